@@ -1,0 +1,80 @@
+// Error frames of the kit.
+//
+// Raising stores the pending error (severity, code, message id and up to four
+// argument texts) and throws kit::Failure.  A catching frame is an ordinary
+// try/catch: it calls ERR_Catched, cleans up, and then either ends the error
+// with ERR_Recover (the pending record stays until the main loop reports and
+// clears it) or passes it outwards with ERR_Propagate.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace kit {
+
+// The pending error.  The program reads and fills this record; a Failure
+// carries a copy of it as it was when the error was raised.
+struct ErrorRecord {
+    std::int32_t severity = 0;
+    std::int16_t code = 0;
+    std::uint16_t messageId = 0;
+    std::string args[4];
+
+    bool operator==(const ErrorRecord&) const = default;
+};
+
+class Failure : public std::exception {
+public:
+    explicit Failure(ErrorRecord record);
+    const ErrorRecord& Record() const noexcept { return record_; }
+    const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+    ErrorRecord record_;
+    std::string text_;
+};
+
+// The one pending-error record of the process.
+ErrorRecord& PendingError();
+
+// Fills the pending error and throws.  Arguments left out are empty.
+[[noreturn]] void Raise(int severity, int code, int messageId,
+                        std::string a1 = {}, std::string a2 = {},
+                        std::string a3 = {}, std::string a4 = {});
+
+// One line describing an error record, for logs and last-resort reports.
+std::string DescribeError(const ErrorRecord& record);
+
+// Runs the body as the outermost frame: an error that escapes every inner
+// frame is reported once on standard error and answers exit status 1.
+int RunOutermost(const std::function<int()>& body);
+
+}  // namespace kit
+
+// The head of the frame chain.  With exceptions it is only a handle that the
+// program keeps.
+using ERR_Chain = void*;
+
+ERR_Chain ERR_Master();
+void ERR_Init();
+
+// Throws kit::Failure for the pending error that the caller has filled.
+[[noreturn]] void ERR_FailSilent();
+
+// Marks the catching frame active; call first in a catch block.
+void ERR_Catched();
+
+// Ends the error in this frame.  The pending record stays set.
+void ERR_Recover();
+
+// Passes the error being handled to the enclosing frame.  Outside a catch
+// block it raises the pending error afresh.
+[[noreturn]] void ERR_Propagate();
+
+// Whether an error is pending (raised and not yet cleared).
+bool ERR_InError();
+
+// Clears the pending error record: all seven fields and the pending mark.
+void ERR_Clear();

@@ -1,0 +1,96 @@
+#include "kit/core/err.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ErrTest : public testing::Test {
+protected:
+    void SetUp() override { ERR_Clear(); }
+    void TearDown() override { ERR_Clear(); }
+};
+
+// Raises inside an inner frame that either recovers or passes the error on.
+int InnerFrame(bool recover, bool& cleanedUp) {
+    try {
+        kit::Raise(3, -996, 7, "", "Bad file format.");
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        cleanedUp = true;
+        if (recover) {
+            ERR_Recover();
+            return -1;
+        }
+        ERR_Propagate();
+    }
+    return 0;
+}
+
+TEST_F(ErrTest, InnerFrameRecoversAndPendingErrorStays) {
+    bool cleaned = false;
+    bool outerCaught = false;
+    try {
+        EXPECT_EQ(InnerFrame(true, cleaned), -1);
+    } catch (const kit::Failure&) {
+        outerCaught = true;
+    }
+    EXPECT_TRUE(cleaned);
+    EXPECT_FALSE(outerCaught);
+    EXPECT_TRUE(ERR_InError());
+    const kit::ErrorRecord& pending = kit::PendingError();
+    EXPECT_EQ(pending.severity, 3);
+    EXPECT_EQ(pending.code, -996);
+    EXPECT_EQ(pending.messageId, 7);
+    EXPECT_EQ(pending.args[1], "Bad file format.");
+
+    ERR_Clear();
+    EXPECT_FALSE(ERR_InError());
+    EXPECT_EQ(kit::PendingError(), kit::ErrorRecord{});
+}
+
+TEST_F(ErrTest, InnerFramePropagatesToOuterFrameWithRecord) {
+    bool cleaned = false;
+    kit::ErrorRecord seen;
+    try {
+        InnerFrame(false, cleaned);
+        FAIL() << "the error did not reach the outer frame";
+    } catch (const kit::Failure& failure) {
+        ERR_Catched();
+        seen = failure.Record();
+        ERR_Recover();
+    }
+    EXPECT_TRUE(cleaned);
+    EXPECT_EQ(seen.code, -996);
+    EXPECT_EQ(seen.args[1], "Bad file format.");
+}
+
+TEST_F(ErrTest, FailSilentThrowsThePendingRecordTheCallerFilled) {
+    kit::ErrorRecord& pending = kit::PendingError();
+    pending.severity = 0;
+    pending.code = -998;
+    pending.args[3] = "four";
+    try {
+        ERR_FailSilent();
+    } catch (const kit::Failure& failure) {
+        EXPECT_EQ(failure.Record().code, -998);
+        EXPECT_EQ(failure.Record().severity, 0);
+        EXPECT_EQ(failure.Record().args[3], "four");
+    }
+}
+
+TEST_F(ErrTest, PropagateOutsideACatchRaisesThePendingError) {
+    kit::PendingError().code = 42;
+    EXPECT_THROW(ERR_Propagate(), kit::Failure);
+}
+
+TEST_F(ErrTest, OutermostFrameReportsAnEscapingErrorAndFails) {
+    testing::internal::CaptureStderr();
+    int status = kit::RunOutermost([]() -> int { kit::Raise(3, -999, 5, "x.lwb"); });
+    std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(report.find("code -999"), std::string::npos);
+    EXPECT_NE(report.find("x.lwb"), std::string::npos);
+    EXPECT_EQ(kit::RunOutermost([] { return 0; }), 0);
+}
+
+}  // namespace
