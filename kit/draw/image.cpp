@@ -339,6 +339,28 @@ void IMAGE_FileSave(const kit::Image* image, const std::string& path, kit::Image
     if (!out || bytes.empty()) kit::Raise(kit::kImageErrorSeverity, kit::kImageWriteFailed, 0, path);
 }
 
+kit::ImageFormat IMAGE_FileFindFmt(const FILE_File* file) {
+    return file ? IMAGE_FileFindFmt(FILE_GetSpecName(file)) : kit::ImageFormat::None;
+}
+
+kit::Image* IMAGE_FileLoad(const FILE_File* file) {
+    return IMAGE_FileLoad(file ? FILE_GetSpecName(file) : std::string());
+}
+
+void IMAGE_FileSave(const kit::Image* image, FILE_File* file, kit::ImageFormat format) {
+    const std::string path = file ? FILE_GetSpecName(file) : std::string();
+    if (!file || !image || image->IsEmpty() || format != IMAGE_FileFmtND) {
+        kit::Raise(kit::kImageErrorSeverity, kit::kImageWriteFailed, 0, path);
+    }
+    const std::vector<std::uint8_t> bytes = image->pixels.EncodePng();
+    if (bytes.empty()) kit::Raise(kit::kImageErrorSeverity, kit::kImageWriteFailed, 0, path);
+    // A file that opens now was closed: open it for this save only.
+    const bool openedHere =
+        FILE_TryOpen(file, FILE_ModeWrite) || FILE_TryCreateOpen(file, 0664, 0, 0);
+    FILE_WriteNBytes(file, bytes.data(), bytes.size());
+    if (openedHere) FILE_Close(file);
+}
+
 void IMAGE_StretchRect(const kit::Image* src, kit::Rect from, kit::Image* dst, kit::Rect to) {
     if (!src || !dst || src->IsEmpty() || dst->IsEmpty() || from.IsEmpty() || to.IsEmpty()) return;
     cairo_t* cr = cairo_create(dst->pixels.Get());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/draw/Geometry.h"
+#include "kit/files/file.h"
 #include "kit/draw/Surface.h"
 
 namespace kit {
@@ -88,6 +89,13 @@ kit::Image* IMAGE_FileLoad(const std::string& path);
 // Saves an image in the given format (only the kit's own format is
 // written); throws on failure.
 void IMAGE_FileSave(const kit::Image* image, const std::string& path, kit::ImageFormat format);
+
+// The same for the kit's file objects.  IMAGE_FileSave writes into the file
+// when it is open (for writing) and leaves it open; a closed file is opened,
+// written and closed.
+kit::ImageFormat IMAGE_FileFindFmt(const FILE_File* file);
+kit::Image* IMAGE_FileLoad(const FILE_File* file);
+void IMAGE_FileSave(const kit::Image* image, FILE_File* file, kit::ImageFormat format);
 
 // Stretches the part `from` of src over the part `to` of dst.
 void IMAGE_StretchRect(const kit::Image* src, kit::Rect from, kit::Image* dst, kit::Rect to);

@@ -203,10 +203,17 @@ TEST(ImageSave, IconSavedInOwnFormatLoadsBackEqual) {
     image->pixels.SetPixel(1, 1, 0x80402010);  // half transparent
     IMAGE_SetFileFmt(image, IMAGE_FileFmtND);
     const std::string path = TempPath("icon.ndi");
-    IMAGE_FileSave(image, path, IMAGE_FileFmtND);
+    FILE_File* out = FILE_New();
+    FILE_SetSpecName(out, path);
+    FILE_Open(out, 1, 0);
+    IMAGE_FileSave(image, out, IMAGE_FileFmtND);
+    FILE_Dispose(out);
 
-    EXPECT_EQ(IMAGE_FileFindFmt(path), IMAGE_FileFmtND);
-    kit::Image* loaded = IMAGE_FileLoad(path);
+    FILE_File* in = FILE_New();
+    FILE_SetSpecName(in, path);
+    EXPECT_EQ(IMAGE_FileFindFmt(in), IMAGE_FileFmtND);
+    kit::Image* loaded = IMAGE_FileLoad(in);
+    FILE_Dispose(in);
     kit::Icon* copy = ICON_Create();
     ICON_SetResImage(copy, loaded);
     IMAGE_Dispose(loaded);  // the icon keeps its own copy
@@ -217,6 +224,21 @@ TEST(ImageSave, IconSavedInOwnFormatLoadsBackEqual) {
     EXPECT_TRUE(ICON_GetVolImage(copy)->pixels.SamePixels(image->pixels));
     icon->Unref();
     copy->Unref();
+}
+
+TEST(ImageSave, ClosedFileIsOpenedWrittenAndClosed) {
+    kit::Image image;
+    image.pixels = kit::Surface(2, 2);
+    image.pixels.Fill(0xFF00FF00);
+    const std::string path = TempPath("closed.png");
+    FILE_File* file = FILE_New();
+    FILE_SetSpecName(file, path);
+    IMAGE_FileSave(&image, file, IMAGE_FileFmtND);
+    EXPECT_FALSE(FILE_Close(file));  // left closed
+    FILE_Dispose(file);
+    kit::Image* back = IMAGE_FileLoad(path);
+    EXPECT_TRUE(back->pixels.SamePixels(image.pixels));
+    IMAGE_Dispose(back);
 }
 
 TEST(ImageSave, FailuresThrow) {
