@@ -1,35 +1,19 @@
-// Points and rectangles of ports: 16-bit, in the coordinates of a widget or
-// of a window's surface.
+// Helpers for the 16-bit points and rectangles of ports (kit::Point and
+// kit::Rect of the object model), in widget or surface coordinates.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
+#include "kit/objects/object.h"
+
 namespace kit {
 
-struct Point {
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-
-    bool operator==(const Point&) const = default;
-};
-
-// Origin and extent; an extent of zero or less is empty.
-struct Rect {
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    std::int16_t w = 0;
-    std::int16_t h = 0;
-
-    bool operator==(const Rect&) const = default;
-
-    bool IsEmpty() const { return w <= 0 || h <= 0; }
-    int Right() const { return int(x) + int(w); }
-    int Bottom() const { return int(y) + int(h); }
-    bool Contains(int px, int py) const {
-        return px >= x && py >= y && px < Right() && py < Bottom();
-    }
-};
+inline int RightOf(const Rect& r) { return int(r.x) + int(r.w); }
+inline int BottomOf(const Rect& r) { return int(r.y) + int(r.h); }
+inline bool ContainsXY(const Rect& r, int x, int y) {
+    return x >= r.x && y >= r.y && x < RightOf(r) && y < BottomOf(r);
+}
 
 // Clamps an int into the 16-bit range of port coordinates.
 inline std::int16_t ClampCoord(int v) {
@@ -45,22 +29,22 @@ inline Rect MakeRect(int x, int y, int w, int h) {
 inline Rect Intersect(const Rect& a, const Rect& b) {
     const int left = std::max<int>(a.x, b.x);
     const int top = std::max<int>(a.y, b.y);
-    const int right = std::min(a.Right(), b.Right());
-    const int bottom = std::min(a.Bottom(), b.Bottom());
-    if (right <= left || bottom <= top || a.IsEmpty() || b.IsEmpty()) {
+    const int right = std::min(RightOf(a), RightOf(b));
+    const int bottom = std::min(BottomOf(a), BottomOf(b));
+    if (right <= left || bottom <= top || a.Empty() || b.Empty()) {
         return Rect{a.x, a.y, 0, 0};
     }
     return MakeRect(left, top, right - left, bottom - top);
 }
 
 // The smallest rectangle holding both; an empty one counts for nothing.
-inline Rect Union(const Rect& a, const Rect& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
+inline Rect Bounding(const Rect& a, const Rect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
     const int left = std::min<int>(a.x, b.x);
     const int top = std::min<int>(a.y, b.y);
-    return MakeRect(left, top, std::max(a.Right(), b.Right()) - left,
-                    std::max(a.Bottom(), b.Bottom()) - top);
+    return MakeRect(left, top, std::max(RightOf(a), RightOf(b)) - left,
+                    std::max(BottomOf(a), BottomOf(b)) - top);
 }
 
 inline Rect Offset(const Rect& r, int dx, int dy) {

@@ -80,12 +80,12 @@ void Port::SetContext(Color* on, Color* off, Pen* pen, Pattern* pattern, Font* f
 
 Port::Region Port::Current(const PortTarget& t) const {
     Region base{t.visible};
-    if (t.visible.IsEmpty()) return {};
+    if (t.visible.Empty()) return {};
     if (clips_.empty()) return base;
     Region out;
     for (const Rect& r : clips_.back()) {
         const Rect cut = Intersect(r, t.visible);
-        if (!cut.IsEmpty()) out.push_back(cut);
+        if (!cut.Empty()) out.push_back(cut);
     }
     return out;
 }
@@ -96,7 +96,7 @@ bool Port::ClipSurfaceRect(const Rect& r) {
     const Region now = clips_.empty() ? Region{t.visible} : clips_.back();
     for (const Rect& a : now) {
         const Rect cut = Intersect(a, r);
-        if (!cut.IsEmpty()) next.push_back(cut);
+        if (!cut.Empty()) next.push_back(cut);
     }
     clips_.push_back(next);
     return !Current(t).empty();
@@ -113,7 +113,7 @@ bool Port::ClipRects(const std::vector<Rect>& rects) {
     for (const Rect& a : now) {
         for (const Rect& local : rects) {
             const Rect cut = Intersect(a, Offset(local, t.originX, t.originY));
-            if (!cut.IsEmpty()) next.push_back(cut);
+            if (!cut.Empty()) next.push_back(cut);
         }
     }
     clips_.push_back(next);
@@ -133,7 +133,7 @@ std::vector<Rect> Port::ClipRegion() const {
 
 Rect Port::ClipBounds() const {
     Rect bounds;
-    for (const Rect& r : ClipRegion()) bounds = Union(bounds, r);
+    for (const Rect& r : ClipRegion()) bounds = Bounding(bounds, r);
     return bounds;
 }
 
@@ -246,7 +246,7 @@ void Port::Line(Point from, Point to) {
 }
 
 void Port::Rectangle(const Rect& r, bool filled) {
-    if (r.IsEmpty()) return;
+    if (r.Empty()) return;
     PortTarget t;
     bool inv = false;
     cairo_t* cr = Begin(t, inv);
@@ -274,7 +274,7 @@ void Port::Rectangle(const Rect& r, bool filled) {
 }
 
 void Port::FillRect(const Rect& r) {
-    if (r.IsEmpty()) return;
+    if (r.Empty()) return;
     PortTarget t;
     bool inv = false;
     cairo_t* cr = Begin(t, inv);
@@ -301,7 +301,7 @@ void EllipsePath(cairo_t* cr, double x, double y, double w, double h) {
 }  // namespace
 
 void Port::Ellipse(const Rect& r) {
-    if (r.IsEmpty()) return;
+    if (r.Empty()) return;
     PortTarget t;
     bool inv = false;
     cairo_t* cr = Begin(t, inv);
@@ -318,7 +318,7 @@ void Port::Ellipse(const Rect& r) {
 }
 
 void Port::Arc(const Rect& r, int startDegrees, int arcDegrees) {
-    if (r.IsEmpty() || arcDegrees == 0) return;
+    if (r.Empty() || arcDegrees == 0) return;
     PortTarget t;
     bool inv = false;
     cairo_t* cr = Begin(t, inv);
@@ -442,7 +442,7 @@ void Port::Text(int x, int y, const std::string& text) {
 }
 
 void Port::MultiLineText(const std::string& text, const Rect& r, int flags) {
-    if (r.IsEmpty()) return;
+    if (r.Empty()) return;
     PortTarget t;
     bool inv = false;
     cairo_t* cr = Begin(t, inv);
@@ -454,7 +454,7 @@ void Port::MultiLineText(const std::string& text, const Rect& r, int flags) {
     const std::vector<std::string> lines = SplitLines(text);
     const double block = m.height * double(lines.size());
     double top = r.y;
-    if (flags & kTextBottom) top = r.Bottom() - block;
+    if (flags & kTextBottom) top = BottomOf(r) - block;
     else if (flags & kTextMiddle) top = r.y + std::floor((r.h - block) / 2);
     else if (flags & kTextBaseline) top = r.y - m.ascent;
     if (!(on_ && on_->IsTransparent() && !inv)) {
@@ -462,7 +462,7 @@ void Port::MultiLineText(const std::string& text, const Rect& r, int flags) {
             cairo_text_extents_t te;
             cairo_text_extents(cr, lines[i].c_str(), &te);
             double x = r.x;
-            if (flags & kTextRight) x = r.Right() - std::ceil(te.x_advance);
+            if (flags & kTextRight) x = RightOf(r) - std::ceil(te.x_advance);
             else if (flags & kTextCenter) x = r.x + std::floor((r.w - te.x_advance) / 2);
             SetOn(cr, inv);
             ShowLine(cr, font_, x, top + m.height * double(i) + m.ascent, lines[i], off_, inv);
@@ -524,7 +524,7 @@ void Port::DrawIcon(const Icon* icon, Point at) {
 }
 
 void Port::DrawImage(const Image* image, const Rect& r) {
-    if (!image || image->IsEmpty() || r.IsEmpty()) return;
+    if (!image || image->IsEmpty() || r.Empty()) return;
     PortTarget t;
     bool inv = false;
     cairo_t* cr = Begin(t, inv);

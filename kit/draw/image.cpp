@@ -37,13 +37,13 @@ public:
         const std::uint32_t v = Premultiply(a, r, g, b);
         std::memcpy(data_ + std::size_t(y) * stride_ + std::size_t(x) * 4, &v, 4);
     }
-    Surface Finish() {
+    CairoSurface Finish() {
         cairo_surface_mark_dirty(surface_.Get());
         return std::move(surface_);
     }
 
 private:
-    Surface surface_;
+    CairoSurface surface_;
     unsigned char* data_ = nullptr;
     int stride_ = 0;
 };
@@ -71,7 +71,7 @@ struct Channel {
 };
 
 // Uncompressed and bit-field BMPs of 1, 4, 8, 16, 24 and 32 bits.
-Surface DecodeBmp(const std::uint8_t* d, std::size_t n) {
+CairoSurface DecodeBmp(const std::uint8_t* d, std::size_t n) {
     if (n < 26) return {};
     const std::uint32_t dataOffset = Le32(d + 10);
     const std::uint32_t headerSize = Le32(d + 14);
@@ -165,12 +165,12 @@ int ReadGif(GifFileType* gif, GifByteType* buf, int length) {
 }
 
 // The first frame of a GIF, with its transparent colour.
-Surface DecodeGif(const std::uint8_t* d, std::size_t n) {
+CairoSurface DecodeGif(const std::uint8_t* d, std::size_t n) {
     GifInput input{d, n, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&input, ReadGif, &error);
     if (!gif) return {};
-    Surface result;
+    CairoSurface result;
     if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
         const SavedImage& frame = gif->SavedImages[0];
         const GifImageDesc& desc = frame.ImageDesc;
@@ -199,11 +199,11 @@ Surface DecodeGif(const std::uint8_t* d, std::size_t n) {
     return result;
 }
 
-Surface DecodeJpeg(const std::uint8_t* d, std::size_t n) {
+CairoSurface DecodeJpeg(const std::uint8_t* d, std::size_t n) {
     if (n > std::numeric_limits<unsigned long>::max()) return {};
     tjhandle tj = tjInitDecompress();
     if (!tj) return {};
-    Surface result;
+    CairoSurface result;
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(tj, d, (unsigned long)n, &w, &h, &subsamp, &colorspace) == 0 &&
         w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide) {
@@ -244,9 +244,9 @@ ImageFormat DetectImageFormat(const std::uint8_t* d, std::size_t n) {
     return ImageFormat::None;
 }
 
-Surface DecodeImage(ImageFormat format, const std::uint8_t* data, std::size_t size) {
+CairoSurface DecodeImage(ImageFormat format, const std::uint8_t* data, std::size_t size) {
     switch (format) {
-        case ImageFormat::Png: return Surface::DecodePng(data, size);
+        case ImageFormat::Png: return CairoSurface::DecodePng(data, size);
         case ImageFormat::Bmp: return DecodeBmp(data, size);
         case ImageFormat::Gif: return DecodeGif(data, size);
         case ImageFormat::Jpeg: return DecodeJpeg(data, size);
@@ -270,13 +270,13 @@ void IMAGE_Dispose(kit::Image* image) { delete image; }
 
 kit::Image* IMAGE_NewSized(int width, int height, const kit::Image* like) {
     auto* image = new kit::Image();
-    image->pixels = kit::Surface(width, height);
+    image->pixels = kit::CairoSurface(width, height);
     if (like) image->format = like->format;
     return image;
 }
 
 void IMAGE_Reset(kit::Image* image) {
-    if (image) image->pixels = kit::Surface();
+    if (image) image->pixels = kit::CairoSurface();
 }
 
 void IMAGE_QueryExt(const kit::Image* image, std::int16_t* width, std::int16_t* height) {
@@ -305,7 +305,7 @@ std::vector<std::uint8_t> IMAGE_BufWrite(const kit::Image* image) {
 
 void IMAGE_BufRead(kit::Image* image, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    kit::Surface pixels = bytes ? kit::Surface::DecodePng(bytes, size) : kit::Surface();
+    kit::CairoSurface pixels = bytes ? kit::CairoSurface::DecodePng(bytes, size) : kit::CairoSurface();
     if (pixels.IsNull()) kit::FailRead("buffer");
     image->pixels = std::move(pixels);
     image->format = IMAGE_FileFmtND;
@@ -321,7 +321,7 @@ kit::Image* IMAGE_FileLoad(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (!kit::ReadWholeFile(path, bytes)) kit::FailRead(path);
     const kit::ImageFormat format = kit::DetectImageFormat(bytes.data(), bytes.size());
-    kit::Surface pixels = kit::DecodeImage(format, bytes.data(), bytes.size());
+    kit::CairoSurface pixels = kit::DecodeImage(format, bytes.data(), bytes.size());
     if (pixels.IsNull()) kit::FailRead(path);
     auto* image = new kit::Image();
     image->pixels = std::move(pixels);
@@ -362,7 +362,7 @@ void IMAGE_FileSave(const kit::Image* image, FILE_File* file, kit::ImageFormat f
 }
 
 void IMAGE_StretchRect(const kit::Image* src, kit::Rect from, kit::Image* dst, kit::Rect to) {
-    if (!src || !dst || src->IsEmpty() || dst->IsEmpty() || from.IsEmpty() || to.IsEmpty()) return;
+    if (!src || !dst || src->IsEmpty() || dst->IsEmpty() || from.Empty() || to.Empty()) return;
     cairo_t* cr = cairo_create(dst->pixels.Get());
     cairo_rectangle(cr, to.x, to.y, to.w, to.h);
     cairo_clip(cr);

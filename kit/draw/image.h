@@ -14,7 +14,7 @@
 
 #include "kit/draw/Geometry.h"
 #include "kit/files/file.h"
-#include "kit/draw/Surface.h"
+#include "kit/draw/CairoSurface.h"
 
 namespace kit {
 
@@ -30,7 +30,7 @@ inline constexpr int kScanMirrorX = 4;
 
 class Image {
 public:
-    Surface pixels;  // null when the image is empty
+    CairoSurface pixels;  // null when the image is empty
     ImageFormat format = ImageFormat::Png;
     int scanFlags = 0;
 
@@ -44,7 +44,7 @@ ImageFormat DetectImageFormat(const std::uint8_t* data, std::size_t size);
 
 // Decodes the bytes of a file of that format; a null surface when they are
 // damaged.
-Surface DecodeImage(ImageFormat format, const std::uint8_t* data, std::size_t size);
+CairoSurface DecodeImage(ImageFormat format, const std::uint8_t* data, std::size_t size);
 
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);

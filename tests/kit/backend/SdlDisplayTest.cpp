@@ -47,8 +47,8 @@ TEST(SdlKeys, MapToKitKeyCodes) {
 }
 
 // Drawn into a surface: a frame, a filled polygon, text and a dashed line.
-kit::Surface DrawSample(int w, int h) {
-    kit::Surface surface(w, h);
+kit::CairoSurface DrawSample(int w, int h) {
+    kit::CairoSurface surface(w, h);
     kit::Port port([&] { return kit::PortTarget{surface.Get(), 0, 0, kit::Rect{0, 0, std::int16_t(w), std::int16_t(h)}}; });
     kit::Color* bg = COLOR_LoadById(4);
     port.SetColors(bg, COLOR_White);
@@ -68,8 +68,8 @@ kit::Surface DrawSample(int w, int h) {
     return surface;
 }
 
-kit::Surface Crop(const kit::Surface& s, const kit::Rect& r) {
-    kit::Surface out(r.w, r.h);
+kit::CairoSurface Crop(const kit::CairoSurface& s, const kit::Rect& r) {
+    kit::CairoSurface out(r.w, r.h);
     for (int y = 0; y < r.h; ++y)
         for (int x = 0; x < r.w; ++x) out.SetPixel(x, y, s.Pixel(r.x + x, r.y + y));
     return out;
@@ -105,19 +105,19 @@ protected:
 };
 
 TEST_F(SdlUnderXvfb, PresentedSurfaceIsWhatTheScreenShows) {
-    const kit::Surface sample = DrawSample(160, 120);
+    const kit::CairoSurface sample = DrawSample(160, 120);
     const kit::Rect frame{20, 30, 160, 120};
     const std::uint32_t id = display.OpenWindow("sample", frame, true);
     ASSERT_NE(id, 0u);
     // The server maps the window asynchronously: present and look again
     // until the screen shows it, for at most ten seconds.
-    kit::Surface seen;
+    kit::CairoSurface seen;
     long differences = -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
         display.Poll(0);
         display.Present(id, sample.Get());
-        kit::Surface screen;
+        kit::CairoSurface screen;
         std::string why;
         ASSERT_TRUE(CaptureScreen(server.Display(), &screen, &why)) << why;
         seen = Crop(screen, display.GetFrame(id));

@@ -128,7 +128,7 @@ void XvfbServer::Stop() {
     pid_ = -1;
 }
 
-Surface ReadXwd(const std::string& b) {
+CairoSurface ReadXwd(const std::string& b) {
     if (b.size() < 100) return {};
     std::uint32_t h[25];
     for (int i = 0; i < 25; ++i) h[i] = Be32(b, std::size_t(i) * 4);
@@ -141,7 +141,7 @@ Surface ReadXwd(const std::string& b) {
         return {};
     const std::size_t start = std::size_t(headerSize) + std::size_t(ncolors) * 12;
     if (b.size() < start || (b.size() - start) / bytesPerLine < height) return {};
-    Surface out{int(width), int(height)};
+    CairoSurface out{int(width), int(height)};
     const int rs = Shift(redMask), gs = Shift(greenMask), bs = Shift(blueMask);
     const std::size_t bytes = bpp / 8;
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -160,7 +160,7 @@ Surface ReadXwd(const std::string& b) {
     return out;
 }
 
-bool CaptureScreen(const std::string& display, Surface* out, std::string* why) {
+bool CaptureScreen(const std::string& display, CairoSurface* out, std::string* why) {
     char pattern[] = "/tmp/kitcaptureXXXXXX";
     const int fd = mkstemp(pattern);
     if (fd < 0) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "kit/draw/Surface.h"
+#include "kit/draw/CairoSurface.h"
 
 namespace kit::testsupport {
 
@@ -33,10 +33,10 @@ private:
 
 // Captures the whole screen of a display with xwd and converts it; false
 // with the reason on failure.
-bool CaptureScreen(const std::string& display, Surface* out, std::string* why);
+bool CaptureScreen(const std::string& display, CairoSurface* out, std::string* why);
 
 // Converts an xwd dump (ZPixmap, 24 or 32 bits per pixel) to an opaque
 // surface; a null surface when the dump is not one.
-Surface ReadXwd(const std::string& bytes);
+CairoSurface ReadXwd(const std::string& bytes);
 
 }  // namespace kit::testsupport

@@ -108,7 +108,7 @@ std::uint32_t At(const kit::Image* image, int x, int y) { return image->pixels.P
 
 TEST(ImageFormat, DetectsEveryReadFormatAndNoneForOtherFiles) {
     kit::Image source;
-    source.pixels = kit::Surface(2, 2);
+    source.pixels = kit::CairoSurface(2, 2);
     source.pixels.Fill(0xFF336699);
     struct Case {
         const char* name;
@@ -173,7 +173,7 @@ TEST(ImageLoad, DecodesBmpGifAndJpegPixels) {
 TEST(ImageLoad, DamagedOrMissingFilesThrowWithThePendingErrorFilled) {
     Bytes truncated = MakeBmp(24);
     truncated.resize(truncated.size() - 4);
-    Bytes png = kit::Surface(4, 4).EncodePng();
+    Bytes png = kit::CairoSurface(4, 4).EncodePng();
     png.resize(png.size() / 2);
     const std::pair<const char*, Bytes> cases[] = {{"short.bmp", truncated}, {"short.png", png}};
     for (const auto& [name, bytes] : cases) {
@@ -228,7 +228,7 @@ TEST(ImageSave, IconSavedInOwnFormatLoadsBackEqual) {
 
 TEST(ImageSave, ClosedFileIsOpenedWrittenAndClosed) {
     kit::Image image;
-    image.pixels = kit::Surface(2, 2);
+    image.pixels = kit::CairoSurface(2, 2);
     image.pixels.Fill(0xFF00FF00);
     const std::string path = TempPath("closed.png");
     FILE_File* file = FILE_New();
@@ -243,7 +243,7 @@ TEST(ImageSave, ClosedFileIsOpenedWrittenAndClosed) {
 
 TEST(ImageSave, FailuresThrow) {
     kit::Image image;
-    image.pixels = kit::Surface(2, 2);
+    image.pixels = kit::CairoSurface(2, 2);
     EXPECT_THROW(IMAGE_FileSave(&image, TempPath("no/such/dir/x.png"), IMAGE_FileFmtND),
                  kit::Failure);
     EXPECT_THROW(IMAGE_FileSave(&image, TempPath("x.bmp"), kit::ImageFormat::Bmp), kit::Failure);

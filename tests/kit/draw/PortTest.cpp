@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/draw/Surface.h"
+#include "kit/draw/CairoSurface.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ protected:
     bool AnyPixelOutside(const Rect& keep, std::uint32_t background) const {
         for (int y = 0; y < surface.Height(); ++y)
             for (int x = 0; x < surface.Width(); ++x)
-                if (!keep.Contains(x, y) && surface.Pixel(x, y) != background) return true;
+                if (!kit::ContainsXY(keep, x, y) && surface.Pixel(x, y) != background) return true;
         return false;
     }
 
-    kit::Surface surface;
+    kit::CairoSurface surface;
     kit::Port port;
 };
 
@@ -87,7 +87,7 @@ TEST_F(PortTest, UnionClipDrawsInEveryPart) {
 
 TEST_F(PortTest, InvertingTwiceRestoresEveryPixel) {
     Noise();
-    const kit::Surface before = surface;
+    const kit::CairoSurface before = surface;
     port.SetColors(COLOR_Invert(COLOR_Transparent), COLOR_Transparent);
     port.SetPattern(PATT_Empty());
     port.SetPen(PEN_LoadById(2));

@@ -9,19 +9,19 @@
 
 namespace kit {
 
-class Surface {
+class CairoSurface {
 public:
-    Surface() = default;
+    CairoSurface() = default;
     // A surface of the given size, every pixel transparent black.
-    Surface(int width, int height);
+    CairoSurface(int width, int height);
     // Takes over a surface reference.
-    explicit Surface(cairo_surface_t* adopted);
-    ~Surface();
+    explicit CairoSurface(cairo_surface_t* adopted);
+    ~CairoSurface();
 
-    Surface(const Surface& other);
-    Surface& operator=(const Surface& other);
-    Surface(Surface&& other) noexcept;
-    Surface& operator=(Surface&& other) noexcept;
+    CairoSurface(const CairoSurface& other);
+    CairoSurface& operator=(const CairoSurface& other);
+    CairoSurface(CairoSurface&& other) noexcept;
+    CairoSurface& operator=(CairoSurface&& other) noexcept;
 
     bool IsNull() const { return surface_ == nullptr; }
     int Width() const;
@@ -34,14 +34,14 @@ public:
     void Fill(std::uint32_t argb);
 
     // Same size and the same pixels.
-    bool SamePixels(const Surface& other) const;
+    bool SamePixels(const CairoSurface& other) const;
     // Number of pixels that differ (the whole area when sizes differ).
-    long CountDifferences(const Surface& other) const;
+    long CountDifferences(const CairoSurface& other) const;
 
     // PNG encoding to memory and back; Decode answers a null surface for
     // bytes that are not a PNG.
     std::vector<std::uint8_t> EncodePng() const;
-    static Surface DecodePng(const std::uint8_t* data, std::size_t size);
+    static CairoSurface DecodePng(const std::uint8_t* data, std::size_t size);
 
     // Writes a PNG file; false when the file cannot be written.
     bool WritePng(const std::string& path) const;

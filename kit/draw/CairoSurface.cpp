@@ -1,4 +1,4 @@
-#include "kit/draw/Surface.h"
+#include "kit/draw/CairoSurface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,24 +6,24 @@
 
 namespace kit {
 
-Surface::Surface(int width, int height)
+CairoSurface::CairoSurface(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width < 0 ? 0 : width,
                                           height < 0 ? 0 : height)) {}
 
-Surface::Surface(cairo_surface_t* adopted) : surface_(adopted) {
+CairoSurface::CairoSurface(cairo_surface_t* adopted) : surface_(adopted) {
     if (surface_ && cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
     }
 }
 
-Surface::~Surface() {
+CairoSurface::~CairoSurface() {
     if (surface_) cairo_surface_destroy(surface_);
 }
 
-Surface::Surface(const Surface& other) {
+CairoSurface::CairoSurface(const CairoSurface& other) {
     if (other.surface_) {
-        *this = Surface(other.Width(), other.Height());
+        *this = CairoSurface(other.Width(), other.Height());
         cairo_surface_flush(other.surface_);
         cairo_surface_flush(surface_);
         const int rows = Height();
@@ -39,14 +39,14 @@ Surface::Surface(const Surface& other) {
     }
 }
 
-Surface& Surface::operator=(const Surface& other) {
-    if (this != &other) *this = Surface(other);
+CairoSurface& CairoSurface::operator=(const CairoSurface& other) {
+    if (this != &other) *this = CairoSurface(other);
     return *this;
 }
 
-Surface::Surface(Surface&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
+CairoSurface::CairoSurface(CairoSurface&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
 
-Surface& Surface::operator=(Surface&& other) noexcept {
+CairoSurface& CairoSurface::operator=(CairoSurface&& other) noexcept {
     if (this != &other) {
         if (surface_) cairo_surface_destroy(surface_);
         surface_ = std::exchange(other.surface_, nullptr);
@@ -54,10 +54,10 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     return *this;
 }
 
-int Surface::Width() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
-int Surface::Height() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+int CairoSurface::Width() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
+int CairoSurface::Height() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
 
-std::uint32_t Surface::Pixel(int x, int y) const {
+std::uint32_t CairoSurface::Pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
     cairo_surface_flush(surface_);
     const unsigned char* row = cairo_image_surface_get_data(surface_) +
@@ -67,7 +67,7 @@ std::uint32_t Surface::Pixel(int x, int y) const {
     return v;
 }
 
-void Surface::SetPixel(int x, int y, std::uint32_t argb) {
+void CairoSurface::SetPixel(int x, int y, std::uint32_t argb) {
     if (!surface_ || x < 0 || y < 0 || x >= Width() || y >= Height()) return;
     cairo_surface_flush(surface_);
     unsigned char* row = cairo_image_surface_get_data(surface_) +
@@ -76,7 +76,7 @@ void Surface::SetPixel(int x, int y, std::uint32_t argb) {
     cairo_surface_mark_dirty(surface_);
 }
 
-void Surface::Fill(std::uint32_t argb) {
+void CairoSurface::Fill(std::uint32_t argb) {
     if (!surface_) return;
     cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);
@@ -87,7 +87,7 @@ void Surface::Fill(std::uint32_t argb) {
     cairo_surface_mark_dirty(surface_);
 }
 
-long Surface::CountDifferences(const Surface& other) const {
+long CairoSurface::CountDifferences(const CairoSurface& other) const {
     if (Width() != other.Width() || Height() != other.Height()) {
         return long(std::max(Width(), other.Width())) * std::max(Height(), other.Height());
     }
@@ -107,7 +107,7 @@ long Surface::CountDifferences(const Surface& other) const {
     return n;
 }
 
-bool Surface::SamePixels(const Surface& other) const {
+bool CairoSurface::SamePixels(const CairoSurface& other) const {
     return IsNull() == other.IsNull() && CountDifferences(other) == 0;
 }
 
@@ -135,21 +135,21 @@ cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length
 
 }  // namespace
 
-std::vector<std::uint8_t> Surface::EncodePng() const {
+std::vector<std::uint8_t> CairoSurface::EncodePng() const {
     std::vector<std::uint8_t> out;
     if (surface_) cairo_surface_write_to_png_stream(surface_, AppendBytes, &out);
     return out;
 }
 
-Surface Surface::DecodePng(const std::uint8_t* data, std::size_t size) {
+CairoSurface CairoSurface::DecodePng(const std::uint8_t* data, std::size_t size) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size < 8 || std::memcmp(data, signature, 8) != 0) return Surface();
+    if (size < 8 || std::memcmp(data, signature, 8) != 0) return CairoSurface();
     ReadCursor cursor{data, size, 0};
-    Surface decoded(cairo_image_surface_create_from_png_stream(ReadBytes, &cursor));
+    CairoSurface decoded(cairo_image_surface_create_from_png_stream(ReadBytes, &cursor));
     if (decoded.IsNull()) return decoded;
     if (cairo_image_surface_get_format(decoded.surface_) == CAIRO_FORMAT_ARGB32) return decoded;
     // Opaque PNGs come back as RGB24: give every surface of the kit one format.
-    Surface argb(decoded.Width(), decoded.Height());
+    CairoSurface argb(decoded.Width(), decoded.Height());
     cairo_t* cr = cairo_create(argb.surface_);
     cairo_set_source_surface(cr, decoded.surface_, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -158,7 +158,7 @@ Surface Surface::DecodePng(const std::uint8_t* data, std::size_t size) {
     return argb;
 }
 
-bool Surface::WritePng(const std::string& path) const {
+bool CairoSurface::WritePng(const std::string& path) const {
     return surface_ && cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
