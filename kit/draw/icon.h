@@ -27,8 +27,9 @@ Icon* LoadIconFile(const std::string& path);
 
 }  // namespace kit
 
-// The class name of icon resources.
-inline constexpr const char* ICON_Class = "Icon";
+// The class name of icon resources (the keyword of their lines in the
+// resource file).
+inline constexpr const char* ICON_Class = "icon";
 
 // A new icon without image, with one reference, the caller's.
 kit::Icon* ICON_Create();
