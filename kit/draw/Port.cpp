@@ -506,6 +506,8 @@ void PaintImage(cairo_t* cr, const Image& image, double x, double y, double w, d
     }
     cairo_set_source_surface(cr, image.pixels.Get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    // Stretched edges repeat the border pixels instead of fading out.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     cairo_restore(cr);
 }

@@ -239,3 +239,45 @@ TEST_F(PortTest, TargetWithoutSurfaceDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PortTest, EllipseAndArcStayInsideTheirBox) {
+    port.SetPattern(PATT_Plain());
+    port.Ellipse(Rect{0, 0, 20, 10});
+    EXPECT_EQ(surface.Pixel(10 + 10, 20 + 5), kBlack);  // centre filled
+    EXPECT_EQ(surface.Pixel(10 + 0, 20 + 0), kWhite);   // corner left alone
+    EXPECT_FALSE(AnyPixelOutside(Rect{10, 20, 20, 10}, kWhite));
+    surface.Fill(kWhite);
+    port.Arc(Rect{0, 0, 21, 21}, 0, 90);  // the upper right quarter
+    EXPECT_EQ(surface.Pixel(10 + 5, 20 + 15), kWhite);
+    bool upperRight = false;
+    for (int y = 0; y < 11; ++y)
+        for (int x = 10; x < 21; ++x) upperRight |= surface.Pixel(10 + x, 20 + y) == kBlack;
+    EXPECT_TRUE(upperRight);
+    EXPECT_FALSE(AnyPixelOutside(Rect{10 + 10, 20, 11, 11}, kWhite));
+}
+
+TEST_F(PortTest, IconsMirrorByScanFlagsAndImagesStretch) {
+    kit::Icon* icon = ICON_Create();
+    kit::Image image;
+    image.pixels = kit::CairoSurface(2, 1);
+    image.pixels.SetPixel(0, 0, 0xFFFF0000);
+    image.pixels.SetPixel(1, 0, 0xFF0000FF);
+    ICON_SetResImage(icon, &image);
+    port.DrawIcon(icon, Point{0, 0});
+    EXPECT_EQ(surface.Pixel(10, 20), 0xFFFF0000u);
+    EXPECT_EQ(surface.Pixel(11, 20), 0xFF0000FFu);
+    IMAGE_SetScanFlags(ICON_GetVolImage(icon), kit::kScanMirrorX);
+    port.DrawIcon(icon, Point{0, 2});
+    EXPECT_EQ(surface.Pixel(10, 22), 0xFF0000FFu);
+    EXPECT_EQ(surface.Pixel(11, 22), 0xFFFF0000u);
+    icon->Unref();
+
+    port.DrawImage(&image, Rect{0, 10, 8, 4});
+    EXPECT_EQ(surface.Pixel(10 + 0, 20 + 10), 0xFFFF0000u);
+    EXPECT_EQ(surface.Pixel(10 + 7, 20 + 13), 0xFF0000FFu);
+    EXPECT_FALSE(AnyPixelOutside(Rect{10, 20, 8, 14}, kWhite));
+}
+
+}  // namespace
