@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <pthread.h>
 #include <sys/stat.h>
 
 namespace {
@@ -97,6 +99,30 @@ TEST_F(RunTest, StartFailuresAnswerTheReasonNumbers) {
     }
     kit::WaitForStartedPrograms();
     EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(RunTest, ProgramsStartWithDefaultSignalsWhateverThisProcessDoes) {
+    const std::string out = dir_ / "status.txt";
+    sigset_t usr2;
+    sigset_t old;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    auto* previous = signal(SIGUSR1, SIG_IGN);
+    pthread_sigmask(SIG_BLOCK, &usr2, &old);
+    const kit::StartResult result =
+        kit::RunCommandLine("/bin/sh -c 'grep -E \"^Sig(Ign|Blk)\" /proc/self/status > " + out + "'");
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    signal(SIGUSR1, previous);
+    ASSERT_TRUE(result.started);
+    kit::WaitForStartedPrograms();
+    const std::string status = ReadText(out);
+    auto mask = [&](const std::string& key) {
+        const std::size_t at = status.find(key + ":");
+        return at == std::string::npos ? ~0ull
+                                       : std::stoull(status.substr(at + key.size() + 1), nullptr, 16);
+    };
+    EXPECT_EQ(mask("SigBlk"), 0u) << status;
+    EXPECT_EQ(mask("SigIgn") & (1ull << (SIGUSR1 - 1)), 0u) << status;
 }
 
 TEST(StartFailureReasonTest, MapsErrnoToReasonNumbers) {
