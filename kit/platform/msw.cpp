@@ -43,6 +43,7 @@ private:
 
     int listenFd_ = -1;
     std::string path_;
+    pid_t owner_ = 0;  // the process that made the socket
     std::vector<Connection> connections_;
     uid_t allowedUid_ = ::geteuid();
 };
@@ -92,6 +93,7 @@ bool Channel::Open(std::string_view name) {
     }
     listenFd_ = fd;
     path_ = std::move(path);
+    owner_ = ::getpid();
     return true;
 }
 
@@ -100,7 +102,8 @@ void Channel::Close() {
     connections_.clear();
     if (listenFd_ >= 0) {
         ::close(listenFd_);
-        ::unlink(path_.c_str());
+        // A forked child that ends must not take the parent's socket along.
+        if (owner_ == ::getpid()) ::unlink(path_.c_str());
     }
     listenFd_ = -1;
     path_.clear();

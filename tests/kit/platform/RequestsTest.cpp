@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -152,6 +153,18 @@ TEST_F(RequestsTest, RequestsOverTheSocketOfThisProcessAndUser) {
     EXPECT_EQ(kit::requests::Poll(), 1);
     close(fd);
     EXPECT_EQ(Handled().back().path, "/slow/model.lwb");
+
+    // A forked child that closes the channel leaves the socket in place.
+    const pid_t child = fork();
+    if (child == 0) {
+        kit::requests::Close();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    SendRequest("show windows");
+    EXPECT_EQ(kit::requests::Poll(), 1);
 
     kit::requests::Close();
     EXPECT_FALSE(std::filesystem::exists(path));
