@@ -119,16 +119,17 @@ StartResult RunCommandLine(std::string_view line) { return StartProgram(SplitCom
 
 StartResult OpenWithSystem(std::string_view target) {
     std::string argument;
-    if (HasScheme(target)) {
-        argument = std::string(target);
-    } else {
-        const std::string native = files::NativePath(target);
-        struct stat st {};
-        if (native.empty() || ::stat(native.c_str(), &st) != 0) return {false, 2};
+    const std::string native = files::NativePath(target);
+    struct stat st {};
+    if (!native.empty() && ::stat(native.c_str(), &st) == 0) {
         // Absolute, so that a name beginning with "-" is never an option.
         std::error_code ec;
         argument = std::filesystem::absolute(native, ec).string();
         if (ec) return {false, 2};
+    } else if (HasScheme(target)) {
+        argument = std::string(target);
+    } else {
+        return {false, 2};
     }
     if (Hook()) return Hook()(argument);
     StartResult result = StartProgram({"xdg-open", argument});

@@ -41,10 +41,10 @@ StartResult StartProgram(const std::vector<std::string>& arguments);
 int StartFailureReason(int err);
 
 // Hands a file or an address to the desktop's "open" action (xdg-open).  A
-// file name ("\" read as "/") must name an existing file (reason 2
-// otherwise) and is passed as an absolute path; a text that begins with a
-// scheme ("http:", "mailto:" ...) is passed as it is.  A missing xdg-open
-// answers 31.
+// text that names an existing file ("\" read as "/") is passed as an
+// absolute path; else a text that begins with a scheme ("http:", "mailto:"
+// ...) is passed as it is; anything else answers reason 2 (file not found).
+// A missing xdg-open answers 31.
 StartResult OpenWithSystem(std::string_view target);
 
 // Test hook: while set, OpenWithSystem hands the final argument (the

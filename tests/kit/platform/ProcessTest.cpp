@@ -181,6 +181,7 @@ TEST_F(OpenActionTest, FilesGoAsOneAbsolutePathAddressesAsTheyAre) {
     EXPECT_FALSE(missing.started);
     EXPECT_EQ(missing.reason, 2);
     EXPECT_EQ(kit::OpenWithSystem("").reason, 2);
+    EXPECT_EQ(kit::OpenWithSystem("C:\\missing.html").reason, 2);  // a drive, not a scheme
     EXPECT_EQ(requests_.size(), 3u);  // no request for a missing file
 }
 
