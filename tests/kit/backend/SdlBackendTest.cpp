@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "Xvfb.h"
 #include "kit/draw/WindowSurface.h"
@@ -32,6 +35,21 @@ window wShown box 30 40 220 130 label "Shown" status 1 {
   textarea Note*TArea box 10 84 200 16 text "A text area"
 }
 )";
+
+TEST(SdlBackend, WithoutADisplayThereIsNone) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(n);
+    }
+    std::string why;
+    EXPECT_EQ(kit::SdlBackend::Make(&why), nullptr);
+    EXPECT_FALSE(why.empty());
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
+}
 
 class SdlBackendUnderXvfb : public testing::Test {
 protected:
