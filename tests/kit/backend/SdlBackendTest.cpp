@@ -2,6 +2,7 @@
 // the same window draws headless.
 #include "kit/backend/SdlBackend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "Xvfb.h"
 #include "kit/draw/WindowSurface.h"
+#include "kit/events/event.h"
 #include "kit/objects/win.h"
 #include "kit/platform/clipboard.h"
 #include "kit/res/res.h"
@@ -110,6 +112,55 @@ TEST_F(SdlBackendUnderXvfb, ShownWindowIsPixelIdenticalToTheHeadlessOne) {
         sdl->Present(*window);
     }
     EXPECT_EQ(differences, 0);
+}
+
+TEST_F(SdlBackendUnderXvfb, InputReachesTheEventQueueInKitTerms) {
+    std::string why;
+    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
+    ASSERT_NE(made, nullptr) << why;
+    kit::SdlBackend* sdl = made.get();
+    kit::InstallBackend(std::move(made));
+    kit::Window* window = WIN_Load("SdlTest", "wShown");
+    WIN_Show(window);
+    kit::testing::Drain();
+    const std::uint32_t id = sdl->WindowId(*window);
+    ASSERT_NE(id, 0u);
+
+    // What the X server would deliver, put straight into SDL's queue.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 17;
+    e.button.y = 23;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = id;
+    e.key.keysym.sym = SDLK_c;
+    e.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+
+    kit::ResetEvents();
+    ASSERT_TRUE(sdl->PollInput(0));
+    const kit::Event* press = EVENT_PeekMouseEvent();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->type, kit::kEvPress);
+    EXPECT_EQ(press->window, window);
+    EXPECT_EQ(press->button, 3);
+    EXPECT_EQ(press->pos, (kit::Point{17, 23}));
+    const kit::Event* key = EVENT_PeekKbEvent();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->keyCode, 1);
+    EXPECT_EQ(key->ch, 3);  // Ctrl-C
+    EXPECT_EQ(key->mods & 0x78, 0x10);
+    EXPECT_EQ(kit::QueuedEventCount(), 3u);  // and the close request
 }
 
 TEST_F(SdlBackendUnderXvfb, ClipboardGoesThroughTheSystemWhileInstalled) {

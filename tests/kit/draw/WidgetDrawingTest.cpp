@@ -107,6 +107,22 @@ TEST_F(WidgetDrawing, UpdateDrawsOnlyTheInvalidArea) {
     EXPECT_EQ(At(15, 18), 0xFFFFFFFFu);
 }
 
+TEST_F(WidgetDrawing, ValidatedAreaIsNotDrawnAgain) {
+    WGT_SetNfyProc(canvas, PaintRed);
+    WIN_Show(window);
+    kit::testing::Drain();
+    DRAW_SetColors(canvas, COLOR_White, COLOR_White);
+    DRAW_FillRect(canvas, kit::Rect{0, 0, 100, 100});
+    DRAW_InvalRect(canvas, kit::Rect{0, 0, 4, 3});
+    DRAW_ValidRect(canvas, kit::Rect{-1, -1, 10, 10});  // covers it: nothing left
+    kit::testing::Drain();
+    EXPECT_EQ(At(15, 15), 0xFFFFFFFFu);
+    DRAW_InvalRect(canvas, kit::Rect{0, 0, 4, 3});
+    DRAW_ValidRect(canvas, kit::Rect{0, 0, 2, 2});  // covers a part only: all is drawn
+    kit::testing::Drain();
+    EXPECT_EQ(At(15, 15), kRed);
+}
+
 TEST_F(WidgetDrawing, TheKitDrawsItsOwnLook) {
     WIN_Show(window);
     WIN_SetStatusStr(window, "Ready");
