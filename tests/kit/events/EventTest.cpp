@@ -123,6 +123,21 @@ TEST_F(EventTest, TwoPressesCloseInTimeAndPlaceMakeADoubleClick) {
     kit::testing::Press(ok);
     EVENT_ProcessNext();
     EXPECT_FALSE(EVENT_MouseUserIsClickDouble());
+
+    kit::testing::Click(ok, At(35 + 5, 12));  // in time, but 5 pixels away
+    kit::testing::Drain();
+    kit::testing::Click(ok, At(35, 12));
+    EVENT_ProcessNext();
+    EXPECT_FALSE(EVENT_MouseUserIsClickDouble());
+}
+
+TEST_F(EventTest, EventKeepsTheTimeItWasPosted) {
+    const std::int64_t posted = kit::clock::Now();
+    kit::testing::Key(field, kit::kKeyChar, 'x');
+    kit::clock::Advance(250);
+    EVENT_ProcessNext();
+    EXPECT_EQ(EVENT_GetTime(EVENT_GetCurEvent()), posted);
+    EXPECT_EQ(EVENT_GetType(), kit::kEvKey);
 }
 
 // A widget that follows its press with a track pass, as buttons and trackers do.
