@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -431,17 +432,20 @@ int APolygon::EdgeIndicesNear(const ARealSegment& s, ASortedBlock& indices) cons
     if (vertices_.Count() < 2) return indices.Count() > 0 ? 1 : 0;
     int xFirst, xLast, yFirst, yLast;
     CandidateRanges(s, xFirst, xLast, yFirst, yLast);
-    std::vector<unsigned char> inX(static_cast<std::size_t>(vertices_.Count()), 0);
+    // Edges listed in both ranges, each by the record of its lower end.
+    std::vector<std::int32_t> inX;
     for (int i = xFirst; i <= xLast; ++i) {
-        int id = xCache_[i].tag;
-        if (id < 0) inX[static_cast<std::size_t>(-id)] = 1;
+        if (xCache_[i].tag < 0) inX.push_back(-xCache_[i].tag);
     }
-    std::vector<std::int32_t> found;
+    std::vector<std::int32_t> inY;
     for (int i = yFirst; i <= yLast; ++i) {
-        int id = yCache_[i].tag;
-        if (id < 0 && inX[static_cast<std::size_t>(-id)] != 0) found.push_back(-id);
+        if (yCache_[i].tag < 0) inY.push_back(-yCache_[i].tag);
     }
-    std::sort(found.begin(), found.end());
+    std::sort(inX.begin(), inX.end());
+    std::sort(inY.begin(), inY.end());
+    std::vector<std::int32_t> found;
+    std::set_intersection(inX.begin(), inX.end(), inY.begin(), inY.end(),
+                          std::back_inserter(found));
     if (indices.Count() == 0) {
         indices.SetCapacity(static_cast<int>(found.size()) + 1);
         for (std::int32_t k : found) indices.InsertAt(k, -1);
