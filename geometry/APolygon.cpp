@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -155,6 +154,12 @@ void APolygon::BuildEdgeCaches() const {
     }
     xCache_.Sort();
     yCache_.Sort();
+    xStart_.assign(static_cast<std::size_t>(std::max(n, 1)), -1);
+    yStart_.assign(static_cast<std::size_t>(std::max(n, 1)), -1);
+    for (int i = 0; i < m; ++i) {
+        if (xCache_[i].tag < 0) xStart_[static_cast<std::size_t>(-xCache_[i].tag)] = i;
+        if (yCache_[i].tag < 0) yStart_[static_cast<std::size_t>(-yCache_[i].tag)] = i;
+    }
     ComputeCovers(xCache_, n - 1);
     ComputeCovers(yCache_, n - 1);
 }
@@ -432,20 +437,23 @@ int APolygon::EdgeIndicesNear(const ARealSegment& s, ASortedBlock& indices) cons
     if (vertices_.Count() < 2) return indices.Count() > 0 ? 1 : 0;
     int xFirst, xLast, yFirst, yLast;
     CandidateRanges(s, xFirst, xLast, yFirst, yLast);
-    // Edges listed in both ranges, each by the record of its lower end.
-    std::vector<std::int32_t> inX;
-    for (int i = xFirst; i <= xLast; ++i) {
-        if (xCache_[i].tag < 0) inX.push_back(-xCache_[i].tag);
-    }
-    std::vector<std::int32_t> inY;
-    for (int i = yFirst; i <= yLast; ++i) {
-        if (yCache_[i].tag < 0) inY.push_back(-yCache_[i].tag);
-    }
-    std::sort(inX.begin(), inX.end());
-    std::sort(inY.begin(), inY.end());
+    // Edges listed in both ranges, each by the record of its lower end: walk
+    // the shorter range and look the other position up.
+    bool walkX = xLast - xFirst <= yLast - yFirst;
+    const ASortedRecordBlock& walked = walkX ? xCache_ : yCache_;
+    const std::vector<int>& otherPosition = walkX ? yStart_ : xStart_;
+    int first = walkX ? xFirst : yFirst;
+    int last = walkX ? xLast : yLast;
+    int otherFirst = walkX ? yFirst : xFirst;
+    int otherLast = walkX ? yLast : xLast;
     std::vector<std::int32_t> found;
-    std::set_intersection(inX.begin(), inX.end(), inY.begin(), inY.end(),
-                          std::back_inserter(found));
+    for (int i = first; i <= last; ++i) {
+        int id = walked[i].tag;
+        if (id >= 0) continue;
+        int position = otherPosition[static_cast<std::size_t>(-id)];
+        if (otherFirst <= position && position <= otherLast) found.push_back(-id);
+    }
+    std::sort(found.begin(), found.end());
     if (indices.Count() == 0) {
         indices.SetCapacity(static_cast<int>(found.size()) + 1);
         for (std::int32_t k : found) indices.InsertAt(k, -1);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "framework/ABlock.h"
 #include "framework/ASortedRecordBlock.h"
@@ -181,6 +182,9 @@ private:
     mutable std::uint32_t cacheFlags_ = 0;
     mutable ASortedRecordBlock xCache_;
     mutable ASortedRecordBlock yCache_;
+    // Position of each edge's lower-end record in the x and y caches.
+    mutable std::vector<int> xStart_;
+    mutable std::vector<int> yStart_;
     mutable int closed_ = 0;
     mutable double area_ = 0.0;
     ARealPointBlock vertices_;
