@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "framework/AStream.h"
+
 namespace {
 
 double SquaredLength(const ARealPoint& v) { return v.x * v.x + v.y * v.y; }
@@ -596,4 +598,28 @@ double APolygon::AngleOfMinCosine() const {
     int found = 0;
     double a = std::acos(MinCosineFlaggedFirst(found));
     return found != 0 ? 2.0 * std::numbers::pi - a : a;
+}
+
+// --- Streams ---
+
+AStream& WritePolygon(AStream& stream, const APolygon& polygon) {
+    int n = polygon.VertexCount();
+    stream.WriteInt(n);
+    for (int i = 0; i < n; ++i) {
+        ARealPoint v = polygon.GetVertex(i);
+        stream.WriteDouble(v.x).WriteDouble(v.y);
+    }
+    return stream;
+}
+
+AStream& ReadPolygon(AStream& stream, APolygon& polygon) {
+    polygon.Clear();
+    std::int32_t n = 0;
+    stream.ReadCount(n);
+    for (std::int32_t i = 0; i < n; ++i) {
+        ARealPoint v;
+        stream.ReadDouble(v.x).ReadDouble(v.y);
+        polygon.AppendVertex(v);
+    }
+    return stream;
 }

@@ -190,5 +190,11 @@ private:
     ARealPointBlock vertices_;
 };
 
+// The vertex count, then x and y of every vertex; the caches are not
+// written.  Reading replaces the vertices; a count that the stream cannot
+// hold is refused as a bad file format.
+AStream& WritePolygon(AStream& stream, const APolygon& polygon);
+AStream& ReadPolygon(AStream& stream, APolygon& polygon);
+
 // A growable array of polygon pointers; DeleteAll destroys every polygon.
 using APolygonPtrBlock = ABlock<APolygon*>;
