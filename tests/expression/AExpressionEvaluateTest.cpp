@@ -188,23 +188,33 @@ TEST(EvaluateCalls, ArgumentsAreEvaluatedOrHandedOverAsNodes) {
     EXPECT_EQ(IntOf(value), 2);
 }
 
+// An argument node that raises instead of giving a value.
+class RaisingNode : public AParseNode {
+public:
+    void Evaluate(GeneralValue&, AEvaluateContext&) override { kit::Raise(3, 5002, 5004); }
+    ADataHandler* ResultHandler() const override { return RealHandler(); }
+};
+
 TEST(EvaluateCalls, LeaveRunsAfterAnArgumentRaises) {
-    TestOwner owner;
-    auto* context = new TestContext;
-    owner.AddFunctionContext(context);
-    context->Add("f", RealHandler(), [](GeneralValueList&, AEvaluateContext&, GeneralValue& r) { SetReal(r, 1); });
-    context->Add("fail", RealHandler(), [](GeneralValueList&, AEvaluateContext&, GeneralValue&) {
-        kit::Raise(3, 5002, 5004);
-    });
-    context->onEnter = [](AEvaluateContext& cx) { cx.fMode = 2; };
-    context->onLeave = [](AEvaluateContext& cx) { cx.fMode = -1; };
-    AExpression expression(&owner, nullptr);
-    expression.SetText("f(fail())");
-    AEvaluateContext cx;
-    GeneralValue result;
-    EXPECT_NO_THROW(expression.Evaluate(cx, result));
-    EXPECT_EQ(TypeOf(result), 49);
-    EXPECT_EQ(cx.fMode, -1);
+    ERR_Clear();
+    TestContext context;
+    TestContext::Entry& f = context.Add("f", RealHandler(), [](GeneralValueList&, AEvaluateContext&,
+                                                               GeneralValue& r) { SetReal(r, 1); });
+    context.onEnter = [](AEvaluateContext& cx) { cx.fMode = 2; };
+    context.onLeave = [](AEvaluateContext& cx) { cx.fMode = -1; };
+    auto* args = new ParseNodeBlock;
+    args->InsertAt(new RaisingNode);
+    {
+        AFunction call(&context, "f", &f, RealHandler(), 48, args);
+        AEvaluateContext cx;
+        GeneralValue result;
+        EXPECT_NO_THROW(call.Evaluate(result, cx));
+        EXPECT_EQ(TypeOf(result), 49);
+        EXPECT_EQ(cx.fMode, -1);
+        EXPECT_EQ(f.calls, 0);
+        EXPECT_EQ(kit::PendingError().messageId, 5004);
+    }
+    EXPECT_EQ(context.released, 1);
 }
 
 // A parameter whose default expression names the parameter itself: a

@@ -74,7 +74,7 @@ TEST_F(ExpressionTest, NotAvailableTextKeepsNoTreeUnlessForced) {
 
 TEST_F(ExpressionTest, TreeIsACacheOfTextHandlerAndOwner) {
     AExpression e(&fOwner, nullptr);
-    e.SetText("f(2)");
+    e.SetText("f(2.0)");
     AEvaluateContext cx;
     GeneralValue result;
     e.Evaluate(cx, result);

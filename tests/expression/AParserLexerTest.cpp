@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"#", {T(AParser::kUnknown), End}},
         // Strings: escapes as in keyword texts; the end also ends a string.
         LexCase{R"("a\"b\n\T\\c\q")", {Str("a\"b\n\t\\c\\q"), End}},
-        LexCase{R"("open)", {Str("open)"), End}},
+        LexCase{"\"open)", {Str("open)"), End}},
         // A 0xFF byte is an unknown character, not the end of the text.
         LexCase{"1\xff+2", {Int(1), T(AParser::kUnknown), T('+'), Int(2), End}}));
 
