@@ -397,7 +397,7 @@ AFunction::AFunction(AFunctionContext* context, const std::string& name, void* d
     : fContext(context),
       fName(name),
       fDescriptor(descriptor),
-      fResultHandler(resultHandler),
+      fResultHandler(resultHandler != nullptr ? resultHandler : HandlerFor(resultType)),
       fResultType(resultType),
       fArguments(arguments != nullptr ? arguments : new ParseNodeBlock) {}
 

@@ -95,9 +95,21 @@ bool IsArgumentStart(std::int32_t token) {
     }
 }
 
+std::int32_t HandlerCode(AParseNode* node) {
+    ADataHandler* handler = node->ResultHandler();
+    return handler != nullptr ? handler->TypeCode() : 0;
+}
+
 // An operand that refers to a layer parameter whose values are to be read.
 bool IsReferenceToRead(AParseNode* node) {
-    return node->ResultHandler()->TypeCode() == kLayerParamType && node->ResultType() != kLayerParamType;
+    return HandlerCode(node) == kLayerParamType && node->ResultType() != kLayerParamType;
+}
+
+bool AnyMissing(const ParseNodeBlock& args) {
+    for (std::int32_t i = 0; i < args.Count(); ++i) {
+        if (args.At(i) == nullptr) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -306,19 +318,19 @@ AParseNode* AParser::Parse(ADataHandler* wanted, std::int32_t* /*dollarNames*/) 
 
     // Convert the result to the wanted type.
     AParseNode* root = tree.release();
-    const bool reference = root->ResultHandler()->TypeCode() == kLayerParamType;
+    const bool reference = HandlerCode(root) == kLayerParamType;
     const std::int32_t want = wanted != nullptr ? wanted->TypeCode() : 0;
     if (reference && (wanted == nullptr || want != kLayerParamType)) {
         if (wanted == nullptr || root->ResultType() == want) root = new AConvertToValue(root);
     }
     if (wanted != nullptr && root->ResultType() != want) {
-        switch (want & 0xff0) {
-        case 16:
-        case 32: root = new AConvertToInteger(root); break;
-        case 48: root = new AConvertToFloat(root); break;
-        default:
-            if ((want & 0xff0 & 64) != 0 && (want & 0xff0) == 64) root = new AConvertToString(root);
-            break;
+        // Timed types and references take the tree as it is.
+        switch (want & ~0xf) {
+        case kBooleanType:
+        case kIntegerType: root = new AConvertToInteger(root); break;
+        case kRealType: root = new AConvertToFloat(root); break;
+        case kStringType: root = new AConvertToString(root); break;
+        default: break;
         }
     }
     return root;
@@ -534,7 +546,7 @@ AParseNode* AParser::ParseName(XFunctionAware* owner, const Resolution* before) 
         const bool round = fToken == kOpenRound;
         const std::int32_t closer = round ? kCloseRound : kCloseSquare;
         const char closerChar = round ? ')' : ']';
-        const std::int32_t pushed = fOwner != nullptr ? owner->ArgumentFlags(name) : 0;
+        const std::int32_t pushed = owner != nullptr ? owner->ArgumentFlags(name) : 0;
         if (pushed != 0) fFlags.push_back(pushed);
         bool gaveUp = false;
 
@@ -559,6 +571,9 @@ AParseNode* AParser::ParseName(XFunctionAware* owner, const Resolution* before) 
             }
         }
         fToken = NextToken();
+        // An argument that did not parse has already made the parse fail;
+        // the contexts are not shown a list with holes in it.
+        if (AnyMissing(*args)) gaveUp = true;
         if (!gaveUp && owner != nullptr &&
             ResolveName(owner, name, *args, round ? 1 : 2, found, lookupMessages)) {
             node = std::make_unique<AFunction>(found.context, name, found.descriptor, found.handler, found.type,

@@ -69,6 +69,8 @@ TEST_F(ParserTest, FailuresLeaveTheParserLinesWordForWord) {
     // A context's own explanation replaces the unknown-function line.
     ExpectFailure("two(1)", "* Wrong count for 'two'.\n");
     ExpectFailure("1\xff", trailing);
+    // A call whose argument did not parse is not looked up.
+    ExpectFailure("f(1 +)", "* Unknown character encountered.\n");
 }
 
 TEST_F(ParserTest, GivesUpOnBracketsAfterFiveLines) {
@@ -128,6 +130,27 @@ TEST_F(ParserTest, CallRecordsWhereItsNameStands) {
     EXPECT_EQ(call->NameStart(), 5);
     EXPECT_EQ(call->NameLength(), 1);
     EXPECT_EQ(call->Arguments().Count(), 1);
+}
+
+TEST_F(ParserTest, NameAfterADotIsTheCallsSuffix) {
+    fContext->Add("val", IntegerHandler(), [](GeneralValueList&, AEvaluateContext&, GeneralValue& r) {
+        SetInteger(r, 42);
+    }, 0);
+    AParser parser("f(1).val + 1", &fOwner, 0x7fff);
+    std::unique_ptr<AParseNode> tree(parser.Parse(nullptr));
+    ASSERT_NE(tree, nullptr) << parser.MessageText();
+    // The call takes the suffix's type: the sum is an integer sum.
+    auto* sum = dynamic_cast<AIntPlus*>(tree.get());
+    ASSERT_NE(sum, nullptr);
+    auto* call = dynamic_cast<AFunction*>(sum->Left());
+    ASSERT_NE(call, nullptr);
+    ASSERT_NE(call->Suffix(), nullptr);
+    AEvaluateContext cx;
+    GeneralValue result;
+    tree->Evaluate(result, cx);
+    EXPECT_EQ(IntOf(result), 43);
+    EXPECT_EQ(fContext->suffixPreparedFor, "f");
+    EXPECT_EQ(fContext->At("f").calls, 0);
 }
 
 // A qualified name is split at its dots: the first qualifier may be found

@@ -86,6 +86,10 @@ public:
         if (onLeave) onLeave(cx);
     }
     void ReleaseDescriptor(void**) override { ++released; }
+    void PrepareSuffix(const std::string& name, GeneralValueList&, void**, AEvaluateContext&) override {
+        suffixPreparedFor = name;
+    }
+    std::string suffixPreparedFor;
 
     int DescriptorMatches(void* item, void* descriptor) override {
         return static_cast<Entry*>(descriptor)->item == item ? 1 : 0;
