@@ -412,7 +412,14 @@ AFunction::~AFunction() {
 
 void AFunction::Evaluate(GeneralValue& result, AEvaluateContext& context) {
     AEvaluateContext working(context);
-    GeneralValueList values;
+    GeneralValueList ownValues;
+    const bool shared = !fValuesInUse;
+    GeneralValueList& values = shared ? fValues : ownValues;
+    fValuesInUse = true;
+    auto release = [&] {
+        values.clear();
+        if (shared) fValuesInUse = false;
+    };
     bool entered = false;
     try {
         fContext->EnterArguments(fName, context, fDescriptor, *fArguments);
@@ -437,9 +444,10 @@ void AFunction::Evaluate(GeneralValue& result, AEvaluateContext& context) {
             fSuffix->Evaluate(result, context);
         }
         fContext->LeaveArguments(fName, context, fDescriptor, *fArguments);
+        release();
     } catch (const kit::Failure&) {
         ERR_Catched();
-        values.clear();
+        release();
         if (entered) fContext->LeaveArguments(fName, context, fDescriptor, *fArguments);
         SetNaN(result);
         ERR_Recover();

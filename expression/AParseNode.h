@@ -276,6 +276,11 @@ private:
     AParseNode* fSuffix = nullptr;
     std::int32_t fRenameMark = 0;
     std::intptr_t fRenameState = 0;
+    // The argument values of the evaluation under way, kept between
+    // evaluations to save their allocation; a call met again inside its own
+    // evaluation builds a list of its own.
+    GeneralValueList fValues;
+    bool fValuesInUse = false;
 };
 
 // --- Building helpers for the parser and the function contexts -------------
