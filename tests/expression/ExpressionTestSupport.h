@@ -27,6 +27,7 @@ public:
         bool unevaluated = false;       // hand the arguments over as nodes
         int calls = 0;
         void* item = nullptr;           // what DescriptorMatches compares
+        std::int32_t type = 0;          // result type; 0 for the handler's
     };
 
     // Registers a name; the entry's address is the descriptor.
@@ -64,7 +65,7 @@ public:
         }
         *descriptor = &entry;
         *resultHandler = entry.handler;
-        *resultType = entry.handler->TypeCode();
+        *resultType = entry.type != 0 ? entry.type : entry.handler->TypeCode();
         return this;
     }
 
