@@ -15,6 +15,8 @@ SteadyClock::time_point Start() {
 }
 [[maybe_unused]] const SteadyClock::time_point gStartAtLoad = Start();
 
+std::optional<std::int64_t> gWallSeconds;
+
 bool gManual = false;
 std::int64_t gManualNow = 0;
 
@@ -65,5 +67,21 @@ void WaitUntil(std::int64_t millisecs) {
 }
 
 void Sleep(std::int64_t millisecs) { WaitUntil(Now() + millisecs); }
+
+std::int64_t WallSeconds() {
+    if (gWallSeconds) return *gWallSeconds;
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void SetWallSeconds(std::optional<std::int64_t> seconds) { gWallSeconds = seconds; }
+
+std::tm LocalTime(std::int64_t seconds) {
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&time, &local);
+    return local;
+}
 
 }  // namespace kit::clock

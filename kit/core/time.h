@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 
 // An opaque point in time on the kit clock.
 struct TIME_Val {
@@ -52,5 +54,16 @@ void WaitUntil(std::int64_t millisecs);
 
 // WaitUntil(Now() + millisecs).
 void Sleep(std::int64_t millisecs);
+
+// The date and time of day, as seconds since 1970-01-01 UTC: the system's,
+// or the fixed value a test has set.
+std::int64_t WallSeconds();
+
+// Fixes the date and time that WallSeconds answers (none: the system's
+// again).
+void SetWallSeconds(std::optional<std::int64_t> seconds);
+
+// Seconds since 1970-01-01 UTC broken down in the local time zone.
+std::tm LocalTime(std::int64_t seconds);
 
 }  // namespace kit::clock

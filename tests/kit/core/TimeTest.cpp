@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 class ManualClockTest : public testing::Test {
@@ -50,6 +53,35 @@ TEST(RealClockTest, CountsForwardFromStartUpAndWaitsForReal) {
     EXPECT_LT(TIME_GetCurMillisecs(), before + 100000);
     kit::clock::WaitUntil(before + 5);
     EXPECT_GE(TIME_GetCurMillisecs(), before + 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WallClockTest, FixedForTestsAndBrokenDownInTheLocalZone) {
+    const char* oldZone = std::getenv("TZ");
+    const std::optional<std::string> saved =
+        oldZone ? std::optional<std::string>(oldZone) : std::nullopt;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    kit::clock::SetWallSeconds(951782400 + 3723);  // 2000-02-29 01:02:03 UTC
+    EXPECT_EQ(kit::clock::WallSeconds(), 951786123);
+    const std::tm local = kit::clock::LocalTime(kit::clock::WallSeconds());
+    EXPECT_EQ(local.tm_year, 100);
+    EXPECT_EQ(local.tm_mon, 1);
+    EXPECT_EQ(local.tm_mday, 29);
+    EXPECT_EQ(local.tm_hour, 1);
+    EXPECT_EQ(local.tm_min, 2);
+    EXPECT_EQ(local.tm_sec, 3);
+    kit::clock::SetWallSeconds(std::nullopt);
+    EXPECT_GT(kit::clock::WallSeconds(), 1600000000);  // the system's date again
+    if (saved) {
+        setenv("TZ", saved->c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 }  // namespace
