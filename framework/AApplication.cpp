@@ -379,8 +379,9 @@ void AApplication::DoMenuCommand(std::int32_t number) {
     for (const Look& look : kLooks) {
         if (look.number != n) continue;
         DSPLY_SetLook(look.look);
-        // One look at a time carries the check mark.
-        for (const Look& other : kLooks) SetMenuCommandChecked(other.number, other.number == n);
+        // The check mark follows the look at every set-up of the menus.
+        SetMenuCommandChecked(look.number, true);
+        MarkMenusDirty();
     }
     if (n == 400) {
         ShowPlugInList();
@@ -413,6 +414,9 @@ void AApplication::SetUpMenus() {
     for (std::int32_t n : {302, 301, 303, 304, 305, 306, 999, 1520, 1510, 400}) {
         EnableMenuCommand(n, true);
     }
+    // Exactly the item of the look in use carries the check mark.
+    const int look = DSPLY_GetLook();
+    for (const Look& l : kLooks) SetMenuCommandChecked(l.number, l.look == look);
     if (AEventHandler* owner = fMenuManager.GetOwner()) {
         owner->UpdateMenus();
     } else if (AEventHandler* window = fMenuManager.GetWindow()) {
