@@ -3,9 +3,10 @@
 // One queue of input events (press, release, move, key, key release,
 // update, close, quit), fed by the display backend or by the test driver.
 // EVENT_ProcessNext dispatches one thing: a widget alarm that has come due,
-// else the next queued event.  With nothing to do it waits: a display backend
-// waits for input; headless, the script player (KIT_SCRIPT) supplies the next
-// actions and a pending alarm is reached by advancing the hand-driven clock.
+// else the next queued event.  With nothing to do it waits: with a script
+// playing (KIT_SCRIPT) the script supplies the next actions; otherwise a
+// display backend waits for input, and headless a pending alarm (or the next
+// idle step of a track pass) is reached by advancing the hand-driven clock.
 // When no input can ever come (headless, nothing queued, no alarm, no script
 // left) it throws kit::NoInput instead of waiting for ever.
 //
