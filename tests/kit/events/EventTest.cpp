@@ -333,6 +333,28 @@ TEST_F(EventTest, UpdateTellsTheShownWidgetsThatTheyWereDrawn) {
     EXPECT_EQ(Seen(), (std::vector<std::string>{"dTest:109", "Ok*TButton:109"}));
 }
 
+std::intptr_t RedrawsForEver(kit::Object* o, int code) {
+    if (code == kit::kNfyDraw) WGT_Inval(o->AsWidget(), nullptr);
+    return 0;
+}
+
+TEST_F(EventTest, ProcessPendingTakesOnlyWhatIsQueuedNow) {
+    WGT_SetNfyProc(ok, &RedrawsForEver);
+    WGT_Inval(ok, nullptr);
+    EVENT_ProcessPending();  // returns although every update queues the next
+    EXPECT_EQ(kit::QueuedEventCount(), 1u);
+}
+
+TEST_F(EventTest, EventsOfAClosedWindowAreDropped) {
+    WGT_SetNfyProc(ok, &kittest::RecordingProc);
+    kit::testing::Click(ok);
+    WGT_StartAlarm(ok, 0, 10);
+    WIN_SelfTerminate(dlg);
+    EXPECT_EQ(kit::QueuedEventCount(), 0u);
+    EXPECT_THROW(EVENT_ProcessNext(), kit::NoInput);  // no alarm is left either
+    EXPECT_TRUE(Seen().empty());
+}
+
 TEST_F(EventTest, QuitRequestCallsTheMainLoopExitProcedure) {
     static int stops = 0;
     stops = 0;
