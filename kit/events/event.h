@@ -46,6 +46,7 @@ struct Event {
     Window* window = nullptr;  // the window the event belongs to
     Widget* target = nullptr;  // key events: the widget to tell (none: the focus)
     Point pos;                 // pointer position in the window
+    Point abs;                 // pointer position on the screen (set by the kit)
     int button = 0;            // 1 left, 2 middle, 3 right
     int mods = 0;              // key modifiers (0x08 Shift, 0x10 Control, 0x20 Alt, 0x40 Super);
                                // the kit adds the button bits when it dispatches
@@ -87,13 +88,22 @@ std::int64_t ClockNow();
 void ClockAdvance(std::int64_t milliseconds);
 void ClockSetManual(bool manual);
 bool ClockIsManual();
+// Sets the hand-driven clock (tests).
+void ClockSetTo(std::int64_t milliseconds);
 
-// Something that can supply input headless when the queue runs dry (the
-// script player).  Supply answers false when it has nothing left to give.
+// Something that can supply input headless when the kit would wait for it
+// (the script player).  Supply answers false when it has nothing left to
+// give for that need; it may throw NoInput with its own message.
+enum class Need {
+    Input,   // events or time: the queue ran dry
+    Alert,   // an answer for the alert that is opening
+    File,    // an answer for the file dialog that is opening
+    PopUp,   // a choice for the pop-up menu that is opening
+};
 class InputSupplier {
 public:
     virtual ~InputSupplier() = default;
-    virtual bool Supply() = 0;
+    virtual bool Supply(Need need) = 0;
 };
 void SetInputSupplier(InputSupplier* supplier);
 InputSupplier* GetInputSupplier();

@@ -48,7 +48,6 @@ enum EventType : int {
     kEvUpdate = 11,   // a window asks to be drawn
     kEvClose = 12,    // the close box of a window
     kEvQuit = 13,     // the user asks the program to end (calls the main-loop exit procedure)
-    kEvAlarm = 14,    // a widget alarm came due (notification 119)
 };
 
 // Notification codes that the kit itself sends.

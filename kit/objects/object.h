@@ -205,6 +205,8 @@ public:
     std::unique_ptr<MenuBar> menuBar;
     Window* parentWindow = nullptr;      // set by WIN_AddChildWin
     std::vector<Window*> childWindows;
+    bool hiddenByParent = false;         // minimised because its parent window was
+    std::uint64_t openSerial = 0;        // order in which windows were opened
     Widget* focus = nullptr;
     Cursor* cursor = nullptr;
     bool waitCursor = false;

@@ -54,7 +54,8 @@ void WIN_SetMode(kit::Window* window, int mode);
 // A modeless window answers 0 at once.  The window is shown first; it is
 // not closed at the end.  While it runs, other windows take no input.
 int WIN_ModalProcess(kit::Window* window);
-// Ends the innermost modal run (or that of `window`) with the value.
+// Ends the innermost modal run with the value; with a window, that window's
+// run (the innermost run when the window has none).
 void WIN_ModalReturn(int value);
 void WIN_ModalReturn(kit::Window* window, int value);
 // Depth of nested modal runs.
