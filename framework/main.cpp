@@ -1,6 +1,7 @@
 // The velmo program: starts the kit, opens the resource file and runs the
 // main loop until the display (or the script) asks it to end.
 #include "kit/backend/startup.h"
+#include "kit/core/args.h"
 #include "kit/core/err.h"
 #include "kit/events/event.h"
 #include "kit/res/res.h"
@@ -13,10 +14,11 @@ void StopMainLoop() { gRunning = false; }
 
 }  // namespace
 
-int main(int, char**) {
-    return kit::RunMain([] {
+int main(int argc, char** argv) {
+    return kit::RunMain([&] {
         CORE_SetNDApp();
         MSWOS_SetInstance(nullptr);
+        ARGS_Init(argc, argv);
         ERR_Master();
         ERR_Init();
         GW_LibInstall();

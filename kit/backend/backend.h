@@ -1,8 +1,9 @@
 // The display backend interface and the backend registry.
 //
 // A backend shows the kit's top-level windows and feeds the event queue with
-// input.  The headless backend shows nothing: its screen is 1280x1024, its
-// clipboard lives in the process and its beeps are counted.  Other backends
+// input.  The headless backend shows nothing: its screen is 1280x1024 and its
+// beeps are counted.  (The clipboard is kit/platform/clipboard.h: a display
+// backend installs its provider there.)  Other backends
 // (SDL) register a factory under their name; KIT_BACKEND chooses one.
 #pragma once
 
@@ -39,8 +40,6 @@ public:
 
     // Screen size in pixels (x = width, y = height).
     virtual Point ScreenSize() const = 0;
-    virtual std::string ClipboardText() = 0;
-    virtual void SetClipboardText(const std::string& text) = 0;
     virtual void Beep() = 0;
 };
 
@@ -71,11 +70,8 @@ public:
     void Present(Window&) override { ++presents; }
     bool PollInput(int) override { return false; }
     Point ScreenSize() const override { return {1280, 1024}; }
-    std::string ClipboardText() override { return clipboard; }
-    void SetClipboardText(const std::string& text) override { clipboard = text; }
     void Beep() override { ++beeps; }
 
-    std::string clipboard;
     int beeps = 0;
     int presents = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "kit/backend/backend.h"
 #include "kit/core/err.h"
+#include "kit/core/time.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
 #include "kit/testing/testing.h"
@@ -41,7 +42,11 @@ void GW_LibInstall() {
     } else {
         throw kit::StartupError("KIT_BACKEND must be \"headless\" or \"sdl\", not \"" + choice + "\"");
     }
-    kit::ClockSetManual(!backend->Interactive());
+    if (backend->Interactive()) {
+        kit::clock::UseReal();
+    } else {
+        kit::clock::UseManual(kit::clock::Now());
+    }
     kit::InstallBackend(std::move(backend));
 }
 

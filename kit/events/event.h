@@ -82,14 +82,8 @@ inline constexpr int kDoubleClickDistance = 4;
 // The default delay between idle steps of a track pass.
 inline constexpr int kDefaultTrackDelayMs = 50;
 
-// The kit clock (milliseconds).  Hand-driven under test and headless: it only
-// moves when it is advanced.
-std::int64_t ClockNow();
-void ClockAdvance(std::int64_t milliseconds);
-void ClockSetManual(bool manual);
-bool ClockIsManual();
-// Sets the hand-driven clock (tests).
-void ClockSetTo(std::int64_t milliseconds);
+// Time comes from the kit clock (kit/core/time.h: TIME_GetCurMillisecs,
+// kit::clock).  Headless it is the hand-driven clock.
 
 // Something that can supply input headless when the kit would wait for it
 // (the script player).  Supply answers false when it has nothing left to

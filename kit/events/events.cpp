@@ -3,6 +3,8 @@
 #include "kit/events/event.h"
 
 #include "kit/backend/backend.h"
+#include "kit/core/time.h"
+#include "kit/platform/msw.h"
 #include "kit/events/state.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
@@ -10,9 +12,7 @@
 #include "kit/objects/win.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace kit::detail {
 
@@ -25,11 +25,8 @@ namespace {
 
 // Headless track passes without any input give up after this much kit time.
 constexpr std::int64_t kIdleLimitMs = 10 * 60 * 1000;
-
-std::int64_t RealMillis() {
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-}
+// A display backend's wait for input is cut into pieces this long.
+constexpr std::int64_t kRequestPollMs = 250;
 
 int ButtonBit(int button) {
     switch (button) {
@@ -154,7 +151,7 @@ Event IdleEvent() {
         ev.pos = {static_cast<std::int16_t>(s.lastAbs.x - ev.window->box.x),
                   static_cast<std::int16_t>(s.lastAbs.y - ev.window->box.y)};
     ev.mods = s.keyMods | s.buttons;
-    ev.time = ClockNow();
+    ev.time = clock::Now();
     return ev;
 }
 
@@ -166,7 +163,7 @@ std::int64_t NextAlarmDue() {
 
 bool FireOneDueAlarm() {
     EventState& s = ES();
-    const std::int64_t now = ClockNow();
+    const std::int64_t now = clock::Now();
     auto best = s.alarms.end();
     for (auto it = s.alarms.begin(); it != s.alarms.end(); ++it)
         if (it->due <= now && (best == s.alarms.end() || it->due < best->due ||
@@ -185,20 +182,22 @@ Waited WaitForInput(int idleAfterMs) {
     EventState& s = ES();
     Backend& backend = CurrentBackend();
     backend.PollInput(0);
-    const std::int64_t start = ClockNow();
+    const std::int64_t start = clock::Now();
     for (;;) {
+        requests::Poll();  // requests from other processes are handled as they come
         if (!s.queue.empty()) return Waited::Event;
-        const std::int64_t now = ClockNow();
+        const std::int64_t now = clock::Now();
         const std::int64_t due = NextAlarmDue();
         if (due <= now) return Waited::Alarm;
         if (backend.Interactive()) {
-            std::int64_t timeout = due == INT64_MAX ? -1 : due - now;
+            // Waits are cut into short pieces so that requests are seen in time.
+            std::int64_t timeout = due == INT64_MAX ? kRequestPollMs : std::min(due - now, kRequestPollMs);
             if (idleAfterMs >= 0) {
                 const std::int64_t idleLeft = std::max<std::int64_t>(0, start + idleAfterMs - now);
-                timeout = timeout < 0 ? idleLeft : std::min(timeout, idleLeft);
+                timeout = std::min(timeout, idleLeft);
             }
             const bool got = backend.PollInput(static_cast<int>(std::min<std::int64_t>(timeout, INT32_MAX)));
-            if (!got && idleAfterMs >= 0 && ClockNow() >= start + idleAfterMs && s.queue.empty()) return Waited::Idle;
+            if (!got && idleAfterMs >= 0 && clock::Now() >= start + idleAfterMs && s.queue.empty()) return Waited::Idle;
             continue;
         }
         // Headless: the script supplies input; otherwise time moves on to the
@@ -207,21 +206,21 @@ Waited WaitForInput(int idleAfterMs) {
             if (!s.supplier->Supply(Need::Input))
                 throw NoInput("the script has no more input for the program (it ended without \"quit\")");
             if (!s.queue.empty()) return Waited::Event;
-            if (NextAlarmDue() <= ClockNow()) return Waited::Alarm;
+            if (NextAlarmDue() <= clock::Now()) return Waited::Alarm;
             return Waited::Idle;
         }
         if (due != INT64_MAX) {
             if (idleAfterMs >= 0 && due - now > idleAfterMs) {
-                ClockAdvance(idleAfterMs);
+                clock::WaitUntil(now + idleAfterMs);
                 return Waited::Idle;
             }
-            ClockAdvance(due - now);
+            clock::WaitUntil(due);
             return Waited::Alarm;
         }
         if (idleAfterMs >= 0) {
             if (now - s.lastInputTime > kIdleLimitMs)
                 throw NoInput("headless: a track pass has waited ten minutes of kit time for input that cannot come");
-            ClockAdvance(std::max(idleAfterMs, 1));
+            clock::WaitUntil(now + std::max(idleAfterMs, 1));
             return Waited::Idle;
         }
         throw NoInput(
@@ -347,7 +346,7 @@ void Dispatch(Event ev) {
 void PostEventFront(const Event& event) {
     EventState& s = ES();
     Event ev = event;
-    ev.time = ClockNow();
+    ev.time = clock::Now();
     s.queue.push_front({ev, ++s.seq});
 }
 
@@ -358,7 +357,7 @@ void QueueUpdate(Window* window) {
     Event ev;
     ev.type = kEvUpdate;
     ev.window = window;
-    ev.time = ClockNow();
+    ev.time = clock::Now();
     s.queue.push_back({ev, ++s.seq});
 }
 
@@ -371,7 +370,7 @@ using detail::ES;
 void PostEvent(const Event& event) {
     detail::EventState& s = ES();
     Event ev = event;
-    ev.time = ClockNow();
+    ev.time = clock::Now();
     s.queue.push_back({ev, ++s.seq});
 }
 
@@ -380,33 +379,9 @@ std::size_t QueuedEventCount() { return ES().queue.size(); }
 void ResetEvents() {
     detail::EventState& s = ES();
     InputSupplier* supplier = s.supplier;
-    const bool manual = s.manual;
-    const std::int64_t now = s.manualNow;
     s = detail::EventState{};
     s.supplier = supplier;
-    s.manual = manual;
-    s.manualNow = now;
 }
-
-std::int64_t ClockNow() {
-    detail::EventState& s = ES();
-    return s.manual ? s.manualNow : detail::RealMillis();
-}
-
-void ClockAdvance(std::int64_t milliseconds) {
-    detail::EventState& s = ES();
-    if (s.manual && milliseconds > 0) s.manualNow += milliseconds;
-}
-
-void ClockSetManual(bool manual) {
-    detail::EventState& s = ES();
-    if (manual && !s.manual) s.manualNow = detail::RealMillis();
-    s.manual = manual;
-}
-
-bool ClockIsManual() { return ES().manual; }
-
-void ClockSetTo(std::int64_t milliseconds) { ES().manualNow = milliseconds; }
 
 void SetInputSupplier(InputSupplier* supplier) { ES().supplier = supplier; }
 InputSupplier* GetInputSupplier() { return ES().supplier; }
@@ -444,8 +419,9 @@ using namespace kit::detail;
 void EVENT_SetMainLoopExitProc(void (*proc)()) { ES().exitProc = proc; }
 
 bool EVENT_IsPending() {
+    kit::requests::Poll();
     kit::CurrentBackend().PollInput(0);
-    return !ES().queue.empty() || NextAlarmDue() <= kit::ClockNow();
+    return !ES().queue.empty() || NextAlarmDue() <= kit::clock::Now();
 }
 
 void EVENT_ProcessNext() {
@@ -490,18 +466,13 @@ void EVENT_Update() {
 
 void EVENT_WaitDelay(int milliseconds) {
     if (milliseconds <= 0) return;
-    const std::int64_t target = kit::ClockNow() + milliseconds;
+    const std::int64_t target = kit::clock::Now() + milliseconds;
     for (;;) {
         while (FireOneDueAlarm()) {
         }
-        const std::int64_t now = kit::ClockNow();
+        const std::int64_t now = kit::clock::Now();
         if (now >= target) return;
-        const std::int64_t step = std::min(target, NextAlarmDue()) - now;
-        if (kit::ClockIsManual()) {
-            kit::ClockAdvance(step);
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(step));
-        }
+        kit::clock::WaitUntil(std::min(target, NextAlarmDue()));
     }
 }
 
@@ -568,7 +539,7 @@ void WGT_StartAlarm(kit::Widget* w, int id, int milliseconds) {
     if (!w) return;
     EventState& s = ES();
     std::erase_if(s.alarms, [&](const Alarm& a) { return a.widget == w && a.id == id; });
-    s.alarms.push_back({w, id, kit::ClockNow() + std::max(milliseconds, 0), ++s.seq});
+    s.alarms.push_back({w, id, kit::clock::Now() + std::max(milliseconds, 0), ++s.seq});
 }
 
 void WGT_StopAlarm(kit::Widget* w, int id) {

@@ -56,8 +56,6 @@ struct EventState {
     std::int64_t lastPressTime = 0;
     Point lastPressAbs;
     Window* lastPressWindow = nullptr;
-    bool manual = true;  // the hand-driven clock until a display backend starts
-    std::int64_t manualNow = 0;
     std::vector<Alarm> alarms;
     void (*exitProc)() = nullptr;
     InputSupplier* supplier = nullptr;

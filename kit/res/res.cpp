@@ -2,9 +2,10 @@
 // resource search path.
 #include "kit/res/res.h"
 
+#include "kit/core/env.h"
 #include "kit/core/err.h"
+#include "kit/platform/folders.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,18 +28,8 @@ std::vector<Library>& Libraries() {
     return libraries;
 }
 
-// The value of ND_PATH as the kit sees it.
-std::string NdPath() {
-    const char* value = std::getenv("ND_PATH");
-    return value ? value : "";
-}
-
-std::string ProgramFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return exe.parent_path().string();
-}
+// The value of ND_PATH as the kit sees it (through the translation procedures).
+std::string NdPath() { return ENV_Translate("ND_PATH").value_or(std::string()); }
 
 void Register(Library library) {
     auto& libraries = Libraries();
@@ -106,7 +97,7 @@ std::vector<std::string> SearchPath() {
             entry += c;
         }
     }
-    if (std::string program = ProgramFolder(); !program.empty()) folders.push_back(program);
+    if (std::string program = kit::ProgramFolder(); !program.empty()) folders.push_back(program);
     if (std::string data = KIT_DATA_DIR; !data.empty()) folders.push_back(data);
     return folders;
 }

@@ -1,6 +1,7 @@
 #include "kit/testing/ScriptPlayer.h"
 
 #include "kit/backend/startup.h"
+#include "kit/core/time.h"
 #include "kit/dialogs/answers.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/win.h"
@@ -235,21 +236,21 @@ bool ScriptPlayer::Supply(Need need) {
         if (a.verb == "wait-window" || (a.verb == "wait" && a.number > 0)) {
             if (!a.started) {
                 a.started = true;
-                a.startTime = ClockNow();
+                a.startTime = clock::Now();
             }
             if (a.verb == "wait-window") {
                 if (WIN_FindOpen(a.window)) {
                     ++next_;
                     continue;
                 }
-                if (ClockNow() - a.startTime >= a.timeout)
+                if (clock::Now() - a.startTime >= a.timeout)
                     Fail(a, "the window \"" + a.window + "\" did not open within " + std::to_string(a.timeout) +
                                 " ms");
-            } else if (ClockNow() - a.startTime >= a.number) {
+            } else if (clock::Now() - a.startTime >= a.number) {
                 ++next_;
                 continue;
             }
-            ClockAdvance(kWaitStepMs);
+            clock::Advance(kWaitStepMs);
             return true;
         }
         const bool gave = Perform(a);

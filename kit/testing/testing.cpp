@@ -3,6 +3,8 @@
 #include "kit/backend/backend.h"
 #include "kit/backend/dsply.h"
 #include "kit/backend/startup.h"
+#include "kit/core/time.h"
+#include "kit/platform/clipboard.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
@@ -46,8 +48,7 @@ void Reset() {
     ResetEvents();
     detail::ResetDialogs();
     InstallBackend(std::make_unique<HeadlessBackend>());
-    ClockSetManual(true);
-    ClockSetTo(0);
+    clock::UseManual(0);
     ResetBeepCount();
     DSPLY_SetLook(0);
 }
@@ -118,8 +119,7 @@ const std::vector<dialogs::FileRecord>& FileDialogs() { return dialogs::FileDial
 const std::vector<dialogs::PopUpRecord>& PopUps() { return dialogs::PopUps(); }
 
 int Beeps() { return BeepCount(); }
-std::string Clipboard() { return CurrentBackend().ClipboardText(); }
-void SetClipboard(const std::string& text) { CurrentBackend().SetClipboardText(text); }
+
 
 void PlayScriptText(const std::string& text, const std::string& name) {
     auto player = std::make_unique<ScriptPlayer>(text, name);

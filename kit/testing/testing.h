@@ -61,8 +61,6 @@ const std::vector<dialogs::FileRecord>& FileDialogs();
 const std::vector<dialogs::PopUpRecord>& PopUps();
 
 int Beeps();
-std::string Clipboard();
-void SetClipboard(const std::string& text);
 
 // Plays a script file (the KIT_SCRIPT syntax) as the source of input.
 // Throws kit::StartupError on a syntax error.
