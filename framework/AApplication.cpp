@@ -14,6 +14,7 @@
 #include "kit/core/err.h"
 #include "kit/events/event.h"
 #include "kit/files/fmgr.h"
+#include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
@@ -379,13 +380,19 @@ void AApplication::DoMenuCommand(std::int32_t number) {
     for (const Look& look : kLooks) {
         if (look.number != n) continue;
         DSPLY_SetLook(look.look);
-        // One look at a time carries the check mark.
-        for (const Look& other : kLooks) SetMenuCommandChecked(other.number, other.number == n);
+        // The check mark follows the look at every set-up of the menus.
+        SetMenuCommandChecked(look.number, true);
+        MarkMenusDirty();
     }
     if (n == 400) {
         ShowPlugInList();
     } else if (n >= kFirstWindowItem && n <= kLastWindowItem) {
-        auto* window = reinterpret_cast<kit::Window*>(MenuCommandClientData(n));
+        // The item's client data is its window.
+        kit::Window* window = nullptr;
+        kit::Menu* menu = fMenuManager.FindKitMenuOfCommand(static_cast<std::uint16_t>(n));
+        if (menu != nullptr && MENU_GoId(menu, n)) {
+            window = reinterpret_cast<kit::Window*>(MENU_CurGetClientData(menu));
+        }
         // The item may outlive its window until the next refresh.
         const int count = WIN_GetNumOpen();
         for (int i = 0; i < count; ++i) {
@@ -413,6 +420,9 @@ void AApplication::SetUpMenus() {
     for (std::int32_t n : {302, 301, 303, 304, 305, 306, 999, 1520, 1510, 400}) {
         EnableMenuCommand(n, true);
     }
+    // Exactly the item of the look in use carries the check mark.
+    const int look = DSPLY_GetLook();
+    for (const Look& l : kLooks) SetMenuCommandChecked(l.number, l.look == look);
     if (AEventHandler* owner = fMenuManager.GetOwner()) {
         owner->UpdateMenus();
     } else if (AEventHandler* window = fMenuManager.GetWindow()) {

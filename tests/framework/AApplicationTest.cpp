@@ -14,6 +14,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
+#include "kit/testing/testing.h"
 
 namespace {
 
@@ -322,6 +323,48 @@ TEST_F(ReportErrorTest, ArgumentsAreReplacedOnceWithoutRescanningInsertedText) {
     app.ReportError(1, 5, 2);
     ASSERT_EQ(kit::dialogs::Alerts().size(), 1u);
     EXPECT_EQ(kit::dialogs::Alerts()[0].text, "Args <@2>|b||@1@4|<@2>");
+}
+
+}  // namespace
+
+namespace {
+
+// A window whose press handling fails.
+class FailingWindow : public AEventHandler {
+public:
+    std::intptr_t Notify(int code) override {
+        if (code == 104) AErrorState::Raise(3, 31, 0);
+        return 0;
+    }
+};
+
+TEST(MainLoopTest, QuitRequestOfTheDisplayEndsTheLoop) {
+    kit::testing::Reset();
+    TestApplication app;
+    kit::testing::Quit();
+    app.MainLoop();
+    EXPECT_TRUE(app.IsQuitting());
+    kit::testing::Reset();
+}
+
+TEST(MainLoopTest, ErrorFromEventHandlingIsReportedAndTheLoopGoesOn) {
+    kit::testing::Reset();
+    kit::res::OpenLibraryText("Test", "module TestMod\nwindow W box 0 0 50 50 label \"W\"\n",
+                              "w.dat");
+    TestApplication app;
+    kit::Window* window = WIN_Load("TestMod", "W");
+    FailingWindow wrapper;
+    SetWrapperOf(window, &wrapper);
+    WGT_SetNfyProc(window, DispatchKitNotify);
+    WIN_Show(window);
+    kit::testing::Press(window);
+    kit::testing::Release(window);
+    EXPECT_THROW(app.MainLoop(), kit::NoInput);
+    EXPECT_FALSE(app.IsQuitting());
+    EXPECT_EQ(velmo_test::TakeAlertTexts(), (std::vector<std::string>{"Error 31 occured"}));
+    EXPECT_FALSE(ERR_InError());
+    kit::testing::Reset();
+    kit::res::CloseAllLibraries();
 }
 
 }  // namespace

@@ -202,3 +202,98 @@ TEST_F(CommandHandlerTest, PostedNullCommandIsIgnored) {
 }
 
 }  // namespace
+
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "kit/res/res.h"
+#include "kit/testing/testing.h"
+
+namespace {
+
+class CursorCommand : public ACommand {
+public:
+    CursorCommand(kit::Window* window, bool& waitSeen, bool fail)
+        : window_(window), waitSeen_(waitSeen), fail_(fail) {
+        InitCommand(7, nullptr, false, false, nullptr);
+    }
+    void DoIt() override {
+        waitSeen_ = WGT_IsWaitCursor(window_);
+        if (fail_) AErrorState::Raise(3, 1, 0);
+    }
+
+private:
+    kit::Window* window_;
+    bool& waitSeen_;
+    bool fail_;
+};
+
+TEST(CommandCursorTest, ActiveWindowShowsTheWaitCursorWhileACommandRuns) {
+    kit::testing::Reset();
+    kit::res::OpenLibraryText("Test", "module TestMod\nwindow W box 0 0 50 50 label \"W\"\n",
+                              "w.dat");
+    TestApplication app;
+    kit::Window* window = WIN_Load("TestMod", "W");
+    WIN_Show(window);
+    ASSERT_EQ(WIN_GetActiveWin(), window);
+    for (bool fail : {false, true}) {
+        bool waitSeen = false;
+        auto* command = new CursorCommand(window, waitSeen, fail);
+        if (fail) {
+            EXPECT_THROW(app.PerformCommand(command), kit::Failure);
+        } else {
+            app.PerformCommand(command);
+        }
+        EXPECT_TRUE(waitSeen) << fail;
+        EXPECT_FALSE(WGT_IsWaitCursor(window)) << fail;
+    }
+    AErrorState::Clear();
+    kit::testing::Reset();
+    kit::res::CloseAllLibraries();
+}
+
+// A wrapper that records the notifications it is given.
+class Recorder : public AEventHandler {
+public:
+    std::intptr_t Notify(int code) override {
+        codes.push_back(code);
+        return 40 + code;
+    }
+    std::vector<int> codes;
+};
+
+TEST(DispatchKitNotifyTest, CallsTheWrapperAndMarksMenusDirtyForSomeCodes) {
+    kit::Widget* widget = WGT_Create();
+    Recorder wrapper;
+    SetWrapperOf(widget, &wrapper);
+    EXPECT_EQ(WrapperOf(widget), &wrapper);
+    for (int code : {100, 104, 109, 117, 134, 171}) {
+        ClearMenusDirty();
+        EXPECT_EQ(DispatchKitNotify(widget, code), 40 + code);
+        EXPECT_EQ(gMenusDirty != 0, code == 104 || code == 117 || code == 134) << code;
+    }
+    EXPECT_EQ(wrapper.codes, (std::vector<int>{100, 104, 109, 117, 134, 171}));
+    WGT_Terminate(widget);
+}
+
+class PlainHandler : public AEventHandler {
+public:
+    void DoEvent(std::int32_t number, std::int32_t value, AEvent*) override {
+        seen.push_back(number * 1000 + value);
+    }
+    std::vector<int> seen;
+};
+
+TEST(EventTest, PlainEventReachesItsTargetAndIsReleased) {
+    TestApplication app;
+    PlainHandler target;
+    auto* event = new AEvent;
+    event->Initialize(0x10005, 3, &target);
+    event->SetChangesMenus(true);
+    ClearMenusDirty();
+    app.PostEvent(event);
+    app.Drain();  // the sanitizer reports the event if it is not freed
+    EXPECT_EQ(target.seen, (std::vector<int>{5003}));
+    EXPECT_NE(gMenusDirty, 0);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "TestApplication.h"
 #include "framework/AErrorState.h"
+#include "kit/backend/dsply.h"
 #include "kit/events/event.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
@@ -24,6 +25,10 @@ module TestMod
 menubar TestBar {
   menu "Edit" {
     item "Undo" id 100
+    item "New" id 1520
+    item "New Anchor" id 420 visible 0
+    item "Look 1" id 301 checkmode 1
+    item "Look 2" id 302 checkmode 1
   }
   menu "File" {
     separator
@@ -310,6 +315,56 @@ TEST_F(MenuManagerTest, UndoLabelFollowsTheNameEvenForTheSameNumberAndState) {
     };
     Refresh();
     EXPECT_EQ(Label(bar, 100), "Undo Rotate");
+}
+
+TEST_F(MenuManagerTest, PlugInDocumentTypesAreInsertedAfter420Once) {
+    app.plugInTypes = {"Alpha", "Beta"};
+    Refresh();
+    ASSERT_TRUE(Item(bar, 4200).exists);
+    ASSERT_TRUE(Item(bar, 4201).exists);
+    EXPECT_EQ(Label(bar, 4200), "Alpha");
+    // Each goes right after 420, so the later one comes first.
+    EXPECT_EQ(Item(bar, 4201).index, Item(bar, 420).index + 1);
+    EXPECT_EQ(Item(bar, 4200).index, Item(bar, 420).index + 2);
+    EXPECT_TRUE(Item(bar, 4200).enabled);
+    EXPECT_FALSE(Item(bar, 420).visible);
+    Refresh();
+    EXPECT_EQ(MENU_GetNumItems(MBAR_FindMenuOfId(bar, 420, nullptr)), 7);
+    EXPECT_TRUE(Item(bar, 4201).enabled);
+}
+
+TEST_F(MenuManagerTest, LookCommandsSetTheLookAndMoveTheCheckMark) {
+    Refresh();
+    app.DoMenuCommand(302);
+    EXPECT_EQ(DSPLY_GetLook(), 4);
+    EXPECT_TRUE(IsMenuCommandEnabled(302));
+    app.DoMenuCommand(301);
+    EXPECT_EQ(DSPLY_GetLook(), 3);
+    Refresh();
+    int index = -1;
+    kit::Menu* menu = MBAR_FindMenuOfId(bar, 301, &index);
+    MENU_GoIndex(menu, index);
+    EXPECT_TRUE(MENU_CurIsChecked(menu));
+    MBAR_FindMenuOfId(bar, 302, &index);
+    MENU_GoIndex(menu, index);
+    EXPECT_FALSE(MENU_CurIsChecked(menu));
+}
+
+TEST_F(MenuManagerTest, WindowItemShowsItsWindowWhileItIsOpen) {
+    kit::Window* other = WIN_Load("TestMod", "Plain");
+    SetWrapperOf(other, &wrapper);
+    WIN_Show(other);
+    extraWindows.push_back(other);
+    Refresh();
+    EXPECT_EQ(Label(bar, 802), "Plain");
+    WIN_Minimize(other);
+    app.DoMenuCommand(802);
+    EXPECT_FALSE(WIN_IsMinimized(other));
+    // A window closed since the last refresh is left alone.
+    WIN_SelfTerminate(other);
+    extraWindows.clear();
+    app.DoMenuCommand(802);
+    EXPECT_EQ(WIN_GetNumOpen(), 1);
 }
 
 TEST_F(MenuManagerTest, ForgettingTheBarDropsTheRecords) {
