@@ -1,0 +1,22 @@
+#include "geometry/ARealPoint.h"
+
+#include <cmath>
+#include <numbers>
+
+double ARealPoint::PseudoAngle(const ARealPoint& p) const {
+    double dx = p.x - x;
+    double dy = p.y - y;
+    double t = (dx == 0.0 && dy == 0.0) ? 0.0 : dy / (std::fabs(dx) + std::fabs(dy));
+    constexpr double quarter = std::numbers::pi / 2.0;
+    if (dx < 0.0) return (2.0 - t) * quarter;
+    if (dy < 0.0) return (t + 4.0) * quarter;
+    return t * quarter;
+}
+
+ARealPoint ARealPoint::RotatedAbout(const ARealPoint& centre, double angle) const {
+    double dx = x - centre.x;
+    double dy = y - centre.y;
+    double c = std::cos(angle);
+    double s = std::sin(angle);
+    return {centre.x + dx * c + dy * s, centre.y - dx * s + dy * c};
+}

@@ -1,0 +1,82 @@
+#include "geometry/ARealRect.h"
+
+#include <algorithm>
+
+ARealRect ARealRect::ARealRectNormalized(const ARealPoint& a, const ARealPoint& b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) - std::min(a.x, b.x),
+            std::max(a.y, b.y) - std::min(a.y, b.y)};
+}
+
+bool ARealRect::Intersects(const ARealRect& other) const {
+    return x + width >= other.x && x <= other.x + other.width && y + height >= other.y &&
+           y <= other.y + other.height;
+}
+
+bool ARealRect::Contains(const ARealRect& other) const {
+    return x <= other.x && x + width >= other.x + other.width && y <= other.y &&
+           y + height >= other.y + other.height;
+}
+
+void ARealRect::IncludePoint(const ARealPoint& p) {
+    if (width < 0.0 || height < 0.0) {
+        *this = ARealRect(p.x, p.y, 0.0, 0.0);
+        return;
+    }
+    if (p.x < x) {
+        width += x - p.x;
+        x = p.x;
+    } else if (x + width < p.x) {
+        width = p.x - x;
+    }
+    if (p.y < y) {
+        height += y - p.y;
+        y = p.y;
+    } else if (y + height < p.y) {
+        height = p.y - y;
+    }
+}
+
+void ARealRect::IncludeRect(const ARealRect& other) {
+    if (other.width < 0.0 || other.height < 0.0) return;
+    IncludePoint(other.Origin());
+    IncludePoint(other.Corner());
+}
+
+namespace {
+
+// The common interval of [lo, lo + extent] and [otherLo, otherLo + otherExtent]
+// on one axis; start and end are equal (0) when the intervals are disjoint
+// and equal when they only touch.
+void CommonInterval(double lo, double extent, double otherLo, double otherExtent, double& start,
+                    double& end) {
+    double e = lo + extent;
+    double oe = otherLo + otherExtent;
+    if (otherLo <= lo && lo <= oe) {
+        start = lo;
+    } else if (lo <= otherLo && otherLo <= e) {
+        start = otherLo;
+    } else {
+        start = 0.0;
+    }
+    if (otherLo <= e && e <= oe) {
+        end = e;
+    } else if (lo <= oe && oe < e) {
+        end = oe;
+    } else {
+        end = 0.0;
+    }
+}
+
+}  // namespace
+
+void ARealRect::IntersectWith(const ARealRect& other) {
+    double sx, ex, sy, ey;
+    CommonInterval(x, width, other.x, other.width, sx, ex);
+    CommonInterval(y, height, other.y, other.height, sy, ey);
+    if (sx == ex || sy == ey) {
+        width = 0.0;
+        height = 0.0;
+        return;
+    }
+    *this = ARealRect(sx, sy, ex - sx, ey - sy);
+}

@@ -1,0 +1,50 @@
+// Axis-parallel rectangles of doubles: origin (x, y) and extent (width,
+// height), covering [x, x + width] x [y, y + height].
+//
+// A rectangle is empty when either extent is negative (or not a number); a
+// zero extent is a point or a line, not empty.  Nothing normalises a
+// rectangle by itself.
+#pragma once
+
+#include "geometry/ARealPoint.h"
+
+struct ARealRect {
+    double x = 0.0;
+    double y = 0.0;
+    double width = -1.0;
+    double height = -1.0;
+
+    // The customary empty rectangle: origin (0, 0), extent (-1, -1).
+    constexpr ARealRect() = default;
+    constexpr ARealRect(double ox, double oy, double w, double h)
+        : x(ox), y(oy), width(w), height(h) {}
+
+    // Origin a and extent b - a, not normalised: a corner b left of or
+    // below a gives a negative, empty extent.
+    static constexpr ARealRect ARealRectCorners(const ARealPoint& a, const ARealPoint& b) {
+        return {a.x, a.y, b.x - a.x, b.y - a.y};
+    }
+    // Per axis the smaller coordinate and the distance to the larger.
+    static ARealRect ARealRectNormalized(const ARealPoint& a, const ARealPoint& b);
+
+    constexpr bool operator==(const ARealRect&) const = default;
+
+    bool IsEmpty() const { return !(width >= 0.0) || !(height >= 0.0); }
+    constexpr ARealPoint Origin() const { return {x, y}; }
+    constexpr ARealPoint Extent() const { return {width, height}; }
+    constexpr ARealPoint Corner() const { return {x + width, y + height}; }
+    constexpr ARealPoint Center() const { return {x + width / 2.0, y + height / 2.0}; }
+
+    // Whether the rectangles overlap; touching edges count.
+    bool Intersects(const ARealRect& other) const;
+    // Whether the other rectangle lies within this one, borders included.
+    bool Contains(const ARealRect& other) const;
+
+    // Grows to hold the point; an empty rectangle becomes the point itself.
+    void IncludePoint(const ARealPoint& p);
+    // Grows to hold the other rectangle; an empty one changes nothing.
+    void IncludeRect(const ARealRect& other);
+    // Shrinks to the common part.  When nothing or only an edge or a corner
+    // is common, the extent becomes (0, 0) and the origin stays.
+    void IntersectWith(const ARealRect& other);
+};
