@@ -1,0 +1,66 @@
+// The program's way from its entry to the running main loop and back.
+#pragma once
+
+#include "framework/ABlock.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Splits a command line into the program's argument vector.  Only the blank
+// (character 32) separates words; tabs, quotes and backslashes are ordinary
+// characters, so a quoted name with a blank in it gives two words that keep
+// their quote marks.  The words stay in the command-line text, which is cut
+// in place (a zero replaces the first blank after each word).
+//
+// *vector is one heap block, freed with FreeArgumentVector: entry 0 the
+// program's own file, then one entry per word, then a null entry.  *count is
+// the number of entries before the null one (the words plus 1).  The
+// instance is the program's module, kept for the callers' form.
+void SplitCommandLine(void* instance, char* commandLine, int* count, char*** vector);
+void FreeArgumentVector(char** vector);
+
+// The environment translation the program installs in front of the kit's:
+// "ND_PATH" gains the program's folder after the value from the
+// environment (worked out on the first call and kept), "ND_NATIVEMENU" is
+// "0", and every other name is left to the default translation (none).
+std::optional<std::string> TranslateEnvironmentName(std::string_view name);
+
+// For tests: forgets the kept "ND_PATH" answer.
+void ForgetEnvironmentTranslation();
+
+// A function run once at start-up, after the resource file is open and
+// before the main loop.
+using AStartupFunction = void (*)();
+
+// A list of registered functions, filled by static registrars.
+class ARegistrationList {
+public:
+    ARegistrationList() : functions_(10) {}
+
+    void Add(AStartupFunction function) { functions_.InsertAt(function, -1); }
+    int Count() const { return functions_.Count(); }
+    AStartupFunction operator[](int i) const { return functions_[i]; }
+
+    // Calls every function in the order of registration; a function that
+    // registers another one sees it run in its turn.
+    void RunAll() const;
+
+private:
+    ABlock<AStartupFunction> functions_;
+};
+
+// The start-up functions of the program, made on first use so that
+// registrars may run before this list's own static initialisation.
+ARegistrationList& StartupFunctionList();
+
+// A static registrar of a start-up function:
+//     static RegisterStartupFunction sLoadPens(&LoadPens);
+// Registration only appends to a list, so registrars may run in any order of
+// static initialisation.
+struct RegisterStartupFunction {
+    explicit RegisterStartupFunction(AStartupFunction function);
+};
+
+// Calls every registered start-up function in the order of registration.
+void RunStartupFunctions();
