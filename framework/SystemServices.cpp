@@ -72,3 +72,60 @@ std::string GetClipboardText() {
 bool PutClipboardText(const std::string& text) { return kit::clipboard::SetText(text); }
 
 void ForgetSystemSettings() { Kept() = KeptSettings(); }
+
+std::string ExternalProgramFailureText(const std::string& commandLine, int reason) {
+    const char* why = nullptr;
+    switch (reason) {
+        case 0: why = "System was out of memory, executable file was corrupt, or relocations were invalid."; break;
+        case 2: why = "File was not found."; break;
+        case 3: why = "Path was not found."; break;
+        case 5: why = "Attempt was made to dynamically link to a task, or there was a sharing or network-protection error."; break;
+        case 6: why = "Library required separate data segments for each task."; break;
+        case 8: why = "There was insufficient memory to start the application."; break;
+        case 10: why = "Windows version was incorrect."; break;
+        case 11: why = "Executable file was invalid. Either it was not a Windows application or there was an error in the .EXE image."; break;
+        case 12: why = "Application was designed for a different operating system."; break;
+        case 13: why = "Application was designed for MS-DOS 4.0."; break;
+        case 14: why = "Type of executable file was unknown."; break;
+        case 15: why = "Attempt was made to load a real-mode application (developed for an earlier version of Windows)."; break;
+        case 16: why = "Attempt was made to load a second instance of an executable file containing multiple data segments that were not marked read-only."; break;
+        case 19: why = "Attempt was made to load a compressed executable file. The file must be decompressed before it can be loaded."; break;
+        case 20: why = "Dynamic-link library (DLL) file was invalid. One of the DLLs required to run this application was corrupt."; break;
+        case 21: why = "Application requires Microsoft Windows 32-bit extensions."; break;
+        default: break;
+    }
+    std::string text = "Error executing the command \"" + commandLine + "\" :";
+    if (why != nullptr) {
+        text += why;
+    } else {
+        text += "Unknown Error (" + std::to_string(reason) + ").";
+    }
+    return text;
+}
+
+std::string OpenDocumentFailureText(const std::string& name, int reason) {
+    const char* why = nullptr;
+    switch (reason) {
+        case 0: why = "Windows is out of memory or resources"; break;
+        case 2: why = "File not found"; break;
+        case 3: why = "Path was not found"; break;
+        case 5: why = "The operating system denied access to the file"; break;
+        case 8: why = "There was not enough memory to complete the operation"; break;
+        case 11: why = "The .EXE file is invalid (non-Win32 .EXE of error in .EXE image)"; break;
+        case 26: why = "A sharing violation occcured"; break;
+        case 27: why = "The filename association is incomplete or invalid"; break;
+        case 28: why = "The DDe transaction could not be completed because the request timed out"; break;
+        case 29: why = "The DDE transaction failed"; break;
+        case 30: why = "The DDE transaction could not be completed because othe DDE transactions were geing processed"; break;
+        case 31: why = "There is no application associated with the given filename extension"; break;
+        case 32: why = "The specified dynamic-link lybrary was not found"; break;
+        default: break;
+    }
+    std::string text = "Error openning the document \"" + name + "\" :";
+    if (why != nullptr) {
+        text += why;
+    } else {
+        text += "Unknow error " + std::to_string(reason);
+    }
+    return text;
+}

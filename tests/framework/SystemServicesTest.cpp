@@ -135,4 +135,46 @@ TEST_F(SystemServicesTest, PutClipboardTextReportsAClipboardThatRefused) {
     kit::clipboard::local::Clear();
 }
 
+TEST(FailureTextTest, StartingAProgram) {
+    struct Case {
+        int reason;
+        std::string expected;
+    };
+    const std::string head = "Error executing the command \"tool -x a.dat\" :";
+    const Case cases[] = {
+        {2, head + "File was not found."},
+        {3, head + "Path was not found."},
+        {5, head + "Attempt was made to dynamically link to a task, or there was a sharing or "
+                   "network-protection error."},
+        {11, head + "Executable file was invalid. Either it was not a Windows application or there "
+                    "was an error in the .EXE image."},
+        {21, head + "Application requires Microsoft Windows 32-bit extensions."},
+        {7, head + "Unknown Error (7)."},
+        {1, head + "Unknown Error (1)."},
+        {75, head + "Unknown Error (75)."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExternalProgramFailureText("tool -x a.dat", c.reason), c.expected) << c.reason;
+    }
+}
+
+TEST(FailureTextTest, OpeningADocument) {
+    struct Case {
+        int reason;
+        std::string expected;
+    };
+    const std::string head = "Error openning the document \"/h/VelmoHelp/Index.html\" :";
+    const Case cases[] = {
+        {2, head + "File not found"},
+        {26, head + "A sharing violation occcured"},
+        {31, head + "There is no application associated with the given filename extension"},
+        {32, head + "The specified dynamic-link lybrary was not found"},
+        {1, head + "Unknow error 1"},
+        {33, head + "Unknow error 33"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OpenDocumentFailureText("/h/VelmoHelp/Index.html", c.reason), c.expected) << c.reason;
+    }
+}
+
 }  // namespace
