@@ -1,8 +1,10 @@
 #include "framework/SystemServices.h"
 
+#include "framework/Alerts.h"
 #include "kit/core/env.h"
 #include "kit/platform/clipboard.h"
 #include "kit/platform/folders.h"
+#include "kit/platform/process.h"
 
 #include <algorithm>
 #include <optional>
@@ -70,6 +72,20 @@ std::string GetClipboardText() {
 }
 
 bool PutClipboardText(const std::string& text) { return kit::clipboard::SetText(text); }
+
+int RunExternalProgram(const std::string& commandLine) {
+    const kit::StartResult result = kit::RunCommandLine(commandLine);
+    if (result.started) return 1;
+    InfoAlert(ExternalProgramFailureText(commandLine, result.reason));
+    return 0;
+}
+
+int OpenDocumentWithShell(const std::string& name) {
+    const kit::StartResult result = kit::OpenWithSystem(name);
+    if (result.started) return 1;
+    InfoAlert(OpenDocumentFailureText(name, result.reason));
+    return 0;
+}
 
 void ForgetSystemSettings() { Kept() = KeptSettings(); }
 
