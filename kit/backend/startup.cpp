@@ -5,6 +5,7 @@
 #include "kit/core/time.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
+#include "kit/res/res.h"
 #include "kit/testing/testing.h"
 
 #include <cstdio>
@@ -66,6 +67,9 @@ int RunMain(const std::function<int()>& body) {
             return 2;
         } catch (const NoInput& e) {
             std::fprintf(stderr, "velmo: %s\n", e.what());
+            return 1;
+        } catch (const res::ResourceError& e) {
+            std::fprintf(stderr, "velmo: %s\n", e.Record().args[0].c_str());
             return 1;
         }
     });

@@ -67,6 +67,7 @@ MenuItem* RunPopUp(Menu& menu) {
         }
         value = d::Run(window);
         d::Close(window);
+        if (!d::Headless()) records[recordIndex].answered = true;
     } catch (...) {
         d::Close(window);
         throw;

@@ -108,6 +108,7 @@ int ALRTW_Process(kit::AlertWindow* alert, const std::string& text) {
         }
         const int value = d::Run(window);
         d::Close(window);
+        if (!d::Headless()) records[recordIndex].answered = true;  // a person answered
         records[recordIndex].answer = value;
         alert->lastAnswer = value;
         return value;

@@ -64,6 +64,7 @@ std::optional<std::string> RunFileDialog(bool folder, const std::string& prompt,
         value = d::Run(window);
         chosen = field->text;
         d::Close(window);
+        if (!d::Headless()) records[recordIndex].answered = true;
     } catch (...) {
         d::Close(window);
         throw;

@@ -23,8 +23,7 @@ struct Token {
 };
 
 [[noreturn]] void Fail(const std::string& file, int line, const std::string& problem) {
-    const std::string where = file + ":" + std::to_string(line) + ": " + problem;
-    Raise(4, -996, 0, where, problem, file);
+    RaiseResourceError(file + ":" + std::to_string(line) + ": " + problem, problem, file);
 }
 
 std::vector<Token> Tokenize(std::string_view line, const std::string& file, int lineNo) {
@@ -266,6 +265,16 @@ public:
             Fail(*file_, open.node.line,
                  "the block of " + open.node.kind + " \"" + open.node.name +
                      "\" opened here is never closed with \"}\"");
+        }
+        // A window's menu bar must be a menu bar of the same module.
+        for (const Resource& r : resources_) {
+            if (!r.node.Has("menubar")) continue;
+            const std::string bar = r.node.Text("menubar");
+            bool found = false;
+            for (const Resource& other : resources_)
+                if (other.module == r.module && other.node.name == bar && other.node.kind == "menubar") found = true;
+            if (!found)
+                Error(r.node.line, "module \"" + r.module + "\" has no menu bar named \"" + bar + "\"");
         }
         return std::move(resources_);
     }

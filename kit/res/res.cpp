@@ -44,6 +44,14 @@ void Register(Library library) {
 
 }  // namespace
 
+void RaiseResourceError(const std::string& report, const std::string& problem, const std::string& file) {
+    try {
+        Raise(4, -996, 0, report, problem, file);
+    } catch (const Failure& failure) {
+        throw ResourceError(failure.Record());
+    }
+}
+
 const Attr* Node::Find(const std::string& attr) const {
     for (const Attr& a : attrs)
         if (a.name == attr) return &a;
@@ -122,14 +130,14 @@ void OpenLibrary(const std::string& library, const std::string& fileName) {
         for (const std::string& f : SearchPath()) folders += (folders.empty() ? "" : ";") + f;
         const std::string problem = "the resource file \"" + fileName +
                                     "\" is not in any folder of the resource path (" + folders + ")";
-        Raise(4, -996, 0, problem, problem, fileName);
+        RaiseResourceError(problem, problem, fileName);
     }
     std::ifstream in(*path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     if (!in.good() && !in.eof()) {
         const std::string problem = "the resource file \"" + *path + "\" cannot be read";
-        Raise(4, -996, 0, problem, problem, *path);
+        RaiseResourceError(problem, problem, *path);
     }
     Register({library, *path, ParseText(text.str(), *path, library)});
 }

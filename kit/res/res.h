@@ -8,6 +8,8 @@
 // libraries were opened; a missing resource answers none.
 #pragma once
 
+#include "kit/core/err.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,6 +47,18 @@ struct Node {
     std::string Where() const;
 };
 
+// The failure raised for a resource file that cannot be found, read or
+// parsed: a kit::Failure (the pending error is filled) whose first argument
+// is the one-line report "file:line: problem".
+class ResourceError : public Failure {
+public:
+    using Failure::Failure;
+};
+// Fills the pending error (severity 4, code -996, message 0, @1 report,
+// @2 problem, @3 file) and throws ResourceError.
+[[noreturn]] void RaiseResourceError(const std::string& report, const std::string& problem,
+                                     const std::string& file);
+
 // A top-level resource and where it was found.
 struct Resource {
     Node node;
@@ -53,8 +67,7 @@ struct Resource {
     std::string folder;  // folder of the resource file (icons lie in folder + "/icons")
 };
 
-// Parses resource text.  Throws kit::Failure (severity 4, code -996, message 0,
-// @1 "file:line: problem", @2 the problem, @3 the file) on any syntax error.
+// Parses resource text.  Throws ResourceError on any syntax error.
 // Answers the resources in file order.
 std::vector<Resource> ParseText(const std::string& text, const std::string& fileName,
                                 const std::string& library);
@@ -68,7 +81,7 @@ std::vector<std::string> SearchPath();
 std::optional<std::string> FindFile(const std::string& fileName);
 
 // Opens a resource file under a library name; reopening a library replaces
-// it.  Throws kit::Failure when the file cannot be found or read, or on a
+// it.  Throws ResourceError when the file cannot be found or read, or on a
 // syntax error.
 void OpenLibrary(const std::string& library, const std::string& fileName);
 // Registers already parsed text under a library name (tests and plug-ins).

@@ -24,7 +24,7 @@ std::string ParseError(const std::string& text) {
 TEST(ResParser, ReadsWindowsWithNestedChildrenAndAttributes) {
     const auto resources = kit::res::ParseText(
         "module Mod  # trailing comment\n"
-        "dialog dMain box 10 20 300 200 label \"Main # not a comment\" menubar bar {\n"
+        "dialog dMain box 10 20 300 200 label \"Main # not a comment\" {\n"
         "  button Ok*TButton box 5 5 80 24 label OK\n"
         "  panel Inner*Panel box 0 40 300 100 {\n"
         "    textfield \"Name Field*TField\" box 1 2 3 4 text \"a \\\"b\\\"\\n\" value -7\n"
@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"module M\nicon i file missing.png\n", "t.dat:2: the file \"/fixtures/icons/missing.png\" does not exist"},
         ErrorCase{"module M\nicon i file ../x.png\n", "t.dat:2: \"../x.png\" must be a plain file name"},
         ErrorCase{"module M\nwindow w box 0 0 -1 1\n", "t.dat:2: the width and height of a box may not be negative"},
-        ErrorCase{"module M\nwindow w box 0 0 1 1 { x\n", "t.dat:2: \"{\" must end the line"}),
+        ErrorCase{"module M\nwindow w box 0 0 1 1 { x\n", "t.dat:2: \"{\" must end the line"},
+        ErrorCase{"module M\nmenubar b {\n}\nmodule N\nwindow w box 0 0 1 1 menubar b\n", "t.dat:5: module \"N\" has no menu bar named \"b\""}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(ResParser, SyntaxErrorRaisesTheKitFailure) {
