@@ -2,10 +2,49 @@
 #pragma once
 
 #include "framework/ABlock.h"
+#include "kit/core/err.h"
+#include "kit/platform/msw.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+class AApplication;
+
+// The program's entry: starts the kit, splits the command line (the words
+// after the program's name, separated by blanks) into the argument vector
+// the kit keeps, and runs the program.  The instance handles and the show
+// state are kept for the callers' form.  Answers the process's exit status.
+int ProgramEntry(void* instance, void* previousInstance, char* commandLine, int showState);
+
+// Runs the program: the kit's error frames and libraries, the application
+// object with its resources, the start-up functions, the Hebrew fonts when
+// asked for, and the application's main loop.  Answers 0.
+int RunProgram(int count, char** vector);
+
+// Starts the kit: chooses the display, installs the environment translation
+// in front of the kit's, loads what the kit loads last (the script), and
+// takes requests from other processes (NativeMessageHook).
+void StartKitLibraries();
+
+// Makes the program's application object and opens its resource file, which
+// makes it the application (gApplication).
+using AApplicationMaker = AApplication* (*)();
+// Sets the maker that RunProgram uses; the program sets it before its entry.
+void SetApplicationMaker(AApplicationMaker maker);
+
+// The head of the error-frame chain, kept from the kit.
+extern ERR_Chain gErrorChain;
+
+// Requests from other processes: 1024 shows every window of the front
+// document; 1025 opens the named file as a project, or brings it to the
+// front when it is open already.  Anything else gets the kit's default
+// handling.
+void NativeMessageHook(const MSW_Message& message);
+
+// The Hebrew fonts: the standard text font's family and the number fonts of
+// contours, mesh nodes and elements become "Miriam".
+void ApplyHebrewFonts();
 
 // Splits a command line into the program's argument vector.  Only the blank
 // (character 32) separates words; tabs, quotes and backslashes are ordinary
