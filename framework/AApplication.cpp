@@ -14,6 +14,7 @@
 #include "kit/core/err.h"
 #include "kit/events/event.h"
 #include "kit/files/fmgr.h"
+#include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
@@ -386,7 +387,12 @@ void AApplication::DoMenuCommand(std::int32_t number) {
     if (n == 400) {
         ShowPlugInList();
     } else if (n >= kFirstWindowItem && n <= kLastWindowItem) {
-        auto* window = reinterpret_cast<kit::Window*>(MenuCommandClientData(n));
+        // The item's client data is its window.
+        kit::Window* window = nullptr;
+        kit::Menu* menu = fMenuManager.FindKitMenuOfCommand(static_cast<std::uint16_t>(n));
+        if (menu != nullptr && MENU_GoId(menu, n)) {
+            window = reinterpret_cast<kit::Window*>(MENU_CurGetClientData(menu));
+        }
         // The item may outlive its window until the next refresh.
         const int count = WIN_GetNumOpen();
         for (int i = 0; i < count; ++i) {

@@ -67,6 +67,10 @@ void ADataHandlerManager::ListTypeNames(std::vector<std::string>& names) {
     for (const auto& [code, record] : Registry()) names.push_back(record.name);
 }
 
+void ADataHandlerManager::ListTypeNames(AStringBlock& names) {
+    for (const auto& [code, record] : Registry()) names.InsertAt(record.name, -1);
+}
+
 ADataHandler* HandlerForCode(std::int32_t code) { return ADataHandlerManager::FindByCode(code); }
 
 ADataHandler* HandlerForName(const char* name) {
@@ -74,7 +78,7 @@ ADataHandler* HandlerForName(const char* name) {
 }
 
 void WriteHandlerCode(AStream& stream, const ADataHandler* handler) {
-    stream.WriteShort(static_cast<std::int16_t>(handler != nullptr ? handler->TypeCode() : 0));
+    stream.WriteShort(static_cast<std::int16_t>(handler != nullptr ? handler->GetTypeCode() : 0));
 }
 
 void ReadHandlerCode(AStream& stream, ADataHandler*& handler) {

@@ -81,10 +81,10 @@ TEST(GeneralValueTest, RawAccessForPlugIns) {
 // --- the registry ---------------------------------------------------------------
 
 TEST(ADataHandlerManagerTest, FindsHandlersByCodeAndName) {
-    EXPECT_EQ(Handler(50).TypeName(), "Real");  // the mark is ignored
-    EXPECT_EQ(Handler(64).TypeName(), "Real");  // nothing registered
-    EXPECT_EQ(Handler(4161).TypeName(), "String");
-    EXPECT_EQ(Handler(128).TypeCode(), 128);
+    EXPECT_EQ(Handler(50).GetTypeName(), "Real");  // the mark is ignored
+    EXPECT_EQ(Handler(64).GetTypeName(), "Real");  // nothing registered
+    EXPECT_EQ(Handler(4161).GetTypeName(), "String");
+    EXPECT_EQ(Handler(128).GetTypeCode(), 128);
     EXPECT_EQ(ADataHandlerManager::FindByName("real"), &Handler(48));
     EXPECT_EQ(ADataHandlerManager::FindByName("*layer & parameter"), &Handler(128));
     EXPECT_EQ(ADataHandlerManager::FindByName("Complex"), nullptr);
@@ -96,6 +96,11 @@ TEST(ADataHandlerManagerTest, FindsHandlersByCodeAndName) {
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
               (std::vector<std::string>{"Boolean", "Integer", "Real", "*Layer & Parameter",
                                         "String"}));
+    AStringBlock block;
+    block.InsertAt("first", -1);
+    ADataHandlerManager::ListTypeNames(block);
+    ASSERT_EQ(block.Count(), static_cast<int>(names.size()) + 1);
+    EXPECT_EQ(block[1], "Boolean");
 }
 
 TEST(ADataHandlerManagerTest, LayerReferencesArePlainValues) {
