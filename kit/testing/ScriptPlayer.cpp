@@ -257,7 +257,7 @@ bool ScriptPlayer::Supply(Need need) {
                 ++next_;
                 continue;
             }
-            clock::Advance(kWaitStepMs);
+            clock::WaitUntil(clock::Now() + kWaitStepMs);
             return true;
         }
         const bool gave = Perform(a);
