@@ -48,7 +48,7 @@ int RunProgram(int, char**) {
     gErrorChain = ERR_Master();
     ERR_Init();
     StartKitLibraries();
-    if (gApplicationMaker == nullptr) kit::Raise(4, -999, 0, "no application to run");
+    if (gApplicationMaker == nullptr) throw kit::StartupError("no application to run");
     const std::unique_ptr<AApplication> application(gApplicationMaker());
     RunStartupFunctions();
     if (IsHebrewOn()) ApplyHebrewFonts();

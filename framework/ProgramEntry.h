@@ -31,6 +31,7 @@ void StartKitLibraries();
 // makes it the application (gApplication).
 using AApplicationMaker = AApplication* (*)();
 // Sets the maker that RunProgram uses; the program sets it before its entry.
+// Without one the start-up ends with kit::StartupError.
 void SetApplicationMaker(AApplicationMaker maker);
 
 // The head of the error-frame chain, kept from the kit.

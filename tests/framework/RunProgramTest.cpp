@@ -247,7 +247,7 @@ TEST_F(ProgramEntryTest, StartsTheKitTheApplicationAndTheStartupFunctionsInTurn)
 TEST_F(ProgramEntryTest, WithoutAnApplicationTheStartFails) {
     ScopedEnv script("KIT_SCRIPT", dir / "quit.kit");
     char line[] = "";
-    EXPECT_THROW(ProgramEntry(nullptr, nullptr, line, 0), kit::Failure);
+    EXPECT_THROW(ProgramEntry(nullptr, nullptr, line, 0), kit::StartupError);
 }
 
 }  // namespace
