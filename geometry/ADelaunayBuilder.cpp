@@ -1,0 +1,377 @@
+#include "geometry/ADelaunayBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "geometry/DelaunayWalk.h"
+
+namespace delaunay_detail {
+
+LinkedLists::LinkedLists(std::int32_t nodes, std::int64_t entries)
+    : fHead(static_cast<std::size_t>(nodes) + 1, -1) {
+    fEntries.reserve(static_cast<std::size_t>(entries));
+}
+
+LinkedLists::Pos LinkedLists::NewEntry(std::int32_t value) {
+    Pos e;
+    if (fFree >= 0) {
+        e = fFree;
+        fFree = fEntries[e].next;
+    } else {
+        e = static_cast<Pos>(fEntries.size());
+        fEntries.push_back({});
+    }
+    fEntries[e].value = value;
+    return e;
+}
+
+void LinkedLists::Append(std::int32_t n, std::int32_t value) {
+    const Pos e = NewEntry(value);
+    const Pos head = fHead[n];
+    if (head < 0) {
+        fEntries[e].next = e;
+        fEntries[e].prev = e;
+        fHead[n] = e;
+        return;
+    }
+    const Pos tail = fEntries[head].prev;
+    fEntries[e].prev = tail;
+    fEntries[e].next = head;
+    fEntries[tail].next = e;
+    fEntries[head].prev = e;
+}
+
+void LinkedLists::InsertAfter(Pos a, std::int32_t value) {
+    const Pos e = NewEntry(value);
+    const Pos b = fEntries[a].next;
+    fEntries[e].prev = a;
+    fEntries[e].next = b;
+    fEntries[a].next = e;
+    fEntries[b].prev = e;
+}
+
+void LinkedLists::InsertBefore(std::int32_t n, Pos b, std::int32_t value) {
+    const Pos e = NewEntry(value);
+    const Pos a = fEntries[b].prev;
+    fEntries[e].prev = a;
+    fEntries[e].next = b;
+    fEntries[a].next = e;
+    fEntries[b].prev = e;
+    if (fHead[n] == b) fHead[n] = e;
+}
+
+void LinkedLists::Remove(std::int32_t n, std::int32_t value) {
+    const Pos p = Find(n, value);
+    const Pos a = fEntries[p].prev;
+    const Pos b = fEntries[p].next;
+    fEntries[a].next = b;
+    fEntries[b].prev = a;
+    if (fHead[n] == p) fHead[n] = b;
+    fEntries[p].next = fFree;
+    fFree = p;
+}
+
+void LinkedLists::AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3) {
+    // k goes right after the next vertex in each vertex's list, as the packed
+    // form inserts it.
+    const std::int32_t n[3] = {i1, i2, i3};
+    for (int i = 0; i < 3; ++i) InsertAfter(Find(n[i], n[(i + 1) % 3]), k);
+    for (int i = 0; i < 3; ++i) Append(k, n[i]);
+}
+
+void LinkedLists::AddBoundary(std::int32_t k, std::int32_t nright, std::int32_t nleft) {
+    // k goes just before the 0 that ends nright's list, and first in nleft's.
+    InsertBefore(nright, Last(nright), k);
+    InsertBefore(nleft, First(nleft), k);
+    Append(k, nright);
+    // The boundary nodes between nright and nleft leave the boundary: k
+    // takes the place of their 0.
+    Pos p = Prev(Prev(Last(nright)));
+    for (;;) {
+        const std::int32_t next = At(p);
+        if (next == nleft) break;
+        Append(k, next);
+        const Pos last = Last(next);
+        fEntries[last].value = k;
+        p = Prev(last);
+    }
+    Append(k, nleft);
+    Append(k, 0);
+}
+
+void LinkedLists::Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2) {
+    Remove(io1, io2);
+    Remove(io2, io1);
+    // Where the new neighbour lands when its two neighbours-to-be are the last
+    // and the first entry follows from the packed form, which moves the array
+    // between the lists of in and io: after the first of the two when in
+    // comes before the io of the same rank, else before the second.
+    const std::int32_t lowOut = std::min(io1, io2);
+    const std::int32_t highOut = std::max(io1, io2);
+    auto insert = [&](std::int32_t node, std::int32_t added, std::int32_t first, std::int32_t second) {
+        const std::int32_t partner = node < added ? lowOut : highOut;
+        if (node < partner) {
+            InsertAfter(Find(node, first), added);
+        } else {
+            InsertBefore(node, Find(node, second), added);
+        }
+    };
+    // (in1, io1, io2) is counter-clockwise: in1 sees io1 before io2, in2 sees
+    // io2 before io1.
+    insert(in1, in2, io1, io2);
+    insert(in2, in1, io2, io1);
+}
+
+void LinkedLists::Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]) {
+    const PackedView packed(iadj, iend);
+    for (std::int32_t n = 1; n <= count; ++n) {
+        for (std::int32_t p = packed.First(n); p <= packed.Last(n); ++p) Append(n, packed.At(p));
+    }
+}
+
+void LinkedLists::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const {
+    std::int32_t pos = 0;
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const Pos head = fHead[n];
+        Pos p = head;
+        do {
+            iadj[pos++] = At(p);
+            p = Next(p);
+        } while (p != head);
+        iend[n - 1] = pos;
+    }
+}
+
+NodeGrid::NodeGrid(std::int32_t n, const double x[], const double y[]) : fX(x), fY(y) {
+    double x1 = x[0];
+    double y1 = y[0];
+    double x0 = x1;
+    double y0 = y1;
+    for (std::int32_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, x[i]);
+        x1 = std::max(x1, x[i]);
+        y0 = std::min(y0, y[i]);
+        y1 = std::max(y1, y[i]);
+    }
+    fX0 = x0;
+    fY0 = y0;
+    const double width = x1 - x0;
+    const double height = y1 - y0;
+    // About two nodes per cell at the finest level; a very thin box gets
+    // fewer cells rather than more.
+    const double target = std::max(1.0, n / 2.0);
+    double cell = std::sqrt(width * height / target);
+    const double thinnest = std::max(width, height) / target;
+    if (!(cell >= thinnest)) cell = thinnest;
+    if (!(cell > 0.0) || !std::isfinite(cell) || !std::isfinite(width) || !std::isfinite(height)) {
+        return;
+    }
+    std::size_t total = 0;
+    for (;;) {
+        const double nx = std::floor(width / cell) + 1.0;
+        const double ny = std::floor(height / cell) + 1.0;
+        Level level{static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny), 1.0 / cell, total};
+        total += static_cast<std::size_t>(level.nx) * static_cast<std::size_t>(level.ny);
+        fLevels.push_back(level);
+        if (level.nx == 1 && level.ny == 1) break;
+        cell *= 2.0;
+    }
+    fCells.assign(total, 0);
+}
+
+std::size_t NodeGrid::CellOf(const Level& level, double px, double py) const {
+    auto index = [](double offset, double scale, std::int32_t count) {
+        const double f = offset * scale;
+        if (!(f >= 1.0)) return std::size_t{0};
+        if (f >= count - 1) return static_cast<std::size_t>(count - 1);
+        return static_cast<std::size_t>(f);
+    };
+    const std::size_t ix = index(px - fX0, level.scale, level.nx);
+    const std::size_t iy = index(py - fY0, level.scale, level.ny);
+    return level.offset + iy * static_cast<std::size_t>(level.nx) + ix;
+}
+
+void NodeGrid::Add(std::int32_t k) {
+    const double px = fX[k - 1];
+    const double py = fY[k - 1];
+    for (const Level& level : fLevels) fCells[CellOf(level, px, py)] = k;
+}
+
+std::int32_t NodeGrid::Near(double px, double py) const {
+    for (const Level& level : fLevels) {
+        const std::int32_t node = fCells[CellOf(level, px, py)];
+        if (node != 0) return node;
+    }
+    return 0;
+}
+
+}  // namespace delaunay_detail
+
+using delaunay_detail::kUnlimitedSteps;
+using delaunay_detail::LocatePoint;
+
+ADelaunayBuilder::ADelaunayBuilder(std::int32_t n, const double x[], const double y[])
+    : fN(n), fX(x), fY(y), fLists(n, 6 * static_cast<std::int64_t>(n) + 16) {}
+
+std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std::int32_t iend[],
+                                   const DelaunayProgress* progress) {
+    fLists.Load(first - 1, iadj, iend);
+    for (std::int32_t k = first; k <= fN; ++k) {
+        std::int32_t i1 = 0;
+        std::int32_t i2 = 0;
+        std::int32_t i3 = 0;
+        Locate(k, i1, i2, i3);
+        if (delaunay_detail::IsDuplicate(k, i1, i2, i3, fX, fY)) return kDelaunayDuplicate;
+        delaunay_detail::ConnectAndSwap(fLists, k, i1, i2, i3, fX, fY);
+        if (fGrid) fGrid->Add(k);
+        if (!delaunay_detail::ReportProgress(progress, k)) {
+            fLists.Store(k, iadj, iend);
+            return kDelaunayStopped;
+        }
+    }
+    fLists.Store(fN, iadj, iend);
+    return kDelaunayDone;
+}
+
+void ADelaunayBuilder::Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3) {
+    const std::int32_t n0 = k - 1;
+    if (LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, fWalkBudget)) return;
+    if (LocateFromNearby(k, n0, i1, i2, i3)) return;
+    LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, kUnlimitedSteps);
+}
+
+void ADelaunayBuilder::EnsureGrid(std::int32_t inserted) {
+    if (fGrid || fGridFailed) return;
+    try {
+        fGrid.emplace(fN, fX, fY);
+    } catch (const std::bad_alloc&) {
+        // Walks then always start from the previous node.
+        fGrid.reset();
+        fGridFailed = true;
+        return;
+    }
+    for (std::int32_t i = 1; i <= inserted; ++i) fGrid->Add(i);
+}
+
+bool ADelaunayBuilder::LocateFromNearby(std::int32_t k, std::int32_t n0, std::int32_t& i1,
+                                        std::int32_t& i2, std::int32_t& i3) {
+    EnsureGrid(k - 1);
+    if (!fGrid) return false;
+    const std::int32_t start = fGrid->Near(X(k), Y(k));
+    if (start == 0 || start == n0) return false;
+    std::int32_t j1 = 0;
+    std::int32_t j2 = 0;
+    std::int32_t j3 = 0;
+    LocatePoint(fLists, start, X(k), Y(k), fX, fY, j1, j2, j3, kUnlimitedSteps);
+    if (j1 == 0) return false;
+    if (j3 != 0) {
+        if (!ConfirmInside(k, n0, j1, j2, j3)) return false;
+    } else if (!ConfirmOutside(k, j1, j2)) {
+        return false;
+    }
+    i1 = j1;
+    i2 = j2;
+    i3 = j3;
+    return true;
+}
+
+ADelaunayBuilder::Side ADelaunayBuilder::SideOf(std::int32_t a, std::int32_t b, double px,
+                                                double py) const {
+    return static_cast<Side>(delaunay_detail::OrientationSign(X(a), Y(a), X(b), Y(b), px, py));
+}
+
+bool ADelaunayBuilder::ConfirmInside(std::int32_t k, std::int32_t n0, std::int32_t& i1,
+                                     std::int32_t& i2, std::int32_t& i3) const {
+    const double px = X(k);
+    const double py = Y(k);
+    std::int32_t tri[3] = {i1, i2, i3};
+    int onArc = -1;
+    for (int e = 0; e < 3; ++e) {
+        const Side side = SideOf(tri[e], tri[(e + 1) % 3], px, py);
+        if (side == kRight) return false;
+        if (side == kOn) {
+            if (onArc >= 0) return false;  // On a vertex.
+            onArc = e;
+        }
+    }
+    if (onArc >= 0) {
+        // P lies on the arc a-b.  The walk from n0 stops in the triangle on
+        // n0's side of it; on a boundary arc P counts as outside.
+        const std::int32_t a = tri[onArc];
+        const std::int32_t b = tri[(onArc + 1) % 3];
+        const std::int32_t c = tri[(onArc + 2) % 3];
+        const auto pb = fLists.Find(a, b);
+        const std::int32_t d =
+            pb == fLists.First(a) ? fLists.At(fLists.Last(a)) : fLists.At(fLists.Prev(pb));
+        if (d == 0) {
+            i1 = b;
+            i2 = a;
+            i3 = 0;
+            return true;
+        }
+        const Side side = SideOf(a, b, X(n0), Y(n0));
+        if (side == kOn) return false;  // The walk would follow the arc.
+        if (side == kLeft) {
+            tri[0] = a;
+            tri[1] = b;
+            tri[2] = c;
+        } else {
+            tri[0] = b;
+            tri[1] = a;
+            tri[2] = d;
+        }
+    }
+    // The walk from n0 reaches the triangle through the arc from a vertex it
+    // sees P on or left of to one it sees P right of, and names the
+    // triangle's vertices from there.
+    bool seenLeft[3];
+    for (int v = 0; v < 3; ++v) {
+        if (tri[v] == n0) {
+            seenLeft[v] = true;
+            continue;
+        }
+        seenLeft[v] = SideOf(n0, tri[v], px, py) != kRight;
+    }
+    int entry = -1;
+    for (int r = 0; r < 3; ++r) {
+        if (seenLeft[r] && !seenLeft[(r + 1) % 3]) {
+            if (entry >= 0) return false;
+            entry = r;
+        }
+    }
+    if (entry < 0) return false;
+    i1 = tri[entry];
+    i2 = tri[(entry + 1) % 3];
+    i3 = tri[(entry + 2) % 3];
+    return true;
+}
+
+bool ADelaunayBuilder::ConfirmOutside(std::int32_t k, std::int32_t i1, std::int32_t i2) const {
+    const double px = X(k);
+    const double py = Y(k);
+    auto boundaryNext = [this](std::int32_t u) { return fLists.At(fLists.First(u)); };
+    auto boundaryPrev = [this](std::int32_t u) { return fLists.At(fLists.Prev(fLists.Last(u))); };
+    if (boundaryNext(i2) == i1 && SideOf(i2, i1, px, py) == kOn) {
+        // P on the boundary arc i2-i1, which it must lie strictly within.
+        const double ex = X(i1) - X(i2);
+        const double ey = Y(i1) - Y(i2);
+        const double margin = 1e-13 * (ex * ex + ey * ey);
+        const double along2 = (px - X(i2)) * ex + (py - Y(i2)) * ey;
+        const double along1 = (X(i1) - px) * ex + (Y(i1) - py) * ey;
+        if (!(along2 > margin) || !(along1 > margin)) return false;
+    } else {
+        // Every boundary arc from i2 to i1 faces P.
+        std::int32_t u = i2;
+        while (u != i1) {
+            const std::int32_t v = boundaryNext(u);
+            if (SideOf(u, v, px, py) != kRight) return false;
+            u = v;
+            if (u == i2) return false;
+        }
+    }
+    // And the arcs on either side of that chain do not.
+    const Side after = SideOf(i1, boundaryNext(i1), px, py);
+    const Side before = SideOf(boundaryPrev(i2), i2, px, py);
+    return (after == kLeft || after == kOn) && (before == kLeft || before == kOn);
+}

@@ -1,0 +1,158 @@
+// The working state of a triangulation: the adjacency lists as linked lists,
+// so that inserting a node or swapping a diagonal costs the same wherever the
+// nodes lie in the arrays, and a multi-level bucket grid of the inserted
+// nodes that gives a point location walk a nearby start.
+//
+// The builder inserts the nodes in index order and makes exactly the tests
+// of InsertNode, so it builds exactly the lists that InsertNode builds in the
+// packed arrays: every list with the same neighbours in the same order from
+// the same first one.  Point location is where it differs in method, not in
+// result:
+// - it first walks from node k - 1 like FindTriangle, within a step budget;
+// - when that walk is long, it walks from a nearby earlier node instead, and
+//   keeps that answer only when the geometry shows that the walk from node
+//   k - 1 ends the same way: the point lies strictly inside the triangle
+//   found, or on one of its arcs but not in line with node k - 1, or outside
+//   the hull (the side tests are exact, so every walk agrees on them); the
+//   order of the triangle's vertices, which depends on the direction the walk
+//   from node k - 1 comes from, follows from the side tests that walk makes;
+// - otherwise it finishes the walk from node k - 1.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "geometry/DelaunayTriangulation.h"
+
+namespace delaunay_detail {
+
+// Adjacency lists as circular doubly linked lists in one pool of entries.
+class LinkedLists {
+public:
+    using Pos = std::int32_t;
+
+    // Room for the lists of nodes 1..nodes with `entries` entries in all.
+    LinkedLists(std::int32_t nodes, std::int64_t entries);
+
+    Pos First(std::int32_t n) const { return fHead[n]; }
+    Pos Last(std::int32_t n) const { return fEntries[fHead[n]].prev; }
+    Pos Next(Pos p) const { return fEntries[p].next; }
+    Pos Prev(Pos p) const { return fEntries[p].prev; }
+    std::int32_t At(Pos p) const { return fEntries[p].value; }
+    Pos Find(std::int32_t n, std::int32_t nb) const {
+        Pos p = Last(n);
+        while (At(p) != nb) p = Prev(p);
+        return p;
+    }
+
+    void AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3);
+    void AddBoundary(std::int32_t k, std::int32_t i1, std::int32_t i2);
+    void Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2);
+
+    // Copies the lists of nodes 1..count from, or into, packed arrays.
+    void Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]);
+    void Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const;
+
+private:
+    struct Entry {
+        std::int32_t value;
+        Pos next;
+        Pos prev;
+    };
+
+    Pos NewEntry(std::int32_t value);
+    void Append(std::int32_t n, std::int32_t value);
+    void InsertAfter(Pos a, std::int32_t value);
+    void InsertBefore(std::int32_t n, Pos b, std::int32_t value);
+    void Remove(std::int32_t n, std::int32_t value);
+
+    std::vector<Entry> fEntries;
+    std::vector<Pos> fHead;  // By node; -1 for an empty list.
+    Pos fFree = -1;          // Chain of removed entries, through `next`.
+};
+
+// Nested uniform grids over the nodes' bounding box, from cells holding a
+// couple of nodes each up to a single cell; each cell remembers the last
+// node added in it.
+class NodeGrid {
+public:
+    NodeGrid(std::int32_t n, const double x[], const double y[]);
+
+    void Add(std::int32_t k);
+    // A node added in the finest cell around P that has one, or 0.
+    std::int32_t Near(double px, double py) const;
+
+private:
+    struct Level {
+        std::int32_t nx;
+        std::int32_t ny;
+        double scale;  // Cells per unit length.
+        std::size_t offset;
+    };
+
+    std::size_t CellOf(const Level& level, double px, double py) const;
+
+    const double* fX;
+    const double* fY;
+    double fX0 = 0.0;
+    double fY0 = 0.0;
+    std::vector<Level> fLevels;  // Finest first.
+    std::vector<std::int32_t> fCells;
+};
+
+}  // namespace delaunay_detail
+
+class ADelaunayBuilder {
+public:
+    // Steps the walk from node k - 1 may take before a nearby start is tried.
+    static constexpr std::int64_t kDefaultWalkBudget = 24;
+
+    // Scratch memory for a triangulation of n nodes (may throw
+    // std::bad_alloc).  The coordinates must outlive the builder.
+    ADelaunayBuilder(std::int32_t n, const double x[], const double y[]);
+
+    void SetWalkBudget(std::int64_t steps) { fWalkBudget = steps; }
+
+    // Inserts nodes first..n into the triangulation of nodes 1..first-1 held
+    // in the packed arrays and stores the result there; answers the result
+    // code.  Reports every 100th node to the hook; when it says stop, stores
+    // the nodes inserted so far.  Stops at a node equal to an earlier one.
+    std::int32_t Run(std::int32_t first, std::int32_t iadj[], std::int32_t iend[],
+                     const DelaunayProgress* progress);
+
+private:
+    // Result of a side test.
+    enum Side { kRight = -1, kOn = 0, kLeft = 1 };
+
+    double X(std::int32_t i) const { return fX[i - 1]; }
+    double Y(std::int32_t i) const { return fY[i - 1]; }
+    void Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3);
+    bool LocateFromNearby(std::int32_t k, std::int32_t n0, std::int32_t& i1, std::int32_t& i2,
+                          std::int32_t& i3);
+    bool ConfirmInside(std::int32_t k, std::int32_t n0, std::int32_t& i1, std::int32_t& i2,
+                       std::int32_t& i3) const;
+    bool ConfirmOutside(std::int32_t k, std::int32_t i1, std::int32_t i2) const;
+    // The side of P with respect to the directed line from node a to node b.
+    Side SideOf(std::int32_t a, std::int32_t b, double px, double py) const;
+    void EnsureGrid(std::int32_t inserted);
+
+    std::int32_t fN;
+    const double* fX;
+    const double* fY;
+    std::int64_t fWalkBudget = kDefaultWalkBudget;
+    delaunay_detail::LinkedLists fLists;
+    std::optional<delaunay_detail::NodeGrid> fGrid;  // Made when first needed.
+    bool fGridFailed = false;
+};
+
+namespace delaunay_detail {
+
+// TriangulateDelaunay with a given budget for the walk from node k - 1
+// (0: always try a nearby start first).
+void TriangulateWithWalkBudget(std::int32_t n, const double x[], const double y[],
+                               std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
+                               const DelaunayProgress* progress, std::int64_t walkBudget);
+
+}  // namespace delaunay_detail
