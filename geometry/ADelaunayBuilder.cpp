@@ -8,113 +8,95 @@
 
 namespace delaunay_detail {
 
-LinkedLists::LinkedLists(std::int32_t nodes, std::int64_t entries)
-    : fHead(static_cast<std::size_t>(nodes) + 1, -1) {
-    fEntries.reserve(static_cast<std::size_t>(entries));
-}
+SlabLists::SlabLists(std::int32_t nodes) : fSlots(static_cast<std::size_t>(nodes) + 1) {}
 
-LinkedLists::Pos LinkedLists::NewEntry(std::int32_t value) {
-    Pos e;
-    if (fFree >= 0) {
-        e = fFree;
-        fFree = fEntries[e].next;
-    } else {
-        e = static_cast<Pos>(fEntries.size());
-        fEntries.push_back({});
-    }
-    fEntries[e].value = value;
-    return e;
-}
-
-void LinkedLists::Append(std::int32_t n, std::int32_t value) {
-    const Pos e = NewEntry(value);
-    const Pos head = fHead[n];
-    if (head < 0) {
-        fEntries[e].next = e;
-        fEntries[e].prev = e;
-        fHead[n] = e;
+void SlabLists::InsertAt(std::int32_t n, std::int32_t i, std::int32_t value) {
+    Slot& slot = fSlots[n];
+    if (slot.count < kInline) {
+        // A few entries at most: plain loops beat a call to memmove.
+        for (std::int32_t j = slot.count; j > i; --j) slot.items[j] = slot.items[j - 1];
+        slot.items[i] = value;
+        ++slot.count;
         return;
     }
-    const Pos tail = fEntries[head].prev;
-    fEntries[e].prev = tail;
-    fEntries[e].next = head;
-    fEntries[tail].next = e;
-    fEntries[head].prev = e;
+    if (slot.count == kInline) {
+        // The list outgrows its slot.
+        std::int32_t index;
+        if (!fFreeOverflow.empty()) {
+            index = fFreeOverflow.back();
+            fFreeOverflow.pop_back();
+        } else {
+            index = static_cast<std::int32_t>(fOverflow.size());
+            fOverflow.emplace_back();
+        }
+        fOverflow[index].assign(slot.items, slot.items + kInline);
+        slot.items[0] = index;
+    }
+    std::vector<std::int32_t>& list = fOverflow[slot.items[0]];
+    list.insert(list.begin() + i, value);
+    ++slot.count;
 }
 
-void LinkedLists::InsertAfter(Pos a, std::int32_t value) {
-    const Pos e = NewEntry(value);
-    const Pos b = fEntries[a].next;
-    fEntries[e].prev = a;
-    fEntries[e].next = b;
-    fEntries[a].next = e;
-    fEntries[b].prev = e;
+void SlabLists::RemoveAt(std::int32_t n, std::int32_t i) {
+    Slot& slot = fSlots[n];
+    if (slot.count <= kInline) {
+        for (std::int32_t j = i + 1; j < slot.count; ++j) slot.items[j - 1] = slot.items[j];
+        --slot.count;
+        return;
+    }
+    const std::int32_t index = slot.items[0];
+    std::vector<std::int32_t>& list = fOverflow[index];
+    list.erase(list.begin() + i);
+    --slot.count;
+    if (slot.count == kInline) {
+        // Back into the slot.
+        std::copy(list.begin(), list.end(), slot.items);
+        list.clear();
+        fFreeOverflow.push_back(index);
+    }
 }
 
-void LinkedLists::InsertBefore(std::int32_t n, Pos b, std::int32_t value) {
-    const Pos e = NewEntry(value);
-    const Pos a = fEntries[b].prev;
-    fEntries[e].prev = a;
-    fEntries[e].next = b;
-    fEntries[a].next = e;
-    fEntries[b].prev = e;
-    if (fHead[n] == b) fHead[n] = e;
-}
-
-void LinkedLists::Remove(std::int32_t n, std::int32_t value) {
-    const Pos p = Find(n, value);
-    const Pos a = fEntries[p].prev;
-    const Pos b = fEntries[p].next;
-    fEntries[a].next = b;
-    fEntries[b].prev = a;
-    if (fHead[n] == p) fHead[n] = b;
-    fEntries[p].next = fFree;
-    fFree = p;
-}
-
-void LinkedLists::AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3) {
-    // k goes right after the next vertex in each vertex's list, as the packed
-    // form inserts it.
+void SlabLists::AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3) {
+    // k goes right after the next vertex in each vertex's list.
     const std::int32_t n[3] = {i1, i2, i3};
-    for (int i = 0; i < 3; ++i) InsertAfter(Find(n[i], n[(i + 1) % 3]), k);
+    for (int i = 0; i < 3; ++i) InsertAt(n[i], IndexIn(n[i], n[(i + 1) % 3]) + 1, k);
     for (int i = 0; i < 3; ++i) Append(k, n[i]);
 }
 
-void LinkedLists::AddBoundary(std::int32_t k, std::int32_t nright, std::int32_t nleft) {
+void SlabLists::AddBoundary(std::int32_t k, std::int32_t nright, std::int32_t nleft) {
     // k goes just before the 0 that ends nright's list, and first in nleft's.
-    InsertBefore(nright, Last(nright), k);
-    InsertBefore(nleft, First(nleft), k);
+    InsertAt(nright, Count(nright) - 1, k);
+    InsertAt(nleft, 0, k);
     Append(k, nright);
     // The boundary nodes between nright and nleft leave the boundary: k
     // takes the place of their 0.
-    Pos p = Prev(Prev(Last(nright)));
-    for (;;) {
-        const std::int32_t next = At(p);
-        if (next == nleft) break;
+    std::int32_t next = Items(nright)[Count(nright) - 3];
+    while (next != nleft) {
         Append(k, next);
-        const Pos last = Last(next);
-        fEntries[last].value = k;
-        p = Prev(last);
+        std::int32_t* items = Items(next);
+        const std::int32_t last = Count(next) - 1;
+        items[last] = k;
+        next = items[last - 1];
     }
     Append(k, nleft);
     Append(k, 0);
 }
 
-void LinkedLists::Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2) {
-    Remove(io1, io2);
-    Remove(io2, io1);
-    // Where the new neighbour lands when its two neighbours-to-be are the last
-    // and the first entry follows from the packed form, which moves the array
-    // between the lists of in and io: after the first of the two when in
-    // comes before the io of the same rank, else before the second.
+void SlabLists::Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2) {
+    RemoveAt(io1, IndexIn(io1, io2));
+    RemoveAt(io2, IndexIn(io2, io1));
+    // Where the new neighbour lands when its two neighbours-to-be are the
+    // last and the first entry follows from the packed form, which moves the
+    // array between the lists of in and io: after the first of the two when
+    // in comes before the io of the same rank, else before the second.
     const std::int32_t lowOut = std::min(io1, io2);
     const std::int32_t highOut = std::max(io1, io2);
     auto insert = [&](std::int32_t node, std::int32_t added, std::int32_t first, std::int32_t second) {
         const std::int32_t partner = node < added ? lowOut : highOut;
         if (node < partner) {
-            InsertAfter(Find(node, first), added);
+            InsertAt(node, IndexIn(node, first) + 1, added);
         } else {
-            InsertBefore(node, Find(node, second), added);
+            InsertAt(node, IndexIn(node, second), added);
         }
     };
     // (in1, io1, io2) is counter-clockwise: in1 sees io1 before io2, in2 sees
@@ -123,22 +105,18 @@ void LinkedLists::Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std
     insert(in2, in1, io2, io1);
 }
 
-void LinkedLists::Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]) {
+void SlabLists::Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]) {
     const PackedView packed(iadj, iend);
     for (std::int32_t n = 1; n <= count; ++n) {
         for (std::int32_t p = packed.First(n); p <= packed.Last(n); ++p) Append(n, packed.At(p));
     }
 }
 
-void LinkedLists::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const {
+void SlabLists::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const {
     std::int32_t pos = 0;
     for (std::int32_t n = 1; n <= count; ++n) {
-        const Pos head = fHead[n];
-        Pos p = head;
-        do {
-            iadj[pos++] = At(p);
-            p = Next(p);
-        } while (p != head);
+        const std::int32_t* items = Items(n);
+        for (std::int32_t i = 0; i < Count(n); ++i) iadj[pos++] = items[i];
         iend[n - 1] = pos;
     }
 }
@@ -212,7 +190,7 @@ using delaunay_detail::kUnlimitedSteps;
 using delaunay_detail::LocatePoint;
 
 ADelaunayBuilder::ADelaunayBuilder(std::int32_t n, const double x[], const double y[])
-    : fN(n), fX(x), fY(y), fLists(n, 6 * static_cast<std::int64_t>(n) + 16) {}
+    : fN(n), fX(x), fY(y), fLists(n) {}
 
 std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std::int32_t iend[],
                                    const DelaunayProgress* progress) {
@@ -236,7 +214,13 @@ std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std:
 
 void ADelaunayBuilder::Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3) {
     const std::int32_t n0 = k - 1;
-    if (LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, fWalkBudget)) return;
+    // Until a walk from the previous node has run long once, that walk comes
+    // first; the nodes are then likely in an order where it stays short.
+    // Afterwards the nearby start comes first.
+    if (!fGrid) {
+        if (LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, fWalkBudget)) return;
+        EnsureGrid(k - 1);
+    }
     if (LocateFromNearby(k, n0, i1, i2, i3)) return;
     LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, kUnlimitedSteps);
 }
@@ -256,7 +240,6 @@ void ADelaunayBuilder::EnsureGrid(std::int32_t inserted) {
 
 bool ADelaunayBuilder::LocateFromNearby(std::int32_t k, std::int32_t n0, std::int32_t& i1,
                                         std::int32_t& i2, std::int32_t& i3) {
-    EnsureGrid(k - 1);
     if (!fGrid) return false;
     const std::int32_t start = fGrid->Near(X(k), Y(k));
     if (start == 0 || start == n0) return false;

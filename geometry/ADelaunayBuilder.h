@@ -1,5 +1,5 @@
-// The working state of a triangulation: the adjacency lists as linked lists,
-// so that inserting a node or swapping a diagonal costs the same wherever the
+// The working state of a triangulation: the adjacency lists node by node, so
+// that inserting a node or swapping a diagonal costs the same wherever the
 // nodes lie in the arrays, and a multi-level bucket grid of the inserted
 // nodes that gives a point location walk a nearby start.
 //
@@ -28,24 +28,25 @@
 
 namespace delaunay_detail {
 
-// Adjacency lists as circular doubly linked lists in one pool of entries.
-class LinkedLists {
+// The adjacency lists of each node in a slot of its own: the packed form's
+// list of the node, without the rest of the array behind it, so inserting
+// or removing a neighbour moves only that node's entries.  A slot is one
+// cache line with room for 15 neighbours; longer lists move to a growable
+// array of their own.  A position holds the node and the index in its list.
+class SlabLists {
 public:
-    using Pos = std::int32_t;
+    using Pos = std::int64_t;
 
-    // Room for the lists of nodes 1..nodes with `entries` entries in all.
-    LinkedLists(std::int32_t nodes, std::int64_t entries);
+    explicit SlabLists(std::int32_t nodes);
 
-    Pos First(std::int32_t n) const { return fHead[n]; }
-    Pos Last(std::int32_t n) const { return fEntries[fHead[n]].prev; }
-    Pos Next(Pos p) const { return fEntries[p].next; }
-    Pos Prev(Pos p) const { return fEntries[p].prev; }
-    std::int32_t At(Pos p) const { return fEntries[p].value; }
-    Pos Find(std::int32_t n, std::int32_t nb) const {
-        Pos p = Last(n);
-        while (At(p) != nb) p = Prev(p);
-        return p;
-    }
+    Pos First(std::int32_t n) const { return Encode(n, 0); }
+    Pos Last(std::int32_t n) const { return Encode(n, fSlots[n].count - 1); }
+    static Pos Next(Pos p) { return p + 1; }
+    static Pos Prev(Pos p) { return p - 1; }
+    std::int32_t At(Pos p) const { return Items(NodeOf(p))[IndexOf(p)]; }
+    Pos Find(std::int32_t n, std::int32_t nb) const { return Encode(n, IndexIn(n, nb)); }
+    // After a node is inserted before the one at p, where it now is.
+    static Pos InsertedBefore(Pos p) { return p; }
 
     void AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3);
     void AddBoundary(std::int32_t k, std::int32_t i1, std::int32_t i2);
@@ -56,21 +57,42 @@ public:
     void Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const;
 
 private:
-    struct Entry {
-        std::int32_t value;
-        Pos next;
-        Pos prev;
+    static constexpr std::int32_t kInline = 15;
+    struct alignas(64) Slot {
+        std::int32_t count;
+        // The list, or in items[0] the index of its array in fOverflow.
+        std::int32_t items[kInline];
     };
 
-    Pos NewEntry(std::int32_t value);
-    void Append(std::int32_t n, std::int32_t value);
-    void InsertAfter(Pos a, std::int32_t value);
-    void InsertBefore(std::int32_t n, Pos b, std::int32_t value);
-    void Remove(std::int32_t n, std::int32_t value);
+    static Pos Encode(std::int32_t n, std::int32_t i) {
+        return (static_cast<Pos>(n) << 32) | static_cast<std::uint32_t>(i);
+    }
+    static std::int32_t NodeOf(Pos p) { return static_cast<std::int32_t>(p >> 32); }
+    static std::int32_t IndexOf(Pos p) { return static_cast<std::int32_t>(p & 0xffffffff); }
 
-    std::vector<Entry> fEntries;
-    std::vector<Pos> fHead;  // By node; -1 for an empty list.
-    Pos fFree = -1;          // Chain of removed entries, through `next`.
+    const std::int32_t* Items(std::int32_t n) const {
+        const Slot& slot = fSlots[n];
+        return slot.count <= kInline ? slot.items : fOverflow[slot.items[0]].data();
+    }
+    std::int32_t* Items(std::int32_t n) {
+        Slot& slot = fSlots[n];
+        return slot.count <= kInline ? slot.items : fOverflow[slot.items[0]].data();
+    }
+    std::int32_t Count(std::int32_t n) const { return fSlots[n].count; }
+    // The index of nb in the list of n, searched from the end.
+    std::int32_t IndexIn(std::int32_t n, std::int32_t nb) const {
+        const std::int32_t* items = Items(n);
+        std::int32_t i = Count(n) - 1;
+        while (items[i] != nb) --i;
+        return i;
+    }
+    void InsertAt(std::int32_t n, std::int32_t i, std::int32_t value);
+    void RemoveAt(std::int32_t n, std::int32_t i);
+    void Append(std::int32_t n, std::int32_t value) { InsertAt(n, Count(n), value); }
+
+    std::vector<Slot> fSlots;  // By node.
+    std::vector<std::vector<std::int32_t>> fOverflow;
+    std::vector<std::int32_t> fFreeOverflow;
 };
 
 // Nested uniform grids over the nodes' bounding box, from cells holding a
@@ -109,8 +131,8 @@ public:
     // Steps the walk from node k - 1 may take before a nearby start is tried.
     static constexpr std::int64_t kDefaultWalkBudget = 24;
 
-    // Scratch memory for a triangulation of n nodes (may throw
-    // std::bad_alloc).  The coordinates must outlive the builder.
+    // Scratch memory for a triangulation of n nodes, about 64 bytes a node
+    // (may throw std::bad_alloc).  The coordinates must outlive the builder.
     ADelaunayBuilder(std::int32_t n, const double x[], const double y[]);
 
     void SetWalkBudget(std::int64_t steps) { fWalkBudget = steps; }
@@ -142,7 +164,7 @@ private:
     const double* fX;
     const double* fY;
     std::int64_t fWalkBudget = kDefaultWalkBudget;
-    delaunay_detail::LinkedLists fLists;
+    delaunay_detail::SlabLists fLists;
     std::optional<delaunay_detail::NodeGrid> fGrid;  // Made when first needed.
     bool fGridFailed = false;
 };

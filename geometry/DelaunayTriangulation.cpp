@@ -702,28 +702,8 @@ void SwapDiagonal(const std::int32_t& nin1, const std::int32_t& nin2, const std:
 }
 
 bool SwapTest(const std::int32_t& in1, const std::int32_t& in2, const std::int32_t& io1,
-              const std::int32_t& io2, const double xs[], const double ys[]) {
-    OneBased<const double> X(xs);
-    OneBased<const double> Y(ys);
-    // The angles at in1 and at in2 facing the arc io1-io2.
-    const double dx11 = X(io1) - X(in1);
-    const double dx12 = X(io2) - X(in1);
-    const double dx22 = X(io2) - X(in2);
-    const double dx21 = X(io1) - X(in2);
-    const double dy11 = Y(io1) - Y(in1);
-    const double dy12 = Y(io2) - Y(in1);
-    const double dy22 = Y(io2) - Y(in2);
-    const double dy21 = Y(io1) - Y(in2);
-    const double cos1 = dx11 * dx12 + dy11 * dy12;
-    const double cos2 = dx22 * dx21 + dy22 * dy21;
-    // Swap exactly when the two angles add up to more than 180 degrees; both
-    // acute or both obtuse decide without the sines.
-    if (cos1 >= 0.0 && cos2 >= 0.0) return false;
-    if (cos1 < 0.0 && cos2 < 0.0) return true;
-    const double sin1 = dx11 * dy12 - dx12 * dy11;
-    const double sin2 = dx22 * dy21 - dx21 * dy22;
-    const double sin12 = sin1 * cos2 + cos1 * sin2;
-    return sin12 < 0.0;
+              const std::int32_t& io2, const double x[], const double y[]) {
+    return delaunay_detail::SwapWanted(in1, in2, io1, io2, x, y);
 }
 
 std::int32_t NeighbourIndex(const std::int32_t& nvertx, const std::int32_t& nabor,

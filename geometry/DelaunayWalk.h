@@ -13,9 +13,9 @@
 //                      end (nb is in the list);
 // and, for insertion, AddInterior(k, i1, i2, i3), AddBoundary(k, i1, i2) and
 // Swap(in1, in2, io1, io2) with the effects of AddInteriorNode,
-// AddBoundaryNode and SwapDiagonal.  After Swap(in1, k, io1, io2) with k the
-// newest node, Prev of the position of io1 in k's list is the position of
-// in1.
+// AddBoundaryNode and SwapDiagonal, and InsertedBefore(p): after
+// Swap(in1, k, io1, io2) with k the newest node and io1 at position p in k's
+// list, the position of in1 (which the swap puts just before io1).
 #pragma once
 
 #include <cmath>
@@ -52,6 +52,30 @@ inline bool LeftOf(double x1, double y1, double x2, double y2, double x0, double
     return OrientationSign(x1, y1, x2, y2, x0, y0) >= 0;
 }
 
+// SwapTest for nodes indexed from 1 in x and y.
+inline bool SwapWanted(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2,
+                       const double* x, const double* y) {
+    // The angles at in1 and at in2 facing the arc io1-io2.
+    const double dx11 = x[io1 - 1] - x[in1 - 1];
+    const double dx12 = x[io2 - 1] - x[in1 - 1];
+    const double dx22 = x[io2 - 1] - x[in2 - 1];
+    const double dx21 = x[io1 - 1] - x[in2 - 1];
+    const double dy11 = y[io1 - 1] - y[in1 - 1];
+    const double dy12 = y[io2 - 1] - y[in1 - 1];
+    const double dy22 = y[io2 - 1] - y[in2 - 1];
+    const double dy21 = y[io1 - 1] - y[in2 - 1];
+    const double cos1 = dx11 * dx12 + dy11 * dy12;
+    const double cos2 = dx22 * dx21 + dy22 * dy21;
+    // Swap exactly when the two angles add up to more than 180 degrees; both
+    // acute or both obtuse decide without the sines.
+    if (cos1 >= 0.0 && cos2 >= 0.0) return false;
+    if (cos1 < 0.0 && cos2 < 0.0) return true;
+    const double sin1 = dx11 * dy12 - dx12 * dy11;
+    const double sin2 = dx22 * dy21 - dx21 * dy22;
+    const double sin12 = sin1 * cos2 + cos1 * sin2;
+    return sin12 < 0.0;
+}
+
 constexpr std::int64_t kUnlimitedSteps = std::numeric_limits<std::int64_t>::max();
 
 // Reports node k to the hook when k is a multiple of 100; false when the
@@ -72,6 +96,9 @@ public:
     Pos Last(std::int32_t n) const { return fEnd[n - 1]; }
     static Pos Next(Pos p) { return p + 1; }
     static Pos Prev(Pos p) { return p - 1; }
+    // The list of the newest node is the last one: a node inserted into it
+    // moves the entries before it down by one.
+    static Pos InsertedBefore(Pos p) { return p - 1; }
     std::int32_t At(Pos p) const { return fAdj[p - 1]; }
     Pos Find(std::int32_t n, std::int32_t nb) const {
         Pos p = Last(n);
@@ -340,11 +367,11 @@ void ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t 
         } else {
             in1 = lists.At(lists.Prev(ind21));
         }
-        if (across && SwapTest(in1, k, io1, io2, x, y)) {
+        if (across && SwapWanted(in1, k, io1, io2, x, y)) {
             // Two new arcs lie opposite k; test in1-io2 next.
             lists.Swap(in1, k, io1, io2);
             io1 = in1;
-            indk1 = lists.Prev(indk1);
+            indk1 = lists.InsertedBefore(indk1);
             continue;
         }
         if (io1 == nabor1) return;
