@@ -15,14 +15,19 @@ struct Points {
     std::vector<double> y;
 };
 
-Points RandomPoints(std::int32_t n, bool sortedByX) {
+// Uniform in the unit square; or, clustered, 99 of every 100 points in a
+// square a millionth of the width of the others.
+Points RandomPoints(std::int32_t n, bool sortedByX, bool clustered = false) {
     std::mt19937_64 engine(20240601);
+    auto unit = [&engine] { return static_cast<double>(engine() >> 11) * 0x1.0p-53; };
     Points p;
     p.x.resize(static_cast<std::size_t>(n));
     p.y.resize(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
-        p.x[i] = static_cast<double>(engine() >> 11) * 0x1.0p-53;
-        p.y[i] = static_cast<double>(engine() >> 11) * 0x1.0p-53;
+        const double scale = clustered && i % 100 != 0 ? 1e-6 : 1.0;
+        const double origin = clustered && i % 100 != 0 ? 0.5 : 0.0;
+        p.x[i] = origin + scale * unit();
+        p.y[i] = origin + scale * unit();
     }
     if (sortedByX) {
         std::vector<std::int32_t> ind(static_cast<std::size_t>(n));
@@ -32,10 +37,11 @@ Points RandomPoints(std::int32_t n, bool sortedByX) {
 }
 
 template <void (*Triangulate)(const std::int32_t&, const double[], const double[], std::int32_t[],
-                              std::int32_t[], std::int32_t&, const DelaunayProgress*)>
+                              std::int32_t[], std::int32_t&, const DelaunayProgress*),
+          bool clustered = false>
 void Run(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
-    const Points p = RandomPoints(n, state.range(1) != 0);
+    const Points p = RandomPoints(n, state.range(1) != 0, clustered);
     std::vector<std::int32_t> iadj(6 * static_cast<std::size_t>(n));
     std::vector<std::int32_t> iend(static_cast<std::size_t>(n));
     for (auto _ : state) {
@@ -48,12 +54,18 @@ void Run(benchmark::State& state) {
 }
 
 void Triangulate(benchmark::State& state) { Run<TriangulateDelaunay>(state); }
+void TriangulateClustered(benchmark::State& state) { Run<TriangulateDelaunay, true>(state); }
 // The insertion into the packed arrays alone, for comparison.
 void TriangulateInPlace(benchmark::State& state) { Run<TriangulateDelaunayInPlace>(state); }
 
 BENCHMARK(Triangulate)
     ->ArgNames({"points", "sorted"})
     ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(TriangulateClustered)
+    ->ArgNames({"points", "sorted"})
+    ->ArgsProduct({{1000000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(TriangulateInPlace)

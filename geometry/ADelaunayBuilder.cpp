@@ -121,65 +121,59 @@ void SlabLists::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend
     }
 }
 
-NodeGrid::NodeGrid(std::int32_t n, const double x[], const double y[]) : fX(x), fY(y) {
-    double x1 = x[0];
-    double y1 = y[0];
-    double x0 = x1;
-    double y0 = y1;
-    for (std::int32_t i = 1; i < n; ++i) {
-        x0 = std::min(x0, x[i]);
-        x1 = std::max(x1, x[i]);
-        y0 = std::min(y0, y[i]);
-        y1 = std::max(y1, y[i]);
-    }
-    fX0 = x0;
-    fY0 = y0;
-    const double width = x1 - x0;
-    const double height = y1 - y0;
-    // About two nodes per cell at the finest level; a very thin box gets
-    // fewer cells rather than more.
-    const double target = std::max(1.0, n / 2.0);
-    double cell = std::sqrt(width * height / target);
-    const double thinnest = std::max(width, height) / target;
-    if (!(cell >= thinnest)) cell = thinnest;
-    if (!(cell > 0.0) || !std::isfinite(cell) || !std::isfinite(width) || !std::isfinite(height)) {
-        return;
-    }
-    std::size_t total = 0;
-    for (;;) {
-        const double nx = std::floor(width / cell) + 1.0;
-        const double ny = std::floor(height / cell) + 1.0;
-        Level level{static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny), 1.0 / cell, total};
-        total += static_cast<std::size_t>(level.nx) * static_cast<std::size_t>(level.ny);
-        fLevels.push_back(level);
-        if (level.nx == 1 && level.ny == 1) break;
-        cell *= 2.0;
-    }
-    fCells.assign(total, 0);
-}
-
-std::size_t NodeGrid::CellOf(const Level& level, double px, double py) const {
-    auto index = [](double offset, double scale, std::int32_t count) {
-        const double f = offset * scale;
-        if (!(f >= 1.0)) return std::size_t{0};
-        if (f >= count - 1) return static_cast<std::size_t>(count - 1);
-        return static_cast<std::size_t>(f);
+NodeTree::NodeTree(std::int32_t n, const double x[], const double y[])
+    : fLeafOf(static_cast<std::size_t>(n)) {
+    constexpr std::int32_t kLeafSize = 4;
+    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) order[i] = i;
+    fParent.reserve(static_cast<std::size_t>(n / 2) + 1);
+    struct Part {
+        std::int32_t lo;
+        std::int32_t hi;
+        std::int32_t parent;
     };
-    const std::size_t ix = index(px - fX0, level.scale, level.nx);
-    const std::size_t iy = index(py - fY0, level.scale, level.ny);
-    return level.offset + iy * static_cast<std::size_t>(level.nx) + ix;
+    std::vector<Part> pending{{0, n, -1}};
+    while (!pending.empty()) {
+        const Part part = pending.back();
+        pending.pop_back();
+        const auto id = static_cast<std::int32_t>(fParent.size());
+        fParent.push_back(part.parent);
+        if (part.hi - part.lo <= kLeafSize) {
+            for (std::int32_t i = part.lo; i < part.hi; ++i) fLeafOf[order[i]] = id;
+            continue;
+        }
+        // Halve the cell across its longer side.
+        double x0 = x[order[part.lo]];
+        double x1 = x0;
+        double y0 = y[order[part.lo]];
+        double y1 = y0;
+        for (std::int32_t i = part.lo + 1; i < part.hi; ++i) {
+            x0 = std::min(x0, x[order[i]]);
+            x1 = std::max(x1, x[order[i]]);
+            y0 = std::min(y0, y[order[i]]);
+            y1 = std::max(y1, y[order[i]]);
+        }
+        const double* key = x1 - x0 >= y1 - y0 ? x : y;
+        const std::int32_t mid = part.lo + (part.hi - part.lo) / 2;
+        std::nth_element(order.begin() + part.lo, order.begin() + mid, order.begin() + part.hi,
+                         [key](std::int32_t a, std::int32_t b) { return key[a] < key[b]; });
+        pending.push_back({part.lo, mid, id});
+        pending.push_back({mid, part.hi, id});
+    }
+    fAdded.assign(fParent.size(), 0);
 }
 
-void NodeGrid::Add(std::int32_t k) {
-    const double px = fX[k - 1];
-    const double py = fY[k - 1];
-    for (const Level& level : fLevels) fCells[CellOf(level, px, py)] = k;
+void NodeTree::Add(std::int32_t k) {
+    std::int32_t t = fLeafOf[k - 1];
+    fAdded[t] = k;
+    // Cells above that already hold a node keep it: any node of a small cell
+    // is near.
+    for (t = fParent[t]; t >= 0 && fAdded[t] == 0; t = fParent[t]) fAdded[t] = k;
 }
 
-std::int32_t NodeGrid::Near(double px, double py) const {
-    for (const Level& level : fLevels) {
-        const std::int32_t node = fCells[CellOf(level, px, py)];
-        if (node != 0) return node;
+std::int32_t NodeTree::Near(std::int32_t k) const {
+    for (std::int32_t t = fLeafOf[k - 1]; t >= 0; t = fParent[t]) {
+        if (fAdded[t] != 0) return fAdded[t];
     }
     return 0;
 }
@@ -202,7 +196,7 @@ std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std:
         Locate(k, i1, i2, i3);
         if (delaunay_detail::IsDuplicate(k, i1, i2, i3, fX, fY)) return kDelaunayDuplicate;
         delaunay_detail::ConnectAndSwap(fLists, k, i1, i2, i3, fX, fY);
-        if (fGrid) fGrid->Add(k);
+        if (fTree) fTree->Add(k);
         if (!delaunay_detail::ReportProgress(progress, k)) {
             fLists.Store(k, iadj, iend);
             return kDelaunayStopped;
@@ -217,31 +211,31 @@ void ADelaunayBuilder::Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2
     // Until a walk from the previous node has run long once, that walk comes
     // first; the nodes are then likely in an order where it stays short.
     // Afterwards the nearby start comes first.
-    if (!fGrid) {
+    if (!fTree) {
         if (LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, fWalkBudget)) return;
-        EnsureGrid(k - 1);
+        EnsureTree(k - 1);
     }
     if (LocateFromNearby(k, n0, i1, i2, i3)) return;
     LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, kUnlimitedSteps);
 }
 
-void ADelaunayBuilder::EnsureGrid(std::int32_t inserted) {
-    if (fGrid || fGridFailed) return;
+void ADelaunayBuilder::EnsureTree(std::int32_t inserted) {
+    if (fTree || fTreeFailed) return;
     try {
-        fGrid.emplace(fN, fX, fY);
+        fTree.emplace(fN, fX, fY);
     } catch (const std::bad_alloc&) {
         // Walks then always start from the previous node.
-        fGrid.reset();
-        fGridFailed = true;
+        fTree.reset();
+        fTreeFailed = true;
         return;
     }
-    for (std::int32_t i = 1; i <= inserted; ++i) fGrid->Add(i);
+    for (std::int32_t i = 1; i <= inserted; ++i) fTree->Add(i);
 }
 
 bool ADelaunayBuilder::LocateFromNearby(std::int32_t k, std::int32_t n0, std::int32_t& i1,
                                         std::int32_t& i2, std::int32_t& i3) {
-    if (!fGrid) return false;
-    const std::int32_t start = fGrid->Near(X(k), Y(k));
+    if (!fTree) return false;
+    const std::int32_t start = fTree->Near(k);
     if (start == 0 || start == n0) return false;
     std::int32_t j1 = 0;
     std::int32_t j2 = 0;

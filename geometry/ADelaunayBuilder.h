@@ -1,16 +1,17 @@
 // The working state of a triangulation: the adjacency lists node by node, so
 // that inserting a node or swapping a diagonal costs the same wherever the
-// nodes lie in the arrays, and a multi-level bucket grid of the inserted
-// nodes that gives a point location walk a nearby start.
+// nodes lie in the arrays, and a tree of the inserted nodes that gives a
+// point location walk a nearby start.
 //
 // The builder inserts the nodes in index order and makes exactly the tests
 // of InsertNode, so it builds exactly the lists that InsertNode builds in the
 // packed arrays: every list with the same neighbours in the same order from
 // the same first one.  Point location is where it differs in method, not in
 // result:
-// - it first walks from node k - 1 like FindTriangle, within a step budget;
-// - when that walk is long, it walks from a nearby earlier node instead, and
-//   keeps that answer only when the geometry shows that the walk from node
+// - it walks from node k - 1 like FindTriangle, within a step budget, until
+//   such a walk runs long for the first time;
+// - from then on, it first walks from a nearby earlier node, and keeps that
+//   answer only when the geometry shows that the walk from node
 //   k - 1 ends the same way: the point lies strictly inside the triangle
 //   found, or on one of its arcs but not in line with node k - 1, or outside
 //   the hull (the side tests are exact, so every walk agrees on them); the
@@ -19,7 +20,6 @@
 // - otherwise it finishes the walk from node k - 1.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -95,33 +95,22 @@ private:
     std::vector<std::int32_t> fFreeOverflow;
 };
 
-// Nested uniform grids over the nodes' bounding box, from cells holding a
-// couple of nodes each up to a single cell; each cell remembers the last
-// node added in it.
-class NodeGrid {
+// A k-d tree over all nodes, built once, whose every tree node remembers a
+// node already added below it.  The tree's cells follow the density of the
+// nodes, so the smallest cell around a node that holds an added one holds
+// few nodes at all, however clustered they are.
+class NodeTree {
 public:
-    NodeGrid(std::int32_t n, const double x[], const double y[]);
+    NodeTree(std::int32_t n, const double x[], const double y[]);
 
     void Add(std::int32_t k);
-    // A node added in the finest cell around P that has one, or 0.
-    std::int32_t Near(double px, double py) const;
+    // An added node in the smallest cell around node k that has one, or 0.
+    std::int32_t Near(std::int32_t k) const;
 
 private:
-    struct Level {
-        std::int32_t nx;
-        std::int32_t ny;
-        double scale;  // Cells per unit length.
-        std::size_t offset;
-    };
-
-    std::size_t CellOf(const Level& level, double px, double py) const;
-
-    const double* fX;
-    const double* fY;
-    double fX0 = 0.0;
-    double fY0 = 0.0;
-    std::vector<Level> fLevels;  // Finest first.
-    std::vector<std::int32_t> fCells;
+    std::vector<std::int32_t> fLeafOf;  // By node (from 1, stored from 0).
+    std::vector<std::int32_t> fParent;  // By tree node; -1 at the root.
+    std::vector<std::int32_t> fAdded;   // By tree node; 0 for none.
 };
 
 }  // namespace delaunay_detail
@@ -158,15 +147,15 @@ private:
     bool ConfirmOutside(std::int32_t k, std::int32_t i1, std::int32_t i2) const;
     // The side of P with respect to the directed line from node a to node b.
     Side SideOf(std::int32_t a, std::int32_t b, double px, double py) const;
-    void EnsureGrid(std::int32_t inserted);
+    void EnsureTree(std::int32_t inserted);
 
     std::int32_t fN;
     const double* fX;
     const double* fY;
     std::int64_t fWalkBudget = kDefaultWalkBudget;
     delaunay_detail::SlabLists fLists;
-    std::optional<delaunay_detail::NodeGrid> fGrid;  // Made when first needed.
-    bool fGridFailed = false;
+    std::optional<delaunay_detail::NodeTree> fTree;  // Made when first needed.
+    bool fTreeFailed = false;
 };
 
 namespace delaunay_detail {
