@@ -1,0 +1,93 @@
+// Everything one evaluation needs to know about where it happens: the
+// position, the object and layer being evaluated, the model time, the
+// per-object override values and a few mode words that functions change while
+// they evaluate their arguments.  Every layer embeds one; function contexts
+// and layer kinds copy it for sub-evaluations.
+#pragma once
+
+#include "expression/ATimeRecord.h"
+#include "framework/AObject.h"
+
+#include <cstdint>
+
+class ADocument;
+class AEvaluateContext;
+class AExpression;
+class ALayer;
+class AOverrideValues;
+class GeneralValue;
+
+// What evaluation needs of the layer model, which lives above the expression
+// language.  The document library installs its implementation; without one,
+// layers carry no time, projects update automatically and nothing is
+// overridden.
+class XEvaluateServices {
+public:
+    virtual ~XEvaluateServices();
+    // The current model time of the project that the layer belongs to;
+    // false when the layer belongs to no project.
+    virtual bool CurrentTimeOf(ALayer* layer, ATimeRecord& time) = 0;
+    // Whether the project of the layer has its automatic-update flag set.
+    virtual bool AutomaticUpdate(ALayer* layer) = 0;
+    // AOverrideValues::IsNotOverridden: 0 when the values hold an override
+    // for the expression and the object key.
+    virtual int IsNotOverridden(AOverrideValues* values, AExpression* expression, std::int32_t key0,
+                                std::int32_t key1) = 0;
+    // AOverrideValues::GetValue.
+    virtual void GetOverrideValue(AOverrideValues* values, GeneralValue& result, AExpression* expression,
+                                  std::int32_t key0, std::int32_t key1, AEvaluateContext& context,
+                                  std::int32_t flag, std::int32_t explicitKey0, std::int32_t explicitKey1) = 0;
+
+    // The installed services, or null.
+    static XEvaluateServices* Installed();
+    // Installs the services (null removes them); answers the previous ones.
+    static XEvaluateServices* Install(XEvaluateServices* services);
+};
+
+class AEvaluateContext : public AObject {
+public:
+    AEvaluateContext();
+    AEvaluateContext(double x, double y, std::int32_t quiet);
+    AEvaluateContext(const AEvaluateContext& other);
+    AEvaluateContext& operator=(const AEvaluateContext& other);
+    ~AEvaluateContext() override;
+
+    // Stores the layer; a layer of a project brings the project's current
+    // model time.
+    void SetLayer(ALayer* layer);
+    ALayer* GetLayer() const { return fLayer; }
+    void SetDocument(ADocument* document) { fDocument = document; }
+    ADocument* GetDocument() const { return fDocument; }
+
+    // 1 when override values are consulted and hold a value for the
+    // expression and this context's object.
+    int UsesOverride(AExpression* expression);
+    // The value of a parameter's expression for the context's object, with
+    // override values and stored values taken into account.  The explicit
+    // key (-1, -1) stands for the context's own object key.
+    void Evaluate(GeneralValue& result, AExpression* expression, std::int32_t explicitKey0 = -1,
+                  std::int32_t explicitKey1 = -1);
+
+    // Position in real-world coordinates.
+    double fX = 0.0;
+    double fY = 0.0;
+    // Nonzero: errors during an evaluation end quietly in "$NaN".
+    std::int32_t fQuiet = 0;
+    AOverrideValues* fOverrides = nullptr;
+    std::int32_t fIgnoreOverrides = 0;
+    // The object being evaluated: word 0 (0 by default) and the object
+    // (an index or a handle; -1 for none).
+    std::int32_t fKey0 = 0;
+    std::int32_t fKey1 = -1;
+    // Set to 2 by Interpolate while its argument is evaluated.
+    std::int32_t fMode = -1;
+    ATimeRecord fTime{0.0};
+    ALayer* fLayer = nullptr;
+    // The parameter being evaluated (its expression, or a negative code of a
+    // layer kind) and three words for the layer kinds.
+    std::intptr_t fParameter = 0;
+    std::intptr_t fWord1 = 0;
+    std::intptr_t fWord2 = 0;
+    std::intptr_t fWord3 = 0;
+    ADocument* fDocument = nullptr;
+};

@@ -1,0 +1,190 @@
+#include "expression/AExpression.h"
+
+#include "expression/AEvaluateContext.h"
+#include "expression/AParseNode.h"
+#include "expression/AParser.h"
+#include "expression/ExpressionValues.h"
+#include "framework/ADataHandler.h"
+#include "framework/AStream.h"
+#include "kit/core/err.h"
+
+using namespace expr;
+
+namespace {
+
+// The flags with which a tree is built for evaluation: every context takes
+// part.
+constexpr std::int32_t kAllFlags = 0x7fff;
+
+bool StandsForNotAvailable(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper == "$N/A" || upper == "$NA";
+}
+
+// Stream format versions from which the result type is stored.
+constexpr int kTypedExpressionVersion = 46;
+
+// Registers the factory that makes expressions out of "Expr" records.
+const bool gRegistered = [] {
+    RegisterStreamFactory([]() -> XSaveable* { return new AExpression(); }, AStreamTag("Expr"));
+    return true;
+}();
+
+}  // namespace
+
+AExpression::AExpression(XFunctionAware* owner, ADataHandler* resultHandler)
+    : fOwner(owner), fResultHandler(resultHandler) {}
+
+AExpression::AExpression(const AExpression& other)
+    : AObject(other), XSaveable(other), fOwner(other.fOwner), fResultHandler(other.fResultHandler) {
+    std::string text;
+    other.GetText(text);
+    AExpression::SetText(text);
+}
+
+AExpression::~AExpression() { AExpression::DiscardTree(); }
+
+AParseNode* AExpression::BuildTree(bool force) {
+    if (fTree != nullptr) return fTree;
+    if (!force && StandsForNotAvailable(fText)) return nullptr;
+    AParser parser(fText, fOwner, kAllFlags);
+    fTree = parser.Parse(fResultHandler);
+    return fTree;
+}
+
+void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
+    AParseNode* tree = BuildTree(true);
+    if (tree == nullptr) {
+        SetNaN(result);
+        return;
+    }
+    const std::int32_t busyBefore = fBusy;
+    try {
+        if (fBusy != 0) {
+            // Reached again through a chain of references that leads back
+            // here: cut the chain off.
+            SetNaN(result);
+            if (context.fQuiet == 0) {
+                kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, kSelfReferenceMessage, fText);
+            }
+            return;
+        }
+        fBusy = 1;
+        tree->Evaluate(result, context);
+        fBusy = 0;
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        fBusy = busyBefore;
+        SetNaN(result);
+        if (context.fQuiet != 0) {
+            ERR_Recover();
+            return;
+        }
+        ERR_Propagate();
+    }
+}
+
+void AExpression::SetText(const std::string& text) {
+    DiscardTree();
+    fText = text.empty() ? std::string("0") : text;
+}
+
+int AExpression::IsSingleTerm() {
+    if (fTree != nullptr) return fTree->IsSingleTerm();
+    AParseNode* tree = BuildTree(true);
+    if (tree == nullptr) return 0;
+    const int answer = tree->IsSingleTerm();
+    DiscardTree();
+    return answer;
+}
+
+int AExpression::Validate(std::string& message, std::int32_t requestedFlags, std::int32_t /*keep*/) {
+    if (fTree != nullptr) return 1;
+    AParser parser(fText, fOwner, requestedFlags);
+    fTree = parser.Parse(fResultHandler);
+    message = parser.MessageText();
+    return fTree != nullptr ? 1 : 0;
+}
+
+void AExpression::GetText(std::string& out) const { out = fText; }
+
+void AExpression::SetDataHandler(ADataHandler* handler) {
+    fResultHandler = handler;
+    DiscardTree();
+}
+
+ADataHandler* AExpression::ResultHandler(std::int32_t force) {
+    if (fOwner == nullptr) return RealHandler();
+    AParseNode* tree = BuildTree(force != 0);
+    if (tree == nullptr) return RealHandler();
+    return tree->ResultHandler();
+}
+
+void AExpression::SetFunctionContext(XFunctionAware* owner) {
+    if (owner == fOwner) return;
+    fOwner = owner;
+    DiscardTree();
+}
+
+int AExpression::BeginRename() {
+    AParseNode* tree = BuildTree(false);
+    if (tree == nullptr) return 0;
+    tree->BeginRename();
+    return 1;
+}
+
+int AExpression::PrepareRename(const std::string& oldName, const std::string& newName,
+                               std::span<void* const> items) {
+    AParseNode* tree = BuildTree(false);
+    if (tree == nullptr) return 0;
+    tree->PrepareRename(fText, oldName, newName, items);
+    return 1;
+}
+
+int AExpression::ApplyRename(const std::string& oldName, const std::string& newName) {
+    AParseNode* tree = BuildTree(false);
+    if (tree == nullptr) return 0;
+    if (tree->ApplyRename(fText, oldName, newName) == 0) return 0;
+    DiscardTree();
+    if (fText.empty()) fText = "0";
+    return 1;
+}
+
+int AExpression::RefersTo(const std::string& name, void* item, std::int32_t heldTreeOnly) {
+    if (heldTreeOnly != 0 && fTree == nullptr) return 0;
+    AParseNode* tree = BuildTree(true);
+    if (tree == nullptr) return 0;
+    return tree->RefersTo(fText, name, item);
+}
+
+void AExpression::DiscardTree() {
+    delete fTree;
+    fTree = nullptr;
+}
+
+int AExpression::HasTree() const { return fTree != nullptr ? 1 : 0; }
+
+void AExpression::Write(AStream& stream) {
+    stream.WriteString(fText);
+    stream.WriteInt(fResultHandler != nullptr ? fResultHandler->TypeCode() : -1);
+}
+
+void AExpression::Read(AStream& stream) {
+    DiscardTree();
+    std::string text;
+    stream.ReadString(text);
+    fText = text.empty() ? std::string("0") : text;
+    if (stream.GetVersion().DataVersion() < kTypedExpressionVersion) {
+        fResultHandler = RealHandler();
+    } else {
+        std::int32_t code = -1;
+        stream.ReadInt(code);
+        fResultHandler = code == -1 ? nullptr : HandlerFor(code);
+    }
+    fBusy = 0;
+}
+
+AStreamTag AExpression::StreamTag() const { return AStreamTag("Expr"); }

@@ -1,0 +1,78 @@
+// One formula of the expression language as the program holds it: the default
+// value of a layer parameter, a global variable, an item of an export
+// template.  The text is kept and the typed parse tree built from it when it
+// is first needed; the tree is a cache of the text and is dropped whenever
+// the text, the result handler or the function owner changes.
+//
+// The text is never empty ("0" by default).  "$N/A" and "$NA", in any letter
+// case, stand for a value that is not available.
+#pragma once
+
+#include "framework/AObject.h"
+#include "framework/XSaveable.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class ADataHandler;
+class AEvaluateContext;
+class AParseNode;
+class AStream;
+class GeneralValue;
+class XFunctionAware;
+
+class AExpression : public AObject, public XSaveable {
+public:
+    explicit AExpression(XFunctionAware* owner = nullptr, ADataHandler* resultHandler = nullptr);
+    // The same owner and result handler, the other's text, no tree.
+    AExpression(const AExpression& other);
+    AExpression& operator=(const AExpression&) = delete;
+    ~AExpression() override;
+
+    // The value of the formula at the context.  A text that does not parse
+    // gives "$NaN"; an expression met again inside its own evaluation gives
+    // "$NaN" and, unless the context is quiet, raises message 5003.
+    virtual void Evaluate(AEvaluateContext& context, GeneralValue& result);
+    // Stores the text ("0" for an empty one) and drops the tree.
+    virtual void SetText(const std::string& text);
+    // 1 for a literal, a call or a parameter reference (also under unary
+    // operators and conversions); 0 for a binary operator or a bad text.
+    virtual int IsSingleTerm();
+    // Parses with the requested flags unless a tree is held; keeps the tree.
+    // 0 when the text does not parse; the parser's lines go to `message`.
+    virtual int Validate(std::string& message, std::int32_t requestedFlags, std::int32_t keep);
+    virtual void GetText(std::string& out) const;
+    virtual void SetDataHandler(ADataHandler* handler);
+    // The handler of the tree's result; "Real" without owner or tree.
+    virtual ADataHandler* ResultHandler(std::int32_t force);
+    virtual void SetFunctionContext(XFunctionAware* owner);
+    // Renaming a layer or parameter inside the text, in three steps.
+    virtual int BeginRename();
+    virtual int PrepareRename(const std::string& oldName, const std::string& newName, std::span<void* const> items);
+    // 1 when the text changed; the tree is then dropped.
+    virtual int ApplyRename(const std::string& oldName, const std::string& newName);
+    virtual int RefersTo(const std::string& name, void* item, std::int32_t heldTreeOnly);
+    virtual void DiscardTree();
+    virtual int HasTree() const;
+
+    // Stream body "Expr": the text, then the result type code (-1 for none).
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override;
+
+    const std::string& Text() const { return fText; }
+    XFunctionAware* FunctionOwner() const { return fOwner; }
+    ADataHandler* DataHandler() const { return fResultHandler; }
+    // The tree held, or null.
+    AParseNode* Tree() const { return fTree; }
+
+private:
+    AParseNode* BuildTree(bool force);
+
+    std::string fText = "0";
+    AParseNode* fTree = nullptr;
+    XFunctionAware* fOwner = nullptr;
+    ADataHandler* fResultHandler = nullptr;
+    std::int32_t fBusy = 0;
+};

@@ -1,0 +1,70 @@
+// The common base of the objects that know names for the expression language:
+// function registries, global variables, layer parameters, the layers of a
+// project.  The parser resolves names through these operations, and the call
+// node evaluates calls and renames names through them.  Every operation has a
+// neutral default: a context that replaces none of them never answers a name.
+//
+// The descriptor is a word that only the answering context interprets (the
+// registry keeps its function entry there); the call node keeps it and hands
+// it back.
+#pragma once
+
+#include "expression/AParseNode.h"
+#include "framework/AObject.h"
+#include "framework/AObjectBlock.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ADataHandler;
+class AEvaluateContext;
+class XFunctionAware;
+
+class AFunctionContext : public AObject {
+public:
+    // How a name was written: alone, with "(", or with "[".
+    enum CallKind : std::int32_t { kBareName = 0, kRoundCall = 1, kSquareCall = 2 };
+
+    AFunctionContext() = default;
+    ~AFunctionContext() override;
+
+    // The owner that the qualifier (the text before a ".") names, or null.
+    virtual XFunctionAware* ResolvePrefix(void** descriptor, const std::string& qualifier);
+    // A flag word to push while the arguments of a call of that name are
+    // parsed, or 0.
+    virtual std::int32_t ArgumentFlags(const std::string& name);
+    // This context when it accepts the name, else null.  A context that
+    // rejects a call for a reason of its own appends a line beginning with
+    // "* " to the message.
+    virtual AFunctionContext* FindFunction(const std::string& name, ParseNodeBlock& arguments, std::int32_t callKind,
+                                           std::int32_t requestedFlags, void** descriptor,
+                                           ADataHandler** resultHandler, std::int32_t* resultType,
+                                           std::string& message);
+    virtual void PrepareSuffix(const std::string& name, GeneralValueList& arguments, void** descriptor,
+                               AEvaluateContext& context);
+    virtual void CallFunction(const std::string& name, GeneralValueList& arguments, void* descriptor,
+                              AEvaluateContext& context, GeneralValue& result);
+    // Adds one item per category to the expression editor's list.
+    virtual void ListFunctions(AObjectBlock& items, std::int32_t requestedFlags);
+    virtual void CategoryName(std::string& out);
+    virtual int IsSingleTermCall();
+    virtual int IsConstantCall(void* descriptor);
+    // Nonzero: evaluate the argument before the call; 0: hand over its node.
+    virtual int ArgumentIsEvaluated(std::int32_t index, void* descriptor);
+    virtual void EnterArguments(const std::string& name, AEvaluateContext& context, void* descriptor,
+                                ParseNodeBlock& arguments);
+    virtual void LeaveArguments(const std::string& name, AEvaluateContext& context, void* descriptor,
+                                ParseNodeBlock& arguments);
+    virtual void ReleaseDescriptor(void** descriptor);
+    // Nonzero when a call with this descriptor refers to the item.
+    virtual int DescriptorMatches(void* item, void* descriptor);
+    // Nonzero when the old name occurs in the text at the call's place and is
+    // to be replaced.
+    virtual int NameOccursAt(const std::string& text, const std::string& oldName, const std::string& newName,
+                             std::int32_t start, std::int32_t length, void* item, void* descriptor,
+                             std::intptr_t* renameState);
+    // Replaces the old name at the call's place by the new one.
+    virtual int ReplaceNameInText(std::string& text, const std::string& oldName, const std::string& newName,
+                                  std::int32_t start, std::int32_t length, std::intptr_t renameState);
+};

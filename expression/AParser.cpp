@@ -1,0 +1,636 @@
+#include "expression/AParser.h"
+
+#include "expression/AFunctionContext.h"
+#include "expression/AParseNode.h"
+#include "expression/XFunctionAware.h"
+#include "framework/ADataHandler.h"
+#include "kit/core/err.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Characters that end a name.
+bool EndsName(int c) {
+    switch (c) {
+    case '+': case '-': case '/': case '*': case '(': case ')': case '[': case ']':
+    case '<': case '>': case '!': case '&': case '|': case '=': case ',':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Hebrew letters may appear in names when VELMO_HEBREW is on.  The setting is
+// read once.
+bool HebrewNames() {
+    static const bool on = [] {
+        const char* value = std::getenv("VELMO_HEBREW");
+        if (value == nullptr) return false;
+        switch (value[0]) {
+        case '1': case 'T': case 'Y': case 't': case 'y': return true;
+        default: return false;
+        }
+    }();
+    return on;
+}
+
+bool IsHighLetter(int c) {
+    const int byte = c & 0xff;
+    return byte >= 0xE0 && byte <= 0xFF;
+}
+
+// The escapes of quoted texts: \" \n \N \t \T and \\; a backslash before any
+// other character stays as it is.
+std::string Unescape(const std::string& raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\\' && i + 1 < raw.size()) {
+            const char next = raw[i + 1];
+            switch (next) {
+            case '"': out += '"'; ++i; continue;
+            case 'n': case 'N': out += '\n'; ++i; continue;
+            case 't': case 'T': out += '\t'; ++i; continue;
+            case '\\': out += '\\'; ++i; continue;
+            default: break;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Converts a number text as the C library's "%lf" would, in the C locale.
+double ToDouble(const std::string& text) {
+    double value = 0.0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: infinity or zero, like strtod.
+        const std::size_t e = text.find_first_of("eE");
+        const bool negativeExponent = e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
+        return negativeExponent ? 0.0 : HUGE_VAL;
+    }
+    if (ec != std::errc()) return 0.0;
+    return value;
+}
+
+bool IsArgumentStart(std::int32_t token) {
+    switch (token) {
+    case '(': case '-': case AParser::kName: case AParser::kNotAvailable:
+    case AParser::kReal: case AParser::kInteger: case AParser::kString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::int32_t HandlerCode(AParseNode* node) {
+    ADataHandler* handler = node->ResultHandler();
+    return handler != nullptr ? handler->TypeCode() : 0;
+}
+
+// An operand that refers to a layer parameter whose values are to be read.
+bool IsReferenceToRead(AParseNode* node) {
+    return HandlerCode(node) == kLayerParamType && node->ResultType() != kLayerParamType;
+}
+
+bool AnyMissing(const ParseNodeBlock& args) {
+    for (std::int32_t i = 0; i < args.Count(); ++i) {
+        if (args.At(i) == nullptr) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+AParser::AParser(std::string text, XFunctionAware* owner, std::int32_t initialFlags)
+    : fText(std::move(text)), fOwner(owner) {
+    fFlags.push_back(initialFlags);
+}
+
+AParser::~AParser() = default;
+
+// --- Lexer -----------------------------------------------------------------
+
+bool AParser::AtEnd() const { return fPosition >= static_cast<std::int32_t>(fText.size()); }
+
+std::int32_t AParser::NextChar() {
+    const std::int32_t at = fPosition++;
+    if (at < 0 || at >= static_cast<std::int32_t>(fText.size())) return -1;
+    return static_cast<signed char>(fText[static_cast<std::size_t>(at)]);
+}
+
+void AParser::UnreadChar() { --fPosition; }
+
+std::int32_t AParser::NextToken() {
+    // Blanks between tokens.
+    while (!AtEnd()) {
+        const char c = fText[static_cast<std::size_t>(fPosition)];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+        ++fPosition;
+    }
+    fTokenStart = fPosition;
+    // The end is told by the position, so that a 0xFF byte is not taken for
+    // the end of the text.
+    if (AtEnd()) {
+        ++fPosition;
+        return kEnd;
+    }
+    const std::int32_t c = NextChar();
+    switch (c) {
+    case '&': case '(': case ')': case '*': case '+': case ',': case '-': case '/':
+    case '[': case ']': case '|':
+        return c;
+    case '!':
+        if (NextChar() == '=') return kNotEqual;
+        UnreadChar();
+        return kNot;
+    case '<': {
+        const std::int32_t next = NextChar();
+        if (next == '=') return kLessEqual;
+        if (next == '>') return kNotEqual;
+        UnreadChar();
+        return kLess;
+    }
+    case '>':
+        if (NextChar() == '=') return kGreaterEqual;
+        UnreadChar();
+        return kGreater;
+    case '=':
+        return kEqual;
+    case '"': {
+        std::string raw;
+        while (!AtEnd()) {
+            const char ch = fText[static_cast<std::size_t>(fPosition++)];
+            if (ch == '"') break;
+            raw += ch;
+            if (ch == '\\' && !AtEnd()) raw += fText[static_cast<std::size_t>(fPosition++)];
+        }
+        fTokenText = Unescape(raw);
+        return kString;
+    }
+    case '$': {
+        const std::int32_t first = NextChar();
+        if (first == 'n' || first == 'N') {
+            const std::int32_t second = NextChar();
+            if (second == 'a' || second == 'A') return kNotAvailable;
+            if (second == '/') {
+                const std::int32_t third = NextChar();
+                if (third == 'a' || third == 'A') return kNotAvailable;
+                UnreadChar();
+            }
+            UnreadChar();
+        }
+        UnreadChar();
+        return LexName();
+    }
+    case '\'': {
+        const std::string::size_type close = fText.find('\'', static_cast<std::size_t>(fPosition));
+        if (close == std::string::npos) {
+            fPosition = static_cast<std::int32_t>(fText.size());
+            return kUnknown;
+        }
+        fTokenText = fText.substr(static_cast<std::size_t>(fPosition), close - static_cast<std::size_t>(fPosition));
+        fPosition = static_cast<std::int32_t>(close) + 1;
+        return kName;
+    }
+    default:
+        break;
+    }
+    if (IsDigit(c) || c == '.') {
+        UnreadChar();
+        return LexNumber();
+    }
+    if (IsAsciiLetter(c) || c == '_' || (HebrewNames() && c < 0 && IsHighLetter(c))) return LexName();
+    return kUnknown;
+}
+
+std::int32_t AParser::LexNumber() {
+    std::string text;
+    bool digits = false;
+    bool point = false;
+    bool exponent = false;
+    auto peek = [this]() -> int {
+        return AtEnd() ? -1 : static_cast<unsigned char>(fText[static_cast<std::size_t>(fPosition)]);
+    };
+    while (IsDigit(peek())) {
+        text += static_cast<char>(peek());
+        ++fPosition;
+        digits = true;
+    }
+    if (peek() == '.') {
+        text += '.';
+        ++fPosition;
+        point = true;
+        while (IsDigit(peek())) {
+            text += static_cast<char>(peek());
+            ++fPosition;
+            digits = true;
+        }
+    }
+    if (digits && (peek() == 'e' || peek() == 'E')) {
+        exponent = true;
+        text += static_cast<char>(peek());
+        ++fPosition;
+        if (peek() == '+' || peek() == '-' || IsDigit(peek())) {
+            text += static_cast<char>(peek());
+            ++fPosition;
+            while (IsDigit(peek())) {
+                text += static_cast<char>(peek());
+                ++fPosition;
+            }
+        }
+    }
+    fNumber = ToDouble(text);
+    if (text == ".") return kDot;
+    if (!point && !exponent && fNumber >= -2147483648.0 && fNumber <= 2147483647.0) return kInteger;
+    return kReal;
+}
+
+std::int32_t AParser::LexName() {
+    // The first character is taken whatever it is; then everything up to an
+    // operator, a bracket, a comma or the end.
+    const std::int32_t start = fPosition - 1;
+    while (!AtEnd() && !EndsName(static_cast<unsigned char>(fText[static_cast<std::size_t>(fPosition)]))) {
+        ++fPosition;
+    }
+    fTokenText = fText.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(fPosition - start));
+    while (!fTokenText.empty() && fTokenText.back() == ' ') fTokenText.pop_back();
+    return kName;
+}
+
+// --- Messages --------------------------------------------------------------
+
+void AParser::Collect(const std::string& line, bool counts) {
+    fMessages += line;
+    if (counts) ++fMessageCount;
+}
+
+// --- Parser ----------------------------------------------------------------
+
+namespace {
+
+// Thrown by the additive and multiplicative levels to end the parse once too
+// many lines were collected.
+struct GiveUp {};
+
+}  // namespace
+
+AParseNode* AParser::Parse(ADataHandler* wanted, std::int32_t* /*dollarNames*/) {
+    std::unique_ptr<AParseNode> tree;
+    try {
+        fToken = NextToken();
+        if (fToken != kEnd) {
+            tree.reset(ParseOr());
+            if (fToken != kEnd) {
+                tree.reset();
+                Collect("* Unknown character encountered when expecting one of: +, -, *, /.\n", false);
+            }
+        }
+    } catch (const GiveUp&) {
+        tree.reset();
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        tree.reset();
+        ERR_Recover();
+    }
+    if (!tree || !fMessages.empty() || fMessageCount > 0) {
+        tree.reset();
+        kit::ErrorRecord& error = kit::PendingError();
+        error = kit::ErrorRecord{};
+        error.severity = kErrorSeverity;
+        error.code = kErrorCode;
+        error.messageId = kParseFailedMessage;
+        error.args[0] = fMessages;
+        return nullptr;
+    }
+
+    // Convert the result to the wanted type.
+    AParseNode* root = tree.release();
+    const bool reference = HandlerCode(root) == kLayerParamType;
+    const std::int32_t want = wanted != nullptr ? wanted->TypeCode() : 0;
+    if (reference && (wanted == nullptr || want != kLayerParamType)) {
+        if (wanted == nullptr || root->ResultType() == want) root = new AConvertToValue(root);
+    }
+    if (wanted != nullptr && root->ResultType() != want) {
+        // Timed types and references take the tree as it is.
+        switch (want & ~0xf) {
+        case kBooleanType:
+        case kIntegerType: root = new AConvertToInteger(root); break;
+        case kRealType: root = new AConvertToFloat(root); break;
+        case kStringType: root = new AConvertToString(root); break;
+        default: break;
+        }
+    }
+    return root;
+}
+
+AParseNode* AParser::ParseOr() {
+    std::unique_ptr<AParseNode> left(ParseAnd());
+    while (fToken == kOr) {
+        fToken = NextToken();
+        std::unique_ptr<AParseNode> right(ParseAnd());
+        if (!left || !right) {
+            left.reset();
+            continue;
+        }
+        left.reset(new ABoolOr(AsLogical(left.release()), AsLogical(right.release())));
+    }
+    return left.release();
+}
+
+AParseNode* AParser::ParseAnd() {
+    std::unique_ptr<AParseNode> left(ParseEquality());
+    while (fToken == kAnd) {
+        fToken = NextToken();
+        std::unique_ptr<AParseNode> right(ParseEquality());
+        if (!left || !right) {
+            left.reset();
+            continue;
+        }
+        left.reset(new ABoolAnd(AsLogical(left.release()), AsLogical(right.release())));
+    }
+    return left.release();
+}
+
+AParseNode* AParser::ParseEquality() {
+    std::unique_ptr<AParseNode> left(ParseRelation());
+    while (fToken == kEqual || fToken == kNotEqual) {
+        const std::int32_t op = fToken;
+        fToken = NextToken();
+        std::unique_ptr<AParseNode> right(ParseRelation());
+        if (!left || !right) {
+            left.reset();
+            continue;
+        }
+        left.reset(MakeTyped(op, left.release(), right.release(), true));
+    }
+    return left.release();
+}
+
+AParseNode* AParser::ParseRelation() {
+    std::unique_ptr<AParseNode> left(ParseAdditive());
+    while (fToken == kGreater || fToken == kGreaterEqual || fToken == kLessEqual || fToken == kLess) {
+        const std::int32_t op = fToken;
+        fToken = NextToken();
+        std::unique_ptr<AParseNode> right(ParseAdditive());
+        if (!left || !right) {
+            left.reset();
+            continue;
+        }
+        left.reset(MakeTyped(op, left.release(), right.release(), true));
+    }
+    return left.release();
+}
+
+AParseNode* AParser::ParseAdditive() {
+    std::unique_ptr<AParseNode> left(ParseMultiplicative());
+    while (fToken == kPlus || fToken == kMinus) {
+        const std::int32_t op = fToken;
+        fToken = NextToken();
+        std::unique_ptr<AParseNode> right(ParseMultiplicative());
+        if (!left || !right) {
+            left.reset();
+            continue;
+        }
+        try {
+            left.reset(MakeTyped(op, left.release(), right.release(), op == kPlus));
+        } catch (const std::bad_alloc&) {
+            left.reset();
+            Collect(std::string("* Bad operands for operator '") + static_cast<char>(op) + "'.\n");
+            if (GivingUp()) throw GiveUp{};
+        }
+    }
+    return left.release();
+}
+
+AParseNode* AParser::ParseMultiplicative() {
+    std::unique_ptr<AParseNode> left(ParsePrimary(fOwner, nullptr));
+    while (fToken == kTimes || fToken == kDivide) {
+        const std::int32_t op = fToken;
+        fToken = NextToken();
+        std::unique_ptr<AParseNode> right(ParsePrimary(fOwner, nullptr));
+        if (!left || !right) {
+            left.reset();
+            continue;
+        }
+        try {
+            if (op == kDivide) {
+                left.reset(new AFloatDivide(AsReal(left.release()), AsReal(right.release())));
+            } else {
+                left.reset(MakeTyped(op, left.release(), right.release(), false));
+            }
+        } catch (const std::bad_alloc&) {
+            left.reset();
+            Collect(std::string("* Bad operands for operator '") + static_cast<char>(op) + "'.\n");
+            if (GivingUp()) throw GiveUp{};
+        }
+    }
+    return left.release();
+}
+
+AParseNode* AParser::MakeTyped(std::int32_t op, AParseNode* leftNode, AParseNode* rightNode,
+                               bool stringsAllowed) {
+    std::unique_ptr<AParseNode> left(leftNode);
+    std::unique_ptr<AParseNode> right(rightNode);
+    const std::int32_t l = left->ResultType();
+    const std::int32_t r = right->ResultType();
+    std::int32_t kind;
+    if (stringsAllowed && (l == kStringType || r == kStringType)) {
+        kind = kStringType;
+    } else if (l == kRealType || r == kRealType) {
+        kind = kRealType;
+    } else {
+        kind = kIntegerType;
+    }
+    auto adapt = [kind](std::unique_ptr<AParseNode>& node) {
+        if (node->ResultType() == kind) {
+            if (IsReferenceToRead(node.get())) node.reset(new AConvertToValue(node.release()));
+            return;
+        }
+        switch (kind) {
+        case kStringType: node.reset(new AConvertToString(node.release())); break;
+        case kRealType: node.reset(new AConvertToFloat(node.release())); break;
+        default: node.reset(new AConvertToInteger(node.release())); break;
+        }
+    };
+    adapt(left);
+    adapt(right);
+    AParseNode* a = left.release();
+    AParseNode* b = right.release();
+    return MakeBinaryNode(op, kind, a, b);
+}
+
+AParseNode* AParser::ParsePrimary(XFunctionAware* owner, const Resolution* before) {
+    switch (fToken) {
+    case kNot: {
+        fToken = NextToken();
+        AParseNode* operand = ParsePrimary(fOwner, nullptr);
+        if (operand == nullptr) return nullptr;
+        return new ABoolNot(AsLogical(operand));
+    }
+    case kPlus:
+        fToken = NextToken();
+        return ParsePrimary(fOwner, nullptr);
+    case kMinus: {
+        fToken = NextToken();
+        std::unique_ptr<AParseNode> operand(ParsePrimary(fOwner, nullptr));
+        if (!operand) return nullptr;
+        if (IsReferenceToRead(operand.get())) operand.reset(new AConvertToValue(operand.release()));
+        if (operand->ResultType() == kIntegerType) return new AIntUMinus(operand.release());
+        if (operand->ResultType() == kRealType) return new AFloatUMinus(operand.release());
+        return nullptr;
+    }
+    case kOpenRound:
+    case kOpenSquare: {
+        const std::int32_t closer = fToken == kOpenRound ? kCloseRound : kCloseSquare;
+        fToken = NextToken();
+        std::unique_ptr<AParseNode> inner(ParseOr());
+        if (fToken != closer) {
+            Collect("* A ')' or ']' is missing at end of the parameter list of the function or array " +
+                    fTokenText + ".\n");
+            if (GivingUp()) inner.reset();
+        }
+        fToken = NextToken();
+        return inner.release();
+    }
+    case kInteger: {
+        const double value = fNumber;
+        fToken = NextToken();
+        return new AINumber(static_cast<std::int32_t>(value));
+    }
+    case kReal: {
+        const double value = fNumber;
+        fToken = NextToken();
+        return new AFNumber(value);
+    }
+    case kNotAvailable:
+        fToken = NextToken();
+        return AFNumber::NotAvailable();
+    case kString: {
+        std::string text = fTokenText;
+        fToken = NextToken();
+        return new AString(text);
+    }
+    case kName:
+        return ParseName(owner, before);
+    default:
+        Collect("* Unknown character encountered.\n");
+        return nullptr;
+    }
+}
+
+AParseNode* AParser::ParseName(XFunctionAware* owner, const Resolution* before) {
+    const std::string name = fTokenText;
+    const std::int32_t start = fTokenStart;
+    fToken = NextToken();
+
+    auto args = std::make_unique<ParseNodeBlock>();
+    Resolution found;
+    if (before != nullptr) found.descriptor = before->descriptor;
+    std::string lookupMessages;
+    std::unique_ptr<AFunction> node;
+
+    if (fToken == kOpenRound || fToken == kOpenSquare) {
+        const bool round = fToken == kOpenRound;
+        const std::int32_t closer = round ? kCloseRound : kCloseSquare;
+        const char closerChar = round ? ')' : ']';
+        const std::int32_t pushed = owner != nullptr ? owner->ArgumentFlags(name) : 0;
+        if (pushed != 0) fFlags.push_back(pushed);
+        bool gaveUp = false;
+
+        fToken = NextToken();
+        if (fToken != closer) {
+            for (;;) {
+                args->InsertAt(ParseOr());
+                if (fToken == kComma) {
+                    fToken = NextToken();
+                    if (IsArgumentStart(fToken)) continue;
+                    Collect("* A bad character was detected after ',' within the parameter list of the function '" +
+                            name + "' - did you forget a '" + closerChar + "' ?\n");
+                    gaveUp = GivingUp();
+                    break;
+                }
+                if (fToken != closer) {
+                    Collect("* The parameter list of the function '" + name + "' is not complete - did you forget a '" +
+                            closerChar + "' ?\n");
+                    gaveUp = GivingUp();
+                }
+                break;
+            }
+        }
+        fToken = NextToken();
+        // An argument that did not parse has already made the parse fail;
+        // the contexts are not shown a list with holes in it.
+        if (AnyMissing(*args)) gaveUp = true;
+        if (!gaveUp && owner != nullptr &&
+            ResolveName(owner, name, *args, round ? 1 : 2, found, lookupMessages)) {
+            node = std::make_unique<AFunction>(found.context, name, found.descriptor, found.handler, found.type,
+                                               args.release());
+        } else if (!gaveUp) {
+            if (!lookupMessages.empty()) {
+                Collect(lookupMessages);
+            } else {
+                Collect("* Unknown function '" + name + "' encountered.\n");
+            }
+        }
+        if (pushed != 0) fFlags.pop_back();
+    } else {
+        if (owner != nullptr && ResolveName(owner, name, *args, 0, found, lookupMessages)) {
+            node = std::make_unique<AFunction>(found.context, name, found.descriptor, found.handler, found.type,
+                                               args.release());
+        } else if (!lookupMessages.empty()) {
+            Collect(lookupMessages);
+        } else {
+            Collect("* Unknown Layer or Parameter name encountered: '" + name + "'.\n");
+        }
+    }
+    if (!node) return nullptr;
+    node->SetPlace(start, static_cast<std::int32_t>(name.size()));
+
+    // A dot after a call or a quoted name: the name after it is resolved
+    // relative to the call before the dot.
+    if (fToken == kDot) {
+        fToken = NextToken();
+        if (fToken == kName) {
+            AParseNode* suffix = ParsePrimary(found.owner, &found);
+            if (suffix == nullptr) return nullptr;
+            node->SetSuffix(suffix);
+        }
+    }
+    return node.release();
+}
+
+bool AParser::ResolveName(XFunctionAware* start, const std::string& name, ParseNodeBlock& args,
+                          std::int32_t callKind, Resolution& found, std::string& message) {
+    XFunctionAware* owner = start;
+    std::string rest = name;
+    bool qualified = false;
+    for (std::string::size_type dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.')) {
+        const std::string qualifier = rest.substr(0, dot);
+        rest.erase(0, dot + 1);
+        void* extra = found.descriptor;
+        owner = owner->ResolvePrefix(qualifier, qualified ? 1 : 0, &extra);
+        if (owner == nullptr) return false;
+        qualified = true;
+    }
+    XFunctionAware* answering = nullptr;
+    AFunctionContext* context =
+        owner->FindFunction(rest, args, callKind, qualified ? 1 : 0, fFlags.back(), &found.descriptor,
+                            &found.handler, &found.type, message, &answering);
+    if (context == nullptr) return false;
+    found.context = context;
+    found.owner = answering != nullptr ? answering : owner;
+    return true;
+}

@@ -1,0 +1,45 @@
+// Value helpers of the expression language: reading and making the values
+// that the nodes and the function contexts compute with.
+#pragma once
+
+#include "framework/GeneralValue.h"
+
+#include <cstdint>
+#include <string>
+
+class ADataHandler;
+class AParseNode;
+
+namespace expr {
+
+// The four program-wide handlers.
+ADataHandler* RealHandler();
+ADataHandler* IntegerHandler();
+ADataHandler* StringHandler();
+ADataHandler* BooleanHandler();
+// The handler registered for the code (low 4 bits ignored); "Real" when none.
+ADataHandler* HandlerFor(std::int32_t code);
+
+std::int32_t TypeOf(const GeneralValue& value);
+inline bool IsSpecial(const GeneralValue& value) { return (TypeOf(value) & 0xf) != 0; }
+inline std::int32_t SpecialMark(const GeneralValue& value) { return TypeOf(value) & 0xf; }
+
+// The payload read as a 32-bit integer (its first word) or as a double.
+std::int32_t IntOf(const GeneralValue& value);
+double RealOf(const GeneralValue& value);
+// The text of a string value.
+const std::string& TextOf(const GeneralValue& value);
+
+void SetInteger(GeneralValue& value, std::int32_t n);
+void SetReal(GeneralValue& value, double x);
+// A real special value without payload: mark 1 "$NaN", 2 "$N/A".
+void SetSpecial(GeneralValue& value, std::int32_t mark);
+inline void SetNaN(GeneralValue& value) { SetSpecial(value, 1); }
+inline void SetNotAvailable(GeneralValue& value) { SetSpecial(value, 2); }
+// A new string value holding the text.
+void SetString(GeneralValue& value, std::string text);
+
+// "$NaN" for mark 1, "$N/A" for mark 2, "???" otherwise.
+std::string SpecialText(const GeneralValue& value);
+
+}  // namespace expr

@@ -1,0 +1,46 @@
+// Number formats ("G8", "I5", "F10.3", "E12.4", "12G8") and the rendering of
+// numbers with them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct ANumberFormat {
+    enum Kind : std::int32_t { kGeneral = 0, kInteger = 1, kFixed = 2, kExponent = 3 };
+
+    // Field lengths and decimals beyond this are capped when a format is used,
+    // so that a stray template cannot ask for texts of any size.
+    static constexpr std::int32_t kMaxFieldLength = 255;
+
+    std::int32_t width = 0;     // the number before the letter; not used by rendering
+    std::int32_t kind = kGeneral;
+    std::int32_t digits = 0;    // the field length n
+    std::int32_t decimals = 0;  // m, for the fixed and exponent kinds
+
+    // Fills the record from its text form.  The parts that the text does not
+    // give keep or lose their values as the letter decides.
+    void Parse(std::string_view text);
+
+    // The text form: the width when above 0, the letter and n, and for the
+    // fixed and exponent kinds "." and m.
+    std::string ToSpec() const;
+
+    // A sample of the field: position i (from 1) shows the digit i mod 10,
+    // with the point (and "E+12") where the kind puts them.
+    std::string Sample() const;
+
+    // Fits a text into the field of n characters: unchanged when n is 0, n
+    // asterisks when longer, blanks appended when shorter.
+    std::string PadField(const std::string& text) const;
+
+    // n and m capped to 0 .. kMaxFieldLength.
+    std::int32_t FieldLength() const;
+    std::int32_t DecimalCount() const;
+};
+
+// A real rendered with the format, or in the compact form without one.
+std::string FormatReal(double value, const ANumberFormat* format);
+
+// An integer rendered with the format, or in plain decimal without one.
+std::string FormatInteger(std::int32_t value, const ANumberFormat* format);

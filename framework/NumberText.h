@@ -1,0 +1,53 @@
+// Numbers to text and back in the "C" locale, whatever the user's locale.
+//
+// The printing functions reproduce the C library's printf conversions that
+// the program uses ("%ld", "%lf", "%le", "%lg" with width, precision and the
+// "#" flag); the scanning functions reproduce scanf's "%ld" and "%lf": white
+// space is skipped, the longest valid prefix is taken and the rest ignored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace numtext {
+
+// "%<width>ld"
+std::string PrintInteger(std::int64_t value, int width = 0);
+
+// "%[#]<width>.<precision>lf"; a negative precision means the default, 6.
+std::string PrintFixed(double value, int width, int precision, bool alternate = false);
+
+// "%[#]<width>.<precision>le"
+std::string PrintExponent(double value, int width, int precision, bool alternate = false);
+
+// "%[#]<width>.<precision>lg"
+std::string PrintGeneral(double value, int width, int precision, bool alternate = false);
+
+// "%25.15G", the text form of a double in the object stream.
+std::string PrintStreamDouble(double value);
+
+// Prepends blanks up to width characters.
+std::string PadLeft(std::string text, int width);
+
+// scanf "%ld": true when a number was converted.  Values beyond the 32-bit
+// range saturate.
+bool ScanInteger(std::string_view text, std::int32_t& value);
+
+// scanf "%lf": true when a number was converted.
+bool ScanReal(std::string_view text, double& value);
+
+// Reads the longest prefix of a real number from the stream (as the stream
+// extraction of a double does) and converts it; false when nothing converts.
+bool ReadReal(std::istream& in, double& value);
+
+// Reads the longest prefix of an integer from the stream.
+bool ReadInteger(std::istream& in, std::int32_t& value);
+
+// A real truncated toward zero to 64 bits, keeping the low 32 bits.  Values
+// that have no 64-bit truncation (not a number, beyond the range) give 0.
+std::int32_t TruncateToInt32(double value);
+
+}  // namespace numtext

@@ -1,0 +1,311 @@
+// Where points, segments and polygons lie relative to a polygon.
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/APolygon.h"
+
+namespace {
+
+// Whether a lies within tol of b on both axes (strict).
+bool Within(const ARealPoint& a, const ARealPoint& b, double tol) {
+    return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol;
+}
+
+// The position of p along the edge a -> b, measured on the axis along which
+// p lies farther from a.
+double EdgeFraction(const ARealPoint& p, const ARealPoint& a, const ARealPoint& b) {
+    double ax = std::fabs(p.x - a.x);
+    double ay = std::fabs(p.y - a.y);
+    double bx = std::fabs(b.x - a.x);
+    double by = std::fabs(b.y - a.y);
+    if (ax > ay && bx != 0.0) return ax / bx;
+    if (ay > 0.0 && by != 0.0) return ay / by;
+    return 0.0;
+}
+
+}  // namespace
+
+int APolygon::ClassifyPoint(const ARealPoint& p, int* edge, double* fraction) const {
+    const ARealPointBlock& v = Vertices();
+    int n = v.Count();
+    if (n <= 1) return kOutside;
+    ARealRect box = Bounds();
+    double tol = 1e-6 * (box.width + box.height);
+    if (NearBounds(p) == 0) return kOutside;
+    int xFirst, xLast, yFirst, yLast;
+    CandidateRanges(ARealSegment(p, ARealPoint(1e13 * p.x, p.y)), xFirst, xLast, yFirst, yLast);
+    auto hit = [&](int code, int k, double f) {
+        if (edge != nullptr) *edge = k;
+        if (fraction != nullptr) *fraction = f;
+        return code;
+    };
+    if (Within(p, v[0], tol)) return hit(kOnVertex, 0, 1.0);
+    const ASortedRecordBlock& ys = YEdgeCache();
+    int crossings = 0;
+    for (int i = yFirst; i <= yLast; ++i) {
+        int id = ys[i].tag;
+        if (id >= 0) continue;
+        int k = -id;
+        if (Within(p, v[k], tol)) return hit(kOnVertex, k, 1.0);
+        int c = ARealSegment(v[k - 1], v[k]).RayCrossing(p);
+        if (c == ARealSegment::kRayOnSegment) return hit(kOnEdge, k, EdgeFraction(p, v[k - 1], v[k]));
+        if (c == ARealSegment::kRayCrosses) ++crossings;
+    }
+    return (IsClosed() != 0 && crossings % 2 == 1) ? kInside : kOutside;
+}
+
+int APolygon::ClassifySegment(const ARealSegment& s) const {
+    const ARealPointBlock& v = Vertices();
+    int n = v.Count();
+    ARealPoint p1 = s.P1();
+    ARealPoint p2 = s.P2();
+    double tol = 1e-6 * std::max(std::fabs(s.Dx()), std::fabs(s.Dy()));
+    EnsureCaches(kEdgeCaches);
+    int result;
+    if (n == 0) {
+        result = 1;
+    } else if (n == 1) {
+        if (Within(p1, v[0], tol)) return 3;
+        result = s.ContainsPoint(v[0], tol) != 0 ? 0 : 1;
+    } else {
+        ARealSegment r(ARealPoint(0, 0), p2 - p1);
+        ASortedBlock near;
+        EdgeIndicesNear(s, near);
+        bool closing = false;
+        bool ended = false;
+        int c = 0;
+        int t = 0;
+        int lastC = 0;
+        int lastT = -1;
+        for (int k : near) {
+            t = k - 1;
+            ARealSegment e(v[t] - p1, v[k] - p1);
+            c = e.Intersect(r, tol);
+            if (c == 2 && t == 0 && Within(p2, v[0], tol)) {
+                if (r.Intersect(e, tol) == 1) {
+                    closing = true;
+                    c = 0;
+                } else {
+                    c = 3;
+                }
+            }
+            if (c != 0) {
+                lastC = c;
+                lastT = t;
+            }
+            if (c == 3 || c == 4) {
+                ended = true;
+                break;
+            }
+        }
+        if (!ended) {
+            if (lastT >= 0) {
+                c = lastC;
+                t = lastT;
+            } else {
+                c = 0;
+            }
+        }
+        if (c == 0) {
+            result = closing ? 0 : 1;
+        } else if (c == 1 && t == n - 2 && IsClosed() == 0) {
+            return closing ? 4 : 3;
+        } else {
+            result = 0;
+        }
+    }
+    if (result == 1 && ClassifyPoint(p1) == kInside) result = 2;
+    return result;
+}
+
+int APolygon::AddVertexChecked(const ARealPoint& p) {
+    int n = VertexCount();
+    if (n == 0) {
+        AppendVertex(p);
+        return 1;
+    }
+    ARealPoint last = GetVertex(n - 1);
+    if (p == last) return 0;
+    int c = ClassifySegment(ARealSegment(last, p));
+    if (c == 3 || c == 4) {
+        AppendVertex(p);
+        return 1;
+    }
+    return 0;
+}
+
+int APolygon::RelationTo(const APolygon& q) const {
+    const ARealPointBlock& v = Vertices();
+    int n = v.Count();
+    if (n == 0) return 0;
+    if (n == 1) {
+        int c = q.ClassifyPoint(v[0]);
+        if (c == kInside) return 3;
+        if (c == kOutside) return 0;
+        return 1;
+    }
+    if (!Bounds().Intersects(q.Bounds())) return 0;
+    for (int i = 1; i < n; ++i) {
+        int c = q.ClassifySegment(ARealSegment(v[i - 1], v[i]));
+        if (c == 0 || c == 3 || c == 4) return 1;
+    }
+    if (q.IsClosed() != 0 && q.ClassifyPoint(v[0]) == kInside) return 3;
+    if (IsClosed() != 0 && q.VertexCount() != 0 && ClassifyPoint(q.GetVertex(0)) == kInside) {
+        return 2;
+    }
+    return 0;
+}
+
+int APolygon::ContainmentByFirstVertex(const APolygon& q) const {
+    if (VertexCount() == 0 || q.VertexCount() == 0) return 0;
+    if (ClassifyPoint(q.GetVertex(0)) == kInside) return 2;
+    if (q.ClassifyPoint(GetVertex(0)) == kInside) return 3;
+    return 0;
+}
+
+int APolygon::ClassifySegmentContact(const ARealSegment& s) const {
+    const ARealPointBlock& v = Vertices();
+    int n = v.Count();
+    ARealPoint p1 = s.P1();
+    ARealPoint p2 = s.P2();
+    ARealSegment r(ARealPoint(0, 0), p2 - p1);
+    const ARealPoint rs = r.P1();
+    const ARealPoint re = r.P2();
+    constexpr double kAbsolute = 1e-6;
+    int result = 1;
+    int contacts = 0;
+    for (int t = 0; t + 1 < n && result != 0; ++t) {
+        ARealSegment e(v[t] - p1, v[t + 1] - p1);
+        const ARealPoint es = e.P1();
+        const ARealPoint ee = e.P2();
+        int c = e.Intersect(r);
+        if (c == 2) {
+            bool endsMeet = Within(es, rs, kAbsolute) || Within(es, re, kAbsolute) || Within(ee, rs, kAbsolute) ||
+                            Within(ee, re, kAbsolute);
+            if (!endsMeet) {
+                result = 0;
+                continue;
+            }
+            c = 1;
+        }
+        switch (c) {
+            case 1:
+                ++contacts;
+                if (contacts <= 2 && ClassifyPoint(p1) != kInside && ClassifyPoint(p2) != kInside) {
+                    if (result != 4) result = 3;
+                } else {
+                    result = 0;
+                }
+                break;
+            case 3:
+                result = 0;
+                break;
+            case 4:
+                if ((Within(es, rs, kAbsolute) && Within(ee, re, kAbsolute)) ||
+                    (Within(es, re, kAbsolute) && Within(ee, rs, kAbsolute))) {
+                    result = 4;
+                } else {
+                    result = 0;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (result == 1 && ClassifyPoint(p1) == kInside) result = 2;
+    return result;
+}
+
+int APolygon::ClassifyPolygon(const APolygon& q) const {
+    if (!Bounds().Intersects(q.Bounds())) return 1;
+    int m = q.VertexCount();
+    bool overlap = false;
+    bool sharedEdge = false;
+    int vertexContacts = 0;
+    for (int i = 1; i < m && !overlap; ++i) {
+        int c = ClassifySegmentContact(ARealSegment(q.GetVertex(i - 1), q.GetVertex(i)));
+        if (c == 0) {
+            overlap = true;
+        } else if (c == 3) {
+            if (++vertexContacts == 3) overlap = true;
+        } else if (c == 4) {
+            if (sharedEdge) {
+                overlap = true;
+            } else {
+                sharedEdge = true;
+            }
+        }
+    }
+    int result;
+    if (overlap) {
+        result = 0;
+    } else if (sharedEdge) {
+        result = 5;
+    } else if (vertexContacts > 0) {
+        result = 4;
+    } else if (q.IsClosed() != 0) {
+        if (q.ClassifyPoint(GetVertex(0)) == kInside) {
+            result = 3;
+        } else if (ClassifyPoint(q.GetVertex(0)) == kInside) {
+            result = 2;
+        } else {
+            result = 1;
+        }
+    } else {
+        result = ClassifyPoint(q.GetVertex(0)) == kInside ? 2 : 1;
+    }
+    int n = VertexCount();
+    if ((result == 4 || result == 5) && n > 1) {
+        for (int i = 0; i <= n - 2; ++i) {
+            if (q.ClassifyPoint(GetVertex(i)) == kInside) return 0;
+        }
+    }
+    return result;
+}
+
+int APolygon::IsSimple() const {
+    const ARealPointBlock& v = Vertices();
+    int n = v.Count();
+    if (n < 3) return 1;
+    bool closed = IsClosed() != 0;
+    const ARealPoint origin = v[0];
+    ASortedBlock near;
+    for (int c = 1; c <= n - 1; ++c) {
+        ARealSegment e(v[c - 1] - origin, v[c] - origin);
+        near.SetCount(0);
+        EdgeIndicesNear(ARealSegment(v[c - 1], v[c]), near);
+        for (int d : near) {
+            if (d - 1 <= c - 1) continue;
+            ARealSegment g(v[d - 1] - origin, v[d] - origin);
+            int f = e.Intersect(g);
+            if (d == c + 1) {
+                if (f != 1) return 0;
+            } else if (f != 0) {
+                bool closingVertex = c == 1 && closed && d == n - 1 && g.Intersect(e) == 1;
+                if (!closingVertex) return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int APolygon::LocateOnEdge(const ARealPoint& p, double tol, int& edge, double& fraction) const {
+    const ARealPointBlock& v = Vertices();
+    for (int k = 1; k < v.Count(); ++k) {
+        const ARealPoint& a = v[k - 1];
+        const ARealPoint& b = v[k];
+        if (ARealSegment(a, b).ContainsPoint(p, tol) == 0) continue;
+        edge = k;
+        double bx = std::fabs(b.x - a.x);
+        double by = std::fabs(b.y - a.y);
+        if (bx > by) {
+            fraction = std::fabs(p.x - a.x) / bx;
+        } else if (by > 0.0) {
+            fraction = std::fabs(p.y - a.y) / by;
+        } else {
+            fraction = 0.0;
+        }
+        return 1;
+    }
+    return 0;
+}

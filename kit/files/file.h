@@ -1,0 +1,84 @@
+// Files: a file object names a file and, while open, reads and writes it
+// through a buffer.
+//
+// Failures of an open file (a write on a full disk, an I/O error) raise
+// kit::Failure through the error frames with the pending error filled:
+//  - writing, flushing, seeking, closing: severity 3, code -999, no message
+//    id, "@1" the system's reason, "@3" the path;
+//  - reading and FILE_Open: severity 3, code -996, message 7, "@2" the
+//    system's reason, "@3" the path.
+// The Try functions answer false instead of raising.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct FILE_File;
+
+// Open modes.
+enum : int {
+    FILE_ModeRead = 0,   // an existing file, for reading
+    FILE_ModeWrite = 1,  // for reading and writing, emptied when opened
+};
+
+// An empty file object (no name, not open).
+FILE_File* FILE_New();
+
+// Closes the file when it is open and frees the object.  Disposal cannot
+// raise: a failure to write data still buffered is reported on standard
+// error, so close a written file with FILE_Close to see such failures.
+void FILE_Dispose(FILE_File* file);
+
+// Sets the path ("\" read as "/").  While the file is open this changes only
+// the name, not the open file.
+void FILE_SetSpecName(FILE_File* file, std::string_view path);
+
+// The path as set.
+std::string FILE_GetSpecName(const FILE_File* file);
+
+// The absolute path of the open file as the system names it (symbolic links
+// resolved); for a closed file, the absolute form of the path as set.
+std::string FILE_GetRealName(const FILE_File* file);
+
+// Whether something exists at the path.
+bool FILE_Find(const FILE_File* file);
+
+// Opens the existing file in the given mode.  Write mode empties it, so a
+// reused file keeps no stale tail.  Answers false (no error raised) when the
+// file is missing, is a folder, cannot be opened, or is already open.
+bool FILE_TryOpen(FILE_File* file, int mode);
+
+// Creates (or empties) the file and opens it for writing, with the
+// permissions given (such as 0664) less the process's umask.  The creator
+// and type codes of other systems are accepted and ignored.  Answers false
+// (no error raised) on failure.
+bool FILE_TryCreateOpen(FILE_File* file, int permissions, std::uint32_t creator,
+                        std::uint32_t type);
+
+// Opens the file in the given mode and raises on failure.  Write mode creates
+// a missing file with permissions 0666 less the umask.  The options word of
+// other systems is accepted and has no meaning here.
+void FILE_Open(FILE_File* file, int mode, int options);
+
+// Writes buffered data and closes the file.  Answers true once closed, false
+// when the file was not open; raises when buffered data cannot be written or
+// the system reports a failure on closing (the file is closed all the same).
+bool FILE_Close(FILE_File* file);
+
+// Writes all count bytes at the current position (buffered); raises on any
+// failure, never writes part of the data silently.
+void FILE_WriteNBytes(FILE_File* file, const void* data, std::size_t count);
+
+// Reads up to count bytes from the current position and answers how many
+// were read: fewer only at the end of the file, which is not an error.
+std::size_t FILE_ReadNBytes(FILE_File* file, void* data, std::size_t count);
+
+// The current position in bytes from the start; 0 for a closed file.
+std::int64_t FILE_CurBinaryOffset(const FILE_File* file);
+
+// Moves to a position (data still buffered for writing is written first).
+// Positions past the end are allowed; a later write fills the gap with zero
+// bytes.  Raises when the file is not open or the position is negative.
+void FILE_SeekBinaryTo(FILE_File* file, std::int64_t offset);

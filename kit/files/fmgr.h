@@ -1,0 +1,31 @@
+// The file manager: questions and changes about files by path.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Whether something exists at the path (symbolic links followed).
+bool FMGR_Exists(std::string_view path);
+
+// Removes a file (not a folder).  Answers whether it was removed.
+bool FMGR_DeleteFile(std::string_view path);
+
+struct FMGR_NodeInfo {
+    std::int64_t size = 0;      // bytes
+    bool isFolder = false;
+    std::int64_t modified = 0;  // seconds since 1970-01-01 UTC
+};
+
+// Information on the node at the path (symbolic links followed).  Answers
+// false, leaving info alone, when there is nothing there.
+bool FMGR_QueryNodeInfo(std::string_view path, FMGR_NodeInfo* info);
+
+// Renames a file, replacing whatever file is at the new path in one atomic
+// step (both paths must lie on one file system, best in one folder).
+// Answers whether it was renamed.
+bool FMGR_Rename(std::string_view from, std::string_view to);
+
+// The bytes an ordinary user may still write on the file system that holds
+// the folder, capped at 2147483647.  When the file system cannot be asked the
+// answer is 2147483647 too: an unknown amount never stops a save.
+std::int32_t FMGR_QueryFreeSpace(std::string_view folder);

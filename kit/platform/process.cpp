@@ -1,0 +1,161 @@
+#include "kit/platform/process.h"
+
+#include "kit/files/fname.h"
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kit {
+namespace {
+
+std::vector<pid_t>& Started() {
+    static std::vector<pid_t> started;
+    return started;
+}
+
+OpenActionHook& Hook() {
+    static OpenActionHook hook;
+    return hook;
+}
+
+// A scheme as in "http:" or "mailto:": a letter, then letters, digits, "+",
+// "-" or ".", then ":".  Two characters at least, so that "C:" stays a drive.
+bool HasScheme(std::string_view target) {
+    std::size_t i = 0;
+    auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (target.empty() || !isAlpha(target[0])) return false;
+    for (i = 1; i < target.size(); ++i) {
+        const char c = target[i];
+        if (c == ':') return i >= 2;
+        if (!isAlpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = '\0';
+    for (const char c : line) {
+        if (quote != '\0') {
+            if (c == quote) {
+                quote = '\0';
+            } else {
+                word += c;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            inWord = true;
+        } else if (c == ' ' || c == '\t') {
+            if (inWord) words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(std::move(word));
+    return words;
+}
+
+int StartFailureReason(int err) {
+    switch (err) {
+        case ENOENT:
+            return 2;
+        case ENOTDIR:
+            return 3;
+        case EACCES:
+        case EPERM:
+            return 5;
+        case ENOMEM:
+        case EAGAIN:  // out of processes: the closest of the known reasons
+            return 8;
+        case ENOEXEC:
+        case EISDIR:  // a folder where an executable was expected
+            return 11;
+        default:
+            return err;
+    }
+}
+
+StartResult StartProgram(const std::vector<std::string>& arguments) {
+    ReapFinishedPrograms();
+    if (arguments.empty() || arguments[0].empty()) return {false, 2};
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    // The program starts with every signal at its default and none blocked,
+    // whatever this process ignores or blocks.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    ::sigemptyset(&none);
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int err = ::posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (err != 0) return {false, StartFailureReason(err)};
+    Started().push_back(pid);
+    return {true, 0};
+}
+
+StartResult RunCommandLine(std::string_view line) { return StartProgram(SplitCommandLine(line)); }
+
+StartResult OpenWithSystem(std::string_view target) {
+    std::string argument;
+    const std::string native = files::NativePath(target);
+    struct stat st {};
+    if (!native.empty() && ::stat(native.c_str(), &st) == 0) {
+        // Absolute, so that a name beginning with "-" is never an option.
+        std::error_code ec;
+        argument = std::filesystem::absolute(native, ec).string();
+        if (ec) return {false, 2};
+    } else if (HasScheme(target)) {
+        argument = std::string(target);
+    } else {
+        return {false, 2};
+    }
+    if (Hook()) return Hook()(argument);
+    StartResult result = StartProgram({"xdg-open", argument});
+    if (!result.started && result.reason == 2) result.reason = 31;
+    return result;
+}
+
+void SetOpenActionHook(OpenActionHook hook) { Hook() = std::move(hook); }
+
+int ReapFinishedPrograms() {
+    std::vector<pid_t>& started = Started();
+    std::erase_if(started, [](pid_t pid) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        return done == pid || (done < 0 && errno == ECHILD);
+    });
+    return static_cast<int>(started.size());
+}
+
+void WaitForStartedPrograms() {
+    for (pid_t pid : Started()) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    Started().clear();
+}
+
+}  // namespace kit

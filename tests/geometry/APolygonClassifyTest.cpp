@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "geometry/APolygon.h"
+
+namespace {
+
+APolygon Square(double x, double y, double side) {
+    return APolygon{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
+}
+
+TEST(APolygonClassifyTest, ClassifyPointOnTheUnitSquare) {
+    struct Case {
+        const char* name;
+        ARealPoint p;
+        int code, edge;
+        double fraction;
+    };
+    const Case cases[] = {
+        {"inside", {0.5, 0.5}, 0, -1, -1},
+        {"outside right", {2, 0.5}, 3, -1, -1},
+        {"outside beside the box", {-0.5, 0.5}, 3, -1, -1},
+        {"upper right vertex", {1, 1}, 1, 2, 1.0},
+        {"first vertex", {0, 0}, 1, 0, 1.0},
+        {"bottom edge", {0.5, 0}, 2, 1, 0.5},
+        {"right edge", {1, 0.25}, 2, 2, 0.25},
+        {"top edge", {0.25, 1}, 2, 3, 0.75},
+        {"1e-7 off an edge", {1 + 1e-7, 0.5}, 2, 2, 0.5},
+        {"1e-7 inside an edge", {0.5, 1e-7}, 2, 1, 0.5},
+        {"beyond the tolerance outside", {1 + 3e-6, 0.5}, 3, -1, -1},
+        {"beyond the tolerance inside", {1 - 3e-6, 0.5}, 0, -1, -1},
+        {"near a vertex", {1 + 1e-7, 1 - 1e-7}, 1, 2, 1.0},
+    };
+    APolygon s = Square(0, 0, 1);
+    for (const Case& c : cases) {
+        int edge = -1;
+        double fraction = -1;
+        EXPECT_EQ(s.ClassifyPoint(c.p, &edge, &fraction), c.code) << c.name;
+        EXPECT_EQ(edge, c.edge) << c.name;
+        EXPECT_NEAR(fraction, c.fraction, 1e-6) << c.name;
+    }
+}
+
+TEST(APolygonClassifyTest, AnUnclosedPolygonHasNoInside) {
+    APolygon open{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    EXPECT_EQ(open.ClassifyPoint({0.5, 0.5}), APolygon::kOutside);
+    EXPECT_EQ(open.ClassifyPoint({0.5, 0}), APolygon::kOnEdge);
+    EXPECT_EQ((APolygon{{0, 0}}).ClassifyPoint({0, 0}), APolygon::kOutside);
+}
+
+TEST(APolygonClassifyTest, ClassifySegmentAgainstTheSquare) {
+    struct Case {
+        ARealSegment s;
+        int expected;
+    };
+    APolygon s = Square(0, 0, 1);
+    for (const Case& c : {Case{{{0.2, 0.2}, {0.8, 0.8}}, 2}, Case{{{2, 2}, {3, 3}}, 1},
+                          Case{{{0.5, 0.5}, {2, 0.5}}, 0}, Case{{{-1, 0.5}, {2, 0.5}}, 0},
+                          Case{{{1, 1}, {2, 2}}, 0}}) {
+        EXPECT_EQ(s.ClassifySegment(c.s), c.expected) << c.s.X1() << "," << c.s.Y1();
+    }
+}
+
+TEST(APolygonClassifyTest, AddVertexCheckedGrowsOnlyWithoutSelfContact) {
+    APolygon p;
+    EXPECT_EQ(p.AddVertexChecked({0, 0}), 1);
+    EXPECT_EQ(p.AddVertexChecked({0, 0}), 0);  // the same as the last vertex
+    EXPECT_EQ(p.AddVertexChecked({1, 0}), 1);
+    EXPECT_EQ(p.AddVertexChecked({1, 1}), 1);
+    EXPECT_EQ(p.ClassifySegment({{1, 1}, {0, 1}}), 3);
+    EXPECT_EQ(p.AddVertexChecked({0.5, -1}), 0);  // would cross the first edge
+    EXPECT_EQ(p.VertexCount(), 3);
+    EXPECT_EQ(p.AddVertexChecked({0, 1}), 1);
+    EXPECT_EQ(p.ClassifySegment({{0, 1}, {0, 0}}), 4);
+    EXPECT_EQ(p.AddVertexChecked({0, 0}), 1);  // closes it
+    EXPECT_EQ(p.IsClosed(), 1);
+    EXPECT_DOUBLE_EQ(p.Area(), 1.0);
+    EXPECT_EQ(p.AddVertexChecked({2, 2}), 0);  // nothing continues a closed polygon
+}
+
+TEST(APolygonClassifyTest, IsSimple) {
+    EXPECT_EQ((APolygon{{0, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}}).IsSimple(), 0);  // bow-tie
+    EXPECT_EQ(Square(0, 0, 1).IsSimple(), 1);
+    EXPECT_EQ((APolygon{{0, 0}, {5, 5}}).IsSimple(), 1);
+    // Two loops through one shared vertex.
+    EXPECT_EQ((APolygon{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}, {0, 0}})
+                  .IsSimple(),
+              0);
+    // An open zigzag and one that doubles back on itself.
+    EXPECT_EQ((APolygon{{0, 0}, {1, 1}, {2, 0}, {3, 1}}).IsSimple(), 1);
+    EXPECT_EQ((APolygon{{0, 0}, {2, 0}, {1, 0}}).IsSimple(), 0);
+}
+
+TEST(APolygonClassifyTest, ClassifyPolygonTellsNeighboursFromNested) {
+    struct Case {
+        const char* name;
+        APolygon a, b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"side by side", Square(0, 0, 1), Square(1, 0, 1), 5},
+        {"corner to corner", Square(0, 0, 1), Square(1, 1, 1), 4},
+        {"other inside", Square(0, 0, 4), Square(1, 1, 1), 2},
+        {"this inside", Square(1, 1, 1), Square(0, 0, 4), 3},
+        {"apart", Square(0, 0, 1), Square(3, 0, 1), 1},
+        {"apart within the bounds", APolygon{{0, 0}, {3, 0}, {0, 3}, {0, 0}}, Square(2, 2, 1), 1},
+        {"overlapping", Square(0, 0, 2), Square(1, 1, 2), 0},
+        {"inner square sharing an edge part", Square(0, 0, 4), Square(0, 1, 1), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.a.ClassifyPolygon(c.b), c.expected) << c.name;
+}
+
+TEST(APolygonClassifyTest, RelationToAndContainmentByFirstVertex) {
+    APolygon big = Square(0, 0, 4);
+    APolygon small = Square(1, 1, 1);
+    EXPECT_EQ(small.RelationTo(big), 3);
+    EXPECT_EQ(big.RelationTo(small), 2);
+    EXPECT_EQ(Square(0, 0, 1).RelationTo(Square(1, 0, 1)), 1);
+    EXPECT_EQ(Square(0, 0, 1).RelationTo(Square(5, 5, 1)), 0);
+    EXPECT_EQ((APolygon{{2, 2}}).RelationTo(big), 3);
+    EXPECT_EQ((APolygon{{4, 2}}).RelationTo(big), 1);
+    EXPECT_EQ(big.ContainmentByFirstVertex(small), 2);
+    EXPECT_EQ(small.ContainmentByFirstVertex(big), 3);
+    EXPECT_EQ(big.ContainmentByFirstVertex(APolygon()), 0);
+}
+
+TEST(APolygonClassifyTest, SegmentContact) {
+    APolygon s = Square(0, 0, 1);
+    struct Case {
+        ARealSegment seg;
+        int expected;
+    };
+    for (const Case& c : {Case{{{0, 0}, {1, 0}}, 4},          // an edge
+                          Case{{{1, 0}, {0, 0}}, 4},          // reversed
+                          Case{{{1, 1}, {2, 2}}, 3},          // from a corner outwards
+                          Case{{{0.5, 0}, {0.5, -1}}, 0},     // from inside an edge
+                          Case{{{0.5, 0.5}, {2, 0.5}}, 0},    // crossing
+                          Case{{{2, 2}, {3, 3}}, 1},          // outside
+                          Case{{{0.2, 0.2}, {0.4, 0.4}}, 2},  // inside
+                          Case{{{0, 0}, {0.5, 0}}, 0}}) {     // part of an edge
+        EXPECT_EQ(s.ClassifySegmentContact(c.seg), c.expected) << c.seg.X1() << "," << c.seg.Y1()
+                                                                << " " << c.seg.X2() << ","
+                                                                << c.seg.Y2();
+    }
+}
+
+TEST(APolygonClassifyTest, LocateOnEdge) {
+    APolygon s = Square(0, 0, 2);
+    int edge = -1;
+    double fraction = -1;
+    EXPECT_EQ(s.LocateOnEdge({2, 0.5}, 1e-6, edge, fraction), 1);
+    EXPECT_EQ(edge, 2);
+    EXPECT_DOUBLE_EQ(fraction, 0.25);
+    EXPECT_EQ(s.LocateOnEdge({1.5, 2.01}, 0.1, edge, fraction), 1);
+    EXPECT_EQ(edge, 3);
+    EXPECT_DOUBLE_EQ(fraction, 0.25);
+    EXPECT_EQ(s.LocateOnEdge({1, 1}, 1e-6, edge, fraction), 0);
+    EXPECT_EQ((APolygon{{1, 1}}).LocateOnEdge({1, 1}, 1, edge, fraction), 0);
+}
+
+// --- Random simple polygons against a plain point-in-polygon test ---
+
+bool ReferenceInside(const std::vector<ARealPoint>& v, const ARealPoint& p) {
+    bool inside = false;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const ARealPoint& a = v[i - 1];
+        const ARealPoint& b = v[i];
+        if ((a.y > p.y) != (b.y > p.y)) {
+            double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (p.x < x) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+double BoundaryDistance(const std::vector<ARealPoint>& v, const ARealPoint& p) {
+    double best = 1e300;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        best = std::min(best, ARealSegment(v[i - 1], v[i]).SquaredDistanceTo(p));
+    }
+    return std::sqrt(best);
+}
+
+// A star-shaped polygon: vertices at increasing angles around a centre, no
+// two more than pi apart, so that it is simple.
+std::vector<ARealPoint> StarPolygon(std::mt19937& random) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    int corners = 5 + static_cast<int>(random() % 40);
+    std::vector<double> angles;
+    for (int i = 0; i < corners; ++i) {
+        angles.push_back((i + 0.9 * unit(random)) * 2 * std::numbers::pi / corners);
+    }
+    ARealPoint centre(unit(random) * 200 - 100, unit(random) * 200 - 100);
+    double scale = std::pow(10.0, unit(random) * 4 - 2);
+    std::vector<ARealPoint> v;
+    for (double a : angles) {
+        double r = scale * (0.2 + unit(random));
+        v.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    v.push_back(v.front());
+    return v;
+}
+
+// A histogram on an integer grid: many horizontal edges and vertices at the
+// height of the points tested.
+std::vector<ARealPoint> HistogramPolygon(std::mt19937& random) {
+    int columns = 1 + static_cast<int>(random() % 12);
+    std::vector<ARealPoint> v{{0, 0}, {double(columns), 0}};
+    for (int c = columns - 1; c >= 0; --c) {
+        double h = 1 + static_cast<double>(random() % 6);
+        if (v.back() != ARealPoint(c + 1, h)) v.push_back({double(c + 1), h});
+        v.push_back({double(c), h});
+    }
+    v.push_back({0, 0});
+    return v;
+}
+
+TEST(APolygonClassifyTest, AgreesWithAPlainPointInPolygonTestAwayFromTheBoundary) {
+    std::mt19937 random(20240607);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int compared = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        bool grid = trial % 3 == 0;
+        std::vector<ARealPoint> v = grid ? HistogramPolygon(random) : StarPolygon(random);
+        if (trial % 2 == 1) std::reverse(v.begin(), v.end());
+        APolygon polygon;
+        for (const ARealPoint& p : v) polygon.AppendVertex(p);
+        ASSERT_EQ(polygon.IsClosed(), 1);
+        ASSERT_EQ(polygon.IsSimple(), 1) << "trial " << trial;
+        ARealRect box = polygon.Bounds();
+        double tol = 1e-6 * (box.width + box.height);
+        for (int i = 0; i < 20; ++i) {
+            ARealPoint p;
+            if (grid) {
+                // Half-integer and integer positions: rays through vertices.
+                p = {std::round((box.x - 1 + unit(random) * (box.width + 2)) * 2) / 2,
+                     std::round((box.y - 1 + unit(random) * (box.height + 2)) * 2) / 2};
+            } else {
+                p = {box.x + (unit(random) * 1.4 - 0.2) * box.width,
+                     box.y + (unit(random) * 1.4 - 0.2) * box.height};
+            }
+            if (BoundaryDistance(v, p) <= tol) continue;
+            int expected = ReferenceInside(v, p) ? APolygon::kInside : APolygon::kOutside;
+            ASSERT_EQ(polygon.ClassifyPoint(p), expected)
+                << "trial " << trial << " point " << p.x << "," << p.y;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 40000);
+}
+
+}  // namespace
