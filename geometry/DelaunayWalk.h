@@ -1,6 +1,6 @@
 // The point location walk and the insertion of a node with its swap loop,
-// written once for both forms of the adjacency lists: the packed arrays of
-// the published calling style, and the linked lists of ADelaunayBuilder.
+// written once for both forms of the adjacency lists: the packed arrays IADJ
+// and IEND of the public routines, and the slots of ADelaunayBuilder.
 // Both forms must make exactly the same tests in the same order, so that
 // they build exactly the same lists.
 //
@@ -111,7 +111,7 @@ private:
     const std::int32_t* fEnd;
 };
 
-// The packed arrays with the published insertion routines.
+// The packed arrays with the public insertion routines.
 class PackedLists : public PackedView {
 public:
     PackedLists(std::int32_t* iadj, std::int32_t* iend)

@@ -558,9 +558,10 @@ TEST(DelaunayTriangulationTest, RandomSetsGiveDelaunayTriangulations) {
     }
 }
 
-TEST(DelaunayTriangulationTest, FastInsertionBuildsExactlyThePublishedLists) {
-    // The linked lists with located starts must give the very arrays the
-    // packed insertion gives, whatever the walk budget.
+TEST(DelaunayTriangulationTest, BuilderMakesExactlyTheListsOfInsertNode) {
+    // The builder's slots and nearby walk starts must give the very arrays
+    // that insertion into the packed arrays gives, whatever the walk budget
+    // (0: a nearby start for every node).
     std::uint64_t seed = 100;
     for (Kind kind : kKinds) {
         for (std::int32_t n : {40, 300, 1500}) {
