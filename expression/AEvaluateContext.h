@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-class ADocument;
 class AEvaluateContext;
 class AExpression;
 class ALayer;
@@ -56,8 +55,6 @@ public:
     // model time.
     void SetLayer(ALayer* layer);
     ALayer* GetLayer() const { return fLayer; }
-    void SetDocument(ADocument* document) { fDocument = document; }
-    ADocument* GetDocument() const { return fDocument; }
 
     // 1 when override values are consulted and hold a value for the
     // expression and this context's object.
@@ -89,5 +86,4 @@ public:
     std::intptr_t fWord1 = 0;
     std::intptr_t fWord2 = 0;
     std::intptr_t fWord3 = 0;
-    ADocument* fDocument = nullptr;
 };
