@@ -163,7 +163,9 @@ void EVENT_TrackDownEnd();
 void EVENT_TrackUpBegin(kit::Widget* w);
 bool EVENT_TrackUp();
 void EVENT_TrackUpEnd();
-// Settings of the current track pass.
+// Settings of the current track pass.  Idle steps come in every pass (one
+// track delay after the last step when no event came), so the blocking flag
+// is kept but changes nothing.
 void EVENT_CxtCurSetTrackDownProc(int (*proc)());
 void EVENT_CxtCurSetMouseMoveCmprsn(int on);
 void EVENT_CxtCurSetBlocking(int on);

@@ -156,6 +156,9 @@ public:
     bool IsShown();
     // Enabled itself and in every parent.
     bool IsEffectivelyEnabled();
+    // Recomputes the layout of a compound widget (WGT_ProcessRecal); a plain
+    // widget has none.
+    virtual void Recalc() {}
 
     Rect box;      // origin and size in the parent (screen frame for a window)
     Rect resBox;   // the box as written in the resource file
