@@ -4,6 +4,7 @@
 
 #include "kit/backend/backend.h"
 #include "kit/core/time.h"
+#include "kit/draw/Paint.h"
 #include "kit/platform/msw.h"
 #include "kit/events/state.h"
 #include "kit/objects/internal.h"
@@ -88,16 +89,6 @@ int FindKeyEquivalent(Menu* menu, int code, int ch, int mods) {
             if (int id = FindKeyEquivalent(item->submenu.get(), code, ch, mods); id >= 0) return id;
     }
     return -1;
-}
-
-void NotifyShownTree(Widget* w) {
-    if (!w->visible) return;
-    w->Notify(kNfyDraw);
-    if (Panel* p = w->AsPanel()) {
-        std::vector<Widget*> children;
-        for (auto& c : p->children) children.push_back(c.get());
-        for (Widget* c : children) NotifyShownTree(c);
-    }
 }
 
 }  // namespace
@@ -327,8 +318,8 @@ void Dispatch(Event ev) {
             return;
         case kEvUpdate: {
             if (!window || !window->open) return;
-            window->invalid = {};
-            NotifyShownTree(window);
+            // Every shown widget draws the invalid area, clipped to it.
+            if (!PaintInvalid(window)) return;
             if (window->open) CurrentBackend().Present(*window);
             return;
         }

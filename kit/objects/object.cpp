@@ -1,5 +1,6 @@
 #include "kit/objects/object.h"
 
+#include "kit/draw/Look.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
@@ -71,7 +72,12 @@ std::intptr_t Object::Notify(int code, const NotifyRecord& record) {
     return proc ? proc(this, code) : DefaultNotify(code);
 }
 
-std::intptr_t Object::DefaultNotify(int) { return 0; }
+std::intptr_t Object::DefaultNotify(int code) {
+    // The default handling of "drawn" draws the kit's look of the widget.
+    if (code == kNfyDraw)
+        if (Widget* w = AsWidget()) DrawLook(w);
+    return 0;
+}
 
 Widget::Widget(std::string className) : Object(std::move(className)) {}
 
@@ -147,7 +153,7 @@ std::intptr_t Window::DefaultNotify(int code) {
         WIN_SelfTerminate(this);
         return 1;
     }
-    return 0;
+    return Panel::DefaultNotify(code);
 }
 
 MenuItem::MenuItem() : Object(kClassMenuItem) {}

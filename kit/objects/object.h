@@ -173,6 +173,9 @@ public:
     Font* font = nullptr;
     Pen* pen = nullptr;
     Pattern* pattern = nullptr;
+    // The widget's drawing state and clip stack as a port (kit/draw makes it
+    // on first use).
+    std::shared_ptr<void> port;
 };
 
 class Panel : public Widget {
