@@ -100,7 +100,8 @@ public:
     virtual kit::Widget* GetPort();
 
     // Conversions between local and port coordinates along the superview
-    // chain: port = local + sum of (location - origin).
+    // chain: port = local + sum of (location - origin).  The chain ends at
+    // the widget wrapper that owns the port (AOIWidget).
     virtual void PortToLocal(kit::Point portPoint, ALocalPoint& localPoint);
     virtual void PortRectToLocal(const kit::Rect& portRect, ALocalRect& localRect);
     virtual void LocalToPort(ALocalPoint localPoint, kit::Point& portPoint);

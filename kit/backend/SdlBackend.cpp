@@ -13,6 +13,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Make(std::string* why) {
         if (why) *why = backend->display_.Error();
         return nullptr;
     }
+    // SDL's stand-in drivers show nothing to a person: that is no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "dummy" || name == "offscreen" || name == "evdev") {
+        if (why) *why = "SDL found no display, only its \"" + name + "\" driver";
+        return nullptr;
+    }
     clipboard::SetProvider(&backend->clipboard_);
     return backend;
 }

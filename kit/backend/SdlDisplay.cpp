@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 
@@ -114,6 +115,14 @@ KitKey MapSdlKey(std::int32_t sym, std::uint16_t m) {
 
 bool SdlDisplay::Start() {
     if (started_) return true;
+    // Without a display to name, SDL would only probe and complain.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!(x11 && *x11) && !(wayland && *wayland) && !(driver && *driver)) {
+        error_ = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     NumericLocaleGuard guard;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

@@ -180,6 +180,15 @@ Waited WaitForInput(int idleAfterMs) {
         const std::int64_t now = clock::Now();
         const std::int64_t due = NextAlarmDue();
         if (due <= now) return Waited::Alarm;
+        // With a script playing, the script supplies input (whatever the
+        // backend); it lets time pass with its waits.
+        if (s.supplier) {
+            if (!s.supplier->Supply(Need::Input))
+                throw NoInput("the script has no more input for the program (it ended without \"quit\")");
+            if (!s.queue.empty()) return Waited::Event;
+            if (NextAlarmDue() <= clock::Now()) return Waited::Alarm;
+            return Waited::Idle;
+        }
         if (backend.Interactive()) {
             // Waits are cut into short pieces so that requests are seen in time.
             std::int64_t timeout = due == INT64_MAX ? kRequestPollMs : std::min(due - now, kRequestPollMs);
@@ -191,15 +200,8 @@ Waited WaitForInput(int idleAfterMs) {
             if (!got && idleAfterMs >= 0 && clock::Now() >= start + idleAfterMs && s.queue.empty()) return Waited::Idle;
             continue;
         }
-        // Headless: the script supplies input; otherwise time moves on to the
-        // next alarm or the next idle step of a track pass.
-        if (s.supplier) {
-            if (!s.supplier->Supply(Need::Input))
-                throw NoInput("the script has no more input for the program (it ended without \"quit\")");
-            if (!s.queue.empty()) return Waited::Event;
-            if (NextAlarmDue() <= clock::Now()) return Waited::Alarm;
-            return Waited::Idle;
-        }
+        // Headless without a script: time moves on to the next alarm or the
+        // next idle step of a track pass.
         if (due != INT64_MAX) {
             if (idleAfterMs >= 0 && due - now > idleAfterMs) {
                 clock::WaitUntil(now + idleAfterMs);

@@ -187,6 +187,12 @@ TEST_F(ResourceTest, SaveToFileWritesTheKitsOwnFormat) {
     TestFile unwritable((folder / "missing-folder" / "x.ndi").string());
     EXPECT_EQ(icon.SaveToFile(unwritable), 0);
     EXPECT_FALSE(ERR_InError());
+    if (std::filesystem::exists("/dev/full")) {
+        // Opens, but the data cannot reach the disk: a failure, not a success.
+        TestFile full("/dev/full");
+        EXPECT_EQ(icon.SaveToFile(full), 0);
+        EXPECT_FALSE(ERR_InError());
+    }
     AIcon noIcon;
     EXPECT_EQ(noIcon.SaveToFile(target), 0);
     std::filesystem::remove_all(folder);

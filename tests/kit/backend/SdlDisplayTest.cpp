@@ -13,6 +13,8 @@
 namespace {
 
 using kit::testsupport::CaptureScreen;
+using kit::testsupport::Crop;
+using kit::testsupport::ScopedDisplayEnv;
 using kit::testsupport::HaveProgram;
 using kit::testsupport::XvfbServer;
 
@@ -68,13 +70,6 @@ kit::CairoSurface DrawSample(int w, int h) {
     return surface;
 }
 
-kit::CairoSurface Crop(const kit::CairoSurface& s, const kit::Rect& r) {
-    kit::CairoSurface out(r.w, r.h);
-    for (int y = 0; y < r.h; ++y)
-        for (int x = 0; x < r.w; ++x) out.SetPixel(x, y, s.Pixel(r.x + x, r.y + y));
-    return out;
-}
-
 class SdlUnderXvfb : public testing::Test {
 protected:
     void SetUp() override {
@@ -83,25 +78,18 @@ protected:
         }
         std::string why;
         ASSERT_TRUE(server.Start(640, 480, &why)) << why;
-        const char* old = std::getenv("DISPLAY");
-        savedDisplay = old ? old : "";
-        hadDisplay = old != nullptr;
-        setenv("DISPLAY", server.Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        env = std::make_unique<ScopedDisplayEnv>(server.Display());
         ASSERT_TRUE(display.Start()) << display.Error();
     }
     void TearDown() override {
         display.Stop();
-        unsetenv("SDL_VIDEODRIVER");
-        if (hadDisplay) setenv("DISPLAY", savedDisplay.c_str(), 1);
-        else unsetenv("DISPLAY");
+        env.reset();
         server.Stop();
     }
 
     XvfbServer server;
+    std::unique_ptr<ScopedDisplayEnv> env;
     kit::SdlDisplay display;
-    std::string savedDisplay;
-    bool hadDisplay = false;
 };
 
 TEST_F(SdlUnderXvfb, PresentedSurfaceIsWhatTheScreenShows) {

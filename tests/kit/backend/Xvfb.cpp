@@ -71,6 +71,27 @@ bool HaveProgram(const std::string& name) {
 
 XvfbServer::~XvfbServer() { Stop(); }
 
+ScopedDisplayEnv::ScopedDisplayEnv(const std::string& display) {
+    const char* old = std::getenv("DISPLAY");
+    had_ = old != nullptr;
+    saved_ = old ? old : "";
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
+ScopedDisplayEnv::~ScopedDisplayEnv() {
+    unsetenv("SDL_VIDEODRIVER");
+    if (had_) setenv("DISPLAY", saved_.c_str(), 1);
+    else unsetenv("DISPLAY");
+}
+
+CairoSurface Crop(const CairoSurface& s, const Rect& r) {
+    CairoSurface out(r.w, r.h);
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) out.SetPixel(x, y, s.Pixel(r.x + x, r.y + y));
+    return out;
+}
+
 bool XvfbServer::Start(int width, int height, std::string* why) {
     int fds[2];
     if (pipe(fds) != 0) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/draw/CairoSurface.h"
+#include "kit/draw/Geometry.h"
 
 namespace kit::testsupport {
 
@@ -31,9 +32,25 @@ private:
     std::string display_;
 };
 
+// Points DISPLAY at a display, and SDL at its X11 driver, while it lives.
+class ScopedDisplayEnv {
+public:
+    explicit ScopedDisplayEnv(const std::string& display);
+    ~ScopedDisplayEnv();
+    ScopedDisplayEnv(const ScopedDisplayEnv&) = delete;
+    ScopedDisplayEnv& operator=(const ScopedDisplayEnv&) = delete;
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+
 // Captures the whole screen of a display with xwd and converts it; false
 // with the reason on failure.
 bool CaptureScreen(const std::string& display, CairoSurface* out, std::string* why);
+
+// The part `r` of a surface.
+CairoSurface Crop(const CairoSurface& s, const Rect& r);
 
 // Converts an xwd dump (ZPixmap, 24 or 32 bits per pixel) to an opaque
 // surface; a null surface when the dump is not one.
