@@ -202,4 +202,31 @@ TEST_F(AProgressDialogTest, CtrlCAbortsWorkOnlyWhereBreakingIsAllowed) {
     }
 }
 
+// A modal dialog whose key "p" starts work with a progress dialog, during
+// which the user presses Return and Escape; after the work the user presses
+// Escape in the dialog.
+class StartsWork : public ADialogBox {
+public:
+    StartsWork() : ADialogBox(nullptr, 0, windows_test::kModule, "dNoOk") {}
+    int HandleDialogKey(int character, int keyCode, int modifiers) override {
+        if (keyCode != kit::kKeyChar || character != 'p') return ADialogBox::HandleDialogKey(character, keyCode, modifiers);
+        auto* progress = new AProgressDialog("Working", 1, 0);
+        kit::testing::Key(progress->GetKitWindow(), kit::kKeyReturn);
+        kit::testing::Key(progress->GetKitWindow(), kit::kKeyEscape);
+        progress->Refresh();
+        progress->Close(0);
+        kit::testing::Key(GetKitWindow(), kit::kKeyEscape);
+        return 1;
+    }
+};
+
+TEST_F(AProgressDialogTest, ReturnAndEscapeInTheProgressDialogLeaveTheModalRunAlone) {
+    auto* dialog = new StartsWork;
+    dialog->OpenWindow();
+    dialog->Show();
+    kit::testing::Key(dialog->GetKitWindow(), kit::kKeyChar, 'p');
+    EXPECT_EQ(dialog->RunModal(), 0) << "the run ends with the dialog's own Escape";
+    dialog->Close(0);
+}
+
 }  // namespace
