@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class ADocument;
 class AEvaluateContext;
 class AExpression;
 class ALayer;
@@ -55,6 +56,8 @@ public:
     // model time.
     void SetLayer(ALayer* layer);
     ALayer* GetLayer() const { return fLayer; }
+    void SetDocument(ADocument* document) { fDocument = document; }
+    ADocument* GetDocument() const { return fDocument; }
 
     // 1 when override values are consulted and hold a value for the
     // expression and this context's object.
@@ -86,4 +89,5 @@ public:
     std::intptr_t fWord1 = 0;
     std::intptr_t fWord2 = 0;
     std::intptr_t fWord3 = 0;
+    ADocument* fDocument = nullptr;
 };

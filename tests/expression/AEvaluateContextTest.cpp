@@ -22,6 +22,7 @@ TEST(EvaluateContext, NewContextAndCopies) {
     at.fKey1 = 17;
     at.fTime.SetValue(146097.5);
     at.fWord3 = 9;
+    at.SetDocument(reinterpret_cast<ADocument*>(&at));
     AEvaluateContext copy(at);
     EXPECT_EQ(copy.fX, 3.5);
     EXPECT_EQ(copy.fY, -2.0);
@@ -29,6 +30,7 @@ TEST(EvaluateContext, NewContextAndCopies) {
     EXPECT_EQ(copy.fKey1, 17);
     EXPECT_EQ(copy.fTime.GetValue(), 146097.5);
     EXPECT_EQ(copy.fWord3, 9);
+    EXPECT_EQ(copy.GetDocument(), reinterpret_cast<ADocument*>(&at));
     cx = at;
     cx = cx;
     EXPECT_EQ(cx.fKey1, 17);
