@@ -204,9 +204,8 @@ void AFileBasedDocument::SaveWithRetry(std::int32_t, int copy, AFile* file) {
         file->Sync();
         file->Close();
         if (copy == 0) CloseFile();
-        if (file->MoveTo(path) == 0) {
-            AErrorState::Raise(AErrorState::kCritical, -999, kMessageSave, kMightBeLocked, "", path);
-        }
+        // The message follows the kind of save.
+        if (file->MoveTo(path) == 0) AErrorState::Raise(AErrorState::kCritical, -999, 0, kMightBeLocked, "", path);
     } catch (const kit::Failure&) {
         ERR_Catched();
         if (AErrorState::Severity() < AErrorState::kCritical) {
