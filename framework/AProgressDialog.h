@@ -27,6 +27,9 @@ public:
 
     // The close box is ignored: the dialog goes when its work ends.
     std::intptr_t Notify(int code) override;
+    // Return and Escape are not for the progress dialog: they would end the
+    // modal run of the dialog that started the work.
+    int HandleDialogKey(int, int, int) override { return 0; }
     // Waits until the finished bar has been seen for 600 ms, then closes
     // the window and deletes the dialog.
     void Close(int flag) override;
