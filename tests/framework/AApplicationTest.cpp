@@ -236,6 +236,26 @@ TEST_F(ApplicationTest, ThousandsOfWaitingCommandsAllRun) {
     EXPECT_EQ(runs, 2500);
 }
 
+TEST_F(ApplicationTest, OpeningTheResourcesMakesItTheApplicationWithAQueueAndAnAboutBox) {
+    struct AboutApplication : TestApplication {
+        void About() override { ++abouts; }
+        int abouts = 0;
+    } about;
+    gApplication = nullptr;
+    WIN_SetAboutProc(nullptr);
+    about.OpenResources("Loomwright", "Velmo.dat");
+    EXPECT_EQ(gApplication, &about);
+    EXPECT_EQ(about.ResourceLibraryName(), "Loomwright");
+    EXPECT_EQ(about.ResourceFileName(), "Velmo.dat");
+    EXPECT_TRUE(kit::res::IsLibraryOpen("Loomwright"));
+    EXPECT_EQ(about.Queue().Capacity(), 1000u);
+    ASSERT_NE(WIN_GetAboutProc(), nullptr);
+    WIN_GetAboutProc()();
+    EXPECT_EQ(about.abouts, 1);
+    WIN_SetAboutProc(nullptr);
+    gApplication = &app;
+}
+
 TEST_F(ApplicationTest, ClipboardTextGoesThroughTheSystemServices) {
     kit::clipboard::local::Clear();
     ASSERT_TRUE(app.PutClipboardText("a\r\nb"));
