@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "framework/AStream.h"
+
 namespace {
 
 double SquaredLength(const ARealPoint& v) { return v.x * v.x + v.y * v.y; }
@@ -154,6 +156,12 @@ void APolygon::BuildEdgeCaches() const {
     }
     xCache_.Sort();
     yCache_.Sort();
+    xStart_.assign(static_cast<std::size_t>(std::max(n, 1)), -1);
+    yStart_.assign(static_cast<std::size_t>(std::max(n, 1)), -1);
+    for (int i = 0; i < m; ++i) {
+        if (xCache_[i].tag < 0) xStart_[static_cast<std::size_t>(-xCache_[i].tag)] = i;
+        if (yCache_[i].tag < 0) yStart_[static_cast<std::size_t>(-yCache_[i].tag)] = i;
+    }
     ComputeCovers(xCache_, n - 1);
     ComputeCovers(yCache_, n - 1);
 }
@@ -431,15 +439,21 @@ int APolygon::EdgeIndicesNear(const ARealSegment& s, ASortedBlock& indices) cons
     if (vertices_.Count() < 2) return indices.Count() > 0 ? 1 : 0;
     int xFirst, xLast, yFirst, yLast;
     CandidateRanges(s, xFirst, xLast, yFirst, yLast);
-    std::vector<unsigned char> inX(static_cast<std::size_t>(vertices_.Count()), 0);
-    for (int i = xFirst; i <= xLast; ++i) {
-        int id = xCache_[i].tag;
-        if (id < 0) inX[static_cast<std::size_t>(-id)] = 1;
-    }
+    // Edges listed in both ranges, each by the record of its lower end: walk
+    // the shorter range and look the other position up.
+    bool walkX = xLast - xFirst <= yLast - yFirst;
+    const ASortedRecordBlock& walked = walkX ? xCache_ : yCache_;
+    const std::vector<int>& otherPosition = walkX ? yStart_ : xStart_;
+    int first = walkX ? xFirst : yFirst;
+    int last = walkX ? xLast : yLast;
+    int otherFirst = walkX ? yFirst : xFirst;
+    int otherLast = walkX ? yLast : xLast;
     std::vector<std::int32_t> found;
-    for (int i = yFirst; i <= yLast; ++i) {
-        int id = yCache_[i].tag;
-        if (id < 0 && inX[static_cast<std::size_t>(-id)] != 0) found.push_back(-id);
+    for (int i = first; i <= last; ++i) {
+        int id = walked[i].tag;
+        if (id >= 0) continue;
+        int position = otherPosition[static_cast<std::size_t>(-id)];
+        if (otherFirst <= position && position <= otherLast) found.push_back(-id);
     }
     std::sort(found.begin(), found.end());
     if (indices.Count() == 0) {
@@ -584,4 +598,28 @@ double APolygon::AngleOfMinCosine() const {
     int found = 0;
     double a = std::acos(MinCosineFlaggedFirst(found));
     return found != 0 ? 2.0 * std::numbers::pi - a : a;
+}
+
+// --- Streams ---
+
+AStream& WritePolygon(AStream& stream, const APolygon& polygon) {
+    int n = polygon.VertexCount();
+    stream.WriteInt(n);
+    for (int i = 0; i < n; ++i) {
+        ARealPoint v = polygon.GetVertex(i);
+        stream.WriteDouble(v.x).WriteDouble(v.y);
+    }
+    return stream;
+}
+
+AStream& ReadPolygon(AStream& stream, APolygon& polygon) {
+    polygon.Clear();
+    std::int32_t n = 0;
+    stream.ReadCount(n);
+    for (std::int32_t i = 0; i < n; ++i) {
+        ARealPoint v;
+        stream.ReadDouble(v.x).ReadDouble(v.y);
+        polygon.AppendVertex(v);
+    }
+    return stream;
 }

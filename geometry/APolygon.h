@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "framework/ABlock.h"
 #include "framework/ASortedRecordBlock.h"
@@ -181,10 +182,19 @@ private:
     mutable std::uint32_t cacheFlags_ = 0;
     mutable ASortedRecordBlock xCache_;
     mutable ASortedRecordBlock yCache_;
+    // Position of each edge's lower-end record in the x and y caches.
+    mutable std::vector<int> xStart_;
+    mutable std::vector<int> yStart_;
     mutable int closed_ = 0;
     mutable double area_ = 0.0;
     ARealPointBlock vertices_;
 };
+
+// The vertex count, then x and y of every vertex; the caches are not
+// written.  Reading replaces the vertices; a count that the stream cannot
+// hold is refused as a bad file format.
+AStream& WritePolygon(AStream& stream, const APolygon& polygon);
+AStream& ReadPolygon(AStream& stream, APolygon& polygon);
 
 // A growable array of polygon pointers; DeleteAll destroys every polygon.
 using APolygonPtrBlock = ABlock<APolygon*>;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "framework/AStream.h"
+
 double ARealPoint::PseudoAngle(const ARealPoint& p) const {
     double dx = p.x - x;
     double dy = p.y - y;
@@ -19,4 +21,12 @@ ARealPoint ARealPoint::RotatedAbout(const ARealPoint& centre, double angle) cons
     double c = std::cos(angle);
     double s = std::sin(angle);
     return {centre.x + dx * c + dy * s, centre.y - dx * s + dy * c};
+}
+
+AStream& WriteRealPoint(AStream& stream, const ARealPoint& point) {
+    return stream.WriteDouble(point.x).WriteDouble(point.y);
+}
+
+AStream& ReadRealPoint(AStream& stream, ARealPoint& point) {
+    return stream.ReadDouble(point.x).ReadDouble(point.y);
 }

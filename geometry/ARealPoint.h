@@ -40,3 +40,9 @@ struct ARealPoint {
 
 // Growable array of points; new slots hold (0, 0).
 using ARealPointBlock = ABlock<ARealPoint>;
+
+class AStream;
+
+// x then y as doubles.  Both return the stream.
+AStream& WriteRealPoint(AStream& stream, const ARealPoint& point);
+AStream& ReadRealPoint(AStream& stream, ARealPoint& point);

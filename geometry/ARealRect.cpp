@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/AStream.h"
+
 ARealRect ARealRect::ARealRectNormalized(const ARealPoint& a, const ARealPoint& b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) - std::min(a.x, b.x),
             std::max(a.y, b.y) - std::min(a.y, b.y)};
@@ -79,4 +81,18 @@ void ARealRect::IntersectWith(const ARealRect& other) {
         return;
     }
     *this = ARealRect(sx, sy, ex - sx, ey - sy);
+}
+
+AStream& WriteRealRect(AStream& stream, const ARealRect& rect) {
+    WriteRealPoint(stream, rect.Origin());
+    return WriteRealPoint(stream, rect.Extent());
+}
+
+AStream& ReadRealRect(AStream& stream, ARealRect& rect) {
+    ARealPoint origin;
+    ARealPoint extent;
+    ReadRealPoint(stream, origin);
+    ReadRealPoint(stream, extent);
+    rect = ARealRect(origin.x, origin.y, extent.x, extent.y);
+    return stream;
 }

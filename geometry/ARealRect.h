@@ -48,3 +48,7 @@ struct ARealRect {
     // is common, the extent becomes (0, 0) and the origin stays.
     void IntersectWith(const ARealRect& other);
 };
+
+// The origin, then the extent, each as a point: x, y, width, height.
+AStream& WriteRealRect(AStream& stream, const ARealRect& rect);
+AStream& ReadRealRect(AStream& stream, ARealRect& rect);
