@@ -2,6 +2,7 @@
 // stream forms and truth tests of the values of that type.
 #pragma once
 
+#include "framework/AObject.h"
 #include "framework/GeneralValue.h"
 
 #include <cstdint>
@@ -12,17 +13,24 @@ class AStream;
 class AEvaluateContext;  // the expression library's evaluation context
 struct ANumberFormat;
 
-class ADataHandler {
+class ADataHandler : public AObject {
 public:
     ADataHandler(std::string typeName, std::int32_t typeCode, std::int32_t baseTypeCode);
     ADataHandler(const ADataHandler&) = delete;
     ADataHandler& operator=(const ADataHandler&) = delete;
-    virtual ~ADataHandler();
+    ~ADataHandler() override;
 
-    const std::string& TypeName() const { return typeName_; }
+    const std::string& GetTypeName() const { return typeName_; }
     void SetTypeName(std::string name) { typeName_ = std::move(name); }
-    std::int32_t TypeCode() const { return typeCode_; }
-    std::int32_t BaseTypeCode() const { return baseTypeCode_; }
+    std::int32_t GetTypeCode() const { return typeCode_; }
+    std::int32_t GetBaseTypeCode() const { return baseTypeCode_; }
+    // A data handler has no class code of its own; this hides the object's
+    // TypeCode so that a call meant for the value type fails to compile
+    // instead of answering four blanks.
+    [[deprecated("the value type of a data handler is GetTypeCode()")]] std::uint32_t TypeCode(
+        int = 0) const {
+        return static_cast<std::uint32_t>(typeCode_);
+    }
 
     // Code and payload set to 0; nothing is released.
     virtual void ResetValue(GeneralValue& v);

@@ -74,7 +74,7 @@ ADataHandler* HandlerForName(const char* name) {
 }
 
 void WriteHandlerCode(AStream& stream, const ADataHandler* handler) {
-    stream.WriteShort(static_cast<std::int16_t>(handler != nullptr ? handler->TypeCode() : 0));
+    stream.WriteShort(static_cast<std::int16_t>(handler != nullptr ? handler->GetTypeCode() : 0));
 }
 
 void ReadHandlerCode(AStream& stream, ADataHandler*& handler) {

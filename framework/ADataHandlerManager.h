@@ -1,6 +1,8 @@
 // The registry of data handlers by type code.
 #pragma once
 
+#include "framework/AObject.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,10 +13,10 @@ class AStream;
 // The project document owns one; every lookup goes through the one global
 // registry, which is created on first use with the handlers "Boolean" (16),
 // "Integer" (32), "Real" (48), "*Layer & Parameter" (128) and "String" (4160).
-class ADataHandlerManager {
+class ADataHandlerManager : public AObject {
 public:
     ADataHandlerManager() = default;
-    virtual ~ADataHandlerManager() = default;
+    ~ADataHandlerManager() override = default;
 
     // Enters the handler under the code with the name shown in type lists.
     // Handlers are registered during static initialisation and never removed.

@@ -275,7 +275,7 @@ int AStream::WriteObjectRef(const XSaveable* object) {
 
 AStream& AStream::ReadShort(std::int16_t& value) {
     if (binary_ != 0) {
-        unsigned char bytes[2];
+        unsigned char bytes[2] = {};
         GetBytes(bytes, 2);
         value = static_cast<std::int16_t>(LoadLittleEndian<std::uint16_t>(bytes));
     } else {
@@ -298,7 +298,7 @@ AStream& AStream::ReadUShort(std::uint16_t& value) {
 
 AStream& AStream::ReadInt(std::int32_t& value) {
     if (binary_ != 0) {
-        unsigned char bytes[4];
+        unsigned char bytes[4] = {};
         GetBytes(bytes, 4);
         value = static_cast<std::int32_t>(LoadLittleEndian<std::uint32_t>(bytes));
     } else {
@@ -316,7 +316,7 @@ AStream& AStream::ReadLong(std::int32_t& value) { return ReadInt(value); }
 
 AStream& AStream::ReadDouble(double& value) {
     if (binary_ != 0) {
-        unsigned char bytes[8];
+        unsigned char bytes[8] = {};
         GetBytes(bytes, 8);
         value = std::bit_cast<double>(LoadLittleEndian<std::uint64_t>(bytes));
     } else {
@@ -387,7 +387,7 @@ AStream& AStream::ReadIntRect(AIntRect& rect) {
 }
 
 AStream& AStream::ReadTag(AStreamTag& tag) {
-    char bytes[4];
+    char bytes[4] = {};
     GetBytes(bytes, 4);
     tag = AStreamTag::FromBytes(bytes);
     return *this;

@@ -8,6 +8,7 @@
 // that a save never ends as if it had succeeded.
 #pragma once
 
+#include "framework/AObject.h"
 #include "framework/AVersion.h"
 #include "framework/XSaveable.h"
 
@@ -40,9 +41,11 @@ struct AIntRect {
     bool operator==(const AIntRect&) const = default;
 };
 
-class AStreamHelper;
+// The base of the helper object that a stream carries for the objects written
+// and read through it (the project keeps its document there).
+class AStreamHelper : public AObject {};
 
-class AStream {
+class AStream : public AObject {
 public:
     enum Mode : std::int32_t { kNoMode = 0, kReadMode = 1, kWriteMode = 2 };
 
@@ -52,7 +55,7 @@ public:
 
     AStream(const AStream&) = delete;
     AStream& operator=(const AStream&) = delete;
-    virtual ~AStream();
+    ~AStream() override;
 
     // Bytes transferred so far, and the stream's size; both 0 here.
     virtual std::int32_t GetPosition();

@@ -1,12 +1,14 @@
 // The program's version record, copied into the header of every stream.
 #pragma once
 
+#include "framework/AObject.h"
+
 #include <cstdint>
 #include <string>
 
 class AStream;
 
-class AVersion {
+class AVersion : public AObject {
 public:
     // Builds the version text "<name> <major>.<minor>.<release>", followed by
     // "(s)" when the flag is 1.
@@ -15,7 +17,7 @@ public:
              std::int16_t oldestDataVersion, std::string name);
     AVersion(const AVersion&) = default;
     AVersion& operator=(const AVersion&) = default;
-    virtual ~AVersion() = default;
+    ~AVersion() override = default;
 
     std::int32_t Major() const { return major_; }
     std::int32_t Minor() const { return minor_; }

@@ -1,6 +1,8 @@
 // The tagged value of the program and the shared container of complex values.
 #pragma once
 
+#include "framework/AObject.h"
+
 #include <cstdint>
 #include <string>
 
@@ -35,12 +37,12 @@ inline constexpr bool IsComplex(std::int32_t code) { return (code & kComplexBit)
 // The shared data of a complex value.  Values that refer to it count their
 // references; the last one to go has its handler free the data.  Its objects
 // never have dependents.
-class ComplexValueContainer {
+class ComplexValueContainer : public AObject {
 public:
-    explicit ComplexValueContainer(void* data) : data(data) {}
+    explicit ComplexValueContainer(void* data) : data(data) { fFlags |= kNoDependents; }
     ComplexValueContainer(const ComplexValueContainer&) = delete;
     ComplexValueContainer& operator=(const ComplexValueContainer&) = delete;
-    virtual ~ComplexValueContainer() = default;
+    ~ComplexValueContainer() override = default;
 
     std::int32_t refCount = 1;
     void* data;  // owned; freed by the handler's ClearValue

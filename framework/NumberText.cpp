@@ -4,6 +4,7 @@
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <utility>
 
 namespace numtext {
 namespace {
@@ -33,7 +34,11 @@ std::size_t ExponentAt(const std::string& text) {
 void EnsurePoint(std::string& text) {
     std::size_t e = ExponentAt(text);
     std::size_t end = e == std::string::npos ? text.size() : e;
-    if (text.find('.') >= end) text.insert(end, ".");
+    if (text.find('.') < end) return;
+    std::string pointed = text.substr(0, end);
+    pointed += '.';
+    pointed.append(text, end, std::string::npos);
+    text = std::move(pointed);
 }
 
 // Without "#", "%g" removes trailing zeros of the fraction and a bare point.

@@ -81,10 +81,10 @@ TEST(GeneralValueTest, RawAccessForPlugIns) {
 // --- the registry ---------------------------------------------------------------
 
 TEST(ADataHandlerManagerTest, FindsHandlersByCodeAndName) {
-    EXPECT_EQ(Handler(50).TypeName(), "Real");  // the mark is ignored
-    EXPECT_EQ(Handler(64).TypeName(), "Real");  // nothing registered
-    EXPECT_EQ(Handler(4161).TypeName(), "String");
-    EXPECT_EQ(Handler(128).TypeCode(), 128);
+    EXPECT_EQ(Handler(50).GetTypeName(), "Real");  // the mark is ignored
+    EXPECT_EQ(Handler(64).GetTypeName(), "Real");  // nothing registered
+    EXPECT_EQ(Handler(4161).GetTypeName(), "String");
+    EXPECT_EQ(Handler(128).GetTypeCode(), 128);
     EXPECT_EQ(ADataHandlerManager::FindByName("real"), &Handler(48));
     EXPECT_EQ(ADataHandlerManager::FindByName("*layer & parameter"), &Handler(128));
     EXPECT_EQ(ADataHandlerManager::FindByName("Complex"), nullptr);

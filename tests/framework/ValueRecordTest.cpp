@@ -144,8 +144,8 @@ TEST_F(ValueRecordTest, HandlerCodesCountFromVersion46) {
         ADataHandler* second = nullptr;
         ReadHandlerCode(in, first);
         ReadHandlerCode(in, second);
-        EXPECT_EQ(first->TypeName(), version == 45 ? "Real" : "String");
-        EXPECT_EQ(second->TypeName(), version == 45 ? "Real" : "Boolean");
+        EXPECT_EQ(first->GetTypeName(), version == 45 ? "Real" : "String");
+        EXPECT_EQ(second->GetTypeName(), version == 45 ? "Real" : "Boolean");
     }
     MemoryFile file;
     {
