@@ -24,13 +24,10 @@ public:
     void SetTypeName(std::string name) { typeName_ = std::move(name); }
     std::int32_t GetTypeCode() const { return typeCode_; }
     std::int32_t GetBaseTypeCode() const { return baseTypeCode_; }
-    // A data handler has no class code of its own; this hides the object's
-    // TypeCode so that a call meant for the value type fails to compile
-    // instead of answering four blanks.
-    [[deprecated("the value type of a data handler is GetTypeCode()")]] std::uint32_t TypeCode(
-        int = 0) const {
-        return static_cast<std::uint32_t>(typeCode_);
-    }
+    // The value type code again.  A data handler has no class code of its
+    // own, so this hides the object's TypeCode: handler->TypeCode() answers
+    // the value type, never four blanks.
+    std::int32_t TypeCode(int = 0) const { return typeCode_; }
 
     // Code and payload set to 0; nothing is released.
     virtual void ResetValue(GeneralValue& v);

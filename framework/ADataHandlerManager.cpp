@@ -67,6 +67,10 @@ void ADataHandlerManager::ListTypeNames(std::vector<std::string>& names) {
     for (const auto& [code, record] : Registry()) names.push_back(record.name);
 }
 
+void ADataHandlerManager::ListTypeNames(AStringBlock& names) {
+    for (const auto& [code, record] : Registry()) names.InsertAt(record.name, -1);
+}
+
 ADataHandler* HandlerForCode(std::int32_t code) { return ADataHandlerManager::FindByCode(code); }
 
 ADataHandler* HandlerForName(const char* name) {

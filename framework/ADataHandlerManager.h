@@ -1,6 +1,7 @@
 // The registry of data handlers by type code.
 #pragma once
 
+#include "framework/ABlock.h"
 #include "framework/AObject.h"
 
 #include <cstdint>
@@ -32,6 +33,7 @@ public:
 
     // Appends every registered name in ascending code order.
     static void ListTypeNames(std::vector<std::string>& names);
+    static void ListTypeNames(AStringBlock& names);
 };
 
 ADataHandler* HandlerForCode(std::int32_t code);

@@ -35,8 +35,7 @@ std::string AVersion::GetVersionText() const {
 }
 
 bool AVersion::IsCompatible(const AVersion& other) const {
-    const std::string& text = other.versionText_;
-    if (text.compare(0, name_.size(), name_) != 0 || text.size() < name_.size()) return false;
+    if (!other.versionText_.starts_with(name_)) return false;
     return other.dataVersion_ >= oldestDataVersion_ && other.dataVersion_ <= dataVersion_;
 }
 

@@ -96,6 +96,11 @@ TEST(ADataHandlerManagerTest, FindsHandlersByCodeAndName) {
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
               (std::vector<std::string>{"Boolean", "Integer", "Real", "*Layer & Parameter",
                                         "String"}));
+    AStringBlock block;
+    block.InsertAt("first", -1);
+    ADataHandlerManager::ListTypeNames(block);
+    ASSERT_EQ(block.Count(), static_cast<int>(names.size()) + 1);
+    EXPECT_EQ(block[1], "Boolean");
 }
 
 TEST(ADataHandlerManagerTest, LayerReferencesArePlainValues) {
