@@ -324,13 +324,17 @@ double APolygon::IntersectionArea(const APolygon& q) const {
 
 int APolygon::FindCommonPoint(const APolygon& q, ARealPoint& point) const {
     if (q.IsClosed() == 0) return 0;
+    // An interior point is the centroid of most polygons, which a concave
+    // polygon need not hold; it serves only where it lies in its own polygon.
     ARealPoint inQ = q.InteriorPoint();
-    if (ClassifyPoint(inQ) == kInside) {
+    bool inQHeld = q.ClassifyPoint(inQ) != kOutside;
+    if (inQHeld && ClassifyPoint(inQ) == kInside) {
         point = inQ;
         return 1;
     }
     ARealPoint inThis = InteriorPoint();
-    if (q.ClassifyPoint(inThis) == kInside) {
+    bool inThisHeld = ClassifyPoint(inThis) != kOutside;
+    if (inThisHeld && q.ClassifyPoint(inThis) == kInside) {
         point = inThis;
         return 1;
     }
@@ -340,9 +344,11 @@ int APolygon::FindCommonPoint(const APolygon& q, ARealPoint& point) const {
         case 5:
             return 0;
         case 2:
+            if (!inQHeld) break;
             point = inQ;
             return 1;
         case 3:
+            if (!inThisHeld) break;
             point = inThis;
             return 1;
         default:

@@ -132,6 +132,19 @@ TEST(APolygonIntersectTest, CommonPoints) {
     EXPECT_EQ(p, ARealPoint(-7, -7));
 }
 
+TEST(APolygonIntersectTest, CommonPointOfAConcavePolygonLiesInIt) {
+    // The C's centroid, (9.5/7, 1.5), lies in its notch, inside the box.
+    APolygon c{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {3, 2}, {3, 3}, {0, 3}, {0, 0}};
+    ASSERT_EQ(c.ClassifyPoint(c.InteriorPoint()), APolygon::kOutside);
+    APolygon box = Box(1.2, 0.5, 2.5, 2.5);
+    ARealPoint p;
+    ASSERT_EQ(box.FindCommonPoint(c, p), 1);
+    EXPECT_EQ(p, ARealPoint(2.5, 1));  // the first crossing along the box
+    ASSERT_EQ(c.FindCommonPoint(box, p), 1);
+    EXPECT_NE(c.ClassifyPoint(p), APolygon::kOutside);
+    EXPECT_NE(box.ClassifyPoint(p), APolygon::kOutside);
+}
+
 TEST(APolygonIntersectTest, AxisEdgeContacts) {
     struct Case {
         const char* name;
