@@ -1,0 +1,509 @@
+#include "framework/AApplication.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "framework/ADocument.h"
+#include "framework/AErrorState.h"
+#include "framework/AFile.h"
+#include "framework/Alerts.h"
+#include "kit/backend/dsply.h"
+#include "kit/core/args.h"
+#include "kit/core/env.h"
+#include "kit/core/err.h"
+#include "kit/events/event.h"
+#include "kit/files/fmgr.h"
+#include "kit/objects/menu.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "kit/res/res.h"
+
+AApplication* gApplication = nullptr;
+
+namespace {
+
+void MainLoopExitProc() {
+    if (gApplication != nullptr) gApplication->StopMainLoop();
+}
+
+void AboutProc() {
+    if (gApplication != nullptr) gApplication->About();
+}
+
+// The command numbers of the six looks and the look each one selects.
+struct Look {
+    std::int32_t number;
+    int look;
+};
+constexpr Look kLooks[] = {{301, 3}, {302, 4}, {303, 1}, {304, 0}, {305, 2}, {306, 5}};
+
+constexpr std::int32_t kFirstWindowItem = 801;
+constexpr std::int32_t kLastWindowItem = 899;
+
+std::string Format(const char* format, auto... values) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
+
+// Replaces "@1" to "@4" by the arguments in one pass, so that text brought in
+// by an argument is never searched again.
+std::string ReplaceArguments(const std::string& text, const std::string (&args)[4]) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '@' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '4') {
+            out += args[text[i + 1] - '1'];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+AApplication::AApplication() = default;
+
+AApplication::~AApplication() {
+    if (gApplication == this) gApplication = nullptr;
+    // Commands still waiting are never run; those that free themselves on
+    // completion are freed here rather than lost.
+    while (AEvent* event = fQueue.Dequeue()) {
+        if (event->FreeOnCompletion()) delete event;
+    }
+}
+
+void AApplication::HandleEvent(std::int32_t number, std::int32_t value, AEvent* event) {
+    DoEvent(number, value, event);
+}
+
+void AApplication::DoEvent(std::int32_t number, std::int32_t value, AEvent* event) {
+    const std::list<ADocument*> documents = fDocuments;
+    for (ADocument* document : documents) document->DoEvent(number, value, event);
+}
+
+void AApplication::PostCommand(ACommand* command) { PostEvent(command); }
+
+void AApplication::PostEvent(AEvent* event) {
+    if (event == nullptr) return;
+    fQueue.Enqueue(event);
+}
+
+void AApplication::OpenResources(const std::string& libraryName, const std::string& fileName) {
+    fLibraryName = libraryName;
+    fFileName = fileName;
+    kit::res::OpenLibrary(libraryName, fileName);
+    fQueue.SetCapacity(1000);
+    gApplication = this;
+    WIN_SetAboutProc(AboutProc);
+}
+
+void AApplication::Run() {
+    (void)ARGS_GetNum();
+    const std::optional<std::string> name = ENV_Translate("VELMO_FILE_NAME");
+    if (name && !name->empty() && FMGR_Exists(*name)) {
+        AFile* file = NewFile(1510);
+        file->SetName(*name);
+        PostCommand(new AOpenDocCommand(1510, file));
+    } else {
+        DoMenuCommand(1520);
+    }
+    gApplication = this;
+    MainLoop();
+}
+
+void AApplication::MainLoop() {
+    EVENT_SetMainLoopExitProc(MainLoopExitProc);
+    fRunning = 1;
+    auto report = [this] {
+        const kit::ErrorRecord& e = AErrorState::Record();
+        ReportError(e.severity, e.code, e.messageId);
+        AErrorState::Clear();
+        MarkMenusDirty();
+    };
+    while (fRunning != 0) {
+        if (QueueIsEmpty()) {
+            // An error that escapes the kit's event handling is reported
+            // like a failed command rather than ending the program.
+            try {
+                if (!EVENT_IsPending()) Idle();
+                if (fRunning == 0 || !QueueIsEmpty()) continue;
+                EVENT_ProcessNext();
+            } catch (const kit::Failure&) {
+                ERR_Catched();
+                ERR_Recover();
+                report();
+            }
+        } else if (RunNextEvent() == 0) {
+            report();
+        }
+    }
+}
+
+int AApplication::RunNextEvent() {
+    try {
+        AEvent* event = NextEvent();
+        return event != nullptr ? ProcessEvent(event) : 1;
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        if (fDepth == 0) {
+            ERR_Recover();
+            return 0;
+        }
+        ERR_Propagate();
+    }
+}
+
+int AApplication::ProcessEvent(AEvent* event) {
+    ++fDepth;
+    try {
+        event->Dispatch();
+        --fDepth;
+        return 1;
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        --fDepth;
+        if (fDepth == 0) {
+            ERR_Recover();
+            return 0;
+        }
+        ERR_Propagate();
+    }
+}
+
+void AApplication::ReleaseEventObject(AEvent* event) {
+    if (event == nullptr) return;
+    if (event->ChangesMenus()) MarkMenusDirty();
+    if (event->FreeOnCompletion()) delete event;
+}
+
+void AApplication::Idle() {
+    if (MenusNeedUpdate()) fMenuManager.RefreshMenus();
+}
+
+void AApplication::SetUndoMenuText(bool done, std::int32_t number, const std::string& name) {
+    std::string label;
+    if (number == -100) {
+        label = "Cant Undo";
+    } else {
+        label = (done ? "Undo " : "Redo ") + name;
+    }
+    // The label is compared as well as the pair, so that another command of
+    // the same number never leaves the previous command's name on the item.
+    if (fUndoLabelSet && fUndoDone == (done ? 1 : 0) && fUndoNumber == number &&
+        fUndoLabel == label) {
+        return;
+    }
+    SetMenuCommandLabel(100, label);
+    fUndoDone = done ? 1 : 0;
+    fUndoNumber = number;
+    fUndoLabel = label;
+    fUndoLabelSet = true;
+}
+
+void AApplication::CloseAllWindows() {
+    std::vector<kit::Window*> windows;
+    const int count = WIN_GetNumOpen();
+    for (int i = 0; i < count; ++i) windows.push_back(WIN_GetNthOpen(i));
+    for (kit::Window* window : windows) {
+        if (WIN_TerminateGetStatus(window) == 0) {
+            AErrorState::Raise(AErrorState::kCritical, AErrorState::kCancelled, 0);
+        }
+    }
+    const std::list<ADocument*> documents = fDocuments;
+    for (ADocument* document : documents) {
+        // A document may have gone with an earlier one.
+        if (std::find(fDocuments.begin(), fDocuments.end(), document) == fDocuments.end()) {
+            continue;
+        }
+        document->CloseAndDelete(nullptr, 0);
+    }
+}
+
+void AApplication::Beep() { DSPLY_Beep(); }
+
+void AApplication::ReportError(std::int32_t severity, std::int32_t code, std::int32_t messageId) {
+    try {
+        if (severity == 0) return;
+        const auto code16 = static_cast<std::int16_t>(code);
+        const auto id = static_cast<std::uint16_t>(messageId);
+        if (id == 0) {
+            InfoAlert(Format("Error %d occured", static_cast<int>(code16)));
+            return;
+        }
+        const unsigned pool = id / 1000u;
+        const unsigned entry = id % 1000u;
+        const std::string list =
+            pool == 0 ? std::string("VelmoMessages") : Format("Pool%dMessages", pool);
+        std::optional<std::string> found;
+        if (entry != 0) found = kit::res::StringListEntry("ErrorsMod", list, static_cast<int>(entry));
+        if (!found) {
+            InfoAlert(Format("Bad message %d (%d/%d) for error %d, %s", static_cast<int>(id),
+                             static_cast<int>(pool), static_cast<int>(entry),
+                             static_cast<int>(code16), list.c_str()));
+            return;
+        }
+        const std::string text = ReplaceArguments(*found, AErrorState::Record().args);
+        switch (severity) {
+            case 1:
+                Beep();
+                InfoOkAlert(text);
+                break;
+            case 2:
+                Beep();
+                WarningOkAlert(text);
+                break;
+            case 3:
+            case 4:
+                Beep();
+                CriticalOkAlert(text);
+                break;
+            default:
+                break;
+        }
+    } catch (const kit::Failure&) {
+        // A failure while reporting ends here.
+        ERR_Catched();
+        ERR_Recover();
+    }
+}
+
+ADocument* AApplication::FindDocument(AFile* file) {
+    for (ADocument* document : fDocuments) {
+        if (document->IsForFile(file) != 0) return document;
+    }
+    return nullptr;
+}
+
+int AApplication::ChooseFileToOpen(std::int32_t kind, AFile*& file) {
+    file = NewFile(kind);
+    int answer = 0;
+    try {
+        answer = file->ChooseExistingFile("Choose file to open:", "");
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        delete file;
+        file = nullptr;
+        ERR_Propagate();
+    }
+    if (answer == 0) {
+        delete file;
+        file = nullptr;
+    }
+    return answer;
+}
+
+ADocument* AApplication::NewDocument(std::int32_t, AFile*) { return nullptr; }
+
+void AApplication::NewDocumentOfKind(std::int32_t kind) {
+    ADocument* document = nullptr;
+    try {
+        document = NewDocument(DocumentKindFor(kind, nullptr), nullptr);
+        if (document == nullptr) return;
+        document->SetUpNewDocument(0);
+        document->Rename(document->MakeDefaultName());
+        document->ShowWindows(1);
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        delete document;
+        // A silent cancellation ends here; any other failure is reported.
+        if (AErrorState::IsSilentCancel()) {
+            ERR_Recover();
+            return;
+        }
+        ERR_Propagate();
+    }
+}
+
+void AApplication::OpenDocument(std::int32_t kind, AFile* file) {
+    ADocument* existing = FindDocument(file);
+    ADocument* document = nullptr;
+    std::string fileName;
+    try {
+        if (file != nullptr) fileName = file->GetPath();
+        if (existing != nullptr) {
+            existing->BringToFront();
+            delete file;
+            return;
+        }
+        document = NewDocument(DocumentKindFor(kind, file), file);
+        if (document == nullptr) ERR_FailSilent();
+        document->Open(0);
+        document->SetUpNewDocument(0);
+        document->ShowWindows(1);
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        if (AErrorState::MessageId() == 0) {
+            AErrorState::SetArgument(3, fileName);
+            AErrorState::SetMessageId(7);
+        }
+        if (document != nullptr) {
+            delete document;
+        } else {
+            delete file;
+        }
+        ERR_Propagate();
+    }
+}
+
+void AApplication::AddDocument(ADocument* document) {
+    if (document == nullptr) return;
+    if (std::find(fDocuments.begin(), fDocuments.end(), document) != fDocuments.end()) return;
+    fDocuments.push_front(document);
+}
+
+void AApplication::RemoveDocument(ADocument* document) {
+    auto it = std::find(fDocuments.begin(), fDocuments.end(), document);
+    if (it == fDocuments.end()) return;
+    fDocuments.erase(it);
+    if (fDocuments.empty()) PostCommand(new ALastDocumentCommand);
+}
+
+ACommandHandler* AApplication::FrontWindowHandler() const { return fMenuManager.GetOwner(); }
+
+AEventHandler* AApplication::ActiveWindow() const {
+    return WrapperOf(WIN_GetActiveWin());
+}
+
+void AApplication::DoMenuCommand(std::int32_t number) {
+    // The front window's chain sees every number first.
+    if (AEventHandler* front = fMenuManager.GetOwner()) {
+        front->DoMenuCommandAgain(number);
+    } else if (AEventHandler* window = fMenuManager.GetWindow()) {
+        window->DoMenuCommandAgain(number);
+    }
+
+    const std::int32_t n = number & 0xFFFF;
+    for (const Look& look : kLooks) {
+        if (look.number != n) continue;
+        DSPLY_SetLook(look.look);
+        // The check mark follows the look at every set-up of the menus.
+        SetMenuCommandChecked(look.number, true);
+        MarkMenusDirty();
+    }
+    if (n == 400) {
+        ShowPlugInList();
+    } else if (n >= kFirstWindowItem && n <= kLastWindowItem) {
+        // The item's client data is its window.
+        kit::Window* window = nullptr;
+        kit::Menu* menu = fMenuManager.FindKitMenuOfCommand(static_cast<std::uint16_t>(n));
+        if (menu != nullptr && MENU_GoId(menu, n)) {
+            window = reinterpret_cast<kit::Window*>(MENU_CurGetClientData(menu));
+        }
+        // The item may outlive its window until the next refresh.
+        const int count = WIN_GetNumOpen();
+        for (int i = 0; i < count; ++i) {
+            if (window != nullptr && WIN_GetNthOpen(i) == window) {
+                WIN_Show(window);
+                break;
+            }
+        }
+    } else if (n == 999) {
+        PostCommand(new AQuitCommand);
+    } else if (n == 1510) {
+        AFile* file = nullptr;
+        if (ChooseFileToOpen(1510, file) != 0 && file != nullptr) {
+            PostCommand(new AOpenDocCommand(1510, file));
+        }
+    } else if (n == 1520 || (n >= 4200 && n <= 4220)) {
+        PostCommand(new ANewDocumentCommand(n));
+    }
+    ACommandHandler::DoMenuCommand(number);
+}
+
+void AApplication::SetUpMenus() {
+    SetUndoMenuText(false, -100, "");
+    EnableMenuCommand(100, false);
+    for (std::int32_t n : {302, 301, 303, 304, 305, 306, 999, 1520, 1510, 400}) {
+        EnableMenuCommand(n, true);
+    }
+    // Exactly the item of the look in use carries the check mark.
+    const int look = DSPLY_GetLook();
+    for (const Look& l : kLooks) SetMenuCommandChecked(l.number, l.look == look);
+    if (AEventHandler* owner = fMenuManager.GetOwner()) {
+        owner->UpdateMenus();
+    } else if (AEventHandler* window = fMenuManager.GetWindow()) {
+        window->UpdateMenus();
+    }
+
+    const std::vector<std::string> types = PlugInDocumentTypes();
+    const bool insert = !HasMenuCommand(4200) && HasMenuCommand(1520);
+    for (std::size_t i = 0; i < types.size() && i <= 20; ++i) {
+        const auto number = static_cast<std::int32_t>(4200 + i);
+        if (insert) {
+            InsertMenuCommandAfter(number, 420, types[i], true, true, 0, 0, false);
+        } else {
+            EnableMenuCommand(number, true);
+        }
+    }
+    SetMenuCommandVisible(420, false);
+    SetMenuCommandVisible(800, false);
+
+    // The window list: every listed window as an item after 800, numbered by
+    // its place among the kit's open windows.
+    RemoveMenuCommandRange(800, 0, 65535);
+    const int count = WIN_GetNumOpen();
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t number = kFirstWindowItem + i;
+        if (number > kLastWindowItem) break;
+        kit::Window* window = WIN_GetNthOpen(i);
+        AEventHandler* wrapper = WrapperOf(window);
+        // Unlisted windows, windows without a wrapper, windows labelled
+        // "Window" and child windows stay out of the list.
+        if (window == nullptr || wrapper == nullptr || (WGT_GetFlags(window) & kit::kFlagUnlisted) != 0 ||
+            window->parentWindow != nullptr) {
+            continue;
+        }
+        const std::string label = WIN_GetLabel(window);
+        if (label == "Window") continue;
+        InsertMenuCommandAfter(number, 800, label, true, true, reinterpret_cast<std::intptr_t>(window), 1,
+                               wrapper == fMenuManager.GetWindow());
+    }
+}
+
+ANewDocumentCommand::ANewDocumentCommand(std::int32_t number) {
+    InitCommand(number, gApplication, false, true, gApplication);
+}
+
+void ANewDocumentCommand::DoIt() {
+    if (gApplication != nullptr) gApplication->NewDocumentOfKind(GetCommandNumber());
+}
+
+AOpenDocCommand::AOpenDocCommand(std::int32_t number, AFile* file) : fFile(file) {
+    InitCommand(number, gApplication, false, true, gApplication);
+}
+
+AOpenDocCommand::~AOpenDocCommand() { delete fFile; }
+
+void AOpenDocCommand::DoIt() {
+    AFile* file = fFile;
+    fFile = nullptr;  // OpenDocument takes it over
+    if (gApplication != nullptr) {
+        gApplication->OpenDocument(GetCommandNumber(), file);
+    } else {
+        delete file;
+    }
+}
+
+AQuitCommand::AQuitCommand() : AQuitCommand(999) {}
+
+AQuitCommand::AQuitCommand(std::int32_t number) {
+    InitCommand(number, gApplication, false, true, gApplication);
+}
+
+void AQuitCommand::DoIt() {
+    if (gApplication == nullptr) return;
+    try {
+        gApplication->SetQuitting(true);
+        gApplication->CloseAllWindows();
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        gApplication->SetQuitting(false);
+        ERR_Propagate();
+    }
+}
+
+ALastDocumentCommand::ALastDocumentCommand() : AQuitCommand(0) {}

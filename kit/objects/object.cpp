@@ -1,0 +1,182 @@
+#include "kit/objects/object.h"
+
+#include "kit/events/event.h"
+#include "kit/objects/internal.h"
+#include "kit/objects/win.h"
+
+#include <algorithm>
+
+namespace kit {
+namespace {
+
+std::size_t gLiveObjects = 0;
+std::vector<NotifyRecord> gRecords;
+int gNotifyDepth = 0;
+
+const NotifyRecord& EmptyRecord() {
+    static const NotifyRecord empty;
+    return empty;
+}
+
+// Keeps the notification depth and the record stack right when a
+// notification ends by an exception.
+struct NotifyScope {
+    explicit NotifyScope(const NotifyRecord* record) : pushed(record != nullptr) {
+        ++gNotifyDepth;
+        if (pushed) gRecords.push_back(*record);
+    }
+    ~NotifyScope() {
+        --gNotifyDepth;
+        if (pushed) gRecords.pop_back();
+    }
+    bool pushed;
+};
+
+}  // namespace
+
+namespace detail {
+int NotifyDepth() { return gNotifyDepth; }
+}  // namespace detail
+
+bool Rect::Contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0), static_cast<std::int16_t>(x1 - x0),
+            static_cast<std::int16_t>(y1 - y0)};
+}
+
+std::intptr_t DefaultNotifyProc(Object* object, int code) { return object->DefaultNotify(code); }
+
+const NotifyRecord& CurrentNotify() { return gRecords.empty() ? EmptyRecord() : gRecords.back(); }
+
+Object::Object(std::string className) : proc(&DefaultNotifyProc), className_(std::move(className)) {
+    ++gLiveObjects;
+}
+
+Object::~Object() { --gLiveObjects; }
+
+std::intptr_t Object::Notify(int code) {
+    NotifyScope scope(nullptr);
+    if (auto it = codeHandlers.find(code); it != codeHandlers.end() && it->second) return it->second(this, code);
+    return proc ? proc(this, code) : DefaultNotify(code);
+}
+
+std::intptr_t Object::Notify(int code, const NotifyRecord& record) {
+    NotifyScope scope(&record);
+    if (auto it = codeHandlers.find(code); it != codeHandlers.end() && it->second) return it->second(this, code);
+    return proc ? proc(this, code) : DefaultNotify(code);
+}
+
+std::intptr_t Object::DefaultNotify(int) { return 0; }
+
+Widget::Widget(std::string className) : Object(std::move(className)) {}
+
+Widget::~Widget() { ForgetObject(this); }
+
+Window* Widget::GetWindow() {
+    for (Object* o = this; o; o = o->parent) {
+        Widget* w = o->AsWidget();
+        if (w && w->AsWindow()) return w->AsWindow();
+    }
+    return nullptr;
+}
+
+Point Widget::AbsOrigin() {
+    int x = 0, y = 0;
+    for (Object* o = this; o; o = o->parent) {
+        Widget* w = o->AsWidget();
+        if (!w) break;
+        x += w->box.x;
+        y += w->box.y;
+        if (w->AsWindow()) break;
+    }
+    return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+
+bool Widget::IsShown() {
+    for (Object* o = this; o; o = o->parent) {
+        Widget* w = o->AsWidget();
+        if (!w) return false;
+        if (!w->visible) return false;
+        if (Window* win = w->AsWindow()) return win->open && !win->minimized;
+    }
+    return false;
+}
+
+bool Widget::IsEffectivelyEnabled() {
+    for (Object* o = this; o; o = o->parent) {
+        Widget* w = o->AsWidget();
+        if (!w) break;
+        if (!w->enabled) return false;
+        if (w->AsWindow()) break;
+    }
+    return true;
+}
+
+Panel::Panel(std::string className) : Widget(std::move(className)) {}
+
+Widget* Panel::Add(std::unique_ptr<Widget> child) {
+    child->parent = this;
+    children.push_back(std::move(child));
+    return children.back().get();
+}
+
+Widget* Panel::FindDescendant(const std::string& name) {
+    for (auto& child : children) {
+        if (child->resName == name) return child.get();
+        if (Panel* p = child->AsPanel())
+            if (Widget* found = p->FindDescendant(name)) return found;
+    }
+    return nullptr;
+}
+
+Window::Window() : Panel(kClassWindow) {}
+
+Window::~Window() {
+    // Children and the menu bar go first, while the window is still whole.
+    children.clear();
+    menuBar.reset();
+}
+
+std::intptr_t Window::DefaultNotify(int code) {
+    if (code == kNfyClose) {
+        WIN_SelfTerminate(this);
+        return 1;
+    }
+    return 0;
+}
+
+MenuItem::MenuItem() : Object(kClassMenuItem) {}
+MenuItem::~MenuItem() = default;
+
+Menu::Menu() : Widget(kClassMenu) {}
+Menu::~Menu() { items.clear(); }
+
+MenuItem* Menu::Current() {
+    if (current < 0 || current >= static_cast<int>(items.size())) return nullptr;
+    return items[static_cast<std::size_t>(current)].get();
+}
+
+MenuItem* Menu::Insert(int index, std::unique_ptr<MenuItem> item) {
+    index = std::clamp(index, 0, static_cast<int>(items.size()));
+    item->parent = this;
+    items.insert(items.begin() + index, std::move(item));
+    current = index;
+    return items[static_cast<std::size_t>(index)].get();
+}
+
+MenuBar::MenuBar() : Widget(kClassMenuBar) {}
+MenuBar::~MenuBar() { menus.clear(); }
+
+std::unique_ptr<Widget> MakeWidget(const std::string& kitClass) {
+    if (kitClass == kClassPanel || kitClass == "notebook") return std::make_unique<Panel>(kitClass);
+    return std::make_unique<Widget>(kitClass);
+}
+
+std::size_t LiveObjectCount() { return gLiveObjects; }
+
+}  // namespace kit

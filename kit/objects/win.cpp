@@ -1,0 +1,339 @@
+// Windows: loading, the list of open windows in stacking order, the active
+// window, frames, labels, child windows and closing.
+#include "kit/objects/win.h"
+
+#include "kit/backend/backend.h"
+#include "kit/core/err.h"
+#include "kit/events/event.h"
+#include "kit/objects/internal.h"
+#include "kit/objects/wgt.h"
+
+#include <algorithm>
+
+namespace kit::detail {
+namespace {
+
+struct WindowState {
+    std::vector<std::unique_ptr<Window>> windows;   // every window not yet closed
+    std::vector<std::unique_ptr<Window>> disposed;  // closed, freed by FlushDisposed
+    std::vector<Window*> open;                      // stacking order, last = topmost
+    Window* active = nullptr;
+    bool updatingActive = false;
+    bool activeAgain = false;
+    void (*aboutProc)() = nullptr;
+    std::uint64_t openSerial = 0;
+};
+
+// Never destroyed: a window left at exit must not outlive the event state.
+WindowState& WS() {
+    static auto* state = new WindowState;
+    return *state;
+}
+
+bool IsLive(Window* w) {
+    for (const auto& p : WS().windows)
+        if (p.get() == w) return true;
+    return false;
+}
+
+Window* Topmost() {
+    const auto& open = WS().open;
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (!(*it)->minimized) return *it;
+    return nullptr;
+}
+
+// Tells the windows about a change of the active window: 117 to the new one,
+// 193 to the old one (when it is still open), then 118 to the new one.
+void UpdateActive() {
+    WindowState& ws = WS();
+    if (ws.updatingActive) {
+        ws.activeAgain = true;
+        return;
+    }
+    ws.updatingActive = true;
+    struct Reset {
+        ~Reset() { WS().updatingActive = false; }
+    } reset;
+    do {
+        ws.activeAgain = false;
+        Window* top = Topmost();
+        if (top == ws.active) break;
+        Window* old = ws.active;
+        ws.active = top;
+        if (top) top->Notify(kNfyActivated);
+        if (old && IsLive(old) && old->open) old->Notify(kNfyNotCurrent);
+        if (top && ws.active == top && IsLive(top)) top->Notify(kNfyCurrent);
+    } while (ws.activeAgain);
+}
+
+void Raise(Window* w) {
+    auto& open = WS().open;
+    auto it = std::find(open.begin(), open.end(), w);
+    if (it == open.end()) return;
+    open.erase(it);
+    open.push_back(w);
+    CurrentBackend().RaiseWindow(*w);
+}
+
+}  // namespace
+
+void GeometryChanged(Widget* w, const Rect& old) {
+    if (old.x != w->box.x || old.y != w->box.y) w->Notify(kNfyMoved);
+    if (old.w != w->box.w || old.h != w->box.h) w->Notify(kNfyResized);
+}
+
+Window* AdoptWindow(std::unique_ptr<Window> window) {
+    WS().windows.push_back(std::move(window));
+    return WS().windows.back().get();
+}
+
+const std::vector<Window*>& OpenWindows() { return WS().open; }
+
+std::uint64_t LastOpenSerial() { return WS().openSerial; }
+
+void ForEachObject(Object* root, const std::function<void(Object*)>& fn) {
+    if (!root) return;
+    fn(root);
+    if (auto* w = root->AsWidget()) {
+        if (Panel* p = w->AsPanel())
+            for (auto& child : p->children) ForEachObject(child.get(), fn);
+        if (Window* win = w->AsWindow()) ForEachObject(win->menuBar.get(), fn);
+        if (auto* bar = dynamic_cast<MenuBar*>(w))
+            for (auto& menu : bar->menus) ForEachObject(menu.get(), fn);
+        if (auto* menu = dynamic_cast<Menu*>(w))
+            for (auto& item : menu->items) ForEachObject(item.get(), fn);
+    } else if (auto* item = dynamic_cast<MenuItem*>(root)) {
+        ForEachObject(item->submenu.get(), fn);
+    }
+}
+
+void FlushDisposed() {
+    if (NotifyDepth() > 0 || WIN_GetModalDepth() > 0 || EVENT_IsTracking()) return;
+    // Freeing may close nothing further, but take the list first all the same.
+    auto disposed = std::move(WS().disposed);
+    WS().disposed.clear();
+    disposed.clear();
+}
+
+void DisposeAll() {
+    WindowState& ws = WS();
+    while (!ws.windows.empty()) WIN_SelfTerminate(ws.windows.back().get());
+    ws.active = nullptr;
+    ws.aboutProc = nullptr;
+    auto disposed = std::move(ws.disposed);
+    ws.disposed.clear();
+    disposed.clear();
+}
+
+}  // namespace kit::detail
+
+using kit::Window;
+using namespace kit::detail;
+
+Window* WIN_Load(const std::string& module, const std::string& name) {
+    const kit::res::Resource* r = kit::res::Find(module, name);
+    if (!r) return nullptr;
+    const std::string& kind = r->node.kind;
+    if (kind != "window" && kind != "dialog" && kind != "alert") return nullptr;
+    return AdoptWindow(BuildWindow(*r));
+}
+
+void WIN_Init(Window* window) {
+    if (!window || (window->flags & kit::kFlagReady)) return;
+    std::vector<kit::Object*> objects;
+    ForEachObject(window, [&](kit::Object* o) { objects.push_back(o); });
+    for (kit::Object* o : objects) {
+        o->flags |= kit::kFlagReady;
+        if (dynamic_cast<kit::MenuItem*>(o)) continue;
+        o->Notify(kit::kNfyCreated);
+    }
+}
+
+void WIN_Show(Window* window) {
+    if (!window || !IsLive(window)) return;
+    WIN_Init(window);
+    kit::Backend& backend = kit::CurrentBackend();
+    if (!window->open) {
+        window->open = true;
+        window->minimized = false;
+        window->openSerial = ++WS().openSerial;
+        WS().open.push_back(window);
+        backend.OpenWindow(*window);
+    } else {
+        if (window->minimized) {
+            window->minimized = false;
+            backend.ShowWindow(*window, true);
+        }
+        Raise(window);
+    }
+    window->flags |= kit::kFlagShown;
+    for (Window* child : std::vector<Window*>(window->childWindows)) {
+        if (child->hiddenByParent) {
+            child->hiddenByParent = false;
+            WIN_Show(child);
+        }
+    }
+    WGT_Inval(window, nullptr);
+    UpdateActive();
+}
+
+void WIN_PopToFront(Window* window) {
+    if (!window || !window->open) return;
+    if (window->minimized) {
+        WIN_Show(window);
+        return;
+    }
+    Raise(window);
+    UpdateActive();
+}
+
+void WIN_Minimize(Window* window) {
+    if (!window || !window->open || window->minimized) return;
+    window->minimized = true;
+    kit::CurrentBackend().ShowWindow(*window, false);
+    for (Window* child : std::vector<Window*>(window->childWindows)) {
+        if (child->open && !child->minimized) {
+            WIN_Minimize(child);
+            child->hiddenByParent = true;
+        }
+    }
+    UpdateActive();
+}
+
+bool WIN_IsMinimized(Window* window) { return window && window->minimized; }
+bool WIN_IsOpen(Window* window) { return window && window->open; }
+
+Window* WIN_GetActiveWin() { return WS().active; }
+
+int WIN_GetNumOpen() { return static_cast<int>(WS().open.size()); }
+
+Window* WIN_GetNthOpen(int index) {
+    const auto& open = WS().open;
+    if (index < 0 || index >= static_cast<int>(open.size())) return nullptr;
+    return open[static_cast<std::size_t>(index)];
+}
+
+int WIN_TerminateGetStatus(Window* window) {
+    if (!window || !IsLive(window)) return 1;
+    try {
+        window->Notify(kit::kNfyClose);
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        ERR_Recover();
+        return IsLive(window) ? 0 : 1;
+    }
+    return IsLive(window) ? 0 : 1;
+}
+
+void WIN_SelfTerminate(Window* window) {
+    WindowState& ws = WS();
+    if (!window || !IsLive(window)) return;
+    for (Window* child : std::vector<Window*>(window->childWindows)) WIN_SelfTerminate(child);
+    if (Window* parent = window->parentWindow) {
+        std::erase(parent->childWindows, window);
+        window->parentWindow = nullptr;
+    }
+    if (window->open) {
+        std::erase(ws.open, window);
+        window->open = false;
+        kit::CurrentBackend().CloseWindow(*window);
+    }
+    window->flags &= ~kit::kFlagShown;
+    EndModalOf(window);
+    ForEachObject(window, [](kit::Object* o) { kit::ForgetObject(o); });
+    auto it = std::find_if(ws.windows.begin(), ws.windows.end(),
+                           [&](const std::unique_ptr<Window>& p) { return p.get() == window; });
+    ws.disposed.push_back(std::move(*it));
+    ws.windows.erase(it);
+    if (ws.active == window) ws.active = nullptr;
+    UpdateActive();
+}
+
+std::intptr_t WIN_DefNfy(Window* window, int code) { return window ? window->Window::DefaultNotify(code) : 0; }
+
+void WIN_SetAboutProc(void (*proc)()) { WS().aboutProc = proc; }
+void (*WIN_GetAboutProc())() { return WS().aboutProc; }
+
+void WIN_AddChildWin(Window* parent, Window* child, int) {
+    if (!parent || !child || parent == child) return;
+    if (Window* old = child->parentWindow) std::erase(old->childWindows, child);
+    child->parentWindow = parent;
+    parent->childWindows.push_back(child);
+}
+
+int WIN_GetMode(Window* window) { return window ? window->mode : 0; }
+void WIN_SetMode(Window* window, int mode) {
+    if (window) window->mode = mode ? 1 : 0;
+}
+
+WIN_CustomFrameInfo WIN_QueryCustomFrameInfo(Window* window) {
+    WIN_CustomFrameInfo info;
+    if (window) info.hasStatus = window->hasStatus;
+    return info;
+}
+
+void WIN_SetStatusStr(Window* window, const std::string& text) {
+    if (!window || window->statusText == text) return;
+    window->statusText = text;
+    if (window->hasStatus) WGT_Inval(window, nullptr);
+}
+
+std::string WIN_GetStatusStr(Window* window) { return window ? window->statusText : std::string(); }
+
+void WIN_SetLabel(Window* window, const std::string& label) {
+    if (!window) return;
+    window->label = label;
+    kit::CurrentBackend().SetWindowTitle(*window);
+}
+
+std::string WIN_GetLabel(Window* window) { return window ? window->label : std::string(); }
+
+void WIN_SetIconLabel(Window* window, const std::string& label) {
+    if (window) window->iconLabel = label;
+}
+
+std::string WIN_GetIconLabel(Window* window) { return window ? window->iconLabel : std::string(); }
+
+void WIN_ConfigureAbsFrame(Window* window, int x, int y, int width, int height) {
+    if (!window) return;
+    const kit::Rect old = window->box;
+    window->box = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                   static_cast<std::int16_t>(std::max(width, 0)), static_cast<std::int16_t>(std::max(height, 0))};
+    if (old == window->box) return;
+    kit::CurrentBackend().MoveResizeWindow(*window);
+    GeometryChanged(window, old);
+}
+
+kit::Rect WIN_QueryAbsFrame(Window* window) { return window ? window->box : kit::Rect{}; }
+
+bool WIN_IsMaximized(Window* window) { return window && window->maximized; }
+void WIN_SetMaximized(Window* window, bool maximized) {
+    if (window) window->maximized = maximized;
+}
+
+void WIN_SetBox(Window* window, const kit::Rect& box) {
+    if (window) WIN_ConfigureAbsFrame(window, box.x, box.y, window->box.w, window->box.h);
+}
+
+void WIN_Configure(Window* window, int x, int y) {
+    if (window) WIN_ConfigureAbsFrame(window, x, y, window->box.w, window->box.h);
+}
+
+kit::MenuBar* WIN_GetMenuBar(Window* window) { return window ? window->menuBar.get() : nullptr; }
+
+void WIN_SetWgtNfyHandler(kit::Object* object, int code, kit::NotifyProc handler) {
+    if (!object) return;
+    if (handler) {
+        object->codeHandlers[code] = handler;
+    } else {
+        object->codeHandlers.erase(code);
+    }
+}
+
+Window* WIN_FindOpen(const std::string& name) {
+    const auto& open = WS().open;
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if ((*it)->resName == name) return *it;
+    return nullptr;
+}

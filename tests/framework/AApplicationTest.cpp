@@ -1,0 +1,370 @@
+#include "framework/AApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestApplication.h"
+#include "framework/AErrorState.h"
+#include "kit/events/event.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "kit/res/res.h"
+#include "kit/testing/testing.h"
+
+namespace {
+
+using velmo_test::DocumentScript;
+using velmo_test::TestApplication;
+using velmo_test::TestDocument;
+using velmo_test::TestFile;
+
+constexpr const char* kWindows = R"(
+module TestMod
+window Doc box 0 0 200 100 label "Doc"
+)";
+
+// A window wrapper whose close box can refuse.
+class ClosingWindow : public AEventHandler {
+public:
+    std::intptr_t Notify(int code) override {
+        if (code == 171 && refuse) return 0;
+        return WGT_DefNfy(window, code);
+    }
+    kit::Window* window = nullptr;
+    bool refuse = false;
+};
+
+class ApplicationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        AErrorState::Clear();
+        kit::dialogs::ClearRecords();
+        kit::res::OpenLibraryText("Test", kWindows, "windows.dat");
+        unsetenv("VELMO_FILE_NAME");
+    }
+    void TearDown() override {
+        for (ADocument* d : std::vector<ADocument*>(app.Documents().begin(), app.Documents().end())) {
+            delete d;
+        }
+        kit::ResetEvents();
+        kit::res::CloseAllLibraries();
+        AErrorState::Clear();
+        unsetenv("VELMO_FILE_NAME");
+    }
+    kit::Window* OpenWindow(ClosingWindow& wrapper) {
+        kit::Window* w = WIN_Load("TestMod", "Doc");
+        wrapper.window = w;
+        SetWrapperOf(w, &wrapper);
+        WGT_SetNfyProc(w, DispatchKitNotify);
+        WIN_Show(w);
+        return w;
+    }
+    // Runs the main loop until it ends or would wait for input.
+    bool RunLoop() {
+        try {
+            app.MainLoop();
+            return true;  // the loop ended
+        } catch (const kit::NoInput&) {
+            return false;  // still running, waiting for the user
+        }
+    }
+
+    TestApplication app;
+};
+
+TEST_F(ApplicationTest, ClosingTheLastDocumentEndsTheMainLoop) {
+    app.PostCommand(new ANewDocumentCommand(1520));
+    app.PostCommand(new ANewDocumentCommand(1520));
+    app.Drain();
+    ASSERT_EQ(app.Documents().size(), 2u);
+    delete app.Documents().front();
+    EXPECT_TRUE(app.QueueIsEmpty());
+    delete app.Documents().front();
+    ASSERT_EQ(app.Queue().Count(), 1u);
+    EXPECT_TRUE(RunLoop());
+    EXPECT_TRUE(app.IsQuitting());
+}
+
+TEST_F(ApplicationTest, QuitClosesWindowsThenDocuments) {
+    ClosingWindow wrapper;
+    OpenWindow(wrapper);
+    app.PostCommand(new ANewDocumentCommand(1520));
+    app.Drain();
+    app.log.clear();
+    app.DoMenuCommand(999);
+    EXPECT_TRUE(RunLoop());
+    EXPECT_EQ(WIN_GetNumOpen(), 0);
+    EXPECT_TRUE(app.Documents().empty());
+    EXPECT_EQ(app.log, (std::vector<std::string>{"close untitled", "delete untitled"}));
+}
+
+TEST_F(ApplicationTest, WindowThatRefusesToCloseKeepsTheProgramRunning) {
+    ClosingWindow wrapper;
+    wrapper.refuse = true;
+    OpenWindow(wrapper);
+    app.PostCommand(new ANewDocumentCommand(1520));
+    app.Drain();
+    app.DoMenuCommand(999);
+    EXPECT_FALSE(RunLoop());
+    EXPECT_FALSE(app.IsQuitting());
+    EXPECT_EQ(app.Documents().size(), 1u);
+    EXPECT_EQ(WIN_GetNumOpen(), 1);
+    EXPECT_EQ(velmo_test::TakeAlertTexts(), (std::vector<std::string>{"Error -998 occured"}));
+    wrapper.refuse = false;
+    WIN_SelfTerminate(wrapper.window);
+}
+
+TEST_F(ApplicationTest, StartWithoutAnExistingProjectFileMakesANewDocument) {
+    for (const char* value : {"", "/no/such/file.lwb"}) {
+        setenv("VELMO_FILE_NAME", value, 1);
+        TestApplication local;
+        local.nextScript = DocumentScript{};
+        EXPECT_FALSE([&] {
+            try {
+                local.Run();
+                return true;
+            } catch (const kit::NoInput&) {
+                return false;
+            }
+        }());
+        EXPECT_EQ(local.documentKinds, (std::vector<std::int32_t>{1520})) << value;
+        EXPECT_TRUE(local.fileKinds.empty());
+        while (!local.Documents().empty()) delete local.Documents().front();
+        gApplication = &app;
+    }
+}
+
+TEST_F(ApplicationTest, StartWithAnExistingProjectFileOpensIt) {
+    const std::string path = testing::TempDir() + "start.lwb";
+    std::ofstream(path) << "x";
+    setenv("VELMO_FILE_NAME", path.c_str(), 1);
+    EXPECT_FALSE([&] {
+        try {
+            app.Run();
+            return true;
+        } catch (const kit::NoInput&) {
+            return false;
+        }
+    }());
+    EXPECT_EQ(app.fileKinds, (std::vector<std::int32_t>{1510}));
+    EXPECT_EQ(app.documentKinds, (std::vector<std::int32_t>{1510}));
+    ASSERT_EQ(app.Documents().size(), 1u);
+    EXPECT_EQ(static_cast<TestDocument*>(app.Documents().front())->Name(), path);
+    std::remove(path.c_str());
+}
+
+TEST_F(ApplicationTest, NewDocumentThatFailsIsDeletedAndItsErrorReported) {
+    struct Case {
+        int severity;
+        int code;
+        std::vector<std::string> reports;
+    };
+    for (const Case& c : {Case{3, 42, {"Error 42 occured"}}, Case{0, -998, {}}}) {
+        velmo_test::TakeAlertTexts();
+        app.log.clear();
+        app.PostCommand(new ANewDocumentCommand(1520));  // a good one stays open
+        app.Drain();
+        app.nextScript.setUpSeverity = c.severity;
+        app.nextScript.setUpCode = c.code;
+        app.PostCommand(new ANewDocumentCommand(1520));
+        app.Drain();
+        app.nextScript = DocumentScript{};
+        EXPECT_EQ(velmo_test::TakeAlertTexts(), c.reports) << c.code;
+        EXPECT_EQ(app.log.back(), "delete ") << c.code;
+        EXPECT_EQ(app.Documents().size(), 1u);
+        delete app.Documents().front();
+        app.Drain();  // the last-document command
+    }
+}
+
+TEST_F(ApplicationTest, OpenFailureNamesTheFileInMessage7UnlessItHasItsOwn) {
+    struct Case {
+        int message;
+        std::uint16_t reported;
+        std::string argument3;
+    };
+    for (const Case& c : {Case{0, 7, "model.lwb"}, Case{3, 3, ""}}) {
+        app.nextScript.openSeverity = 3;
+        app.nextScript.openCode = -996;
+        app.nextScript.openMessage = c.message;
+        EXPECT_THROW(app.OpenDocument(1510, new TestFile("model.lwb")), kit::Failure);
+        EXPECT_EQ(AErrorState::MessageId(), c.reported);
+        EXPECT_EQ(AErrorState::Argument(3), c.argument3);
+        EXPECT_TRUE(app.Documents().empty());
+        AErrorState::Clear();
+        app.Drain();
+    }
+}
+
+TEST_F(ApplicationTest, OpeningAnOpenFileBringsItsDocumentToTheFront) {
+    app.OpenDocument(1510, new TestFile("a.lwb"));
+    app.log.clear();
+    app.OpenDocument(1510, new TestFile("a.lwb"));
+    EXPECT_EQ(app.Documents().size(), 1u);
+    EXPECT_EQ(app.log, (std::vector<std::string>{"front a.lwb"}));
+}
+
+TEST_F(ApplicationTest, CancelledOpenDialogPostsNothing) {
+    app.DoMenuCommand(1510);
+    EXPECT_TRUE(app.QueueIsEmpty());
+    app.chooseAnswer = "b.lwb";
+    app.DoMenuCommand(1510);
+    ASSERT_EQ(app.Queue().Count(), 1u);
+    app.Drain();
+    ASSERT_EQ(app.Documents().size(), 1u);
+    EXPECT_EQ(static_cast<TestDocument*>(app.Documents().front())->Name(), "b.lwb");
+}
+
+TEST_F(ApplicationTest, ThousandsOfWaitingCommandsAllRun) {
+    struct Count : ACommand {
+        explicit Count(int& n) : n_(n) { InitCommand(1, nullptr, false, false, nullptr); }
+        void DoIt() override { ++n_; }
+        int& n_;
+    };
+    app.OpenResources("Loomwright", "Velmo.dat");
+    int runs = 0;
+    for (int i = 0; i < 2500; ++i) app.PostCommand(new Count(runs));
+    EXPECT_EQ(app.Queue().Count(), 2500u);
+    app.Drain();
+    EXPECT_EQ(runs, 2500);
+}
+
+TEST_F(ApplicationTest, QueuedCommandsAreFreedWithTheApplication) {
+    auto* local = new TestApplication;
+    local->PostCommand(new ANewDocumentCommand(1520));
+    local->PostCommand(new AOpenDocCommand(1510, new TestFile("x")));
+    delete local;  // the sanitizer reports anything left behind
+    gApplication = &app;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kMessages = R"(
+module ErrorsMod
+strings VelmoMessages {
+  "first"
+  "Args @1|@2|@3|@4|@1"
+}
+strings Pool3Messages {
+  "p1"
+  "p2"
+  "p3"
+  "p4"
+  "Pool three entry five"
+}
+)";
+
+class ReportErrorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        kit::res::OpenLibraryText("Messages", kMessages, "messages.dat");
+        kit::dialogs::ClearRecords();
+    }
+    void TearDown() override {
+        kit::res::CloseAllLibraries();
+        kit::dialogs::ClearRecords();
+        AErrorState::Clear();
+    }
+    TestApplication app;
+};
+
+TEST_F(ReportErrorTest, PicksTheMessageOfThePoolAndShowsItBySeverity) {
+    struct Case {
+        int severity;
+        int code;
+        int id;
+        std::string text;  // empty: nothing shown
+        int kind;          // 0 the plain information alert, 3 a one-button alert
+        int icon;
+        int beeps;
+    };
+    const Case cases[] = {
+        {1, 5, 1, "first", 3, 0, 1},
+        {2, 5, 1, "first", 3, 2, 1},
+        {3, 5, 3005, "Pool three entry five", 3, 3, 1},
+        {4, 5, 3005, "Pool three entry five", 3, 3, 1},
+        {5, 5, 1, "", 0, 0, 0},
+        {0, 5, 1, "", 0, 0, 0},
+        {0, -998, 0, "", 0, 0, 0},
+        {3, -998, 0, "Error -998 occured", 0, 0, 0},
+        {1, 7, 3, "Bad message 3 (0/3) for error 7, VelmoMessages", 0, 0, 0},
+        {1, 7, 4000, "Bad message 4000 (4/0) for error 7, Pool4Messages", 0, 0, 0},
+        {2, 7, 9005, "Bad message 9005 (9/5) for error 7, Pool9Messages", 0, 0, 0},
+        {3, 0x18002, 0, "Error -32766 occured", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        kit::dialogs::ClearRecords();
+        app.beeps = 0;
+        app.ReportError(c.severity, c.code, c.id);
+        const auto& alerts = kit::dialogs::Alerts();
+        if (c.text.empty()) {
+            EXPECT_TRUE(alerts.empty()) << c.severity << "/" << c.id;
+        } else {
+            ASSERT_EQ(alerts.size(), 1u) << c.severity << "/" << c.id;
+            EXPECT_EQ(alerts[0].text, c.text);
+            EXPECT_EQ(alerts[0].kind, c.kind) << c.text;
+            if (c.kind == 3) {
+                EXPECT_EQ(alerts[0].icon, c.icon) << c.text;
+            }
+        }
+        EXPECT_EQ(app.beeps, c.beeps) << c.severity << "/" << c.id;
+    }
+}
+
+TEST_F(ReportErrorTest, ArgumentsAreReplacedOnceWithoutRescanningInsertedText) {
+    AErrorState::Set(1, 5, 2, "<@2>", "b", "", "@1@4");
+    app.ReportError(1, 5, 2);
+    ASSERT_EQ(kit::dialogs::Alerts().size(), 1u);
+    EXPECT_EQ(kit::dialogs::Alerts()[0].text, "Args <@2>|b||@1@4|<@2>");
+}
+
+}  // namespace
+
+namespace {
+
+// A window whose press handling fails.
+class FailingWindow : public AEventHandler {
+public:
+    std::intptr_t Notify(int code) override {
+        if (code == 104) AErrorState::Raise(3, 31, 0);
+        return 0;
+    }
+};
+
+TEST(MainLoopTest, QuitRequestOfTheDisplayEndsTheLoop) {
+    kit::testing::Reset();
+    TestApplication app;
+    kit::testing::Quit();
+    app.MainLoop();
+    EXPECT_TRUE(app.IsQuitting());
+    kit::testing::Reset();
+}
+
+TEST(MainLoopTest, ErrorFromEventHandlingIsReportedAndTheLoopGoesOn) {
+    kit::testing::Reset();
+    kit::res::OpenLibraryText("Test", "module TestMod\nwindow W box 0 0 50 50 label \"W\"\n",
+                              "w.dat");
+    TestApplication app;
+    kit::Window* window = WIN_Load("TestMod", "W");
+    FailingWindow wrapper;
+    SetWrapperOf(window, &wrapper);
+    WGT_SetNfyProc(window, DispatchKitNotify);
+    WIN_Show(window);
+    kit::testing::Press(window);
+    kit::testing::Release(window);
+    EXPECT_THROW(app.MainLoop(), kit::NoInput);
+    EXPECT_FALSE(app.IsQuitting());
+    EXPECT_EQ(velmo_test::TakeAlertTexts(), (std::vector<std::string>{"Error 31 occured"}));
+    EXPECT_FALSE(ERR_InError());
+    kit::testing::Reset();
+    kit::res::CloseAllLibraries();
+}
+
+}  // namespace
