@@ -1,6 +1,7 @@
 #include "framework/Alerts.h"
 
 #include "kit/dialogs/alrtw.h"
+#include "kit/res/res.h"
 
 int InfoAlert(const std::string& text) { return ALRTW_Process(ALRTW_DefInfoAlrtW, text); }
 
@@ -16,3 +17,24 @@ int InfoOkAlert(const std::string& text) { return OkAlert(text, 0); }
 int WarningOkAlert(const std::string& text) { return OkAlert(text, 2); }
 
 int CriticalOkAlert(const std::string& text) { return OkAlert(text, 3); }
+
+namespace {
+
+// The answer of the stock warning alert's confirming button.
+constexpr int kWarningConfirmed = 4;
+
+}  // namespace
+
+int InfoAlertResource(const std::string& module, const std::string& name) {
+    return InfoAlert(STR_ResLoad(module, name, 0));
+}
+
+bool WarningAlert(const std::string& text) {
+    return ALRTW_Process(ALRTW_DefWarningAlrtW, text) == kWarningConfirmed;
+}
+
+bool WarningAlertResource(const std::string& module, const std::string& name) {
+    return WarningAlert(STR_ResLoad(module, name, 0));
+}
+
+int ConfirmAlert(const std::string& text) { return ALRTW_Process(ALRTW_DefConfirmAlrtW, text); }

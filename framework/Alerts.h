@@ -11,3 +11,13 @@ int OkAlert(const std::string& text, int iconKind);
 int InfoOkAlert(const std::string& text);
 int WarningOkAlert(const std::string& text);
 int CriticalOkAlert(const std::string& text);
+
+// The information alert with the text of a string resource of a module.
+int InfoAlertResource(const std::string& module, const std::string& name);
+// The kit's stock warning alert; true when the user confirmed.
+bool WarningAlert(const std::string& text);
+// The warning alert with the text of a string resource of a module.
+bool WarningAlertResource(const std::string& module, const std::string& name);
+// The kit's stock confirmation alert; answers the kit's answer (2 yes, 1 no,
+// 3 cancel).
+int ConfirmAlert(const std::string& text);

@@ -26,6 +26,8 @@
 #include "geometry/ARealRect.h"
 #include "geometry/ARealSegment.h"
 
+class AXformMatrix;
+
 // Intersection lists: one entry per vertex k, null or owning the sorted
 // records (t, j) of the contacts along the edge from vertex k to vertex k + 1
 // (t the parameter along that edge, j the start index of the other polygon's
@@ -166,6 +168,11 @@ public:
     virtual void Reverse();
     // Reverses a closed clockwise polygon: 1 when it did.
     virtual int MakeCounterClockwise();
+
+    // Maps every vertex (x, y, 0, 1) through the matrix, keeping x and y of
+    // the result (no division by w).  Answers the bounds of the new
+    // vertices, the empty rectangle (0, 0, -1, -1) when there are none.
+    virtual ARealRect Transform(const AXformMatrix& matrix);
 
     // Ranges of the edge caches that hold every edge whose interval meets
     // the segment's (each grown by 1 % of the coordinate's magnitude).

@@ -1,5 +1,7 @@
 #include "kit/backend/backend.h"
 
+#include "kit/core/time.h"
+
 #include <map>
 
 namespace kit {
@@ -30,7 +32,11 @@ std::unique_ptr<Backend> MakeRegisteredBackend(const std::string& name) {
 
 Backend& CurrentBackend() {
     BackendState& s = State();
-    if (!s.current) s.current = std::make_unique<HeadlessBackend>();
+    if (!s.current) {
+        // Nobody chose a backend (tests): headless, on the hand-driven clock.
+        s.current = std::make_unique<HeadlessBackend>();
+        clock::UseManual(clock::Now());
+    }
     return *s.current;
 }
 

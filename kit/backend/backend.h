@@ -53,7 +53,8 @@ bool IsBackendRegistered(const std::string& name);
 // factory is registered or it cannot reach its display.
 std::unique_ptr<Backend> MakeRegisteredBackend(const std::string& name);
 
-// The backend in use; the headless backend until another is installed.
+// The backend in use.  Until one is installed it is the headless backend,
+// and the kit clock is switched to the hand-driven clock when it is made.
 Backend& CurrentBackend();
 void InstallBackend(std::unique_ptr<Backend> backend);
 

@@ -1,5 +1,6 @@
 #include "kit/backend/startup.h"
 
+#include "kit/backend/SdlBackend.h"
 #include "kit/backend/backend.h"
 #include "kit/core/err.h"
 #include "kit/core/time.h"
@@ -17,6 +18,7 @@ void CORE_SetNDApp() {}
 void MSWOS_SetInstance(void*) {}
 
 void GW_LibInstall() {
+    if (!kit::IsBackendRegistered("sdl")) kit::RegisterSdlBackend();
     const char* backendVar = std::getenv("KIT_BACKEND");
     const std::string choice = backendVar ? backendVar : "";
     const char* scriptVar = std::getenv("KIT_SCRIPT");

@@ -54,8 +54,8 @@ void Close(Window* window);
 
 // Whether no person can answer (the backend is not interactive).
 bool Headless();
-// Asks the script for an answer of that kind; answers whether it gave one.
-// Without a script, false.  With a script that does not answer, throws
+// Asks the script (whatever the backend) for an answer of that kind; answers
+// whether it gave one.  Without a script, false.  With a script that does not answer, throws
 // NoInput with `what` in the message.
 bool AskScript(Need need, const std::string& what);
 

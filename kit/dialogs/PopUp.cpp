@@ -43,7 +43,7 @@ MenuItem* RunPopUp(Menu& menu) {
     int value = -1;
     try {
         std::optional<dialogs::PopUpAnswer> answer = d::TakePopUpAnswer();
-        if (!answer && d::Headless() && d::AskScript(Need::PopUp, "the pop-up menu \"" + menu.label + "\""))
+        if (!answer && d::AskScript(Need::PopUp, "the pop-up menu \"" + menu.label + "\""))
             answer = d::TakePopUpAnswer();
         if (answer) {
             records[recordIndex].answered = true;

@@ -82,7 +82,7 @@ int ALRTW_Process(kit::AlertWindow* alert, const std::string& text) {
 
     try {
         std::optional<kit::dialogs::AlertAnswer> answer = d::TakeAlertAnswer();
-        if (!answer && d::Headless() && d::AskScript(kit::Need::Alert, "the alert \"" + text + "\""))
+        if (!answer && d::AskScript(kit::Need::Alert, "the alert \"" + text + "\""))
             answer = d::TakeAlertAnswer();
         if (answer) {
             kit::Widget* pressed = nullptr;

@@ -46,7 +46,7 @@ std::optional<std::string> RunFileDialog(bool folder, const std::string& prompt,
     std::string chosen;
     try {
         std::optional<kit::dialogs::FileAnswer> answer = d::TakeFileAnswer(prompt);
-        if (!answer && d::Headless() &&
+        if (!answer &&
             d::AskScript(kit::Need::File, std::string(folder ? "the folder dialog \"" : "the file dialog \"") + prompt +
                                               "\""))
             answer = d::TakeFileAnswer(prompt);

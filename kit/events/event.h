@@ -3,16 +3,17 @@
 // One queue of input events (press, release, move, key, key release,
 // update, close, quit), fed by the display backend or by the test driver.
 // EVENT_ProcessNext dispatches one thing: a widget alarm that has come due,
-// else the next queued event.  With nothing to do it waits: a display backend
-// waits for input; headless, the script player (KIT_SCRIPT) supplies the next
-// actions and a pending alarm is reached by advancing the hand-driven clock.
+// else the next queued event.  With nothing to do it waits: with a script
+// playing (KIT_SCRIPT) the script supplies the next actions; otherwise a
+// display backend waits for input, and headless a pending alarm (or the next
+// idle step of a track pass) is reached by advancing the hand-driven clock.
 // When no input can ever come (headless, nothing queued, no alarm, no script
 // left) it throws kit::NoInput instead of waiting for ever.
 //
 // Dispatch:
-//  - press (5): the window is told nothing; the widget under the pointer
-//    (the deepest visible child; a disabled one takes no input) is told 104.
-//    The button's bit is set in the modifier word.
+//  - press (5): the widget under the pointer (the deepest visible child, or
+//    the window itself where no child is) is told 104; a disabled widget
+//    takes no input.  The button's bit is set in the modifier word.
 //  - release (6): the button's bit is cleared; nobody is told (widgets follow
 //    their presses with track passes).
 //  - move (7): 103 to the widget the pointer left, 100 to the one it entered,
@@ -27,8 +28,11 @@
 //  - update (11): 109 to the window and every shown widget in it.
 //  - close (12): 171 to the window.
 //  - quit (13): the main-loop exit procedure.
-// While a modal run is active, pointer and key events for other windows than
-// the modal window (and its child windows) are dropped.  While events are
+// While a modal run is active, only the modal window, its child windows and
+// windows opened during the run take input: a press on another window is
+// told to the modal window itself (so that a pop-up can close on a press
+// outside it), keys go to the modal window, moves and close requests for the
+// other windows are dropped.  While events are
 // seized (EVENT_SeizeEvents), pointer and key events go to the seizing widget.
 #pragma once
 
@@ -163,7 +167,9 @@ void EVENT_TrackDownEnd();
 void EVENT_TrackUpBegin(kit::Widget* w);
 bool EVENT_TrackUp();
 void EVENT_TrackUpEnd();
-// Settings of the current track pass.
+// Settings of the current track pass.  Idle steps come in every pass (one
+// track delay after the last step when no event came), so the blocking flag
+// is kept but changes nothing.
 void EVENT_CxtCurSetTrackDownProc(int (*proc)());
 void EVENT_CxtCurSetMouseMoveCmprsn(int on);
 void EVENT_CxtCurSetBlocking(int on);

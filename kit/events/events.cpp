@@ -4,6 +4,7 @@
 
 #include "kit/backend/backend.h"
 #include "kit/core/time.h"
+#include "kit/draw/Paint.h"
 #include "kit/platform/msw.h"
 #include "kit/events/state.h"
 #include "kit/objects/internal.h"
@@ -88,16 +89,6 @@ int FindKeyEquivalent(Menu* menu, int code, int ch, int mods) {
             if (int id = FindKeyEquivalent(item->submenu.get(), code, ch, mods); id >= 0) return id;
     }
     return -1;
-}
-
-void NotifyShownTree(Widget* w) {
-    if (!w->visible) return;
-    w->Notify(kNfyDraw);
-    if (Panel* p = w->AsPanel()) {
-        std::vector<Widget*> children;
-        for (auto& c : p->children) children.push_back(c.get());
-        for (Widget* c : children) NotifyShownTree(c);
-    }
 }
 
 }  // namespace
@@ -189,6 +180,15 @@ Waited WaitForInput(int idleAfterMs) {
         const std::int64_t now = clock::Now();
         const std::int64_t due = NextAlarmDue();
         if (due <= now) return Waited::Alarm;
+        // With a script playing, the script supplies input (whatever the
+        // backend); it lets time pass with its waits.
+        if (s.supplier) {
+            if (!s.supplier->Supply(Need::Input))
+                throw NoInput("the script has no more input for the program (it ended without \"quit\")");
+            if (!s.queue.empty()) return Waited::Event;
+            if (NextAlarmDue() <= clock::Now()) return Waited::Alarm;
+            return Waited::Idle;
+        }
         if (backend.Interactive()) {
             // Waits are cut into short pieces so that requests are seen in time.
             std::int64_t timeout = due == INT64_MAX ? kRequestPollMs : std::min(due - now, kRequestPollMs);
@@ -200,15 +200,8 @@ Waited WaitForInput(int idleAfterMs) {
             if (!got && idleAfterMs >= 0 && clock::Now() >= start + idleAfterMs && s.queue.empty()) return Waited::Idle;
             continue;
         }
-        // Headless: the script supplies input; otherwise time moves on to the
-        // next alarm or the next idle step of a track pass.
-        if (s.supplier) {
-            if (!s.supplier->Supply(Need::Input))
-                throw NoInput("the script has no more input for the program (it ended without \"quit\")");
-            if (!s.queue.empty()) return Waited::Event;
-            if (NextAlarmDue() <= clock::Now()) return Waited::Alarm;
-            return Waited::Idle;
-        }
+        // Headless without a script: time moves on to the next alarm or the
+        // next idle step of a track pass.
         if (due != INT64_MAX) {
             if (idleAfterMs >= 0 && due - now > idleAfterMs) {
                 clock::WaitUntil(now + idleAfterMs);
@@ -327,8 +320,8 @@ void Dispatch(Event ev) {
             return;
         case kEvUpdate: {
             if (!window || !window->open) return;
-            window->invalid = {};
-            NotifyShownTree(window);
+            // Every shown widget draws the invalid area, clipped to it.
+            if (!PaintInvalid(window)) return;
             if (window->open) CurrentBackend().Present(*window);
             return;
         }

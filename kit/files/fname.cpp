@@ -48,7 +48,7 @@ FNAME_Comps FNAME_QueryComps(std::string_view path) {
     FNAME_Split split = FNAME_SplitFile(path);
     FNAME_Comps comps;
     if (split.folder.empty()) {
-        comps.drive = ".";
+        comps.drive.assign(1, '.');
     } else {
         comps.drive = split.folder;
         while (comps.drive.size() > 1 && comps.drive.back() == '/') comps.drive.pop_back();

@@ -1,8 +1,10 @@
 #include "kit/objects/object.h"
 
+#include "kit/draw/Look.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
+#include "kit/widgets/ted.h"
 
 #include <algorithm>
 
@@ -71,7 +73,12 @@ std::intptr_t Object::Notify(int code, const NotifyRecord& record) {
     return proc ? proc(this, code) : DefaultNotify(code);
 }
 
-std::intptr_t Object::DefaultNotify(int) { return 0; }
+std::intptr_t Object::DefaultNotify(int code) {
+    // The default handling of "drawn" draws the kit's look of the widget.
+    if (code == kNfyDraw)
+        if (Widget* w = AsWidget()) DrawLook(w);
+    return 0;
+}
 
 Widget::Widget(std::string className) : Object(std::move(className)) {}
 
@@ -147,7 +154,7 @@ std::intptr_t Window::DefaultNotify(int code) {
         WIN_SelfTerminate(this);
         return 1;
     }
-    return 0;
+    return Panel::DefaultNotify(code);
 }
 
 MenuItem::MenuItem() : Object(kClassMenuItem) {}
@@ -174,6 +181,7 @@ MenuBar::~MenuBar() { menus.clear(); }
 
 std::unique_ptr<Widget> MakeWidget(const std::string& kitClass) {
     if (kitClass == kClassPanel || kitClass == "notebook") return std::make_unique<Panel>(kitClass);
+    if (kitClass == "textfield") return std::make_unique<TextField>();
     return std::make_unique<Widget>(kitClass);
 }
 

@@ -156,6 +156,9 @@ public:
     bool IsShown();
     // Enabled itself and in every parent.
     bool IsEffectivelyEnabled();
+    // Recomputes the layout of a compound widget (WGT_ProcessRecal); a plain
+    // widget has none.
+    virtual void Recalc() {}
 
     Rect box;      // origin and size in the parent (screen frame for a window)
     Rect resBox;   // the box as written in the resource file
@@ -170,6 +173,9 @@ public:
     Font* font = nullptr;
     Pen* pen = nullptr;
     Pattern* pattern = nullptr;
+    // The widget's drawing state and clip stack as a port (kit/draw makes it
+    // on first use).
+    std::shared_ptr<void> port;
 };
 
 class Panel : public Widget {

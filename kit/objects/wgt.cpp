@@ -179,6 +179,12 @@ kit::Color* WGT_GetBgColor(Widget* w) { return w ? w->bgColor : nullptr; }
 kit::Font* WGT_GetFont(Widget* w) { return w ? w->font : nullptr; }
 kit::Pen* WGT_GetPen(Widget* w) { return w ? w->pen : nullptr; }
 
+void WGT_ProcessRecal(Widget* w) {
+    if (!w) return;
+    w->Recalc();
+    WGT_Inval(w, nullptr);
+}
+
 void WGT_Inval(Widget* w, const kit::Rect* rect) {
     if (!w) return;
     kit::Window* win = w->GetWindow();

@@ -78,6 +78,9 @@ kit::Color* WGT_GetBgColor(kit::Widget* w);
 kit::Font* WGT_GetFont(kit::Widget* w);
 kit::Pen* WGT_GetPen(kit::Widget* w);
 
+// Recomputes the widget's layout (compound widgets) and invalidates it.
+void WGT_ProcessRecal(kit::Widget* w);
+
 // Invalidates a rectangle of the widget (none: the whole widget); an update
 // event for its window follows.
 void WGT_Inval(kit::Widget* w, const kit::Rect* rect);

@@ -1,11 +1,13 @@
 #include "kit/testing/ScriptPlayer.h"
 
 #include "kit/backend/startup.h"
+#include "kit/core/err.h"
 #include "kit/core/time.h"
 #include "kit/dialogs/answers.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
+#include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 
 #include <charconv>
@@ -201,6 +203,11 @@ ScriptPlayer::ScriptPlayer(const std::string& text, const std::string& name) : n
             } else {
                 action->popup.label = tokens[t++].text;
             }
+        } else if (verb == "snapshot") {
+            if (t >= tokens.size()) bad("\"snapshot\" needs a window name and a file");
+            action->window = tokens[t++].text;
+            if (t >= tokens.size()) bad("\"snapshot\" needs a file to write");
+            action->path = tokens[t++].text;
         } else if (verb == "quit") {
         } else {
             bad("unknown action \"" + verb + "\"");
@@ -250,7 +257,7 @@ bool ScriptPlayer::Supply(Need need) {
                 ++next_;
                 continue;
             }
-            clock::Advance(kWaitStepMs);
+            clock::WaitUntil(clock::Now() + kWaitStepMs);
             return true;
         }
         const bool gave = Perform(a);
@@ -302,6 +309,17 @@ bool ScriptPlayer::Perform(Action& a) {
         return false;
     } else if (v == "popup") {
         dialogs::QueuePopUpAnswer(a.popup);
+        return false;
+    } else if (v == "snapshot") {
+        Window* window = WIN_FindOpen(a.window);
+        if (!window) Fail(a, "no open window \"" + a.window + "\"");
+        try {
+            SaveWindowPng(window, *a.path);
+        } catch (const Failure&) {
+            ERR_Catched();
+            ERR_Clear();
+            Fail(a, "the snapshot cannot be written to \"" + *a.path + "\"");
+        }
         return false;
     } else if (v == "quit") {
         Quit();

@@ -20,6 +20,8 @@
 //   file PATH | file cancel     answer the next file dialog
 //   folder PATH | folder cancel answer the next folder dialog
 //   popup LABEL | popup id N | popup dismiss   answer the next pop-up menu
+//   snapshot WINDOW FILE    draw what waits to be drawn in the open window
+//                           WINDOW and save it as a PNG file
 //   quit                    ask the program to end (its main-loop exit procedure)
 //
 // The player runs when the program waits for input: it performs lines until

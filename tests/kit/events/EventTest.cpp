@@ -123,6 +123,21 @@ TEST_F(EventTest, TwoPressesCloseInTimeAndPlaceMakeADoubleClick) {
     kit::testing::Press(ok);
     EVENT_ProcessNext();
     EXPECT_FALSE(EVENT_MouseUserIsClickDouble());
+
+    kit::testing::Click(ok, At(35 + 5, 12));  // in time, but 5 pixels away
+    kit::testing::Drain();
+    kit::testing::Click(ok, At(35, 12));
+    EVENT_ProcessNext();
+    EXPECT_FALSE(EVENT_MouseUserIsClickDouble());
+}
+
+TEST_F(EventTest, EventKeepsTheTimeItWasPosted) {
+    const std::int64_t posted = kit::clock::Now();
+    kit::testing::Key(field, kit::kKeyChar, 'x');
+    kit::clock::Advance(250);
+    EVENT_ProcessNext();
+    EXPECT_EQ(EVENT_GetTime(EVENT_GetCurEvent()), posted);
+    EXPECT_EQ(EVENT_GetType(), kit::kEvKey);
 }
 
 // A widget that follows its press with a track pass, as buttons and trackers do.
@@ -316,6 +331,28 @@ TEST_F(EventTest, UpdateTellsTheShownWidgetsThatTheyWereDrawn) {
     EXPECT_EQ(kit::QueuedEventCount(), 1u);
     EVENT_Update();
     EXPECT_EQ(Seen(), (std::vector<std::string>{"dTest:109", "Ok*TButton:109"}));
+}
+
+std::intptr_t RedrawsForEver(kit::Object* o, int code) {
+    if (code == kit::kNfyDraw) WGT_Inval(o->AsWidget(), nullptr);
+    return 0;
+}
+
+TEST_F(EventTest, ProcessPendingTakesOnlyWhatIsQueuedNow) {
+    WGT_SetNfyProc(ok, &RedrawsForEver);
+    WGT_Inval(ok, nullptr);
+    EVENT_ProcessPending();  // returns although every update queues the next
+    EXPECT_EQ(kit::QueuedEventCount(), 1u);
+}
+
+TEST_F(EventTest, EventsOfAClosedWindowAreDropped) {
+    WGT_SetNfyProc(ok, &kittest::RecordingProc);
+    kit::testing::Click(ok);
+    WGT_StartAlarm(ok, 0, 10);
+    WIN_SelfTerminate(dlg);
+    EXPECT_EQ(kit::QueuedEventCount(), 0u);
+    EXPECT_THROW(EVENT_ProcessNext(), kit::NoInput);  // no alarm is left either
+    EXPECT_TRUE(Seen().empty());
 }
 
 TEST_F(EventTest, QuitRequestCallsTheMainLoopExitProcedure) {

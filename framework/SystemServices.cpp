@@ -1,0 +1,147 @@
+#include "framework/SystemServices.h"
+
+#include "framework/Alerts.h"
+#include "kit/core/env.h"
+#include "kit/platform/clipboard.h"
+#include "kit/platform/folders.h"
+#include "kit/platform/process.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+// The values found once and kept for the rest of the run.
+struct KeptSettings {
+    int hebrew = -1;  // -1 not read yet, else 0 or 1
+    std::optional<std::string> programFolder;
+    std::optional<std::string> homeFolder;
+};
+
+KeptSettings& Kept() {
+    static KeptSettings kept;
+    return kept;
+}
+
+}  // namespace
+
+bool IsWindowsNT() { return true; }
+
+bool IsWin32s() { return false; }
+
+bool IsHebrewOn() {
+    int& hebrew = Kept().hebrew;
+    if (hebrew < 0) {
+        const std::optional<std::string> value = ENV_DefTranslate("VELMO_HEBREW");
+        hebrew = 0;
+        if (value && !value->empty()) {
+            const char first = (*value)[0];
+            hebrew = (first == '1' || first == 'T' || first == 'Y' || first == 't' || first == 'y') ? 1 : 0;
+        }
+    }
+    return hebrew == 1;
+}
+
+bool IsHighLetterByte(unsigned char c) { return c >= 224; }
+
+const std::string& GetProgramFolder() {
+    std::optional<std::string>& folder = Kept().programFolder;
+    if (!folder) folder = kit::ProgramFolder();
+    return *folder;
+}
+
+const std::string& GetHomeFolder() {
+    std::optional<std::string>& folder = Kept().homeFolder;
+    if (!folder) {
+        std::optional<std::string> value = ENV_DefTranslate("VELMO_HOME_FOLDER");
+        folder = (value && !value->empty()) ? std::move(*value) : GetProgramFolder();
+    }
+    return *folder;
+}
+
+int ChangeCurrentFolder(const std::string& path) { return ::chdir(path.c_str()); }
+
+std::string MakeTempFileName(const std::string& prefix) { return kit::MakeTempFile(prefix); }
+
+std::string GetClipboardText() {
+    std::string text = kit::clipboard::GetText().value_or(std::string());
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+bool PutClipboardText(const std::string& text) { return kit::clipboard::SetText(text); }
+
+int RunExternalProgram(const std::string& commandLine) {
+    const kit::StartResult result = kit::RunCommandLine(commandLine);
+    if (result.started) return 1;
+    InfoAlert(ExternalProgramFailureText(commandLine, result.reason));
+    return 0;
+}
+
+int OpenDocumentWithShell(const std::string& name) {
+    const kit::StartResult result = kit::OpenWithSystem(name);
+    if (result.started) return 1;
+    InfoAlert(OpenDocumentFailureText(name, result.reason));
+    return 0;
+}
+
+void ForgetSystemSettings() { Kept() = KeptSettings(); }
+
+std::string ExternalProgramFailureText(const std::string& commandLine, int reason) {
+    const char* why = nullptr;
+    switch (reason) {
+        case 0: why = "System was out of memory, executable file was corrupt, or relocations were invalid."; break;
+        case 2: why = "File was not found."; break;
+        case 3: why = "Path was not found."; break;
+        case 5: why = "Attempt was made to dynamically link to a task, or there was a sharing or network-protection error."; break;
+        case 6: why = "Library required separate data segments for each task."; break;
+        case 8: why = "There was insufficient memory to start the application."; break;
+        case 10: why = "Windows version was incorrect."; break;
+        case 11: why = "Executable file was invalid. Either it was not a Windows application or there was an error in the .EXE image."; break;
+        case 12: why = "Application was designed for a different operating system."; break;
+        case 13: why = "Application was designed for MS-DOS 4.0."; break;
+        case 14: why = "Type of executable file was unknown."; break;
+        case 15: why = "Attempt was made to load a real-mode application (developed for an earlier version of Windows)."; break;
+        case 16: why = "Attempt was made to load a second instance of an executable file containing multiple data segments that were not marked read-only."; break;
+        case 19: why = "Attempt was made to load a compressed executable file. The file must be decompressed before it can be loaded."; break;
+        case 20: why = "Dynamic-link library (DLL) file was invalid. One of the DLLs required to run this application was corrupt."; break;
+        case 21: why = "Application requires Microsoft Windows 32-bit extensions."; break;
+        default: break;
+    }
+    std::string text = "Error executing the command \"" + commandLine + "\" :";
+    if (why != nullptr) {
+        text += why;
+    } else {
+        text += "Unknown Error (" + std::to_string(reason) + ").";
+    }
+    return text;
+}
+
+std::string OpenDocumentFailureText(const std::string& name, int reason) {
+    const char* why = nullptr;
+    switch (reason) {
+        case 0: why = "Windows is out of memory or resources"; break;
+        case 2: why = "File not found"; break;
+        case 3: why = "Path was not found"; break;
+        case 5: why = "The operating system denied access to the file"; break;
+        case 8: why = "There was not enough memory to complete the operation"; break;
+        case 11: why = "The .EXE file is invalid (non-Win32 .EXE of error in .EXE image)"; break;
+        case 26: why = "A sharing violation occcured"; break;
+        case 27: why = "The filename association is incomplete or invalid"; break;
+        case 28: why = "The DDe transaction could not be completed because the request timed out"; break;
+        case 29: why = "The DDE transaction failed"; break;
+        case 30: why = "The DDE transaction could not be completed because othe DDE transactions were geing processed"; break;
+        case 31: why = "There is no application associated with the given filename extension"; break;
+        case 32: why = "The specified dynamic-link lybrary was not found"; break;
+        default: break;
+    }
+    std::string text = "Error openning the document \"" + name + "\" :";
+    if (why != nullptr) {
+        text += why;
+    } else {
+        text += "Unknow error " + std::to_string(reason);
+    }
+    return text;
+}

@@ -1,0 +1,157 @@
+#include "kit/backend/SdlBackend.h"
+
+#include <SDL.h>
+
+#include "kit/draw/WindowSurface.h"
+#include "kit/events/event.h"
+
+namespace kit {
+
+std::unique_ptr<SdlBackend> SdlBackend::Make(std::string* why) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    if (!backend->display_.Start()) {
+        if (why) *why = backend->display_.Error();
+        return nullptr;
+    }
+    // SDL's stand-in drivers show nothing to a person: that is no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "dummy" || name == "offscreen" || name == "evdev") {
+        if (why) *why = "SDL found no display, only its \"" + name + "\" driver";
+        return nullptr;
+    }
+    clipboard::SetProvider(&backend->clipboard_);
+    return backend;
+}
+
+std::optional<std::string> SdlBackend::Clipboard::GetText() {
+    if (!SDL_HasClipboardText()) return std::nullopt;
+    return display_.ClipboardText();
+}
+
+bool SdlBackend::Clipboard::SetText(const std::string& text) {
+    display_.SetClipboardText(text);
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    clipboard::SetProvider(nullptr);
+    for (const auto& [window, id] : ids_) display_.CloseWindow(id);
+    display_.Stop();
+}
+
+std::uint32_t SdlBackend::WindowId(const Window& window) const {
+    auto it = ids_.find(&window);
+    return it == ids_.end() ? 0 : it->second;
+}
+
+Window* SdlBackend::WindowFor(std::uint32_t id) const {
+    for (const auto& [window, wid] : ids_)
+        if (wid == id) return const_cast<Window*>(window);
+    return nullptr;
+}
+
+void SdlBackend::OpenWindow(Window& window) {
+    if (WindowId(window)) return;
+    const std::uint32_t id = display_.OpenWindow(window.label, window.box, !window.minimized);
+    if (!id) return;
+    ids_[&window] = id;
+    window.native = display_.NativeWindow(id);
+    Present(window);
+}
+
+void SdlBackend::CloseWindow(Window& window) {
+    auto it = ids_.find(&window);
+    if (it == ids_.end()) return;
+    display_.CloseWindow(it->second);
+    ids_.erase(it);
+    window.native = nullptr;
+}
+
+void SdlBackend::ShowWindow(Window& window, bool shown) {
+    if (const std::uint32_t id = WindowId(window)) {
+        display_.ShowWindow(id, shown);
+        if (shown) Present(window);
+    }
+}
+
+void SdlBackend::RaiseWindow(Window& window) {
+    if (const std::uint32_t id = WindowId(window)) display_.RaiseWindow(id);
+}
+
+void SdlBackend::MoveResizeWindow(Window& window) {
+    if (const std::uint32_t id = WindowId(window)) display_.SetFrame(id, window.box);
+}
+
+void SdlBackend::SetWindowTitle(Window& window) {
+    if (const std::uint32_t id = WindowId(window)) display_.SetTitle(id, window.label);
+}
+
+void SdlBackend::Present(Window& window) {
+    if (const std::uint32_t id = WindowId(window)) display_.Present(id, SurfaceOf(&window)->Get());
+}
+
+void SdlBackend::SyncCursor() {
+    SDL_Window* focus = SDL_GetMouseFocus();
+    Window* window = focus ? WindowFor(SDL_GetWindowID(focus)) : nullptr;
+    if (!window) return;
+    const bool wait = window->waitCursor;
+    const Cursor* cursor = wait ? CURS_Wait() : window->cursor;
+    if (cursor == shownCursor_ && wait == shownWait_) return;
+    display_.SetCursor(cursor);
+    shownCursor_ = cursor;
+    shownWait_ = wait;
+}
+
+bool SdlBackend::PollInput(int timeoutMs) {
+    SyncCursor();
+    bool queued = false;
+    // -1 waits until input comes, in slices so that the cursor follows.
+    do {
+        const int wait = timeoutMs < 0 ? 100 : timeoutMs;
+        for (const SdlInput& in : display_.Poll(wait)) {
+            Window* window = WindowFor(in.window);
+            Event e;
+            e.window = window;
+            e.pos = Point{ClampCoord(in.x), ClampCoord(in.y)};
+            e.button = in.button;
+            e.mods = in.mods & 0x78;  // the kit adds the buttons itself
+            e.keyCode = in.keyCode;
+            e.ch = in.ch;
+            switch (in.kind) {
+                case SdlInput::Kind::Press: e.type = kEvPress; break;
+                case SdlInput::Kind::Release: e.type = kEvRelease; break;
+                case SdlInput::Kind::Move: e.type = kEvMove; break;
+                case SdlInput::Kind::Key: e.type = kEvKey; break;
+                case SdlInput::Kind::KeyUp: e.type = kEvKeyUp; break;
+                case SdlInput::Kind::Close: e.type = kEvClose; break;
+                case SdlInput::Kind::Quit: e.type = kEvQuit; break;
+                case SdlInput::Kind::Expose:
+                    // The surface already holds the picture: show it again.
+                    if (window) Present(*window);
+                    continue;
+                case SdlInput::Kind::Activate:
+                case SdlInput::Kind::Deactivate:
+                    continue;
+            }
+            if (!window && e.type != kEvQuit) continue;
+            PostEvent(e);
+            queued = true;
+        }
+        SyncCursor();
+    } while (timeoutMs < 0 && !queued);
+    return queued;
+}
+
+Point SdlBackend::ScreenSize() const {
+    const Rect r = display_.ScreenBounds();
+    return Point{r.w, r.h};
+}
+
+void SdlBackend::Beep() { display_.Beep(); }
+
+void RegisterSdlBackend() {
+    RegisterBackend("sdl", []() -> std::unique_ptr<Backend> { return SdlBackend::Make(); });
+}
+
+}  // namespace kit

@@ -1,0 +1,366 @@
+#include "kit/backend/SdlDisplay.h"
+
+#include <SDL.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+
+namespace kit {
+namespace {
+
+// Puts LC_NUMERIC back as it was when the guard was made.
+class NumericLocaleGuard {
+public:
+    NumericLocaleGuard() {
+        const char* now = std::setlocale(LC_NUMERIC, nullptr);
+        saved_ = now ? now : "C";
+    }
+    ~NumericLocaleGuard() {
+        const char* now = std::setlocale(LC_NUMERIC, nullptr);
+        if (!now || saved_ != now) std::setlocale(LC_NUMERIC, saved_.c_str());
+    }
+
+private:
+    std::string saved_;
+};
+
+SDL_Window* WindowOf(std::uint32_t id) { return id ? SDL_GetWindowFromID(id) : nullptr; }
+
+SDL_SystemCursor SystemCursor(Cursor::Shape shape) {
+    switch (shape) {
+        case Cursor::Shape::Wait: return SDL_SYSTEM_CURSOR_WAIT;
+        case Cursor::Shape::Crosshair: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case Cursor::Shape::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case Cursor::Shape::Hand: return SDL_SYSTEM_CURSOR_HAND;
+        case Cursor::Shape::Move: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case Cursor::Shape::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+        case Cursor::Shape::SizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case Cursor::Shape::No: return SDL_SYSTEM_CURSOR_NO;
+        default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+int ButtonBit(int button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0x01;
+        case SDL_BUTTON_MIDDLE: return 0x02;
+        case SDL_BUTTON_RIGHT: return 0x04;
+        default: return 0;
+    }
+}
+
+int KitButton(int button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        case SDL_BUTTON_RIGHT: return 3;
+        default: return 0;
+    }
+}
+
+// The first character of UTF-8 text as one byte (Latin-1); 0 when it does
+// not fit.
+int FirstChar(const char* text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    if (s[0] < 0x80) return s[0];
+    if ((s[0] & 0xE0) == 0xC0 && (s[1] & 0xC0) == 0x80) {
+        const int cp = ((s[0] & 0x1F) << 6) | (s[1] & 0x3F);
+        return cp < 256 ? cp : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int MapSdlMods(std::uint16_t m) {
+    int mods = 0;
+    if (m & KMOD_SHIFT) mods |= 0x08;
+    if (m & KMOD_CTRL) mods |= 0x10;
+    if (m & KMOD_ALT) mods |= 0x20;
+    if (m & KMOD_GUI) mods |= 0x40;
+    return mods;
+}
+
+KitKey MapSdlKey(std::int32_t sym, std::uint16_t m) {
+    const bool ctrl = m & KMOD_CTRL;
+    switch (sym) {
+        case SDLK_ESCAPE: return {3, 27};
+        case SDLK_BACKSPACE: return {4, 8};
+        case SDLK_DELETE: return {5, 127};
+        case SDLK_TAB: return {7, 9};
+        case SDLK_KP_ENTER: return {8, 13};
+        case SDLK_RETURN: return ctrl ? KitKey{34, 13} : KitKey{10, 13};
+        case SDLK_LEFT: return {19, 0};
+        case SDLK_RIGHT: return {20, 0};
+        case SDLK_UP: return {21, 0};
+        case SDLK_DOWN: return {22, 0};
+        case SDLK_HOME: return {23, 0};
+        case SDLK_END: return {24, 0};
+        case SDLK_PAGEUP: return {25, 0};
+        case SDLK_PAGEDOWN: return {26, 0};
+        default: break;
+    }
+    // Printable keys bring their character with the text input, except with
+    // Control or Alt, which produce no text: then the key makes it.
+    if (sym >= 32 && sym < 127 && (m & (KMOD_CTRL | KMOD_ALT))) {
+        if (ctrl && sym >= 'a' && sym <= 'z') return {1, sym - 'a' + 1};
+        int ch = sym;
+        if ((m & KMOD_SHIFT) && ch >= 'a' && ch <= 'z') ch -= 32;
+        return {1, ch};
+    }
+    return {};
+}
+
+bool SdlDisplay::Start() {
+    if (started_) return true;
+    // Without a display to name, SDL would only probe and complain.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!(x11 && *x11) && !(wayland && *wayland) && !(driver && *driver)) {
+        error_ = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    NumericLocaleGuard guard;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    SDL_StartTextInput();
+    started_ = true;
+    return true;
+}
+
+void SdlDisplay::Stop() {
+    if (!started_) return;
+    if (cursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
+    cursor_ = nullptr;
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    NumericLocaleGuard guard;
+    SDL_Quit();
+    started_ = false;
+}
+
+std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame, bool visible) {
+    if (!started_) return 0;
+    NumericLocaleGuard guard;
+    const Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), frame.x, frame.y, std::max<int>(1, frame.w),
+                                     std::max<int>(1, frame.h), flags);
+    return w ? SDL_GetWindowID(w) : 0;
+}
+
+void SdlDisplay::CloseWindow(std::uint32_t id) {
+    if (SDL_Window* w = WindowOf(id)) SDL_DestroyWindow(w);
+}
+
+void SdlDisplay::ShowWindow(std::uint32_t id, bool visible) {
+    if (SDL_Window* w = WindowOf(id)) {
+        NumericLocaleGuard guard;
+        visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+    }
+}
+
+void SdlDisplay::RaiseWindow(std::uint32_t id) {
+    if (SDL_Window* w = WindowOf(id)) SDL_RaiseWindow(w);
+}
+
+void SdlDisplay::SetFrame(std::uint32_t id, const Rect& frame) {
+    if (SDL_Window* w = WindowOf(id)) {
+        SDL_SetWindowPosition(w, frame.x, frame.y);
+        SDL_SetWindowSize(w, std::max<int>(1, frame.w), std::max<int>(1, frame.h));
+    }
+}
+
+Rect SdlDisplay::GetFrame(std::uint32_t id) const {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (SDL_Window* win = WindowOf(id)) {
+        SDL_GetWindowPosition(win, &x, &y);
+        SDL_GetWindowSize(win, &w, &h);
+    }
+    return MakeRect(x, y, w, h);
+}
+
+void SdlDisplay::SetTitle(std::uint32_t id, const std::string& title) {
+    if (SDL_Window* w = WindowOf(id)) SDL_SetWindowTitle(w, title.c_str());
+}
+
+void SdlDisplay::Present(std::uint32_t id, cairo_surface_t* surface) {
+    SDL_Window* w = WindowOf(id);
+    if (!w || !surface) return;
+    SDL_Surface* target = SDL_GetWindowSurface(w);
+    if (!target) return;
+    cairo_surface_flush(surface);
+    const int width = std::min(cairo_image_surface_get_width(surface), target->w);
+    const int height = std::min(cairo_image_surface_get_height(surface), target->h);
+    if (width <= 0 || height <= 0) return;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    // Cairo's ARGB32 is SDL's ARGB8888 in native byte order.
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface), target->format->format,
+                      target->pixels, target->pitch);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    SDL_UpdateWindowSurface(w);
+}
+
+void SdlDisplay::SetCursor(const Cursor* cursor) {
+    if (!started_) return;
+    SDL_Cursor* made = nullptr;
+    if (cursor && cursor->shape == Cursor::Shape::Image && !cursor->image.IsEmpty()) {
+        cairo_surface_t* s = cursor->image.pixels.Get();
+        cairo_surface_flush(s);
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
+            cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+            cairo_image_surface_get_height(s), 32, cairo_image_surface_get_stride(s),
+            SDL_PIXELFORMAT_ARGB8888);
+        if (pixels) {
+            made = SDL_CreateColorCursor(pixels, cursor->hotSpot.x, cursor->hotSpot.y);
+            SDL_FreeSurface(pixels);
+        }
+    }
+    if (!made) made = SDL_CreateSystemCursor(SystemCursor(cursor ? cursor->shape : Cursor::Shape::Arrow));
+    if (!made) return;
+    SDL_SetCursor(made);
+    if (cursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
+    cursor_ = made;
+}
+
+void* SdlDisplay::NativeWindow(std::uint32_t id) const { return WindowOf(id); }
+
+std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
+    std::vector<SdlInput> out;
+    if (!started_) return out;
+    NumericLocaleGuard guard;
+    SDL_Event e;
+    bool have = waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) != 0 : SDL_PollEvent(&e) != 0;
+    while (have) {
+        SdlInput in;
+        in.time = e.common.timestamp;
+        const int keyMods = MapSdlMods(std::uint16_t(SDL_GetModState()));
+        switch (e.type) {
+            case SDL_QUIT:
+                in.kind = SdlInput::Kind::Quit;
+                out.push_back(in);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (down) buttons_ |= ButtonBit(e.button.button);
+                else buttons_ &= ~ButtonBit(e.button.button);
+                in.kind = down ? SdlInput::Kind::Press : SdlInput::Kind::Release;
+                in.window = e.button.windowID;
+                in.x = e.button.x;
+                in.y = e.button.y;
+                in.button = KitButton(e.button.button);
+                in.doubleClick = down && e.button.clicks >= 2;
+                in.mods = keyMods | buttons_;
+                if (in.button) out.push_back(in);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                in.kind = SdlInput::Kind::Move;
+                in.window = e.motion.windowID;
+                in.x = e.motion.x;
+                in.y = e.motion.y;
+                in.mods = keyMods | buttons_;
+                out.push_back(in);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const KitKey key = MapSdlKey(e.key.keysym.sym, e.key.keysym.mod);
+                if (key.code == 0) break;  // a character comes as text input
+                in.kind = e.type == SDL_KEYDOWN ? SdlInput::Kind::Key : SdlInput::Kind::KeyUp;
+                in.window = e.key.windowID;
+                in.keyCode = key.code;
+                in.ch = key.ch;
+                in.mods = MapSdlMods(e.key.keysym.mod) | buttons_;
+                out.push_back(in);
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                const int ch = FirstChar(e.text.text);
+                if (!ch) break;
+                in.kind = SdlInput::Kind::Key;
+                in.window = e.text.windowID;
+                in.keyCode = 1;
+                in.ch = ch;
+                in.mods = keyMods | buttons_;
+                out.push_back(in);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                in.window = e.window.windowID;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        in.kind = SdlInput::Kind::Expose;
+                        out.push_back(in);
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        in.kind = SdlInput::Kind::Close;
+                        out.push_back(in);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        in.kind = SdlInput::Kind::Activate;
+                        out.push_back(in);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        in.kind = SdlInput::Kind::Deactivate;
+                        out.push_back(in);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+        have = SDL_PollEvent(&e) != 0;
+    }
+    return out;
+}
+
+Rect SdlDisplay::ScreenBounds() const {
+    SDL_Rect r{0, 0, 1280, 1024};
+    if (started_) SDL_GetDisplayBounds(0, &r);
+    return MakeRect(r.x, r.y, r.w, r.h);
+}
+
+std::string SdlDisplay::ClipboardText() const {
+    if (!started_) return {};
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+void SdlDisplay::SetClipboardText(const std::string& text) {
+    if (started_) SDL_SetClipboardText(text.c_str());
+}
+
+void SdlDisplay::Beep() {
+    if (!started_) return;
+    if (!audio_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        SDL_AudioSpec want{};
+        want.freq = 22050;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (!audio_) return;
+        SDL_PauseAudioDevice(audio_, 0);
+    }
+    // A short, quiet square wave at 880 Hz.
+    std::vector<std::int16_t> tone(22050 / 8);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = ((i * 880 * 2 / 22050) % 2) ? 3000 : -3000;
+    SDL_QueueAudio(audio_, tone.data(), Uint32(tone.size() * sizeof(std::int16_t)));
+}
+
+}  // namespace kit

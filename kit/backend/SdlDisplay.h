@@ -1,0 +1,85 @@
+// The SDL2 side of the display backend: real windows that show surfaces,
+// real pointer and keyboard input, the clipboard and the beep.
+//
+// SDL may not change the numeric locale the program sees: every SDL call
+// that could (start-up, window creation, event polling) runs under a guard
+// that puts LC_NUMERIC back as it was.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/draw/Geometry.h"
+#include "kit/draw/curs.h"
+
+namespace kit {
+
+// One input event as SDL reported it, in the kit's terms.
+struct SdlInput {
+    enum class Kind { Press, Release, Move, Key, KeyUp, Expose, Close, Quit, Activate, Deactivate };
+    Kind kind = Kind::Move;
+    std::uint32_t window = 0;  // SDL window id; 0 for Quit
+    int x = 0, y = 0;          // pointer in the window
+    int button = 0;            // 1 left, 2 middle, 3 right
+    bool doubleClick = false;
+    int mods = 0;              // modifier word: buttons 0x01-0x04, Shift 0x08, Control 0x10, Alt 0x20, Super 0x40
+    int keyCode = 0;           // kit key code (1: a character key)
+    int ch = 0;                // the character of key code 1
+    std::uint32_t time = 0;    // SDL milliseconds
+};
+
+class SdlDisplay {
+public:
+    // Starts SDL's video; false (with the reason in Error()) when no
+    // display can be reached.
+    bool Start();
+    void Stop();
+    bool IsStarted() const { return started_; }
+    const std::string& Error() const { return error_; }
+
+    // Windows are named by SDL's window id; 0 when one cannot be made.
+    std::uint32_t OpenWindow(const std::string& title, const Rect& frame, bool visible);
+    void CloseWindow(std::uint32_t id);
+    void ShowWindow(std::uint32_t id, bool visible);
+    void RaiseWindow(std::uint32_t id);
+    void SetFrame(std::uint32_t id, const Rect& frame);
+    Rect GetFrame(std::uint32_t id) const;
+    void SetTitle(std::uint32_t id, const std::string& title);
+    // Copies the surface into the window and shows it.
+    void Present(std::uint32_t id, cairo_surface_t* surface);
+    void SetCursor(const Cursor* cursor);
+    // The native window (SDL_Window*), for plug-ins.
+    void* NativeWindow(std::uint32_t id) const;
+
+    // Every input that waits; with waitMs > 0 waits up to that long for the
+    // first one.
+    std::vector<SdlInput> Poll(int waitMs);
+
+    Rect ScreenBounds() const;
+    std::string ClipboardText() const;
+    void SetClipboardText(const std::string& text);
+    void Beep();
+
+private:
+    bool started_ = false;
+    std::string error_;
+    unsigned audio_ = 0;
+    void* cursor_ = nullptr;  // the SDL_Cursor in use
+    int buttons_ = 0;         // buttons held, as modifier bits
+};
+
+// Maps an SDL key (SDL_Keycode) and SDL modifier state to a kit key code and
+// character: {code, character}.  Code 0: a key that is no kit key, or one
+// whose character comes with the text input that follows.
+struct KitKey {
+    int code = 0;
+    int ch = 0;
+    bool operator==(const KitKey&) const = default;
+};
+KitKey MapSdlKey(std::int32_t sym, std::uint16_t sdlMods);
+int MapSdlMods(std::uint16_t sdlMods);
+
+}  // namespace kit

@@ -1,0 +1,125 @@
+// A port: the drawing state and clip stack of one widget, and the drawing
+// primitives that work in the widget's coordinates on its window's surface.
+//
+// The port asks its target where it draws: the surface, the widget's origin
+// on it and the part of the surface the widget may cover (its box cut by
+// its ancestors').  Everything drawn is clipped to that part and to the
+// clip stack.  Fills and outlines are drawn without antialiasing; with the
+// inverting colour as on colour a primitive's pixels are inverted once, so
+// that drawing it twice restores them.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/draw/Geometry.h"
+#include "kit/draw/color.h"
+#include "kit/draw/font.h"
+#include "kit/draw/icon.h"
+#include "kit/draw/patt.h"
+#include "kit/draw/pen.h"
+
+namespace kit {
+
+struct PortTarget {
+    cairo_surface_t* surface = nullptr;  // none: nothing can be drawn now
+    int originX = 0;                     // the widget's origin on the surface
+    int originY = 0;
+    Rect visible;                        // on the surface
+};
+
+// Text drawing flags.
+inline constexpr int kTextLeft = 1;
+inline constexpr int kTextRight = 2;
+inline constexpr int kTextCenter = 4;
+inline constexpr int kTextTop = 16;
+inline constexpr int kTextBottom = 32;
+inline constexpr int kTextMiddle = 64;
+inline constexpr int kTextBaseline = 128;
+
+struct TextExtent {
+    std::int16_t w = 0;
+    std::int16_t h = 0;
+    bool operator==(const TextExtent&) const = default;
+};
+
+class Port {
+public:
+    using TargetProc = std::function<PortTarget()>;
+
+    explicit Port(TargetProc target);
+    ~Port();
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
+
+    // Drawing state.  The port holds a reference on each resource it uses.
+    void SetPen(Pen* pen);
+    void SetColors(Color* on, Color* off);
+    void SetPattern(Pattern* pattern);
+    void SetFont(Font* font);
+    void SetContext(Color* on, Color* off, Pen* pen, Pattern* pattern, Font* font);
+    Pen* GetPen() const { return pen_; }
+    Color* GetOnColor() const { return on_; }
+    Color* GetOffColor() const { return off_; }
+    Pattern* GetPattern() const { return pattern_; }
+    Font* GetFont() const { return font_; }
+
+    // Clip stack.  A push intersects with what is there; it answers false
+    // when nothing is left (the caller still pops).
+    bool ClipRect(const Rect& r);
+    bool ClipRects(const std::vector<Rect>& rects);
+    // Pushes a rectangle given on the surface, not in the widget.
+    bool ClipSurfaceRect(const Rect& r);
+    void ClipEnd();
+    int ClipDepth() const { return int(clips_.size()); }
+    // Bounds and rectangles of the current clip, in widget coordinates.
+    Rect ClipBounds() const;
+    std::vector<Rect> ClipRegion() const;
+
+    // Primitives.
+    void Line(Point from, Point to);
+    void Rectangle(const Rect& r, bool filled = false);
+    void FillRect(const Rect& r);
+    void Ellipse(const Rect& r);
+    // Degrees, 0 at three o'clock, counter-clockwise; the outline only.
+    void Arc(const Rect& r, int startDegrees, int arcDegrees);
+    void Polygon(const Point* points, int count, int fillFlags = 0);
+    void Text(int x, int y, const std::string& text);
+    void MultiLineText(const std::string& text, const Rect& r, int flags);
+    std::int16_t TextWidth(const std::string& text) const;
+    TextExtent MultiLineTextExtent(const std::string& text) const;
+    void DrawIcon(const Icon* icon, Point at);
+    void DrawImage(const Image* image, const Rect& r);
+
+    // Draws with a custom procedure, in widget coordinates, with the clip
+    // applied (for the kit's own widget look).
+    void Custom(const std::function<void(cairo_t*)>& draw);
+
+private:
+    using Region = std::vector<Rect>;
+    Region Current(const PortTarget& t) const;
+    // Prepares a context for one primitive: clip, origin, no antialiasing,
+    // a group when inverting.  Null when nothing can be drawn.
+    cairo_t* Begin(PortTarget& t, bool& inverting) const;
+    void End(cairo_t* cr, bool inverting) const;
+    void SetOn(cairo_t* cr, bool inverting) const;
+    // Fills the current path with the pattern in on over off.
+    void FillPath(cairo_t* cr, bool inverting, Pattern* pattern) const;
+    void StrokePath(cairo_t* cr, bool inverting) const;
+
+    TargetProc target_;
+    std::vector<Region> clips_;
+    Pen* pen_ = nullptr;
+    Color* on_ = nullptr;
+    Color* off_ = nullptr;
+    Pattern* pattern_ = nullptr;
+    Font* font_ = nullptr;
+};
+
+// The default font of ports and widgets (DejaVu Sans, 8 pt).
+Font* DefaultFont();
+
+}  // namespace kit

@@ -1,0 +1,69 @@
+#include "kit/draw/WindowSurface.h"
+
+#include <vector>
+
+namespace kit {
+
+CairoSurface* SurfaceOf(Window* window) {
+    if (!window) return nullptr;
+    const int w = std::max<int>(1, window->box.w), h = std::max<int>(1, window->box.h);
+    auto* surface = dynamic_cast<WindowSurface*>(window->surface.get());
+    if (!surface || surface->pixels.Width() != w || surface->pixels.Height() != h) {
+        auto made = std::make_unique<WindowSurface>();
+        made->pixels = CairoSurface(w, h);
+        made->pixels.Fill(kLookWindow);
+        surface = made.get();
+        window->surface = std::move(made);
+    }
+    return &surface->pixels;
+}
+
+PortTarget TargetOf(Widget* w) {
+    std::vector<Widget*> chain;  // w and its parents below the window
+    Window* window = nullptr;
+    bool visible = true;
+    for (Object* o = w; o; o = o->parent) {
+        Widget* widget = o->AsWidget();
+        if (!widget) return {};
+        if (Window* win = widget->AsWindow()) {
+            window = win;
+            visible = visible && win->visible;
+            break;
+        }
+        visible = visible && widget->visible;
+        chain.push_back(widget);
+    }
+    if (!window) return {};
+    PortTarget t;
+    CairoSurface* surface = SurfaceOf(window);
+    t.surface = surface->Get();
+    Rect area = MakeRect(0, 0, surface->Width(), surface->Height());
+    int x = 0, y = 0;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        x += (*it)->box.x;
+        y += (*it)->box.y;
+        area = Intersect(area, MakeRect(x, y, (*it)->box.w, (*it)->box.h));
+    }
+    t.originX = x;
+    t.originY = y;
+    t.visible = visible ? area : Rect{area.x, area.y, 0, 0};
+    return t;
+}
+
+Port* PortOf(Widget* w) {
+    if (!w) return nullptr;
+    if (!w->port) {
+        auto port = std::make_shared<Port>([w] { return TargetOf(w); });
+        // A widget's own colours, pen and font are where its port starts.
+        if (w->fgColor || w->bgColor)
+            port->SetColors(w->fgColor ? w->fgColor : COLOR_Black,
+                            w->bgColor ? w->bgColor : COLOR_White);
+        if (w->pen) port->SetPen(w->pen);
+        if (w->pattern) port->SetPattern(w->pattern);
+        if (w->font) port->SetFont(w->font);
+        w->port = port;
+    }
+    return static_cast<Port*>(w->port.get());
+}
+
+}  // namespace kit

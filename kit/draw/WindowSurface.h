@@ -1,0 +1,30 @@
+// The surface of a top-level window and the ports of its widgets.
+#pragma once
+
+#include "kit/draw/CairoSurface.h"
+#include "kit/draw/Port.h"
+#include "kit/objects/object.h"
+
+namespace kit {
+
+// The pixels a window's widgets draw into.
+struct WindowSurface : Surface {
+    CairoSurface pixels;
+};
+
+// Colours of the kit's own look (opaque ARGB).
+inline constexpr std::uint32_t kLookWindow = 0xFFECECEC;
+
+// The window's surface, made (filled with the window colour) when it has
+// none or when the window's size changed.
+CairoSurface* SurfaceOf(Window* window);
+
+// Where a widget draws: its window's surface, its origin there and the
+// part of the surface it covers (cut by its parents; empty when it or a
+// parent is invisible).  No surface for a widget outside every window.
+PortTarget TargetOf(Widget* w);
+
+// The widget's port, made on first use.
+Port* PortOf(Widget* w);
+
+}  // namespace kit

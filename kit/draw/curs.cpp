@@ -1,0 +1,54 @@
+#include "kit/draw/curs.h"
+
+#include <cctype>
+#include <map>
+
+namespace kit {
+
+Cursor::Shape CursorShapeByName(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    static const std::map<std::string, Cursor::Shape> shapes = {
+        {"arrow", Cursor::Shape::Arrow},   {"wait", Cursor::Shape::Wait},
+        {"crosshair", Cursor::Shape::Crosshair}, {"ibeam", Cursor::Shape::IBeam},
+        {"hand", Cursor::Shape::Hand},     {"move", Cursor::Shape::Move},
+        {"sizens", Cursor::Shape::SizeNS}, {"sizewe", Cursor::Shape::SizeWE},
+        {"no", Cursor::Shape::No},
+    };
+    auto it = shapes.find(lower);
+    return it == shapes.end() ? Cursor::Shape::Arrow : it->second;
+}
+
+Cursor* CreateImageCursor(const Image& image, Point hotSpot) {
+    auto* cursor = new Cursor(Cursor::Shape::Image);
+    cursor->image = image;
+    cursor->hotSpot = hotSpot;
+    return cursor;
+}
+
+}  // namespace kit
+
+namespace {
+
+kit::Cursor* StockCursor(int id) {
+    using S = kit::Cursor::Shape;
+    static const auto* cursors = new std::map<int, kit::Cursor*>{
+        {1, new kit::Cursor(S::Arrow, true)},     {2, new kit::Cursor(S::Arrow, true)},
+        {3, new kit::Cursor(S::Wait, true)},      {4, new kit::Cursor(S::Crosshair, true)},
+        {5, new kit::Cursor(S::IBeam, true)},     {6, new kit::Cursor(S::Hand, true)},
+        {7, new kit::Cursor(S::Move, true)},      {8, new kit::Cursor(S::SizeNS, true)},
+        {9, new kit::Cursor(S::SizeWE, true)},    {10, new kit::Cursor(S::No, true)},
+    };
+    auto it = cursors->find(id);
+    return it == cursors->end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+kit::Cursor* CURS_LoadById(int id) {
+    kit::Cursor* c = StockCursor(id);
+    if (c) c->Ref();
+    return c;
+}
+
+kit::Cursor* CURS_Wait() { return StockCursor(3); }

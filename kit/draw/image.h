@@ -1,0 +1,101 @@
+// IMAGE_: images.  An image is a block of ARGB pixels with the file format
+// it came from or will be saved in.  PNG is the kit's own format
+// (IMAGE_FileFmtND); PNG, BMP, GIF and JPEG files are read.
+//
+// Failures to read or write throw kit::Failure with the pending error
+// filled: code kImageReadFailed or kImageWriteFailed, the file name (or
+// "buffer") as first argument.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/draw/Geometry.h"
+#include "kit/files/file.h"
+#include "kit/draw/CairoSurface.h"
+
+namespace kit {
+
+enum class ImageFormat { None = 0, Png, Bmp, Gif, Jpeg };
+
+inline constexpr int kImageErrorSeverity = 2;
+inline constexpr int kImageReadFailed = -1201;
+inline constexpr int kImageWriteFailed = -1202;
+
+// Scan flags: toggling 4 mirrors x, toggling 1 mirrors y when drawn.
+inline constexpr int kScanMirrorY = 1;
+inline constexpr int kScanMirrorX = 4;
+
+class Image {
+public:
+    CairoSurface pixels;  // null when the image is empty
+    ImageFormat format = ImageFormat::Png;
+    int scanFlags = 0;
+
+    bool IsEmpty() const { return pixels.IsNull(); }
+    int Width() const { return pixels.Width(); }
+    int Height() const { return pixels.Height(); }
+};
+
+// The format of a file's first bytes; None when no known format.
+ImageFormat DetectImageFormat(const std::uint8_t* data, std::size_t size);
+
+// Decodes the bytes of a file of that format; a null surface when they are
+// damaged.
+CairoSurface DecodeImage(ImageFormat format, const std::uint8_t* data, std::size_t size);
+
+// Reads a whole file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
+
+}  // namespace kit
+
+// The kit's own image format.
+inline constexpr kit::ImageFormat IMAGE_FileFmtND = kit::ImageFormat::Png;
+
+// A new empty image; dispose of it with IMAGE_Dispose.
+kit::Image* IMAGE_New();
+void IMAGE_Dispose(kit::Image* image);
+
+// A new image of the given size, transparent, in the format of `like` (PNG
+// without one).
+kit::Image* IMAGE_NewSized(int width, int height, const kit::Image* like);
+
+// Drops an image's pixels.
+void IMAGE_Reset(kit::Image* image);
+
+// Extent of an image (0 x 0 when empty).
+void IMAGE_QueryExt(const kit::Image* image, std::int16_t* width, std::int16_t* height);
+
+kit::ImageFormat IMAGE_GetFileFmt(const kit::Image* image);
+void IMAGE_SetFileFmt(kit::Image* image, kit::ImageFormat format);
+
+int IMAGE_GetScanFlags(const kit::Image* image);
+void IMAGE_SetScanFlags(kit::Image* image, int flags);
+
+// Serialises an image to a buffer (the kit's own format) and reads one
+// back; IMAGE_BufRead throws on a buffer that holds no image.
+std::vector<std::uint8_t> IMAGE_BufWrite(const kit::Image* image);
+void IMAGE_BufRead(kit::Image* image, const void* data, std::size_t size);
+
+// The format of a file, or kit::ImageFormat::None when it is not an image
+// the kit reads (or cannot be read).
+kit::ImageFormat IMAGE_FileFindFmt(const std::string& path);
+
+// Loads a file of any known format into a new image; throws on failure.
+kit::Image* IMAGE_FileLoad(const std::string& path);
+
+// Saves an image in the given format (only the kit's own format is
+// written); throws on failure.
+void IMAGE_FileSave(const kit::Image* image, const std::string& path, kit::ImageFormat format);
+
+// The same for the kit's file objects.  IMAGE_FileSave writes into the file
+// when it is open (for writing) and leaves it open; a closed file is opened,
+// written and closed.
+kit::ImageFormat IMAGE_FileFindFmt(const FILE_File* file);
+kit::Image* IMAGE_FileLoad(const FILE_File* file);
+void IMAGE_FileSave(const kit::Image* image, FILE_File* file, kit::ImageFormat format);
+
+// Stretches the part `from` of src over the part `to` of dst.
+void IMAGE_StretchRect(const kit::Image* src, kit::Rect from, kit::Image* dst, kit::Rect to);

@@ -1,0 +1,120 @@
+// Starting external programs and the desktop's "open" action, with the alerts
+// that report their failures.
+#include "framework/Alerts.h"
+#include "framework/SystemServices.h"
+
+#include "kit/platform/process.h"
+#include "kit/testing/testing.h"
+#include "tests/kit/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ExternalProgramTest : public testing::Test {
+protected:
+    void SetUp() override { kit::testing::Reset(); }
+    void TearDown() override {
+        kit::SetOpenActionHook({});
+        kit::WaitForStartedPrograms();
+        kit::testing::Reset();
+    }
+
+    // A program that writes each of its arguments on a line of the file
+    // "args" beside itself.
+    std::string MakeRecorder() {
+        const std::string path = dir / "record";
+        kittest::WriteText(path,
+                           "#!/bin/sh\n"
+                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    }
+
+    std::vector<std::string> AlertTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& alert : kit::testing::Alerts()) texts.push_back(alert.text);
+        return texts;
+    }
+
+    kittest::TempFolder dir;
+};
+
+TEST_F(ExternalProgramTest, ShellSyntaxInTheCommandLineReachesTheProgramAsWords) {
+    const std::string recorder = MakeRecorder();
+    kittest::WriteText(dir / "victim", "keep me");
+    const std::string pwned = dir / "pwned";
+    const std::string line = recorder + " one ; rm -rf " + (dir / "victim") + " $(touch " + pwned +
+                             ") `touch " + pwned + "` && touch " + pwned + " | x > " + (dir / "out");
+
+    ASSERT_EQ(RunExternalProgram(line), 1);
+    kit::WaitForStartedPrograms();
+
+    const std::vector<std::string> words = {
+        "one", ";", "rm", "-rf", dir / "victim", "$(touch", pwned + ")", "`touch", pwned + "`",
+        "&&", "touch", pwned, "|", "x", ">", dir / "out"};
+    std::string expected;
+    for (const std::string& word : words) expected += word + "\n";
+    EXPECT_EQ(kittest::ReadText(dir / "args"), expected);
+    EXPECT_EQ(kittest::ReadText(dir / "victim"), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(pwned));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+TEST_F(ExternalProgramTest, AFailedStartIsExplainedInAnInformationAlert) {
+    kittest::WriteText(dir / "plain.txt", "not a program");
+    struct Case {
+        std::string line;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir / "missing -x", "File was not found."},
+        {dir / "plain.txt/tool", "Path was not found."},
+        {dir / "plain.txt", "Attempt was made to dynamically link to a task, or there was a sharing "
+                            "or network-protection error."},
+        {"", "File was not found."},
+    };
+    for (const Case& c : cases) {
+        kit::testing::Reset();
+        EXPECT_EQ(RunExternalProgram(c.line), 0) << c.line;
+        ASSERT_EQ(kit::testing::Alerts().size(), 1u) << c.line;
+        const auto& alert = kit::testing::Alerts()[0];
+        EXPECT_EQ(alert.text, "Error executing the command \"" + c.line + "\" :" + c.reason);
+        EXPECT_EQ(alert.kind, 0);  // the stock information alert
+    }
+}
+
+TEST_F(ExternalProgramTest, OpenActionGetsTheFileAsOneArgument) {
+    const std::string name = dir / "a;b $(touch x) `y`.html";
+    kittest::WriteText(name, "<html/>");
+    std::vector<std::string> targets;
+    kit::SetOpenActionHook([&](const std::string& target) {
+        targets.push_back(target);
+        return kit::StartResult{true, 0};
+    });
+    EXPECT_EQ(OpenDocumentWithShell(name), 1);
+    EXPECT_EQ(OpenDocumentWithShell("https://example.org/velmo?a=1;b=$(x)"), 1);
+    EXPECT_EQ(targets, (std::vector<std::string>{name, "https://example.org/velmo?a=1;b=$(x)"}));
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+TEST_F(ExternalProgramTest, AFailedOpenIsExplainedInAnInformationAlert) {
+    const std::string page = dir / "Index.html";
+    kittest::WriteText(page, "<html/>");
+    kit::SetOpenActionHook([](const std::string&) { return kit::StartResult{false, 31}; });
+    EXPECT_EQ(OpenDocumentWithShell(page), 0);
+    const std::string missing = dir / "VelmoHelp/Missing.html";
+    EXPECT_EQ(OpenDocumentWithShell(missing), 0);
+    EXPECT_EQ(AlertTexts(),
+              (std::vector<std::string>{
+                  "Error openning the document \"" + page +
+                      "\" :There is no application associated with the given filename extension",
+                  "Error openning the document \"" + missing + "\" :File not found"}));
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The SDL2 backend under a private Xvfb: what a real window shows is what
+// the same window draws headless.
+#include "kit/backend/SdlBackend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "Xvfb.h"
+#include "kit/draw/WindowSurface.h"
+#include "kit/events/event.h"
+#include "kit/objects/win.h"
+#include "kit/platform/clipboard.h"
+#include "kit/res/res.h"
+#include "kit/testing/Capture.h"
+#include "kit/testing/testing.h"
+
+namespace {
+
+using kit::testsupport::CaptureScreen;
+using kit::testsupport::Crop;
+using kit::testsupport::HaveProgram;
+using kit::testsupport::ScopedDisplayEnv;
+using kit::testsupport::XvfbServer;
+
+const char* const kResources = R"(
+module SdlTest
+window wShown box 30 40 220 130 label "Shown" status 1 {
+  textfield Name*TField box 10 10 120 22 text "Velmo 4.20"
+  button Ok*TButton box 140 10 70 22 label "OK"
+  button Check*TButton box 10 40 120 18 label "Checked" style 1 value 1
+  button Radio*TButton box 10 62 120 18 label "Radio" style 2 value 1
+  textarea Note*TArea box 10 84 200 16 text "A text area"
+}
+)";
+
+TEST(SdlBackend, WithoutADisplayThereIsNone) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(n);
+    }
+    std::string why;
+    EXPECT_EQ(kit::SdlBackend::Make(&why), nullptr);
+    EXPECT_FALSE(why.empty());
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
+}
+
+class SdlBackendUnderXvfb : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveProgram("Xvfb") || !HaveProgram("xwd")) {
+            GTEST_SKIP() << "Xvfb or xwd is not installed: the SDL backend is not tested";
+        }
+        kit::testing::Reset();
+        kit::res::OpenLibraryText("SdlTest", kResources, "sdltest.dat");
+        std::string why;
+        ASSERT_TRUE(server.Start(640, 480, &why)) << why;
+        env = std::make_unique<ScopedDisplayEnv>(server.Display());
+    }
+    void TearDown() override {
+        kit::testing::Reset();  // back to headless: SDL stops
+        kit::res::CloseLibrary("SdlTest");
+        env.reset();
+        server.Stop();
+    }
+
+    XvfbServer server;
+    std::unique_ptr<ScopedDisplayEnv> env;
+};
+
+TEST_F(SdlBackendUnderXvfb, ShownWindowIsPixelIdenticalToTheHeadlessOne) {
+    // Headless first.
+    kit::Window* headless = WIN_Load("SdlTest", "wShown");
+    ASSERT_NE(headless, nullptr);
+    WIN_Show(headless);
+    kit::testing::Drain();
+    const kit::CairoSurface expected = kit::testing::CaptureWindow(headless);
+    WIN_SelfTerminate(headless);
+    kit::testing::Drain();
+
+    // The same window through SDL.
+    std::string why;
+    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
+    ASSERT_NE(made, nullptr) << why;
+    kit::SdlBackend* sdl = made.get();
+    kit::InstallBackend(std::move(made));
+    kit::Window* window = WIN_Load("SdlTest", "wShown");
+    WIN_Show(window);
+    kit::testing::Drain();
+    const std::uint32_t id = sdl->WindowId(*window);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(window->native, sdl->Display().NativeWindow(id));
+
+    // The server maps the window on its own time: look until the screen
+    // shows it, for at most ten seconds.
+    long differences = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        kit::testing::Drain();
+        kit::CairoSurface screen;
+        ASSERT_TRUE(CaptureScreen(server.Display(), &screen, &why)) << why;
+        differences = Crop(screen, sdl->Display().GetFrame(id)).CountDifferences(expected);
+        if (differences == 0) break;
+        sdl->Present(*window);
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+TEST_F(SdlBackendUnderXvfb, InputReachesTheEventQueueInKitTerms) {
+    std::string why;
+    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
+    ASSERT_NE(made, nullptr) << why;
+    kit::SdlBackend* sdl = made.get();
+    kit::InstallBackend(std::move(made));
+    kit::Window* window = WIN_Load("SdlTest", "wShown");
+    WIN_Show(window);
+    kit::testing::Drain();
+    const std::uint32_t id = sdl->WindowId(*window);
+    ASSERT_NE(id, 0u);
+
+    // What the X server would deliver, put straight into SDL's queue.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 17;
+    e.button.y = 23;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = id;
+    e.key.keysym.sym = SDLK_c;
+    e.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+
+    kit::ResetEvents();
+    ASSERT_TRUE(sdl->PollInput(0));
+    const kit::Event* press = EVENT_PeekMouseEvent();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->type, kit::kEvPress);
+    EXPECT_EQ(press->window, window);
+    EXPECT_EQ(press->button, 3);
+    EXPECT_EQ(press->pos, (kit::Point{17, 23}));
+    const kit::Event* key = EVENT_PeekKbEvent();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->keyCode, 1);
+    EXPECT_EQ(key->ch, 3);  // Ctrl-C
+    EXPECT_EQ(key->mods & 0x78, 0x10);
+    EXPECT_EQ(kit::QueuedEventCount(), 3u);  // and the close request
+}
+
+TEST_F(SdlBackendUnderXvfb, ClipboardGoesThroughTheSystemWhileInstalled) {
+    std::string why;
+    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
+    ASSERT_NE(made, nullptr) << why;
+    kit::InstallBackend(std::move(made));
+    kit::clipboard::local::SetText("local");
+    ASSERT_TRUE(kit::clipboard::SetText("2.5\r\nx"));
+    EXPECT_EQ(kit::clipboard::GetText(), std::optional<std::string>("2.5\r\nx"));
+    EXPECT_EQ(kit::clipboard::local::GetText(), std::optional<std::string>("local"));
+    kit::testing::Reset();
+    EXPECT_EQ(kit::clipboard::GetText(), std::optional<std::string>("local"));
+}
+
+}  // namespace

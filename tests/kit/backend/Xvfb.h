@@ -1,0 +1,59 @@
+// Test support: a private Xvfb server and screen captures taken with xwd.
+#pragma once
+
+#include <string>
+
+#include "kit/draw/CairoSurface.h"
+#include "kit/draw/Geometry.h"
+
+namespace kit::testsupport {
+
+// Whether a program can be found along PATH.
+bool HaveProgram(const std::string& name);
+
+// An Xvfb server on a display number it picks itself (-displayfd), stopped
+// when the object goes.  Every wait is bounded.
+class XvfbServer {
+public:
+    XvfbServer() = default;
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Starts the server with one screen of the given size; false with the
+    // reason when it does not come up within the timeout.
+    bool Start(int width, int height, std::string* why);
+    void Stop();
+    // ":N"
+    const std::string& Display() const { return display_; }
+
+private:
+    int pid_ = -1;
+    std::string display_;
+};
+
+// Points DISPLAY at a display, and SDL at its X11 driver, while it lives.
+class ScopedDisplayEnv {
+public:
+    explicit ScopedDisplayEnv(const std::string& display);
+    ~ScopedDisplayEnv();
+    ScopedDisplayEnv(const ScopedDisplayEnv&) = delete;
+    ScopedDisplayEnv& operator=(const ScopedDisplayEnv&) = delete;
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+
+// Captures the whole screen of a display with xwd and converts it; false
+// with the reason on failure.
+bool CaptureScreen(const std::string& display, CairoSurface* out, std::string* why);
+
+// The part `r` of a surface.
+CairoSurface Crop(const CairoSurface& s, const Rect& r);
+
+// Converts an xwd dump (ZPixmap, 24 or 32 bits per pixel) to an opaque
+// surface; a null surface when the dump is not one.
+CairoSurface ReadXwd(const std::string& bytes);
+
+}  // namespace kit::testsupport

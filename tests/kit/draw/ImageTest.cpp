@@ -1,0 +1,275 @@
+#include "kit/draw/image.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/core/err.h"
+#include "kit/draw/icon.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string TempPath(const std::string& name) { return testing::TempDir() + "kitdraw_" + name; }
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+// A 3 x 2 BMP, bottom-up: 24-bit, or 8-bit with a palette of 256.
+Bytes MakeBmp(int bpp) {
+    const int w = 3, h = 2;
+    const std::size_t paletteSize = bpp == 8 ? 256 * 4 : 0;
+    const std::size_t rowBytes = ((std::size_t(w) * bpp + 31) / 32) * 4;
+    const std::size_t offset = 14 + 40 + paletteSize;
+    Bytes b(offset + rowBytes * h, 0);
+    b[0] = 'B', b[1] = 'M';
+    Put32(b, 2, std::uint32_t(b.size()));
+    Put32(b, 10, std::uint32_t(offset));
+    Put32(b, 14, 40);
+    Put32(b, 18, w);
+    Put32(b, 22, h);
+    b[26] = 1;
+    b[28] = std::uint8_t(bpp);
+    // Top row: red, green, blue; bottom row: white, black, grey.
+    const std::uint32_t top[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+    const std::uint32_t bottom[3] = {0xFFFFFF, 0x000000, 0x808080};
+    if (bpp == 8) {
+        const std::uint32_t colors[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x808080};
+        for (int i = 0; i < 6; ++i) Put32(b, 54 + std::size_t(i) * 4, colors[i]);
+        for (int x = 0; x < 3; ++x) {
+            b[offset + x] = std::uint8_t(3 + x);                // file row 0 = bottom
+            b[offset + rowBytes + x] = std::uint8_t(x);         // file row 1 = top
+        }
+    } else {
+        for (int x = 0; x < 3; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                b[offset + std::size_t(x) * 3 + c] = std::uint8_t(bottom[x] >> (8 * c));
+                b[offset + rowBytes + std::size_t(x) * 3 + c] = std::uint8_t(top[x] >> (8 * c));
+            }
+        }
+    }
+    return b;
+}
+
+int WriteGifBytes(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+// A 2 x 2 GIF: red, transparent / blue, red.
+Bytes MakeGif() {
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, WriteGifBytes, &error);
+    GifColorType colors[4] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, 2, 2, 8, 0, map);
+    GraphicsControlBlock gcb{0, false, 0, 2};
+    GifByteType ext[4];
+    const std::size_t extLength = EGifGCBToExtension(&gcb, ext);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLength), ext);
+    EGifPutImageDesc(gif, 0, 0, 2, 2, false, nullptr);
+    GifPixelType rows[2][2] = {{0, 2}, {1, 0}};
+    EGifPutLine(gif, rows[0], 2);
+    EGifPutLine(gif, rows[1], 2);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+Bytes MakeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+    std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = r, rgb[i + 1] = g, rgb[i + 2] = b;
+    tjhandle tj = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    tjCompress2(tj, rgb.data(), w, 0, h, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0);
+    Bytes out(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(tj);
+    return out;
+}
+
+std::uint32_t At(const kit::Image* image, int x, int y) { return image->pixels.Pixel(x, y); }
+
+TEST(ImageFormat, DetectsEveryReadFormatAndNoneForOtherFiles) {
+    kit::Image source;
+    source.pixels = kit::CairoSurface(2, 2);
+    source.pixels.Fill(0xFF336699);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        kit::ImageFormat format;
+    };
+    const std::string text = "BM is how this text starts, but it is no bitmap at all.\n";
+    const Case cases[] = {
+        {"png", source.pixels.EncodePng(), kit::ImageFormat::Png},
+        {"bmp", MakeBmp(24), kit::ImageFormat::Bmp},
+        {"gif", MakeGif(), kit::ImageFormat::Gif},
+        {"jpeg", MakeJpeg(4, 4, 10, 20, 30), kit::ImageFormat::Jpeg},
+        {"text", Bytes(text.begin(), text.end()), kit::ImageFormat::None},
+        {"empty", Bytes{}, kit::ImageFormat::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempPath(std::string("detect.") + c.name);
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(IMAGE_FileFindFmt(path), c.format);
+    }
+    EXPECT_EQ(IMAGE_FileFindFmt(TempPath("no-such-file")), kit::ImageFormat::None);
+}
+
+TEST(ImageLoad, DecodesBmpGifAndJpegPixels) {
+    for (int bpp : {24, 8}) {
+        SCOPED_TRACE(bpp);
+        const std::string path = TempPath("pixels.bmp");
+        WriteFile(path, MakeBmp(bpp));
+        kit::Image* image = IMAGE_FileLoad(path);
+        ASSERT_EQ(image->Width(), 3);
+        ASSERT_EQ(image->Height(), 2);
+        EXPECT_EQ(IMAGE_GetFileFmt(image), kit::ImageFormat::Bmp);
+        EXPECT_EQ(At(image, 0, 0), 0xFFFF0000u);
+        EXPECT_EQ(At(image, 1, 0), 0xFF00FF00u);
+        EXPECT_EQ(At(image, 2, 0), 0xFF0000FFu);
+        EXPECT_EQ(At(image, 0, 1), 0xFFFFFFFFu);
+        EXPECT_EQ(At(image, 2, 1), 0xFF808080u);
+        IMAGE_Dispose(image);
+    }
+
+    const std::string gifPath = TempPath("pixels.gif");
+    WriteFile(gifPath, MakeGif());
+    kit::Image* gif = IMAGE_FileLoad(gifPath);
+    ASSERT_EQ(gif->Width(), 2);
+    EXPECT_EQ(At(gif, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(gif, 1, 0), 0x00000000u);  // the transparent colour
+    EXPECT_EQ(At(gif, 0, 1), 0xFF0000FFu);
+    IMAGE_Dispose(gif);
+
+    const std::string jpegPath = TempPath("pixels.jpg");
+    WriteFile(jpegPath, MakeJpeg(8, 8, 200, 100, 50));
+    kit::Image* jpeg = IMAGE_FileLoad(jpegPath);
+    ASSERT_EQ(jpeg->Width(), 8);
+    const std::uint32_t p = At(jpeg, 3, 3);
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 200, 3);
+    EXPECT_NEAR(int((p >> 8) & 0xFF), 100, 3);
+    EXPECT_NEAR(int(p & 0xFF), 50, 3);
+    IMAGE_Dispose(jpeg);
+}
+
+TEST(ImageLoad, DamagedOrMissingFilesThrowWithThePendingErrorFilled) {
+    Bytes truncated = MakeBmp(24);
+    truncated.resize(truncated.size() - 4);
+    Bytes png = kit::CairoSurface(4, 4).EncodePng();
+    png.resize(png.size() / 2);
+    const std::pair<const char*, Bytes> cases[] = {{"short.bmp", truncated}, {"short.png", png}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = TempPath(name);
+        WriteFile(path, bytes);
+        EXPECT_NE(IMAGE_FileFindFmt(path), kit::ImageFormat::None);
+        try {
+            IMAGE_FileLoad(path);
+            ADD_FAILURE() << "no failure";
+        } catch (const kit::Failure& f) {
+            EXPECT_EQ(f.Record().code, kit::kImageReadFailed);
+            EXPECT_EQ(f.Record().args[0], path);
+            EXPECT_TRUE(ERR_InError());
+        }
+        ERR_Clear();
+    }
+    EXPECT_THROW(IMAGE_FileLoad(TempPath("no-such-file")), kit::Failure);
+    ERR_Clear();
+}
+
+TEST(ImageSave, IconSavedInOwnFormatLoadsBackEqual) {
+    const std::string bmpPath = TempPath("icon.bmp");
+    WriteFile(bmpPath, MakeBmp(24));
+    kit::Icon* icon = kit::LoadIconFile(bmpPath);
+    kit::Image* image = ICON_GetVolImage(icon);
+    image->pixels.SetPixel(1, 1, 0x80402010);  // half transparent
+    IMAGE_SetFileFmt(image, IMAGE_FileFmtND);
+    const std::string path = TempPath("icon.ndi");
+    FILE_File* out = FILE_New();
+    FILE_SetSpecName(out, path);
+    FILE_Open(out, 1, 0);
+    IMAGE_FileSave(image, out, IMAGE_FileFmtND);
+    FILE_Dispose(out);
+
+    FILE_File* in = FILE_New();
+    FILE_SetSpecName(in, path);
+    EXPECT_EQ(IMAGE_FileFindFmt(in), IMAGE_FileFmtND);
+    kit::Image* loaded = IMAGE_FileLoad(in);
+    FILE_Dispose(in);
+    kit::Icon* copy = ICON_Create();
+    ICON_SetResImage(copy, loaded);
+    IMAGE_Dispose(loaded);  // the icon keeps its own copy
+    std::int16_t w = 0, h = 0;
+    ICON_QuerySize(copy, &w, &h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_TRUE(ICON_GetVolImage(copy)->pixels.SamePixels(image->pixels));
+    icon->Unref();
+    copy->Unref();
+}
+
+TEST(ImageSave, ClosedFileIsOpenedWrittenAndClosed) {
+    kit::Image image;
+    image.pixels = kit::CairoSurface(2, 2);
+    image.pixels.Fill(0xFF00FF00);
+    const std::string path = TempPath("closed.png");
+    FILE_File* file = FILE_New();
+    FILE_SetSpecName(file, path);
+    IMAGE_FileSave(&image, file, IMAGE_FileFmtND);
+    EXPECT_FALSE(FILE_Close(file));  // left closed
+    FILE_Dispose(file);
+    kit::Image* back = IMAGE_FileLoad(path);
+    EXPECT_TRUE(back->pixels.SamePixels(image.pixels));
+    IMAGE_Dispose(back);
+}
+
+TEST(ImageSave, FailuresThrow) {
+    kit::Image image;
+    image.pixels = kit::CairoSurface(2, 2);
+    EXPECT_THROW(IMAGE_FileSave(&image, TempPath("no/such/dir/x.png"), IMAGE_FileFmtND),
+                 kit::Failure);
+    EXPECT_THROW(IMAGE_FileSave(&image, TempPath("x.bmp"), kit::ImageFormat::Bmp), kit::Failure);
+    kit::Image empty;
+    EXPECT_THROW(IMAGE_FileSave(&empty, TempPath("x.png"), IMAGE_FileFmtND), kit::Failure);
+    ERR_Clear();
+}
+
+TEST(ImageBuffer, RoundTripsAndRefusesGarbage) {
+    kit::Image* image = IMAGE_NewSized(3, 3, nullptr);
+    image->pixels.SetPixel(2, 1, 0xFF123456);
+    const std::vector<std::uint8_t> buffer = IMAGE_BufWrite(image);
+    kit::Image* back = IMAGE_New();
+    IMAGE_BufRead(back, buffer.data(), buffer.size());
+    EXPECT_TRUE(back->pixels.SamePixels(image->pixels));
+    const char garbage[] = "not an image";
+    EXPECT_THROW(IMAGE_BufRead(back, garbage, sizeof garbage), kit::Failure);
+    ERR_Clear();
+    EXPECT_TRUE(back->pixels.SamePixels(image->pixels));  // unchanged by the failure
+    IMAGE_Reset(back);
+    std::int16_t w = 1, h = 1;
+    IMAGE_QueryExt(back, &w, &h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    IMAGE_Dispose(back);
+    IMAGE_Dispose(image);
+}
+
+}  // namespace

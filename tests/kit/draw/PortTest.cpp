@@ -1,0 +1,283 @@
+#include "kit/draw/Port.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/draw/CairoSurface.h"
+
+namespace {
+
+using kit::Point;
+using kit::Rect;
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+// A 100 x 80 surface with a port for a widget at (10, 20) of size 60 x 40.
+class PortTest : public testing::Test {
+protected:
+    PortTest() : surface(100, 80), port([this] { return Target(); }) { surface.Fill(kWhite); }
+
+    kit::PortTarget Target() {
+        return {surface.Get(), 10, 20, Rect{10, 20, 60, 40}};
+    }
+
+    // Fills the surface with a deterministic mix of colours.
+    void Noise() {
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                surface.SetPixel(x, y, 0xFF000000u | (seed >> 8));
+            }
+    }
+
+    bool AnyPixelOutside(const Rect& keep, std::uint32_t background) const {
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                if (!kit::ContainsXY(keep, x, y) && surface.Pixel(x, y) != background) return true;
+        return false;
+    }
+
+    kit::CairoSurface surface;
+    kit::Port port;
+};
+
+TEST_F(PortTest, ClipRectOutsideAnswersFalseAndDrawsNothingUntilClipEnd) {
+    port.SetPattern(PATT_Plain());
+    EXPECT_FALSE(port.ClipRect(Rect{100, 100, 20, 20}));  // beyond the widget
+    port.Rectangle(Rect{0, 0, 60, 40});
+    port.Line(Point{0, 0}, Point{59, 39});
+    EXPECT_FALSE(AnyPixelOutside(Rect{0, 0, 0, 0}, kWhite));
+    // A nested push inside an empty clip stays empty.
+    EXPECT_FALSE(port.ClipRect(Rect{0, 0, 60, 40}));
+    port.ClipEnd();
+    port.ClipEnd();
+    port.Rectangle(Rect{0, 0, 60, 40});
+    EXPECT_EQ(surface.Pixel(10, 20), kBlack);
+    EXPECT_EQ(surface.Pixel(40, 40), kBlack);
+}
+
+TEST_F(PortTest, ClipsToIntersectionOfStackAndWidget) {
+    port.SetPattern(PATT_Plain());
+    ASSERT_TRUE(port.ClipRect(Rect{-5, -5, 20, 15}));  // partly outside the widget
+    EXPECT_EQ(port.ClipBounds(), (Rect{0, 0, 15, 10}));
+    ASSERT_TRUE(port.ClipRect(Rect{5, 5, 50, 50}));
+    EXPECT_EQ(port.ClipBounds(), (Rect{5, 5, 10, 5}));
+    port.Rectangle(Rect{-50, -50, 200, 200});
+    EXPECT_FALSE(AnyPixelOutside(Rect{15, 25, 10, 5}, kWhite));
+    EXPECT_EQ(surface.Pixel(15, 25), kBlack);
+    EXPECT_EQ(surface.Pixel(24, 29), kBlack);
+    port.ClipEnd();
+    EXPECT_EQ(port.ClipBounds(), (Rect{0, 0, 15, 10}));
+    port.ClipEnd();
+    // Without clips, the widget's own area still bounds the drawing.
+    port.Rectangle(Rect{-50, -50, 200, 200});
+    EXPECT_FALSE(AnyPixelOutside(Rect{10, 20, 60, 40}, kWhite));
+}
+
+TEST_F(PortTest, UnionClipDrawsInEveryPart) {
+    port.SetPattern(PATT_Plain());
+    ASSERT_TRUE(port.ClipRects({Rect{0, 0, 5, 5}, Rect{0, 0, 0, 10}, Rect{50, 30, 10, 10}}));
+    port.Rectangle(Rect{0, 0, 60, 40});
+    EXPECT_EQ(surface.Pixel(12, 22), kBlack);
+    EXPECT_EQ(surface.Pixel(65, 55), kBlack);
+    EXPECT_EQ(surface.Pixel(30, 40), kWhite);
+    port.ClipEnd();
+}
+
+TEST_F(PortTest, InvertingTwiceRestoresEveryPixel) {
+    Noise();
+    const kit::CairoSurface before = surface;
+    port.SetColors(COLOR_Invert(COLOR_Transparent), COLOR_Transparent);
+    port.SetPattern(PATT_Empty());
+    port.SetPen(PEN_LoadById(2));
+    const Point polygon[] = {{3, 2}, {50, 7}, {31, 35}, {8, 30}, {20, 15}};
+    auto draw = [&] {
+        port.Rectangle(Rect{4, 3, 41, 29});  // rubber band
+        port.Polygon(polygon, 5, 0);
+        port.Line(Point{0, 39}, Point{59, 0});
+    };
+    draw();
+    EXPECT_GT(surface.CountDifferences(before), 100);
+    draw();
+    EXPECT_TRUE(surface.SamePixels(before));
+
+    // Filled with a bitmap pattern and a thick pen, the same holds.
+    port.SetPattern(PATT_LoadById(4));
+    port.SetPen(PEN_LoadById(16));
+    draw();
+    EXPECT_GT(surface.CountDifferences(before), 100);
+    draw();
+    EXPECT_TRUE(surface.SamePixels(before));
+}
+
+TEST_F(PortTest, InvertingFlipsEachPixelOnce) {
+    port.SetColors(COLOR_Invert(COLOR_Transparent), COLOR_Transparent);
+    port.SetPattern(PATT_Plain());
+    port.Rectangle(Rect{0, 0, 10, 10});
+    // Frame and fill overlap on the border, yet every pixel is black once.
+    EXPECT_EQ(surface.Pixel(10, 20), kBlack);
+    EXPECT_EQ(surface.Pixel(15, 25), kBlack);
+    EXPECT_EQ(surface.Pixel(19, 29), kBlack);
+    EXPECT_EQ(surface.Pixel(20, 30), kWhite);
+}
+
+TEST_F(PortTest, PolygonJoinsLastPointToFirstAndFillsWithPattern) {
+    // An open triangle: the closing edge runs from (40, 30) back to (0, 0).
+    const Point tri[] = {{0, 0}, {40, 0}, {40, 30}};
+    struct Case {
+        const char* name;
+        kit::Pattern* pattern;
+        bool inside;        // (30, 10) in the widget, inside the triangle
+        bool checkered;     // the pixel right of it differs
+    };
+    const Case cases[] = {
+        {"empty", PATT_Empty(), false, false},
+        {"plain", PATT_Plain(), true, false},
+        {"checker", PATT_LoadById(4), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface.Fill(kWhite);
+        port.SetPattern(c.pattern);
+        port.Polygon(tri, 3, 0);
+        // Closing edge: (20, 15) lies on the line from (40, 30) to (0, 0).
+        EXPECT_EQ(surface.Pixel(10 + 20, 20 + 15), kBlack);
+        EXPECT_EQ(surface.Pixel(10 + 40, 20 + 15), kBlack);  // the drawn side
+        const bool a = surface.Pixel(10 + 30, 20 + 10) == kBlack;
+        const bool b = surface.Pixel(10 + 31, 20 + 10) == kBlack;
+        EXPECT_EQ(a || b, c.inside);
+        EXPECT_EQ(a != b, c.checkered);
+        EXPECT_EQ(surface.Pixel(10 + 10, 20 + 20), kWhite);  // outside the triangle
+    }
+    kit::Unref(cases[2].pattern);
+}
+
+TEST_F(PortTest, LineDrawsBothEndsAndDashAlternates) {
+    port.Line(Point{5, 5}, Point{14, 5});
+    for (int x = 5; x <= 14; ++x) EXPECT_EQ(surface.Pixel(10 + x, 25), kBlack) << x;
+    EXPECT_EQ(surface.Pixel(10 + 4, 25), kWhite);
+    EXPECT_EQ(surface.Pixel(10 + 15, 25), kWhite);
+    port.SetPen(PEN_LoadById(2));
+    port.Line(Point{5, 10}, Point{14, 10});
+    int on = 0;
+    for (int x = 5; x <= 14; ++x) {
+        const bool black = surface.Pixel(10 + x, 30) == kBlack;
+        on += black;
+        if (x > 5) {
+            EXPECT_NE(black, surface.Pixel(10 + x - 1, 30) == kBlack) << x;
+        }
+    }
+    EXPECT_EQ(on, 5);
+}
+
+TEST_F(PortTest, RectFramesInsideItsBoxAndFillsInOnOverOff) {
+    port.Rectangle(Rect{0, 0, 10, 6});
+    EXPECT_EQ(surface.Pixel(10, 20), kBlack);
+    EXPECT_EQ(surface.Pixel(19, 25), kBlack);
+    EXPECT_EQ(surface.Pixel(20, 26), kWhite);
+    EXPECT_EQ(surface.Pixel(14, 23), kWhite);  // hollow with the empty pattern
+    kit::Color* red = COLOR_LoadById(5);
+    kit::Color* blue = COLOR_LoadById(7);
+    port.SetColors(red, blue);
+    port.SetPattern(PATT_LoadById(4));
+    port.Rectangle(Rect{20, 0, 10, 10});
+    const std::uint32_t a = surface.Pixel(10 + 24, 24), b = surface.Pixel(10 + 25, 24);
+    EXPECT_TRUE((a == 0xFFFF0000 && b == 0xFF0000FF) || (a == 0xFF0000FF && b == 0xFFFF0000));
+    // With a transparent off colour the clear bits keep what was there.
+    port.SetColors(red, COLOR_Transparent);
+    port.Rectangle(Rect{40, 0, 10, 10});
+    const std::uint32_t c = surface.Pixel(10 + 44, 24), d = surface.Pixel(10 + 45, 24);
+    EXPECT_TRUE((c == 0xFFFF0000 && d == kWhite) || (c == kWhite && d == 0xFFFF0000));
+    kit::Unref(red);
+    kit::Unref(blue);
+}
+
+TEST_F(PortTest, DrawingStateHoldsReferences) {
+    kit::Color* c = COLOR_Create();
+    COLOR_SetRgb(c, 0xFFFF, 0, 0);
+    port.SetColors(c, COLOR_Transparent);
+    kit::Unref(c);  // the port keeps it alive
+    EXPECT_EQ(port.GetOnColor()->Red(), 0xFFFF);
+    port.FillRect(Rect{0, 0, 2, 2});
+    EXPECT_EQ(surface.Pixel(10, 20), 0xFFFF0000u);
+    port.SetColors(COLOR_Black, COLOR_White);  // gives the last reference back
+}
+
+TEST_F(PortTest, TextIsMeasuredAndPlacedByFlags) {
+    const std::int16_t one = port.TextWidth("M");
+    const std::int16_t three = port.TextWidth("MMM");
+    EXPECT_GT(one, 2);
+    EXPECT_NEAR(three, 3 * one, 2);
+    const kit::TextExtent ext = port.MultiLineTextExtent("MMM\nM");
+    EXPECT_EQ(ext.w, three);
+    std::int16_t a, d, l;
+    FONT_QuerySize(port.GetFont(), &a, &d, &l);
+    EXPECT_EQ(ext.h, 2 * (a + d + l));
+
+    port.SetColors(COLOR_Black, COLOR_Transparent);
+    port.MultiLineText("MMM", Rect{0, 0, 60, 40}, kit::kTextCenter | kit::kTextMiddle);
+    int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x)
+            if (surface.Pixel(x, y) != kWhite) {
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+    ASSERT_GE(maxX, 0);
+    // Centred in the widget at (10, 20, 60, 40), within a pixel or two.
+    EXPECT_NEAR((minX + maxX) / 2.0, 40, 2);
+    EXPECT_NEAR((minY + maxY) / 2.0, 40, 3);
+}
+
+TEST_F(PortTest, TargetWithoutSurfaceDrawsNothing) {
+    kit::Port hidden([] { return kit::PortTarget{}; });
+    EXPECT_FALSE(hidden.ClipRect(Rect{0, 0, 10, 10}));
+    hidden.ClipEnd();
+    hidden.FillRect(Rect{0, 0, 10, 10});  // no crash, nothing to draw on
+    EXPECT_FALSE(AnyPixelOutside(Rect{0, 0, 0, 0}, kWhite));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PortTest, EllipseAndArcStayInsideTheirBox) {
+    port.SetPattern(PATT_Plain());
+    port.Ellipse(Rect{0, 0, 20, 10});
+    EXPECT_EQ(surface.Pixel(10 + 10, 20 + 5), kBlack);  // centre filled
+    EXPECT_EQ(surface.Pixel(10 + 0, 20 + 0), kWhite);   // corner left alone
+    EXPECT_FALSE(AnyPixelOutside(Rect{10, 20, 20, 10}, kWhite));
+    surface.Fill(kWhite);
+    port.Arc(Rect{0, 0, 21, 21}, 0, 90);  // the upper right quarter
+    EXPECT_EQ(surface.Pixel(10 + 5, 20 + 15), kWhite);
+    bool upperRight = false;
+    for (int y = 0; y < 11; ++y)
+        for (int x = 10; x < 21; ++x) upperRight |= surface.Pixel(10 + x, 20 + y) == kBlack;
+    EXPECT_TRUE(upperRight);
+    EXPECT_FALSE(AnyPixelOutside(Rect{10 + 10, 20, 11, 11}, kWhite));
+}
+
+TEST_F(PortTest, IconsMirrorByScanFlagsAndImagesStretch) {
+    kit::Icon* icon = ICON_Create();
+    kit::Image image;
+    image.pixels = kit::CairoSurface(2, 1);
+    image.pixels.SetPixel(0, 0, 0xFFFF0000);
+    image.pixels.SetPixel(1, 0, 0xFF0000FF);
+    ICON_SetResImage(icon, &image);
+    port.DrawIcon(icon, Point{0, 0});
+    EXPECT_EQ(surface.Pixel(10, 20), 0xFFFF0000u);
+    EXPECT_EQ(surface.Pixel(11, 20), 0xFF0000FFu);
+    IMAGE_SetScanFlags(ICON_GetVolImage(icon), kit::kScanMirrorX);
+    port.DrawIcon(icon, Point{0, 2});
+    EXPECT_EQ(surface.Pixel(10, 22), 0xFF0000FFu);
+    EXPECT_EQ(surface.Pixel(11, 22), 0xFFFF0000u);
+    icon->Unref();
+
+    port.DrawImage(&image, Rect{0, 10, 8, 4});
+    EXPECT_EQ(surface.Pixel(10 + 0, 20 + 10), 0xFFFF0000u);
+    EXPECT_EQ(surface.Pixel(10 + 7, 20 + 13), 0xFF0000FFu);
+    EXPECT_FALSE(AnyPixelOutside(Rect{10, 20, 8, 14}, kWhite));
+}
+
+}  // namespace
