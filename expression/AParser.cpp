@@ -4,6 +4,7 @@
 #include "expression/AParseNode.h"
 #include "expression/XFunctionAware.h"
 #include "framework/ADataHandler.h"
+#include "framework/AResourceParser.h"
 #include "framework/SystemServices.h"
 #include "kit/core/err.h"
 
@@ -27,28 +28,6 @@ bool EndsName(int c) {
 
 bool IsAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
-// The escapes of quoted texts: \" \n \N \t \T and \\; a backslash before any
-// other character stays as it is.
-std::string Unescape(const std::string& raw) {
-    std::string out;
-    out.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '\\' && i + 1 < raw.size()) {
-            const char next = raw[i + 1];
-            switch (next) {
-            case '"': out += '"'; ++i; continue;
-            case 'n': case 'N': out += '\n'; ++i; continue;
-            case 't': case 'T': out += '\t'; ++i; continue;
-            case '\\': out += '\\'; ++i; continue;
-            default: break;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
 
 // Converts a number text as the C library's "%lf" would, in the C locale.
 double ToDouble(const std::string& text) {
@@ -158,7 +137,7 @@ std::int32_t AParser::NextToken() {
             raw += ch;
             if (ch == '\\' && !AtEnd()) raw += fText[static_cast<std::size_t>(fPosition++)];
         }
-        fTokenText = Unescape(raw);
+        fTokenText = UnescapeText(raw);
         return kString;
     }
     case '$': {
