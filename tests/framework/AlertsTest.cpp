@@ -78,8 +78,8 @@ TEST_F(AlertsTest, ResourceAlertsShowTheStringLiterally) {
     EXPECT_EQ(alerts[2].text, "");
 }
 
-// Stands in for the user while an alert window runs: it presses a button
-// of the open alert the way the button's wrapper reports a click.
+// Stands in for the user while an alert window runs: it clicks a button of
+// the open alert.
 class PressAlertButton : public kit::InputSupplier {
 public:
     PressAlertButton(std::string alert, std::string button)
@@ -89,7 +89,7 @@ public:
         AOIWidget* child = window != nullptr ? window->FindChild(button_) : nullptr;
         if (child == nullptr || pressed) return false;
         pressed = true;
-        child->ChildNotify(button_, child, 150, AOIWidget::kChildClick);
+        kit::testing::Click(child->GetKitWidget());
         return true;
     }
     bool pressed = false;
