@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/AStream.h"
+#include "geometry/AXformMatrix.h"
 
 namespace {
 
@@ -405,6 +406,17 @@ int APolygon::MakeCounterClockwise() {
         return 1;
     }
     return 0;
+}
+
+ARealRect APolygon::Transform(const AXformMatrix& matrix) {
+    ARealRect bounds;
+    for (ARealPoint& v : vertices_) {
+        AHomogeneousPoint mapped = AHomogeneousPoint::AHomogeneousPointXY(v.x, v.y).Transformed(matrix);
+        v = ARealPoint(mapped.x, mapped.y);
+        bounds.IncludePoint(v);
+    }
+    InvalidateCaches();
+    return bounds;
 }
 
 // --- Candidate searches ---

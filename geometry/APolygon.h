@@ -26,6 +26,8 @@
 #include "geometry/ARealRect.h"
 #include "geometry/ARealSegment.h"
 
+class AXformMatrix;
+
 class APolygon {
 public:
     // Cache bits.
@@ -141,6 +143,11 @@ public:
     virtual void Reverse();
     // Reverses a closed clockwise polygon: 1 when it did.
     virtual int MakeCounterClockwise();
+
+    // Maps every vertex (x, y, 0, 1) through the matrix, keeping x and y of
+    // the result (no division by w).  Answers the bounds of the new
+    // vertices, the empty rectangle (0, 0, -1, -1) when there are none.
+    virtual ARealRect Transform(const AXformMatrix& matrix);
 
     // Ranges of the edge caches that hold every edge whose interval meets
     // the segment's (each grown by 1 % of the coordinate's magnitude).

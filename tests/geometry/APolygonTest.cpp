@@ -1,4 +1,5 @@
 #include "geometry/APolygon.h"
+#include "geometry/AXformMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,26 @@ TEST(APolygonTest, EdgeIndicesNearHoldEveryEdgeNearTheSegment) {
             }
         }
     }
+}
+
+TEST(APolygonTest, TransformMovesTheVerticesAndAnswersTheirBounds) {
+    APolygon s = UnitSquare();
+    ASSERT_DOUBLE_EQ(s.Area(), 1.0);
+    AXformMatrix m;
+    m.SetScalingAbout(AHomogeneousPoint::AHomogeneousPointXYZ(2, 3, 1),
+                      AHomogeneousPoint::AHomogeneousPointXYZ(1, 1, 0));
+    EXPECT_EQ(s.Transform(m), ARealRect(-1, -2, 2, 3));
+    EXPECT_EQ(s.GetVertex(2), ARealPoint(1, 1));  // the centre stays
+    EXPECT_DOUBLE_EQ(s.Area(), 6.0);              // the caches followed
+    // A quarter turn about z maps (1, 0) to (0, 1).
+    APolygon segment{{0, 0}, {1, 0}};
+    m.SetRotationZ(kPi / 2);
+    ARealRect box = segment.Transform(m);
+    EXPECT_NEAR(segment.GetVertex(1).x, 0, 1e-12);
+    EXPECT_NEAR(segment.GetVertex(1).y, 1, 1e-12);
+    EXPECT_NEAR(box.height, 1, 1e-12);
+    APolygon empty;
+    EXPECT_EQ(empty.Transform(m), ARealRect(0, 0, -1, -1));
 }
 
 TEST(APolygonTest, PolygonArraysDeleteTheirPolygons) {

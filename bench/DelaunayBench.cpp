@@ -1,0 +1,78 @@
+// Triangulation of random points in the unit square, as the data layers
+// prepare them (sorted by x) and in their original random order.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "geometry/DelaunayTriangulation.h"
+
+namespace {
+
+struct Points {
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
+// Uniform in the unit square; or, clustered, 99 of every 100 points in a
+// square a millionth of the width of the others.
+Points RandomPoints(std::int32_t n, bool sortedByX, bool clustered = false) {
+    std::mt19937_64 engine(20240601);
+    auto unit = [&engine] { return static_cast<double>(engine() >> 11) * 0x1.0p-53; };
+    Points p;
+    p.x.resize(static_cast<std::size_t>(n));
+    p.y.resize(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double scale = clustered && i % 100 != 0 ? 1e-6 : 1.0;
+        const double origin = clustered && i % 100 != 0 ? 0.5 : 0.0;
+        p.x[i] = origin + scale * unit();
+        p.y[i] = origin + scale * unit();
+    }
+    if (sortedByX) {
+        std::vector<std::int32_t> ind(static_cast<std::size_t>(n));
+        ReorderNodesByX(n, 2, p.x.data(), p.y.data(), nullptr, ind.data());
+    }
+    return p;
+}
+
+template <void (*Triangulate)(const std::int32_t&, const double[], const double[], std::int32_t[],
+                              std::int32_t[], std::int32_t&, const DelaunayProgress*),
+          bool clustered = false>
+void Run(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const Points p = RandomPoints(n, state.range(1) != 0, clustered);
+    std::vector<std::int32_t> iadj(6 * static_cast<std::size_t>(n));
+    std::vector<std::int32_t> iend(static_cast<std::size_t>(n));
+    for (auto _ : state) {
+        std::int32_t ier = -1;
+        Triangulate(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier, nullptr);
+        if (ier != 0) state.SkipWithError("triangulation failed");
+        benchmark::DoNotOptimize(iadj.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void Triangulate(benchmark::State& state) { Run<TriangulateDelaunay>(state); }
+void TriangulateClustered(benchmark::State& state) { Run<TriangulateDelaunay, true>(state); }
+// The insertion into the packed arrays alone, for comparison.
+void TriangulateInPlace(benchmark::State& state) { Run<TriangulateDelaunayInPlace>(state); }
+
+BENCHMARK(Triangulate)
+    ->ArgNames({"points", "sorted"})
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(TriangulateClustered)
+    ->ArgNames({"points", "sorted"})
+    ->ArgsProduct({{1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(TriangulateInPlace)
+    ->ArgNames({"points", "sorted"})
+    ->ArgsProduct({{10000, 100000}, {1}})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,656 @@
+#include "geometry/DelaunayTriangulation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/ADelaunayBuilder.h"
+
+namespace {
+
+using Ints = std::vector<std::int32_t>;
+
+struct Points {
+    std::vector<double> x;
+    std::vector<double> y;
+    std::int32_t Count() const { return static_cast<std::int32_t>(x.size()); }
+};
+
+struct Result {
+    std::int32_t ier = -1;
+    Ints iadj;
+    Ints iend;
+};
+
+// Triangulates with arrays of the size the data layers allot (6N and N).
+Result Triangulate(const Points& p, std::int64_t walkBudget = ADelaunayBuilder::kDefaultWalkBudget) {
+    const std::int32_t n = p.Count();
+    Result r;
+    r.iadj.assign(6 * static_cast<std::size_t>(n) + 1, -7);
+    r.iend.assign(static_cast<std::size_t>(n) + 1, -7);
+    delaunay_detail::TriangulateWithWalkBudget(n, p.x.data(), p.y.data(), r.iadj.data(),
+                                               r.iend.data(), r.ier, nullptr, walkBudget);
+    return r;
+}
+
+Result TriangulateInPlace(const Points& p) {
+    const std::int32_t n = p.Count();
+    Result r;
+    r.iadj.assign(6 * static_cast<std::size_t>(n) + 1, -7);
+    r.iend.assign(static_cast<std::size_t>(n) + 1, -7);
+    TriangulateDelaunayInPlace(n, p.x.data(), p.y.data(), r.iadj.data(), r.iend.data(), r.ier);
+    return r;
+}
+
+// The neighbour lists, node by node (index 0 unused).
+std::vector<Ints> ListsOf(const Result& r, std::int32_t n) {
+    std::vector<Ints> lists(static_cast<std::size_t>(n) + 1);
+    std::int32_t start = 0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t end = r.iend[k - 1];
+        lists[k].assign(r.iadj.begin() + start, r.iadj.begin() + end);
+        start = end;
+    }
+    return lists;
+}
+
+// Twice the signed area of (a, b, c).
+double Orientation(const Points& p, std::int32_t a, std::int32_t b, std::int32_t c) {
+    return (p.x[b - 1] - p.x[a - 1]) * (p.y[c - 1] - p.y[a - 1]) -
+           (p.x[c - 1] - p.x[a - 1]) * (p.y[b - 1] - p.y[a - 1]);
+}
+
+// Whether d lies strictly inside the circumcircle of the counter-clockwise
+// triangle (a, b, c), beyond a tolerance relative to the terms' size.
+bool InCircumcircle(const Points& p, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    using R = long double;
+    const R dx = p.x[d - 1];
+    const R dy = p.y[d - 1];
+    const R adx = p.x[a - 1] - dx, ady = p.y[a - 1] - dy;
+    const R bdx = p.x[b - 1] - dx, bdy = p.y[b - 1] - dy;
+    const R cdx = p.x[c - 1] - dx, cdy = p.y[c - 1] - dy;
+    const R alift = adx * adx + ady * ady;
+    const R blift = bdx * bdx + bdy * bdy;
+    const R clift = cdx * cdx + cdy * cdy;
+    const R t1 = alift * (bdx * cdy - cdx * bdy);
+    const R t2 = blift * (cdx * ady - adx * cdy);
+    const R t3 = clift * (adx * bdy - bdx * ady);
+    const R size = alift * (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) +
+                   blift * (std::fabs(cdx * ady) + std::fabs(adx * cdy)) +
+                   clift * (std::fabs(adx * bdy) + std::fabs(bdx * ady));
+    return t1 + t2 + t3 > 1e-9L * size;
+}
+
+// Checks everything a Delaunay triangulation in the packed form must be.
+void ExpectDelaunay(const Points& p, const Result& r, const std::string& what) {
+    SCOPED_TRACE(what);
+    const std::int32_t n = p.Count();
+    ASSERT_EQ(r.ier, 0);
+    ASSERT_LE(r.iend[n - 1], 6 * n - 9);
+    const std::vector<Ints> lists = ListsOf(r, n);
+
+    std::int32_t boundary = 0;
+    std::int64_t entries = 0;
+    std::vector<std::array<std::int32_t, 3>> seen;  // Each triangle once per vertex.
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const Ints& list = lists[k];
+        ASSERT_FALSE(list.empty()) << "node " << k;
+        const bool onBoundary = list.back() == 0;
+        if (onBoundary) ++boundary;
+        Ints nonzero(list.begin(), list.end() - (onBoundary ? 1 : 0));
+        ASSERT_GE(nonzero.size(), 2u) << "node " << k;
+        entries += static_cast<std::int64_t>(nonzero.size());
+        Ints distinct = nonzero;
+        std::sort(distinct.begin(), distinct.end());
+        ASSERT_EQ(std::adjacent_find(distinct.begin(), distinct.end()), distinct.end()) << "node " << k;
+        for (std::int32_t nb : nonzero) {
+            ASSERT_TRUE(nb >= 1 && nb <= n && nb != k) << "node " << k << " lists " << nb;
+            const Ints& back = lists[nb];
+            ASSERT_NE(std::find(back.begin(), back.end(), k), back.end()) << nb << " lacks " << k;
+        }
+        const std::size_t m = nonzero.size();
+        const std::size_t pairs = onBoundary ? m - 1 : m;
+        for (std::size_t i = 0; i < pairs; ++i) {
+            const std::int32_t a = nonzero[i];
+            const std::int32_t b = nonzero[(i + 1) % m];
+            ASSERT_GT(Orientation(p, k, a, b), 0.0) << "triangle " << k << " " << a << " " << b;
+            std::array<std::int32_t, 3> key{k, a, b};
+            std::sort(key.begin(), key.end());
+            seen.push_back(key);
+            // The arc k-b is locally Delaunay: the vertex across it from a
+            // lies outside the circumcircle of (k, a, b).
+            if (!onBoundary || i + 1 < pairs) {
+                const std::int32_t c = nonzero[(i + 2) % m];
+                EXPECT_FALSE(InCircumcircle(p, k, a, b, c))
+                    << "arc " << k << "-" << b << " of " << k << " " << a << " " << b << " / " << c;
+            }
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::array<std::int32_t, 3>> triangles;
+    for (std::size_t i = 0; i < seen.size(); i += 3) {
+        const auto& key = seen[i];
+        ASSERT_TRUE(i + 2 < seen.size() && seen[i + 2] == key && (i + 3 == seen.size() || seen[i + 3] != key))
+            << "triangle " << key[0] << " " << key[1] << " " << key[2] << " not in all three lists";
+        triangles.push_back(key);
+    }
+    EXPECT_EQ(static_cast<std::int64_t>(triangles.size()), 2 * n - boundary - 2);
+    EXPECT_EQ(entries / 2, 3 * n - boundary - 3);
+
+    // The triangles cover the convex hull exactly once.
+    std::int32_t start = 1;
+    while (lists[start].back() != 0) ++start;
+    // Shoelace formula about the first boundary node, which keeps the
+    // terms small for sets far from the origin.
+    long double hull = 0.0L;
+    std::int32_t u = start;
+    std::int32_t steps = 0;
+    do {
+        const std::int32_t v = lists[u].front();
+        hull += static_cast<long double>(Orientation(p, start, u, v));
+        u = v;
+        ASSERT_LE(++steps, boundary);
+    } while (u != start);
+    EXPECT_EQ(steps, boundary);
+    long double covered = 0.0L;
+    for (const auto& key : triangles) {
+        covered += std::fabs(static_cast<long double>(Orientation(p, key[0], key[1], key[2])));
+    }
+    EXPECT_NEAR(static_cast<double>(covered / hull), 1.0, 1e-9);
+
+    // Small sets: no node strictly inside any circumcircle.
+    if (n <= 400) {
+        for (const auto& key : triangles) {
+            std::int32_t a = key[0], b = key[1], c = key[2];
+            if (Orientation(p, a, b, c) < 0) std::swap(b, c);
+            for (std::int32_t d = 1; d <= n; ++d) {
+                if (d == a || d == b || d == c) continue;
+                EXPECT_FALSE(InCircumcircle(p, a, b, c, d)) << a << " " << b << " " << c << " / " << d;
+            }
+        }
+    }
+}
+
+// Deterministic uniform numbers in [0, 1).
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : fEngine(seed) {}
+    double Unit() { return static_cast<double>(fEngine() >> 11) * 0x1.0p-53; }
+    std::int32_t Below(std::int32_t n) { return static_cast<std::int32_t>(Unit() * n); }
+
+private:
+    std::mt19937_64 fEngine;
+};
+
+enum class Kind { Uniform, IntegerGrid, DecimalGrid, RepeatedX, RepeatedY, Clustered };
+
+const char* NameOf(Kind kind) {
+    switch (kind) {
+    case Kind::Uniform: return "uniform";
+    case Kind::IntegerGrid: return "integer grid";
+    case Kind::DecimalGrid: return "decimal grid";
+    case Kind::RepeatedX: return "repeated x";
+    case Kind::RepeatedY: return "repeated y";
+    case Kind::Clustered: return "clustered";
+    }
+    return "";
+}
+
+// n distinct points of the kind, in random order.
+Points Generate(Kind kind, std::int32_t n, std::uint64_t seed) {
+    Random random(seed);
+    Points p;
+    std::set<std::pair<double, double>> seen;
+    const std::int32_t side = static_cast<std::int32_t>(std::ceil(std::sqrt(2.0 * n))) + 1;
+    while (p.Count() < n) {
+        double x = 0;
+        double y = 0;
+        switch (kind) {
+        case Kind::Uniform:
+            x = random.Unit();
+            y = random.Unit();
+            break;
+        case Kind::IntegerGrid:
+            x = random.Below(side);
+            y = random.Below(side);
+            break;
+        case Kind::DecimalGrid:
+            x = 0.1 * random.Below(side) + 3.0;
+            y = 0.1 * random.Below(side) - 7.0;
+            break;
+        case Kind::RepeatedX:
+            x = 0.7 * random.Below(12);
+            y = random.Unit();
+            break;
+        case Kind::RepeatedY:
+            x = random.Unit() * 1000.0;
+            y = 1.3 * random.Below(12);
+            break;
+        case Kind::Clustered:
+            if (random.Below(10) == 0) {
+                x = random.Unit() * 1e4;
+                y = random.Unit() * 1e4;
+            } else {
+                x = 5000.0 + random.Unit() * 1e-2;
+                y = 5000.0 + random.Unit() * 1e-2;
+            }
+            break;
+        }
+        if (!seen.insert({x, y}).second) continue;
+        p.x.push_back(x);
+        p.y.push_back(y);
+    }
+    return p;
+}
+
+// The same points sorted by x, as the data layers prepare them.
+Points SortedByX(Points p) {
+    const std::int32_t n = p.Count();
+    Ints ind(static_cast<std::size_t>(n));
+    ReorderNodesByX(n, 2, p.x.data(), p.y.data(), nullptr, ind.data());
+    return p;
+}
+
+bool AllCollinear(const Points& p) {
+    for (std::int32_t k = 3; k <= p.Count(); ++k) {
+        if (Orientation(p, 1, 2, k) != 0.0) return false;
+    }
+    return true;
+}
+
+constexpr Kind kKinds[] = {Kind::Uniform,   Kind::IntegerGrid, Kind::DecimalGrid,
+                           Kind::RepeatedX, Kind::RepeatedY,   Kind::Clustered};
+
+TEST(DelaunayTriangulationTest, FewerThanThreeNodesLeaveTheArraysUnchanged) {
+    const double x[] = {0.0, 1.0};
+    const double y[] = {0.0, 0.0};
+    for (std::int32_t n : {0, 1, 2}) {
+        Ints iadj(6, 99);
+        Ints iend(2, 99);
+        std::int32_t ier = -1;
+        TriangulateDelaunay(n, x, y, iadj.data(), iend.data(), ier);
+        EXPECT_EQ(ier, kDelaunayTooFewNodes) << n;
+        EXPECT_EQ(iadj, Ints(6, 99));
+        EXPECT_EQ(iend, Ints(2, 99));
+    }
+}
+
+TEST(DelaunayTriangulationTest, CollinearNodesAreOrderedAlongTheLine) {
+    struct Case {
+        Points points;
+        Ints order;
+    };
+    const Case cases[] = {
+        {{{0, 2, 1}, {0, 2, 1}}, {1, 3, 2}},              // between
+        {{{0, 2, -1}, {0, 2, -1}}, {3, 1, 2}},            // before node 1
+        {{{0, 2, 3}, {0, 2, 3}}, {1, 2, 3}},              // beyond node 2
+        {{{5, 1, 3, 0, 4}, {0, 0, 0, 0, 0}}, {1, 5, 3, 2, 4}},  // right to left
+    };
+    for (const Case& c : cases) {
+        const std::int32_t n = c.points.Count();
+        Ints iadj(6 * n, 99);
+        Ints iend(n, 99);
+        std::int32_t ier = -1;
+        TriangulateDelaunay(n, c.points.x.data(), c.points.y.data(), iadj.data(), iend.data(), ier);
+        EXPECT_EQ(ier, kDelaunayCollinear);
+        EXPECT_EQ(iend, c.order);
+        EXPECT_EQ(iadj, Ints(6 * n, 99));
+    }
+}
+
+TEST(DelaunayTriangulationTest, ThreeNodesGetTheirTwoNeighboursCounterClockwise) {
+    // Counter-clockwise and clockwise input give the same kind of lists:
+    // two neighbours counter-clockwise, then the boundary.
+    const Points ccw{{0, 1, 0}, {0, 0, 1}};
+    Result r = Triangulate(ccw);
+    ASSERT_EQ(r.ier, 0);
+    EXPECT_EQ(Ints(r.iadj.begin(), r.iadj.begin() + 9), (Ints{2, 3, 0, 3, 1, 0, 1, 2, 0}));
+    EXPECT_EQ(Ints(r.iend.begin(), r.iend.begin() + 3), (Ints{3, 6, 9}));
+
+    const Points cw{{0, 0, 1}, {0, 1, 0}};
+    r = Triangulate(cw);
+    ASSERT_EQ(r.ier, 0);
+    EXPECT_EQ(Ints(r.iadj.begin(), r.iadj.begin() + 9), (Ints{3, 2, 0, 1, 3, 0, 2, 1, 0}));
+}
+
+// The unit square's corners in order: 1-2-3 first, then 4 outside.
+const Points kSquare{{0, 1, 1, 0}, {0, 0, 1, 1}};
+const Ints kSquareAdj{2, 3, 4, 0, 3, 1, 0, 4, 1, 2, 0, 1, 3, 0};
+const Ints kSquareEnd{4, 7, 11, 14};
+
+TEST(DelaunayTriangulationTest, UnitSquareKeepsTheDiagonalFromNodeOneToThree) {
+    // For node 4 against the arc 1-3 both angles are right angles: the
+    // cosines are 0, not negative, so no swap.
+    EXPECT_FALSE(SwapTest(2, 4, 3, 1, kSquare.x.data(), kSquare.y.data()));
+    for (const Result& r : {Triangulate(kSquare), TriangulateInPlace(kSquare)}) {
+        ASSERT_EQ(r.ier, 0);
+        EXPECT_EQ(Ints(r.iadj.begin(), r.iadj.begin() + 14), kSquareAdj);
+        EXPECT_EQ(Ints(r.iend.begin(), r.iend.begin() + 4), kSquareEnd);
+    }
+}
+
+TEST(DelaunayTriangulationTest, SwapTestComparesTheOppositeAngles) {
+    // Nodes 1 (in1) and 4 (in2) face the arc 2-3 (io1-io2) from either side.
+    struct Case {
+        std::array<double, 4> x;
+        std::array<double, 4> y;
+        bool swap;
+    };
+    const Case cases[] = {
+        // 53 degrees at node 1; 157 at node 4: 210 in all, swap.
+        {{0, 1, 1, 1.1}, {0, -0.5, 0.5, 0}, true},
+        // 53 and 103 degrees: 156, keep.
+        {{0, 1, 1, 1.4}, {0, -0.5, 0.5, 0}, false},
+        // Both acute.
+        {{0, 1, 1, 3}, {0, -0.5, 0.5, 0}, false},
+        // Both obtuse.
+        {{0, 0.3, 0.3, 0.6}, {0, -1, 1, 0}, true},
+        // 90 and 90 degrees (cocircular): cosines 0, keep.
+        {{0, 1, 1, 2}, {0, -1, 1, 0}, false},
+        // 90 and 127 degrees.
+        {{0, 1, 1, 1.5}, {0, -1, 1, 0}, true},
+        // 90 degrees and an acute angle.
+        {{0, 2, 0, 5}, {0, 0, 2, 5}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SwapTest(1, 4, 2, 3, c.x.data(), c.y.data()), c.swap) << c.x[3] << "," << c.y[3];
+    }
+}
+
+TEST(DelaunayTriangulationTest, SwapDiagonalReplacesTheArcInAllFourLists) {
+    Ints iadj = kSquareAdj;
+    Ints iend = kSquareEnd;
+    SwapDiagonal(2, 4, 3, 1, iadj.data(), iend.data());
+    EXPECT_EQ(iadj, (Ints{2, 4, 0, 3, 4, 1, 0, 4, 2, 0, 1, 2, 3, 0}));
+    EXPECT_EQ(iend, (Ints{3, 7, 10, 14}));
+}
+
+TEST(DelaunayTriangulationTest, LocatesPointsInsideAndOutsideTheSquare) {
+    struct Case {
+        double px, py;
+        std::int32_t nst;
+        std::array<std::int32_t, 3> expected;
+    };
+    const Case cases[] = {
+        // Inside, the vertices start where the walk entered the triangle.
+        {0.7, 0.2, 4, {1, 2, 3}},    // in triangle 1-2-3, reached from node 4
+        {0.2, 0.7, 2, {4, 1, 3}},    // in triangle 1-3-4, reached from node 2
+        {0.5, -1.0, 3, {2, 1, 0}},   // below: only the arc 1-2 is visible
+        {2.0, 2.0, 1, {4, 2, 0}},    // beyond the corner 3: from 2 round to 4
+        {0.5, 1.0, 1, {4, 3, 0}},    // on the boundary arc 3-4
+    };
+    for (const Case& c : cases) {
+        std::int32_t i1 = -1, i2 = -1, i3 = -1;
+        FindTriangle(c.nst, c.px, c.py, kSquare.x.data(), kSquare.y.data(), kSquareAdj.data(),
+                     kSquareEnd.data(), i1, i2, i3);
+        EXPECT_EQ((std::array<std::int32_t, 3>{i1, i2, i3}), c.expected) << c.px << "," << c.py;
+    }
+    EXPECT_EQ(NeighbourIndex(3, 2, kSquareAdj.data(), kSquareEnd.data()), 10);
+    EXPECT_EQ(NeighbourIndex(1, 4, kSquareAdj.data(), kSquareEnd.data()), 3);
+    EXPECT_EQ(NeighbourIndex(2, 4, kSquareAdj.data(), kSquareEnd.data()), 0);
+}
+
+TEST(DelaunayTriangulationTest, CollinearStartIsJoinedToTheFirstNodeOffTheLine) {
+    // Four nodes on the x axis in scrambled order, then one above them.
+    const Points p{{0, 3, 1, 2, 1.5}, {0, 0, 0, 0, 1}};
+    const Result r = Triangulate(p);
+    ASSERT_EQ(r.ier, 0);
+    const std::vector<Ints> lists = ListsOf(r, 5);
+    // The fan before any swap is Delaunay here; node 5 sees the whole line.
+    EXPECT_EQ(lists[5], (Ints{1, 3, 4, 2, 0}));
+    EXPECT_EQ(lists[1], (Ints{3, 5, 0}));
+    EXPECT_EQ(lists[3], (Ints{4, 5, 1, 0}));
+    EXPECT_EQ(lists[4], (Ints{2, 5, 3, 0}));
+    EXPECT_EQ(lists[2], (Ints{5, 4, 0}));
+    ExpectDelaunay(p, r, "fan");
+}
+
+TEST(DelaunayTriangulationTest, NonFiniteCoordinatesAreRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {nan, inf, -inf}) {
+        const double x[] = {0, 1, 0, 1, bad};
+        const double y[] = {0, 0, 1, 1, 0.5};
+        Ints iadj(30, 99);
+        Ints iend(5, 99);
+        std::int32_t ier = -1;
+        TriangulateDelaunay(5, x, y, iadj.data(), iend.data(), ier);
+        EXPECT_EQ(ier, kDelaunayNotFinite);
+        EXPECT_EQ(iadj, Ints(30, 99));
+        EXPECT_EQ(iend, Ints(5, 99));
+        TriangulateDelaunay(5, y, x, iadj.data(), iend.data(), ier);
+        EXPECT_EQ(ier, kDelaunayNotFinite);
+    }
+}
+
+TEST(DelaunayTriangulationTest, NodesInLineWithDecimalCoordinatesStayInTheirTriangles) {
+    // Walking from node 5 to node 6 runs along nodes 4 and 3: all four lie
+    // on one line in decimal but not quite in binary, where products rounded
+    // either way put node 6 into the triangle 3-4-5 it lies outside of.
+    const Points p{{4.6, 4.2, 3.8, 3.7, 3.1, 4.0}, {-5.4, -6.7, -6.1, -6.0, -5.4, -6.3}};
+    ExpectDelaunay(p, Triangulate(p), "located");
+    ExpectDelaunay(p, TriangulateInPlace(p), "in place");
+}
+
+TEST(DelaunayTriangulationTest, DuplicateNodesAreRefused) {
+    const Points cases[] = {
+        {{0, 0, 1, 2}, {0, 0, 1, 0}},           // nodes 1 and 2
+        {{0, 2, 0, 1, 1}, {0, 0, 0, 1, 0}},     // on the first line
+        {{0, 1, 1, 0, 1}, {0, 0, 1, 1, 0}},     // a corner of the square
+        {{0, 1, 1, 0, 0.5, 0.5}, {0, 0, 1, 1, 0.5, 0.5}},  // inside
+        {{0, 2, 2, 0, 1, 1}, {0, 0, 2, 2, 2, 2}},  // on the boundary
+    };
+    for (const Points& p : cases) {
+        EXPECT_EQ(Triangulate(p).ier, kDelaunayDuplicate) << p.Count();
+        EXPECT_EQ(TriangulateInPlace(p).ier, kDelaunayDuplicate) << p.Count();
+    }
+    // Found by a walk from a nearby node, too.
+    Points p = Generate(Kind::Uniform, 3000, 11);
+    p.x.push_back(p.x[1234]);
+    p.y.push_back(p.y[1234]);
+    EXPECT_EQ(Triangulate(p, 0).ier, kDelaunayDuplicate);
+    // All nodes on one line, one of them twice: still collinear.
+    const Points line{{0, 1, 2, 1}, {0, 1, 2, 1}};
+    EXPECT_EQ(Triangulate(line).ier, kDelaunayCollinear);
+}
+
+struct Recorder {
+    std::vector<double> values;
+    double stopAt = -1;
+    static bool Report(void* context, double value) {
+        auto* self = static_cast<Recorder*>(context);
+        self->values.push_back(value);
+        return value != self->stopAt;
+    }
+};
+
+TEST(DelaunayTriangulationTest, ProgressIsReportedEveryHundredNodes) {
+    for (bool inPlace : {false, true}) {
+        for (std::int32_t n : {99, 250}) {
+            const Points p = SortedByX(Generate(Kind::Uniform, n, 7));
+            Recorder recorder;
+            const DelaunayProgress progress{&Recorder::Report, &recorder};
+            Ints iadj(6 * n);
+            Ints iend(n);
+            std::int32_t ier = -1;
+            if (inPlace) {
+                TriangulateDelaunayInPlace(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier,
+                                           &progress);
+            } else {
+                TriangulateDelaunay(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier,
+                                    &progress);
+            }
+            EXPECT_EQ(ier, 0);
+            const std::vector<double> expected =
+                n == 99 ? std::vector<double>{} : std::vector<double>{100, 200};
+            EXPECT_EQ(recorder.values, expected);
+        }
+    }
+    // A hook without a function reports nothing.
+    const Points p = Generate(Kind::Uniform, 150, 8);
+    const DelaunayProgress empty;
+    Ints iadj(900);
+    Ints iend(150);
+    std::int32_t ier = -1;
+    TriangulateDelaunay(150, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier, &empty);
+    EXPECT_EQ(ier, 0);
+}
+
+TEST(DelaunayTriangulationTest, HookCanStopTheTriangulation) {
+    const std::int32_t n = 450;
+    const Points p = Generate(Kind::Uniform, n, 9);
+    Points first = p;
+    first.x.resize(300);
+    first.y.resize(300);
+    const Result expected = Triangulate(first);
+    for (bool inPlace : {false, true}) {
+        Recorder recorder;
+        recorder.stopAt = 300;
+        const DelaunayProgress progress{&Recorder::Report, &recorder};
+        Ints iadj(6 * n);
+        Ints iend(n);
+        std::int32_t ier = -1;
+        if (inPlace) {
+            TriangulateDelaunayInPlace(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier,
+                                       &progress);
+        } else {
+            TriangulateDelaunay(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier, &progress);
+        }
+        EXPECT_EQ(ier, kDelaunayStopped);
+        EXPECT_EQ(recorder.values, (std::vector<double>{100, 200, 300}));
+        // What is there is the triangulation of the first 300 nodes.
+        EXPECT_EQ(Ints(iend.begin(), iend.begin() + 300), Ints(expected.iend.begin(), expected.iend.begin() + 300));
+        EXPECT_EQ(Ints(iadj.begin(), iadj.begin() + iend[299]),
+                  Ints(expected.iadj.begin(), expected.iadj.begin() + iend[299]));
+    }
+}
+
+TEST(DelaunayTriangulationTest, RandomSetsGiveDelaunayTriangulations) {
+    std::uint64_t seed = 1;
+    bool largeSorted = false;
+    for (Kind kind : kKinds) {
+        // The largest sets once per kind, in either order by turns.
+        largeSorted = !largeSorted;
+        for (std::int32_t n : {3, 4, 7, 60, 400, 3000, 20000}) {
+            for (bool sorted : {false, true}) {
+                if (n == 20000 && sorted != largeSorted) continue;
+                Points p = Generate(kind, n, seed++);
+                if (sorted) p = SortedByX(std::move(p));
+                const std::string what = std::string(NameOf(kind)) + " n=" + std::to_string(n) +
+                                         (sorted ? " sorted" : " unsorted");
+                const Result r = Triangulate(p);
+                if (r.ier == kDelaunayCollinear) {
+                    EXPECT_TRUE(AllCollinear(p)) << what;
+                    continue;
+                }
+                ExpectDelaunay(p, r, what);
+            }
+        }
+    }
+}
+
+TEST(DelaunayTriangulationTest, BuilderMakesExactlyTheListsOfInsertNode) {
+    // The builder's slots and nearby walk starts must give the very arrays
+    // that insertion into the packed arrays gives, whatever the walk budget
+    // (0: a nearby start for every node).
+    std::uint64_t seed = 100;
+    for (Kind kind : kKinds) {
+        for (std::int32_t n : {40, 300, 1500}) {
+            for (bool sorted : {false, true}) {
+                Points p = Generate(kind, n, seed++);
+                if (sorted) p = SortedByX(std::move(p));
+                const Result expected = TriangulateInPlace(p);
+                for (std::int64_t budget : {std::int64_t{0}, std::int64_t{3}, ADelaunayBuilder::kDefaultWalkBudget}) {
+                    SCOPED_TRACE(std::string(NameOf(kind)) + " n=" + std::to_string(n) +
+                                 (sorted ? " sorted" : " unsorted") + " budget " + std::to_string(budget));
+                    const Result r = Triangulate(p, budget);
+                    ASSERT_EQ(r.ier, expected.ier);
+                    ASSERT_EQ(r.iend, expected.iend);
+                    ASSERT_EQ(r.iadj, expected.iadj);
+                }
+            }
+        }
+    }
+}
+
+TEST(DelaunayTriangulationTest, ShiftIntegersMovesOverlappingRanges) {
+    struct Case {
+        std::int32_t first, last, by;
+        Ints expected;
+    };
+    const Ints start{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    const Case cases[] = {
+        // Seven entries (one unrolled step of five, two single ones) by +2.
+        {2, 8, 2, {1, 2, 3, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14}},
+        {6, 13, -4, {1, 6, 7, 8, 9, 10, 11, 12, 13, 10, 11, 12, 13, 14}},
+        {3, 3, 1, {1, 2, 3, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+        {5, 4, 3, start},  // empty range
+        {2, 9, 0, start},  // no move
+    };
+    for (const Case& c : cases) {
+        Ints a = start;
+        ShiftIntegers(c.first, c.last, c.by, a.data());
+        EXPECT_EQ(a, c.expected) << c.first << ".." << c.last << " by " << c.by;
+    }
+}
+
+TEST(DelaunayTriangulationTest, SortIndicesGivesTheSortingPermutation) {
+    Random random(5);
+    for (std::int32_t n : {0, 1, 2, 3, 11, 12, 13, 100, 5000}) {
+        std::vector<double> a(static_cast<std::size_t>(n));
+        for (double& v : a) v = std::floor(random.Unit() * n / 3.0);  // many ties
+        const std::vector<double> before = a;
+        Ints ind(static_cast<std::size_t>(n) + 1, -1);
+        SortIndicesByValue(n, a.data(), ind.data());
+        EXPECT_EQ(a, before);
+        Ints seen(ind.begin(), ind.begin() + n);
+        std::sort(seen.begin(), seen.end());
+        for (std::int32_t i = 0; i < n; ++i) ASSERT_EQ(seen[i], i + 1) << n;
+        for (std::int32_t i = 1; i < n; ++i) ASSERT_LE(a[ind[i - 1] - 1], a[ind[i] - 1]) << n;
+        EXPECT_EQ(ind[n], -1);
+    }
+    // Sorted and reversed input, the usual worst cases of a quicksort.
+    for (bool reversed : {false, true}) {
+        std::vector<double> a(3000);
+        for (int i = 0; i < 3000; ++i) a[i] = reversed ? 3000 - i : i;
+        Ints ind(3000);
+        SortIndicesByValue(3000, a.data(), ind.data());
+        for (int i = 0; i < 3000; ++i) ASSERT_EQ(ind[i], reversed ? 3000 - i : i + 1);
+    }
+}
+
+TEST(DelaunayTriangulationTest, PermuteAndReorderApplyTheSamePermutation) {
+    std::vector<double> a{30, 10, 50, 20, 40};
+    Ints ind{2, 4, 1, 5, 3};
+    PermuteByIndex(5, ind.data(), a.data());
+    EXPECT_EQ(a, (std::vector<double>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(ind, (Ints{2, 4, 1, 5, 3}));
+    std::vector<double> one{7};
+    Ints oneInd{1};
+    PermuteByIndex(1, oneInd.data(), one.data());
+    EXPECT_EQ(one, std::vector<double>{7});
+
+    for (std::int32_t flag : {0, 1, 2, 3}) {
+        std::vector<double> x{3, 1, 2};
+        std::vector<double> y{30, 10, 20};
+        std::vector<double> z{300, 100, 200};
+        Ints order(3);
+        ReorderNodesByX(3, flag, x.data(), y.data(), flag >= 3 ? z.data() : nullptr, order.data());
+        EXPECT_EQ(order, (Ints{2, 3, 1}));
+        using V = std::vector<double>;
+        EXPECT_EQ(x, (flag >= 1 ? V{1, 2, 3} : V{3, 1, 2}));
+        EXPECT_EQ(y, (flag >= 2 ? V{10, 20, 30} : V{30, 10, 20}));
+        EXPECT_EQ(z, (flag >= 3 ? V{100, 200, 300} : V{300, 100, 200}));
+    }
+}
+
+}  // namespace
