@@ -149,7 +149,7 @@ int AExpression::ApplyRename(const std::string& oldName, const std::string& newN
     if (tree == nullptr) return 0;
     if (tree->ApplyRename(fText, oldName, newName) == 0) return 0;
     DiscardTree();
-    if (fText.empty()) fText = "0";
+    if (fText.empty()) fText.assign(1, '0');
     return 1;
 }
 

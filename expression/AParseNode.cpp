@@ -207,25 +207,28 @@ void AStringPlus::Evaluate(GeneralValue& result, AEvaluateContext& context) {
 ADataHandler* AStringPlus::ResultHandler() const { return StringHandler(); }
 
 // The divisor is evaluated first; a zero or not-a-number divisor fails the
-// division with its own message.
+// division.  Whatever error ends here, the message is the division-by-zero
+// one when the divisor is known and its payload is zero or not a number (as
+// that of a special divisor is), else the one that names the division.
 void AFloatDivide::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    bool zeroDivisor = false;
+    GeneralValue right;
+    bool divisorKnown = false;
+    auto zeroPayload = [&right] {
+        const double divisor = RealOf(right);
+        return divisor == 0.0 || std::isnan(divisor);
+    };
     try {
-        GeneralValue right;
         fRight->Evaluate(right, context);
-        if (!IsSpecial(right)) {
-            const double divisor = RealOf(right);
-            if (divisor == 0.0 || std::isnan(divisor)) {
-                zeroDivisor = true;
-                kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, kDivisionByZeroMessage);
-            }
+        divisorKnown = true;
+        if (!IsSpecial(right) && zeroPayload()) {
+            kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, kDivisionByZeroMessage);
         }
         GeneralValue left;
         fLeft->Evaluate(left, context);
         if (EitherSpecial(left, right, result)) return;
         SetReal(result, RealOf(left) / RealOf(right));
     } catch (const kit::Failure&) {
-        if (zeroDivisor) {
+        if (divisorKnown && zeroPayload()) {
             ArithmeticFailed(result, kDivisionByZeroMessage, nullptr);
         } else {
             ArithmeticFailed(result, kArithmeticMessage, "dividing");

@@ -4,11 +4,11 @@
 #include "expression/AParseNode.h"
 #include "expression/XFunctionAware.h"
 #include "framework/ADataHandler.h"
+#include "framework/SystemServices.h"
 #include "kit/core/err.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -27,25 +27,6 @@ bool EndsName(int c) {
 
 bool IsAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
-// Hebrew letters may appear in names when VELMO_HEBREW is on.  The setting is
-// read once.
-bool HebrewNames() {
-    static const bool on = [] {
-        const char* value = std::getenv("VELMO_HEBREW");
-        if (value == nullptr) return false;
-        switch (value[0]) {
-        case '1': case 'T': case 'Y': case 't': case 'y': return true;
-        default: return false;
-        }
-    }();
-    return on;
-}
-
-bool IsHighLetter(int c) {
-    const int byte = c & 0xff;
-    return byte >= 0xE0 && byte <= 0xFF;
-}
 
 // The escapes of quoted texts: \" \n \N \t \T and \\; a backslash before any
 // other character stays as it is.
@@ -212,7 +193,9 @@ std::int32_t AParser::NextToken() {
         UnreadChar();
         return LexNumber();
     }
-    if (IsAsciiLetter(c) || c == '_' || (HebrewNames() && c < 0 && IsHighLetter(c))) return LexName();
+    // Under the Hebrew set-up the high letter bytes start names too.
+    const bool hebrewLetter = c < 0 && IsHebrewOn() && IsHighLetterByte(static_cast<unsigned char>(c));
+    if (IsAsciiLetter(c) || c == '_' || hebrewLetter) return LexName();
     return kUnknown;
 }
 

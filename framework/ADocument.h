@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/ABlock.h"
 #include "framework/ACommandHandler.h"
+#include "framework/AMap.h"
 
 class AApplication;
 class AFile;
+class AOIWidget;
 class AWindow;
 
 class ADocument : public ACommandHandler {
@@ -44,6 +47,37 @@ public:
     virtual void MenuItemChanged(std::uint16_t, bool, bool, bool) {}
     virtual void MenuItemsRefreshed() {}
 
+    // The name shown in the titles of the document's windows.
+    virtual std::string GetName() { return fName; }
+    // A key that reached a window of the document and nobody handled: with
+    // Control, "-" redraws every window and "0" to "5" choose a look.
+    // Answers 1 when the key was handled.
+    virtual int DoKeyCommand(int character, int keyCode, int modifiers);
+
+    // The document's windows, in the order in which they were added.
+    virtual void AddWindow(AWindow* window);
+    virtual void RemoveWindow(AWindow* window);
+    // Closes a window of the document; the last one closes the document.
+    virtual void CloseWindow(AWindow* window, int argument);
+    int CountWindows() const { return fWindows.Count(); }
+    AWindow* GetWindowAt(int index) const { return fWindows[index]; }
+
+    // The wrappers of the children of the document's windows, by resource
+    // name: all windows of a document share one set of names.
+    virtual void RegisterNamedWindow(const std::string& name, AOIWidget* wrapper);
+    virtual AOIWidget* FindNamedWindow(const std::string& name);
+    virtual int HasNamedWindow(const std::string& name);
+    // Drops the name while it still names that wrapper (a wrapper that is
+    // being deleted).
+    virtual void ForgetNamedWindow(const std::string& name, AOIWidget* wrapper);
+    // Replaces "@1" to "@4" in the texts of the named text areas and
+    // buttons, each starting again from its first text.
+    virtual void ReplaceTextArguments(const std::string& a1, const std::string& a2, const std::string& a3,
+                                      const std::string& a4);
+
 protected:
     AApplication* fOwner = nullptr;
+    std::string fName;
+    ABlock<AWindow*> fWindows;
+    ANameMap<AOIWidget*> fNamedWindows;
 };

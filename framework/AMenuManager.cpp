@@ -76,6 +76,16 @@ void AMenuManager::ForgetMenuBar(kit::MenuBar* menuBar) {
     fIndexDirty = 1;
 }
 
+void AMenuManager::ForgetWindow(AEventHandler* window) {
+    if (window == nullptr || window != fWindow) return;
+    if (fMenuBar != nullptr) {
+        ForgetMenuBar(fMenuBar);
+        return;
+    }
+    fOwner = nullptr;
+    fWindow = nullptr;
+}
+
 void AMenuManager::ReadKitMenus(RecordMap& records, HeadMap& heads) const {
     for (kit::Menu* menu : MenusOfBar(fMenuBar)) {
         AMenuItemRecord head;

@@ -45,6 +45,9 @@ public:
     void SetMenuBar(kit::MenuBar* menuBar, ACommandHandler* owner, AEventHandler* window);
     // Called by a closing window: forgets the bar when it is the current one.
     void ForgetMenuBar(kit::MenuBar* menuBar);
+    // Called by a window that goes: forgets the bar, its owner and the window
+    // when they are this window's (a window without a menu bar included).
+    void ForgetWindow(AEventHandler* window);
     kit::MenuBar* GetMenuBar() const { return fMenuBar; }
     ACommandHandler* GetOwner() const { return fOwner; }
     AEventHandler* GetWindow() const { return fWindow; }

@@ -62,7 +62,11 @@ bool ParseDoubleField(std::string_view text, double& value) {
     if (text.empty()) return false;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value,
                                   std::chars_format::general);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+    if (result.ptr != text.data() + text.size()) return false;
+    // A number beyond the range (the largest doubles print with 15 digits
+    // just above it) reads as C reads it: infinity or zero.
+    if (result.ec == std::errc::result_out_of_range) return numtext::ScanReal(text, value);
+    return result.ec == std::errc();
 }
 
 std::vector<std::pair<AStreamTag, AStreamFactory>>& FactoryList() {

@@ -217,6 +217,8 @@ int APolygon::ClassifySegmentContact(const ARealSegment& s) const {
 }
 
 int APolygon::ClassifyPolygon(const APolygon& q) const {
+    // An empty polygon has no first vertex to test: it meets nothing.
+    if (VertexCount() == 0 || q.VertexCount() == 0) return 1;
     if (!Bounds().Intersects(q.Bounds())) return 1;
     int m = q.VertexCount();
     bool overlap = false;

@@ -27,8 +27,8 @@ ErrorRecord& PendingError() { return gPending; }
 
 std::string DescribeError(const ErrorRecord& record) { return Describe(record); }
 
-void Raise(int severity, int code, int messageId, std::string a1, std::string a2,
-           std::string a3, std::string a4) {
+void SetPending(int severity, int code, int messageId, std::string a1, std::string a2,
+                std::string a3, std::string a4) {
     gPending.severity = severity;
     gPending.code = static_cast<std::int16_t>(code);
     gPending.messageId = static_cast<std::uint16_t>(messageId);
@@ -36,6 +36,12 @@ void Raise(int severity, int code, int messageId, std::string a1, std::string a2
     gPending.args[1] = std::move(a2);
     gPending.args[2] = std::move(a3);
     gPending.args[3] = std::move(a4);
+}
+
+void Raise(int severity, int code, int messageId, std::string a1, std::string a2,
+           std::string a3, std::string a4) {
+    SetPending(severity, code, messageId, std::move(a1), std::move(a2), std::move(a3),
+               std::move(a4));
     ERR_FailSilent();
 }
 

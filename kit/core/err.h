@@ -39,6 +39,10 @@ private:
 // The one pending-error record of the process.
 ErrorRecord& PendingError();
 
+// Fills the pending error without raising.  Arguments left out are empty.
+void SetPending(int severity, int code, int messageId, std::string a1 = {},
+                std::string a2 = {}, std::string a3 = {}, std::string a4 = {});
+
 // Fills the pending error and throws.  Arguments left out are empty.
 [[noreturn]] void Raise(int severity, int code, int messageId,
                         std::string a1 = {}, std::string a2 = {},

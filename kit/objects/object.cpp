@@ -4,6 +4,7 @@
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
+#include "kit/widgets/ted.h"
 
 #include <algorithm>
 
@@ -180,6 +181,7 @@ MenuBar::~MenuBar() { menus.clear(); }
 
 std::unique_ptr<Widget> MakeWidget(const std::string& kitClass) {
     if (kitClass == kClassPanel || kitClass == "notebook") return std::make_unique<Panel>(kitClass);
+    if (kitClass == "textfield") return std::make_unique<TextField>();
     return std::make_unique<Widget>(kitClass);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -215,6 +216,43 @@ TEST(EvaluateCalls, LeaveRunsAfterAnArgumentRaises) {
         EXPECT_EQ(kit::PendingError().messageId, 5004);
     }
     EXPECT_EQ(context.released, 1);
+}
+
+// An error that reaches an arithmetic node ends there in "$NaN" and leaves
+// the message of the operation; a division whose divisor has a zero payload
+// (a zero or a special value) leaves the division-by-zero message instead.
+TEST(EvaluateErrorsInArithmetic, TheNodeNamesItsOperation) {
+    struct Case {
+        const char* name;
+        AParseNode* node;
+        int message;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"int plus", new AIntPlus(new AINumber(1), new RaisingNode), 5008, "adding"},
+        {"real plus", new AFloatPlus(new RaisingNode, new AFNumber(1.0)), 5008, "adding"},
+        {"string plus", new AStringPlus(new AString("a"), new RaisingNode), 5008, "adding"},
+        {"int minus", new AIntMinus(new RaisingNode, new AINumber(1)), 5008, "substructing"},
+        {"real minus", new AFloatMinus(new AFNumber(1.0), new RaisingNode), 5008, "substructing"},
+        {"int times", new AIntTimes(new RaisingNode, new AINumber(2)), 5008, "multiplying"},
+        {"real times", new AFloatTimes(new AFNumber(2.0), new RaisingNode), 5008, "multiplying"},
+        {"divide by 2", new AFloatDivide(new RaisingNode, new AFNumber(2.0)), 5008, "dividing"},
+        {"divisor raises", new AFloatDivide(new AFNumber(1.0), new RaisingNode), 5008, "dividing"},
+        {"divide by $N/A", new AFloatDivide(new RaisingNode, AFNumber::NotAvailable()), 5009, ""},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<AParseNode> node(c.node);
+        ERR_Clear();
+        AEvaluateContext cx;
+        GeneralValue result;
+        EXPECT_NO_THROW(node->Evaluate(result, cx)) << c.name;
+        EXPECT_EQ(TypeOf(result), 49) << c.name;
+        const kit::ErrorRecord& error = kit::PendingError();
+        EXPECT_EQ(error.severity, 3) << c.name;
+        EXPECT_EQ(error.code, 5002) << c.name;
+        EXPECT_EQ(error.messageId, c.message) << c.name;
+        EXPECT_EQ(error.args[0], c.argument) << c.name;
+    }
 }
 
 // A parameter whose default expression names the parameter itself: a

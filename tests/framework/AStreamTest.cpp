@@ -251,6 +251,25 @@ TEST_F(AStreamTest, ValuesRoundTripInBothSubModes) {
     }
 }
 
+TEST_F(AStreamTest, TextDoublesBeyondTheRangeReadLikeC) {
+    // The largest doubles print with 15 digits as a text just above the
+    // range; like C's conversion, such texts read as infinity, and texts
+    // below the smallest double as zero.
+    const double largest = std::numeric_limits<double>::max();
+    std::string written = Written([&](AStream& s) { s.WriteDouble(largest).WriteDouble(-largest); },
+                                  false);
+    EXPECT_EQ(written.substr(0, 25), std::string(4, ' ') + "1.79769313486232E+308");
+    MemoryFile file(Header(82) + written + Field("1E-400", 25) + Field("-1E-400", 25));
+    AFileStream in(file, AStream::kReadMode);
+    double values[4] = {1, 1, 1, 1};
+    for (double& value : values) in.ReadDouble(value);
+    EXPECT_EQ(values[0], HUGE_VAL);
+    EXPECT_EQ(values[1], -HUGE_VAL);
+    EXPECT_EQ(values[2], 0.0);
+    EXPECT_EQ(values[3], 0.0);
+    EXPECT_TRUE(std::signbit(values[3]));
+}
+
 TEST_F(AStreamTest, BoolIsTrueOnlyForT) {
     MemoryFile file(Header(82) + "TtF1");
     AFileStream in(file, AStream::kReadMode);

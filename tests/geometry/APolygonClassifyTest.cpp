@@ -111,6 +111,9 @@ TEST(APolygonClassifyTest, ClassifyPolygonTellsNeighboursFromNested) {
         {"apart within the bounds", APolygon{{0, 0}, {3, 0}, {0, 3}, {0, 0}}, Square(2, 2, 1), 1},
         {"overlapping", Square(0, 0, 2), Square(1, 1, 2), 0},
         {"inner square sharing an edge part", Square(0, 0, 4), Square(0, 1, 1), 0},
+        // An empty polygon's bounds are the point (0, 0), inside the square.
+        {"empty other", Square(-1, -1, 2), APolygon(), 1},
+        {"empty this", APolygon(), Square(-1, -1, 2), 1},
     };
     for (const Case& c : cases) EXPECT_EQ(c.a.ClassifyPolygon(c.b), c.expected) << c.name;
 }

@@ -1,10 +1,33 @@
-// Main function of every test binary: the kit always runs headless under test.
+// Main function of every test binary: the kit always runs headless under test,
+// and each test process gets a temporary folder of its own, so that tests run
+// side by side (ctest -j) never share a file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 int main(int argc, char** argv) {
     setenv("KIT_BACKEND", "headless", 1);
+
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/velmo-test-XXXXXX";
+    const bool ownFolder = mkdtemp(pattern.data()) != nullptr;
+    if (ownFolder) {
+        // gtest's TempDir() reads TEST_TMPDIR; the program's own temporary
+        // files follow TMPDIR.
+        setenv("TEST_TMPDIR", (pattern + "/").c_str(), 1);
+        setenv("TMPDIR", pattern.c_str(), 1);
+    }
+
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+
+    if (ownFolder) {
+        std::error_code ec;
+        std::filesystem::remove_all(pattern, ec);
+    }
+    return status;
 }

@@ -1,0 +1,13 @@
+// TBUT_ text buttons: push buttons, check boxes and radio buttons (the look
+// comes from the resource's style).  A check box or radio button is
+// selected while its value is not 0; radio groups are kept by the program.
+#pragma once
+
+#include "kit/objects/object.h"
+
+#include <string>
+
+void TBUT_SetSelected(kit::Widget* button, int selected);
+int TBUT_IsSelected(kit::Widget* button);
+void TBUT_SetLabel(kit::Widget* button, const std::string& label);
+std::string TBUT_GetLabel(kit::Widget* button);

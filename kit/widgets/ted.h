@@ -1,0 +1,43 @@
+// TED_ one-line text fields.
+//
+// A text field holds its text, a label, and a selection: the characters
+// from the selection's start up to (not including) its end.  The insertion
+// point is the end of the selection; an empty selection is just the
+// insertion point.  Positions count bytes from 0.
+#pragma once
+
+#include "kit/objects/object.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kit {
+
+class TextField : public Widget {
+public:
+    TextField();
+
+    std::int32_t selStart = 0;
+    std::int32_t selEnd = 0;
+};
+
+}  // namespace kit
+
+std::string TED_GetStr(kit::Widget* field);
+// Replaces the text; the insertion point goes to its end.
+void TED_SetStr(kit::Widget* field, const std::string& text);
+// The text of a field that is not ready yet (nothing is redrawn).
+void TED_SetInitialText(kit::Widget* field, const std::string& text);
+std::int32_t TED_GetStrLen(kit::Widget* field);
+void TED_SetLabel(kit::Widget* field, const std::string& label);
+std::string TED_GetLabel(kit::Widget* field);
+// Replaces the selection by the text; the insertion point follows it.
+void TED_InsertStr(kit::Widget* field, const std::string& text);
+// Selects `count` characters from `first` (both kept within the text).
+void TED_SelectRange(kit::Widget* field, std::int32_t first, std::int32_t count);
+void TED_QuerySelRange(kit::Widget* field, std::int32_t& start, std::int32_t& end);
+void TED_SelectAll(kit::Widget* field);
+std::string TED_GetSelStr(kit::Widget* field);
+std::int32_t TED_GetInsertPos(kit::Widget* field);
+// Moves the insertion point (the selection becomes empty).
+void TED_SetInsertPos(kit::Widget* field, std::int32_t position);

@@ -1,0 +1,331 @@
+#include "framework/ADialogBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WindowsTestSupport.h"
+#include "framework/AAlert.h"
+#include "kit/events/event.h"
+#include "kit/events/keys.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "kit/widgets/slidr.h"
+#include "kit/widgets/tarea.h"
+#include "kit/widgets/tbut.h"
+#include "kit/widgets/ted.h"
+
+namespace {
+
+using windows_test::kModule;
+using Log = std::vector<std::string>;
+
+// A dialog that records its subclass operations and can refuse to validate.
+class RecordingDialog : public ADialogBox {
+public:
+    RecordingDialog(const std::string& module, const std::string& name, Log& log)
+        : ADialogBox(nullptr, 0, module, name), log_(log) {}
+    int ValidateValues() override {
+        log_.push_back("validate");
+        return valid;
+    }
+    void RestoreValues() override { log_.push_back("restore"); }
+    void ApplyValues() override { log_.push_back("apply"); }
+    void EndEditing() override { log_.push_back("end editing"); }
+
+    int valid = 1;
+
+private:
+    Log& log_;
+};
+
+std::vector<std::string>& OpenedPages() {
+    static std::vector<std::string> pages;
+    return pages;
+}
+
+void RecordPage(const std::string& page) { OpenedPages().push_back(page); }
+
+class ADialogBoxTest : public windows_test::WindowsTest {
+protected:
+    RecordingDialog* Open(const std::string& name, const std::string& module = kModule) {
+        auto* dialog = new RecordingDialog(module, name, log);
+        dialog->OpenWindow();
+        dialog->Show();
+        return dialog;
+    }
+    Log log;
+};
+
+// ---- keys and modal runs
+
+struct KeyCase {
+    const char* what;
+    int keyCode;
+    int defaultButton;
+    int answer;
+    Log calls;
+};
+
+TEST_F(ADialogBoxTest, ReturnAndEnterConfirmAndEscapeCancels) {
+    const KeyCase cases[] = {
+        {"Return", kit::kKeyReturn, 1, 1, {"validate", "apply", "end editing"}},
+        {"Enter", kit::kKeyEnter, 1, 1, {"validate", "apply", "end editing"}},
+        {"the further confirming key", kit::kKeyCtrlReturn, 1, 1, {"validate", "apply", "end editing"}},
+        {"Escape", kit::kKeyEscape, 1, 0, {"end editing"}},
+        {"Return without default button, then Escape", kit::kKeyReturn, 0, 0, {"end editing"}},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // "dNoOk" has no OK button: the keys do not need one.
+        RecordingDialog* dialog = Open("dNoOk");
+        dialog->SetDefaultButton(c.defaultButton != 0);
+        log.clear();
+        kit::testing::Key(dialog->GetKitWindow(), c.keyCode);
+        if (c.defaultButton == 0) kit::testing::Key(dialog->GetKitWindow(), kit::kKeyEscape);
+        EXPECT_EQ(dialog->RunModal(), c.answer);
+        EXPECT_EQ(log, c.calls);
+        dialog->Close(0);
+    }
+}
+
+TEST_F(ADialogBoxTest, ADialogThatDoesNotValidateStaysOpen) {
+    RecordingDialog* dialog = Open("dNoOk");
+    dialog->valid = 0;
+    log.clear();
+    kit::testing::Key(dialog->GetKitWindow(), kit::kKeyReturn);
+    kit::testing::Key(dialog->GetKitWindow(), kit::kKeyEscape);
+    EXPECT_EQ(dialog->RunModal(), 0);
+    EXPECT_EQ(log, (Log{"validate", "end editing"}));
+    dialog->Close(0);
+}
+
+// ---- standard buttons
+
+TEST_F(ADialogBoxTest, TheStandardButtonsRunTheirOperations) {
+    SetHelpPageOpener(&RecordPage);
+    OpenedPages().clear();
+    RecordingDialog* dialog = Open("dAllButtons");
+    EXPECT_EQ(log, (Log{"restore"})) << "opening restores the values";
+    const struct {
+        const char* button;
+        Log calls;
+    } cases[] = {
+        {"Ok*TButton", {"validate", "apply", "end editing"}},
+        {"Cancel*TButton", {"end editing"}},
+        {"Revert*TButton", {"end editing", "restore"}},
+        {"Done*TButton", {"validate", "apply"}},
+        {"Apply*TButton", {}},
+        {"Help*TButton", {}},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        Click(dialog, c.button);
+        EXPECT_EQ(log, c.calls) << c.button;
+    }
+    EXPECT_EQ(OpenedPages(), (std::vector<std::string>{"dAllButtons.html"}));
+    SetHelpPageOpener(nullptr);
+    dialog->Close(0);
+}
+
+TEST_F(ADialogBoxTest, DoneAppliesOnlyWhenTheDialogHasApply) {
+    RecordingDialog* dialog = Open("dDoneOnly");
+    log.clear();
+    EXPECT_EQ(Click(dialog, "Done*TButton"), 0);
+    EXPECT_TRUE(log.empty());
+    dialog->Close(0);
+}
+
+TEST_F(ADialogBoxTest, TheHelpButtonOfTheSearchDialogOpensItsPage) {
+    SetHelpPageOpener(&RecordPage);
+    OpenedPages().clear();
+    RecordingDialog* dialog = Open("dSearchDBox", "DialogMod");
+    Click(dialog, "Help*TButton");
+    EXPECT_EQ(OpenedPages(), (std::vector<std::string>{"dSearchDBox.html"}));
+    SetHelpPageOpener(nullptr);
+    Click(dialog, "Help*TButton");
+    EXPECT_EQ(OpenedPages().size(), 1u) << "without an opener nothing opens";
+    dialog->Close(0);
+}
+
+TEST_F(ADialogBoxTest, ADialogWithADocumentFindsNoStandardButtonsOfItsOwn) {
+    windows_test::RecordingDocument document;
+    // Constructed with the document, its children live in the document.
+    struct DocumentDialog : ADialogBox {
+        explicit DocumentDialog(ACommandHandler* next) : ADialogBox(next, 0, kModule, "dAllButtons") {}
+    };
+    auto* withDocument = new DocumentDialog(&document);
+    withDocument->OpenWindow();
+    EXPECT_NE(withDocument->FindChild("Ok*TButton"), nullptr);
+    EXPECT_EQ(withDocument->HasChild("Ok*TButton"), 0);
+    EXPECT_EQ(Click(withDocument, "Ok*TButton"), 0) << "no handler was bound";
+    withDocument->Close(0);
+}
+
+// ---- accessors
+
+TEST(DialogRealText, TrimsTrailingZerosOnlyWithoutExponent) {
+    const struct {
+        double value;
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {0.25, nullptr, "0.25"},       {100.0, nullptr, "100"},         {2.5, nullptr, "2.5"},
+        {3.0, nullptr, "3"},           {-0.5, nullptr, "-0.5"},         {1.5e20, nullptr, "1.5e+20"},
+        {1e-7, nullptr, "1e-07"},      {3.14159, "%8.2lf", "3.14"},     {2.0, "%8.2lf", "2"},
+        {1200.0, "%.3e", "1.200e+03"}, {0.5, "%6.3G", "0.5"},           {10.0, "%f", "10"},
+        {2.5, "%d", "2.5"},            {2.5, "%g %g", "2.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DialogRealText(c.value, c.format), c.text) << c.value << " " << (c.format ? c.format : "none");
+    }
+}
+
+TEST_F(ADialogBoxTest, FieldsShowAndReadNumbers) {
+    RecordingDialog* dialog = Open("dValues");
+    kit::Widget* field = Kit(dialog, "Value*TField");
+    dialog->SetFieldReal("Value", 0.25);
+    EXPECT_EQ(TED_GetStr(field), "0.25");
+    dialog->SetFieldReal("Value", 100.0);
+    EXPECT_EQ(TED_GetStr(field), "100");
+    dialog->SetFieldInteger("Value", 42);
+    EXPECT_EQ(TED_GetStr(field), "42");
+
+    const struct {
+        const char* text;
+        int ok;
+        double real;
+        std::int32_t integer;
+    } reads[] = {
+        {"", 0, 0.0, 0}, {"  12abc", 1, 12.0, 12}, {"-2.5e1", 1, -25.0, -2}, {"abc", 0, 0.0, 0},
+    };
+    for (const auto& r : reads) {
+        dialog->SetFieldText("Value", r.text);
+        double real = 99.0;
+        std::int32_t integer = 99;
+        EXPECT_EQ(dialog->GetFieldReal("Value", real), r.ok) << r.text;
+        EXPECT_EQ(real, r.real) << r.text;
+        EXPECT_EQ(dialog->GetFieldInteger("Value", integer), r.ok) << r.text;
+        EXPECT_EQ(integer, r.integer) << r.text;
+    }
+    dialog->Close(0);
+}
+
+TEST_F(ADialogBoxTest, FieldSelectionsAndInsertion) {
+    RecordingDialog* dialog = Open("dValues");
+    dialog->SetFieldText("Value", "Head + Tail");
+    dialog->SelectFieldRange("Value", 5, 5);
+    EXPECT_EQ(dialog->GetFieldSelection("Value"), "+");
+    dialog->InsertFieldText("Value", "-");
+    std::string text;
+    dialog->GetFieldText("Value", text);
+    EXPECT_EQ(text, "Head - Tail");
+    dialog->InsertFieldText("Value", "!");
+    dialog->GetFieldText("Value", text);
+    EXPECT_EQ(text, "Head -! Tail") << "the insertion point follows the inserted text";
+    dialog->SelectAllOfField("Value");
+    EXPECT_EQ(dialog->GetFieldSelection("Value"), "Head -! Tail");
+    dialog->SetFieldLabel("Value", "Amount");
+    EXPECT_EQ(TED_GetLabel(Kit(dialog, "Value*TField")), "Amount");
+    dialog->Close(0);
+}
+
+TEST_F(ADialogBoxTest, AreasButtonsSlidersAndWholeChildren) {
+    RecordingDialog* dialog = Open("dValues");
+    std::string text;
+    dialog->GetAreaText("Shown", text);
+    EXPECT_EQ(text, "resource text");
+    dialog->SetAreaReal("Shown", 1.50);
+    dialog->GetAreaText("Shown", text);
+    EXPECT_EQ(text, "1.5");
+    dialog->SetAreaInteger("Shown", -7);
+    dialog->GetAreaText("Shown", text);
+    EXPECT_EQ(text, "-7");
+
+    EXPECT_EQ(dialog->IsButtonSelected("Check"), 0);
+    dialog->SetButtonSelected("Check", 1);
+    EXPECT_EQ(dialog->IsButtonSelected("Check"), 1);
+    dialog->SetButtonLabel("Check", "Checked");
+    EXPECT_EQ(TBUT_GetLabel(Kit(dialog, "Check*TButton")), "Checked");
+
+    EXPECT_EQ(dialog->GetSliderValue("Level"), 5);
+    dialog->SetSliderValue("Level", 9);
+    EXPECT_EQ(SLIDR_GetThumbPos(Kit(dialog, "Level*Slider")), 9);
+
+    kit::Widget* plain = Kit(dialog, "Plain*Wgt");
+    dialog->HideChild("Plain*Wgt");
+    EXPECT_FALSE(WGT_IsVisible(plain));
+    dialog->ShowChild("Plain*Wgt");
+    EXPECT_TRUE(WGT_IsVisible(plain));
+    dialog->DisableChild("Plain*Wgt");
+    EXPECT_FALSE(WGT_IsEnabled(plain));
+    dialog->EnableChild("Plain*Wgt");
+    EXPECT_TRUE(WGT_IsEnabled(plain));
+    dialog->FocusChild("Value*TField");
+    EXPECT_EQ(WGT_GetFocus(dialog->GetKitWindow()), Kit(dialog, "Value*TField"));
+
+    EXPECT_EQ(dialog->ChildExists("Plain*Wgt"), 1);
+    EXPECT_EQ(dialog->ChildExists("Plain"), 0);
+    const struct {
+        const char* child;
+        std::string (*read)(kit::Widget*);
+    } texts[] = {
+        {"Shown*TArea", &TAREA_GetLabel},
+        {"Value*TField", &TED_GetStr},
+        {"Check*TButton", &TBUT_GetLabel},
+        {"Plain*Wgt", &WGT_GetLabel},
+    };
+    for (const auto& t : texts) {
+        dialog->SetChildText(t.child, "new text");
+        EXPECT_EQ(t.read(Kit(dialog, t.child)), "new text") << t.child;
+    }
+    dialog->Close(0);
+}
+
+TEST_F(ADialogBoxTest, AccessorsOfMissingChildrenDoNothing) {
+    RecordingDialog* dialog = Open("dValues");
+    dialog->SetFieldText("Missing", "x");
+    dialog->SetAreaText("Missing", "x");
+    dialog->SetButtonSelected("Missing", 1);
+    dialog->HideChild("Missing*Wgt");
+    dialog->SetChildText("Missing*Wgt", "x");
+    std::string text = "left";
+    dialog->GetFieldText("Missing", text);
+    EXPECT_EQ(text, "");
+    double real = 5.0;
+    EXPECT_EQ(dialog->GetFieldReal("Missing", real), 0);
+    EXPECT_EQ(real, 0.0);
+    EXPECT_EQ(dialog->IsButtonSelected("Missing"), 0);
+    EXPECT_EQ(dialog->GetSliderValue("Missing"), 0);
+    EXPECT_EQ(dialog->GetFieldSelection("Missing"), "");
+    dialog->Close(0);
+}
+
+// ---- alerts
+
+TEST_F(ADialogBoxTest, AnAlertAnswersWithTheButtonThatEndedIt) {
+    auto* alert = new AAlert(nullptr, 0, kModule, "aAnswer");
+    alert->OpenWindow();
+    alert->Show();
+    alert->SetAreaText("Text", "Go on?");
+    alert->SetFieldText("Entry", "value");
+    EXPECT_EQ(TAREA_GetLabel(Kit(alert, "Text*TArea")), "Go on?");
+    EXPECT_EQ(TED_GetStr(Kit(alert, "Entry*TField")), "value");
+    EXPECT_EQ(alert->GetAnswer(), "");
+
+    // A press on the text is no answer.
+    AOIWidget* text = alert->FindChild("Text*TArea");
+    EXPECT_EQ(text->ChildNotify("Text*TArea", text, 104, AOIWidget::kChildAsk), 0);
+    EXPECT_EQ(alert->GetAnswer(), "");
+
+    EXPECT_EQ(Click(alert, "Yes*TButton"), 1);
+    EXPECT_EQ(alert->GetAnswer(), "Yes*TButton");
+    // Keys get no Escape or Return handling of the alert's own.
+    kit::testing::Key(alert->GetKitWindow(), kit::kKeyEscape);
+    kit::testing::Drain();
+    EXPECT_TRUE(WIN_IsOpen(alert->GetKitWindow()));
+    alert->Close(0);
+}
+
+}  // namespace

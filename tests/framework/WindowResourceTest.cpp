@@ -1,0 +1,110 @@
+// Every window, dialog and alert of the resource file loads, and holds every
+// child that the program looks up by name.  Add a row for each resource the
+// program names.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "kit/res/res.h"
+#include "kit/testing/testing.h"
+
+namespace {
+
+struct NamedWindow {
+    const char* module;
+    const char* name;
+    std::vector<std::string> children;
+};
+
+// "N" in a child name stands for each of the rows 1, 2 and 3.
+std::vector<std::string> SearchParameterRows() {
+    std::vector<std::string> names;
+    for (const char* row : {"1", "2", "3"}) {
+        for (std::string name : {"ParamN*TButton", "ParamNLabel*CBox", "IsParamN*CBox", "DoesParamN*CBox",
+                                 "ParamNBool*CBox", "RangeTypeN*CBox", "RangeTypeStrN*CBox", "ParamNFrom*TField",
+                                 "ParamNString*TField", "ParamNTo*TArea", "ParamNTo*TField"}) {
+            name.replace(name.find('N', 1), 1, row);
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::vector<NamedWindow> NamedWindows() {
+    std::vector<NamedWindow> windows = {
+        {"DialogMod",
+         "dProgressDBox",
+         {"User*Wgt", "Title*TArea", "Min*TArea", "Max*TArea", "Break*TArea", "Progress*Panel", "Progress0*Wgt",
+          "Progress1*Wgt", "Progress2*Wgt", "Progress3*Wgt", "Progress4*Wgt", "Progress5*Wgt", "Progress6*Wgt"}},
+        {"DialogMod", "aOkCancelAlert", {"Text*TArea", "Ok*TButton", "Cancel*TButton"}},
+        {"DialogMod",
+         "dSearchDBox",
+         {"SearchFor*CBox",     "SearchFor*TArea",   "That*TArea",         "Boundary*TButton",
+          "AreBoundary*CBox",   "Name*Panel",        "Name*TButton",       "NameDoes*CBox",
+          "NameMatch*CBox",     "Name*TField",       "Number*TButton",     "IsNumber*CBox",
+          "NumRangeType*CBox",  "NumberFrom*TField", "NumberTo*TArea",     "NumberTo*TField",
+          "Number2*Panel",      "Number2*TButton",   "IsNumber2*CBox",     "NumRangeType2*CBox",
+          "Number2From*TField", "Number2To*TArea",   "Number2To*TField",   "Contour*Panel",
+          "Contour*TButton",    "IsContour*CBox",    "ContourType*CBox",   "Icon*TButton",
+          "IconIs*CBox",        "Icons*CBox",        "Parameters*Panel",   "NoParams*Panel",
+          "ReplaceSel*TButton", "AddSel*TButton",    "RemoveSel*TButton",  "Help*TButton",
+          "Ok*TButton",         "Cancel*TButton"}},
+    };
+    for (const std::string& name : SearchParameterRows()) windows[2].children.push_back(name);
+    return windows;
+}
+
+class WindowResourceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        kit::testing::Reset();
+        kit::res::OpenLibrary("Loomwright", path);
+    }
+    void TearDown() override {
+        kit::testing::Reset();
+        kit::res::CloseAllLibraries();
+    }
+    const std::string path = std::string(VELMO_SOURCE_DIR) + "/resources/Velmo.dat";
+};
+
+TEST_F(WindowResourceTest, EveryWindowOfTheFileLoads) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    int windows = 0;
+    for (const kit::res::Resource& r : kit::res::ParseText(text.str(), path, "Check")) {
+        const std::string& kind = r.node.kind;
+        if (kind != "window" && kind != "dialog" && kind != "alert") continue;
+        ++windows;
+        kit::Window* window = WIN_Load(r.module, r.node.name);
+        ASSERT_NE(window, nullptr) << r.module << " " << r.node.name;
+        EXPECT_EQ(WGT_GetResName(window), r.node.name);
+        WIN_SelfTerminate(window);
+    }
+    EXPECT_GE(windows, static_cast<int>(NamedWindows().size()));
+}
+
+TEST_F(WindowResourceTest, NamedWindowsHoldTheChildrenTheProgramLooksUp) {
+    for (const NamedWindow& named : NamedWindows()) {
+        kit::Window* window = WIN_Load(named.module, named.name);
+        ASSERT_NE(window, nullptr) << named.module << " " << named.name;
+        for (const std::string& child : named.children) {
+            EXPECT_NE(PANEL_FindChild(window, child), nullptr) << named.name << ": " << child;
+        }
+        WIN_SelfTerminate(window);
+    }
+}
+
+TEST_F(WindowResourceTest, TheProgressBarIsTheFirstChildOfTheProgressDialog) {
+    kit::Window* window = WIN_Load("DialogMod", "dProgressDBox");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WGT_GetResName(PANEL_GetNthChild(window, 0)), "User*Wgt");
+    WIN_SelfTerminate(window);
+}
+
+}  // namespace
