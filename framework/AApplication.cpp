@@ -8,6 +8,7 @@
 #include "framework/AErrorState.h"
 #include "framework/AFile.h"
 #include "framework/Alerts.h"
+#include "framework/SystemServices.h"
 #include "kit/backend/dsply.h"
 #include "kit/core/args.h"
 #include "kit/core/env.h"
@@ -361,6 +362,10 @@ void AApplication::RemoveDocument(ADocument* document) {
     fDocuments.erase(it);
     if (fDocuments.empty()) PostCommand(new ALastDocumentCommand);
 }
+
+std::string AApplication::GetClipboardText() const { return ::GetClipboardText(); }
+
+bool AApplication::PutClipboardText(const std::string& text) { return ::PutClipboardText(text); }
 
 ACommandHandler* AApplication::FrontWindowHandler() const { return fMenuManager.GetOwner(); }
 

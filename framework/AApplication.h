@@ -83,6 +83,11 @@ public:
     virtual const std::string& GetName() const { return fName; }
     virtual void SetName(const std::string& name) { fName = name; }
 
+    // The clipboard's plain text (carriage returns dropped) and putting text
+    // on it; the system services do the work.
+    std::string GetClipboardText() const;
+    bool PutClipboardText(const std::string& text);
+
     // What the plug-in host adds: the names of the document types that
     // plug-ins offer (items 4200 + i), and the plug-in list dialog (400).
     virtual std::vector<std::string> PlugInDocumentTypes() const { return {}; }

@@ -1,9 +1,73 @@
 #include "framework/ADocument.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/AApplication.h"
+#include "framework/AErrorState.h"
+#include "framework/AMenuManager.h"
+#include "framework/Alerts.h"
 #include "framework/AWindow.h"
+#include "framework/SystemServices.h"
+#include "kit/core/err.h"
+#include "kit/objects/object.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "kit/widgets/tarea.h"
+#include "kit/widgets/tbut.h"
+
+namespace {
+
+// The looks chosen with Control and "0" to "5".
+constexpr std::int32_t kLookCommands[] = {301, 303, 304, 302, 305, 306};
+constexpr int kControl = 0x10;
+
+constexpr std::int32_t kFirstDisplayToggle = 622;
+constexpr std::int32_t kSecondDisplayToggle = 1110;
+constexpr std::int32_t kPageSetUp = 1000;
+constexpr std::int32_t kPrint = 1103;
+
+// Shared by every document of the program.
+std::int16_t gUntitledCount = 0;
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// Replaces every "@1" to "@4" of the text by its value in one pass over the
+// text: what a value brings in is never searched again, so a value that
+// holds a placeholder is inserted as it is.
+std::string ReplaceOnce(const std::string& text, const std::string (&values)[4]) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '@' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '4') {
+            result += values[text[i + 1] - '1'];
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+}  // namespace
 
 ADocument::~ADocument() {
+    // Windows still open must not outlive the document they point to.
+    while (fWindows.Count() > 0) {
+        AWindow* window = fWindows[fWindows.Count() - 1];
+        fWindows.RemoveAt(fWindows.Count() - 1);
+        if (window == nullptr) continue;
+        const kit::ErrorRecord pending = kit::PendingError();
+        const bool inError = ERR_InError();
+        try {
+            window->Close(0);
+        } catch (const kit::Failure&) {
+            ERR_Catched();
+            ERR_Recover();
+            if (!inError) ERR_Clear();
+            kit::PendingError() = pending;
+        }
+    }
     if (fOwner != nullptr) fOwner->RemoveDocument(this);
 }
 
@@ -12,13 +76,104 @@ void ADocument::SetOwner(AApplication* owner) {
     if (owner != nullptr) owner->AddDocument(this);
 }
 
-namespace {
+int ADocument::IsForFile(AFile*) { return 0; }
 
-// The looks chosen with Control and "0" to "5".
-constexpr std::int32_t kLookCommands[] = {301, 303, 304, 302, 305, 306};
-constexpr int kControl = 0x10;
+void ADocument::SetUpNewDocument(int) {}
 
-}  // namespace
+int ADocument::ShowWindowsUnless(int value) {
+    if (value == 0) ShowWindows(0);
+    return value;
+}
+
+void ADocument::BringToFront() {
+    if (fWindows.Count() > 0 && fWindows[0] != nullptr) fWindows[0]->Show();
+}
+
+int ADocument::ConfirmClose() {
+    if (GetChangeCount() == 0) return kDoNotSave;
+    const bool quitting = fOwner != nullptr && fOwner->IsQuitting();
+    return ConfirmAlert("Do you want to save " + GetName() + " before " +
+                        (quitting ? "quiting" : "closing") + "?");
+}
+
+void ADocument::Open(int) {}
+
+void ADocument::ShowWindows(int all) {
+    for (int i = fWindows.Count() - 1; i >= 0; --i) {
+        AWindow* window = fWindows[i];
+        kit::Window* kitWindow = window != nullptr ? window->GetKitWindow() : nullptr;
+        if (kitWindow == nullptr) continue;
+        if (all == 0 && (WGT_GetFlags(kitWindow) & kit::kFlagShown) == 0) continue;
+        WIN_Show(kitWindow);
+        WIN_PopToFront(kitWindow);
+    }
+}
+
+void ADocument::MinimizeOtherWindows(AWindow* window) {
+    for (AWindow* other : fWindows) {
+        if (other != nullptr && other != window && other->GetKitWindow() != nullptr) {
+            WIN_Minimize(other->GetKitWindow());
+        }
+    }
+}
+
+std::string ADocument::MakeDefaultName() {
+    std::string name = IsWin32s() ? "noname" : "untitled";
+    if (gUntitledCount > 0) name += std::to_string(gUntitledCount);
+    gUntitledCount = static_cast<std::int16_t>(gUntitledCount + 1);
+    fMustSave = 1;
+    return name;
+}
+
+std::int16_t ADocument::UntitledCount() { return gUntitledCount; }
+
+void ADocument::SetUntitledCount(std::int16_t count) { gUntitledCount = count; }
+
+int ADocument::Print() { return 0; }
+
+void ADocument::SetChangeCount(std::int32_t count) {
+    fChangeCount = count;
+    if (count == 0) fMustSave = 0;
+}
+
+void ADocument::SaveAs(std::int32_t) {}
+
+void ADocument::Close(AWindow* window, int argument) {
+    const bool changed = GetChangeCount() > 0;
+    int answer = kDoNotSave;
+    if (changed) {
+        answer = ConfirmClose();
+        if (answer == kCancelClose) AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
+    }
+    // Commits the pending command of the document; the document's own
+    // change count is not touched by this.
+    ACommandHandler::Changed(kClosingChange);
+    if (changed) {
+        if (answer == kSaveFirst) {
+            SaveAs(kSaveOnClose);
+        } else if (answer == kDoNotSave) {
+            DoNotSave();
+        }
+    }
+    const std::vector<AWindow*> windows(fWindows.begin(), fWindows.end());
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        // A window may have gone with an earlier one.
+        if (*it == nullptr || fWindows.IndexOf(*it) < 0) continue;
+        (*it)->Close(*it == window ? argument : 0);
+    }
+}
+
+void ADocument::CloseAndDelete(AWindow* window, int argument) {
+    Close(window, argument);
+    delete this;
+}
+
+void ADocument::Rename(const std::string& name) {
+    fName = name;
+    for (AWindow* window : fWindows) {
+        if (window != nullptr) window->SetTitle(name, name);
+    }
+}
 
 int ADocument::DoKeyCommand(int character, int, int modifiers) {
     if ((modifiers & kControl) == 0) return 0;
@@ -71,6 +226,123 @@ void ADocument::ReplaceTextArguments(const std::string& a1, const std::string& a
                                      const std::string& a4) {
     const std::string values[4] = {a1, a2, a3, a4};
     for (AMapIter<std::string, AOIWidget*> it(fNamedWindows); it.Next();) {
-        SubstitutePlaceholdersIn(it.Key(), it.Value(), values, false);
+        const std::string& name = it.Key();
+        AOIWidget* child = it.Value();
+        const bool area = Contains(name, "*TArea");
+        if (child == nullptr || (!area && !Contains(name, "*TButton"))) continue;
+        AWindow* window = child->GetWindow();
+        if (window == nullptr) continue;
+        // Always from the first text, so that the operation can be repeated
+        // with new values.
+        const std::string text = ReplaceOnce(window->FirstTextOf(child), values);
+        if (area) {
+            TAREA_SetLabel(child->GetKitWidget(), text);
+        } else {
+            TBUT_SetLabel(child->GetKitWidget(), text);
+        }
     }
+}
+
+ADocument::PageInformation& ADocument::PageInfo() {
+    if (!fPageInfo) fPageInfo = std::make_unique<PageInformation>();
+    return *fPageInfo;
+}
+
+void ADocument::PageSetUp() {
+    // The kit has no page set-up dialog yet: the page information stays as
+    // it is.
+}
+
+void ADocument::Changed(std::int32_t what, AChangeData data) {
+    if (what == kMustSaveChange) {
+        fMustSave = 1;
+    } else if (what == kUndoChange) {
+        // An undo right after a save leaves the document unlike its file:
+        // that is a change too, never a negative count.
+        fChangeCount = fChangeCount > 0 ? fChangeCount - 1 : 1;
+    } else {
+        fChangeCount = std::max<std::int32_t>(
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(fChangeCount) + 1u), 1);
+    }
+    ACommandHandler::Changed(what, data);
+    MarkMenusDirty();
+}
+
+AWindow* ADocument::ActiveMenuBarWindow() {
+    for (AWindow* window : fWindows) {
+        if (window != nullptr && window->OwnsActiveMenuBar() != 0) return window;
+    }
+    return nullptr;
+}
+
+void ADocument::DoMenuCommand(std::int32_t number) {
+    if (AWindow* window = ActiveMenuBarWindow()) window->DoMenuCommandAgain(number);
+    switch (number & 0xFFFF) {
+        case kFirstDisplayToggle:
+            fFirstDisplayFlag = fFirstDisplayFlag != 0 ? 0 : 1;
+            DisplayFlagsChanged();
+            break;
+        case kPageSetUp:
+            PageSetUp();
+            break;
+        case 1101:
+        case 1102:
+            break;
+        case kPrint:
+            Print();
+            break;
+        case kSecondDisplayToggle:
+            fSecondDisplayFlag = fSecondDisplayFlag != 0 ? 0 : 1;
+            DisplayFlagsChanged();
+            break;
+        case kSave:
+        case kSaveAs:
+        case kSaveCopy:
+            PostCommand(new ASaveDocumentCommand(number & 0xFFFF, this));
+            break;
+        case kRevert:
+            PostCommand(new ARevertDocumentCommand(kRevert, this));
+            break;
+        default:
+            ACommandHandler::DoMenuCommand(number);
+            break;
+    }
+}
+
+void ADocument::SetUpMenus() {
+    EnableMenuCommand(kSave, GetChangeCount() > 0 || fMustSave != 0);
+    for (std::int32_t n : {kSaveAs, kSaveCopy, kPageSetUp, std::int32_t{1101}, std::int32_t{1102}, kPrint}) {
+        EnableMenuCommand(n, true);
+    }
+    // Without a saved state there is nothing to revert to.
+    EnableMenuCommand(kRevert, CanRevert() != 0);
+    SetMenuCommandVisible(kFirstDisplayToggle, false);
+    EnableMenuCommand(kFirstDisplayToggle, true);
+    SetMenuCommandChecked(kFirstDisplayToggle, fFirstDisplayFlag != 0);
+    SetMenuCommandVisible(kSecondDisplayToggle, true);
+    EnableMenuCommand(kSecondDisplayToggle, true);
+    SetMenuCommandChecked(kSecondDisplayToggle, fSecondDisplayFlag != 0);
+    if (AWindow* window = ActiveMenuBarWindow()) window->UpdateMenus();
+}
+
+// ---- commands
+
+ASaveDocumentCommand::ASaveDocumentCommand(std::int32_t number, ADocument* document) : fDocument(document) {
+    InitCommand(number, document, false, false, document);
+}
+
+void ASaveDocumentCommand::DoIt() {
+    if (fDocument != nullptr) fDocument->SaveAs(GetCommandNumber());
+}
+
+ARevertDocumentCommand::ARevertDocumentCommand(std::int32_t number, ADocument* document)
+    : fDocument(document) {
+    InitCommand(number, document, false, false, document);
+}
+
+void ARevertDocumentCommand::DoIt() {
+    if (fDocument == nullptr || fDocument->CanRevert() == 0) return;
+    if (!WarningAlert("Revert will destory the current context of the document")) return;
+    fDocument->PrepareRevert();
+    fDocument->Revert();
 }

@@ -1,5 +1,7 @@
 #include "framework/Alerts.h"
 
+#include "framework/AAlert.h"
+
 #include "kit/dialogs/alrtw.h"
 #include "kit/res/res.h"
 
@@ -38,3 +40,14 @@ bool WarningAlertResource(const std::string& module, const std::string& name) {
 }
 
 int ConfirmAlert(const std::string& text) { return ALRTW_Process(ALRTW_DefConfirmAlrtW, text); }
+
+std::string RunAlertWindow(const std::string& module, const std::string& name) {
+    // The alert is closed however its run ends.
+    struct Closer {
+        AAlert* alert;
+        ~Closer() { alert->Close(0); }
+    } closer{new AAlert(nullptr, 0, module, name)};
+    closer.alert->OpenWindow();
+    closer.alert->RunModal();
+    return closer.alert->GetAnswer();
+}

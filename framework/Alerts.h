@@ -21,3 +21,8 @@ bool WarningAlertResource(const std::string& module, const std::string& name);
 // The kit's stock confirmation alert; answers the kit's answer (2 yes, 1 no,
 // 3 cancel).
 int ConfirmAlert(const std::string& text);
+
+// Runs the alert window `name` of a module modally until one of its buttons
+// ends it, closes it and answers the resource name of that button ("" when
+// the resource file has no such alert).
+std::string RunAlertWindow(const std::string& module, const std::string& name);

@@ -28,6 +28,14 @@
 
 class AXformMatrix;
 
+// Intersection lists: one entry per vertex k, null or owning the sorted
+// records (t, j) of the contacts along the edge from vertex k to vertex k + 1
+// (t the parameter along that edge, j the start index of the other polygon's
+// edge met there).  Whoever fills them deletes the lists (DeleteAll).
+using AIntersectionLists = ABlock<ASortedRecordBlock*>;
+// One mark per vertex of an augmented polygon.
+using AVertexMarks = ABlock<int>;
+
 class APolygon {
 public:
     // Cache bits.
@@ -139,6 +147,23 @@ public:
     virtual ARealRect Bounds() const;
     virtual double Length() const;
 
+    // --- Lengths inside ---
+    // Where the segment P -> Q meets the axis-parallel rectangle edge U -> S
+    // (U at the smaller coordinate); axis 1 a horizontal edge, 2 a vertical
+    // one, taken from the edge itself when it is parallel to an axis within
+    // 1e-6.  0 no contact; 1 a crossing, value its parameter from P along
+    // P -> Q; 3 the segment runs along the edge, value the overlap length.
+    virtual int IntersectAxisEdge(const ARealPoint& u, const ARealPoint& s, ARealPoint p,
+                                  ARealPoint q, int axis, double& value) const;
+    // The length of the polyline q inside this axis-parallel rectangle (four
+    // corners and the repeated first).  A stretch along the rectangle's
+    // boundary counts for its left and upper edges only, so a line between
+    // two neighbouring cells counts once.
+    virtual double LengthInsideRectangle(const APolygon& q) const;
+    // The length of the polyline q strictly inside this polygon; stretches on
+    // the boundary do not count.
+    virtual double LengthInside(const APolygon& q) const;
+
     virtual int IsCounterClockwise() const;
     virtual void Reverse();
     // Reverses a closed clockwise polygon: 1 when it did.
@@ -161,6 +186,21 @@ public:
     // whose x and y intervals meet the segment's box; 1 when the set is not
     // empty.  Requires two vertices.
     virtual int EdgeIndicesNear(const ARealSegment& s, ASortedBlock& indices) const;
+
+    // --- Intersections ---
+    // Fills the intersection lists of this polygon (mine) and of q (theirs)
+    // with every contact of their edges: crossings, touching ends and
+    // collinear overlaps.  Any lists held before are deleted.  1 when they
+    // meet at all, 0 otherwise (the lists then stay empty when the bounding
+    // boxes are apart).
+    virtual int EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& mine,
+                                           AIntersectionLists& theirs) const;
+    // The area common to this closed polygon and the closed polygon q,
+    // traced along both boundaries augmented with their crossings.  Two
+    // counter-clockwise polygons give a positive area; 0 when q is open.
+    virtual double IntersectionArea(const APolygon& q) const;
+    // A point lying in both polygons: 1 with the point, 0 when none is found.
+    virtual int FindCommonPoint(const APolygon& q, ARealPoint& point) const;
 
     // --- Angles ---
     // Cosine of the angle at vertex i; flag 1 when the vertex lies left of
@@ -196,6 +236,13 @@ private:
     mutable double area_ = 0.0;
     ARealPointBlock vertices_;
 };
+
+// A copy of the polygon with the contact points of its intersection lists
+// inserted in their edges (in order of t), and for each vertex of the copy the
+// start index of the other polygon's edge through it, or -1.  The copy ends
+// with the first vertex again.
+void BuildAugmentedPolygon(const APolygon& polygon, const AIntersectionLists& lists,
+                           APolygon& augmented, AVertexMarks& marks);
 
 // The vertex count, then x and y of every vertex; the caches are not
 // written.  Reading replaces the vertices; a count that the stream cannot

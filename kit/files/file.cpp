@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -209,6 +210,36 @@ bool FILE_TryOpen(FILE_File* file, int mode) {
 bool FILE_TryCreateOpen(FILE_File* file, int permissions, std::uint32_t, std::uint32_t) {
     return OpenFile(file, FILE_ModeWrite, O_RDWR | O_CREAT | O_TRUNC,
                     static_cast<mode_t>(permissions) & 07777) == 0;
+}
+
+void FILE_CreateUnique(FILE_File* file, std::string_view folder, std::string_view prefix,
+                       int permissions) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string base = kit::files::NativePath(folder);
+    if (!base.empty() && base.back() != '/') base += '/';
+    base += kit::files::NativePath(prefix);
+    const std::string previous = file->specName;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        std::string candidate = base;
+        for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
+        file->specName = candidate;
+        err = OpenFile(file, FILE_ModeWrite, O_RDWR | O_CREAT | O_EXCL,
+                       static_cast<mode_t>(permissions) & 07777);
+    }
+    if (err != 0) {
+        file->specName = previous;
+        kit::Raise(3, -999, 0, Reason(err), "", std::string(folder));
+    }
+}
+
+void FILE_Sync(FILE_File* file) {
+    if (!file->IsOpen()) RaiseWriteFailure(file, EBADF);
+    Flush(file);
+    while (::fsync(file->fd) != 0) {
+        if (errno != EINTR) RaiseWriteFailure(file, errno);
+    }
 }
 
 void FILE_Open(FILE_File* file, int mode, int) {

@@ -57,6 +57,15 @@ bool FILE_TryOpen(FILE_File* file, int mode);
 bool FILE_TryCreateOpen(FILE_File* file, int permissions, std::uint32_t creator,
                         std::uint32_t type);
 
+// Creates a file that did not exist before, named by the folder (a trailing
+// separator is optional; "" is the current folder), the prefix and six
+// characters chosen so that no file of that name exists, and opens it for
+// writing with the permissions given less the umask.  The file's name becomes
+// that path.  Raises (severity 3, code -999, "@1" the system's reason, "@3"
+// the folder) when no such file can be made.
+void FILE_CreateUnique(FILE_File* file, std::string_view folder, std::string_view prefix,
+                       int permissions);
+
 // Opens the file in the given mode and raises on failure.  Write mode creates
 // a missing file with permissions 0666 less the umask.  The options word of
 // other systems is accepted and has no meaning here.
@@ -66,6 +75,10 @@ void FILE_Open(FILE_File* file, int mode, int options);
 // when the file was not open; raises when buffered data cannot be written or
 // the system reports a failure on closing (the file is closed all the same).
 bool FILE_Close(FILE_File* file);
+
+// Writes buffered data and has the system store the file's data on its disk
+// before answering; raises like a write when either fails.
+void FILE_Sync(FILE_File* file);
 
 // Writes all count bytes at the current position (buffered); raises on any
 // failure, never writes part of the data silently.

@@ -5,6 +5,7 @@
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/ted.h"
+#include "kit/widgets/tbut.h"
 
 #include <algorithm>
 
@@ -182,6 +183,7 @@ MenuBar::~MenuBar() { menus.clear(); }
 std::unique_ptr<Widget> MakeWidget(const std::string& kitClass) {
     if (kitClass == kClassPanel || kitClass == "notebook") return std::make_unique<Panel>(kitClass);
     if (kitClass == "textfield") return std::make_unique<TextField>();
+    if (kitClass == "button") return std::make_unique<TextButton>();
     return std::make_unique<Widget>(kitClass);
 }
 

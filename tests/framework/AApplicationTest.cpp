@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/platform/clipboard.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
 
@@ -232,6 +234,43 @@ TEST_F(ApplicationTest, ThousandsOfWaitingCommandsAllRun) {
     EXPECT_EQ(app.Queue().Count(), 2500u);
     app.Drain();
     EXPECT_EQ(runs, 2500);
+}
+
+TEST_F(ApplicationTest, OpeningTheResourcesMakesItTheApplicationWithAQueueAndAnAboutBox) {
+    struct AboutApplication : TestApplication {
+        void About() override { ++abouts; }
+        int abouts = 0;
+    } about;
+    gApplication = nullptr;
+    WIN_SetAboutProc(nullptr);
+    about.OpenResources("Loomwright", "Velmo.dat");
+    EXPECT_EQ(gApplication, &about);
+    EXPECT_EQ(about.ResourceLibraryName(), "Loomwright");
+    EXPECT_EQ(about.ResourceFileName(), "Velmo.dat");
+    EXPECT_TRUE(kit::res::IsLibraryOpen("Loomwright"));
+    EXPECT_EQ(about.Queue().Capacity(), 1000u);
+    ASSERT_NE(WIN_GetAboutProc(), nullptr);
+    WIN_GetAboutProc()();
+    EXPECT_EQ(about.abouts, 1);
+    WIN_SetAboutProc(nullptr);
+    gApplication = &app;
+}
+
+TEST_F(ApplicationTest, ClipboardTextGoesThroughTheSystemServices) {
+    kit::clipboard::local::Clear();
+    ASSERT_TRUE(app.PutClipboardText("a\r\nb"));
+    EXPECT_EQ(kit::clipboard::local::GetText(), "a\r\nb");
+    EXPECT_EQ(app.GetClipboardText(), "a\nb");
+
+    struct Refusing : kit::clipboard::Provider {
+        std::optional<std::string> GetText() override { return std::nullopt; }
+        bool SetText(const std::string&) override { return false; }
+    } refusing;
+    kit::clipboard::SetProvider(&refusing);
+    EXPECT_FALSE(app.PutClipboardText("lost"));
+    EXPECT_EQ(app.GetClipboardText(), "");
+    kit::clipboard::SetProvider(nullptr);
+    kit::clipboard::local::Clear();
 }
 
 TEST_F(ApplicationTest, QueuedCommandsAreFreedWithTheApplication) {

@@ -31,7 +31,7 @@ protected:
         WIN_SetMode(dlg, 0);
         WIN_Show(dlg);
         kit::testing::Drain();  // the first update
-        ok = PANEL_FindChild(dlg, "Ok*TButton");
+        ok = PANEL_FindChild(dlg, "Spot*Wgt");
         field = PANEL_FindChild(dlg, "Name*TField");
         Seen().clear();
     }
@@ -51,11 +51,11 @@ TEST_F(EventTest, EachProcessNextDispatchesOneQueuedEvent) {
 
     EVENT_ProcessNext();
     EXPECT_EQ(EVENT_GetType(), kit::kEvPress);
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"Ok*TButton:104"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"Spot*Wgt:104"}));
     EVENT_ProcessNext();
     EXPECT_EQ(EVENT_GetType(), kit::kEvMove);
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"Ok*TButton:104", "Ok*TButton:100", "Ok*TButton:101",
-                                                 "Ok*TButton:102"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"Spot*Wgt:104", "Spot*Wgt:100", "Spot*Wgt:101",
+                                                 "Spot*Wgt:102"}));
     EVENT_ProcessNext();
     EXPECT_EQ(EVENT_GetType(), kit::kEvRelease);
     EXPECT_EQ(Seen().size(), 4u);  // a release outside a track pass tells nobody
@@ -70,11 +70,13 @@ TEST_F(EventTest, PressGoesToTheDeepestVisibleEnabledWidget) {
     for (kit::Widget* w : {check, inner, cancel, deep, static_cast<kit::Widget*>(dlg)})
         WGT_SetNfyProc(w, &kittest::RecordingProc);
     kit::testing::Press(check);
+    kit::testing::Release(check);                // a button follows its press to the release
     kit::testing::Press(cancel);                 // disabled: takes no input
     kit::testing::Press(inner, At(200, 10));  // over the hidden panel: the panel itself
     kit::testing::Press(dlg, At(290, 5));    // no child there: the window
     kit::testing::Drain();
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"Check*TButton:104", "Inner*Panel:104", "dTest:104"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"Check*TButton:104", "Check*TButton:150",
+                                                 "Inner*Panel:104", "dTest:104"}));
 }
 
 struct ModsCase {
@@ -173,7 +175,7 @@ TEST_F(EventTest, QueuedMovesAreCompressedOutsideATrackPass) {
     EVENT_ProcessNext();
     EXPECT_EQ(WGT_QueryUserEventLoc(ok), (kit::Point{4, 4}));
     EXPECT_FALSE(EVENT_IsPending());
-    EXPECT_EQ(std::count(Seen().begin(), Seen().end(), "Ok*TButton:102"), 1);
+    EXPECT_EQ(std::count(Seen().begin(), Seen().end(), "Spot*Wgt:102"), 1);
 }
 
 int gProcSteps = 0;
@@ -306,7 +308,7 @@ TEST_F(EventTest, PointerLeavingAWidgetIsTold) {
     Seen().clear();
     kit::testing::Move(title);
     EVENT_ProcessNext();
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"Ok*TButton:103", "Title*TArea:100", "Title*TArea:101",
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"Spot*Wgt:103", "Title*TArea:100", "Title*TArea:101",
                                                 "Title*TArea:102"}));
 }
 
@@ -330,7 +332,7 @@ TEST_F(EventTest, UpdateTellsTheShownWidgetsThatTheyWereDrawn) {
     WGT_Inval(ok, nullptr);  // one update per window
     EXPECT_EQ(kit::QueuedEventCount(), 1u);
     EVENT_Update();
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"dTest:109", "Ok*TButton:109"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"dTest:109", "Spot*Wgt:109"}));
 }
 
 std::intptr_t RedrawsForEver(kit::Object* o, int code) {

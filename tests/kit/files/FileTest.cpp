@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -230,6 +232,66 @@ TEST_F(FileTest, WritingToAFileOpenForReadingRaises) {
     ASSERT_TRUE(FILE_TryOpen(file_, FILE_ModeRead));
     EXPECT_TRUE(Frame([&] { FILE_WriteNBytes(file_, "y", 1); }).has_value());
     EXPECT_EQ(ReadText(dir_ / "ro"), "x");
+}
+
+// Each call makes a new file beside the others; an existing file of any name
+// is never opened or emptied.
+TEST_F(FileTest, CreateUniqueMakesANewFileInTheFolderEachTime) {
+    WriteText(dir_ / "keep", "old");
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        FILE_File* f = FILE_New();
+        FILE_CreateUnique(f, dir_.Path().string(), "Velmo-", 0664);
+        const std::string path = FILE_GetSpecName(f);
+        EXPECT_EQ(path.rfind(dir_ / "Velmo-", 0), 0u) << path;
+        EXPECT_EQ(path.size(), (dir_ / "Velmo-").size() + 6);
+        FILE_WriteNBytes(f, "new", 3);
+        EXPECT_TRUE(FILE_Close(f));
+        FILE_Dispose(f);
+        EXPECT_EQ(ReadText(path), "new");
+        names.push_back(path);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+    EXPECT_EQ(ReadText(dir_ / "keep"), "old");
+}
+
+// Folders where no file can be made, even for root: a path through a
+// regular file, and the process file system.
+TEST_F(FileTest, CreateUniqueRaisesWithTheReasonWhenNoFileCanBeMade) {
+    WriteText(dir_ / "plain", "x");
+    for (const std::string& folder : {dir_ / "plain", std::string("/proc"), dir_ / "missing"}) {
+        FILE_SetSpecName(file_, "before");
+        auto error = Frame([&] { FILE_CreateUnique(file_, folder, "Velmo-", 0664); });
+        ASSERT_TRUE(error.has_value()) << folder;
+        EXPECT_EQ(error->severity, 3);
+        EXPECT_EQ(error->code, -999);
+        EXPECT_FALSE(error->args[0].empty());
+        EXPECT_EQ(error->args[2], folder);
+        EXPECT_EQ(FILE_GetSpecName(file_), "before");
+        ERR_Clear();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(FileTest, SyncWritesTheBufferAndRaisesWhenTheDeviceRefuses) {
+    FILE_SetSpecName(file_, dir_ / "synced");
+    ASSERT_TRUE(FILE_TryCreateOpen(file_, 0664, 0, 0));
+    FILE_WriteNBytes(file_, "data", 4);
+    FILE_Sync(file_);
+    EXPECT_EQ(ReadText(dir_ / "synced"), "data");  // before closing
+    EXPECT_TRUE(FILE_Close(file_));
+
+    FILE_SetSpecName(file_, "/dev/full");
+    ASSERT_TRUE(FILE_TryOpen(file_, FILE_ModeWrite));
+    FILE_WriteNBytes(file_, "data", 4);
+    auto error = Frame([&] { FILE_Sync(file_); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, -999);
+    EXPECT_EQ(error->args[2], "/dev/full");
+    ERR_Clear();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(WindowTest, LoadedDialogHasItsNamedChildrenWithTheirResourceData) {
     EXPECT_EQ(WIN_GetMode(dlg), 1);  // a dialog is modal
     EXPECT_EQ(WIN_GetLabel(dlg), "Test Dialog");
     EXPECT_EQ(WIN_QueryAbsFrame(dlg), (kit::Rect{100, 100, 300, 200}));
-    EXPECT_EQ(PANEL_GetNumChildren(dlg), 6);
+    EXPECT_EQ(PANEL_GetNumChildren(dlg), 7);
 
     kit::Widget* deep = PANEL_FindChild(dlg, "Deep*TArea");
     ASSERT_NE(deep, nullptr);
@@ -48,7 +48,7 @@ TEST_F(WindowTest, LoadedDialogHasItsNamedChildrenWithTheirResourceData) {
     EXPECT_EQ(p, (kit::Point{110, 180}));
     // Children in resource order, reachable by index.
     EXPECT_EQ(WGT_GetResName(PANEL_GetNthChild(dlg, 0)), "Title*TArea");
-    EXPECT_EQ(PANEL_GetNthChild(dlg, 6), nullptr);
+    EXPECT_EQ(PANEL_GetNthChild(dlg, 7), nullptr);
 }
 
 TEST_F(WindowTest, MissingOrNonWindowResourceLoadsNothing) {

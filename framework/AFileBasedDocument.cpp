@@ -1,0 +1,293 @@
+#include "framework/AFileBasedDocument.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/ACountStream.h"
+#include "framework/AErrorState.h"
+#include "framework/AFile.h"
+#include "framework/AFileStream.h"
+#include "framework/AProgressDialog.h"
+#include "framework/AWindow.h"
+#include "framework/SystemServices.h"
+#include "framework/XFileAccess.h"
+#include "kit/core/err.h"
+#include "kit/files/fname.h"
+
+namespace {
+
+constexpr int kMessageSave = 3;
+constexpr int kMessageSaveAs = 4;
+constexpr int kMessageCopy = 5;
+constexpr int kMessageNoSpace = 8;
+constexpr const char* kMightBeLocked = "(the file might be locked)";
+
+// The progress of a load or a save: the bar follows the stream's position.
+// An abort requested meanwhile is recorded, but the transfer always goes on
+// to its end: half a file is never left behind.
+int TransferProgress(std::int32_t position, void* data) {
+    if (auto* dialog = static_cast<AProgressDialog*>(data)) dialog->SetValue(position, 0);
+    if (gAbortRequested != 0) AErrorState::Set(AErrorState::kSilent, AErrorState::kCancelled, 0);
+    return 1;
+}
+
+// Runs clean-up work inside a catching frame: a failure there is dropped, and
+// the error being handled stays what it was.
+void Quietly(const std::function<void()>& work) {
+    const kit::ErrorRecord pending = kit::PendingError();
+    try {
+        work();
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        ERR_Recover();
+        kit::PendingError() = pending;
+    }
+}
+
+// A document's bytes in memory: what a revert gives back when reading the
+// file fails.
+class MemoryFile : public XFileAccess {
+public:
+    int Write(const void* data, std::int32_t count) override {
+        if (count < 0) return 0;
+        const auto n = static_cast<std::size_t>(count);
+        if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
+        if (n > 0) std::memcpy(bytes_.data() + position_, data, n);
+        position_ += n;
+        return 1;
+    }
+    int Read(void* data, std::int32_t count) override {
+        if (count < 0 || position_ + static_cast<std::size_t>(count) > bytes_.size()) return 0;
+        const auto n = static_cast<std::size_t>(count);
+        if (n > 0) std::memcpy(data, bytes_.data() + position_, n);
+        position_ += n;
+        return 1;
+    }
+    std::int32_t GetPosition() override { return static_cast<std::int32_t>(position_); }
+    void SetPosition(std::int32_t offset) override { position_ = offset < 0 ? 0 : static_cast<std::size_t>(offset); }
+    std::int32_t GetSize() override { return static_cast<std::int32_t>(bytes_.size()); }
+
+private:
+    std::vector<char> bytes_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace
+
+AFileBasedDocument::~AFileBasedDocument() {
+    AFile* file = fFile;
+    fFile = nullptr;
+    delete file;
+}
+
+void AFileBasedDocument::InitWithFile(AApplication* owner, AFile* file) {
+    SetOwner(owner);
+    if (file == nullptr) file = NewFile(0);
+    SetFile(file);
+}
+
+AFile* AFileBasedDocument::NewFile(std::int32_t) { return new AFile; }
+
+void AFileBasedDocument::SetFile(AFile* file) {
+    if (file == fFile) return;
+    AFile* old = fFile;
+    fFile = file;
+    if (old != nullptr) {
+        Quietly([old] { old->Close(); });
+        delete old;
+    }
+}
+
+void AFileBasedDocument::CloseFile() {
+    if (fFile != nullptr) fFile->Close();
+}
+
+int AFileBasedDocument::IsForFile(AFile* file) {
+    return fFile != nullptr && file != nullptr && fFile->SameFile(file) != 0 ? 1 : 0;
+}
+
+void AFileBasedDocument::Open(int) {
+    if (fFile == nullptr || fFile->OpenForReading() == 0) {
+        AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
+    }
+    ADocument::Rename(fFile->GetFileName());
+    Load(fFile);
+    SetChangeCount(0);
+}
+
+void AFileBasedDocument::Rename(const std::string& path) {
+    if (fFile == nullptr) {
+        ADocument::Rename(path);
+        return;
+    }
+    fFile->SetName(path);
+    ADocument::Rename(fFile->GetFileName());
+}
+
+void AFileBasedDocument::CountSize(AFile*, std::int32_t& total) {
+    ACountStream stream;
+    Write(stream);
+    total = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{total} + stream.GetSize(), INT32_MAX));
+}
+
+void AFileBasedDocument::Load(AFile* file) {
+    const std::int32_t size = file->GetSize();
+    AProgressDialog* dialog = nullptr;
+    AFileStream* stream = nullptr;
+    try {
+        dialog = new AProgressDialog("Loading " + file->GetFileName(), 0, 0);
+        dialog->SetRange(0, size, 100);
+        stream = new AFileStream(*file, AStream::kReadMode);
+        stream->SetProgressCallback(&TransferProgress, dialog);
+        Read(*stream);
+        delete stream;
+        stream = nullptr;
+        AProgressDialog* done = dialog;
+        dialog = nullptr;
+        done->Close(0);
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        delete stream;
+        if (dialog != nullptr) Quietly([dialog] { dialog->Close(0); });
+        ERR_Propagate();
+    }
+    const std::string folder = FNAME_SplitFile(file->GetPath()).folder;
+    if (!folder.empty()) ChangeCurrentFolder(folder);
+}
+
+void AFileBasedDocument::Save(AFile* file, const std::string& name) {
+    AProgressDialog* dialog = nullptr;
+    AFileStream* stream = nullptr;
+    try {
+        dialog = new AProgressDialog("Saving " + name, 0, 0);
+        dialog->SetRange(0, fExpectedSize, 100);
+        stream = new AFileStream(*file, AStream::kWriteMode);
+        stream->SetProgressCallback(&TransferProgress, dialog);
+        Write(*stream);
+        // The stream's own flush on deletion cannot report a failure.
+        stream->Flush();
+        delete stream;
+        stream = nullptr;
+        AProgressDialog* done = dialog;
+        dialog = nullptr;
+        done->Close(0);
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        delete stream;
+        if (dialog != nullptr) Quietly([dialog] { dialog->Close(0); });
+        ERR_Propagate();
+    }
+}
+
+void AFileBasedDocument::SavedAs(const std::string& path) {
+    SetChangeCount(0);
+    Rename(path);
+}
+
+void AFileBasedDocument::SaveWithRetry(std::int32_t, int copy, AFile* file) {
+    const std::string path = file->GetPath();
+    const std::string name = file->GetFileName();
+    bool temporary = false;
+    try {
+        // Room for the new file beside the old one, before anything is
+        // written.
+        if (std::int64_t{file->FreeDiskSpace()} < std::int64_t{fExpectedSize} + AFile::kSpareBytes) {
+            AErrorState::Raise(AErrorState::kCritical, -999, kMessageNoSpace, "", "", path);
+        }
+        file->CreateTemporary(path);
+        temporary = true;
+        Save(file, name);
+        file->Sync();
+        file->Close();
+        if (copy == 0) CloseFile();
+        // The message follows the kind of save.
+        if (file->MoveTo(path) == 0) AErrorState::Raise(AErrorState::kCritical, -999, 0, kMightBeLocked, "", path);
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        if (AErrorState::Severity() < AErrorState::kCritical) {
+            AErrorState::Set(AErrorState::kCritical, -999, kMessageSave, kMightBeLocked, "", path);
+        }
+        if (temporary) Quietly([file] { file->Delete(); });
+        file->SetName(path);
+        ERR_Propagate();
+    }
+}
+
+void AFileBasedDocument::SaveAs(std::int32_t number) {
+    const std::int32_t n = number & 0xFFFF;
+    const int copy = n == kSaveCopy ? 1 : 0;
+    const bool ask = !(fFile != nullptr && fFile->HasFile() != 0 && (n == kSave || n == kSaveOnClose));
+    if (copy == 0) CommitLastCommand();
+    AFile* file = nullptr;
+    try {
+        file = NewFile(number);
+        if (ask) {
+            if (file->ChooseNewFile("Save as:", GetName()) == 0) {
+                AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
+            }
+        } else {
+            file->CopySpec(fFile);
+        }
+        std::int32_t total = 0;
+        CountSize(file, total);
+        fExpectedSize = total;
+        SaveWithRetry(number, copy, file);
+        if (copy == 0) {
+            if (fFile == nullptr) fFile = NewFile(number);
+            fFile->CopySpec(file);
+            SavedAs(file->GetPath());
+        }
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        if (file != nullptr) {
+            AErrorState::SetArgument(3, file->GetPath());
+            delete file;
+        }
+        if (AErrorState::MessageId() == 0) {
+            AErrorState::SetMessageId(copy != 0 ? kMessageCopy : n == kSaveAs ? kMessageSaveAs : kMessageSave);
+        }
+        ERR_Propagate();
+    }
+    delete file;
+}
+
+int AFileBasedDocument::CanRevert() { return fFile != nullptr && fFile->HasFile() != 0 ? 1 : 0; }
+
+void AFileBasedDocument::Revert() {
+    if (CanRevert() == 0) return;
+    // Undo must not reach back into what is about to be replaced.
+    CommitLastCommand();
+    Quietly([this] { fFile->Close(); });
+    if (fFile->OpenForReading() == 0) {
+        AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
+    }
+    MemoryFile backup;
+    {
+        AFileStream out(backup, AStream::kWriteMode);
+        Write(out);
+        out.Flush();
+    }
+    try {
+        ClearContent();
+        Load(fFile);
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        const std::string path = fFile->GetPath();
+        Quietly([this, &backup] {
+            ClearContent();
+            backup.SetPosition(0);
+            AFileStream in(backup, AStream::kReadMode);
+            Read(in);
+        });
+        if (AErrorState::Argument(3).empty()) AErrorState::SetArgument(3, path);
+        ERR_Propagate();
+    }
+    SetChangeCount(0);
+    for (AWindow* window : fWindows) {
+        if (window != nullptr) window->Invalidate(nullptr);
+    }
+}

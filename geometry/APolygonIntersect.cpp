@@ -1,0 +1,528 @@
+// Overlays of two polygons, or of a polygon and a polyline: the contacts of
+// their boundaries, the area of the intersection, a common point, and the
+// length of a polyline inside a polygon or a grid cell.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/APolygon.h"
+
+namespace {
+
+constexpr double kAbsolute = 1e-6;
+// The mark of a vertex the area traversal has visited.
+constexpr int kVisited = -999;
+
+// Whether a lies within 1e-6 of b on both axes (strict).
+bool Near(const ARealPoint& a, const ARealPoint& b) {
+    return std::fabs(a.x - b.x) < kAbsolute && std::fabs(a.y - b.y) < kAbsolute;
+}
+
+// The parameter of p along a -> b, measured on the axis along which the
+// segment is longer; 0 for a segment without length.
+double ParameterAlong(const ARealPoint& p, const ARealPoint& a, const ARealPoint& b) {
+    double dx = b.x - a.x;
+    double dy = b.y - a.y;
+    if (std::fabs(dx) > std::fabs(dy)) return (p.x - a.x) / dx;
+    if (dy == 0.0) return 0.0;
+    return (p.y - a.y) / dy;
+}
+
+// Parameters of touching ends snap to the ends.
+double SnapToEnds(double u) {
+    if (u < 1e-6) return 0.0;
+    if (u > 0.999999) return 1.0;
+    return u;
+}
+
+ASortedRecordBlock& ListAt(AIntersectionLists& lists, int index) {
+    if (lists[index] == nullptr) lists[index] = new ASortedRecordBlock();
+    return *lists[index];
+}
+
+void AddHit(AIntersectionLists& lists, int index, double t, int other) {
+    ListAt(lists, index).InsertSorted(AEdgeHitRecord{t, other, 0, 0});
+}
+
+ARealPoint Midpoint(const ARealPoint& a, const ARealPoint& b) {
+    return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+}
+
+ARealPoint PointAt(const ARealPoint& a, const ARealPoint& b, double t) {
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+}
+
+// Appends p unless it repeats the polygon's last vertex.
+void AppendDistinct(APolygon& polygon, const ARealPoint& p) {
+    int n = polygon.VertexCount();
+    if (n == 0 || !Near(polygon.GetVertex(n - 1), p)) polygon.AppendVertex(p);
+}
+
+// The index after i along an augmented polygon, whose last vertex repeats
+// its first.
+int NextIndex(const APolygon& polygon, int i) {
+    int last = polygon.VertexCount() - 1;
+    int f = i + 1;
+    if (f == last) return 0;
+    if (f > last) return last > 1 ? 1 : 0;
+    return f;
+}
+
+}  // namespace
+
+// --- Contacts of two boundaries ---
+
+int APolygon::EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& mine,
+                                         AIntersectionLists& theirs) const {
+    mine.DeleteAll();
+    theirs.DeleteAll();
+    if (!Bounds().Intersects(q.Bounds())) return 0;
+    const ARealPointBlock& v = Vertices();
+    const ARealPointBlock& w = q.Vertices();
+    int n = v.Count();
+    int m = w.Count();
+    mine.SetCount(n);
+    theirs.SetCount(m);
+    if (n < 2 || m < 2) return 0;
+
+    int result = 0;
+    ASortedBlock near;
+    for (int k = 0; k + 1 < n; ++k) {
+        // Both edges are moved by -o to keep the arithmetic near the origin.
+        const ARealPoint o = v[k];
+        ARealSegment e(ARealPoint(0, 0), v[k + 1] - o);
+        near.SetCount(0);
+        q.EdgeIndicesNear(ARealSegment(v[k], v[k + 1]), near);
+        for (int index : near) {
+            int i = index - 1;
+            ARealSegment g(w[i] - o, w[i + 1] - o);
+            int c = e.Intersect(g);
+            if (c == ARealSegment::kNoContact) continue;
+            result = 1;
+            const ARealPoint es = e.P1();
+            const ARealPoint ee = e.P2();
+            const ARealPoint gs = g.P1();
+            const ARealPoint ge = g.P2();
+            if (c == ARealSegment::kEndMeetsStart || c == ARealSegment::kTouchAtEnd) {
+                bool esOnG = g.ContainsPoint(es) != 0;
+                bool eeOnG = g.ContainsPoint(ee) != 0;
+                bool gsOnE = e.ContainsPoint(gs) != 0;
+                bool geOnE = e.ContainsPoint(ge) != 0;
+                ListAt(mine, k);
+                ListAt(theirs, i);
+                if (esOnG) {
+                    AddHit(theirs, i, SnapToEnds(ParameterAlong(es, gs, ge)), k);
+                    AddHit(mine, k, 0.0, i);
+                }
+                if (eeOnG) {
+                    AddHit(theirs, i, SnapToEnds(ParameterAlong(ee, gs, ge)), k);
+                    AddHit(mine, k, 1.0, i);
+                }
+                if (gsOnE) {
+                    AddHit(mine, k, SnapToEnds(ParameterAlong(gs, es, ee)), i);
+                    AddHit(theirs, i, 0.0, k);
+                }
+                if (geOnE) {
+                    AddHit(mine, k, SnapToEnds(ParameterAlong(ge, es, ee)), i);
+                    AddHit(theirs, i, 1.0, k);
+                }
+            } else if (c == ARealSegment::kCross) {
+                ARealPoint p = e.LineIntersection(g);
+                AddHit(mine, k, ParameterAlong(p, es, ee), i);
+                AddHit(theirs, i, ParameterAlong(p, gs, ge), k);
+            } else if (c == ARealSegment::kOverlap) {
+                bool alongX = std::fabs(e.Dx()) > std::fabs(e.Dy());
+                double e0 = alongX ? es.x : es.y;
+                double e1 = alongX ? ee.x : ee.y;
+                double g0 = alongX ? gs.x : gs.y;
+                double g1 = alongX ? ge.x : ge.y;
+                double s1 = (g0 - e0) / (e1 - e0);
+                double s2 = (g1 - e0) / (e1 - e0);
+                double s3 = (e0 - g0) / (g1 - g0);
+                double s4 = (e1 - g0) / (g1 - g0);
+                auto unit = [](double s) { return s >= 0.0 && s <= 1.0; };
+                if (unit(s1) || unit(s2) || unit(s3) || unit(s4)) {
+                    ListAt(mine, k);
+                    ListAt(theirs, i);
+                }
+                if (unit(s1)) {
+                    AddHit(mine, k, s1, i);
+                    AddHit(theirs, i, 0.0, k);
+                }
+                if (unit(s2)) {
+                    AddHit(mine, k, s2, i);
+                    AddHit(theirs, i, 1.0, k);
+                }
+                if (unit(s3)) {
+                    AddHit(theirs, i, s3, k);
+                    AddHit(mine, k, 0.0, i);
+                }
+                if (unit(s4)) {
+                    AddHit(theirs, i, s4, k);
+                    AddHit(mine, k, 1.0, i);
+                }
+            }
+        }
+    }
+    return result;
+}
+
+void BuildAugmentedPolygon(const APolygon& polygon, const AIntersectionLists& lists,
+                           APolygon& augmented, AVertexMarks& marks) {
+    augmented.Clear();
+    marks.Clear();
+    int n = polygon.VertexCount();
+    if (n == 0) return;
+    int pending = -1;
+    for (int k = 0; k + 1 < n; ++k) {
+        const ARealPoint a = polygon.GetVertex(k);
+        const ARealPoint b = polygon.GetVertex(k + 1);
+        int count = augmented.VertexCount();
+        if (count == 0 || !Near(augmented.GetVertex(count - 1), a)) {
+            augmented.AppendVertex(a);
+            marks.InsertAt(pending, -1);
+        }
+        pending = -1;
+        const ASortedRecordBlock* list = k < lists.Count() ? lists[k] : nullptr;
+        if (list == nullptr) continue;
+        for (const AEdgeHitRecord& hit : *list) {
+            if (hit.key == 0.0) {
+                marks.Last() = hit.tag;
+            } else if (hit.key == 1.0) {
+                pending = hit.tag;  // marks the next vertex appended
+            } else {
+                ARealPoint p = PointAt(a, b, hit.key);
+                if (!Near(augmented.GetVertex(augmented.VertexCount() - 1), p)) {
+                    augmented.AppendVertex(p);
+                    marks.InsertAt(hit.tag, -1);
+                }
+            }
+        }
+    }
+    if (augmented.IsClosed() == 0) {
+        augmented.AppendVertex(polygon.GetVertex(0));
+        marks.InsertAt(-1, -1);
+    }
+}
+
+// --- Area of the intersection ---
+
+double APolygon::IntersectionArea(const APolygon& q) const {
+    if (q.IsClosed() == 0) return 0.0;
+    switch (RelationTo(q)) {
+        case 0:
+            return 0.0;
+        case 3:
+            return Area();
+        case 2:
+            return q.Area();
+        default:
+            break;
+    }
+    AIntersectionLists listsP;
+    AIntersectionLists listsQ;
+    int met = EdgeIntersectionParameters(q, listsP, listsQ);
+    APolygon p2;
+    APolygon q2;
+    AVertexMarks m2;
+    AVertexMarks m3;
+    if (met != 0) {
+        BuildAugmentedPolygon(*this, listsP, p2, m2);
+        BuildAugmentedPolygon(q, listsQ, q2, m3);
+    }
+    listsP.DeleteAll();
+    listsQ.DeleteAll();
+    if (met == 0) return 0.0;
+
+    // Each loop of the intersection is traced from a crossing: along this
+    // polygon while it stays in q (its boundary counts as in), then along q
+    // while it stays strictly inside this polygon, and so on until the loop
+    // closes.  Every vertex passed is marked visited.  A loop that would take
+    // more steps than both boundaries hold cannot be a loop of the
+    // intersection and is given up.
+    //
+    // The inside tests ask the polygons themselves, not their augmented
+    // copies: a crossing on an edge parallel to an axis lies level with that
+    // edge's corners, and as an extra vertex of the copy it would sit right
+    // on the test ray cast from such a corner, where the ray count can come
+    // out wrong.
+    double sum = 0.0;
+    APolygon t;
+    for (;;) {
+        t.Clear();
+        int b = -1;
+        for (int i = 0; i < m2.Count(); ++i) {
+            if (m2[i] >= 0) {
+                b = i;
+                break;
+            }
+        }
+        if (b < 0) break;
+        int budget = 2 * (p2.VertexCount() + q2.VertexCount()) + 8;
+        for (;;) {
+            int before = t.VertexCount();
+            bool passed = false;
+
+            // Along this polygon.
+            for (;;) {
+                if (--budget < 0) break;
+                const ARealPoint current = p2.GetVertex(b);
+                AppendDistinct(t, current);
+                int d = m2[b];
+                if (d >= 0) {
+                    passed = true;
+                    m3[q2.NearestVertex(current)] = kVisited;
+                }
+                m2[b] = kVisited;
+                int f = NextIndex(p2, b);
+                ARealPoint probe = m2[f] == -1 ? p2.GetVertex(f) : Midpoint(current, p2.GetVertex(f));
+                bool goOn = d == -1 || q.ClassifyPoint(probe) != kOutside;
+                if (t.IsClosed() != 0 || !goOn) break;
+                b = f;
+                if (m2[b] < -1) {
+                    if (t.IsClosed() == 0) t.AppendVertex(p2.GetVertex(b));
+                    break;
+                }
+            }
+
+            // Along q.
+            if (t.IsClosed() == 0 && budget >= 0) {
+                int c = q2.NearestVertex(p2.GetVertex(b));
+                for (;;) {
+                    if (--budget < 0) break;
+                    const ARealPoint current = q2.GetVertex(c);
+                    AppendDistinct(t, current);
+                    int d = m3[c];
+                    if (d >= 0) {
+                        passed = true;
+                        m2[p2.NearestVertex(current)] = kVisited;
+                    }
+                    m2[b] = kVisited;
+                    int f = NextIndex(q2, c);
+                    ARealPoint probe =
+                        m3[f] == -1 ? q2.GetVertex(f) : Midpoint(current, q2.GetVertex(f));
+                    bool goOn = d == -1 || ClassifyPoint(probe) == kInside;
+                    if (t.IsClosed() != 0 || !goOn) break;
+                    c = f;
+                    if (m3[c] < -1) {
+                        if (t.IsClosed() == 0) t.AppendVertex(q2.GetVertex(c));
+                        break;
+                    }
+                }
+                b = p2.NearestVertex(q2.GetVertex(c));
+            }
+
+            bool grew = t.VertexCount() > before;
+            if (t.IsClosed() != 0 || !grew || !passed || budget < 0) break;
+        }
+        if (t.IsClosed() != 0) sum += t.Area();
+    }
+    return sum;
+}
+
+// --- A common point ---
+
+int APolygon::FindCommonPoint(const APolygon& q, ARealPoint& point) const {
+    if (q.IsClosed() == 0) return 0;
+    // An interior point is the centroid of most polygons, which a concave
+    // polygon need not hold; it serves only where it lies in its own polygon.
+    ARealPoint inQ = q.InteriorPoint();
+    bool inQHeld = q.ClassifyPoint(inQ) != kOutside;
+    if (inQHeld && ClassifyPoint(inQ) == kInside) {
+        point = inQ;
+        return 1;
+    }
+    ARealPoint inThis = InteriorPoint();
+    bool inThisHeld = ClassifyPoint(inThis) != kOutside;
+    if (inThisHeld && q.ClassifyPoint(inThis) == kInside) {
+        point = inThis;
+        return 1;
+    }
+    switch (ClassifyPolygon(q)) {
+        case 1:
+        case 4:
+        case 5:
+            return 0;
+        case 2:
+            if (!inQHeld) break;
+            point = inQ;
+            return 1;
+        case 3:
+            if (!inThisHeld) break;
+            point = inThis;
+            return 1;
+        default:
+            break;
+    }
+    AIntersectionLists listsP;
+    AIntersectionLists listsQ;
+    EdgeIntersectionParameters(q, listsP, listsQ);
+    int found = 0;
+    for (int k = 0; k < listsP.Count() && found == 0; ++k) {
+        if (listsP[k] == nullptr) continue;
+        for (const AEdgeHitRecord& hit : *listsP[k]) {
+            if (hit.key != 0.0 && hit.key != 1.0) {
+                point = PointAt(GetVertex(k), GetVertex(k + 1), hit.key);
+                found = 1;
+                break;
+            }
+        }
+    }
+    listsP.DeleteAll();
+    listsQ.DeleteAll();
+    return found;
+}
+
+// --- Lengths inside ---
+
+int APolygon::IntersectAxisEdge(const ARealPoint& u, const ARealPoint& s, ARealPoint p,
+                                ARealPoint q, int axis, double& value) const {
+    if (Near(u, s) || Near(p, q)) return 0;
+    if (std::fabs(u.x - s.x) < kAbsolute) {
+        axis = 2;
+    } else if (std::fabs(u.y - s.y) < kAbsolute) {
+        axis = 1;
+    }
+    if (axis != 1 && axis != 2) return 0;
+    bool swapped = false;
+    if ((axis == 1 && p.x > q.x) || (axis == 2 && p.y > q.y)) {
+        std::swap(p, q);
+        swapped = true;
+    }
+    // Work on (along, across): along the edge, and across it.
+    auto along = [axis](const ARealPoint& a) { return axis == 1 ? a.x : a.y; };
+    auto across = [axis](const ARealPoint& a) { return axis == 1 ? a.y : a.x; };
+    if (across(p) != across(q)) {
+        double r = (across(u) - across(p)) / (across(q) - across(p));
+        double x = along(p) + r * (along(q) - along(p));
+        // The crossing must lie on both: within the edge, and within the
+        // segment (which the test on x alone misses when the segment runs
+        // straight across the edge's line).
+        if (along(u) <= x && x <= along(s) && along(p) <= x && x <= along(q) && r >= 0.0 &&
+            r <= 1.0) {
+            value = along(p) == along(q) ? r : (x - along(p)) / (along(q) - along(p));
+            if (swapped) value = 1.0 - value;
+            return 1;
+        }
+        return 0;
+    }
+    if (across(u) == across(p) && along(s) >= along(p) && along(u) <= along(q)) {
+        value = std::min(along(s), along(q)) - std::max(along(u), along(p));
+        return 3;
+    }
+    return 0;
+}
+
+double APolygon::LengthInsideRectangle(const APolygon& q) const {
+    int m = q.VertexCount();
+    if (m < 2 || VertexCount() < 4) return 0.0;
+    const ARealPointBlock& v = Vertices();
+    int ll = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (v[i].x <= v[ll].x && v[i].y <= v[ll].y) ll = i;
+    }
+    const ARealPoint lowerLeft = v[ll];
+    ARealPoint upperLeft;
+    ARealPoint upperRight = v[(ll + 2) % 4];
+    ARealPoint lowerRight;
+    if (v[(ll + 1) % 4].x != lowerLeft.x) {
+        upperLeft = v[(ll + 3) % 4];
+        lowerRight = v[(ll + 1) % 4];
+    } else {
+        upperLeft = v[(ll + 1) % 4];
+        lowerRight = v[(ll + 3) % 4];
+    }
+    struct Edge {
+        ARealPoint u;
+        ARealPoint s;
+        int axis;
+        bool counts;  // a stretch along it counts for this cell
+    };
+    const Edge edges[4] = {{lowerLeft, upperLeft, 2, true},
+                           {lowerRight, upperRight, 2, false},
+                           {upperLeft, upperRight, 1, true},
+                           {lowerLeft, lowerRight, 1, false}};
+
+    double total = 0.0;
+    std::vector<double> params;
+    for (int j = 1; j < m; ++j) {
+        const ARealPoint p = q.GetVertex(j - 1);
+        const ARealPoint r = q.GetVertex(j);
+        double length = std::sqrt(p.SquaredDistance(r));
+        params.clear();
+        bool alongBoundary = false;
+        for (const Edge& edge : edges) {
+            double value = 0.0;
+            int c = IntersectAxisEdge(edge.u, edge.s, p, r, edge.axis, value);
+            if (c == 1) {
+                params.push_back(value);
+            } else if (c == 3) {
+                alongBoundary = true;
+                if (edge.counts) total += value;
+            }
+        }
+        if (alongBoundary) continue;
+        std::sort(params.begin(), params.end());
+        params.push_back(1.0);
+        double t0 = 0.0;
+        for (double t1 : params) {
+            ARealPoint mid = PointAt(p, r, (t0 + t1) / 2.0);
+            if (lowerLeft.x <= mid.x && mid.x <= upperRight.x && lowerLeft.y <= mid.y &&
+                mid.y <= upperRight.y) {
+                total += (t1 - t0) * length;
+            }
+            t0 = t1;
+        }
+    }
+    return total;
+}
+
+double APolygon::LengthInside(const APolygon& q) const {
+    int m = q.VertexCount();
+    if (m < 2) return 0.0;
+    const ARealPointBlock& v = Vertices();
+    int n = v.Count();
+    const ARealPoint o = q.GetVertex(0);
+    double total = 0.0;
+    ARealBlock params;
+    for (int j = 1; j < m; ++j) {
+        const ARealPoint p = q.GetVertex(j - 1);
+        const ARealPoint r = q.GetVertex(j);
+        ARealSegment s(p, r);
+        ARealSegment moved(p - o, r - o);
+        double length = std::sqrt(s.SquaredLength());
+        int c = ClassifySegment(s);
+        if (c == 2) {
+            total += length;
+        } else if (c == 0) {
+            params.SetCount(0);
+            params.InsertSorted(0.0);
+            for (int k = 1; k < n; ++k) {
+                ARealSegment edge(v[k - 1] - o, v[k] - o);
+                int hit = moved.Intersect(edge);
+                if (hit == ARealSegment::kTouchAtEnd || hit == ARealSegment::kCross) {
+                    params.InsertSorted(
+                        ParameterAlong(moved.LineIntersection(edge), moved.P1(), moved.P2()));
+                }
+            }
+            params.InsertSorted(1.0);
+            for (int i = 1; i < params.Count(); ++i) {
+                double t0 = params[i - 1];
+                double t1 = params[i];
+                if (ClassifyPoint(PointAt(p, r, (t0 + t1) / 2.0)) == kInside) {
+                    total += (t1 - t0) * length;
+                }
+            }
+        } else if (c == 3) {
+            bool ccw = IsCounterClockwise() != 0;
+            bool descending = moved.IsDescending() != 0;
+            for (int k = 1; k < n; ++k) {
+                ARealSegment edge(v[k - 1] - o, v[k] - o);
+                if (moved.Intersect(edge) == ARealSegment::kOverlap && ccw == descending) {
+                    total += moved.OverlapLength(edge);
+                }
+            }
+        }
+    }
+    return total;
+}

@@ -1,0 +1,70 @@
+// A text button activates (150) when a press is released over it; a check box
+// toggles and a radio button becomes selected on that activation.
+#include "../KitFixture.h"
+
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "kit/widgets/tbut.h"
+
+namespace {
+
+using kittest::KitTest;
+using kittest::Seen;
+
+class TextButtonTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        dlg = WIN_Load("TestMod", "dTest");
+        WIN_SetMode(dlg, 0);
+        WIN_Show(dlg);
+        kit::testing::Drain();
+        Seen().clear();
+    }
+    kit::Widget* Child(const char* name) { return PANEL_FindChild(dlg, name); }
+    kit::Window* dlg = nullptr;
+};
+
+kit::testing::Pointer At(int x, int y) {
+    kit::testing::Pointer p;
+    p.at = kit::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+    return p;
+}
+
+TEST_F(TextButtonTest, ReleaseOverTheButtonActivatesIt) {
+    kit::Widget* ok = Child("Ok*TButton");
+    ASSERT_NE(dynamic_cast<kit::TextButton*>(ok), nullptr);
+    WGT_SetNfyProc(ok, &kittest::RecordingProc);
+    kit::testing::Click(ok);
+    kit::testing::Drain();
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"Ok*TButton:104", "Ok*TButton:150"}));
+}
+
+TEST_F(TextButtonTest, ReleaseAwayFromTheButtonDoesNothing) {
+    kit::Widget* ok = Child("Ok*TButton");
+    WGT_SetNfyProc(ok, &kittest::RecordingProc);
+    kit::testing::Press(ok, At(5, 5));
+    kit::testing::Move(ok, At(200, 5));
+    kit::testing::Release(ok, At(200, 5));
+    kit::testing::Drain();
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"Ok*TButton:104"}));
+}
+
+TEST_F(TextButtonTest, CheckBoxTogglesAndRadioButtonSelects) {
+    kit::Widget* radio = Child("Check*TButton");  // style 2, selected
+    TBUT_SetSelected(radio, 0);
+    kit::testing::Click(radio);
+    kit::testing::Click(radio);
+    kit::testing::Drain();
+    EXPECT_EQ(TBUT_IsSelected(radio), 1) << "a radio button stays selected";
+
+    radio->style = 1;  // now a check box
+    kit::testing::Click(radio);
+    kit::testing::Drain();
+    EXPECT_EQ(TBUT_IsSelected(radio), 0);
+    kit::testing::Click(radio);
+    kit::testing::Drain();
+    EXPECT_EQ(TBUT_IsSelected(radio), 1);
+}
+
+}  // namespace
