@@ -21,6 +21,7 @@
 // cyclically), (k, a, b) is a counter-clockwise triangle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Result codes of TriangulateDelaunay (IER).
@@ -127,3 +128,20 @@ std::int32_t NeighbourIndex(const std::int32_t& nvertx, const std::int32_t& nabo
 // towards lower ones for KK < 0.  Nothing when NFRST > NLAST or KK = 0.
 void ShiftIntegers(const std::int32_t& nfrst, const std::int32_t& nlast, const std::int32_t& kk,
                    std::int32_t iarr[]);
+
+class AProgressDialog;
+
+// TriangulateDelaunay reporting to a progress dialog: after inserting node k,
+// whenever k is a multiple of 100, the dialog's value becomes k, not forced
+// (the dialog redraws at its own pace).  The caller opens the phase and its
+// range.  The triangulation always runs to the end; it does not look for an
+// abort request.  A null dialog reports nothing.
+void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y[],
+                         std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
+                         AProgressDialog* dialog);
+// A literal null for the progress: no reporting.
+inline void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y[],
+                                std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
+                                std::nullptr_t) {
+    TriangulateDelaunay(n, x, y, iadj, iend, ier, static_cast<const DelaunayProgress*>(nullptr));
+}

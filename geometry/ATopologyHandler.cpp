@@ -1,0 +1,464 @@
+#include "geometry/ATopologyHandler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "framework/AStream.h"
+#include "geometry/APolygon.h"
+#include "geometry/APolygonIntersectionInformation.h"
+#include "geometry/ARealSegment.h"
+#include "geometry/AXformMatrix.h"
+
+namespace {
+
+const bool gRegistered = [] {
+    RegisterStreamFactory(
+        []() -> XSaveable* { return static_cast<XTopologyHandler*>(new ATopologyHandler()); },
+        AStreamTag("TopH"));
+    return true;
+}();
+
+bool IsCorner(std::int32_t k) { return k >= 0 && k <= 2; }
+
+// -1 or a triangle of the record.
+bool IsTriangleOrNone(std::int32_t t, std::int32_t count) { return t >= -1 && t < count; }
+
+// Whether a record read from a stream describes a topology that the walks
+// can follow: every index in range, and every node's list passing only
+// through corners that hold that node, each corner at most once (so that
+// no walk runs in a circle).
+bool IsSound(const ATopologyObjectBlock& nodes, const ATopologyLinkBlock& triangles) {
+    const std::int32_t nodeCount = nodes.Count();
+    const std::int32_t triangleCount = triangles.Count();
+    for (const ATopologyNode& node : nodes) {
+        if (!IsTriangleOrNone(node.firstTriangle, triangleCount) || !IsCorner(node.firstCorner)) {
+            return false;
+        }
+    }
+    for (const ATopologyTriangle& triangle : triangles) {
+        for (int k = 0; k < 3; ++k) {
+            if (triangle.nodes[k] < 0 || triangle.nodes[k] >= nodeCount) return false;
+            if (!IsTriangleOrNone(triangle.neighbours[k], triangleCount)) return false;
+            if (!IsTriangleOrNone(triangle.nextTriangles[k], triangleCount)) return false;
+            if (!IsCorner(triangle.nextCorners[k])) return false;
+        }
+    }
+    std::vector<bool> reached(static_cast<std::size_t>(triangleCount) * 3, false);
+    for (std::int32_t i = 0; i < nodeCount; ++i) {
+        std::int32_t t = nodes[i].firstTriangle;
+        std::int32_t k = nodes[i].firstCorner;
+        while (t >= 0) {
+            std::size_t slot = static_cast<std::size_t>(t) * 3 + static_cast<std::size_t>(k);
+            if (reached[slot] || triangles[t].nodes[k] != i) return false;
+            reached[slot] = true;
+            std::int32_t next = triangles[t].nextTriangles[k];
+            k = triangles[t].nextCorners[k];
+            t = next;
+        }
+    }
+    return true;
+}
+
+// Moves a stored triangle index past the triangles already held.
+std::int32_t Shifted(std::int32_t index, std::int32_t base) { return index >= 0 ? index + base : index; }
+
+// A triangle edge that may cross the polygon.
+struct Candidate {
+    std::int32_t triangle;
+    std::int32_t edge;
+    ARealSegment segment;
+    double xLow;
+    double xHigh;
+    double yLow;
+    double yHigh;
+};
+
+bool SameSegment(const ARealSegment& a, const ARealSegment& b) {
+    return (a.P1() == b.P1() && a.P2() == b.P2()) || (a.P1() == b.P2() && a.P2() == b.P1());
+}
+
+}  // namespace
+
+// --- stream ---------------------------------------------------------------------
+
+AStreamTag ATopologyHandler::StreamTag() const { return AStreamTag("TopH"); }
+
+void ATopologyHandler::Write(AStream& stream) {
+    stream.WriteInt(nodes_.Count());
+    for (const ATopologyNode& node : nodes_) {
+        WriteRealPoint(stream, ARealPoint(node.x, node.y));
+        stream.WriteDouble(node.value ? *node.value : 0.0);
+        stream.WriteInt(node.firstTriangle);
+        stream.WriteInt(node.firstCorner);
+    }
+    stream.WriteInt(triangles_.Count());
+    for (const ATopologyTriangle& triangle : triangles_) {
+        for (std::int32_t node : triangle.nodes) stream.WriteInt(node);
+        for (std::int32_t neighbour : triangle.neighbours) stream.WriteInt(neighbour);
+        for (int k = 0; k < 3; ++k) {
+            stream.WriteInt(triangle.nextTriangles[k]);
+            stream.WriteInt(triangle.nextCorners[k]);
+        }
+    }
+}
+
+void ATopologyHandler::Read(AStream& stream) {
+    const std::int32_t nodeBase = nodes_.Count();
+    const std::int32_t triangleBase = triangles_.Count();
+    constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+
+    // The record is read aside, so that a refused one leaves nothing behind.
+    ATopologyObjectBlock nodes;
+    std::int32_t nodeCount = 0;
+    stream.ReadCount(nodeCount);
+    if (nodeCount > kMaxCount - nodeBase) AStream::FailBadFormat();
+    for (std::int32_t i = 0; i < nodeCount; ++i) {
+        ATopologyNode node;
+        ARealPoint point;
+        double value = 0.0;
+        ReadRealPoint(stream, point);
+        stream.ReadDouble(value);
+        stream.ReadInt(node.firstTriangle);
+        stream.ReadInt(node.firstCorner);
+        node.x = point.x;
+        node.y = point.y;
+        node.value = std::make_unique<double>(value);
+        nodes.InsertAt(std::move(node), -1);
+    }
+
+    ATopologyLinkBlock triangles;
+    std::int32_t triangleCount = 0;
+    stream.ReadCount(triangleCount);
+    if (triangleCount > kMaxCount - triangleBase) AStream::FailBadFormat();
+    for (std::int32_t i = 0; i < triangleCount; ++i) {
+        ATopologyTriangle triangle;
+        for (std::int32_t& node : triangle.nodes) stream.ReadInt(node);
+        for (std::int32_t& neighbour : triangle.neighbours) stream.ReadInt(neighbour);
+        for (int k = 0; k < 3; ++k) {
+            stream.ReadInt(triangle.nextTriangles[k]);
+            stream.ReadInt(triangle.nextCorners[k]);
+        }
+        triangles.InsertAt(triangle, -1);
+    }
+
+    if (!IsSound(nodes, triangles)) AStream::FailBadFormat();
+
+    nodes_.SetCapacity(std::max(nodes_.Capacity(), nodeBase + nodeCount));
+    for (ATopologyNode& node : nodes) {
+        node.firstTriangle = Shifted(node.firstTriangle, triangleBase);
+        nodes_.InsertAt(std::move(node), -1);
+    }
+    triangles_.SetCapacity(std::max(triangles_.Capacity(), triangleBase + triangleCount));
+    for (ATopologyTriangle& triangle : triangles) {
+        for (int k = 0; k < 3; ++k) {
+            triangle.nodes[k] += nodeBase;
+            triangle.neighbours[k] = Shifted(triangle.neighbours[k], triangleBase);
+            triangle.nextTriangles[k] = Shifted(triangle.nextTriangles[k], triangleBase);
+        }
+        triangles_.InsertAt(triangle, -1);
+    }
+}
+
+// --- filling --------------------------------------------------------------------
+
+void ATopologyHandler::Clear() {
+    // The value cells go with their records.
+    nodes_.Clear();
+    triangles_.Clear();
+}
+
+std::int32_t ATopologyHandler::AddNode(const ARealPoint& point, double value) {
+    ATopologyNode node;
+    node.x = point.x;
+    node.y = point.y;
+    node.value = std::make_unique<double>(value);
+    nodes_.InsertAt(std::move(node), -1);
+    return nodes_.Count() - 1;
+}
+
+std::int32_t ATopologyHandler::AddNodes(const ARealBlock& xs, const ARealBlock& ys) {
+    const std::int32_t count = xs.Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        ATopologyNode node;
+        node.x = xs[i];
+        node.y = ys[i];
+        nodes_.InsertAt(std::move(node), -1);
+    }
+    return nodes_.Count();
+}
+
+void ATopologyHandler::AddTriangleByPoints(ATrianglePoints corners) {
+    for (int k = 0; k < 3; ++k) {
+        if (corners.nodes[k] != -1) continue;
+        const std::int32_t count = nodes_.Count();
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (nodes_[i].x == corners.points[k].x && nodes_[i].y == corners.points[k].y) {
+                corners.nodes[k] = i;
+                break;
+            }
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (corners.nodes[k] == -1 || corners.nodes[k] >= nodes_.Count()) {
+            corners.nodes[k] = AddNode(corners.points[k], corners.values[k]);
+        }
+    }
+    AddTriangle(corners.nodes[0], corners.nodes[1], corners.nodes[2]);
+}
+
+void ATopologyHandler::AddTriangle(std::int32_t node0, std::int32_t node1, std::int32_t node2) {
+    ATopologyTriangle triangle;
+    triangle.nodes[0] = node0;
+    triangle.nodes[1] = node1;
+    triangle.nodes[2] = node2;
+    triangles_.InsertAt(triangle, -1);
+    LinkTriangle(triangles_.Count() - 1);
+}
+
+std::int32_t ATopologyHandler::AddTriangles(const ASortedBlock& corners0,
+                                            const ASortedBlock& corners1,
+                                            const ASortedBlock& corners2) {
+    const std::int32_t count = corners0.Count();
+    triangles_.SetCapacity(std::max(triangles_.Capacity(), triangles_.Count() + count));
+    for (std::int32_t i = 0; i < count; ++i) AddTriangle(corners0[i], corners1[i], corners2[i]);
+    return count;
+}
+
+std::int32_t ATopologyHandler::SetValues(const ARealBlock& values) {
+    const std::int32_t count = std::min(nodes_.Count(), values.Count());
+    for (std::int32_t i = 0; i < count; ++i) {
+        ATopologyNode& node = nodes_[i];
+        if (node.value) {
+            *node.value = values[i];
+        } else {
+            node.value = std::make_unique<double>(values[i]);
+        }
+    }
+    return nodes_.Count();
+}
+
+void ATopologyHandler::SetVertexPoint(std::int32_t node, const ARealPoint& point) {
+    nodes_[node].x = point.x;
+    nodes_[node].y = point.y;
+}
+
+void ATopologyHandler::LinkTriangle(std::int32_t t) {
+    ATopologyTriangle& triangle = triangles_[t];
+    for (int k = 0; k < 3; ++k) {
+        ATopologyNode& node = nodes_[triangle.nodes[k]];
+        triangle.nextTriangles[k] = node.firstTriangle;
+        triangle.nextCorners[k] = node.firstCorner;
+        node.firstTriangle = t;
+        node.firstCorner = k;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t d = triangle.nodes[(k + 1) % 3];
+        const ATopologyNode& node = nodes_[triangle.nodes[k]];
+        std::int32_t f = node.firstTriangle;
+        std::int32_t g = node.firstCorner;
+        while (f != -1) {
+            ATopologyTriangle& other = triangles_[f];
+            if (f != t) {
+                int j = 0;
+                while (j < 3 && other.nodes[j] != d) ++j;
+                if (j < 3) {
+                    triangle.neighbours[(k + 2) % 3] = f;
+                    other.neighbours[(j + 2) % 3] = t;
+                    break;
+                }
+            }
+            const std::int32_t next = other.nextTriangles[g];
+            g = other.nextCorners[g];
+            f = next;
+        }
+    }
+}
+
+std::int32_t ATopologyHandler::TransformVertices(void*, const AXformMatrix& matrix, std::int32_t,
+                                                 ARealRect& bounds) {
+    ARealRect rect;
+    const std::int32_t count = nodes_.Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        ARealPoint moved = matrix.MapPoint(VertexPoint(i));
+        SetVertexPoint(i, moved);
+        rect.IncludePoint(moved);
+    }
+    bounds = rect;
+    return 1;
+}
+
+// --- reading --------------------------------------------------------------------
+
+std::int32_t ATopologyHandler::VertexCount() const { return nodes_.Count(); }
+
+std::int32_t ATopologyHandler::TriangleCount() const { return triangles_.Count(); }
+
+double* ATopologyHandler::VertexValue(std::int32_t node, std::int32_t) const {
+    return nodes_[node].value.get();
+}
+
+ARealPoint ATopologyHandler::VertexPoint(std::int32_t node) const {
+    return {nodes_[node].x, nodes_[node].y};
+}
+
+std::int32_t ATopologyHandler::TrianglesAroundVertex(std::int32_t t, std::int32_t k) const {
+    const ATopologyNode& node = nodes_[triangles_[t].nodes[k]];
+    std::int32_t count = 0;
+    std::int32_t f = node.firstTriangle;
+    std::int32_t g = node.firstCorner;
+    while (f >= 0) {
+        ++count;
+        const std::int32_t next = triangles_[f].nextTriangles[g];
+        g = triangles_[f].nextCorners[g];
+        f = next;
+    }
+    return count;
+}
+
+std::int32_t ATopologyHandler::NthTriangleAroundVertex(std::int32_t t, std::int32_t k,
+                                                       std::int32_t n) const {
+    const ATopologyNode& node = nodes_[triangles_[t].nodes[k]];
+    std::int32_t f = node.firstTriangle;
+    std::int32_t g = node.firstCorner;
+    for (std::int32_t i = 0; f >= 0; ++i) {
+        if (i == n) return f;
+        const std::int32_t next = triangles_[f].nextTriangles[g];
+        g = triangles_[f].nextCorners[g];
+        f = next;
+    }
+    return -1;
+}
+
+std::int32_t ATopologyHandler::TriangleNeighbour(std::int32_t t, std::int32_t k) const {
+    return triangles_[t].neighbours[k];
+}
+
+std::int32_t ATopologyHandler::TriangleVertex(std::int32_t t, std::int32_t k) const {
+    return triangles_[t].nodes[k];
+}
+
+std::int32_t ATopologyHandler::VertexFirstTriangle(std::int32_t node) const {
+    return nodes_[node].firstTriangle;
+}
+
+std::int32_t ATopologyHandler::VertexFirstCorner(std::int32_t node) const {
+    return nodes_[node].firstCorner;
+}
+
+std::int32_t ATopologyHandler::NextTriangleAroundVertex(std::int32_t t, std::int32_t k) const {
+    return triangles_[t].nextTriangles[k];
+}
+
+std::int32_t ATopologyHandler::NextCornerAroundVertex(std::int32_t t, std::int32_t k) const {
+    return triangles_[t].nextCorners[k];
+}
+
+// --- polylines across the triangles ---------------------------------------------
+
+APolygonIntersectionInformation* ATopologyHandler::IntersectPolygon(
+    const APolygon& polygon) const {
+    auto information = std::make_unique<APolygonIntersectionInformation>();
+    const int vertexCount = polygon.VertexCount();
+    if (vertexCount < 2) return information.release();
+
+    std::vector<Candidate> candidates;
+    const std::int32_t triangleCount = triangles_.Count();
+    for (std::int32_t t = 0; t < triangleCount; ++t) {
+        ARealPoint corners[3];
+        for (int k = 0; k < 3; ++k) corners[k] = VertexPoint(triangles_[t].nodes[k]);
+        const APolygon outline{corners[0], corners[1], corners[2], corners[0]};
+        if (outline.RelationTo(polygon) == 0) continue;
+        for (int e = 0; e < 3; ++e) {
+            const ARealPoint& a = corners[e];
+            const ARealPoint& b = corners[(e + 1) % 3];
+            ARealSegment segment(a, b);
+            if (polygon.ClassifySegment(segment) == 1) continue;
+            candidates.push_back({t, e, segment, std::min(a.x, b.x), std::max(a.x, b.x),
+                                  std::min(a.y, b.y), std::max(a.y, b.y)});
+        }
+    }
+
+    // By the smaller x, then the larger; the y range only brings equal
+    // segments next to each other, and equal keys keep the triangle order.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) {
+                         if (a.xLow != b.xLow) return a.xLow < b.xLow;
+                         if (a.xHigh != b.xHigh) return a.xHigh < b.xHigh;
+                         if (a.yLow != b.yLow) return a.yLow < b.yLow;
+                         return a.yHigh < b.yHigh;
+                     });
+    // An edge shared by two triangles stays once, with the one sorted first.
+    std::vector<Candidate> unique;
+    unique.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i > 0 && SameSegment(candidates[i].segment, candidates[i - 1].segment)) continue;
+        unique.push_back(candidates[i]);
+    }
+
+    double travelled = 0.0;
+    for (int g = 1; g < vertexCount; ++g) {
+        const ARealPoint a = polygon.GetVertex(g - 1);
+        const ARealPoint b = polygon.GetVertex(g);
+        const ARealSegment edge(a, b);
+        const double length = std::sqrt(edge.SquaredLength());
+        for (const Candidate& candidate : unique) {
+            if (edge.Intersect(candidate.segment) == ARealSegment::kNoContact) continue;
+            const ARealPoint p = edge.LineIntersection(candidate.segment);
+            const ARealSegment& s = candidate.segment;
+            double t = 0.0;
+            if (std::fabs(s.Dy()) >= std::fabs(s.Dx())) {
+                if (s.Dy() != 0.0) t = (p.y - s.Y1()) / s.Dy();
+            } else {
+                t = (p.x - s.X1()) / s.Dx();
+            }
+            double u = 0.0;
+            if (std::fabs(b.y - a.y) < std::fabs(b.x - a.x)) {
+                u = (p.x - a.x) / (b.x - a.x);
+            } else if (b.y != a.y) {
+                u = (p.y - a.y) / (b.y - a.y);
+            }
+            information->Append(candidate.triangle, candidate.edge, t, travelled + u * length);
+        }
+        travelled += length;
+    }
+    return information.release();
+}
+
+void ATopologyHandler::IntersectionDistances(const APolygonIntersectionInformation& information,
+                                             ARealBlock& distances, double& min,
+                                             double& max) const {
+    distances.SetCount(0);
+    min = 0.0;
+    max = 0.0;
+    const std::int32_t count = information.Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const double d = information.Distance(i);
+        distances.InsertAt(d, -1);
+        if (i == 0 || d < min) min = d;
+        if (i == 0 || d > max) max = d;
+    }
+}
+
+ARealBlock* ATopologyHandler::IntersectionValues(const APolygonIntersectionInformation& information,
+                                                 double& min, double& max) const {
+    auto values = std::make_unique<ARealBlock>();
+    min = 0.0;
+    max = 0.0;
+    const std::int32_t count = information.Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ATopologyTriangle& triangle = triangles_[information.Triangle(i)];
+        const std::int32_t edge = information.Edge(i);
+        const double* va = VertexValue(triangle.nodes[edge], 0);
+        const double* vb = VertexValue(triangle.nodes[(edge + 1) % 3], 0);
+        const double a = va != nullptr ? *va : 0.0;
+        const double b = vb != nullptr ? *vb : 0.0;
+        const double v = a + information.Parameter(i) * (b - a);
+        values->InsertAt(v, -1);
+        if (i == 0 || v < min) min = v;
+        if (i == 0 || v > max) max = v;
+    }
+    return values.release();
+}

@@ -1,0 +1,110 @@
+// The topology handler: nodes and triangles in two growable arrays of
+// fixed-size records, with each node's list of triangles threaded through the
+// triangle records.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/ABlock.h"
+#include "framework/AObject.h"
+#include "geometry/XTopologyHandler.h"
+
+// A node: its position, its value cell (null until a value is set) and the
+// head of its triangle list.
+struct ATopologyNode {
+    double x = 0.0;
+    double y = 0.0;
+    std::unique_ptr<double> value;
+    std::int32_t firstTriangle = -1;
+    std::int32_t firstCorner = 0;
+    std::int32_t spare = 0;
+};
+
+// A triangle: the nodes at its corners, the triangles across its edges (edge
+// k opposite corner k) and, per corner, the next entry of that node's list.
+struct ATopologyTriangle {
+    std::int32_t nodes[3] = {-1, -1, -1};
+    std::int32_t neighbours[3] = {-1, -1, -1};
+    std::int32_t nextTriangles[3] = {-1, -1, -1};
+    std::int32_t nextCorners[3] = {0, 0, 0};
+};
+
+using ATopologyObjectBlock = ABlock<ATopologyNode>;
+using ATopologyLinkBlock = ABlock<ATopologyTriangle>;
+
+class ATopologyHandler : public AObject, public XTopologyHandler {
+public:
+    ATopologyHandler() = default;
+    ATopologyHandler(const ATopologyHandler&) = delete;
+    ATopologyHandler& operator=(const ATopologyHandler&) = delete;
+    // Frees the value cells with the arrays.
+    ~ATopologyHandler() override = default;
+
+    // Stream record: the node count; per node x, y, the value (0 for a node
+    // without one), first triangle and first corner; the triangle count; per
+    // triangle its three nodes, three neighbours and, corner by corner, the
+    // next triangle and next corner.
+    void Write(AStream& stream) override;
+    // Reads a record written by Write and appends it, its indices moved past
+    // the records already held.  Every index is checked, and the triangle
+    // lists must reach each corner at most once and only from its own node;
+    // a record that fails is refused as a bad file format and nothing of it
+    // is kept.
+    void Read(AStream& stream) override;
+    // "TopH".
+    AStreamTag StreamTag() const override;
+
+    void Clear() override;
+    std::int32_t AddNode(const ARealPoint& point, double value) override;
+    std::int32_t AddNodes(const ARealBlock& xs, const ARealBlock& ys) override;
+    // A corner with node index -1 takes the first node at exactly its point;
+    // a corner still without a node (or with an index past the nodes) gets a
+    // new node holding its value.  Nodes found by position keep their value.
+    void AddTriangleByPoints(ATrianglePoints corners) override;
+    void AddTriangle(std::int32_t node0, std::int32_t node1, std::int32_t node2) override;
+    std::int32_t AddTriangles(const ASortedBlock& corners0, const ASortedBlock& corners1,
+                              const ASortedBlock& corners2) override;
+    std::int32_t SetValues(const ARealBlock& values) override;
+
+    std::int32_t VertexCount() const override;
+    std::int32_t TriangleCount() const override;
+    // The selector is not used.
+    double* VertexValue(std::int32_t node, std::int32_t selector) const override;
+    ARealPoint VertexPoint(std::int32_t node) const override;
+    std::int32_t TrianglesAroundVertex(std::int32_t t, std::int32_t k) const override;
+    std::int32_t NthTriangleAroundVertex(std::int32_t t, std::int32_t k,
+                                         std::int32_t n) const override;
+    std::int32_t TriangleNeighbour(std::int32_t t, std::int32_t k) const override;
+    std::int32_t TriangleVertex(std::int32_t t, std::int32_t k) const override;
+    // Each node (x, y, 0, 1) times the matrix; answers 1.
+    std::int32_t TransformVertices(void* record, const AXformMatrix& matrix,
+                                   std::int32_t selectedOnly, ARealRect& bounds) override;
+    std::int32_t VertexFirstTriangle(std::int32_t node) const override;
+    std::int32_t VertexFirstCorner(std::int32_t node) const override;
+    std::int32_t NextTriangleAroundVertex(std::int32_t t, std::int32_t k) const override;
+    std::int32_t NextCornerAroundVertex(std::int32_t t, std::int32_t k) const override;
+
+    // Candidate edges are the triangle edges that meet the polygon (those of
+    // triangles disjoint from it are not looked at), ordered by x; each
+    // polygon edge then records its crossings with them in that order.
+    APolygonIntersectionInformation* IntersectPolygon(const APolygon& polygon) const override;
+    void IntersectionDistances(const APolygonIntersectionInformation& information,
+                               ARealBlock& distances, double& min, double& max) const override;
+    // A node without a value counts as 0.
+    ARealBlock* IntersectionValues(const APolygonIntersectionInformation& information,
+                                   double& min, double& max) const override;
+
+    virtual void SetVertexPoint(std::int32_t node, const ARealPoint& point);
+    // Puts triangle t at the front of its nodes' lists and finds its
+    // neighbours: for each edge from corner k to k + 1, the first triangle in
+    // the list of the node at k (t itself skipped) that uses the node at
+    // k + 1 becomes t's neighbour across that edge, and t becomes that
+    // triangle's neighbour across the edge opposite the corner where it has
+    // that node.  This takes all triangles to have the same orientation.
+    virtual void LinkTriangle(std::int32_t t);
+
+private:
+    ATopologyObjectBlock nodes_;
+    ATopologyLinkBlock triangles_;
+};

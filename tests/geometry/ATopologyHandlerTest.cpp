@@ -1,0 +1,552 @@
+#include "geometry/ATopologyHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/AFileStream.h"
+#include "geometry/APolygon.h"
+#include "geometry/APolygonIntersectionInformation.h"
+#include "geometry/AXformMatrix.h"
+#include "kit/core/err.h"
+#include "tests/framework/MemoryFile.h"
+#include "tests/framework/StreamTestSupport.h"
+
+namespace {
+
+struct Tri {
+    std::int32_t a, b, c;
+};
+
+// A handler over the points (each holding the value x + 10 y) and the
+// triangles, added in order.
+std::unique_ptr<ATopologyHandler> Build(const std::vector<ARealPoint>& points,
+                                        const std::vector<Tri>& triangles) {
+    auto handler = std::make_unique<ATopologyHandler>();
+    for (const ARealPoint& p : points) handler->AddNode(p, p.x + 10 * p.y);
+    for (const Tri& t : triangles) handler->AddTriangle(t.a, t.b, t.c);
+    return handler;
+}
+
+// The unit square split by the diagonal 1-2: (0, 1, 2) and (2, 1, 3), both
+// counter-clockwise.
+std::unique_ptr<ATopologyHandler> SharedEdgePair() {
+    return Build({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{0, 1, 2}, {2, 1, 3}});
+}
+
+// The triangles around the node at corner k of triangle t, walked with the
+// n-th accessor until it answers -1.
+std::vector<std::int32_t> Around(const XTopologyHandler& h, std::int32_t t, std::int32_t k) {
+    std::vector<std::int32_t> list;
+    for (std::int32_t n = 0;; ++n) {
+        std::int32_t f = h.NthTriangleAroundVertex(t, k, n);
+        if (f < 0) break;
+        list.push_back(f);
+    }
+    EXPECT_EQ(h.TrianglesAroundVertex(t, k), static_cast<std::int32_t>(list.size()));
+    return list;
+}
+
+std::vector<std::int32_t> Neighbours(const XTopologyHandler& h, std::int32_t t) {
+    return {h.TriangleNeighbour(t, 0), h.TriangleNeighbour(t, 1), h.TriangleNeighbour(t, 2)};
+}
+
+// Every record of two handlers, compared through the interface.
+void ExpectSameTopology(const XTopologyHandler& actual, const XTopologyHandler& expected) {
+    ASSERT_EQ(actual.VertexCount(), expected.VertexCount());
+    ASSERT_EQ(actual.TriangleCount(), expected.TriangleCount());
+    for (std::int32_t i = 0; i < expected.VertexCount(); ++i) {
+        SCOPED_TRACE("node " + std::to_string(i));
+        EXPECT_EQ(actual.VertexPoint(i), expected.VertexPoint(i));
+        const double* want = expected.VertexValue(i, 0);
+        const double* got = actual.VertexValue(i, 0);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(*got, want != nullptr ? *want : 0.0);
+        EXPECT_EQ(actual.VertexFirstTriangle(i), expected.VertexFirstTriangle(i));
+        EXPECT_EQ(actual.VertexFirstCorner(i), expected.VertexFirstCorner(i));
+    }
+    for (std::int32_t t = 0; t < expected.TriangleCount(); ++t) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE("triangle " + std::to_string(t) + " corner " + std::to_string(k));
+            EXPECT_EQ(actual.TriangleVertex(t, k), expected.TriangleVertex(t, k));
+            EXPECT_EQ(actual.TriangleNeighbour(t, k), expected.TriangleNeighbour(t, k));
+            EXPECT_EQ(actual.NextTriangleAroundVertex(t, k), expected.NextTriangleAroundVertex(t, k));
+            EXPECT_EQ(actual.NextCornerAroundVertex(t, k), expected.NextCornerAroundVertex(t, k));
+        }
+    }
+}
+
+std::vector<std::vector<std::int32_t>> Loops(const XTopologyHandler& h) {
+    APtrBlock loops;
+    h.BuildBoundaryLoops(loops);
+    std::vector<std::vector<std::int32_t>> result;
+    for (void* item : loops) {
+        const auto* loop = static_cast<const ASortedBlock*>(item);
+        result.emplace_back(loop->begin(), loop->end());
+    }
+    loops.DeleteAll<ASortedBlock>();
+    return result;
+}
+
+TEST(ATopologyHandlerTest, LinkingFillsNeighboursAndNodeListsNewestFirst) {
+    auto h = SharedEdgePair();
+    EXPECT_EQ(Neighbours(*h, 0), (std::vector<std::int32_t>{1, -1, -1}));
+    EXPECT_EQ(Neighbours(*h, 1), (std::vector<std::int32_t>{-1, -1, 0}));
+    // Node lists, reached from a corner of either triangle.
+    EXPECT_EQ(Around(*h, 0, 0), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(Around(*h, 0, 1), (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(Around(*h, 1, 1), (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(Around(*h, 1, 0), (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(Around(*h, 1, 2), (std::vector<std::int32_t>{1}));
+    // The words behind the lists: node 2 stands at corner 0 of the newer
+    // triangle and at corner 2 of the older one.
+    EXPECT_EQ(h->VertexFirstTriangle(2), 1);
+    EXPECT_EQ(h->VertexFirstCorner(2), 0);
+    EXPECT_EQ(h->NextTriangleAroundVertex(1, 0), 0);
+    EXPECT_EQ(h->NextCornerAroundVertex(1, 0), 2);
+    EXPECT_EQ(h->NextTriangleAroundVertex(0, 2), -1);
+    EXPECT_EQ(h->NextTriangleAroundVertex(1, 2), -1);
+
+    // A lone triangle has no neighbours, and each node only that triangle.
+    auto single = Build({{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}});
+    EXPECT_EQ(Neighbours(*single, 0), (std::vector<std::int32_t>{-1, -1, -1}));
+    for (std::int32_t k = 0; k < 3; ++k) EXPECT_EQ(Around(*single, 0, k), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(single->NthTriangleAroundVertex(0, 0, 1), -1);
+}
+
+// A 3 x 3 grid of nodes (node 3 r + c at (c, r)), each cell split into two
+// counter-clockwise triangles, followed by a separate triangle.
+std::unique_ptr<ATopologyHandler> GridAndIsland() {
+    std::vector<ARealPoint> points;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) points.emplace_back(c, r);
+    }
+    points.insert(points.end(), {{5, 0}, {6, 0}, {5, 1}});
+    std::vector<Tri> triangles;
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            std::int32_t n = 3 * r + c;
+            triangles.push_back({n, n + 1, n + 4});
+            triangles.push_back({n, n + 4, n + 3});
+        }
+    }
+    triangles.push_back({9, 10, 11});
+    return Build(points, triangles);
+}
+
+TEST(ATopologyHandlerTest, NeighboursShareTheirEdgeBothWays) {
+    auto h = GridAndIsland();
+    int boundaryWords = 0;
+    for (std::int32_t t = 0; t < h->TriangleCount(); ++t) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            std::int32_t f = h->TriangleNeighbour(t, k);
+            if (f < 0) {
+                ++boundaryWords;
+                continue;
+            }
+            // The edge opposite corner k, and the edge of f that points back.
+            std::int32_t p = h->TriangleVertex(t, (k + 1) % 3);
+            std::int32_t q = h->TriangleVertex(t, (k + 2) % 3);
+            int back = 0;
+            for (std::int32_t j = 0; j < 3; ++j) {
+                if (h->TriangleNeighbour(f, j) != t) continue;
+                ++back;
+                EXPECT_EQ(h->TriangleVertex(f, (j + 1) % 3), q) << t << " " << k;
+                EXPECT_EQ(h->TriangleVertex(f, (j + 2) % 3), p) << t << " " << k;
+            }
+            EXPECT_EQ(back, 1) << t << " " << k;
+        }
+    }
+    EXPECT_EQ(boundaryWords, 8 + 3);
+    // The centre node is used by six triangles.
+    EXPECT_EQ(h->TrianglesAroundVertex(0, 2), 6);
+}
+
+TEST(ATopologyHandlerTest, BoundaryLoopsFollowTheOuterEdges) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<ATopologyHandler> handler;
+        std::vector<std::vector<std::int32_t>> loops;
+    };
+    Case cases[] = {
+        {"square of two triangles",
+         Build({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}}),
+         {{0, 1, 2, 3, 0}}},
+        {"grid with an inner node, and a separate triangle",
+         GridAndIsland(),
+         {{0, 1, 2, 5, 8, 7, 6, 3, 0}, {9, 10, 11, 9}}},
+        {"nodes without triangles", Build({{0, 0}, {1, 0}}, {}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Loops(*c.handler), c.loops);
+    }
+    // Loops are appended after what the caller's array holds.
+    APtrBlock loops;
+    auto* before = new ASortedBlock;
+    loops.InsertAt(before, -1);
+    cases[0].handler->BuildBoundaryLoops(loops);
+    EXPECT_EQ(loops.Count(), 2);
+    EXPECT_EQ(loops[0], before);
+    loops.DeleteAll<ASortedBlock>();
+}
+
+TEST(ATopologyHandlerTest, AddTriangleByPointsReusesNodesAtEqualPositions) {
+    ATopologyHandler h;
+    h.AddNode({0, 0}, 7.0);
+    h.AddNode({1, 0}, 8.0);
+
+    ATrianglePoints first;
+    first.points[0] = {0, 0};  // found: keeps 7, not 100
+    first.points[1] = {1, 0};
+    first.points[2] = {0, 1};  // not found: a new node holding 300
+    first.values[0] = 100;
+    first.values[1] = 200;
+    first.values[2] = 300;
+    h.AddTriangleByPoints(first);
+    ASSERT_EQ(h.VertexCount(), 3);
+    ASSERT_EQ(h.TriangleCount(), 1);
+    EXPECT_EQ(h.TriangleVertex(0, 0), 0);
+    EXPECT_EQ(h.TriangleVertex(0, 1), 1);
+    EXPECT_EQ(h.TriangleVertex(0, 2), 2);
+    EXPECT_EQ(*h.VertexValue(0, 0), 7.0);
+    EXPECT_EQ(*h.VertexValue(1, 0), 8.0);
+    EXPECT_EQ(*h.VertexValue(2, 0), 300.0);
+    EXPECT_EQ(h.VertexPoint(2), ARealPoint(0, 1));
+
+    // Given indices are taken as they are, whatever the points; an index
+    // past the nodes gives a new node.  The second triangle links to the
+    // first across their shared edge 1-2.
+    ATrianglePoints second;
+    second.points[0] = {9, 9};
+    second.points[1] = {1, 0};
+    second.points[2] = {1, 1};
+    second.nodes[0] = 2;
+    second.nodes[2] = 17;
+    second.values[2] = 4.5;
+    h.AddTriangleByPoints(second);
+    ASSERT_EQ(h.VertexCount(), 4);
+    EXPECT_EQ(h.TriangleVertex(1, 0), 2);
+    EXPECT_EQ(h.TriangleVertex(1, 1), 1);
+    EXPECT_EQ(h.TriangleVertex(1, 2), 3);
+    EXPECT_EQ(h.VertexPoint(3), ARealPoint(1, 1));
+    EXPECT_EQ(*h.VertexValue(3, 0), 4.5);
+    EXPECT_EQ(h.TriangleNeighbour(0, 0), 1);
+    EXPECT_EQ(h.TriangleNeighbour(1, 2), 0);
+}
+
+TEST(ATopologyHandlerTest, NodesValuesAndClear) {
+    ATopologyHandler h;
+    EXPECT_EQ(h.AddNode({1, 2}, 3.0), 0);
+    ARealBlock xs;
+    ARealBlock ys;
+    for (double v : {4.0, 5.0, 6.0}) {
+        xs.InsertAt(v);
+        ys.InsertAt(-v);
+    }
+    EXPECT_EQ(h.AddNodes(xs, ys), 4);
+    EXPECT_EQ(h.VertexPoint(3), ARealPoint(6, -6));
+    EXPECT_EQ(h.VertexValue(1, 0), nullptr);
+    EXPECT_EQ(h.VertexFirstTriangle(1), -1);
+    EXPECT_EQ(h.VertexFirstCorner(1), 0);
+
+    // Values for the first three nodes: the existing cell is reused, the
+    // missing ones are made; the fourth node keeps having none.
+    double* cell = h.VertexValue(0, 1);
+    ARealBlock values;
+    for (double v : {10.0, 11.0, 12.0}) values.InsertAt(v);
+    EXPECT_EQ(h.SetValues(values), 4);
+    EXPECT_EQ(h.VertexValue(0, 0), cell);
+    EXPECT_EQ(*cell, 10.0);
+    EXPECT_EQ(*h.VertexValue(2, 0), 12.0);
+    EXPECT_EQ(h.VertexValue(3, 0), nullptr);
+
+    h.AddTriangle(0, 1, 2);
+    h.Clear();
+    EXPECT_EQ(h.VertexCount(), 0);
+    EXPECT_EQ(h.TriangleCount(), 0);
+    EXPECT_EQ(h.AddNode({0, 0}, 1.0), 0);
+}
+
+TEST(ATopologyHandlerTest, TransformVerticesMovesNodesAndGivesTheirBounds) {
+    auto h = SharedEdgePair();
+    AXformMatrix m;
+    m.SetScalingAbout(AHomogeneousPoint(2, 3, 1, 1), AHomogeneousPoint(1, 1, 0, 1));
+    ARealRect bounds(9, 9, 9, 9);
+    EXPECT_EQ(h->TransformVertices(nullptr, m, 0, bounds), 1);
+    EXPECT_EQ(h->VertexPoint(0), ARealPoint(-1, -2));
+    EXPECT_EQ(h->VertexPoint(3), ARealPoint(1, 1));
+    EXPECT_EQ(bounds, ARealRect(-1, -2, 2, 3));
+
+    ATopologyHandler empty;
+    EXPECT_EQ(empty.TransformVertices(nullptr, m, 1, bounds), 1);
+    EXPECT_EQ(bounds, ARealRect(0, 0, -1, -1));
+}
+
+// --- crossings of polylines -------------------------------------------------------
+
+struct Crossing {
+    std::int32_t triangle;
+    std::int32_t edge;
+    double parameter;
+    double distance;
+    double value;
+};
+
+TEST(ATopologyHandlerTest, IntersectPolygonFindsEachEdgeCrossingOnce) {
+    struct Case {
+        const char* name;
+        APolygon path;
+        std::vector<Crossing> crossings;
+    };
+    // The square split along 0-2: (0, 1, 2) and (0, 2, 3); node values x + 10 y.
+    auto h = Build({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
+    const Case cases[] = {
+        {"straight across: left edge, the shared diagonal once, right edge",
+         APolygon{{-1, 0.25}, {2, 0.25}},
+         {{1, 2, 0.75, 1.0, 2.5}, {0, 2, 0.75, 1.25, 2.75}, {0, 1, 0.25, 2.0, 3.5}}},
+        {"turning inside a triangle; distances run on along the second edge",
+         APolygon{{-1, 0.25}, {0.5, 0.25}, {0.5, 2}},
+         {{1, 2, 0.75, 1.0, 2.5},
+          {0, 2, 0.75, 1.25, 2.75},
+          {0, 2, 0.5, 1.75, 5.5},
+          {1, 1, 0.5, 2.25, 10.5}}},
+        {"far away", APolygon{{5, 5}, {6, 6}}, {}},
+        {"inside one triangle", APolygon{{0.6, 0.1}, {0.9, 0.2}}, {}},
+        {"a single vertex", APolygon{{0.5, 0.5}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<APolygonIntersectionInformation> info(h->IntersectPolygon(c.path));
+        ASSERT_EQ(info->Count(), static_cast<std::int32_t>(c.crossings.size()));
+        ARealBlock distances;
+        distances.InsertAt(99.0);
+        double dmin = -1;
+        double dmax = -1;
+        h->IntersectionDistances(*info, distances, dmin, dmax);
+        double vmin = -1;
+        double vmax = -1;
+        std::unique_ptr<ARealBlock> values(h->IntersectionValues(*info, vmin, vmax));
+        ASSERT_EQ(distances.Count(), info->Count());
+        ASSERT_EQ(values->Count(), info->Count());
+        double wantDMin = 0, wantDMax = 0, wantVMin = 0, wantVMax = 0;
+        for (std::size_t i = 0; i < c.crossings.size(); ++i) {
+            const Crossing& want = c.crossings[i];
+            const auto n = static_cast<std::int32_t>(i);
+            EXPECT_EQ(info->Triangle(n), want.triangle) << i;
+            EXPECT_EQ(info->Edge(n), want.edge) << i;
+            EXPECT_NEAR(info->Parameter(n), want.parameter, 1e-12) << i;
+            EXPECT_NEAR(info->Distance(n), want.distance, 1e-12) << i;
+            EXPECT_NEAR(distances[n], want.distance, 1e-12) << i;
+            EXPECT_NEAR((*values)[n], want.value, 1e-12) << i;
+            wantDMin = i == 0 ? want.distance : std::min(wantDMin, want.distance);
+            wantDMax = i == 0 ? want.distance : std::max(wantDMax, want.distance);
+            wantVMin = i == 0 ? want.value : std::min(wantVMin, want.value);
+            wantVMax = i == 0 ? want.value : std::max(wantVMax, want.value);
+        }
+        EXPECT_NEAR(dmin, wantDMin, 1e-12);
+        EXPECT_NEAR(dmax, wantDMax, 1e-12);
+        EXPECT_NEAR(vmin, wantVMin, 1e-12);
+        EXPECT_NEAR(vmax, wantVMax, 1e-12);
+    }
+}
+
+TEST(ATopologyHandlerTest, IntersectionValuesOfNodesWithoutValuesAreZero) {
+    ATopologyHandler h;
+    ARealBlock xs;
+    ARealBlock ys;
+    for (const ARealPoint& p : {ARealPoint(0, 0), ARealPoint(1, 0), ARealPoint(0, 1)}) {
+        xs.InsertAt(p.x);
+        ys.InsertAt(p.y);
+    }
+    h.AddNodes(xs, ys);
+    h.AddTriangle(0, 1, 2);
+    std::unique_ptr<APolygonIntersectionInformation> info(
+        h.IntersectPolygon(APolygon{{-1, 0.5}, {2, 0.5}}));
+    ASSERT_EQ(info->Count(), 2);
+    double vmin = -1;
+    double vmax = -1;
+    std::unique_ptr<ARealBlock> values(h.IntersectionValues(*info, vmin, vmax));
+    EXPECT_EQ((*values)[0], 0.0);
+    EXPECT_EQ((*values)[1], 0.0);
+    EXPECT_EQ(vmin, 0.0);
+    EXPECT_EQ(vmax, 0.0);
+}
+
+// --- the object stream ------------------------------------------------------------
+
+class ATopologyHandlerStreamTest : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ERR_Clear(); }
+    void TearDown() override { ERR_Clear(); }
+
+    template <class Body>
+    void Write(MemoryFile& file, Body body) {
+        AFileStream stream(file, AStream::kWriteMode);
+        stream.SetBinary(GetParam());
+        body(stream);
+        stream.Flush();
+    }
+
+    template <class Body>
+    void Read(MemoryFile& file, Body body) {
+        file.position = 0;
+        AFileStream stream(file, AStream::kReadMode);
+        stream.SetBinary(GetParam());
+        body(stream);
+    }
+};
+
+TEST_P(ATopologyHandlerStreamTest, WrittenAndReadHandlersAreEqual) {
+    auto h = GridAndIsland();
+    // A node without a value is written with the value 0.
+    ARealBlock xs;
+    ARealBlock ys;
+    xs.InsertAt(-2.5);
+    ys.InsertAt(0.125);
+    h->AddNodes(xs, ys);
+    ASSERT_EQ(h->VertexValue(12, 0), nullptr);
+
+    MemoryFile file;
+    Write(file, [&](AStream& s) {
+        WriteObjectRef(s, static_cast<XTopologyHandler*>(h.get()));
+        WriteObjectRef(s, static_cast<XTopologyHandler*>(h.get()));
+    });
+    XTopologyHandler* first = nullptr;
+    XTopologyHandler* again = nullptr;
+    Read(file, [&](AStream& s) {
+        ReadObjectRef(s, first);
+        ReadObjectRef(s, again);
+    });
+    std::unique_ptr<XTopologyHandler> read(first);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(again, first);
+    EXPECT_NE(dynamic_cast<ATopologyHandler*>(read.get()), nullptr);
+    EXPECT_EQ(read->StreamTag(), AStreamTag("TopH"));
+    ExpectSameTopology(*read, *h);
+    EXPECT_EQ(*read->VertexValue(12, 0), 0.0);
+    EXPECT_EQ(Loops(*read), Loops(*h));
+}
+
+TEST_P(ATopologyHandlerStreamTest, ReadingIntoAFilledHandlerAppendsAWholeTopology) {
+    auto h = SharedEdgePair();
+    MemoryFile file;
+    Write(file, [&](AStream& s) { h->Write(s); });
+    Read(file, [&](AStream& s) { h->Read(s); });
+    ASSERT_EQ(h->VertexCount(), 8);
+    ASSERT_EQ(h->TriangleCount(), 4);
+    // The appended copy refers to its own nodes and triangles.
+    EXPECT_EQ(h->TriangleVertex(3, 0), 6);
+    EXPECT_EQ(Neighbours(*h, 2), (std::vector<std::int32_t>{3, -1, -1}));
+    EXPECT_EQ(Around(*h, 2, 1), (std::vector<std::int32_t>{3, 2}));
+    EXPECT_EQ(Around(*h, 0, 1), (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(*h->VertexValue(7, 0), 11.0);
+    EXPECT_EQ(Loops(*h), (std::vector<std::vector<std::int32_t>>{{0, 1, 3, 2, 0}, {4, 5, 7, 6, 4}}));
+}
+
+// The stored words of a handler, to be spoiled one at a time.
+struct RawNode {
+    double x, y, value;
+    std::int32_t firstTriangle, firstCorner;
+};
+using RawTriangle = std::array<std::int32_t, 12>;  // in the stream's order
+
+struct RawRecord {
+    std::vector<RawNode> nodes;
+    std::vector<RawTriangle> triangles;
+};
+
+RawRecord RawOf(const XTopologyHandler& h) {
+    RawRecord raw;
+    for (std::int32_t i = 0; i < h.VertexCount(); ++i) {
+        ARealPoint p = h.VertexPoint(i);
+        raw.nodes.push_back({p.x, p.y, *h.VertexValue(i, 0), h.VertexFirstTriangle(i),
+                             h.VertexFirstCorner(i)});
+    }
+    for (std::int32_t t = 0; t < h.TriangleCount(); ++t) {
+        RawTriangle w{};
+        for (int k = 0; k < 3; ++k) {
+            w[k] = h.TriangleVertex(t, k);
+            w[3 + k] = h.TriangleNeighbour(t, k);
+            w[6 + 2 * k] = h.NextTriangleAroundVertex(t, k);
+            w[7 + 2 * k] = h.NextCornerAroundVertex(t, k);
+        }
+        raw.triangles.push_back(w);
+    }
+    return raw;
+}
+
+void WriteRaw(AStream& s, const RawRecord& raw) {
+    s.WriteInt(static_cast<std::int32_t>(raw.nodes.size()));
+    for (const RawNode& n : raw.nodes) {
+        s.WriteDouble(n.x).WriteDouble(n.y).WriteDouble(n.value);
+        s.WriteInt(n.firstTriangle).WriteInt(n.firstCorner);
+    }
+    s.WriteInt(static_cast<std::int32_t>(raw.triangles.size()));
+    for (const RawTriangle& t : raw.triangles) {
+        for (std::int32_t w : t) s.WriteInt(w);
+    }
+}
+
+TEST_P(ATopologyHandlerStreamTest, StoredIndicesAreChecked) {
+    struct Case {
+        const char* name;
+        void (*spoil)(RawRecord&);
+    };
+    const Case cases[] = {
+        {"sound record", [](RawRecord&) {}},
+        {"first triangle past the end", [](RawRecord& r) { r.nodes[0].firstTriangle = 2; }},
+        {"first triangle below -1", [](RawRecord& r) { r.nodes[0].firstTriangle = -2; }},
+        {"first corner 3", [](RawRecord& r) { r.nodes[3].firstCorner = 3; }},
+        {"corner node past the end", [](RawRecord& r) { r.triangles[1][2] = 4; }},
+        {"corner node -1", [](RawRecord& r) { r.triangles[0][0] = -1; }},
+        {"neighbour past the end", [](RawRecord& r) { r.triangles[1][4] = 2; }},
+        {"next triangle past the end", [](RawRecord& r) { r.triangles[0][6] = 7; }},
+        {"next corner -1", [](RawRecord& r) { r.triangles[1][11] = -1; }},
+        // Node 1's list (1 at corner 1, then 0 at corner 1) led back to its start.
+        {"node list running in a circle",
+         [](RawRecord& r) {
+             r.triangles[0][8] = 1;
+             r.triangles[0][9] = 1;
+         }},
+        // Node 2's list entering triangle 1 at the corner of node 1.
+        {"node list through another node's corner",
+         [](RawRecord& r) { r.nodes[2].firstCorner = 1; }},
+    };
+    const RawRecord sound = RawOf(*SharedEdgePair());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawRecord raw = sound;
+        c.spoil(raw);
+        MemoryFile file;
+        Write(file, [&](AStream& s) { WriteRaw(s, raw); });
+        ATopologyHandler h;
+        h.AddNode({5, 5}, 1.0);
+        if (&c == &cases[0]) {
+            Read(file, [&](AStream& s) { h.Read(s); });
+            EXPECT_EQ(h.VertexCount(), 5);
+            continue;
+        }
+        kit::ErrorRecord error = streamtest::ErrorOf([&] { Read(file, [&](AStream& s) { h.Read(s); }); });
+        streamtest::ExpectRefused(error, "Bad file format.");
+        // Nothing of the refused record is kept.
+        EXPECT_EQ(h.VertexCount(), 1);
+        EXPECT_EQ(h.TriangleCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextAndBinary, ATopologyHandlerStreamTest, testing::Values(0, 1));
+
+TEST(ATopologyHandlerTest, OnlyTheImplementationTagMakesAHandler) {
+    std::unique_ptr<XSaveable> made(FindStreamFactory(AStreamTag("TopH")));
+    auto* handler = dynamic_cast<ATopologyHandler*>(made.get());
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->VertexCount(), 0);
+    EXPECT_EQ(FindStreamFactory(AStreamTag("XTpH")), nullptr);
+}
+
+}  // namespace
