@@ -123,6 +123,13 @@ bool SdlDisplay::Start() {
         error_ = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
+    // Only the kind of display that is named is tried: a driver probed for a
+    // display that was never there writes its own complaints on standard
+    // error, beside the kit's one line.
+    if (!(driver && *driver)) {
+        if (!(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        else if (!(x11 && *x11)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    }
     NumericLocaleGuard guard;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
