@@ -2,6 +2,8 @@
 
 #include "kit/backend/dsply.h"
 #include "kit/dialogs/DialogWindow.h"
+#include "kit/objects/wgt.h"
+#include "kit/widgets/ted.h"
 
 #include <filesystem>
 
@@ -37,6 +39,9 @@ std::optional<std::string> RunFileDialog(bool folder, const std::string& prompt,
     d::DialogBuilder builder(folder ? "FolderDialog" : "FileDialog", prompt, box, {1, 0, false});
     builder.Area("Prompt*TArea", prompt, {16, 12, width - 32, 18});
     kit::Widget* field = builder.Field("Name*TField", initial, {16, 40, width - 32, 22});
+    // The person types the name at once; a proposed name is replaced by it.
+    WGT_StealFocus(field);
+    TED_SelectAll(field);
     kit::Widget* cancel = builder.Button("Cancel*TButton", "Cancel", 0, {width - 176, height - 40, 72, 24});
     kit::Widget* ok = builder.Button("Ok*TButton", folder ? "Choose" : (mode == FILEW_Save ? "Save" : "Open"), 1,
                                      {width - 88, height - 40, 72, 24});

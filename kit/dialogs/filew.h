@@ -1,7 +1,8 @@
 // FILEW_ file and folder dialogs.
 //
-// A file dialog is a modal window with the prompt, a name field ("Name*TField")
-// and the buttons "Ok*TButton" and "Cancel*TButton".  Headless (and whenever
+// A file dialog is a modal window with the prompt, a name field ("Name*TField",
+// which has the keyboard focus, its proposed name selected) and the buttons
+// "Ok*TButton" and "Cancel*TButton"; Return chooses, Escape cancels.  Headless (and whenever
 // the test driver has queued an answer) the next queued answer that fits the
 // prompt fills the field and presses OK, or presses Cancel; with a script
 // playing, the script's next line must be the answer.  With no answer and no

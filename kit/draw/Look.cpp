@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/draw/WindowSurface.h"
+#include "kit/widgets/ted.h"
 
 namespace kit {
 namespace {
@@ -19,6 +20,7 @@ constexpr Rgb kPressedColor{0xC4 / 255.0, 0xC4 / 255.0, 0xC4 / 255.0};
 constexpr Rgb kTextColor{0, 0, 0};
 constexpr Rgb kDimmedColor{0x8C / 255.0, 0x8C / 255.0, 0x8C / 255.0};
 constexpr Rgb kLineColor{0xB4 / 255.0, 0xB4 / 255.0, 0xB4 / 255.0};
+constexpr Rgb kSelectionColor{0xB4 / 255.0, 0xD5 / 255.0, 0xFF / 255.0};
 
 void Set(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
@@ -87,7 +89,39 @@ void DrawField(cairo_t* cr, Widget* w, const std::string& text) {
     const double width = w->box.w, height = w->box.h;
     FillBox(cr, 0, 0, width, height, w->enabled ? kFieldColor : kWindowColor);
     FrameBox(cr, 0, 0, width, height, kBorderColor);
-    ShowText(cr, w, text, 3, 1, width - 6, height - 2, Align::Left, true);
+    ShowText(cr, w, text, kFieldTextInset, 1, width - 2 * kFieldTextInset, height - 2, Align::Left, true);
+}
+
+// The selection (or the insertion point) of the text field that has its
+// window's keyboard focus, under and beside its text.
+void DrawFieldSelection(cairo_t* cr, TextField* field) {
+    Window* window = field->GetWindow();
+    if (!window || window->focus != field || !field->enabled) return;
+    std::int32_t start = 0, end = 0;
+    TED_QuerySelRange(field, start, end);
+    const double width = field->box.w, height = field->box.h;
+    cairo_save(cr);
+    cairo_rectangle(cr, 1, 1, width - 2, height - 2);
+    cairo_clip(cr);
+    FontOf(field)->Apply(cr);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    const double lineHeight = std::max(std::ceil(fe.height), std::ceil(fe.ascent) + std::ceil(fe.descent));
+    const double top = 1 + std::floor((height - 2 - lineHeight) / 2);
+    const auto xAt = [&](std::int32_t position) {
+        cairo_text_extents_t te;
+        cairo_text_extents(cr, field->text.substr(0, static_cast<std::size_t>(position)).c_str(), &te);
+        return kFieldTextInset + std::round(te.x_advance);
+    };
+    if (start == end) {
+        Set(cr, kTextColor);
+        cairo_rectangle(cr, xAt(start), top, 1, lineHeight);
+        cairo_fill(cr);
+    } else {
+        const double left = xAt(start);
+        FillBox(cr, left, top, xAt(end) - left, lineHeight, kSelectionColor);
+    }
+    cairo_restore(cr);
 }
 
 void DrawButton(cairo_t* cr, Widget* w) {
@@ -146,7 +180,11 @@ void DrawLook(Widget* w) {
             ShowText(cr, w, w->text.empty() ? ShownLabel(w->label) : w->text, 0, 0, w->box.w,
                      w->box.h, Align::Left, false);
         } else if (kind == "textfield") {
-            DrawField(cr, w, w->text);
+            auto* field = dynamic_cast<TextField*>(w);
+            DrawField(cr, w, std::string());
+            if (field) DrawFieldSelection(cr, field);
+            ShowText(cr, w, w->text, kFieldTextInset, 1, w->box.w - 2 * kFieldTextInset, w->box.h - 2,
+                     Align::Left, true);
         } else if (kind == "button") {
             DrawButton(cr, w);
         } else if (kind == "separator") {

@@ -22,6 +22,9 @@ void DrawLook(Widget* w);
 // The text a label shows: the part before "<NDSEP>" (the rest is help).
 std::string ShownLabel(const std::string& label);
 
+// Where a text field's text begins, from the field's left edge.
+inline constexpr int kFieldTextInset = 3;
+
 // Height of a window's status line.
 inline constexpr int kStatusLineHeight = 18;
 

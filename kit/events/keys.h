@@ -68,6 +68,7 @@ enum NotifyCode : int {
     kNfyCurrent = 118,     // the window became the current window
     kNfyAlarm = 119,       // a widget alarm came due
     kNfyButtonActivate = 150,  // a text button was clicked (pressed and released over it)
+    kNfyTextEdited = 210,  // a text field: the person changed its text
     kNfyMenuPlace = 152,   // a pop-up menu is about to be placed
     kNfyMenuOpen = 158,    // a menu of a menu bar is about to open
     kNfyMenuBarActive = 170,

@@ -205,7 +205,10 @@ void WGT_GainFocus(Widget* w) {
     if (!w) return;
     kit::Window* win = w->GetWindow();
     if (!win || win->focus == w) return;
+    // Both widgets look different with and without the focus.
+    if (win->focus) WGT_Inval(win->focus, nullptr);
     win->focus = w;
+    WGT_Inval(w, nullptr);
     w->Notify(kit::kNfyFocus);
 }
 

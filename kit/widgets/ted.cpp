@@ -1,14 +1,13 @@
 #include "kit/widgets/ted.h"
 
+#include "kit/draw/Look.h"
+#include "kit/draw/Port.h"
+#include "kit/events/event.h"
 #include "kit/objects/wgt.h"
+#include "kit/platform/clipboard.h"
 
 #include <algorithm>
-
-namespace kit {
-
-TextField::TextField() : Widget("textfield") {}
-
-}  // namespace kit
+#include <cstdlib>
 
 namespace {
 
@@ -25,9 +24,196 @@ void Select(kit::Widget* field, std::int64_t start, std::int64_t end) {
     if (!ted) return;
     ted->selStart = Clamp(field, std::min(start, end));
     ted->selEnd = Clamp(field, std::max(start, end));
+    ted->anchor = ted->selStart;
+}
+
+// ---- the default editing
+
+// The selection from the anchor to the moving end, redrawn.
+void Extend(kit::TextField* field, std::int64_t anchor, std::int64_t moving) {
+    Select(field, anchor, moving);
+    field->anchor = Clamp(field, anchor);
+    WGT_Inval(field, nullptr);
+}
+
+// The person's new text, with the insertion point at `caret`.
+void Edited(kit::TextField* field, const std::string& text, std::int64_t caret) {
+    const bool changed = text != field->text;
+    WGT_SetText(field, text);
+    Extend(field, caret, caret);
+    if (changed) field->Notify(kit::kNfyTextEdited);
+}
+
+void ReplaceSelection(kit::TextField* field, const std::string& insert) {
+    std::int32_t start = 0, end = 0;
+    TED_QuerySelRange(field, start, end);
+    std::string text = field->text;
+    text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), insert);
+    Edited(field, text, std::int64_t{start} + static_cast<std::int64_t>(insert.size()));
+}
+
+// The end of the selection that moves when it is extended.
+std::int32_t MovingEnd(kit::TextField* field, std::int32_t start, std::int32_t end) {
+    return field->anchor == end && field->anchor != start ? start : end;
+}
+
+// The position between characters nearest to x (widget coordinates).
+std::int32_t PositionAt(kit::TextField* field, int x) {
+    const kit::Font* font = field->font ? field->font : kit::DefaultFont();
+    const int offset = x - kit::kFieldTextInset;
+    std::int32_t best = 0;
+    int bestDistance = std::abs(offset);
+    for (std::int32_t i = 1; i <= Length(field); ++i) {
+        const int width = FONT_QueryTextWidth(font, field->text.substr(0, static_cast<std::size_t>(i)));
+        const int distance = std::abs(offset - width);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+        if (width > offset) break;
+    }
+    return best;
+}
+
+bool IsWordByte(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+           c >= 128;
+}
+
+// Selects the word at a position (or the one character there that is no
+// word's).
+void SelectWord(kit::TextField* field, std::int32_t position) {
+    const std::string& text = field->text;
+    const auto isWord = [&](std::int32_t i) { return IsWordByte(static_cast<unsigned char>(text[static_cast<std::size_t>(i)])); };
+    std::int32_t start = position, end = position;
+    if (position < Length(field) && !isWord(position) && !(position > 0 && isWord(position - 1))) {
+        end = position + 1;
+    } else {
+        while (start > 0 && isWord(start - 1)) --start;
+        while (end < Length(field) && isWord(end)) ++end;
+    }
+    Extend(field, start, end);
+}
+
+std::intptr_t Press(kit::TextField* field) {
+    WGT_GainFocus(field);
+    WGT_MouseHandled(field);
+    const std::int32_t at = PositionAt(field, WGT_QueryUserEventLoc(field).x);
+    if (EVENT_MouseUserIsClickDouble()) {
+        SelectWord(field, at);
+        return 1;
+    }
+    const std::int32_t anchor = (EVENT_KbUserGetMods() & kit::kModShift) ? Clamp(field, field->anchor) : at;
+    Extend(field, anchor, at);
+    EVENT_TrackDownBegin(field);
+    while (EVENT_TrackDown()) {
+        if (EVENT_GetType() != kit::kEvMove && EVENT_GetType() != kit::kEvRelease) continue;
+        Extend(field, anchor, PositionAt(field, WGT_QueryUserEventLoc(field).x));
+    }
+    EVENT_TrackDownEnd();
+    return 1;
+}
+
+// Backspace, Delete and the keys that move the insertion point.
+bool NavKey(kit::TextField* field) {
+    std::int32_t start = 0, end = 0;
+    TED_QuerySelRange(field, start, end);
+    const bool extend = (EVENT_KbUserGetMods() & kit::kModShift) != 0;
+    const std::int32_t moving = MovingEnd(field, start, end);
+    std::int32_t to = 0;
+    switch (EVENT_KbUserGetCode()) {
+        case kit::kKeyBackspace:
+        case kit::kKeyDelete: {
+            const bool back = EVENT_KbUserGetCode() == kit::kKeyBackspace;
+            if (start == end) {
+                if (back ? start == 0 : end == Length(field)) break;
+                TED_SelectRange(field, back ? start - 1 : start, 1);
+            }
+            ReplaceSelection(field, std::string());
+            break;
+        }
+        case kit::kKeyLeft:
+        case kit::kKeyRight: {
+            const bool left = EVENT_KbUserGetCode() == kit::kKeyLeft;
+            if (!extend && start != end) {
+                to = left ? start : end;
+            } else {
+                to = moving + (left ? -1 : 1);
+            }
+            Extend(field, extend ? field->anchor : to, to);
+            break;
+        }
+        case kit::kKeyHome:
+        case kit::kKeyEnd:
+            to = EVENT_KbUserGetCode() == kit::kKeyHome ? 0 : Length(field);
+            Extend(field, extend ? field->anchor : to, to);
+            break;
+        default:
+            return false;
+    }
+    WGT_KeyHandled(field);
+    return true;
+}
+
+// Characters, and Control with A, C, V or X.
+bool CharKey(kit::TextField* field) {
+    if (EVENT_KbUserGetCode() != kit::kKeyChar) return false;
+    const int mods = EVENT_KbUserGetMods();
+    const int ch = EVENT_KbUserGetAsciiChar();
+    if (mods & (kit::kModAlt | kit::kModSuper)) return false;
+    if (mods & kit::kModControl) {
+        int letter = ch >= 1 && ch <= 26 ? 'a' + ch - 1 : ch;
+        if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
+        const std::string selected = TED_GetSelStr(field);
+        switch (letter) {
+            case 'a':
+                Extend(field, 0, Length(field));
+                break;
+            case 'c':
+            case 'x':
+                // Without a selection there is nothing to take: the key is
+                // left to the window (Control-C also stops a running command).
+                if (selected.empty()) return false;
+                kit::clipboard::SetText(selected);
+                if (letter == 'x') ReplaceSelection(field, std::string());
+                break;
+            case 'v': {
+                std::string text = kit::clipboard::GetText().value_or(std::string());
+                text.resize(std::min(text.size(), text.find_first_of("\r\n")));
+                ReplaceSelection(field, text);
+                break;
+            }
+            default:
+                return false;
+        }
+    } else {
+        if (ch < 32 || ch == 127 || ch > 255) return false;
+        ReplaceSelection(field, std::string(1, static_cast<char>(ch)));
+    }
+    WGT_KeyHandled(field);
+    return true;
 }
 
 }  // namespace
+
+namespace kit {
+
+TextField::TextField() : Widget("textfield") {}
+
+std::intptr_t TextField::DefaultNotify(int code) {
+    switch (code) {
+        case kNfyPress:
+            return Press(this);
+        case kNfyNavKey:
+            return NavKey(this) ? 1 : 0;
+        case kNfyKey:
+            return CharKey(this) ? 1 : 0;
+        default:
+            return Widget::DefaultNotify(code);
+    }
+}
+
+}  // namespace kit
 
 std::string TED_GetStr(kit::Widget* field) { return WGT_GetText(field); }
 

@@ -4,6 +4,19 @@
 // from the selection's start up to (not including) its end.  The insertion
 // point is the end of the selection; an empty selection is just the
 // insertion point.  Positions count bytes from 0.
+//
+// The field's default handling edits it as a person expects:
+//  - a press (104) takes the keyboard focus and puts the insertion point
+//    under the pointer; Shift extends the selection, dragging selects, a
+//    double click selects the word under the pointer;
+//  - keys (106, 108) of the focused field: characters replace the
+//    selection; Backspace and Delete remove it or the character before or
+//    after the insertion point; Left, Right, Home and End move (with Shift:
+//    extend the selection); Control with A selects all, with X and C cuts and
+//    copies the selection, with V pastes the clipboard's first line.  Keys it
+//    uses are marked handled; every other key (Tab, Return, Enter, Escape,
+//    Up, Down, Control with other letters, Alt ...) goes on to the window.
+// Each change of the text by a person is told to the field as 210.
 #pragma once
 
 #include "kit/objects/object.h"
@@ -16,9 +29,12 @@ namespace kit {
 class TextField : public Widget {
 public:
     TextField();
+    std::intptr_t DefaultNotify(int code) override;
 
     std::int32_t selStart = 0;
     std::int32_t selEnd = 0;
+    // The end of the selection that stays when the selection is extended.
+    std::int32_t anchor = 0;
 };
 
 }  // namespace kit

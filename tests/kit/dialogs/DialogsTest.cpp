@@ -81,7 +81,10 @@ public:
         kit::Window* w = WIN_FindOpen(window);
         if (!w || done) return false;
         done = true;
-        if (!button.empty()) {
+        if (!typed.empty()) {
+            kit::testing::Type(w, typed);  // to the window: its focus takes the keys
+            kit::testing::Key(w, kit::kKeyReturn);
+        } else if (!button.empty()) {
             kit::testing::Click(PANEL_FindChild(w, button));
         } else {
             kit::testing::Key(w, key);
@@ -90,6 +93,7 @@ public:
     }
     std::string window;
     std::string button;
+    std::string typed;
     int key = 0;
     bool done = false;
 };
@@ -130,6 +134,15 @@ TEST_F(DialogsTest, PersonTypesNothingAndCancelsTheFileDialog) {
     person->button = "Cancel*TButton";
     kit::InstallBackend(std::move(person));
     EXPECT_EQ(FILEW_GetFileName("Choose file to open:", "", nullptr), std::nullopt);
+}
+
+TEST_F(DialogsTest, PersonTypesANameOverTheProposedOneAndPressesReturn) {
+    auto person = std::make_unique<PersonBackend>();
+    person->window = "FileDialog";
+    person->typed = "new.lwb";
+    kit::InstallBackend(std::move(person));
+    FILEW_SetCurrentDir("/data/projects");
+    EXPECT_EQ(FILEW_GetFileName("Save as:", "Untitled.lwb", nullptr, FILEW_Save), "/data/projects/new.lwb");
 }
 
 TEST_F(DialogsTest, FileDialogTakesTheAnswerForItsPromptAndKeepsTheFolder) {

@@ -227,14 +227,16 @@ TEST_F(EventTest, CloseRequestEndsATrackPassAndStaysQueued) {
 }
 
 TEST_F(EventTest, KeysGoToTheFocusNavigationKeysFirstAsNavigation) {
-    WGT_SetNfyProc(field, &kittest::RecordingProc);
+    // A widget without key handling of its own, so that every key goes on.
+    kit::Widget* area = PANEL_FindChild(dlg, "Title*TArea");
+    WGT_SetNfyProc(area, &kittest::RecordingProc);
     WGT_SetNfyProc(dlg, &kittest::RecordingProc);
-    WGT_StealFocus(field);
+    WGT_StealFocus(area);
     kit::testing::Type(dlg, "a");
     kit::testing::Key(dlg, kit::kKeyEscape);
     kit::testing::Drain();
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"Name*TField:108", "dTest:108", "Name*TField:106", "dTest:106",
-                                                "Name*TField:108", "dTest:108"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"Title*TArea:108", "dTest:108", "Title*TArea:106", "dTest:106",
+                                                "Title*TArea:108", "dTest:108"}));
     EXPECT_EQ(EVENT_KbUserGetCode(), kit::kKeyEscape);
 }
 
@@ -313,15 +315,16 @@ TEST_F(EventTest, PointerLeavingAWidgetIsTold) {
 }
 
 TEST_F(EventTest, SeizedEventsGoToTheSeizingWidget) {
-    WGT_SetNfyProc(field, &kittest::RecordingProc);
-    EVENT_SeizeEvents(field, 1, 1);
+    kit::Widget* area = PANEL_FindChild(dlg, "Title*TArea");
+    WGT_SetNfyProc(area, &kittest::RecordingProc);
+    EVENT_SeizeEvents(area, 1, 1);
     kit::testing::Press(ok);
     kit::testing::Key(ok, kit::kKeyEscape);
     kit::testing::Drain();
     EVENT_ReleaseEvents();
     kit::testing::Press(ok);
     kit::testing::Drain();
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"Name*TField:104", "Name*TField:106", "Name*TField:108"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"Title*TArea:104", "Title*TArea:106", "Title*TArea:108"}));
 }
 
 TEST_F(EventTest, UpdateTellsTheShownWidgetsThatTheyWereDrawn) {
