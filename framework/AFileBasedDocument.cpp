@@ -110,6 +110,9 @@ int AFileBasedDocument::IsForFile(AFile* file) {
 }
 
 void AFileBasedDocument::Open(int) {
+    // Loading changes the working folder: a name relative to the present
+    // one would later lead saves and reverts to another file.
+    if (fFile != nullptr) fFile->ResolveName();
     if (fFile == nullptr || fFile->OpenForReading() == 0) {
         AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
     }

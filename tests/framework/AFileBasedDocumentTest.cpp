@@ -521,6 +521,45 @@ TEST_F(DocumentTest, RevertAsksThenReadsTheFileAgain) {
     EXPECT_EQ(doc->GetChangeCount(), 1);
 }
 
+// A project opened by a name relative to the working folder, which loading
+// then changes: saving and reverting must keep to that file, never to one of
+// the same name in whatever folder is current later.
+TEST_F(DocumentTest, AProjectOpenedByARelativeNameKeepsToItsFile) {
+    for (const char* folder : {"a", "b"}) std::filesystem::create_directory(dir.Path() / folder);
+    delete SavedProject(dir / "a/proj.lwb", {"a"});
+    delete SavedProject(dir / "b/proj.lwb", {"b"});
+    const std::string otherBefore = ReadText(dir / "b/proj.lwb");
+
+    std::filesystem::current_path(dir.Path() / "a");
+    TestProjectDocument* doc = OpenProject("proj.lwb");
+    ASSERT_NE(doc, nullptr);
+    // Opening the other project makes its folder the working folder.
+    ASSERT_NE(OpenProject(dir / "b/proj.lwb"), nullptr);
+    ASSERT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.Path() / "b"));
+
+    // A save that fails at its last step, then succeeds.
+    doc->Edit("a2");
+    Faults().failRename = true;
+    Run(doc, 1530);
+    Faults() = {};
+    ASSERT_TRUE(app.lastError.has_value());
+    app.lastError.reset();
+    TakeAlertTexts();
+    Run(doc, 1530);
+    EXPECT_FALSE(app.lastError.has_value());
+    EXPECT_EQ(ReadText(dir / "b/proj.lwb"), otherBefore);
+    EXPECT_EQ(doc->GetChangeCount(), 0);
+
+    // Revert reads its own file again.
+    doc->Edit("a3");
+    std::filesystem::current_path(dir.Path() / "b");
+    kit::dialogs::QueueAlertAnswer({kWarningOk, ""});
+    Run(doc, 1570);
+    EXPECT_FALSE(app.lastError.has_value());
+    EXPECT_EQ(doc->texts, (std::vector<std::string>{"a", "a2"}));
+    EXPECT_EQ(ReadText(dir / "b/proj.lwb"), otherBefore);
+}
+
 TEST_F(DocumentTest, RevertWithoutAFileAsksNothingAndDoesNothing) {
     TestProjectDocument* doc = NewProject();
     doc->Edit("a");
