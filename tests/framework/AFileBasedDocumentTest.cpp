@@ -17,6 +17,9 @@
 #include "framework/AWindow.h"
 #include "kit/dialogs/answers.h"
 #include "kit/files/fmgr.h"
+#include "kit/backend/dsply.h"
+#include "kit/objects/menu.h"
+#include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
@@ -49,6 +52,10 @@ menubar DocBar {
     item "Save As..." id 1540
     item "Save a Copy..." id 1560
     item "Revert" id 1570
+  }
+  menu "View" {
+    item "First" id 622
+    item "Second" id 1110
   }
 }
 window DocWin box 0 0 300 200 label "Doc" menubar DocBar {
@@ -558,6 +565,81 @@ TEST_F(DocumentTest, AProjectOpenedByARelativeNameKeepsToItsFile) {
     EXPECT_FALSE(app.lastError.has_value());
     EXPECT_EQ(doc->texts, (std::vector<std::string>{"a", "a2"}));
     EXPECT_EQ(ReadText(dir / "b/proj.lwb"), otherBefore);
+}
+
+TEST_F(DocumentTest, DisplayTogglesAndTheirMenuItems) {
+    TestProjectDocument* doc = NewProject();
+    AWindow* window = DocumentWindow(doc);
+    kit::MenuBar* bar = WIN_GetMenuBar(window->GetKitWindow());
+    struct Item {
+        bool visible, enabled, checked;
+        bool operator==(const Item&) const = default;
+    };
+    auto item = [&](int id) {
+        app.MenuManager().RefreshMenus();
+        int index = -1;
+        kit::Menu* menu = MBAR_FindMenuOfId(bar, id, &index);
+        MENU_GoIndex(menu, index);
+        return Item{MENU_CurIsVisible(menu), MENU_CurIsEnabled(menu), MENU_CurIsChecked(menu)};
+    };
+    EXPECT_EQ(item(622), (Item{false, true, false}));
+    EXPECT_EQ(item(1110), (Item{true, true, true}));
+    Run(doc, 622);
+    Run(doc, 1110);
+    EXPECT_EQ(doc->GetFirstDisplayFlag(), 1);
+    EXPECT_EQ(doc->GetSecondDisplayFlag(), 0);
+    EXPECT_EQ(item(622), (Item{false, true, true}));
+    EXPECT_EQ(item(1110), (Item{true, true, false}));
+    EXPECT_EQ(doc->GetChangeCount(), 0);  // a display toggle is no change
+}
+
+TEST_F(DocumentTest, ControlKeysChooseALookOrRedraw) {
+    TestProjectDocument* doc = NewProject();
+    struct Case {
+        int key;
+        int modifiers;
+        int handled;
+        int look;  // -1: unchanged
+    };
+    for (const Case& c : std::vector<Case>{{'0', 16, 1, 3},
+                                           {'1', 16, 1, 1},
+                                           {'2', 16, 1, 0},
+                                           {'3', 16, 1, 4},
+                                           {'4', 16, 1, 2},
+                                           {'5', 16, 1, 5},
+                                           {'6', 16, 0, -1},
+                                           {'1', 0, 0, -1},
+                                           {'1', 8, 0, -1},
+                                           {'-', 16, 1, -1},
+                                           {'-', 0, 0, -1}}) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " " + std::to_string(c.modifiers));
+        const int before = c.look == 3 ? 0 : 3;
+        DSPLY_SetLook(before);
+        EXPECT_EQ(doc->DoKeyCommand(c.key, 0, c.modifiers), c.handled);
+        EXPECT_EQ(DSPLY_GetLook(), c.look < 0 ? before : c.look);
+    }
+}
+
+TEST_F(DocumentTest, ShowingAndMinimisingTheDocumentsWindows) {
+    TestProjectDocument* doc = NewProject();
+    AWindow* shown = DocumentWindow(doc);
+    auto* never = new AWindow(doc, nullptr, 0, "TestMod", "Other");
+    doc->AddWindow(never);
+    never->OpenWindow();
+    auto everShown = [](AWindow* w) { return (WGT_GetFlags(w->GetKitWindow()) & kit::kFlagShown) != 0; };
+    ASSERT_FALSE(everShown(never));
+
+    doc->MinimizeOtherWindows(never);
+    EXPECT_TRUE(WIN_IsMinimized(shown->GetKitWindow()));
+    EXPECT_EQ(doc->ShowWindowsUnless(5), 5);  // a value other than 0 shows nothing
+    EXPECT_TRUE(WIN_IsMinimized(shown->GetKitWindow()));
+    EXPECT_EQ(doc->ShowWindowsUnless(0), 0);  // only what was shown before
+    EXPECT_FALSE(WIN_IsMinimized(shown->GetKitWindow()));
+    EXPECT_FALSE(everShown(never));
+    doc->ShowWindows(1);
+    EXPECT_TRUE(everShown(never));
+    // Last to first: the first window ends on top.
+    EXPECT_EQ(WIN_GetNthOpen(WIN_GetNumOpen() - 1), shown->GetKitWindow());
 }
 
 TEST_F(DocumentTest, RevertWithoutAFileAsksNothingAndDoesNothing) {
