@@ -75,6 +75,18 @@ private:
     std::size_t position_ = 0;
 };
 
+// Counts a load or save of the document while it runs.
+class TransferScope {
+public:
+    explicit TransferScope(std::int32_t& transfers) : transfers_(transfers) { ++transfers_; }
+    ~TransferScope() { --transfers_; }
+    TransferScope(const TransferScope&) = delete;
+    TransferScope& operator=(const TransferScope&) = delete;
+
+private:
+    std::int32_t& transfers_;
+};
+
 }  // namespace
 
 AFileBasedDocument::~AFileBasedDocument() {
@@ -138,6 +150,7 @@ void AFileBasedDocument::CountSize(AFile*, std::int32_t& total) {
 }
 
 void AFileBasedDocument::Load(AFile* file) {
+    const TransferScope transfer(fTransfers);
     const std::int32_t size = file->GetSize();
     AProgressDialog* dialog = nullptr;
     AFileStream* stream = nullptr;
@@ -163,6 +176,7 @@ void AFileBasedDocument::Load(AFile* file) {
 }
 
 void AFileBasedDocument::Save(AFile* file, const std::string& name) {
+    const TransferScope transfer(fTransfers);
     AProgressDialog* dialog = nullptr;
     AFileStream* stream = nullptr;
     try {

@@ -18,6 +18,7 @@
 #include "kit/dialogs/answers.h"
 #include "kit/files/fmgr.h"
 #include "kit/backend/dsply.h"
+#include "kit/events/event.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -640,6 +641,67 @@ TEST_F(DocumentTest, ShowingAndMinimisingTheDocumentsWindows) {
     EXPECT_TRUE(everShown(never));
     // Last to first: the first window ends on top.
     EXPECT_EQ(WIN_GetNthOpen(WIN_GetNumOpen() - 1), shown->GetKitWindow());
+}
+
+// The close box clicked while the project is being written or read: the kit
+// hands the click over while the progress dialog processes events.  The
+// document lives on until that work is done, and then closes unasked, as
+// nothing is left unsaved.
+TEST_F(DocumentTest, ClosingTheWindowDuringASaveOrRevertWaitsForIt) {
+    struct Case {
+        std::int32_t command;
+        std::vector<std::string> onDisk;
+    };
+    for (const Case& c : std::vector<Case>{{1530, {"a", "b"}}, {1570, {"a"}}}) {
+        SCOPED_TRACE(c.command);
+        const std::string path = dir / ("proj" + std::to_string(c.command) + ".lwb");
+        TestProjectDocument* doc = SavedProject(path, {"a"});
+        AWindow* window = DocumentWindow(doc);
+        window->SetClosesDocument(true);
+        doc->Edit("b");
+
+        kit::Event close;
+        close.type = kit::kEvClose;
+        close.window = window->GetKitWindow();
+        kit::PostEvent(close);
+        if (c.command == 1570) kit::dialogs::QueueAlertAnswer({kWarningOk, ""});  // revert
+        kit::dialogs::QueueAlertAnswer({kNo, ""});  // were the close prompt shown
+        Run(doc, c.command);
+
+        EXPECT_FALSE(app.lastError.has_value());
+        app.lastError.reset();
+        const std::vector<std::string> alerts = TakeAlertTexts();
+        EXPECT_EQ(alerts.size(), c.command == 1570 ? 1u : 0u);
+        EXPECT_FALSE(Has(doc));
+        EXPECT_EQ(WIN_GetNumOpen(), 0);
+        TestProjectDocument* saved = OpenProject(path);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->texts, c.onDisk);
+        delete saved;
+        kit::testing::Reset();
+    }
+}
+
+// Without a window to close later, closing during a transfer is refused.
+TEST_F(DocumentTest, ClosingADocumentWithoutWindowDuringATransferIsRefused) {
+    TestProjectDocument* doc = SavedProject(dir / "proj.lwb", {"a"});
+    bool refused = false;
+    doc->duringTransfer = [&] {
+        try {
+            doc->CloseAndDelete(nullptr, 0);
+        } catch (const kit::Failure&) {
+            ERR_Catched();
+            ERR_Recover();
+            refused = AErrorState::IsSilentCancel();
+            AErrorState::Clear();
+        }
+    };
+    doc->Edit("b");
+    Run(doc, 1530);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Has(doc));
+    EXPECT_FALSE(app.lastError.has_value());
+    EXPECT_EQ(doc->GetChangeCount(), 0);
 }
 
 TEST_F(DocumentTest, RevertWithoutAFileAsksNothingAndDoesNothing) {
