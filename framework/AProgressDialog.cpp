@@ -135,8 +135,10 @@ void AProgressDialog::SetMinLabel(const std::string& text) { SetAreaText("Min", 
 void AProgressDialog::SetMaxLabel(const std::string& text) { SetAreaText("Max", text); }
 
 void AProgressDialog::DrawContent() {
-    // The kit has drawn the window afresh: the whole bar again.
-    fLastEnd = kNothingDrawn;
+    // The kit has drawn the window afresh: the bar shown so far again, then
+    // on to the current value.  The end drawn last stays known, so that the
+    // next phase still starts there.
+    if (fLastEnd != kNothingDrawn) FillBar(fLastEnd);
     DrawBar();
 }
 
@@ -146,6 +148,10 @@ void AProgressDialog::DrawBar() {
     const std::int32_t end = Add(Round((fCurrent - fMinimum) * fScale), fBarOffset);
     if (fLastEnd != kNothingDrawn && end == fLastEnd) return;
     fLastEnd = end;
+    FillBar(end);
+}
+
+void AProgressDialog::FillBar(std::int32_t end) {
     kit::Window* window = GetKitWindow();
     // The filled part stays inside the bar's box.
     const int left = fBarLeft + 1;

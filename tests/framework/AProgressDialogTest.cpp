@@ -101,6 +101,31 @@ TEST_F(AProgressDialogTest, TheBarRedrawsAtMostEveryHalfSecondUnlessForced) {
     dialog->Close(0);
 }
 
+// Work that steps once past its maximum, then the window is repainted: the
+// repaint shows the bar drawn so far, and the next phase still starts where
+// the bar ended.
+TEST_F(AProgressDialogTest, ARepaintKeepsTheBarAndWhereTheNextPhaseStarts) {
+    auto* dialog = new AProgressDialog("Triangulating", 0, 0);
+    const kit::Rect box = dialog->GetBarBox();
+    const int right = box.x + box.w;
+    const int middle = box.y + box.h / 2;
+    dialog->SetRange(0, 10, 50);
+    dialog->SetValue(10, 1);
+    dialog->SetValue(11, 1);
+    EXPECT_EQ(dialog->GetBarEnd(), right / 2);
+
+    WGT_Inval(dialog->GetKitWindow(), nullptr);
+    const kit::CairoSurface picture = kit::testing::CaptureWindow(dialog->GetKitWindow());
+    EXPECT_EQ(picture.Pixel(box.x + 2, middle), kBlack);
+    EXPECT_EQ(picture.Pixel(right / 2 - 2, middle), kBlack);
+    EXPECT_NE(picture.Pixel(right / 2 + 2, middle), kBlack);
+
+    dialog->SetRange(0, 10, 50);
+    dialog->SetValue(10, 1);
+    EXPECT_EQ(dialog->GetBarEnd(), right);
+    dialog->Close(0);
+}
+
 TEST_F(AProgressDialogTest, BusyWorkCyclesTheFramesAtMostEveryHalfSecond) {
     auto* dialog = new AProgressDialog("Working", 0, 1);
     EXPECT_FALSE(Shown(dialog, "User*Wgt"));
