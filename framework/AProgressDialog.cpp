@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/AOIResource.h"
 #include "kit/core/time.h"
 #include "kit/draw/color.h"
 #include "kit/draw/draw.h"
@@ -159,8 +160,8 @@ void AProgressDialog::FillBar(std::int32_t end) {
     const int top = fBarTop + 1;
     const int bottom = fBarBottom - 1;
     if (window == nullptr || right <= left || bottom <= top) return;
-    kit::Color* color = COLOR_LoadById(kBarColor);
-    DRAW_SetColors(window, color, color);
+    const AColor color = AColor::AColorById(kBarColor);
+    DRAW_SetColors(window, color.Get(), color.Get());
     DRAW_SetPen(window, PEN_Solid2());
     DRAW_FillRect(window, kit::Rect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
                                     static_cast<std::int16_t>(right - left), static_cast<std::int16_t>(bottom - top)});

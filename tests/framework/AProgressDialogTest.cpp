@@ -7,6 +7,7 @@
 
 #include "WindowsTestSupport.h"
 #include "kit/core/time.h"
+#include "kit/draw/color.h"
 #include "kit/events/keys.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -123,6 +124,18 @@ TEST_F(AProgressDialogTest, ARepaintKeepsTheBarAndWhereTheNextPhaseStarts) {
     dialog->SetRange(0, 10, 50);
     dialog->SetValue(10, 1);
     EXPECT_EQ(dialog->GetBarEnd(), right);
+    dialog->Close(0);
+}
+
+TEST_F(AProgressDialogTest, DrawingTheBarKeepsNoReferenceToItsColour) {
+    auto* dialog = new AProgressDialog("Contouring", 0, 0);
+    dialog->SetRange(0, 100, 100);
+    dialog->SetValue(50, 1);
+    kit::Color* black = COLOR_LoadById(3);
+    const int references = black->RefCount();
+    for (int value = 51; value <= 100; ++value) dialog->SetValue(value, 1);
+    EXPECT_EQ(black->RefCount(), references);
+    kit::Unref(black);
     dialog->Close(0);
 }
 
