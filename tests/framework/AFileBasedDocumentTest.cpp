@@ -208,6 +208,25 @@ TEST_F(DocumentTest, SaveThenLoadRoundTripsWithoutBreakingAllowed) {
 // A save that fails at any point leaves the previous file as it was, removes
 // its temporary file, keeps the document's changes and reports the message
 // of its kind.
+TEST_F(DocumentTest, SavingOverAFileKeepsItsPermissions) {
+    TestProjectDocument* doc = NewProject();
+    kit::dialogs::QueueFileAnswer({"Save as:", dir / "private.lwb"});
+    Run(doc, 1530);
+    ASSERT_FALSE(app.lastError.has_value());
+    namespace fs = std::filesystem;
+    const fs::path path = dir / "private.lwb";
+    for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                           fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read}) {
+        fs::permissions(path, mode);
+        doc->Edit("again");
+        Run(doc, 1530);
+        ASSERT_FALSE(app.lastError.has_value());
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+    }
+    doc->CloseAndDelete(nullptr, 0);
+}
+
 TEST_F(DocumentTest, AFailedSaveLeavesThePreviousFileWhole) {
     const std::string noSpace = "There is not enough free disk space to save \"PATH\".";
     const std::string notSaved = "The project could not be saved to \"PATH\". ";
