@@ -164,6 +164,13 @@ void ADocument::Close(AWindow* window, int argument) {
 }
 
 void ADocument::CloseAndDelete(AWindow* window, int argument) {
+    // A close box clicked while the document is written or read reaches it
+    // from inside that work: the document must outlive it.
+    if (IsTransferring()) {
+        if (window == nullptr) AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
+        PostCommand(new ACloseWindowCommand(AWindow::kCloseCommand, window));
+        return;
+    }
     Close(window, argument);
     delete this;
 }

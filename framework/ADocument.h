@@ -83,7 +83,10 @@ public:
     // cancellation and the document stays open), saves or not, and closes
     // every window.  The argument goes to the given window only.
     virtual void Close(AWindow* window, int argument);
-    // Close, then deletes the document.
+    // Close, then deletes the document.  While the document is being
+    // written or read the request waits in the queue until the running
+    // command is over (posted as the closing of the window; without a window
+    // it is refused with the silent cancellation).
     virtual void CloseAndDelete(AWindow* window, int argument);
     // The two steps of a revert the user confirmed, and what a document does
     // when the user chose not to save it; nothing here.
@@ -150,6 +153,8 @@ public:
     virtual void MenuItemsRefreshed() {}
 
     std::int32_t MustSave() const { return fMustSave; }
+    // Whether the document is being written to or read from its file.
+    bool IsTransferring() const { return fTransfers > 0; }
     // The count behind the names of untitled documents, shared by all.
     static std::int16_t UntitledCount();
     static void SetUntitledCount(std::int16_t count);
@@ -167,6 +172,9 @@ protected:
     std::int32_t fFirstDisplayFlag = 0;
     std::unique_ptr<PageInformation> fPageInfo;
     std::int32_t fSecondDisplayFlag = 1;
+    // Loads and saves under way: their progress dialogs let the kit hand
+    // over the user's input meanwhile.
+    std::int32_t fTransfers = 0;
 };
 
 // Saves the document: its DoIt is the document's SaveAs with the command's

@@ -154,6 +154,12 @@ void AFile::CreateTemporary(const std::string& targetPath) {
     FILE_CreateUnique(fFile, target.folder, prefix, kPermissions);
     fOpen = 1;
     fHasFile = 1;
+    // The file that will replace the target keeps the target's permissions,
+    // so that saving never opens a private project to others.
+    FMGR_NodeInfo info;
+    if (FMGR_QueryNodeInfo(targetPath, &info) && !info.isFolder) {
+        FILE_SetPermissions(fFile, info.permissions);
+    }
 }
 
 void AFile::Sync() {

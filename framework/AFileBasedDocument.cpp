@@ -75,6 +75,18 @@ private:
     std::size_t position_ = 0;
 };
 
+// Counts a load or save of the document while it runs.
+class TransferScope {
+public:
+    explicit TransferScope(std::int32_t& transfers) : transfers_(transfers) { ++transfers_; }
+    ~TransferScope() { --transfers_; }
+    TransferScope(const TransferScope&) = delete;
+    TransferScope& operator=(const TransferScope&) = delete;
+
+private:
+    std::int32_t& transfers_;
+};
+
 }  // namespace
 
 AFileBasedDocument::~AFileBasedDocument() {
@@ -110,6 +122,9 @@ int AFileBasedDocument::IsForFile(AFile* file) {
 }
 
 void AFileBasedDocument::Open(int) {
+    // Loading changes the working folder: a name relative to the present
+    // one would later lead saves and reverts to another file.
+    if (fFile != nullptr) fFile->ResolveName();
     if (fFile == nullptr || fFile->OpenForReading() == 0) {
         AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
     }
@@ -134,16 +149,21 @@ void AFileBasedDocument::CountSize(AFile*, std::int32_t& total) {
         std::min<std::int64_t>(std::int64_t{total} + stream.GetSize(), INT32_MAX));
 }
 
-void AFileBasedDocument::Load(AFile* file) {
-    const std::int32_t size = file->GetSize();
+namespace {
+
+// Moves the document through a file stream under a progress dialog titled
+// `title` over `size` bytes; loading and saving do not allow breaking.  On
+// failure the stream and the dialog go and the error passes on.
+void TransferThroughStream(AFile& file, const std::string& title, std::int32_t size, int mode,
+                           const std::function<void(AFileStream&)>& body) {
     AProgressDialog* dialog = nullptr;
     AFileStream* stream = nullptr;
     try {
-        dialog = new AProgressDialog("Loading " + file->GetFileName(), 0, 0);
+        dialog = new AProgressDialog(title, 0, 0);
         dialog->SetRange(0, size, 100);
-        stream = new AFileStream(*file, AStream::kReadMode);
+        stream = new AFileStream(file, mode);
         stream->SetProgressCallback(&TransferProgress, dialog);
-        Read(*stream);
+        body(*stream);
         delete stream;
         stream = nullptr;
         AProgressDialog* done = dialog;
@@ -155,32 +175,26 @@ void AFileBasedDocument::Load(AFile* file) {
         if (dialog != nullptr) Quietly([dialog] { dialog->Close(0); });
         ERR_Propagate();
     }
+}
+
+}  // namespace
+
+void AFileBasedDocument::Load(AFile* file) {
+    const TransferScope transfer(fTransfers);
+    TransferThroughStream(*file, "Loading " + file->GetFileName(), file->GetSize(),
+                          AStream::kReadMode, [this](AFileStream& stream) { Read(stream); });
     const std::string folder = FNAME_SplitFile(file->GetPath()).folder;
     if (!folder.empty()) ChangeCurrentFolder(folder);
 }
 
 void AFileBasedDocument::Save(AFile* file, const std::string& name) {
-    AProgressDialog* dialog = nullptr;
-    AFileStream* stream = nullptr;
-    try {
-        dialog = new AProgressDialog("Saving " + name, 0, 0);
-        dialog->SetRange(0, fExpectedSize, 100);
-        stream = new AFileStream(*file, AStream::kWriteMode);
-        stream->SetProgressCallback(&TransferProgress, dialog);
-        Write(*stream);
-        // The stream's own flush on deletion cannot report a failure.
-        stream->Flush();
-        delete stream;
-        stream = nullptr;
-        AProgressDialog* done = dialog;
-        dialog = nullptr;
-        done->Close(0);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        delete stream;
-        if (dialog != nullptr) Quietly([dialog] { dialog->Close(0); });
-        ERR_Propagate();
-    }
+    const TransferScope transfer(fTransfers);
+    TransferThroughStream(*file, "Saving " + name, fExpectedSize, AStream::kWriteMode,
+                          [this](AFileStream& stream) {
+                              Write(stream);
+                              // The stream's own flush on deletion cannot report a failure.
+                              stream.Flush();
+                          });
 }
 
 void AFileBasedDocument::SavedAs(const std::string& path) {

@@ -23,8 +23,9 @@ public:
 
     // Whether the document has a file and it is the given one.
     int IsForFile(AFile* file) override;
-    // Opens the file for reading (a failure raises the silent
-    // cancellation), takes the file's name, loads and counts no changes.
+    // Makes the file's name absolute, opens the file for reading (a failure
+    // raises the silent cancellation), takes the file's name, loads and
+    // counts no changes.
     void Open(int argument) override;
     // The save commands: 1530 and 1550 save to the document's file (asking
     // for a name when it has none), 1540 asks for a new name, 1560 saves a
@@ -44,7 +45,8 @@ public:
 
     // SetOwner, then keeps the file, or one made by NewFile.
     virtual void InitWithFile(AApplication* owner, AFile* file);
-    // A new file object for the command; the application's file class here.
+    // A new file object for the command: a plain AFile here; a document
+    // with a file kind of its own makes its file class.
     virtual AFile* NewFile(std::int32_t number);
     // Adds the size of the saved document (header included) to the total.
     virtual void CountSize(AFile* file, std::int32_t& total);

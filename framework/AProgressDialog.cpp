@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/AOIResource.h"
 #include "kit/core/time.h"
 #include "kit/draw/color.h"
 #include "kit/draw/draw.h"
@@ -135,8 +136,10 @@ void AProgressDialog::SetMinLabel(const std::string& text) { SetAreaText("Min", 
 void AProgressDialog::SetMaxLabel(const std::string& text) { SetAreaText("Max", text); }
 
 void AProgressDialog::DrawContent() {
-    // The kit has drawn the window afresh: the whole bar again.
-    fLastEnd = kNothingDrawn;
+    // The kit has drawn the window afresh: the bar shown so far again, then
+    // on to the current value.  The end drawn last stays known, so that the
+    // next phase still starts there.
+    if (fLastEnd != kNothingDrawn) FillBar(fLastEnd);
     DrawBar();
 }
 
@@ -146,6 +149,10 @@ void AProgressDialog::DrawBar() {
     const std::int32_t end = Add(Round((fCurrent - fMinimum) * fScale), fBarOffset);
     if (fLastEnd != kNothingDrawn && end == fLastEnd) return;
     fLastEnd = end;
+    FillBar(end);
+}
+
+void AProgressDialog::FillBar(std::int32_t end) {
     kit::Window* window = GetKitWindow();
     // The filled part stays inside the bar's box.
     const int left = fBarLeft + 1;
@@ -153,8 +160,8 @@ void AProgressDialog::DrawBar() {
     const int top = fBarTop + 1;
     const int bottom = fBarBottom - 1;
     if (window == nullptr || right <= left || bottom <= top) return;
-    kit::Color* color = COLOR_LoadById(kBarColor);
-    DRAW_SetColors(window, color, color);
+    const AColor color = AColor::AColorById(kBarColor);
+    DRAW_SetColors(window, color.Get(), color.Get());
     DRAW_SetPen(window, PEN_Solid2());
     DRAW_FillRect(window, kit::Rect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
                                     static_cast<std::int16_t>(right - left), static_cast<std::int16_t>(bottom - top)});

@@ -67,6 +67,8 @@ public:
 protected:
     // Fills the bar up to the current value unless its end has not moved.
     void DrawBar();
+    // Fills the bar's box from its left up to end.
+    void FillBar(std::int32_t end);
     void ShowFrame(int frame, bool shown);
 
     double fMinimum = 0.0;

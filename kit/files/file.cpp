@@ -242,6 +242,10 @@ void FILE_Sync(FILE_File* file) {
     }
 }
 
+bool FILE_SetPermissions(FILE_File* file, std::uint32_t permissions) {
+    return file->IsOpen() && ::fchmod(file->fd, static_cast<mode_t>(permissions & 07777)) == 0;
+}
+
 void FILE_Open(FILE_File* file, int mode, int) {
     const int flags = mode == FILE_ModeWrite ? (FlagsFor(mode) | O_CREAT) : FlagsFor(mode);
     if (const int err = OpenFile(file, mode, flags, 0666)) RaiseReadFailure(file, err);

@@ -80,6 +80,10 @@ bool FILE_Close(FILE_File* file);
 // before answering; raises like a write when either fails.
 void FILE_Sync(FILE_File* file);
 
+// Sets the permission bits of an open file; answers false when the system
+// refuses.
+bool FILE_SetPermissions(FILE_File* file, std::uint32_t permissions);
+
 // Writes all count bytes at the current position (buffered); raises on any
 // failure, never writes part of the data silently.
 void FILE_WriteNBytes(FILE_File* file, const void* data, std::size_t count);

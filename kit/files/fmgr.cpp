@@ -23,6 +23,7 @@ bool FMGR_QueryNodeInfo(std::string_view path, FMGR_NodeInfo* info) {
     info->size = static_cast<std::int64_t>(st.st_size);
     info->isFolder = S_ISDIR(st.st_mode);
     info->modified = static_cast<std::int64_t>(st.st_mtime);
+    info->permissions = static_cast<std::uint32_t>(st.st_mode) & 07777;
     return true;
 }
 

@@ -14,6 +14,7 @@ struct FMGR_NodeInfo {
     std::int64_t size = 0;      // bytes
     bool isFolder = false;
     std::int64_t modified = 0;  // seconds since 1970-01-01 UTC
+    std::uint32_t permissions = 0;  // the permission bits (07777)
 };
 
 // Information on the node at the path (symbolic links followed).  Answers

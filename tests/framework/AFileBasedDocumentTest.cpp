@@ -17,6 +17,10 @@
 #include "framework/AWindow.h"
 #include "kit/dialogs/answers.h"
 #include "kit/files/fmgr.h"
+#include "kit/backend/dsply.h"
+#include "kit/events/event.h"
+#include "kit/objects/menu.h"
+#include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
@@ -49,6 +53,10 @@ menubar DocBar {
     item "Save As..." id 1540
     item "Save a Copy..." id 1560
     item "Revert" id 1570
+  }
+  menu "View" {
+    item "First" id 622
+    item "Second" id 1110
   }
 }
 window DocWin box 0 0 300 200 label "Doc" menubar DocBar {
@@ -200,6 +208,25 @@ TEST_F(DocumentTest, SaveThenLoadRoundTripsWithoutBreakingAllowed) {
 // A save that fails at any point leaves the previous file as it was, removes
 // its temporary file, keeps the document's changes and reports the message
 // of its kind.
+TEST_F(DocumentTest, SavingOverAFileKeepsItsPermissions) {
+    TestProjectDocument* doc = NewProject();
+    kit::dialogs::QueueFileAnswer({"Save as:", dir / "private.lwb"});
+    Run(doc, 1530);
+    ASSERT_FALSE(app.lastError.has_value());
+    namespace fs = std::filesystem;
+    const fs::path path = dir / "private.lwb";
+    for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                           fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read}) {
+        fs::permissions(path, mode);
+        doc->Edit("again");
+        Run(doc, 1530);
+        ASSERT_FALSE(app.lastError.has_value());
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+    }
+    doc->CloseAndDelete(nullptr, 0);
+}
+
 TEST_F(DocumentTest, AFailedSaveLeavesThePreviousFileWhole) {
     const std::string noSpace = "There is not enough free disk space to save \"PATH\".";
     const std::string notSaved = "The project could not be saved to \"PATH\". ";
@@ -519,6 +546,181 @@ TEST_F(DocumentTest, RevertAsksThenReadsTheFileAgain) {
                              "\" cannot be opened. Bad file format.");
     EXPECT_EQ(doc->texts, (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(doc->GetChangeCount(), 1);
+}
+
+// A project opened by a name relative to the working folder, which loading
+// then changes: saving and reverting must keep to that file, never to one of
+// the same name in whatever folder is current later.
+TEST_F(DocumentTest, AProjectOpenedByARelativeNameKeepsToItsFile) {
+    for (const char* folder : {"a", "b"}) std::filesystem::create_directory(dir.Path() / folder);
+    delete SavedProject(dir / "a/proj.lwb", {"a"});
+    delete SavedProject(dir / "b/proj.lwb", {"b"});
+    const std::string otherBefore = ReadText(dir / "b/proj.lwb");
+
+    std::filesystem::current_path(dir.Path() / "a");
+    TestProjectDocument* doc = OpenProject("proj.lwb");
+    ASSERT_NE(doc, nullptr);
+    // Opening the other project makes its folder the working folder.
+    ASSERT_NE(OpenProject(dir / "b/proj.lwb"), nullptr);
+    ASSERT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.Path() / "b"));
+
+    // A save that fails at its last step, then succeeds.
+    doc->Edit("a2");
+    Faults().failRename = true;
+    Run(doc, 1530);
+    Faults() = {};
+    ASSERT_TRUE(app.lastError.has_value());
+    app.lastError.reset();
+    TakeAlertTexts();
+    Run(doc, 1530);
+    EXPECT_FALSE(app.lastError.has_value());
+    EXPECT_EQ(ReadText(dir / "b/proj.lwb"), otherBefore);
+    EXPECT_EQ(doc->GetChangeCount(), 0);
+
+    // Revert reads its own file again.
+    doc->Edit("a3");
+    std::filesystem::current_path(dir.Path() / "b");
+    kit::dialogs::QueueAlertAnswer({kWarningOk, ""});
+    Run(doc, 1570);
+    EXPECT_FALSE(app.lastError.has_value());
+    EXPECT_EQ(doc->texts, (std::vector<std::string>{"a", "a2"}));
+    EXPECT_EQ(ReadText(dir / "b/proj.lwb"), otherBefore);
+}
+
+TEST_F(DocumentTest, DisplayTogglesAndTheirMenuItems) {
+    TestProjectDocument* doc = NewProject();
+    AWindow* window = DocumentWindow(doc);
+    kit::MenuBar* bar = WIN_GetMenuBar(window->GetKitWindow());
+    struct Item {
+        bool visible, enabled, checked;
+        bool operator==(const Item&) const = default;
+    };
+    auto item = [&](int id) {
+        app.MenuManager().RefreshMenus();
+        int index = -1;
+        kit::Menu* menu = MBAR_FindMenuOfId(bar, id, &index);
+        MENU_GoIndex(menu, index);
+        return Item{MENU_CurIsVisible(menu), MENU_CurIsEnabled(menu), MENU_CurIsChecked(menu)};
+    };
+    EXPECT_EQ(item(622), (Item{false, true, false}));
+    EXPECT_EQ(item(1110), (Item{true, true, true}));
+    Run(doc, 622);
+    Run(doc, 1110);
+    EXPECT_EQ(doc->GetFirstDisplayFlag(), 1);
+    EXPECT_EQ(doc->GetSecondDisplayFlag(), 0);
+    EXPECT_EQ(item(622), (Item{false, true, true}));
+    EXPECT_EQ(item(1110), (Item{true, true, false}));
+    EXPECT_EQ(doc->GetChangeCount(), 0);  // a display toggle is no change
+}
+
+TEST_F(DocumentTest, ControlKeysChooseALookOrRedraw) {
+    TestProjectDocument* doc = NewProject();
+    struct Case {
+        int key;
+        int modifiers;
+        int handled;
+        int look;  // -1: unchanged
+    };
+    for (const Case& c : std::vector<Case>{{'0', 16, 1, 3},
+                                           {'1', 16, 1, 1},
+                                           {'2', 16, 1, 0},
+                                           {'3', 16, 1, 4},
+                                           {'4', 16, 1, 2},
+                                           {'5', 16, 1, 5},
+                                           {'6', 16, 0, -1},
+                                           {'1', 0, 0, -1},
+                                           {'1', 8, 0, -1},
+                                           {'-', 16, 1, -1},
+                                           {'-', 0, 0, -1}}) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " " + std::to_string(c.modifiers));
+        const int before = c.look == 3 ? 0 : 3;
+        DSPLY_SetLook(before);
+        EXPECT_EQ(doc->DoKeyCommand(c.key, 0, c.modifiers), c.handled);
+        EXPECT_EQ(DSPLY_GetLook(), c.look < 0 ? before : c.look);
+    }
+}
+
+TEST_F(DocumentTest, ShowingAndMinimisingTheDocumentsWindows) {
+    TestProjectDocument* doc = NewProject();
+    AWindow* shown = DocumentWindow(doc);
+    auto* never = new AWindow(doc, nullptr, 0, "TestMod", "Other");
+    doc->AddWindow(never);
+    never->OpenWindow();
+    auto everShown = [](AWindow* w) { return (WGT_GetFlags(w->GetKitWindow()) & kit::kFlagShown) != 0; };
+    ASSERT_FALSE(everShown(never));
+
+    doc->MinimizeOtherWindows(never);
+    EXPECT_TRUE(WIN_IsMinimized(shown->GetKitWindow()));
+    EXPECT_EQ(doc->ShowWindowsUnless(5), 5);  // a value other than 0 shows nothing
+    EXPECT_TRUE(WIN_IsMinimized(shown->GetKitWindow()));
+    EXPECT_EQ(doc->ShowWindowsUnless(0), 0);  // only what was shown before
+    EXPECT_FALSE(WIN_IsMinimized(shown->GetKitWindow()));
+    EXPECT_FALSE(everShown(never));
+    doc->ShowWindows(1);
+    EXPECT_TRUE(everShown(never));
+    // Last to first: the first window ends on top.
+    EXPECT_EQ(WIN_GetNthOpen(WIN_GetNumOpen() - 1), shown->GetKitWindow());
+}
+
+// The close box clicked while the project is being written or read: the kit
+// hands the click over while the progress dialog processes events.  The
+// document lives on until that work is done, and then closes unasked, as
+// nothing is left unsaved.
+TEST_F(DocumentTest, ClosingTheWindowDuringASaveOrRevertWaitsForIt) {
+    struct Case {
+        std::int32_t command;
+        std::vector<std::string> onDisk;
+    };
+    for (const Case& c : std::vector<Case>{{1530, {"a", "b"}}, {1570, {"a"}}}) {
+        SCOPED_TRACE(c.command);
+        const std::string path = dir / ("proj" + std::to_string(c.command) + ".lwb");
+        TestProjectDocument* doc = SavedProject(path, {"a"});
+        AWindow* window = DocumentWindow(doc);
+        window->SetClosesDocument(true);
+        doc->Edit("b");
+
+        kit::Event close;
+        close.type = kit::kEvClose;
+        close.window = window->GetKitWindow();
+        kit::PostEvent(close);
+        if (c.command == 1570) kit::dialogs::QueueAlertAnswer({kWarningOk, ""});  // revert
+        kit::dialogs::QueueAlertAnswer({kNo, ""});  // were the close prompt shown
+        Run(doc, c.command);
+
+        EXPECT_FALSE(app.lastError.has_value());
+        app.lastError.reset();
+        const std::vector<std::string> alerts = TakeAlertTexts();
+        EXPECT_EQ(alerts.size(), c.command == 1570 ? 1u : 0u);
+        EXPECT_FALSE(Has(doc));
+        EXPECT_EQ(WIN_GetNumOpen(), 0);
+        TestProjectDocument* saved = OpenProject(path);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->texts, c.onDisk);
+        delete saved;
+        kit::testing::Reset();
+    }
+}
+
+// Without a window to close later, closing during a transfer is refused.
+TEST_F(DocumentTest, ClosingADocumentWithoutWindowDuringATransferIsRefused) {
+    TestProjectDocument* doc = SavedProject(dir / "proj.lwb", {"a"});
+    bool refused = false;
+    doc->duringTransfer = [&] {
+        try {
+            doc->CloseAndDelete(nullptr, 0);
+        } catch (const kit::Failure&) {
+            ERR_Catched();
+            ERR_Recover();
+            refused = AErrorState::IsSilentCancel();
+            AErrorState::Clear();
+        }
+    };
+    doc->Edit("b");
+    Run(doc, 1530);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Has(doc));
+    EXPECT_FALSE(app.lastError.has_value());
+    EXPECT_EQ(doc->GetChangeCount(), 0);
 }
 
 TEST_F(DocumentTest, RevertWithoutAFileAsksNothingAndDoesNothing) {

@@ -7,6 +7,7 @@
 
 #include "WindowsTestSupport.h"
 #include "kit/core/time.h"
+#include "kit/draw/color.h"
 #include "kit/events/keys.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -98,6 +99,43 @@ TEST_F(AProgressDialogTest, TheBarRedrawsAtMostEveryHalfSecondUnlessForced) {
     dialog->SetValue(6, 1);
     dialog->SetValue(5, 1);
     EXPECT_EQ(dialog->GetBarEnd(), right);
+    dialog->Close(0);
+}
+
+// Work that steps once past its maximum, then the window is repainted: the
+// repaint shows the bar drawn so far, and the next phase still starts where
+// the bar ended.
+TEST_F(AProgressDialogTest, ARepaintKeepsTheBarAndWhereTheNextPhaseStarts) {
+    auto* dialog = new AProgressDialog("Triangulating", 0, 0);
+    const kit::Rect box = dialog->GetBarBox();
+    const int right = box.x + box.w;
+    const int middle = box.y + box.h / 2;
+    dialog->SetRange(0, 10, 50);
+    dialog->SetValue(10, 1);
+    dialog->SetValue(11, 1);
+    EXPECT_EQ(dialog->GetBarEnd(), right / 2);
+
+    WGT_Inval(dialog->GetKitWindow(), nullptr);
+    const kit::CairoSurface picture = kit::testing::CaptureWindow(dialog->GetKitWindow());
+    EXPECT_EQ(picture.Pixel(box.x + 2, middle), kBlack);
+    EXPECT_EQ(picture.Pixel(right / 2 - 2, middle), kBlack);
+    EXPECT_NE(picture.Pixel(right / 2 + 2, middle), kBlack);
+
+    dialog->SetRange(0, 10, 50);
+    dialog->SetValue(10, 1);
+    EXPECT_EQ(dialog->GetBarEnd(), right);
+    dialog->Close(0);
+}
+
+TEST_F(AProgressDialogTest, DrawingTheBarKeepsNoReferenceToItsColour) {
+    auto* dialog = new AProgressDialog("Contouring", 0, 0);
+    dialog->SetRange(0, 100, 100);
+    dialog->SetValue(50, 1);
+    kit::Color* black = COLOR_LoadById(3);
+    const int references = black->RefCount();
+    for (int value = 51; value <= 100; ++value) dialog->SetValue(value, 1);
+    EXPECT_EQ(black->RefCount(), references);
+    kit::Unref(black);
     dialog->Close(0);
 }
 

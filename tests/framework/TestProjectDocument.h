@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/AApplication.h"
@@ -126,11 +127,13 @@ public:
     std::int32_t number = 0;
     TransferView lastWrite;
     TransferView lastRead;
+    // Run once while the document is written to or read from a file.
+    std::function<void()> duringTransfer;
 
 private:
     // The progress dialog on the screen, if any, and what Ctrl-C in it does
     // while a command runs.
-    static TransferView Observe() {
+    TransferView Observe() {
         TransferView view;
         view.breakAllowed = gBreakAllowed;
         for (int i = 0; i < WIN_GetNumOpen(); ++i) {
@@ -143,6 +146,7 @@ private:
             kit::testing::Drain();
             view.abortAfterCtrlC = gAbortRequested;
             gCommandRunning = running;
+            if (duringTransfer) std::exchange(duringTransfer, nullptr)();
         }
         return view;
     }
