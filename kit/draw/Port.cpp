@@ -142,6 +142,7 @@ cairo_t* Port::Begin(PortTarget& t, bool& inverting) const {
     if (!t.surface) return nullptr;
     const Region region = Current(t);
     if (region.empty()) return nullptr;
+    if (t.drawn) *t.drawn = true;
     cairo_t* cr = cairo_create(t.surface);
     for (const Rect& r : region) cairo_rectangle(cr, r.x, r.y, r.w, r.h);
     cairo_clip(cr);
@@ -540,6 +541,7 @@ void Port::Custom(const std::function<void(cairo_t*)>& draw) {
     if (!t.surface) return;
     const Region region = Current(t);
     if (region.empty()) return;
+    if (t.drawn) *t.drawn = true;
     cairo_t* cr = cairo_create(t.surface);
     for (const Rect& r : region) cairo_rectangle(cr, r.x, r.y, r.w, r.h);
     cairo_clip(cr);

@@ -29,6 +29,7 @@ struct PortTarget {
     int originX = 0;                     // the widget's origin on the surface
     int originY = 0;
     Rect visible;                        // on the surface
+    bool* drawn = nullptr;               // set when something is drawn on the surface
 };
 
 // Text drawing flags.

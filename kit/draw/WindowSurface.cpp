@@ -46,8 +46,16 @@ PortTarget TargetOf(Widget* w) {
     }
     t.originX = x;
     t.originY = y;
+    t.drawn = &static_cast<WindowSurface*>(window->surface.get())->unshown;
     t.visible = visible ? area : Rect{area.x, area.y, 0, 0};
     return t;
+}
+
+bool TakeUnshownDrawing(Window* window) {
+    auto* surface = window ? dynamic_cast<WindowSurface*>(window->surface.get()) : nullptr;
+    if (!surface || !surface->unshown) return false;
+    surface->unshown = false;
+    return true;
 }
 
 Port* PortOf(Widget* w) {

@@ -10,6 +10,8 @@ namespace kit {
 // The pixels a window's widgets draw into.
 struct WindowSurface : Surface {
     CairoSurface pixels;
+    // Something was drawn that the display has not been given yet.
+    bool unshown = false;
 };
 
 // Colours of the kit's own look (opaque ARGB).
@@ -23,6 +25,10 @@ CairoSurface* SurfaceOf(Window* window);
 // part of the surface it covers (cut by its parents; empty when it or a
 // parent is invisible).  No surface for a widget outside every window.
 PortTarget TargetOf(Widget* w);
+
+// Whether something was drawn in the window since the display was last given
+// its picture; the mark is taken away.
+bool TakeUnshownDrawing(Window* window);
 
 // The widget's port, made on first use.
 Port* PortOf(Widget* w);

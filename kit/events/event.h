@@ -28,6 +28,10 @@
 //  - update (11): 109 to the window and every shown widget in it.
 //  - close (12): 171 to the window.
 //  - quit (13): the main-loop exit procedure.
+// What is drawn outside the draw pass of an update (tracker feedback, a
+// progress bar) is given to the display whenever the kit looks at events:
+// EVENT_IsPending, EVENT_ProcessPending, EVENT_Update, EVENT_WaitDelay, each
+// step of a track pass and every wait for input.
 // While a modal run is active, only the modal window, its child windows and
 // windows opened during the run take input: a press on another window is
 // told to the modal window itself (so that a pop-up can close on a press

@@ -5,6 +5,7 @@
 #include "kit/backend/backend.h"
 #include "kit/core/time.h"
 #include "kit/draw/Paint.h"
+#include "kit/draw/WindowSurface.h"
 #include "kit/platform/msw.h"
 #include "kit/events/state.h"
 #include "kit/objects/internal.h"
@@ -132,6 +133,12 @@ void ApplyState(Event& ev) {
 
 Event& CurrentEvent() { return ES().current; }
 
+void PresentDrawing() {
+    for (Window* window : std::vector<Window*>(OpenWindows())) {
+        if (TakeUnshownDrawing(window) && !window->minimized) CurrentBackend().Present(*window);
+    }
+}
+
 Event IdleEvent() {
     EventState& s = ES();
     Event ev;
@@ -171,6 +178,7 @@ bool FireOneDueAlarm() {
 
 Waited WaitForInput(int idleAfterMs) {
     EventState& s = ES();
+    PresentDrawing();
     Backend& backend = CurrentBackend();
     backend.PollInput(0);
     const std::int64_t start = clock::Now();
@@ -322,6 +330,7 @@ void Dispatch(Event ev) {
             if (!window || !window->open) return;
             // Every shown widget draws the invalid area, clipped to it.
             if (!PaintInvalid(window)) return;
+            TakeUnshownDrawing(window);
             if (window->open) CurrentBackend().Present(*window);
             return;
         }
@@ -412,6 +421,7 @@ using namespace kit::detail;
 void EVENT_SetMainLoopExitProc(void (*proc)()) { ES().exitProc = proc; }
 
 bool EVENT_IsPending() {
+    PresentDrawing();
     kit::requests::Poll();
     kit::CurrentBackend().PollInput(0);
     return !ES().queue.empty() || NextAlarmDue() <= kit::clock::Now();
@@ -429,6 +439,7 @@ void EVENT_ProcessNext() {
 }
 
 void EVENT_ProcessPending() {
+    PresentDrawing();
     FlushDisposed();
     kit::CurrentBackend().PollInput(0);
     // Only what is there now: dispatching may queue more (updates).
@@ -455,9 +466,11 @@ void EVENT_Update() {
     const kit::Event saved = s.current;
     for (const kit::Event& ev : updates) Dispatch(ev);
     s.current = saved;
+    PresentDrawing();
 }
 
 void EVENT_WaitDelay(int milliseconds) {
+    PresentDrawing();  // what was drawn before the wait is seen during it
     if (milliseconds <= 0) return;
     const std::int64_t target = kit::clock::Now() + milliseconds;
     for (;;) {

@@ -67,6 +67,10 @@ EventState& ES();
 
 enum class Waited { Event, Alarm, Idle };
 
+// Gives the display what was drawn in open windows outside the draw pass of
+// an update (tracker feedback, a progress bar), before the kit waits or goes
+// on with other events.
+void PresentDrawing();
 // Makes the event current input: pointer position, buttons, modifiers,
 // double click.
 void ApplyState(Event& ev);

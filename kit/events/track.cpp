@@ -40,6 +40,7 @@ bool Next() {
     EventState& s = ES();
     if (s.tracks.empty()) return false;
     const std::size_t index = s.tracks.size() - 1;
+    PresentDrawing();  // the feedback of the last step
     if (s.tracks[index].ended) return false;
     for (;;) {
         if (FireOneDueAlarm()) continue;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "kit/backend/backend.h"
 #include "kit/core/err.h"
 #include "kit/draw/WindowSurface.h"
 #include "kit/draw/draw.h"
@@ -88,6 +89,50 @@ TEST_F(WidgetDrawing, ClipWgtAnswersWhetherTheWidgetCanBeDrawnNow) {
     DRAW_FillRect(canvas, kit::Rect{0, 0, 10, 10});
     DRAW_ClipEnd(canvas);
     EXPECT_NE(At(15, 15), kRed);
+}
+
+// Feedback drawn while a button is down: a dot at every step.
+std::intptr_t DotsWhileDown(kit::Object* o, int code) {
+    if (code != kit::kNfyPress) return o->DefaultNotify(code);
+    kit::Widget* w = o->AsWidget();
+    EVENT_TrackDownBegin(w);
+    while (EVENT_TrackDown()) DRAW_FillRect(w, kit::Rect{0, 0, 2, 2});
+    EVENT_TrackDownEnd();
+    return 1;
+}
+
+// What the program draws outside an update (tracker feedback, a progress
+// bar) reaches the display whenever the kit next looks at events.
+TEST_F(WidgetDrawing, DrawingOutsideAnUpdateReachesTheDisplay) {
+    auto headless = std::make_unique<kit::HeadlessBackend>();
+    kit::HeadlessBackend* display = headless.get();
+    kit::InstallBackend(std::move(headless));
+    WIN_Show(window);
+    kit::testing::Drain();
+    const std::pair<const char*, void (*)()> looks[] = {
+        {"EVENT_ProcessPending", [] { EVENT_ProcessPending(); }},
+        {"EVENT_IsPending", [] { EVENT_IsPending(); }},
+        {"EVENT_Update", [] { EVENT_Update(); }},
+        {"EVENT_WaitDelay", [] { EVENT_WaitDelay(250); }},
+    };
+    for (const auto& [name, look] : looks) {
+        const int before = display->presents;
+        look();
+        EXPECT_EQ(display->presents, before) << name << ": nothing drawn, nothing to show";
+        DRAW_FillRect(canvas, kit::Rect{0, 0, 4, 4});
+        look();
+        EXPECT_EQ(display->presents, before + 1) << name;
+    }
+
+    WGT_SetNfyProc(canvas, &DotsWhileDown);
+    const int before = display->presents;
+    kit::testing::Pointer at;
+    at.at = kit::Point{2, 2};
+    kit::testing::Press(canvas, at);
+    kit::testing::Move(canvas, at);
+    kit::testing::Release(canvas, at);
+    EVENT_ProcessNext();
+    EXPECT_EQ(display->presents, before + 2) << "the dots of the move and of the release, each before the next step";
 }
 
 TEST_F(WidgetDrawing, UpdateDrawsOnlyTheInvalidArea) {
