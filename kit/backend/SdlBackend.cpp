@@ -4,6 +4,7 @@
 
 #include "kit/draw/WindowSurface.h"
 #include "kit/events/event.h"
+#include "kit/objects/internal.h"
 
 namespace kit {
 
@@ -129,6 +130,15 @@ bool SdlBackend::PollInput(int timeoutMs) {
                 case SdlInput::Kind::Expose:
                     // The surface already holds the picture: show it again.
                     if (window) Present(*window);
+                    continue;
+                case SdlInput::Kind::Moved:
+                    // The person moved the window: the kit's frame follows.
+                    if (window && (window->box.x != e.pos.x || window->box.y != e.pos.y)) {
+                        const Rect old = window->box;
+                        window->box.x = e.pos.x;
+                        window->box.y = e.pos.y;
+                        detail::GeometryChanged(window, old);
+                    }
                     continue;
                 case SdlInput::Kind::Activate:
                 case SdlInput::Kind::Deactivate:

@@ -309,6 +309,12 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
                         in.kind = SdlInput::Kind::Expose;
                         out.push_back(in);
                         break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        in.kind = SdlInput::Kind::Moved;
+                        in.x = e.window.data1;
+                        in.y = e.window.data2;
+                        out.push_back(in);
+                        break;
                     case SDL_WINDOWEVENT_CLOSE:
                         in.kind = SdlInput::Kind::Close;
                         out.push_back(in);

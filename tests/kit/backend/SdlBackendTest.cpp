@@ -13,6 +13,7 @@
 #include "Xvfb.h"
 #include "kit/draw/WindowSurface.h"
 #include "kit/events/event.h"
+#include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/platform/clipboard.h"
 #include "kit/res/res.h"
@@ -161,6 +162,38 @@ TEST_F(SdlBackendUnderXvfb, InputReachesTheEventQueueInKitTerms) {
     EXPECT_EQ(key->ch, 3);  // Ctrl-C
     EXPECT_EQ(key->mods & 0x78, 0x10);
     EXPECT_EQ(kit::QueuedEventCount(), 3u);  // and the close request
+}
+
+std::intptr_t RecordMoves(kit::Object* o, int code) {
+    if (code == kit::kNfyMoved) ++*static_cast<int*>(o->client);
+    return o->DefaultNotify(code);
+}
+
+TEST_F(SdlBackendUnderXvfb, WindowMovedByThePersonHasItsNewFrame) {
+    std::string why;
+    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
+    ASSERT_NE(made, nullptr) << why;
+    kit::SdlBackend* sdl = made.get();
+    kit::InstallBackend(std::move(made));
+    kit::Window* window = WIN_Load("SdlTest", "wShown");
+    WIN_Show(window);
+    kit::testing::Drain();
+    int moves = 0;
+    window->client = &moves;
+    WGT_SetNfyProc(window, &RecordMoves);
+    const kit::Rect before = WIN_QueryAbsFrame(window);
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = sdl->WindowId(*window);
+    e.window.event = SDL_WINDOWEVENT_MOVED;
+    e.window.data1 = before.x + 37;
+    e.window.data2 = before.y + 11;
+    SDL_PushEvent(&e);
+    sdl->PollInput(0);
+    EXPECT_EQ(WIN_QueryAbsFrame(window), (kit::Rect{static_cast<std::int16_t>(before.x + 37),
+                                                    static_cast<std::int16_t>(before.y + 11), before.w, before.h}));
+    EXPECT_EQ(moves, 1);
 }
 
 TEST_F(SdlBackendUnderXvfb, ClipboardGoesThroughTheSystemWhileInstalled) {
