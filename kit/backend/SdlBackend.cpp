@@ -141,6 +141,9 @@ bool SdlBackend::PollInput(int timeoutMs) {
                     }
                     continue;
                 case SdlInput::Kind::Activate:
+                    // The person brought the window to the front.
+                    detail::ActivatedByDisplay(window);
+                    continue;
                 case SdlInput::Kind::Deactivate:
                     continue;
             }

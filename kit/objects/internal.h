@@ -26,6 +26,10 @@ void DisposeAll();
 // Calls `fn` for the object and everything it holds (children, menu bar,
 // menus, items, submenus), parents first.
 void ForEachObject(Object* root, const std::function<void(Object*)>& fn);
+// The display made the window the person's active window: it becomes the
+// topmost of the kit's open windows (no request goes back to the display).
+// Ignored for a window that takes no input now (a modal run elsewhere).
+void ActivatedByDisplay(Window* window);
 // Tells a widget 110 and 111 when its box moved or changed size.
 void GeometryChanged(Widget* w, const Rect& old);
 // Depth of notifications being delivered.

@@ -78,6 +78,15 @@ void Raise(Window* w) {
 
 }  // namespace
 
+void ActivatedByDisplay(Window* window) {
+    auto& open = WS().open;
+    if (!window || !IsLive(window) || !window->open || window->minimized || !InputAllowed(window)) return;
+    if (!open.empty() && open.back() == window) return;
+    std::erase(open, window);
+    open.push_back(window);
+    UpdateActive();
+}
+
 void GeometryChanged(Widget* w, const Rect& old) {
     if (old.x != w->box.x || old.y != w->box.y) w->Notify(kNfyMoved);
     if (old.w != w->box.w || old.h != w->box.h) w->Notify(kNfyResized);

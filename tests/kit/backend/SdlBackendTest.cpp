@@ -196,6 +196,29 @@ TEST_F(SdlBackendUnderXvfb, WindowMovedByThePersonHasItsNewFrame) {
     EXPECT_EQ(moves, 1);
 }
 
+TEST_F(SdlBackendUnderXvfb, WindowThePersonActivatesIsTheActiveWindow) {
+    std::string why;
+    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
+    ASSERT_NE(made, nullptr) << why;
+    kit::SdlBackend* sdl = made.get();
+    kit::InstallBackend(std::move(made));
+    kit::Window* first = WIN_Load("SdlTest", "wShown");
+    kit::Window* second = WIN_Load("SdlTest", "wShown");
+    WIN_Show(first);
+    WIN_Show(second);
+    kit::testing::Drain();
+    ASSERT_EQ(WIN_GetActiveWin(), second);
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = sdl->WindowId(*first);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    sdl->PollInput(0);
+    EXPECT_EQ(WIN_GetActiveWin(), first);
+    EXPECT_EQ(WIN_GetNthOpen(1), first) << "the topmost of the open windows";
+}
+
 TEST_F(SdlBackendUnderXvfb, ClipboardGoesThroughTheSystemWhileInstalled) {
     std::string why;
     std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
