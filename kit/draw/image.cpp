@@ -222,6 +222,18 @@ CairoSurface DecodeJpeg(const std::uint8_t* d, std::size_t n) {
     return result;
 }
 
+// A PNG within the side limit; its header is checked before any pixel
+// buffer is made.
+CairoSurface DecodePngCapped(const std::uint8_t* d, std::size_t n) {
+    auto be32 = [d](std::size_t at) {
+        return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 |
+               std::uint32_t(d[at + 2]) << 8 | std::uint32_t(d[at + 3]);
+    };
+    if (n < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return {};
+    if (be32(16) > std::uint32_t(kMaxSide) || be32(20) > std::uint32_t(kMaxSide)) return {};
+    return CairoSurface::DecodePng(d, n);
+}
+
 [[noreturn]] void FailRead(const std::string& what) {
     Raise(kImageErrorSeverity, kImageReadFailed, 0, what);
 }
@@ -246,7 +258,7 @@ ImageFormat DetectImageFormat(const std::uint8_t* d, std::size_t n) {
 
 CairoSurface DecodeImage(ImageFormat format, const std::uint8_t* data, std::size_t size) {
     switch (format) {
-        case ImageFormat::Png: return CairoSurface::DecodePng(data, size);
+        case ImageFormat::Png: return DecodePngCapped(data, size);
         case ImageFormat::Bmp: return DecodeBmp(data, size);
         case ImageFormat::Gif: return DecodeGif(data, size);
         case ImageFormat::Jpeg: return DecodeJpeg(data, size);
@@ -305,7 +317,7 @@ std::vector<std::uint8_t> IMAGE_BufWrite(const kit::Image* image) {
 
 void IMAGE_BufRead(kit::Image* image, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    kit::CairoSurface pixels = bytes ? kit::CairoSurface::DecodePng(bytes, size) : kit::CairoSurface();
+    kit::CairoSurface pixels = bytes ? kit::DecodePngCapped(bytes, size) : kit::CairoSurface();
     if (pixels.IsNull()) kit::FailRead("buffer");
     image->pixels = std::move(pixels);
     image->format = IMAGE_FileFmtND;

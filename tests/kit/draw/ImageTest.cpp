@@ -273,3 +273,35 @@ TEST(ImageBuffer, RoundTripsAndRefusesGarbage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PNG one pixel high whose width is at or just past the kit's side limit
+// is refused past it, from a file and from a buffer alike, before a
+// pixel buffer of the claimed size is made.
+TEST(ImageLoad, PngWiderThanTheSideLimitIsRefused) {
+    const std::pair<int, bool> cases[] = {{16384, true}, {16385, false}};
+    for (const auto& [width, loads] : cases) {
+        SCOPED_TRACE(width);
+        const Bytes png = kit::CairoSurface(width, 1).EncodePng();
+        const std::string path = TempPath("wide.png");
+        WriteFile(path, png);
+        kit::Image* image = IMAGE_New();
+        if (loads) {
+            kit::Image* loaded = IMAGE_FileLoad(path);
+            EXPECT_EQ(loaded->Width(), width);
+            IMAGE_Dispose(loaded);
+            IMAGE_BufRead(image, png.data(), png.size());
+            EXPECT_EQ(image->Width(), width);
+        } else {
+            EXPECT_THROW(IMAGE_FileLoad(path), kit::Failure);
+            ERR_Clear();
+            EXPECT_THROW(IMAGE_BufRead(image, png.data(), png.size()), kit::Failure);
+            ERR_Clear();
+            EXPECT_TRUE(image->IsEmpty());
+        }
+        IMAGE_Dispose(image);
+    }
+}
+
+}  // namespace
