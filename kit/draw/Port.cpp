@@ -185,7 +185,10 @@ void Port::FillPath(cairo_t* cr, bool inverting, Pattern* pattern) const {
     }
     cairo_save(cr);
     cairo_clip_preserve(cr);
-    if (off_ && off_->GetKind() == Color::Kind::Rgb) {
+    // Inverting touches only the pattern's set bits: an off colour painted
+    // into the group would be differenced too, and a second drawing would
+    // not undo it.
+    if (off_ && off_->GetKind() == Color::Kind::Rgb && !inverting) {
         SetColor(cr, off_);
         cairo_paint(cr);
     }

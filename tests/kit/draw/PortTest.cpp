@@ -109,6 +109,15 @@ TEST_F(PortTest, InvertingTwiceRestoresEveryPixel) {
     EXPECT_GT(surface.CountDifferences(before), 100);
     draw();
     EXPECT_TRUE(surface.SamePixels(before));
+
+    // An opaque off colour (grey) is no reason to keep pixels changed.
+    kit::Color* grey = COLOR_LoadById(4);
+    port.SetColors(COLOR_Invert(COLOR_Transparent), grey);
+    kit::Unref(grey);
+    draw();
+    EXPECT_GT(surface.CountDifferences(before), 100);
+    draw();
+    EXPECT_TRUE(surface.SamePixels(before));
 }
 
 TEST_F(PortTest, InvertingFlipsEachPixelOnce) {
