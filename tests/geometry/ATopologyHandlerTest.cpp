@@ -492,6 +492,18 @@ void WriteRaw(AStream& s, const RawRecord& raw) {
     }
 }
 
+// The record's fields, word by word in the file's order: per node x, y,
+// value, first triangle, first corner; per triangle the corners, the
+// neighbours, then next triangle and next corner corner by corner.
+TEST_P(ATopologyHandlerStreamTest, TheRecordKeepsTheFileLayout) {
+    auto h = SharedEdgePair();
+    MemoryFile written;
+    MemoryFile expected;
+    Write(written, [&](AStream& s) { h->Write(s); });
+    Write(expected, [&](AStream& s) { WriteRaw(s, RawOf(*h)); });
+    EXPECT_EQ(written.bytes, expected.bytes);
+}
+
 TEST_P(ATopologyHandlerStreamTest, StoredIndicesAreChecked) {
     struct Case {
         const char* name;
