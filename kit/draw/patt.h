@@ -38,7 +38,7 @@ kit::Pattern* PATT_Empty();
 kit::Pattern* PATT_Plain();
 
 // A stock pattern by number with a reference for the caller: 0 empty,
-// 1 plain, 2 light (25 %), 3 dark (75 %), 4 the 50 % checker; none for an
+// 1 plain, 2 light (12.5 %), 3 dark (87.5 %), 4 the 50 % checker; none for an
 // unknown number.
 kit::Pattern* PATT_LoadById(int id);
 
