@@ -73,35 +73,47 @@ protected:
         server.Stop();
     }
 
+    // Makes the SDL backend the kit's backend; null (with a failure) when
+    // SDL cannot start.
+    kit::SdlBackend* InstallSdl() {
+        std::string why;
+        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
+        EXPECT_NE(made, nullptr) << why;
+        kit::SdlBackend* sdl = made.get();
+        if (made != nullptr) kit::InstallBackend(std::move(made));
+        return sdl;
+    }
+    // A test window loaded and shown through the installed backend.
+    kit::Window* ShowTestWindow() {
+        kit::Window* window = WIN_Load("SdlTest", "wShown");
+        WIN_Show(window);
+        kit::testing::Drain();
+        return window;
+    }
+
     XvfbServer server;
     std::unique_ptr<ScopedDisplayEnv> env;
 };
 
 TEST_F(SdlBackendUnderXvfb, ShownWindowIsPixelIdenticalToTheHeadlessOne) {
     // Headless first.
-    kit::Window* headless = WIN_Load("SdlTest", "wShown");
+    kit::Window* headless = ShowTestWindow();
     ASSERT_NE(headless, nullptr);
-    WIN_Show(headless);
-    kit::testing::Drain();
     const kit::CairoSurface expected = kit::testing::CaptureWindow(headless);
     WIN_SelfTerminate(headless);
     kit::testing::Drain();
 
     // The same window through SDL.
-    std::string why;
-    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-    ASSERT_NE(made, nullptr) << why;
-    kit::SdlBackend* sdl = made.get();
-    kit::InstallBackend(std::move(made));
-    kit::Window* window = WIN_Load("SdlTest", "wShown");
-    WIN_Show(window);
-    kit::testing::Drain();
+    kit::SdlBackend* sdl = InstallSdl();
+    ASSERT_NE(sdl, nullptr);
+    kit::Window* window = ShowTestWindow();
     const std::uint32_t id = sdl->WindowId(*window);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(window->native, sdl->Display().NativeWindow(id));
 
     // The server maps the window on its own time: look until the screen
     // shows it, for at most ten seconds.
+    std::string why;
     long differences = -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
@@ -116,14 +128,9 @@ TEST_F(SdlBackendUnderXvfb, ShownWindowIsPixelIdenticalToTheHeadlessOne) {
 }
 
 TEST_F(SdlBackendUnderXvfb, InputReachesTheEventQueueInKitTerms) {
-    std::string why;
-    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-    ASSERT_NE(made, nullptr) << why;
-    kit::SdlBackend* sdl = made.get();
-    kit::InstallBackend(std::move(made));
-    kit::Window* window = WIN_Load("SdlTest", "wShown");
-    WIN_Show(window);
-    kit::testing::Drain();
+    kit::SdlBackend* sdl = InstallSdl();
+    ASSERT_NE(sdl, nullptr);
+    kit::Window* window = ShowTestWindow();
     const std::uint32_t id = sdl->WindowId(*window);
     ASSERT_NE(id, 0u);
 
@@ -170,14 +177,9 @@ std::intptr_t RecordMoves(kit::Object* o, int code) {
 }
 
 TEST_F(SdlBackendUnderXvfb, WindowMovedByThePersonHasItsNewFrame) {
-    std::string why;
-    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-    ASSERT_NE(made, nullptr) << why;
-    kit::SdlBackend* sdl = made.get();
-    kit::InstallBackend(std::move(made));
-    kit::Window* window = WIN_Load("SdlTest", "wShown");
-    WIN_Show(window);
-    kit::testing::Drain();
+    kit::SdlBackend* sdl = InstallSdl();
+    ASSERT_NE(sdl, nullptr);
+    kit::Window* window = ShowTestWindow();
     int moves = 0;
     window->client = &moves;
     WGT_SetNfyProc(window, &RecordMoves);
@@ -197,11 +199,8 @@ TEST_F(SdlBackendUnderXvfb, WindowMovedByThePersonHasItsNewFrame) {
 }
 
 TEST_F(SdlBackendUnderXvfb, WindowThePersonActivatesIsTheActiveWindow) {
-    std::string why;
-    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-    ASSERT_NE(made, nullptr) << why;
-    kit::SdlBackend* sdl = made.get();
-    kit::InstallBackend(std::move(made));
+    kit::SdlBackend* sdl = InstallSdl();
+    ASSERT_NE(sdl, nullptr);
     kit::Window* first = WIN_Load("SdlTest", "wShown");
     kit::Window* second = WIN_Load("SdlTest", "wShown");
     WIN_Show(first);
@@ -220,10 +219,7 @@ TEST_F(SdlBackendUnderXvfb, WindowThePersonActivatesIsTheActiveWindow) {
 }
 
 TEST_F(SdlBackendUnderXvfb, ClipboardGoesThroughTheSystemWhileInstalled) {
-    std::string why;
-    std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-    ASSERT_NE(made, nullptr) << why;
-    kit::InstallBackend(std::move(made));
+    ASSERT_NE(InstallSdl(), nullptr);
     kit::clipboard::local::SetText("local");
     ASSERT_TRUE(kit::clipboard::SetText("2.5\r\nx"));
     EXPECT_EQ(kit::clipboard::GetText(), std::optional<std::string>("2.5\r\nx"));
