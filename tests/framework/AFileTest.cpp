@@ -13,6 +13,7 @@
 #include "kit/dialogs/answers.h"
 #include "kit/files/fmgr.h"
 #include "tests/kit/TempFolder.h"
+#include "tests/support/ErrorFrame.h"
 
 namespace {
 
@@ -32,19 +33,6 @@ protected:
     void TearDown() override {
         kit::dialogs::ClearRecords();
         AErrorState::Clear();
-    }
-
-    // Runs the body in a catching frame; answers the error it raised.
-    template <class Body>
-    std::optional<kit::ErrorRecord> Frame(Body body) {
-        try {
-            body();
-        } catch (const kit::Failure& failure) {
-            ERR_Catched();
-            ERR_Recover();
-            return failure.Record();
-        }
-        return std::nullopt;
     }
 
     kittest::TempFolder dir_;
@@ -269,7 +257,7 @@ TEST_F(AFileTest, TemporaryFilesLieBesideTheTargetUnderNewNames) {
     WriteText(dir_ / "plain", "");
     AFile third;
     third.SetName("kept");
-    auto error = Frame([&] { third.CreateTemporary(dir_ / "plain/model.lwb"); });
+    auto error = testsupport::RaisedBy([&] { third.CreateTemporary(dir_ / "plain/model.lwb"); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code, -999);
     EXPECT_EQ(third.GetPath(), "kept");
@@ -284,7 +272,7 @@ TEST_F(AFileTest, WriteFailuresRaiseAndTheDestructorNeverDoes) {
         file.SetName("/dev/full");
         ASSERT_EQ(file.CreateOrOpen(), 1);
         EXPECT_EQ(file.Write("abc", 3), 1);  // buffered: the failure comes later
-        auto error = Frame([&] { file.Close(); });
+        auto error = testsupport::RaisedBy([&] { file.Close(); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code, -999);
         EXPECT_EQ(file.IsOpen(), 0);

@@ -58,4 +58,24 @@ inline void ExpectRefused(const kit::ErrorRecord& error, const std::string& text
     EXPECT_EQ(error.args[1], text);
 }
 
+// Writes through a file stream in the binary (1) or text (0) sub-mode and
+// flushes; answers the size of the stream's header.
+inline std::int32_t WriteThrough(MemoryFile& file, int binary,
+                                 const std::function<void(AStream&)>& body) {
+    AFileStream stream(file, AStream::kWriteMode);
+    const std::int32_t headerSize = stream.GetPosition();
+    stream.SetBinary(binary);
+    body(stream);
+    stream.Flush();
+    return headerSize;
+}
+
+// Reads what WriteThrough wrote, from the start of the file.
+inline void ReadThrough(MemoryFile& file, int binary, const std::function<void(AStream&)>& body) {
+    file.position = 0;
+    AFileStream stream(file, AStream::kReadMode);
+    stream.SetBinary(binary);
+    body(stream);
+}
+
 }  // namespace streamtest

@@ -386,18 +386,11 @@ protected:
 
     template <class Body>
     void Write(MemoryFile& file, Body body) {
-        AFileStream stream(file, AStream::kWriteMode);
-        stream.SetBinary(GetParam());
-        body(stream);
-        stream.Flush();
+        streamtest::WriteThrough(file, GetParam(), body);
     }
-
     template <class Body>
     void Read(MemoryFile& file, Body body) {
-        file.position = 0;
-        AFileStream stream(file, AStream::kReadMode);
-        stream.SetBinary(GetParam());
-        body(stream);
+        streamtest::ReadThrough(file, GetParam(), body);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "geometry/APolygon.h"
 #include "kit/core/err.h"
 #include "tests/framework/MemoryFile.h"
+#include "tests/framework/StreamTestSupport.h"
 
 namespace {
 
@@ -14,22 +15,13 @@ protected:
     void SetUp() override { ERR_Clear(); }
     void TearDown() override { ERR_Clear(); }
 
-    // The bytes after the header of a stream written by the body.
     template <class Body>
     void Write(MemoryFile& file, Body body) {
-        AFileStream stream(file, AStream::kWriteMode);
-        headerSize_ = stream.GetPosition();
-        stream.SetBinary(GetParam());
-        body(stream);
-        stream.Flush();
+        headerSize_ = streamtest::WriteThrough(file, GetParam(), body);
     }
-
     template <class Body>
     void Read(MemoryFile& file, Body body) {
-        file.position = 0;
-        AFileStream stream(file, AStream::kReadMode);
-        stream.SetBinary(GetParam());
-        body(stream);
+        streamtest::ReadThrough(file, GetParam(), body);
     }
 
     std::int32_t headerSize_ = 0;

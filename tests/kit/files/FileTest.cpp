@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+#include "tests/support/ErrorFrame.h"
 
 namespace {
 
@@ -25,19 +26,6 @@ protected:
     void TearDown() override {
         FILE_Dispose(file_);
         ERR_Clear();
-    }
-
-    // Runs the body in a catching frame; answers the error it raised.
-    template <class Body>
-    std::optional<kit::ErrorRecord> Frame(Body body) {
-        try {
-            body();
-        } catch (const kit::Failure& failure) {
-            ERR_Catched();
-            ERR_Recover();
-            return failure.Record();
-        }
-        return std::nullopt;
     }
 
     kittest::TempFolder dir_;
@@ -95,7 +83,7 @@ TEST_F(FileTest, WritingToAFullDeviceRaisesThroughTheErrorFrames) {
     FILE_SetSpecName(file_, "/dev/full");
     ASSERT_TRUE(FILE_TryOpen(file_, FILE_ModeWrite));
     bool wrote = false;
-    auto error = Frame([&] {
+    auto error = testsupport::RaisedBy([&] {
         FILE_WriteNBytes(file_, "header", 6);
         wrote = true;
         FILE_Close(file_);
@@ -116,9 +104,9 @@ TEST_F(FileTest, WritingToAFullDeviceRaisesThroughTheErrorFrames) {
     // forced by a seek.
     ASSERT_TRUE(FILE_TryOpen(file_, FILE_ModeWrite));
     std::vector<char> big(1 << 20, 'x');
-    EXPECT_TRUE(Frame([&] { FILE_WriteNBytes(file_, big.data(), big.size()); }).has_value());
+    EXPECT_TRUE(testsupport::RaisedBy([&] { FILE_WriteNBytes(file_, big.data(), big.size()); }).has_value());
     FILE_WriteNBytes(file_, "abc", 3);
-    EXPECT_TRUE(Frame([&] { FILE_SeekBinaryTo(file_, 0); }).has_value());
+    EXPECT_TRUE(testsupport::RaisedBy([&] { FILE_SeekBinaryTo(file_, 0); }).has_value());
     EXPECT_TRUE(FILE_Close(file_));  // nothing left to write
 }
 
@@ -145,7 +133,7 @@ TEST_F(FileTest, SeekWritesPendingDataAndPositionsReadsAndWrites) {
     EXPECT_EQ(FILE_ReadNBytes(file_, data, 2), 2u);
     EXPECT_EQ(std::string(data, 2), "bX");
     EXPECT_EQ(FILE_CurBinaryOffset(file_), 3);
-    auto error = Frame([&] { FILE_SeekBinaryTo(file_, -1); });
+    auto error = testsupport::RaisedBy([&] { FILE_SeekBinaryTo(file_, -1); });
     EXPECT_TRUE(error.has_value());
 }
 
@@ -197,7 +185,7 @@ TEST_F(FileTest, OpenRaisesOnFailureAndCreatesInWriteMode) {
 
     const std::string bad = dir_ / "none/icon.png";
     FILE_SetSpecName(file_, bad);
-    auto error = Frame([&] { FILE_Open(file_, FILE_ModeWrite, 0); });
+    auto error = testsupport::RaisedBy([&] { FILE_Open(file_, FILE_ModeWrite, 0); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->severity, 3);
     EXPECT_EQ(error->code, -996);
@@ -230,7 +218,7 @@ TEST_F(FileTest, WritingToAFileOpenForReadingRaises) {
     WriteText(dir_ / "ro", "x");
     FILE_SetSpecName(file_, dir_ / "ro");
     ASSERT_TRUE(FILE_TryOpen(file_, FILE_ModeRead));
-    EXPECT_TRUE(Frame([&] { FILE_WriteNBytes(file_, "y", 1); }).has_value());
+    EXPECT_TRUE(testsupport::RaisedBy([&] { FILE_WriteNBytes(file_, "y", 1); }).has_value());
     EXPECT_EQ(ReadText(dir_ / "ro"), "x");
 }
 
@@ -262,7 +250,7 @@ TEST_F(FileTest, CreateUniqueRaisesWithTheReasonWhenNoFileCanBeMade) {
     WriteText(dir_ / "plain", "x");
     for (const std::string& folder : {dir_ / "plain", std::string("/proc"), dir_ / "missing"}) {
         FILE_SetSpecName(file_, "before");
-        auto error = Frame([&] { FILE_CreateUnique(file_, folder, "Velmo-", 0664); });
+        auto error = testsupport::RaisedBy([&] { FILE_CreateUnique(file_, folder, "Velmo-", 0664); });
         ASSERT_TRUE(error.has_value()) << folder;
         EXPECT_EQ(error->severity, 3);
         EXPECT_EQ(error->code, -999);
@@ -287,7 +275,7 @@ TEST_F(FileTest, SyncWritesTheBufferAndRaisesWhenTheDeviceRefuses) {
     FILE_SetSpecName(file_, "/dev/full");
     ASSERT_TRUE(FILE_TryOpen(file_, FILE_ModeWrite));
     FILE_WriteNBytes(file_, "data", 4);
-    auto error = Frame([&] { FILE_Sync(file_); });
+    auto error = testsupport::RaisedBy([&] { FILE_Sync(file_); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code, -999);
     EXPECT_EQ(error->args[2], "/dev/full");
