@@ -201,6 +201,22 @@ void InsertInPlace(std::int32_t first, std::int32_t n, const double x[], const d
     }
 }
 
+// The checks and the start common to both ways of triangulating: answers the
+// first node still to be inserted, or 0 when IER tells why there is nothing
+// more to do.
+std::int32_t BeginTriangulation(std::int32_t n, const double x[], const double y[],
+                                std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier) {
+    if (n < 3) {
+        ier = kDelaunayTooFewNodes;
+        return 0;
+    }
+    if (!AllFinite(n, x, y)) {
+        ier = kDelaunayNotFinite;
+        return 0;
+    }
+    const std::int32_t first = StartTriangulation(n, x, y, iadj, iend, ier);
+    return first > n ? 0 : first;
+}
 
 }  // namespace
 
@@ -273,16 +289,8 @@ void delaunay_detail::TriangulateWithWalkBudget(std::int32_t n, const double x[]
                                                 std::int32_t iadj[], std::int32_t iend[],
                                                 std::int32_t& ier, const DelaunayProgress* progress,
                                                 std::int64_t walkBudget) {
-    if (n < 3) {
-        ier = kDelaunayTooFewNodes;
-        return;
-    }
-    if (!AllFinite(n, x, y)) {
-        ier = kDelaunayNotFinite;
-        return;
-    }
-    const std::int32_t first = StartTriangulation(n, x, y, iadj, iend, ier);
-    if (first == 0 || first > n) return;
+    const std::int32_t first = BeginTriangulation(n, x, y, iadj, iend, ier);
+    if (first == 0) return;
     std::optional<ADelaunayBuilder> builder;
     try {
         builder.emplace(n, x, y);
@@ -298,16 +306,8 @@ void delaunay_detail::TriangulateWithWalkBudget(std::int32_t n, const double x[]
 void TriangulateDelaunayInPlace(const std::int32_t& n, const double x[], const double y[],
                                 std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
                                 const DelaunayProgress* progress) {
-    if (n < 3) {
-        ier = kDelaunayTooFewNodes;
-        return;
-    }
-    if (!AllFinite(n, x, y)) {
-        ier = kDelaunayNotFinite;
-        return;
-    }
-    const std::int32_t first = StartTriangulation(n, x, y, iadj, iend, ier);
-    if (first == 0 || first > n) return;
+    const std::int32_t first = BeginTriangulation(n, x, y, iadj, iend, ier);
+    if (first == 0) return;
     InsertInPlace(first, n, x, y, iadj, iend, ier, progress);
 }
 
