@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/core/err.h"
+#include "kit/objects/win.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
 
@@ -27,6 +28,21 @@ protected:
     }
 };
 
+// The test dialog "dTest" of the test resource file, open as a modeless
+// window and drawn once, with nothing recorded yet.
+class ShownDialogTest : public KitTest {
+protected:
+    void SetUp() override;
+    kit::Window* dlg = nullptr;
+};
+
+// A pointer position in the widget's coordinates.
+inline kit::testing::Pointer At(int x, int y) {
+    kit::testing::Pointer p;
+    p.at = kit::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+    return p;
+}
+
 // Notifications seen by RecordingProc, as "resName:code".
 inline std::vector<std::string>& Seen() {
     static std::vector<std::string> seen;
@@ -38,6 +54,15 @@ inline std::vector<std::string>& Seen() {
 inline std::intptr_t RecordingProc(kit::Object* object, int code) {
     Seen().push_back(object->resName + ":" + std::to_string(code));
     return object->DefaultNotify(code);
+}
+
+inline void ShownDialogTest::SetUp() {
+    KitTest::SetUp();
+    dlg = WIN_Load("TestMod", "dTest");
+    WIN_SetMode(dlg, 0);
+    WIN_Show(dlg);
+    kit::testing::Drain();  // the first update
+    Seen().clear();
 }
 
 }  // namespace kittest

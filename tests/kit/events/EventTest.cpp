@@ -7,14 +7,8 @@
 
 namespace {
 
-using kittest::KitTest;
+using kittest::At;
 using kittest::Seen;
-
-kit::testing::Pointer At(int x, int y) {
-    kit::testing::Pointer p;
-    p.at = kit::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-    return p;
-}
 
 kit::testing::Pointer Btn(int button, int mods) {
     kit::testing::Pointer p;
@@ -23,19 +17,13 @@ kit::testing::Pointer Btn(int button, int mods) {
     return p;
 }
 
-class EventTest : public KitTest {
+class EventTest : public kittest::ShownDialogTest {
 protected:
     void SetUp() override {
-        KitTest::SetUp();
-        dlg = WIN_Load("TestMod", "dTest");
-        WIN_SetMode(dlg, 0);
-        WIN_Show(dlg);
-        kit::testing::Drain();  // the first update
+        ShownDialogTest::SetUp();
         ok = PANEL_FindChild(dlg, "Spot*Wgt");
         field = PANEL_FindChild(dlg, "Name*TField");
-        Seen().clear();
     }
-    kit::Window* dlg = nullptr;
     kit::Widget* ok = nullptr;
     kit::Widget* field = nullptr;
 };

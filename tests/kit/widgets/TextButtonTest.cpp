@@ -8,28 +8,13 @@
 
 namespace {
 
-using kittest::KitTest;
+using kittest::At;
 using kittest::Seen;
 
-class TextButtonTest : public KitTest {
+class TextButtonTest : public kittest::ShownDialogTest {
 protected:
-    void SetUp() override {
-        KitTest::SetUp();
-        dlg = WIN_Load("TestMod", "dTest");
-        WIN_SetMode(dlg, 0);
-        WIN_Show(dlg);
-        kit::testing::Drain();
-        Seen().clear();
-    }
     kit::Widget* Child(const char* name) { return PANEL_FindChild(dlg, name); }
-    kit::Window* dlg = nullptr;
 };
-
-kit::testing::Pointer At(int x, int y) {
-    kit::testing::Pointer p;
-    p.at = kit::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-    return p;
-}
 
 TEST_F(TextButtonTest, ReleaseOverTheButtonActivatesIt) {
     kit::Widget* ok = Child("Ok*TButton");
