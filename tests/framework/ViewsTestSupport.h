@@ -10,16 +10,13 @@
 #include "kit/core/err.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
+#include "tests/support/TestData.h"
 
 namespace views_test {
 
 inline constexpr const char* kModule = "ViewsTestMod";
 
-inline std::string DataPath(const std::string& name) {
-    const char* data = std::getenv("VELMO_TEST_DATA");
-    const std::string root = data != nullptr && *data != '\0' ? data : VELMO_SOURCE_DIR "/tests/data";
-    return root + "/framework/" + name;
-}
+inline std::string DataPath(const std::string& name) { return testsupport::DataPath("framework/" + name); }
 
 // Opens the test resource file before each test and leaves the kit clean
 // after it.  Tests delete their wrappers before TearDown, since the kit

@@ -20,16 +20,13 @@
 #include "kit/core/err.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
+#include "tests/support/TestData.h"
 
 namespace windows_test {
 
 inline constexpr const char* kModule = "WindowsTestMod";
 
-inline std::string DataPath(const std::string& name) {
-    const char* data = std::getenv("VELMO_TEST_DATA");
-    const std::string root = data != nullptr && *data != '\0' ? data : VELMO_SOURCE_DIR "/tests/data";
-    return root + "/framework/" + name;
-}
+inline std::string DataPath(const std::string& name) { return testsupport::DataPath("framework/" + name); }
 
 // A headless screen of a chosen size.
 class SizedScreen : public kit::HeadlessBackend {
