@@ -19,7 +19,7 @@ std::intptr_t TextButton::DefaultNotify(int code) {
     EVENT_TrackDownBegin(this);
     while (EVENT_TrackDown()) {
         inside = over();
-        released = (EVENT_KbUserGetMods() & 0x7) == 0;
+        released = (EVENT_KbUserGetMods() & kModButtons) == 0;
     }
     EVENT_TrackDownEnd();
     if (!released || !inside || !IsEffectivelyEnabled()) return 0;
