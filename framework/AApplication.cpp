@@ -297,6 +297,8 @@ int AApplication::ChooseFileToOpen(std::int32_t kind, AFile*& file) {
     return answer;
 }
 
+AFile* AApplication::NewFile(std::int32_t) { return new AFile; }
+
 ADocument* AApplication::NewDocument(std::int32_t, AFile*) { return nullptr; }
 
 void AApplication::NewDocumentOfKind(std::int32_t kind) {

@@ -66,8 +66,9 @@ public:
     virtual std::int32_t DocumentKindFor(std::int32_t kind, AFile*) { return kind; }
     // The document of a kind; none in the base.
     virtual ADocument* NewDocument(std::int32_t kind, AFile* file);
-    // The file object of the application's file kind.
-    virtual AFile* NewFile(std::int32_t kind) = 0;
+    // The file object of the application's file kind: a plain file in the
+    // base.
+    virtual AFile* NewFile(std::int32_t kind);
     virtual void NewDocumentOfKind(std::int32_t kind);
     virtual void OpenDocument(std::int32_t kind, AFile* file);
     // Documents enter the list through ADocument::SetOwner and leave it when
