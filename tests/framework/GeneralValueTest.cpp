@@ -85,6 +85,8 @@ TEST(ADataHandlerManagerTest, FindsHandlersByCodeAndName) {
     EXPECT_EQ(Handler(64).GetTypeName(), "Real");  // nothing registered
     EXPECT_EQ(Handler(4161).GetTypeName(), "String");
     EXPECT_EQ(Handler(128).GetTypeCode(), 128);
+    // A handler's own name finds it again.
+    EXPECT_EQ(ADataHandlerManager::FindByName(Handler(128).GetTypeName()), &Handler(128));
     EXPECT_EQ(ADataHandlerManager::FindByName("real"), &Handler(48));
     EXPECT_EQ(ADataHandlerManager::FindByName("*layer & parameter"), &Handler(128));
     EXPECT_EQ(ADataHandlerManager::FindByName("Complex"), nullptr);
