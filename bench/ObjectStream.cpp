@@ -1,6 +1,6 @@
 // Writing a document's many small values through the object stream.
-#include "framework/ACountStream.h"
-#include "framework/AFileStream.h"
+#include "framework/base/ACountStream.h"
+#include "framework/base/AFileStream.h"
 
 #include <benchmark/benchmark.h>
 

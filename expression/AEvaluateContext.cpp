@@ -1,7 +1,7 @@
 #include "expression/AEvaluateContext.h"
 
 #include "expression/AExpression.h"
-#include "framework/GeneralValue.h"
+#include "framework/base/GeneralValue.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "expression/ATimeRecord.h"
-#include "framework/AObject.h"
+#include "framework/base/AObject.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "expression/AParseNode.h"
 #include "expression/AParser.h"
 #include "expression/ExpressionValues.h"
-#include "framework/ADataHandler.h"
-#include "framework/AStream.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/AStream.h"
 #include "kit/core/err.h"
 
 using namespace expr;

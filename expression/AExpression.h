@@ -8,8 +8,8 @@
 // case, stand for a value that is not available.
 #pragma once
 
-#include "framework/AObject.h"
-#include "framework/XSaveable.h"
+#include "framework/base/AObject.h"
+#include "framework/base/XSaveable.h"
 
 #include <cstdint>
 #include <span>

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "expression/AParseNode.h"
-#include "framework/AObject.h"
-#include "framework/AObjectBlock.h"
+#include "framework/base/AObject.h"
+#include "framework/base/AObjectBlock.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "expression/AGeneralValueTable.h"
 
-#include "framework/ADataHandler.h"
+#include "framework/base/ADataHandler.h"
 
 #include <algorithm>
 #include <utility>

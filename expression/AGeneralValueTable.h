@@ -4,9 +4,9 @@
 // inserted or deleted.  It is storage, not a cache.
 #pragma once
 
-#include "framework/AMap.h"
-#include "framework/AObject.h"
-#include "framework/GeneralValue.h"
+#include "framework/base/AMap.h"
+#include "framework/base/AObject.h"
+#include "framework/base/GeneralValue.h"
 
 #include <compare>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "expression/AFunctionContext.h"
 #include "expression/AParser.h"
 #include "expression/ExpressionValues.h"
-#include "framework/ADataHandler.h"
+#include "framework/base/ADataHandler.h"
 #include "kit/core/err.h"
 
 #include <algorithm>

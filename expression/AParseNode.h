@@ -9,8 +9,8 @@
 // A node owns its operands, its argument list and its suffix.
 #pragma once
 
-#include "framework/AObject.h"
-#include "framework/GeneralValue.h"
+#include "framework/base/AObject.h"
+#include "framework/base/GeneralValue.h"
 
 #include <cstdint>
 #include <span>

@@ -3,9 +3,9 @@
 #include "expression/AFunctionContext.h"
 #include "expression/AParseNode.h"
 #include "expression/XFunctionAware.h"
-#include "framework/ADataHandler.h"
-#include "framework/AResourceParser.h"
-#include "framework/SystemServices.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/AResourceParser.h"
+#include "framework/base/CharClasses.h"
 #include "kit/core/err.h"
 
 #include <charconv>

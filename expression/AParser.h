@@ -9,7 +9,7 @@
 // the collected lines) and raises nothing.
 #pragma once
 
-#include "framework/AObject.h"
+#include "framework/base/AObject.h"
 
 #include <cstdint>
 #include <string>

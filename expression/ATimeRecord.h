@@ -3,7 +3,7 @@
 // as the fraction.  Small value objects: they never have dependents.
 #pragma once
 
-#include "framework/AObject.h"
+#include "framework/base/AObject.h"
 
 class ABaseTimeRecord : public AObject {
 public:

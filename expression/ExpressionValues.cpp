@@ -1,8 +1,8 @@
 #include "expression/ExpressionValues.h"
 
 #include "expression/AParseNode.h"
-#include "framework/ADataHandler.h"
-#include "framework/ADataHandlerManager.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/ADataHandlerManager.h"
 
 namespace expr {
 

@@ -2,7 +2,7 @@
 // that the nodes and the function contexts compute with.
 #pragma once
 
-#include "framework/GeneralValue.h"
+#include "framework/base/GeneralValue.h"
 
 #include <cstdint>
 #include <string>

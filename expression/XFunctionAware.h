@@ -5,7 +5,7 @@
 #pragma once
 
 #include "expression/AParseNode.h"
-#include "framework/AObjectBlock.h"
+#include "framework/base/AObjectBlock.h"
 
 #include <cstdint>
 #include <string>

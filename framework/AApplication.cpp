@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "framework/ADocument.h"
-#include "framework/AErrorState.h"
+#include "framework/base/AErrorState.h"
 #include "framework/AFile.h"
 #include "framework/Alerts.h"
 #include "framework/SystemServices.h"

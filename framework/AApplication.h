@@ -11,7 +11,7 @@
 #include "framework/ACommand.h"
 #include "framework/ACommandHandler.h"
 #include "framework/AMenuManager.h"
-#include "framework/AQueue.h"
+#include "framework/base/AQueue.h"
 #include "kit/objects/object.h"
 
 class ADocument;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "framework/NumberText.h"
+#include "framework/base/NumberText.h"
 #include "kit/events/event.h"
 #include "kit/events/keys.h"
 #include "kit/objects/wgt.h"

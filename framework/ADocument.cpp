@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/AApplication.h"
-#include "framework/AErrorState.h"
+#include "framework/base/AErrorState.h"
 #include "framework/AMenuManager.h"
 #include "framework/Alerts.h"
 #include "framework/AWindow.h"

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "framework/ABlock.h"
+#include "framework/base/ABlock.h"
 #include "framework/ACommand.h"
 #include "framework/ACommandHandler.h"
-#include "framework/AMap.h"
-#include "framework/XSaveable.h"
+#include "framework/base/AMap.h"
+#include "framework/base/XSaveable.h"
 
 class AApplication;
 class AFile;

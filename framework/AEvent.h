@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "framework/AObject.h"
+#include "framework/base/AObject.h"
 
 class AEventHandler;
 

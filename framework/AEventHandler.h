@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/AObject.h"
+#include "framework/base/AObject.h"
 #include "kit/objects/object.h"
 
 class AEvent;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/AEventHandler.h"
-#include "framework/XFileAccess.h"
+#include "framework/base/XFileAccess.h"
 #include "kit/dialogs/filew.h"
 
 struct FILE_File;

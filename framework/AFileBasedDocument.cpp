@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "framework/ACountStream.h"
-#include "framework/AErrorState.h"
+#include "framework/base/ACountStream.h"
+#include "framework/base/AErrorState.h"
 #include "framework/AFile.h"
-#include "framework/AFileStream.h"
+#include "framework/base/AFileStream.h"
 #include "framework/AProgressDialog.h"
 #include "framework/AWindow.h"
 #include "framework/SystemServices.h"
-#include "framework/XFileAccess.h"
+#include "framework/base/XFileAccess.h"
 #include "kit/core/err.h"
 #include "kit/files/fname.h"
 

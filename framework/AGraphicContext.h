@@ -3,7 +3,7 @@
 // object around drawing that changes the port's state.
 #pragma once
 
-#include "framework/AObject.h"
+#include "framework/base/AObject.h"
 #include "framework/AOIResource.h"
 #include "kit/objects/object.h"
 

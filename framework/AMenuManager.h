@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "framework/AObject.h"
+#include "framework/base/AObject.h"
 #include "kit/objects/menu.h"
 
 class ACommandHandler;

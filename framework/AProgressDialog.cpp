@@ -38,6 +38,15 @@ std::int32_t Add(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
+// Long work below the windows opens its progress dialogs through the base's
+// opener.
+[[maybe_unused]] const ProgressOpener gInstalledOpener = SetProgressOpener(
+    [](const std::string& title, int breakAllowed, int busy) -> XProgress* {
+        return new AProgressDialog(title, breakAllowed, busy);
+    });
+
+bool AProgressDialog::AbortRequested() const { return gAbortRequested != 0; }
+
 AProgressDialog::AProgressDialog(const std::string& title, int breakAllowed, int busy)
     : ADialogBox(nullptr, 0, kModule, kResource) {
     fBusy = busy != 0 ? 1 : 0;

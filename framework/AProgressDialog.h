@@ -16,8 +16,9 @@
 #include <string>
 
 #include "framework/ADialogBox.h"
+#include "framework/base/XProgress.h"
 
-class AProgressDialog : public ADialogBox {
+class AProgressDialog : public ADialogBox, public XProgress {
 public:
     // Loads "dProgressDBox" of "DialogMod", sets the texts and shows it.
     // It becomes the dialog that says whether breaking is allowed.
@@ -33,21 +34,23 @@ public:
     // Waits until the finished bar has been seen for 600 ms, then closes
     // the window and deletes the dialog.
     void Close(int flag) override;
+    // Whether Ctrl-C asked to break the work off.
+    bool AbortRequested() const override;
     // The bar again after the kit has redrawn the window.
     void DrawContent() override;
     virtual int RedrawInterval() { return 500; }
 
     // Starts a phase that fills `share` percent of the bar while the value
     // goes from minimum to maximum; the phase starts where the last ended.
-    void SetRange(double minimum, double maximum, double share);
+    void SetRange(double minimum, double maximum, double share) override;
     // Draws the bar and processes pending events when forced or when the
     // redraw interval has passed since the last redraw.
-    void SetValue(double value, int force);
+    void SetValue(double value, int force) override;
     // SetValue with the current value, forced; nothing in busy mode.
     void Refresh();
     // Bar: SetValue(current + amount).  Busy: the next animation frame, at
     // most once per redraw interval (the amount is not used).
-    void Step(double amount);
+    void Step(double amount) override;
     void SetTitle(const std::string& text);
     void SetMinLabel(const std::string& text);
     void SetMaxLabel(const std::string& text);

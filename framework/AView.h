@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/ABlock.h"
+#include "framework/base/ABlock.h"
 #include "framework/ACommandHandler.h"
 #include "kit/objects/object.h"
 

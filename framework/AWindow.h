@@ -20,7 +20,7 @@
 #include <string>
 
 #include "framework/ACommand.h"
-#include "framework/AMap.h"
+#include "framework/base/AMap.h"
 #include "framework/AOIPanel.h"
 #include "kit/objects/object.h"
 

@@ -1,7 +1,7 @@
 // The program's way from its entry to the running main loop and back.
 #pragma once
 
-#include "framework/ABlock.h"
+#include "framework/base/ABlock.h"
 #include "kit/core/err.h"
 #include "kit/platform/msw.h"
 

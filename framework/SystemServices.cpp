@@ -15,7 +15,6 @@ namespace {
 
 // The values found once and kept for the rest of the run.
 struct KeptSettings {
-    int hebrew = -1;  // -1 not read yet, else 0 or 1
     std::optional<std::string> programFolder;
     std::optional<std::string> homeFolder;
 };
@@ -30,21 +29,6 @@ KeptSettings& Kept() {
 bool IsWindowsNT() { return true; }
 
 bool IsWin32s() { return false; }
-
-bool IsHebrewOn() {
-    int& hebrew = Kept().hebrew;
-    if (hebrew < 0) {
-        const std::optional<std::string> value = ENV_DefTranslate("VELMO_HEBREW");
-        hebrew = 0;
-        if (value && !value->empty()) {
-            const char first = (*value)[0];
-            hebrew = (first == '1' || first == 'T' || first == 'Y' || first == 't' || first == 'y') ? 1 : 0;
-        }
-    }
-    return hebrew == 1;
-}
-
-bool IsHighLetterByte(unsigned char c) { return c >= 224; }
 
 const std::string& GetProgramFolder() {
     std::optional<std::string>& folder = Kept().programFolder;
@@ -87,7 +71,10 @@ int OpenDocumentWithShell(const std::string& name) {
     return 0;
 }
 
-void ForgetSystemSettings() { Kept() = KeptSettings(); }
+void ForgetSystemSettings() {
+    Kept() = KeptSettings();
+    ForgetHebrewSetting();
+}
 
 std::string ExternalProgramFailureText(const std::string& commandLine, int reason) {
     const char* why = nullptr;

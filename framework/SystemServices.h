@@ -1,7 +1,8 @@
 // What the operating system offers the program directly: the system's
-// version, the Hebrew setting, the program's and the home folder, temporary
-// files, the working folder, the clipboard's plain text, starting external
-// programs and the desktop's "open" action.
+// version, the Hebrew setting (kept with the character classes), the
+// program's and the home folder, temporary files, the working folder, the
+// clipboard's plain text, starting external programs and the desktop's
+// "open" action.
 //
 // None of these raises an error.  Starting a program and opening a document
 // tell the user about a failure in an information alert.
@@ -10,18 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "framework/base/CharClasses.h"
+
 // The system family: the program always runs on a full 32-bit system.
 bool IsWindowsNT();
 // A 16-bit system with 32-bit extensions, limited to short file names and
 // one-colour patterns: never.
 bool IsWin32s();
 
-// The right-to-left Hebrew setting, read once from VELMO_HEBREW: on when the
-// variable begins with "1", "T", "Y", "t" or "y".
-bool IsHebrewOn();
-
-// The bytes that count as letters in Hebrew mode: 224 to 255.
-bool IsHighLetterByte(unsigned char c);
 
 // The folder of the program's file, without a trailing separator; found once.
 const std::string& GetProgramFolder();

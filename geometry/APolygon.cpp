@@ -1,4 +1,5 @@
 #include "geometry/APolygon.h"
+#include "geometry/Predicates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "framework/AStream.h"
+#include "framework/base/AStream.h"
 #include "geometry/AXformMatrix.h"
 
 namespace {
@@ -311,7 +312,7 @@ int APolygon::ComputeIsClosed() const {
     int n = vertices_.Count();
     if (n <= 3) return 0;
     ARealRect box = Bounds();
-    double tol = 1e-6 * (box.width + box.height);
+    double tol = geo::RelativeTolerance(box.width + box.height);
     const ARealPoint& first = vertices_[0];
     const ARealPoint& last = vertices_[n - 1];
     return (std::fabs(last.x - first.x) < tol && std::fabs(last.y - first.y) < tol) ? 1 : 0;

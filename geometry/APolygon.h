@@ -20,8 +20,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "framework/ABlock.h"
-#include "framework/ASortedRecordBlock.h"
+#include "framework/base/ABlock.h"
+#include "framework/base/ASortedRecordBlock.h"
 #include "geometry/ARealPoint.h"
 #include "geometry/ARealRect.h"
 #include "geometry/ARealSegment.h"

@@ -1,5 +1,6 @@
 // Where points, segments and polygons lie relative to a polygon.
 #include <algorithm>
+#include "geometry/Predicates.h"
 #include <cmath>
 
 #include "geometry/APolygon.h"
@@ -30,7 +31,7 @@ int APolygon::ClassifyPoint(const ARealPoint& p, int* edge, double* fraction) co
     int n = v.Count();
     if (n <= 1) return kOutside;
     ARealRect box = Bounds();
-    double tol = 1e-6 * (box.width + box.height);
+    double tol = geo::RelativeTolerance(box.width + box.height);
     if (NearBounds(p) == 0) return kOutside;
     int xFirst, xLast, yFirst, yLast;
     CandidateRanges(ARealSegment(p, ARealPoint(1e13 * p.x, p.y)), xFirst, xLast, yFirst, yLast);
@@ -59,7 +60,7 @@ int APolygon::ClassifySegment(const ARealSegment& s) const {
     int n = v.Count();
     ARealPoint p1 = s.P1();
     ARealPoint p2 = s.P2();
-    double tol = 1e-6 * std::max(std::fabs(s.Dx()), std::fabs(s.Dy()));
+    double tol = geo::RelativeTolerance(std::max(std::fabs(s.Dx()), std::fabs(s.Dy())));
     EnsureCaches(kEdgeCaches);
     int result;
     if (n == 0) {
@@ -171,7 +172,7 @@ int APolygon::ClassifySegmentContact(const ARealSegment& s) const {
     ARealSegment r(ARealPoint(0, 0), p2 - p1);
     const ARealPoint rs = r.P1();
     const ARealPoint re = r.P2();
-    constexpr double kAbsolute = 1e-6;
+    constexpr double kAbsolute = geo::kAbsoluteTolerance;
     int result = 1;
     int contacts = 0;
     for (int t = 0; t + 1 < n && result != 0; ++t) {

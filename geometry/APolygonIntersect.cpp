@@ -2,6 +2,7 @@
 // their boundaries, the area of the intersection, a common point, and the
 // length of a polyline inside a polygon or a grid cell.
 #include <algorithm>
+#include "geometry/Predicates.h"
 #include <cmath>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double kAbsolute = 1e-6;
+constexpr double kAbsolute = geo::kAbsoluteTolerance;
 // The mark of a vertex the area traversal has visited.
 constexpr int kVisited = -999;
 
@@ -30,8 +31,8 @@ double ParameterAlong(const ARealPoint& p, const ARealPoint& a, const ARealPoint
 
 // Parameters of touching ends snap to the ends.
 double SnapToEnds(double u) {
-    if (u < 1e-6) return 0.0;
-    if (u > 0.999999) return 1.0;
+    if (u < geo::kRelativeTolerance) return 0.0;
+    if (u > 1.0 - geo::kRelativeTolerance) return 1.0;
     return u;
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "framework/ABlock.h"
-#include "framework/AObject.h"
+#include "framework/base/ABlock.h"
+#include "framework/base/AObject.h"
 
 class APolygonIntersectionInformation : public AObject {
 public:

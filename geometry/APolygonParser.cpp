@@ -1,6 +1,6 @@
 #include "geometry/APolygonParser.h"
 
-#include "framework/AResourceParser.h"
+#include "framework/base/AResourceParser.h"
 #include "geometry/ARealPointParser.h"
 
 void APolygonParser::RegisterKeys() { RegisterKey("VERTEX", &APolygonParser::HandleVertex); }

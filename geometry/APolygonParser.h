@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/ATokenParser.h"
+#include "framework/base/ATokenParser.h"
 #include "geometry/APolygon.h"
 
 // A polygon block, repeated "VERTEX" point blocks (each starting at (0, 0)),

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "framework/AStream.h"
+#include "framework/base/AStream.h"
 
 double ARealPoint::PseudoAngle(const ARealPoint& p) const {
     double dx = p.x - x;

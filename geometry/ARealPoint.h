@@ -1,7 +1,7 @@
 // Points and vectors of the plane, in world coordinates with the y axis up.
 #pragma once
 
-#include "framework/ABlock.h"
+#include "framework/base/ABlock.h"
 
 struct ARealPoint {
     double x = 0.0;

@@ -1,9 +1,9 @@
 #include "geometry/ARealPointParser.h"
 
-#include "framework/ADataHandler.h"
-#include "framework/ADataHandlerManager.h"
-#include "framework/AResourceParser.h"
-#include "framework/GeneralValue.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "framework/base/AResourceParser.h"
+#include "framework/base/GeneralValue.h"
 
 double ParseKeywordReal(const std::string& value) {
     GeneralValue v;

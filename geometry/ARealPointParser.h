@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/ATokenParser.h"
+#include "framework/base/ATokenParser.h"
 #include "geometry/ARealPoint.h"
 
 // The real of a keyword value, as the "Real" data handler converts it.  Text

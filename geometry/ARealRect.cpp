@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/AStream.h"
+#include "framework/base/AStream.h"
 
 ARealRect ARealRect::ARealRectNormalized(const ARealPoint& a, const ARealPoint& b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) - std::min(a.x, b.x),

@@ -1,6 +1,6 @@
 #include "geometry/ARealRectParser.h"
 
-#include "framework/AResourceParser.h"
+#include "framework/base/AResourceParser.h"
 #include "geometry/ARealPointParser.h"
 
 void ARealRectParser::RegisterKeys() {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/ATokenParser.h"
+#include "framework/base/ATokenParser.h"
 #include "geometry/ARealRect.h"
 
 // A rectangle block, keys "ORIGIN" and "EXTENT" (each a point block read

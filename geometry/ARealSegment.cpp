@@ -1,4 +1,5 @@
 #include "geometry/ARealSegment.h"
+#include "geometry/Predicates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ bool Within(double ax, double ay, double bx, double by, double tol) {
 }  // namespace
 
 double ARealSegment::DefaultTolerance() const {
-    return 1e-6 * (std::fabs(x2_ - x1_) + std::fabs(y2_ - y1_));
+    return geo::RelativeTolerance(std::fabs(x2_ - x1_) + std::fabs(y2_ - y1_));
 }
 
 void ARealSegment::EnsureLine(std::uint32_t bits) const {
@@ -171,10 +172,10 @@ int ARealSegment::RayCrossing(const ARealPoint& p) const {
 double ARealSegment::OverlapLength(const ARealSegment& other) const {
     ARealPoint held[4];
     int count = 0;
-    if (InExtent(other.P1(), 1e-6) != 0) held[count++] = other.P1();
-    if (InExtent(other.P2(), 1e-6) != 0) held[count++] = other.P2();
-    if (other.InExtent(P1(), 1e-6) != 0) held[count++] = P1();
-    if (other.InExtent(P2(), 1e-6) != 0) held[count++] = P2();
+    if (InExtent(other.P1(), geo::kAbsoluteTolerance) != 0) held[count++] = other.P1();
+    if (InExtent(other.P2(), geo::kAbsoluteTolerance) != 0) held[count++] = other.P2();
+    if (other.InExtent(P1(), geo::kAbsoluteTolerance) != 0) held[count++] = P1();
+    if (other.InExtent(P2(), geo::kAbsoluteTolerance) != 0) held[count++] = P2();
     if (count < 2) return 0.0;
     return std::sqrt(held[0].SquaredDistance(held[1]));
 }

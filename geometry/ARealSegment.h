@@ -12,12 +12,13 @@
 #pragma once
 
 #include <cstdint>
+#include "geometry/Predicates.h"
 
 #include "geometry/ARealPoint.h"
 
 class ARealSegment {
 public:
-    static constexpr double kDefaultTolerance = 1e-6;
+    static constexpr double kDefaultTolerance = geo::kRelativeTolerance;
 
     // Bits of the derived fields.
     static constexpr std::uint32_t kA = 1;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/AStream.h"
+#include "framework/base/AStream.h"
 #include "geometry/APolygon.h"
 #include "geometry/APolygonIntersectionInformation.h"
 #include "geometry/ARealSegment.h"

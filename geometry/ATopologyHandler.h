@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/ABlock.h"
-#include "framework/AObject.h"
+#include "framework/base/ABlock.h"
+#include "framework/base/AObject.h"
 #include "geometry/XTopologyHandler.h"
 
 // A node: its position, its value cell (null until a value is set) and the

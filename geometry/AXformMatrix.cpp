@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "framework/AStream.h"
+#include "framework/base/AStream.h"
 
 AHomogeneousPoint AHomogeneousPoint::Transformed(const AXformMatrix& matrix) const {
     const double p[4] = {x, y, z, w};

@@ -7,7 +7,7 @@
 
 #include <iosfwd>
 
-#include "framework/ABlock.h"
+#include "framework/base/ABlock.h"
 #include "geometry/ARealPoint.h"
 #include "geometry/ARealRect.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/ATokenParser.h"
+#include "framework/base/ATokenParser.h"
 #include "geometry/AXformMatrix.h"
 
 // Sets each element the block gives in the AXformMatrix target, read as a

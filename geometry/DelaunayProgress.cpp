@@ -1,11 +1,11 @@
-// The triangulation's progress, shown in a progress dialog.
-#include "framework/AProgressDialog.h"
+// The triangulation's progress, shown in a progress display.
+#include "framework/base/XProgress.h"
 #include "geometry/DelaunayTriangulation.h"
 
 namespace {
 
 bool ShowInDialog(void* dialog, double value) {
-    static_cast<AProgressDialog*>(dialog)->SetValue(value, 0);
+    static_cast<XProgress*>(dialog)->SetValue(value, 0);
     return true;  // the triangulation is never broken off
 }
 
@@ -13,7 +13,7 @@ bool ShowInDialog(void* dialog, double value) {
 
 void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y[],
                          std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
-                         AProgressDialog* dialog) {
+                         XProgress* dialog) {
     if (dialog == nullptr) {
         TriangulateDelaunay(n, x, y, iadj, iend, ier, static_cast<const DelaunayProgress*>(nullptr));
         return;

@@ -129,16 +129,16 @@ std::int32_t NeighbourIndex(const std::int32_t& nvertx, const std::int32_t& nabo
 void ShiftIntegers(const std::int32_t& nfrst, const std::int32_t& nlast, const std::int32_t& kk,
                    std::int32_t iarr[]);
 
-class AProgressDialog;
+class XProgress;
 
-// TriangulateDelaunay reporting to a progress dialog: after inserting node k,
-// whenever k is a multiple of 100, the dialog's value becomes k, not forced
-// (the dialog redraws at its own pace).  The caller opens the phase and its
+// TriangulateDelaunay reporting to a progress dialog (any progress display):
+// after inserting node k, whenever k is a multiple of 100, the dialog's value
+// becomes k, not forced (the dialog redraws at its own pace).  The caller opens the phase and its
 // range.  The triangulation always runs to the end; it does not look for an
 // abort request.  A null dialog reports nothing.
 void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y[],
                          std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
-                         AProgressDialog* dialog);
+                         XProgress* dialog);
 // A literal null for the progress: no reporting.
 inline void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y[],
                                 std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,

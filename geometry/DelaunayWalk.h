@@ -23,28 +23,11 @@
 #include <limits>
 
 #include "geometry/DelaunayTriangulation.h"
+#include "geometry/Predicates.h"
 
 namespace delaunay_detail {
 
-// The sign of (x2 - x1)(y0 - y1) - (x0 - x1)(y2 - y1) computed exactly;
-// `rounded` is the answer for coordinates too large for exact arithmetic.
-int ExactOrientationSign(double x1, double y1, double x2, double y2, double x0, double y0,
-                         int rounded);
-
-// Which side of the directed line from (x1, y1) to (x2, y2) the point
-// (x0, y0) lies on: 1 left, -1 right, 0 on the line.  The products are
-// compared in doubles as usual; only when they are too close for rounding
-// to leave the answer in no doubt is the exact sign worked out, so that all
-// tests of one triangulation agree with each other.
-inline int OrientationSign(double x1, double y1, double x2, double y2, double x0, double y0) {
-    const double lhs = (x2 - x1) * (y0 - y1);
-    const double rhs = (x0 - x1) * (y2 - y1);
-    const double difference = lhs - rhs;
-    const double bound = 4e-16 * (std::fabs(lhs) + std::fabs(rhs));
-    if (difference > bound) return 1;
-    if (-difference > bound) return -1;
-    return ExactOrientationSign(x1, y1, x2, y2, x0, y0, (lhs > rhs) - (lhs < rhs));
-}
+using geo::OrientationSign;
 
 // Whether (x0, y0) lies on or to the left of the directed line from
 // (x1, y1) to (x2, y2), with no tolerance.

@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
-#include "framework/ABlock.h"
-#include "framework/XSaveable.h"
+#include "framework/base/ABlock.h"
+#include "framework/base/XSaveable.h"
 #include "geometry/ARealPoint.h"
 #include "geometry/ARealRect.h"
 

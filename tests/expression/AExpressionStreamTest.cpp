@@ -2,7 +2,7 @@
 
 #include "expression/AEvaluateContext.h"
 #include "expression/ExpressionValues.h"
-#include "framework/AStream.h"
+#include "framework/base/AStream.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "expression/AFunctionContext.h"
 #include "expression/AParseNode.h"
 #include "expression/XFunctionAware.h"
-#include "framework/ADataHandler.h"
+#include "framework/base/ADataHandler.h"
 
 #include <cstdint>
 #include <functional>

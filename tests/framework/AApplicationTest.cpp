@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestApplication.h"
-#include "framework/AErrorState.h"
+#include "framework/base/AErrorState.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestApplication.h"
-#include "framework/AErrorState.h"
+#include "framework/base/AErrorState.h"
 
 namespace {
 

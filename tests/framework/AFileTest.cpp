@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestApplication.h"
-#include "framework/AErrorState.h"
+#include "framework/base/AErrorState.h"
 #include "kit/dialogs/answers.h"
 #include "kit/files/fmgr.h"
 #include "tests/kit/TempFolder.h"

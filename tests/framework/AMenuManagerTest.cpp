@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestApplication.h"
-#include "framework/AErrorState.h"
+#include "framework/base/AErrorState.h"
 #include "kit/backend/dsply.h"
 #include "kit/events/event.h"
 #include "kit/objects/menu.h"

@@ -1,4 +1,4 @@
-#include "framework/AQueue.h"
+#include "framework/base/AQueue.h"
 
 #include <gtest/gtest.h>
 

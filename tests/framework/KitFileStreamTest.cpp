@@ -1,8 +1,8 @@
 // The file stream over a real file of the kit.
-#include "framework/AFileStream.h"
+#include "framework/base/AFileStream.h"
 #include "kit/files/file.h"
 #include "kit/files/fmgr.h"
-#include "tests/framework/StreamTestSupport.h"
+#include "tests/framework/base/StreamTestSupport.h"
 #include "tests/kit/TempFolder.h"
 
 #include <gtest/gtest.h>

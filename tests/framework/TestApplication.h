@@ -9,7 +9,7 @@
 
 #include "framework/AApplication.h"
 #include "framework/ADocument.h"
-#include "framework/AErrorState.h"
+#include "framework/base/AErrorState.h"
 #include "framework/AFile.h"
 #include "kit/dialogs/answers.h"
 

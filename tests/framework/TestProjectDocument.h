@@ -15,11 +15,11 @@
 
 #include "framework/AApplication.h"
 #include "framework/ACommandHandler.h"
-#include "framework/AErrorState.h"
+#include "framework/base/AErrorState.h"
 #include "framework/AFile.h"
 #include "framework/AFileBasedDocument.h"
 #include "framework/AProgressDialog.h"
-#include "framework/AStream.h"
+#include "framework/base/AStream.h"
 #include "kit/core/err.h"
 #include "kit/events/keys.h"
 #include "kit/objects/win.h"

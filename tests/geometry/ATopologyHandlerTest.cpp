@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/AFileStream.h"
+#include "framework/base/AFileStream.h"
 #include "geometry/APolygon.h"
 #include "geometry/APolygonIntersectionInformation.h"
 #include "geometry/AXformMatrix.h"
 #include "kit/core/err.h"
-#include "tests/framework/MemoryFile.h"
-#include "tests/framework/StreamTestSupport.h"
+#include "tests/framework/base/MemoryFile.h"
+#include "tests/framework/base/StreamTestSupport.h"
 
 namespace {
 

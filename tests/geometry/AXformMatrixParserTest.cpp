@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "framework/AResourceParser.h"
+#include "framework/base/AResourceParser.h"
 #include "geometry/AXformMatrixParser.h"
 
 namespace {

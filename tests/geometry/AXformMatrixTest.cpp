@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "framework/AFileStream.h"
+#include "framework/base/AFileStream.h"
 #include "kit/core/err.h"
-#include "tests/framework/MemoryFile.h"
+#include "tests/framework/base/MemoryFile.h"
 
 namespace {
 

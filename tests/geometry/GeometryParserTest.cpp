@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/AResourceParser.h"
+#include "framework/base/AResourceParser.h"
 #include "geometry/APolygonParser.h"
 #include "geometry/ARealPointParser.h"
 #include "geometry/ARealRectParser.h"

@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "framework/AFileStream.h"
+#include "framework/base/AFileStream.h"
 #include "geometry/APolygon.h"
 #include "kit/core/err.h"
-#include "tests/framework/MemoryFile.h"
-#include "tests/framework/StreamTestSupport.h"
+#include "tests/framework/base/MemoryFile.h"
+#include "tests/framework/base/StreamTestSupport.h"
 
 namespace {
 

@@ -1,0 +1,27 @@
+// The data handler of the "Integer" values (type code 32).
+#pragma once
+
+#include "framework/base/ADataHandler.h"
+
+class AIntHandler : public ADataHandler {
+public:
+    AIntHandler();
+
+    void MakeDefault(GeneralValue& result) override;
+    void WriteValue(AStream& stream, const GeneralValue& v) override;
+    void ReadValue(AStream& stream, GeneralValue& v) override;
+    int ParseValue(std::istream& in, GeneralValue& v) override;
+    void WriteText(std::ostream& out, const GeneralValue& v) override;
+    int IsTrue(const GeneralValue& v, AEvaluateContext* context) override;
+    int Format(const GeneralValue& v, GeneralValue& result, AEvaluateContext* context,
+               const ANumberFormat* format) override;
+    int ToReal(const GeneralValue& v, GeneralValue& result, AEvaluateContext* context,
+               std::intptr_t extra) override;
+    int ToInteger(const GeneralValue& v, GeneralValue& result, AEvaluateContext* context,
+                  std::intptr_t extra) override;
+    int FromString(const std::string& text, GeneralValue& result,
+                   AEvaluateContext* context) override;
+    int FromReal(double x, GeneralValue& result, AEvaluateContext* context) override;
+    int FromInteger(std::int32_t n, GeneralValue& result, AEvaluateContext* context) override;
+    void ExportRaw(void* out, const GeneralValue& v) override;
+};

@@ -1,0 +1,218 @@
+#include "framework/base/ANumberFormat.h"
+
+#include "framework/base/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads decimal digits at pos; the value saturates instead of overflowing.
+bool ReadDigits(std::string_view text, std::size_t& pos, std::int32_t& value) {
+    if (pos >= text.size() || !IsDigit(text[pos])) return false;
+    std::int64_t number = 0;
+    while (pos < text.size() && IsDigit(text[pos])) {
+        number = std::min<std::int64_t>(number * 10 + (text[pos] - '0'), INT32_MAX);
+        ++pos;
+    }
+    value = static_cast<std::int32_t>(number);
+    return true;
+}
+
+char Digit(std::int32_t position) { return static_cast<char>('0' + position % 10); }
+
+std::size_t ExponentAt(const std::string& text) { return text.find_first_of("eE"); }
+
+}  // namespace
+
+std::int32_t ANumberFormat::FieldLength() const {
+    return std::clamp(digits, std::int32_t{0}, kMaxFieldLength);
+}
+
+std::int32_t ANumberFormat::DecimalCount() const {
+    return std::clamp(decimals, std::int32_t{0}, kMaxFieldLength);
+}
+
+void ANumberFormat::Parse(std::string_view text) {
+    std::size_t pos = 0;
+    if (!ReadDigits(text, pos, width)) width = 0;
+    char letter = pos < text.size() ? text[pos] : '\0';
+    ++pos;
+    switch (letter) {
+        case 'G':
+        case 'g':
+        case 'I':
+        case 'i':
+            kind = (letter == 'G' || letter == 'g') ? kGeneral : kInteger;
+            ReadDigits(text, pos, digits);
+            decimals = 0;
+            return;
+        case 'F':
+        case 'f':
+        case 'E':
+        case 'e':
+        case 'D':
+        case 'd':
+            kind = (letter == 'F' || letter == 'f') ? kFixed : kExponent;
+            if (!ReadDigits(text, pos, digits)) {
+                kind = kGeneral;
+                digits = 0;
+                return;
+            }
+            if (pos < text.size() && text[pos] == '.') {
+                ++pos;
+                if (ReadDigits(text, pos, decimals)) return;
+            }
+            kind = kGeneral;
+            return;
+        default:
+            width = 0;
+            kind = kGeneral;
+            digits = 0;
+            return;
+    }
+}
+
+std::string ANumberFormat::ToSpec() const {
+    std::string text = width > 0 ? std::to_string(width) : std::string();
+    switch (kind) {
+        case kInteger:
+            return text + "I" + std::to_string(digits);
+        case kFixed:
+            return text + "F" + std::to_string(digits) + "." + std::to_string(decimals);
+        case kExponent:
+            return text + "E" + std::to_string(digits) + "." + std::to_string(decimals);
+        default:
+            return text + "G" + std::to_string(digits);
+    }
+}
+
+std::string ANumberFormat::Sample() const {
+    const std::int32_t n = FieldLength();
+    const std::int32_t m = DecimalCount();
+    std::string text;
+    std::int32_t position = 1;
+    auto digitsUpTo = [&](std::int32_t last) {
+        for (; position <= last; ++position) text += Digit(position);
+    };
+    switch (kind) {
+        case kFixed:
+            digitsUpTo(n - m - 1);
+            if (n - m >= 1) {
+                text += '.';
+                position = n - m + 1;
+            }
+            digitsUpTo(n);
+            break;
+        case kExponent:
+            digitsUpTo(n - m - 5);
+            text += '.';
+            ++position;
+            digitsUpTo(position + m - 1);
+            text += "E+12";
+            break;
+        default:
+            digitsUpTo(n);
+            break;
+    }
+    return text;
+}
+
+std::string ANumberFormat::PadField(const std::string& text) const {
+    const std::size_t n = static_cast<std::size_t>(FieldLength());
+    if (n == 0) return text;
+    if (text.size() > n) return std::string(n, '*');
+    return text + std::string(n - text.size(), ' ');
+}
+
+std::string FormatReal(double value, const ANumberFormat* format) {
+    bool trim = false;
+    bool general = format == nullptr;
+    std::int32_t n = format != nullptr ? format->FieldLength() : 0;
+    std::int32_t m = format != nullptr ? format->DecimalCount() : 0;
+    std::string text;
+
+    // Steps 1 to 3: choose the conversion and print.
+    if (format == nullptr) {
+        text = numtext::PrintGeneral(value, 20, 6, true);
+        trim = true;
+    } else if (format->kind == ANumberFormat::kInteger) {
+        text = numtext::PrintFixed(value, n, 0);
+    } else if (format->kind == ANumberFormat::kFixed) {
+        text = numtext::PrintFixed(value, n, m);
+    } else if (format->kind == ANumberFormat::kExponent) {
+        text = numtext::PrintExponent(value, n, m);
+    } else if (n == 0) {
+        general = true;
+        text = numtext::PrintGeneral(value, 0, 15, true);
+        trim = true;
+    } else {
+        // The general kind in a field of n: fixed while the digits fit,
+        // otherwise the exponent form, every text n characters wide.
+        general = true;
+        const std::int32_t sign = value < 0 ? 1 : 0;
+        const std::int32_t w = n - sign;
+        const double magnitude = value == 0 ? 0.0 : std::log10(std::fabs(value * 1.000000000000011));
+        if (0 < magnitude && magnitude < w - 2) {
+            auto whole = static_cast<std::int32_t>(magnitude);
+            text = numtext::PrintFixed(value, w, w - whole - 2, true);
+        } else if (0 <= magnitude && magnitude < w - 1) {
+            text = numtext::PrintFixed(value, n - 1, 0) + ".";
+        } else if (-4 <= magnitude && magnitude < 0) {
+            text = numtext::PrintFixed(value, n, std::max(w - 2, 0));
+        } else {
+            std::int32_t precision;
+            if ((0 < magnitude && magnitude < 100) || (-99 <= magnitude && magnitude < 0)) {
+                precision = n > sign + 6 ? w - 6 : 0;
+            } else {
+                precision = n > sign + 7 ? w - 7 : 0;
+            }
+            text = numtext::PrintExponent(value, n, precision);
+        }
+    }
+
+    // Step 4: a three-digit exponent with a leading zero loses that zero.
+    std::size_t e = ExponentAt(text);
+    if (e != std::string::npos && text.size() - e == 5 && text[e + 2] == '0') {
+        text.erase(e + 2, 1);
+    }
+
+    // Step 5: right-align in the field.
+    if (format != nullptr) text = numtext::PadLeft(std::move(text), n);
+
+    // Step 6: trailing zeros of the fraction become leading blanks.
+    if (general) {
+        e = ExponentAt(text);
+        std::size_t end = e == std::string::npos ? text.size() : e;
+        std::size_t point = text.find('.');
+        if (point < end) {
+            std::size_t lastKept = end - 1;
+            while (lastKept > point && text[lastKept] == '0') --lastKept;
+            std::size_t zeros = end - 1 - lastKept;
+            if (zeros > 0) {
+                text.erase(lastKept + 1, zeros);
+                text.insert(0, zeros, ' ');
+            }
+        }
+    }
+
+    // Step 7.
+    if (trim) text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+
+    // Step 8: a real always shows a point or an exponent.
+    if (text.find('.') == std::string::npos && ExponentAt(text) == std::string::npos) {
+        text += '.';
+        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    }
+    return text;
+}
+
+std::string FormatInteger(std::int32_t value, const ANumberFormat* format) {
+    if (format == nullptr) return numtext::PrintInteger(value);
+    if (format->kind == ANumberFormat::kFixed || format->kind == ANumberFormat::kExponent) {
+        return FormatReal(static_cast<double>(value), format);
+    }
+    return numtext::PrintInteger(value, format->FieldLength());
+}

@@ -1,0 +1,500 @@
+#include "framework/base/AStream.h"
+
+#include "framework/base/NumberText.h"
+#include "kit/core/err.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Widths of the text sub-mode's fields.
+constexpr std::size_t kShortField = 7;
+constexpr std::size_t kIntField = 12;
+constexpr std::size_t kDoubleField = 25;
+
+// Strings are read in pieces of this size, so that a stored length never
+// makes room for more bytes than the stream really holds.
+constexpr std::int32_t kStringPiece = 64 * 1024;
+
+template <class Unsigned>
+void StoreLittleEndian(Unsigned bits, unsigned char* out) {
+    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
+        out[i] = static_cast<unsigned char>(bits >> (8 * i));
+    }
+}
+
+template <class Unsigned>
+Unsigned LoadLittleEndian(const unsigned char* in) {
+    Unsigned bits = 0;
+    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
+        bits = static_cast<Unsigned>(bits | (static_cast<Unsigned>(in[i]) << (8 * i)));
+    }
+    return bits;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// A whole text field as a decimal integer within [low, high].
+bool ParseIntegerField(std::string_view text, std::int64_t low, std::int64_t high,
+                       std::int64_t& value) {
+    text = TrimBlanks(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= low &&
+           value <= high;
+}
+
+bool ParseDoubleField(std::string_view text, double& value) {
+    text = TrimBlanks(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value,
+                                  std::chars_format::general);
+    if (result.ptr != text.data() + text.size()) return false;
+    // A number beyond the range (the largest doubles print with 15 digits
+    // just above it) reads as C reads it: infinity or zero.
+    if (result.ec == std::errc::result_out_of_range) return numtext::ScanReal(text, value);
+    return result.ec == std::errc();
+}
+
+std::vector<std::pair<AStreamTag, AStreamFactory>>& FactoryList() {
+    // Created on first use, appended to by static initialisers, never freed.
+    static auto* list = [] {
+        auto* created = new std::vector<std::pair<AStreamTag, AStreamFactory>>;
+        created->reserve(10);
+        return created;
+    }();
+    return *list;
+}
+
+}  // namespace
+
+// --- tags and factories -----------------------------------------------------
+
+AStreamTag AStreamTag::FromBytes(const char* four) {
+    AStreamTag tag;
+    std::memcpy(tag.bytes_.data(), four, 4);
+    return tag;
+}
+
+void XSaveable::Write(AStream&) {}
+
+void XSaveable::Read(AStream&) {}
+
+AStreamTag XSaveable::StreamTag() const { return AStreamTag(); }
+
+int RegisterStreamFactory(AStreamFactory factory, AStreamTag tag) {
+    FactoryList().emplace_back(tag, factory);
+    return 1;
+}
+
+XSaveable* FindStreamFactory(AStreamTag tag) {
+    for (const auto& [registered, factory] : FactoryList()) {
+        if (registered == tag) return factory != nullptr ? factory() : nullptr;
+    }
+    return nullptr;
+}
+
+// --- the stream ---------------------------------------------------------------
+
+AStream::AStream() : header_(ProgramVersion()) {}
+
+AStream::~AStream() = default;
+
+void AStream::SetMode(std::int32_t mode) {
+    mode_ = mode;
+    if (mode == kWriteMode) {
+        header_ = ProgramVersion();
+        header_.WriteVersion(*this);
+    } else if (mode == kReadMode) {
+        try {
+            header_.ReadVersion(*this);
+            if (!ProgramVersion().IsCompatible(header_)) FailBadFormat();
+        } catch (const kit::Failure&) {
+            ERR_Catched();
+            kit::Raise(3, -996, 7, "", "Bad file format.");
+        }
+    }
+}
+
+std::int32_t AStream::GetPosition() { return 0; }
+
+std::int32_t AStream::GetSize() { return 0; }
+
+std::int64_t AStream::BytesLeft() { return -1; }
+
+int AStream::WriteBytes(const void*, std::int32_t) { return TickProgress(); }
+
+int AStream::ReadBytes(void*, std::int32_t) { return TickProgress(); }
+
+void AStream::PutBytes(const void* data, std::int32_t count) {
+    if (count <= 0) return;
+    if (WriteBytes(data, count) == 0) FailWrite();
+}
+
+void AStream::GetBytes(void* data, std::int32_t count) {
+    if (count <= 0) return;
+    if (ReadBytes(data, count) == 0) FailRead();
+}
+
+void AStream::FailWrite() {
+    // A progress function that stopped the transfer has recorded its reason.
+    if (stoppedByProgress_ && !(kit::PendingError() == kit::ErrorRecord{})) ERR_FailSilent();
+    kit::Raise(3, -999, 0);
+}
+
+void AStream::FailRead() {
+    if (stoppedByProgress_ && !(kit::PendingError() == kit::ErrorRecord{})) ERR_FailSilent();
+    FailBadFormat();
+}
+
+void AStream::FailBadFormat() { kit::Raise(3, -996, 7, "", "Bad file format."); }
+
+void AStream::FailBadEndMark() { kit::Raise(3, -996, 7, "", "Bad file format"); }
+
+void AStream::WriteTextField(const std::string& text, std::size_t width) {
+    std::string field(std::max(width, text.size()), '\0');
+    std::memcpy(field.data(), text.data(), text.size());
+    PutBytes(field.data(), static_cast<std::int32_t>(field.size()));
+}
+
+std::string AStream::ReadTextField(std::size_t width) {
+    std::string field(width, '\0');
+    GetBytes(field.data(), static_cast<std::int32_t>(width));
+    field.resize(std::min(field.find('\0'), field.size()));
+    return field;
+}
+
+// --- writing ------------------------------------------------------------------
+
+AStream& AStream::WriteShort(std::int16_t value) {
+    if (binary_ != 0) {
+        unsigned char bytes[2];
+        StoreLittleEndian(static_cast<std::uint16_t>(value), bytes);
+        PutBytes(bytes, 2);
+    } else {
+        WriteTextField(numtext::PrintInteger(value), kShortField);
+    }
+    return *this;
+}
+
+AStream& AStream::WriteUShort(std::uint16_t value) {
+    return WriteShort(static_cast<std::int16_t>(value));
+}
+
+AStream& AStream::WriteInt(std::int32_t value) {
+    if (binary_ != 0) {
+        unsigned char bytes[4];
+        StoreLittleEndian(static_cast<std::uint32_t>(value), bytes);
+        PutBytes(bytes, 4);
+    } else {
+        WriteTextField(numtext::PrintInteger(value), kIntField);
+    }
+    return *this;
+}
+
+AStream& AStream::WriteLong(std::int32_t value) { return WriteInt(value); }
+
+AStream& AStream::WriteDouble(double value) {
+    if (binary_ != 0) {
+        unsigned char bytes[8];
+        StoreLittleEndian(std::bit_cast<std::uint64_t>(value), bytes);
+        PutBytes(bytes, 8);
+    } else {
+        WriteTextField(numtext::PrintStreamDouble(value), kDoubleField);
+    }
+    return *this;
+}
+
+AStream& AStream::WriteBool(bool value) { return WriteChar(value ? 'T' : 'F'); }
+
+AStream& AStream::WriteChar(char value) {
+    PutBytes(&value, 1);
+    return *this;
+}
+
+AStream& AStream::WriteString(const std::string& text) {
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        FailWrite();
+    }
+    auto length = static_cast<std::int32_t>(text.size());
+    WriteInt(length);
+    PutBytes(text.data(), length);
+    return *this;
+}
+
+AStream& AStream::WriteShortPoint(const AShortPoint& point) {
+    return WriteShort(point.x).WriteShort(point.y);
+}
+
+AStream& AStream::WriteIntPoint(const AIntPoint& point) {
+    return WriteInt(point.x).WriteInt(point.y);
+}
+
+AStream& AStream::WriteShortRect(const AShortRect& rect) {
+    return WriteShortPoint(rect.origin).WriteShortPoint(rect.extent);
+}
+
+AStream& AStream::WriteIntRect(const AIntRect& rect) {
+    return WriteIntPoint(rect.origin).WriteIntPoint(rect.extent);
+}
+
+AStream& AStream::WriteTag(AStreamTag tag) {
+    PutBytes(tag.Bytes(), 4);
+    return *this;
+}
+
+int AStream::WriteObjectRef(const XSaveable* object) {
+    if (object == nullptr) {
+        WriteInt(0);
+        return 0;
+    }
+    auto written = writtenObjects_.find(object);
+    if (written != writtenObjects_.end()) {
+        WriteInt(written->second);
+        return 0;
+    }
+    // Ids come from a running counter, so that the same project saved twice
+    // gives the same bytes.
+    if (lastObjectId_ == std::numeric_limits<std::int32_t>::max()) FailWrite();
+    std::int32_t id = ++lastObjectId_;
+    writtenObjects_.emplace(object, id);
+    WriteInt(id);
+    return 1;
+}
+
+// --- reading ------------------------------------------------------------------
+
+AStream& AStream::ReadShort(std::int16_t& value) {
+    if (binary_ != 0) {
+        unsigned char bytes[2] = {};
+        GetBytes(bytes, 2);
+        value = static_cast<std::int16_t>(LoadLittleEndian<std::uint16_t>(bytes));
+    } else {
+        std::int64_t number = 0;
+        if (!ParseIntegerField(ReadTextField(kShortField), std::numeric_limits<std::int16_t>::min(),
+                               std::numeric_limits<std::int16_t>::max(), number)) {
+            FailBadFormat();
+        }
+        value = static_cast<std::int16_t>(number);
+    }
+    return *this;
+}
+
+AStream& AStream::ReadUShort(std::uint16_t& value) {
+    std::int16_t stored = 0;
+    ReadShort(stored);
+    value = static_cast<std::uint16_t>(stored);
+    return *this;
+}
+
+AStream& AStream::ReadInt(std::int32_t& value) {
+    if (binary_ != 0) {
+        unsigned char bytes[4] = {};
+        GetBytes(bytes, 4);
+        value = static_cast<std::int32_t>(LoadLittleEndian<std::uint32_t>(bytes));
+    } else {
+        std::int64_t number = 0;
+        if (!ParseIntegerField(ReadTextField(kIntField), std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max(), number)) {
+            FailBadFormat();
+        }
+        value = static_cast<std::int32_t>(number);
+    }
+    return *this;
+}
+
+AStream& AStream::ReadLong(std::int32_t& value) { return ReadInt(value); }
+
+AStream& AStream::ReadDouble(double& value) {
+    if (binary_ != 0) {
+        unsigned char bytes[8] = {};
+        GetBytes(bytes, 8);
+        value = std::bit_cast<double>(LoadLittleEndian<std::uint64_t>(bytes));
+    } else {
+        double number = 0.0;
+        if (!ParseDoubleField(ReadTextField(kDoubleField), number)) FailBadFormat();
+        value = number;
+    }
+    return *this;
+}
+
+AStream& AStream::ReadBool(bool& value) {
+    char stored = 0;
+    ReadChar(stored);
+    value = stored == 'T';
+    return *this;
+}
+
+AStream& AStream::ReadChar(char& value) {
+    GetBytes(&value, 1);
+    return *this;
+}
+
+void AStream::ReadTextBody(std::string& text, std::int32_t length) {
+    text.clear();
+    std::int32_t done = 0;
+    while (done < length) {
+        std::int32_t piece = std::min(kStringPiece, length - done);
+        text.resize(static_cast<std::size_t>(done) + static_cast<std::size_t>(piece));
+        GetBytes(text.data() + done, piece);
+        done += piece;
+    }
+}
+
+AStream& AStream::ReadString(std::string& text) {
+    text.clear();
+    std::int32_t length = 0;
+    ReadInt(length);
+    std::int64_t left = BytesLeft();
+    if (length < 0 || (left >= 0 && length > left)) FailBadFormat();
+    ReadTextBody(text, length);
+    return *this;
+}
+
+AStream& AStream::ReadStringChecked(std::string& text, std::int16_t max, std::int16_t min) {
+    text.clear();
+    std::int32_t length = 0;
+    ReadInt(length);
+    auto stored = static_cast<std::uint32_t>(length);
+    if (stored < static_cast<std::uint16_t>(min) || stored > static_cast<std::uint16_t>(max)) {
+        FailBadFormat();
+    }
+    std::int64_t left = BytesLeft();
+    if (left >= 0 && length > left) FailBadFormat();
+    ReadTextBody(text, length);
+    return *this;
+}
+
+AStream& AStream::ReadShortPoint(AShortPoint& point) { return ReadShort(point.x).ReadShort(point.y); }
+
+AStream& AStream::ReadIntPoint(AIntPoint& point) { return ReadInt(point.x).ReadInt(point.y); }
+
+AStream& AStream::ReadShortRect(AShortRect& rect) {
+    return ReadShortPoint(rect.origin).ReadShortPoint(rect.extent);
+}
+
+AStream& AStream::ReadIntRect(AIntRect& rect) {
+    return ReadIntPoint(rect.origin).ReadIntPoint(rect.extent);
+}
+
+AStream& AStream::ReadTag(AStreamTag& tag) {
+    char bytes[4] = {};
+    GetBytes(bytes, 4);
+    tag = AStreamTag::FromBytes(bytes);
+    return *this;
+}
+
+AStream& AStream::ReadCount(std::int32_t& count) {
+    ReadInt(count);
+    std::int64_t left = BytesLeft();
+    if (count < 0 || (left >= 0 && count > left)) FailBadFormat();
+    return *this;
+}
+
+int AStream::ReadObjectRef(XSaveable*& object, std::int32_t& id) {
+    object = nullptr;
+    ReadInt(id);
+    if (id == 0) return 0;
+    auto known = readObjects_.find(id);
+    if (known == readObjects_.end()) return 1;
+    object = known->second;
+    return 0;
+}
+
+void AStream::RegisterReadObject(std::int32_t id, XSaveable* object) { readObjects_[id] = object; }
+
+// --- the rest -----------------------------------------------------------------
+
+const AVersion& AStream::GetVersion() const { return header_; }
+
+void AStream::SetProgressCallback(ProgressFunction function, void* data) {
+    progress_ = function;
+    progressData_ = data;
+}
+
+int AStream::TickProgress() {
+    stoppedByProgress_ = false;
+    if (progress_ == nullptr) return 1;
+    int answer = progress_(GetPosition(), progressData_);
+    stoppedByProgress_ = answer == 0;
+    return answer;
+}
+
+void AStream::SetBinary(std::int32_t flag) { binary_ = flag; }
+
+std::int32_t AStream::IsBinary() const { return binary_; }
+
+void* AStream::GetUserValue() const { return userValue_; }
+
+void AStream::SetUserValue(void* value) { userValue_ = value; }
+
+AStreamHelper* AStream::GetHelper() const { return static_cast<AStreamHelper*>(GetUserValue()); }
+
+void AStream::SetHelper(AStreamHelper* helper) { SetUserValue(helper); }
+
+// --- objects ------------------------------------------------------------------
+
+AStream& WriteObjectRef(AStream& stream, XSaveable* object) {
+    if (stream.WriteObjectRef(object) == 1) {
+        stream.WriteTag(object->StreamTag());
+        object->Write(stream);
+        stream.WriteChar('*');
+    }
+    return stream;
+}
+
+AStream& WriteObject(AStream& stream, XSaveable& object) {
+    stream.WriteTag(object.StreamTag());
+    object.Write(stream);
+    stream.WriteChar('*');
+    return stream;
+}
+
+AStream& ReadObject(AStream& stream, XSaveable& object) {
+    AStreamTag tag;
+    stream.ReadTag(tag);
+    object.Read(stream);
+    char mark = 0;
+    stream.ReadChar(mark);
+    return stream;
+}
+
+namespace streamdetail {
+
+AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place) {
+    XSaveable* object = nullptr;
+    std::int32_t id = 0;
+    if (stream.ReadObjectRef(object, id) == 0) {
+        if (!place(object, slot)) AStream::FailBadFormat();
+        return stream;
+    }
+    AStreamTag tag;
+    stream.ReadTag(tag);
+    object = FindStreamFactory(tag);
+    if (!place(object, slot)) {
+        delete object;
+        AStream::FailBadFormat();
+    }
+    // Registered before the body, so that the body can refer back to it.
+    stream.RegisterReadObject(id, object);
+    if (object != nullptr) object->Read(stream);
+    char mark = 0;
+    stream.ReadChar(mark);
+    if (mark != '*') AStream::FailBadEndMark();
+    return stream;
+}
+
+}  // namespace streamdetail

@@ -1,0 +1,214 @@
+// The binary object stream: typed values and objects in the text or binary
+// sub-mode, after a header that carries the writer's version.
+//
+// Every read is checked: a short read, a malformed text field, a length or
+// count that cannot be right, a wrong end mark or an object of the wrong
+// class raises severity 3, code -996, message 7 through the error frames.
+// Every write is checked too: bytes that the sink refuses raise an error, so
+// that a save never ends as if it had succeeded.
+#pragma once
+
+#include "framework/base/AObject.h"
+#include "framework/base/AVersion.h"
+#include "framework/base/XSaveable.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+struct AShortPoint {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    bool operator==(const AShortPoint&) const = default;
+};
+
+struct AIntPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const AIntPoint&) const = default;
+};
+
+// Two points: the origin and the extent.
+struct AShortRect {
+    AShortPoint origin;
+    AShortPoint extent;
+    bool operator==(const AShortRect&) const = default;
+};
+
+struct AIntRect {
+    AIntPoint origin;
+    AIntPoint extent;
+    bool operator==(const AIntRect&) const = default;
+};
+
+// The base of the helper object that a stream carries for the objects written
+// and read through it (the project keeps its document there).
+class AStreamHelper : public AObject {};
+
+class AStream : public AObject {
+public:
+    enum Mode : std::int32_t { kNoMode = 0, kReadMode = 1, kWriteMode = 2 };
+
+    // Called before every transfer with the position and the data word; a
+    // transfer goes on only when it answers nonzero.
+    using ProgressFunction = int (*)(std::int32_t position, void* data);
+
+    AStream(const AStream&) = delete;
+    AStream& operator=(const AStream&) = delete;
+    ~AStream() override;
+
+    // Bytes transferred so far, and the stream's size; both 0 here.
+    virtual std::int32_t GetPosition();
+    virtual std::int32_t GetSize();
+
+    // The byte transfers: nonzero when all the bytes went through.  Here they
+    // only tick the progress function and answer its answer.
+    virtual int WriteBytes(const void* data, std::int32_t count);
+
+    virtual AStream& WriteDouble(double value);
+    virtual AStream& WriteIntRect(const AIntRect& rect);
+    virtual AStream& WriteShortRect(const AShortRect& rect);
+    virtual AStream& WriteChar(char value);
+    virtual AStream& WriteString(const std::string& text);
+    virtual AStream& WriteIntPoint(const AIntPoint& point);
+    virtual AStream& WriteShortPoint(const AShortPoint& point);
+    virtual AStream& WriteLong(std::int32_t value);
+    virtual AStream& WriteUShort(std::uint16_t value);
+    virtual AStream& WriteInt(std::int32_t value);
+    virtual AStream& WriteShort(std::int16_t value);
+    virtual AStream& WriteBool(bool value);
+    // Writes the object's id (0 for none).  Answers 1 when the object was not
+    // written to this stream before; it is then recorded as written, and the
+    // caller writes its tag, body and end mark.
+    virtual int WriteObjectRef(const XSaveable* object);
+
+    virtual int ReadBytes(void* data, std::int32_t count);
+
+    virtual AStream& ReadDouble(double& value);
+    virtual AStream& ReadIntRect(AIntRect& rect);
+    virtual AStream& ReadShortRect(AShortRect& rect);
+    virtual AStream& ReadChar(char& value);
+    // Empties the text, then fills it with exactly the stored bytes.
+    virtual AStream& ReadString(std::string& text);
+    virtual AStream& ReadIntPoint(AIntPoint& point);
+    virtual AStream& ReadShortPoint(AShortPoint& point);
+    virtual AStream& ReadLong(std::int32_t& value);
+    virtual AStream& ReadUShort(std::uint16_t& value);
+    virtual AStream& ReadInt(std::int32_t& value);
+    virtual AStream& ReadShort(std::int16_t& value);
+    // True only for the byte "T".
+    virtual AStream& ReadBool(bool& value);
+    // Like ReadString, but the stored length, taken as unsigned, must lie
+    // between min and max; otherwise the read fails before the text.
+    virtual AStream& ReadStringChecked(std::string& text, std::int16_t max, std::int16_t min);
+    // Reads an id.  Answers 0 with the object null (id 0) or the object read
+    // before under that id; answers 1 with the object null for a new id.
+    virtual int ReadObjectRef(XSaveable*& object, std::int32_t& id);
+    virtual void RegisterReadObject(std::int32_t id, XSaveable* object);
+
+    // The header: the program's version when writing, the stored one when
+    // reading.  Readers gate fields on its data version.
+    virtual const AVersion& GetVersion() const;
+
+    virtual void SetProgressCallback(ProgressFunction function, void* data);
+    // Calls the progress function with the position; 1 when none is set.
+    virtual int TickProgress();
+
+    // Sub-mode of the values that follow: 0 text, nonzero binary.
+    virtual void SetBinary(std::int32_t flag);
+    virtual std::int32_t IsBinary() const;
+
+    // A word kept for the caller; the project keeps its stream helper here.
+    virtual void* GetUserValue() const;
+    virtual void SetUserValue(void* value);
+    AStreamHelper* GetHelper() const;
+    void SetHelper(AStreamHelper* helper);
+
+    std::int32_t GetMode() const { return mode_; }
+
+    // Reads a count of items that follow: a negative count, or one larger
+    // than the bytes left, fails.
+    AStream& ReadCount(std::int32_t& count);
+
+    // The stream tag of an object record, as four raw bytes.
+    AStream& WriteTag(AStreamTag tag);
+    AStream& ReadTag(AStreamTag& tag);
+
+    // Severity 3, code -996, message 7 with "Bad file format." as "@2".
+    [[noreturn]] static void FailBadFormat();
+    // The same with "Bad file format" (no period): a wrong end mark.
+    [[noreturn]] static void FailBadEndMark();
+
+protected:
+    AStream();
+
+    // Called once by the concrete stream's constructor.  Writing copies the
+    // program's version into the header and writes it; reading reads the
+    // header and refuses a stream that this program cannot read.
+    void SetMode(std::int32_t mode);
+
+    // Bytes that can still be read, or -1 when the stream does not know.
+    virtual std::int64_t BytesLeft();
+
+    // Transfers that raise when the bytes do not go through.
+    void PutBytes(const void* data, std::int32_t count);
+    void GetBytes(void* data, std::int32_t count);
+    [[noreturn]] void FailWrite();
+    [[noreturn]] void FailRead();
+
+    // Whether the last tick of the progress function stopped a transfer.
+    bool StoppedByProgress() const { return stoppedByProgress_; }
+
+private:
+    void WriteTextField(const std::string& text, std::size_t width);
+    std::string ReadTextField(std::size_t width);
+    void ReadTextBody(std::string& text, std::int32_t length);
+
+    AVersion header_;
+    std::unordered_map<const XSaveable*, std::int32_t> writtenObjects_;
+    std::unordered_map<std::int32_t, XSaveable*> readObjects_;
+    std::int32_t mode_ = kNoMode;
+    ProgressFunction progress_ = nullptr;
+    void* progressData_ = nullptr;
+    std::int32_t binary_ = 0;
+    void* userValue_ = nullptr;
+    std::int32_t lastObjectId_ = 0;
+    bool stoppedByProgress_ = false;
+};
+
+// Writes an object by reference: its id, and at its first occurrence in the
+// stream its tag, its body and the end mark "*".  Null writes the id 0.
+AStream& WriteObjectRef(AStream& stream, XSaveable* object);
+
+// Writes an embedded object: tag, body and "*", no id.
+AStream& WriteObject(AStream& stream, XSaveable& object);
+
+// Reads an embedded object into an existing object: the tag and the end mark
+// are read but not compared.
+AStream& ReadObject(AStream& stream, XSaveable& object);
+
+namespace streamdetail {
+// Stores the object (or null) into the slot when it is of the slot's class;
+// false when it is not.
+using PlaceObject = bool (*)(XSaveable* object, void* slot);
+AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place);
+}  // namespace streamdetail
+
+// Reads an object by reference into the slot.  A new object is made by the
+// factory of its tag and registered before its body is read, so that a
+// reference back to it from inside its body resolves; an unknown tag gives
+// null.  An object that is not a T fails as a bad file format.
+template <class T>
+AStream& ReadObjectRef(AStream& stream, T*& slot) {
+    return streamdetail::ReadObjectRefInto(stream, &slot, [](XSaveable* object, void* where) {
+        T*& target = *static_cast<T**>(where);
+        if (object == nullptr) {
+            target = nullptr;
+            return true;
+        }
+        T* typed = dynamic_cast<T*>(object);
+        if (typed == nullptr) return false;
+        target = typed;
+        return true;
+    });
+}

@@ -1,0 +1,256 @@
+#include "framework/base/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <limits>
+#include <utility>
+
+namespace numtext {
+namespace {
+
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The shortest room that any conversion of a double with this precision needs:
+// a fixed conversion of the largest double has 309 integer digits.
+std::string Chars(double value, std::chars_format format, int precision) {
+    std::string buffer(static_cast<std::size_t>(precision) + 400, '\0');
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format,
+                                precision);
+    buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
+    return buffer;
+}
+
+// Position of the exponent letter, or npos.
+std::size_t ExponentAt(const std::string& text) {
+    return text.find_first_of("eE");
+}
+
+// The "#" flag: a decimal point even when no digit follows it.
+void EnsurePoint(std::string& text) {
+    std::size_t e = ExponentAt(text);
+    std::size_t end = e == std::string::npos ? text.size() : e;
+    if (text.find('.') < end) return;
+    std::string pointed = text.substr(0, end);
+    pointed += '.';
+    pointed.append(text, end, std::string::npos);
+    text = std::move(pointed);
+}
+
+// Without "#", "%g" removes trailing zeros of the fraction and a bare point.
+void StripFractionZeros(std::string& text) {
+    std::size_t e = ExponentAt(text);
+    std::size_t end = e == std::string::npos ? text.size() : e;
+    std::size_t point = text.find('.');
+    if (point >= end) return;
+    std::size_t last = end;
+    while (last > point + 1 && text[last - 1] == '0') --last;
+    if (last == point + 1) last = point;
+    text.erase(last, end - last);
+}
+
+int ClampPrecision(int precision) {
+    if (precision < 0) return 6;
+    return precision;
+}
+
+// Whether a matched real text whose conversion was out of range overflowed
+// (its decimal magnitude is positive) rather than underflowed.
+bool Overflows(std::string_view text) {
+    std::size_t i = 0;
+    std::int64_t magnitude = 0;
+    bool found = false;
+    while (i < text.size() && IsDigit(text[i])) {
+        if (!found && text[i] != '0') {
+            found = true;
+            magnitude = 0;
+        }
+        if (found) ++magnitude;
+        ++i;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        std::int64_t position = 0;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++position;
+            if (!found && text[i] != '0') {
+                found = true;
+                magnitude = 1 - position;
+            }
+            ++i;
+        }
+    }
+    std::int64_t exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        while (i < text.size() && IsDigit(text[i])) {
+            if (exponent < 1000000) exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (negative) exponent = -exponent;
+    }
+    return magnitude + exponent > 0;
+}
+
+}  // namespace
+
+std::string PadLeft(std::string text, int width) {
+    if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string PrintInteger(std::int64_t value, int width) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return PadLeft(std::string(buffer, result.ptr), width);
+}
+
+std::string PrintFixed(double value, int width, int precision, bool alternate) {
+    std::string text = Chars(value, std::chars_format::fixed, ClampPrecision(precision));
+    if (alternate && std::isfinite(value)) EnsurePoint(text);
+    return PadLeft(std::move(text), width);
+}
+
+std::string PrintExponent(double value, int width, int precision, bool alternate) {
+    std::string text = Chars(value, std::chars_format::scientific, ClampPrecision(precision));
+    if (alternate && std::isfinite(value)) EnsurePoint(text);
+    return PadLeft(std::move(text), width);
+}
+
+std::string PrintGeneral(double value, int width, int precision, bool alternate) {
+    int significant = precision < 0 ? 6 : (precision == 0 ? 1 : precision);
+    std::string text;
+    if (!std::isfinite(value)) {
+        text = Chars(value, std::chars_format::general, significant);
+    } else {
+        // The exponent that the "e" style would show decides between the
+        // styles, after rounding to the significant digits.
+        std::string scientific = Chars(value, std::chars_format::scientific, significant - 1);
+        std::size_t e = ExponentAt(scientific);
+        int exponent = 0;
+        std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                        scientific.data() + scientific.size(), exponent);
+        if (significant > exponent && exponent >= -4) {
+            text = Chars(value, std::chars_format::fixed, significant - 1 - exponent);
+        } else {
+            text = std::move(scientific);
+        }
+        if (alternate) {
+            EnsurePoint(text);
+        } else {
+            StripFractionZeros(text);
+        }
+    }
+    return PadLeft(std::move(text), width);
+}
+
+std::string PrintStreamDouble(double value) {
+    std::string text = PrintGeneral(value, 25, 15, false);
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+bool ScanInteger(std::string_view text, std::int32_t& value) {
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || !IsDigit(text[i])) return false;
+    std::int64_t magnitude = 0;
+    const std::int64_t limit = std::int64_t{1} << 31;
+    while (i < text.size() && IsDigit(text[i])) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > limit) magnitude = limit;
+        ++i;
+    }
+    std::int64_t result = negative ? -magnitude : magnitude;
+    if (result > std::numeric_limits<std::int32_t>::max()) {
+        result = std::numeric_limits<std::int32_t>::max();
+    }
+    value = static_cast<std::int32_t>(result);
+    return true;
+}
+
+bool ScanReal(std::string_view text, double& value) {
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || text[i] == '+' || text[i] == '-') return false;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    double result = 0.0;
+    auto converted = std::from_chars(first, last, result, std::chars_format::general);
+    if (converted.ec == std::errc::invalid_argument) return false;
+    if (converted.ec == std::errc::result_out_of_range) {
+        result = Overflows(std::string_view(first, static_cast<std::size_t>(converted.ptr - first)))
+                     ? std::numeric_limits<double>::infinity()
+                     : 0.0;
+    }
+    value = negative ? -result : result;
+    return true;
+}
+
+bool ReadReal(std::istream& in, double& value) {
+    std::string token;
+    bool point = false;
+    bool inExponent = false;
+    bool mantissaDigits = false;
+    for (;;) {
+        int next = in.peek();
+        if (next == std::char_traits<char>::eof()) break;
+        char c = static_cast<char>(next);
+        bool take = false;
+        if ((c == '+' || c == '-') &&
+            (token.empty() || (inExponent && (token.back() == 'e' || token.back() == 'E')))) {
+            take = true;
+        } else if (IsDigit(c)) {
+            take = true;
+            if (!inExponent) mantissaDigits = true;
+        } else if (c == '.' && !point && !inExponent) {
+            take = true;
+            point = true;
+        } else if ((c == 'e' || c == 'E') && mantissaDigits && !inExponent) {
+            take = true;
+            inExponent = true;
+        }
+        if (!take) break;
+        token.push_back(c);
+        in.get();
+    }
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    return ScanReal(token, value);
+}
+
+bool ReadInteger(std::istream& in, std::int32_t& value) {
+    std::string token;
+    for (;;) {
+        int next = in.peek();
+        if (next == std::char_traits<char>::eof()) break;
+        char c = static_cast<char>(next);
+        if (!(IsDigit(c) || ((c == '+' || c == '-') && token.empty()))) break;
+        token.push_back(c);
+        in.get();
+    }
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    return ScanInteger(token, value);
+}
+
+std::int32_t TruncateToInt32(double value) {
+    // The range of a 64-bit truncation: [-2^63, 2^63).
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return 0;
+    auto truncated = static_cast<std::int64_t>(value);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(truncated)));
+}
+
+}  // namespace numtext
