@@ -10,7 +10,7 @@
 #include "kit/backend/dsply.h"
 #include "kit/core/err.h"
 #include "kit/events/event.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/tarea.h"

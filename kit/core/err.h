@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace kit {
@@ -34,6 +35,13 @@ public:
 private:
     ErrorRecord record_;
     std::string text_;
+};
+
+// A start of the kit that cannot work (no display and no script, a script
+// that cannot be read or parsed); kit::RunMain reports it in one line.
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The one pending-error record of the process.

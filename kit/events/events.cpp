@@ -54,22 +54,8 @@ int ToLowerKeyChar(int ch, int mods) {
     return ch;
 }
 
-Widget* Deepest(Panel* panel, Point pos) {
-    for (auto it = panel->children.rbegin(); it != panel->children.rend(); ++it) {
-        Widget* child = it->get();
-        if (!child->visible || !child->box.Contains(pos)) continue;
-        if (Panel* inner = child->AsPanel()) {
-            const Point local{static_cast<std::int16_t>(pos.x - child->box.x),
-                              static_cast<std::int16_t>(pos.y - child->box.y)};
-            if (Widget* found = Deepest(inner, local)) return found;
-        }
-        return child;
-    }
-    return nullptr;
-}
-
 Widget* HitTest(Window* window, Point pos) {
-    Widget* hit = Deepest(window, pos);
+    Widget* hit = window->WidgetAt(pos);
     return hit ? hit : window;
 }
 

@@ -1,4 +1,4 @@
-#include "kit/backend/startup.h"
+#include "kit/start/startup.h"
 
 #include "kit/backend/SdlBackend.h"
 #include "kit/backend/backend.h"

@@ -1,6 +1,5 @@
 #include "kit/testing/ScriptPlayer.h"
 
-#include "kit/backend/startup.h"
 #include "kit/core/err.h"
 #include "kit/core/time.h"
 #include "kit/dialogs/answers.h"

@@ -2,7 +2,7 @@
 
 #include "kit/backend/backend.h"
 #include "kit/backend/dsply.h"
-#include "kit/backend/startup.h"
+#include "kit/core/err.h"
 #include "kit/core/time.h"
 #include "kit/platform/clipboard.h"
 #include "kit/events/event.h"

@@ -1,5 +1,5 @@
 #include "kit/core/err.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/res/res.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "../KitFixture.h"
 
-#include "kit/backend/startup.h"
+#include "kit/start/startup.h"
 #include "kit/core/time.h"
 #include "kit/dialogs/alrtw.h"
 #include "kit/dialogs/filew.h"
