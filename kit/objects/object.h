@@ -160,6 +160,17 @@ public:
     // widget has none.
     virtual void Recalc() {}
 
+    // The default handling of a widget: "drawn" (109) draws it, pointer and
+    // key notifications (100 to 108) go to HandleInput.
+    std::intptr_t DefaultNotify(int code) override;
+    // Draws the widget's look in its port, within the port's clip.  A plain
+    // widget ("widget", user-drawn) and a panel draw nothing: what lies
+    // under them shows.
+    virtual void Draw() {}
+    // The class's own handling of a pointer or key notification; answers
+    // what the notification answers (1: handled).
+    virtual std::intptr_t HandleInput(int code);
+
     Rect box;      // origin and size in the parent (screen frame for a window)
     Rect resBox;   // the box as written in the resource file
     bool visible = true;
@@ -187,6 +198,11 @@ public:
     Widget* Add(std::unique_ptr<Widget> child);
     // The first descendant (depth first, in child order) with that resource name.
     Widget* FindDescendant(const std::string& name);
+    // The deepest shown descendant under a point of the panel (panel
+    // coordinates), the topmost child first; none when no child is there.
+    // The group forwards the pointer this way: a compound widget answers
+    // the part that takes it.
+    virtual Widget* WidgetAt(Point pos);
 
     std::vector<std::unique_ptr<Widget>> children;
 };
@@ -197,6 +213,8 @@ public:
     ~Window() override;
     Window* AsWindow() override { return this; }
     std::intptr_t DefaultNotify(int code) override;
+    // The window's background and status line.
+    void Draw() override;
 
     int mode = 0;            // 0 modeless, 1 modal
     bool open = false;       // in the list of open windows
@@ -267,8 +285,19 @@ public:
     int chosenId = -1;
 };
 
+// ---- widget classes
+//
+// Each widget class registers itself under its class name in the resource
+// file ("button", "textfield" ...), from a static registrar in its own file:
+//     const bool registered = kit::RegisterWidgetClass("button", &MakeButton);
+// A stand-in registration (a class that only shows an empty frame until its
+// module is built) gives way to the class's own, whichever comes first.
+using WidgetFactory = std::unique_ptr<Widget> (*)(const std::string& className);
+bool RegisterWidgetClass(const std::string& className, WidgetFactory factory);
+bool RegisterStandInClass(const std::string& className, WidgetFactory factory);
+
 // Builds a widget of a kit class ("button", "listbox" ...) for the resource
-// loader.  Classes without a module of their own are plain widgets.
+// loader: the registered class, or a plain widget of that class name.
 std::unique_ptr<Widget> MakeWidget(const std::string& kitClass);
 
 // Every object that is alive, for sanity checks of the tests.

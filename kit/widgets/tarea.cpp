@@ -1,6 +1,27 @@
 #include "kit/widgets/tarea.h"
 
+#include "kit/draw/Look.h"
 #include "kit/objects/wgt.h"
+
+namespace kit {
+namespace {
+
+std::unique_ptr<Widget> Make(const std::string&) { return std::make_unique<TextArea>(); }
+
+[[maybe_unused]] const bool gRegistered = RegisterWidgetClass("textarea", &Make);
+
+}  // namespace
+
+TextArea::TextArea() : Widget("textarea") {}
+
+void TextArea::Draw() {
+    look::InPort(this, [this](cairo_t* cr) {
+        look::ShowText(cr, this, text.empty() ? ShownLabel(label) : text, 0, 0, box.w, box.h, look::Align::Left,
+                       false);
+    });
+}
+
+}  // namespace kit
 
 std::string TAREA_GetLabel(kit::Widget* area) {
     if (!area) return {};
