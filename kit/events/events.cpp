@@ -8,6 +8,7 @@
 #include "kit/draw/WindowSurface.h"
 #include "kit/platform/msw.h"
 #include "kit/events/state.h"
+#include "kit/events/internal.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"

@@ -1,12 +1,24 @@
 #include "kit/objects/menu.h"
 
 #include "kit/events/event.h"
+#include "kit/events/internal.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
 
 using kit::Menu;
 using kit::MenuBar;
 using kit::MenuItem;
+
+namespace kit::detail {
+namespace {
+PopUpRunner gPopUpRunner = nullptr;
+}  // namespace
+
+void InstallPopUpRunner(PopUpRunner runner) { gPopUpRunner = runner; }
+
+MenuItem* RunPopUp(Menu& menu) { return gPopUpRunner ? gPopUpRunner(menu) : nullptr; }
+
+}  // namespace kit::detail
 
 namespace {
 

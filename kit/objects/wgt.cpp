@@ -3,6 +3,7 @@
 #include "kit/objects/wgt.h"
 
 #include "kit/events/event.h"
+#include "kit/events/internal.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
 

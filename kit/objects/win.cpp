@@ -5,6 +5,7 @@
 #include "kit/backend/backend.h"
 #include "kit/core/err.h"
 #include "kit/events/event.h"
+#include "kit/events/internal.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
 

@@ -5,6 +5,7 @@
 #include "kit/core/err.h"
 #include "kit/core/time.h"
 #include "kit/platform/clipboard.h"
+#include "kit/dialogs/internal.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
