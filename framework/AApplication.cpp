@@ -6,6 +6,7 @@
 
 #include "framework/ADocument.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/ArgumentText.h"
 #include "framework/AFile.h"
 #include "framework/Alerts.h"
 #include "framework/SystemServices.h"
@@ -46,22 +47,6 @@ std::string Format(const char* format, auto... values) {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, format, values...);
     return buffer;
-}
-
-// Replaces "@1" to "@4" by the arguments in one pass, so that text brought in
-// by an argument is never searched again.
-std::string ReplaceArguments(const std::string& text, const std::string (&args)[4]) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '@' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '4') {
-            out += args[text[i + 1] - '1'];
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 }  // namespace

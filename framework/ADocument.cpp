@@ -5,6 +5,7 @@
 
 #include "framework/AApplication.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/ArgumentText.h"
 #include "framework/AMenuManager.h"
 #include "framework/Alerts.h"
 #include "framework/AWindow.h"
@@ -31,23 +32,6 @@ constexpr std::int32_t kPrint = 1103;
 std::int16_t gUntitledCount = 0;
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-// Replaces every "@1" to "@4" of the text by its value in one pass over the
-// text: what a value brings in is never searched again, so a value that
-// holds a placeholder is inserted as it is.
-std::string ReplaceOnce(const std::string& text, const std::string (&values)[4]) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '@' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '4') {
-            result += values[text[i + 1] - '1'];
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
-}
 
 }  // namespace
 
@@ -241,7 +225,7 @@ void ADocument::ReplaceTextArguments(const std::string& a1, const std::string& a
         if (window == nullptr) continue;
         // Always from the first text, so that the operation can be repeated
         // with new values.
-        const std::string text = ReplaceOnce(window->FirstTextOf(child), values);
+        const std::string text = ReplaceArguments(window->FirstTextOf(child), values);
         if (area) {
             TAREA_SetLabel(child->GetKitWidget(), text);
         } else {
