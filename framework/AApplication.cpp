@@ -114,15 +114,13 @@ void AApplication::MainLoop() {
         if (QueueIsEmpty()) {
             // An error that escapes the kit's event handling is reported
             // like a failed command rather than ending the program.
-            try {
-                if (!EVENT_IsPending()) Idle();
-                if (fRunning == 0 || !QueueIsEmpty()) continue;
-                EVENT_ProcessNext();
-            } catch (const kit::Failure&) {
-                ERR_Catched();
-                ERR_Recover();
-                report();
-            }
+            kit::CatchFrame(
+                [this] {
+                    if (!EVENT_IsPending()) Idle();
+                    if (fRunning == 0 || !QueueIsEmpty()) return;
+                    EVENT_ProcessNext();
+                },
+                report);
         } else if (RunNextEvent() == 0) {
             report();
         }
@@ -130,34 +128,27 @@ void AApplication::MainLoop() {
 }
 
 int AApplication::RunNextEvent() {
-    try {
-        AEvent* event = NextEvent();
-        return event != nullptr ? ProcessEvent(event) : 1;
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        if (fDepth == 0) {
-            ERR_Recover();
-            return 0;
-        }
-        ERR_Propagate();
-    }
+    int answer = 0;
+    kit::CatchFrame(
+        [this, &answer] {
+            AEvent* event = NextEvent();
+            answer = event != nullptr ? ProcessEvent(event) : 1;
+        },
+        [this] { return fDepth == 0 ? kit::FrameEnd::Recover : kit::FrameEnd::Propagate; });
+    return answer;
 }
 
 int AApplication::ProcessEvent(AEvent* event) {
     ++fDepth;
-    try {
-        event->Dispatch();
-        --fDepth;
-        return 1;
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        --fDepth;
-        if (fDepth == 0) {
-            ERR_Recover();
-            return 0;
-        }
-        ERR_Propagate();
-    }
+    // The outermost dispatch ends its error here: the main loop reports it.
+    const bool ran = kit::CatchFrame([event] { event->Dispatch(); },
+                                     [this] {
+                                         --fDepth;
+                                         return fDepth == 0 ? kit::FrameEnd::Recover : kit::FrameEnd::Propagate;
+                                     });
+    if (!ran) return 0;
+    --fDepth;
+    return 1;
 }
 
 void AApplication::ReleaseEventObject(AEvent* event) {
@@ -212,7 +203,8 @@ void AApplication::CloseAllWindows() {
 void AApplication::Beep() { DSPLY_Beep(); }
 
 void AApplication::ReportError(std::int32_t severity, std::int32_t code, std::int32_t messageId) {
-    try {
+    // A failure while reporting ends here.
+    kit::CatchFrame([&] {
         if (severity == 0) return;
         const auto code16 = static_cast<std::int16_t>(code);
         const auto id = static_cast<std::uint16_t>(messageId);
@@ -250,11 +242,7 @@ void AApplication::ReportError(std::int32_t severity, std::int32_t code, std::in
             default:
                 break;
         }
-    } catch (const kit::Failure&) {
-        // A failure while reporting ends here.
-        ERR_Catched();
-        ERR_Recover();
-    }
+    });
 }
 
 ADocument* AApplication::FindDocument(AFile* file) {
@@ -267,14 +255,12 @@ ADocument* AApplication::FindDocument(AFile* file) {
 int AApplication::ChooseFileToOpen(std::int32_t kind, AFile*& file) {
     file = NewFile(kind);
     int answer = 0;
-    try {
-        answer = file->ChooseExistingFile("Choose file to open:", "");
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        delete file;
-        file = nullptr;
-        ERR_Propagate();
-    }
+    kit::CatchFrame([&] { answer = file->ChooseExistingFile("Choose file to open:", ""); },
+                    [&] {
+                        delete file;
+                        file = nullptr;
+                        return kit::FrameEnd::Propagate;
+                    });
     if (answer == 0) {
         delete file;
         file = nullptr;
@@ -288,53 +274,51 @@ ADocument* AApplication::NewDocument(std::int32_t, AFile*) { return nullptr; }
 
 void AApplication::NewDocumentOfKind(std::int32_t kind) {
     ADocument* document = nullptr;
-    try {
-        document = NewDocument(DocumentKindFor(kind, nullptr), nullptr);
-        if (document == nullptr) return;
-        document->SetUpNewDocument(0);
-        document->Rename(document->MakeDefaultName());
-        document->ShowWindows(1);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        delete document;
-        // A silent cancellation ends here; any other failure is reported.
-        if (AErrorState::IsSilentCancel()) {
-            ERR_Recover();
-            return;
-        }
-        ERR_Propagate();
-    }
+    kit::CatchFrame(
+        [&] {
+            document = NewDocument(DocumentKindFor(kind, nullptr), nullptr);
+            if (document == nullptr) return;
+            document->SetUpNewDocument(0);
+            document->Rename(document->MakeDefaultName());
+            document->ShowWindows(1);
+        },
+        [&] {
+            delete document;
+            // A silent cancellation ends here; any other failure is reported.
+            return AErrorState::IsSilentCancel() ? kit::FrameEnd::Recover : kit::FrameEnd::Propagate;
+        });
 }
 
 void AApplication::OpenDocument(std::int32_t kind, AFile* file) {
     ADocument* existing = FindDocument(file);
     ADocument* document = nullptr;
     std::string fileName;
-    try {
-        if (file != nullptr) fileName = file->GetPath();
-        if (existing != nullptr) {
-            existing->BringToFront();
-            delete file;
-            return;
-        }
-        document = NewDocument(DocumentKindFor(kind, file), file);
-        if (document == nullptr) ERR_FailSilent();
-        document->Open(0);
-        document->SetUpNewDocument(0);
-        document->ShowWindows(1);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        if (AErrorState::MessageId() == 0) {
-            AErrorState::SetArgument(3, fileName);
-            AErrorState::SetMessageId(7);
-        }
-        if (document != nullptr) {
-            delete document;
-        } else {
-            delete file;
-        }
-        ERR_Propagate();
-    }
+    kit::CatchFrame(
+        [&] {
+            if (file != nullptr) fileName = file->GetPath();
+            if (existing != nullptr) {
+                existing->BringToFront();
+                delete file;
+                return;
+            }
+            document = NewDocument(DocumentKindFor(kind, file), file);
+            if (document == nullptr) ERR_FailSilent();
+            document->Open(0);
+            document->SetUpNewDocument(0);
+            document->ShowWindows(1);
+        },
+        [&] {
+            if (AErrorState::MessageId() == 0) {
+                AErrorState::SetArgument(3, fileName);
+                AErrorState::SetMessageId(7);
+            }
+            if (document != nullptr) {
+                delete document;
+            } else {
+                delete file;
+            }
+            return kit::FrameEnd::Propagate;
+        });
 }
 
 void AApplication::AddDocument(ADocument* document) {
@@ -488,14 +472,15 @@ AQuitCommand::AQuitCommand(std::int32_t number) {
 
 void AQuitCommand::DoIt() {
     if (gApplication == nullptr) return;
-    try {
-        gApplication->SetQuitting(true);
-        gApplication->CloseAllWindows();
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        gApplication->SetQuitting(false);
-        ERR_Propagate();
-    }
+    kit::CatchFrame(
+        [] {
+            gApplication->SetQuitting(true);
+            gApplication->CloseAllWindows();
+        },
+        [] {
+            gApplication->SetQuitting(false);
+            return kit::FrameEnd::Propagate;
+        });
 }
 
 ALastDocumentCommand::ALastDocumentCommand() : AQuitCommand(0) {}

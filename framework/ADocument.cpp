@@ -41,16 +41,7 @@ ADocument::~ADocument() {
         AWindow* window = fWindows[fWindows.Count() - 1];
         fWindows.RemoveAt(fWindows.Count() - 1);
         if (window == nullptr) continue;
-        const kit::ErrorRecord pending = kit::PendingError();
-        const bool inError = ERR_InError();
-        try {
-            window->Close(0);
-        } catch (const kit::Failure&) {
-            ERR_Catched();
-            ERR_Recover();
-            if (!inError) ERR_Clear();
-            kit::PendingError() = pending;
-        }
+        kit::QuietFrame([window] { window->Close(0); });
     }
     if (fOwner != nullptr) fOwner->RemoveDocument(this);
 }

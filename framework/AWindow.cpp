@@ -392,21 +392,22 @@ void AWindow::Close(int flag) {
 void AWindow::CloseRequest(int flag) {
     const std::weak_ptr<void> life = fLife;
     kit::Window* window = GetKitWindow();
-    try {
-        if (ADocument* document = GetDocument()) {
-            if (ClosesDocument() != 0) {
-                document->CloseAndDelete(this, flag);
+    kit::CatchFrame(
+        [&] {
+            if (ADocument* document = GetDocument()) {
+                if (ClosesDocument() != 0) {
+                    document->CloseAndDelete(this, flag);
+                } else {
+                    document->CloseWindow(this, flag);
+                }
             } else {
-                document->CloseWindow(this, flag);
+                Close(flag);
             }
-        } else {
-            Close(flag);
-        }
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        if (!life.expired()) WIN_PopToFront(window);
-        ERR_Propagate();
-    }
+        },
+        [&] {
+            if (!life.expired()) WIN_PopToFront(window);
+            return kit::FrameEnd::Propagate;
+        });
 }
 
 // ---- children and their handlers

@@ -226,13 +226,7 @@ Window* WIN_GetNthOpen(int index) {
 
 int WIN_TerminateGetStatus(Window* window) {
     if (!window || !IsLive(window)) return 1;
-    try {
-        window->Notify(kit::kNfyClose);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        ERR_Recover();
-        return IsLive(window) ? 0 : 1;
-    }
+    kit::CatchFrame([window] { window->Notify(kit::kNfyClose); });
     return IsLive(window) ? 0 : 1;
 }
 
