@@ -8,6 +8,7 @@
 #include "framework/base/AErrorState.h"
 #include "framework/base/ArgumentText.h"
 #include "framework/AFile.h"
+#include "framework/Commands.h"
 #include "framework/Alerts.h"
 #include "framework/SystemServices.h"
 #include "kit/backend/dsply.h"
@@ -38,10 +39,8 @@ struct Look {
     std::int32_t number;
     int look;
 };
-constexpr Look kLooks[] = {{301, 3}, {302, 4}, {303, 1}, {304, 0}, {305, 2}, {306, 5}};
-
-constexpr std::int32_t kFirstWindowItem = 801;
-constexpr std::int32_t kLastWindowItem = 899;
+constexpr Look kLooks[] = {{cmd::kMotifLook, 3},   {cmd::kPresentationManagerLook, 4}, {cmd::kWindowsLook, 1},
+                           {cmd::kMacintoshLook, 0}, {cmd::kWindows95Look, 2},           {cmd::kNativeLook, 5}};
 
 std::string Format(const char* format, auto... values) {
     char buffer[256];
@@ -91,11 +90,11 @@ void AApplication::Run() {
     (void)ARGS_GetNum();
     const std::optional<std::string> name = ENV_Translate("VELMO_FILE_NAME");
     if (name && !name->empty() && FMGR_Exists(*name)) {
-        AFile* file = NewFile(1510);
+        AFile* file = NewFile(cmd::kOpen);
         file->SetName(*name);
-        PostCommand(new AOpenDocCommand(1510, file));
+        PostCommand(new AOpenDocCommand(cmd::kOpen, file));
     } else {
-        DoMenuCommand(1520);
+        DoMenuCommand(cmd::kNewProject);
     }
     gApplication = this;
     MainLoop();
@@ -360,9 +359,9 @@ void AApplication::DoMenuCommand(std::int32_t number) {
         SetMenuCommandChecked(look.number, true);
         MarkMenusDirty();
     }
-    if (n == 400) {
+    if (n == cmd::kPlugIns) {
         ShowPlugInList();
-    } else if (n >= kFirstWindowItem && n <= kLastWindowItem) {
+    } else if (n >= cmd::kFirstWindowItem && n <= cmd::kLastWindowItem) {
         // The item's client data is its window.
         kit::Window* window = nullptr;
         kit::Menu* menu = fMenuManager.FindKitMenuOfCommand(static_cast<std::uint16_t>(n));
@@ -377,14 +376,14 @@ void AApplication::DoMenuCommand(std::int32_t number) {
                 break;
             }
         }
-    } else if (n == 999) {
+    } else if (n == cmd::kQuit) {
         PostCommand(new AQuitCommand);
-    } else if (n == 1510) {
+    } else if (n == cmd::kOpen) {
         AFile* file = nullptr;
-        if (ChooseFileToOpen(1510, file) != 0 && file != nullptr) {
-            PostCommand(new AOpenDocCommand(1510, file));
+        if (ChooseFileToOpen(cmd::kOpen, file) != 0 && file != nullptr) {
+            PostCommand(new AOpenDocCommand(cmd::kOpen, file));
         }
-    } else if (n == 1520 || (n >= 4200 && n <= 4220)) {
+    } else if (n == cmd::kNewProject || (n >= cmd::kFirstPlugInDocumentType && n <= cmd::kLastPlugInDocumentType)) {
         PostCommand(new ANewDocumentCommand(n));
     }
     ACommandHandler::DoMenuCommand(number);
@@ -392,8 +391,10 @@ void AApplication::DoMenuCommand(std::int32_t number) {
 
 void AApplication::SetUpMenus() {
     SetUndoMenuText(false, -100, "");
-    EnableMenuCommand(100, false);
-    for (std::int32_t n : {302, 301, 303, 304, 305, 306, 999, 1520, 1510, 400}) {
+    EnableMenuCommand(cmd::kUndo, false);
+    for (std::int32_t n : {cmd::kPresentationManagerLook, cmd::kMotifLook, cmd::kWindowsLook, cmd::kMacintoshLook,
+                           cmd::kWindows95Look, cmd::kNativeLook, cmd::kQuit, cmd::kNewProject, cmd::kOpen,
+                           cmd::kPlugIns}) {
         EnableMenuCommand(n, true);
     }
     // Exactly the item of the look in use carries the check mark.
@@ -406,25 +407,26 @@ void AApplication::SetUpMenus() {
     }
 
     const std::vector<std::string> types = PlugInDocumentTypes();
-    const bool insert = !HasMenuCommand(4200) && HasMenuCommand(1520);
-    for (std::size_t i = 0; i < types.size() && i <= 20; ++i) {
-        const auto number = static_cast<std::int32_t>(4200 + i);
+    const bool insert = !HasMenuCommand(cmd::kFirstPlugInDocumentType) && HasMenuCommand(cmd::kNewProject);
+    constexpr std::size_t kTypeItems = cmd::kLastPlugInDocumentType - cmd::kFirstPlugInDocumentType + 1;
+    for (std::size_t i = 0; i < types.size() && i < kTypeItems; ++i) {
+        const auto number = static_cast<std::int32_t>(cmd::kFirstPlugInDocumentType + i);
         if (insert) {
-            InsertMenuCommandAfter(number, 420, types[i], true, true, 0, 0, false);
+            InsertMenuCommandAfter(number, cmd::kNewProjectAnchor, types[i], true, true, 0, 0, false);
         } else {
             EnableMenuCommand(number, true);
         }
     }
-    SetMenuCommandVisible(420, false);
-    SetMenuCommandVisible(800, false);
+    SetMenuCommandVisible(cmd::kNewProjectAnchor, false);
+    SetMenuCommandVisible(cmd::kWindowList, false);
 
     // The window list: every listed window as an item after 800, numbered by
     // its place among the kit's open windows.
-    RemoveMenuCommandRange(800, 0, 65535);
+    RemoveMenuCommandRange(cmd::kWindowList, 0, 65535);
     const int count = WIN_GetNumOpen();
     for (int i = 0; i < count; ++i) {
-        const std::int32_t number = kFirstWindowItem + i;
-        if (number > kLastWindowItem) break;
+        const std::int32_t number = cmd::kFirstWindowItem + i;
+        if (number > cmd::kLastWindowItem) break;
         kit::Window* window = WIN_GetNthOpen(i);
         AEventHandler* wrapper = WrapperOf(window);
         // Unlisted windows, windows without a wrapper, windows labelled
@@ -435,7 +437,7 @@ void AApplication::SetUpMenus() {
         }
         const std::string label = WIN_GetLabel(window);
         if (label == "Window") continue;
-        InsertMenuCommandAfter(number, 800, label, true, true, reinterpret_cast<std::intptr_t>(window), 1,
+        InsertMenuCommandAfter(number, cmd::kWindowList, label, true, true, reinterpret_cast<std::intptr_t>(window), 1,
                                wrapper == fMenuManager.GetWindow());
     }
 }
@@ -464,7 +466,7 @@ void AOpenDocCommand::DoIt() {
     }
 }
 
-AQuitCommand::AQuitCommand() : AQuitCommand(999) {}
+AQuitCommand::AQuitCommand() : AQuitCommand(cmd::kQuit) {}
 
 AQuitCommand::AQuitCommand(std::int32_t number) {
     InitCommand(number, gApplication, false, true, gApplication);

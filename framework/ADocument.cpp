@@ -23,10 +23,8 @@ namespace {
 constexpr std::int32_t kLookCommands[] = {301, 303, 304, 302, 305, 306};
 constexpr int kControl = 0x10;
 
-constexpr std::int32_t kFirstDisplayToggle = 622;
-constexpr std::int32_t kSecondDisplayToggle = 1110;
-constexpr std::int32_t kPageSetUp = 1000;
-constexpr std::int32_t kPrint = 1103;
+constexpr std::int32_t kFirstDisplayToggle = cmd::kPageBreaks;
+constexpr std::int32_t kSecondDisplayToggle = cmd::kDrawingOptions;
 
 // Shared by every document of the program.
 std::int16_t gUntitledCount = 0;
@@ -264,13 +262,13 @@ void ADocument::DoMenuCommand(std::int32_t number) {
             fFirstDisplayFlag = fFirstDisplayFlag != 0 ? 0 : 1;
             DisplayFlagsChanged();
             break;
-        case kPageSetUp:
+        case cmd::kPageSetup:
             PageSetUp();
             break;
         case 1101:
         case 1102:
             break;
-        case kPrint:
+        case cmd::kPrint:
             Print();
             break;
         case kSecondDisplayToggle:
@@ -293,7 +291,7 @@ void ADocument::DoMenuCommand(std::int32_t number) {
 
 void ADocument::SetUpMenus() {
     EnableMenuCommand(kSave, GetChangeCount() > 0 || fMustSave != 0);
-    for (std::int32_t n : {kSaveAs, kSaveCopy, kPageSetUp, std::int32_t{1101}, std::int32_t{1102}, kPrint}) {
+    for (std::int32_t n : {kSaveAs, kSaveCopy, cmd::kPageSetup, std::int32_t{1101}, std::int32_t{1102}, cmd::kPrint}) {
         EnableMenuCommand(n, true);
     }
     // Without a saved state there is nothing to revert to.
