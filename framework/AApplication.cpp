@@ -432,7 +432,7 @@ void AApplication::SetUpMenus() {
         // Unlisted windows, windows without a wrapper, windows labelled
         // "Window" and child windows stay out of the list.
         if (window == nullptr || wrapper == nullptr || (WGT_GetFlags(window) & kit::kFlagUnlisted) != 0 ||
-            window->parentWindow != nullptr) {
+            WIN_GetParentWin(window) != nullptr) {
             continue;
         }
         const std::string label = WIN_GetLabel(window);

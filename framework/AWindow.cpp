@@ -150,12 +150,12 @@ void AWindow::ForgetNamesInDocument(AView* view, ADocument* document) {
 
 ADocument* AWindow::GetDocument() const { return dynamic_cast<ADocument*>(fNextHandler); }
 
-kit::Window* AWindow::GetKitWindow() { return fKitWidget != nullptr ? fKitWidget->AsWindow() : nullptr; }
+kit::Window* AWindow::GetKitWindow() { return WIN_AsWindow(fKitWidget); }
 
 AWindow* AWindow::GetParentWindow() {
     kit::Window* window = GetKitWindow();
-    if (window == nullptr || window->parentWindow == nullptr) return nullptr;
-    return dynamic_cast<AWindow*>(WrapperOf(window->parentWindow));
+    kit::Window* parent = WIN_GetParentWin(window);
+    return parent != nullptr ? dynamic_cast<AWindow*>(WrapperOf(parent)) : nullptr;
 }
 
 // ---- notifications
@@ -202,7 +202,7 @@ std::intptr_t AWindow::Notify(int code) {
             if (window != nullptr && WIN_GetMode(window) == 0 && IsChildWindow() == 0 && gCurrentWindow != nullptr &&
                 gCurrentWindow != this) {
                 if (kit::Window* current = gCurrentWindow->GetKitWindow()) {
-                    const std::vector<kit::Window*> children = current->childWindows;
+                    const std::vector<kit::Window*> children = WIN_GetChildWins(current);
                     for (auto child = children.rbegin(); child != children.rend(); ++child) WIN_Minimize(*child);
                 }
             }

@@ -15,7 +15,8 @@
 // default handling.
 //
 // The C-style functions of wgt.h, win.h and menu.h are the kit's interface
-// for the program; the classes are public so that the other kit modules
+// for the program, which holds objects as handles and never reaches their
+// fields; the classes are declared here so that the kit's other rooms
 // (drawing, widgets, backends) can extend them.
 #pragma once
 

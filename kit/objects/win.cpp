@@ -259,6 +259,12 @@ std::intptr_t WIN_DefNfy(Window* window, int code) { return window ? window->Win
 void WIN_SetAboutProc(void (*proc)()) { WS().aboutProc = proc; }
 void (*WIN_GetAboutProc())() { return WS().aboutProc; }
 
+Window* WIN_GetParentWin(Window* window) { return window ? window->parentWindow : nullptr; }
+
+std::vector<Window*> WIN_GetChildWins(Window* window) { return window ? window->childWindows : std::vector<Window*>{}; }
+
+Window* WIN_AsWindow(kit::Widget* widget) { return widget ? widget->AsWindow() : nullptr; }
+
 void WIN_AddChildWin(Window* parent, Window* child, int) {
     if (!parent || !child || parent == child) return;
     if (Window* old = child->parentWindow) std::erase(old->childWindows, child);
