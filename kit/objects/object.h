@@ -290,12 +290,17 @@ public:
 //
 // Each widget class registers itself under its class name in the resource
 // file ("button", "textfield" ...), from a static registrar in its own file:
-//     const bool registered = kit::RegisterWidgetClass("button", &MakeButton);
+//     const bool registered = kit::RegisterWidgetClassOf<TextButton>("button");
 // A stand-in registration (a class that only shows an empty frame until its
 // module is built) gives way to the class's own, whichever comes first.
 using WidgetFactory = std::unique_ptr<Widget> (*)(const std::string& className);
 bool RegisterWidgetClass(const std::string& className, WidgetFactory factory);
 bool RegisterStandInClass(const std::string& className, WidgetFactory factory);
+// Registers the class W, built by its default constructor.
+template <class W>
+bool RegisterWidgetClassOf(const std::string& className) {
+    return RegisterWidgetClass(className, [](const std::string&) -> std::unique_ptr<Widget> { return std::make_unique<W>(); });
+}
 
 // Builds a widget of a kit class ("button", "listbox" ...) for the resource
 // loader: the registered class, or a plain widget of that class name.

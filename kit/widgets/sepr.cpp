@@ -5,9 +5,7 @@
 namespace kit {
 namespace {
 
-std::unique_ptr<Widget> Make(const std::string&) { return std::make_unique<Separator>(); }
-
-[[maybe_unused]] const bool gRegistered = RegisterWidgetClass("separator", &Make);
+[[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<Separator>("separator");
 
 }  // namespace
 

@@ -6,9 +6,7 @@
 namespace kit {
 namespace {
 
-std::unique_ptr<Widget> Make(const std::string&) { return std::make_unique<TextArea>(); }
-
-[[maybe_unused]] const bool gRegistered = RegisterWidgetClass("textarea", &Make);
+[[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<TextArea>("textarea");
 
 }  // namespace
 

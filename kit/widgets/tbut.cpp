@@ -11,9 +11,7 @@ namespace kit {
 
 namespace {
 
-std::unique_ptr<Widget> Make(const std::string&) { return std::make_unique<TextButton>(); }
-
-[[maybe_unused]] const bool gRegistered = RegisterWidgetClass("button", &Make);
+[[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<TextButton>("button");
 
 }  // namespace
 

@@ -201,9 +201,7 @@ namespace kit {
 
 namespace {
 
-std::unique_ptr<Widget> Make(const std::string&) { return std::make_unique<TextField>(); }
-
-[[maybe_unused]] const bool gRegistered = RegisterWidgetClass("textfield", &Make);
+[[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<TextField>("textfield");
 
 // The selection (or the insertion point) of the text field that has its
 // window's keyboard focus, under and beside its text.
