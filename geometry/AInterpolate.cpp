@@ -101,9 +101,13 @@ int AInterpolate::SortedPosition(const ARealPoint& p) const {
 }
 
 double AInterpolate::InitialRadius(const ARealPoint& p) {
+    if (points_.IsEmpty()) return kFar;
+    return RadiusFrom(p, SortedPosition(p));
+}
+
+double AInterpolate::RadiusFrom(const ARealPoint& p, int position) const {
     const int n = points_.Count();
-    if (n == 0) return kFar;
-    const int k = std::min(SortedPosition(p), n - 1);
+    const int k = std::min(position, n - 1);
     double downGap = std::fabs(p.x - points_[k].x);
     double upGap = downGap;
     double best = kFar;
@@ -157,8 +161,8 @@ double AInterpolate::ValueAt(AEvaluatePosition& context) {
             ++entries;
         }
     } else {
-        double r = InitialRadius(p);
         const int k = SortedPosition(p);
+        double r = RadiusFrom(p, k);
         // A radius of 0 would never grow (all points at one place, queried
         // level with them): start from the distance to the point at k, which
         // the first pass then lists, or finds coincident.

@@ -89,6 +89,8 @@ public:
 private:
     // The position after the last record not greater than (p.x, p.y, 0).
     int SortedPosition(const ARealPoint& p) const;
+    // InitialRadius of p, whose sorted position is known.
+    double RadiusFrom(const ARealPoint& p, int position) const;
     // Whether b names a source other than a.
     bool OtherSource(std::int32_t a, std::int32_t b);
 
