@@ -2,6 +2,18 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstddef>
+
+namespace {
+
+// A polygon's code in the contour's terms: map[code], or otherwise for a
+// code the map does not list.
+template <std::size_t N>
+int Remap(int code, const int (&map)[N], int otherwise) {
+    return code >= 0 && code < static_cast<int>(N) ? map[code] : otherwise;
+}
+
+}  // namespace
 
 AContour::AContour() = default;
 
@@ -100,50 +112,28 @@ void AContour::AppendVertex(const ARealPoint& p) { polygon_.AppendVertex(p); }
 void AContour::RemoveVertex(int i) { polygon_.RemoveVertex(i); }
 
 int AContour::RelationToContour(const AContour& other) const {
-    static constexpr int kMap[4] = {kApart, kCrossing, kContains, kInside};
-    const int c = polygon_.RelationTo(other.polygon_);
-    return c >= 0 && c < 4 ? kMap[c] : kCrossing;
+    static constexpr int kMap[] = {kApart, kCrossing, kContains, kInside};
+    return Remap(polygon_.RelationTo(other.polygon_), kMap, kCrossing);
 }
 
 int AContour::RelationToPolygon(const APolygon& polygon) const {
-    static constexpr int kMap[4] = {kApart, kCrossing, kInside, kContains};
-    const int c = polygon.RelationTo(polygon_);
-    return c >= 0 && c < 4 ? kMap[c] : kCrossing;
+    static constexpr int kMap[] = {kApart, kCrossing, kInside, kContains};
+    return Remap(polygon.RelationTo(polygon_), kMap, kCrossing);
 }
 
 int AContour::FirstVertexRelation(const AContour& other) const { return FirstVertexRelation(other.polygon_); }
 
 int AContour::FirstVertexRelation(const APolygon& polygon) const {
-    switch (polygon_.ContainmentByFirstVertex(polygon)) {
-        case 2:
-            return kContains;
-        case 3:
-            return kInside;
-        default:
-            return kApart;
-    }
+    static constexpr int kMap[] = {kApart, kApart, kContains, kInside};
+    return Remap(polygon_.ContainmentByFirstVertex(polygon), kMap, kApart);
 }
 
 int AContour::ClassifyPoint(const ARealPoint& p, int* edge, double* position) const {
-    switch (polygon_.ClassifyPoint(p, edge, position)) {
-        case APolygon::kInside:
-            return kPointInside;
-        case APolygon::kOnVertex:
-            return kOnVertex;
-        case APolygon::kOnEdge:
-            return kOnEdge;
-        default:
-            return kPointOutside;
-    }
+    static constexpr int kMap[] = {kPointInside, kOnVertex, kOnEdge, kPointOutside};
+    return Remap(polygon_.ClassifyPoint(p, edge, position), kMap, kPointOutside);
 }
 
 int AContour::ClassifySegment(const ARealSegment& segment) const {
-    switch (polygon_.ClassifySegment(segment)) {
-        case 1:
-            return kSegmentOutside;
-        case 2:
-            return kSegmentInside;
-        default:
-            return kSegmentTouches;
-    }
+    static constexpr int kMap[] = {kSegmentTouches, kSegmentOutside, kSegmentInside};
+    return Remap(polygon_.ClassifySegment(segment), kMap, kSegmentTouches);
 }
