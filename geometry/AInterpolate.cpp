@@ -49,7 +49,7 @@ int AInterpolate::AddSegmentPoints(const ARealPoint& a, const ARealPoint& b, std
     if (n < 1) return n;
     const double dx = (b.x - a.x) / (n + 1);
     const double dy = (b.y - a.y) / (n + 1);
-    Reserve(points_.Count() + n);
+    if (n < INT_MAX - points_.Count()) Reserve(points_.Count() + n);
     for (int i = 1; i <= n; ++i) AppendPoint({a.x + i * dx, a.y + i * dy}, i > n / 2 ? ib : ia);
     return n;
 }
