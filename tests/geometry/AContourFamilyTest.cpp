@@ -357,13 +357,16 @@ TEST(AContourFamilyTest, AreaSharesOverRandomNestedConvexFamilies) {
 // value of the contour its high 16 bits name.
 struct ValuedFamily : AContourFamily {
     std::map<std::int16_t, double> values;
+    // The evaluation object the interpolator handed on.
+    const AEvaluatePosition* seen = nullptr;
 
     AContour* AddValued(AContour* contour, double value) {
         AddContour(contour, true);
         values[contour->GetValueIndex()] = value;
         return contour;
     }
-    double ContourValue(std::int32_t source, AEvaluatePosition&) override {
+    double ContourValue(std::int32_t source, AEvaluatePosition& context) override {
+        seen = &context;
         return values.at(static_cast<std::int16_t>(source >> 16));
     }
     int SameContour(std::int32_t a, std::int32_t b) override { return (a >> 16) == (b >> 16) ? 1 : 0; }
@@ -388,6 +391,7 @@ TEST(AContourFamilyTest, InterpolationBetweenTwoCircles) {
     for (double angle : {0.0, 0.3, 1.0, 2.5, 4.0}) {
         AEvaluatePosition at(1.5 * std::cos(angle), 1.5 * std::sin(angle));
         const double value = family.InterpolateAt(at);
+        EXPECT_EQ(family.seen, &at);
         EXPECT_GT(value, 10.0) << angle;
         EXPECT_LT(value, 20.0) << angle;
     }
