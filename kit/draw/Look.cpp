@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/draw/WindowSurface.h"
+#include "kit/objects/internal.h"
 
 namespace kit {
 
@@ -24,6 +25,12 @@ void DrawWindowLook(Window* window) {
         }
     });
 }
+
+namespace {
+
+[[maybe_unused]] const bool gInstalled = (detail::InstallWindowPainter(&DrawWindowLook), true);
+
+}  // namespace
 
 namespace look {
 

@@ -2,7 +2,7 @@
 // current event and its handled flags.
 #include "kit/events/event.h"
 
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/core/time.h"
 #include "kit/draw/Paint.h"
 #include "kit/draw/WindowSurface.h"
@@ -349,6 +349,24 @@ void QueueUpdate(Window* window) {
     ev.time = clock::Now();
     s.queue.push_back({ev, ++s.seq});
 }
+
+namespace {
+
+// What the object room asks of the event loop.
+[[maybe_unused]] const bool gInstalled = [] {
+    InstallWindowEvents({
+        &QueueUpdate,
+        &InputAllowed,
+        &EndModalOf,
+        &ForgetObject,
+        [] { return EVENT_GetCurAbsLoc(); },
+        [] { return EVENT_IsTracking(); },
+        [] { return WIN_GetModalDepth(); },
+    });
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace kit::detail
 

@@ -40,6 +40,27 @@ int NotifyDepth();
 std::unique_ptr<Window> BuildWindow(const res::Resource& resource);
 std::unique_ptr<Menu> BuildPopUpMenu(const res::Resource& resource);
 
+// ---- what the object room asks of the rooms above it
+//
+// The event room and the drawing room install these from static
+// registrars; the object room calls them when windows and widgets change,
+// and so never includes the rooms above it.  (The display backend that
+// windows open on is the interface of Backend.h, in this room.)
+struct WindowEvents {
+    void (*queueUpdate)(Window* window);   // an update event for the window, unless one is queued
+    bool (*inputAllowed)(Window* window);  // whether pointer and key input may reach the window now
+    void (*endModalOf)(Window* window);    // the window closed: its modal run ends with 0
+    void (*forgetObject)(Object* object);  // the object goes: the event loop forgets it
+    Point (*pointerLocation)();            // the pointer of the current event, on the screen
+    bool (*tracking)();                    // a track pass runs
+    int (*modalDepth)();                   // modal runs that are going on
+};
+void InstallWindowEvents(const WindowEvents& events);
+const WindowEvents& Events();
+// Draws a window's own look (its background and status line).
+using WindowPainter = void (*)(Window* window);
+void InstallWindowPainter(WindowPainter painter);
+
 // ---- pop-up menus
 
 // Runs an opened pop-up menu: answers the chosen item (of the menu or one of

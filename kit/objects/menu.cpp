@@ -1,7 +1,6 @@
 #include "kit/objects/menu.h"
 
-#include "kit/events/event.h"
-#include "kit/events/internal.h"
+#include "kit/core/keys.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
 
@@ -307,7 +306,7 @@ Menu* MBAR_FindMenuOfId(MenuBar* bar, int id, int* index) {
 bool MBAR_Choose(MenuBar* bar, int id) {
     if (!bar || id < 0) return false;
     kit::Window* window = bar->parent && bar->parent->AsWidget() ? bar->parent->AsWidget()->AsWindow() : nullptr;
-    if (window && !kit::detail::InputAllowed(window)) return false;
+    if (window && !kit::detail::Events().inputAllowed(window)) return false;
     Menu* top = nullptr;
     for (auto& menu : bar->menus)
         if (FindIn(menu.get(), id, nullptr)) top = menu.get();

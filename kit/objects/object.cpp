@@ -1,7 +1,6 @@
 #include "kit/objects/object.h"
 
-#include "kit/draw/Look.h"
-#include "kit/events/event.h"
+#include "kit/core/keys.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
 
@@ -37,7 +36,23 @@ struct NotifyScope {
 }  // namespace
 
 namespace detail {
+
 int NotifyDepth() { return gNotifyDepth; }
+
+namespace {
+WindowEvents gEvents{};
+WindowPainter gPainter = nullptr;
+}  // namespace
+
+void InstallWindowEvents(const WindowEvents& events) { gEvents = events; }
+
+const WindowEvents& Events() {
+    assert(gEvents.queueUpdate && "the event room installs the window events");
+    return gEvents;
+}
+
+void InstallWindowPainter(WindowPainter painter) { gPainter = painter; }
+
 }  // namespace detail
 
 bool Rect::Contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
@@ -88,7 +103,7 @@ std::intptr_t Widget::DefaultNotify(int code) {
 
 std::intptr_t Widget::HandleInput(int) { return 0; }
 
-Widget::~Widget() { ForgetObject(this); }
+Widget::~Widget() { detail::Events().forgetObject(this); }
 
 Window* Widget::GetWindow() {
     for (Object* o = this; o; o = o->parent) {
@@ -163,7 +178,9 @@ Widget* Panel::WidgetAt(Point pos) {
 
 Window::Window() : Panel(kClassWindow) {}
 
-void Window::Draw() { DrawWindowLook(this); }
+void Window::Draw() {
+    if (detail::gPainter) detail::gPainter(this);
+}
 
 Window::~Window() {
     // Children and the menu bar go first, while the window is still whole.

@@ -1,6 +1,6 @@
 #include "kit/testing/testing.h"
 
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/backend/dsply.h"
 #include "kit/core/err.h"
 #include "kit/core/time.h"
