@@ -92,6 +92,31 @@ class CheckStackTest(unittest.TestCase):
                     self.assertEqual(len(faults), 1, faults)
                     self.assertTrue(faults[0].startswith(expected), faults[0])
 
+    def test_symbols_of_object_files_follow_the_same_rules(self):
+        # Object files as a build names them, with the symbols each defines
+        # and uses.
+        table = {
+            'b/kit.dir/objects/win.cpp.o': ({'WIN_Show()'}, {'DRAW_Line()', 'TBUT_Press()', 'ERR_Clear()'}),
+            'b/kit.dir/draw/draw.cpp.o': ({'DRAW_Line()'}, {'WIN_Show()'}),
+            'b/kit.dir/widgets/tbut.cpp.o': ({'TBUT_Press()'}, {'WIN_Show()'}),
+            'b/kit.dir/core/err.cpp.o': ({'ERR_Clear()'}, set()),
+            'b/framework.dir/base/AQueue.cpp.o': (set(), {'OpenWindow()'}),
+            'b/framework.dir/AWindow.cpp.o': ({'OpenWindow()'}, {'ERR_Clear()'}),
+            'b/geometry.dir/APolygon.cpp.o': (set(), {'OpenWindow()', 'ERR_Clear()'}),
+            'b/polyport.dir/Plugin.cpp.o': (set(), {'OpenWindow()'}),
+        }
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {'CMakeLists.txt': CMAKE, 'kit/README.md': README, **CLEAN})
+            faults = check_stack.check(root, list(table), lambda objects: {o: table[o] for o in objects})
+        self.assertEqual(faults, [
+            'framework/base/AQueue.cpp: uses OpenWindow() of framework/AWindow.cpp; framework/base includes only '
+            'framework/base and kit/core',
+            'geometry/APolygon.cpp: uses OpenWindow() of framework/AWindow.cpp; geometry uses only framework/base '
+            'of the framework',
+            'kit/objects/win.cpp: uses TBUT_Press() of kit/widgets/tbut.cpp; the kit room widgets lies above '
+            'objects',
+        ])
+
     def test_missing_room_order_is_a_fault(self):
         faults = self.faults({'kit/README.md': '# kit\n'})
         self.assertIn('kit/README.md: no fenced block under a heading "Room order"', faults)
