@@ -82,38 +82,82 @@ RunKey KeyOf(std::int32_t bandwidth, std::int32_t start) {
            static_cast<std::uint32_t>(start);
 }
 
-// One run that gives up once its key reaches the best one; the visit marks
-// hold the start of the run that numbered a node, so they need no clearing.
+// The adjacency with the nodes relabelled in the order of a breadth-first
+// walk, so that a walk from any start touches memory close together.  A walk
+// sees the same sequence of nodes under any labels, neighbours keeping their
+// order, so its bandwidth does not change.
+struct LocalAdjacency {
+    std::vector<std::int32_t> first;
+    std::vector<std::int32_t> neighbours;
+    std::vector<std::int32_t> label;  // by node index
+    std::vector<std::int32_t> order;  // node index by label
+
+    explicit LocalAdjacency(const AMeshAdjacency& adjacency) {
+        const std::int32_t n = adjacency.NodeCount();
+        label.assign(static_cast<std::size_t>(n), -1);
+        order.reserve(static_cast<std::size_t>(n));
+        for (std::int32_t root = 0; root < n; ++root) {
+            if (label[root] >= 0) continue;
+            label[root] = static_cast<std::int32_t>(order.size());
+            order.push_back(root);
+            for (std::size_t head = order.size() - 1; head < order.size(); ++head) {
+                const std::int32_t node = order[head];
+                for (std::int32_t k = adjacency.first[node]; k < adjacency.first[node + 1]; ++k) {
+                    const std::int32_t neighbour = adjacency.neighbours[k];
+                    if (label[neighbour] < 0) {
+                        label[neighbour] = static_cast<std::int32_t>(order.size());
+                        order.push_back(neighbour);
+                    }
+                }
+            }
+        }
+        first.assign(static_cast<std::size_t>(n) + 1, 0);
+        neighbours.reserve(adjacency.neighbours.size());
+        for (std::int32_t p = 0; p < n; ++p) {
+            const std::int32_t node = order[p];
+            for (std::int32_t k = adjacency.first[node]; k < adjacency.first[node + 1]; ++k) {
+                neighbours.push_back(label[adjacency.neighbours[k]]);
+            }
+            first[p + 1] = static_cast<std::int32_t>(neighbours.size());
+        }
+    }
+};
+
+// One run that gives up once its key reaches the best one.  A node's visit
+// record holds the run that numbered it and its position in that run, so
+// the records need no clearing between runs.
 class PrunedRun {
 public:
-    explicit PrunedRun(const AMeshAdjacency& adjacency)
+    explicit PrunedRun(const LocalAdjacency& adjacency)
         : adjacency_(adjacency),
-          n_(adjacency.NodeCount()),
-          position_(static_cast<std::size_t>(n_)),
-          mark_(static_cast<std::size_t>(n_), -1),
+          n_(static_cast<std::int32_t>(adjacency.order.size())),
+          visits_(static_cast<std::size_t>(n_)),
           queue_(static_cast<std::size_t>(n_)) {}
 
-    // The run's bandwidth, or -1 when it stopped because it cannot win.
-    std::int32_t Run(std::int32_t start, const std::atomic<RunKey>& best) {
-        queue_[0] = start;
-        mark_[start] = start;
-        position_[start] = 0;
+    // The run's bandwidth, or -1 when it stopped because it cannot win;
+    // `last` the node index numbered last.
+    std::int32_t Run(std::int32_t start, const std::atomic<RunKey>& best, std::int32_t* last = nullptr) {
+        ++run_;
+        const std::int32_t from = adjacency_.label[start];
+        queue_[0] = from;
+        visits_[from] = {run_, 0};
         std::int32_t bandwidth = 0;
         std::int32_t next = 1;
+        const std::int32_t* first = adjacency_.first.data();
+        const std::int32_t* neighbours = adjacency_.neighbours.data();
         for (std::int32_t head = 0; head < next; ++head) {
             const std::int32_t node = queue_[head];
             std::int32_t lo = head;
             std::int32_t hi = head;
-            const std::int32_t end = adjacency_.first[node + 1];
-            for (std::int32_t k = adjacency_.first[node]; k < end; ++k) {
-                const std::int32_t neighbour = adjacency_.neighbours[k];
-                if (mark_[neighbour] != start) {
-                    mark_[neighbour] = start;
-                    queue_[next] = neighbour;
-                    position_[neighbour] = next++;
+            const std::int32_t end = first[node + 1];
+            for (std::int32_t k = first[node]; k < end; ++k) {
+                Visit& visit = visits_[neighbours[k]];
+                if (visit.run != run_) {
+                    visit = {run_, next};
+                    queue_[next++] = neighbours[k];
                 }
-                lo = std::min(lo, position_[neighbour]);
-                hi = std::max(hi, position_[neighbour]);
+                lo = std::min(lo, visit.position);
+                hi = std::max(hi, visit.position);
             }
             if (hi - lo > bandwidth) {
                 bandwidth = hi - lo;
@@ -124,14 +168,19 @@ public:
             if (next == n_) break;
         }
         assert(next == n_ && "the start search needs a connected mesh");
+        if (last != nullptr) *last = adjacency_.order[next - 1];
         return bandwidth;
     }
 
 private:
-    const AMeshAdjacency& adjacency_;
+    struct Visit {
+        std::uint32_t run = 0;
+        std::int32_t position = 0;
+    };
+    const LocalAdjacency& adjacency_;
     std::int32_t n_;
-    std::vector<std::int32_t> position_;
-    std::vector<std::int32_t> mark_;
+    std::uint32_t run_ = 0;
+    std::vector<Visit> visits_;
     std::vector<std::int32_t> queue_;
 };
 
@@ -147,11 +196,26 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
                            const std::function<void(std::int32_t)>& report) {
     const std::int32_t n = adjacency.NodeCount();
     if (n == 0) return -1;
+    report(0);
+    const LocalAdjacency local(adjacency);
     // Start 0 with the limit: a run that only ties the limit is not kept.
     std::atomic<RunKey> best(KeyOf(limit, 0));
+    {
+        // Peripheral nodes make narrow numberings: two runs from the far
+        // ends of the mesh set a tight bound before the others start.
+        PrunedRun run(local);
+        std::atomic<RunKey> none(~RunKey{0});
+        std::int32_t far = local.order.back();
+        for (int seed = 0; seed < 2; ++seed) {
+            std::int32_t last = far;
+            const std::int32_t bandwidth = run.Run(far, none, &last);
+            KeepSmaller(best, KeyOf(bandwidth, far));
+            far = last;
+        }
+    }
     std::atomic<std::int32_t> nextStart(0);
     auto work = [&](bool reporting) {
-        PrunedRun run(adjacency);
+        PrunedRun run(local);
         for (;;) {
             const std::int32_t start = nextStart.fetch_add(1);
             if (start >= n) break;
@@ -161,7 +225,6 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
             if (bandwidth >= 0) KeepSmaller(best, KeyOf(bandwidth, start));
         }
     };
-    report(0);
     std::vector<std::thread> helpers;
     for (int t = 1; t < std::max(threads, 1); ++t) helpers.emplace_back(work, false);
     work(true);
