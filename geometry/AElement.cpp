@@ -14,6 +14,14 @@ void AElement::Hook() {}
 
 ARealPoint AElement::CornerPosition(std::int16_t i) const { return GetNode(i)->Position(); }
 
+void AElement::TurnCounterClockwise(std::int16_t i, std::int16_t j) {
+    if (Area() < 0.0) {
+        ANode* corner = GetNode(i);
+        SetNode(i, GetNode(j));
+        SetNode(j, corner);
+    }
+}
+
 bool AElement::HasNode(const ANode* node) const {
     for (std::int16_t i = 0; i < NodeCount(); ++i) {
         if (GetNode(i) == node) return true;
@@ -23,7 +31,8 @@ bool AElement::HasNode(const ANode* node) const {
 
 void AElement::BuildPolygon(APolygon& polygon) const {
     const std::int16_t n = NodeCount();
-    polygon.Clear();
+    // Emptied vertex by vertex, the polygon keeps the room it has.
+    while (polygon.VertexCount() > 0) polygon.RemoveLastVertex();
     for (std::int16_t i = 0; i < n; ++i) polygon.AppendVertex(CornerPosition(i));
     polygon.AppendVertex(CornerPosition(0));
 }
@@ -59,7 +68,7 @@ void AElement::ReleaseNodes() {
 }
 
 bool AElement::IntersectsPolygon(const APolygon& polygon) const {
-    APolygon own;
+    APolygon own(NodeCount() + 1);
     BuildPolygon(own);
     const int code = own.ClassifyPolygon(polygon);
     return code != 1 && code != 4 && code != 5;
@@ -71,7 +80,7 @@ bool AElement::Overlaps(const AElement& other) const {
     Bounds(mine);
     other.Bounds(theirs);
     if (!mine.Intersects(theirs)) return false;
-    APolygon polygon;
+    APolygon polygon(other.NodeCount() + 1);
     other.BuildPolygon(polygon);
     return IntersectsPolygon(polygon);
 }
@@ -82,20 +91,20 @@ bool AElement::CrossedBySegment(const ARealSegment& segment) const {
     if (!bounds.Intersects(ARealRect::ARealRectNormalized(segment.P1(), segment.P2()))) {
         return false;
     }
-    APolygon polygon;
+    APolygon polygon(NodeCount() + 1);
     BuildPolygon(polygon);
     const int code = polygon.ClassifySegmentContact(segment);
     return code == 0 || code == 2;
 }
 
 bool AElement::ContainsPoint(const ARealPoint& p) const {
-    APolygon polygon;
+    APolygon polygon(NodeCount() + 1);
     BuildPolygon(polygon);
     return polygon.ClassifyPoint(p) != APolygon::kOutside;
 }
 
 bool AElement::IsInsidePolygon(const APolygon& polygon) const {
-    APolygon own;
+    APolygon own(NodeCount() + 1);
     BuildPolygon(own);
     return own.ClassifyPolygon(polygon) == 3;
 }
@@ -121,7 +130,7 @@ double AElement::Area() const {
 }
 
 void AElement::InteriorPoint(ARealPoint& point) const {
-    APolygon polygon;
+    APolygon polygon(NodeCount() + 1);
     BuildPolygon(polygon);
     if (polygon.IsClosed() == 0) {
         // Every corner at one place: the polygon has no extent to be closed

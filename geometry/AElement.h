@@ -89,6 +89,10 @@ public:
     // Position of corner i.
     ARealPoint CornerPosition(std::int16_t i) const;
 
+protected:
+    // Exchanges corners i and j when the element is clockwise.
+    void TurnCounterClockwise(std::int16_t i, std::int16_t j);
+
 private:
     std::int32_t number_ = -1;
 };

@@ -136,7 +136,8 @@ void ANode::Smooth() {
 }
 
 void ANode::BuildCellPolygon(APolygon& polygon) const {
-    polygon.Clear();
+    // Emptied vertex by vertex, the polygon keeps its room for the next cell.
+    while (polygon.VertexCount() > 0) polygon.RemoveLastVertex();
     const std::int32_t elements = ElementCount();
     thread_local std::vector<ARealPoint> points;
     thread_local std::vector<double> keys;
@@ -207,7 +208,6 @@ void ANode::BuildCellPolygon(APolygon& polygon) const {
         d %= points.size();
     } while (points[d] != lastInterior && ++rounds < elements);
 
-    polygon = APolygon(static_cast<int>(points.size()) + 1);
     for (const ARealPoint& p : points) polygon.AppendVertex(p);
     if (polygon.IsClosed() == 0) polygon.AppendVertex(points.front());
 }

@@ -6,13 +6,7 @@ void AQuadElement::NodesMoved(bool fixOrientation) {
     if (fixOrientation) FixOrientation();
 }
 
-void AQuadElement::FixOrientation() {
-    if (Area() < 0.0) {
-        ANode* second = GetNode(1);
-        SetNode(1, GetNode(3));
-        SetNode(3, second);
-    }
-}
+void AQuadElement::FixOrientation() { TurnCounterClockwise(1, 3); }
 
 void AQuadElement::SetNodes(ANode* a, ANode* b, ANode* c, ANode* d) {
     ANode* corners[4] = {a, b, c, d};

@@ -15,13 +15,7 @@ void ATriElement::NodesMoved(bool fixOrientation) {
     if (fixOrientation) FixOrientation();
 }
 
-void ATriElement::FixOrientation() {
-    if (Area() < 0.0) {
-        ANode* first = GetNode(0);
-        SetNode(0, GetNode(1));
-        SetNode(1, first);
-    }
-}
+void ATriElement::FixOrientation() { TurnCounterClockwise(0, 1); }
 
 void ATriElement::SetNodes(ANode* a, ANode* b, ANode* c) {
     ANode* corners[3] = {a, b, c};

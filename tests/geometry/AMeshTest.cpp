@@ -14,6 +14,7 @@
 #include "geometry/ARealSegment.h"
 #include "geometry/MeshCheck.h"
 #include "geometry/MeshRenumbering.h"
+#include "kit/res/res.h"
 #include "tests/support/ErrorFrame.h"
 #include "tests/support/TestMesh.h"
 
@@ -392,6 +393,8 @@ TEST_F(AMeshTest, DisconnectedMeshFailsAndClosesTheDialog) {
     EXPECT_EQ(error->severity, 3);
     EXPECT_EQ(error->code, 2005);
     EXPECT_EQ(error->messageId, 2020);
+    kit::res::OpenLibrary("Loomwright", "Velmo.dat");
+    EXPECT_EQ(kit::res::StringListEntry("ErrorsMod", "Pool2Messages", 20), "The mesh is not connected.");
     ASSERT_EQ(gProgress.size(), 1u);
     EXPECT_EQ(gProgress[0].title, "Optimization in progress...");
     EXPECT_TRUE(gProgress[0].closed);
