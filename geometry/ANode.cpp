@@ -1,6 +1,7 @@
 #include "geometry/ANode.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/AElement.h"
@@ -185,8 +186,9 @@ void ANode::BuildCellPolygon(APolygon& polygon) const {
 
     // Walk from interior point to interior point: the two edge midpoints
     // between them are one point when the edge is shared, otherwise the ring
-    // is open there and the node itself closes it.  One round at most, even
-    // when degenerate elements keep the walk from meeting its start again.
+    // is open there and the node itself closes it.  One round at most: an
+    // interior point that is not a number equals nothing, not even itself,
+    // and would keep the walk going for ever.
     const double t = geo::RelativeTolerance(scale);
     std::size_t d = 0;
     while (d < count && points[d] != lastInterior) ++d;

@@ -162,9 +162,21 @@ TEST_F(AMeshTest, OverlapAndCrossingTests) {
     EXPECT_TRUE(mesh.OverlapsAnyElement(*inside));
     EXPECT_FALSE(mesh.OverlapsAnyElement(*outside));
     EXPECT_FALSE(mesh.OverlapsAnyElement(*touching));
-    EXPECT_TRUE(mesh.SegmentCrossesElements(ARealSegment(-1.0, 0.5, 0.5, 0.5)));
-    EXPECT_FALSE(mesh.SegmentCrossesElements(ARealSegment(-1.0, 0.5, -0.5, 3.0)));
-    EXPECT_FALSE(mesh.SegmentCrossesElements(ARealSegment(2.0, 2.0, 3.0, 3.0)));
+    struct Crossing {
+        const char* name;
+        ARealSegment segment;
+        bool crosses;
+    };
+    const Crossing crossings[] = {
+        {"into an element", ARealSegment(-1.0, 0.5, 0.5, 0.5), true},
+        {"inside an element", ARealSegment(0.6, 0.2, 0.8, 0.3), true},
+        {"outside", ARealSegment(-1.0, 0.5, -0.5, 3.0), false},
+        {"from a corner outwards", ARealSegment(2.0, 2.0, 3.0, 3.0), false},
+        {"along the boundary", ARealSegment(0.0, 0.0, 1.0, 0.0), false},
+    };
+    for (const Crossing& c : crossings) {
+        EXPECT_EQ(mesh.SegmentCrossesElements(c.segment), c.crosses) << c.name;
+    }
 
     other.AddNode(2.5, 0.2);
     other.AddNode(3.5, 0.2);
