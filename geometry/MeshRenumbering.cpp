@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <exception>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -226,9 +228,21 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
         }
     };
     std::vector<std::thread> helpers;
-    for (int t = 1; t < std::max(threads, 1); ++t) helpers.emplace_back(work, false);
-    work(true);
+    try {
+        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for share the starts.
+    }
+    std::exception_ptr failure;
+    try {
+        work(true);
+    } catch (...) {
+        // The report failed: the helpers finish their runs and stop.
+        nextStart = n;
+        failure = std::current_exception();
+    }
     for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
     report(n - 1);
     const RunKey found = best.load();
     if (found == KeyOf(limit, 0)) return -1;

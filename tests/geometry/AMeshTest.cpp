@@ -7,6 +7,7 @@
 #include <functional>
 #include <numeric>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,12 @@ TEST_F(AMeshTest, SharedStartSearchMatchesEveryRunOnALargerMesh) {
     // A start that only ties the limit is not taken.
     EXPECT_EQ(FindBestStart(adjacency, best, 4, [](std::int32_t) {}), -1);
     EXPECT_EQ(FindBestStart(adjacency, best + 1, 4, [](std::int32_t) {}), bestStart);
+    // A report that fails stops the search; the helpers end before it passes.
+    EXPECT_THROW(FindBestStart(adjacency, limit, 4,
+                               [](std::int32_t s) {
+                                   if (s > 100) throw std::runtime_error("stop");
+                               }),
+                 std::runtime_error);
 }
 
 TEST_F(AMeshTest, DisconnectedMeshFailsAndClosesTheDialog) {

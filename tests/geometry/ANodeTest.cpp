@@ -117,6 +117,14 @@ TEST(ANodeTest, SmoothLeavesNodesThatMayNotMove) {
         EXPECT_EQ(mesh.Nodes(0)->Position(), ARealPoint(0.1, 0.1));
     }
     {
+        // Twenty neighbours, every gap below 22.5 degrees: moving to the
+        // centre would narrow the gaps on the near side.
+        Mesh mesh;
+        BuildFan(mesh, {0.2, 0.0}, RegularRing(20, 1.0));
+        mesh.Nodes(0)->Smooth();
+        EXPECT_EQ(mesh.Nodes(0)->Position(), ARealPoint(0.2, 0.0));
+    }
+    {
         // A deep notch at (-0.5, 0) just right of the node: the centroid
         // lies beyond it, so the move would fold the ring.
         Mesh mesh;
