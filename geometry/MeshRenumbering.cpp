@@ -49,7 +49,6 @@ bool NumberBreadthFirst(const AMeshAdjacency& adjacency, std::int32_t start,
     std::vector<std::int32_t> queue(static_cast<std::size_t>(n));
     queue[0] = start;
     numbering[start] = 0;
-    bandwidth = 0;
     std::int32_t next = 1;
     if (n >= 2) {
         for (std::int32_t head = 0; head < next; ++head) {

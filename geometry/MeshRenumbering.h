@@ -26,7 +26,9 @@ struct AMeshAdjacency {
 
 // Gathers the neighbours of every node (with `diagonals` also the opposite
 // corners of quadrilaterals).  A neighbour's index is its number minus the
-// number of node 0 when that names it, otherwise its position in the list.
+// number of node 0 when that names it, otherwise its position in the list
+// (a node missing from the list, which a sound mesh never has, counts as
+// node 0).
 void BuildMeshAdjacency(const AMesh& mesh, bool diagonals, AMeshAdjacency& adjacency);
 
 // One run from the start node: numbering[i] becomes node i's position in the
