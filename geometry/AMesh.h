@@ -5,7 +5,8 @@
 //
 // Renumbering turns a node's number into its list index as its number minus
 // the number of node 0, so it expects the nodes numbered consecutively in
-// list order (as Renumber leaves them).
+// list order (as Renumber leaves them); a node whose number does not name
+// its place is taken at its place in the list all the same.
 #pragma once
 
 #include <cstdint>
