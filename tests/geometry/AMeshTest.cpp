@@ -399,6 +399,22 @@ TEST_F(AMeshTest, SharedStartSearchMatchesEveryRunOnALargerMesh) {
                  std::runtime_error);
 }
 
+TEST_F(AMeshTest, StrayNumbersAreTakenAtTheirPlaceInTheList) {
+    Mesh mesh;
+    testmesh::BuildTriangleGrid(mesh, 4, 3);
+    Shuffle(mesh, 5, 10);
+    const std::int32_t n = mesh.NodeCount();
+    mesh.GetNode(3)->SetNumber(5000);
+    mesh.GetNode(7)->SetNumber(-40);
+    AMeshNumbering numbering;
+    mesh.OptimizeBandwidth(numbering, true);
+    std::vector<std::int32_t> sorted(numbering.begin(), numbering.end());
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::int32_t> expected(static_cast<std::size_t>(n));
+    std::iota(expected.begin(), expected.end(), 10);
+    EXPECT_EQ(sorted, expected) << "a numbering of every node from the first node's number";
+}
+
 TEST_F(AMeshTest, DisconnectedMeshFailsAndClosesTheDialog) {
     Mesh mesh;
     for (int i = 0; i < 6; ++i) mesh.AddNode(i % 3 + (i < 3 ? 0 : 10), i == 2 || i == 5 ? 1.0 : 0.0);
