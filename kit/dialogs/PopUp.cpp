@@ -3,6 +3,7 @@
 #include "kit/dialogs/DialogWindow.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
+#include "kit/objects/win.h"
 
 #include <stdexcept>
 
@@ -50,6 +51,9 @@ MenuItem* Run(Menu& menu) {
         y += h;
     }
     Window* window = builder.window;
+    // Shown before it asks for its answer, so that a script can take a
+    // snapshot of the open menu.
+    WIN_Show(window);
 
     int value = -1;
     try {

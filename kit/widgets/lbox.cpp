@@ -479,8 +479,8 @@ void LBOX_CurSelInvert(kit::Widget* lb) {
     LBOX_CurQueryRects(list, cell, clip);
     if (clip.Empty()) return;
     kit::look::InPort(list, [&](cairo_t* cr) {
-        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DARKEN);
+        kit::look::Set(cr, kit::look::kSelectionColor);
         cairo_rectangle(cr, clip.x, clip.y, clip.w, clip.h);
         cairo_fill(cr);
     });

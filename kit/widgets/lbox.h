@@ -159,7 +159,8 @@ void LBOX_AllUnselect(kit::Widget* lb);
 bool LBOX_IsCurSelected(kit::Widget* lb);
 // Goes to the first selected cell (row by row); nowhere when none is.
 void LBOX_GoSelFirst(kit::Widget* lb);
-// Inverts the current cell after the program drew it (a selected look).
+// Gives the current cell the selected look after the program drew it: the
+// selection colour laid over what was drawn (darkening it).
 void LBOX_CurSelInvert(kit::Widget* lb);
 std::uint32_t LBOX_GetSelFlags(kit::Widget* lb);
 void LBOX_SetSelFlags(kit::Widget* lb, std::uint32_t flags);
