@@ -180,7 +180,7 @@ std::int32_t NodeTree::Near(std::int32_t k) const {
 
 }  // namespace delaunay_detail
 
-using delaunay_detail::kUnlimitedSteps;
+using delaunay_detail::WalkLimit;
 using delaunay_detail::LocatePoint;
 
 ADelaunayBuilder::ADelaunayBuilder(std::int32_t n, const double x[], const double y[])
@@ -193,9 +193,9 @@ std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std:
         std::int32_t i1 = 0;
         std::int32_t i2 = 0;
         std::int32_t i3 = 0;
-        Locate(k, i1, i2, i3);
+        if (!Locate(k, i1, i2, i3)) return kDelaunayLost;
         if (delaunay_detail::IsDuplicate(k, i1, i2, i3, fX, fY)) return kDelaunayDuplicate;
-        delaunay_detail::ConnectAndSwap(fLists, k, i1, i2, i3, fX, fY);
+        if (!delaunay_detail::ConnectAndSwap(fLists, k, i1, i2, i3, fX, fY)) return kDelaunayLost;
         if (fTree) fTree->Add(k);
         if (!delaunay_detail::ReportProgress(progress, k)) {
             fLists.Store(k, iadj, iend);
@@ -206,17 +206,19 @@ std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std:
     return kDelaunayDone;
 }
 
-void ADelaunayBuilder::Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3) {
+bool ADelaunayBuilder::Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3) {
     const std::int32_t n0 = k - 1;
     // Until a walk from the previous node has run long once, that walk comes
     // first; the nodes are then likely in an order where it stays short.
     // Afterwards the nearby start comes first.
     if (!fTree) {
-        if (LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, fWalkBudget)) return;
+        if (LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, std::min(fWalkBudget, WalkLimit(k)))) {
+            return true;
+        }
         EnsureTree(k - 1);
     }
-    if (LocateFromNearby(k, n0, i1, i2, i3)) return;
-    LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, kUnlimitedSteps);
+    if (LocateFromNearby(k, n0, i1, i2, i3)) return true;
+    return LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, WalkLimit(k));
 }
 
 void ADelaunayBuilder::EnsureTree(std::int32_t inserted) {
@@ -240,7 +242,7 @@ bool ADelaunayBuilder::LocateFromNearby(std::int32_t k, std::int32_t n0, std::in
     std::int32_t j1 = 0;
     std::int32_t j2 = 0;
     std::int32_t j3 = 0;
-    LocatePoint(fLists, start, X(k), Y(k), fX, fY, j1, j2, j3, kUnlimitedSteps);
+    if (!LocatePoint(fLists, start, X(k), Y(k), fX, fY, j1, j2, j3, WalkLimit(k))) return false;
     if (j1 == 0) return false;
     if (j3 != 0) {
         if (!ConfirmInside(k, n0, j1, j2, j3)) return false;
@@ -331,12 +333,10 @@ bool ADelaunayBuilder::ConfirmOutside(std::int32_t k, std::int32_t i1, std::int3
     auto boundaryPrev = [this](std::int32_t u) { return fLists.At(fLists.Prev(fLists.Last(u))); };
     if (boundaryNext(i2) == i1 && SideOf(i2, i1, px, py) == kOn) {
         // P on the boundary arc i2-i1, which it must lie strictly within.
-        const double ex = X(i1) - X(i2);
-        const double ey = Y(i1) - Y(i2);
-        const double margin = 1e-13 * (ex * ex + ey * ey);
-        const double along2 = (px - X(i2)) * ex + (py - Y(i2)) * ey;
-        const double along1 = (X(i1) - px) * ex + (Y(i1) - py) * ey;
-        if (!(along2 > margin) || !(along1 > margin)) return false;
+        if (geo::DotProductSign(X(i2), Y(i2), X(i1), Y(i1), px, py) <= 0 ||
+            geo::DotProductSign(X(i1), Y(i1), X(i2), Y(i2), px, py) <= 0) {
+            return false;
+        }
     } else {
         // Every boundary arc from i2 to i1 faces P.
         std::int32_t u = i2;

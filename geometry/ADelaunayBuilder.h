@@ -139,7 +139,7 @@ private:
 
     double X(std::int32_t i) const { return fX[i - 1]; }
     double Y(std::int32_t i) const { return fY[i - 1]; }
-    void Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3);
+    bool Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3);
     bool LocateFromNearby(std::int32_t k, std::int32_t n0, std::int32_t& i1, std::int32_t& i2,
                           std::int32_t& i3);
     bool ConfirmInside(std::int32_t k, std::int32_t n0, std::int32_t& i1, std::int32_t& i2,

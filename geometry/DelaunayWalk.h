@@ -20,7 +20,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "geometry/DelaunayTriangulation.h"
 #include "geometry/Predicates.h"
@@ -35,10 +34,17 @@ inline bool LeftOf(double x1, double y1, double x2, double y2, double x0, double
     return OrientationSign(x1, y1, x2, y2, x0, y0) >= 0;
 }
 
-// SwapTest for nodes indexed from 1 in x and y.
+// SwapTest for nodes indexed from 1 in x and y: the max-min angle test.
+// The arc io1-io2 goes when the angles at in1 and in2 that face it add up
+// to more than 180 degrees; both acute or both obtuse decide without the
+// sines, an exact 180 degrees keeps the arc.  The test is worked out in
+// doubles; wherever rounding could have changed its answer, the answer of
+// exact arithmetic is taken instead: in2 strictly inside the circle through
+// in1, io1 and io2.  And a quadrilateral that is not strictly convex never
+// gets its diagonal swapped.
 inline bool SwapWanted(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2,
                        const double* x, const double* y) {
-    // The angles at in1 and at in2 facing the arc io1-io2.
+    using geo::InFilterRange;
     const double dx11 = x[io1 - 1] - x[in1 - 1];
     const double dx12 = x[io2 - 1] - x[in1 - 1];
     const double dx22 = x[io2 - 1] - x[in2 - 1];
@@ -47,19 +53,58 @@ inline bool SwapWanted(std::int32_t in1, std::int32_t in2, std::int32_t io1, std
     const double dy12 = y[io2 - 1] - y[in1 - 1];
     const double dy22 = y[io2 - 1] - y[in2 - 1];
     const double dy21 = y[io1 - 1] - y[in2 - 1];
-    const double cos1 = dx11 * dx12 + dy11 * dy12;
-    const double cos2 = dx22 * dx21 + dy22 * dy21;
-    // Swap exactly when the two angles add up to more than 180 degrees; both
-    // acute or both obtuse decide without the sines.
-    if (cos1 >= 0.0 && cos2 >= 0.0) return false;
-    if (cos1 < 0.0 && cos2 < 0.0) return true;
-    const double sin1 = dx11 * dy12 - dx12 * dy11;
-    const double sin2 = dx22 * dy21 - dx21 * dy22;
-    const double sin12 = sin1 * cos2 + cos1 * sin2;
-    return sin12 < 0.0;
+    int decided = 0;  // 1 swap, -1 keep, 0 not sure
+    if (InFilterRange(dx11, 4) && InFilterRange(dx12, 4) && InFilterRange(dx22, 4) &&
+        InFilterRange(dx21, 4) && InFilterRange(dy11, 4) && InFilterRange(dy12, 4) &&
+        InFilterRange(dy22, 4) && InFilterRange(dy21, 4)) {
+        auto abs = [](double v) { return v < 0 ? -v : v; };
+        const double cx1 = dx11 * dx12;
+        const double cy1 = dy11 * dy12;
+        const double cx2 = dx22 * dx21;
+        const double cy2 = dy22 * dy21;
+        const double cos1 = cx1 + cy1;
+        const double cos2 = cx2 + cy2;
+        const double size1 = abs(cx1) + abs(cy1);
+        const double size2 = abs(cx2) + abs(cy2);
+        const double bound1 = geo::kProductSumErrorBound * size1;
+        const double bound2 = geo::kProductSumErrorBound * size2;
+        if (cos1 > bound1 && cos2 > bound2) {
+            decided = -1;
+        } else if (cos1 < -bound1 && cos2 < -bound2) {
+            decided = 1;
+        } else {
+            const double s1 = dx11 * dy12;
+            const double t1 = dx12 * dy11;
+            const double s2 = dx22 * dy21;
+            const double t2 = dx21 * dy22;
+            const double sin1 = s1 - t1;
+            const double sin2 = s2 - t2;
+            const double sin12 = sin1 * cos2 + cos1 * sin2;
+            const double bound =
+                geo::kAngleSumErrorBound * ((abs(s1) + abs(t1)) * size2 + size1 * (abs(s2) + abs(t2)));
+            if (sin12 < -bound) {
+                decided = 1;
+            } else if (sin12 > bound) {
+                decided = -1;
+            }
+        }
+    }
+    if (decided == 0) {
+        decided = geo::InCircleSign(x[in1 - 1], y[in1 - 1], x[io1 - 1], y[io1 - 1], x[io2 - 1],
+                                    y[io2 - 1], x[in2 - 1], y[in2 - 1]) > 0
+                      ? 1
+                      : -1;
+    }
+    if (decided < 0) return false;
+    // Seen from in1 towards in2, io1 strictly right and io2 strictly left.
+    return OrientationSign(x[in1 - 1], y[in1 - 1], x[in2 - 1], y[in2 - 1], x[io1 - 1], y[io1 - 1]) < 0 &&
+           OrientationSign(x[in1 - 1], y[in1 - 1], x[in2 - 1], y[in2 - 1], x[io2 - 1], y[io2 - 1]) > 0;
 }
 
-constexpr std::int64_t kUnlimitedSteps = std::numeric_limits<std::int64_t>::max();
+// The most steps a walk to node k takes in a consistent triangulation of
+// nodes 1..k-1, with room to spare: it crosses no triangle twice and turns
+// around no node twice.  A walk that takes more is stopped.
+inline std::int64_t WalkLimit(std::int32_t k) { return 16 * (static_cast<std::int64_t>(k) + 64); }
 
 // Reports node k to the hook when k is a multiple of 100; false when the
 // hook says stop.
@@ -324,9 +369,11 @@ inline bool IsDuplicate(std::int32_t k, std::int32_t i1, std::int32_t i2, std::i
 
 // Adds node k, located in (i1, i2, i3) by LocatePoint (i1 nonzero), and
 // swaps diagonals around it until every arc opposite k passes the swap
-// test.
+// test.  Each swap gives k a neighbour, so the loop ends after at most two
+// steps per node; false when it does not (lists that are not a
+// triangulation).
 template <class Lists>
-void ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
+bool ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
                     const double* x, const double* y) {
     using Pos = typename Lists::Pos;
     if (i3 == 0) {
@@ -340,7 +387,7 @@ void ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t 
     std::int32_t io2 = nabor1;
     Pos indk1 = lists.Next(lists.First(k));
     std::int32_t io1 = lists.At(indk1);
-    for (;;) {
+    for (std::int64_t steps = 2 * static_cast<std::int64_t>(k) + 8; steps > 0; --steps) {
         Pos ind21 = lists.Find(io2, io1);
         std::int32_t in1;
         bool across = true;
@@ -357,12 +404,13 @@ void ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t 
             indk1 = lists.InsertedBefore(indk1);
             continue;
         }
-        if (io1 == nabor1) return;
+        if (io1 == nabor1) return true;
         io2 = io1;
         indk1 = indk1 == lists.Last(k) ? lists.First(k) : lists.Next(indk1);
         io1 = lists.At(indk1);
-        if (io1 == 0) return;
+        if (io1 == 0) return true;
     }
+    return false;
 }
 
 }  // namespace delaunay_detail
