@@ -1,6 +1,8 @@
 #include "geometry/ADelaunayBuilder.h"
 
 #include <algorithm>
+#include <cassert>
+#include <utility>
 #include <cmath>
 #include <new>
 
@@ -8,115 +10,224 @@
 
 namespace delaunay_detail {
 
-SlabLists::SlabLists(std::int32_t nodes) : fSlots(static_cast<std::size_t>(nodes) + 1) {}
+HalfEdgeMesh::HalfEdgeMesh(std::int32_t nodes)
+    : fFirst(static_cast<std::size_t>(nodes) + 1, -1), fInto(static_cast<std::size_t>(nodes) + 1, -1) {
+    // At most 2n - 5 triangles.
+    fHalf.resize(3 * (2 * static_cast<std::size_t>(nodes) + 1));
+}
 
-void SlabLists::InsertAt(std::int32_t n, std::int32_t i, std::int32_t value) {
-    Slot& slot = fSlots[n];
-    if (slot.count < kInline) {
-        // A few entries at most: plain loops beat a call to memmove.
-        for (std::int32_t j = slot.count; j > i; --j) slot.items[j] = slot.items[j - 1];
-        slot.items[i] = value;
-        ++slot.count;
-        return;
+std::int32_t HalfEdgeMesh::NewTriangle(std::int32_t a, std::int32_t b, std::int32_t c) {
+    const std::int32_t base = 3 * fTriangles++;
+    assert(static_cast<std::size_t>(base) + 3 <= fHalf.size());
+    SetTriangle(base, a, b, c);
+    return base;
+}
+
+void HalfEdgeMesh::SetTriangle(std::int32_t base, std::int32_t a, std::int32_t b, std::int32_t c) {
+    fHalf[base] = {a, -1};
+    fHalf[base + 1] = {b, -1};
+    fHalf[base + 2] = {c, -1};
+}
+
+HalfEdgeMesh::Move HalfEdgeMesh::Moving(std::int32_t from, std::int32_t to) const {
+    const std::int32_t start = fHalf[from].node;
+    const std::int32_t end = fHalf[After(from)].node;
+    return {from, to, fHalf[from].twin, fFirst[start] == from, fInto[end] == from, start, end};
+}
+
+void HalfEdgeMesh::Moved(const Move& move) {
+    Link(move.to, move.twin);
+    if (move.first) fFirst[move.start] = move.to;
+    if (move.into) fInto[move.end] = move.to;
+}
+
+void HalfEdgeMesh::AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3) {
+    // The triangle (i1, i2, i3) becomes (i1, i2, k), (i2, i3, k) and
+    // (i3, i1, k); k's list is i1, i2, i3.
+    std::int32_t h12 = fHint;
+    for (int i = 0; i < 3 && h12 >= 0; ++i, h12 = After(h12)) {
+        if (fHalf[h12].node == i1 && fHalf[After(h12)].node == i2) break;
     }
-    if (slot.count == kInline) {
-        // The list outgrows its slot.
-        std::int32_t index;
-        if (!fFreeOverflow.empty()) {
-            index = fFreeOverflow.back();
-            fFreeOverflow.pop_back();
+    if (h12 < 0 || fHalf[h12].node != i1 || fHalf[After(h12)].node != i2) h12 = Find(i1, i2).h;
+    const std::int32_t base = h12 - h12 % 3;
+    const Move moves[3] = {Moving(h12, base), Moving(After(h12), 3 * fTriangles),
+                           Moving(Before(h12), 3 * fTriangles + 3)};
+    SetTriangle(base, i1, i2, k);
+    const std::int32_t a = NewTriangle(i2, i3, k);
+    const std::int32_t b = NewTriangle(i3, i1, k);
+    for (const Move& move : moves) Moved(move);
+    Link(base + 1, a + 2);
+    Link(a + 1, b + 2);
+    Link(b + 1, base + 2);
+    fFirst[k] = base + 2;
+    fInto[k] = -1;
+}
+
+void HalfEdgeMesh::AddBoundary(std::int32_t k, std::int32_t nright, std::int32_t nleft) {
+    // A triangle (k, a, b) on each boundary arc b -> a from nright back to
+    // nleft.  k's list is nright, the nodes between, nleft and 0: the
+    // nodes between leave the boundary, k joins it between nleft and
+    // nright and becomes the first neighbour of nleft.
+    std::int32_t a = nright;
+    std::int32_t previous = -1;  // half-edge a -> k of the previous triangle
+    for (;;) {
+        const std::int32_t outer = fInto[a];
+        const std::int32_t b = fHalf[outer].node;
+        const std::int32_t t = NewTriangle(k, a, b);
+        Link(t + 1, outer);
+        if (previous >= 0) {
+            Link(t, previous);
+            fInto[a] = -1;
         } else {
-            index = static_cast<std::int32_t>(fOverflow.size());
-            fOverflow.emplace_back();
+            fFirst[k] = t;
+            fInto[nright] = t;
         }
-        fOverflow[index].assign(slot.items, slot.items + kInline);
-        slot.items[0] = index;
+        previous = t + 2;
+        if (b == nleft) break;
+        a = b;
     }
-    std::vector<std::int32_t>& list = fOverflow[slot.items[0]];
-    list.insert(list.begin() + i, value);
-    ++slot.count;
+    fInto[k] = previous;
+    fFirst[nleft] = previous;
 }
 
-void SlabLists::RemoveAt(std::int32_t n, std::int32_t i) {
-    Slot& slot = fSlots[n];
-    if (slot.count <= kInline) {
-        for (std::int32_t j = i + 1; j < slot.count; ++j) slot.items[j - 1] = slot.items[j];
-        --slot.count;
-        return;
+std::int32_t HalfEdgeMesh::Swap(std::int32_t h) {
+    // (k, io2, io1) with h = k -> io2, and (io1, io2, in1) across io2-io1,
+    // become (k, io2, in1) and (io1, k, in1) in the same places.  The arcs
+    // k -> io2 and in1 -> io1 stay where they are; io2 -> in1 and io1 -> k
+    // move into the places of the old diagonal's half-edges, and the new
+    // diagonal takes the places they leave.
+    const std::int32_t e = After(h);        // io2 -> io1, becomes io2 -> in1
+    const std::int32_t f = Before(h);       // io1 -> k, becomes in1 -> k
+    const std::int32_t te = fHalf[e].twin;  // io1 -> io2, becomes io1 -> k
+    const std::int32_t u1 = After(te);      // io2 -> in1, becomes k -> in1
+    const std::int32_t u2 = Before(te);     // in1 -> io1
+    const std::int32_t k = fHalf[h].node;
+    const std::int32_t io2 = fHalf[e].node;
+    const std::int32_t io1 = fHalf[te].node;
+    const std::int32_t in1 = fHalf[u2].node;
+    const std::int32_t beyondU1 = fHalf[u1].twin;  // in1 -> io2, or -1
+    const std::int32_t beyondF = fHalf[f].twin;    // k -> io1, or -1
+
+    // The first neighbours of the four nodes, as the packed lists move
+    // them: io1 loses io2, which in1 follows; io2 loses io1, which k
+    // follows; k goes between io1 and io2 in the list of in1, and in1
+    // between io2 and io1 in the list of k, where the packed form puts the
+    // new neighbour first when the two meet at the end of the list and the
+    // node comes after the lower of io1 and io2 (for in1; k always does).
+    std::int32_t& firstIo1 = fFirst[io1];
+    std::int32_t& firstIo2 = fFirst[io2];
+    std::int32_t& firstIn1 = fFirst[in1];
+    std::int32_t& firstK = fFirst[k];
+    if (firstIo1 == te) {
+        firstIo1 = fHalf[u2].twin;
+    } else if (firstIo1 == f) {
+        firstIo1 = te;
     }
-    const std::int32_t index = slot.items[0];
-    std::vector<std::int32_t>& list = fOverflow[index];
-    list.erase(list.begin() + i);
-    --slot.count;
-    if (slot.count == kInline) {
-        // Back into the slot.
-        std::copy(list.begin(), list.end(), slot.items);
-        list.clear();
-        fFreeOverflow.push_back(index);
+    if (firstIo2 == e) {
+        firstIo2 = fHalf[h].twin;
+    } else if (firstIo2 == u1) {
+        firstIo2 = e;
     }
+    if (beyondU1 >= 0 && firstIn1 == beyondU1 && in1 > std::min(io1, io2)) firstIn1 = f;
+    if (beyondF >= 0 && firstK == beyondF) firstK = u1;
+
+    fHalf[e] = {io2, beyondU1};
+    fHalf[f] = {in1, u1};
+    fHalf[te] = {io1, beyondF};
+    fHalf[u1] = {k, f};
+    if (beyondU1 >= 0) {
+        fHalf[beyondU1].twin = e;
+    } else {
+        fInto[in1] = e;
+    }
+    if (beyondF >= 0) {
+        fHalf[beyondF].twin = te;
+    } else {
+        fInto[k] = te;
+    }
+    return h;
 }
 
-void SlabLists::AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3) {
-    // k goes right after the next vertex in each vertex's list.
-    const std::int32_t n[3] = {i1, i2, i3};
-    for (int i = 0; i < 3; ++i) InsertAt(n[i], IndexIn(n[i], n[(i + 1) % 3]) + 1, k);
-    for (int i = 0; i < 3; ++i) Append(k, n[i]);
-}
-
-void SlabLists::AddBoundary(std::int32_t k, std::int32_t nright, std::int32_t nleft) {
-    // k goes just before the 0 that ends nright's list, and first in nleft's.
-    InsertAt(nright, Count(nright) - 1, k);
-    InsertAt(nleft, 0, k);
-    Append(k, nright);
-    // The boundary nodes between nright and nleft leave the boundary: k
-    // takes the place of their 0.
-    std::int32_t next = Items(nright)[Count(nright) - 3];
-    while (next != nleft) {
-        Append(k, next);
-        std::int32_t* items = Items(next);
-        const std::int32_t last = Count(next) - 1;
-        items[last] = k;
-        next = items[last - 1];
+bool HalfEdgeMesh::Insert(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
+                          const double* xy) {
+    if (i3 == 0) {
+        AddBoundary(k, i1, i2);
+    } else {
+        AddInterior(k, i1, i2, i3);
     }
-    Append(k, nleft);
-    Append(k, 0);
-}
-
-void SlabLists::Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2) {
-    RemoveAt(io1, IndexIn(io1, io2));
-    RemoveAt(io2, IndexIn(io2, io1));
-    // Where the new neighbour lands when its two neighbours-to-be are the
-    // last and the first entry follows from the packed form, which moves the
-    // array between the lists of in and io: after the first of the two when
-    // in comes before the io of the same rank, else before the second.
-    const std::int32_t lowOut = std::min(io1, io2);
-    const std::int32_t highOut = std::max(io1, io2);
-    auto insert = [&](std::int32_t node, std::int32_t added, std::int32_t first, std::int32_t second) {
-        const std::int32_t partner = node < added ? lowOut : highOut;
-        if (node < partner) {
-            InsertAt(node, IndexIn(node, first) + 1, added);
-        } else {
-            InsertAt(node, IndexIn(node, second), added);
+    // Around k counter-clockwise from its first neighbour: in the triangle
+    // (k, io2, io1) of h = k -> io2, test the arc io2-io1 against the node
+    // in1 across it.
+    const std::int32_t nabor1 = At(First(k));
+    std::int32_t h = fFirst[k];
+    for (std::int64_t steps = 2 * static_cast<std::int64_t>(k) + 8; steps > 0; --steps) {
+        const std::int32_t e = After(h);
+        const std::int32_t te = fHalf[e].twin;
+        const std::int32_t io2 = fHalf[e].node;
+        const std::int32_t io1 = fHalf[Before(h)].node;
+        if (te >= 0 && SwapWantedAt(xy + 2 * (fHalf[Before(te)].node - 1), xy + 2 * (k - 1),
+                                    xy + 2 * (io1 - 1), xy + 2 * (io2 - 1))) {
+            h = Swap(h);
+            continue;
         }
-    };
-    // (in1, io1, io2) is counter-clockwise: in1 sees io1 before io2, in2 sees
-    // io2 before io1.
-    insert(in1, in2, io1, io2);
-    insert(in2, in1, io2, io1);
+        if (io1 == nabor1) return true;
+        h = fHalf[Before(h)].twin;  // k -> io1
+        if (h < 0) return true;      // io1 is k's last neighbour: the 0 follows
+    }
+    return false;
 }
 
-void SlabLists::Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]) {
+void HalfEdgeMesh::Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]) {
     const PackedView packed(iadj, iend);
+    // Each triangle once, from its lowest node; then the twins by the
+    // nodes of each half-edge.
     for (std::int32_t n = 1; n <= count; ++n) {
-        for (std::int32_t p = packed.First(n); p <= packed.Last(n); ++p) Append(n, packed.At(p));
+        const std::int32_t first = packed.First(n);
+        const std::int32_t last = packed.Last(n);
+        const bool boundary = packed.At(last) == 0;
+        const std::int32_t end = boundary ? last - 1 : last;
+        for (std::int32_t p = first; p <= end; ++p) {
+            const std::int32_t a = packed.At(p);
+            const std::int32_t b = p < end ? packed.At(p + 1) : (boundary ? 0 : packed.At(first));
+            if (b == 0 || n > a || n > b) continue;
+            NewTriangle(n, a, b);
+        }
+    }
+    const auto half = static_cast<std::int32_t>(3 * fTriangles);
+    auto key = [](std::int32_t a, std::int32_t b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+    };
+    std::vector<std::pair<std::uint64_t, std::int32_t>> arcs(static_cast<std::size_t>(half));
+    for (std::int32_t h = 0; h < half; ++h) arcs[h] = {key(fHalf[h].node, fHalf[After(h)].node), h};
+    std::sort(arcs.begin(), arcs.end());
+    auto find = [&arcs, &key](std::int32_t a, std::int32_t b) {
+        const auto it = std::lower_bound(arcs.begin(), arcs.end(), std::pair{key(a, b), std::int32_t{-1}});
+        return it != arcs.end() && it->first == key(a, b) ? it->second : -1;
+    };
+    for (std::int32_t h = 0; h < half; ++h) fHalf[h].twin = find(fHalf[After(h)].node, fHalf[h].node);
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const std::int32_t last = packed.Last(n);
+        fFirst[n] = find(n, packed.At(packed.First(n)));
+        fInto[n] = packed.At(last) == 0 ? find(packed.At(last - 1), n) : -1;
     }
 }
 
-void SlabLists::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const {
+void HalfEdgeMesh::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const {
     std::int32_t pos = 0;
     for (std::int32_t n = 1; n <= count; ++n) {
-        const std::int32_t* items = Items(n);
-        for (std::int32_t i = 0; i < Count(n); ++i) iadj[pos++] = items[i];
+        const std::int32_t start = fFirst[n];
+        std::int32_t h = start;
+        for (;;) {
+            iadj[pos++] = fHalf[After(h)].node;
+            const std::int32_t g = Before(h);
+            h = fHalf[g].twin;
+            if (h < 0) {
+                iadj[pos++] = fHalf[g].node;
+                iadj[pos++] = 0;
+                break;
+            }
+            if (h == start) break;
+        }
         iend[n - 1] = pos;
     }
 }
@@ -184,7 +295,12 @@ using delaunay_detail::WalkLimit;
 using delaunay_detail::LocatePoint;
 
 ADelaunayBuilder::ADelaunayBuilder(std::int32_t n, const double x[], const double y[])
-    : fN(n), fX(x), fY(y), fLists(n) {}
+    : fN(n), fX(x), fY(y), fXY(2 * static_cast<std::size_t>(n)), fLists(n) {
+    for (std::int32_t i = 0; i < n; ++i) {
+        fXY[2 * i] = x[i];
+        fXY[2 * i + 1] = y[i];
+    }
+}
 
 std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std::int32_t iend[],
                                    const DelaunayProgress* progress) {
@@ -193,9 +309,10 @@ std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std:
         std::int32_t i1 = 0;
         std::int32_t i2 = 0;
         std::int32_t i3 = 0;
+        fLists.Reached(-1);
         if (!Locate(k, i1, i2, i3)) return kDelaunayLost;
         if (delaunay_detail::IsDuplicate(k, i1, i2, i3, fX, fY)) return kDelaunayDuplicate;
-        if (!delaunay_detail::ConnectAndSwap(fLists, k, i1, i2, i3, fX, fY)) return kDelaunayLost;
+        if (!fLists.Insert(k, i1, i2, i3, fXY.data())) return kDelaunayLost;
         if (fTree) fTree->Add(k);
         if (!delaunay_detail::ReportProgress(progress, k)) {
             fLists.Store(k, iadj, iend);

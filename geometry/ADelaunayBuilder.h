@@ -1,7 +1,8 @@
-// The working state of a triangulation: the adjacency lists node by node, so
-// that inserting a node or swapping a diagonal costs the same wherever the
-// nodes lie in the arrays, and a tree of the inserted nodes that gives a
-// point location walk a nearby start.
+// The working state of a triangulation: its triangles, so that inserting a
+// node or swapping a diagonal costs the same wherever the nodes lie in the
+// arrays and however many neighbours they have, and a tree of the inserted
+// nodes that gives a point location walk a nearby start.  The packed lists
+// are written once, at the end.
 //
 // The builder inserts the nodes in index order and makes exactly the tests
 // of InsertNode, so it builds exactly the lists that InsertNode builds in the
@@ -28,71 +29,116 @@
 
 namespace delaunay_detail {
 
-// The adjacency lists of each node in a slot of its own: the packed form's
-// list of the node, without the rest of the array behind it, so inserting
-// or removing a neighbour moves only that node's entries.  A slot is one
-// cache line with room for 15 neighbours; longer lists move to a growable
-// array of their own.  A position holds the node and the index in its list.
-class SlabLists {
+// The triangulation while it is built: triangles of three half-edges, each
+// half-edge knowing its start node and its twin (the same arc the other
+// way, in the triangle across; -1 on the boundary).  Half-edge 3t + i runs
+// from corner i of triangle t to corner i + 1, counter-clockwise.  Adding a
+// node or swapping a diagonal rewrites a few triangles, whatever the
+// degrees of the nodes.
+//
+// It keeps, for every node, the half-edge to the first neighbour of its
+// list in the packed form, moved exactly as InsertNode's edits move the
+// start of that list, so that writing the lists out once at the end gives
+// the very arrays of the packed form; and for a node on the boundary the
+// boundary half-edge that ends at it.  A position in a node's list is a
+// half-edge from the node to the neighbour; the last neighbour of a
+// boundary node, which has no such half-edge, and the 0 that follows it are
+// the boundary half-edge into the node, marked.
+class HalfEdgeMesh {
 public:
-    using Pos = std::int64_t;
+    struct Pos {
+        std::int32_t h;
+        std::int32_t kind;  // 0: h runs to the neighbour; 1: h comes from it; 2: the 0
+        bool operator==(const Pos&) const = default;
+    };
 
-    explicit SlabLists(std::int32_t nodes);
+    // Room for a triangulation of n nodes (may throw std::bad_alloc).
+    explicit HalfEdgeMesh(std::int32_t nodes);
 
-    Pos First(std::int32_t n) const { return Encode(n, 0); }
-    Pos Last(std::int32_t n) const { return Encode(n, fSlots[n].count - 1); }
-    static Pos Next(Pos p) { return p + 1; }
-    static Pos Prev(Pos p) { return p - 1; }
-    std::int32_t At(Pos p) const { return Items(NodeOf(p))[IndexOf(p)]; }
-    Pos Find(std::int32_t n, std::int32_t nb) const { return Encode(n, IndexIn(n, nb)); }
-    // After a node is inserted before the one at p, where it now is.
-    static Pos InsertedBefore(Pos p) { return p; }
+    Pos First(std::int32_t n) const { return {fFirst[n], 0}; }
+    Pos Last(std::int32_t n) const { return fInto[n] >= 0 ? Pos{fInto[n], 2} : Prev(First(n)); }
+    Pos Next(Pos p) const {
+        if (p.kind != 0) return {p.h, 2};
+        const std::int32_t g = Before(p.h);
+        return fHalf[g].twin >= 0 ? Pos{fHalf[g].twin, 0} : Pos{g, 1};
+    }
+    Pos Prev(Pos p) const {
+        if (p.kind == 2) return {p.h, 1};
+        return {After(p.kind == 0 ? fHalf[p.h].twin : p.h), 0};
+    }
+    std::int32_t At(Pos p) const {
+        return p.kind == 0 ? fHalf[After(p.h)].node : p.kind == 1 ? fHalf[p.h].node : 0;
+    }
+    Pos Find(std::int32_t n, std::int32_t nb) const {
+        Pos p = First(n);
+        while (At(p) != nb) p = Next(p);
+        return p;
+    }
+    // An arc is its half-edge.
+    using Arc = std::int32_t;
+    Arc ArcOf(std::int32_t a, std::int32_t b) const { return Find(a, b).h; }
+    std::int32_t Beyond(Arc arc) const {
+        const std::int32_t twin = fHalf[arc].twin;
+        return twin < 0 ? 0 : fHalf[Before(twin)].node;
+    }
+    Arc FirstPart(Arc arc) const { return After(fHalf[arc].twin); }
+    Arc SecondPart(Arc arc) const { return Before(fHalf[arc].twin); }
+    // The walk ended in the triangle left of the arc: where a node it
+    // located goes in first (-1: nothing known).
+    void Reached(Arc arc) const { fHint = arc; }
 
-    void AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3);
-    void AddBoundary(std::int32_t k, std::int32_t i1, std::int32_t i2);
-    void Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2);
+    // Adds node k, located by LocatePoint in (i1, i2, i3), and swaps
+    // diagonals around it, exactly as ConnectAndSwap does on the packed
+    // lists; false when the swaps do not end.
+    // The coordinates come as x, y pairs.
+    bool Insert(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3, const double* xy);
 
-    // Copies the lists of nodes 1..count from, or into, packed arrays.
+    // Takes over the lists of nodes 1..count from packed arrays, or writes
+    // them there.
     void Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]);
     void Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const;
 
 private:
-    static constexpr std::int32_t kInline = 15;
-    struct alignas(64) Slot {
-        std::int32_t count;
-        // The list, or in items[0] the index of its array in fOverflow.
-        std::int32_t items[kInline];
+    struct Half {
+        std::int32_t node;  // where it starts
+        std::int32_t twin;
     };
+    // The next and the previous half-edge of the same triangle.
+    static std::int32_t After(std::int32_t h) { return h % 3 == 2 ? h - 2 : h + 1; }
+    static std::int32_t Before(std::int32_t h) { return h % 3 == 0 ? h + 2 : h - 1; }
 
-    static Pos Encode(std::int32_t n, std::int32_t i) {
-        return (static_cast<Pos>(n) << 32) | static_cast<std::uint32_t>(i);
+    // A new triangle (a, b, c); answers its first half-edge, a -> b.
+    std::int32_t NewTriangle(std::int32_t a, std::int32_t b, std::int32_t c);
+    void SetTriangle(std::int32_t base, std::int32_t a, std::int32_t b, std::int32_t c);
+    void Link(std::int32_t h, std::int32_t twin) {
+        fHalf[h].twin = twin;
+        if (twin >= 0) fHalf[twin].twin = h;
     }
-    static std::int32_t NodeOf(Pos p) { return static_cast<std::int32_t>(p >> 32); }
-    static std::int32_t IndexOf(Pos p) { return static_cast<std::int32_t>(p & 0xffffffff); }
+    // The new homes of arcs when triangles are rewritten: from[i] becomes
+    // to[i], with its twin and the node records that point at it.
+    struct Move {
+        std::int32_t from;
+        std::int32_t to;
+        std::int32_t twin;
+        bool first;  // the first half-edge of its start node
+        bool into;   // the boundary half-edge into its end node
+        std::int32_t start;
+        std::int32_t end;
+    };
+    Move Moving(std::int32_t from, std::int32_t to) const;
+    void Moved(const Move& move);
+    void AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3);
+    void AddBoundary(std::int32_t k, std::int32_t nright, std::int32_t nleft);
+    // Swaps the diagonal opposite k of the triangle (k, io2, io1) whose
+    // half-edge k -> io2 is h, for the one from k to the node in1 across;
+    // answers the half-edge k -> io2 of the new triangle (k, io2, in1).
+    std::int32_t Swap(std::int32_t h);
 
-    const std::int32_t* Items(std::int32_t n) const {
-        const Slot& slot = fSlots[n];
-        return slot.count <= kInline ? slot.items : fOverflow[slot.items[0]].data();
-    }
-    std::int32_t* Items(std::int32_t n) {
-        Slot& slot = fSlots[n];
-        return slot.count <= kInline ? slot.items : fOverflow[slot.items[0]].data();
-    }
-    std::int32_t Count(std::int32_t n) const { return fSlots[n].count; }
-    // The index of nb in the list of n, searched from the end.
-    std::int32_t IndexIn(std::int32_t n, std::int32_t nb) const {
-        const std::int32_t* items = Items(n);
-        std::int32_t i = Count(n) - 1;
-        while (items[i] != nb) --i;
-        return i;
-    }
-    void InsertAt(std::int32_t n, std::int32_t i, std::int32_t value);
-    void RemoveAt(std::int32_t n, std::int32_t i);
-    void Append(std::int32_t n, std::int32_t value) { InsertAt(n, Count(n), value); }
-
-    std::vector<Slot> fSlots;  // By node.
-    std::vector<std::vector<std::int32_t>> fOverflow;
-    std::vector<std::int32_t> fFreeOverflow;
+    std::vector<Half> fHalf;             // By half-edge.
+    std::int32_t fTriangles = 0;
+    std::vector<std::int32_t> fFirst;    // By node: half-edge to the first neighbour.
+    std::vector<std::int32_t> fInto;     // By node: boundary half-edge into it, or -1.
+    mutable std::int32_t fHint = -1;     // See Reached.
 };
 
 // A k-d tree over all nodes, built once, whose every tree node remembers a
@@ -120,8 +166,8 @@ public:
     // Steps the walk from node k - 1 may take before a nearby start is tried.
     static constexpr std::int64_t kDefaultWalkBudget = 24;
 
-    // Scratch memory for a triangulation of n nodes, about 64 bytes a node
-    // (may throw std::bad_alloc).  The coordinates must outlive the builder.
+    // Scratch memory for a triangulation of n nodes, about 76 bytes a node
+    // and 36 more once the tree is needed (may throw std::bad_alloc).  The coordinates must outlive the builder.
     ADelaunayBuilder(std::int32_t n, const double x[], const double y[]);
 
     void SetWalkBudget(std::int64_t steps) { fWalkBudget = steps; }
@@ -152,8 +198,9 @@ private:
     std::int32_t fN;
     const double* fX;
     const double* fY;
+    std::vector<double> fXY;  // The coordinates as pairs, node k at 2k - 2.
     std::int64_t fWalkBudget = kDefaultWalkBudget;
-    delaunay_detail::SlabLists fLists;
+    delaunay_detail::HalfEdgeMesh fLists;
     std::optional<delaunay_detail::NodeTree> fTree;  // Made when first needed.
     bool fTreeFailed = false;
 };

@@ -653,6 +653,15 @@ void SwapDiagonal(const std::int32_t& nin1, const std::int32_t& nin2, const std:
     }
 }
 
+bool delaunay_detail::SwapWantedExactly(const double* in1, const double* in2, const double* io1,
+                                        const double* io2) {
+    if (geo::InCircleSign(in1[0], in1[1], io1[0], io1[1], io2[0], io2[1], in2[0], in2[1]) <= 0) {
+        return false;
+    }
+    return OrientationSign(in1[0], in1[1], in2[0], in2[1], io1[0], io1[1]) < 0 &&
+           OrientationSign(in1[0], in1[1], in2[0], in2[1], io2[0], io2[1]) > 0;
+}
+
 bool SwapTest(const std::int32_t& in1, const std::int32_t& in2, const std::int32_t& io1,
               const std::int32_t& io2, const double x[], const double y[]) {
     return delaunay_detail::SwapWanted(in1, in2, io1, io2, x, y);

@@ -1,6 +1,6 @@
 // The point location walk and the insertion of a node with its swap loop,
 // written once for both forms of the adjacency lists: the packed arrays IADJ
-// and IEND of the public routines, and the slots of ADelaunayBuilder.
+// and IEND of the public routines, and the triangles of ADelaunayBuilder.
 // Both forms must make exactly the same tests in the same order, so that
 // they build exactly the same lists.
 //
@@ -11,6 +11,11 @@
 //   At(p)              the node at a position;
 //   Find(n, nb)        the position of nb in the list of n, searched from the
 //                      end (nb is in the list);
+//   Arc, ArcOf(a, b)   an arc a -> b (a triangle left of it);
+//   Beyond(arc)        the third node of the triangle right of it, or 0;
+//   FirstPart(arc), SecondPart(arc)   for c = Beyond(a -> b), the arcs
+//                      a -> c and c -> b;
+//   Reached(arc)       told the arc of the triangle a walk ends in;
 // and, for insertion, AddInterior(k, i1, i2, i3), AddBoundary(k, i1, i2) and
 // Swap(in1, in2, io1, io2) with the effects of AddInteriorNode,
 // AddBoundaryNode and SwapDiagonal, and InsertedBefore(p): after
@@ -34,71 +39,81 @@ inline bool LeftOf(double x1, double y1, double x2, double y2, double x0, double
     return OrientationSign(x1, y1, x2, y2, x0, y0) >= 0;
 }
 
-// SwapTest for nodes indexed from 1 in x and y: the max-min angle test.
-// The arc io1-io2 goes when the angles at in1 and in2 that face it add up
-// to more than 180 degrees; both acute or both obtuse decide without the
-// sines, an exact 180 degrees keeps the arc.  The test is worked out in
-// doubles; wherever rounding could have changed its answer, the answer of
-// exact arithmetic is taken instead: in2 strictly inside the circle through
-// in1, io1 and io2.  And a quadrilateral that is not strictly convex never
-// gets its diagonal swapped.
+// The swap test, decided exactly: in2 strictly inside the circle through
+// in1, io1 and io2, and io1 strictly right, io2 strictly left of the line
+// from in1 to in2.  (Points as x, y pairs.)
+bool SwapWantedExactly(const double* in1, const double* in2, const double* io1, const double* io2);
+
+// The max-min angle test for the points in1, in2, io1 and io2 (x, y
+// pairs): the arc io1-io2 goes when the angles at in1 and in2 that face it
+// add up to more than 180 degrees; both acute or both obtuse decide
+// without the sines, an exact 180 degrees keeps the arc.  The test is
+// worked out in doubles; wherever rounding could have changed its answer,
+// the answer of exact arithmetic is taken instead: in2 strictly inside the
+// circle through in1, io1 and io2.  And the arc is never swapped unless the
+// new one separates io1 and io2 strictly, so that both new triangles are
+// proper (a quadrilateral that is not convex keeps its diagonal).
+inline bool SwapWantedAt(const double* in1, const double* in2, const double* io1, const double* io2) {
+    const double dx11 = io1[0] - in1[0];
+    const double dx12 = io2[0] - in1[0];
+    const double dx22 = io2[0] - in2[0];
+    const double dx21 = io1[0] - in2[0];
+    const double dy11 = io1[1] - in1[1];
+    const double dy12 = io2[1] - in1[1];
+    const double dy22 = io2[1] - in2[1];
+    const double dy21 = io1[1] - in2[1];
+    // With both triangles counter-clockwise (or the one of in2 flat, in2 on
+    // the arc), the angle sum exceeds 180 degrees exactly when its sine,
+    // sin1 cos2 + cos1 sin2 with the lengths multiplied out, is negative;
+    // the published shortcuts for two acute or two obtuse angles agree
+    // with that sign, so the sign alone is worked out.
+    auto abs = [](double v) { return v < 0 ? -v : v; };
+    const double cx1 = dx11 * dx12;
+    const double cy1 = dy11 * dy12;
+    const double cx2 = dx22 * dx21;
+    const double cy2 = dy22 * dy21;
+    const double s1 = dx11 * dy12;
+    const double t1 = dx12 * dy11;
+    const double s2 = dx22 * dy21;
+    const double t2 = dx21 * dy22;
+    const double sin12 = (s1 - t1) * (cx2 + cy2) + (cx1 + cy1) * (s2 - t2);
+    const double sizeC1 = abs(cx1) + abs(cy1);
+    const double sizeC2 = abs(cx2) + abs(cy2);
+    const double sizeS1 = abs(s1) + abs(t1);
+    const double sizeS2 = abs(s2) + abs(t2);
+    // Relative rounding, and what products that fall below the normal
+    // range may lose; an overflow makes the bound infinite or not a number
+    // and leaves the decision to exact arithmetic.
+    const double bound = geo::kAngleSumErrorBound * (sizeS1 * sizeC2 + sizeC1 * sizeS2) +
+                         geo::kUnderflowErrorBound * (sizeS1 + sizeC2 + sizeC1 + sizeS2 + 1.0);
+    if (sin12 > bound) return false;
+    if (!(sin12 < -bound)) return SwapWantedExactly(in1, in2, io1, io2);
+    // A swap: io1 right and io2 left of in1 -> in2, beyond doubt or exactly.
+    const double dxk = in2[0] - in1[0];
+    const double dyk = in2[1] - in1[1];
+    const double a1 = dxk * dy11;
+    const double b1 = dyk * dx11;
+    const double a2 = dxk * dy12;
+    const double b2 = dyk * dx12;
+    if (!(b1 - a1 > geo::kOrientationErrorBound * (abs(a1) + abs(b1)) + geo::kUnderflowErrorBound) &&
+        geo::OrientationSign(in1[0], in1[1], in2[0], in2[1], io1[0], io1[1]) >= 0) {
+        return false;
+    }
+    if (!(a2 - b2 > geo::kOrientationErrorBound * (abs(a2) + abs(b2)) + geo::kUnderflowErrorBound) &&
+        geo::OrientationSign(in1[0], in1[1], in2[0], in2[1], io2[0], io2[1]) <= 0) {
+        return false;
+    }
+    return true;
+}
+
+// SwapTest for nodes indexed from 1 in x and y.
 inline bool SwapWanted(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2,
                        const double* x, const double* y) {
-    using geo::InFilterRange;
-    const double dx11 = x[io1 - 1] - x[in1 - 1];
-    const double dx12 = x[io2 - 1] - x[in1 - 1];
-    const double dx22 = x[io2 - 1] - x[in2 - 1];
-    const double dx21 = x[io1 - 1] - x[in2 - 1];
-    const double dy11 = y[io1 - 1] - y[in1 - 1];
-    const double dy12 = y[io2 - 1] - y[in1 - 1];
-    const double dy22 = y[io2 - 1] - y[in2 - 1];
-    const double dy21 = y[io1 - 1] - y[in2 - 1];
-    int decided = 0;  // 1 swap, -1 keep, 0 not sure
-    if (InFilterRange(dx11, 4) && InFilterRange(dx12, 4) && InFilterRange(dx22, 4) &&
-        InFilterRange(dx21, 4) && InFilterRange(dy11, 4) && InFilterRange(dy12, 4) &&
-        InFilterRange(dy22, 4) && InFilterRange(dy21, 4)) {
-        auto abs = [](double v) { return v < 0 ? -v : v; };
-        const double cx1 = dx11 * dx12;
-        const double cy1 = dy11 * dy12;
-        const double cx2 = dx22 * dx21;
-        const double cy2 = dy22 * dy21;
-        const double cos1 = cx1 + cy1;
-        const double cos2 = cx2 + cy2;
-        const double size1 = abs(cx1) + abs(cy1);
-        const double size2 = abs(cx2) + abs(cy2);
-        const double bound1 = geo::kProductSumErrorBound * size1;
-        const double bound2 = geo::kProductSumErrorBound * size2;
-        if (cos1 > bound1 && cos2 > bound2) {
-            decided = -1;
-        } else if (cos1 < -bound1 && cos2 < -bound2) {
-            decided = 1;
-        } else {
-            const double s1 = dx11 * dy12;
-            const double t1 = dx12 * dy11;
-            const double s2 = dx22 * dy21;
-            const double t2 = dx21 * dy22;
-            const double sin1 = s1 - t1;
-            const double sin2 = s2 - t2;
-            const double sin12 = sin1 * cos2 + cos1 * sin2;
-            const double bound =
-                geo::kAngleSumErrorBound * ((abs(s1) + abs(t1)) * size2 + size1 * (abs(s2) + abs(t2)));
-            if (sin12 < -bound) {
-                decided = 1;
-            } else if (sin12 > bound) {
-                decided = -1;
-            }
-        }
-    }
-    if (decided == 0) {
-        decided = geo::InCircleSign(x[in1 - 1], y[in1 - 1], x[io1 - 1], y[io1 - 1], x[io2 - 1],
-                                    y[io2 - 1], x[in2 - 1], y[in2 - 1]) > 0
-                      ? 1
-                      : -1;
-    }
-    if (decided < 0) return false;
-    // Seen from in1 towards in2, io1 strictly right and io2 strictly left.
-    return OrientationSign(x[in1 - 1], y[in1 - 1], x[in2 - 1], y[in2 - 1], x[io1 - 1], y[io1 - 1]) < 0 &&
-           OrientationSign(x[in1 - 1], y[in1 - 1], x[in2 - 1], y[in2 - 1], x[io2 - 1], y[io2 - 1]) > 0;
+    const double p1[2] = {x[in1 - 1], y[in1 - 1]};
+    const double p2[2] = {x[in2 - 1], y[in2 - 1]};
+    const double o1[2] = {x[io1 - 1], y[io1 - 1]};
+    const double o2[2] = {x[io2 - 1], y[io2 - 1]};
+    return SwapWantedAt(p1, p2, o1, o2);
 }
 
 // The most steps a walk to node k takes in a consistent triangulation of
@@ -133,6 +148,27 @@ public:
         while (At(p) != nb) --p;
         return p;
     }
+
+    // An arc from one node to another, with the triangle on its left.
+    struct Arc {
+        std::int32_t from;
+        std::int32_t to;
+    };
+    static Arc ArcOf(std::int32_t a, std::int32_t b) { return {a, b}; }
+    // The third node of the triangle right of the arc a -> b: the neighbour
+    // of b that follows a; 0 when the arc is on the boundary.
+    std::int32_t Beyond(Arc arc) const {
+        Pos indx = Last(arc.to);
+        if (At(indx) == arc.from) return At(First(arc.to));
+        do {
+            --indx;
+        } while (At(indx) != arc.from);
+        return At(indx + 1);
+    }
+    // The arcs a -> c and c -> b, c being Beyond(a -> b).
+    Arc FirstPart(Arc arc) const { return {arc.from, Beyond(arc)}; }
+    Arc SecondPart(Arc arc) const { return {Beyond(arc), arc.to}; }
+    static void Reached(Arc) {}
 
 private:
     const std::int32_t* fAdj;
@@ -277,6 +313,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
         // Walk across the arcs n1-n2 that cut the segment n0-P; n3 is the
         // third vertex of the triangle on the near side of n1-n2.
         std::int32_t n3 = n0;
+        typename Lists::Arc arc = lists.ArcOf(n1, n2);
         for (;;) {
             if (spent()) return false;
             if (left(n1, n2)) {
@@ -298,36 +335,31 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
                         return true;
                     }
                 }
+                lists.Reached(arc);
                 i1 = n1;
                 i2 = n2;
                 i3 = n3;
                 return true;
             }
-            // n4 := the neighbour of n2 that follows n1.
-            std::int32_t n4;
-            Pos indx = lists.Last(n2);
-            if (lists.At(indx) == n1) {
-                n4 = lists.At(lists.First(n2));
-            } else {
-                do {
-                    indx = lists.Prev(indx);
-                } while (lists.At(indx) != n1);
-                n4 = lists.At(lists.Next(indx));
-                if (n4 == 0) {
-                    // n1-n2 is a boundary arc: P lies outside.
-                    nf = n2;
-                    nl = n1;
-                    outside = true;
-                    break;
-                }
+            // n4 := the neighbour of n2 that follows n1: the third node of
+            // the triangle on the far side of n1-n2.
+            const std::int32_t n4 = lists.Beyond(arc);
+            if (n4 == 0) {
+                // n1-n2 is a boundary arc: P lies outside.
+                nf = n2;
+                nl = n1;
+                outside = true;
+                break;
             }
             // The arc n1-n4 or n4-n2 cuts n0-P next.
             if (left(n0, n4)) {
                 n3 = n1;
                 n1 = n4;
+                arc = lists.SecondPart(arc);
             } else {
                 n3 = n2;
                 n2 = n4;
+                arc = lists.FirstPart(arc);
             }
         }
     }

@@ -63,6 +63,11 @@ inline constexpr double kInCircleErrorBound = 1.1102230246251577e-15;     // (10
 inline constexpr double kProductSumErrorBound = 6.6613381477509392e-16;  // 6 u
 // The sign of s1 c2 + c1 s2, each of s and c such a sum of two products.
 inline constexpr double kAngleSumErrorBound = 1.7763568394002505e-15;    // 16 u
+// What products below the normal range lose, per unit of the magnitudes
+// they are multiplied by (with 1 added to those magnitudes): a few times
+// the smallest subnormal, scaled up so that the bound itself never
+// underflows.
+inline constexpr double kUnderflowErrorBound = 0x1p-1000;
 
 // The sign of (x2 - x1)(y0 - y1) - (x0 - x1)(y2 - y1), computed exactly for
 // all finite doubles; `rounded` is the answer when a coordinate is infinite
