@@ -213,6 +213,19 @@ void HalfEdgeMesh::Load(std::int32_t count, const std::int32_t iadj[], const std
 }
 
 void HalfEdgeMesh::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const {
+    // The length of each list first (a half-edge per neighbour, and on the
+    // boundary the last neighbour and the 0 besides), so that every list
+    // has its place before it is written: the walks around the nodes are
+    // then independent of each other, and the processor overlaps their
+    // memory accesses.
+    for (std::int32_t n = 1; n <= count; ++n) iend[n - 1] = fInto[n] >= 0 ? 2 : 0;
+    const std::int32_t half = 3 * fTriangles;
+    for (std::int32_t h = 0; h < half; ++h) ++iend[fHalf[h].node - 1];
+    std::int32_t end = 0;
+    for (std::int32_t n = 1; n <= count; ++n) {
+        end += iend[n - 1];
+        iend[n - 1] = end;
+    }
     std::int32_t pos = 0;
     for (std::int32_t n = 1; n <= count; ++n) {
         const std::int32_t start = fFirst[n];
@@ -228,7 +241,8 @@ void HalfEdgeMesh::Store(std::int32_t count, std::int32_t iadj[], std::int32_t i
             }
             if (h == start) break;
         }
-        iend[n - 1] = pos;
+        assert(pos == iend[n - 1]);
+        pos = iend[n - 1];
     }
 }
 
@@ -323,19 +337,25 @@ std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std:
     return kDelaunayDone;
 }
 
+bool ADelaunayBuilder::Walk(std::int32_t start, std::int32_t k, std::int32_t& i1, std::int32_t& i2,
+                            std::int32_t& i3, std::int64_t budget) const {
+    return LocatePoint<delaunay_detail::HalfEdgeMesh, 2>(fLists, start, X(k), Y(k), fXY.data(),
+                                                         fXY.data() + 1, i1, i2, i3, budget);
+}
+
 bool ADelaunayBuilder::Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3) {
     const std::int32_t n0 = k - 1;
     // Until a walk from the previous node has run long once, that walk comes
     // first; the nodes are then likely in an order where it stays short.
     // Afterwards the nearby start comes first.
     if (!fTree) {
-        if (LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, std::min(fWalkBudget, WalkLimit(k)))) {
+        if (Walk(n0, k, i1, i2, i3, std::min(fWalkBudget, WalkLimit(k)))) {
             return true;
         }
         EnsureTree(k - 1);
     }
     if (LocateFromNearby(k, n0, i1, i2, i3)) return true;
-    return LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, WalkLimit(k));
+    return Walk(n0, k, i1, i2, i3, WalkLimit(k));
 }
 
 void ADelaunayBuilder::EnsureTree(std::int32_t inserted) {
@@ -359,7 +379,7 @@ bool ADelaunayBuilder::LocateFromNearby(std::int32_t k, std::int32_t n0, std::in
     std::int32_t j1 = 0;
     std::int32_t j2 = 0;
     std::int32_t j3 = 0;
-    if (!LocatePoint(fLists, start, X(k), Y(k), fX, fY, j1, j2, j3, WalkLimit(k))) return false;
+    if (!Walk(start, k, j1, j2, j3, WalkLimit(k))) return false;
     if (j1 == 0) return false;
     if (j3 != 0) {
         if (!ConfirmInside(k, n0, j1, j2, j3)) return false;

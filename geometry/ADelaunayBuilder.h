@@ -76,7 +76,7 @@ public:
     }
     // An arc is its half-edge.
     using Arc = std::int32_t;
-    Arc ArcOf(std::int32_t a, std::int32_t b) const { return Find(a, b).h; }
+    Arc ArcOf(Pos p, std::int32_t a, std::int32_t b) const { return p.kind == 0 ? After(p.h) : Find(a, b).h; }
     std::int32_t Beyond(Arc arc) const {
         const std::int32_t twin = fHalf[arc].twin;
         return twin < 0 ? 0 : fHalf[Before(twin)].node;
@@ -183,8 +183,11 @@ private:
     // Result of a side test.
     enum Side { kRight = -1, kOn = 0, kLeft = 1 };
 
-    double X(std::int32_t i) const { return fX[i - 1]; }
-    double Y(std::int32_t i) const { return fY[i - 1]; }
+    double X(std::int32_t i) const { return fXY[2 * i - 2]; }
+    double Y(std::int32_t i) const { return fXY[2 * i - 1]; }
+    // LocatePoint for node k from node start.
+    bool Walk(std::int32_t start, std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3,
+              std::int64_t budget) const;
     bool Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3);
     bool LocateFromNearby(std::int32_t k, std::int32_t n0, std::int32_t& i1, std::int32_t& i2,
                           std::int32_t& i3);

@@ -11,7 +11,8 @@
 //   At(p)              the node at a position;
 //   Find(n, nb)        the position of nb in the list of n, searched from the
 //                      end (nb is in the list);
-//   Arc, ArcOf(a, b)   an arc a -> b (a triangle left of it);
+//   Arc, ArcOf(p, a, b)   the arc a -> b (a triangle left of it), b next
+//                      after a, a at position p, in the list of a node;
 //   Beyond(arc)        the third node of the triangle right of it, or 0;
 //   FirstPart(arc), SecondPart(arc)   for c = Beyond(a -> b), the arcs
 //                      a -> c and c -> b;
@@ -154,7 +155,9 @@ public:
         std::int32_t from;
         std::int32_t to;
     };
-    static Arc ArcOf(std::int32_t a, std::int32_t b) { return {a, b}; }
+    // The arc a -> b that follows the arc from n0 to a at position p of
+    // the list of n0.
+    static Arc ArcOf(Pos, std::int32_t a, std::int32_t b) { return {a, b}; }
     // The third node of the triangle right of the arc a -> b: the neighbour
     // of b that follows a; 0 when the arc is on the boundary.
     std::int32_t Beyond(Arc arc) const {
@@ -199,13 +202,14 @@ private:
 // Locates P = (xp, yp) walking from node nst (see FindTriangle).  Every
 // step of the walk counts against `budget`; when the budget runs out the
 // walk gives up and answers false, leaving i1, i2 and i3 undefined.
-template <class Lists>
+// The coordinates of node i are x[(i - 1) * Stride] and y[(i - 1) * Stride].
+template <class Lists, int Stride = 1>
 bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, const double* x,
                  const double* y, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3,
                  std::int64_t budget) {
     using Pos = typename Lists::Pos;
-    auto X = [x](std::int32_t i) { return x[i - 1]; };
-    auto Y = [y](std::int32_t i) { return y[i - 1]; };
+    auto X = [x](std::int32_t i) { return x[(i - 1) * Stride]; };
+    auto Y = [y](std::int32_t i) { return y[(i - 1) * Stride]; };
     // Whether P lies on or left of the directed line a -> b.
     auto left = [&](std::int32_t a, std::int32_t b) {
         return LeftOf(X(a), Y(a), X(b), Y(b), xp, yp);
@@ -223,6 +227,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
     // is already known (in i1).
     bool outside = false;
     bool firstKnown = false;
+    Pos at1{};  // Where n1 stands in the list of n0, once the cone is found.
 
     // Find a cone with apex n0 and sides n0-n1, n0-n2 (n1 adjacent to n2)
     // that contains P.
@@ -263,6 +268,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
             if (!found) {
                 // P lies between the arcs n0-nl and n0-nf.
                 n2 = nf;
+                at1 = indx;
                 break;
             }
         }
@@ -271,6 +277,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
         bool collinear = false;
         for (;;) {
             if (spent()) return false;
+            at1 = indx;
             indx = lists.Next(indx);
             n2 = lists.At(indx);
             if (!left(n0, n2)) {
@@ -281,6 +288,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
             if (n1 != nl) continue;
             if (!left(n0, nf)) {
                 n2 = nf;
+                at1 = indx;
                 cone = true;
                 break;
             }
@@ -313,7 +321,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
         // Walk across the arcs n1-n2 that cut the segment n0-P; n3 is the
         // third vertex of the triangle on the near side of n1-n2.
         std::int32_t n3 = n0;
-        typename Lists::Arc arc = lists.ArcOf(n1, n2);
+        typename Lists::Arc arc = lists.ArcOf(at1, n1, n2);
         for (;;) {
             if (spent()) return false;
             if (left(n1, n2)) {
