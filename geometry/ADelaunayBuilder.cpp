@@ -246,6 +246,119 @@ void HalfEdgeMesh::Store(std::int32_t count, std::int32_t iadj[], std::int32_t i
     }
 }
 
+SlabLists::SlabLists(std::int32_t nodes) : fSlots(static_cast<std::size_t>(nodes) + 1) {}
+
+void SlabLists::InsertAt(std::int32_t n, std::int32_t i, std::int32_t value) {
+    Slot& slot = fSlots[n];
+    if (slot.count < kInline) {
+        // A few entries at most: plain loops beat a call to memmove.
+        for (std::int32_t j = slot.count; j > i; --j) slot.items[j] = slot.items[j - 1];
+        slot.items[i] = value;
+        ++slot.count;
+        return;
+    }
+    if (slot.count == kInline) {
+        // The list outgrows its slot.
+        std::int32_t index;
+        if (!fFreeOverflow.empty()) {
+            index = fFreeOverflow.back();
+            fFreeOverflow.pop_back();
+        } else {
+            index = static_cast<std::int32_t>(fOverflow.size());
+            fOverflow.emplace_back();
+        }
+        fOverflow[index].assign(slot.items, slot.items + kInline);
+        slot.items[0] = index;
+    }
+    std::vector<std::int32_t>& list = fOverflow[slot.items[0]];
+    list.insert(list.begin() + i, value);
+    ++slot.count;
+}
+
+void SlabLists::RemoveAt(std::int32_t n, std::int32_t i) {
+    Slot& slot = fSlots[n];
+    if (slot.count <= kInline) {
+        for (std::int32_t j = i + 1; j < slot.count; ++j) slot.items[j - 1] = slot.items[j];
+        --slot.count;
+        return;
+    }
+    const std::int32_t index = slot.items[0];
+    std::vector<std::int32_t>& list = fOverflow[index];
+    list.erase(list.begin() + i);
+    --slot.count;
+    if (slot.count == kInline) {
+        // Back into the slot.
+        std::copy(list.begin(), list.end(), slot.items);
+        list.clear();
+        fFreeOverflow.push_back(index);
+    }
+}
+
+void SlabLists::AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3) {
+    // k goes right after the next vertex in each vertex's list.
+    const std::int32_t n[3] = {i1, i2, i3};
+    for (int i = 0; i < 3; ++i) InsertAt(n[i], IndexIn(n[i], n[(i + 1) % 3]) + 1, k);
+    for (int i = 0; i < 3; ++i) Append(k, n[i]);
+}
+
+void SlabLists::AddBoundary(std::int32_t k, std::int32_t nright, std::int32_t nleft) {
+    // k goes just before the 0 that ends nright's list, and first in nleft's.
+    InsertAt(nright, Count(nright) - 1, k);
+    InsertAt(nleft, 0, k);
+    Append(k, nright);
+    // The boundary nodes between nright and nleft leave the boundary: k
+    // takes the place of their 0.
+    std::int32_t next = Items(nright)[Count(nright) - 3];
+    while (next != nleft) {
+        Append(k, next);
+        std::int32_t* items = Items(next);
+        const std::int32_t last = Count(next) - 1;
+        items[last] = k;
+        next = items[last - 1];
+    }
+    Append(k, nleft);
+    Append(k, 0);
+}
+
+void SlabLists::Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2) {
+    RemoveAt(io1, IndexIn(io1, io2));
+    RemoveAt(io2, IndexIn(io2, io1));
+    // Where the new neighbour lands when its two neighbours-to-be are the
+    // last and the first entry follows from the packed form, which moves the
+    // array between the lists of in and io: after the first of the two when
+    // in comes before the io of the same rank, else before the second.
+    const std::int32_t lowOut = std::min(io1, io2);
+    const std::int32_t highOut = std::max(io1, io2);
+    auto insert = [&](std::int32_t node, std::int32_t added, std::int32_t first, std::int32_t second) {
+        const std::int32_t partner = node < added ? lowOut : highOut;
+        if (node < partner) {
+            InsertAt(node, IndexIn(node, first) + 1, added);
+        } else {
+            InsertAt(node, IndexIn(node, second), added);
+        }
+    };
+    // (in1, io1, io2) is counter-clockwise: in1 sees io1 before io2, in2 sees
+    // io2 before io1.
+    insert(in1, in2, io1, io2);
+    insert(in2, in1, io2, io1);
+}
+
+void SlabLists::Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]) {
+    const PackedView packed(iadj, iend);
+    for (std::int32_t n = 1; n <= count; ++n) {
+        for (std::int32_t p = packed.First(n); p <= packed.Last(n); ++p) Append(n, packed.At(p));
+    }
+}
+
+void SlabLists::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const {
+    std::int32_t pos = 0;
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const std::int32_t* items = Items(n);
+        for (std::int32_t i = 0; i < Count(n); ++i) iadj[pos++] = items[i];
+        iend[n - 1] = pos;
+    }
+}
+
 NodeTree::NodeTree(std::int32_t n, const double x[], const double y[])
     : fLeafOf(static_cast<std::size_t>(n)) {
     constexpr std::int32_t kLeafSize = 4;
@@ -309,53 +422,104 @@ using delaunay_detail::WalkLimit;
 using delaunay_detail::LocatePoint;
 
 ADelaunayBuilder::ADelaunayBuilder(std::int32_t n, const double x[], const double y[])
-    : fN(n), fX(x), fY(y), fXY(2 * static_cast<std::size_t>(n)), fLists(n) {
+    : fN(n), fX(x), fY(y), fXY(2 * static_cast<std::size_t>(n)) {
     for (std::int32_t i = 0; i < n; ++i) {
         fXY[2 * i] = x[i];
         fXY[2 * i + 1] = y[i];
     }
+    fMesh.emplace(n);
 }
 
 std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std::int32_t iend[],
                                    const DelaunayProgress* progress) {
-    fLists.Load(first - 1, iadj, iend);
-    for (std::int32_t k = first; k <= fN; ++k) {
+    delaunay_detail::HalfEdgeMesh& mesh = *fMesh;
+    mesh.Load(first - 1, iadj, iend);
+    std::int32_t k = first;
+    for (; k <= fN; ++k) {
         std::int32_t i1 = 0;
         std::int32_t i2 = 0;
         std::int32_t i3 = 0;
-        fLists.Reached(-1);
-        if (!Locate(k, i1, i2, i3)) return kDelaunayLost;
-        if (delaunay_detail::IsDuplicate(k, i1, i2, i3, fX, fY)) return kDelaunayDuplicate;
-        if (!fLists.Insert(k, i1, i2, i3, fXY.data())) return kDelaunayLost;
-        if (fTree) fTree->Add(k);
-        if (!delaunay_detail::ReportProgress(progress, k)) {
-            fLists.Store(k, iadj, iend);
-            return kDelaunayStopped;
-        }
+        mesh.Reached(-1);
+        if (!Walk(mesh, k - 1, k, i1, i2, i3, std::min(fWalkBudget, WalkLimit(k)))) break;
+        const std::int32_t code = Add(mesh, k, i1, i2, i3, iadj, iend, progress);
+        if (code != 0) return code;
     }
-    fLists.Store(fN, iadj, iend);
+    if (k > fN) {
+        mesh.Store(fN, iadj, iend);
+        return kDelaunayDone;
+    }
+    // A walk ran long: the nodes come in no order.  On with a list per node
+    // when there is memory for it, else with the triangles.
+    EnsureTree(k - 1);
+    try {
+        fSlabs.emplace(fN);
+    } catch (const std::bad_alloc&) {
+        return InsertRest(mesh, k, iadj, iend, progress);
+    }
+    mesh.Store(k - 1, iadj, iend);
+    fMesh.reset();
+    fSlabs->Load(k - 1, iadj, iend);
+    return InsertRest(*fSlabs, k, iadj, iend, progress);
+}
+
+template <class Lists>
+std::int32_t ADelaunayBuilder::InsertRest(Lists& lists, std::int32_t k, std::int32_t iadj[],
+                                          std::int32_t iend[], const DelaunayProgress* progress) {
+    for (; k <= fN; ++k) {
+        std::int32_t i1 = 0;
+        std::int32_t i2 = 0;
+        std::int32_t i3 = 0;
+        if (!Locate(lists, k, i1, i2, i3)) return kDelaunayLost;
+        const std::int32_t code = Add(lists, k, i1, i2, i3, iadj, iend, progress);
+        if (code != 0) return code;
+    }
+    lists.Store(fN, iadj, iend);
     return kDelaunayDone;
 }
 
-bool ADelaunayBuilder::Walk(std::int32_t start, std::int32_t k, std::int32_t& i1, std::int32_t& i2,
-                            std::int32_t& i3, std::int64_t budget) const {
-    return LocatePoint<delaunay_detail::HalfEdgeMesh, 2>(fLists, start, X(k), Y(k), fXY.data(),
-                                                         fXY.data() + 1, i1, i2, i3, budget);
+namespace {
+
+bool InsertInto(delaunay_detail::HalfEdgeMesh& mesh, std::int32_t k, std::int32_t i1, std::int32_t i2,
+                std::int32_t i3, const double* xy, const double*, const double*) {
+    return mesh.Insert(k, i1, i2, i3, xy);
 }
 
-bool ADelaunayBuilder::Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3) {
-    const std::int32_t n0 = k - 1;
-    // Until a walk from the previous node has run long once, that walk comes
-    // first; the nodes are then likely in an order where it stays short.
-    // Afterwards the nearby start comes first.
-    if (!fTree) {
-        if (Walk(n0, k, i1, i2, i3, std::min(fWalkBudget, WalkLimit(k)))) {
-            return true;
-        }
-        EnsureTree(k - 1);
+bool InsertInto(delaunay_detail::SlabLists& slabs, std::int32_t k, std::int32_t i1, std::int32_t i2,
+                std::int32_t i3, const double*, const double* x, const double* y) {
+    return delaunay_detail::ConnectAndSwap(slabs, k, i1, i2, i3, x, y);
+}
+
+}  // namespace
+
+template <class Lists>
+std::int32_t ADelaunayBuilder::Add(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2,
+                                   std::int32_t i3, std::int32_t iadj[], std::int32_t iend[],
+                                   const DelaunayProgress* progress) {
+    if (delaunay_detail::IsDuplicate(k, i1, i2, i3, fX, fY)) return kDelaunayDuplicate;
+    if (!InsertInto(lists, k, i1, i2, i3, fXY.data(), fX, fY)) return kDelaunayLost;
+    if (fTree) fTree->Add(k);
+    if (!delaunay_detail::ReportProgress(progress, k)) {
+        lists.Store(k, iadj, iend);
+        return kDelaunayStopped;
     }
-    if (LocateFromNearby(k, n0, i1, i2, i3)) return true;
-    return Walk(n0, k, i1, i2, i3, WalkLimit(k));
+    return 0;
+}
+
+template <class Lists>
+bool ADelaunayBuilder::Walk(const Lists& lists, std::int32_t start, std::int32_t k, std::int32_t& i1,
+                            std::int32_t& i2, std::int32_t& i3, std::int64_t budget) const {
+    return LocatePoint<Lists, 2>(lists, start, X(k), Y(k), fXY.data(), fXY.data() + 1, i1, i2, i3,
+                                 budget);
+}
+
+template <class Lists>
+bool ADelaunayBuilder::Locate(const Lists& lists, std::int32_t k, std::int32_t& i1, std::int32_t& i2,
+                              std::int32_t& i3) {
+    // The nearby start first; the walk from the previous node when the
+    // geometry cannot show that it ends the same way.
+    const std::int32_t n0 = k - 1;
+    if (LocateFromNearby(lists, k, n0, i1, i2, i3)) return true;
+    return Walk(lists, n0, k, i1, i2, i3, WalkLimit(k));
 }
 
 void ADelaunayBuilder::EnsureTree(std::int32_t inserted) {
@@ -371,7 +535,8 @@ void ADelaunayBuilder::EnsureTree(std::int32_t inserted) {
     for (std::int32_t i = 1; i <= inserted; ++i) fTree->Add(i);
 }
 
-bool ADelaunayBuilder::LocateFromNearby(std::int32_t k, std::int32_t n0, std::int32_t& i1,
+template <class Lists>
+bool ADelaunayBuilder::LocateFromNearby(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
                                         std::int32_t& i2, std::int32_t& i3) {
     if (!fTree) return false;
     const std::int32_t start = fTree->Near(k);
@@ -379,11 +544,11 @@ bool ADelaunayBuilder::LocateFromNearby(std::int32_t k, std::int32_t n0, std::in
     std::int32_t j1 = 0;
     std::int32_t j2 = 0;
     std::int32_t j3 = 0;
-    if (!Walk(start, k, j1, j2, j3, WalkLimit(k))) return false;
+    if (!Walk(lists, start, k, j1, j2, j3, WalkLimit(k))) return false;
     if (j1 == 0) return false;
     if (j3 != 0) {
-        if (!ConfirmInside(k, n0, j1, j2, j3)) return false;
-    } else if (!ConfirmOutside(k, j1, j2)) {
+        if (!ConfirmInside(lists, k, n0, j1, j2, j3)) return false;
+    } else if (!ConfirmOutside(lists, k, j1, j2)) {
         return false;
     }
     i1 = j1;
@@ -397,7 +562,8 @@ ADelaunayBuilder::Side ADelaunayBuilder::SideOf(std::int32_t a, std::int32_t b, 
     return static_cast<Side>(delaunay_detail::OrientationSign(X(a), Y(a), X(b), Y(b), px, py));
 }
 
-bool ADelaunayBuilder::ConfirmInside(std::int32_t k, std::int32_t n0, std::int32_t& i1,
+template <class Lists>
+bool ADelaunayBuilder::ConfirmInside(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
                                      std::int32_t& i2, std::int32_t& i3) const {
     const double px = X(k);
     const double py = Y(k);
@@ -417,9 +583,9 @@ bool ADelaunayBuilder::ConfirmInside(std::int32_t k, std::int32_t n0, std::int32
         const std::int32_t a = tri[onArc];
         const std::int32_t b = tri[(onArc + 1) % 3];
         const std::int32_t c = tri[(onArc + 2) % 3];
-        const auto pb = fLists.Find(a, b);
+        const auto pb = lists.Find(a, b);
         const std::int32_t d =
-            pb == fLists.First(a) ? fLists.At(fLists.Last(a)) : fLists.At(fLists.Prev(pb));
+            pb == lists.First(a) ? lists.At(lists.Last(a)) : lists.At(lists.Prev(pb));
         if (d == 0) {
             i1 = b;
             i2 = a;
@@ -463,11 +629,12 @@ bool ADelaunayBuilder::ConfirmInside(std::int32_t k, std::int32_t n0, std::int32
     return true;
 }
 
-bool ADelaunayBuilder::ConfirmOutside(std::int32_t k, std::int32_t i1, std::int32_t i2) const {
+template <class Lists>
+bool ADelaunayBuilder::ConfirmOutside(const Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2) const {
     const double px = X(k);
     const double py = Y(k);
-    auto boundaryNext = [this](std::int32_t u) { return fLists.At(fLists.First(u)); };
-    auto boundaryPrev = [this](std::int32_t u) { return fLists.At(fLists.Prev(fLists.Last(u))); };
+    auto boundaryNext = [&lists](std::int32_t u) { return lists.At(lists.First(u)); };
+    auto boundaryPrev = [&lists](std::int32_t u) { return lists.At(lists.Prev(lists.Last(u))); };
     if (boundaryNext(i2) == i1 && SideOf(i2, i1, px, py) == kOn) {
         // P on the boundary arc i2-i1, which it must lie strictly within.
         if (geo::DotProductSign(X(i2), Y(i2), X(i1), Y(i1), px, py) <= 0 ||

@@ -1,8 +1,12 @@
-// The working state of a triangulation: its triangles, so that inserting a
-// node or swapping a diagonal costs the same wherever the nodes lie in the
-// arrays and however many neighbours they have, and a tree of the inserted
-// nodes that gives a point location walk a nearby start.  The packed lists
-// are written once, at the end.
+// The working state of a triangulation.  While each node is found by a short
+// walk from the one before (nodes sorted by x, as the data layers hand them
+// over), the triangulation is kept as triangles, so that inserting a node
+// or swapping a diagonal costs the same however many neighbours the nodes
+// have; the packed lists are written once, at the end.  When a walk from
+// the node before runs long once, the nodes come in no particular order:
+// the builder then moves on to a list per node, whose neighbours lie in
+// one cache line, and to a tree of the inserted nodes that gives each walk
+// a nearby start.
 //
 // The builder inserts the nodes in index order and makes exactly the tests
 // of InsertNode, so it builds exactly the lists that InsertNode builds in the
@@ -141,6 +145,88 @@ private:
     mutable std::int32_t fHint = -1;     // See Reached.
 };
 
+// The adjacency lists of each node in a slot of its own: the packed form's
+// list of the node, without the rest of the array behind it, so inserting
+// or removing a neighbour moves only that node's entries.  Reading a node's
+// neighbours touches one cache line, which suits walks among nodes that
+// come in no order; swaps cost more than in HalfEdgeMesh.  A slot is one
+// cache line with room for 15 neighbours; longer lists move to a growable
+// array of their own.  A position holds the node and the index in its list.
+class SlabLists {
+public:
+    using Pos = std::int64_t;
+
+    explicit SlabLists(std::int32_t nodes);
+
+    Pos First(std::int32_t n) const { return Encode(n, 0); }
+    Pos Last(std::int32_t n) const { return Encode(n, fSlots[n].count - 1); }
+    static Pos Next(Pos p) { return p + 1; }
+    static Pos Prev(Pos p) { return p - 1; }
+    std::int32_t At(Pos p) const { return Items(NodeOf(p))[IndexOf(p)]; }
+    Pos Find(std::int32_t n, std::int32_t nb) const { return Encode(n, IndexIn(n, nb)); }
+    // After a node is inserted before the one at p, where it now is.
+    static Pos InsertedBefore(Pos p) { return p; }
+    // Arcs as for the packed lists.
+    struct Arc {
+        std::int32_t from;
+        std::int32_t to;
+    };
+    static Arc ArcOf(Pos, std::int32_t a, std::int32_t b) { return {a, b}; }
+    std::int32_t Beyond(Arc arc) const {
+        const std::int32_t i = IndexIn(arc.to, arc.from);
+        return i + 1 < Count(arc.to) ? Items(arc.to)[i + 1] : Items(arc.to)[0];
+    }
+    Arc FirstPart(Arc arc) const { return {arc.from, Beyond(arc)}; }
+    Arc SecondPart(Arc arc) const { return {Beyond(arc), arc.to}; }
+    static void Reached(Arc) {}
+
+    void AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3);
+    void AddBoundary(std::int32_t k, std::int32_t i1, std::int32_t i2);
+    void Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2);
+
+    // Copies the lists of nodes 1..count from, or into, packed arrays.
+    void Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]);
+    void Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const;
+
+private:
+    static constexpr std::int32_t kInline = 15;
+    struct alignas(64) Slot {
+        std::int32_t count;
+        // The list, or in items[0] the index of its array in fOverflow.
+        std::int32_t items[kInline];
+    };
+
+    static Pos Encode(std::int32_t n, std::int32_t i) {
+        return (static_cast<Pos>(n) << 32) | static_cast<std::uint32_t>(i);
+    }
+    static std::int32_t NodeOf(Pos p) { return static_cast<std::int32_t>(p >> 32); }
+    static std::int32_t IndexOf(Pos p) { return static_cast<std::int32_t>(p & 0xffffffff); }
+
+    const std::int32_t* Items(std::int32_t n) const {
+        const Slot& slot = fSlots[n];
+        return slot.count <= kInline ? slot.items : fOverflow[slot.items[0]].data();
+    }
+    std::int32_t* Items(std::int32_t n) {
+        Slot& slot = fSlots[n];
+        return slot.count <= kInline ? slot.items : fOverflow[slot.items[0]].data();
+    }
+    std::int32_t Count(std::int32_t n) const { return fSlots[n].count; }
+    // The index of nb in the list of n, searched from the end.
+    std::int32_t IndexIn(std::int32_t n, std::int32_t nb) const {
+        const std::int32_t* items = Items(n);
+        std::int32_t i = Count(n) - 1;
+        while (items[i] != nb) --i;
+        return i;
+    }
+    void InsertAt(std::int32_t n, std::int32_t i, std::int32_t value);
+    void RemoveAt(std::int32_t n, std::int32_t i);
+    void Append(std::int32_t n, std::int32_t value) { InsertAt(n, Count(n), value); }
+
+    std::vector<Slot> fSlots;  // By node.
+    std::vector<std::vector<std::int32_t>> fOverflow;
+    std::vector<std::int32_t> fFreeOverflow;
+};
+
 // A k-d tree over all nodes, built once, whose every tree node remembers a
 // node already added below it.  The tree's cells follow the density of the
 // nodes, so the smallest cell around a node that holds an added one holds
@@ -185,15 +271,31 @@ private:
 
     double X(std::int32_t i) const { return fXY[2 * i - 2]; }
     double Y(std::int32_t i) const { return fXY[2 * i - 1]; }
+    // Inserts nodes k..n with point location as Locate does; answers the
+    // result code.
+    template <class Lists>
+    std::int32_t InsertRest(Lists& lists, std::int32_t k, std::int32_t iadj[], std::int32_t iend[],
+                            const DelaunayProgress* progress);
+    // Adds node k after its location and reports progress: 0 to go on, else
+    // the result code.
+    template <class Lists>
+    std::int32_t Add(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
+                     std::int32_t iadj[], std::int32_t iend[], const DelaunayProgress* progress);
     // LocatePoint for node k from node start.
-    bool Walk(std::int32_t start, std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3,
-              std::int64_t budget) const;
-    bool Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3);
-    bool LocateFromNearby(std::int32_t k, std::int32_t n0, std::int32_t& i1, std::int32_t& i2,
-                          std::int32_t& i3);
-    bool ConfirmInside(std::int32_t k, std::int32_t n0, std::int32_t& i1, std::int32_t& i2,
-                       std::int32_t& i3) const;
-    bool ConfirmOutside(std::int32_t k, std::int32_t i1, std::int32_t i2) const;
+    template <class Lists>
+    bool Walk(const Lists& lists, std::int32_t start, std::int32_t k, std::int32_t& i1,
+              std::int32_t& i2, std::int32_t& i3, std::int64_t budget) const;
+    template <class Lists>
+    bool Locate(const Lists& lists, std::int32_t k, std::int32_t& i1, std::int32_t& i2,
+                std::int32_t& i3);
+    template <class Lists>
+    bool LocateFromNearby(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
+                          std::int32_t& i2, std::int32_t& i3);
+    template <class Lists>
+    bool ConfirmInside(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
+                       std::int32_t& i2, std::int32_t& i3) const;
+    template <class Lists>
+    bool ConfirmOutside(const Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2) const;
     // The side of P with respect to the directed line from node a to node b.
     Side SideOf(std::int32_t a, std::int32_t b, double px, double py) const;
     void EnsureTree(std::int32_t inserted);
@@ -203,8 +305,9 @@ private:
     const double* fY;
     std::vector<double> fXY;  // The coordinates as pairs, node k at 2k - 2.
     std::int64_t fWalkBudget = kDefaultWalkBudget;
-    delaunay_detail::HalfEdgeMesh fLists;
-    std::optional<delaunay_detail::NodeTree> fTree;  // Made when first needed.
+    std::optional<delaunay_detail::HalfEdgeMesh> fMesh;
+    std::optional<delaunay_detail::SlabLists> fSlabs;  // Once the nodes come in no order.
+    std::optional<delaunay_detail::NodeTree> fTree;    // Made when first needed.
     bool fTreeFailed = false;
 };
 
