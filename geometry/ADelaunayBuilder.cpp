@@ -451,6 +451,7 @@ std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std:
     // A walk ran long: the nodes come in no order.  On with a list per node
     // when there is memory for it, else with the triangles.
     EnsureTree(k - 1);
+    if (!fPerNodeLists) return InsertRest(mesh, k, iadj, iend, progress);
     try {
         fSlabs.emplace(fN);
     } catch (const std::bad_alloc&) {

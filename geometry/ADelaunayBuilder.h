@@ -249,14 +249,20 @@ private:
 
 class ADelaunayBuilder {
 public:
-    // Steps the walk from node k - 1 may take before a nearby start is tried.
+    // Steps the walk from node k - 1 may take before the nodes are taken to
+    // come in no order (per-node lists and nearby starts from then on).
     static constexpr std::int64_t kDefaultWalkBudget = 24;
 
     // Scratch memory for a triangulation of n nodes, about 76 bytes a node
-    // and 36 more once the tree is needed (may throw std::bad_alloc).  The coordinates must outlive the builder.
+    // (may throw std::bad_alloc); nodes that come in no order take about
+    // 100 more for the per-node lists and the tree.  The coordinates must
+    // outlive the builder.
     ADelaunayBuilder(std::int32_t n, const double x[], const double y[]);
 
     void SetWalkBudget(std::int64_t steps) { fWalkBudget = steps; }
+    // Whether nodes that come in no order go on in per-node lists (as when
+    // their memory cannot be had, false keeps the triangles).
+    void SetPerNodeLists(bool use) { fPerNodeLists = use; }
 
     // Inserts nodes first..n into the triangulation of nodes 1..first-1 held
     // in the packed arrays and stores the result there; answers the result
@@ -305,6 +311,7 @@ private:
     const double* fY;
     std::vector<double> fXY;  // The coordinates as pairs, node k at 2k - 2.
     std::int64_t fWalkBudget = kDefaultWalkBudget;
+    bool fPerNodeLists = true;
     std::optional<delaunay_detail::HalfEdgeMesh> fMesh;
     std::optional<delaunay_detail::SlabLists> fSlabs;  // Once the nodes come in no order.
     std::optional<delaunay_detail::NodeTree> fTree;    // Made when first needed.
@@ -314,9 +321,11 @@ private:
 namespace delaunay_detail {
 
 // TriangulateDelaunay with a given budget for the walk from node k - 1
-// (0: always try a nearby start first).
+// (0: always try a nearby start first), and with or without per-node lists
+// for nodes in no order.
 void TriangulateWithWalkBudget(std::int32_t n, const double x[], const double y[],
                                std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
-                               const DelaunayProgress* progress, std::int64_t walkBudget);
+                               const DelaunayProgress* progress, std::int64_t walkBudget,
+                               bool perNodeLists = true);
 
 }  // namespace delaunay_detail

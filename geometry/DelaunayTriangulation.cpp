@@ -233,7 +233,7 @@ void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y
 void delaunay_detail::TriangulateWithWalkBudget(std::int32_t n, const double x[], const double y[],
                                                 std::int32_t iadj[], std::int32_t iend[],
                                                 std::int32_t& ier, const DelaunayProgress* progress,
-                                                std::int64_t walkBudget) {
+                                                std::int64_t walkBudget, bool perNodeLists) {
     const std::int32_t first = BeginTriangulation(n, x, y, iadj, iend, ier);
     if (first == 0) return;
     std::optional<ADelaunayBuilder> builder;
@@ -245,6 +245,7 @@ void delaunay_detail::TriangulateWithWalkBudget(std::int32_t n, const double x[]
         return;
     }
     builder->SetWalkBudget(walkBudget);
+    builder->SetPerNodeLists(perNodeLists);
     ier = builder->Run(first, iadj, iend, progress);
 }
 

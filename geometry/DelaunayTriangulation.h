@@ -57,8 +57,9 @@ struct DelaunayProgress {
 // Triangulates nodes 1..N into IADJ and IEND; IER receives one of the codes
 // above.  The nodes are inserted in index order, each followed by diagonal
 // swaps, exactly as InsertNode does one after the other; the lists come out
-// the same.  Works in scratch memory of about 80 bytes per node besides the
-// caller's arrays; when that memory cannot be had it falls back on
+// the same.  Works in scratch memory of about 75 bytes per node besides the
+// caller's arrays (nodes that do not come sorted by x take about 120 more);
+// when that memory cannot be had it falls back on
 // TriangulateDelaunayInPlace.
 void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y[],
                          std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,

@@ -1,8 +1,9 @@
 // The point location walk and the insertion of a node with its swap loop,
-// written once for both forms of the adjacency lists: the packed arrays IADJ
-// and IEND of the public routines, and the triangles of ADelaunayBuilder.
-// Both forms must make exactly the same tests in the same order, so that
-// they build exactly the same lists.
+// written once for every form of the adjacency lists: the packed arrays IADJ
+// and IEND of the public routines, and the triangles and per-node lists of
+// ADelaunayBuilder (the triangles insert with a loop of their own that makes
+// the same tests).  All forms must make exactly the same tests in the same
+// order, so that they build exactly the same lists.
 //
 // A list form `Lists` offers, with `Pos` a position in the lists:
 //   First(n), Last(n)  the positions of the first and last neighbour of n;
@@ -17,7 +18,7 @@
 //   FirstPart(arc), SecondPart(arc)   for c = Beyond(a -> b), the arcs
 //                      a -> c and c -> b;
 //   Reached(arc)       told the arc of the triangle a walk ends in;
-// and, for insertion, AddInterior(k, i1, i2, i3), AddBoundary(k, i1, i2) and
+// and, for insertion with ConnectAndSwap, AddInterior(k, i1, i2, i3), AddBoundary(k, i1, i2) and
 // Swap(in1, in2, io1, io2) with the effects of AddInteriorNode,
 // AddBoundaryNode and SwapDiagonal, and InsertedBefore(p): after
 // Swap(in1, k, io1, io2) with k the newest node and io1 at position p in k's

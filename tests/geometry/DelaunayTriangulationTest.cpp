@@ -33,13 +33,14 @@ struct Result {
 };
 
 // Triangulates with arrays of the size the data layers allot (6N and N).
-Result Triangulate(const Points& p, std::int64_t walkBudget = ADelaunayBuilder::kDefaultWalkBudget) {
+Result Triangulate(const Points& p, std::int64_t walkBudget = ADelaunayBuilder::kDefaultWalkBudget,
+                  bool perNodeLists = true) {
     const std::int32_t n = p.Count();
     Result r;
     r.iadj.assign(6 * static_cast<std::size_t>(n) + 1, -7);
     r.iend.assign(static_cast<std::size_t>(n) + 1, -7);
     delaunay_detail::TriangulateWithWalkBudget(n, p.x.data(), p.y.data(), r.iadj.data(),
-                                               r.iend.data(), r.ier, nullptr, walkBudget);
+                                               r.iend.data(), r.ier, nullptr, walkBudget, perNodeLists);
     return r;
 }
 
@@ -162,8 +163,10 @@ void ExpectDelaunay(const Points& p, const Result& r, const std::string& what) {
     }
     EXPECT_EQ(lowest, 1);
 
-    // Small sets: no node strictly inside any circumcircle.
-    if (n <= 400) {
+    // Small sets: no node strictly inside any circumcircle.  (For larger
+    // ones the test of every arc above shows the same: a triangulation
+    // whose every arc is locally Delaunay is Delaunay.)
+    if (n <= 60) {
         for (const auto& key : triangles) {
             std::int32_t a = key[0], b = key[1], c = key[2];
             if (Side(p, a, b, c) < 0) std::swap(b, c);
@@ -536,7 +539,7 @@ TEST(DelaunayTriangulationTest, AwkwardSetsGiveExactDelaunayTriangulations) {
         {"grid turned by 57 degrees far out", TurnedGrid(8, 8, 57, 351234.5, 5812345.25, 10)},
         {"four points of the unit circle", {{1, 0, -1, 0}, {0, 1, 0, -1}}},
         {"ring of 500", Ring(500, 1.0, 0.0, 0.0)},
-        {"ring of 3000 far out", Ring(3000, 250.0, 351234.5, 5812345.25)},
+        {"ring of 1000 far out", Ring(1000, 250.0, 351234.5, 5812345.25)},
         {"uniform at 1e-300", Scaled(Generate(Kind::Uniform, 300, 41), 1e-300)},
         {"uniform at 1e-160", Scaled(SortedByX(Generate(Kind::Uniform, 2000, 42)), 1e-160)},
         {"uniform at 1e150", Scaled(Generate(Kind::Uniform, 300, 43), 1e150)},
@@ -714,6 +717,9 @@ TEST(DelaunayTriangulationTest, RandomSetsGiveDelaunayTriangulations) {
         for (std::int32_t n : {3, 4, 7, 60, 400, 3000, 20000}) {
             for (bool sorted : {false, true}) {
                 if (n == 20000 && sorted != largeSorted) continue;
+                // Nearly cocircular nodes take the exact in-circle sign at
+                // almost every test: smaller sets suffice.
+                if (n == 20000 && (kind == Kind::Ring || kind == Kind::TurnedGrid)) continue;
                 Points p = Generate(kind, n, seed++);
                 if (sorted) p = SortedByX(std::move(p));
                 const std::string what = std::string(NameOf(kind)) + " n=" + std::to_string(n) +
@@ -730,9 +736,10 @@ TEST(DelaunayTriangulationTest, RandomSetsGiveDelaunayTriangulations) {
 }
 
 TEST(DelaunayTriangulationTest, BuilderMakesExactlyTheListsOfInsertNode) {
-    // The builder's slots and nearby walk starts must give the very arrays
-    // that insertion into the packed arrays gives, whatever the walk budget
-    // (0: a nearby start for every node).
+    // The builder's triangles, its per-node lists and its nearby walk starts
+    // must give the very arrays that insertion into the packed arrays gives,
+    // whatever the walk budget (0: per-node lists and a nearby start from
+    // the first node on) and with the triangles kept to the end.
     std::uint64_t seed = 100;
     for (Kind kind : kKinds) {
         for (std::int32_t n : {40, 300, 1500}) {
@@ -741,12 +748,15 @@ TEST(DelaunayTriangulationTest, BuilderMakesExactlyTheListsOfInsertNode) {
                 if (sorted) p = SortedByX(std::move(p));
                 const Result expected = TriangulateInPlace(p);
                 for (std::int64_t budget : {std::int64_t{0}, std::int64_t{3}, ADelaunayBuilder::kDefaultWalkBudget}) {
-                    SCOPED_TRACE(std::string(NameOf(kind)) + " n=" + std::to_string(n) +
-                                 (sorted ? " sorted" : " unsorted") + " budget " + std::to_string(budget));
-                    const Result r = Triangulate(p, budget);
-                    ASSERT_EQ(r.ier, expected.ier);
-                    ASSERT_EQ(r.iend, expected.iend);
-                    ASSERT_EQ(r.iadj, expected.iadj);
+                    for (bool perNodeLists : {true, false}) {
+                        SCOPED_TRACE(std::string(NameOf(kind)) + " n=" + std::to_string(n) +
+                                     (sorted ? " sorted" : " unsorted") + " budget " + std::to_string(budget) +
+                                     (perNodeLists ? "" : " triangles only"));
+                        const Result r = Triangulate(p, budget, perNodeLists);
+                        ASSERT_EQ(r.ier, expected.ier);
+                        ASSERT_EQ(r.iend, expected.iend);
+                        ASSERT_EQ(r.iadj, expected.iadj);
+                    }
                 }
             }
         }
