@@ -485,9 +485,10 @@ bool InsertInto(delaunay_detail::HalfEdgeMesh& mesh, std::int32_t k, std::int32_
     return mesh.Insert(k, i1, i2, i3, xy);
 }
 
+// x and y are the coordinates as pairs, from their first and second.
 bool InsertInto(delaunay_detail::SlabLists& slabs, std::int32_t k, std::int32_t i1, std::int32_t i2,
                 std::int32_t i3, const double*, const double* x, const double* y) {
-    return delaunay_detail::ConnectAndSwap(slabs, k, i1, i2, i3, x, y);
+    return delaunay_detail::ConnectAndSwap<delaunay_detail::SlabLists, 2>(slabs, k, i1, i2, i3, x, y);
 }
 
 }  // namespace
@@ -496,8 +497,8 @@ template <class Lists>
 std::int32_t ADelaunayBuilder::Add(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2,
                                    std::int32_t i3, std::int32_t iadj[], std::int32_t iend[],
                                    const DelaunayProgress* progress) {
-    if (delaunay_detail::IsDuplicate(k, i1, i2, i3, fX, fY)) return kDelaunayDuplicate;
-    if (!InsertInto(lists, k, i1, i2, i3, fXY.data(), fX, fY)) return kDelaunayLost;
+    if (delaunay_detail::IsDuplicate<2>(k, i1, i2, i3, fXY.data(), fXY.data() + 1)) return kDelaunayDuplicate;
+    if (!InsertInto(lists, k, i1, i2, i3, fXY.data(), fXY.data(), fXY.data() + 1)) return kDelaunayLost;
     if (fTree) fTree->Add(k);
     if (!delaunay_detail::ReportProgress(progress, k)) {
         lists.Store(k, iadj, iend);

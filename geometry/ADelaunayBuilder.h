@@ -85,8 +85,8 @@ public:
         const std::int32_t twin = fHalf[arc].twin;
         return twin < 0 ? 0 : fHalf[Before(twin)].node;
     }
-    Arc FirstPart(Arc arc) const { return After(fHalf[arc].twin); }
-    Arc SecondPart(Arc arc) const { return Before(fHalf[arc].twin); }
+    Arc FirstPart(Arc arc, std::int32_t) const { return After(fHalf[arc].twin); }
+    Arc SecondPart(Arc arc, std::int32_t) const { return Before(fHalf[arc].twin); }
     // The walk ended in the triangle left of the arc: where a node it
     // located goes in first (-1: nothing known).
     void Reached(Arc arc) const { fHint = arc; }
@@ -176,8 +176,8 @@ public:
         const std::int32_t i = IndexIn(arc.to, arc.from);
         return i + 1 < Count(arc.to) ? Items(arc.to)[i + 1] : Items(arc.to)[0];
     }
-    Arc FirstPart(Arc arc) const { return {arc.from, Beyond(arc)}; }
-    Arc SecondPart(Arc arc) const { return {Beyond(arc), arc.to}; }
+    static Arc FirstPart(Arc arc, std::int32_t c) { return {arc.from, c}; }
+    static Arc SecondPart(Arc arc, std::int32_t c) { return {c, arc.to}; }
     static void Reached(Arc) {}
 
     void AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3);

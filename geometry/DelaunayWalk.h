@@ -15,8 +15,8 @@
 //   Arc, ArcOf(p, a, b)   the arc a -> b (a triangle left of it), b next
 //                      after a, a at position p, in the list of a node;
 //   Beyond(arc)        the third node of the triangle right of it, or 0;
-//   FirstPart(arc), SecondPart(arc)   for c = Beyond(a -> b), the arcs
-//                      a -> c and c -> b;
+//   FirstPart(arc, c), SecondPart(arc, c)   for c = Beyond(a -> b), the
+//                      arcs a -> c and c -> b;
 //   Reached(arc)       told the arc of the triangle a walk ends in;
 // and, for insertion with ConnectAndSwap, AddInterior(k, i1, i2, i3), AddBoundary(k, i1, i2) and
 // Swap(in1, in2, io1, io2) with the effects of AddInteriorNode,
@@ -68,19 +68,27 @@ inline bool SwapWantedAt(const double* in1, const double* in2, const double* io1
     // the arc), the angle sum exceeds 180 degrees exactly when its sine,
     // sin1 cos2 + cos1 sin2 with the lengths multiplied out, is negative;
     // the published shortcuts for two acute or two obtuse angles agree
-    // with that sign, so the sign alone is worked out.
+    // with that sign.  Two acute angles are told first; otherwise the sign
+    // of the sine is worked out.
     auto abs = [](double v) { return v < 0 ? -v : v; };
     const double cx1 = dx11 * dx12;
     const double cy1 = dy11 * dy12;
     const double cx2 = dx22 * dx21;
     const double cy2 = dy22 * dy21;
+    const double cos1 = cx1 + cy1;
+    const double cos2 = cx2 + cy2;
+    const double sizeC1 = abs(cx1) + abs(cy1);
+    const double sizeC2 = abs(cx2) + abs(cy2);
+    // Two acute angles, beyond doubt: the common case, decided early.
+    if (cos1 > geo::kProductSumErrorBound * sizeC1 + geo::kUnderflowErrorBound &&
+        cos2 > geo::kProductSumErrorBound * sizeC2 + geo::kUnderflowErrorBound) {
+        return false;
+    }
     const double s1 = dx11 * dy12;
     const double t1 = dx12 * dy11;
     const double s2 = dx22 * dy21;
     const double t2 = dx21 * dy22;
-    const double sin12 = (s1 - t1) * (cx2 + cy2) + (cx1 + cy1) * (s2 - t2);
-    const double sizeC1 = abs(cx1) + abs(cy1);
-    const double sizeC2 = abs(cx2) + abs(cy2);
+    const double sin12 = (s1 - t1) * cos2 + cos1 * (s2 - t2);
     const double sizeS1 = abs(s1) + abs(t1);
     const double sizeS2 = abs(s2) + abs(t2);
     // Relative rounding, and what products that fall below the normal
@@ -108,13 +116,20 @@ inline bool SwapWantedAt(const double* in1, const double* in2, const double* io1
     return true;
 }
 
-// SwapTest for nodes indexed from 1 in x and y.
+// SwapTest for nodes indexed from 1, node i at x[(i - 1) * Stride] and
+// y[(i - 1) * Stride].
+template <int Stride = 1>
 inline bool SwapWanted(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2,
                        const double* x, const double* y) {
-    const double p1[2] = {x[in1 - 1], y[in1 - 1]};
-    const double p2[2] = {x[in2 - 1], y[in2 - 1]};
-    const double o1[2] = {x[io1 - 1], y[io1 - 1]};
-    const double o2[2] = {x[io2 - 1], y[io2 - 1]};
+    if constexpr (Stride == 2) {
+        if (y == x + 1) {
+            return SwapWantedAt(x + 2 * (in1 - 1), x + 2 * (in2 - 1), x + 2 * (io1 - 1), x + 2 * (io2 - 1));
+        }
+    }
+    const double p1[2] = {x[(in1 - 1) * Stride], y[(in1 - 1) * Stride]};
+    const double p2[2] = {x[(in2 - 1) * Stride], y[(in2 - 1) * Stride]};
+    const double o1[2] = {x[(io1 - 1) * Stride], y[(io1 - 1) * Stride]};
+    const double o2[2] = {x[(io2 - 1) * Stride], y[(io2 - 1) * Stride]};
     return SwapWantedAt(p1, p2, o1, o2);
 }
 
@@ -170,8 +185,8 @@ public:
         return At(indx + 1);
     }
     // The arcs a -> c and c -> b, c being Beyond(a -> b).
-    Arc FirstPart(Arc arc) const { return {arc.from, Beyond(arc)}; }
-    Arc SecondPart(Arc arc) const { return {Beyond(arc), arc.to}; }
+    static Arc FirstPart(Arc arc, std::int32_t c) { return {arc.from, c}; }
+    static Arc SecondPart(Arc arc, std::int32_t c) { return {c, arc.to}; }
     static void Reached(Arc) {}
 
 private:
@@ -364,11 +379,11 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
             if (left(n0, n4)) {
                 n3 = n1;
                 n1 = n4;
-                arc = lists.SecondPart(arc);
+                arc = lists.SecondPart(arc, n4);
             } else {
                 n3 = n2;
                 n2 = n4;
-                arc = lists.FirstPart(arc);
+                arc = lists.FirstPart(arc, n4);
             }
         }
     }
@@ -399,11 +414,15 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
 // always located at a vertex of the triangle or arc found, or reported
 // collinear with everything (i1 = 0), which cannot happen otherwise once a
 // triangle exists.
+template <int Stride = 1>
 inline bool IsDuplicate(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
                         const double* x, const double* y) {
     if (i1 == 0) return true;
     for (std::int32_t v : {i1, i2, i3}) {
-        if (v != 0 && x[v - 1] == x[k - 1] && y[v - 1] == y[k - 1]) return true;
+        if (v != 0 && x[(v - 1) * Stride] == x[(k - 1) * Stride] &&
+            y[(v - 1) * Stride] == y[(k - 1) * Stride]) {
+            return true;
+        }
     }
     return false;
 }
@@ -413,7 +432,7 @@ inline bool IsDuplicate(std::int32_t k, std::int32_t i1, std::int32_t i2, std::i
 // test.  Each swap gives k a neighbour, so the loop ends after at most two
 // steps per node; false when it does not (lists that are not a
 // triangulation).
-template <class Lists>
+template <class Lists, int Stride = 1>
 bool ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
                     const double* x, const double* y) {
     using Pos = typename Lists::Pos;
@@ -438,7 +457,7 @@ bool ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t 
         } else {
             in1 = lists.At(lists.Prev(ind21));
         }
-        if (across && SwapWanted(in1, k, io1, io2, x, y)) {
+        if (across && SwapWanted<Stride>(in1, k, io1, io2, x, y)) {
             // Two new arcs lie opposite k; test in1-io2 next.
             lists.Swap(in1, k, io1, io2);
             io1 = in1;
