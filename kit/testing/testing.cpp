@@ -3,6 +3,7 @@
 #include "kit/backend/backend.h"
 #include "kit/backend/dsply.h"
 #include "kit/backend/startup.h"
+#include "kit/core/ptr.h"
 #include "kit/core/time.h"
 #include "kit/platform/clipboard.h"
 #include "kit/events/event.h"
@@ -51,7 +52,10 @@ void Reset() {
     clock::UseManual(0);
     ResetBeepCount();
     DSPLY_SetLook(0);
+    detail::FailPtrNewAfter(-1);
 }
+
+void FailNextPtrNew(int succeeding) { detail::FailPtrNewAfter(succeeding); }
 
 Window* FindWindow(const std::string& name) { return WIN_FindOpen(name); }
 
