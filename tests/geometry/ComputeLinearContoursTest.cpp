@@ -207,7 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"RejectedNode",
               {{0, 0, 0}, {1, 0, 1}, {0, 1, 100}, {1, 1, 1}, {0, 2, 0}, {1, 2, 1}, {0, 3, 0}, {1, 3, 1}},
               {{0, 1, 3}, {0, 3, 2}, {2, 3, 5}, {2, 5, 4}, {4, 5, 7}, {4, 7, 6}}, 0.49, 1, 10,
-              {{{0.5, 0}, {0.5, 0.5}}, {{0.5, 2}, {0.5, 2.5}, {0.5, 3}}}}),
+              {{{0.5, 0}, {0.5, 0.5}}, {{0.5, 2}, {0.5, 2.5}, {0.5, 3}}}},
+        // An infinite value (which the filter lets through) crosses nothing:
+        // interpolating towards it would give points that are not numbers.
+        Shape{"InfiniteValue",
+              {{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, std::numeric_limits<double>::infinity()}},
+              {{0, 1, 2}, {0, 2, 3}}, 0.49, 1, std::numeric_limits<double>::infinity(),
+              {{{0.5, 0}, {0.5, 0.5}}}}),
     ShapeName);
 
 // Twice the signed area of a closed line.
@@ -215,6 +221,30 @@ double ShoelaceArea(const Line& line) {
     double sum = 0;
     for (std::size_t i = 0; i + 1 < line.size(); ++i) sum += line[i].x * line[i + 1].y - line[i + 1].x * line[i].y;
     return sum / 2;
+}
+
+TEST(ContourSourceTopologyTest, TheAccessorsReadTheStoredTopology) {
+    auto topology = Build({{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}}, {{0, 1, 2}, {2, 1, 3}});
+    ARealBlock xs, ys;
+    xs.InsertAt(5, -1);
+    ys.InsertAt(6, -1);
+    topology->AddNodes(xs, ys);  // a node without a value
+    ContourSourceTopology = topology.get();
+    EXPECT_EQ(ContourTopoVertexCount(), 5);
+    EXPECT_EQ(ContourTopoTriangleCount(), 2);
+    EXPECT_EQ(ContourTopoVertexValue(3, 1), 4);
+    EXPECT_TRUE(std::isnan(ContourTopoVertexValue(4, 1)));
+    ARealPoint point;
+    EXPECT_EQ(&ContourTopoVertexPoint(point, 4), &point);
+    EXPECT_EQ(point, ARealPoint(5, 6));
+    EXPECT_EQ(ContourTopoTrianglesAroundVertex(1, 1), 2);  // node 1 is in both
+    EXPECT_EQ(ContourTopoNthTriangleAroundVertex(1, 1, 0), 1);
+    EXPECT_EQ(ContourTopoNthTriangleAroundVertex(1, 1, 1), 0);
+    EXPECT_EQ(ContourTopoNthTriangleAroundVertex(1, 1, 2), -1);
+    EXPECT_EQ(ContourTopoTriangleNeighbour(0, 0), 1);
+    EXPECT_EQ(ContourTopoTriangleNeighbour(0, 1), -1);
+    EXPECT_EQ(ContourTopoTriangleVertex(1, 2), 3);
+    ContourSourceTopology = nullptr;
 }
 
 TEST(LinearContoursTest, CirclesOfAParaboloidApproachTheirArea) {
