@@ -1,0 +1,161 @@
+#include "geometry/ComputeAlgorithm626Contours.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "geometry/AContourPieceCollector.h"
+#include "geometry/ContourSourceTopology.h"
+#include "geometry/XValueFilter.h"
+#include "tests/support/TriangulatedNodes.h"
+
+namespace {
+
+using Line = std::vector<ARealPoint>;
+using Level = std::vector<Line>;
+
+class AcceptAll : public XValueFilter {
+public:
+    bool Accepts(const double*) const override { return true; }
+};
+
+class RejectAll : public XValueFilter {
+public:
+    bool Accepts(const double*) const override { return false; }
+};
+
+std::vector<Level> TakeLevels(APtrBlock& result) {
+    std::vector<Level> levels;
+    for (void* item : result) {
+        auto* list = static_cast<APtrBlock*>(item);
+        Level level;
+        for (void* line : *list) {
+            const auto* points = static_cast<ARealPointBlock*>(line);
+            level.emplace_back(points->begin(), points->end());
+        }
+        list->DeleteAll<ARealPointBlock>();
+        delete list;
+        levels.push_back(std::move(level));
+    }
+    result.Clear();
+    return levels;
+}
+
+struct Smooth {
+    std::int32_t code = -99;
+    std::vector<Level> levels;
+};
+
+Smooth Contour(XTopologyHandler& topology, double min, double max, double step, std::int32_t layerTriangles = 1,
+               const XValueFilter& filter = AcceptAll()) {
+    ContourSourceTopology = &topology;
+    APtrBlock result;
+    Smooth run;
+    run.code = ComputeAlgorithm626Contours(min, max, step, result, layerTriangles, filter, nullptr);
+    run.levels = TakeLevels(result);
+    ContourSourceTopology = nullptr;
+    return run;
+}
+
+TEST(SmoothContoursTest, LevelsStepFromMinWhileBelowMax) {
+    auto topology = testsupport::GridTopology(0, 1, 4, [](double x, double) { return x; });
+    const Smooth run = Contour(*topology, 0, 1 + 1e-6, 0.25);
+    EXPECT_EQ(run.code, kSmoothContoursDone);
+    EXPECT_EQ(run.levels.size(), 5u);
+    const Smooth none = Contour(*topology, 0, 1 + 1e-6, 0.25, 1, RejectAll());
+    EXPECT_EQ(none.code, kSmoothContoursNoNode);
+    ASSERT_EQ(none.levels.size(), 5u);
+    for (const Level& level : none.levels) EXPECT_TRUE(level.empty());
+    for (double step : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(Contour(*topology, 0, 1, step).code, kSmoothContoursFailed) << step;
+    }
+}
+
+// The joining compares points relatively, the root search absolutely (at
+// most 0.001): the meshes below lie where map coordinates do.
+TEST(SmoothContoursTest, APlaneGivesOneStraightLinePerLevel) {
+    testsupport::NodeSet nodes = testsupport::RandomNodes(300, 626);
+    for (double& x : nodes.x) x = 1000 + 100 * x;
+    for (double& y : nodes.y) y = 1000 + 100 * y;
+    auto topology = testsupport::DelaunayTopology(nodes, [](double x, double y) { return 2 * x - 3 * y + 1; });
+    ASSERT_NE(topology, nullptr);
+    const Smooth run = Contour(*topology, -1250, -849, 50);
+    ASSERT_EQ(run.code, kSmoothContoursDone);
+    ASSERT_EQ(run.levels.size(), 9u);
+    const double tolerance = 2 * 0.001 * std::sqrt(13.0);
+    for (std::size_t j = 0; j < run.levels.size(); ++j) {
+        const double level = -1250 + 50 * static_cast<double>(j);
+        ASSERT_EQ(run.levels[j].size(), 1u) << j;
+        for (const ARealPoint& p : run.levels[j][0]) ASSERT_NEAR(2 * p.x - 3 * p.y + 1, level, tolerance) << j;
+    }
+}
+
+TEST(SmoothContoursTest, AClosedContourIsOneLine) {
+    // Far enough from the rim for the estimated derivatives to be exact.
+    auto topology = testsupport::GridTopology(1000, 200, 16, [](double x, double y) {
+        return -((x - 1100) * (x - 1100) + (y - 1100) * (y - 1100));
+    });
+    const Smooth run = Contour(*topology, -900, -899, 1);
+    ASSERT_EQ(run.levels.size(), 1u);
+    ASSERT_EQ(run.levels[0].size(), 1u);
+    const Line& line = run.levels[0][0];
+    EXPECT_NEAR(line.front().x, line.back().x, 0.01);
+    EXPECT_NEAR(line.front().y, line.back().y, 0.01);
+    EXPECT_GT(line.size(), 20u);
+    for (const ARealPoint& p : line) EXPECT_NEAR(std::hypot(p.x - 1100, p.y - 1100), 30, 0.001);
+}
+
+TEST(SmoothContoursTest, ACubicWithExactDerivativesIsContouredWithinTheTolerance) {
+    // f = x³ - 2 x y² + y on a grid of the unit square, MODE 3.
+    auto f = [](double x, double y) { return x * x * x - 2 * x * y * y + y; };
+    const std::int32_t cells = 6;
+    std::vector<double> x, y, z, wk;
+    for (std::int32_t j = 0; j <= cells; ++j) {
+        for (std::int32_t i = 0; i <= cells; ++i) {
+            const double px = static_cast<double>(i) / cells;
+            const double py = static_cast<double>(j) / cells;
+            x.push_back(px);
+            y.push_back(py);
+            z.push_back(f(px, py));
+            const double d[5] = {3 * px * px - 2 * py * py, -4 * px * py + 1, 6 * px, -4 * py, -4 * px};
+            wk.insert(wk.end(), d, d + 5);
+        }
+    }
+    std::vector<std::int32_t> iwk = {0};
+    auto node = [cells](std::int32_t i, std::int32_t j) { return j * (cells + 1) + i + 1; };
+    for (std::int32_t j = 0; j < cells; ++j) {
+        for (std::int32_t i = 0; i < cells; ++i) {
+            iwk.insert(iwk.end(), {node(i, j), node(i + 1, j), node(i + 1, j + 1)});
+            iwk.insert(iwk.end(), {node(i, j), node(i + 1, j + 1), node(i, j + 1)});
+        }
+    }
+    iwk[0] = 2 * cells * cells;
+    const std::vector<double> levels = {-0.3, 0.1, 0.45, 0.8};
+    APtrBlock lists;
+    for (std::size_t j = 0; j < levels.size(); ++j) lists.InsertAt(new APtrBlock, -1);
+    AContourPieceCollector collector(lists);
+    const auto n = static_cast<std::int32_t>(x.size());
+    ContourTriangulatedData(x.data(), y.data(), z.data(), n, levels.data(), static_cast<std::int32_t>(levels.size()),
+                            wk.data(), iwk.data(), 3, collector);
+    const std::vector<Level> result = TakeLevels(lists);
+    // Every triangle has the legs 1/6: hmin = 1/(6 sqrt 2), Lmax = sqrt 2 / 6.
+    const double h = 1.0 / cells;
+    const double epsilon = std::min(0.001, 0.001 * (h * h / 2) / (h * std::sqrt(2.0)));
+    std::size_t points = 0;
+    for (std::size_t j = 0; j < levels.size(); ++j) {
+        for (const Line& line : result[j]) {
+            for (const ARealPoint& p : line) {
+                ++points;
+                const double gradient = std::hypot(3 * p.x * p.x - 2 * p.y * p.y, -4 * p.x * p.y + 1);
+                ASSERT_LE(std::abs(f(p.x, p.y) - levels[j]), 2 * epsilon * gradient) << p.x << " " << p.y;
+            }
+        }
+    }
+    EXPECT_GT(points, 40u);
+}
+
+}  // namespace
