@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "geometry/AContourPieceCollector.h"
@@ -107,6 +108,48 @@ TEST(SmoothContoursTest, AClosedContourIsOneLine) {
     EXPECT_NEAR(line.front().y, line.back().y, 0.01);
     EXPECT_GT(line.size(), 20u);
     for (const ARealPoint& p : line) EXPECT_NEAR(std::hypot(p.x - 1100, p.y - 1100), 30, 0.001);
+}
+
+// Accepts the values up to a bound.
+class AtMost : public XValueFilter {
+public:
+    explicit AtMost(double bound) : bound_(bound) {}
+    bool Accepts(const double* value) const override { return *value <= bound_; }
+
+private:
+    double bound_;
+};
+
+std::size_t CountPoints(const Level& level) {
+    std::size_t count = 0;
+    for (const Line& line : level) count += line.size();
+    return count;
+}
+
+TEST(SmoothContoursTest, TheLayersTrianglesAreTurnedAndFiltered) {
+    // The value x on a grid at map coordinates, one node holding an outlier.
+    auto value = [](double x, double y) { return x == 1050 && y == 1050 ? 1e6 : x; };
+    auto counterClockwise = testsupport::GridTopology(1000, 100, 4, value);
+    auto clockwise = std::make_unique<ATopologyHandler>();
+    for (std::int32_t i = 0; i < counterClockwise->VertexCount(); ++i) {
+        const ARealPoint p = counterClockwise->VertexPoint(i);
+        clockwise->AddNode(p, *counterClockwise->VertexValue(i, 1));
+    }
+    for (std::int32_t t = 0; t < counterClockwise->TriangleCount(); ++t) {
+        clockwise->AddTriangle(counterClockwise->TriangleVertex(t, 0), counterClockwise->TriangleVertex(t, 2),
+                               counterClockwise->TriangleVertex(t, 1));
+    }
+    // Without the outlier's triangles the line x = 1040 stops at them.
+    const Smooth turned = Contour(*clockwise, 1040, 1041, 10, 1, AtMost(2000));
+    const Smooth kept = Contour(*counterClockwise, 1040, 1041, 10, 1, AtMost(2000));
+    ASSERT_EQ(turned.levels.size(), 1u);
+    ASSERT_EQ(kept.levels.size(), 1u);
+    EXPECT_EQ(turned.levels[0].size(), 2u);
+    EXPECT_EQ(kept.levels[0].size(), 2u);
+    EXPECT_EQ(CountPoints(turned.levels[0]), CountPoints(kept.levels[0]));
+    for (const Line& line : turned.levels[0]) {
+        for (const ARealPoint& p : line) EXPECT_NEAR(p.x, 1040, 1e-3);
+    }
 }
 
 TEST(SmoothContoursTest, ACubicWithExactDerivativesIsContouredWithinTheTolerance) {
