@@ -110,6 +110,52 @@ TEST(SmoothContoursTest, AClosedContourIsOneLine) {
     for (const ARealPoint& p : line) EXPECT_NEAR(std::hypot(p.x - 1100, p.y - 1100), 30, 0.001);
 }
 
+// Franke's test function on the unit square.
+double Franke(double x, double y) {
+    return 0.75 * std::exp(-((9 * x - 2) * (9 * x - 2) + (9 * y - 2) * (9 * y - 2)) / 4) +
+           0.75 * std::exp(-(9 * x + 1) * (9 * x + 1) / 49 - (9 * y + 1) / 10) +
+           0.5 * std::exp(-((9 * x - 7) * (9 * x - 7) + (9 * y - 3) * (9 * y - 3)) / 4) -
+           0.2 * std::exp(-(9 * x - 4) * (9 * x - 4) - (9 * y - 7) * (9 * y - 7));
+}
+
+TEST(SmoothContoursTest, ContoursOfFrankesFunctionConvergeWithTheSampling) {
+    // At map coordinates: the unit square scaled to 1000 m.  The mean error
+    // of the contour points inside at least halves as the nodes quadruple.
+    auto value = [](double x, double y) { return Franke((x - 500000) / 1000, (y - 6000000) / 1000); };
+    double lastError = 0;
+    for (std::int32_t count : {500, 2000, 8000}) {
+        testsupport::NodeSet nodes = testsupport::RandomNodes(count, 1984);
+        for (double& x : nodes.x) x = 500000 + 1000 * x;
+        for (double& y : nodes.y) y = 6000000 + 1000 * y;
+        auto topology = testsupport::DelaunayTopology(nodes, value);
+        ASSERT_NE(topology, nullptr);
+        const Smooth run = Contour(*topology, 0.1, 1.15, 0.1);
+        ASSERT_EQ(run.levels.size(), 11u);
+        double sum = 0;
+        std::size_t points = 0;
+        for (std::size_t j = 0; j < run.levels.size(); ++j) {
+            const double level = 0.1 + 0.1 * static_cast<double>(j);
+            for (const Line& line : run.levels[j]) {
+                for (const ARealPoint& p : line) {
+                    // Near the hull the derivatives are extrapolated and the
+                    // triangles thin: the interior shows the method's order.
+                    const double u = (p.x - 500000) / 1000;
+                    const double v = (p.y - 6000000) / 1000;
+                    if (u < 0.1 || u > 0.9 || v < 0.1 || v > 0.9) continue;
+                    sum += std::abs(value(p.x, p.y) - level);
+                    ++points;
+                }
+            }
+        }
+        ASSERT_GT(points, 100u) << count;
+        const double error = sum / static_cast<double>(points);
+        if (lastError > 0) {
+            EXPECT_LT(error, lastError / 2) << count;
+        }
+        lastError = error;
+    }
+}
+
 // Accepts the values up to a bound.
 class AtMost : public XValueFilter {
 public:
