@@ -634,9 +634,12 @@ void ContourTriangulatedData(const double x[], const double y[], const double z[
                              const std::int32_t& mode, AContourPieceCollector& collector) {
     if (n < kClosestNodesPerNode + 1) return;
     if (mode < 1 || mode > 3) {
-        // The triangulation of the nodes themselves is not built yet.
-        iwk[0] = 0;
-        return;
+        // IPT from IWK(2), IPL from IWK(6N - 13), IWL from IWK(12N - 13),
+        // IWP from IWK(30N - 13).
+        const std::ptrdiff_t nodes = n;
+        std::int32_t nl = 0;
+        TriangulateAkima(n, x, y, iwk[0], iwk + 1, nl, iwk + 6 * nodes - 14, iwk + 12 * nodes - 14,
+                         iwk + 30 * nodes - 14, wk);
     }
     const std::int32_t nt = iwk[0];
     std::int32_t* closest = iwk + 1 + 3 * static_cast<std::ptrdiff_t>(nt);
@@ -766,4 +769,301 @@ std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, AP
         return kSmoothContoursFailed;
     }
     return kSmoothContoursDone;
+}
+
+namespace {
+
+// Collinearity ratio of the triangulation and its passes of exchanges.
+constexpr double kCollinearRatio = 1e-6;
+constexpr std::int32_t kExchangePasses = 100;
+
+double Dsq(double u1, double v1, double u2, double v2) { return (u2 - u1) * (u2 - u1) + (v2 - v1) * (v2 - v1); }
+
+double Side(double u1, double v1, double u2, double v2, double u3, double v3) {
+    return (v3 - v1) * (u2 - u1) - (u3 - u1) * (v2 - v1);
+}
+
+}  // namespace
+
+std::int32_t ExchangeTest(const double x[], const double y[], const std::int32_t& i1, const std::int32_t& i2,
+                          const std::int32_t& i3, const std::int32_t& i4) {
+    const double x1 = x[i1 - 1], y1 = y[i1 - 1];
+    const double x2 = x[i2 - 1], y2 = y[i2 - 1];
+    const double x3 = x[i3 - 1], y3 = y[i3 - 1];
+    const double x4 = x[i4 - 1], y4 = y[i4 - 1];
+    const double u3 = (y2 - y3) * (x1 - x3) - (x2 - x3) * (y1 - y3);
+    const double u4 = (y1 - y4) * (x2 - x4) - (x1 - x4) * (y2 - y4);
+    if (!(0 < u3 * u4)) return 0;
+    const double u1 = (y3 - y1) * (x4 - x1) - (x3 - x1) * (y4 - y1);
+    const double u2 = (y4 - y2) * (x3 - x2) - (x4 - x2) * (y3 - y2);
+    const double a1sq = Dsq(x1, y1, x3, y3);
+    const double b1sq = Dsq(x4, y4, x1, y1);
+    const double c1sq = Dsq(x3, y3, x4, y4);
+    const double a2sq = Dsq(x2, y2, x4, y4);
+    const double b2sq = Dsq(x3, y3, x2, y2);
+    const double c3sq = Dsq(x2, y2, x1, y1);
+    const double s1sq = u1 * u1 / (c1sq * std::max(a1sq, b1sq));
+    const double s2sq = u2 * u2 / (c1sq * std::max(a2sq, b2sq));
+    const double s3sq = u3 * u3 / (c3sq * std::max(b2sq, a1sq));
+    const double s4sq = u4 * u4 / (c3sq * std::max(b1sq, a2sq));
+    return std::min(s1sq, s2sq) < std::min(s3sq, s4sq) ? 1 : 0;
+}
+
+void TriangulateAkima(const std::int32_t& n, const double x[], const double y[], std::int32_t& nt,
+                      std::int32_t ipt[], std::int32_t& nl, std::int32_t ipl[], std::int32_t iwl[],
+                      std::int32_t iwp[], double wk[]) {
+    // Indexed from 1.
+    const double* xd = x - 1;
+    const double* yd = y - 1;
+    std::int32_t* pt = ipt - 1;
+    std::int32_t* pl = ipl - 1;
+    std::int32_t* wl = iwl - 1;
+    std::int32_t* wp = iwp - 1;
+    double* w = wk - 1;
+    const std::int64_t wlCapacity = 18 * static_cast<std::int64_t>(n);
+    nt = 0;
+    nl = 0;
+    if (n < 4) return;
+    // The closest pair and its midpoint.
+    double dsqmn = Dsq(xd[1], yd[1], xd[2], yd[2]);
+    std::int32_t ipmn1 = 1, ipmn2 = 2;
+    for (std::int32_t i = 1; i < n; ++i) {
+        for (std::int32_t j = i + 1; j <= n; ++j) {
+            const double d = Dsq(xd[i], yd[i], xd[j], yd[j]);
+            if (d == 0) return;
+            if (d < dsqmn) {
+                dsqmn = d;
+                ipmn1 = i;
+                ipmn2 = j;
+            }
+        }
+    }
+    const double dsq12 = dsqmn;
+    const double xdmp = (xd[ipmn1] + xd[ipmn2]) / 2;
+    const double ydmp = (yd[ipmn1] + yd[ipmn2]) / 2;
+    // The other nodes by distance from the midpoint.
+    std::int32_t jp1 = 2;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (i == ipmn1 || i == ipmn2) continue;
+        ++jp1;
+        wp[jp1] = i;
+        w[jp1] = Dsq(xdmp, ydmp, xd[i], yd[i]);
+    }
+    for (jp1 = 3; jp1 < n; ++jp1) {
+        double smallest = w[jp1];
+        std::int32_t jpmn = jp1;
+        for (std::int32_t jp2 = jp1; jp2 <= n; ++jp2) {
+            if (w[jp2] < smallest) {
+                smallest = w[jp2];
+                jpmn = jp2;
+            }
+        }
+        std::swap(wp[jp1], wp[jpmn]);
+        w[jpmn] = w[jp1];
+    }
+    // The first node off the line of the closest pair comes third.
+    const double ar0 = dsq12 * kCollinearRatio;
+    double x1 = xd[ipmn1];
+    double y1 = yd[ipmn1];
+    const double dx21 = xd[ipmn2] - x1;
+    const double dy21 = yd[ipmn2] - y1;
+    std::int32_t jp = 3;
+    for (; jp <= n; ++jp) {
+        const std::int32_t ip = wp[jp];
+        if (std::abs((yd[ip] - y1) * dx21 - (xd[ip] - x1) * dy21) > ar0) break;
+    }
+    if (jp > n) return;
+    if (jp != 3) {
+        const std::int32_t ip = wp[jp];
+        for (std::int32_t k = jp; k > 3; --k) wp[k] = wp[k - 1];
+        wp[3] = ip;
+    }
+    // The first triangle and its three border lines.
+    std::int32_t ip1 = ipmn1, ip2 = ipmn2;
+    const std::int32_t ip3 = wp[3];
+    if (Side(xd[ip1], yd[ip1], xd[ip2], yd[ip2], xd[ip3], yd[ip3]) < 0) std::swap(ip1, ip2);
+    std::int32_t nt0 = 1, ntt3 = 3;
+    pt[1] = ip1;
+    pt[2] = ip2;
+    pt[3] = ip3;
+    std::int32_t nl0 = 3, nlt3 = 9;
+    const std::int32_t first[9] = {ip1, ip2, 1, ip2, ip3, 1, ip3, ip1, 1};
+    for (int k = 0; k < 9; ++k) pl[k + 1] = first[k];
+    // The other nodes one by one.
+    for (jp1 = 4; jp1 <= n; ++jp1) {
+        ip1 = wp[jp1];
+        x1 = xd[ip1];
+        y1 = yd[ip1];
+        // The border lines visible from the node: from jpmn to jpmx.
+        ip2 = pl[1];
+        std::int32_t jpmn = 1;
+        double dxmn = xd[ip2] - x1, dymn = yd[ip2] - y1;
+        dsqmn = dxmn * dxmn + dymn * dymn;
+        double armn = dsqmn * kCollinearRatio;
+        std::int32_t jpmx = 1;
+        double dxmx = dxmn, dymx = dymn, dsqmx = dsqmn, armx = armn;
+        for (std::int32_t jp2 = 2; jp2 <= nl0; ++jp2) {
+            ip2 = pl[3 * jp2 - 2];
+            const double dx = xd[ip2] - x1;
+            const double dy = yd[ip2] - y1;
+            double ar = dy * dxmn - dx * dymn;
+            if (ar <= armn) {
+                const double dsqi = dx * dx + dy * dy;
+                if (ar < -armn || dsqi < dsqmn) {
+                    jpmn = jp2;
+                    dxmn = dx;
+                    dymn = dy;
+                    dsqmn = dsqi;
+                    armn = dsqmn * kCollinearRatio;
+                }
+            }
+            ar = dy * dxmx - dx * dymx;
+            if (ar >= -armx) {
+                const double dsqi = dx * dx + dy * dy;
+                if (ar > armx || dsqi < dsqmx) {
+                    jpmx = jp2;
+                    dxmx = dx;
+                    dymx = dy;
+                    dsqmx = dsqi;
+                    armx = dsqmx * kCollinearRatio;
+                }
+            }
+        }
+        if (jpmx < jpmn) jpmx += nl0;
+        const std::int32_t nsh = jpmn - 1;
+        if (nsh > 0) {
+            // Rotate the border lines so that the invisible ones come first.
+            const std::int32_t nsht3 = 3 * nsh;
+            for (std::int32_t k = 3; k <= nsht3; k += 3) {
+                pl[k + nlt3 - 2] = pl[k - 2];
+                pl[k + nlt3 - 1] = pl[k - 1];
+                pl[k + nlt3] = pl[k];
+            }
+            for (std::int32_t k = 3; k <= nlt3; k += 3) {
+                pl[k - 2] = pl[k + nsht3 - 2];
+                pl[k - 1] = pl[k + nsht3 - 1];
+                pl[k] = pl[k + nsht3];
+            }
+            jpmx -= nsh;
+        }
+        // A triangle on every visible border line; lines to re-examine go to IWL.
+        std::int32_t jwl = 0;
+        std::int32_t nln = nl0, nlnt3 = nlt3;
+        for (std::int32_t jp2 = jpmx; jp2 <= nl0; ++jp2) {
+            const std::int32_t jp2t3 = 3 * jp2;
+            const std::int32_t ipl1 = pl[jp2t3 - 2];
+            const std::int32_t ipl2 = pl[jp2t3 - 1];
+            const std::int32_t it = pl[jp2t3];
+            ++nt0;
+            ntt3 += 3;
+            pt[ntt3 - 2] = ipl2;
+            pt[ntt3 - 1] = ipl1;
+            pt[ntt3] = ip1;
+            if (jp2 == jpmx) {
+                pl[jp2t3 - 1] = ip1;
+                pl[jp2t3] = nt0;
+            }
+            if (jp2 == nl0) {
+                nln = jpmx + 1;
+                nlnt3 = 3 * nln;
+                pl[nlnt3 - 2] = ip1;
+                pl[nlnt3 - 1] = pl[1];
+                pl[nlnt3] = nt0;
+            }
+            const std::int32_t itt3 = 3 * it;
+            std::int32_t ipti = pt[itt3 - 2];
+            if (ipti == ipl1 || ipti == ipl2) {
+                ipti = pt[itt3 - 1];
+                if (ipti == ipl1 || ipti == ipl2) ipti = pt[itt3];
+            }
+            if (ExchangeTest(x, y, ip1, ipti, ipl1, ipl2) != 0) {
+                pt[itt3 - 2] = ipti;
+                pt[itt3 - 1] = ipl1;
+                pt[itt3] = ip1;
+                pt[ntt3 - 1] = ipti;
+                if (jp2 == jpmx) pl[jp2t3] = it;
+                if (jp2 == nl0 && pl[3] == it) pl[3] = nt0;
+                if (jwl + 4 <= wlCapacity) {
+                    jwl += 4;
+                    wl[jwl - 3] = ipl1;
+                    wl[jwl - 2] = ipti;
+                    wl[jwl - 1] = ipti;
+                    wl[jwl] = ipl2;
+                }
+            }
+        }
+        nl0 = nln;
+        nlt3 = nlnt3;
+        std::int32_t nlf = jwl / 2;
+        if (nlf == 0) continue;
+        // Exchange diagonals until no flagged line changes.
+        const std::int32_t ntt3p3 = ntt3 + 3;
+        for (std::int32_t rep = 1; rep <= kExchangePasses; ++rep) {
+            for (std::int32_t ilf = 1; ilf <= nlf; ++ilf) {
+                const std::int32_t ipl1 = wl[2 * ilf - 1];
+                const std::int32_t ipl2 = wl[2 * ilf];
+                // The two triangles on the line, newest first.
+                std::int32_t ntf = 0;
+                std::int32_t itf[3] = {};
+                for (std::int32_t itt3r = 3; itt3r <= ntt3 && ntf < 2; itt3r += 3) {
+                    const std::int32_t itt3 = ntt3p3 - itt3r;
+                    const std::int32_t a = pt[itt3 - 2], b = pt[itt3 - 1], c = pt[itt3];
+                    if (ipl1 != a && ipl1 != b && ipl1 != c) continue;
+                    if (ipl2 != a && ipl2 != b && ipl2 != c) continue;
+                    itf[++ntf] = itt3 / 3;
+                }
+                if (ntf < 2) continue;
+                auto apex = [&](std::int32_t t3) {
+                    std::int32_t v = pt[t3 - 2];
+                    if (v != ipl1 && v != ipl2) return v;
+                    v = pt[t3 - 1];
+                    if (v != ipl1 && v != ipl2) return v;
+                    return pt[t3];
+                };
+                const std::int32_t it1t3 = 3 * itf[1];
+                const std::int32_t it2t3 = 3 * itf[2];
+                const std::int32_t ipti1 = apex(it1t3);
+                const std::int32_t ipti2 = apex(it2t3);
+                if (ExchangeTest(x, y, ipti1, ipti2, ipl1, ipl2) == 0) continue;
+                pt[it1t3 - 2] = ipti1;
+                pt[it1t3 - 1] = ipti2;
+                pt[it1t3] = ipl1;
+                pt[it2t3 - 2] = ipti2;
+                pt[it2t3 - 1] = ipti1;
+                pt[it2t3] = ipl2;
+                if (jwl + 8 <= wlCapacity) {
+                    const std::int32_t flags[8] = {ipl1, ipti1, ipti1, ipl2, ipl2, ipti2, ipti2, ipl1};
+                    for (int k = 0; k < 8; ++k) wl[jwl + 1 + k] = flags[k];
+                    jwl += 8;
+                }
+                for (std::int32_t jlt3 = 3; jlt3 <= nlt3; jlt3 += 3) {
+                    const std::int32_t iplj1 = pl[jlt3 - 2];
+                    const std::int32_t iplj2 = pl[jlt3 - 1];
+                    if ((iplj1 == ipl1 && iplj2 == ipti2) || (iplj2 == ipl1 && iplj1 == ipti2)) pl[jlt3] = itf[1];
+                    if ((iplj1 == ipl2 && iplj2 == ipti1) || (iplj2 == ipl2 && iplj1 == ipti1)) pl[jlt3] = itf[2];
+                }
+            }
+            const std::int32_t nlfc = nlf;
+            nlf = jwl / 2;
+            if (nlf == nlfc) break;
+            // Keep only the lines flagged in this pass.
+            jwl = 0;
+            for (std::int32_t jwl1 = (nlfc + 1) * 2; jwl1 <= nlf * 2; jwl1 += 2) {
+                jwl += 2;
+                wl[jwl - 1] = wl[jwl1 - 1];
+                wl[jwl] = wl[jwl1];
+            }
+            nlf = jwl / 2;
+        }
+    }
+    // Every triangle counter-clockwise.
+    for (std::int32_t itt3 = 3; itt3 <= ntt3; itt3 += 3) {
+        const std::int32_t a = pt[itt3 - 2], b = pt[itt3 - 1], c = pt[itt3];
+        if (Side(xd[a], yd[a], xd[b], yd[b], xd[c], yd[c]) < 0) {
+            pt[itt3 - 2] = b;
+            pt[itt3 - 1] = a;
+        }
+    }
+    nt = nt0;
+    nl = nl0;
 }

@@ -56,12 +56,28 @@ std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, AP
 // - WK(5i - 4) to WK(5i): ∂z/∂x, ∂z/∂y, ∂²z/∂x², ∂²z/∂x∂y, ∂²z/∂y² at node i;
 // - MODE 1: triangles given, closest nodes and derivatives computed;
 //   MODE 2: closest nodes given too; MODE 3: derivatives given too; any
-//   other MODE: the nodes are triangulated first (IWK then needs 31N
-//   entries; this build has no triangulation of its own yet: NT = 0).
+//   other MODE: the nodes are triangulated first (TriangulateAkima; IWK
+//   then needs 31N entries).
 // Fewer than 5 nodes, or a failed closest-node search, give no lines.
 void ContourTriangulatedData(const double x[], const double y[], const double z[], const std::int32_t& n,
                              const double cn[], const std::int32_t& nc, double wk[], std::int32_t iwk[],
                              const std::int32_t& mode, AContourPieceCollector& collector);
+
+// IDTANG: triangulates nodes 1..N (Lawson's max-min-angle exchange), adding
+// them by distance from the midpoint of the closest pair.  NT receives the
+// triangle count and IPT (6N - 15 entries) the triangles counter-clockwise;
+// NL the count and IPL (6N entries) the border lines, each two nodes and its
+// triangle.  IWL (18N), IWP (N) and WK (N) are scratch.  NT = 0 when N < 4,
+// two nodes coincide or all nodes are collinear.
+void TriangulateAkima(const std::int32_t& n, const double x[], const double y[], std::int32_t& nt,
+                      std::int32_t ipt[], std::int32_t& nl, std::int32_t ipl[], std::int32_t iwl[],
+                      std::int32_t iwp[], double wk[]);
+
+// IDXCHG: 1 when the quadrilateral of the triangles (I1, I3, I4) and
+// (I2, I4, I3) has the larger smallest angle with the diagonal I1-I2 than
+// with I3-I4, else 0.
+std::int32_t ExchangeTest(const double x[], const double y[], const std::int32_t& i1, const std::int32_t& i2,
+                          const std::int32_t& i3, const std::int32_t& i4);
 
 // TRICP's contouring core: every level CN(1..NC) (ascending) in every one of
 // the NT triangles of IPT, reported to the collector with the level's

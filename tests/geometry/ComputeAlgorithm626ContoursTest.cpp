@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -84,15 +85,80 @@ TEST(SmoothContoursTest, APlaneGivesOneStraightLinePerLevel) {
     for (double& y : nodes.y) y = 1000 + 100 * y;
     auto topology = testsupport::DelaunayTopology(nodes, [](double x, double y) { return 2 * x - 3 * y + 1; });
     ASSERT_NE(topology, nullptr);
-    const Smooth run = Contour(*topology, -1250, -849, 50);
-    ASSERT_EQ(run.code, kSmoothContoursDone);
-    ASSERT_EQ(run.levels.size(), 9u);
-    const double tolerance = 2 * 0.001 * std::sqrt(13.0);
-    for (std::size_t j = 0; j < run.levels.size(); ++j) {
-        const double level = -1250 + 50 * static_cast<double>(j);
-        ASSERT_EQ(run.levels[j].size(), 1u) << j;
-        for (const ARealPoint& p : run.levels[j][0]) ASSERT_NEAR(2 * p.x - 3 * p.y + 1, level, tolerance) << j;
+    // With the layer's triangles and with the routine's own.
+    for (std::int32_t layerTriangles : {1, 0}) {
+        const Smooth run = Contour(*topology, -1250, -849, 50, layerTriangles);
+        ASSERT_EQ(run.code, kSmoothContoursDone);
+        ASSERT_EQ(run.levels.size(), 9u);
+        const double tolerance = 2 * 0.001 * std::sqrt(13.0);
+        for (std::size_t j = 0; j < run.levels.size(); ++j) {
+            const double level = -1250 + 50 * static_cast<double>(j);
+            ASSERT_EQ(run.levels[j].size(), 1u) << j << " " << layerTriangles;
+            for (const ARealPoint& p : run.levels[j][0]) {
+                ASSERT_NEAR(2 * p.x - 3 * p.y + 1, level, tolerance) << j << " " << layerTriangles;
+            }
+        }
     }
+}
+
+struct Triangulated {
+    std::int32_t nt = -1;
+    std::int32_t nl = -1;
+    std::vector<std::int32_t> ipt;
+};
+
+Triangulated Triangulate(const std::vector<double>& x, const std::vector<double>& y) {
+    const auto n = static_cast<std::int32_t>(x.size());
+    const auto size = static_cast<std::size_t>(n);
+    Triangulated t;
+    t.ipt.assign(std::max<std::size_t>(6 * size, 15) - 15 + 1, 0);
+    std::vector<std::int32_t> ipl(6 * size + 1), iwl(18 * size + 1), iwp(size + 1);
+    std::vector<double> wk(size + 1);
+    TriangulateAkima(n, x.data(), y.data(), t.nt, t.ipt.data(), t.nl, ipl.data(), iwl.data(), iwp.data(), wk.data());
+    return t;
+}
+
+TEST(TriangulateAkimaTest, RandomNodesGiveALocallyMaxMinAngleTriangulation) {
+    for (std::int32_t n : {4, 50, 400}) {
+        const testsupport::NodeSet nodes = testsupport::RandomNodes(n, 526 + n);
+        const Triangulated t = Triangulate(nodes.x, nodes.y);
+        ASSERT_EQ(t.nt, 2 * n - t.nl - 2) << n;
+        // Every edge, with the apexes of the triangles on it.
+        std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::int32_t>> apexes;
+        for (std::int32_t k = 0; k < t.nt; ++k) {
+            const std::int32_t* c = &t.ipt[3 * static_cast<std::size_t>(k)];
+            const double area = (nodes.x[c[1] - 1] - nodes.x[c[0] - 1]) * (nodes.y[c[2] - 1] - nodes.y[c[0] - 1]) -
+                                (nodes.x[c[2] - 1] - nodes.x[c[0] - 1]) * (nodes.y[c[1] - 1] - nodes.y[c[0] - 1]);
+            ASSERT_GT(area, 0) << n << " " << k;
+            for (int e = 0; e < 3; ++e) {
+                const std::int32_t a = c[e], b = c[(e + 1) % 3];
+                apexes[{std::min(a, b), std::max(a, b)}].push_back(c[(e + 2) % 3]);
+            }
+        }
+        std::int32_t border = 0;
+        for (const auto& [edge, sides] : apexes) {
+            ASSERT_LE(sides.size(), 2u);
+            if (sides.size() == 1) {
+                ++border;
+                continue;
+            }
+            EXPECT_EQ(ExchangeTest(nodes.x.data(), nodes.y.data(), sides[0], sides[1], edge.first, edge.second), 0);
+        }
+        EXPECT_EQ(border, t.nl) << n;
+    }
+}
+
+TEST(TriangulateAkimaTest, RefusesTooFewCoincidingOrCollinearNodes) {
+    struct Case {
+        const char* name;
+        std::vector<double> x, y;
+    };
+    const Case cases[] = {
+        {"three nodes", {0, 1, 0}, {0, 0, 1}},
+        {"coinciding", {0, 1, 0, 1, 0.5}, {0, 0, 1, 0, 0.5}},
+        {"collinear", {0, 1, 2, 3, 4}, {0, 2, 4, 6, 8}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Triangulate(c.x, c.y).nt, 0) << c.name;
 }
 
 TEST(SmoothContoursTest, AClosedContourIsOneLine) {
