@@ -16,14 +16,12 @@
 #include "geometry/ComputeLinearContours.h"
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/XValueFilter.h"
+#include "tests/support/ContourLevels.h"
 #include "tests/support/TriangulatedNodes.h"
 
 namespace {
 
-class AcceptAll : public XValueFilter {
-public:
-    bool Accepts(const double*) const override { return true; }
-};
+using AcceptAll = testsupport::AcceptAllValues;
 
 ATopologyHandler& Topology(std::int32_t nodes) {
     static std::map<std::int32_t, std::unique_ptr<ATopologyHandler>> cache;

@@ -13,14 +13,12 @@
 #include "geometry/ComputeAlgorithm626Contours.h"
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/XValueFilter.h"
+#include "tests/support/ContourLevels.h"
 #include "tests/support/TriangulatedNodes.h"
 
 namespace {
 
-class AcceptAll : public XValueFilter {
-public:
-    bool Accepts(const double*) const override { return true; }
-};
+using AcceptAll = testsupport::AcceptAllValues;
 
 ATopologyHandler& Topology(std::int32_t count) {
     static std::map<std::int32_t, std::unique_ptr<ATopologyHandler>> cache;
@@ -51,11 +49,8 @@ void ContourSmooth(benchmark::State& state) {
         }
         state.PauseTiming();
         points = 0;
-        for (void* level : result) {
-            auto* lines = static_cast<APtrBlock*>(level);
-            for (void* line : *lines) points += static_cast<ARealPointBlock*>(line)->Count();
-            lines->DeleteAll<ARealPointBlock>();
-            delete lines;
+        for (const testsupport::ContourLevel& level : testsupport::TakeContourLevels(result)) {
+            for (const testsupport::ContourLine& line : level) points += static_cast<double>(line.size());
         }
         state.ResumeTiming();
     }

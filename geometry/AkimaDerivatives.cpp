@@ -93,6 +93,43 @@ void FindClosestNodes(const std::int32_t& n, const double x[], const double y[],
     }
 }
 
+namespace {
+
+// The sum, over the pairs of closest nodes of node i, of the normals of the
+// planes through node i and the pair, each turned upward, for the field that
+// `value` gives at a node: (nx, ny, nz), the slopes being -nx/nz and -ny/nz.
+template <class Value>
+void SumOfNormals(std::int32_t i, const double* xd, const double* yd, const std::int32_t* list,
+                  std::int32_t ncp, const Value& value, double& nx, double& ny, double& nz) {
+    nx = ny = nz = 0;
+    for (std::int32_t c1 = 1; c1 < ncp; ++c1) {
+        const std::int32_t p1 = list[c1];
+        const double dx1 = xd[p1] - xd[i];
+        const double dy1 = yd[p1] - yd[i];
+        const double dz1 = value(p1) - value(i);
+        for (std::int32_t c2 = c1 + 1; c2 <= ncp; ++c2) {
+            const std::int32_t p2 = list[c2];
+            const double dx2 = xd[p2] - xd[i];
+            const double dy2 = yd[p2] - yd[i];
+            double mz = dx1 * dy2 - dy1 * dx2;
+            if (mz == 0) continue;
+            const double dz2 = value(p2) - value(i);
+            double mx = dy1 * dz2 - dz1 * dy2;
+            double my = dz1 * dx2 - dx1 * dz2;
+            if (mz < 0) {
+                mx = -mx;
+                my = -my;
+                mz = -mz;
+            }
+            nx += mx;
+            ny += my;
+            nz += mz;
+        }
+    }
+}
+
+}  // namespace
+
 void EstimatePartialDerivatives(const std::int32_t& n, const double x[], const double y[], const double z[],
                                 const std::int32_t& ncp, const std::int32_t ipc[], double pd[]) {
     if (n < 1 || ncp < 2) return;
@@ -101,75 +138,19 @@ void EstimatePartialDerivatives(const std::int32_t& n, const double x[], const d
     const double* zd = z - 1;
     const std::int32_t* closest = ipc - 1;
     double* d = pd - 1;
-    // First derivatives.
+    // First derivatives from the values.
     for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int32_t* list = closest + (i - 1) * ncp;
-        double nx = 0, ny = 0, nz = 0;
-        for (std::int32_t c1 = 1; c1 < ncp; ++c1) {
-            const std::int32_t p1 = list[c1];
-            const double dx1 = xd[p1] - xd[i];
-            const double dy1 = yd[p1] - yd[i];
-            const double dz1 = zd[p1] - zd[i];
-            for (std::int32_t c2 = c1 + 1; c2 <= ncp; ++c2) {
-                const std::int32_t p2 = list[c2];
-                const double dx2 = xd[p2] - xd[i];
-                const double dy2 = yd[p2] - yd[i];
-                double mz = dx1 * dy2 - dy1 * dx2;
-                if (mz == 0) continue;
-                const double dz2 = zd[p2] - zd[i];
-                double mx = dy1 * dz2 - dz1 * dy2;
-                double my = dz1 * dx2 - dx1 * dz2;
-                if (mz < 0) {
-                    mx = -mx;
-                    my = -my;
-                    mz = -mz;
-                }
-                nx += mx;
-                ny += my;
-                nz += mz;
-            }
-        }
+        double nx, ny, nz;
+        SumOfNormals(i, xd, yd, closest + (i - 1) * ncp, ncp, [zd](std::int32_t k) { return zd[k]; }, nx, ny, nz);
         d[5 * i - 4] = -nx / nz;
         d[5 * i - 3] = -ny / nz;
     }
-    // Second derivatives, from the first ones the same way.
+    // Second derivatives the same way from the first ones.
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::int32_t* list = closest + (i - 1) * ncp;
-        const double zx0 = d[5 * i - 4];
-        const double zy0 = d[5 * i - 3];
-        double nxx = 0, nxy = 0, nyx = 0, nyy = 0, nz = 0;
-        for (std::int32_t c1 = 1; c1 < ncp; ++c1) {
-            const std::int32_t p1 = list[c1];
-            const double dx1 = xd[p1] - xd[i];
-            const double dy1 = yd[p1] - yd[i];
-            const double dzx1 = d[5 * p1 - 4] - zx0;
-            const double dzy1 = d[5 * p1 - 3] - zy0;
-            for (std::int32_t c2 = c1 + 1; c2 <= ncp; ++c2) {
-                const std::int32_t p2 = list[c2];
-                const double dx2 = xd[p2] - xd[i];
-                const double dy2 = yd[p2] - yd[i];
-                double mz = dx1 * dy2 - dy1 * dx2;
-                if (mz == 0) continue;
-                const double dzx2 = d[5 * p2 - 4] - zx0;
-                const double dzy2 = d[5 * p2 - 3] - zy0;
-                double mxx = dy1 * dzx2 - dzx1 * dy2;
-                double mxy = dzx1 * dx2 - dx1 * dzx2;
-                double myx = dy1 * dzy2 - dzy1 * dy2;
-                double myy = dzy1 * dx2 - dx1 * dzy2;
-                if (mz < 0) {
-                    mxx = -mxx;
-                    mxy = -mxy;
-                    myx = -myx;
-                    myy = -myy;
-                    mz = -mz;
-                }
-                nxx += mxx;
-                nxy += mxy;
-                nyx += myx;
-                nyy += myy;
-                nz += mz;
-            }
-        }
+        double nxx, nxy, nyx, nyy, nz;
+        SumOfNormals(i, xd, yd, list, ncp, [d](std::int32_t k) { return d[5 * k - 4]; }, nxx, nxy, nz);
+        SumOfNormals(i, xd, yd, list, ncp, [d](std::int32_t k) { return d[5 * k - 3]; }, nyx, nyy, nz);
         d[5 * i - 2] = -nxx / nz;
         d[5 * i - 1] = -(nxy + nyx) / (2 * nz);
         d[5 * i] = -nyy / nz;

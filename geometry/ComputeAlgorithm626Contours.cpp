@@ -467,42 +467,37 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                     sir_ = dxds;
                     rma = TransferSign(rmax, rma);
                     // Predict a step ahead, then seek the contour across it.
+                    // Whether the value changes sign between the predicted
+                    // point and rma across.
+                    auto crosses = [&] {
+                        f2 = EvaluateContourPolynomial(rma);
+                        return f1 * f2 <= 0;
+                    };
                     bool bracketed = false;
                     for (;;) {
                         xx4f_ = xx3 + dxds * ds;
                         yy4f_ = yy3 + dyds * ds;
                         f1 = EvaluateContourPolynomial(0);
-                        f2 = EvaluateContourPolynomial(rma);
-                        if (f1 * f2 <= 0) {
-                            bracketed = true;
-                            break;
-                        }
-                        if (!(std::abs(f2) < std::abs(f1))) {
+                        bracketed = crosses();
+                        if (!bracketed && !(std::abs(f2) < std::abs(f1))) {
                             rma = -rma;
-                            f2 = EvaluateContourPolynomial(rma);
-                            if (f1 * f2 <= 0) {
-                                bracketed = true;
-                                break;
-                            }
+                            bracketed = crosses();
                         }
+                        if (bracketed) break;
                         ds *= 0.5;
                         if (!(ds > poserr)) break;
                     }
                     if (!bracketed) {
+                        // Search closer to the line instead, on both sides.
                         ds *= 2;
                         rma *= 0.5;
                         for (;;) {
-                            f2 = EvaluateContourPolynomial(rma);
-                            if (f1 * f2 <= 0) {
-                                bracketed = true;
-                                break;
+                            bracketed = crosses();
+                            if (!bracketed) {
+                                rma = -rma;
+                                bracketed = crosses();
                             }
-                            rma = -rma;
-                            f2 = EvaluateContourPolynomial(rma);
-                            if (f1 * f2 <= 0) {
-                                bracketed = true;
-                                break;
-                            }
+                            if (bracketed) break;
                             rma *= 0.5;
                             if (!(std::abs(rma) > poserr)) break;
                         }

@@ -13,39 +13,19 @@
 #include "geometry/AContourPieceCollector.h"
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/XValueFilter.h"
+#include "tests/support/ContourLevels.h"
 #include "tests/support/TriangulatedNodes.h"
 
 namespace {
 
-using Line = std::vector<ARealPoint>;
-using Level = std::vector<Line>;
-
-class AcceptAll : public XValueFilter {
-public:
-    bool Accepts(const double*) const override { return true; }
-};
+using Line = testsupport::ContourLine;
+using Level = testsupport::ContourLevel;
+using AcceptAll = testsupport::AcceptAllValues;
 
 class RejectAll : public XValueFilter {
 public:
     bool Accepts(const double*) const override { return false; }
 };
-
-std::vector<Level> TakeLevels(APtrBlock& result) {
-    std::vector<Level> levels;
-    for (void* item : result) {
-        auto* list = static_cast<APtrBlock*>(item);
-        Level level;
-        for (void* line : *list) {
-            const auto* points = static_cast<ARealPointBlock*>(line);
-            level.emplace_back(points->begin(), points->end());
-        }
-        list->DeleteAll<ARealPointBlock>();
-        delete list;
-        levels.push_back(std::move(level));
-    }
-    result.Clear();
-    return levels;
-}
 
 struct Smooth {
     std::int32_t code = -99;
@@ -58,7 +38,7 @@ Smooth Contour(XTopologyHandler& topology, double min, double max, double step, 
     APtrBlock result;
     Smooth run;
     run.code = ComputeAlgorithm626Contours(min, max, step, result, layerTriangles, filter, nullptr);
-    run.levels = TakeLevels(result);
+    run.levels = testsupport::TakeContourLevels(result);
     ContourSourceTopology = nullptr;
     return run;
 }
@@ -296,7 +276,7 @@ TEST(SmoothContoursTest, ACubicWithExactDerivativesIsContouredWithinTheTolerance
     const auto n = static_cast<std::int32_t>(x.size());
     ContourTriangulatedData(x.data(), y.data(), z.data(), n, levels.data(), static_cast<std::int32_t>(levels.size()),
                             wk.data(), iwk.data(), 3, collector);
-    const std::vector<Level> result = TakeLevels(lists);
+    const std::vector<Level> result = testsupport::TakeContourLevels(lists);
     // Every triangle has the legs 1/6: hmin = 1/(6 sqrt 2), Lmax = sqrt 2 / 6.
     const double h = 1.0 / cells;
     const double epsilon = std::min(0.001, 0.001 * (h * h / 2) / (h * std::sqrt(2.0)));

@@ -18,17 +18,14 @@
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/XValueFilter.h"
 #include "kit/testing/testing.h"
+#include "tests/support/ContourLevels.h"
 #include "tests/support/TriangulatedNodes.h"
 
 namespace {
 
-using Line = std::vector<ARealPoint>;
-using Level = std::vector<Line>;
-
-class AcceptAll : public XValueFilter {
-public:
-    bool Accepts(const double*) const override { return true; }
-};
+using Line = testsupport::ContourLine;
+using Level = testsupport::ContourLevel;
+using AcceptAll = testsupport::AcceptAllValues;
 
 // Accepts the values from low to high.
 class RangeFilter : public XValueFilter {
@@ -54,15 +51,7 @@ Contoured Contour(XTopologyHandler& topology, double min, double max, double ste
     Contoured run;
     run.code = ComputeLinearContours(min, max, step, result, filter, progress);
     EXPECT_TRUE(ContourLevelsAreValid(result));
-    for (void* item : result) {
-        Level level;
-        for (void* line : *static_cast<APtrBlock*>(item)) {
-            const auto& points = *static_cast<ARealPointBlock*>(line);
-            level.emplace_back(points.begin(), points.end());
-        }
-        run.levels.push_back(std::move(level));
-    }
-    DeleteContourLevels(result);
+    run.levels = testsupport::TakeContourLevels(result);
     ContourSourceTopology = nullptr;
     return run;
 }
