@@ -281,8 +281,15 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     const double slmax = std::max({sl_[1], sl_[2], sl_[3]});
     const double hmin = std::min({std::abs(dy_[3] * co[1] - dx_[3] * si[1]), std::abs(dy_[1] * co[2] - dx_[1] * si[2]),
                                   std::abs(dy_[2] * co[3] - dx_[2] * si[3])});
-    // A triangle without area has no quintic.
+    // A triangle without area, or with values or derivatives that are not
+    // numbers, has no quintic.
     if (!(hmin > 0) || !std::isfinite(hmin) || !std::isfinite(slmax)) return;
+    for (int j = 1; j <= 3; ++j) {
+        if (!std::isfinite(z_[j])) return;
+        for (int d = 1; d <= 5; ++d) {
+            if (!std::isfinite(pdd_[5 * (corners[j] - 1) + d])) return;
+        }
+    }
     // Distance normal to the walk within which the contour is sought; a
     // correction below rmin doubles the step; an end root must lie within
     // rmax2 of the walk's line.

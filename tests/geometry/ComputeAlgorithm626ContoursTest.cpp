@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/AContourPieceCollector.h"
+#include "geometry/ComputeLinearContours.h"
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/XValueFilter.h"
 #include "tests/support/ContourLevels.h"
@@ -242,6 +243,26 @@ TEST(SmoothContoursTest, TheLayersTrianglesAreTurnedAndFiltered) {
     for (const Line& line : turned.levels[0]) {
         for (const ARealPoint& p : line) EXPECT_NEAR(p.x, 1040, 1e-3);
     }
+}
+
+TEST(SmoothContoursTest, DegenerateTrianglesAndMissingValuesGiveNoPoints) {
+    // A value that is not a number spoils the derivatives around it, and a
+    // triangle without area has no quintic: neither may give points that
+    // are not numbers, nor stall the walk.
+    auto topology = testsupport::GridTopology(1000, 100, 6, [](double x, double y) {
+        return x == 1050 && y == 1050 ? std::numeric_limits<double>::quiet_NaN() : x + 0.5 * y;
+    });
+    const std::int32_t a = topology->AddNode({1000, 1200}, 0);
+    const std::int32_t b = topology->AddNode({1050, 1200}, 100);
+    const std::int32_t c = topology->AddNode({1100, 1200}, 200);
+    topology->AddTriangle(a, b, c);
+    ContourSourceTopology = topology.get();
+    APtrBlock result;
+    EXPECT_EQ(ComputeAlgorithm626Contours(1510, 1600, 20, result, 1, AcceptAll(), nullptr), kSmoothContoursDone);
+    EXPECT_TRUE(ContourLevelsAreValid(result));
+    EXPECT_EQ(result.Count(), 5);
+    DeleteContourLevels(result);
+    ContourSourceTopology = nullptr;
 }
 
 TEST(SmoothContoursTest, ACubicWithExactDerivativesIsContouredWithinTheTolerance) {
