@@ -42,27 +42,31 @@ enum Selector : int {
 class TriangleContourTracer {
 public:
     TriangleContourTracer(const double x[], const double y[], const double z[], const double pdd[],
-                          AContourPieceCollector& collector)
+                          AContourPieceCollector* collector)
         : xd_(x - 1), yd_(y - 1), zd_(z - 1), pdd_(pdd - 1), collector_(collector) {}
 
     void Trace(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc);
+    // The value of triangle it's quintic at (px, py).
+    double ValueAt(const std::int32_t ipt[], std::int32_t it, double px, double py);
 
 private:
+    void LoadTriangle(const std::int32_t ipt[], std::int32_t it);
     void TriangleQuinticCoefficients(const std::int32_t ipt[], std::int32_t it);
     void TriangleInteriorCoefficients();
     double EvaluateContourPolynomial(double t) const;
     double FindRootInInterval(double ta, double tb, double f1, double f2, double er) const;
-    void Plot(double x, double y, std::int32_t pen) { collector_.PlotContourPoint(x, y, pen); }
+    void Plot(double x, double y, std::int32_t pen) { collector_->PlotContourPoint(x, y, pen); }
 
     const double* xd_;
     const double* yd_;
     const double* zd_;
     const double* pdd_;
-    AContourPieceCollector& collector_;
+    // Where pieces go; none when only evaluating.
+    AContourPieceCollector* collector_;
 
     // The triangle: corners, values less their mean, sides (side 1 from
     // corner 3 to 2, side 2 from 3 to 1, side 3 from 1 to 2).
-    double x_[4] = {}, y_[4] = {}, z_[4] = {};
+    double x_[4] = {}, y_[4] = {}, z_[4] = {}, zs_ = 0;
     double dx_[4] = {}, dy_[4] = {}, dx2_[4] = {}, dy2_[4] = {}, sl_[4] = {}, sl2_[4] = {};
     // Derivatives in the directions u (corner 3 to 1), v (3 to 2), w (1 to 2).
     double zt_[4][4] = {}, ztt_[4][4] = {}, zuv_[4] = {};
@@ -251,8 +255,7 @@ double TriangleContourTracer::FindRootInInterval(double ta, double tb, double f1
     }
 }
 
-void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc) {
-    const double pi = 4 * std::atan(1.0);
+void TriangleContourTracer::LoadTriangle(const std::int32_t ipt[], std::int32_t it) {
     const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
     for (int j = 1; j <= 3; ++j) {
         const std::int32_t node = corners[j];
@@ -260,10 +263,9 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
         y_[j] = yd_[node];
         z_[j] = zd_[node];
     }
-    const double zs = (z_[1] + z_[2] + z_[3]) * (1.0 / 3.0);
-    double co[4], si[4];
+    zs_ = (z_[1] + z_[2] + z_[3]) * (1.0 / 3.0);
     for (int j = 1; j <= 3; ++j) {
-        z_[j] -= zs;
+        z_[j] -= zs_;
         int np1 = 0, np2 = 0;
         SideCorners(j, np1, np2);
         dx_[j] = x_[np2] - x_[np1];
@@ -272,6 +274,29 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
         dy2_[j] = dy_[j] * dy_[j];
         sl2_[j] = dx2_[j] + dy2_[j];
         sl_[j] = std::sqrt(sl2_[j]);
+    }
+}
+
+double TriangleContourTracer::ValueAt(const std::int32_t ipt[], std::int32_t it, double px, double py) {
+    LoadTriangle(ipt, it);
+    TriangleQuinticCoefficients(ipt, it);
+    TriangleInteriorCoefficients();
+    kk_ = kInteriorQuintic;
+    xx4f_ = px - x_[3];
+    yy4f_ = py - y_[3];
+    cor_ = 0;
+    sir_ = 0;
+    cl_ = 0;
+    return EvaluateContourPolynomial(0) + zs_;
+}
+
+void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc) {
+    const double pi = 4 * std::atan(1.0);
+    const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
+    LoadTriangle(ipt, it);
+    const double zs = zs_;
+    double co[4], si[4];
+    for (int j = 1; j <= 3; ++j) {
         const double length = sl_[j] == 0 ? 1.0 : sl_[j];
         co[j] = dx_[j] / length;
         si[j] = dy_[j] / length;
@@ -354,7 +379,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     int kc = 0;
     double rma = rmax;
     for (std::int32_t level = 1; level <= nc; ++level) {
-        collector_.BeginContourLevel(level);
+        collector_->BeginContourLevel(level);
         cl_ = cn[level - 1] - zs;
         kk_ = kSideQuintic;
         // The level's roots on the sides.
@@ -626,9 +651,15 @@ void TraceTriangleContours(const double x[], const double y[], const double z[],
                            const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
                            const std::int32_t& nt, AContourPieceCollector& collector) {
     for (std::int32_t it = 1; it <= nt; ++it) {
-        TriangleContourTracer tracer(x, y, z, pdd, collector);
+        TriangleContourTracer tracer(x, y, z, pdd, &collector);
         tracer.Trace(ipt, it, cn, nc);
     }
+}
+
+double EvaluateTriangleQuintic(const double x[], const double y[], const double z[], const std::int32_t ipt[],
+                               const double pdd[], const std::int32_t& it, const double& px, const double& py) {
+    TriangleContourTracer tracer(x, y, z, pdd, nullptr);
+    return tracer.ValueAt(ipt, it, px, py);
 }
 
 void ContourTriangulatedData(const double x[], const double y[], const double z[], const std::int32_t& n,

@@ -86,5 +86,10 @@ void TraceTriangleContours(const double x[], const double y[], const double z[],
                            const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
                            const std::int32_t& nt, AContourPieceCollector& collector);
 
+// The value at (PX, PY) of the quintic that TraceTriangleContours contours
+// on triangle IT of IPT (with the derivatives PDD).
+double EvaluateTriangleQuintic(const double x[], const double y[], const double z[], const std::int32_t ipt[],
+                               const double pdd[], const std::int32_t& it, const double& px, const double& py);
+
 // abs(a) with the sign of b, b = 0 counting as positive.
 double TransferSign(double a, double b);

@@ -129,6 +129,58 @@ TEST(TriangulateAkimaTest, RandomNodesGiveALocallyMaxMinAngleTriangulation) {
     }
 }
 
+TEST(SmoothContoursTest, TheSurfaceOfThePublishedTestDataGivesThePrintedValues) {
+    // The 30 nodes of Akima's test program; the surface that the contouring
+    // builds on its own triangulation, evaluated at the program's 6 × 5 grid,
+    // gives the values it prints, to their two decimals.
+    const std::vector<double> x = {11.16, 24.20, 19.85, 10.35, 19.72, 0.00,  20.87, 19.99, 10.28, 4.51,
+                                   0.00,  16.70, 6.08,  25.00, 14.90, 0.00,  9.66,  5.22,  11.77, 15.10,
+                                   25.00, 25.00, 14.59, 15.20, 5.23,  2.14,  0.51,  25.00, 21.67, 3.31};
+    const std::vector<double> y = {1.24,  16.23, 10.72, 4.11,  1.39, 20.00, 20.00, 4.62,  15.16, 20.00,
+                                   4.48,  19.65, 4.58,  11.87, 3.12, 0.00,  20.00, 14.66, 10.47, 17.19,
+                                   3.87,  0.00,  8.71,  0.00,  10.72, 15.03, 8.37,  20.00, 14.36, 0.13};
+    const std::vector<double> z = {22.15, 2.83,  7.97,  22.33, 16.83, 34.60, 5.74,  14.72, 21.59, 15.61,
+                                   61.77, 6.31,  35.74, 4.40,  21.70, 58.20, 4.73,  40.36, 13.62, 12.57,
+                                   8.74,  12.00, 14.81, 21.60, 26.50, 53.10, 49.43, 0.60,  5.52,  44.08};
+    const double printed[5][6] = {{58.20, 39.55, 26.90, 21.71, 17.68, 12.00},
+                                  {61.58, 39.39, 22.04, 21.29, 14.36, 8.04},
+                                  {59.18, 27.39, 16.78, 13.25, 8.59, 5.36},
+                                  {52.82, 40.27, 22.76, 16.61, 7.40, 2.88},
+                                  {34.60, 14.05, 4.12, 3.17, 6.31, 0.60}};
+    const auto n = static_cast<std::int32_t>(x.size());
+    std::vector<double> wk(5 * x.size());
+    std::vector<std::int32_t> iwk(31 * x.size());
+    const double level = 1000;  // crosses nothing: only the preparation runs
+    APtrBlock lists;
+    lists.InsertAt(new APtrBlock, -1);
+    AContourPieceCollector collector(lists);
+    ContourTriangulatedData(x.data(), y.data(), z.data(), n, &level, 1, wk.data(), iwk.data(), 0, collector);
+    testsupport::TakeContourLevels(lists);
+    const std::int32_t nt = iwk[0];
+    ASSERT_GT(nt, 0);
+    const std::int32_t* ipt = iwk.data() + 1;
+    for (int j = 0; j < 5; ++j) {
+        for (int i = 0; i < 6; ++i) {
+            const double px = 5.0 * i;
+            const double py = 5.0 * j;
+            // The first triangle holding the point (borders included).
+            std::int32_t holder = 0;
+            for (std::int32_t t = 1; t <= nt && holder == 0; ++t) {
+                const std::int32_t* c = ipt + 3 * (t - 1);
+                bool inside = true;
+                for (int e = 0; e < 3 && inside; ++e) {
+                    const std::int32_t a = c[e] - 1, b = c[(e + 1) % 3] - 1;
+                    inside = (x[b] - x[a]) * (py - y[a]) - (y[b] - y[a]) * (px - x[a]) >= -1e-9;
+                }
+                if (inside) holder = t;
+            }
+            ASSERT_NE(holder, 0) << px << " " << py;
+            const double value = EvaluateTriangleQuintic(x.data(), y.data(), z.data(), ipt, wk.data(), holder, px, py);
+            EXPECT_NEAR(value, printed[j][i], 0.005 + 1e-9) << "at (" << px << ", " << py << ")";
+        }
+    }
+}
+
 TEST(TriangulateAkimaTest, RefusesTooFewCoincidingOrCollinearNodes) {
     struct Case {
         const char* name;
