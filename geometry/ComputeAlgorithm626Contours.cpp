@@ -842,9 +842,117 @@ std::int32_t ExchangeTest(const double x[], const double y[], const std::int32_t
     return std::min(s1sq, s2sq) < std::min(s3sq, s4sq) ? 1 : 0;
 }
 
+namespace {
+
+// The closest pair of nodes 1..N as the published double loop finds it: the
+// smallest distance, the first such pair (i < j) in the order of i, then j.
+// A sweep over the nodes in x order compares only pairs closer in x than the
+// best distance so far.  False when two nodes coincide.
+bool ClosestPairBySweep(std::int32_t n, const double* xd, const double* yd, std::int32_t& ipmn1,
+                        std::int32_t& ipmn2, double& dsqmn) {
+    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) order[i] = i + 1;
+    std::sort(order.begin(), order.end(), [xd](std::int32_t a, std::int32_t b) {
+        return xd[a] < xd[b] || (xd[a] == xd[b] && a < b);
+    });
+    ipmn1 = 1;
+    ipmn2 = 2;
+    dsqmn = Dsq(xd[1], yd[1], xd[2], yd[2]);
+    for (std::size_t a = 0; a < order.size(); ++a) {
+        for (std::size_t b = a + 1; b < order.size(); ++b) {
+            const double dx = xd[order[b]] - xd[order[a]];
+            if (dx * dx > dsqmn) break;
+            const std::int32_t i = std::min(order[a], order[b]);
+            const std::int32_t j = std::max(order[a], order[b]);
+            const double d = Dsq(xd[i], yd[i], xd[j], yd[j]);
+            if (d == 0) return false;
+            if (d < dsqmn || (d == dsqmn && (i < ipmn1 || (i == ipmn1 && j < ipmn2)))) {
+                dsqmn = d;
+                ipmn1 = i;
+                ipmn2 = j;
+            }
+        }
+    }
+    return true;
+}
+
+// The published selection sort of WP(3..N) by W, swap for swap: each step
+// takes the first smallest key of the rest (a tree of minima finds it).
+void SelectionSortByTree(std::int32_t n, std::int32_t* wp, double* w) {
+    const std::int32_t first = 3;
+    const std::int32_t count = n - first + 1;
+    if (count < 2) return;
+    std::int32_t size = 1;
+    while (size < count) size *= 2;
+    // Leaves hold positions; an internal node the position of its subtree's
+    // first smallest key.  -1 marks an empty slot.
+    std::vector<std::int32_t> tree(2 * static_cast<std::size_t>(size), -1);
+    auto better = [w](std::int32_t a, std::int32_t b) {
+        if (a < 0) return b;
+        if (b < 0) return a;
+        return w[b] < w[a] ? b : a;
+    };
+    for (std::int32_t k = 0; k < count; ++k) tree[size + k] = first + k;
+    for (std::int32_t k = size - 1; k >= 1; --k) tree[k] = better(tree[2 * k], tree[2 * k + 1]);
+    auto update = [&](std::int32_t position, bool remove) {
+        std::int32_t k = size + position - first;
+        tree[k] = remove ? -1 : position;
+        for (k /= 2; k >= 1; k /= 2) tree[k] = better(tree[2 * k], tree[2 * k + 1]);
+    };
+    for (std::int32_t jp1 = first; jp1 < n; ++jp1) {
+        const std::int32_t jpmn = tree[1];
+        std::swap(wp[jp1], wp[jpmn]);
+        w[jpmn] = w[jp1];
+        update(jp1, true);
+        if (jpmn != jp1) update(jpmn, false);
+    }
+}
+
+// The triangles that use each node, for finding the triangles on a line
+// without scanning them all.
+class TrianglesByNode {
+public:
+    TrianglesByNode(std::int32_t n, const std::int32_t* pt) : lists_(static_cast<std::size_t>(n) + 1), pt_(pt) {}
+    void Add(std::int32_t t) {
+        for (int k = 0; k < 3; ++k) lists_[pt_[3 * t - k]].push_back(t);
+    }
+    void Remove(std::int32_t t) {
+        for (int k = 0; k < 3; ++k) {
+            auto& list = lists_[pt_[3 * t - k]];
+            list.erase(std::find(list.begin(), list.end(), t));
+        }
+    }
+    // Up to two triangles with both nodes, the newest first, as a scan from
+    // the newest triangle backwards finds them.
+    std::int32_t OnLine(std::int32_t a, std::int32_t b, std::int32_t found[3]) const {
+        std::int32_t first = 0, second = 0;
+        for (std::int32_t t : lists_[a]) {
+            const std::int32_t* c = pt_ + 3 * t - 2;
+            if (c[0] != b && c[1] != b && c[2] != b) continue;
+            if (t > first) {
+                second = first;
+                first = t;
+            } else if (t > second) {
+                second = t;
+            }
+        }
+        found[1] = first;
+        found[2] = second;
+        return (first > 0) + (second > 0);
+    }
+
+private:
+    std::vector<std::vector<std::int32_t>> lists_;
+    const std::int32_t* pt_;
+};
+
+}  // namespace
+
+namespace akima_detail {
+
 void TriangulateAkima(const std::int32_t& n, const double x[], const double y[], std::int32_t& nt,
                       std::int32_t ipt[], std::int32_t& nl, std::int32_t ipl[], std::int32_t iwl[],
-                      std::int32_t iwp[], double wk[]) {
+                      std::int32_t iwp[], double wk[], bool byScans) {
     // Indexed from 1.
     const double* xd = x - 1;
     const double* yd = y - 1;
@@ -857,17 +965,24 @@ void TriangulateAkima(const std::int32_t& n, const double x[], const double y[],
     nt = 0;
     nl = 0;
     if (n < 4) return;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (!std::isfinite(xd[i]) || !std::isfinite(yd[i])) return;
+    }
     // The closest pair and its midpoint.
     double dsqmn = Dsq(xd[1], yd[1], xd[2], yd[2]);
     std::int32_t ipmn1 = 1, ipmn2 = 2;
-    for (std::int32_t i = 1; i < n; ++i) {
-        for (std::int32_t j = i + 1; j <= n; ++j) {
-            const double d = Dsq(xd[i], yd[i], xd[j], yd[j]);
-            if (d == 0) return;
-            if (d < dsqmn) {
-                dsqmn = d;
-                ipmn1 = i;
-                ipmn2 = j;
+    if (!byScans) {
+        if (!ClosestPairBySweep(n, xd, yd, ipmn1, ipmn2, dsqmn)) return;
+    } else {
+        for (std::int32_t i = 1; i < n; ++i) {
+            for (std::int32_t j = i + 1; j <= n; ++j) {
+                const double d = Dsq(xd[i], yd[i], xd[j], yd[j]);
+                if (d == 0) return;
+                if (d < dsqmn) {
+                    dsqmn = d;
+                    ipmn1 = i;
+                    ipmn2 = j;
+                }
             }
         }
     }
@@ -882,17 +997,21 @@ void TriangulateAkima(const std::int32_t& n, const double x[], const double y[],
         wp[jp1] = i;
         w[jp1] = Dsq(xdmp, ydmp, xd[i], yd[i]);
     }
-    for (jp1 = 3; jp1 < n; ++jp1) {
-        double smallest = w[jp1];
-        std::int32_t jpmn = jp1;
-        for (std::int32_t jp2 = jp1; jp2 <= n; ++jp2) {
-            if (w[jp2] < smallest) {
-                smallest = w[jp2];
-                jpmn = jp2;
+    if (!byScans) {
+        SelectionSortByTree(n, wp, w);
+    } else {
+        for (jp1 = 3; jp1 < n; ++jp1) {
+            double smallest = w[jp1];
+            std::int32_t jpmn = jp1;
+            for (std::int32_t jp2 = jp1; jp2 <= n; ++jp2) {
+                if (w[jp2] < smallest) {
+                    smallest = w[jp2];
+                    jpmn = jp2;
+                }
             }
+            std::swap(wp[jp1], wp[jpmn]);
+            w[jpmn] = w[jp1];
         }
-        std::swap(wp[jp1], wp[jpmn]);
-        w[jpmn] = w[jp1];
     }
     // The first node off the line of the closest pair comes third.
     const double ar0 = dsq12 * kCollinearRatio;
@@ -919,6 +1038,8 @@ void TriangulateAkima(const std::int32_t& n, const double x[], const double y[],
     pt[1] = ip1;
     pt[2] = ip2;
     pt[3] = ip3;
+    TrianglesByNode byNode(byScans ? 0 : n, pt);
+    if (!byScans) byNode.Add(1);
     std::int32_t nl0 = 3, nlt3 = 9;
     const std::int32_t first[9] = {ip1, ip2, 1, ip2, ip3, 1, ip3, ip1, 1};
     for (int k = 0; k < 9; ++k) pl[k + 1] = first[k];
@@ -992,6 +1113,7 @@ void TriangulateAkima(const std::int32_t& n, const double x[], const double y[],
             pt[ntt3 - 2] = ipl2;
             pt[ntt3 - 1] = ipl1;
             pt[ntt3] = ip1;
+            if (!byScans) byNode.Add(nt0);
             if (jp2 == jpmx) {
                 pl[jp2t3 - 1] = ip1;
                 pl[jp2t3] = nt0;
@@ -1010,10 +1132,18 @@ void TriangulateAkima(const std::int32_t& n, const double x[], const double y[],
                 if (ipti == ipl1 || ipti == ipl2) ipti = pt[itt3];
             }
             if (ExchangeTest(x, y, ip1, ipti, ipl1, ipl2) != 0) {
+                if (!byScans) {
+                    byNode.Remove(it);
+                    byNode.Remove(nt0);
+                }
                 pt[itt3 - 2] = ipti;
                 pt[itt3 - 1] = ipl1;
                 pt[itt3] = ip1;
                 pt[ntt3 - 1] = ipti;
+                if (!byScans) {
+                    byNode.Add(it);
+                    byNode.Add(nt0);
+                }
                 if (jp2 == jpmx) pl[jp2t3] = it;
                 if (jp2 == nl0 && pl[3] == it) pl[3] = nt0;
                 if (jwl + 4 <= wlCapacity) {
@@ -1038,12 +1168,16 @@ void TriangulateAkima(const std::int32_t& n, const double x[], const double y[],
                 // The two triangles on the line, newest first.
                 std::int32_t ntf = 0;
                 std::int32_t itf[3] = {};
-                for (std::int32_t itt3r = 3; itt3r <= ntt3 && ntf < 2; itt3r += 3) {
-                    const std::int32_t itt3 = ntt3p3 - itt3r;
-                    const std::int32_t a = pt[itt3 - 2], b = pt[itt3 - 1], c = pt[itt3];
-                    if (ipl1 != a && ipl1 != b && ipl1 != c) continue;
-                    if (ipl2 != a && ipl2 != b && ipl2 != c) continue;
-                    itf[++ntf] = itt3 / 3;
+                if (!byScans) {
+                    ntf = byNode.OnLine(ipl1, ipl2, itf);
+                } else {
+                    for (std::int32_t itt3r = 3; itt3r <= ntt3 && ntf < 2; itt3r += 3) {
+                        const std::int32_t itt3 = ntt3p3 - itt3r;
+                        const std::int32_t a = pt[itt3 - 2], b = pt[itt3 - 1], c = pt[itt3];
+                        if (ipl1 != a && ipl1 != b && ipl1 != c) continue;
+                        if (ipl2 != a && ipl2 != b && ipl2 != c) continue;
+                        itf[++ntf] = itt3 / 3;
+                    }
                 }
                 if (ntf < 2) continue;
                 auto apex = [&](std::int32_t t3) {
@@ -1058,12 +1192,20 @@ void TriangulateAkima(const std::int32_t& n, const double x[], const double y[],
                 const std::int32_t ipti1 = apex(it1t3);
                 const std::int32_t ipti2 = apex(it2t3);
                 if (ExchangeTest(x, y, ipti1, ipti2, ipl1, ipl2) == 0) continue;
+                if (!byScans) {
+                    byNode.Remove(itf[1]);
+                    byNode.Remove(itf[2]);
+                }
                 pt[it1t3 - 2] = ipti1;
                 pt[it1t3 - 1] = ipti2;
                 pt[it1t3] = ipl1;
                 pt[it2t3 - 2] = ipti2;
                 pt[it2t3 - 1] = ipti1;
                 pt[it2t3] = ipl2;
+                if (!byScans) {
+                    byNode.Add(itf[1]);
+                    byNode.Add(itf[2]);
+                }
                 if (jwl + 8 <= wlCapacity) {
                     const std::int32_t flags[8] = {ipl1, ipti1, ipti1, ipl2, ipl2, ipti2, ipti2, ipl1};
                     for (int k = 0; k < 8; ++k) wl[jwl + 1 + k] = flags[k];
@@ -1099,4 +1241,12 @@ void TriangulateAkima(const std::int32_t& n, const double x[], const double y[],
     }
     nt = nt0;
     nl = nl0;
+}
+
+}  // namespace akima_detail
+
+void TriangulateAkima(const std::int32_t& n, const double x[], const double y[], std::int32_t& nt,
+                      std::int32_t ipt[], std::int32_t& nl, std::int32_t ipl[], std::int32_t iwl[],
+                      std::int32_t iwp[], double wk[]) {
+    akima_detail::TriangulateAkima(n, x, y, nt, ipt, nl, ipl, iwl, iwp, wk, false);
 }

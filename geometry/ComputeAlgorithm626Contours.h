@@ -68,10 +68,22 @@ void ContourTriangulatedData(const double x[], const double y[], const double z[
 // triangle count and IPT (6N - 15 entries) the triangles counter-clockwise;
 // NL the count and IPL (6N entries) the border lines, each two nodes and its
 // triangle.  IWL (18N), IWP (N) and WK (N) are scratch.  NT = 0 when N < 4,
-// two nodes coincide or all nodes are collinear.
+// two nodes coincide, a coordinate is not a finite number or all nodes are
+// collinear.  The closest pair, the order of the nodes and the triangles on
+// a line are found without comparing every pair, with the published results.
 void TriangulateAkima(const std::int32_t& n, const double x[], const double y[], std::int32_t& nt,
                       std::int32_t ipt[], std::int32_t& nl, std::int32_t ipl[], std::int32_t iwl[],
                       std::int32_t iwp[], double wk[]);
+
+namespace akima_detail {
+
+// The same, with byScans finding the closest pair, the order of the nodes
+// and the triangles on a line by the published scans.
+void TriangulateAkima(const std::int32_t& n, const double x[], const double y[], std::int32_t& nt,
+                      std::int32_t ipt[], std::int32_t& nl, std::int32_t ipl[], std::int32_t iwl[],
+                      std::int32_t iwp[], double wk[], bool byScans);
+
+}  // namespace akima_detail
 
 // IDXCHG: 1 when the quadrilateral of the triangles (I1, I3, I4) and
 // (I2, I4, I3) has the larger smallest angle with the diagonal I1-I2 than

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "geometry/AContourPieceCollector.h"
@@ -181,6 +182,46 @@ TEST(SmoothContoursTest, TheSurfaceOfThePublishedTestDataGivesThePrintedValues) 
     }
 }
 
+TEST(TriangulateAkimaTest, TheFastSearchesGiveThePublishedTriangulation) {
+    // Random nodes, and grids (rotated a little or not) where many
+    // distances tie, against the published scans: the same triangles and
+    // border lines, entry for entry.
+    std::mt19937_64 engine(1978);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int kind = 0; kind < 3; ++kind) {
+        for (std::int32_t n : {7, 60, 500}) {
+            std::vector<double> x, y;
+            const auto side = static_cast<std::int32_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+            for (std::int32_t i = 0; i < n; ++i) {
+                if (kind == 0) {
+                    x.push_back(unit(engine));
+                    y.push_back(unit(engine));
+                } else {
+                    const double gx = i % side, gy = i / side;
+                    const double turn = kind == 2 ? 0.1 : 0.0;
+                    x.push_back(gx * std::cos(turn) - gy * std::sin(turn));
+                    y.push_back(gx * std::sin(turn) + gy * std::cos(turn));
+                }
+            }
+            const auto size = static_cast<std::size_t>(n);
+            std::vector<std::int32_t> ipt[2], ipl[2], iwl(18 * size), iwp(size);
+            std::vector<double> wk(size);
+            std::int32_t nt[2] = {}, nl[2] = {};
+            for (int scans = 0; scans < 2; ++scans) {
+                ipt[scans].assign(6 * size, 0);
+                ipl[scans].assign(6 * size, 0);
+                akima_detail::TriangulateAkima(n, x.data(), y.data(), nt[scans], ipt[scans].data(), nl[scans],
+                                               ipl[scans].data(), iwl.data(), iwp.data(), wk.data(), scans == 1);
+            }
+            ASSERT_GT(nt[1], 0) << kind << " " << n;
+            EXPECT_EQ(nt[0], nt[1]) << kind << " " << n;
+            EXPECT_EQ(nl[0], nl[1]) << kind << " " << n;
+            EXPECT_EQ(ipt[0], ipt[1]) << kind << " " << n;
+            EXPECT_EQ(ipl[0], ipl[1]) << kind << " " << n;
+        }
+    }
+}
+
 TEST(TriangulateAkimaTest, RefusesTooFewCoincidingOrCollinearNodes) {
     struct Case {
         const char* name;
@@ -190,6 +231,7 @@ TEST(TriangulateAkimaTest, RefusesTooFewCoincidingOrCollinearNodes) {
         {"three nodes", {0, 1, 0}, {0, 0, 1}},
         {"coinciding", {0, 1, 0, 1, 0.5}, {0, 0, 1, 0, 0.5}},
         {"collinear", {0, 1, 2, 3, 4}, {0, 2, 4, 6, 8}},
+        {"not a number", {0, 1, 0, 1, std::numeric_limits<double>::quiet_NaN()}, {0, 0, 1, 1, 0.5}},
     };
     for (const Case& c : cases) EXPECT_EQ(Triangulate(c.x, c.y).nt, 0) << c.name;
 }
