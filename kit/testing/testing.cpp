@@ -1,10 +1,12 @@
 #include "kit/testing/testing.h"
 
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/backend/dsply.h"
-#include "kit/backend/startup.h"
+#include "kit/core/err.h"
+#include "kit/core/ptr.h"
 #include "kit/core/time.h"
 #include "kit/platform/clipboard.h"
+#include "kit/dialogs/internal.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
@@ -51,7 +53,10 @@ void Reset() {
     clock::UseManual(0);
     ResetBeepCount();
     DSPLY_SetLook(0);
+    detail::FailPtrNewAfter(-1);
 }
+
+void FailNextPtrNew(int succeeding) { detail::FailPtrNewAfter(succeeding); }
 
 Window* FindWindow(const std::string& name) { return WIN_FindOpen(name); }
 
