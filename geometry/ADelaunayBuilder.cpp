@@ -12,13 +12,14 @@ namespace delaunay_detail {
 
 HalfEdgeMesh::HalfEdgeMesh(std::int32_t nodes)
     : fFirst(static_cast<std::size_t>(nodes) + 1, -1), fInto(static_cast<std::size_t>(nodes) + 1, -1) {
-    // At most 2n - 5 triangles.
-    fHalf.resize(3 * (2 * static_cast<std::size_t>(nodes) + 1));
+    // The triangles grow as they come (at most 2n - 5): nodes in no order
+    // leave the triangles early, before they take much memory.
+    fHalf.reserve(3 * 1024);
 }
 
 std::int32_t HalfEdgeMesh::NewTriangle(std::int32_t a, std::int32_t b, std::int32_t c) {
     const std::int32_t base = 3 * fTriangles++;
-    assert(static_cast<std::size_t>(base) + 3 <= fHalf.size());
+    fHalf.resize(static_cast<std::size_t>(base) + 3);
     SetTriangle(base, a, b, c);
     return base;
 }

@@ -53,7 +53,7 @@ inline void TwoProduct(double a, double b, double& p, double& e) {
 // polynomial in coordinate differences) stays relative: a difference d that
 // is 0 or lies well inside the range of doubles keeps products of `degree`
 // such differences away from underflow and overflow.  Outside it, and for
-// non-numbers, the filters leave the decision to the exact sign.
+// non-numbers, the in-circle filter leaves the decision to the exact sign.
 inline bool InFilterRange(double d, int degree) {
     const double limit = degree <= 2 ? 0x1p480 : 0x1p240;
     const double a = d < 0 ? -d : d;
@@ -61,7 +61,7 @@ inline bool InFilterRange(double d, int degree) {
 }
 
 // Relative error bounds of the double-precision filters below, as fractions
-// of the sum of the absolute values of their terms (valid in InFilterRange).
+// of the sum of the absolute values of their terms.
 inline constexpr double kOrientationErrorBound = 3.3306690738754716e-16;  // (3 + 16u) u
 inline constexpr double kInCircleErrorBound = 1.1102230246251577e-15;     // (10 + 96u) u
 // The sign of a sum of products of two differences, a + b with a = p q.
@@ -85,20 +85,15 @@ int ExactOrientationSign(double x1, double y1, double x2, double y2, double x0, 
 // compared in doubles as usual; only when they are too close for rounding
 // to leave the answer in no doubt is the exact sign worked out.
 inline int OrientationSign(double x1, double y1, double x2, double y2, double x0, double y0) {
-    const double ax = x2 - x1;
-    const double ay = y0 - y1;
-    const double bx = x0 - x1;
-    const double by = y2 - y1;
-    if (InFilterRange(ax, 2) && InFilterRange(ay, 2) && InFilterRange(bx, 2) &&
-        InFilterRange(by, 2)) {
-        const double lhs = ax * ay;
-        const double rhs = bx * by;
-        const double difference = lhs - rhs;
-        const double bound =
-            kOrientationErrorBound * ((lhs < 0 ? -lhs : lhs) + (rhs < 0 ? -rhs : rhs));
-        if (difference > bound) return 1;
-        if (-difference > bound) return -1;
-    }
+    const double lhs = (x2 - x1) * (y0 - y1);
+    const double rhs = (x0 - x1) * (y2 - y1);
+    const double difference = lhs - rhs;
+    // An overflow makes the bound infinite or not a number, which decides
+    // nothing.
+    const double bound = kOrientationErrorBound * ((lhs < 0 ? -lhs : lhs) + (rhs < 0 ? -rhs : rhs)) +
+                         kUnderflowErrorBound;
+    if (difference > bound) return 1;
+    if (-difference > bound) return -1;
     return ExactOrientationSign(x1, y1, x2, y2, x0, y0, 0);
 }
 
@@ -110,19 +105,13 @@ int ExactDotProductSign(double x1, double y1, double x2, double y2, double x0, d
 // and to (x0, y0): 1 for an acute angle at (x1, y1), 0 for a right one (or
 // a zero vector), -1 for an obtuse one.
 inline int DotProductSign(double x1, double y1, double x2, double y2, double x0, double y0) {
-    const double ax = x2 - x1;
-    const double ay = y2 - y1;
-    const double bx = x0 - x1;
-    const double by = y0 - y1;
-    if (InFilterRange(ax, 2) && InFilterRange(ay, 2) && InFilterRange(bx, 2) &&
-        InFilterRange(by, 2)) {
-        const double px = ax * bx;
-        const double py = ay * by;
-        const double sum = px + py;
-        const double bound = kProductSumErrorBound * ((px < 0 ? -px : px) + (py < 0 ? -py : py));
-        if (sum > bound) return 1;
-        if (-sum > bound) return -1;
-    }
+    const double px = (x2 - x1) * (x0 - x1);
+    const double py = (y2 - y1) * (y0 - y1);
+    const double sum = px + py;
+    const double bound =
+        kProductSumErrorBound * ((px < 0 ? -px : px) + (py < 0 ? -py : py)) + kUnderflowErrorBound;
+    if (sum > bound) return 1;
+    if (-sum > bound) return -1;
     return ExactDotProductSign(x1, y1, x2, y2, x0, y0);
 }
 
