@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 
+struct ARealPoint;
+
 class ADataHandler;
 class AEvaluateContext;
 class AParseNode;
@@ -34,6 +36,13 @@ public:
     // gives "$NaN"; an expression met again inside its own evaluation gives
     // "$NaN" and, unless the context is quiet, raises message 5003.
     virtual void Evaluate(AEvaluateContext& context, GeneralValue& result);
+    // The values at many positions at once (a mesh's nodes, a grid's
+    // blocks): results[i] is what Evaluate gives for a copy of the context
+    // moved to positions[i]; the context itself is not changed.  Formulas of
+    // plain arithmetic over the position run a block of positions per
+    // instruction.
+    void EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                           std::span<GeneralValue> results);
     // Stores the text ("0" for an empty one) and drops the tree.
     virtual void SetText(const std::string& text);
     // 1 for a literal, a call or a parameter reference (also under unary

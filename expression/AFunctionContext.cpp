@@ -61,3 +61,5 @@ int AFunctionContext::ReplaceNameInText(std::string& text, const std::string& ol
     text.replace(at, oldName.size(), newName);
     return 1;
 }
+
+std::int32_t AFunctionContext::DirectField(void*) { return kNoField; }

@@ -26,6 +26,17 @@ public:
     // How a name was written: alone, with "(", or with "[".
     enum CallKind : std::int32_t { kBareName = 0, kRoundCall = 1, kSquareCall = 2 };
 
+    // Fields of the evaluation context that a stand-alone name may stand for
+    // (DirectField).
+    enum ContextField : std::int32_t {
+        kNoField = 0,
+        kFieldX,          // fX, a real
+        kFieldY,          // fY, a real
+        kFieldKey0,       // fKey0, an integer
+        kFieldObject,     // fKey1, an integer
+        kFieldMode,       // fMode, an integer
+    };
+
     AFunctionContext() = default;
     ~AFunctionContext() override;
 
@@ -64,6 +75,13 @@ public:
     virtual int NameOccursAt(const std::string& text, const std::string& oldName, const std::string& newName,
                              std::int32_t start, std::int32_t length, void* item, void* descriptor,
                              std::intptr_t* renameState);
+    // The field of the evaluation context that a stand-alone name with this
+    // descriptor reads, or kNoField.  A context that answers a field promises
+    // that entering, leaving and calling the name change nothing and that
+    // the call writes exactly that field (a real for the position, an
+    // integer for the others), so the compiled program reads the field
+    // itself instead of going through the call.
+    virtual std::int32_t DirectField(void* descriptor);
     // Replaces the old name at the call's place by the new one.
     virtual int ReplaceNameInText(std::string& text, const std::string& oldName, const std::string& newName,
                                   std::int32_t start, std::int32_t length, std::intptr_t renameState);
