@@ -353,7 +353,13 @@ bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst) {
         return false;
     }
     code.resize(static_cast<std::size_t>(startPc));
-    dst.constant = true;
+    // The value moves to a slot of its own: the temporary slot may be
+    // written by code that runs earlier.
+    const Ref constant = dst.kind == Kind::kBox
+                             ? ConstantBox(state.boxes[static_cast<std::size_t>(dst.index)])
+                             : ConstantNum(dst.kind, state.nums[static_cast<std::size_t>(dst.index)]);
+    Release(dst);
+    dst = constant;
     return true;
 }
 
@@ -1404,6 +1410,19 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
 
 std::size_t AProgram::InstructionCount() const { return fImpl->code.size(); }
 bool AProgram::RunsInBlocks() const { return fImpl->blocks; }
+
+std::string AProgram::Listing() const {
+    std::string text;
+    for (std::size_t pc = 0; pc < fImpl->code.size(); ++pc) {
+        const Instr& in = fImpl->code[pc];
+        text += std::to_string(pc) + ": op " + std::to_string(static_cast<int>(in.op)) + " dst " +
+                std::to_string(in.dst) + " a " + std::to_string(in.a) + " b " + std::to_string(in.b) + " aux " +
+                std::to_string(in.aux) + "\n";
+    }
+    text += "result " + std::to_string(static_cast<int>(fImpl->result.kind)) + " " +
+            std::to_string(fImpl->result.index) + "\n";
+    return text;
+}
 
 void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
     Impl& impl = *fImpl;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class ADataHandler;
@@ -53,6 +54,8 @@ public:
     // RunMany works in blocks.
     std::size_t InstructionCount() const;
     bool RunsInBlocks() const;
+    // One line per instruction, for diagnosing a program.
+    std::string Listing() const;
 
     struct Impl;
 

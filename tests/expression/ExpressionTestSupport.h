@@ -28,6 +28,7 @@ public:
         int calls = 0;
         void* item = nullptr;           // what DescriptorMatches compares
         std::int32_t type = 0;          // result type; 0 for the handler's
+        std::int32_t field = 0;         // the context field it reads directly
     };
 
     // Registers a name; the entry's address is the descriptor.
@@ -91,6 +92,8 @@ public:
         suffixPreparedFor = name;
     }
     std::string suffixPreparedFor;
+
+    std::int32_t DirectField(void* descriptor) override { return static_cast<Entry*>(descriptor)->field; }
 
     int DescriptorMatches(void* item, void* descriptor) override {
         return static_cast<Entry*>(descriptor)->item == item ? 1 : 0;
