@@ -51,8 +51,7 @@ AExpression::AExpression(const AExpression& other)
 
 AExpression::~AExpression() { AExpression::DiscardTree(); }
 
-AParseNode* AExpression::BuildTree(bool force) {
-    if (fTree != nullptr) return fTree;
+AParseNode* AExpression::ParseTree(bool force) {
     if (!force && StandsForNotAvailable(fText)) return nullptr;
     AParser parser(fText, fOwner, kAllFlags);
     fTree = parser.Parse(fResultHandler);

@@ -77,7 +77,8 @@ public:
     AParseNode* Tree() const { return fTree; }
 
 private:
-    AParseNode* BuildTree(bool force);
+    AParseNode* BuildTree(bool force) { return fTree != nullptr ? fTree : ParseTree(force); }
+    AParseNode* ParseTree(bool force);
 
     std::string fText = "0";
     AParseNode* fTree = nullptr;

@@ -63,3 +63,7 @@ int AFunctionContext::ReplaceNameInText(std::string& text, const std::string& ol
 }
 
 std::int32_t AFunctionContext::DirectField(void*) { return kNoField; }
+
+int AFunctionContext::HasRealCall(void*) { return 0; }
+
+bool AFunctionContext::CallReals(void*, std::span<const double>, double&) { return false; }

@@ -25,7 +25,7 @@ void AParseNode::Evaluate(GeneralValue& result, AEvaluateContext& context) {
     Program().Run(result, context);
 }
 
-AProgram& AParseNode::Program() {
+AProgram& AParseNode::CompileProgram() {
     if (fProgram == nullptr) fProgram = AProgram::Compile(this).release();
     return *fProgram;
 }

@@ -88,11 +88,12 @@ public:
     virtual ANodeKind Kind() const { return ANodeKind::kOpaque; }
 
     // The subtree's program, compiled on first use and kept with the node.
-    AProgram& Program();
+    AProgram& Program() { return fProgram != nullptr ? *fProgram : CompileProgram(); }
     // Drops the compiled program (after the subtree changed).
     void DropProgram();
 
 private:
+    AProgram& CompileProgram();
     AProgram* fProgram = nullptr;
 };
 

@@ -42,6 +42,9 @@ enum class Op : std::uint8_t {
     kNotBox, kNegIBox, kNegRBox, kToIntBox, kToRealBox, kToStrBox, kToValue, kStrPlus,
     kStrGT, kStrGE, kStrLE, kStrLT, kStrEQ, kStrNE,
     kCall, kOpaque,
+    // A call whose arguments are all plain reals, asked through the
+    // context's shortcut first (dst box, aux call site).
+    kCallReals,
     // Error frames of the arithmetic nodes: aux is the frame.
     kTry, kEndTry,
 };
@@ -94,6 +97,10 @@ struct Argument {
 struct CallSite {
     AFunction* node = nullptr;
     std::int32_t end = 0;
+    // kCallReals: the unboxed slot that the next instruction unboxes the
+    // result into, when the shortcut may write it there directly; -1 when
+    // not.
+    std::int32_t fused = -1;
     std::vector<Argument> arguments;
     // The argument values, kept between evaluations to save their
     // allocation; a call met again inside its own evaluation builds a list of
@@ -149,14 +156,13 @@ void SetNum(Num& n, std::int32_t mark) {
     n.i = 0;
     n.r = 0.0;
 }
+// A slot is read as its kind says, so the other number is left as it is.
 void SetInt(Num& n, std::int32_t value) {
     n.mark = 0;
     n.i = value;
-    n.r = 0.0;
 }
 void SetRealNum(Num& n, double value) {
     n.mark = 0;
-    n.i = 0;
     n.r = value;
 }
 
@@ -195,6 +201,9 @@ bool Raises(Op op) {
     }
 }
 
+// The most arguments of a call through the real shortcut.
+constexpr std::size_t kMaxRealArguments = 8;
+
 // The number of positions that a block runs per instruction.
 constexpr std::int32_t kBlock = 256;
 // Programs with more slots than this run position by position.
@@ -213,6 +222,7 @@ struct AProgram::Impl {
     bool running = false;
     Ref result;
     bool blocks = false;
+    bool hasFrames = false;
 
     // --- Running -----------------------------------------------------------
 
@@ -220,6 +230,9 @@ struct AProgram::Impl {
     void Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluateContext& cx);
     void Fail(State& st, const Frame& frame);
     void Call(State& st, CallSite& site, GeneralValue& result, AEvaluateContext& context);
+    // The call protocol with argument values already known.
+    template <class ArgumentValue>
+    void CallWithValues(CallSite& site, ArgumentValue&& argument, GeneralValue& result, AEvaluateContext& context);
     void WriteResult(const State& st, GeneralValue& out) const;
     void RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions, std::span<GeneralValue> results);
 
@@ -303,7 +316,14 @@ Ref AProgram::Impl::NeedNum(const Ref& ref, Kind kind) {
         return ConstantNum(kind, n);
     }
     const Ref num = Allocate(kind);
-    Emit(kind == Kind::kInt ? Op::kUnboxI : Op::kUnboxR, num.index, box.index);
+    // A shortcut call unboxed at once may write its real straight into the
+    // slot; the unboxing then only serves the full call.
+    std::int32_t fused = 0;
+    if (kind == Kind::kReal && !code.empty() && code.back().op == Op::kCallReals && code.back().dst == box.index) {
+        calls[static_cast<std::size_t>(code.back().aux)].fused = num.index;
+        fused = 1;
+    }
+    Emit(kind == Kind::kInt ? Op::kUnboxI : Op::kUnboxR, num.index, box.index, 0, fused);
     Release(box);
     return num;
 }
@@ -342,6 +362,7 @@ bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst) {
     } catch (const kit::Failure&) {
         clean = false;
     }
+    state.frames.clear();
     if (!clean || !(kit::PendingError() == before) || ERR_InError() != wasInError) {
         kit::PendingError() = before;
         if (!wasInError) {
@@ -599,6 +620,7 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 calls.back().node = call;
                 task.site = static_cast<std::int32_t>(calls.size()) - 1;
                 task.startPc = Emit(Op::kCall, task.dst.index, 0, 0, task.site);
+                task.jump = raisingOps;
                 task.stage = 1;
             } else {
                 // An argument has just been compiled.
@@ -619,6 +641,20 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 break;
             }
             site.end = Pc();
+            // The shortcut: real arguments whose code raises nothing are
+            // evaluated first, and the call follows them.
+            const bool reals =
+                context != nullptr && call->Suffix() == nullptr && call->ResultType() == kRealType &&
+                site.arguments.size() <= kMaxRealArguments && raisingOps == task.jump &&
+                std::all_of(site.arguments.begin(), site.arguments.end(),
+                            [](const Argument& argument) { return argument.ref.kind == Kind::kReal; }) &&
+                context->HasRealCall(call->Descriptor()) != 0;
+            if (reals) {
+                code[static_cast<std::size_t>(task.startPc)].op = Op::kNop;
+                --raisingOps;  // the placeholder no longer calls
+                Emit(Op::kCallReals, task.dst.index, 0, 0, task.site);
+                site.end = Pc();
+            }
             for (const Argument& argument : site.arguments) Release(argument.ref);
             const Ref dst = task.dst;
             tasks.pop_back();
@@ -640,7 +676,8 @@ void AProgram::Impl::Compile(AParseNode* root) {
                     break;
                 }
                 if (task.stage == 1) {
-                    task.left = results.back();
+                    const Kind operands = OperandKind(kind);
+                    task.left = operands == Kind::kBox ? NeedBox(results.back()) : NeedNum(results.back(), operands);
                     results.pop_back();
                     task.stage = 2;
                     tasks.push_back(Task(dyad->Right()));
@@ -787,14 +824,23 @@ void AProgram::Impl::Compact() {
         }
     }
     code = std::move(kept);
+    hasFrames = std::any_of(code.begin(), code.end(), [](const Instr& instr) { return instr.op == Op::kTry; });
 
     blocks = state.nums.size() <= kMaxBlockSlots && result.kind != Kind::kBox &&
-             std::all_of(code.begin(), code.end(), [](const Instr& instr) { return IsPlainNumberKind(instr.op); });
+             std::all_of(code.begin(), code.end(), [this](const Instr& instr) {
+                 if (instr.op == Op::kCallReals) return calls[static_cast<std::size_t>(instr.aux)].fused >= 0;
+                 if (instr.op == Op::kUnboxR) return instr.aux == 1;
+                 return IsPlainNumberKind(instr.op);
+             });
 }
 
 // --- Running -----------------------------------------------------------------
 
 void AProgram::Impl::Exec(State& st, std::int32_t pc, std::int32_t end, AEvaluateContext& cx) {
+    if (!hasFrames) {
+        Loop(st, pc, end, cx);
+        return;
+    }
     const std::size_t base = st.frames.size();
     for (;;) {
         try {
@@ -1142,6 +1188,35 @@ void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluat
             pc = site.end;
             break;
         }
+        case Op::kCallReals: {
+            CallSite& site = calls[static_cast<std::size_t>(in.aux)];
+            const std::size_t count = site.arguments.size();
+            double arguments[kMaxRealArguments];
+            bool plain = true;
+            for (std::size_t k = 0; k < count; ++k) {
+                const Num& argument = n[site.arguments[k].ref.index];
+                plain = plain && argument.mark == 0;
+                arguments[k] = argument.r;
+            }
+            double value = 0.0;
+            if (plain && site.node->Context()->CallReals(site.node->Descriptor(), {arguments, count}, value)) {
+                if (site.fused >= 0) {
+                    SetRealNum(n[site.fused], value);
+                    ++pc;  // past the unboxing that follows
+                } else {
+                    SetReal(bx[in.dst], value);
+                }
+                break;
+            }
+            GeneralValue& out = bx[in.dst];
+            out.Release();
+            CallWithValues(
+                site, [&](std::size_t k, GeneralValue& v) { Box(n[site.arguments[k].ref.index], Kind::kReal, v); },
+                out, cx);
+            n = st.nums.data();
+            bx = st.boxes.data();
+            break;
+        }
         case Op::kOpaque: {
             GeneralValue& out = bx[in.dst];
             out.Release();
@@ -1208,6 +1283,49 @@ void AProgram::Impl::Call(State& st, CallSite& site, GeneralValue& result, AEval
             callee->PrepareSuffix(name, values, &suffixDescriptor, working);
             node.Suffix()->Evaluate(result, context);
         }
+        callee->LeaveArguments(name, context, descriptor, arguments);
+        release();
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        release();
+        if (entered) callee->LeaveArguments(name, context, descriptor, arguments);
+        SetNaN(result);
+        ERR_Recover();
+    }
+}
+
+template <class ArgumentValue>
+void AProgram::Impl::CallWithValues(CallSite& site, ArgumentValue&& argument, GeneralValue& result,
+                                    AEvaluateContext& context) {
+    AFunction& node = *site.node;
+    AFunctionContext* callee = node.Context();
+    ParseNodeBlock& arguments = node.Arguments();
+    const std::string& name = node.GetName();
+    void* descriptor = node.Descriptor();
+    GeneralValueList ownValues;
+    const bool shared = !site.valuesInUse;
+    GeneralValueList& values = shared ? site.values : ownValues;
+    site.valuesInUse = true;
+    auto release = [&] {
+        values.clear();
+        if (shared) site.valuesInUse = false;
+    };
+    bool entered = false;
+    try {
+        callee->EnterArguments(name, context, descriptor, arguments);
+        entered = true;
+        const std::int32_t count = arguments.Count();
+        values.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i) {
+            values.emplace_back();
+            if (callee->ArgumentIsEvaluated(i, descriptor) == 0) {
+                MakeUnevaluated(values.back(), arguments.At(i));
+            } else {
+                argument(static_cast<std::size_t>(i), values.back());
+            }
+        }
+        AEvaluateContext working(context);
+        callee->CallFunction(name, values, descriptor, working, result);
         callee->LeaveArguments(name, context, descriptor, arguments);
         release();
     } catch (const kit::Failure&) {
@@ -1378,6 +1496,50 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
             VELMO_LANES_U(kTruncR, m != 0 ? 0 : numtext::TruncateToInt32(ar[k]), 0.0)
             VELMO_LANES_U(kIntToReal, 0, static_cast<double>(ai[k]))
 #undef VELMO_LANES_U
+            case Op::kCallReals: {
+                // Lane by lane, through the shortcut, or through the whole
+                // call at the lane's position when the shortcut declines.
+                CallSite& site = calls[static_cast<std::size_t>(in.aux)];
+                const std::size_t arity = site.arguments.size();
+                double* out = c.R(site.fused);
+                std::int32_t* outMark = c.M(site.fused);
+                AFunctionContext* callee = site.node->Context();
+                void* descriptor = site.node->Descriptor();
+                double arguments[kMaxRealArguments];
+                for (std::int32_t k = 0; k < count; ++k) {
+                    bool plain = true;
+                    for (std::size_t j = 0; j < arity; ++j) {
+                        const std::int32_t slot = site.arguments[j].ref.index;
+                        plain = plain && c.M(slot)[k] == 0;
+                        arguments[j] = c.R(slot)[k];
+                    }
+                    double value = 0.0;
+                    if (plain && callee->CallReals(descriptor, {arguments, arity}, value)) {
+                        out[k] = value;
+                        outMark[k] = 0;
+                        continue;
+                    }
+                    AEvaluateContext at(cx);
+                    at.fX = p[k].x;
+                    at.fY = p[k].y;
+                    GeneralValue v;
+                    CallWithValues(
+                        site,
+                        [&](std::size_t j, GeneralValue& gv) {
+                            const std::int32_t slot = site.arguments[j].ref.index;
+                            const std::int32_t mark = c.M(slot)[k];
+                            if (mark != 0) {
+                                gv.SetSpecial(mark);
+                            } else {
+                                gv.SetReal(c.R(slot)[k]);
+                            }
+                        },
+                        v, at);
+                    out[k] = RealOf(v);
+                    outMark[k] = SpecialMark(v);
+                }
+                break;
+            }
             default: break;
             }
         }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -58,6 +59,20 @@ public:
                 SetReal(r, RealOf(a[0]) * 0.5 - RealOf(a[1]));
             }
         }).arguments = 2;
+        // A call with the real shortcut, which declines left of 0.
+        TestContext::Entry& hyp = Add("hyp", RealHandler(), 1, [](auto& a, auto&, auto& r) {
+            if (IsSpecial(a[0]) || IsSpecial(a[1]) || RealOf(a[0]) < 0) {
+                SetNotAvailable(r);
+            } else {
+                SetReal(r, std::hypot(RealOf(a[0]), RealOf(a[1])));
+            }
+        });
+        hyp.arguments = 2;
+        hyp.reals = [](std::span<const double> a, double& r) {
+            if (a[0] < 0) return false;
+            r = std::hypot(a[0], a[1]);
+            return true;
+        };
         Add("g", IntegerHandler(), 1, [](auto& a, auto&, auto& r) { SetInteger(r, IntOf(a[0]) / 2 + 1); }).arguments =
             1;
         // Values that do not match the declared type, special values with a
@@ -159,7 +174,9 @@ private:
         case 1: return Paren(Int(depth - 1), One({"+", "-", "*", "/"}), Real(depth - 1));
         case 2: return Paren(Real(depth - 1), "/", Int(depth - 1));
         case 3: return "(-" + Real(depth - 1) + ")";
-        case 4: return "f((" + Real(depth - 1) + "), (" + Any(depth - 1) + "))";
+        case 4:
+            if (Pick(2) == 0) return "hyp((" + Real(depth - 1) + "), (" + Real(depth - 1) + "))";
+            return "f((" + Real(depth - 1) + "), (" + Any(depth - 1) + "))";
         case 5: return Paren(Int(depth - 1), "/", Int(depth - 1));
         default: return Paren(Real(depth - 1), One({"+", "*"}), Int(depth - 1));
         }
@@ -234,7 +251,7 @@ TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
                 AEvaluateContext cx(p.x, p.y, 0);
                 cx.fKey1 = n;
                 ERR_Clear();
-                for (const char* name : {"x", "y", "obj", "xs", "i", "s", "f", "g", "odd", "boom", "lazy", "P"}) {
+                for (const char* name : {"hyp", "x", "y", "obj", "xs", "i", "s", "f", "g", "odd", "boom", "lazy", "P"}) {
                     names.fContext->At(name).calls = 0;
                 }
                 try {
@@ -285,6 +302,8 @@ TEST(CompiledProgram, ManyPositionsAgreeWithOneAtATime) {
         {"1 / (x - 3)", true},
         {"-x / (y - y) + $NA * (x < 0)", true},
         {"f(x, y) + 1", false},
+        {"hyp(x - 3, y) * 2 + 1", true},
+        {"hyp(x, y)", false},
         {"x & y", false},
         {"\"at \" + x", false},
     };
