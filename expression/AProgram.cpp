@@ -142,6 +142,24 @@ void NoteArithmeticFailure(int messageId, const char* operation) {
     ERR_Recover();
 }
 
+// Puts the pending error record and the in-error mark back as they were.
+void SetErrorState(const kit::ErrorRecord& record, bool inError) {
+    if (inError && !ERR_InError()) {
+        try {
+            ERR_FailSilent();
+        } catch (const kit::Failure&) {
+            ERR_Catched();
+            ERR_Recover();
+        }
+    } else if (!inError && ERR_InError()) {
+        ERR_Clear();
+    }
+    kit::PendingError() = record;
+}
+
+// A severity that no error has: marks an error state that a call left alone.
+constexpr std::int32_t kUntouched = -0x7fffffff;
+
 // A zero divisor: raised and ended at the division.
 void FailDivision() {
     try {
@@ -364,13 +382,7 @@ bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst) {
     }
     state.frames.clear();
     if (!clean || !(kit::PendingError() == before) || ERR_InError() != wasInError) {
-        kit::PendingError() = before;
-        if (!wasInError) {
-            // Nothing else clears the mark without also clearing the record.
-            const kit::ErrorRecord keep = kit::PendingError();
-            ERR_Clear();
-            kit::PendingError() = keep;
-        }
+        SetErrorState(before, wasInError);
         return false;
     }
     code.resize(static_cast<std::size_t>(startPc));
@@ -1381,10 +1393,26 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
         std::fill_n(c.I(static_cast<std::int32_t>(s)), kBlock, state.nums[s].i);
         std::fill_n(c.M(static_cast<std::int32_t>(s)), kBlock, state.nums[s].mark);
     }
+    // The pending error that one position at a time would leave is the one
+    // of the last event: the latest position, and in it the latest
+    // instruction, that failed a division or changed the pending error in a
+    // call.
+    struct Event {
+        std::int32_t lane = -1;
+        std::size_t pc = 0;
+        bool division = false;
+        kit::ErrorRecord record;
+        bool inError = false;
+    };
+    auto later = [](const Event& a, std::int32_t lane, std::size_t pc) {
+        return a.lane < lane || (a.lane == lane && a.pc < pc);
+    };
     for (std::size_t first = 0; first < positions.size(); first += kBlock) {
         const std::int32_t count = static_cast<std::int32_t>(std::min<std::size_t>(kBlock, positions.size() - first));
         const ARealPoint* p = positions.data() + first;
-        for (const Instr& in : code) {
+        Event last;
+        for (std::size_t pc = 0; pc < code.size(); ++pc) {
+            const Instr& in = code[pc];
             double* dr = c.R(in.dst);
             std::int32_t* di = c.I(in.dst);
             std::int32_t* dm = c.M(in.dst);
@@ -1468,14 +1496,18 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                 break;
             }
             case Op::kDivCheck: {
-                // Every failing division leaves the same pending error, so it
-                // is enough to leave it once per block; the quotient's lanes
-                // are settled by kDivR below (a failed lane gives "$NaN").
-                bool failed = false;
-                for (std::int32_t k = 0; k < count; ++k) {
-                    failed |= am[k] == 0 && (ar[k] == 0.0 || std::isnan(ar[k]));
+                // The quotient's lanes are settled by kDivR below (a failed
+                // lane gives "$NaN"); here only the pending error.
+                for (std::int32_t k = count - 1; k >= 0; --k) {
+                    if (am[k] == 0 && (ar[k] == 0.0 || std::isnan(ar[k]))) {
+                        if (later(last, k, pc)) {
+                            last.lane = k;
+                            last.pc = pc;
+                            last.division = true;
+                        }
+                        break;
+                    }
                 }
-                if (failed) FailDivision();
                 break;
             }
 #define VELMO_LANES_U(OpName, outI, outR)                              \
@@ -1523,6 +1555,13 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                     at.fX = p[k].x;
                     at.fY = p[k].y;
                     GeneralValue v;
+                    // The call runs on a marked, cleared error state, so that
+                    // any error it leaves is seen, even one equal to the
+                    // pending one.
+                    const kit::ErrorRecord before = kit::PendingError();
+                    const bool wasInError = ERR_InError();
+                    ERR_Clear();
+                    kit::PendingError().severity = kUntouched;
                     CallWithValues(
                         site,
                         [&](std::size_t j, GeneralValue& gv) {
@@ -1537,10 +1576,27 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                         v, at);
                     out[k] = RealOf(v);
                     outMark[k] = SpecialMark(v);
+                    kit::ErrorRecord untouched;
+                    untouched.severity = kUntouched;
+                    if ((!(kit::PendingError() == untouched) || ERR_InError()) && later(last, k, pc)) {
+                        last.lane = k;
+                        last.pc = pc;
+                        last.division = false;
+                        last.record = kit::PendingError();
+                        last.inError = ERR_InError();
+                    }
+                    SetErrorState(before, wasInError);
                 }
                 break;
             }
             default: break;
+            }
+        }
+        if (last.lane >= 0) {
+            if (last.division) {
+                FailDivision();
+            } else {
+                SetErrorState(last.record, last.inError || ERR_InError());
             }
         }
         const double* rr = c.R(result.index);

@@ -73,6 +73,17 @@ public:
             r = std::hypot(a[0], a[1]);
             return true;
         };
+        // The same shortcut, but the full call raises where it declines.
+        TestContext::Entry& hypboom = Add("hypboom", RealHandler(), 1, [](auto& a, auto&, auto& r) {
+            if (RealOf(a[0]) < 0) kit::Raise(3, 5002, 5004, "hypboom");
+            SetReal(r, std::hypot(RealOf(a[0]), RealOf(a[1])));
+        });
+        hypboom.arguments = 2;
+        hypboom.reals = [](std::span<const double> a, double& r) {
+            if (a[0] < 0) return false;
+            r = std::hypot(a[0], a[1]);
+            return true;
+        };
         Add("g", IntegerHandler(), 1, [](auto& a, auto&, auto& r) { SetInteger(r, IntOf(a[0]) / 2 + 1); }).arguments =
             1;
         // Values that do not match the declared type, special values with a
@@ -304,6 +315,9 @@ TEST(CompiledProgram, ManyPositionsAgreeWithOneAtATime) {
         {"f(x, y) + 1", false},
         {"hyp(x - 3, y) * 2 + 1", true},
         {"hyp(x, y)", false},
+        {"hypboom(x - 3, y) + 1 / (x - 4)", true},
+        {"1 / (x - 4) + hypboom(x - 3, y)", true},
+        {"1 / (x - 2) + hypboom(x - 3, y)", true},
         {"x & y", false},
         {"\"at \" + x", false},
     };
@@ -327,7 +341,7 @@ TEST(CompiledProgram, ManyPositionsAgreeWithOneAtATime) {
         std::vector<GeneralValue> many(points.size());
         expression.EvaluatePositions(cx, points, many);
         EXPECT_EQ(expression.Tree()->Program().RunsInBlocks(), c.blocks) << c.text;
-        EXPECT_EQ(kit::PendingError(), errorEach) << c.text;
+        EXPECT_EQ(kit::PendingError(), errorEach) << c.text << ": " << kit::DescribeError(kit::PendingError()) << " vs " << kit::DescribeError(errorEach);
         for (std::size_t k = 0; k < points.size(); ++k) {
             ASSERT_TRUE(SameValue(each[k], many[k])) << c.text << " at " << k << ": " << Describe(each[k]) << " vs "
                                                      << Describe(many[k]);
