@@ -538,7 +538,10 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 results.pop_back();
                 closeFrame(task);
                 task.left = divisor;
-                task.jump = Emit(Op::kDivCheck, task.dst.index, divisor.index);
+                // A constant divisor that passes the test needs none.
+                const Num& known = state.nums[static_cast<std::size_t>(divisor.index)];
+                const bool passes = divisor.constant && known.mark == 0 && known.r != 0.0 && !std::isnan(known.r);
+                task.jump = Emit(passes ? Op::kNop : Op::kDivCheck, task.dst.index, divisor.index);
                 // The left operand's frame: its message depends on the divisor.
                 openFrame(task, Kind::kReal, nullptr, divisor.index);
                 task.stage = 2;
@@ -1424,21 +1427,20 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
             const std::int32_t* bm = c.M(in.b);
             switch (in.op) {
             case Op::kFieldX:
-                for (std::int32_t k = 0; k < count; ++k) dr[k] = p[k].x, di[k] = 0, dm[k] = 0;
+                for (std::int32_t k = 0; k < count; ++k) dr[k] = p[k].x, dm[k] = 0;
                 break;
             case Op::kFieldY:
-                for (std::int32_t k = 0; k < count; ++k) dr[k] = p[k].y, di[k] = 0, dm[k] = 0;
+                for (std::int32_t k = 0; k < count; ++k) dr[k] = p[k].y, dm[k] = 0;
                 break;
-            case Op::kFieldKey0: std::fill_n(di, count, cx.fKey0), std::fill_n(dm, count, 0), std::fill_n(dr, count, 0.0); break;
-            case Op::kFieldObject: std::fill_n(di, count, cx.fKey1), std::fill_n(dm, count, 0), std::fill_n(dr, count, 0.0); break;
-            case Op::kFieldMode: std::fill_n(di, count, cx.fMode), std::fill_n(dm, count, 0), std::fill_n(dr, count, 0.0); break;
+            case Op::kFieldKey0: std::fill_n(di, count, cx.fKey0), std::fill_n(dm, count, 0); break;
+            case Op::kFieldObject: std::fill_n(di, count, cx.fKey1), std::fill_n(dm, count, 0); break;
+            case Op::kFieldMode: std::fill_n(di, count, cx.fMode), std::fill_n(dm, count, 0); break;
 #define VELMO_LANES_R(OpName, expr)                                   \
     case Op::OpName:                                                  \
         for (std::int32_t k = 0; k < count; ++k) {                    \
             const std::int32_t m = std::max(am[k], bm[k]);            \
             const double v = (expr);                                  \
             dr[k] = m != 0 ? 0.0 : v;                                 \
-            di[k] = 0;                                                \
             dm[k] = m;                                                \
         }                                                             \
         break;
@@ -1448,7 +1450,6 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
             const std::int32_t m = std::max(am[k], bm[k]);            \
             const std::int32_t v = (expr);                            \
             di[k] = m != 0 ? 0 : v;                                   \
-            dr[k] = 0.0;                                              \
             dm[k] = m;                                                \
         }                                                             \
         break;
@@ -1462,7 +1463,6 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                     const std::int32_t m = failed ? 1 : std::max(am[k], bm[k]);
                     const double v = ar[k] / br[k];
                     dr[k] = m != 0 ? 0.0 : v;
-                    di[k] = 0;
                     dm[k] = m;
                 }
                 break;
@@ -1490,7 +1490,6 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                     const bool same = integers ? ai[k] == bi[k] : ar[k] == br[k];
                     const std::int32_t equal = special ? (am[k] == 2 && bm[k] == 2 ? 1 : 0) : (same ? 1 : 0);
                     di[k] = negate ? 1 - equal : equal;
-                    dr[k] = 0.0;
                     dm[k] = 0;
                 }
                 break;
@@ -1510,23 +1509,20 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                 }
                 break;
             }
-#define VELMO_LANES_U(OpName, outI, outR)                              \
+#define VELMO_LANES_U(OpName, out, zero, expr)                          \
     case Op::OpName:                                                   \
         for (std::int32_t k = 0; k < count; ++k) {                     \
             const std::int32_t m = am[k];                              \
-            const std::int32_t vi = (outI);                            \
-            const double vr = (outR);                                  \
-            di[k] = m != 0 ? 0 : vi;                                   \
-            dr[k] = m != 0 ? 0.0 : vr;                                 \
+            out[k] = m != 0 ? zero : (expr);                           \
             dm[k] = m;                                                 \
         }                                                              \
         break;
-            VELMO_LANES_U(kNotI, ai[k] == 0 ? 1 : 0, 0.0)
-            VELMO_LANES_U(kNegI, Wrap(0u - Bits(ai[k])), 0.0)
-            VELMO_LANES_U(kNegR, 0, -ar[k])
-            VELMO_LANES_U(kBoolI, ai[k] != 0 ? 1 : 0, 0.0)
-            VELMO_LANES_U(kTruncR, m != 0 ? 0 : numtext::TruncateToInt32(ar[k]), 0.0)
-            VELMO_LANES_U(kIntToReal, 0, static_cast<double>(ai[k]))
+            VELMO_LANES_U(kNotI, di, 0, ai[k] == 0 ? 1 : 0)
+            VELMO_LANES_U(kNegI, di, 0, Wrap(0u - Bits(ai[k])))
+            VELMO_LANES_U(kNegR, dr, 0.0, -ar[k])
+            VELMO_LANES_U(kBoolI, di, 0, ai[k] != 0 ? 1 : 0)
+            VELMO_LANES_U(kTruncR, di, 0, numtext::TruncateToInt32(ar[k]))
+            VELMO_LANES_U(kIntToReal, dr, 0.0, static_cast<double>(ai[k]))
 #undef VELMO_LANES_U
             case Op::kCallReals: {
                 // Lane by lane, through the shortcut, or through the whole
@@ -1661,7 +1657,11 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
             impl.state.frames.clear();
         }
     } done{impl};
-    impl.Exec(impl.state, 0, static_cast<std::int32_t>(impl.code.size()), context);
+    if (impl.hasFrames) {
+        impl.Exec(impl.state, 0, static_cast<std::int32_t>(impl.code.size()), context);
+    } else {
+        impl.Loop(impl.state, 0, static_cast<std::int32_t>(impl.code.size()), context);
+    }
     impl.WriteResult(impl.state, result);
 }
 
