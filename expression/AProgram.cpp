@@ -13,6 +13,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -71,6 +72,8 @@ struct Ref {
     Kind kind = Kind::kBox;
     std::int32_t index = 0;
     bool constant = false;
+    // A slot that holds a context field for several readers; never freed.
+    bool pinned = false;
 };
 
 // An arithmetic node's error frame.
@@ -260,9 +263,18 @@ struct AProgram::Impl {
     std::vector<std::int32_t> freeBoxes;
     std::int32_t raisingOps = 0;
 
+    // The slots that already hold a field of the context, by field; only
+    // while the code in between runs straight on and hands the context to
+    // nothing that could change it.
+    std::int32_t fieldSlots[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    void ForgetFields() { std::fill(std::begin(fieldSlots), std::end(fieldSlots), -1); }
+
     std::int32_t Emit(Op op, std::int32_t dst = 0, std::int32_t a = 0, std::int32_t b = 0, std::int32_t aux = 0) {
         code.push_back(Instr{op, dst, a, b, aux});
-        if (Raises(op)) ++raisingOps;
+        if (Raises(op)) {
+            ++raisingOps;
+            ForgetFields();
+        }
         return static_cast<std::int32_t>(code.size()) - 1;
     }
     std::int32_t Pc() const { return static_cast<std::int32_t>(code.size()); }
@@ -283,7 +295,7 @@ struct AProgram::Impl {
         return ref;
     }
     void Release(const Ref& ref) {
-        if (ref.constant) return;
+        if (ref.constant || ref.pinned) return;
         (ref.kind == Kind::kBox ? freeBoxes : freeNums).push_back(ref.index);
     }
     Ref ConstantNum(Kind kind, const Num& value) {
@@ -495,6 +507,7 @@ void AProgram::Impl::Compile(AParseNode* root) {
         if (raisingOps == task.raisingAtStart) return;
         code[static_cast<std::size_t>(task.startPc)] = Instr{Op::kTry, 0, 0, 0, task.frame};
         Emit(Op::kEndTry);
+        ForgetFields();  // an error may skip the rest of the framed code
     };
 
     while (!tasks.empty()) {
@@ -551,6 +564,7 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 results.pop_back();
                 closeFrame(task);
                 Emit(Op::kDivR, task.dst.index, dividend.index, task.left.index);
+                ForgetFields();  // the dividend may not have run
                 const std::int32_t end = Pc();
                 code[static_cast<std::size_t>(task.jump)].aux = end;
                 frames[static_cast<std::size_t>(task.frame)].resume = end;
@@ -590,6 +604,7 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 code[static_cast<std::size_t>(task.jump)].aux = Pc();
                 Emit(kind == ANodeKind::kAnd ? Op::kAndShort : Op::kOrShort, dst.index, task.left.index);
                 code[static_cast<std::size_t>(skip)].aux = Pc();
+                ForgetFields();  // the right operand may not have run
                 const bool constant = task.left.constant && right.constant;
                 Release(task.left);
                 Release(right);
@@ -616,7 +631,15 @@ void AProgram::Impl::Compile(AParseNode* root) {
                                        field == AFunctionContext::kFieldMode) &&
                                       type == kIntegerType;
                 if (realField || intField) {
-                    const Ref dst = Allocate(realField ? Kind::kReal : Kind::kInt);
+                    std::int32_t& cached = fieldSlots[field];
+                    if (cached >= 0) {
+                        results.push_back(Ref{realField ? Kind::kReal : Kind::kInt, cached, false, true});
+                        tasks.pop_back();
+                        break;
+                    }
+                    Ref dst = Allocate(realField ? Kind::kReal : Kind::kInt);
+                    dst.pinned = true;
+                    cached = dst.index;
                     Op op = Op::kFieldX;
                     switch (field) {
                     case AFunctionContext::kFieldY: op = Op::kFieldY; break;
@@ -649,6 +672,8 @@ void AProgram::Impl::Compile(AParseNode* root) {
             CallSite& site = calls[static_cast<std::size_t>(task.site)];
             const auto next = static_cast<std::int32_t>(site.arguments.size());
             if (next < call->Arguments().Count()) {
+                // Each argument may run on a context of its own, or not at all.
+                ForgetFields();
                 site.arguments.emplace_back();
                 site.arguments.back().begin = Pc();
                 task.raisingAtStart = raisingOps;
@@ -669,6 +694,8 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 --raisingOps;  // the placeholder no longer calls
                 Emit(Op::kCallReals, task.dst.index, 0, 0, task.site);
                 site.end = Pc();
+            } else {
+                ForgetFields();
             }
             for (const Argument& argument : site.arguments) Release(argument.ref);
             const Ref dst = task.dst;

@@ -370,3 +370,43 @@ TEST(CompiledProgram, FoldsConstantsThatLeaveNoError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field read straight from the context is read again wherever a call may
+// have moved the context: inside the arguments of a call whose entering
+// moves the position, and after it.
+TEST(CompiledProgram, FieldsAreReadAgainWhereACallMovesTheContext) {
+    Names names;
+    auto* moving = new TestContext;
+    names.fOwner.AddFunctionContext(moving);
+    moving->Add("at", RealHandler(), [](GeneralValueList& a, AEvaluateContext&, GeneralValue& r) { r = a[0]; })
+        .arguments = 1;
+    double saved = 0.0;
+    moving->onEnter = [&saved](AEvaluateContext& cx) {
+        saved = cx.fX;
+        cx.fX = 100.0;
+    };
+    moving->onLeave = [&saved](AEvaluateContext& cx) { cx.fX = saved; };
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (const Case& c : {Case{"x + at(x) + x", 102.0}, Case{"x * (at(x + x) - x)", 199.0},
+                          Case{"(x > 0 & at(x) > 50) + x", 2.0}, Case{"x / at(x - 99) + x", 2.0}}) {
+        AParser parser(c.text, &names.fOwner, 0x7fff);
+        std::unique_ptr<AParseNode> tree(parser.Parse(RealHandler()));
+        ASSERT_NE(tree, nullptr) << c.text;
+        AEvaluateContext cx(1.0, 0.0, 1);
+        GeneralValue walked;
+        GeneralValue compiled;
+        treewalk::Walk(tree.get(), walked, cx);
+        tree->Program().Run(compiled, cx);
+        EXPECT_TRUE(SameValue(walked, compiled)) << c.text;
+        EXPECT_EQ(RealOf(compiled), c.value) << c.text;
+        EXPECT_EQ(cx.fX, 1.0) << c.text;
+    }
+    ERR_Clear();
+}
+
+}  // namespace
