@@ -10,6 +10,7 @@
 #include "kit/core/err.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -266,8 +267,9 @@ struct AProgram::Impl {
     // The slots that already hold a field of the context, by field; only
     // while the code in between runs straight on and hands the context to
     // nothing that could change it.
-    std::int32_t fieldSlots[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    void ForgetFields() { std::fill(std::begin(fieldSlots), std::end(fieldSlots), -1); }
+    using FieldSlots = std::array<std::int32_t, 8>;
+    FieldSlots fieldSlots = {-1, -1, -1, -1, -1, -1, -1, -1};
+    void ForgetFields() { fieldSlots.fill(-1); }
 
     std::int32_t Emit(Op op, std::int32_t dst = 0, std::int32_t a = 0, std::int32_t b = 0, std::int32_t aux = 0) {
         code.push_back(Instr{op, dst, a, b, aux});
@@ -422,6 +424,13 @@ struct Task {
     std::int32_t foldStart = 0;
     Ref dst;
     Ref left;
+    // The fields known where the node starts and where its conditional or
+    // framed part starts; what stays known at its end depends on whether
+    // the code in between may be skipped.
+    std::array<std::int32_t, 8> fieldsAtStart{};
+    std::array<std::int32_t, 8> fieldsAtMiddle{};
+    bool framed = false;
+    bool skips = false;
 
     explicit Task(AParseNode* n) : node(n) {}
 };
@@ -503,11 +512,13 @@ void AProgram::Impl::Compile(AParseNode* root) {
         task.startPc = Emit(Op::kNop);
         task.raisingAtStart = raisingOps;
     };
+    // An error inside a frame skips to the node's end, so only the fields
+    // known before the frame stay known there.
     auto closeFrame = [this](Task& task) {
-        if (raisingOps == task.raisingAtStart) return;
+        if (raisingOps == task.raisingAtStart) return false;
         code[static_cast<std::size_t>(task.startPc)] = Instr{Op::kTry, 0, 0, 0, task.frame};
         Emit(Op::kEndTry);
-        ForgetFields();  // an error may skip the rest of the framed code
+        return true;
     };
 
     while (!tasks.empty()) {
@@ -541,6 +552,7 @@ void AProgram::Impl::Compile(AParseNode* root) {
             auto* dyad = static_cast<ADyad*>(node);
             if (task.stage == 0) {
                 task.foldStart = Pc();
+                task.fieldsAtStart = fieldSlots;
                 task.dst = Allocate(Kind::kReal);
                 openFrame(task, Kind::kReal, nullptr, -1);
                 task.firstFrame = task.frame;
@@ -549,12 +561,14 @@ void AProgram::Impl::Compile(AParseNode* root) {
             } else if (task.stage == 1) {
                 const Ref divisor = NeedNum(results.back(), Kind::kReal);
                 results.pop_back();
-                closeFrame(task);
+                task.framed = closeFrame(task);
+                task.fieldsAtMiddle = fieldSlots;
                 task.left = divisor;
                 // A constant divisor that passes the test needs none.
                 const Num& known = state.nums[static_cast<std::size_t>(divisor.index)];
                 const bool passes = divisor.constant && known.mark == 0 && known.r != 0.0 && !std::isnan(known.r);
                 task.jump = Emit(passes ? Op::kNop : Op::kDivCheck, task.dst.index, divisor.index);
+                task.skips = !passes;
                 // The left operand's frame: its message depends on the divisor.
                 openFrame(task, Kind::kReal, nullptr, divisor.index);
                 task.stage = 2;
@@ -562,9 +576,14 @@ void AProgram::Impl::Compile(AParseNode* root) {
             } else {
                 const Ref dividend = NeedNum(results.back(), Kind::kReal);
                 results.pop_back();
-                closeFrame(task);
+                if (closeFrame(task)) task.skips = true;
                 Emit(Op::kDivR, task.dst.index, dividend.index, task.left.index);
-                ForgetFields();  // the dividend may not have run
+                // A failed test or an error may skip the dividend.
+                if (task.framed) {
+                    fieldSlots = task.fieldsAtStart;
+                } else if (task.skips) {
+                    fieldSlots = task.fieldsAtMiddle;
+                }
                 const std::int32_t end = Pc();
                 code[static_cast<std::size_t>(task.jump)].aux = end;
                 frames[static_cast<std::size_t>(task.frame)].resume = end;
@@ -593,6 +612,7 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 results.pop_back();
                 task.jump = Emit(kind == ANodeKind::kAnd ? Op::kJumpIfZero : Op::kJumpIfNonZero, 0,
                                  task.left.index);
+                task.fieldsAtMiddle = fieldSlots;
                 task.stage = 2;
                 tasks.push_back(Task(dyad->Right()));
             } else {
@@ -604,7 +624,7 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 code[static_cast<std::size_t>(task.jump)].aux = Pc();
                 Emit(kind == ANodeKind::kAnd ? Op::kAndShort : Op::kOrShort, dst.index, task.left.index);
                 code[static_cast<std::size_t>(skip)].aux = Pc();
-                ForgetFields();  // the right operand may not have run
+                fieldSlots = task.fieldsAtMiddle;  // the right operand may not have run
                 const bool constant = task.left.constant && right.constant;
                 Release(task.left);
                 Release(right);
@@ -657,7 +677,13 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 calls.emplace_back();
                 calls.back().node = call;
                 task.site = static_cast<std::int32_t>(calls.size()) - 1;
+                // A call with the real shortcut changes nothing in the
+                // context, by its context's promise: the fields known stay
+                // known in its arguments.
+                task.skips = context == nullptr || context->HasRealCall(call->Descriptor()) == 0;
+                task.fieldsAtStart = fieldSlots;
                 task.startPc = Emit(Op::kCall, task.dst.index, 0, 0, task.site);
+                if (!task.skips) fieldSlots = task.fieldsAtStart;
                 task.jump = raisingOps;
                 task.stage = 1;
             } else {
@@ -672,8 +698,9 @@ void AProgram::Impl::Compile(AParseNode* root) {
             CallSite& site = calls[static_cast<std::size_t>(task.site)];
             const auto next = static_cast<std::int32_t>(site.arguments.size());
             if (next < call->Arguments().Count()) {
-                // Each argument may run on a context of its own, or not at all.
-                ForgetFields();
+                // Each argument may run on a context of its own, or not at
+                // all.
+                if (task.skips) ForgetFields();
                 site.arguments.emplace_back();
                 site.arguments.back().begin = Pc();
                 task.raisingAtStart = raisingOps;
@@ -709,6 +736,7 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 auto* dyad = static_cast<ADyad*>(node);
                 if (task.stage == 0) {
                     task.startPc = Pc();
+                    task.fieldsAtStart = fieldSlots;
                     if (HasFrame(kind)) {
                         task.dst = Allocate(kind == ANodeKind::kStringPlus ? Kind::kBox : OperandKind(kind));
                         openFrame(task, task.dst.kind, OperationName(kind), -1);
@@ -729,7 +757,7 @@ void AProgram::Impl::Compile(AParseNode* root) {
                 const Ref left = operands == Kind::kBox ? NeedBox(task.left) : NeedNum(task.left, operands);
                 const Ref right = operands == Kind::kBox ? NeedBox(results.back()) : NeedNum(results.back(), operands);
                 results.pop_back();
-                if (task.frame >= 0) closeFrame(task);
+                if (task.frame >= 0 && closeFrame(task)) fieldSlots = task.fieldsAtStart;
                 // Arithmetic writes the slot its frame knows; relations give
                 // integers 0 or 1.
                 Ref dst = HasFrame(kind) ? task.dst : Allocate(Kind::kInt);

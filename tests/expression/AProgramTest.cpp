@@ -406,6 +406,17 @@ TEST(CompiledProgram, FieldsAreReadAgainWhereACallMovesTheContext) {
         EXPECT_EQ(RealOf(compiled), c.value) << c.text;
         EXPECT_EQ(cx.fX, 1.0) << c.text;
     }
+    // An error that skips to the end of an arithmetic node skips the first
+    // read of x inside it too: the read after it is not left out.
+    AParser parser("((P + x) = 1) + x", &names.fOwner, 0x7fff);
+    std::unique_ptr<AParseNode> tree(parser.Parse(nullptr));
+    ASSERT_NE(tree, nullptr);
+    for (const double x : {-40.0, -60.0}) {
+        AEvaluateContext cx(x, 0.0, 1);
+        GeneralValue value;
+        tree->Program().Run(value, cx);
+        EXPECT_EQ(RealOf(value), x);
+    }
     ERR_Clear();
 }
 
