@@ -312,6 +312,8 @@ TEST(CompiledProgram, ManyPositionsAgreeWithOneAtATime) {
         {"(x > y) + (x = y) * 2 - (obj * 2147483647)", true},
         {"1 / (x - 3)", true},
         {"-x / (y - y) + $NA * (x < 0)", true},
+        {"-(obj * 65536 * 65536 + 2147483647) + (x >= 2) * 3 - !(y < 0) + (x - 2.5) * 1", true},
+        {"(x <> $NA) + (x = $NA) * 2 + (y != 0) * 4 + (y = -1) * 8 + (x / 3 <= 1) * 16", true},
         {"f(x, y) + 1", false},
         {"hyp(x - 3, y) * 2 + 1", true},
         {"hyp(x, y)", false},
