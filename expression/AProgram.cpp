@@ -1274,7 +1274,7 @@ void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluat
                     SetRealNum(n[site.fused], value);
                     ++pc;  // past the unboxing that follows
                 } else {
-                    SetReal(bx[in.dst], value);
+                    StoreReal(bx[in.dst], value);
                 }
                 break;
             }
@@ -1418,7 +1418,7 @@ void AProgram::Impl::WriteResult(const State& st, GeneralValue& out) const {
     } else if (result.kind == Kind::kInt) {
         SetInteger(out, n.i);
     } else {
-        SetReal(out, n.r);
+        StoreReal(out, n.r);
     }
 }
 
@@ -1660,7 +1660,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
             } else if (result.kind == Kind::kInt) {
                 SetInteger(out, ri[k]);
             } else {
-                SetReal(out, rr[k]);
+                StoreReal(out, rr[k]);
             }
         }
     }

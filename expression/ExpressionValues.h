@@ -32,6 +32,15 @@ const std::string& TextOf(const GeneralValue& value);
 
 inline void SetInteger(GeneralValue& value, std::int32_t n) { value.SetInteger(n); }
 inline void SetReal(GeneralValue& value, double x) { value.SetReal(x); }
+// SetReal for a record that is written again and again: a plain real is
+// overwritten in place, with the same result as SetReal.
+inline void StoreReal(GeneralValue& value, double x) {
+    if (value.TypeCode() == valuetype::kReal && value.GetPayload().words[1] == nullptr) {
+        value.MutablePayload().real = x;
+        return;
+    }
+    value.SetReal(x);
+}
 // A real special value without payload: mark 1 "$NaN", 2 "$N/A".
 inline void SetSpecial(GeneralValue& value, std::int32_t mark) { value.SetSpecial(mark); }
 inline void SetNaN(GeneralValue& value) { SetSpecial(value, 1); }
