@@ -37,10 +37,11 @@ public:
     // "$NaN" and, unless the context is quiet, raises message 5003.
     virtual void Evaluate(AEvaluateContext& context, GeneralValue& result);
     // The values at many positions at once (a mesh's nodes, a grid's
-    // blocks): results[i] is what Evaluate gives for a copy of the context
-    // moved to positions[i]; the context itself is not changed.  Formulas of
-    // plain arithmetic over the position run a block of positions per
-    // instruction.
+    // blocks): results[i] is what Evaluate gives at positions[i], evaluating
+    // the positions in order on a copy of the context whose position is
+    // moved each time; the context itself is not changed.  Formulas of plain
+    // arithmetic over the position (calls with the real shortcut included)
+    // run a block of positions per instruction.
     void EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,
                            std::span<GeneralValue> results);
     // Stores the text ("0" for an empty one) and drops the tree.

@@ -252,7 +252,8 @@ struct AProgram::Impl {
     void Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluateContext& cx);
     void Fail(State& st, const Frame& frame);
     void Call(State& st, CallSite& site, GeneralValue& result, AEvaluateContext& context);
-    // The call protocol with argument values already known.
+    // The call protocol; `argument` gives the value of an argument that is
+    // evaluated.
     template <class ArgumentValue>
     void CallWithValues(CallSite& site, ArgumentValue&& argument, GeneralValue& result, AEvaluateContext& context);
     void WriteResult(const State& st, GeneralValue& out) const;
@@ -1305,63 +1306,22 @@ void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluat
 // a copy of the context, or handed over as its node), the call or the
 // suffix, leave; an error inside ends here in "$NaN".
 void AProgram::Impl::Call(State& st, CallSite& site, GeneralValue& result, AEvaluateContext& context) {
-    AFunction& node = *site.node;
-    AFunctionContext* callee = node.Context();
-    ParseNodeBlock& arguments = node.Arguments();
-    const std::string& name = node.GetName();
-    void* descriptor = node.Descriptor();
-
-    GeneralValueList ownValues;
-    const bool shared = !site.valuesInUse;
-    GeneralValueList& values = shared ? site.values : ownValues;
-    site.valuesInUse = true;
-    auto release = [&] {
-        values.clear();
-        if (shared) site.valuesInUse = false;
-    };
-    bool entered = false;
-    try {
-        callee->EnterArguments(name, context, descriptor, arguments);
-        entered = true;
-        const std::int32_t count = arguments.Count();
-        values.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t i = 0; i < count; ++i) {
-            values.emplace_back();
-            const Argument& argument = site.arguments[static_cast<std::size_t>(i)];
-            if (callee->ArgumentIsEvaluated(i, descriptor) == 0) {
-                MakeUnevaluated(values.back(), arguments.At(i));
-                continue;
-            }
-            if (argument.needsCopy) {
-                AEvaluateContext working(context);
-                Exec(st, argument.begin, argument.end, working);
-            } else {
-                Exec(st, argument.begin, argument.end, context);
-            }
-            const Ref& ref = argument.ref;
-            if (ref.kind == Kind::kBox) {
-                values.back() = st.boxes[static_cast<std::size_t>(ref.index)];
-            } else {
-                Box(st.nums[static_cast<std::size_t>(ref.index)], ref.kind, values.back());
-            }
-        }
-        AEvaluateContext working(context);
-        if (node.Suffix() == nullptr) {
-            callee->CallFunction(name, values, descriptor, working, result);
+    auto evaluate = [&](std::size_t i, GeneralValue& value) {
+        const Argument& argument = site.arguments[i];
+        if (argument.needsCopy) {
+            AEvaluateContext working(context);
+            Exec(st, argument.begin, argument.end, working);
         } else {
-            void* suffixDescriptor = descriptor;
-            callee->PrepareSuffix(name, values, &suffixDescriptor, working);
-            node.Suffix()->Evaluate(result, context);
+            Exec(st, argument.begin, argument.end, context);
         }
-        callee->LeaveArguments(name, context, descriptor, arguments);
-        release();
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        release();
-        if (entered) callee->LeaveArguments(name, context, descriptor, arguments);
-        SetNaN(result);
-        ERR_Recover();
-    }
+        const Ref& ref = argument.ref;
+        if (ref.kind == Kind::kBox) {
+            value = st.boxes[static_cast<std::size_t>(ref.index)];
+        } else {
+            Box(st.nums[static_cast<std::size_t>(ref.index)], ref.kind, value);
+        }
+    };
+    CallWithValues(site, evaluate, result, context);
 }
 
 template <class ArgumentValue>
@@ -1395,7 +1355,13 @@ void AProgram::Impl::CallWithValues(CallSite& site, ArgumentValue&& argument, Ge
             }
         }
         AEvaluateContext working(context);
-        callee->CallFunction(name, values, descriptor, working, result);
+        if (node.Suffix() == nullptr) {
+            callee->CallFunction(name, values, descriptor, working, result);
+        } else {
+            void* suffixDescriptor = descriptor;
+            callee->PrepareSuffix(name, values, &suffixDescriptor, working);
+            node.Suffix()->Evaluate(result, context);
+        }
         callee->LeaveArguments(name, context, descriptor, arguments);
         release();
     } catch (const kit::Failure&) {

@@ -57,9 +57,8 @@ public:
     // One line per instruction, for diagnosing a program.
     std::string Listing() const;
 
-    struct Impl;
-
 private:
+    struct Impl;
     AProgram();
     std::unique_ptr<Impl> fImpl;
 };

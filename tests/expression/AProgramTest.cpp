@@ -33,6 +33,13 @@ public:
     }
 };
 
+// The real shortcut of the calls "hyp" and "hypboom": it declines left of 0.
+bool HypotUnlessNegative(std::span<const double> a, double& r) {
+    if (a[0] < 0) return false;
+    r = std::hypot(a[0], a[1]);
+    return true;
+}
+
 // Names of every kind: position fields read directly and through calls,
 // integer and string names, calls that give odd or special values, a call
 // that raises, one that takes its argument as a node, and a reference.
@@ -68,22 +75,14 @@ public:
             }
         });
         hyp.arguments = 2;
-        hyp.reals = [](std::span<const double> a, double& r) {
-            if (a[0] < 0) return false;
-            r = std::hypot(a[0], a[1]);
-            return true;
-        };
+        hyp.reals = HypotUnlessNegative;
         // The same shortcut, but the full call raises where it declines.
         TestContext::Entry& hypboom = Add("hypboom", RealHandler(), 1, [](auto& a, auto&, auto& r) {
             if (RealOf(a[0]) < 0) kit::Raise(3, 5002, 5004, "hypboom");
             SetReal(r, std::hypot(RealOf(a[0]), RealOf(a[1])));
         });
         hypboom.arguments = 2;
-        hypboom.reals = [](std::span<const double> a, double& r) {
-            if (a[0] < 0) return false;
-            r = std::hypot(a[0], a[1]);
-            return true;
-        };
+        hypboom.reals = HypotUnlessNegative;
         Add("g", IntegerHandler(), 1, [](auto& a, auto&, auto& r) { SetInteger(r, IntOf(a[0]) / 2 + 1); }).arguments =
             1;
         // Values that do not match the declared type, special values with a
