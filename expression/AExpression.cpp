@@ -10,7 +10,7 @@
 #include "geometry/ARealPoint.h"
 #include "kit/core/err.h"
 
-#include <cassert>
+#include <algorithm>
 
 using namespace expr;
 
@@ -92,7 +92,8 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
 
 void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,
                                     std::span<GeneralValue> results) {
-    assert(positions.size() <= results.size());
+    // Positions without a place for their value are left out.
+    positions = positions.first(std::min(positions.size(), results.size()));
     AParseNode* tree = BuildTree(true);
     AProgram* program = tree != nullptr ? &tree->Program() : nullptr;
     if (program != nullptr && fBusy == 0 && program->RunsInBlocks()) {

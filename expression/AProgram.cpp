@@ -1688,7 +1688,7 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
 
 void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions,
                        std::span<GeneralValue> results) {
-    assert(positions.size() <= results.size());
+    positions = positions.first(std::min(positions.size(), results.size()));
     if (fImpl->blocks && !fImpl->running) {
         fImpl->RunBlock(context, positions, results);
         return;

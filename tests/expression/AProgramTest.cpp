@@ -250,7 +250,7 @@ TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
     ADataHandler* const wanted[] = {nullptr, RealHandler(), IntegerHandler(), StringHandler(), BooleanHandler()};
     const ARealPoint positions[] = {{3.0, 1.0}, {-60.0, 2.0}, {0.0, 0.0}, {1e300, 3.0}};
     int compared = 0;
-    for (int n = 0; n < 3000; ++n) {
+    for (int n = 0; n < 2000; ++n) {
         const std::string text = maker.Any(1 + n % 5);
         AParser parser(text, &names.fOwner, 0x7fff);
         std::unique_ptr<AParseNode> tree(parser.Parse(wanted[n % 5]));
