@@ -244,44 +244,31 @@ ADataHandler* IndexResultType(std::int32_t mode, ParseNodeBlock& arguments) {
 
 // --- DefaultValue and Interpolate --------------------------------------------
 
-std::vector<std::int32_t>& IgnoreOverridesStack() {
-    static std::vector<std::int32_t> stack;
-    return stack;
-}
+// DefaultValue sets the context's ignore-overrides flag to 1 for its
+// argument, Interpolate its mode word to 2 (the interpretation method
+// "Interpolate"); each keeps the values it replaced on a stack of its own, so
+// that calls nest.
+template <std::int32_t AEvaluateContext::*kField, std::int32_t kValue>
+struct ContextSwitch {
+    static std::vector<std::int32_t>& Saved() {
+        static std::vector<std::int32_t> stack;
+        return stack;
+    }
+    static void Enter(AEvaluateContext& context, ParseNodeBlock&, AStringMapFunCx&) {
+        Saved().push_back(context.*kField);
+        context.*kField = kValue;
+    }
+    static void Leave(AEvaluateContext& context, ParseNodeBlock&, AStringMapFunCx&) {
+        std::vector<std::int32_t>& stack = Saved();
+        assert(!stack.empty());
+        if (stack.empty()) return;
+        context.*kField = stack.back();
+        stack.pop_back();
+    }
+};
 
-std::vector<std::int32_t>& ModeStack() {
-    static std::vector<std::int32_t> stack;
-    return stack;
-}
-
-void EnterDefaultValue(AEvaluateContext& context, ParseNodeBlock&, AStringMapFunCx&) {
-    IgnoreOverridesStack().push_back(context.fIgnoreOverrides);
-    context.fIgnoreOverrides = 1;
-}
-
-void LeaveDefaultValue(AEvaluateContext& context, ParseNodeBlock&, AStringMapFunCx&) {
-    std::vector<std::int32_t>& stack = IgnoreOverridesStack();
-    assert(!stack.empty());
-    if (stack.empty()) return;
-    context.fIgnoreOverrides = stack.back();
-    stack.pop_back();
-}
-
-// The interpretation method "Interpolate".
-constexpr std::int32_t kInterpolateMode = 2;
-
-void EnterInterpolate(AEvaluateContext& context, ParseNodeBlock&, AStringMapFunCx&) {
-    ModeStack().push_back(context.fMode);
-    context.fMode = kInterpolateMode;
-}
-
-void LeaveInterpolate(AEvaluateContext& context, ParseNodeBlock&, AStringMapFunCx&) {
-    std::vector<std::int32_t>& stack = ModeStack();
-    assert(!stack.empty());
-    if (stack.empty()) return;
-    context.fMode = stack.back();
-    stack.pop_back();
-}
+using DefaultValueSwitch = ContextSwitch<&AEvaluateContext::fIgnoreOverrides, 1>;
+using InterpolateSwitch = ContextSwitch<&AEvaluateContext::fMode, 2>;
 
 void PassOn(VELMO_MATH_ARGS) {
     (void)position;
@@ -366,9 +353,9 @@ AMathFunCx::AMathFunCx(ALayer* layer) : AStringMapFunCx(layer) {
     plain("TanH", &Unary<TangentH>, 1, kNumberName, kOneReal);
     RegisterFunction("If", &If, 0, 3, 0, kIfNames, kIfTypes, &IfResultType, 0);
     RegisterFunction("Index", &Index, 0, 2, -1, kIndexNames, kIndexTypes, &IndexResultType, 0);
-    RegisterFunctionWithHooks("DefaultValue", &PassOn, &EnterDefaultValue, &LeaveDefaultValue, kRealType, 1, 0,
+    RegisterFunctionWithHooks("DefaultValue", &PassOn, &DefaultValueSwitch::Enter, &DefaultValueSwitch::Leave, kRealType, 1, 0,
                               kExpressionName, kOneReal, nullptr, 0);
-    RegisterFunctionWithHooks("Interpolate", &PassOn, &EnterInterpolate, &LeaveInterpolate, kRealType, 1, 0,
+    RegisterFunctionWithHooks("Interpolate", &PassOn, &InterpolateSwitch::Enter, &InterpolateSwitch::Leave, kRealType, 1, 0,
                               kExpressionName, kOneReal, nullptr, 0);
     RegisterFunction("IsNA", &TestState<valuetype::kNA, 0>, kBooleanType, 1, 0, kExpressionName, kOneUnevaluated,
                      nullptr, 0);

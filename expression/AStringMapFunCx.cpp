@@ -211,6 +211,6 @@ void AStringMapFunCx::RegisterFunction(const char* name, FunctionCallback callba
                                        std::int32_t required, std::int32_t optional,
                                        const char* const* argumentNames, const std::int32_t* argumentTypes,
                                        ResultTypeResolver resolver, std::int32_t hidden) {
-    Register({name, callback, nullptr, nullptr, resultType, required, optional, argumentNames, argumentTypes,
-              resolver, nullptr, hidden});
+    AStringMapFunCx::RegisterFunctionWithHooks(name, callback, nullptr, nullptr, resultType, required, optional,
+                                               argumentNames, argumentTypes, resolver, hidden);
 }
