@@ -31,6 +31,12 @@ using ResultTypeResolver = ADataHandler* (*)(std::int32_t mode, ParseNodeBlock& 
 // Runs before or after a call's arguments are evaluated.
 using ArgumentHook = void (*)(AEvaluateContext& context, ParseNodeBlock& arguments, AStringMapFunCx& functions);
 
+// The body of a function of plain reals, where it has one: the arguments
+// as numbers, the result; false where the call would give anything but a
+// plain real (a domain error).  The call of such a function and a compiled
+// evaluation's shortcut share it.
+using RealFunction = bool (*)(const double* arguments, std::int32_t count, double& result);
+
 // Argument type bit: the argument is handed over unevaluated, as its node.
 inline constexpr std::int32_t kUnevaluatedArgument = 0x8000;
 
@@ -72,6 +78,9 @@ public:
     // The declared type of argument i: past the listed positions of a
     // function with any number of arguments, the last listed type repeats.
     std::int32_t ArgumentType(std::int32_t index) const;
+    // The plain-real body, or null.
+    RealFunction RealBody() const { return fReal; }
+    void SetRealBody(RealFunction body) { fReal = body; }
     // An object owned by the entry; empty after registration.
     AObject* Attachment() const { return fAttachment.get(); }
     void SetAttachment(std::unique_ptr<AObject> attachment) { fAttachment = std::move(attachment); }
@@ -89,5 +98,6 @@ private:
     ResultTypeResolver fResolver;
     PIEFunctionFn fPlugIn;
     std::int32_t fHidden;  // also the registration's tag
+    RealFunction fReal = nullptr;
     std::unique_ptr<AObject> fAttachment;
 };

@@ -17,125 +17,135 @@ using namespace expr;
 
 namespace {
 
-// --- Frames and errors -----------------------------------------------------
+#define VELMO_MATH_ARGS                                                                                  \
+    [[maybe_unused]] const double *position, [[maybe_unused]] GeneralValueList &arguments,               \
+        [[maybe_unused]] ALWFunctionDesc &function, std::intptr_t, AStringMapFunCx &,                     \
+        [[maybe_unused]] AEvaluateContext &context, GeneralValue &result
 
-[[noreturn]] void DomainError(int messageId, const char* a1 = nullptr, const char* a2 = nullptr,
-                              const char* a3 = nullptr) {
-    kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, messageId, a1 != nullptr ? a1 : "",
-               a2 != nullptr ? a2 : "", a3 != nullptr ? a3 : "");
-}
-
-double Arg(const GeneralValueList& arguments, std::size_t i) { return RealOf(arguments[i]); }
-
-// --- Plain real functions --------------------------------------------------
-
-#define VELMO_MATH_ARGS                                                                                      \
-    const double *position, GeneralValueList &arguments, ALWFunctionDesc &, std::intptr_t, AStringMapFunCx &, \
-        AEvaluateContext &context, GeneralValue &result
+// --- Functions of plain reals -----------------------------------------------
+//
+// Each answers false where the call gives no plain real: a domain error,
+// which the call then raises with the message the function names.
 
 template <double (*F)(double)>
-void Unary(VELMO_MATH_ARGS) {
-    (void)position;
-    (void)context;
-    SetReal(result, F(Arg(arguments, 0)));
+bool OfOne(const double* x, std::int32_t, double& result) {
+    result = F(x[0]);
+    return true;
 }
 
 double Absolute(double x) { return std::fabs(x); }
 double Exponential(double x) { return std::exp(x); }
 double Sine(double x) { return std::sin(x); }
 double Cosine(double x) { return std::cos(x); }
+double Tangent(double x) { return std::tan(x); }
+double ArcTangent(double x) { return std::atan(x); }
 double SineH(double x) { return std::sinh(x); }
 double CosineH(double x) { return std::cosh(x); }
 double TangentH(double x) { return std::tanh(x); }
 double FloorOf(double x) { return std::floor(x); }
 double CeilOf(double x) { return std::ceil(x); }
 double SignOf(double x) { return x > 0.0 ? 1.0 : x == 0.0 ? 0.0 : -1.0; }
-
-// The same in a frame of its own.
-template <double (*F)(double)>
-void UnaryInFrame(VELMO_MATH_ARGS) {
-    (void)position;
-    (void)context;
-    RunInOwnFrame(result, [&] { SetReal(result, F(Arg(arguments, 0))); });
-}
-
-double SquareRoot(double x) {
-    if (x < 0.0) DomainError(kNegativeArgumentMessage, "Sqrt");
-    return std::sqrt(x);
-}
-double NaturalLog(double x) {
-    if (x <= 0.0) DomainError(kNegativeArgumentMessage, "Log");
-    return std::log(x);
-}
-double DecimalLog(double x) {
-    if (x <= 0.0) DomainError(kNegativeArgumentMessage, "Log10");
-    return std::log10(x);
-}
-double Tangent(double x) { return std::tan(x); }
-double ArcTangent(double x) { return std::atan(x); }
-double ArcSine(double x) {
-    if (x < -1.0 || x > 1.0) DomainError(kOutOfDomainMessage, "ASin");
-    return std::asin(x);
-}
-double ArcCosine(double x) {
-    if (x < -1.0 || x > 1.0) DomainError(kOutOfDomainMessage, "ACos");
-    return std::acos(x);
-}
 // Halves away from zero.
 double RoundOf(double x) { return x >= 0.0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5); }
 
-void Power(VELMO_MATH_ARGS) {
-    (void)position;
-    (void)context;
-    const double base = Arg(arguments, 0);
-    SetReal(result, base == 0.0 ? 0.0 : std::pow(base, Arg(arguments, 1)));
+bool SquareRoot(const double* x, std::int32_t, double& result) {
+    result = std::sqrt(x[0]);
+    return x[0] >= 0.0;
 }
 
-void Div(VELMO_MATH_ARGS) {
-    (void)position;
-    (void)context;
-    RunInOwnFrame(result, [&] {
-        if (Arg(arguments, 1) == 0.0) DomainError(kZeroDivisorMessage, "second", "Div", "non-zero");
-        SetReal(result, std::trunc(Arg(arguments, 0) / Arg(arguments, 1)));
-    });
+bool NaturalLog(const double* x, std::int32_t, double& result) {
+    result = x[0] > 0.0 ? std::log(x[0]) : 0.0;
+    return x[0] > 0.0;
 }
 
-void Mod(VELMO_MATH_ARGS) {
-    (void)position;
-    (void)context;
-    RunInOwnFrame(result, [&] {
-        if (Arg(arguments, 1) == 0.0) DomainError(kZeroDivisorMessage, "second", "Mod", "non-zero");
-        SetReal(result, std::fmod(Arg(arguments, 0), Arg(arguments, 1)));
-    });
+bool DecimalLog(const double* x, std::int32_t, double& result) {
+    result = x[0] > 0.0 ? std::log10(x[0]) : 0.0;
+    return x[0] > 0.0;
 }
 
-void ATan2(VELMO_MATH_ARGS) {
-    (void)position;
-    (void)context;
-    RunInOwnFrame(result, [&] {
-        const double dy = Arg(arguments, 0);
-        const double dx = Arg(arguments, 1);
-        if (dy == 0.0 && dx == 0.0) DomainError(kBothZeroMessage);
-        SetReal(result, std::atan2(dy, dx));
-    });
+bool ArcSine(const double* x, std::int32_t, double& result) {
+    result = std::asin(x[0]);
+    return x[0] >= -1.0 && x[0] <= 1.0;
 }
 
+bool ArcCosine(const double* x, std::int32_t, double& result) {
+    result = std::acos(x[0]);
+    return x[0] >= -1.0 && x[0] <= 1.0;
+}
+
+// 0 to any power is 0, also to a negative one.
+bool Power(const double* x, std::int32_t, double& result) {
+    result = x[0] == 0.0 ? 0.0 : std::pow(x[0], x[1]);
+    return true;
+}
+
+// The quotient truncated toward zero.
+bool Div(const double* x, std::int32_t, double& result) {
+    result = x[1] != 0.0 ? std::trunc(x[0] / x[1]) : 0.0;
+    return x[1] != 0.0;
+}
+
+// The remainder with the sign of the dividend.
+bool Mod(const double* x, std::int32_t, double& result) {
+    result = x[1] != 0.0 ? std::fmod(x[0], x[1]) : 0.0;
+    return x[1] != 0.0;
+}
+
+bool ATan2(const double* x, std::int32_t, double& result) {
+    result = std::atan2(x[0], x[1]);
+    return x[0] != 0.0 || x[1] != 0.0;
+}
+
+// The first number, replaced by each later one that is strictly smaller
+// (larger).
 template <bool kMinimum>
-void Extreme(VELMO_MATH_ARGS) {
-    (void)position;
-    (void)context;
-    double best = Arg(arguments, 0);
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const double x = Arg(arguments, i);
-        if (kMinimum ? x < best : x > best) best = x;
+bool Extreme(const double* x, std::int32_t count, double& result) {
+    result = x[0];
+    for (std::int32_t i = 1; i < count; ++i) {
+        if (kMinimum ? x[i] < result : x[i] > result) result = x[i];
     }
-    SetReal(result, best);
+    return true;
+}
+
+// The error of a function of plain reals that answered false.
+[[noreturn]] void DomainError(int messageId, const char* name) {
+    switch (messageId) {
+    case kZeroDivisorMessage:
+        kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, messageId, "second", name, "non-zero");
+    case kBothZeroMessage:
+        kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, messageId);
+    default:
+        kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, messageId, name);
+    }
+}
+
+// The call of a function of plain reals: its arguments read as numbers
+// (a special argument counts as its payload), in a frame of its own when it
+// has a domain error (kMessage) or the function asks for one anyway.
+template <RealFunction F, int kMessage = 0, bool kOwnFrame = kMessage != 0>
+void RealCall(VELMO_MATH_ARGS) {
+    auto body = [&] {
+        double inPlace[4];
+        std::vector<double> more;
+        double* x = inPlace;
+        if (arguments.size() > std::size(inPlace)) {
+            more.resize(arguments.size());
+            x = more.data();
+        }
+        for (std::size_t i = 0; i < arguments.size(); ++i) x[i] = RealOf(arguments[i]);
+        double value = 0.0;
+        if (!F(x, static_cast<std::int32_t>(arguments.size()), value)) DomainError(kMessage, function.Name());
+        SetReal(result, value);
+    };
+    if constexpr (kOwnFrame) {
+        RunInOwnFrame(result, body);
+    } else {
+        body();
+    }
 }
 
 template <int kCoordinate>
 void Position(VELMO_MATH_ARGS) {
-    (void)arguments;
-    (void)context;
     SetReal(result, position[kCoordinate]);
 }
 
@@ -149,9 +159,6 @@ std::uint32_t& RandomSeed() {
 }
 
 void Rand(VELMO_MATH_ARGS) {
-    (void)position;
-    (void)arguments;
-    (void)context;
     SetReal(result, AMathFunCx::NextRandom() * (1.0 / 32767.0));
 }
 
@@ -165,12 +172,10 @@ void EvaluateChosen(const GeneralValue& argument, AEvaluateContext& context, Gen
 }
 
 void If(VELMO_MATH_ARGS) {
-    (void)position;
     RunInOwnFrame(result, [&] { EvaluateChosen(arguments[IntOf(arguments[0]) != 0 ? 1 : 2], context, result); });
 }
 
 void Index(VELMO_MATH_ARGS) {
-    (void)position;
     RunInOwnFrame(result, [&] {
         const std::int64_t last = static_cast<std::int64_t>(arguments.size()) - 1;
         const std::int64_t chosen = std::min<std::int64_t>(std::max<std::int32_t>(IntOf(arguments[0]), 1), last);
@@ -271,8 +276,6 @@ using DefaultValueSwitch = ContextSwitch<&AEvaluateContext::fIgnoreOverrides, 1>
 using InterpolateSwitch = ContextSwitch<&AEvaluateContext::fMode, 2>;
 
 void PassOn(VELMO_MATH_ARGS) {
-    (void)position;
-    (void)context;
     result = arguments[0];
 }
 
@@ -292,7 +295,6 @@ void EvaluateTested(const GeneralValue& argument, AEvaluateContext& context, Gen
 
 template <std::int32_t kMark, std::int32_t kOnError>
 void TestState(VELMO_MATH_ARGS) {
-    (void)position;
     RunInOwnFrame(
         result,
         [&] {
@@ -328,49 +330,55 @@ const std::int32_t kOneUnevaluated[] = {kUnevaluatedArgument, 0};
 
 AMathFunCx::AMathFunCx(ALayer* layer) : AStringMapFunCx(layer) {
     SetFlagsMask(0x7fff);
-    auto plain = [this](const char* name, FunctionCallback callback, std::int32_t required,
-                        const char* const* names, const std::int32_t* types) {
-        RegisterFunction(name, callback, kRealType, required, 0, names, types, nullptr, 0);
+    // A function of reals, called through its plain-real body.
+    auto real = [this](const char* name, FunctionCallback callback, RealFunction body, std::int32_t required,
+                       std::int32_t optional, const char* const* names, const std::int32_t* types) {
+        RegisterFunction(name, callback, kRealType, required, optional, names, types, nullptr, 0);
+        SetRealFunction(name, body);
     };
-    plain("Abs", &Unary<Absolute>, 1, kNumberName, kOneReal);
-    plain("Power", &Power, 2, kPowerNames, kTwoReals);
-    plain("Rand", &Rand, 0, kNoNames, kNoTypes);
-    plain("Sqrt", &UnaryInFrame<SquareRoot>, 1, kNumberName, kOneReal);
-    plain("Div", &Div, 2, kTwoNumberNames, kTwoReals);
-    plain("Mod", &Mod, 2, kTwoNumberNames, kTwoReals);
-    plain("Exp", &Unary<Exponential>, 1, kNumberName, kOneReal);
-    plain("Log", &UnaryInFrame<NaturalLog>, 1, kNumberName, kOneReal);
-    plain("Log10", &UnaryInFrame<DecimalLog>, 1, kNumberName, kOneReal);
-    plain("Sin", &Unary<Sine>, 1, kNumberName, kOneReal);
-    plain("Cos", &Unary<Cosine>, 1, kNumberName, kOneReal);
-    plain("Tan", &UnaryInFrame<Tangent>, 1, kNumberName, kOneReal);
-    plain("ASin", &UnaryInFrame<ArcSine>, 1, kNumberName, kOneReal);
-    plain("ACos", &UnaryInFrame<ArcCosine>, 1, kNumberName, kOneReal);
-    plain("ATan", &UnaryInFrame<ArcTangent>, 1, kNumberName, kOneReal);
-    plain("ATan2", &ATan2, 2, kATan2Names, kTwoReals);
-    plain("SinH", &Unary<SineH>, 1, kNumberName, kOneReal);
-    plain("CosH", &Unary<CosineH>, 1, kNumberName, kOneReal);
-    plain("TanH", &Unary<TangentH>, 1, kNumberName, kOneReal);
+    auto plain = [this](const char* name, FunctionCallback callback, const char* const* names,
+                        const std::int32_t* types) {
+        RegisterFunction(name, callback, kRealType, 0, 0, names, types, nullptr, 0);
+    };
+    real("Abs", &RealCall<OfOne<Absolute>>, &OfOne<Absolute>, 1, 0, kNumberName, kOneReal);
+    real("Power", &RealCall<Power>, &Power, 2, 0, kPowerNames, kTwoReals);
+    plain("Rand", &Rand, kNoNames, kNoTypes);
+    real("Sqrt", &RealCall<SquareRoot, kNegativeArgumentMessage>, &SquareRoot, 1, 0, kNumberName, kOneReal);
+    real("Div", &RealCall<Div, kZeroDivisorMessage>, &Div, 2, 0, kTwoNumberNames, kTwoReals);
+    real("Mod", &RealCall<Mod, kZeroDivisorMessage>, &Mod, 2, 0, kTwoNumberNames, kTwoReals);
+    real("Exp", &RealCall<OfOne<Exponential>>, &OfOne<Exponential>, 1, 0, kNumberName, kOneReal);
+    real("Log", &RealCall<NaturalLog, kNegativeArgumentMessage>, &NaturalLog, 1, 0, kNumberName, kOneReal);
+    real("Log10", &RealCall<DecimalLog, kNegativeArgumentMessage>, &DecimalLog, 1, 0, kNumberName, kOneReal);
+    real("Sin", &RealCall<OfOne<Sine>>, &OfOne<Sine>, 1, 0, kNumberName, kOneReal);
+    real("Cos", &RealCall<OfOne<Cosine>>, &OfOne<Cosine>, 1, 0, kNumberName, kOneReal);
+    real("Tan", &RealCall<OfOne<Tangent>, 0, true>, &OfOne<Tangent>, 1, 0, kNumberName, kOneReal);
+    real("ASin", &RealCall<ArcSine, kOutOfDomainMessage>, &ArcSine, 1, 0, kNumberName, kOneReal);
+    real("ACos", &RealCall<ArcCosine, kOutOfDomainMessage>, &ArcCosine, 1, 0, kNumberName, kOneReal);
+    real("ATan", &RealCall<OfOne<ArcTangent>, 0, true>, &OfOne<ArcTangent>, 1, 0, kNumberName, kOneReal);
+    real("ATan2", &RealCall<ATan2, kBothZeroMessage>, &ATan2, 2, 0, kATan2Names, kTwoReals);
+    real("SinH", &RealCall<OfOne<SineH>>, &OfOne<SineH>, 1, 0, kNumberName, kOneReal);
+    real("CosH", &RealCall<OfOne<CosineH>>, &OfOne<CosineH>, 1, 0, kNumberName, kOneReal);
+    real("TanH", &RealCall<OfOne<TangentH>>, &OfOne<TangentH>, 1, 0, kNumberName, kOneReal);
     RegisterFunction("If", &If, 0, 3, 0, kIfNames, kIfTypes, &IfResultType, 0);
     RegisterFunction("Index", &Index, 0, 2, -1, kIndexNames, kIndexTypes, &IndexResultType, 0);
-    RegisterFunctionWithHooks("DefaultValue", &PassOn, &DefaultValueSwitch::Enter, &DefaultValueSwitch::Leave, kRealType, 1, 0,
-                              kExpressionName, kOneReal, nullptr, 0);
-    RegisterFunctionWithHooks("Interpolate", &PassOn, &InterpolateSwitch::Enter, &InterpolateSwitch::Leave, kRealType, 1, 0,
-                              kExpressionName, kOneReal, nullptr, 0);
+    RegisterFunctionWithHooks("DefaultValue", &PassOn, &DefaultValueSwitch::Enter, &DefaultValueSwitch::Leave,
+                              kRealType, 1, 0, kExpressionName, kOneReal, nullptr, 0);
+    RegisterFunctionWithHooks("Interpolate", &PassOn, &InterpolateSwitch::Enter, &InterpolateSwitch::Leave,
+                              kRealType, 1, 0, kExpressionName, kOneReal, nullptr, 0);
     RegisterFunction("IsNA", &TestState<valuetype::kNA, 0>, kBooleanType, 1, 0, kExpressionName, kOneUnevaluated,
                      nullptr, 0);
     RegisterFunction("IsNAN", &TestState<valuetype::kNaN, 1>, kBooleanType, 1, 0, kExpressionName,
                      kOneUnevaluated, nullptr, 0);
     RegisterFunction("IsNumber", &TestState<0, 0>, kBooleanType, 1, 0, kExpressionName, kOneUnevaluated, nullptr,
                      0);
-    plain("X", &Position<0>, 0, kNoNames, kNoTypes);
-    plain("Y", &Position<1>, 0, kNoNames, kNoTypes);
-    RegisterFunction("Min", &Extreme<true>, kRealType, 1, -1, kNumbersName, kTwoReals, nullptr, 0);
-    RegisterFunction("Max", &Extreme<false>, kRealType, 1, -1, kNumbersName, kTwoReals, nullptr, 0);
-    plain("Floor", &Unary<FloorOf>, 1, kNumberName, kOneReal);
-    plain("Ceil", &Unary<CeilOf>, 1, kNumberName, kOneReal);
-    plain("Round", &UnaryInFrame<RoundOf>, 1, kNumberName, kOneReal);
-    plain("Sign", &Unary<SignOf>, 1, kNumberName, kOneReal);
+    plain("X", &Position<0>, kNoNames, kNoTypes);
+    plain("Y", &Position<1>, kNoNames, kNoTypes);
+    real("Min", &RealCall<Extreme<true>>, &Extreme<true>, 1, -1, kNumbersName, kTwoReals);
+    real("Max", &RealCall<Extreme<false>>, &Extreme<false>, 1, -1, kNumbersName, kTwoReals);
+    real("Floor", &RealCall<OfOne<FloorOf>>, &OfOne<FloorOf>, 1, 0, kNumberName, kOneReal);
+    real("Ceil", &RealCall<OfOne<CeilOf>>, &OfOne<CeilOf>, 1, 0, kNumberName, kOneReal);
+    real("Round", &RealCall<OfOne<RoundOf>, 0, true>, &OfOne<RoundOf>, 1, 0, kNumberName, kOneReal);
+    real("Sign", &RealCall<OfOne<SignOf>>, &OfOne<SignOf>, 1, 0, kNumberName, kOneReal);
 }
 
 AMathFunCx::~AMathFunCx() = default;

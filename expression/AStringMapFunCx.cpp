@@ -185,6 +185,12 @@ void AStringMapFunCx::ListFunctions(AObjectBlock& items, std::int32_t requestedF
     items.InsertAt(item);
 }
 
+void AStringMapFunCx::SetRealFunction(const char* name, RealFunction body) {
+    ALWFunctionDesc* function = FunctionNamed(name);
+    assert(function != nullptr);
+    if (function != nullptr) function->SetRealBody(body);
+}
+
 void AStringMapFunCx::Register(const FunctionRegistration& words) {
     assert(words.name != nullptr);
     fTable[UpperCasedName(words.name)] = std::make_unique<ALWFunctionDesc>(words);

@@ -64,8 +64,15 @@ public:
     ALWFunctionDesc* FunctionNamed(const std::string& name) const;
     std::int32_t FlagsMask() const { return fFlagsMask; }
 
+    // The plain-real body of the call's entry, or null.
+    static RealFunction RealBodyOf(void* descriptor) {
+        return static_cast<const ALWFunctionDesc*>(descriptor)->RealBody();
+    }
+
 protected:
     void SetFlagsMask(std::int32_t mask) { fFlagsMask = mask; }
+    // Gives the registered function a plain-real body.
+    void SetRealFunction(const char* name, RealFunction body);
 
 private:
     void Register(const FunctionRegistration& words);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <variant>
 
@@ -146,6 +148,46 @@ TEST(AMathFunCxTest, RandAdvancesTheGeneratorSeededOnce) {
     expression.Evaluate(context, second);
     EXPECT_DOUBLE_EQ(RealOf(first), 41 / 32767.0);
     EXPECT_DOUBLE_EQ(RealOf(second), 18467 / 32767.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The plain-real body of a function gives what its call gives, and answers
+// false exactly where the call fails.
+TEST(AMathFunCxTest, PlainRealBodiesAgreeWithTheCalls) {
+    AMathFunCx functions(nullptr);
+    const double samples[][3] = {{0.3, 1.7, -2.0}, {-0.5, 0.0, 4.0}, {0.0, 0.0, 0.0}, {7.0, -2.0, 9.0}};
+    int withBody = 0;
+    for (const char* name : {"Abs", "Power", "Rand", "Sqrt", "Div", "Mod", "Exp", "Log", "Log10", "Sin", "Cos",
+                             "Tan", "ASin", "ACos", "ATan", "ATan2", "SinH", "CosH", "TanH", "If", "X", "Min", "Max",
+                             "Floor", "Ceil", "Round", "Sign"}) {
+        ALWFunctionDesc* function = functions.FunctionNamed(name);
+        ASSERT_NE(function, nullptr) << name;
+        RealFunction body = AStringMapFunCx::RealBodyOf(function);
+        if (body == nullptr) continue;
+        ++withBody;
+        const std::int32_t count = std::max(function->RequiredCount(), function->OptionalCount() < 0 ? 3 : 0);
+        for (const auto& x : samples) {
+            std::string text = std::string(name) + "(";
+            for (std::int32_t i = 0; i < count; ++i) text += (i > 0 ? ", " : "") + std::to_string(x[i]);
+            text += ")";
+            SCOPED_TRACE(text);
+            double value = 0.0;
+            const bool plain = body(x, count, value);
+            const GeneralValue result = EvaluateFormula(text);
+            if (!plain) {
+                EXPECT_EQ(TypeOf(result), kNaN);
+            } else if (std::isnan(value)) {
+                EXPECT_TRUE(std::isnan(RealOf(result)));
+            } else {
+                EXPECT_EQ(TypeOf(result), 48);
+                EXPECT_EQ(RealOf(result), value);
+            }
+        }
+    }
+    EXPECT_EQ(withBody, 24);
 }
 
 }  // namespace
