@@ -385,6 +385,13 @@ AMathFunCx::~AMathFunCx() = default;
 
 void AMathFunCx::CategoryName(std::string& out) { out = "Mathematical"; }
 
+std::int32_t AMathFunCx::DirectField(void* descriptor) {
+    const FunctionCallback callback = static_cast<const ALWFunctionDesc*>(descriptor)->Callback();
+    if (callback == &Position<0>) return kFieldX;
+    if (callback == &Position<1>) return kFieldY;
+    return kNoField;
+}
+
 void AMathFunCx::SeedRandom(std::uint32_t seed) { RandomSeed() = seed; }
 
 std::int32_t AMathFunCx::NextRandom() {

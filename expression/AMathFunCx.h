@@ -18,6 +18,8 @@ public:
     ~AMathFunCx() override;
 
     void CategoryName(std::string& out) override;
+    // X() and Y() read the position of the context.
+    std::int32_t DirectField(void* descriptor) override;
 
     // Rand's generator is seeded once, from the clock, when the program
     // starts, and advanced one step per call.  Tests seed it themselves.

@@ -113,6 +113,13 @@ int AStringMapFunCx::ArgumentIsEvaluated(std::int32_t index, void* descriptor) {
     return (function->ArgumentType(index) & kUnevaluatedArgument) != 0 ? 0 : 1;
 }
 
+int AStringMapFunCx::HasRealCall(void* descriptor) { return RealBodyOf(descriptor) != nullptr ? 1 : 0; }
+
+bool AStringMapFunCx::CallReals(void* descriptor, std::span<const double> arguments, double& result) {
+    const RealFunction body = RealBodyOf(descriptor);
+    return body != nullptr && body(arguments.data(), static_cast<std::int32_t>(arguments.size()), result);
+}
+
 void AStringMapFunCx::EnterArguments(const std::string&, AEvaluateContext& context, void* descriptor,
                                      ParseNodeBlock& arguments) {
     if (ArgumentHook hook = static_cast<ALWFunctionDesc*>(descriptor)->EnterHook()) hook(context, arguments, *this);

@@ -35,6 +35,10 @@ public:
     // order; the item is added even when every function is hidden.
     void ListFunctions(AObjectBlock& items, std::int32_t requestedFlags) override;
     int ArgumentIsEvaluated(std::int32_t index, void* descriptor) override;
+    // Functions with a plain-real body take the compiled evaluation's
+    // shortcut for calls on plain reals.
+    int HasRealCall(void* descriptor) override;
+    bool CallReals(void* descriptor, std::span<const double> arguments, double& result) override;
     void EnterArguments(const std::string& name, AEvaluateContext& context, void* descriptor,
                         ParseNodeBlock& arguments) override;
     void LeaveArguments(const std::string& name, AEvaluateContext& context, void* descriptor,

@@ -154,8 +154,9 @@ TEST(AMathFunCxTest, RandAdvancesTheGeneratorSeededOnce) {
 
 namespace {
 
-// The plain-real body of a function gives what its call gives, and answers
-// false exactly where the call fails.
+// The plain-real body of a function, which the compiled evaluation's
+// shortcut calls, gives what its call gives, and answers false exactly where
+// the call fails.
 TEST(AMathFunCxTest, PlainRealBodiesAgreeWithTheCalls) {
     AMathFunCx functions(nullptr);
     const double samples[][3] = {{0.3, 1.7, -2.0}, {-0.5, 0.0, 4.0}, {0.0, 0.0, 0.0}, {7.0, -2.0, 9.0}};
@@ -166,6 +167,7 @@ TEST(AMathFunCxTest, PlainRealBodiesAgreeWithTheCalls) {
         ALWFunctionDesc* function = functions.FunctionNamed(name);
         ASSERT_NE(function, nullptr) << name;
         RealFunction body = AStringMapFunCx::RealBodyOf(function);
+        EXPECT_EQ(functions.HasRealCall(function), body != nullptr ? 1 : 0);
         if (body == nullptr) continue;
         ++withBody;
         const std::int32_t count = std::max(function->RequiredCount(), function->OptionalCount() < 0 ? 3 : 0);
@@ -175,7 +177,7 @@ TEST(AMathFunCxTest, PlainRealBodiesAgreeWithTheCalls) {
             text += ")";
             SCOPED_TRACE(text);
             double value = 0.0;
-            const bool plain = body(x, count, value);
+            const bool plain = functions.CallReals(function, {x, static_cast<std::size_t>(count)}, value);
             const GeneralValue result = EvaluateFormula(text);
             if (!plain) {
                 EXPECT_EQ(TypeOf(result), kNaN);
@@ -188,6 +190,10 @@ TEST(AMathFunCxTest, PlainRealBodiesAgreeWithTheCalls) {
         }
     }
     EXPECT_EQ(withBody, 24);
+    // X() and Y() are read straight from the context's position.
+    EXPECT_EQ(functions.DirectField(functions.FunctionNamed("X")), AFunctionContext::kFieldX);
+    EXPECT_EQ(functions.DirectField(functions.FunctionNamed("y")), AFunctionContext::kFieldY);
+    EXPECT_EQ(functions.DirectField(functions.FunctionNamed("Rand")), AFunctionContext::kNoField);
 }
 
 }  // namespace
