@@ -226,6 +226,24 @@ TEST(AStringMapFunCxTest, APlugInFunctionGetsValueWordsAndItsResultsAreCopied) {
     EXPECT_EQ(TypeOf(result), 48);
     EXPECT_EQ(RealOf(result), 6.0);
 
+    // An installed host answers the plug-in's callback.
+    struct FakeHost : XPlugInHost {
+        static intptr_t Answer(APIEHostContext* ctx, int32_t code, const VLMArg*) {
+            ctx->message[0] = '\0';
+            return code == kPIEVersion ? 42 : 0;
+        }
+        PIEHostCallbackFn HostCallback() override { return &Answer; }
+        void ListPIEsOfCategory(std::int32_t, std::vector<const APIEDescriptor*>&) override {}
+        const APIEDescriptor* FindPIEByName(const std::string&) override { return nullptr; }
+        AFunctionContext* NewFunctionContext(ALayer*) override { return nullptr; }
+        AObject* NewImportCommand(const APIEDescriptor*, ALayer*) override { return nullptr; }
+        void* DocumentOfLayer(ALayer*) override { return nullptr; }
+    } host;
+    XPlugInHost* previous = XPlugInHost::Install(&host);
+    EvaluateFormula(owner, "Record(1, 2, \"\")");
+    XPlugInHost::Install(previous);
+    EXPECT_EQ(gCall.callbackAnswer, 42);
+
     gLongText.assign(2000, 'x');
     gLongText[1999] = 'y';
     const GeneralValue text = EvaluateFormula(owner, "Long()");
