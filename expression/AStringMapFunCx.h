@@ -92,17 +92,11 @@ private:
 std::string UpperCasedName(const std::string& name);
 
 // Runs a function body in a frame of its own: an error raised inside gives
-// the result `failed` makes (by default "$NaN") and ends there, its record
-// left pending for the caller to report.
+// the result that `failed` makes (by default "$NaN") and ends there, its
+// record left pending for the caller to report.
 template <class Body, class Failed>
 void RunInOwnFrame(GeneralValue& result, Body body, Failed failed) {
-    try {
-        body();
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        failed(result);
-        ERR_Recover();
-    }
+    kit::CatchFrame(body, [&] { failed(result); });
 }
 
 template <class Body>
