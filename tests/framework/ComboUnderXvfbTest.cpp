@@ -34,15 +34,10 @@ protected:
         ASSERT_NE(made, nullptr) << why;
         sdl = made.get();
         kit::InstallBackend(std::move(made));
-        kit::res::OpenLibrary("ListsTest", windows_test::DataPath("Lists.dat"));
-        dialog = new lists_test::ListsDialog();
-        dialog->OpenWindow();
-        dialog->Show();
-        kit::testing::Drain();
+        dialog = lists_test::OpenListsDialog();
     }
     void TearDown() override {
-        if (dialog != nullptr) dialog->Close(0);
-        kit::testing::Drain();
+        lists_test::CloseListsDialog(dialog);
         WindowsTest::TearDown();  // back to headless: SDL stops
         env.reset();
         server.Stop();

@@ -29,19 +29,30 @@ public:
     std::vector<std::string> notices;
 };
 
+// Opens "dLists" (the windows test set-up has opened its libraries).
+inline ListsDialog* OpenListsDialog() {
+    kit::res::OpenLibrary("ListsTest", windows_test::DataPath("Lists.dat"));
+    auto* dialog = new ListsDialog();
+    dialog->OpenWindow();
+    dialog->Show();
+    kit::testing::Drain();
+    return dialog;
+}
+
+inline void CloseListsDialog(ListsDialog*& dialog) {
+    if (dialog != nullptr) dialog->Close(0);
+    dialog = nullptr;
+    kit::testing::Drain();
+}
+
 class ListsTest : public windows_test::WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
-        kit::res::OpenLibrary("ListsTest", windows_test::DataPath("Lists.dat"));
-        dialog = new ListsDialog();
-        dialog->OpenWindow();
-        dialog->Show();
-        kit::testing::Drain();
+        dialog = OpenListsDialog();
     }
     void TearDown() override {
-        if (dialog != nullptr) dialog->Close(0);
-        kit::testing::Drain();
+        CloseListsDialog(dialog);
         WindowsTest::TearDown();
     }
     template <class W>
