@@ -77,6 +77,14 @@ TEST_F(AListBoxTest, FirstClickSelectsSecondClickEditsAndReturnStores) {
     ClickCell(2, 3);
     EXPECT_FALSE(Editing(edited)) << "a click on another row only selects";
     EXPECT_EQ(SelectedRows(), Strings{"3"});
+
+    // A press outside the edited cell stores the edit.
+    ClickCell(2, 3);
+    ASSERT_TRUE(Editing(edited));
+    kit::testing::Type(kitList->GetWindow(), "zz");
+    ClickCell(1, 1);
+    EXPECT_FALSE(Editing(edited));
+    EXPECT_EQ(Text(2, 3), "zz");
 }
 
 TEST_F(AListBoxTest, TabGoesToTheNextEditableColumnAndTheEdgesConsumeUpAndDown) {

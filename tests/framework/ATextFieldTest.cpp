@@ -96,6 +96,18 @@ TEST_F(FieldsTest, SlidersKeepTheirValue) {
     EXPECT_EQ(dialog->GetSliderValue("Level"), 9);
 }
 
+TEST_F(FieldsTest, AnAreaKeepsItsFirstTextAndReportsAPress) {
+    auto* area = Child<ATextArea>("Note*TArea");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetFirstText(), "first text");
+    area->SetText("second");
+    EXPECT_EQ(area->GetText(), "second");
+    EXPECT_EQ(area->GetFirstText(), "first text");
+    kit::testing::Click(area->GetKitWidget());
+    kit::testing::Drain();
+    EXPECT_EQ(dialog->notices, Strings{"Note*TArea 104"});
+}
+
 TEST_F(FieldsTest, AnIconListShowsTheModulesMatchingIcons) {
     auto* none = Child<AIconsListBox>("Pics*IconsList");
     auto* marks = Child<AIconsListBox>("Marks*IconsList");
