@@ -18,6 +18,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "geometry/APolygon.h"
 #include "geometry/ARealRect.h"
+#include "geometry/ARealSegment.h"
 #include "geometry/ATopologyHandler.h"
 #include "geometry/AXformMatrix.h"
 #include "tests/framework/base/MemoryFile.h"
@@ -220,22 +221,26 @@ void Use(const std::vector<Record>& records) {
                 Check(std::isfinite(v.x) && std::isfinite(v.y), "a polygon read with a non-finite vertex");
             }
             (void)polygon->Area();
-            (void)polygon->Length();
             (void)polygon->IsSimple();
             (void)polygon->Bounds();
-            if (polygon->VertexCount() > 0) {
-                (void)polygon->ClassifyPoint(polygon->InteriorPoint());
-                ASortedBlock indices;
-                const double length = polygon->Length();
-                // Sampling over an infinite length is left to the sampling guards.
-                if (length > 0 && std::isfinite(length)) polygon->SampleIndices(indices, length / 16);
-                if (previous != nullptr && previous->VertexCount() > 0) {
-                    (void)polygon->RelationTo(*previous);
-                    (void)polygon->IntersectionArea(*previous);
-                    (void)polygon->LengthInside(*previous);
-                }
-                previous = polygon;
+            (void)polygon->ClassifyPoint(polygon->InteriorPoint());
+            ASortedBlock indices;
+            const double length = polygon->Length();
+            // A length that overflows to infinity would ask for an infinite
+            // spacing, which sampling does not take yet.
+            if (length > 0 && std::isfinite(length)) polygon->SampleIndices(indices, length / 16);
+            // Empty polygons are left out until their classification stops
+            // raising std::length_error from the edge caches.
+            if (previous != nullptr && polygon->VertexCount() > 0 && previous->VertexCount() > 0) {
+                (void)polygon->RelationTo(*previous);
+                (void)previous->RelationTo(*polygon);
+                (void)polygon->ClassifyPolygon(*previous);
+                (void)polygon->IntersectionArea(*previous);
+                (void)polygon->LengthInside(*previous);
+                if (previous->VertexCount() > 1)
+                    (void)polygon->ClassifySegment(ARealSegment(previous->GetVertex(0), previous->GetVertex(1)));
             }
+            previous = polygon;
         } else if (const auto* handler = std::get_if<std::unique_ptr<ATopologyHandler>>(&record)) {
             const ATopologyHandler& topology = **handler;
             for (std::int32_t t = 0; t < topology.TriangleCount(); ++t)
