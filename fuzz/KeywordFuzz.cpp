@@ -31,13 +31,6 @@ using fuzzsupport::Check;
 
 namespace {
 
-template <class Parser, class Target>
-void ParseWith(const std::string& text, Target& target) {
-    Parser parser;
-    AResourceParser reader(parser);
-    reader.ParseText(text, &target);
-}
-
 // Writes with `write`, reads back with `read`; false when the stream refused
 // the read (which must then be a bad file format).
 bool StreamRoundTrip(const std::function<void(AStream&)>& write, const std::function<void(AStream&)>& read) {
@@ -68,7 +61,7 @@ bool Finite(const ARealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.
 
 void CheckPoint(const std::string& text) {
     ARealPoint point(0, 0);
-    ParseWith<ARealPointParser>(text, point);
+    ParseKeywordText<ARealPointParser>(text, point);
     ARealPoint back;
     Check(StreamRoundTrip([&](AStream& s) { WriteRealPoint(s, point); }, [&](AStream& s) { ReadRealPoint(s, back); }),
           "a point block's point was refused by the stream");
@@ -77,7 +70,7 @@ void CheckPoint(const std::string& text) {
 
 void CheckRect(const std::string& text) {
     ARealRect rect(9, 9, 9, 9);
-    ParseWith<ARealRectParser>(text, rect);
+    ParseKeywordText<ARealRectParser>(text, rect);
     ARealRect back;
     Check(StreamRoundTrip([&](AStream& s) { WriteRealRect(s, rect); }, [&](AStream& s) { ReadRealRect(s, back); }),
           "a rectangle block's rectangle was refused by the stream");
@@ -88,11 +81,7 @@ void CheckRect(const std::string& text) {
 
 void CheckPolygon(const std::string& text) {
     APolygon polygon;
-    APolygonParser parser;
-    {
-        AResourceParser reader(parser);
-        reader.ParseText(text, &polygon);
-    }
+    ParseKeywordText<APolygonParser>(text, polygon);
     bool finite = true;
     for (int i = 0; i < polygon.VertexCount(); ++i) finite = finite && Finite(polygon.GetVertex(i));
     APolygon back;
@@ -144,7 +133,7 @@ void CheckPrinted(const AXformMatrix& matrix) {
 
 void CheckXformBlock(const std::string& text) {
     AXformMatrix matrix;
-    ParseWith<AXformMatrixParser>(text, matrix);
+    ParseKeywordText<AXformMatrixParser>(text, matrix);
     AXformMatrix back;
     Check(StreamRoundTrip([&](AStream& s) { WriteXformMatrix(s, matrix); },
                           [&](AStream& s) { ReadXformMatrix(s, back); }),
