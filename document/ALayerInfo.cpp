@@ -4,6 +4,7 @@
 #include "document/AParameterInfo.h"
 #include "document/ASearchRequest.h"
 #include "document/LockFlags.h"
+#include "document/TagList.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "expression/XPlugInHost.h"
@@ -31,8 +32,6 @@ constexpr std::int32_t kLayerKind = 0x10;
 constexpr int kInterpretationVersion = 17;
 constexpr int kSearchRequestVersion = 6;
 constexpr int kTemplateVersion = 10;
-constexpr int kSingleTagVersion = 30;
-constexpr int kTagListVersion = 31;
 constexpr int kInterpolationPIEVersion = 51;
 constexpr int kLockVersion = 75;
 
@@ -440,11 +439,7 @@ void ALayerInfo::Write(AStream& stream) {
     WriteObject(stream, fParameters);
     WriteObjectRef(stream, fSearchRequest.get());
     stream.WriteString(fTemplateText);
-    stream.WriteLong(fTagNames.Count());
-    for (std::int32_t i = 0; i < fTagNames.Count(); ++i) {
-        stream.WriteString(fTagNames[i]);
-        stream.WriteString(fTagValues[i]);
-    }
+    WriteTagList(stream, fTagNames, fTagValues);
     stream.WriteString(fInterpolationPIE);
 }
 
@@ -482,21 +477,9 @@ void ALayerInfo::Read(AStream& stream) {
         fSearchRequest.reset(request);
     }
     if (version >= kTemplateVersion) stream.ReadString(fTemplateText);
-    if (version == kSingleTagVersion) {
-        std::string value;
-        stream.ReadString(value);
-        AddTag("Tag", value);
-    } else if (version >= kTagListVersion) {
-        std::int32_t count = 0;
-        stream.ReadCount(count);
-        for (std::int32_t i = 0; i < count; ++i) {
-            std::string name;
-            std::string value;
-            stream.ReadString(name);
-            stream.ReadString(value);
-            AddTag(name, value);
-        }
-    }
+    fTagNames = AStringBlock();
+    fTagValues = AStringBlock();
+    ReadTagList(stream, fTagNames, fTagValues);
     if (version >= kInterpolationPIEVersion) {
         stream.ReadString(fInterpolationPIE);
         if (!fInterpolationPIE.empty() && !InterpolationPlugInLoaded(fInterpolationPIE)) {
