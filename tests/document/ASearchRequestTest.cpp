@@ -182,6 +182,30 @@ TEST(ASearchRequestTest, OldStreamsReadWithDefaultsAndThreeCriteria) {
     EXPECT_EQ(v10->Criterion(0).paramName, "P0");
 }
 
+// A damaged file that names one criterion three times: the request owns it
+// once and the dialog still finds three.
+TEST(ASearchRequestTest, ARepeatedCriterionIsTakenOnce) {
+    ASearchRequest request;
+    MemoryFile image;
+    streamtest::WriteThrough(image, 1, [&](AStream& out) {
+        ASearchRequest plain;
+        plain.Criterion(0).paramName = "Once";
+        AParameterRequest* first = &plain.Criterion(0);
+        plain.criteria[1].reset();
+        plain.criteria[2].reset();
+        plain.criteria[1].reset(first);
+        plain.criteria[2].reset(first);
+        plain.Write(out);
+        (void)plain.criteria[1].release();
+        (void)plain.criteria[2].release();
+    });
+    streamtest::ReadThrough(image, 1, [&](AStream& in) { request.Read(in); });
+    ASSERT_EQ(request.CountCriteria(), 3u);
+    EXPECT_EQ(request.Criterion(0).paramName, "Once");
+    EXPECT_EQ(request.Criterion(1).paramName, "");
+    EXPECT_NE(&request.Criterion(1), &request.Criterion(2));
+}
+
 TEST(ASearchRequestTest, OldCriteriaHoldRealBounds) {
     MemoryFile file;
     streamtest::WriteThrough(file, 0, [&](AStream& out) {
