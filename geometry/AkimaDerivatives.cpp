@@ -257,7 +257,12 @@ public:
         }
     }
 
-    void Run() {
+    // False, leaving the search unfinished, once the disks met outnumber a
+    // 16th of the pairs the scan compares (and a million): the disks of
+    // nodes given in an order that follows the map (by x, along lines) reach
+    // the coming nodes only by slivers, and most of them are met in vain.
+    bool Run() {
+        std::int64_t budget = std::max(std::int64_t{n_} * n_ / 16, std::int64_t{1} << 20);
         for (std::int32_t j = ncp_ + 1; j <= n_; ++j) {
             const double xj = xd_[j];
             const double yj = yd_[j];
@@ -267,6 +272,8 @@ public:
             // level, which this node has met already.
             for (int t = 0; t < grid_.Shifts(); ++t) {
                 std::vector<std::int32_t>& disks = disks_[static_cast<std::size_t>(t)][static_cast<std::size_t>(grid_.Cell(t, column, row))];
+                budget -= static_cast<std::int64_t>(disks.size());
+                if (budget < 0) return false;
                 for (std::size_t e = 0; e < disks.size();) {
                     const std::int32_t k = disks[e];
                     const auto ks = static_cast<std::size_t>(k);
@@ -299,6 +306,7 @@ public:
                 }
             }
         }
+        return true;
     }
 
     std::int32_t* Kept(std::int32_t k) { return kept_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
@@ -399,6 +407,28 @@ std::int32_t ClosestOutsideAngle(const ClosestNodeGrid& grid, const double* xd, 
     }
 }
 
+// Node i's list from its kept nodes, as the scan completes it: when they are
+// collinear with it, the closest node outside the angle takes the farthest's
+// slot.  False when there is no such node.
+bool FinishList(const ClosestNodeGrid& grid, const double* xd, const double* yd, std::int32_t i, std::int32_t ncp,
+                std::int32_t* kept, const double* distance, std::int32_t jmx, std::int32_t* out) {
+    const double x1 = xd[i];
+    const double y1 = yd[i];
+    const double dx12 = xd[kept[1]] - x1;
+    const double dy12 = yd[kept[1]] - y1;
+    bool spread = false;
+    for (std::int32_t s = 2; s <= ncp && !spread; ++s) {
+        spread = OutsideAngle(dx12, dy12, distance[1], xd[kept[s]] - x1, yd[kept[s]] - y1, distance[s]);
+    }
+    if (!spread) {
+        const std::int32_t closest = ClosestOutsideAngle(grid, xd, yd, i, kept, distance, ncp);
+        if (closest == 0) return false;
+        kept[jmx] = closest;
+    }
+    for (std::int32_t s = 1; s <= ncp; ++s) out[(i - 1) * ncp + s] = kept[s];
+    return true;
+}
+
 // Whether the grid can hold the nodes: finite coordinates within
 // kLargestGridCoordinate, not all at one place.
 bool GridHolds(std::int32_t n, const double* xd, const double* yd) {
@@ -422,30 +452,18 @@ void FindClosestNodes(const std::int32_t& n, const double x[], const double y[],
         return;
     }
     const ClosestNodeGrid grid(n, xd, yd);
-    ClosestNodeSweep sweep(grid, n, xd, yd, ncp);
-    sweep.Run();
     std::int32_t* out = ipc - 1;
+    ClosestNodeSweep sweep(grid, n, xd, yd, ncp);
+    if (!sweep.Run()) {
+        FindClosestNodesByScan(n, x, y, ncp, ipc);
+        return;
+    }
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::int32_t k = grid.Slot(i);
-        std::int32_t* kept = sweep.Kept(k) - 1;
-        const double* distance = sweep.Distance(k) - 1;
-        const double x1 = xd[i];
-        const double y1 = yd[i];
-        const double dx12 = xd[kept[1]] - x1;
-        const double dy12 = yd[kept[1]] - y1;
-        bool spread = false;
-        for (std::int32_t s = 2; s <= ncp && !spread; ++s) {
-            spread = OutsideAngle(dx12, dy12, distance[1], xd[kept[s]] - x1, yd[kept[s]] - y1, distance[s]);
+        if (!FinishList(grid, xd, yd, i, ncp, sweep.Kept(k) - 1, sweep.Distance(k) - 1, sweep.Jmx(k), out)) {
+            ipc[0] = 0;
+            return;
         }
-        if (!spread) {
-            const std::int32_t closest = ClosestOutsideAngle(grid, xd, yd, i, kept, distance, ncp);
-            if (closest == 0) {
-                ipc[0] = 0;
-                return;
-            }
-            kept[sweep.Jmx(k)] = closest;
-        }
-        for (std::int32_t s = 1; s <= ncp; ++s) out[(i - 1) * ncp + s] = kept[s];
     }
 }
 
