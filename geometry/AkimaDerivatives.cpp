@@ -257,13 +257,18 @@ public:
         }
     }
 
-    // False, leaving the search unfinished, once the disks met outnumber a
-    // 16th of the pairs the scan compares (and a million): the disks of
-    // nodes given in an order that follows the map (by x, along lines) reach
-    // the coming nodes only by slivers, and most of them are met in vain.
-    bool Run() {
-        std::int64_t budget = std::max(std::int64_t{n_} * n_ / 16, std::int64_t{1} << 20);
+    // Meets every node with the disks of its cells.  Once the disks met
+    // outnumber a 64th of the pairs the scan compares (and 500 a node), the
+    // rest is left to the scan: the disks of nodes given in an order that
+    // follows the map (by x, along lines) reach the coming nodes only by
+    // slivers, and most of them are met in vain.
+    void Run() {
+        std::int64_t budget = std::int64_t{n_} * n_ / 64 + std::int64_t{500} * n_;
         for (std::int32_t j = ncp_ + 1; j <= n_; ++j) {
+            if (budget < 0) {
+                ScanFrom(j);
+                return;
+            }
             const double xj = xd_[j];
             const double yj = yd_[j];
             const std::int32_t column = grid_.Column(xj);
@@ -273,7 +278,6 @@ public:
             for (int t = 0; t < grid_.Shifts(); ++t) {
                 std::vector<std::int32_t>& disks = disks_[static_cast<std::size_t>(t)][static_cast<std::size_t>(grid_.Cell(t, column, row))];
                 budget -= static_cast<std::int64_t>(disks.size());
-                if (budget < 0) return false;
                 for (std::size_t e = 0; e < disks.size();) {
                     const std::int32_t k = disks[e];
                     const auto ks = static_cast<std::size_t>(k);
@@ -306,7 +310,6 @@ public:
                 }
             }
         }
-        return true;
     }
 
     std::int32_t* Kept(std::int32_t k) { return kept_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
@@ -316,6 +319,35 @@ public:
 private:
     static constexpr int kUnregistered = 1 << 20;
     static constexpr int kDone = -1;
+
+    // Every node's replacements among nodes `from` to N, one node after
+    // another as the scan finds them.
+    void ScanFrom(std::int32_t from) {
+        double distance[kMaxClosestNodes + 1];
+        std::int32_t kept[kMaxClosestNodes + 1];
+        for (std::int32_t k = 0; k < n_; ++k) {
+            const auto ks = static_cast<std::size_t>(k);
+            const std::int32_t i = grid_.Node(k);
+            const double x1 = x_[ks];
+            const double y1 = y_[ks];
+            std::copy_n(Kept(k), ncp_, kept + 1);
+            std::copy_n(Distance(k), ncp_, distance + 1);
+            double farthest = farthest_[ks];
+            std::int32_t jmx = jmx_[ks];
+            for (std::int32_t next = from; next <= n_; ++next) {
+                if (next == i) continue;
+                const double d = SquaredDistance(x1, y1, xd_[next], yd_[next]);
+                if (!(d < farthest)) continue;
+                distance[jmx] = d;
+                kept[jmx] = next;
+                Farthest(ncp_, [&](std::int32_t s) { return distance[s]; }, farthest, jmx);
+            }
+            std::copy_n(kept + 1, ncp_, Kept(k));
+            std::copy_n(distance + 1, ncp_, Distance(k));
+            farthest_[ks] = farthest;
+            jmx_[ks] = jmx;
+        }
+    }
 
     void UpdateFarthest(std::int32_t k) {
         const auto ks = static_cast<std::size_t>(k);
@@ -454,10 +486,7 @@ void FindClosestNodes(const std::int32_t& n, const double x[], const double y[],
     const ClosestNodeGrid grid(n, xd, yd);
     std::int32_t* out = ipc - 1;
     ClosestNodeSweep sweep(grid, n, xd, yd, ncp);
-    if (!sweep.Run()) {
-        FindClosestNodesByScan(n, x, y, ncp, ipc);
-        return;
-    }
+    sweep.Run();
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::int32_t k = grid.Slot(i);
         if (!FinishList(grid, xd, yd, i, ncp, sweep.Kept(k) - 1, sweep.Distance(k) - 1, sweep.Jmx(k), out)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -30,6 +31,8 @@ TEST_P(FindClosestNodesTest, KeepsThePublishedOrder) {
     FindClosestNodes(n, c.x.data(), c.y.data(), c.ncp, ipc.data());
     EXPECT_EQ(Ints(ipc.begin(), ipc.begin() + static_cast<std::ptrdiff_t>(c.firstLists.size())), c.firstLists);
 }
+
+void PrintTo(const ClosestCase& c, std::ostream* os) { *os << c.name; }
 
 std::string ClosestCaseName(const testing::TestParamInfo<ClosestCase>& info) { return info.param.name; }
 
@@ -66,18 +69,8 @@ TEST(FindClosestNodesTest, WritesNothingWithoutRoom) {
 struct NodeSetCase {
     const char* name;
     std::vector<double> (*make)(std::mt19937_64& engine);  // x0, y0, x1, y1, ...
+    int rounds = 3;
 };
-
-std::vector<double> LatticeSample(std::mt19937_64& engine) {
-    // Integer points of a 12 × 12 square, repeats allowed.
-    std::uniform_int_distribution<int> coordinate(0, 11);
-    std::vector<double> xy;
-    for (int k = 0; k < 300; ++k) {
-        xy.push_back(coordinate(engine));
-        xy.push_back(coordinate(engine));
-    }
-    return xy;
-}
 
 std::vector<double> FullLatticeByX(std::mt19937_64&) {
     std::vector<double> xy;
@@ -96,6 +89,20 @@ std::vector<double> Shuffled(std::vector<double> xy, std::mt19937_64& engine) {
         std::swap(xy[2 * (k - 1)], xy[2 * other]);
         std::swap(xy[2 * (k - 1) + 1], xy[2 * other + 1]);
     }
+    return xy;
+}
+
+std::vector<double> LatticeSample(std::mt19937_64& engine) {
+    // 300 of the integer points of a 20 × 20 square, in random order.
+    std::vector<double> xy;
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            xy.push_back(i);
+            xy.push_back(j);
+        }
+    }
+    xy = Shuffled(xy, engine);
+    xy.resize(600);
     return xy;
 }
 
@@ -132,9 +139,9 @@ std::vector<double> RingsAndCentres(std::mt19937_64& engine) {
     return Shuffled(xy, engine);
 }
 
-std::vector<double> UniformByX(std::mt19937_64& engine) {
+std::vector<double> UniformByX(std::mt19937_64& engine, std::size_t count) {
     std::uniform_real_distribution<double> coordinate(0, 1);
-    std::vector<std::pair<double, double>> points(400);
+    std::vector<std::pair<double, double>> points(count);
     for (auto& p : points) p = {500000 + 1000 * coordinate(engine), 6000000 + 1000 * coordinate(engine)};
     std::sort(points.begin(), points.end());
     std::vector<double> xy;
@@ -145,13 +152,21 @@ std::vector<double> UniformByX(std::mt19937_64& engine) {
     return xy;
 }
 
+std::vector<double> UniformByX(std::mt19937_64& engine) { return UniformByX(engine, 400); }
+
+// Enough nodes sorted by x that the grid search leaves the rest to the scan
+// part of the way.
+std::vector<double> ManyUniformByX(std::mt19937_64& engine) { return UniformByX(engine, 2000); }
+
 std::vector<double> Uniform(std::mt19937_64& engine) { return Shuffled(UniformByX(engine), engine); }
+
+void PrintTo(const NodeSetCase& c, std::ostream* os) { *os << c.name; }
 
 class ClosestNodesGridTest : public testing::TestWithParam<NodeSetCase> {};
 
 TEST_P(ClosestNodesGridTest, GivesTheListsOfThePlainScan) {
     std::mt19937_64 engine(2113);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < GetParam().rounds; ++round) {
         const std::vector<double> xy = GetParam().make(engine);
         const auto n = static_cast<std::int32_t>(xy.size() / 2);
         std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
@@ -175,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(NodeSets, ClosestNodesGridTest,
                                          NodeSetCase{"FullLatticeShuffled", FullLatticeShuffled},
                                          NodeSetCase{"SurveyLines", SurveyLines},
                                          NodeSetCase{"RingsAndCentres", RingsAndCentres},
-                                         NodeSetCase{"UniformByX", UniformByX}, NodeSetCase{"Uniform", Uniform}),
+                                         NodeSetCase{"UniformByX", UniformByX},
+                                         NodeSetCase{"ManyUniformByX", ManyUniformByX, 1},
+                                         NodeSetCase{"Uniform", Uniform}),
                          [](const testing::TestParamInfo<NodeSetCase>& info) { return std::string(info.param.name); });
 
 TEST(ClosestNodesGridTest, LeavesWhatTheScanLeavesOnFailure) {
