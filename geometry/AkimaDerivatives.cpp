@@ -42,6 +42,85 @@ bool ArgumentsFail(const std::int32_t n, const std::int32_t ncp, std::int32_t ip
     return true;
 }
 
+// One node's kept nodes (slots from 1) and the farthest of them.
+struct KeptNodes {
+    std::int32_t node[kMaxClosestNodes + 1];
+    double distance[kMaxClosestNodes + 1];
+    double farthest;
+    std::int32_t jmx;
+
+    void UpdateFarthest(std::int32_t ncp) {
+        Farthest(ncp, [this](std::int32_t s) { return distance[s]; }, farthest, jmx);
+    }
+};
+
+// Keeps the first ncp nodes other than node i; the index after the last one.
+std::int32_t KeepFirstNodes(std::int32_t i, const double* xd, const double* yd, std::int32_t ncp, KeptNodes& kept) {
+    std::int32_t next = 1;
+    for (std::int32_t s = 1; s <= ncp; ++next) {
+        if (next == i) continue;
+        kept.distance[s] = SquaredDistance(xd[i], yd[i], xd[next], yd[next]);
+        kept.node[s] = next;
+        ++s;
+    }
+    kept.UpdateFarthest(ncp);
+    return next;
+}
+
+// The replacements among nodes `from` to `to`: each strictly closer than the
+// farthest kept takes its slot.
+void KeepCloserNodes(std::int32_t i, std::int32_t from, std::int32_t to, const double* xd, const double* yd,
+                     std::int32_t ncp, KeptNodes& kept) {
+    const double x1 = xd[i];
+    const double y1 = yd[i];
+    for (std::int32_t next = from; next <= to; ++next) {
+        if (next == i) continue;
+        const double d = SquaredDistance(x1, y1, xd[next], yd[next]);
+        if (!(d < kept.farthest)) continue;
+        kept.distance[kept.jmx] = d;
+        kept.node[kept.jmx] = next;
+        kept.UpdateFarthest(ncp);
+    }
+}
+
+// Writes node i's list: when its kept nodes are collinear with it, the
+// closest node outside the angle (closestOutside(dx12, dy12), 0 for none)
+// takes the farthest's slot.  False when there is no such node.
+template <class ClosestOutside>
+bool WriteList(std::int32_t i, const double* xd, const double* yd, std::int32_t ncp, KeptNodes& kept,
+               const ClosestOutside& closestOutside, std::int32_t* out) {
+    const double dx12 = xd[kept.node[1]] - xd[i];
+    const double dy12 = yd[kept.node[1]] - yd[i];
+    bool spread = false;
+    for (std::int32_t s = 2; s <= ncp && !spread; ++s) {
+        spread = OutsideAngle(dx12, dy12, kept.distance[1], xd[kept.node[s]] - xd[i], yd[kept.node[s]] - yd[i],
+                              kept.distance[s]);
+    }
+    if (!spread) {
+        const std::int32_t closest = closestOutside(dx12, dy12);
+        if (closest == 0) return false;
+        kept.node[kept.jmx] = closest;
+    }
+    for (std::int32_t s = 1; s <= ncp; ++s) out[(i - 1) * ncp + s] = kept.node[s];
+    return true;
+}
+
+// Whether node `node` may replace the farthest of node i's kept nodes when
+// they are collinear with it: not kept, outside the angle, and closer than
+// the closest such node found so far (0 for none), or as close with a lower
+// index.
+bool CloserOutside(std::int32_t i, std::int32_t node, const double* xd, const double* yd, std::int32_t ncp,
+                   const KeptNodes& kept, double dx12, double dy12, std::int32_t closest, double closestDistance,
+                   double& d) {
+    if (node == i) return false;
+    for (std::int32_t s = 1; s <= ncp; ++s) {
+        if (kept.node[s] == node) return false;
+    }
+    d = SquaredDistance(xd[i], yd[i], xd[node], yd[node]);
+    if (!OutsideAngle(dx12, dy12, kept.distance[1], xd[node] - xd[i], yd[node] - yd[i], d)) return false;
+    return closest == 0 || d < closestDistance || (d == closestDistance && node < closest);
+}
+
 }  // namespace
 
 void FindClosestNodesByScan(const std::int32_t& n, const double x[], const double y[], const std::int32_t& ncp,
@@ -51,61 +130,24 @@ void FindClosestNodesByScan(const std::int32_t& n, const double x[], const doubl
     const double* xd = x - 1;
     const double* yd = y - 1;
     std::int32_t* out = ipc - 1;
-    double distance[kMaxClosestNodes + 1];
-    std::int32_t kept[kMaxClosestNodes + 1];
+    KeptNodes kept;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const double x1 = xd[i];
-        const double y1 = yd[i];
-        // The first ncp other nodes, the farthest (the first of equal ones)
-        // at slot jmx.
-        std::int32_t j = 0;
-        std::int32_t next = 1;
-        for (; next <= n && j < ncp; ++next) {
-            if (next == i) continue;
-            ++j;
-            distance[j] = SquaredDistance(x1, y1, xd[next], yd[next]);
-            kept[j] = next;
-        }
-        double farthest;
-        std::int32_t jmx;
-        Farthest(ncp, [&](std::int32_t s) { return distance[s]; }, farthest, jmx);
-        for (; next <= n; ++next) {
-            if (next == i) continue;
-            const double d = SquaredDistance(x1, y1, xd[next], yd[next]);
-            if (!(d < farthest)) continue;
-            distance[jmx] = d;
-            kept[jmx] = next;
-            Farthest(ncp, [&](std::int32_t s) { return distance[s]; }, farthest, jmx);
-        }
-        // Collinear with the node: replace the farthest by the closest node
-        // outside the angle.
-        const double dx12 = xd[kept[1]] - x1;
-        const double dy12 = yd[kept[1]] - y1;
-        bool spread = false;
-        for (std::int32_t s = 2; s <= ncp && !spread; ++s) {
-            spread = OutsideAngle(dx12, dy12, distance[1], xd[kept[s]] - x1, yd[kept[s]] - y1, distance[s]);
-        }
-        if (!spread) {
+        KeepCloserNodes(i, KeepFirstNodes(i, xd, yd, ncp, kept), n, xd, yd, ncp, kept);
+        const auto closestOutside = [&](double dx12, double dy12) {
             std::int32_t closest = 0;
             double closestDistance = 0;
             for (std::int32_t node = 1; node <= n; ++node) {
-                if (node == i) continue;
-                bool isKept = false;
-                for (std::int32_t s = 1; s <= ncp && !isKept; ++s) isKept = kept[s] == node;
-                if (isKept) continue;
-                const double d = SquaredDistance(x1, y1, xd[node], yd[node]);
-                if (!OutsideAngle(dx12, dy12, distance[1], xd[node] - x1, yd[node] - y1, d)) continue;
-                if (closest != 0 && d >= closestDistance) continue;
+                double d;
+                if (!CloserOutside(i, node, xd, yd, ncp, kept, dx12, dy12, closest, closestDistance, d)) continue;
                 closest = node;
                 closestDistance = d;
             }
-            if (closest == 0) {
-                ipc[0] = 0;
-                return;
-            }
-            kept[jmx] = closest;
+            return closest;
+        };
+        if (!WriteList(i, xd, yd, ncp, kept, closestOutside, out)) {
+            ipc[0] = 0;
+            return;
         }
-        for (std::int32_t s = 1; s <= ncp; ++s) out[(i - 1) * ncp + s] = kept[s];
     }
 }
 
@@ -242,17 +284,9 @@ public:
             const std::int32_t i = grid.Node(k);
             x_[static_cast<std::size_t>(k)] = xd[i];
             y_[static_cast<std::size_t>(k)] = yd[i];
-            // The first ncp other nodes.
-            std::int32_t* kept = Kept(k);
-            double* distance = Distance(k);
-            std::int32_t s = 0;
-            for (std::int32_t next = 1; s < ncp; ++next) {
-                if (next == i) continue;
-                kept[s] = next;
-                distance[s] = SquaredDistance(xd[i], yd[i], xd[next], yd[next]);
-                ++s;
-            }
-            UpdateFarthest(k);
+            KeptNodes kept;
+            KeepFirstNodes(i, xd, yd, ncp, kept);
+            Store(k, kept);
             Register(k);
         }
     }
@@ -312,40 +346,39 @@ public:
         }
     }
 
-    std::int32_t* Kept(std::int32_t k) { return kept_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
-    double* Distance(std::int32_t k) { return distance_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
-    std::int32_t Jmx(std::int32_t k) const { return jmx_[static_cast<std::size_t>(k)]; }
+    void Load(std::int32_t k, KeptNodes& kept) const {
+        const auto ks = static_cast<std::size_t>(k);
+        std::copy_n(Kept(k), ncp_, kept.node + 1);
+        std::copy_n(Distance(k), ncp_, kept.distance + 1);
+        kept.farthest = farthest_[ks];
+        kept.jmx = jmx_[ks];
+    }
 
 private:
     static constexpr int kUnregistered = 1 << 20;
+
+    std::int32_t* Kept(std::int32_t k) { return kept_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
+    const std::int32_t* Kept(std::int32_t k) const { return kept_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
+    double* Distance(std::int32_t k) { return distance_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
+    const double* Distance(std::int32_t k) const { return distance_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
+
+    void Store(std::int32_t k, const KeptNodes& kept) {
+        const auto ks = static_cast<std::size_t>(k);
+        std::copy_n(kept.node + 1, ncp_, Kept(k));
+        std::copy_n(kept.distance + 1, ncp_, Distance(k));
+        farthest_[ks] = kept.farthest;
+        jmx_[ks] = kept.jmx;
+    }
     static constexpr int kDone = -1;
 
     // Every node's replacements among nodes `from` to N, one node after
     // another as the scan finds them.
     void ScanFrom(std::int32_t from) {
-        double distance[kMaxClosestNodes + 1];
-        std::int32_t kept[kMaxClosestNodes + 1];
+        KeptNodes kept;
         for (std::int32_t k = 0; k < n_; ++k) {
-            const auto ks = static_cast<std::size_t>(k);
-            const std::int32_t i = grid_.Node(k);
-            const double x1 = x_[ks];
-            const double y1 = y_[ks];
-            std::copy_n(Kept(k), ncp_, kept + 1);
-            std::copy_n(Distance(k), ncp_, distance + 1);
-            double farthest = farthest_[ks];
-            std::int32_t jmx = jmx_[ks];
-            for (std::int32_t next = from; next <= n_; ++next) {
-                if (next == i) continue;
-                const double d = SquaredDistance(x1, y1, xd_[next], yd_[next]);
-                if (!(d < farthest)) continue;
-                distance[jmx] = d;
-                kept[jmx] = next;
-                Farthest(ncp_, [&](std::int32_t s) { return distance[s]; }, farthest, jmx);
-            }
-            std::copy_n(kept + 1, ncp_, Kept(k));
-            std::copy_n(distance + 1, ncp_, Distance(k));
-            farthest_[ks] = farthest;
-            jmx_[ks] = jmx;
+            Load(k, kept);
+            KeepCloserNodes(grid_.Node(k), from, n_, xd_, yd_, ncp_, kept);
+            Store(k, kept);
         }
     }
 
@@ -398,36 +431,27 @@ private:
     std::vector<std::vector<std::vector<std::int32_t>>> disks_;
 };
 
-// The closest node to node i outside the angle around the line to kept[1]
-// (ties to the lowest index), neither i nor kept: the nodes of a growing
-// square of cells, until no node outside it can be as close.  0 when there is
-// none.
+// The closest node to node i outside the angle around the line to its first
+// kept node (ties to the lowest index), neither i nor kept: the nodes of a
+// growing square of cells, until no node outside it can be as close.  0 when
+// there is none.
 std::int32_t ClosestOutsideAngle(const ClosestNodeGrid& grid, const double* xd, const double* yd, std::int32_t i,
-                                 const std::int32_t* kept, const double* distance, std::int32_t ncp) {
-    const double x1 = xd[i];
-    const double y1 = yd[i];
-    const double dx12 = xd[kept[1]] - x1;
-    const double dy12 = yd[kept[1]] - y1;
+                                 std::int32_t ncp, const KeptNodes& kept, double dx12, double dy12) {
     std::int32_t closest = 0;
     double closestDistance = 0;
     double r = grid.CellSize();
     for (;;) {
-        const std::int32_t left = grid.Column(x1 - r);
-        const std::int32_t right = grid.Column(x1 + r);
-        const std::int32_t bottom = grid.Row(y1 - r);
-        const std::int32_t top = grid.Row(y1 + r);
+        const std::int32_t left = grid.Column(xd[i] - r);
+        const std::int32_t right = grid.Column(xd[i] + r);
+        const std::int32_t bottom = grid.Row(yd[i] - r);
+        const std::int32_t top = grid.Row(yd[i] + r);
         for (std::int32_t row = bottom; row <= top; ++row) {
             for (std::int32_t column = left; column <= right; ++column) {
                 const std::int32_t cell = grid.Cell(0, column, row);
                 for (std::int32_t k = grid.First(cell); k < grid.First(cell + 1); ++k) {
                     const std::int32_t node = grid.Node(k);
-                    if (node == i) continue;
-                    bool isKept = false;
-                    for (std::int32_t s = 1; s <= ncp && !isKept; ++s) isKept = kept[s] == node;
-                    if (isKept) continue;
-                    const double d = SquaredDistance(x1, y1, xd[node], yd[node]);
-                    if (!OutsideAngle(dx12, dy12, distance[1], xd[node] - x1, yd[node] - y1, d)) continue;
-                    if (closest != 0 && (d > closestDistance || (d == closestDistance && node > closest))) continue;
+                    double d;
+                    if (!CloserOutside(i, node, xd, yd, ncp, kept, dx12, dy12, closest, closestDistance, d)) continue;
                     closest = node;
                     closestDistance = d;
                 }
@@ -437,28 +461,6 @@ std::int32_t ClosestOutsideAngle(const ClosestNodeGrid& grid, const double* xd, 
         if (everything || (closest != 0 && r * r > closestDistance)) return closest;
         r *= 2;
     }
-}
-
-// Node i's list from its kept nodes, as the scan completes it: when they are
-// collinear with it, the closest node outside the angle takes the farthest's
-// slot.  False when there is no such node.
-bool FinishList(const ClosestNodeGrid& grid, const double* xd, const double* yd, std::int32_t i, std::int32_t ncp,
-                std::int32_t* kept, const double* distance, std::int32_t jmx, std::int32_t* out) {
-    const double x1 = xd[i];
-    const double y1 = yd[i];
-    const double dx12 = xd[kept[1]] - x1;
-    const double dy12 = yd[kept[1]] - y1;
-    bool spread = false;
-    for (std::int32_t s = 2; s <= ncp && !spread; ++s) {
-        spread = OutsideAngle(dx12, dy12, distance[1], xd[kept[s]] - x1, yd[kept[s]] - y1, distance[s]);
-    }
-    if (!spread) {
-        const std::int32_t closest = ClosestOutsideAngle(grid, xd, yd, i, kept, distance, ncp);
-        if (closest == 0) return false;
-        kept[jmx] = closest;
-    }
-    for (std::int32_t s = 1; s <= ncp; ++s) out[(i - 1) * ncp + s] = kept[s];
-    return true;
 }
 
 // Whether the grid can hold the nodes: finite coordinates within
@@ -487,9 +489,13 @@ void FindClosestNodes(const std::int32_t& n, const double x[], const double y[],
     std::int32_t* out = ipc - 1;
     ClosestNodeSweep sweep(grid, n, xd, yd, ncp);
     sweep.Run();
+    KeptNodes kept;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int32_t k = grid.Slot(i);
-        if (!FinishList(grid, xd, yd, i, ncp, sweep.Kept(k) - 1, sweep.Distance(k) - 1, sweep.Jmx(k), out)) {
+        sweep.Load(grid.Slot(i), kept);
+        const auto closestOutside = [&](double dx12, double dy12) {
+            return ClosestOutsideAngle(grid, xd, yd, i, ncp, kept, dx12, dy12);
+        };
+        if (!WriteList(i, xd, yd, ncp, kept, closestOutside, out)) {
             ipc[0] = 0;
             return;
         }

@@ -26,7 +26,9 @@ inline constexpr double kCollinearSineSquared = 0.06698;
 //
 // The candidates come from a grid over the nodes, so the cost follows the
 // replacements rather than N per node; the lists are those of the plain scan
-// below, orders and ties included.
+// below, orders and ties included.  Nodes given in map order (sorted by x,
+// along lines) make thousands of replacements per node, mostly met in vain:
+// then the grid hands what it has not reached to that scan.
 void FindClosestNodes(const std::int32_t& n, const double x[], const double y[], const std::int32_t& ncp,
                       std::int32_t ipc[]);
 
