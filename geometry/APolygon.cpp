@@ -164,8 +164,8 @@ void APolygon::BuildEdgeCaches() const {
         if (xCache_[i].tag < 0) xStart_[static_cast<std::size_t>(-xCache_[i].tag)] = i;
         if (yCache_[i].tag < 0) yStart_[static_cast<std::size_t>(-yCache_[i].tag)] = i;
     }
-    ComputeCovers(xCache_, n - 1);
-    ComputeCovers(yCache_, n - 1);
+    ComputeCovers(xCache_, std::max(n - 1, 0));
+    ComputeCovers(yCache_, std::max(n - 1, 0));
 }
 
 void APolygon::BoundingBox(double& xmin, double& ymin, double& xmax, double& ymax) const {
@@ -325,11 +325,15 @@ double APolygon::Area() const {
 
 double APolygon::ComputeSignedArea() const {
     if (IsClosed() == 0) return 0.0;
+    // Measured from vertex 0, which takes in the closing edge from the last
+    // vertex back to the first even when the ring closes only within the
+    // tolerance, and keeps the products small at map coordinates.
+    const ARealPoint o = vertices_[0];
     double sum = 0.0;
-    for (int i = 1; i < vertices_.Count(); ++i) {
-        const ARealPoint& a = vertices_[i - 1];
-        const ARealPoint& b = vertices_[i];
-        sum += (b.y - a.y) * a.x - (b.x - a.x) * a.y;
+    for (int i = 2; i < vertices_.Count(); ++i) {
+        const ARealPoint a = vertices_[i - 1] - o;
+        const ARealPoint b = vertices_[i] - o;
+        sum += a.x * b.y - a.y * b.x;
     }
     return sum / 2.0;
 }
@@ -382,17 +386,39 @@ double APolygon::Length() const {
 int APolygon::IsCounterClockwise() const {
     int n = vertices_.Count();
     if (n < 3) return 0;
+    // The turn at the leftmost corner (the lowest of several leftmost
+    // vertices, so that it is a corner and not a straight vertex of a
+    // vertical edge), taken between the nearest neighbours that differ from
+    // it (doubled vertices have no direction) and, past a spike, the first
+    // ones that are not in line with it.  The repeated last vertex is
+    // skipped by the wrap.
+    int corners = n - 1;
     int k = 0;
-    for (int i = 1; i < n; ++i) {
-        if (vertices_[i].x < vertices_[k].x) k = i;
+    for (int i = 1; i < corners; ++i) {
+        const ARealPoint& v = vertices_[i];
+        const ARealPoint& best = vertices_[k];
+        if (v.x < best.x || (v.x == best.x && v.y < best.y)) k = i;
     }
-    int p = k == 0 ? n - 2 : k - 1;
-    int q = k + 1 > n - 2 ? 0 : k + 1;
-    const ARealPoint& vk = vertices_[k];
-    const ARealPoint& vp = vertices_[p];
-    const ARealPoint& vq = vertices_[q];
-    double turn = (vp.x - vk.x) * (vq.y - vk.y) - (vq.x - vk.x) * (vp.y - vk.y);
-    return turn < 0.0 ? 1 : 0;
+    const ARealPoint vk = vertices_[k];
+    auto previous = [corners](int i) { return i == 0 ? corners - 1 : i - 1; };
+    auto next = [corners](int i) { return i + 1 >= corners ? 0 : i + 1; };
+    int p = previous(k);
+    int q = next(k);
+    for (int steps = 0; steps < corners && vertices_[p] == vk; ++steps) p = previous(p);
+    for (int steps = 0; steps < corners && vertices_[q] == vk; ++steps) q = next(q);
+    // The sign of (p - k) x (q - k): negative when the path turns left.
+    auto turnAt = [&](int a, int b) {
+        const ARealPoint& va = vertices_[a];
+        const ARealPoint& vb = vertices_[b];
+        return geo::OrientationSign(vk.x, vk.y, va.x, va.y, vb.x, vb.y);
+    };
+    int turn = turnAt(p, q);
+    for (int steps = 0; steps < corners && turn == 0; ++steps) {
+        q = next(q);
+        if (q == k) break;
+        turn = turnAt(p, q);
+    }
+    return turn < 0 ? 1 : 0;
 }
 
 void APolygon::Reverse() {
@@ -424,28 +450,46 @@ ARealRect APolygon::Transform(const AXformMatrix& matrix) {
 
 void APolygon::CandidateRanges(const ARealSegment& s, int& xFirst, int& xLast, int& yFirst,
                                int& yLast) const {
-    int m = 2 * (vertices_.Count() - 1);
     EnsureCaches(kEdgeCaches);
-    auto range = [m](const ASortedRecordBlock& cache, double a, double b, int& first, int& last) {
-        double lo = std::min(a, b);
-        double hi = std::max(a, b);
-        lo -= 0.01 * std::fabs(lo);
-        hi += 0.01 * std::fabs(hi);
-        first = cache.UpperBound({lo, 0});
-        if (first > 0) first -= 1;
-        last = cache.UpperBound({hi, 0}) + 1;
-        if (first < 0 || first > m - 1) first = m - 1;
-        if (last < 0 || last > m - 1) last = m - 1;
-        if (m <= 0) {
-            first = 0;
-            last = -1;
-            return;
-        }
-        first = cache[first].first;
-        last = cache[last].last;
-    };
-    range(xCache_, s.X1(), s.X2(), xFirst, xLast);
-    range(yCache_, s.Y1(), s.Y2(), yFirst, yLast);
+    if (xCache_.Count() == 0) {
+        xFirst = yFirst = 0;
+        xLast = yLast = -1;
+        return;
+    }
+    // Every test of an edge against the segment applies the relative
+    // tolerance of the edge (at most that of the polygon's width plus
+    // height) or of the segment, so the band of both bounds the edges that
+    // can answer.
+    double xmin = xCache_[0].key;
+    double xmax = xCache_.Last().key;
+    double ymin = yCache_[0].key;
+    double ymax = yCache_.Last().key;
+    double length = (xmax - xmin) + (ymax - ymin) + std::fabs(s.Dx()) + std::fabs(s.Dy());
+    double magnitude = std::max({std::fabs(xmin), std::fabs(xmax), std::fabs(ymin),
+                                 std::fabs(ymax), std::fabs(s.X1()), std::fabs(s.X2()),
+                                 std::fabs(s.Y1()), std::fabs(s.Y2())});
+    double margin = geo::CandidateMargin(length, magnitude);
+    CacheRange(xCache_, s.X1(), s.X2(), margin, xFirst, xLast);
+    CacheRange(yCache_, s.Y1(), s.Y2(), margin, yFirst, yLast);
+}
+
+void APolygon::CacheRange(const ASortedRecordBlock& cache, double a, double b, double margin,
+                          int& first, int& last) {
+    int m = cache.Count();
+    if (m == 0) {
+        first = 0;
+        last = -1;
+        return;
+    }
+    double lo = std::min(a, b) - margin;
+    double hi = std::max(a, b) + margin;
+    first = cache.UpperBound({lo, 0});
+    if (first > 0) first -= 1;
+    last = cache.UpperBound({hi, 0}) + 1;
+    if (first < 0 || first > m - 1) first = m - 1;
+    if (last < 0 || last > m - 1) last = m - 1;
+    first = cache[first].first;
+    last = cache[last].last;
 }
 
 int APolygon::EdgeIndicesNear(const ARealSegment& s, ASortedBlock& indices) const {
@@ -485,7 +529,10 @@ void APolygon::SampleIndices(ASortedBlock& indices, double spacing) const {
     bool closed = IsClosed() != 0;
     double length = Length();
     double step = 10.0 * spacing;
-    double steps = step > 0.0 ? std::trunc(length / step) : 0.0;
+    // A vertex that is not a finite number makes the length infinite or not
+    // a number: nothing can be measured along it, so only the start vertex
+    // is listed.
+    double steps = step > 0.0 && std::isfinite(length) ? std::trunc(length / step) : 0.0;
     // Guards against a step so small that the count leaves the int range.
     int c = steps > 1e6 ? 1000000 : static_cast<int>(steps);
     auto edgeLength = [this](int a, int b) {

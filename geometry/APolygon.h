@@ -175,8 +175,9 @@ public:
     virtual ARealRect Transform(const AXformMatrix& matrix);
 
     // Ranges of the edge caches that hold every edge whose interval meets
-    // the segment's (each grown by 1 % of the coordinate's magnitude).
-    // Requires two vertices.
+    // the segment's, each grown by the band within which the tolerances of
+    // the polygon and of the segment can still see a contact.  Requires two
+    // vertices.
     virtual void CandidateRanges(const ARealSegment& s, int& xFirst, int& xLast, int& yFirst,
                                  int& yLast) const;
     // Indices of vertices spread along the polygon about every 10 * spacing
@@ -223,6 +224,10 @@ protected:
     void InvalidateCaches() { cacheFlags_ = 0; }
 
 private:
+    // The positions of a sorted edge cache, cover ranges included, that hold
+    // every edge whose interval meets [min(a, b) - margin, max(a, b) + margin].
+    static void CacheRange(const ASortedRecordBlock& cache, double a, double b, double margin,
+                           int& first, int& last);
     void BuildEdgeCaches() const;
     void BoundingBox(double& xmin, double& ymin, double& xmax, double& ymax) const;
 

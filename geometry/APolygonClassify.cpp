@@ -33,8 +33,14 @@ int APolygon::ClassifyPoint(const ARealPoint& p, int* edge, double* fraction) co
     ARealRect box = Bounds();
     double tol = geo::RelativeTolerance(box.width + box.height);
     if (NearBounds(p) == 0) return kOutside;
-    int xFirst, xLast, yFirst, yLast;
-    CandidateRanges(ARealSegment(p, ARealPoint(1e13 * p.x, p.y)), xFirst, xLast, yFirst, yLast);
+    // The ray is horizontal: only the edges level with the point (within
+    // the tolerances of the polygon and of its edges, which are smaller)
+    // can hold it or cross the ray.
+    int yFirst, yLast;
+    double magnitude = std::max({std::fabs(box.x), std::fabs(box.x + box.width),
+                                 std::fabs(box.y), std::fabs(box.y + box.height)});
+    CacheRange(YEdgeCache(), p.y, p.y, geo::CandidateMargin(box.width + box.height, magnitude),
+               yFirst, yLast);
     auto hit = [&](int code, int k, double f) {
         if (edge != nullptr) *edge = k;
         if (fraction != nullptr) *fraction = f;
