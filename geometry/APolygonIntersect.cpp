@@ -11,8 +11,6 @@
 namespace {
 
 constexpr double kAbsolute = geo::kAbsoluteTolerance;
-// The mark of a vertex the area traversal has visited.
-constexpr int kVisited = -999;
 
 // Whether a lies within 1e-6 of b on both axes (strict).
 bool Near(const ARealPoint& a, const ARealPoint& b) {
@@ -45,28 +43,8 @@ void AddHit(AIntersectionLists& lists, int index, double t, int other) {
     ListAt(lists, index).InsertSorted(AEdgeHitRecord{t, other, 0, 0});
 }
 
-ARealPoint Midpoint(const ARealPoint& a, const ARealPoint& b) {
-    return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-}
-
 ARealPoint PointAt(const ARealPoint& a, const ARealPoint& b, double t) {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-}
-
-// Appends p unless it repeats the polygon's last vertex.
-void AppendDistinct(APolygon& polygon, const ARealPoint& p) {
-    int n = polygon.VertexCount();
-    if (n == 0 || !Near(polygon.GetVertex(n - 1), p)) polygon.AppendVertex(p);
-}
-
-// The index after i along an augmented polygon, whose last vertex repeats
-// its first.
-int NextIndex(const APolygon& polygon, int i) {
-    int last = polygon.VertexCount() - 1;
-    int f = i + 1;
-    if (f == last) return 0;
-    if (f > last) return last > 1 ? 1 : 0;
-    return f;
 }
 
 }  // namespace
@@ -208,116 +186,126 @@ void BuildAugmentedPolygon(const APolygon& polygon, const AIntersectionLists& li
 
 // --- Area of the intersection ---
 
-double APolygon::IntersectionArea(const APolygon& q) const {
-    if (q.IsClosed() == 0) return 0.0;
-    switch (RelationTo(q)) {
-        case 0:
-            return 0.0;
-        case 3:
-            return Area();
-        case 2:
-            return q.Area();
-        default:
-            break;
+namespace {
+
+// Whether a stretch running along d lies on the other polygon's boundary in
+// the direction of that boundary there: on edge k (code 2), or at vertex k
+// (code 1) along whichever of the two edges meeting there is more nearly in
+// line with it.
+bool RunsWithBoundary(const ARealPointBlock& w, int code, int k, const ARealPoint& d) {
+    int m = w.Count();
+    if (m < 2) return false;
+    auto along = [&](int e) {  // the edge from vertex e - 1 to vertex e
+        return w[e] - w[e - 1];
+    };
+    auto cosine = [&](const ARealPoint& e) {
+        double le = std::sqrt(e.x * e.x + e.y * e.y) * std::sqrt(d.x * d.x + d.y * d.y);
+        return le > 0.0 ? (e.x * d.x + e.y * d.y) / le : 0.0;
+    };
+    if (code == APolygon::kOnEdge) return k >= 1 && k < m && cosine(along(k)) > 0.0;
+    // At a vertex: the edge arriving there and the one leaving it, the
+    // closing vertex standing for vertex 0.
+    int in = k >= 1 ? k : m - 1;
+    int out = k + 1 < m ? k + 1 : 1;
+    if (k == m - 1) out = 1;
+    double a = cosine(along(in));
+    double b = cosine(along(out));
+    return std::fabs(a) >= std::fabs(b) ? a > 0.0 : b > 0.0;
+}
+
+double Cross(const ARealPoint& a, const ARealPoint& b) { return a.x * b.y - a.y * b.x; }
+
+// The part of the boundary integral of (x dy - y dx) / 2, measured from o,
+// over the stretches of a's boundary that lie in b: strictly inside, or
+// (when shared is set) on b's boundary running the same way as b's, so that
+// a stretch both boundaries follow counts once, and not at all where the
+// two interiors lie on its opposite sides.  The stretches are a's edges cut
+// at every contact in the lists.  An edge without contacts lies wholly
+// inside or wholly outside, as the edge before it did when that one had no
+// contacts either, so only the edges next to contacts are classified.
+double BoundaryPartInside(const APolygon& a, const AIntersectionLists& lists, const APolygon& b,
+                          bool shared, const ARealPoint& o) {
+    const ARealPointBlock& v = a.Vertices();
+    const ARealPointBlock& w = b.Vertices();
+    int n = v.Count();
+    double sum = 0.0;
+    enum { kUnknown, kIn, kOut } status = kUnknown;
+    std::vector<double> cuts;
+    // A stretch of the edge from p to q between the parameters t0 and t1.
+    auto stretchIn = [&](const ARealPoint& p, const ARealPoint& q, double t0, double t1,
+                         int* code) {
+        int k = 0;
+        int c = b.ClassifyPoint(PointAt(p, q, (t0 + t1) / 2.0), &k);
+        *code = c;
+        if (c == APolygon::kInside) return true;
+        if (c == APolygon::kOutside || !shared) return false;
+        return RunsWithBoundary(w, c, k, q - p);
+    };
+    // The edges k -> k + 1, and the gap from the last vertex back to the
+    // first when the ring closes only within the tolerance.
+    int edges = v[n - 1] == v[0] ? n - 1 : n;
+    for (int k = 0; k < edges; ++k) {
+        const ARealPoint p = v[k];
+        const ARealPoint q = v[k + 1 < n ? k + 1 : 0];
+        const ASortedRecordBlock* list = k < lists.Count() && k + 1 < n ? lists[k] : nullptr;
+        if (list == nullptr) {
+            if (status == kUnknown) {
+                int code = 0;
+                bool in = stretchIn(p, q, 0.0, 1.0, &code);
+                if (in) sum += Cross(p - o, q - o);
+                // Only a definite answer carries over to the next edges.
+                if (code == APolygon::kInside) status = kIn;
+                if (code == APolygon::kOutside) status = kOut;
+            } else if (status == kIn) {
+                sum += Cross(p - o, q - o);
+            }
+            continue;
+        }
+        status = kUnknown;
+        cuts.clear();
+        cuts.push_back(0.0);
+        for (const AEdgeHitRecord& hit : *list) cuts.push_back(std::clamp(hit.key, 0.0, 1.0));
+        cuts.push_back(1.0);
+        std::sort(cuts.begin(), cuts.end());
+        for (std::size_t i = 1; i < cuts.size(); ++i) {
+            double t0 = cuts[i - 1];
+            double t1 = cuts[i];
+            if (!(t1 > t0)) continue;
+            int code = 0;
+            if (stretchIn(p, q, t0, t1, &code)) {
+                sum += Cross(PointAt(p, q, t0) - o, PointAt(p, q, t1) - o);
+            }
+        }
     }
+    return sum / 2.0;
+}
+
+}  // namespace
+
+double APolygon::IntersectionArea(const APolygon& q) const {
+    if (q.IsClosed() == 0 || IsClosed() == 0) return 0.0;
     AIntersectionLists listsP;
     AIntersectionLists listsQ;
-    int met = EdgeIntersectionParameters(q, listsP, listsQ);
-    APolygon p2;
-    APolygon q2;
-    AVertexMarks m2;
-    AVertexMarks m3;
-    if (met != 0) {
-        BuildAugmentedPolygon(*this, listsP, p2, m2);
-        BuildAugmentedPolygon(q, listsQ, q2, m3);
+    if (EdgeIntersectionParameters(q, listsP, listsQ) == 0) {
+        listsP.DeleteAll();
+        listsQ.DeleteAll();
+        // The boundaries do not meet: one polygon holds the other, or they
+        // lie apart.
+        if (q.ClassifyPoint(GetVertex(0)) == kInside) return Area();
+        if (ClassifyPoint(q.GetVertex(0)) == kInside) return q.Area();
+        return 0.0;
     }
+    // The boundary of the common region is made of the stretches of each
+    // boundary that lie inside the other, and of the stretches both follow
+    // in the same direction (counted once, with this polygon's); by Green's
+    // theorem its area is the sum of the integrals of (x dy - y dx) / 2 over
+    // them.  No loop is traced, so nothing depends on how the pieces of the
+    // common region touch each other, and every edge is visited once.
+    const ARealPoint o = GetVertex(0);
+    double sum = BoundaryPartInside(*this, listsP, q, true, o) +
+                 BoundaryPartInside(q, listsQ, *this, false, o);
     listsP.DeleteAll();
     listsQ.DeleteAll();
-    if (met == 0) return 0.0;
-
-    // Each loop of the intersection is traced from a crossing: along this
-    // polygon while it stays in q (its boundary counts as in), then along q
-    // while it stays strictly inside this polygon, and so on until the loop
-    // closes.  Every vertex passed is marked visited.  A loop that would take
-    // more steps than both boundaries hold cannot be a loop of the
-    // intersection and is given up.
-    //
-    // The inside tests ask the polygons themselves, not their augmented
-    // copies: a crossing on an edge parallel to an axis lies level with that
-    // edge's corners, and as an extra vertex of the copy it would sit right
-    // on the test ray cast from such a corner, where the ray count can come
-    // out wrong.
-    double sum = 0.0;
-    APolygon t;
-    for (;;) {
-        t.Clear();
-        int b = -1;
-        for (int i = 0; i < m2.Count(); ++i) {
-            if (m2[i] >= 0) {
-                b = i;
-                break;
-            }
-        }
-        if (b < 0) break;
-        int budget = 2 * (p2.VertexCount() + q2.VertexCount()) + 8;
-        for (;;) {
-            int before = t.VertexCount();
-            bool passed = false;
-
-            // Along this polygon.
-            for (;;) {
-                if (--budget < 0) break;
-                const ARealPoint current = p2.GetVertex(b);
-                AppendDistinct(t, current);
-                int d = m2[b];
-                if (d >= 0) {
-                    passed = true;
-                    m3[q2.NearestVertex(current)] = kVisited;
-                }
-                m2[b] = kVisited;
-                int f = NextIndex(p2, b);
-                ARealPoint probe = m2[f] == -1 ? p2.GetVertex(f) : Midpoint(current, p2.GetVertex(f));
-                bool goOn = d == -1 || q.ClassifyPoint(probe) != kOutside;
-                if (t.IsClosed() != 0 || !goOn) break;
-                b = f;
-                if (m2[b] < -1) {
-                    if (t.IsClosed() == 0) t.AppendVertex(p2.GetVertex(b));
-                    break;
-                }
-            }
-
-            // Along q.
-            if (t.IsClosed() == 0 && budget >= 0) {
-                int c = q2.NearestVertex(p2.GetVertex(b));
-                for (;;) {
-                    if (--budget < 0) break;
-                    const ARealPoint current = q2.GetVertex(c);
-                    AppendDistinct(t, current);
-                    int d = m3[c];
-                    if (d >= 0) {
-                        passed = true;
-                        m2[p2.NearestVertex(current)] = kVisited;
-                    }
-                    m2[b] = kVisited;
-                    int f = NextIndex(q2, c);
-                    ARealPoint probe =
-                        m3[f] == -1 ? q2.GetVertex(f) : Midpoint(current, q2.GetVertex(f));
-                    bool goOn = d == -1 || ClassifyPoint(probe) == kInside;
-                    if (t.IsClosed() != 0 || !goOn) break;
-                    c = f;
-                    if (m3[c] < -1) {
-                        if (t.IsClosed() == 0) t.AppendVertex(q2.GetVertex(c));
-                        break;
-                    }
-                }
-                b = p2.NearestVertex(q2.GetVertex(c));
-            }
-
-            bool grew = t.VertexCount() > before;
-            if (t.IsClosed() != 0 || !grew || !passed || budget < 0) break;
-        }
-        if (t.IsClosed() != 0) sum += t.Area();
-    }
     return sum;
 }
 
