@@ -2,6 +2,7 @@
 #include "geometry/Predicates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -50,6 +51,51 @@ ARealPointBlock Stretched(const ARealPointBlock& v, const ARealPoint& p, const A
     ARealPointBlock out(v.Count());
     for (const ARealPoint& q : v) out.InsertAt({q.x - p.x, (q.y - p.y) * k}, -1);
     return out;
+}
+
+// A double's bits turned so that unsigned order is the numbers' order
+// (-0 taken as +0, which compares equal to it).
+std::uint64_t OrderedBits(double d) {
+    std::uint64_t u = std::bit_cast<std::uint64_t>(d + 0.0);
+    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    return (u & sign) != 0 ? ~u : (u | sign);
+}
+
+// Sorts edge-end records whose keys are all numbers by (key, id): they are
+// first laid out in order of id, then sorted stably by key a byte at a time
+// from the lowest, skipping the bytes all keys share (most of them at map
+// coordinates).  Linear in the count, where the comparison sort spent most of
+// the time of a whole intersection on building the caches.
+void SortEdgeEnds(AEdgeEndRecord* records, int m) {
+    if (m < 2) return;
+    auto count = static_cast<std::size_t>(m);
+    std::vector<AEdgeEndRecord> from(count);
+    // Ids run -e ... -1, 1 ... e; record 2(i - 1) holds -i, 2(i - 1) + 1 holds +i.
+    std::size_t edges = count / 2;
+    for (std::size_t i = 0; i < edges; ++i) {
+        from[edges - 1 - i] = records[2 * i];
+        from[edges + i] = records[2 * i + 1];
+    }
+    std::vector<AEdgeEndRecord> to(count);
+    std::vector<std::uint64_t> keys(count);
+    std::vector<std::uint64_t> keysTo(count);
+    for (std::size_t i = 0; i < count; ++i) keys[i] = OrderedBits(from[i].key);
+    std::uint64_t differing = 0;
+    for (std::size_t i = 1; i < count; ++i) differing |= keys[i] ^ keys[0];
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xff) == 0) continue;
+        std::size_t buckets[257] = {};
+        for (std::size_t i = 0; i < count; ++i) ++buckets[((keys[i] >> shift) & 0xff) + 1];
+        for (int b = 0; b < 256; ++b) buckets[b + 1] += buckets[b];
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t at = buckets[(keys[i] >> shift) & 0xff]++;
+            to[at] = from[i];
+            keysTo[at] = keys[i];
+        }
+        from.swap(to);
+        keys.swap(keysTo);
+    }
+    std::copy(from.begin(), from.end(), records);
 }
 
 // Fills the cover ranges of one sorted edge cache: for every position, the
@@ -138,31 +184,38 @@ void APolygon::BuildEdgeCaches() const {
     yCache_.Clear();
     xCache_.SetCapacity(std::max(m, n));
     yCache_.SetCapacity(std::max(m, n));
+    xCache_.SetCount(m);
+    yCache_.SetCount(m);
+    AEdgeEndRecord* xs = xCache_.Data();
+    AEdgeEndRecord* ys = yCache_.Data();
+    bool numbers = true;
     for (int i = 1; i < n; ++i) {
         const ARealPoint& a = vertices_[i - 1];
         const ARealPoint& b = vertices_[i];
-        if (a.x <= b.x) {
-            xCache_.InsertAt({a.x, -i}, -1);
-            xCache_.InsertAt({b.x, i}, -1);
-        } else {
-            xCache_.InsertAt({b.x, -i}, -1);
-            xCache_.InsertAt({a.x, i}, -1);
-        }
-        if (a.y <= b.y) {
-            yCache_.InsertAt({a.y, -i}, -1);
-            yCache_.InsertAt({b.y, i}, -1);
-        } else {
-            yCache_.InsertAt({b.y, -i}, -1);
-            yCache_.InsertAt({a.y, i}, -1);
-        }
+        std::size_t at = 2 * static_cast<std::size_t>(i - 1);
+        bool xUp = a.x <= b.x;
+        xs[at] = {xUp ? a.x : b.x, -i, 0, 0};
+        xs[at + 1] = {xUp ? b.x : a.x, i, 0, 0};
+        bool yUp = a.y <= b.y;
+        ys[at] = {yUp ? a.y : b.y, -i, 0, 0};
+        ys[at + 1] = {yUp ? b.y : a.y, i, 0, 0};
+        numbers = numbers && !std::isnan(a.x) && !std::isnan(a.y) && !std::isnan(b.x) &&
+                  !std::isnan(b.y);
     }
-    xCache_.Sort();
-    yCache_.Sort();
+    if (numbers) {
+        SortEdgeEnds(xs, m);
+        SortEdgeEnds(ys, m);
+    } else {
+        // A key that is not a number equals every key: the array's own sort
+        // stays in bounds with such an order.
+        xCache_.Sort();
+        yCache_.Sort();
+    }
     xStart_.assign(static_cast<std::size_t>(std::max(n, 1)), -1);
     yStart_.assign(static_cast<std::size_t>(std::max(n, 1)), -1);
     for (int i = 0; i < m; ++i) {
-        if (xCache_[i].tag < 0) xStart_[static_cast<std::size_t>(-xCache_[i].tag)] = i;
-        if (yCache_[i].tag < 0) yStart_[static_cast<std::size_t>(-yCache_[i].tag)] = i;
+        if (xs[i].tag < 0) xStart_[static_cast<std::size_t>(-xs[i].tag)] = i;
+        if (ys[i].tag < 0) yStart_[static_cast<std::size_t>(-ys[i].tag)] = i;
     }
     ComputeCovers(xCache_, std::max(n - 1, 0));
     ComputeCovers(yCache_, std::max(n - 1, 0));
@@ -483,9 +536,34 @@ void APolygon::CacheRange(const ASortedRecordBlock& cache, double a, double b, d
     }
     double lo = std::min(a, b) - margin;
     double hi = std::max(a, b) + margin;
-    first = cache.UpperBound({lo, 0});
+    // The position after the last record not above (key, 0) in the order
+    // of the cache, by a search without branches to mispredict; the upper
+    // end is sought in steps doubling from the lower one, as it mostly lies
+    // close by.
+    const AEdgeEndRecord* records = cache.Data();
+    auto notAbove = [](const AEdgeEndRecord& r, double key) {
+        return r.key < key || (r.key == key && r.tag <= 0);
+    };
+    auto upperBound = [&](int from, int to, double key) {
+        const AEdgeEndRecord* base = records + from;
+        int length = to - from;
+        if (length <= 0) return from;
+        while (length > 1) {
+            int half = length / 2;
+            base = notAbove(base[half], key) ? base + half : base;
+            length -= half;
+        }
+        return static_cast<int>(base - records) + (notAbove(*base, key) ? 1 : 0);
+    };
+    first = upperBound(0, m, lo);
+    int step = 1;
+    int bound = first;
+    while (bound < m && notAbove(records[bound], hi)) {
+        bound = std::min(m, first + step);
+        step *= 2;
+    }
+    last = upperBound(std::max(first, bound - step / 4), bound, hi) + 1;
     if (first > 0) first -= 1;
-    last = cache.UpperBound({hi, 0}) + 1;
     if (first < 0 || first > m - 1) first = m - 1;
     if (last < 0 || last > m - 1) last = m - 1;
     first = cache[first].first;

@@ -272,6 +272,36 @@ TEST(APolygonTest, EdgeIndicesNearHoldEveryEdgeNearTheSegment) {
     }
 }
 
+// The edge caches hold both ends of every edge in (coordinate, id) order,
+// ties included: lattice vertices share coordinates, at map coordinates too,
+// and negative coordinates and -0 sort among the rest.
+TEST(APolygonTest, EdgeCachesAreInCoordinateAndIdOrder) {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> grid(-6, 6);
+    for (double offset : {0.0, 5700000.0}) {
+        for (int trial = 0; trial < 50; ++trial) {
+            APolygon p;
+            int n = 2 + trial;
+            for (int i = 0; i < n; ++i) {
+                double x = grid(random);
+                p.AppendVertex({x == 0 ? -0.0 : x + offset, grid(random) + offset});
+            }
+            for (const ASortedRecordBlock* cache : {&p.XEdgeCache(), &p.YEdgeCache()}) {
+                ASSERT_EQ(cache->Count(), 2 * (n - 1));
+                std::vector<int> seen(static_cast<std::size_t>(n), 0);
+                for (int i = 0; i < cache->Count(); ++i) {
+                    const AEdgeEndRecord& r = (*cache)[i];
+                    if (i > 0) {
+                        ASSERT_LT(BlockOrder((*cache)[i - 1], r), 0) << trial << " " << i;
+                    }
+                    seen[static_cast<std::size_t>(std::abs(r.tag))] += r.tag < 0 ? 1 : 10;
+                }
+                for (int k = 1; k < n; ++k) ASSERT_EQ(seen[static_cast<std::size_t>(k)], 11) << k;
+            }
+        }
+    }
+}
+
 // The candidate search reaches only the tolerance band around the query,
 // wherever the polygon lies: at map coordinates it lists the same edges as
 // near the origin (the shift is exact on these dyadic coordinates).
