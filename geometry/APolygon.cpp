@@ -2,7 +2,6 @@
 #include "geometry/Predicates.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -53,49 +52,76 @@ ARealPointBlock Stretched(const ARealPointBlock& v, const ARealPoint& p, const A
     return out;
 }
 
-// A double's bits turned so that unsigned order is the numbers' order
-// (-0 taken as +0, which compares equal to it).
-std::uint64_t OrderedBits(double d) {
-    std::uint64_t u = std::bit_cast<std::uint64_t>(d + 0.0);
-    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
-    return (u & sign) != 0 ? ~u : (u | sign);
-}
-
-// Sorts edge-end records whose keys are all numbers by (key, id): they are
-// first laid out in order of id, then sorted stably by key a byte at a time
-// from the lowest, skipping the bytes all keys share (most of them at map
-// coordinates).  Linear in the count, where the comparison sort spent most of
-// the time of a whole intersection on building the caches.
+// Sorts edge-end records whose keys are all numbers by (key, id), given as
+// the caches are filled (the two ends of edge 1, of edge 2, ...).  They are
+// laid out in order of id first; one stable counting pass then distributes
+// them over as many buckets as there are records, by where their keys lie
+// between the smallest and the largest, and the buckets, mostly of one or
+// two records, are finished by insertion (a comparison sort for the rare
+// crowded bucket).  About linear in the count, where a comparison sort
+// spent most of the time of a whole intersection on building the caches.
 void SortEdgeEnds(AEdgeEndRecord* records, int m) {
     if (m < 2) return;
     auto count = static_cast<std::size_t>(m);
-    std::vector<AEdgeEndRecord> from(count);
-    // Ids run -e ... -1, 1 ... e; record 2(i - 1) holds -i, 2(i - 1) + 1 holds +i.
     std::size_t edges = count / 2;
+    struct Item {
+        double key;
+        std::uint32_t order;  // the rank of the record's id: -e ... -1, 1 ... e
+    };
+    auto before = [](const Item& a, const Item& b) {
+        return a.key < b.key || (a.key == b.key && a.order < b.order);
+    };
+    // Record 2(i - 1) holds -i, record 2(i - 1) + 1 holds +i; laid out by
+    // the rank of their ids.
+    std::vector<Item> items(count);
+    double lo = records[0].key;
+    double hi = lo;
     for (std::size_t i = 0; i < edges; ++i) {
-        from[edges - 1 - i] = records[2 * i];
-        from[edges + i] = records[2 * i + 1];
+        items[edges - 1 - i] = {records[2 * i].key, static_cast<std::uint32_t>(edges - 1 - i)};
+        items[edges + i] = {records[2 * i + 1].key, static_cast<std::uint32_t>(edges + i)};
+        lo = std::min({lo, records[2 * i].key, records[2 * i + 1].key});
+        hi = std::max({hi, records[2 * i].key, records[2 * i + 1].key});
     }
-    std::vector<AEdgeEndRecord> to(count);
-    std::vector<std::uint64_t> keys(count);
-    std::vector<std::uint64_t> keysTo(count);
-    for (std::size_t i = 0; i < count; ++i) keys[i] = OrderedBits(from[i].key);
-    std::uint64_t differing = 0;
-    for (std::size_t i = 1; i < count; ++i) differing |= keys[i] ^ keys[0];
-    for (int shift = 0; shift < 64; shift += 8) {
-        if (((differing >> shift) & 0xff) == 0) continue;
-        std::size_t buckets[257] = {};
-        for (std::size_t i = 0; i < count; ++i) ++buckets[((keys[i] >> shift) & 0xff) + 1];
-        for (int b = 0; b < 256; ++b) buckets[b + 1] += buckets[b];
-        for (std::size_t i = 0; i < count; ++i) {
-            std::size_t at = buckets[(keys[i] >> shift) & 0xff]++;
-            to[at] = from[i];
-            keysTo[at] = keys[i];
+    if (hi > lo) {
+        // Monotone in the key; a span too wide for a double (or infinite
+        // keys) puts everything in the first bucket.
+        double scale = static_cast<double>(count) / (hi - lo);
+        if (!std::isfinite(scale)) scale = 0.0;
+        auto bucketOf = [&](const Item& item) {
+            double b = (item.key - lo) * scale;
+            return b >= static_cast<double>(count - 1) ? count - 1 : static_cast<std::size_t>(b);
+        };
+        std::vector<std::uint32_t> starts(count + 1, 0);
+        for (const Item& item : items) ++starts[bucketOf(item) + 1];
+        for (std::size_t b = 0; b < count; ++b) starts[b + 1] += starts[b];
+        std::vector<Item> sorted(count);
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        for (const Item& item : items) sorted[next[bucketOf(item)]++] = item;
+        for (std::size_t b = 0; b < count; ++b) {
+            Item* first = sorted.data() + starts[b];
+            Item* last = sorted.data() + starts[b + 1];
+            if (last - first > 16) {
+                std::sort(first, last, before);
+                continue;
+            }
+            for (Item* k = first + 1; k < last; ++k) {
+                Item moving = *k;
+                Item* at = k;
+                while (at > first && before(moving, at[-1])) {
+                    *at = at[-1];
+                    --at;
+                }
+                *at = moving;
+            }
         }
-        from.swap(to);
-        keys.swap(keysTo);
+        items.swap(sorted);
     }
-    std::copy(from.begin(), from.end(), records);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t rank = items[i].order;
+        auto id = rank < edges ? -static_cast<std::int32_t>(edges - rank)
+                               : static_cast<std::int32_t>(rank - edges + 1);
+        records[i] = {items[i].key, id, 0, 0};
+    }
 }
 
 // Fills the cover ranges of one sorted edge cache: for every position, the
@@ -182,8 +208,10 @@ void APolygon::BuildEdgeCaches() const {
     int m = n > 1 ? 2 * (n - 1) : 0;
     xCache_.Clear();
     yCache_.Clear();
-    xCache_.SetCapacity(std::max(m, n));
-    yCache_.SetCapacity(std::max(m, n));
+    // Room for one more than the records, so that setting the count does
+    // not grow the arrays again.
+    xCache_.SetCapacity(std::max(m, n) + 1);
+    yCache_.SetCapacity(std::max(m, n) + 1);
     xCache_.SetCount(m);
     yCache_.SetCount(m);
     AEdgeEndRecord* xs = xCache_.Data();

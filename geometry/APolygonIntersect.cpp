@@ -47,6 +47,98 @@ ARealPoint PointAt(const ARealPoint& a, const ARealPoint& b, double t) {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
 }
 
+// Calls meet (k, i) for every edge k of a (vertex k to k + 1) and edge i of
+// b whose intervals on both axes come within the margin of each other, each
+// pair once, in no particular order.  A sweep along x over the two sorted
+// x caches keeps the edges of each polygon that the sweep line passes
+// through (those of a grown by the margin); an edge entering is paired with
+// the other polygon's edges there that also overlap it in y.
+template <class Meet>
+void ForEachNearEdgePair(const APolygon& a, const APolygon& b, double margin, Meet meet) {
+    const ASortedRecordBlock& xa = a.XEdgeCache();
+    const ASortedRecordBlock& xb = b.XEdgeCache();
+    const ARealPointBlock& v = a.Vertices();
+    const ARealPointBlock& w = b.Vertices();
+    // The stretch of the sweep each polygon's records form: enters are the
+    // lower ends (id < 0), leaves the upper ones.
+    struct Stream {
+        const ASortedRecordBlock* cache;
+        bool enters;
+        double shift;
+        int at;
+    };
+    Stream streams[4] = {{&xa, true, -margin, 0}, {&xa, false, margin, 0},
+                         {&xb, true, 0.0, 0}, {&xb, false, 0.0, 0}};
+    auto skip = [](Stream& s) {
+        while (s.at < s.cache->Count() && ((*s.cache)[s.at].tag < 0) != s.enters) ++s.at;
+    };
+    for (Stream& s : streams) skip(s);
+    std::vector<int> active[2];
+    std::vector<int> position[2] = {std::vector<int>(static_cast<std::size_t>(v.Count()) + 1, -1),
+                                    std::vector<int>(static_cast<std::size_t>(w.Count()) + 1, -1)};
+    auto yRange = [](const ARealPointBlock& p, int id, double& lo, double& hi) {
+        lo = std::min(p[id - 1].y, p[id].y);
+        hi = std::max(p[id - 1].y, p[id].y);
+    };
+    for (;;) {
+        // The next record along x; at equal positions edges enter before
+        // others leave, so that intervals meeting at one point overlap.
+        int pick = -1;
+        double best = 0.0;
+        for (int s = 0; s < 4; ++s) {
+            const Stream& stream = streams[s];
+            if (stream.at >= stream.cache->Count()) continue;
+            double key = (*stream.cache)[stream.at].key + stream.shift;
+            if (pick < 0 || key < best || (key == best && stream.enters && !streams[pick].enters)) {
+                pick = s;
+                best = key;
+            }
+        }
+        if (pick < 0) break;
+        Stream& stream = streams[pick];
+        int id = std::abs((*stream.cache)[stream.at].tag);
+        ++stream.at;
+        skip(stream);
+        int side = pick < 2 ? 0 : 1;
+        std::vector<int>& own = active[side];
+        std::vector<int>& ownPosition = position[side];
+        auto slot = static_cast<std::size_t>(id);
+        if (!stream.enters) {
+            int at = ownPosition[slot];
+            if (at < 0) continue;
+            int moved = own.back();
+            own[static_cast<std::size_t>(at)] = moved;
+            ownPosition[static_cast<std::size_t>(moved)] = at;
+            own.pop_back();
+            ownPosition[slot] = -1;
+            continue;
+        }
+        double lo;
+        double hi;
+        yRange(side == 0 ? v : w, id, lo, hi);
+        for (int other : active[1 - side]) {
+            double otherLo;
+            double otherHi;
+            yRange(side == 0 ? w : v, other, otherLo, otherHi);
+            // The margin grows a's edges.
+            double aLo = side == 0 ? lo : otherLo;
+            double aHi = side == 0 ? hi : otherHi;
+            double bLo = side == 0 ? otherLo : lo;
+            double bHi = side == 0 ? otherHi : hi;
+            if (aLo - margin > bHi || bLo > aHi + margin) continue;
+            if (side == 0) {
+                meet(id - 1, other - 1);
+            } else {
+                meet(other - 1, id - 1);
+            }
+        }
+        if (ownPosition[slot] < 0) {
+            ownPosition[slot] = static_cast<int>(own.size());
+            own.push_back(id);
+        }
+    }
+}
+
 }  // namespace
 
 // --- Contacts of two boundaries ---
@@ -65,84 +157,88 @@ int APolygon::EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& 
     if (n < 2 || m < 2) return 0;
 
     int result = 0;
-    ASortedBlock near;
-    for (int k = 0; k + 1 < n; ++k) {
+    // Every pair of edges that can meet within their tolerances: the band of
+    // both polygons' extents holds them all.
+    ARealRect box = Bounds();
+    ARealRect qBox = q.Bounds();
+    double magnitude = std::max({std::fabs(box.x), std::fabs(box.x + box.width),
+                                 std::fabs(box.y), std::fabs(box.y + box.height),
+                                 std::fabs(qBox.x), std::fabs(qBox.x + qBox.width),
+                                 std::fabs(qBox.y), std::fabs(qBox.y + qBox.height)});
+    double margin = geo::CandidateMargin(
+        box.width + box.height + qBox.width + qBox.height, magnitude);
+    ForEachNearEdgePair(*this, q, margin, [&](int k, int i) {
         // Both edges are moved by -o to keep the arithmetic near the origin.
         const ARealPoint o = v[k];
         ARealSegment e(ARealPoint(0, 0), v[k + 1] - o);
-        near.SetCount(0);
-        q.EdgeIndicesNear(ARealSegment(v[k], v[k + 1]), near);
-        for (int index : near) {
-            int i = index - 1;
-            ARealSegment g(w[i] - o, w[i + 1] - o);
-            int c = e.Intersect(g);
-            if (c == ARealSegment::kNoContact) continue;
-            result = 1;
-            const ARealPoint es = e.P1();
-            const ARealPoint ee = e.P2();
-            const ARealPoint gs = g.P1();
-            const ARealPoint ge = g.P2();
-            if (c == ARealSegment::kEndMeetsStart || c == ARealSegment::kTouchAtEnd) {
-                bool esOnG = g.ContainsPoint(es) != 0;
-                bool eeOnG = g.ContainsPoint(ee) != 0;
-                bool gsOnE = e.ContainsPoint(gs) != 0;
-                bool geOnE = e.ContainsPoint(ge) != 0;
+        ARealSegment g(w[i] - o, w[i + 1] - o);
+        int c = e.Intersect(g);
+        if (c == ARealSegment::kNoContact) return;
+        result = 1;
+        const ARealPoint es = e.P1();
+        const ARealPoint ee = e.P2();
+        const ARealPoint gs = g.P1();
+        const ARealPoint ge = g.P2();
+        if (c == ARealSegment::kEndMeetsStart || c == ARealSegment::kTouchAtEnd) {
+            bool esOnG = g.ContainsPoint(es) != 0;
+            bool eeOnG = g.ContainsPoint(ee) != 0;
+            bool gsOnE = e.ContainsPoint(gs) != 0;
+            bool geOnE = e.ContainsPoint(ge) != 0;
+            ListAt(mine, k);
+            ListAt(theirs, i);
+            if (esOnG) {
+                AddHit(theirs, i, SnapToEnds(ParameterAlong(es, gs, ge)), k);
+                AddHit(mine, k, 0.0, i);
+            }
+            if (eeOnG) {
+                AddHit(theirs, i, SnapToEnds(ParameterAlong(ee, gs, ge)), k);
+                AddHit(mine, k, 1.0, i);
+            }
+            if (gsOnE) {
+                AddHit(mine, k, SnapToEnds(ParameterAlong(gs, es, ee)), i);
+                AddHit(theirs, i, 0.0, k);
+            }
+            if (geOnE) {
+                AddHit(mine, k, SnapToEnds(ParameterAlong(ge, es, ee)), i);
+                AddHit(theirs, i, 1.0, k);
+            }
+        } else if (c == ARealSegment::kCross) {
+            ARealPoint p = e.LineIntersection(g);
+            AddHit(mine, k, ParameterAlong(p, es, ee), i);
+            AddHit(theirs, i, ParameterAlong(p, gs, ge), k);
+        } else if (c == ARealSegment::kOverlap) {
+            bool alongX = std::fabs(e.Dx()) > std::fabs(e.Dy());
+            double e0 = alongX ? es.x : es.y;
+            double e1 = alongX ? ee.x : ee.y;
+            double g0 = alongX ? gs.x : gs.y;
+            double g1 = alongX ? ge.x : ge.y;
+            double s1 = (g0 - e0) / (e1 - e0);
+            double s2 = (g1 - e0) / (e1 - e0);
+            double s3 = (e0 - g0) / (g1 - g0);
+            double s4 = (e1 - g0) / (g1 - g0);
+            auto unit = [](double s) { return s >= 0.0 && s <= 1.0; };
+            if (unit(s1) || unit(s2) || unit(s3) || unit(s4)) {
                 ListAt(mine, k);
                 ListAt(theirs, i);
-                if (esOnG) {
-                    AddHit(theirs, i, SnapToEnds(ParameterAlong(es, gs, ge)), k);
-                    AddHit(mine, k, 0.0, i);
-                }
-                if (eeOnG) {
-                    AddHit(theirs, i, SnapToEnds(ParameterAlong(ee, gs, ge)), k);
-                    AddHit(mine, k, 1.0, i);
-                }
-                if (gsOnE) {
-                    AddHit(mine, k, SnapToEnds(ParameterAlong(gs, es, ee)), i);
-                    AddHit(theirs, i, 0.0, k);
-                }
-                if (geOnE) {
-                    AddHit(mine, k, SnapToEnds(ParameterAlong(ge, es, ee)), i);
-                    AddHit(theirs, i, 1.0, k);
-                }
-            } else if (c == ARealSegment::kCross) {
-                ARealPoint p = e.LineIntersection(g);
-                AddHit(mine, k, ParameterAlong(p, es, ee), i);
-                AddHit(theirs, i, ParameterAlong(p, gs, ge), k);
-            } else if (c == ARealSegment::kOverlap) {
-                bool alongX = std::fabs(e.Dx()) > std::fabs(e.Dy());
-                double e0 = alongX ? es.x : es.y;
-                double e1 = alongX ? ee.x : ee.y;
-                double g0 = alongX ? gs.x : gs.y;
-                double g1 = alongX ? ge.x : ge.y;
-                double s1 = (g0 - e0) / (e1 - e0);
-                double s2 = (g1 - e0) / (e1 - e0);
-                double s3 = (e0 - g0) / (g1 - g0);
-                double s4 = (e1 - g0) / (g1 - g0);
-                auto unit = [](double s) { return s >= 0.0 && s <= 1.0; };
-                if (unit(s1) || unit(s2) || unit(s3) || unit(s4)) {
-                    ListAt(mine, k);
-                    ListAt(theirs, i);
-                }
-                if (unit(s1)) {
-                    AddHit(mine, k, s1, i);
-                    AddHit(theirs, i, 0.0, k);
-                }
-                if (unit(s2)) {
-                    AddHit(mine, k, s2, i);
-                    AddHit(theirs, i, 1.0, k);
-                }
-                if (unit(s3)) {
-                    AddHit(theirs, i, s3, k);
-                    AddHit(mine, k, 0.0, i);
-                }
-                if (unit(s4)) {
-                    AddHit(theirs, i, s4, k);
-                    AddHit(mine, k, 1.0, i);
-                }
+            }
+            if (unit(s1)) {
+                AddHit(mine, k, s1, i);
+                AddHit(theirs, i, 0.0, k);
+            }
+            if (unit(s2)) {
+                AddHit(mine, k, s2, i);
+                AddHit(theirs, i, 1.0, k);
+            }
+            if (unit(s3)) {
+                AddHit(theirs, i, s3, k);
+                AddHit(mine, k, 0.0, i);
+            }
+            if (unit(s4)) {
+                AddHit(theirs, i, s4, k);
+                AddHit(mine, k, 1.0, i);
             }
         }
-    }
+    });
     return result;
 }
 
