@@ -241,9 +241,14 @@ void APolygon::BuildEdgeCaches() const {
     }
     xStart_.assign(static_cast<std::size_t>(std::max(n, 1)), -1);
     yStart_.assign(static_cast<std::size_t>(std::max(n, 1)), -1);
+    yTop_.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0);
     for (int i = 0; i < m; ++i) {
         if (xs[i].tag < 0) xStart_[static_cast<std::size_t>(-xs[i].tag)] = i;
-        if (ys[i].tag < 0) yStart_[static_cast<std::size_t>(-ys[i].tag)] = i;
+        if (ys[i].tag < 0) {
+            yStart_[static_cast<std::size_t>(-ys[i].tag)] = i;
+        } else {
+            yTop_[static_cast<std::size_t>(ys[i].tag)] = ys[i].key;
+        }
     }
     ComputeCovers(xCache_, std::max(n - 1, 0));
     ComputeCovers(yCache_, std::max(n - 1, 0));

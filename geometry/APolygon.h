@@ -237,6 +237,8 @@ private:
     // Position of each edge's lower-end record in the x and y caches.
     mutable std::vector<int> xStart_;
     mutable std::vector<int> yStart_;
+    // The larger y of each edge's ends, by edge number.
+    mutable std::vector<double> yTop_;
     mutable int closed_ = 0;
     mutable double area_ = 0.0;
     ARealPointBlock vertices_;

@@ -50,9 +50,14 @@ int APolygon::ClassifyPoint(const ARealPoint& p, int* edge, double* fraction) co
     const ASortedRecordBlock& ys = YEdgeCache();
     int crossings = 0;
     for (int i = yFirst; i <= yLast; ++i) {
+        // Edges starting above the point's band, and (below) those ending
+        // under it, neither hold the point nor cross its ray: the tolerances
+        // of the edges are at most the polygon's.
+        if (ys[i].key > p.y + tol) break;
         int id = ys[i].tag;
         if (id >= 0) continue;
         int k = -id;
+        if (yTop_[static_cast<std::size_t>(k)] < p.y - tol) continue;
         if (Within(p, v[k], tol)) return hit(kOnVertex, k, 1.0);
         int c = ARealSegment(v[k - 1], v[k]).RayCrossing(p);
         if (c == ARealSegment::kRayOnSegment) return hit(kOnEdge, k, EdgeFraction(p, v[k - 1], v[k]));
