@@ -60,6 +60,14 @@ std::vector<ARealPoint> QueryPoints(bool map) {
     return points;
 }
 
+// The sizes compared with GEOS: 1 000 and 100 000 vertices, near the origin
+// (0) and at map coordinates (1).
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int corners : {1000, 100000}) {
+        for (int map : {0, 1}) b->Args({corners, map});
+    }
+}
+
 void BM_BuildEdgeCaches(benchmark::State& state) {
     APolygon star = Star(static_cast<int>(state.range(0)), Centre(false), 1, 0.0);
     for (auto _ : state) {
@@ -83,7 +91,7 @@ void BM_ClassifyPoint(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(inside);
 }
-BENCHMARK(BM_ClassifyPoint)->Args({1000, 0})->Args({1000, 1})->Args({100000, 0})->Args({100000, 1});
+BENCHMARK(BM_ClassifyPoint)->Apply(Sizes);
 
 void BM_IntersectionArea(benchmark::State& state) {
     bool map = state.range(1) != 0;
@@ -100,12 +108,7 @@ void BM_IntersectionArea(benchmark::State& state) {
     }
     state.counters["area"] = area;
 }
-BENCHMARK(BM_IntersectionArea)
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntersectionArea)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_IsSimple(benchmark::State& state) {
     APolygon star = Star(static_cast<int>(state.range(0)), Centre(false), 1, 0.0);
@@ -171,11 +174,7 @@ void BM_GeosPreparedContains(benchmark::State& state) {
     GEOSPreparedGeom_destroy_r(h, prepared);
     GEOSGeom_destroy_r(h, polygon);
 }
-BENCHMARK(BM_GeosPreparedContains)
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1});
+BENCHMARK(BM_GeosPreparedContains)->Apply(Sizes);
 
 void BM_GeosIntersectionArea(benchmark::State& state) {
     bool map = state.range(1) != 0;
@@ -199,12 +198,7 @@ void BM_GeosIntersectionArea(benchmark::State& state) {
     GEOSGeom_destroy_r(h, ga);
     GEOSGeom_destroy_r(h, gb);
 }
-BENCHMARK(BM_GeosIntersectionArea)
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosIntersectionArea)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 #endif
 

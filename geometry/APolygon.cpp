@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -60,69 +61,101 @@ ARealPointBlock Stretched(const ARealPointBlock& v, const ARealPoint& p, const A
 // two records, are finished by insertion (a comparison sort for the rare
 // crowded bucket).  About linear in the count, where a comparison sort
 // spent most of the time of a whole intersection on building the caches.
-void SortEdgeEnds(AEdgeEndRecord* records, int m) {
-    if (m < 2) return;
-    auto count = static_cast<std::size_t>(m);
-    std::size_t edges = count / 2;
+// One sorter serves both caches of a polygon with the same storage.
+class EdgeEndSorter {
+public:
+    explicit EdgeEndSorter(int m)
+        : count_(static_cast<std::size_t>(std::max(m, 0))),
+          items_(new Item[count_ + 1]),
+          sorted_(new Item[count_ + 1]),
+          ends_(new std::uint32_t[count_ + 1]) {}
+
+    void Sort(AEdgeEndRecord* records) {
+        std::size_t count = count_;
+        if (count < 2) return;
+        std::size_t edges = count / 2;
+        // Record 2(i - 1) holds -i and record 2(i - 1) + 1 holds +i; laid out
+        // by the rank of their ids.
+        Item* items = items_.get();
+        double lo = records[0].key;
+        double hi = lo;
+        for (std::size_t i = 0; i < edges; ++i) {
+            double a = records[2 * i].key;
+            double b = records[2 * i + 1].key;
+            items[edges - 1 - i] = {a, static_cast<std::uint32_t>(edges - 1 - i)};
+            items[edges + i] = {b, static_cast<std::uint32_t>(edges + i)};
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+        }
+        if (hi > lo) {
+            // Monotone in the key; a span too wide for a double (or infinite
+            // keys) puts everything in the first bucket.
+            double scale = static_cast<double>(count) / (hi - lo);
+            if (!std::isfinite(scale)) scale = 0.0;
+            double top = static_cast<double>(count - 1);
+            auto bucketOf = [&](const Item& item) {
+                double b = (item.key - lo) * scale;
+                return b >= top ? count - 1 : static_cast<std::size_t>(b);
+            };
+            // ends[b] counts, then (after the scatter) ends, bucket b.
+            std::uint32_t* ends = ends_.get();
+            std::fill(ends, ends + count, 0u);
+            for (std::size_t i = 0; i < count; ++i) ++ends[bucketOf(items[i])];
+            std::uint32_t sum = 0;
+            for (std::size_t b = 0; b < count; ++b) {
+                std::uint32_t size = ends[b];
+                ends[b] = sum;
+                sum += size;
+            }
+            Item* sorted = sorted_.get();
+            for (std::size_t i = 0; i < count; ++i) sorted[ends[bucketOf(items[i])]++] = items[i];
+            std::uint32_t begin = 0;
+            for (std::size_t b = 0; b < count; ++b) {
+                FinishBucket(sorted + begin, sorted + ends[b]);
+                begin = ends[b];
+            }
+            std::swap(items_, sorted_);
+            items = items_.get();
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t rank = items[i].order;
+            auto id = rank < edges ? -static_cast<std::int32_t>(edges - rank)
+                                   : static_cast<std::int32_t>(rank - edges + 1);
+            records[i] = {items[i].key, id, 0, 0};
+        }
+    }
+
+private:
     struct Item {
         double key;
         std::uint32_t order;  // the rank of the record's id: -e ... -1, 1 ... e
     };
-    auto before = [](const Item& a, const Item& b) {
+
+    static bool Before(const Item& a, const Item& b) {
         return a.key < b.key || (a.key == b.key && a.order < b.order);
-    };
-    // Record 2(i - 1) holds -i, record 2(i - 1) + 1 holds +i; laid out by
-    // the rank of their ids.
-    std::vector<Item> items(count);
-    double lo = records[0].key;
-    double hi = lo;
-    for (std::size_t i = 0; i < edges; ++i) {
-        items[edges - 1 - i] = {records[2 * i].key, static_cast<std::uint32_t>(edges - 1 - i)};
-        items[edges + i] = {records[2 * i + 1].key, static_cast<std::uint32_t>(edges + i)};
-        lo = std::min({lo, records[2 * i].key, records[2 * i + 1].key});
-        hi = std::max({hi, records[2 * i].key, records[2 * i + 1].key});
     }
-    if (hi > lo) {
-        // Monotone in the key; a span too wide for a double (or infinite
-        // keys) puts everything in the first bucket.
-        double scale = static_cast<double>(count) / (hi - lo);
-        if (!std::isfinite(scale)) scale = 0.0;
-        auto bucketOf = [&](const Item& item) {
-            double b = (item.key - lo) * scale;
-            return b >= static_cast<double>(count - 1) ? count - 1 : static_cast<std::size_t>(b);
-        };
-        std::vector<std::uint32_t> starts(count + 1, 0);
-        for (const Item& item : items) ++starts[bucketOf(item) + 1];
-        for (std::size_t b = 0; b < count; ++b) starts[b + 1] += starts[b];
-        std::vector<Item> sorted(count);
-        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-        for (const Item& item : items) sorted[next[bucketOf(item)]++] = item;
-        for (std::size_t b = 0; b < count; ++b) {
-            Item* first = sorted.data() + starts[b];
-            Item* last = sorted.data() + starts[b + 1];
-            if (last - first > 16) {
-                std::sort(first, last, before);
-                continue;
-            }
-            for (Item* k = first + 1; k < last; ++k) {
-                Item moving = *k;
-                Item* at = k;
-                while (at > first && before(moving, at[-1])) {
-                    *at = at[-1];
-                    --at;
-                }
-                *at = moving;
-            }
+
+    static void FinishBucket(Item* first, Item* last) {
+        if (last - first > 16) {
+            std::sort(first, last, Before);
+            return;
         }
-        items.swap(sorted);
+        for (Item* k = first + 1; k < last; ++k) {
+            Item moving = *k;
+            Item* at = k;
+            while (at > first && Before(moving, at[-1])) {
+                *at = at[-1];
+                --at;
+            }
+            *at = moving;
+        }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t rank = items[i].order;
-        auto id = rank < edges ? -static_cast<std::int32_t>(edges - rank)
-                               : static_cast<std::int32_t>(rank - edges + 1);
-        records[i] = {items[i].key, id, 0, 0};
-    }
-}
+
+    std::size_t count_;
+    std::unique_ptr<Item[]> items_;
+    std::unique_ptr<Item[]> sorted_;
+    std::unique_ptr<std::uint32_t[]> ends_;
+};
 
 // Fills the cover ranges of one sorted edge cache: for every position, the
 // first position of a -id record and the last position of a +id record among
@@ -231,8 +264,9 @@ void APolygon::BuildEdgeCaches() const {
                   !std::isnan(b.y);
     }
     if (numbers) {
-        SortEdgeEnds(xs, m);
-        SortEdgeEnds(ys, m);
+        EdgeEndSorter sorter(m);
+        sorter.Sort(xs);
+        sorter.Sort(ys);
     } else {
         // A key that is not a number equals every key: the array's own sort
         // stays in bounds with such an order.

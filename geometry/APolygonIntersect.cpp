@@ -179,6 +179,12 @@ int APolygon::EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& 
         const ARealPoint ee = e.P2();
         const ARealPoint gs = g.P1();
         const ARealPoint ge = g.P2();
+        // One contact, at t along this edge and u along q's (the lists are
+        // sorted sets, so the order of the records does not matter).
+        auto hit = [&](double t, double u) {
+            AddHit(mine, k, t, i);
+            AddHit(theirs, i, u, k);
+        };
         if (c == ARealSegment::kEndMeetsStart || c == ARealSegment::kTouchAtEnd) {
             bool esOnG = g.ContainsPoint(es) != 0;
             bool eeOnG = g.ContainsPoint(ee) != 0;
@@ -186,26 +192,13 @@ int APolygon::EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& 
             bool geOnE = e.ContainsPoint(ge) != 0;
             ListAt(mine, k);
             ListAt(theirs, i);
-            if (esOnG) {
-                AddHit(theirs, i, SnapToEnds(ParameterAlong(es, gs, ge)), k);
-                AddHit(mine, k, 0.0, i);
-            }
-            if (eeOnG) {
-                AddHit(theirs, i, SnapToEnds(ParameterAlong(ee, gs, ge)), k);
-                AddHit(mine, k, 1.0, i);
-            }
-            if (gsOnE) {
-                AddHit(mine, k, SnapToEnds(ParameterAlong(gs, es, ee)), i);
-                AddHit(theirs, i, 0.0, k);
-            }
-            if (geOnE) {
-                AddHit(mine, k, SnapToEnds(ParameterAlong(ge, es, ee)), i);
-                AddHit(theirs, i, 1.0, k);
-            }
+            if (esOnG) hit(0.0, SnapToEnds(ParameterAlong(es, gs, ge)));
+            if (eeOnG) hit(1.0, SnapToEnds(ParameterAlong(ee, gs, ge)));
+            if (gsOnE) hit(SnapToEnds(ParameterAlong(gs, es, ee)), 0.0);
+            if (geOnE) hit(SnapToEnds(ParameterAlong(ge, es, ee)), 1.0);
         } else if (c == ARealSegment::kCross) {
             ARealPoint p = e.LineIntersection(g);
-            AddHit(mine, k, ParameterAlong(p, es, ee), i);
-            AddHit(theirs, i, ParameterAlong(p, gs, ge), k);
+            hit(ParameterAlong(p, es, ee), ParameterAlong(p, gs, ge));
         } else if (c == ARealSegment::kOverlap) {
             bool alongX = std::fabs(e.Dx()) > std::fabs(e.Dy());
             double e0 = alongX ? es.x : es.y;
@@ -217,26 +210,10 @@ int APolygon::EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& 
             double s3 = (e0 - g0) / (g1 - g0);
             double s4 = (e1 - g0) / (g1 - g0);
             auto unit = [](double s) { return s >= 0.0 && s <= 1.0; };
-            if (unit(s1) || unit(s2) || unit(s3) || unit(s4)) {
-                ListAt(mine, k);
-                ListAt(theirs, i);
-            }
-            if (unit(s1)) {
-                AddHit(mine, k, s1, i);
-                AddHit(theirs, i, 0.0, k);
-            }
-            if (unit(s2)) {
-                AddHit(mine, k, s2, i);
-                AddHit(theirs, i, 1.0, k);
-            }
-            if (unit(s3)) {
-                AddHit(theirs, i, s3, k);
-                AddHit(mine, k, 0.0, i);
-            }
-            if (unit(s4)) {
-                AddHit(theirs, i, s4, k);
-                AddHit(mine, k, 1.0, i);
-            }
+            if (unit(s1)) hit(s1, 0.0);
+            if (unit(s2)) hit(s2, 1.0);
+            if (unit(s3)) hit(0.0, s3);
+            if (unit(s4)) hit(1.0, s4);
         }
     });
     return result;
