@@ -196,9 +196,11 @@ public:
     // boxes are apart).
     virtual int EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& mine,
                                            AIntersectionLists& theirs) const;
-    // The area common to this closed polygon and the closed polygon q,
-    // traced along both boundaries augmented with their crossings.  Two
-    // counter-clockwise polygons give a positive area; 0 when q is open.
+    // The area common to this closed polygon and the closed polygon q: the
+    // boundary integral over the stretches of each boundary inside the
+    // other, a stretch both follow the same way counted once.  Two
+    // counter-clockwise polygons give a positive area (two clockwise ones a
+    // negative one); 0 when either is open.
     virtual double IntersectionArea(const APolygon& q) const;
     // A point lying in both polygons: 1 with the point, 0 when none is found.
     virtual int FindCommonPoint(const APolygon& q, ARealPoint& point) const;

@@ -133,8 +133,13 @@ TEST(APolygonIntersectTest, IntersectionAreasWithSharedStretchesAndTouchingPiece
     APolygon corners{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}, {0, 0}};
     // The same square starting elsewhere, with a straight vertex on an edge.
     APolygon square2{{2, 1}, {2, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 1}};
+    APolygon lClockwise = l;
+    lClockwise.Reverse();
+    APolygon rClockwise = r;
+    rClockwise.Reverse();
     const Case cases[] = {
         {"shared stretches", l, r, 1.0},
+        {"shared stretches, both clockwise", lClockwise, rClockwise, -1.0},
         {"shared stretches, swapped", r, l, 1.0},
         {"the same square", SquareS(), SquareS(), 4.0},
         {"the same square from another vertex", SquareS(), square2, 4.0},
