@@ -22,7 +22,7 @@ XEvaluateServices* XEvaluateServices::Install(XEvaluateServices* services) {
 // Contexts are copied for every sub-evaluation and never have dependents.
 AEvaluateContext::AEvaluateContext() { fFlags |= kNoDependents; }
 
-AEvaluateContext::AEvaluateContext(double x, double y, std::int32_t quiet) : fX(x), fY(y), fQuiet(quiet) {
+AEvaluateContext::AEvaluateContext(double x, double y, std::int32_t quiet) : AEvaluatePosition(x, y), fQuiet(quiet) {
     fFlags |= kNoDependents;
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "expression/ATimeRecord.h"
-#include "framework/base/AObject.h"
+#include "geometry/AEvaluatePosition.h"
 
 #include <cstdint>
 
@@ -44,7 +44,7 @@ public:
     static XEvaluateServices* Install(XEvaluateServices* services);
 };
 
-class AEvaluateContext : public AObject {
+class AEvaluateContext : public AEvaluatePosition {
 public:
     AEvaluateContext();
     AEvaluateContext(double x, double y, std::int32_t quiet);
@@ -68,9 +68,7 @@ public:
     void Evaluate(GeneralValue& result, AExpression* expression, std::int32_t explicitKey0 = -1,
                   std::int32_t explicitKey1 = -1);
 
-    // Position in real-world coordinates.
-    double fX = 0.0;
-    double fY = 0.0;
+    // The position, fX and fY, comes from AEvaluatePosition.
     // Nonzero: errors during an evaluation end quietly in "$NaN".
     std::int32_t fQuiet = 0;
     AOverrideValues* fOverrides = nullptr;

@@ -1,0 +1,644 @@
+#include "geometry/AContourFamily.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/AInterpolate.h"
+#include "geometry/Predicates.h"
+
+namespace {
+
+// The longest segment that no contour can have: the shortest segment length
+// starts here.
+constexpr double kNoSegment = 1e50;
+// Fraction of the contours' extent below which the sampling spacing never
+// goes.
+constexpr double kSpacingShare = 0.05;
+
+double FamilyValue(void* family, std::int32_t source, AEvaluatePosition& context) {
+    return static_cast<AContourFamily*>(family)->ContourValue(source, context);
+}
+
+int FamilySameSource(void* family, std::int32_t a, std::int32_t b) {
+    return static_cast<AContourFamily*>(family)->SameContour(a, b);
+}
+
+// Whether the point lies within the box, borders included.
+bool InBox(const ARealRect& box, const ARealPoint& p) {
+    return p.x >= box.x && p.x <= box.x + box.width && p.y >= box.y && p.y <= box.y + box.height;
+}
+
+// The FindContour kind of a contour found within the tolerance.
+int KindOf(const AContour* c) {
+    if (c->IsPoint()) return AContourFamily::kPointContour;
+    return c->IsClosed() ? AContourFamily::kClosedContour : AContourFamily::kOpenContour;
+}
+
+// Where p lies against the closed polygon: APolygon's point codes, with the
+// edge (k: from vertex k - 1 to vertex k) for a point on the boundary.  A
+// plain crossing count with half-open edges, which a vertex level with p
+// cannot confuse.
+int LocatePoint(const APolygon& polygon, const ARealPoint& p, double tolerance, int& edge) {
+    const ARealPointBlock& v = polygon.Vertices();
+    bool inside = false;
+    for (int k = 1; k < v.Count(); ++k) {
+        const ARealPoint a = v[k - 1];
+        const ARealPoint b = v[k];
+        const ARealPoint d = b - a;
+        const double length2 = d.x * d.x + d.y * d.y;
+        const double t = length2 > 0.0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / length2, 0.0, 1.0) : 0.0;
+        const ARealPoint foot(a.x + t * d.x, a.y + t * d.y);
+        if (p.SquaredDistance(foot) <= tolerance * tolerance) {
+            edge = k;
+            return APolygon::kOnEdge;
+        }
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * d.x / d.y) inside = !inside;
+    }
+    return inside ? APolygon::kInside : APolygon::kOutside;
+}
+
+// The area common to two closed counter-clockwise polygons as the boundary
+// integral over the boundary of their intersection: the pieces of a's edges
+// that lie inside b or run along b's boundary in the same direction, and the
+// pieces of b's edges strictly inside a.  Each edge is cut wherever the other
+// polygon's edges meet it, and a piece counts by where its middle lies.
+double BoundaryShare(const APolygon& a, const APolygon& b, bool alongCounts) {
+    const ARealPointBlock& va = a.Vertices();
+    const ARealPointBlock& vb = b.Vertices();
+    const ARealRect box = b.Bounds();
+    const double tolerance = geo::RelativeTolerance(box.width + box.height);
+    double sum = 0.0;
+    std::vector<double> cuts;
+    for (int i = 0; i + 1 < va.Count(); ++i) {
+        const ARealPoint p = va[i];
+        const ARealPoint d = va[i + 1] - p;
+        const double length2 = d.x * d.x + d.y * d.y;
+        if (!(length2 > 0.0)) continue;
+        cuts.assign({0.0, 1.0});
+        for (int j = 0; j + 1 < vb.Count(); ++j) {
+            const ARealPoint r = vb[j] - p;
+            const ARealPoint e = vb[j + 1] - vb[j];
+            const double denominator = d.x * e.y - d.y * e.x;
+            const double along = r.x * e.y - r.y * e.x;
+            const double across = r.x * d.y - r.y * d.x;
+            if (std::fabs(denominator) > geo::kRelativeTolerance * std::sqrt(length2 * (e.x * e.x + e.y * e.y))) {
+                const double t = along / denominator;
+                const double u = across / denominator;
+                if (t > 0.0 && t < 1.0 && u >= -geo::kRelativeTolerance && u <= 1.0 + geo::kRelativeTolerance) {
+                    cuts.push_back(t);
+                }
+            } else if (std::fabs(across) <= tolerance * std::sqrt(length2)) {
+                // Along the same line: b's edge ends cut a's edge.
+                for (const ARealPoint& end : {r, r + e}) {
+                    const double t = (end.x * d.x + end.y * d.y) / length2;
+                    if (t > 0.0 && t < 1.0) cuts.push_back(t);
+                }
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            if (!(cuts[k + 1] > cuts[k])) continue;
+            const ARealPoint from(p.x + cuts[k] * d.x, p.y + cuts[k] * d.y);
+            const ARealPoint to(p.x + cuts[k + 1] * d.x, p.y + cuts[k + 1] * d.y);
+            const ARealPoint middle((from.x + to.x) / 2, (from.y + to.y) / 2);
+            int edge = 0;
+            const int code = LocatePoint(b, middle, tolerance, edge);
+            bool counts = code == APolygon::kInside;
+            if (code == APolygon::kOnEdge && alongCounts && edge >= 1 && edge < vb.Count()) {
+                const ARealPoint e = vb[edge] - vb[edge - 1];
+                counts = e.x * d.x + e.y * d.y > 0.0;
+            }
+            if (counts) sum += from.x * to.y - to.x * from.y;
+        }
+    }
+    return sum / 2.0;
+}
+
+// The area of polygon inside contour: APolygon::IntersectionArea, checked
+// where it answers nothing although the boundaries meet.  Its tracing loses
+// some small overlaps (a contour's corner reaching just into the polygon
+// through one edge), so there the boundary integral decides.
+double AreaInside(const APolygon& polygon, const APolygon& contour) {
+    const double traced = polygon.IntersectionArea(contour);
+    if (traced > 0.0 || contour.IsClosed() == 0 || polygon.IsClosed() == 0 || polygon.RelationTo(contour) != 1) {
+        return traced;
+    }
+    APolygon a(polygon);
+    if (a.Area() < 0.0) a.Reverse();
+    APolygon b(contour);
+    if (b.Area() < 0.0) b.Reverse();
+    const double area = BoundaryShare(a, b, true) + BoundaryShare(b, a, false);
+    // What touching boundaries leave in rounding is no overlap.
+    return area > geo::kRelativeTolerance * std::fabs(a.Area()) ? area : 0.0;
+}
+
+}  // namespace
+
+AContourFamily::AContourFamily(std::int32_t allowIntersection)
+    : contours_(8), interpolator_(new AInterpolate), allowIntersection_(allowIntersection) {
+    interpolator_->SetCallbacks(this, FamilyValue, FamilySameSource);
+}
+
+AContourFamily::~AContourFamily() {
+    contours_.DeleteAll();
+    delete interpolator_;
+}
+
+std::int32_t AContourFamily::SourceIndex(std::int16_t k, int j) {
+    // The vertex part stays in the low 16 bits, so a point of a contour of
+    // more than 65535 vertices never names another contour.
+    return static_cast<std::int32_t>(k) * 65536 + std::clamp(j, 0, 65535);
+}
+
+void AContourFamily::AddContour(AContour* contour, bool notify) {
+    assert(contour != nullptr && contours_.IndexOf(contour) < 0);
+    contour->SetValueIndex(NextValueIndex());
+    contours_.InsertAt(contour, -1);
+    if (notify) ContourChanged(contour);
+}
+
+void AContourFamily::RemoveContour(AContour* contour, bool notify) {
+    const int i = contours_.IndexOf(contour);
+    if (i < 0) return;
+    contours_.RemoveAt(i);
+    if (notify) ContourChanged(contour);
+}
+
+void AContourFamily::ContourChanged(AContour* contour) {
+    UpdateHierarchy(contour);
+    MarkDirty();
+}
+
+int AContourFamily::ContourCount() const { return contours_.Count(); }
+
+AContour* AContourFamily::GetContour(int i) const {
+    assert(i >= 0 && i < contours_.Count());
+    return contours_[i];
+}
+
+AContour* AContourFamily::MemberAt(int i) const { return GetContour(i); }
+
+std::int32_t AContourFamily::GetAllowIntersection() const { return allowIntersection_; }
+
+int AContourFamily::QueryContour(AContour* /*contour*/) { return 0; }
+
+bool AContourFamily::NoContourCrossesSegment(const ARealSegment& segment) const {
+    if (allowIntersection_ != 0) return true;
+    for (const AContour* c : contours_) {
+        if (c->ClassifySegment(segment) == AContour::kSegmentTouches) return false;
+    }
+    return true;
+}
+
+bool AContourFamily::NoContourCrossesPolygon(const APolygon& polygon) const {
+    if (allowIntersection_ != 0) return true;
+    for (const AContour* c : contours_) {
+        if (c->RelationToPolygon(polygon) == AContour::kCrossing) return false;
+    }
+    return true;
+}
+
+bool AContourFamily::NoContourCrossesContour(const AContour& contour) const {
+    if (allowIntersection_ != 0) return true;
+    for (const AContour* c : contours_) {
+        if (contour.RelationToContour(*c) == AContour::kCrossing) return false;
+    }
+    return true;
+}
+
+bool AContourFamily::CrossesNoOther(const AContour& contour) const {
+    if (allowIntersection_ != 0) return true;
+    for (const AContour* c : contours_) {
+        if (c != &contour && contour.RelationToContour(*c) == AContour::kCrossing) return false;
+    }
+    return true;
+}
+
+bool AContourFamily::NoCrossingsAmong(const AContourBlock& a, const AContourBlock& b,
+                                      const AContourBlock& c) const {
+    if (allowIntersection_ != 0) return true;
+    auto crosses = [](const AContour* s, const AContour* t) {
+        return s->RelationToContour(*t) == AContour::kCrossing;
+    };
+    for (const AContour* s : a) {
+        for (const AContour* t : b) {
+            if (crosses(s, t)) return false;
+        }
+    }
+    for (int i = 0; i < c.Count(); ++i) {
+        for (const AContour* t : b) {
+            if (crosses(c[i], t)) return false;
+        }
+        for (const AContour* t : a) {
+            if (crosses(c[i], t)) return false;
+        }
+        for (int j = i + 1; j < c.Count(); ++j) {
+            if (crosses(c[i], c[j])) return false;
+        }
+    }
+    return true;
+}
+
+bool AContourFamily::NoContoursCross() const {
+    if (allowIntersection_ != 0) return true;
+    for (int i = 0; i < contours_.Count(); ++i) {
+        for (int j = i + 1; j < contours_.Count(); ++j) {
+            if (contours_[i]->RelationToContour(*contours_[j]) == AContour::kCrossing) return false;
+        }
+    }
+    return true;
+}
+
+AContour* AContourFamily::ContourAt(const ARealPoint& p, bool insideOnly, int* edge, double* position) {
+    if (contours_.IsEmpty()) return nullptr;
+    // Parents precede their children, so the walk descends into the
+    // innermost contour that contains p.
+    AContour* r = nullptr;
+    for (AContour* c : contours_) {
+        if (c->GetParent() != r) continue;
+        if (c->IsPoint()) {
+            ARealPoint v;
+            c->GetVertex(v, 0);
+            if (std::fabs(p.x - v.x) < geo::kAbsoluteTolerance && std::fabs(p.y - v.y) < geo::kAbsoluteTolerance) {
+                r = c;
+            }
+        } else if (c->ClassifyPoint(p, edge, position) != AContour::kPointOutside) {
+            r = c;
+        }
+    }
+    if (r != nullptr || insideOnly) return r;
+    double best = 0.0;
+    for (AContour* c : contours_) {
+        if (c->GetParent() != nullptr || c->IsPoint()) continue;
+        const double d = c->SquaredDistance(p, false, 0.0);
+        if (r == nullptr || d < best) {
+            r = c;
+            best = d;
+        }
+    }
+    return r;
+}
+
+AContour* AContourFamily::FindContour(const ARealPoint& p, double tx, double ty, int* kind, int* edge,
+                                      double* position) {
+    AContour* r = nullptr;
+    if (tx < 0.0) {
+        r = ContourAt(p, false, edge, position);
+    } else if (tx == 0.0) {
+        r = ContourAt(p, true, edge, position);
+    } else if (tx > 0.0 && tx != ty) {
+        return FindContourScaled(p, tx, ty, kind, edge, position);
+    }
+    // The edge outputs of the contour found inside stand.
+    if (r != nullptr && (edge != nullptr || position != nullptr)) {
+        if (kind != nullptr) *kind = KindOf(r);
+        return r;
+    }
+    return Scan(p, tx, ty, nullptr, r, kind, edge, position);
+}
+
+AContour* AContourFamily::FindContourScaled(const ARealPoint& p, double tx, double ty, int* kind, int* edge,
+                                            double* position) {
+    const ARealPoint scale(tx, ty);
+    return Scan(p, tx, ty, &scale, nullptr, kind, edge, position);
+}
+
+AContour* AContourFamily::Scan(const ARealPoint& p, double tx, double ty, const ARealPoint* scale, AContour* r,
+                               int* kind, int* edge, double* position) {
+    AContour* f = nullptr;
+    double best = tx;
+    auto take = [&](int e, double t) {
+        if (edge != nullptr) *edge = e;
+        if (position != nullptr) *position = t;
+    };
+    for (AContour* c : contours_) {
+        int e = 0;
+        double t = 0.0;
+        const double d = scale != nullptr ? c->ScaledDistance(p, *scale, true, 0.0, &e, &t)
+                                          : c->Distance(p, true, &e, &t);
+        if (c->IsPoint()) {
+            ARealPoint v;
+            c->GetVertex(v, 0);
+            if (std::fabs(p.x - v.x) < tx && std::fabs(p.y - v.y) < ty) {
+                r = c;
+                f = c;
+                best = d;
+            }
+        } else if (std::fabs(d) < best || best < 0.0) {
+            best = std::fabs(d);
+            r = c;
+            take(e, t);
+        }
+        if (r == nullptr && d <= 0.0 && (f == nullptr || c->FirstVertexRelation(*f) == AContour::kInside)) {
+            f = c;
+            take(e, t);
+        }
+    }
+    if (kind != nullptr) *kind = r != nullptr ? KindOf(r) : f != nullptr ? kEnclosing : kNothing;
+    return r != nullptr ? r : f;
+}
+
+double AContourFamily::InterpolateAt(AEvaluatePosition& context) {
+    if (interpolator_ == nullptr) return 0.0;
+    if (dirty_ != 0) RebuildInterpolator();
+    return interpolator_->ValueAt(context);
+}
+
+void AContourFamily::MarkDirty() { dirty_ = 1; }
+
+// The members' bounds binned into a uniform grid, so that the contours
+// whose bounds hold a point are found without looking at every member.
+class AContourFamily::BoundsIndex {
+public:
+    explicit BoundsIndex(const AContourBlock& contours) : boxes_(static_cast<std::size_t>(contours.Count())) {
+        ARealRect all;
+        for (int i = 0; i < contours.Count(); ++i) {
+            contours[i]->Bounds(boxes_[i]);
+            all.IncludeRect(boxes_[i]);
+        }
+        if (all.IsEmpty()) return;
+        side_ = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(contours.Count()))), 1, 256);
+        origin_ = all.Origin();
+        cellWidth_ = all.width > 0.0 ? all.width / side_ : 1.0;
+        cellHeight_ = all.height > 0.0 ? all.height / side_ : 1.0;
+        cells_.resize(static_cast<std::size_t>(side_) * side_);
+        for (int i = 0; i < contours.Count(); ++i) {
+            const ARealRect& box = boxes_[i];
+            if (box.IsEmpty()) continue;
+            const int x0 = Column(box.x);
+            const int x1 = Column(box.x + box.width);
+            const int y0 = Row(box.y);
+            const int y1 = Row(box.y + box.height);
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) cells_[static_cast<std::size_t>(y) * side_ + x].push_back(i);
+            }
+        }
+    }
+
+    // The members whose bounds may hold p, in array order.
+    const std::vector<int>& Candidates(const ARealPoint& p) const {
+        static const std::vector<int> kNone;
+        if (cells_.empty() || !(p.x >= origin_.x && p.y >= origin_.y)) return kNone;
+        return cells_[static_cast<std::size_t>(Row(p.y)) * side_ + Column(p.x)];
+    }
+    const ARealRect& Box(int i) const { return boxes_[i]; }
+
+private:
+    int Column(double x) const { return std::clamp(static_cast<int>((x - origin_.x) / cellWidth_), 0, side_ - 1); }
+    int Row(double y) const { return std::clamp(static_cast<int>((y - origin_.y) / cellHeight_), 0, side_ - 1); }
+
+    std::vector<ARealRect> boxes_;
+    std::vector<std::vector<int>> cells_;
+    ARealPoint origin_;
+    double cellWidth_ = 1.0;
+    double cellHeight_ = 1.0;
+    int side_ = 0;
+};
+
+AContour* AContourFamily::EnclosingContour(const AContour& s, const BoundsIndex& index) const {
+    if (s.VertexCount() == 0) return nullptr;
+    ARealPoint first;
+    s.GetVertex(first, 0);
+    AContour* parent = nullptr;
+    for (int i : index.Candidates(first)) {
+        AContour* t = contours_[i];
+        // A contour can hold the first vertex only within its bounds.
+        if (t == &s || !InBox(index.Box(i), first) || !t->IsClosed()) continue;
+        if (s.FirstVertexRelation(*t) != AContour::kInside) continue;
+        if (parent == nullptr || t->FirstVertexRelation(*parent) == AContour::kInside) parent = t;
+    }
+    return parent;
+}
+
+void AContourFamily::UpdateHierarchy(AContour* contour) {
+    if (contour != nullptr) {
+        contour->MakeCounterClockwise();
+    } else {
+        for (AContour* c : contours_) c->MakeCounterClockwise();
+    }
+
+    if (allowIntersection_ != 0) {
+        if (contour != nullptr) {
+            const int i = contours_.IndexOf(contour);
+            if (i < 0) return;
+            contours_.RemoveAt(i);
+            const double area = contour->Area();
+            int at = 0;
+            for (int j = 0; j < contours_.Count(); ++j) {
+                if (!(contours_[j]->Area() > area)) at = j + 1;
+            }
+            contours_.InsertAt(contour, at);
+        } else {
+            for (AContour* c : contours_) c->SetParent(nullptr);
+            std::vector<double> areas;
+            std::vector<int> order;
+            for (int i = 0; i < contours_.Count(); ++i) {
+                areas.push_back(contours_[i]->Area());
+                order.push_back(i);
+            }
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return areas[a] < areas[b]; });
+            AContourBlock sorted(contours_.Count());
+            for (int i : order) sorted.InsertAt(contours_[i], -1);
+            for (int i = 0; i < sorted.Count(); ++i) contours_[i] = sorted[i];
+        }
+        return;
+    }
+
+    const BoundsIndex boxes(contours_);
+    if (contour == nullptr) {
+        for (AContour* c : contours_) c->SetParent(EnclosingContour(*c, boxes));
+    } else {
+        for (AContour* c : contours_) {
+            if (c->GetParent() == contour) c->SetParent(EnclosingContour(*c, boxes));
+        }
+        if (contours_.IndexOf(contour) >= 0) {
+            contour->SetParent(EnclosingContour(*contour, boxes));
+            // Siblings that the contour now encloses become its children.
+            AContour* parent = contour->GetParent();
+            for (AContour* t : contours_) {
+                if (t != contour && t->GetParent() == parent &&
+                    contour->FirstVertexRelation(*t) == AContour::kContains) {
+                    t->SetParent(contour);
+                }
+            }
+        } else {
+            // A contour taken out of the family belongs to no nesting.
+            contour->SetParent(nullptr);
+        }
+    }
+    ReorderBreadthFirst();
+}
+
+void AContourFamily::ReorderBreadthFirst() {
+    const int n = contours_.Count();
+    std::unordered_map<const AContour*, int> index;
+    index.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) index.emplace(contours_[i], i);
+    std::vector<std::vector<int>> children(static_cast<std::size_t>(n));
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(n));
+    std::vector<char> placed(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        auto parent = index.find(contours_[i]->GetParent());
+        if (parent == index.end()) {
+            order.push_back(i);
+            placed[i] = 1;
+        } else {
+            children[parent->second].push_back(i);
+        }
+    }
+    for (std::size_t h = 0; h < order.size(); ++h) {
+        for (int child : children[order[h]]) {
+            order.push_back(child);
+            placed[child] = 1;
+        }
+    }
+    // Parents that enclose each other in a ring (crossing contours) leave
+    // contours unreached: they keep their current order at the end.
+    for (int i = 0; i < n; ++i) {
+        if (placed[i] == 0) order.push_back(i);
+    }
+    std::vector<AContour*> sorted;
+    sorted.reserve(order.size());
+    for (int i : order) sorted.push_back(contours_[i]);
+    for (int i = 0; i < n; ++i) contours_[i] = sorted[i];
+}
+
+double AContourFamily::ContourValue(std::int32_t /*source*/, AEvaluatePosition& /*context*/) { return 0.0; }
+
+int AContourFamily::SameContour(std::int32_t /*a*/, std::int32_t /*b*/) { return 0; }
+
+void AContourFamily::SetAllowIntersection(std::int32_t allow) { allowIntersection_ = allow; }
+
+int AContourFamily::AreaShares(const APolygon& polygon, AContourBlock& contours, ABlock<double>& shares,
+                               double& rest) {
+    contours.SetCount(0);
+    shares.SetCount(0);
+    const double total = polygon.Area();
+    rest = total;
+    // The contours met as parents and the area already given to their
+    // children.
+    std::vector<const AContour*> listed;
+    std::vector<double> attributed;
+    auto find = [&](const AContour* c) {
+        auto it = std::find(listed.begin(), listed.end(), c);
+        return it == listed.end() ? -1 : static_cast<int>(it - listed.begin());
+    };
+    auto attribute = [&](const AContour* c, double a, bool replace) {
+        const int i = find(c);
+        if (i < 0) {
+            listed.push_back(c);
+            attributed.push_back(a);
+        } else {
+            attributed[i] = replace ? a : attributed[i] + a;
+        }
+    };
+    // Children come after their parents, so walking backwards meets every
+    // child before its parent.
+    for (int i = contours_.Count() - 1; i >= 0; --i) {
+        AContour* c = contours_[i];
+        AContour* parent = c->GetParent();
+        const int at = find(c);
+        if (at >= 0 && attributed[at] == total) {
+            // The polygon lies wholly inside one of c's children.
+            if (parent != nullptr) attribute(parent, total, true);
+            continue;
+        }
+        const double a = AreaInside(polygon, c->GetPolygon());
+        if (!(a > 0.0)) continue;
+        const double share = at >= 0 ? a - attributed[at] : a;
+        if (share > 0.0) {
+            contours.InsertAt(c, -1);
+            shares.InsertAt(parent != nullptr ? share : -share, -1);
+            rest -= share;
+        }
+        if (parent != nullptr) attribute(parent, a, false);
+    }
+    return 1;
+}
+
+AInterpolate* AContourFamily::GetInterpolator() const { return interpolator_; }
+
+void AContourFamily::SetInterpolator(AInterpolate* interpolator) {
+    if (interpolator != interpolator_) delete interpolator_;
+    interpolator_ = interpolator;
+    if (interpolator_ != nullptr) interpolator_->SetCallbacks(this, FamilyValue, FamilySameSource);
+    dirty_ = 1;
+}
+
+std::int16_t AContourFamily::NextValueIndex() {
+    const std::int16_t index = nextValueIndex_;
+    nextValueIndex_ = static_cast<std::int16_t>(static_cast<std::uint16_t>(index) + 1u);
+    return index;
+}
+
+void AContourFamily::RebuildInterpolator() {
+    if (interpolator_ == nullptr) {
+        dirty_ = 0;
+        return;
+    }
+    interpolator_->ClearPoints();
+
+    // The spacing of the samples: the shortest segment, but no less than a
+    // twentieth of the extent of all segments.
+    double shortest = kNoSegment;
+    ARealRect box;
+    int total = 0;
+    for (const AContour* c : contours_) {
+        const ARealPointBlock& v = c->GetPolygon().Vertices();
+        total += v.Count();
+        if (box.IsEmpty() && v.Count() > 0) box = ARealRect(v[0].x, v[0].y, 0.0, 0.0);
+        for (int j = 0; j + 1 < v.Count(); ++j) {
+            const double length = std::sqrt(v[j].SquaredDistance(v[j + 1]));
+            if (length > 0.0 && length < shortest) shortest = length;
+            box.IncludePoint(v[j]);
+            box.IncludePoint(v[j + 1]);
+        }
+    }
+    const double width = box.IsEmpty() ? 0.0 : box.width;
+    const double height = box.IsEmpty() ? 0.0 : box.height;
+    interpolator_->SetSpacing(std::max({shortest, kSpacingShare * width, kSpacingShare * height}));
+    interpolator_->Reserve(total);
+
+    for (const AContour* c : contours_) {
+        const ARealPointBlock& v = c->GetPolygon().Vertices();
+        const int n = v.Count();
+        const std::int16_t k = c->GetValueIndex();
+        for (int j = 0; j + 1 < n; ++j) {
+            interpolator_->AddSegmentPoints(v[j], v[j + 1], SourceIndex(k, j), SourceIndex(k, j + 1));
+        }
+        // A closed contour's last vertex repeats its first.
+        if (n > 0 && !c->IsClosed()) interpolator_->AppendPoint(v[n - 1], SourceIndex(k, n - 1));
+    }
+    dirty_ = 0;
+}
+
+bool AContourFamily::CheckHierarchy() const {
+    const int n = contours_.Count();
+    if (allowIntersection_ != 0) {
+        for (int i = 0; i < n; ++i) {
+            if (contours_[i]->GetParent() != nullptr) return false;
+            if (i > 0 && contours_[i]->Area() < contours_[i - 1]->Area()) return false;
+        }
+        return true;
+    }
+    // Breadth first: the roots, then children in the order of their
+    // parents' positions.
+    const BoundsIndex boxes(contours_);
+    int lastParent = -1;
+    for (int i = 0; i < n; ++i) {
+        const AContour* c = contours_[i];
+        if (c->GetParent() != EnclosingContour(*c, boxes)) return false;
+        int parent = -1;
+        if (c->GetParent() != nullptr) {
+            parent = contours_.IndexOf(c->GetParent());
+            if (parent < 0 || parent >= i) return false;
+        }
+        if (parent < lastParent) return false;
+        lastParent = parent;
+    }
+    return true;
+}

@@ -1,0 +1,104 @@
+// Interpolation of a value at a point from scattered points that each carry
+// a source index.  The interpolator does not know the values: it asks its
+// owner through a callback for the value of a source index at the position
+// being evaluated.  A contour family fills it with points sampled along its
+// contours; data layers and plug-in interpolation methods use the same
+// interface.
+//
+// The built-in method weights the values by inverse squared distance over a
+// neighbourhood of at most 64 nearest points, found by a sweep over the
+// points sorted by x with a growing radius.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/base/ABlock.h"
+#include "framework/base/AObject.h"
+#include "geometry/AEvaluatePosition.h"
+#include "geometry/ARealPoint.h"
+
+// One scattered point: its position and the source index its value comes
+// from.
+struct AInterpolatePoint {
+    double x = 0.0;
+    double y = 0.0;
+    std::int32_t source = 0;
+
+    bool operator==(const AInterpolatePoint&) const = default;
+};
+
+// x, then y, then the source index.
+int BlockOrder(const AInterpolatePoint& a, const AInterpolatePoint& b);
+
+class AInterpolate : public AObject {
+public:
+    // The value of a source index at the context's position.  The context
+    // is the caller's own object.
+    using ValueCallback = double (*)(void* userData, std::int32_t source, AEvaluatePosition& context);
+    // Nonzero when two source indices name the same source.
+    using SameSourceCallback = int (*)(void* userData, std::int32_t a, std::int32_t b);
+
+    // The neighbourhood holds at most this many points.
+    static constexpr int kNeighbourhood = 64;
+    // Below this many points every point takes part.
+    static constexpr int kFewPoints = 8;
+
+    AInterpolate();
+    ~AInterpolate() override;
+    AInterpolate(const AInterpolate&) = delete;
+    AInterpolate& operator=(const AInterpolate&) = delete;
+
+    // Grows the point array when the count is not below its capacity.
+    virtual void Reserve(int count);
+    virtual void AppendPoint(const ARealPoint& p, std::int32_t source);
+    // Adds a and, when the segment is at least one spacing long, n evenly
+    // spaced inner points (n = |ab| / spacing, truncated): the first half
+    // carry ia, the rest ib.  b itself is never added.  Answers n.
+    virtual int AddSegmentPoints(const ARealPoint& a, const ARealPoint& b, std::int32_t ia, std::int32_t ib);
+    // Removes the record with the same position and source, when there is
+    // one.
+    virtual void RemovePoint(const ARealPoint& p, std::int32_t source);
+    virtual void ClearPoints();
+    virtual void ReplacePoint(const ARealPoint& oldPoint, std::int32_t oldSource, const ARealPoint& newPoint,
+                              std::int32_t newSource);
+    // Sorts the points and computes the characteristic length when dirty.
+    virtual void Prepare();
+    // The interpolated value at the context's position.
+    virtual double ValueAt(AEvaluatePosition& context);
+    virtual double ValueOfSource(std::int32_t source, AEvaluatePosition& context);
+    virtual int SameSource(std::int32_t a, std::int32_t b);
+    virtual void SetCallbacks(void* userData, ValueCallback value, SameSourceCallback sameSource);
+    virtual void SetSpacing(double spacing);
+    virtual int PointCount() const;
+    virtual ARealPoint& GetPoint(ARealPoint& p, int i) const;
+    virtual double ValueOfPoint(int i, AEvaluatePosition& context);
+    virtual void MarkDirty();
+    virtual void ClearDirty();
+    virtual bool IsDirty() const;
+    // The radius the neighbourhood search starts from.
+    virtual double InitialRadius(const ARealPoint& p);
+
+    double GetSpacing() const { return spacing_; }
+    double CharacteristicLength() const { return length_; }
+    // The record of point i (after Prepare, in sorted order).
+    const AInterpolatePoint& PointRecord(int i) const { return points_[i]; }
+    // True when the points are in their sorted order and the characteristic
+    // length belongs to them (a clean interpolator).
+    bool CheckPrepared() const;
+
+private:
+    // The position after the last record not greater than (p.x, p.y, 0).
+    int SortedPosition(const ARealPoint& p) const;
+    // InitialRadius of p, whose sorted position is known.
+    double RadiusFrom(const ARealPoint& p, int position) const;
+    // Whether b names a source other than a.
+    bool OtherSource(std::int32_t a, std::int32_t b);
+
+    ABlock<AInterpolatePoint> points_;
+    std::int32_t dirty_ = 1;
+    double length_ = 0.0;
+    double spacing_ = 0.0;
+    void* userData_ = nullptr;
+    ValueCallback value_ = nullptr;
+    SameSourceCallback sameSource_ = nullptr;
+};
