@@ -286,6 +286,14 @@ void APolygon::BuildEdgeCaches() const {
     }
     ComputeCovers(xCache_, std::max(n - 1, 0));
     ComputeCovers(yCache_, std::max(n - 1, 0));
+    // Keys that are not numbers leave the caches out of plain order: no
+    // sample then, and the searches take the whole caches.
+    xSample_.clear();
+    ySample_.clear();
+    for (int i = 0; numbers && i < m; i += kSampleStep) {
+        xSample_.push_back(xs[i].key);
+        ySample_.push_back(ys[i].key);
+    }
 }
 
 void APolygon::BoundingBox(double& xmin, double& ymin, double& xmax, double& ymax) const {
@@ -589,12 +597,12 @@ void APolygon::CandidateRanges(const ARealSegment& s, int& xFirst, int& xLast, i
                                  std::fabs(ymax), std::fabs(s.X1()), std::fabs(s.X2()),
                                  std::fabs(s.Y1()), std::fabs(s.Y2())});
     double margin = geo::CandidateMargin(length, magnitude);
-    CacheRange(xCache_, s.X1(), s.X2(), margin, xFirst, xLast);
-    CacheRange(yCache_, s.Y1(), s.Y2(), margin, yFirst, yLast);
+    CacheRange(xCache_, xSample_, s.X1(), s.X2(), margin, xFirst, xLast);
+    CacheRange(yCache_, ySample_, s.Y1(), s.Y2(), margin, yFirst, yLast);
 }
 
-void APolygon::CacheRange(const ASortedRecordBlock& cache, double a, double b, double margin,
-                          int& first, int& last) {
+void APolygon::CacheRange(const ASortedRecordBlock& cache, const std::vector<double>& sample,
+                          double a, double b, double margin, int& first, int& last) {
     int m = cache.Count();
     if (m == 0) {
         first = 0;
@@ -622,7 +630,23 @@ void APolygon::CacheRange(const ASortedRecordBlock& cache, double a, double b, d
         }
         return static_cast<int>(base - records) + (notAbove(*base, key) ? 1 : 0);
     };
-    first = upperBound(0, m, lo);
+    // The records up to the last sampled one below lo lie below it, those
+    // from the first sampled one above it above: the search needs only the
+    // block between (all of it when a key is not a number).
+    auto sampleBlock = [&](double key, int& from, int& to) {
+        auto lower = std::lower_bound(sample.begin(), sample.end(), key);
+        auto upper = std::upper_bound(lower, sample.end(), key);
+        from = std::clamp(static_cast<int>(lower - sample.begin()) - 1, 0, m) * kSampleStep;
+        to = upper == sample.end() ? m : static_cast<int>(upper - sample.begin()) * kSampleStep;
+        from = std::min(from, m);
+        to = std::clamp(to, from, m);
+    };
+    int from = 0;
+    int to = m;
+    if (static_cast<int>(sample.size()) == (m + kSampleStep - 1) / kSampleStep && !std::isnan(lo)) {
+        sampleBlock(lo, from, to);
+    }
+    first = upperBound(from, to, lo);
     int step = 1;
     int bound = first;
     while (bound < m && notAbove(records[bound], hi)) {

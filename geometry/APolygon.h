@@ -228,8 +228,10 @@ protected:
 private:
     // The positions of a sorted edge cache, cover ranges included, that hold
     // every edge whose interval meets [min(a, b) - margin, max(a, b) + margin].
-    static void CacheRange(const ASortedRecordBlock& cache, double a, double b, double margin,
-                           int& first, int& last);
+    // The sample holds the key of every kSampleStep-th record, a small index
+    // that narrows the search of the large array to one short block.
+    static void CacheRange(const ASortedRecordBlock& cache, const std::vector<double>& sample,
+                           double a, double b, double margin, int& first, int& last);
     void BuildEdgeCaches() const;
     void BoundingBox(double& xmin, double& ymin, double& xmax, double& ymax) const;
 
@@ -241,6 +243,10 @@ private:
     mutable std::vector<int> yStart_;
     // The larger y of each edge's ends, by edge number.
     mutable std::vector<double> yTop_;
+    // Every kSampleStep-th key of the x and y caches.
+    static constexpr int kSampleStep = 16;
+    mutable std::vector<double> xSample_;
+    mutable std::vector<double> ySample_;
     mutable int closed_ = 0;
     mutable double area_ = 0.0;
     ARealPointBlock vertices_;

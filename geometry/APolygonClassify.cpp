@@ -39,7 +39,8 @@ int APolygon::ClassifyPoint(const ARealPoint& p, int* edge, double* fraction) co
     int yFirst, yLast;
     double magnitude = std::max({std::fabs(box.x), std::fabs(box.x + box.width),
                                  std::fabs(box.y), std::fabs(box.y + box.height)});
-    CacheRange(YEdgeCache(), p.y, p.y, geo::CandidateMargin(box.width + box.height, magnitude),
+    CacheRange(YEdgeCache(), ySample_, p.y, p.y,
+               geo::CandidateMargin(box.width + box.height, magnitude),
                yFirst, yLast);
     auto hit = [&](int code, int k, double f) {
         if (edge != nullptr) *edge = k;
