@@ -87,11 +87,14 @@ public:
             lo = std::min(lo, a);
             hi = std::max(hi, b);
         }
-        if (hi > lo) {
-            // Monotone in the key; a span too wide for a double (or infinite
-            // keys) puts everything in the first bucket.
-            double scale = static_cast<double>(count) / (hi - lo);
-            if (!std::isfinite(scale)) scale = 0.0;
+        double span = hi - lo;
+        double scale = span > 0.0 ? static_cast<double>(count) / span : 0.0;
+        if (!std::isfinite(span) || !std::isfinite(scale)) {
+            // Infinite keys, or a span too wide or too narrow for a double:
+            // no buckets.
+            FinishBucket(items, items + count);
+        } else if (span > 0.0) {
+            // Monotone in the key, from 0 to the count.
             double top = static_cast<double>(count - 1);
             auto bucketOf = [&](const Item& item) {
                 double b = (item.key - lo) * scale;

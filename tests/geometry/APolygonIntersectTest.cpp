@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
@@ -184,6 +185,41 @@ TEST(APolygonIntersectTest, EmptyPolygonsMeetNothing) {
     a.DeleteAll();
     b.DeleteAll();
     EXPECT_EQ(empty.IsSimple(), 1);
+}
+
+// A vertex that is not a finite number spoils the answers, but no search,
+// sort or sweep over the caches may leave its arrays or fail to end.
+TEST(APolygonIntersectTest, NonFiniteVerticesKeepEveryEntryPointInBounds) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<APolygon> odd;
+    for (ARealPoint bad : {ARealPoint(nan, 1), ARealPoint(1, nan), ARealPoint(inf, 1), ARealPoint(-inf, -inf)}) {
+        APolygon p{{0, 0}, {2, 0}, {2, 2}, {1, 3}, {0, 2}, {0.5, 1}, {0, 0}};
+        p.InsertVertex(bad, 3);
+        odd.push_back(p);
+    }
+    const APolygon s = SquareS();
+    for (const APolygon& p : odd) {
+        for (const APolygon* a : {&p, &s}) {
+            const APolygon& b = a == &p ? s : p;
+            int code = a->ClassifyPoint({1, 1});
+            EXPECT_TRUE(code >= 0 && code <= 3);
+            code = a->ClassifySegment(ARealSegment(ARealPoint(-1, 1), ARealPoint(3, 1)));
+            EXPECT_TRUE(code >= 0 && code <= 4);
+            code = a->RelationTo(b);
+            EXPECT_TRUE(code >= 0 && code <= 3);
+            code = a->ClassifyPolygon(b);
+            EXPECT_TRUE(code >= 0 && code <= 5);
+            a->IntersectionArea(b);
+            a->LengthInside(b);
+            a->IsSimple();
+            ARealPoint common;
+            a->FindCommonPoint(b, common);
+            ASortedBlock near;
+            a->EdgeIndicesNear(ARealSegment(ARealPoint(0, 0), ARealPoint(1, 1)), near);
+            for (int k : near) EXPECT_TRUE(k >= 1 && k < a->VertexCount());
+        }
+    }
 }
 
 TEST(APolygonIntersectTest, CommonPoints) {
