@@ -280,7 +280,6 @@ bool RunsWithBoundary(const ARealPointBlock& w, int code, int k, const ARealPoin
     // closing vertex standing for vertex 0.
     int in = k >= 1 ? k : m - 1;
     int out = k + 1 < m ? k + 1 : 1;
-    if (k == m - 1) out = 1;
     double a = cosine(along(in));
     double b = cosine(along(out));
     return std::fabs(a) >= std::fabs(b) ? a > 0.0 : b > 0.0;
@@ -337,7 +336,10 @@ double BoundaryPartInside(const APolygon& a, const AIntersectionLists& lists, co
         status = kUnknown;
         cuts.clear();
         cuts.push_back(0.0);
-        for (const AEdgeHitRecord& hit : *list) cuts.push_back(std::clamp(hit.key, 0.0, 1.0));
+        // Contacts at the ends, or just beyond them, cut nothing.
+        for (const AEdgeHitRecord& hit : *list) {
+            if (hit.key > 0.0 && hit.key < 1.0) cuts.push_back(hit.key);
+        }
         cuts.push_back(1.0);
         std::sort(cuts.begin(), cuts.end());
         for (std::size_t i = 1; i < cuts.size(); ++i) {
