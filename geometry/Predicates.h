@@ -21,6 +21,11 @@ inline constexpr double kRelativeTolerance = 1e-6;
 // The absolute tolerance of coordinates compared without a scale.
 inline constexpr double kAbsoluteTolerance = 1e-6;
 
+// How close, in both coordinates, a point must come to a mesh node to hit it:
+// an absolute distance, so that a point is never taken for a node merely
+// because the mesh is large.
+inline constexpr double kNodeHitDistance = 1e-8;
+
 // kRelativeTolerance of the given length.
 constexpr double RelativeTolerance(double length) { return kRelativeTolerance * length; }
 
