@@ -6,7 +6,9 @@
 
 #include "framework/ADocument.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/ArgumentText.h"
 #include "framework/AFile.h"
+#include "framework/Commands.h"
 #include "framework/Alerts.h"
 #include "framework/SystemServices.h"
 #include "kit/backend/dsply.h"
@@ -37,31 +39,13 @@ struct Look {
     std::int32_t number;
     int look;
 };
-constexpr Look kLooks[] = {{301, 3}, {302, 4}, {303, 1}, {304, 0}, {305, 2}, {306, 5}};
-
-constexpr std::int32_t kFirstWindowItem = 801;
-constexpr std::int32_t kLastWindowItem = 899;
+constexpr Look kLooks[] = {{cmd::kMotifLook, 3},   {cmd::kPresentationManagerLook, 4}, {cmd::kWindowsLook, 1},
+                           {cmd::kMacintoshLook, 0}, {cmd::kWindows95Look, 2},           {cmd::kNativeLook, 5}};
 
 std::string Format(const char* format, auto... values) {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, format, values...);
     return buffer;
-}
-
-// Replaces "@1" to "@4" by the arguments in one pass, so that text brought in
-// by an argument is never searched again.
-std::string ReplaceArguments(const std::string& text, const std::string (&args)[4]) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '@' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '4') {
-            out += args[text[i + 1] - '1'];
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -106,11 +90,11 @@ void AApplication::Run() {
     (void)ARGS_GetNum();
     const std::optional<std::string> name = ENV_Translate("VELMO_FILE_NAME");
     if (name && !name->empty() && FMGR_Exists(*name)) {
-        AFile* file = NewFile(1510);
+        AFile* file = NewFile(cmd::kOpen);
         file->SetName(*name);
-        PostCommand(new AOpenDocCommand(1510, file));
+        PostCommand(new AOpenDocCommand(cmd::kOpen, file));
     } else {
-        DoMenuCommand(1520);
+        DoMenuCommand(cmd::kNewProject);
     }
     gApplication = this;
     MainLoop();
@@ -129,15 +113,13 @@ void AApplication::MainLoop() {
         if (QueueIsEmpty()) {
             // An error that escapes the kit's event handling is reported
             // like a failed command rather than ending the program.
-            try {
-                if (!EVENT_IsPending()) Idle();
-                if (fRunning == 0 || !QueueIsEmpty()) continue;
-                EVENT_ProcessNext();
-            } catch (const kit::Failure&) {
-                ERR_Catched();
-                ERR_Recover();
-                report();
-            }
+            kit::CatchFrame(
+                [this] {
+                    if (!EVENT_IsPending()) Idle();
+                    if (fRunning == 0 || !QueueIsEmpty()) return;
+                    EVENT_ProcessNext();
+                },
+                report);
         } else if (RunNextEvent() == 0) {
             report();
         }
@@ -145,34 +127,27 @@ void AApplication::MainLoop() {
 }
 
 int AApplication::RunNextEvent() {
-    try {
-        AEvent* event = NextEvent();
-        return event != nullptr ? ProcessEvent(event) : 1;
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        if (fDepth == 0) {
-            ERR_Recover();
-            return 0;
-        }
-        ERR_Propagate();
-    }
+    int answer = 0;
+    kit::CatchFrame(
+        [this, &answer] {
+            AEvent* event = NextEvent();
+            answer = event != nullptr ? ProcessEvent(event) : 1;
+        },
+        [this] { return fDepth == 0 ? kit::FrameEnd::Recover : kit::FrameEnd::Propagate; });
+    return answer;
 }
 
 int AApplication::ProcessEvent(AEvent* event) {
     ++fDepth;
-    try {
-        event->Dispatch();
-        --fDepth;
-        return 1;
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        --fDepth;
-        if (fDepth == 0) {
-            ERR_Recover();
-            return 0;
-        }
-        ERR_Propagate();
-    }
+    // The outermost dispatch ends its error here: the main loop reports it.
+    const bool ran = kit::CatchFrame([event] { event->Dispatch(); },
+                                     [this] {
+                                         --fDepth;
+                                         return fDepth == 0 ? kit::FrameEnd::Recover : kit::FrameEnd::Propagate;
+                                     });
+    if (!ran) return 0;
+    --fDepth;
+    return 1;
 }
 
 void AApplication::ReleaseEventObject(AEvent* event) {
@@ -227,7 +202,8 @@ void AApplication::CloseAllWindows() {
 void AApplication::Beep() { DSPLY_Beep(); }
 
 void AApplication::ReportError(std::int32_t severity, std::int32_t code, std::int32_t messageId) {
-    try {
+    // A failure while reporting ends here.
+    kit::CatchFrame([&] {
         if (severity == 0) return;
         const auto code16 = static_cast<std::int16_t>(code);
         const auto id = static_cast<std::uint16_t>(messageId);
@@ -265,11 +241,7 @@ void AApplication::ReportError(std::int32_t severity, std::int32_t code, std::in
             default:
                 break;
         }
-    } catch (const kit::Failure&) {
-        // A failure while reporting ends here.
-        ERR_Catched();
-        ERR_Recover();
-    }
+    });
 }
 
 ADocument* AApplication::FindDocument(AFile* file) {
@@ -282,14 +254,12 @@ ADocument* AApplication::FindDocument(AFile* file) {
 int AApplication::ChooseFileToOpen(std::int32_t kind, AFile*& file) {
     file = NewFile(kind);
     int answer = 0;
-    try {
-        answer = file->ChooseExistingFile("Choose file to open:", "");
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        delete file;
-        file = nullptr;
-        ERR_Propagate();
-    }
+    kit::CatchFrame([&] { answer = file->ChooseExistingFile("Choose file to open:", ""); },
+                    [&] {
+                        delete file;
+                        file = nullptr;
+                        return kit::FrameEnd::Propagate;
+                    });
     if (answer == 0) {
         delete file;
         file = nullptr;
@@ -303,53 +273,51 @@ ADocument* AApplication::NewDocument(std::int32_t, AFile*) { return nullptr; }
 
 void AApplication::NewDocumentOfKind(std::int32_t kind) {
     ADocument* document = nullptr;
-    try {
-        document = NewDocument(DocumentKindFor(kind, nullptr), nullptr);
-        if (document == nullptr) return;
-        document->SetUpNewDocument(0);
-        document->Rename(document->MakeDefaultName());
-        document->ShowWindows(1);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        delete document;
-        // A silent cancellation ends here; any other failure is reported.
-        if (AErrorState::IsSilentCancel()) {
-            ERR_Recover();
-            return;
-        }
-        ERR_Propagate();
-    }
+    kit::CatchFrame(
+        [&] {
+            document = NewDocument(DocumentKindFor(kind, nullptr), nullptr);
+            if (document == nullptr) return;
+            document->SetUpNewDocument(0);
+            document->Rename(document->MakeDefaultName());
+            document->ShowWindows(1);
+        },
+        [&] {
+            delete document;
+            // A silent cancellation ends here; any other failure is reported.
+            return AErrorState::IsSilentCancel() ? kit::FrameEnd::Recover : kit::FrameEnd::Propagate;
+        });
 }
 
 void AApplication::OpenDocument(std::int32_t kind, AFile* file) {
     ADocument* existing = FindDocument(file);
     ADocument* document = nullptr;
     std::string fileName;
-    try {
-        if (file != nullptr) fileName = file->GetPath();
-        if (existing != nullptr) {
-            existing->BringToFront();
-            delete file;
-            return;
-        }
-        document = NewDocument(DocumentKindFor(kind, file), file);
-        if (document == nullptr) ERR_FailSilent();
-        document->Open(0);
-        document->SetUpNewDocument(0);
-        document->ShowWindows(1);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        if (AErrorState::MessageId() == 0) {
-            AErrorState::SetArgument(3, fileName);
-            AErrorState::SetMessageId(7);
-        }
-        if (document != nullptr) {
-            delete document;
-        } else {
-            delete file;
-        }
-        ERR_Propagate();
-    }
+    kit::CatchFrame(
+        [&] {
+            if (file != nullptr) fileName = file->GetPath();
+            if (existing != nullptr) {
+                existing->BringToFront();
+                delete file;
+                return;
+            }
+            document = NewDocument(DocumentKindFor(kind, file), file);
+            if (document == nullptr) ERR_FailSilent();
+            document->Open(0);
+            document->SetUpNewDocument(0);
+            document->ShowWindows(1);
+        },
+        [&] {
+            if (AErrorState::MessageId() == 0) {
+                AErrorState::SetArgument(3, fileName);
+                AErrorState::SetMessageId(7);
+            }
+            if (document != nullptr) {
+                delete document;
+            } else {
+                delete file;
+            }
+            return kit::FrameEnd::Propagate;
+        });
 }
 
 void AApplication::AddDocument(ADocument* document) {
@@ -391,9 +359,9 @@ void AApplication::DoMenuCommand(std::int32_t number) {
         SetMenuCommandChecked(look.number, true);
         MarkMenusDirty();
     }
-    if (n == 400) {
+    if (n == cmd::kPlugIns) {
         ShowPlugInList();
-    } else if (n >= kFirstWindowItem && n <= kLastWindowItem) {
+    } else if (n >= cmd::kFirstWindowItem && n <= cmd::kLastWindowItem) {
         // The item's client data is its window.
         kit::Window* window = nullptr;
         kit::Menu* menu = fMenuManager.FindKitMenuOfCommand(static_cast<std::uint16_t>(n));
@@ -408,14 +376,14 @@ void AApplication::DoMenuCommand(std::int32_t number) {
                 break;
             }
         }
-    } else if (n == 999) {
+    } else if (n == cmd::kQuit) {
         PostCommand(new AQuitCommand);
-    } else if (n == 1510) {
+    } else if (n == cmd::kOpen) {
         AFile* file = nullptr;
-        if (ChooseFileToOpen(1510, file) != 0 && file != nullptr) {
-            PostCommand(new AOpenDocCommand(1510, file));
+        if (ChooseFileToOpen(cmd::kOpen, file) != 0 && file != nullptr) {
+            PostCommand(new AOpenDocCommand(cmd::kOpen, file));
         }
-    } else if (n == 1520 || (n >= 4200 && n <= 4220)) {
+    } else if (n == cmd::kNewProject || (n >= cmd::kFirstPlugInDocumentType && n <= cmd::kLastPlugInDocumentType)) {
         PostCommand(new ANewDocumentCommand(n));
     }
     ACommandHandler::DoMenuCommand(number);
@@ -423,8 +391,10 @@ void AApplication::DoMenuCommand(std::int32_t number) {
 
 void AApplication::SetUpMenus() {
     SetUndoMenuText(false, -100, "");
-    EnableMenuCommand(100, false);
-    for (std::int32_t n : {302, 301, 303, 304, 305, 306, 999, 1520, 1510, 400}) {
+    EnableMenuCommand(cmd::kUndo, false);
+    for (std::int32_t n : {cmd::kPresentationManagerLook, cmd::kMotifLook, cmd::kWindowsLook, cmd::kMacintoshLook,
+                           cmd::kWindows95Look, cmd::kNativeLook, cmd::kQuit, cmd::kNewProject, cmd::kOpen,
+                           cmd::kPlugIns}) {
         EnableMenuCommand(n, true);
     }
     // Exactly the item of the look in use carries the check mark.
@@ -437,36 +407,37 @@ void AApplication::SetUpMenus() {
     }
 
     const std::vector<std::string> types = PlugInDocumentTypes();
-    const bool insert = !HasMenuCommand(4200) && HasMenuCommand(1520);
-    for (std::size_t i = 0; i < types.size() && i <= 20; ++i) {
-        const auto number = static_cast<std::int32_t>(4200 + i);
+    const bool insert = !HasMenuCommand(cmd::kFirstPlugInDocumentType) && HasMenuCommand(cmd::kNewProject);
+    constexpr std::size_t kTypeItems = cmd::kLastPlugInDocumentType - cmd::kFirstPlugInDocumentType + 1;
+    for (std::size_t i = 0; i < types.size() && i < kTypeItems; ++i) {
+        const auto number = static_cast<std::int32_t>(cmd::kFirstPlugInDocumentType + i);
         if (insert) {
-            InsertMenuCommandAfter(number, 420, types[i], true, true, 0, 0, false);
+            InsertMenuCommandAfter(number, cmd::kNewProjectAnchor, types[i], true, true, 0, 0, false);
         } else {
             EnableMenuCommand(number, true);
         }
     }
-    SetMenuCommandVisible(420, false);
-    SetMenuCommandVisible(800, false);
+    SetMenuCommandVisible(cmd::kNewProjectAnchor, false);
+    SetMenuCommandVisible(cmd::kWindowList, false);
 
     // The window list: every listed window as an item after 800, numbered by
     // its place among the kit's open windows.
-    RemoveMenuCommandRange(800, 0, 65535);
+    RemoveMenuCommandRange(cmd::kWindowList, 0, 65535);
     const int count = WIN_GetNumOpen();
     for (int i = 0; i < count; ++i) {
-        const std::int32_t number = kFirstWindowItem + i;
-        if (number > kLastWindowItem) break;
+        const std::int32_t number = cmd::kFirstWindowItem + i;
+        if (number > cmd::kLastWindowItem) break;
         kit::Window* window = WIN_GetNthOpen(i);
         AEventHandler* wrapper = WrapperOf(window);
         // Unlisted windows, windows without a wrapper, windows labelled
         // "Window" and child windows stay out of the list.
         if (window == nullptr || wrapper == nullptr || (WGT_GetFlags(window) & kit::kFlagUnlisted) != 0 ||
-            window->parentWindow != nullptr) {
+            WIN_GetParentWin(window) != nullptr) {
             continue;
         }
         const std::string label = WIN_GetLabel(window);
         if (label == "Window") continue;
-        InsertMenuCommandAfter(number, 800, label, true, true, reinterpret_cast<std::intptr_t>(window), 1,
+        InsertMenuCommandAfter(number, cmd::kWindowList, label, true, true, reinterpret_cast<std::intptr_t>(window), 1,
                                wrapper == fMenuManager.GetWindow());
     }
 }
@@ -495,7 +466,7 @@ void AOpenDocCommand::DoIt() {
     }
 }
 
-AQuitCommand::AQuitCommand() : AQuitCommand(999) {}
+AQuitCommand::AQuitCommand() : AQuitCommand(cmd::kQuit) {}
 
 AQuitCommand::AQuitCommand(std::int32_t number) {
     InitCommand(number, gApplication, false, true, gApplication);
@@ -503,14 +474,15 @@ AQuitCommand::AQuitCommand(std::int32_t number) {
 
 void AQuitCommand::DoIt() {
     if (gApplication == nullptr) return;
-    try {
-        gApplication->SetQuitting(true);
-        gApplication->CloseAllWindows();
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        gApplication->SetQuitting(false);
-        ERR_Propagate();
-    }
+    kit::CatchFrame(
+        [] {
+            gApplication->SetQuitting(true);
+            gApplication->CloseAllWindows();
+        },
+        [] {
+            gApplication->SetQuitting(false);
+            return kit::FrameEnd::Propagate;
+        });
 }
 
 ALastDocumentCommand::ALastDocumentCommand() : AQuitCommand(0) {}

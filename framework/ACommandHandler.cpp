@@ -72,14 +72,12 @@ private:
 void ACommandHandler::PerformCommand(ACommand* command) {
     if (command == nullptr) return;
     if (command->CausesChange() || command->CanUndo()) {
-        try {
-            CommitLastCommand();
-        } catch (const kit::Failure&) {
-            // The new command never ran; it is not left to leak.
-            ERR_Catched();
-            if (command->FreeOnCompletion()) delete command;
-            ERR_Propagate();
-        }
+        kit::CatchFrame([this] { CommitLastCommand(); },
+                        [command] {
+                            // The new command never ran; it is not left to leak.
+                            if (command->FreeOnCompletion()) delete command;
+                            return kit::FrameEnd::Propagate;
+                        });
     }
 
     const std::int32_t savedRunning = gCommandRunning;
@@ -88,29 +86,30 @@ void ACommandHandler::PerformCommand(ACommand* command) {
         if (gCommandRunning == 0) gAbortRequested = 0;
     };
     WaitCursor cursor;
-    try {
-        gCommandRunning = 1;
-        command->DoIt();
-        command->SetDone(true);
-        command->NotifyChange();
-        if (command->CanUndo()) {
-            fLastCommand = command;
-            command->WatchContext();
-        } else {
+    kit::CatchFrame(
+        [&] {
+            gCommandRunning = 1;
+            command->DoIt();
+            command->SetDone(true);
+            command->NotifyChange();
+            if (command->CanUndo()) {
+                fLastCommand = command;
+                command->WatchContext();
+            } else {
+                command->Finish();
+                if (command->FreeOnCompletion()) delete command;
+            }
+            cursor.Restore();
+            restoreFlags();
+        },
+        [&] {
+            restoreFlags();
+            if (fLastCommand == command) fLastCommand = nullptr;
             command->Finish();
             if (command->FreeOnCompletion()) delete command;
-        }
-        cursor.Restore();
-        restoreFlags();
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        restoreFlags();
-        if (fLastCommand == command) fLastCommand = nullptr;
-        command->Finish();
-        if (command->FreeOnCompletion()) delete command;
-        cursor.RestoreOnActive();
-        ERR_Propagate();
-    }
+            cursor.RestoreOnActive();
+            return kit::FrameEnd::Propagate;
+        });
 }
 
 void ACommandHandler::CommitLastCommand() {

@@ -5,7 +5,7 @@
 
 #include "framework/base/NumberText.h"
 #include "kit/events/event.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/slidr.h"

@@ -5,6 +5,7 @@
 
 #include "framework/AApplication.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/ArgumentText.h"
 #include "framework/AMenuManager.h"
 #include "framework/Alerts.h"
 #include "framework/AWindow.h"
@@ -22,32 +23,13 @@ namespace {
 constexpr std::int32_t kLookCommands[] = {301, 303, 304, 302, 305, 306};
 constexpr int kControl = 0x10;
 
-constexpr std::int32_t kFirstDisplayToggle = 622;
-constexpr std::int32_t kSecondDisplayToggle = 1110;
-constexpr std::int32_t kPageSetUp = 1000;
-constexpr std::int32_t kPrint = 1103;
+constexpr std::int32_t kFirstDisplayToggle = cmd::kPageBreaks;
+constexpr std::int32_t kSecondDisplayToggle = cmd::kDrawingOptions;
 
 // Shared by every document of the program.
 std::int16_t gUntitledCount = 0;
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-// Replaces every "@1" to "@4" of the text by its value in one pass over the
-// text: what a value brings in is never searched again, so a value that
-// holds a placeholder is inserted as it is.
-std::string ReplaceOnce(const std::string& text, const std::string (&values)[4]) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '@' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '4') {
-            result += values[text[i + 1] - '1'];
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
-}
 
 }  // namespace
 
@@ -57,16 +39,7 @@ ADocument::~ADocument() {
         AWindow* window = fWindows[fWindows.Count() - 1];
         fWindows.RemoveAt(fWindows.Count() - 1);
         if (window == nullptr) continue;
-        const kit::ErrorRecord pending = kit::PendingError();
-        const bool inError = ERR_InError();
-        try {
-            window->Close(0);
-        } catch (const kit::Failure&) {
-            ERR_Catched();
-            ERR_Recover();
-            if (!inError) ERR_Clear();
-            kit::PendingError() = pending;
-        }
+        kit::QuietFrame([window] { window->Close(0); });
     }
     if (fOwner != nullptr) fOwner->RemoveDocument(this);
 }
@@ -241,7 +214,7 @@ void ADocument::ReplaceTextArguments(const std::string& a1, const std::string& a
         if (window == nullptr) continue;
         // Always from the first text, so that the operation can be repeated
         // with new values.
-        const std::string text = ReplaceOnce(window->FirstTextOf(child), values);
+        const std::string text = ReplaceArguments(window->FirstTextOf(child), values);
         if (area) {
             TAREA_SetLabel(child->GetKitWidget(), text);
         } else {
@@ -289,13 +262,13 @@ void ADocument::DoMenuCommand(std::int32_t number) {
             fFirstDisplayFlag = fFirstDisplayFlag != 0 ? 0 : 1;
             DisplayFlagsChanged();
             break;
-        case kPageSetUp:
+        case cmd::kPageSetup:
             PageSetUp();
             break;
         case 1101:
         case 1102:
             break;
-        case kPrint:
+        case cmd::kPrint:
             Print();
             break;
         case kSecondDisplayToggle:
@@ -318,7 +291,7 @@ void ADocument::DoMenuCommand(std::int32_t number) {
 
 void ADocument::SetUpMenus() {
     EnableMenuCommand(kSave, GetChangeCount() > 0 || fMustSave != 0);
-    for (std::int32_t n : {kSaveAs, kSaveCopy, kPageSetUp, std::int32_t{1101}, std::int32_t{1102}, kPrint}) {
+    for (std::int32_t n : {kSaveAs, kSaveCopy, cmd::kPageSetup, std::int32_t{1101}, std::int32_t{1102}, cmd::kPrint}) {
         EnableMenuCommand(n, true);
     }
     // Without a saved state there is nothing to revert to.

@@ -14,6 +14,7 @@
 #include "framework/base/ABlock.h"
 #include "framework/ACommand.h"
 #include "framework/ACommandHandler.h"
+#include "framework/Commands.h"
 #include "framework/base/AMap.h"
 #include "framework/base/XSaveable.h"
 
@@ -25,11 +26,11 @@ class AWindow;
 class ADocument : public ACommandHandler, public XSaveable {
 public:
     // Menu commands of a document.
-    static constexpr std::int32_t kSave = 1530;
-    static constexpr std::int32_t kSaveAs = 1540;
-    static constexpr std::int32_t kSaveOnClose = 1550;
-    static constexpr std::int32_t kSaveCopy = 1560;
-    static constexpr std::int32_t kRevert = 1570;
+    static constexpr std::int32_t kSave = cmd::kSave;
+    static constexpr std::int32_t kSaveAs = cmd::kSaveAs;
+    static constexpr std::int32_t kSaveOnClose = cmd::kClose;
+    static constexpr std::int32_t kSaveCopy = cmd::kSaveCopy;
+    static constexpr std::int32_t kRevert = cmd::kRevert;
     // Change codes a document reacts to.
     static constexpr std::int32_t kMustSaveChange = 15;
     static constexpr std::int32_t kUndoChange = 100;

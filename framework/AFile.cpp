@@ -32,16 +32,7 @@ AFile::AFile() : fFile(FILE_New()) { FILEW_ResetSearchPattern(&fSearchPattern); 
 
 AFile::~AFile() {
     // A destructor cannot report: the pending error stays what it was.
-    const kit::ErrorRecord pending = kit::PendingError();
-    const bool inError = ERR_InError();
-    try {
-        Close();
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        ERR_Recover();
-        if (!inError) ERR_Clear();
-        kit::PendingError() = pending;
-    }
+    kit::QuietFrame([this] { Close(); });
     FILE_Dispose(fFile);
 }
 

@@ -34,19 +34,6 @@ int TransferProgress(std::int32_t position, void* data) {
     return 1;
 }
 
-// Runs clean-up work inside a catching frame: a failure there is dropped, and
-// the error being handled stays what it was.
-void Quietly(const std::function<void()>& work) {
-    const kit::ErrorRecord pending = kit::PendingError();
-    try {
-        work();
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        ERR_Recover();
-        kit::PendingError() = pending;
-    }
-}
-
 // A document's bytes in memory: what a revert gives back when reading the
 // file fails.
 class MemoryFile : public XFileAccess {
@@ -108,7 +95,7 @@ void AFileBasedDocument::SetFile(AFile* file) {
     AFile* old = fFile;
     fFile = file;
     if (old != nullptr) {
-        Quietly([old] { old->Close(); });
+        kit::QuietFrame([old] { old->Close(); });
         delete old;
     }
 }
@@ -158,23 +145,24 @@ void TransferThroughStream(AFile& file, const std::string& title, std::int32_t s
                            const std::function<void(AFileStream&)>& body) {
     AProgressDialog* dialog = nullptr;
     AFileStream* stream = nullptr;
-    try {
-        dialog = new AProgressDialog(title, 0, 0);
-        dialog->SetRange(0, size, 100);
-        stream = new AFileStream(file, mode);
-        stream->SetProgressCallback(&TransferProgress, dialog);
-        body(*stream);
-        delete stream;
-        stream = nullptr;
-        AProgressDialog* done = dialog;
-        dialog = nullptr;
-        done->Close(0);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        delete stream;
-        if (dialog != nullptr) Quietly([dialog] { dialog->Close(0); });
-        ERR_Propagate();
-    }
+    kit::CatchFrame(
+        [&] {
+            dialog = new AProgressDialog(title, 0, 0);
+            dialog->SetRange(0, size, 100);
+            stream = new AFileStream(file, mode);
+            stream->SetProgressCallback(&TransferProgress, dialog);
+            body(*stream);
+            delete stream;
+            stream = nullptr;
+            AProgressDialog* done = dialog;
+            dialog = nullptr;
+            done->Close(0);
+        },
+        [&] {
+            delete stream;
+            if (dialog != nullptr) kit::QuietFrame([dialog] { dialog->Close(0); });
+            return kit::FrameEnd::Propagate;
+        });
 }
 
 }  // namespace
@@ -206,29 +194,30 @@ void AFileBasedDocument::SaveWithRetry(std::int32_t, int copy, AFile* file) {
     const std::string path = file->GetPath();
     const std::string name = file->GetFileName();
     bool temporary = false;
-    try {
-        // Room for the new file beside the old one, before anything is
-        // written.
-        if (std::int64_t{file->FreeDiskSpace()} < std::int64_t{fExpectedSize} + AFile::kSpareBytes) {
-            AErrorState::Raise(AErrorState::kCritical, -999, kMessageNoSpace, "", "", path);
-        }
-        file->CreateTemporary(path);
-        temporary = true;
-        Save(file, name);
-        file->Sync();
-        file->Close();
-        if (copy == 0) CloseFile();
-        // The message follows the kind of save.
-        if (file->MoveTo(path) == 0) AErrorState::Raise(AErrorState::kCritical, -999, 0, kMightBeLocked, "", path);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        if (AErrorState::Severity() < AErrorState::kCritical) {
-            AErrorState::Set(AErrorState::kCritical, -999, kMessageSave, kMightBeLocked, "", path);
-        }
-        if (temporary) Quietly([file] { file->Delete(); });
-        file->SetName(path);
-        ERR_Propagate();
-    }
+    kit::CatchFrame(
+        [&] {
+            // Room for the new file beside the old one, before anything is
+            // written.
+            if (std::int64_t{file->FreeDiskSpace()} < std::int64_t{fExpectedSize} + AFile::kSpareBytes) {
+                AErrorState::Raise(AErrorState::kCritical, -999, kMessageNoSpace, "", "", path);
+            }
+            file->CreateTemporary(path);
+            temporary = true;
+            Save(file, name);
+            file->Sync();
+            file->Close();
+            if (copy == 0) CloseFile();
+            // The message follows the kind of save.
+            if (file->MoveTo(path) == 0) AErrorState::Raise(AErrorState::kCritical, -999, 0, kMightBeLocked, "", path);
+        },
+        [&] {
+            if (AErrorState::Severity() < AErrorState::kCritical) {
+                AErrorState::Set(AErrorState::kCritical, -999, kMessageSave, kMightBeLocked, "", path);
+            }
+            if (temporary) kit::QuietFrame([file] { file->Delete(); });
+            file->SetName(path);
+            return kit::FrameEnd::Propagate;
+        });
 }
 
 void AFileBasedDocument::SaveAs(std::int32_t number) {
@@ -237,35 +226,36 @@ void AFileBasedDocument::SaveAs(std::int32_t number) {
     const bool ask = !(fFile != nullptr && fFile->HasFile() != 0 && (n == kSave || n == kSaveOnClose));
     if (copy == 0) CommitLastCommand();
     AFile* file = nullptr;
-    try {
-        file = NewFile(number);
-        if (ask) {
-            if (file->ChooseNewFile("Save as:", GetName()) == 0) {
-                AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
+    kit::CatchFrame(
+        [&] {
+            file = NewFile(number);
+            if (ask) {
+                if (file->ChooseNewFile("Save as:", GetName()) == 0) {
+                    AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
+                }
+            } else {
+                file->CopySpec(fFile);
             }
-        } else {
-            file->CopySpec(fFile);
-        }
-        std::int32_t total = 0;
-        CountSize(file, total);
-        fExpectedSize = total;
-        SaveWithRetry(number, copy, file);
-        if (copy == 0) {
-            if (fFile == nullptr) fFile = NewFile(number);
-            fFile->CopySpec(file);
-            SavedAs(file->GetPath());
-        }
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        if (file != nullptr) {
-            AErrorState::SetArgument(3, file->GetPath());
-            delete file;
-        }
-        if (AErrorState::MessageId() == 0) {
-            AErrorState::SetMessageId(copy != 0 ? kMessageCopy : n == kSaveAs ? kMessageSaveAs : kMessageSave);
-        }
-        ERR_Propagate();
-    }
+            std::int32_t total = 0;
+            CountSize(file, total);
+            fExpectedSize = total;
+            SaveWithRetry(number, copy, file);
+            if (copy == 0) {
+                if (fFile == nullptr) fFile = NewFile(number);
+                fFile->CopySpec(file);
+                SavedAs(file->GetPath());
+            }
+        },
+        [&] {
+            if (file != nullptr) {
+                AErrorState::SetArgument(3, file->GetPath());
+                delete file;
+            }
+            if (AErrorState::MessageId() == 0) {
+                AErrorState::SetMessageId(copy != 0 ? kMessageCopy : n == kSaveAs ? kMessageSaveAs : kMessageSave);
+            }
+            return kit::FrameEnd::Propagate;
+        });
     delete file;
 }
 
@@ -275,7 +265,7 @@ void AFileBasedDocument::Revert() {
     if (CanRevert() == 0) return;
     // Undo must not reach back into what is about to be replaced.
     CommitLastCommand();
-    Quietly([this] { fFile->Close(); });
+    kit::QuietFrame([this] { fFile->Close(); });
     if (fFile->OpenForReading() == 0) {
         AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
     }
@@ -285,21 +275,22 @@ void AFileBasedDocument::Revert() {
         Write(out);
         out.Flush();
     }
-    try {
-        ClearContent();
-        Load(fFile);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        const std::string path = fFile->GetPath();
-        Quietly([this, &backup] {
+    kit::CatchFrame(
+        [&] {
             ClearContent();
-            backup.SetPosition(0);
-            AFileStream in(backup, AStream::kReadMode);
-            Read(in);
+            Load(fFile);
+        },
+        [&] {
+            const std::string path = fFile->GetPath();
+            kit::QuietFrame([this, &backup] {
+                ClearContent();
+                backup.SetPosition(0);
+                AFileStream in(backup, AStream::kReadMode);
+                Read(in);
+            });
+            if (AErrorState::Argument(3).empty()) AErrorState::SetArgument(3, path);
+            return kit::FrameEnd::Propagate;
         });
-        if (AErrorState::Argument(3).empty()) AErrorState::SetArgument(3, path);
-        ERR_Propagate();
-    }
     SetChangeCount(0);
     for (AWindow* window : fWindows) {
         if (window != nullptr) window->Invalidate(nullptr);

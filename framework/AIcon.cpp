@@ -83,45 +83,41 @@ kit::Rect AIcon::AlignedOrigin(kit::Point p, int alignment) const {
 }
 
 int AIcon::LoadFromFile(AFile& file) {
-    try {
-        FileHolder kitFile = MakeKitFile(file);
-        if (IMAGE_FileFindFmt(kitFile.get()) == kit::ImageFormat::None) return 0;
-        // Read first: a damaged file must leave the icon as it was.
-        ImageHolder image(IMAGE_FileLoad(kitFile.get()));
-        if (Get() != nullptr) {
-            IMAGE_Reset(ICON_GetVolImage(Get()));
-        } else {
-            EnsureIcon();
-        }
-        ICON_SetResImage(Get(), image.get());
-        fOwnsImage = 1;
-        return 1;
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        ERR_Recover();
-        // The failure is answered by 0; nothing is left pending for a report.
-        ERR_Clear();
-        return 0;
-    }
+    int answer = 0;
+    // A failure is answered by 0; nothing is left pending for a report.
+    kit::CatchFrame(
+        [&] {
+            FileHolder kitFile = MakeKitFile(file);
+            if (IMAGE_FileFindFmt(kitFile.get()) == kit::ImageFormat::None) return;
+            // Read first: a damaged file must leave the icon as it was.
+            ImageHolder image(IMAGE_FileLoad(kitFile.get()));
+            if (Get() != nullptr) {
+                IMAGE_Reset(ICON_GetVolImage(Get()));
+            } else {
+                EnsureIcon();
+            }
+            ICON_SetResImage(Get(), image.get());
+            fOwnsImage = 1;
+            answer = 1;
+        },
+        [] { ERR_Clear(); });
+    return answer;
 }
 
 int AIcon::SaveToFile(AFile& file) {
     if (Get() == nullptr) return 0;
-    try {
-        FileHolder kitFile = MakeKitFile(file);
-        FILE_Open(kitFile.get(), FILE_ModeWrite, 0);
-        kit::Image* image = ICON_GetVolImage(Get());
-        IMAGE_SetFileFmt(image, IMAGE_FileFmtND);
-        IMAGE_FileSave(image, kitFile.get(), IMAGE_FileFmtND);
-        // Closing writes what is still buffered and reports its failure.
-        FILE_Close(kitFile.get());
-        return 1;
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        ERR_Recover();
-        ERR_Clear();
-        return 0;
-    }
+    const bool saved = kit::CatchFrame(
+        [&] {
+            FileHolder kitFile = MakeKitFile(file);
+            FILE_Open(kitFile.get(), FILE_ModeWrite, 0);
+            kit::Image* image = ICON_GetVolImage(Get());
+            IMAGE_SetFileFmt(image, IMAGE_FileFmtND);
+            IMAGE_FileSave(image, kitFile.get(), IMAGE_FileFmtND);
+            // Closing writes what is still buffered and reports its failure.
+            FILE_Close(kitFile.get());
+        },
+        [] { ERR_Clear(); });
+    return saved ? 1 : 0;
 }
 
 void AIcon::LoadFromBuffer(const void* data, std::size_t size) {

@@ -1,6 +1,6 @@
 #include "framework/AMenu.h"
 
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/menu.h"
 
 AMenu::AMenu(ACommandHandler* nextHandler, const std::string& module, const std::string& name) {

@@ -4,7 +4,7 @@
 
 #include "framework/AWindow.h"
 #include "kit/draw/draw.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "framework/APopUpMenu.h"
 
 #include "kit/events/event.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 

@@ -9,7 +9,7 @@
 #include "kit/draw/draw.h"
 #include "kit/draw/pen.h"
 #include "kit/events/event.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 
 AProgressDialog* gProgressDialog = nullptr;

@@ -10,7 +10,7 @@
 #include "kit/backend/dsply.h"
 #include "kit/core/err.h"
 #include "kit/events/event.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/tarea.h"
@@ -150,12 +150,12 @@ void AWindow::ForgetNamesInDocument(AView* view, ADocument* document) {
 
 ADocument* AWindow::GetDocument() const { return dynamic_cast<ADocument*>(fNextHandler); }
 
-kit::Window* AWindow::GetKitWindow() { return fKitWidget != nullptr ? fKitWidget->AsWindow() : nullptr; }
+kit::Window* AWindow::GetKitWindow() { return WIN_AsWindow(fKitWidget); }
 
 AWindow* AWindow::GetParentWindow() {
     kit::Window* window = GetKitWindow();
-    if (window == nullptr || window->parentWindow == nullptr) return nullptr;
-    return dynamic_cast<AWindow*>(WrapperOf(window->parentWindow));
+    kit::Window* parent = WIN_GetParentWin(window);
+    return parent != nullptr ? dynamic_cast<AWindow*>(WrapperOf(parent)) : nullptr;
 }
 
 // ---- notifications
@@ -202,7 +202,7 @@ std::intptr_t AWindow::Notify(int code) {
             if (window != nullptr && WIN_GetMode(window) == 0 && IsChildWindow() == 0 && gCurrentWindow != nullptr &&
                 gCurrentWindow != this) {
                 if (kit::Window* current = gCurrentWindow->GetKitWindow()) {
-                    const std::vector<kit::Window*> children = current->childWindows;
+                    const std::vector<kit::Window*> children = WIN_GetChildWins(current);
                     for (auto child = children.rbegin(); child != children.rend(); ++child) WIN_Minimize(*child);
                 }
             }
@@ -392,21 +392,22 @@ void AWindow::Close(int flag) {
 void AWindow::CloseRequest(int flag) {
     const std::weak_ptr<void> life = fLife;
     kit::Window* window = GetKitWindow();
-    try {
-        if (ADocument* document = GetDocument()) {
-            if (ClosesDocument() != 0) {
-                document->CloseAndDelete(this, flag);
+    kit::CatchFrame(
+        [&] {
+            if (ADocument* document = GetDocument()) {
+                if (ClosesDocument() != 0) {
+                    document->CloseAndDelete(this, flag);
+                } else {
+                    document->CloseWindow(this, flag);
+                }
             } else {
-                document->CloseWindow(this, flag);
+                Close(flag);
             }
-        } else {
-            Close(flag);
-        }
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        if (!life.expired()) WIN_PopToFront(window);
-        ERR_Propagate();
-    }
+        },
+        [&] {
+            if (!life.expired()) WIN_PopToFront(window);
+            return kit::FrameEnd::Propagate;
+        });
 }
 
 // ---- children and their handlers

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "framework/ACommand.h"
+#include "framework/Commands.h"
 #include "framework/base/AMap.h"
 #include "framework/AOIPanel.h"
 #include "kit/objects/object.h"
@@ -42,7 +43,7 @@ struct AWindowFrame {
 class AWindow : public AOIPanel {
 public:
     // The command that closes the window.
-    static constexpr std::int32_t kCloseCommand = 1550;
+    static constexpr std::int32_t kCloseCommand = cmd::kClose;
     // The change code sent to the window's dependents when it closes.
     static constexpr std::int32_t kClosingChange = 11;
 

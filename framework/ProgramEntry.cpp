@@ -3,8 +3,9 @@
 #include "framework/AApplication.h"
 #include "framework/ADocument.h"
 #include "framework/AFile.h"
+#include "framework/Commands.h"
 #include "framework/SystemServices.h"
-#include "kit/backend/startup.h"
+#include "kit/start/startup.h"
 #include "kit/core/args.h"
 #include "kit/core/env.h"
 #include "kit/draw/DrawResources.h"
@@ -80,9 +81,9 @@ void NativeMessageHook(const MSW_Message& message) {
             break;
         case MSW_MsgOpenFile:
             if (gApplication != nullptr && !message.path.empty()) {
-                if (AFile* file = gApplication->NewFile(1510)) {
+                if (AFile* file = gApplication->NewFile(cmd::kOpen)) {
                     file->SetName(message.path);
-                    gApplication->PostCommand(new AOpenDocCommand(1510, file));
+                    gApplication->PostCommand(new AOpenDocCommand(cmd::kOpen, file));
                 }
             }
             break;

@@ -6,7 +6,7 @@
 // in one line with a non-zero status.
 #include "framework/AApplication.h"
 #include "framework/ProgramEntry.h"
-#include "kit/backend/startup.h"
+#include "kit/start/startup.h"
 
 #include <memory>
 #include <string>

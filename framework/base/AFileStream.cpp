@@ -10,14 +10,7 @@ AFileStream::AFileStream(XFileAccess& file, std::int32_t mode) : file_(file) { S
 AFileStream::~AFileStream() {
     if (buffered_ == 0) return;
     // A destructor cannot report: the pending error stays what it was.
-    kit::ErrorRecord pending = kit::PendingError();
-    try {
-        file_.Write(buffer_, buffered_);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        kit::PendingError() = pending;
-        ERR_Recover();
-    }
+    kit::QuietFrame([this] { file_.Write(buffer_, buffered_); });
     buffered_ = 0;
 }
 

@@ -119,13 +119,13 @@ void AStream::SetMode(std::int32_t mode) {
         header_ = ProgramVersion();
         header_.WriteVersion(*this);
     } else if (mode == kReadMode) {
-        try {
-            header_.ReadVersion(*this);
-            if (!ProgramVersion().IsCompatible(header_)) FailBadFormat();
-        } catch (const kit::Failure&) {
-            ERR_Catched();
-            kit::Raise(3, -996, 7, "", "Bad file format.");
-        }
+        // Whatever fails in the header is a bad format.
+        kit::CatchFrame(
+            [this] {
+                header_.ReadVersion(*this);
+                if (!ProgramVersion().IsCompatible(header_)) FailBadFormat();
+            },
+            [] { kit::Raise(3, -996, 7, "", "Bad file format."); });
     }
 }
 

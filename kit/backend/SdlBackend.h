@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "kit/backend/SdlDisplay.h"
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/platform/clipboard.h"
 
 namespace kit {

@@ -1,6 +1,6 @@
 #include "kit/backend/dsply.h"
 
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 
 namespace {
 int gBeeps = 0;

@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace kit {
 
@@ -34,6 +37,13 @@ public:
 private:
     ErrorRecord record_;
     std::string text_;
+};
+
+// A start of the kit that cannot work (no display and no script, a script
+// that cannot be read or parsed); kit::RunMain reports it in one line.
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The one pending-error record of the process.
@@ -82,3 +92,62 @@ bool ERR_InError();
 
 // Clears the pending error record: all seven fields and the pending mark.
 void ERR_Clear();
+
+namespace kit {
+
+// How a catching frame ends the error that it caught.
+enum class FrameEnd {
+    Recover,    // the error ends here (ERR_Recover); the pending record stays
+    Propagate,  // the error passes to the enclosing frame (ERR_Propagate)
+};
+
+// A catching frame: runs `body`; when it raises, calls ERR_Catched, then
+// `onFailure` (the frame's clean-up, taking nothing or the error record),
+// and ends the error as `onFailure` answers (a clean-up that answers
+// nothing recovers).  Answers true when the body ran through, false when
+// the error ended here.
+template <class Body, class OnFailure>
+bool CatchFrame(Body&& body, OnFailure&& onFailure) {
+    try {
+        body();
+        return true;
+    } catch (const Failure& failure) {
+        ERR_Catched();
+        FrameEnd end = FrameEnd::Recover;
+        auto cleanUp = [&]() -> decltype(auto) {
+            if constexpr (std::is_invocable_v<OnFailure&, const ErrorRecord&>) {
+                return onFailure(failure.Record());
+            } else {
+                return onFailure();
+            }
+        };
+        if constexpr (std::is_void_v<decltype(cleanUp())>) {
+            cleanUp();
+        } else {
+            end = cleanUp();
+        }
+        if (end == FrameEnd::Propagate) ERR_Propagate();
+        ERR_Recover();
+        return false;
+    }
+}
+
+// A catching frame that ends every error of its body.
+template <class Body>
+bool CatchFrame(Body&& body) {
+    return CatchFrame(std::forward<Body>(body), [] {});
+}
+
+// A frame for work that cannot report (a destructor's, or clean-up while
+// another error is handled): an error of the body ends here, and the
+// pending error, its record and its mark, is what it was before.
+template <class Body>
+void QuietFrame(Body&& body) {
+    const ErrorRecord pending = PendingError();
+    const bool inError = ERR_InError();
+    if (CatchFrame(std::forward<Body>(body))) return;
+    if (!inError) ERR_Clear();
+    PendingError() = pending;
+}
+
+}  // namespace kit

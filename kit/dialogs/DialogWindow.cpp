@@ -1,6 +1,8 @@
 #include "kit/dialogs/DialogWindow.h"
 
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
+#include "kit/dialogs/internal.h"
+#include "kit/events/internal.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"

@@ -7,8 +7,9 @@
 #include <stdexcept>
 
 namespace kit::detail {
+namespace {
 
-MenuItem* RunPopUp(Menu& menu) {
+MenuItem* Run(Menu& menu) {
     namespace d = dialogs::detail;
     auto& records = d::DS().popUps;
     const std::size_t recordIndex = records.size();
@@ -82,9 +83,12 @@ MenuItem* RunPopUp(Menu& menu) {
             offset += shown[static_cast<std::size_t>(i)]->separator ? kMenuSeparatorHeight : kMenuItemHeight;
         chosen->submenu->origin = {static_cast<std::int16_t>(menu.origin.x + kMenuWidth),
                                    static_cast<std::int16_t>(menu.origin.y + offset)};
-        return RunPopUp(*chosen->submenu);
+        return Run(*chosen->submenu);
     }
     return chosen;
 }
 
+[[maybe_unused]] const bool gInstalled = (InstallPopUpRunner(&Run), true);
+
+}  // namespace
 }  // namespace kit::detail

@@ -1,7 +1,7 @@
 #include "kit/draw/Paint.h"
 
 #include "kit/draw/WindowSurface.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 
 namespace kit {
 namespace {

@@ -40,7 +40,7 @@
 // seized (EVENT_SeizeEvents), pointer and key events go to the seizing widget.
 #pragma once
 
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/object.h"
 
 #include <cstdint>

@@ -2,12 +2,13 @@
 // current event and its handled flags.
 #include "kit/events/event.h"
 
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/core/time.h"
 #include "kit/draw/Paint.h"
 #include "kit/draw/WindowSurface.h"
 #include "kit/platform/msw.h"
 #include "kit/events/state.h"
+#include "kit/events/internal.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
@@ -54,22 +55,8 @@ int ToLowerKeyChar(int ch, int mods) {
     return ch;
 }
 
-Widget* Deepest(Panel* panel, Point pos) {
-    for (auto it = panel->children.rbegin(); it != panel->children.rend(); ++it) {
-        Widget* child = it->get();
-        if (!child->visible || !child->box.Contains(pos)) continue;
-        if (Panel* inner = child->AsPanel()) {
-            const Point local{static_cast<std::int16_t>(pos.x - child->box.x),
-                              static_cast<std::int16_t>(pos.y - child->box.y)};
-            if (Widget* found = Deepest(inner, local)) return found;
-        }
-        return child;
-    }
-    return nullptr;
-}
-
 Widget* HitTest(Window* window, Point pos) {
-    Widget* hit = Deepest(window, pos);
+    Widget* hit = window->WidgetAt(pos);
     return hit ? hit : window;
 }
 
@@ -362,6 +349,24 @@ void QueueUpdate(Window* window) {
     ev.time = clock::Now();
     s.queue.push_back({ev, ++s.seq});
 }
+
+namespace {
+
+// What the object room asks of the event loop.
+[[maybe_unused]] const bool gInstalled = [] {
+    InstallWindowEvents({
+        &QueueUpdate,
+        &InputAllowed,
+        &EndModalOf,
+        &ForgetObject,
+        [] { return EVENT_GetCurAbsLoc(); },
+        [] { return EVENT_IsTracking(); },
+        [] { return WIN_GetModalDepth(); },
+    });
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace kit::detail
 

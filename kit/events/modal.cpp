@@ -1,5 +1,6 @@
 // Nested modal loops.
 #include "kit/events/state.h"
+#include "kit/events/internal.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
 

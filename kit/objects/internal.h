@@ -1,7 +1,7 @@
-// Kit-internal services shared by the object, event and dialog modules.
+// Services of the object room for the other rooms of the kit (not for the
+// program).
 #pragma once
 
-#include "kit/events/event.h"
 #include "kit/objects/object.h"
 
 #include <functional>
@@ -40,26 +40,35 @@ int NotifyDepth();
 std::unique_ptr<Window> BuildWindow(const res::Resource& resource);
 std::unique_ptr<Menu> BuildPopUpMenu(const res::Resource& resource);
 
-// ---- events (events/events.cpp)
+// ---- what the object room asks of the rooms above it
+//
+// The event room and the drawing room install these from static
+// registrars; the object room calls them when windows and widgets change,
+// and so never includes the rooms above it.  (The display backend that
+// windows open on is the interface of Backend.h, in this room.)
+struct WindowEvents {
+    void (*queueUpdate)(Window* window);   // an update event for the window, unless one is queued
+    bool (*inputAllowed)(Window* window);  // whether pointer and key input may reach the window now
+    void (*endModalOf)(Window* window);    // the window closed: its modal run ends with 0
+    void (*forgetObject)(Object* object);  // the object goes: the event loop forgets it
+    Point (*pointerLocation)();            // the pointer of the current event, on the screen
+    bool (*tracking)();                    // a track pass runs
+    int (*modalDepth)();                   // modal runs that are going on
+};
+void InstallWindowEvents(const WindowEvents& events);
+const WindowEvents& Events();
+// Draws a window's own look (its background and status line).
+using WindowPainter = void (*)(Window* window);
+void InstallWindowPainter(WindowPainter painter);
 
-Event& CurrentEvent();
-// Called when a window closes: its modal run ends with 0.
-void EndModalOf(Window* window);
-// Whether pointer and key input may reach this window during a modal run.
-bool InputAllowed(Window* window);
-// The window of the innermost modal run, or none.
-Window* ModalWindow();
-// Puts an event at the head of the queue (the kit's dialogs answer this way).
-void PostEventFront(const Event& event);
-// Queues an update event for the window unless one is queued.
-void QueueUpdate(Window* window);
-
-// ---- dialogs (dialogs/*.cpp)
+// ---- pop-up menus
 
 // Runs an opened pop-up menu: answers the chosen item (of the menu or one of
-// its submenus), or none when the menu was dismissed.
+// its submenus), or none when the menu was dismissed.  The runner comes from
+// the dialogs room, which installs it when the program starts; without one
+// every pop-up menu is dismissed.
+using PopUpRunner = MenuItem* (*)(Menu& menu);
+void InstallPopUpRunner(PopUpRunner runner);
 MenuItem* RunPopUp(Menu& menu);
-// Forgets queued answers and records of the kit's dialogs (tests).
-void ResetDialogs();
 
 }  // namespace kit::detail

@@ -1,12 +1,23 @@
 #include "kit/objects/menu.h"
 
-#include "kit/events/event.h"
+#include "kit/core/keys.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
 
 using kit::Menu;
 using kit::MenuBar;
 using kit::MenuItem;
+
+namespace kit::detail {
+namespace {
+PopUpRunner gPopUpRunner = nullptr;
+}  // namespace
+
+void InstallPopUpRunner(PopUpRunner runner) { gPopUpRunner = runner; }
+
+MenuItem* RunPopUp(Menu& menu) { return gPopUpRunner ? gPopUpRunner(menu) : nullptr; }
+
+}  // namespace kit::detail
 
 namespace {
 
@@ -295,7 +306,7 @@ Menu* MBAR_FindMenuOfId(MenuBar* bar, int id, int* index) {
 bool MBAR_Choose(MenuBar* bar, int id) {
     if (!bar || id < 0) return false;
     kit::Window* window = bar->parent && bar->parent->AsWidget() ? bar->parent->AsWidget()->AsWindow() : nullptr;
-    if (window && !kit::detail::InputAllowed(window)) return false;
+    if (window && !kit::detail::Events().inputAllowed(window)) return false;
     Menu* top = nullptr;
     for (auto& menu : bar->menus)
         if (FindIn(menu.get(), id, nullptr)) top = menu.get();

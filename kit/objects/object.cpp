@@ -1,13 +1,11 @@
 #include "kit/objects/object.h"
 
-#include "kit/draw/Look.h"
-#include "kit/events/event.h"
+#include "kit/core/keys.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
-#include "kit/widgets/ted.h"
-#include "kit/widgets/tbut.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace kit {
 namespace {
@@ -38,7 +36,23 @@ struct NotifyScope {
 }  // namespace
 
 namespace detail {
+
 int NotifyDepth() { return gNotifyDepth; }
+
+namespace {
+WindowEvents gEvents{};
+WindowPainter gPainter = nullptr;
+}  // namespace
+
+void InstallWindowEvents(const WindowEvents& events) { gEvents = events; }
+
+const WindowEvents& Events() {
+    assert(gEvents.queueUpdate && "the event room installs the window events");
+    return gEvents;
+}
+
+void InstallWindowPainter(WindowPainter painter) { gPainter = painter; }
+
 }  // namespace detail
 
 bool Rect::Contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
@@ -74,16 +88,22 @@ std::intptr_t Object::Notify(int code, const NotifyRecord& record) {
     return proc ? proc(this, code) : DefaultNotify(code);
 }
 
-std::intptr_t Object::DefaultNotify(int code) {
-    // The default handling of "drawn" draws the kit's look of the widget.
-    if (code == kNfyDraw)
-        if (Widget* w = AsWidget()) DrawLook(w);
-    return 0;
-}
+std::intptr_t Object::DefaultNotify(int) { return 0; }
 
 Widget::Widget(std::string className) : Object(std::move(className)) {}
 
-Widget::~Widget() { ForgetObject(this); }
+std::intptr_t Widget::DefaultNotify(int code) {
+    if (code == kNfyDraw) {
+        Draw();
+        return 0;
+    }
+    if (IsInputNotify(code)) return HandleInput(code);
+    return Object::DefaultNotify(code);
+}
+
+std::intptr_t Widget::HandleInput(int) { return 0; }
+
+Widget::~Widget() { detail::Events().forgetObject(this); }
 
 Window* Widget::GetWindow() {
     for (Object* o = this; o; o = o->parent) {
@@ -142,7 +162,25 @@ Widget* Panel::FindDescendant(const std::string& name) {
     return nullptr;
 }
 
+Widget* Panel::WidgetAt(Point pos) {
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        Widget* child = it->get();
+        if (!child->visible || !child->box.Contains(pos)) continue;
+        if (Panel* inner = child->AsPanel()) {
+            const Point local{static_cast<std::int16_t>(pos.x - child->box.x),
+                              static_cast<std::int16_t>(pos.y - child->box.y)};
+            if (Widget* found = inner->WidgetAt(local)) return found;
+        }
+        return child;
+    }
+    return nullptr;
+}
+
 Window::Window() : Panel(kClassWindow) {}
+
+void Window::Draw() {
+    if (detail::gPainter) detail::gPainter(this);
+}
 
 Window::~Window() {
     // Children and the menu bar go first, while the window is still whole.
@@ -180,10 +218,53 @@ MenuItem* Menu::Insert(int index, std::unique_ptr<MenuItem> item) {
 MenuBar::MenuBar() : Widget(kClassMenuBar) {}
 MenuBar::~MenuBar() { menus.clear(); }
 
+namespace {
+
+struct WidgetClass {
+    WidgetFactory factory = nullptr;
+    bool standIn = false;
+};
+
+std::map<std::string, WidgetClass>& WidgetClasses() {
+    static std::map<std::string, WidgetClass> classes;
+    return classes;
+}
+
+bool Register(const std::string& className, WidgetFactory factory, bool standIn) {
+    assert(factory);
+    WidgetClass& entry = WidgetClasses()[className];
+    if (!entry.factory || (entry.standIn && !standIn)) {
+        entry = {factory, standIn};
+        return true;
+    }
+    // Two modules that own one class are a fault of the build.
+    assert(standIn && "a widget class is registered twice");
+    return false;
+}
+
+std::unique_ptr<Widget> MakePanel(const std::string& className) { return std::make_unique<Panel>(className); }
+
+[[maybe_unused]] const bool gPanelRegistered = RegisterWidgetClass(kClassPanel, &MakePanel);
+// A notebook keeps its pages as children until its own module is built.
+[[maybe_unused]] const bool gNotebookRegistered = RegisterStandInClass("notebook", &MakePanel);
+
+}  // namespace
+
+bool RegisterWidgetClass(const std::string& className, WidgetFactory factory) {
+    return Register(className, factory, false);
+}
+
+bool RegisterStandInClass(const std::string& className, WidgetFactory factory) {
+    return Register(className, factory, true);
+}
+
 std::unique_ptr<Widget> MakeWidget(const std::string& kitClass) {
-    if (kitClass == kClassPanel || kitClass == "notebook") return std::make_unique<Panel>(kitClass);
-    if (kitClass == "textfield") return std::make_unique<TextField>();
-    if (kitClass == "button") return std::make_unique<TextButton>();
+    const auto& classes = WidgetClasses();
+    if (auto it = classes.find(kitClass); it != classes.end()) {
+        std::unique_ptr<Widget> widget = it->second.factory(kitClass);
+        assert(widget && widget->ClassName() == kitClass);
+        return widget;
+    }
     return std::make_unique<Widget>(kitClass);
 }
 

@@ -15,7 +15,8 @@
 // default handling.
 //
 // The C-style functions of wgt.h, win.h and menu.h are the kit's interface
-// for the program; the classes are public so that the other kit modules
+// for the program, which holds objects as handles and never reaches their
+// fields; the classes are declared here so that the kit's other rooms
 // (drawing, widgets, backends) can extend them.
 #pragma once
 
@@ -160,6 +161,17 @@ public:
     // widget has none.
     virtual void Recalc() {}
 
+    // The default handling of a widget: "drawn" (109) draws it, pointer and
+    // key notifications (100 to 108) go to HandleInput.
+    std::intptr_t DefaultNotify(int code) override;
+    // Draws the widget's look in its port, within the port's clip.  A plain
+    // widget ("widget", user-drawn) and a panel draw nothing: what lies
+    // under them shows.
+    virtual void Draw() {}
+    // The class's own handling of a pointer or key notification; answers
+    // what the notification answers (1: handled).
+    virtual std::intptr_t HandleInput(int code);
+
     Rect box;      // origin and size in the parent (screen frame for a window)
     Rect resBox;   // the box as written in the resource file
     bool visible = true;
@@ -187,6 +199,11 @@ public:
     Widget* Add(std::unique_ptr<Widget> child);
     // The first descendant (depth first, in child order) with that resource name.
     Widget* FindDescendant(const std::string& name);
+    // The deepest shown descendant under a point of the panel (panel
+    // coordinates), the topmost child first; none when no child is there.
+    // The group forwards the pointer this way: a compound widget answers
+    // the part that takes it.
+    virtual Widget* WidgetAt(Point pos);
 
     std::vector<std::unique_ptr<Widget>> children;
 };
@@ -197,6 +214,8 @@ public:
     ~Window() override;
     Window* AsWindow() override { return this; }
     std::intptr_t DefaultNotify(int code) override;
+    // The window's background and status line.
+    void Draw() override;
 
     int mode = 0;            // 0 modeless, 1 modal
     bool open = false;       // in the list of open windows
@@ -267,8 +286,24 @@ public:
     int chosenId = -1;
 };
 
+// ---- widget classes
+//
+// Each widget class registers itself under its class name in the resource
+// file ("button", "textfield" ...), from a static registrar in its own file:
+//     const bool registered = kit::RegisterWidgetClassOf<TextButton>("button");
+// A stand-in registration (a class that only shows an empty frame until its
+// module is built) gives way to the class's own, whichever comes first.
+using WidgetFactory = std::unique_ptr<Widget> (*)(const std::string& className);
+bool RegisterWidgetClass(const std::string& className, WidgetFactory factory);
+bool RegisterStandInClass(const std::string& className, WidgetFactory factory);
+// Registers the class W, built by its default constructor.
+template <class W>
+bool RegisterWidgetClassOf(const std::string& className) {
+    return RegisterWidgetClass(className, [](const std::string&) -> std::unique_ptr<Widget> { return std::make_unique<W>(); });
+}
+
 // Builds a widget of a kit class ("button", "listbox" ...) for the resource
-// loader.  Classes without a module of their own are plain widgets.
+// loader: the registered class, or a plain widget of that class name.
 std::unique_ptr<Widget> MakeWidget(const std::string& kitClass);
 
 // Every object that is alive, for sanity checks of the tests.

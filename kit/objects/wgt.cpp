@@ -2,7 +2,7 @@
 // with the events).
 #include "kit/objects/wgt.h"
 
-#include "kit/events/event.h"
+#include "kit/core/keys.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
 
@@ -198,7 +198,7 @@ void WGT_Inval(Widget* w, const kit::Rect* rect) {
         area.y = o.y;
     }
     win->invalid = kit::Union(win->invalid, area);
-    kit::detail::QueueUpdate(win);
+    kit::detail::Events().queueUpdate(win);
 }
 
 void WGT_GainFocus(Widget* w) {
@@ -227,7 +227,7 @@ bool WGT_HasFocus(Widget* w, int flag) {
 Widget* WGT_GetFocus(kit::Window* window) { return window ? window->focus : nullptr; }
 
 kit::Point WGT_QueryUserEventLoc(Widget* w) {
-    kit::Point p = EVENT_GetCurAbsLoc();
+    kit::Point p = kit::detail::Events().pointerLocation();
     WGT_ConvertAbsToWgt(w, p);
     return p;
 }

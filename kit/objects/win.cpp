@@ -2,9 +2,9 @@
 // window, frames, labels, child windows and closing.
 #include "kit/objects/win.h"
 
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/core/err.h"
-#include "kit/events/event.h"
+#include "kit/core/keys.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
 
@@ -80,7 +80,7 @@ void Raise(Window* w) {
 
 void ActivatedByDisplay(Window* window) {
     auto& open = WS().open;
-    if (!window || !IsLive(window) || !window->open || window->minimized || !InputAllowed(window)) return;
+    if (!window || !IsLive(window) || !window->open || window->minimized || !Events().inputAllowed(window)) return;
     if (!open.empty() && open.back() == window) return;
     std::erase(open, window);
     open.push_back(window);
@@ -118,7 +118,7 @@ void ForEachObject(Object* root, const std::function<void(Object*)>& fn) {
 }
 
 void FlushDisposed() {
-    if (NotifyDepth() > 0 || WIN_GetModalDepth() > 0 || EVENT_IsTracking()) return;
+    if (NotifyDepth() > 0 || Events().modalDepth() > 0 || Events().tracking()) return;
     // Freeing may close nothing further, but take the list first all the same.
     auto disposed = std::move(WS().disposed);
     WS().disposed.clear();
@@ -225,13 +225,7 @@ Window* WIN_GetNthOpen(int index) {
 
 int WIN_TerminateGetStatus(Window* window) {
     if (!window || !IsLive(window)) return 1;
-    try {
-        window->Notify(kit::kNfyClose);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        ERR_Recover();
-        return IsLive(window) ? 0 : 1;
-    }
+    kit::CatchFrame([window] { window->Notify(kit::kNfyClose); });
     return IsLive(window) ? 0 : 1;
 }
 
@@ -249,8 +243,8 @@ void WIN_SelfTerminate(Window* window) {
         kit::CurrentBackend().CloseWindow(*window);
     }
     window->flags &= ~kit::kFlagShown;
-    EndModalOf(window);
-    ForEachObject(window, [](kit::Object* o) { kit::ForgetObject(o); });
+    Events().endModalOf(window);
+    ForEachObject(window, [](kit::Object* o) { Events().forgetObject(o); });
     auto it = std::find_if(ws.windows.begin(), ws.windows.end(),
                            [&](const std::unique_ptr<Window>& p) { return p.get() == window; });
     ws.disposed.push_back(std::move(*it));
@@ -263,6 +257,12 @@ std::intptr_t WIN_DefNfy(Window* window, int code) { return window ? window->Win
 
 void WIN_SetAboutProc(void (*proc)()) { WS().aboutProc = proc; }
 void (*WIN_GetAboutProc())() { return WS().aboutProc; }
+
+Window* WIN_GetParentWin(Window* window) { return window ? window->parentWindow : nullptr; }
+
+std::vector<Window*> WIN_GetChildWins(Window* window) { return window ? window->childWindows : std::vector<Window*>{}; }
+
+Window* WIN_AsWindow(kit::Widget* widget) { return widget ? widget->AsWindow() : nullptr; }
 
 void WIN_AddChildWin(Window* parent, Window* child, int) {
     if (!parent || !child || parent == child) return;

@@ -9,6 +9,7 @@
 #include "kit/objects/object.h"
 
 #include <string>
+#include <vector>
 
 // Builds a window or dialog with all its children and its menu bar; none when
 // the resource is missing or is not a window.
@@ -46,6 +47,12 @@ void (*WIN_GetAboutProc())();
 // Makes `child` a child window of `parent`: it is hidden and shown with it
 // and closed before it.  The third argument is kept for the callers' form.
 void WIN_AddChildWin(kit::Window* parent, kit::Window* child, int link);
+// The window that `window` is a child window of; none for a top-level one.
+kit::Window* WIN_GetParentWin(kit::Window* window);
+// The child windows of `window`, in the order they were added.
+std::vector<kit::Window*> WIN_GetChildWins(kit::Window* window);
+// The widget as a window; none when it is not a window.
+kit::Window* WIN_AsWindow(kit::Widget* widget);
 
 // 0 modeless, 1 modal.
 int WIN_GetMode(kit::Window* window);

@@ -1,7 +1,7 @@
 // The resource file syntax: tokenizer, the table of keywords and attributes,
 // and the parser that turns text into resource nodes.
 #include "kit/core/err.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/res/res.h"
 
 #include <algorithm>

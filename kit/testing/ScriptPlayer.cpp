@@ -1,6 +1,5 @@
 #include "kit/testing/ScriptPlayer.h"
 
-#include "kit/backend/startup.h"
 #include "kit/core/err.h"
 #include "kit/core/time.h"
 #include "kit/dialogs/answers.h"
@@ -313,13 +312,11 @@ bool ScriptPlayer::Perform(Action& a) {
     } else if (v == "snapshot") {
         Window* window = WIN_FindOpen(a.window);
         if (!window) Fail(a, "no open window \"" + a.window + "\"");
-        try {
-            SaveWindowPng(window, *a.path);
-        } catch (const Failure&) {
-            ERR_Catched();
-            ERR_Clear();
-            Fail(a, "the snapshot cannot be written to \"" + *a.path + "\"");
-        }
+        CatchFrame([&] { SaveWindowPng(window, *a.path); },
+                   [&] {
+                       ERR_Clear();
+                       Fail(a, "the snapshot cannot be written to \"" + *a.path + "\"");
+                   });
         return false;
     } else if (v == "quit") {
         Quit();

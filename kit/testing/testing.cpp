@@ -1,10 +1,11 @@
 #include "kit/testing/testing.h"
 
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/backend/dsply.h"
-#include "kit/backend/startup.h"
+#include "kit/core/err.h"
 #include "kit/core/time.h"
 #include "kit/platform/clipboard.h"
+#include "kit/dialogs/internal.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"

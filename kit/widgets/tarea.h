@@ -8,6 +8,17 @@
 
 #include <string>
 
+namespace kit {
+
+class TextArea : public Widget {
+public:
+    TextArea();
+    // The text at the top left, in as many lines as it holds.
+    void Draw() override;
+};
+
+}  // namespace kit
+
 // The text the area shows.
 std::string TAREA_GetLabel(kit::Widget* area);
 // Replaces the text the area shows and redraws it.

@@ -1,14 +1,65 @@
 #include "kit/widgets/tbut.h"
 
+#include "kit/draw/Look.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kit {
+
+namespace {
+
+[[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<TextButton>("button");
+
+}  // namespace
 
 TextButton::TextButton() : Widget("button") {}
 
-std::intptr_t TextButton::DefaultNotify(int code) {
-    if (code != kNfyPress) return Widget::DefaultNotify(code);
+void TextButton::Draw() {
+    look::InPort(this, [this](cairo_t* cr) {
+        using namespace look;
+        const double width = box.w, height = box.h;
+        const std::string shown = ShownLabel(label);
+        if (style == kButtonCheck || style == kButtonRadio) {
+            const double size = std::min(13.0, height);
+            const double top = std::floor((height - size) / 2);
+            if (style == kButtonCheck) {
+                FillBox(cr, 0, top, size, size, kFieldColor);
+                FrameBox(cr, 0, top, size, size, kBorderColor);
+                if (value) {
+                    Set(cr, enabled ? kTextColor : kDimmedColor);
+                    cairo_set_line_width(cr, 2);
+                    cairo_move_to(cr, 3, top + size / 2);
+                    cairo_line_to(cr, size / 2 - 0.5, top + size - 3.5);
+                    cairo_line_to(cr, size - 3, top + 3);
+                    cairo_stroke(cr);
+                }
+            } else {
+                Set(cr, kFieldColor);
+                cairo_arc(cr, size / 2, top + size / 2, size / 2 - 0.5, 0, 2 * M_PI);
+                cairo_fill_preserve(cr);
+                Set(cr, kBorderColor);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+                if (value) {
+                    Set(cr, enabled ? kTextColor : kDimmedColor);
+                    cairo_arc(cr, size / 2, top + size / 2, size / 4, 0, 2 * M_PI);
+                    cairo_fill(cr);
+                }
+            }
+            ShowText(cr, this, shown, size + 5, 0, width - size - 5, height, Align::Left, true);
+            return;
+        }
+        FillBox(cr, 0, 0, width, height, value ? kPressedColor : kFaceColor);
+        FrameBox(cr, 0, 0, width, height, kBorderColor);
+        ShowText(cr, this, shown, 2, 1, width - 4, height - 2, Align::Center, true);
+    });
+}
+
+std::intptr_t TextButton::HandleInput(int code) {
+    if (code != kNfyPress) return Widget::HandleInput(code);
     auto over = [this] {
         const Point p = EVENT_GetCurAbsLoc();
         const Point o = AbsOrigin();

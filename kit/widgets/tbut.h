@@ -5,6 +5,7 @@
 
 #include "kit/objects/object.h"
 
+#include <cstdint>
 #include <string>
 
 namespace kit {
@@ -16,8 +17,14 @@ namespace kit {
 class TextButton : public Widget {
 public:
     TextButton();
-    std::intptr_t DefaultNotify(int code) override;
+    void Draw() override;
+    std::intptr_t HandleInput(int code) override;
 };
+
+// Button styles (the "style" of a button in the resource file).
+inline constexpr std::uint32_t kButtonPush = 0;
+inline constexpr std::uint32_t kButtonCheck = 1;
+inline constexpr std::uint32_t kButtonRadio = 2;
 
 }  // namespace kit
 

@@ -7,6 +7,7 @@
 #include "kit/platform/clipboard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -198,9 +199,57 @@ bool CharKey(kit::TextField* field) {
 
 namespace kit {
 
+namespace {
+
+[[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<TextField>("textfield");
+
+// The selection (or the insertion point) of the text field that has its
+// window's keyboard focus, under and beside its text.
+void DrawSelection(cairo_t* cr, TextField* field) {
+    using namespace look;
+    Window* window = field->GetWindow();
+    if (!window || window->focus != field || !field->enabled) return;
+    std::int32_t start = 0, end = 0;
+    TED_QuerySelRange(field, start, end);
+    const double width = field->box.w, height = field->box.h;
+    cairo_save(cr);
+    cairo_rectangle(cr, 1, 1, width - 2, height - 2);
+    cairo_clip(cr);
+    FontOf(field)->Apply(cr);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    const double lineHeight = std::max(std::ceil(fe.height), std::ceil(fe.ascent) + std::ceil(fe.descent));
+    const double top = 1 + std::floor((height - 2 - lineHeight) / 2);
+    const auto xAt = [&](std::int32_t position) {
+        cairo_text_extents_t te;
+        cairo_text_extents(cr, field->text.substr(0, static_cast<std::size_t>(position)).c_str(), &te);
+        return kFieldTextInset + std::round(te.x_advance);
+    };
+    if (start == end) {
+        Set(cr, kTextColor);
+        cairo_rectangle(cr, xAt(start), top, 1, lineHeight);
+        cairo_fill(cr);
+    } else {
+        const double left = xAt(start);
+        FillBox(cr, left, top, xAt(end) - left, lineHeight, kSelectionColor);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace
+
 TextField::TextField() : Widget("textfield") {}
 
-std::intptr_t TextField::DefaultNotify(int code) {
+void TextField::Draw() {
+    look::InPort(this, [this](cairo_t* cr) {
+        look::DrawField(cr, this);
+        DrawSelection(cr, this);
+        look::ShowText(cr, this, text, kFieldTextInset, 1, box.w - 2 * kFieldTextInset, box.h - 2,
+                       look::Align::Left, true);
+    });
+}
+
+std::intptr_t TextField::HandleInput(int code) {
     switch (code) {
         case kNfyPress:
             return Press(this);
@@ -209,7 +258,7 @@ std::intptr_t TextField::DefaultNotify(int code) {
         case kNfyKey:
             return CharKey(this) ? 1 : 0;
         default:
-            return Widget::DefaultNotify(code);
+            return Widget::HandleInput(code);
     }
 }
 

@@ -29,7 +29,10 @@ namespace kit {
 class TextField : public Widget {
 public:
     TextField();
-    std::intptr_t DefaultNotify(int code) override;
+    // The field, its text, and the selection or insertion point while the
+    // field has its window's keyboard focus.
+    void Draw() override;
+    std::intptr_t HandleInput(int code) override;
 
     std::int32_t selStart = 0;
     std::int32_t selEnd = 0;

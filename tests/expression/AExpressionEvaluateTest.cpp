@@ -3,6 +3,7 @@
 #include "ExpressionTestSupport.h"
 #include "expression/ExpressionValues.h"
 #include "kit/core/err.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{R"("B" < "a")", {32, 1}}, EvalCase{R"("b" >= "ab")", {32, 1}}, EvalCase{R"("ab" = "ab")", {32, 1}},
         EvalCase{R"("x" + 1)", {4160, std::string("x1")}}, EvalCase{R"("5" - 1)", {32, 4}},
         EvalCase{R"(2 = "2")", {32, 1}}, EvalCase{R"("a" + (1 / 0))", {4160, std::string("a$NaN")}},
-        EvalCase{R"("a" + $NA)", {4160, std::string("a$N/A")}}));
+        EvalCase{R"("a" + $NA)", {4160, std::string("a$N/A")}}),
+    testsupport::NameBy([](const EvalCase& c) { return c.text; }));
 
 class EvaluateErrors : public testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "expression/AParser.h"
 
+#include "tests/support/ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{R"("a\"b\n\T\\c\q")", {Str("a\"b\n\t\\c\\q"), End}},
         LexCase{"\"open)", {Str("open)"), End}},
         // A 0xFF byte is an unknown character, not the end of the text.
-        LexCase{"1\xff+2", {Int(1), T(AParser::kUnknown), T('+'), Int(2), End}}));
+        LexCase{"1\xff+2", {Int(1), T(AParser::kUnknown), T('+'), Int(2), End}}),
+    testsupport::NameBy([](const LexCase& c) { return c.text; }));
 
 TEST(LexerChars, NextCharIsSignedAndBalancedPastTheEnd) {
     AParser parser("a\xe9", nullptr, 0);

@@ -8,7 +8,7 @@
 #include "WindowsTestSupport.h"
 #include "framework/AAlert.h"
 #include "kit/events/event.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/slidr.h"

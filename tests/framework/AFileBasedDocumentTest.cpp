@@ -706,14 +706,11 @@ TEST_F(DocumentTest, ClosingADocumentWithoutWindowDuringATransferIsRefused) {
     TestProjectDocument* doc = SavedProject(dir / "proj.lwb", {"a"});
     bool refused = false;
     doc->duringTransfer = [&] {
-        try {
-            doc->CloseAndDelete(nullptr, 0);
-        } catch (const kit::Failure&) {
-            ERR_Catched();
-            ERR_Recover();
-            refused = AErrorState::IsSilentCancel();
-            AErrorState::Clear();
-        }
+        kit::CatchFrame([&] { doc->CloseAndDelete(nullptr, 0); },
+                        [&] {
+                            refused = AErrorState::IsSilentCancel();
+                            AErrorState::Clear();
+                        });
     };
     doc->Edit("b");
     Run(doc, 1530);

@@ -8,7 +8,7 @@
 #include "WindowsTestSupport.h"
 #include "kit/core/time.h"
 #include "kit/draw/color.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/testing/Capture.h"

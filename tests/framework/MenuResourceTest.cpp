@@ -6,9 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "framework/Commands.h"
 #include "kit/res/res.h"
 
 namespace {
+
+// The item or menu of that number, depth first; none when absent.
+const kit::res::Node* FindId(const kit::res::Node& node, int id) {
+    if ((node.kind == "item" || node.kind == "menu") && node.Has("id") && node.Int("id") == id) return &node;
+    for (const kit::res::Node& child : node.children)
+        if (const kit::res::Node* found = FindId(child, id)) return found;
+    return nullptr;
+}
 
 void CollectIds(const kit::res::Node& node, std::set<int>& ids) {
     if ((node.kind == "item" || node.kind == "menu") && node.Has("id")) {
@@ -73,6 +82,48 @@ TEST_F(MenuResourceTest, WindowListAnchorIsTheLastItemOfItsMenu) {
         }
     }
     FAIL() << "no item 800 in a menu of the bar";
+}
+
+// The framework's named command numbers are the items they are named after.
+TEST_F(MenuResourceTest, NamedCommandsAreTheirItems) {
+    const struct {
+        std::int32_t number;
+        const char* label;
+    } named[] = {
+        {cmd::kUndo, "Undo"},
+        {cmd::kMotifLook, "Motif Look"},
+        {cmd::kPresentationManagerLook, "Presentation Manager Look"},
+        {cmd::kWindowsLook, "Windows Look"},
+        {cmd::kMacintoshLook, "Macintosh Look"},
+        {cmd::kWindows95Look, "Windows 95 Look"},
+        {cmd::kNativeLook, "Native Look"},
+        {cmd::kPlugIns, "Plug-ins..."},
+        {cmd::kNewProjectAnchor, "New Project Anchor"},
+        {cmd::kPageBreaks, "Page Breaks"},
+        {cmd::kWindowList, "Window List"},
+        {cmd::kQuit, "Quit"},
+        {cmd::kPageSetup, "Page Setup..."},
+        {cmd::kPrint, "Print..."},
+        {cmd::kDrawingOptions, "Drawing Options"},
+        {cmd::kOpen, "Open..."},
+        {cmd::kNewProject, "New Project"},
+        {cmd::kSave, "Save"},
+        {cmd::kSaveAs, "Save As..."},
+        {cmd::kClose, "Close"},
+        {cmd::kSaveCopy, "Save a Copy..."},
+        {cmd::kRevert, "Revert"},
+    };
+    for (const auto& n : named) {
+        const kit::res::Node* item = FindId(bar->node, n.number);
+        ASSERT_NE(item, nullptr) << "no item " << n.number;
+        EXPECT_EQ(item->name, n.label) << n.number;
+    }
+    // The window list's and the plug-in types' numbers are free for the items
+    // the program adds.
+    for (std::int32_t number = cmd::kFirstWindowItem; number <= cmd::kLastWindowItem; ++number)
+        EXPECT_EQ(FindId(bar->node, number), nullptr) << number;
+    for (std::int32_t number = cmd::kFirstPlugInDocumentType; number <= cmd::kLastPlugInDocumentType; ++number)
+        EXPECT_EQ(FindId(bar->node, number), nullptr) << number;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "TestApplication.h"
 #include "framework/SystemServices.h"
-#include "kit/backend/startup.h"
+#include "kit/start/startup.h"
 #include "kit/core/args.h"
 #include "kit/core/env.h"
 #include "kit/draw/DrawResources.h"

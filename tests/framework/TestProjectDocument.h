@@ -21,7 +21,7 @@
 #include "framework/AProgressDialog.h"
 #include "framework/base/AStream.h"
 #include "kit/core/err.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 

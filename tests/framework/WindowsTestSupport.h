@@ -16,7 +16,7 @@
 #include "framework/ACommandHandler.h"
 #include "framework/ADocument.h"
 #include "framework/AWindow.h"
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/core/err.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"

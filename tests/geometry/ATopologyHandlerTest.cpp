@@ -15,6 +15,7 @@
 #include "kit/core/err.h"
 #include "tests/framework/base/MemoryFile.h"
 #include "tests/framework/base/StreamTestSupport.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -544,7 +545,7 @@ TEST_P(ATopologyHandlerStreamTest, StoredIndicesAreChecked) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TextAndBinary, ATopologyHandlerStreamTest, testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(TextAndBinary, ATopologyHandlerStreamTest, testing::Values(0, 1), testsupport::SubModeName);
 
 TEST(ATopologyHandlerTest, OnlyTheImplementationTagMakesAHandler) {
     std::unique_ptr<XSaveable> made(FindStreamFactory(AStreamTag("TopH")));

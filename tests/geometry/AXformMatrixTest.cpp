@@ -10,6 +10,7 @@
 #include "framework/base/AFileStream.h"
 #include "kit/core/err.h"
 #include "tests/framework/base/MemoryFile.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -244,6 +245,6 @@ TEST_P(AXformMatrixStreamTest, MatricesAndPointsRoundTrip) {
     EXPECT_EQ(p, point);
 }
 
-INSTANTIATE_TEST_SUITE_P(TextAndBinary, AXformMatrixStreamTest, testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(TextAndBinary, AXformMatrixStreamTest, testing::Values(0, 1), testsupport::SubModeName);
 
 }  // namespace

@@ -10,14 +10,9 @@ namespace testsupport {
 // The error the body raised, or none; the error is ended in this frame.
 template <class Body>
 std::optional<kit::ErrorRecord> RaisedBy(Body body) {
-    try {
-        body();
-    } catch (const kit::Failure& failure) {
-        ERR_Catched();
-        ERR_Recover();
-        return failure.Record();
-    }
-    return std::nullopt;
+    std::optional<kit::ErrorRecord> raised;
+    kit::CatchFrame(body, [&](const kit::ErrorRecord& record) { raised = record; });
+    return raised;
 }
 
 }  // namespace testsupport

@@ -36,18 +36,15 @@ inline std::string Header(int formatVersion, const std::string& versionText = "L
 // raised none.
 inline kit::ErrorRecord ErrorOf(const std::function<void()>& body) {
     ERR_Clear();
-    try {
-        body();
-    } catch (const kit::Failure& failure) {
-        ERR_Catched();
-        kit::ErrorRecord record = failure.Record();
-        EXPECT_EQ(record, kit::PendingError());
-        ERR_Recover();
-        ERR_Clear();
-        return record;
+    kit::ErrorRecord raised;
+    if (kit::CatchFrame(body, [&](const kit::ErrorRecord& record) {
+            raised = record;
+            EXPECT_EQ(record, kit::PendingError());
+        })) {
+        ADD_FAILURE() << "no error was raised";
     }
-    ADD_FAILURE() << "no error was raised";
-    return {};
+    ERR_Clear();
+    return raised;
 }
 
 // The refusal of a stream: severity 3, code -996, message 7.

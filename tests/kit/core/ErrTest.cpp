@@ -12,18 +12,13 @@ protected:
 
 // Raises inside an inner frame that either recovers or passes the error on.
 int InnerFrame(bool recover, bool& cleanedUp) {
-    try {
-        kit::Raise(3, -996, 7, "", "Bad file format.");
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        cleanedUp = true;
-        if (recover) {
-            ERR_Recover();
-            return -1;
-        }
-        ERR_Propagate();
-    }
-    return 0;
+    const bool ran = kit::CatchFrame([] { kit::Raise(3, -996, 7, "", "Bad file format."); },
+                                     [&](const kit::ErrorRecord& record) {
+                                         EXPECT_EQ(record, kit::PendingError());
+                                         cleanedUp = true;
+                                         return recover ? kit::FrameEnd::Recover : kit::FrameEnd::Propagate;
+                                     });
+    return ran ? 0 : -1;
 }
 
 TEST_F(ErrTest, InnerFrameRecoversAndPendingErrorStays) {
@@ -62,6 +57,34 @@ TEST_F(ErrTest, InnerFramePropagatesToOuterFrameWithRecord) {
     EXPECT_TRUE(cleaned);
     EXPECT_EQ(seen.code, -996);
     EXPECT_EQ(seen.args[1], "Bad file format.");
+}
+
+TEST_F(ErrTest, FrameThatRunsThroughAnswersTrueAndCleansNothingUp) {
+    bool cleaned = false;
+    EXPECT_TRUE(kit::CatchFrame([] {}, [&] { cleaned = true; }));
+    EXPECT_FALSE(cleaned);
+    EXPECT_FALSE(kit::CatchFrame([] { kit::Raise(2, -1, 0); })) << "a frame without clean-up recovers";
+    EXPECT_TRUE(ERR_InError());
+}
+
+// Work that cannot report leaves the pending error as it was: none, or the
+// one being handled, record and mark.
+TEST_F(ErrTest, QuietFrameLeavesThePendingErrorAsItWas) {
+    kit::QuietFrame([] { kit::Raise(3, -999, 5, "disk full"); });
+    EXPECT_FALSE(ERR_InError());
+    EXPECT_EQ(kit::PendingError(), kit::ErrorRecord{});
+
+    kit::ErrorRecord handled;
+    try {
+        kit::Raise(4, -996, 7, "first");
+    } catch (const kit::Failure& failure) {
+        ERR_Catched();
+        handled = failure.Record();
+        kit::QuietFrame([] { kit::Raise(3, -999, 5, "second"); });
+        ERR_Recover();
+    }
+    EXPECT_TRUE(ERR_InError());
+    EXPECT_EQ(kit::PendingError(), handled);
 }
 
 TEST_F(ErrTest, FailSilentThrowsThePendingRecordTheCallerFilled) {

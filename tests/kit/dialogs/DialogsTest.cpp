@@ -1,6 +1,6 @@
 #include "../KitFixture.h"
 
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/dialogs/alrtw.h"
 #include "kit/dialogs/filew.h"
 #include "kit/events/event.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/core/err.h"
 #include "kit/draw/WindowSurface.h"
 #include "kit/draw/draw.h"

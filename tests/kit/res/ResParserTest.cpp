@@ -1,6 +1,7 @@
 #include "kit/core/err.h"
-#include "kit/events/keys.h"
+#include "kit/core/keys.h"
 #include "kit/res/res.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"module M\nwindow w box 0 0 -1 1\n", "t.dat:2: the width and height of a box may not be negative"},
         ErrorCase{"module M\nwindow w box 0 0 1 1 { x\n", "t.dat:2: \"{\" must end the line"},
         ErrorCase{"module M\nmenubar b {\n}\nmodule N\nwindow w box 0 0 1 1 menubar b\n", "t.dat:5: module \"N\" has no menu bar named \"b\""}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return "Case" + std::to_string(info.index); });
+    testsupport::NameBy([](const ErrorCase& c) {
+        std::string expected = c.expected;
+        std::erase(expected, '"');
+        return expected.substr(expected.find(": ") + 2);
+    }));
 
 TEST(ResParser, SyntaxErrorRaisesTheKitFailure) {
     try {

@@ -1,6 +1,6 @@
 #include "../KitFixture.h"
 
-#include "kit/backend/startup.h"
+#include "kit/start/startup.h"
 #include "kit/core/time.h"
 #include "kit/dialogs/alrtw.h"
 #include "kit/dialogs/filew.h"
@@ -8,6 +8,7 @@
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -117,6 +118,15 @@ struct FailCase {
 
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.message; }
 
+// The message without the script's name and line, and without quotes: the
+// name of the case.
+std::string MessageOf(const FailCase& c) {
+    std::string message = c.message;
+    std::erase(message, '"');
+    const std::size_t colon = message.find(": ");
+    return colon == std::string::npos ? message : message.substr(colon + 2);
+}
+
 class ScriptLineFails : public KitTest, public testing::WithParamInterface<FailCase> {};
 
 TEST_P(ScriptLineFails, NamesTheScriptAndTheLine) {
@@ -132,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailCase{"\nclick wMain/Nothing*Wgt\n", "script s.kit:2: the window \"wMain\" has no child \"Nothing*Wgt\""},
                     FailCase{"menu wMain 15151\n", "script s.kit:1: menu command 15151 is missing, hidden or disabled"},
                     FailCase{"menu 4242\n", "script s.kit:1: menu command 4242 is missing, hidden or disabled"}),
-    [](const testing::TestParamInfo<FailCase>& info) { return "Case" + std::to_string(info.index); });
+    testsupport::NameBy(MessageOf));
 
 class ScriptSyntax : public KitTest, public testing::WithParamInterface<FailCase> {};
 
@@ -159,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailCase{"menu w x\n", "script x.kit:1: \"menu\" needs a command number"},
                     FailCase{"quit now\n", "script x.kit:1: \"now\" is left over at the end of the line"},
                     FailCase{"file\n", "script x.kit:1: \"file\" needs a path or \"cancel\""}),
-    [](const testing::TestParamInfo<FailCase>& info) { return "Case" + std::to_string(info.index); });
+    testsupport::NameBy(MessageOf));
 
 TEST_F(ScriptTest, ScriptTypesKeysAndChoosesMenuCommands) {
     kit::Window* main = WIN_Load("TestMod", "wMain");

@@ -77,4 +77,8 @@ enum NotifyCode : int {
     kNfyMenuChosen = 194,  // an item of the window's menu bar was chosen
 };
 
+// Whether a notification tells of the pointer or of a key (100 to 108): the
+// input that a widget class handles itself.
+inline constexpr bool IsInputNotify(int code) { return code >= kNfyEnter && code <= kNfyKey; }
+
 }  // namespace kit

@@ -9,8 +9,9 @@
 // GW_LibLoadInit loads the script named by KIT_SCRIPT, if any.
 #pragma once
 
+#include "kit/core/err.h"
+
 #include <functional>
-#include <stdexcept>
 
 // First calls of the program; nothing to do on Linux.
 void CORE_SetNDApp();
@@ -20,11 +21,6 @@ void GW_LibInstall();
 void GW_LibLoadInit();
 
 namespace kit {
-
-class StartupError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Runs the program's body as the outermost frame: an escaping kit::Failure
 // is reported once, as is input that cannot come (kit::NoInput: a script

@@ -1,4 +1,4 @@
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 
 #include "kit/core/time.h"
 

@@ -1,7 +1,7 @@
-#include "kit/backend/startup.h"
+#include "kit/start/startup.h"
 
 #include "kit/backend/SdlBackend.h"
-#include "kit/backend/backend.h"
+#include "kit/objects/Backend.h"
 #include "kit/core/err.h"
 #include "kit/core/time.h"
 #include "kit/events/event.h"

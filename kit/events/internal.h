@@ -1,0 +1,21 @@
+// Services of the event room for the other rooms of the kit (not for the
+// program).
+#pragma once
+
+#include "kit/events/event.h"
+
+namespace kit::detail {
+
+Event& CurrentEvent();
+// Called when a window closes: its modal run ends with 0.
+void EndModalOf(Window* window);
+// Whether pointer and key input may reach this window during a modal run.
+bool InputAllowed(Window* window);
+// The window of the innermost modal run, or none.
+Window* ModalWindow();
+// Puts an event at the head of the queue (the kit's dialogs answer this way).
+void PostEventFront(const Event& event);
+// Queues an update event for the window unless one is queued.
+void QueueUpdate(Window* window);
+
+}  // namespace kit::detail

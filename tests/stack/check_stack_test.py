@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""The stack check finds every kind of include against the stack, with file
+and line, and passes a tree that keeps it."""
+
+import importlib.machinery
+import importlib.util
+import os
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, '..', '..', 'scripts', 'check-stack')
+loader = importlib.machinery.SourceFileLoader('check_stack', SCRIPT)
+spec = importlib.util.spec_from_loader('check_stack', loader)
+check_stack = importlib.util.module_from_spec(spec)
+loader.exec_module(check_stack)
+
+CMAKE = """set(VELMO_LAYERS
+  kit framework geometry  # the foundation
+  document)
+set(VELMO_GUI_FREE_LAYERS geometry)
+"""
+README = """# kit
+## Room order
+```
+core
+objects draw
+widgets
+```
+"""
+# A small tree that keeps the stack; each case adds one file to it.
+CLEAN = {
+    'kit/core/err.h': '#pragma once\n',
+    'kit/objects/object.h': '#include "kit/core/err.h"\n#include "kit/draw/draw.h"\n',
+    'kit/draw/draw.h': '#include "kit/objects/object.h"\n#include <cairo.h>\n',
+    'kit/widgets/tbut.h': '#include "kit/objects/object.h"\n',
+    'framework/base/AArray.h': '#include "kit/core/err.h"\n#include <vector>\n',
+    'framework/AWindow.h': '#include "framework/base/AArray.h"\n#include "kit/widgets/tbut.h"\n',
+    'geometry/APolygon.h': '#include "framework/base/AArray.h"\n#include "kit/core/err.h"\n',
+    'document/ADoc.cpp': '#include "geometry/APolygon.h"\n#include "framework/AWindow.h"\n',
+}
+
+CASES = [
+    # name, file, text, the fault expected ("" for none)
+    ('upward library include', 'geometry/ASegment.cpp', '// x\n#include "document/ADoc.h"\n',
+     'geometry/ASegment.cpp:2: includes "document/ADoc.h" of document, which lies above geometry'),
+    ('kit includes the framework', 'kit/core/ptr.cpp', '#include "framework/base/AArray.h"\n',
+     'kit/core/ptr.cpp:1: includes "framework/base/AArray.h" of framework, which lies above kit'),
+    ('base includes the rest of framework', 'framework/base/AMap.h', '\n\n# include "framework/AWindow.h"\n',
+     'framework/base/AMap.h:3: includes "framework/AWindow.h"; framework/base includes only'),
+    ('base includes kit outside core', 'framework/base/AQueue.h', '#include <kit/draw/draw.h>\n',
+     'framework/base/AQueue.h:1: includes "kit/draw/draw.h"; framework/base includes only'),
+    ('GUI-free library includes framework outside base', 'geometry/AXform.h', '#include "framework/AWindow.h"\n',
+     'geometry/AXform.h:1: includes "framework/AWindow.h"; geometry uses only framework/base'),
+    ('GUI-free library includes kit outside core', 'geometry/AXform.h', '#include "kit/draw/draw.h"\n',
+     'geometry/AXform.h:1: includes "kit/draw/draw.h"; geometry uses only kit/core'),
+    ('kit room includes a higher room', 'kit/draw/Look.cpp', '#include "kit/widgets/tbut.h"\n',
+     'kit/draw/Look.cpp:1: includes "kit/widgets/tbut.h"; the kit room widgets lies above draw'),
+    ('kit room the order does not name', 'kit/extra/x.h', '#include "kit/core/err.h"\n',
+     'kit/extra: a kit room that the room order in kit/README.md does not name'),
+    ('same floor and lower rooms', 'kit/widgets/ted.cpp', '#include "kit/draw/draw.h"\n#include "kit/core/err.h"\n',
+     ''),
+    ('higher library with its own base folder', 'framework/AMenu.cpp', '#include "framework/base/AArray.h"\n', ''),
+]
+
+
+def write_tree(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, 'w', encoding='utf-8') as f:
+            f.write(text)
+
+
+class CheckStackTest(unittest.TestCase):
+    def faults(self, extra):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {'CMakeLists.txt': CMAKE, 'kit/README.md': README, **CLEAN, **extra})
+            return check_stack.check(root)
+
+    def test_clean_tree_passes(self):
+        self.assertEqual(self.faults({}), [])
+
+    def test_each_fault_is_named_with_file_and_line(self):
+        for name, path, text, expected in CASES:
+            with self.subTest(name):
+                faults = self.faults({path: text})
+                if not expected:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertTrue(faults[0].startswith(expected), faults[0])
+
+    def test_symbols_of_object_files_follow_the_same_rules(self):
+        # Object files as a build names them, with the symbols each defines
+        # and uses.
+        table = {
+            'b/kit.dir/objects/win.cpp.o': ({'WIN_Show()'}, {'DRAW_Line()', 'TBUT_Press()', 'ERR_Clear()'}),
+            'b/kit.dir/draw/draw.cpp.o': ({'DRAW_Line()'}, {'WIN_Show()'}),
+            'b/kit.dir/widgets/tbut.cpp.o': ({'TBUT_Press()'}, {'WIN_Show()'}),
+            'b/kit.dir/core/err.cpp.o': ({'ERR_Clear()'}, set()),
+            'b/framework.dir/base/AQueue.cpp.o': (set(), {'OpenWindow()'}),
+            'b/framework.dir/AWindow.cpp.o': ({'OpenWindow()'}, {'ERR_Clear()'}),
+            'b/geometry.dir/APolygon.cpp.o': (set(), {'OpenWindow()', 'ERR_Clear()'}),
+            'b/polyport.dir/Plugin.cpp.o': (set(), {'OpenWindow()'}),
+        }
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {'CMakeLists.txt': CMAKE, 'kit/README.md': README, **CLEAN})
+            faults = check_stack.check(root, list(table), lambda objects: {o: table[o] for o in objects})
+        self.assertEqual(faults, [
+            'framework/base/AQueue.cpp: uses OpenWindow() of framework/AWindow.cpp; framework/base includes only '
+            'framework/base and kit/core',
+            'geometry/APolygon.cpp: uses OpenWindow() of framework/AWindow.cpp; geometry uses only framework/base '
+            'of the framework',
+            'kit/objects/win.cpp: uses TBUT_Press() of kit/widgets/tbut.cpp; the kit room widgets lies above '
+            'objects',
+        ])
+
+    def test_missing_room_order_is_a_fault(self):
+        faults = self.faults({'kit/README.md': '# kit\n'})
+        self.assertIn('kit/README.md: no fenced block under a heading "Room order"', faults)
+
+    def test_command_fails_on_a_fault(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {'CMakeLists.txt': CMAKE, 'kit/README.md': README, **CLEAN,
+                              'kit/core/x.h': '#include "geometry/APolygon.h"\n'})
+            sys.argv = ['check-stack', root]
+            self.assertEqual(check_stack.main(), 1)
+
+
+if __name__ == '__main__':
+    unittest.main()
