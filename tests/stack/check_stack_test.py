@@ -51,6 +51,8 @@ CASES = [
      'framework/base/AMap.h:3: includes "framework/AWindow.h"; framework/base includes only'),
     ('base includes kit outside core', 'framework/base/AQueue.h', '#include <kit/draw/draw.h>\n',
      'framework/base/AQueue.h:1: includes "kit/draw/draw.h"; framework/base includes only'),
+    ('base includes kit core outside the error core', 'framework/base/AQueue.h', '#include "kit/core/env.h"\n',
+     'framework/base/AQueue.h:1: includes "kit/core/env.h"; framework/base includes only'),
     ('GUI-free library includes framework outside base', 'geometry/AXform.h', '#include "framework/AWindow.h"\n',
      'geometry/AXform.h:1: includes "framework/AWindow.h"; geometry uses only framework/base'),
     ('GUI-free library includes kit outside core', 'geometry/AXform.h', '#include "kit/draw/draw.h"\n',
@@ -110,7 +112,7 @@ class CheckStackTest(unittest.TestCase):
             faults = check_stack.check(root, list(table), lambda objects: {o: table[o] for o in objects})
         self.assertEqual(faults, [
             'framework/base/AQueue.cpp: uses OpenWindow() of framework/AWindow.cpp; framework/base includes only '
-            'framework/base and kit/core',
+            "framework/base and the kit's error core",
             'geometry/APolygon.cpp: uses OpenWindow() of framework/AWindow.cpp; geometry uses only framework/base '
             'of the framework',
             'kit/objects/win.cpp: uses TBUT_Press() of kit/widgets/tbut.cpp; the kit room widgets lies above '
