@@ -569,12 +569,13 @@ ATracker* AApplication::TrackMouse(ALocalPoint startPoint, ALocalPoint hysteresi
                     gButtonUpBefore = gButtonUp;
                     gButtonUp = 1;
                     if (!over()) {
+                        // Between presses: the next press clears the flag.
                         beginPass(widget, false);
                         steps(false);
                         endPass(false);
+                        gButtonUpBefore = gButtonUp;
+                        gButtonUp = 0;
                     }
-                    gButtonUpBefore = gButtonUp;
-                    gButtonUp = 0;
                 }
             }
             if (gTrackerInHand != nullptr) result = gTrackerInHand->EndTracking();
