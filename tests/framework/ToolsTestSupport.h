@@ -182,7 +182,7 @@ class StepSupplier : public kit::InputSupplier {
 public:
     struct Action {
         enum Kind { Move, Release, Idle } kind;
-        int x = 0;
+        int x = 0;  // an idle step: milliseconds to pass (0: one track delay)
         int y = 0;
     };
     StepSupplier(kit::Widget* target, std::vector<Action> actions) : target_(target), actions_(std::move(actions)) {
@@ -197,7 +197,8 @@ public:
         p.at = kit::Point{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
         if (a.kind == Action::Move) kit::testing::Move(target_, p);
         if (a.kind == Action::Release) kit::testing::Release(target_, p);
-        kit::clock::Advance(kit::kDefaultTrackDelayMs);
+        // An idle step with a time lets that much kit time pass.
+        kit::clock::Advance(a.kind == Action::Idle && a.x > 0 ? a.x : kit::kDefaultTrackDelayMs);
         return true;
     }
     std::function<void()> beforeAction;
