@@ -3,10 +3,14 @@
 #include "expression/AEvaluateContext.h"
 #include "expression/AParseNode.h"
 #include "expression/AParser.h"
+#include "expression/AProgram.h"
 #include "expression/ExpressionValues.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AStream.h"
+#include "geometry/ARealPoint.h"
 #include "kit/core/err.h"
+
+#include <algorithm>
 
 using namespace expr;
 
@@ -47,8 +51,7 @@ AExpression::AExpression(const AExpression& other)
 
 AExpression::~AExpression() { AExpression::DiscardTree(); }
 
-AParseNode* AExpression::BuildTree(bool force) {
-    if (fTree != nullptr) return fTree;
+AParseNode* AExpression::ParseTree(bool force) {
     if (!force && StandsForNotAvailable(fText)) return nullptr;
     AParser parser(fText, fOwner, kAllFlags);
     fTree = parser.Parse(fResultHandler);
@@ -73,7 +76,7 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
             return;
         }
         fBusy = 1;
-        tree->Evaluate(result, context);
+        tree->Program().Run(result, context);
         fBusy = 0;
     } catch (const kit::Failure&) {
         ERR_Catched();
@@ -84,6 +87,27 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
             return;
         }
         ERR_Propagate();
+    }
+}
+
+void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                                    std::span<GeneralValue> results) {
+    // Positions without a place for their value are left out.
+    positions = positions.first(std::min(positions.size(), results.size()));
+    AParseNode* tree = BuildTree(true);
+    AProgram* program = tree != nullptr ? &tree->Program() : nullptr;
+    if (program != nullptr && fBusy == 0 && program->RunsInBlocks()) {
+        // Plain arithmetic raises nothing that reaches this level.
+        fBusy = 1;
+        program->RunMany(context, positions, results);
+        fBusy = 0;
+        return;
+    }
+    AEvaluateContext at(context);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        at.fX = positions[i].x;
+        at.fY = positions[i].y;
+        Evaluate(at, results[i]);
     }
 }
 
@@ -161,7 +185,7 @@ int AExpression::RefersTo(const std::string& name, void* item, std::int32_t held
 }
 
 void AExpression::DiscardTree() {
-    delete fTree;
+    DeleteTree(fTree);
     fTree = nullptr;
 }
 

@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 
+struct ARealPoint;
+
 class ADataHandler;
 class AEvaluateContext;
 class AParseNode;
@@ -34,6 +36,14 @@ public:
     // gives "$NaN"; an expression met again inside its own evaluation gives
     // "$NaN" and, unless the context is quiet, raises message 5003.
     virtual void Evaluate(AEvaluateContext& context, GeneralValue& result);
+    // The values at many positions at once (a mesh's nodes, a grid's
+    // blocks): results[i] is what Evaluate gives at positions[i], evaluating
+    // the positions in order on a copy of the context whose position is
+    // moved each time; the context itself is not changed.  Formulas of plain
+    // arithmetic over the position (calls with the real shortcut included)
+    // run a block of positions per instruction.
+    void EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                           std::span<GeneralValue> results);
     // Stores the text ("0" for an empty one) and drops the tree.
     virtual void SetText(const std::string& text);
     // 1 for a literal, a call or a parameter reference (also under unary
@@ -68,7 +78,8 @@ public:
     AParseNode* Tree() const { return fTree; }
 
 private:
-    AParseNode* BuildTree(bool force);
+    AParseNode* BuildTree(bool force) { return fTree != nullptr ? fTree : ParseTree(force); }
+    AParseNode* ParseTree(bool force);
 
     std::string fText = "0";
     AParseNode* fTree = nullptr;

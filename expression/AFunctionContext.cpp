@@ -61,3 +61,9 @@ int AFunctionContext::ReplaceNameInText(std::string& text, const std::string& ol
     text.replace(at, oldName.size(), newName);
     return 1;
 }
+
+std::int32_t AFunctionContext::DirectField(void*) { return kNoField; }
+
+int AFunctionContext::HasRealCall(void*) { return 0; }
+
+bool AFunctionContext::CallReals(void*, std::span<const double>, double&) { return false; }

@@ -14,6 +14,7 @@
 #include "framework/base/AObjectBlock.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ class AFunctionContext : public AObject {
 public:
     // How a name was written: alone, with "(", or with "[".
     enum CallKind : std::int32_t { kBareName = 0, kRoundCall = 1, kSquareCall = 2 };
+
+    // Fields of the evaluation context that a stand-alone name may stand for
+    // (DirectField).
+    enum ContextField : std::int32_t {
+        kNoField = 0,
+        kFieldX,          // fX, a real
+        kFieldY,          // fY, a real
+        kFieldKey0,       // fKey0, an integer
+        kFieldObject,     // fKey1, an integer
+        kFieldMode,       // fMode, an integer
+    };
 
     AFunctionContext() = default;
     ~AFunctionContext() override;
@@ -64,6 +76,23 @@ public:
     virtual int NameOccursAt(const std::string& text, const std::string& oldName, const std::string& newName,
                              std::int32_t start, std::int32_t length, void* item, void* descriptor,
                              std::intptr_t* renameState);
+    // The field of the evaluation context that a stand-alone name with this
+    // descriptor reads, or kNoField.  A context that answers a field promises
+    // that entering, leaving and calling the name change nothing and that
+    // the call writes exactly that field (a real for the position, an
+    // integer for the others), so the compiled program reads the field
+    // itself instead of going through the call.
+    virtual std::int32_t DirectField(void* descriptor);
+    // A shortcut for calls whose arguments are all plain reals.  A context
+    // that answers nonzero to HasRealCall promises that entering and leaving
+    // such a call change nothing and that every argument is evaluated; the
+    // program then evaluates the arguments and asks CallReals first.
+    // CallReals answers true and writes the plain real that CallFunction
+    // would give for these arguments, or answers false whenever the call
+    // would give anything else (a special value, another type, an error);
+    // the whole call then runs as usual.
+    virtual int HasRealCall(void* descriptor);
+    virtual bool CallReals(void* descriptor, std::span<const double> arguments, double& result);
     // Replaces the old name at the call's place by the new one.
     virtual int ReplaceNameInText(std::string& text, const std::string& oldName, const std::string& newName,
                                   std::int32_t start, std::int32_t length, std::intptr_t renameState);

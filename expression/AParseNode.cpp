@@ -3,6 +3,7 @@
 #include "expression/AEvaluateContext.h"
 #include "expression/AFunctionContext.h"
 #include "expression/AParser.h"
+#include "expression/AProgram.h"
 #include "expression/ExpressionValues.h"
 #include "framework/base/ADataHandler.h"
 #include "kit/core/err.h"
@@ -13,61 +14,27 @@
 
 using namespace expr;
 
-namespace {
-
-// The result of an operator with a special operand: a real special value
-// with the larger of the two marks, so "$N/A" wins over "$NaN".
-bool EitherSpecial(const GeneralValue& left, const GeneralValue& right, GeneralValue& result) {
-    const std::int32_t mark = std::max(SpecialMark(left), SpecialMark(right));
-    if (mark == 0) return false;
-    SetSpecial(result, mark);
-    return true;
-}
-
-// Both special "$N/A" values compare equal; any other special operand makes
-// "=" false.
-int SpecialEquals(const GeneralValue& left, const GeneralValue& right) {
-    return SpecialMark(left) == 2 && SpecialMark(right) == 2 ? 1 : 0;
-}
-
-std::int32_t Wrap(std::uint32_t value) { return static_cast<std::int32_t>(value); }
-std::uint32_t Bits(std::int32_t value) { return static_cast<std::uint32_t>(value); }
-
-// Byte order of two texts as unsigned bytes, the shorter first when one
-// begins the other.
-int CompareTexts(const std::string& a, const std::string& b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    const int c = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
-    if (c != 0) return c < 0 ? -1 : 1;
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
-std::string TextOrSpecial(const GeneralValue& value) {
-    return IsSpecial(value) ? SpecialText(value) : TextOf(value);
-}
-
-// Ends an error inside an arithmetic node: the result is "$NaN" and the
-// pending error names the operation.
-void ArithmeticFailed(GeneralValue& result, int messageId, const char* operation) {
-    ERR_Catched();
-    SetNaN(result);
-    kit::ErrorRecord& error = kit::PendingError();
-    error.severity = AParser::kErrorSeverity;
-    error.code = AParser::kErrorCode;
-    error.messageId = static_cast<std::uint16_t>(messageId);
-    for (std::string& arg : error.args) arg.clear();
-    if (operation != nullptr) error.args[0] = operation;
-    ERR_Recover();
-}
-
-}  // namespace
 
 // --- AParseNode ------------------------------------------------------------
 
 AParseNode::AParseNode() { fFlags |= kNoDependents; }
-AParseNode::~AParseNode() = default;
-void AParseNode::Evaluate(GeneralValue&, AEvaluateContext&) {}
+AParseNode::~AParseNode() { delete fProgram; }
+
+void AParseNode::Evaluate(GeneralValue& result, AEvaluateContext& context) {
+    if (Kind() == ANodeKind::kOpaque) return;
+    Program().Run(result, context);
+}
+
+AProgram& AParseNode::CompileProgram() {
+    if (fProgram == nullptr) fProgram = AProgram::Compile(this).release();
+    return *fProgram;
+}
+
+void AParseNode::DropProgram() {
+    delete fProgram;
+    fProgram = nullptr;
+}
+
 int AParseNode::IsSingleTerm() const { return 0; }
 int AParseNode::IsConstant() const { return 1; }
 int AParseNode::IsFunctionCall() const { return 0; }
@@ -101,50 +68,142 @@ void ParseNodeBlock::DeleteAll() {
 
 // --- AUnary, ADyad ---------------------------------------------------------
 
-AUnary::~AUnary() { delete fOperand; }
-int AUnary::IsSingleTerm() const { return fOperand->IsSingleTerm(); }
-int AUnary::IsConstant() const { return fOperand->IsConstant(); }
-int AUnary::RefersTo(const std::string& text, const std::string& name, void* item) {
-    return fOperand->RefersTo(text, name, item);
+namespace {
+
+// Visits the nodes below an operator without recursing along operator
+// chains: operators (unary and binary) are opened on an explicit stack, the
+// right operand before the left, and `visit` is called on every other node
+// (calls, literals, opaque nodes).  It stops and answers true as soon as
+// `visit` does.  The right operand comes first because its names stand later
+// in the text, so renaming runs from the end of the text towards its start.
+template <class Visit>
+bool VisitOperands(AParseNode* root, Visit&& visit) {
+    std::vector<AParseNode*> pending;
+    auto open = [&pending](AParseNode* node) {
+        if (const ANodeKind kind = node->Kind(); IsDyadKind(kind)) {
+            auto* dyad = static_cast<ADyad*>(node);
+            pending.push_back(dyad->Left());
+            pending.push_back(dyad->Right());
+        } else {
+            pending.push_back(static_cast<AUnary*>(node)->Operand());
+        }
+    };
+    open(root);
+    while (!pending.empty()) {
+        AParseNode* node = pending.back();
+        pending.pop_back();
+        const ANodeKind kind = node->Kind();
+        if (IsDyadKind(kind) || IsUnaryKind(kind)) {
+            open(node);
+        } else if (visit(node)) {
+            return true;
+        }
+    }
+    return false;
 }
-void AUnary::BeginRename() { fOperand->BeginRename(); }
+
+// Takes the operands of an operator node of this library over.
+void TakeOperands(AParseNode* node, std::vector<AParseNode*>& into) {
+    const ANodeKind kind = node->Kind();
+    if (IsDyadKind(kind)) {
+        auto* dyad = static_cast<ADyad*>(node);
+        if (AParseNode* left = dyad->TakeLeft()) into.push_back(left);
+        if (AParseNode* right = dyad->TakeRight()) into.push_back(right);
+    } else if (IsUnaryKind(kind)) {
+        if (AParseNode* operand = static_cast<AUnary*>(node)->TakeOperand()) into.push_back(operand);
+    }
+}
+
+}  // namespace
+
+void DeleteTree(AParseNode* root) {
+    if (root == nullptr) return;
+    if (!IsDyadKind(root->Kind()) && !IsUnaryKind(root->Kind())) {
+        delete root;
+        return;
+    }
+    std::vector<AParseNode*> pending{root};
+    while (!pending.empty()) {
+        AParseNode* node = pending.back();
+        pending.pop_back();
+        TakeOperands(node, pending);
+        delete node;
+    }
+}
+
+AUnary::~AUnary() { DeleteTree(TakeOperand()); }
+
+// Under unary operators and conversions the operand decides.
+int AUnary::IsSingleTerm() const {
+    const AParseNode* node = fOperand;
+    while (IsUnaryKind(node->Kind())) node = static_cast<const AUnary*>(node)->Operand();
+    return IsDyadKind(node->Kind()) ? 0 : node->IsSingleTerm();
+}
+int AUnary::IsConstant() const {
+    return VisitOperands(const_cast<AUnary*>(this), [](AParseNode* node) { return node->IsConstant() == 0; }) ? 0
+                                                                                                              : 1;
+}
+int AUnary::RefersTo(const std::string& text, const std::string& name, void* item) {
+    return VisitOperands(this, [&](AParseNode* node) { return node->RefersTo(text, name, item) != 0; }) ? 1 : 0;
+}
+void AUnary::BeginRename() {
+    VisitOperands(this, [](AParseNode* node) {
+        node->BeginRename();
+        return false;
+    });
+}
 void AUnary::PrepareRename(const std::string& text, const std::string& oldName, const std::string& newName,
                            std::span<void* const> items) {
-    fOperand->PrepareRename(text, oldName, newName, items);
+    VisitOperands(this, [&](AParseNode* node) {
+        node->PrepareRename(text, oldName, newName, items);
+        return false;
+    });
 }
 int AUnary::ApplyRename(std::string& text, const std::string& oldName, const std::string& newName) {
-    return fOperand->ApplyRename(text, oldName, newName);
+    int replaced = 0;
+    VisitOperands(this, [&](AParseNode* node) {
+        if (node->ApplyRename(text, oldName, newName) != 0) replaced = 1;
+        return false;
+    });
+    return replaced;
 }
 
 ADyad::~ADyad() {
-    delete fLeft;
-    delete fRight;
+    DeleteTree(TakeLeft());
+    DeleteTree(TakeRight());
 }
 int ADyad::IsSingleTerm() const { return 0; }
-int ADyad::IsConstant() const { return fLeft->IsConstant() && fRight->IsConstant() ? 1 : 0; }
-// The right operand first: its names stand later in the text, so renaming
-// runs from the end of the text towards its start.
+int ADyad::IsConstant() const {
+    return VisitOperands(const_cast<ADyad*>(this), [](AParseNode* node) { return node->IsConstant() == 0; }) ? 0
+                                                                                                             : 1;
+}
 int ADyad::RefersTo(const std::string& text, const std::string& name, void* item) {
-    return fRight->RefersTo(text, name, item) || fLeft->RefersTo(text, name, item) ? 1 : 0;
+    return VisitOperands(this, [&](AParseNode* node) { return node->RefersTo(text, name, item) != 0; }) ? 1 : 0;
 }
 void ADyad::BeginRename() {
-    fRight->BeginRename();
-    fLeft->BeginRename();
+    VisitOperands(this, [](AParseNode* node) {
+        node->BeginRename();
+        return false;
+    });
 }
 void ADyad::PrepareRename(const std::string& text, const std::string& oldName, const std::string& newName,
                           std::span<void* const> items) {
-    fRight->PrepareRename(text, oldName, newName, items);
-    fLeft->PrepareRename(text, oldName, newName, items);
+    VisitOperands(this, [&](AParseNode* node) {
+        node->PrepareRename(text, oldName, newName, items);
+        return false;
+    });
 }
 int ADyad::ApplyRename(std::string& text, const std::string& oldName, const std::string& newName) {
-    const int right = fRight->ApplyRename(text, oldName, newName);
-    const int left = fLeft->ApplyRename(text, oldName, newName);
-    return right || left ? 1 : 0;
+    int replaced = 0;
+    VisitOperands(this, [&](AParseNode* node) {
+        if (node->ApplyRename(text, oldName, newName) != 0) replaced = 1;
+        return false;
+    });
+    return replaced;
 }
 
 // --- Literals --------------------------------------------------------------
 
-void ALiteral::Evaluate(GeneralValue& result, AEvaluateContext&) { result = fValue; }
 int ALiteral::IsSingleTerm() const { return 1; }
 int ALiteral::IsConstant() const { return 1; }
 
@@ -164,231 +223,42 @@ ADataHandler* AINumber::ResultHandler() const { return IntegerHandler(); }
 AString::AString(const std::string& text) { SetString(fValue, text); }
 ADataHandler* AString::ResultHandler() const { return StringHandler(); }
 
-// --- Arithmetic ------------------------------------------------------------
+// --- Result handlers ---------------------------------------------------------
 
-#define VELMO_ARITHMETIC(Name, Handler, Compute, Operation)                       \
-    void Name::Evaluate(GeneralValue& result, AEvaluateContext& context) {        \
-        try {                                                                     \
-            GeneralValue left;                                                    \
-            GeneralValue right;                                                   \
-            fLeft->Evaluate(left, context);                                       \
-            fRight->Evaluate(right, context);                                     \
-            if (EitherSpecial(left, right, result)) return;                       \
-            Compute;                                                              \
-        } catch (const kit::Failure&) {                                           \
-            ArithmeticFailed(result, kArithmeticMessage, Operation);              \
-        }                                                                         \
-    }                                                                             \
-    ADataHandler* Name::ResultHandler() const { return Handler(); }
-
-VELMO_ARITHMETIC(AIntPlus, IntegerHandler, SetInteger(result, Wrap(Bits(IntOf(left)) + Bits(IntOf(right)))),
-                 "adding")
-VELMO_ARITHMETIC(AIntMinus, IntegerHandler, SetInteger(result, Wrap(Bits(IntOf(left)) - Bits(IntOf(right)))),
-                 "substructing")
-VELMO_ARITHMETIC(AIntTimes, IntegerHandler, SetInteger(result, Wrap(Bits(IntOf(left)) * Bits(IntOf(right)))),
-                 "multiplying")
-VELMO_ARITHMETIC(AFloatPlus, RealHandler, SetReal(result, RealOf(left) + RealOf(right)), "adding")
-VELMO_ARITHMETIC(AFloatMinus, RealHandler, SetReal(result, RealOf(left) - RealOf(right)), "substructing")
-VELMO_ARITHMETIC(AFloatTimes, RealHandler, SetReal(result, RealOf(left) * RealOf(right)), "multiplying")
-
-#undef VELMO_ARITHMETIC
-
-void AStringPlus::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    try {
-        GeneralValue left;
-        GeneralValue right;
-        fLeft->Evaluate(left, context);
-        fRight->Evaluate(right, context);
-        SetString(result, TextOrSpecial(left) + TextOrSpecial(right));
-    } catch (const kit::Failure&) {
-        ArithmeticFailed(result, kArithmeticMessage, "adding");
-    }
-}
-ADataHandler* AStringPlus::ResultHandler() const { return StringHandler(); }
-
-// The divisor is evaluated first; a zero or not-a-number divisor fails the
-// division.  Whatever error ends here, the message is the division-by-zero
-// one when the divisor is known and its payload is zero or not a number (as
-// that of a special divisor is), else the one that names the division.
-void AFloatDivide::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    GeneralValue right;
-    bool divisorKnown = false;
-    auto zeroPayload = [&right] {
-        const double divisor = RealOf(right);
-        return divisor == 0.0 || std::isnan(divisor);
-    };
-    try {
-        fRight->Evaluate(right, context);
-        divisorKnown = true;
-        if (!IsSpecial(right) && zeroPayload()) {
-            kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, kDivisionByZeroMessage);
-        }
-        GeneralValue left;
-        fLeft->Evaluate(left, context);
-        if (EitherSpecial(left, right, result)) return;
-        SetReal(result, RealOf(left) / RealOf(right));
-    } catch (const kit::Failure&) {
-        if (divisorKnown && zeroPayload()) {
-            ArithmeticFailed(result, kDivisionByZeroMessage, nullptr);
-        } else {
-            ArithmeticFailed(result, kArithmeticMessage, "dividing");
-        }
-    }
-}
+ADataHandler* AIntPlus::ResultHandler() const { return IntegerHandler(); }
+ADataHandler* AIntMinus::ResultHandler() const { return IntegerHandler(); }
+ADataHandler* AIntTimes::ResultHandler() const { return IntegerHandler(); }
+ADataHandler* AFloatPlus::ResultHandler() const { return RealHandler(); }
+ADataHandler* AFloatMinus::ResultHandler() const { return RealHandler(); }
+ADataHandler* AFloatTimes::ResultHandler() const { return RealHandler(); }
 ADataHandler* AFloatDivide::ResultHandler() const { return RealHandler(); }
-
-// --- Relations -------------------------------------------------------------
-
-#define VELMO_RELATION(Name, Read, Test)                                          \
-    void Name::Evaluate(GeneralValue& result, AEvaluateContext& context) {        \
-        GeneralValue left;                                                        \
-        GeneralValue right;                                                       \
-        fLeft->Evaluate(left, context);                                           \
-        fRight->Evaluate(right, context);                                         \
-        if (EitherSpecial(left, right, result)) return;                           \
-        const auto a = Read(left);                                                \
-        const auto b = Read(right);                                               \
-        SetInteger(result, (Test) ? 1 : 0);                                       \
-    }                                                                             \
-    ADataHandler* Name::ResultHandler() const { return BooleanHandler(); }
-
-#define VELMO_EQUALITY(Name, Read, Test, Negate)                                  \
-    void Name::Evaluate(GeneralValue& result, AEvaluateContext& context) {        \
-        GeneralValue left;                                                        \
-        GeneralValue right;                                                       \
-        fLeft->Evaluate(left, context);                                           \
-        fRight->Evaluate(right, context);                                         \
-        int equal;                                                                \
-        if (IsSpecial(left) || IsSpecial(right)) {                                \
-            equal = SpecialEquals(left, right);                                   \
-        } else {                                                                  \
-            const auto a = Read(left);                                            \
-            const auto b = Read(right);                                           \
-            equal = (Test) ? 1 : 0;                                               \
-        }                                                                         \
-        SetInteger(result, Negate ? 1 - equal : equal);                           \
-    }                                                                             \
-    ADataHandler* Name::ResultHandler() const { return BooleanHandler(); }
-
-VELMO_RELATION(AIntRelationGT, IntOf, a > b)
-VELMO_RELATION(AIntRelationGE, IntOf, a >= b)
-VELMO_RELATION(AIntRelationLE, IntOf, a <= b)
-VELMO_RELATION(AIntRelationLT, IntOf, a < b)
-VELMO_RELATION(AFloatRelationGT, RealOf, a > b)
-VELMO_RELATION(AFloatRelationGE, RealOf, a >= b)
-VELMO_RELATION(AFloatRelationLE, RealOf, a <= b)
-VELMO_RELATION(AFloatRelationLT, RealOf, a < b)
-VELMO_RELATION(AStringRelationGT, TextOf, CompareTexts(a, b) > 0)
-VELMO_RELATION(AStringRelationGE, TextOf, CompareTexts(a, b) >= 0)
-VELMO_RELATION(AStringRelationLE, TextOf, CompareTexts(a, b) <= 0)
-VELMO_RELATION(AStringRelationLT, TextOf, CompareTexts(a, b) < 0)
-VELMO_EQUALITY(AIntRelationEQ, IntOf, a == b, false)
-VELMO_EQUALITY(AIntRelationNE, IntOf, a == b, true)
-VELMO_EQUALITY(AFloatRelationEQ, RealOf, a == b, false)
-VELMO_EQUALITY(AFloatRelationNE, RealOf, a == b, true)
-VELMO_EQUALITY(AStringRelationEQ, TextOf, a == b, false)
-VELMO_EQUALITY(AStringRelationNE, TextOf, a == b, true)
-
-#undef VELMO_RELATION
-#undef VELMO_EQUALITY
-
-// --- Logic -----------------------------------------------------------------
-
-// The right operand is evaluated only when the left does not decide; an
-// operand that is not evaluated counts as 0.
-void ABoolAnd::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    GeneralValue left;
-    GeneralValue right;
-    fLeft->Evaluate(left, context);
-    if (IntOf(left) != 0) {
-        fRight->Evaluate(right, context);
-    } else {
-        SetInteger(right, 0);
-    }
-    if (EitherSpecial(left, right, result)) return;
-    SetInteger(result, IntOf(left) != 0 && IntOf(right) != 0 ? 1 : 0);
-}
+ADataHandler* AStringPlus::ResultHandler() const { return StringHandler(); }
+ADataHandler* AIntRelationGT::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AIntRelationGE::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AIntRelationLE::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AIntRelationLT::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AIntRelationEQ::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AIntRelationNE::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AFloatRelationGT::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AFloatRelationGE::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AFloatRelationLE::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AFloatRelationLT::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AFloatRelationEQ::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AFloatRelationNE::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AStringRelationGT::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AStringRelationGE::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AStringRelationLE::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AStringRelationLT::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AStringRelationEQ::ResultHandler() const { return BooleanHandler(); }
+ADataHandler* AStringRelationNE::ResultHandler() const { return BooleanHandler(); }
 ADataHandler* ABoolAnd::ResultHandler() const { return BooleanHandler(); }
-
-void ABoolOr::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    GeneralValue left;
-    GeneralValue right;
-    fLeft->Evaluate(left, context);
-    if (IntOf(left) == 0) {
-        fRight->Evaluate(right, context);
-    } else {
-        SetInteger(right, 0);
-    }
-    if (EitherSpecial(left, right, result)) return;
-    SetInteger(result, IntOf(left) != 0 || IntOf(right) != 0 ? 1 : 0);
-}
 ADataHandler* ABoolOr::ResultHandler() const { return BooleanHandler(); }
-
-void ABoolNot::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    fOperand->Evaluate(result, context);
-    if (IsSpecial(result)) return;
-    SetInteger(result, IntOf(result) == 0 ? 1 : 0);
-}
 ADataHandler* ABoolNot::ResultHandler() const { return BooleanHandler(); }
-
-void AIntUMinus::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    fOperand->Evaluate(result, context);
-    if (IsSpecial(result)) return;
-    SetInteger(result, Wrap(0u - Bits(IntOf(result))));
-}
 ADataHandler* AIntUMinus::ResultHandler() const { return IntegerHandler(); }
-
-void AFloatUMinus::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    fOperand->Evaluate(result, context);
-    if (IsSpecial(result)) return;
-    SetReal(result, -RealOf(result));
-}
 ADataHandler* AFloatUMinus::ResultHandler() const { return RealHandler(); }
-
-// --- Conversions -----------------------------------------------------------
-
-void AConvertToInteger::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    GeneralValue value;
-    fOperand->Evaluate(value, context);
-    if (IsSpecial(value)) {
-        result = value;
-        return;
-    }
-    fOperand->ResultHandler()->ToInteger(value, result, &context, 0);
-}
 ADataHandler* AConvertToInteger::ResultHandler() const { return IntegerHandler(); }
-
-void AConvertToFloat::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    GeneralValue value;
-    fOperand->Evaluate(value, context);
-    if (IsSpecial(value)) {
-        result = value;
-        return;
-    }
-    HandlerFor(TypeOf(value))->ToReal(value, result, &context, 0);
-}
 ADataHandler* AConvertToFloat::ResultHandler() const { return RealHandler(); }
-
-void AConvertToString::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    GeneralValue value;
-    fOperand->Evaluate(value, context);
-    if (IsSpecial(value)) {
-        SetString(result, SpecialText(value));
-        return;
-    }
-    fOperand->ResultHandler()->Format(value, result, &context, nullptr);
-}
 ADataHandler* AConvertToString::ResultHandler() const { return StringHandler(); }
-
-void AConvertToValue::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    GeneralValue reference;
-    fOperand->Evaluate(reference, context);
-    if (auto* resolver = dynamic_cast<XReferenceResolver*>(fOperand->ResultHandler())) {
-        resolver->ResolveInto(reference, result, context);
-    } else {
-        SetNotAvailable(result);
-    }
-}
 ADataHandler* AConvertToValue::ResultHandler() const { return HandlerFor(fOperand->ResultType()); }
 
 XReferenceResolver::~XReferenceResolver() = default;
@@ -411,50 +281,6 @@ AFunction::~AFunction() {
         delete fSuffix;
     }
     delete fArguments;
-}
-
-void AFunction::Evaluate(GeneralValue& result, AEvaluateContext& context) {
-    AEvaluateContext working(context);
-    GeneralValueList ownValues;
-    const bool shared = !fValuesInUse;
-    GeneralValueList& values = shared ? fValues : ownValues;
-    fValuesInUse = true;
-    auto release = [&] {
-        values.clear();
-        if (shared) fValuesInUse = false;
-    };
-    bool entered = false;
-    try {
-        fContext->EnterArguments(fName, context, fDescriptor, *fArguments);
-        entered = true;
-        const std::int32_t count = fArguments->Count();
-        values.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t i = 0; i < count; ++i) {
-            values.emplace_back();
-            if (fContext->ArgumentIsEvaluated(i, fDescriptor) != 0) {
-                working = context;
-                fArguments->At(i)->Evaluate(values.back(), working);
-            } else {
-                MakeUnevaluated(values.back(), fArguments->At(i));
-            }
-        }
-        working = context;
-        if (fSuffix == nullptr) {
-            fContext->CallFunction(fName, values, fDescriptor, working, result);
-        } else {
-            void* descriptor = fDescriptor;
-            fContext->PrepareSuffix(fName, values, &descriptor, working);
-            fSuffix->Evaluate(result, context);
-        }
-        fContext->LeaveArguments(fName, context, fDescriptor, *fArguments);
-        release();
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        release();
-        if (entered) fContext->LeaveArguments(fName, context, fDescriptor, *fArguments);
-        SetNaN(result);
-        ERR_Recover();
-    }
 }
 
 int AFunction::IsSingleTerm() const { return fContext->IsSingleTermCall(); }
@@ -511,6 +337,7 @@ int AFunction::ApplyRename(std::string& text, const std::string& oldName, const 
 }
 
 void AFunction::SetSuffix(AParseNode* suffix) {
+    DropProgram();
     delete fSuffix;
     fSuffix = suffix;
     if (suffix != nullptr) fResultType = suffix->ResultType();

@@ -7,6 +7,11 @@
 // the nodes make them as reals without payload (49 and 50).
 //
 // A node owns its operands, its argument list and its suffix.
+//
+// Evaluation runs a flat program compiled from the node's subtree on first
+// use (AProgram); the tree itself is kept for renaming, references and the
+// single-term test.  Walks over operator chains and the deletion of a tree
+// use explicit stacks, so a sum of a million terms is as safe as a short one.
 #pragma once
 
 #include "framework/base/AObject.h"
@@ -15,11 +20,13 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ADataHandler;
 class AEvaluateContext;
 class AFunctionContext;
+class AProgram;
 
 // Value type codes used by the expression language.
 inline constexpr std::int32_t kBooleanType = 16;
@@ -36,6 +43,24 @@ inline constexpr int kSelfReferenceMessage = 5003;
 inline constexpr int kArithmeticMessage = 5008;
 inline constexpr int kDivisionByZeroMessage = 5009;
 
+// What a node computes; the compiler of the flat program dispatches on it.
+// Classes that this library does not know answer kOpaque and are evaluated
+// through their own Evaluate.
+enum class ANodeKind : std::uint8_t {
+    kOpaque,
+    kIntLiteral, kRealLiteral, kStringLiteral,
+    kIntPlus, kIntMinus, kIntTimes, kFloatPlus, kFloatMinus, kFloatTimes, kFloatDivide, kStringPlus,
+    kIntGT, kIntGE, kIntLE, kIntLT, kIntEQ, kIntNE,
+    kFloatGT, kFloatGE, kFloatLE, kFloatLT, kFloatEQ, kFloatNE,
+    kStringGT, kStringGE, kStringLE, kStringLT, kStringEQ, kStringNE,
+    kAnd, kOr,
+    kNot, kIntNegate, kFloatNegate, kToInteger, kToFloat, kToString, kToValue,
+    kCall,
+};
+
+inline bool IsDyadKind(ANodeKind kind) { return kind >= ANodeKind::kIntPlus && kind <= ANodeKind::kOr; }
+inline bool IsUnaryKind(ANodeKind kind) { return kind >= ANodeKind::kNot && kind <= ANodeKind::kToValue; }
+
 class AParseNode : public AObject {
 public:
     AParseNode();
@@ -45,7 +70,9 @@ public:
     AParseNode& operator=(const AParseNode&) = delete;
 
     // Writes the node's value at the context into the result.  Errors are
-    // raised through the error frames.
+    // raised through the error frames.  The classes of this library run the
+    // subtree's compiled program; an opaque class does nothing unless it
+    // replaces this.
     virtual void Evaluate(GeneralValue& result, AEvaluateContext& context);
     virtual int IsSingleTerm() const;
     virtual int IsConstant() const;
@@ -58,7 +85,20 @@ public:
     virtual void SetSuffix(AParseNode* suffix);
     virtual ADataHandler* ResultHandler() const = 0;
     virtual std::int32_t ResultType() const;
+    virtual ANodeKind Kind() const { return ANodeKind::kOpaque; }
+
+    // The subtree's program, compiled on first use and kept with the node.
+    AProgram& Program() { return fProgram != nullptr ? *fProgram : CompileProgram(); }
+    // Drops the compiled program (after the subtree changed).
+    void DropProgram();
+
+private:
+    AProgram& CompileProgram();
+    AProgram* fProgram = nullptr;
 };
+
+// Deletes a tree without recursing along its operator chains.
+void DeleteTree(AParseNode* root);
 
 // The argument list of a call; it owns its nodes.  A context may replace a
 // node by a conversion node that takes the old one over (SetAt).
@@ -99,6 +139,8 @@ public:
                        std::span<void* const> items) override;
     int ApplyRename(std::string& text, const std::string& oldName, const std::string& newName) override;
     AParseNode* Operand() const { return fOperand; }
+    // Hands the operand over to the caller (the node keeps none).
+    AParseNode* TakeOperand() { return std::exchange(fOperand, nullptr); }
 
 protected:
     AParseNode* fOperand;
@@ -117,6 +159,8 @@ public:
     int ApplyRename(std::string& text, const std::string& oldName, const std::string& newName) override;
     AParseNode* Left() const { return fLeft; }
     AParseNode* Right() const { return fRight; }
+    AParseNode* TakeLeft() { return std::exchange(fLeft, nullptr); }
+    AParseNode* TakeRight() { return std::exchange(fRight, nullptr); }
 
 protected:
     AParseNode* fLeft;
@@ -127,7 +171,6 @@ protected:
 
 class ALiteral : public AParseNode {
 public:
-    void Evaluate(GeneralValue& result, AEvaluateContext& context) override;
     int IsSingleTerm() const override;
     int IsConstant() const override;
     const GeneralValue& Value() const { return fValue; }
@@ -143,6 +186,7 @@ public:
     // The constant "$N/A".
     static AFNumber* NotAvailable();
     ADataHandler* ResultHandler() const override;
+    ANodeKind Kind() const override { return ANodeKind::kRealLiteral; }
 };
 
 class AINumber final : public ALiteral {
@@ -150,70 +194,72 @@ public:
     explicit AINumber(const GeneralValue& value);
     explicit AINumber(std::int32_t value);
     ADataHandler* ResultHandler() const override;
+    ANodeKind Kind() const override { return ANodeKind::kIntLiteral; }
 };
 
 class AString final : public ALiteral {
 public:
     explicit AString(const std::string& text);
     ADataHandler* ResultHandler() const override;
+    ANodeKind Kind() const override { return ANodeKind::kStringLiteral; }
 };
 
 // --- Operators -------------------------------------------------------------
 
-#define VELMO_DYAD(Name)                                                     \
+#define VELMO_DYAD(Name, NodeKind)                                           \
     class Name final : public ADyad {                                        \
     public:                                                                  \
         using ADyad::ADyad;                                                  \
-        void Evaluate(GeneralValue& result, AEvaluateContext& context) override; \
         ADataHandler* ResultHandler() const override;                        \
+        ANodeKind Kind() const override { return ANodeKind::NodeKind; }      \
     };
 
-VELMO_DYAD(AIntPlus)
-VELMO_DYAD(AIntMinus)
-VELMO_DYAD(AIntTimes)
-VELMO_DYAD(AFloatPlus)
-VELMO_DYAD(AFloatMinus)
-VELMO_DYAD(AFloatTimes)
-VELMO_DYAD(AFloatDivide)
-VELMO_DYAD(AStringPlus)
-VELMO_DYAD(AIntRelationGT)
-VELMO_DYAD(AIntRelationGE)
-VELMO_DYAD(AIntRelationLE)
-VELMO_DYAD(AIntRelationLT)
-VELMO_DYAD(AIntRelationEQ)
-VELMO_DYAD(AIntRelationNE)
-VELMO_DYAD(AFloatRelationGT)
-VELMO_DYAD(AFloatRelationGE)
-VELMO_DYAD(AFloatRelationLE)
-VELMO_DYAD(AFloatRelationLT)
-VELMO_DYAD(AFloatRelationEQ)
-VELMO_DYAD(AFloatRelationNE)
-VELMO_DYAD(AStringRelationGT)
-VELMO_DYAD(AStringRelationGE)
-VELMO_DYAD(AStringRelationLE)
-VELMO_DYAD(AStringRelationLT)
-VELMO_DYAD(AStringRelationEQ)
-VELMO_DYAD(AStringRelationNE)
-VELMO_DYAD(ABoolAnd)
-VELMO_DYAD(ABoolOr)
+VELMO_DYAD(AIntPlus, kIntPlus)
+VELMO_DYAD(AIntMinus, kIntMinus)
+VELMO_DYAD(AIntTimes, kIntTimes)
+VELMO_DYAD(AFloatPlus, kFloatPlus)
+VELMO_DYAD(AFloatMinus, kFloatMinus)
+VELMO_DYAD(AFloatTimes, kFloatTimes)
+VELMO_DYAD(AFloatDivide, kFloatDivide)
+VELMO_DYAD(AStringPlus, kStringPlus)
+VELMO_DYAD(AIntRelationGT, kIntGT)
+VELMO_DYAD(AIntRelationGE, kIntGE)
+VELMO_DYAD(AIntRelationLE, kIntLE)
+VELMO_DYAD(AIntRelationLT, kIntLT)
+VELMO_DYAD(AIntRelationEQ, kIntEQ)
+VELMO_DYAD(AIntRelationNE, kIntNE)
+VELMO_DYAD(AFloatRelationGT, kFloatGT)
+VELMO_DYAD(AFloatRelationGE, kFloatGE)
+VELMO_DYAD(AFloatRelationLE, kFloatLE)
+VELMO_DYAD(AFloatRelationLT, kFloatLT)
+VELMO_DYAD(AFloatRelationEQ, kFloatEQ)
+VELMO_DYAD(AFloatRelationNE, kFloatNE)
+VELMO_DYAD(AStringRelationGT, kStringGT)
+VELMO_DYAD(AStringRelationGE, kStringGE)
+VELMO_DYAD(AStringRelationLE, kStringLE)
+VELMO_DYAD(AStringRelationLT, kStringLT)
+VELMO_DYAD(AStringRelationEQ, kStringEQ)
+VELMO_DYAD(AStringRelationNE, kStringNE)
+VELMO_DYAD(ABoolAnd, kAnd)
+VELMO_DYAD(ABoolOr, kOr)
 
 #undef VELMO_DYAD
 
-#define VELMO_UNARY(Name)                                                    \
+#define VELMO_UNARY(Name, NodeKind)                                          \
     class Name final : public AUnary {                                       \
     public:                                                                  \
         using AUnary::AUnary;                                                \
-        void Evaluate(GeneralValue& result, AEvaluateContext& context) override; \
         ADataHandler* ResultHandler() const override;                        \
+        ANodeKind Kind() const override { return ANodeKind::NodeKind; }      \
     };
 
-VELMO_UNARY(ABoolNot)
-VELMO_UNARY(AIntUMinus)
-VELMO_UNARY(AFloatUMinus)
-VELMO_UNARY(AConvertToInteger)
-VELMO_UNARY(AConvertToFloat)
-VELMO_UNARY(AConvertToString)
-VELMO_UNARY(AConvertToValue)
+VELMO_UNARY(ABoolNot, kNot)
+VELMO_UNARY(AIntUMinus, kIntNegate)
+VELMO_UNARY(AFloatUMinus, kFloatNegate)
+VELMO_UNARY(AConvertToInteger, kToInteger)
+VELMO_UNARY(AConvertToFloat, kToFloat)
+VELMO_UNARY(AConvertToString, kToString)
+VELMO_UNARY(AConvertToValue, kToValue)
 
 #undef VELMO_UNARY
 
@@ -235,7 +281,6 @@ public:
               std::int32_t resultType, ParseNodeBlock* arguments);
     ~AFunction() override;
 
-    void Evaluate(GeneralValue& result, AEvaluateContext& context) override;
     int IsSingleTerm() const override;
     int IsConstant() const override;
     int IsFunctionCall() const override;
@@ -249,6 +294,7 @@ public:
     void SetSuffix(AParseNode* suffix) override;
     ADataHandler* ResultHandler() const override;
     std::int32_t ResultType() const override;
+    ANodeKind Kind() const override { return ANodeKind::kCall; }
 
     virtual const std::string& GetName() const { return fName; }
 
@@ -276,11 +322,6 @@ private:
     AParseNode* fSuffix = nullptr;
     std::int32_t fRenameMark = 0;
     std::intptr_t fRenameState = 0;
-    // The argument values of the evaluation under way, kept between
-    // evaluations to save their allocation; a call met again inside its own
-    // evaluation builds a list of its own.
-    GeneralValueList fValues;
-    bool fValuesInUse = false;
 };
 
 // --- Building helpers for the parser and the function contexts -------------

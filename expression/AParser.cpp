@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -435,6 +436,18 @@ AParseNode* AParser::MakeTyped(std::int32_t op, AParseNode* leftNode, AParseNode
 }
 
 AParseNode* AParser::ParsePrimary(XFunctionAware* owner, const Resolution* before) {
+    // Every nested construct passes through here; past the limit the parse
+    // ends at once.
+    struct Level {
+        std::int32_t& nesting;
+        explicit Level(std::int32_t& n) : nesting(n) { ++nesting; }
+        ~Level() { --nesting; }
+    } level(fNesting);
+    if (fNesting > kMaxNesting) {
+        Collect("* The formula is nested too deeply: more than " + std::to_string(kMaxNesting) +
+                " brackets, signs or calls inside each other.\n");
+        throw GiveUp{};
+    }
     switch (fToken) {
     case kNot: {
         fToken = NextToken();

@@ -57,6 +57,11 @@ public:
     static constexpr int kErrorSeverity = 3;
     static constexpr int kErrorCode = 5002;
     static constexpr int kParseFailedMessage = 5011;
+    // How deeply brackets, unary operators, argument lists and suffixes may
+    // nest.  Far above any formula written by hand; it keeps a generated
+    // formula from exhausting the stack.  Left-to-right chains ("a + b + ...")
+    // do not nest and have no limit.
+    static constexpr std::int32_t kMaxNesting = 1000;
 
     AParser(std::string text, XFunctionAware* owner, std::int32_t initialFlags);
     ~AParser() override;
@@ -125,4 +130,5 @@ private:
     std::string fMessages;
     std::int32_t fMessageCount = 0;
     std::vector<std::int32_t> fFlags;
+    std::int32_t fNesting = 0;
 };

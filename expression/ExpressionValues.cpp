@@ -36,23 +36,11 @@ ADataHandler* HandlerFor(std::int32_t code) {
     }
 }
 
-std::int32_t TypeOf(const GeneralValue& value) { return value.TypeCode(); }
-
-std::int32_t IntOf(const GeneralValue& value) { return value.IntegerValue(); }
-
-double RealOf(const GeneralValue& value) { return value.RealValue(); }
-
 const std::string& TextOf(const GeneralValue& value) {
     static const std::string empty;
     const std::string* text = value.TextValue();
     return text != nullptr ? *text : empty;
 }
-
-void SetInteger(GeneralValue& value, std::int32_t n) { value.SetInteger(n); }
-
-void SetReal(GeneralValue& value, double x) { value.SetReal(x); }
-
-void SetSpecial(GeneralValue& value, std::int32_t mark) { value.SetSpecial(mark); }
 
 void SetString(GeneralValue& value, std::string text) { value.SetText(std::move(text)); }
 

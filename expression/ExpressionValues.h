@@ -20,20 +20,29 @@ ADataHandler* BooleanHandler();
 // The handler registered for the code (low 4 bits ignored); "Real" when none.
 ADataHandler* HandlerFor(std::int32_t code);
 
-std::int32_t TypeOf(const GeneralValue& value);
+inline std::int32_t TypeOf(const GeneralValue& value) { return value.TypeCode(); }
 inline bool IsSpecial(const GeneralValue& value) { return (TypeOf(value) & 0xf) != 0; }
 inline std::int32_t SpecialMark(const GeneralValue& value) { return TypeOf(value) & 0xf; }
 
 // The payload read as a 32-bit integer (its first word) or as a double.
-std::int32_t IntOf(const GeneralValue& value);
-double RealOf(const GeneralValue& value);
+inline std::int32_t IntOf(const GeneralValue& value) { return value.IntegerValue(); }
+inline double RealOf(const GeneralValue& value) { return value.RealValue(); }
 // The text of a string value.
 const std::string& TextOf(const GeneralValue& value);
 
-void SetInteger(GeneralValue& value, std::int32_t n);
-void SetReal(GeneralValue& value, double x);
+inline void SetInteger(GeneralValue& value, std::int32_t n) { value.SetInteger(n); }
+inline void SetReal(GeneralValue& value, double x) { value.SetReal(x); }
+// SetReal for a record that is written again and again: a plain real is
+// overwritten in place, with the same result as SetReal.
+inline void StoreReal(GeneralValue& value, double x) {
+    if (value.TypeCode() == valuetype::kReal && value.GetPayload().words[1] == nullptr) {
+        value.MutablePayload().real = x;
+        return;
+    }
+    value.SetReal(x);
+}
 // A real special value without payload: mark 1 "$NaN", 2 "$N/A".
-void SetSpecial(GeneralValue& value, std::int32_t mark);
+inline void SetSpecial(GeneralValue& value, std::int32_t mark) { value.SetSpecial(mark); }
 inline void SetNaN(GeneralValue& value) { SetSpecial(value, 1); }
 inline void SetNotAvailable(GeneralValue& value) { SetSpecial(value, 2); }
 // A new string value holding the text.

@@ -1,9 +1,6 @@
 #include "framework/base/CharClasses.h"
 
-#include <optional>
-#include <string>
-
-#include "kit/core/env.h"
+#include <cstdlib>
 
 namespace {
 int gHebrew = -1;  // -1 not read yet, else 0 or 1
@@ -12,10 +9,10 @@ int gHebrew = -1;  // -1 not read yet, else 0 or 1
 bool IsHebrewOn() {
     int& hebrew = gHebrew;
     if (hebrew < 0) {
-        const std::optional<std::string> value = ENV_DefTranslate("VELMO_HEBREW");
+        const char* value = std::getenv("VELMO_HEBREW");
         hebrew = 0;
-        if (value && !value->empty()) {
-            const char first = (*value)[0];
+        if (value != nullptr && value[0] != '\0') {
+            const char first = value[0];
             hebrew = (first == '1' || first == 'T' || first == 'Y' || first == 't' || first == 'y') ? 1 : 0;
         }
     }

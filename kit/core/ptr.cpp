@@ -1,5 +1,6 @@
 #include "kit/core/ptr.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,9 +10,19 @@ namespace {
 // absurd requests (a negative count cast to a size) from reaching malloc.
 constexpr std::size_t kMaxBlock = static_cast<std::size_t>(PTRDIFF_MAX);
 
+// How many more calls of PTR_New succeed before one answers null; negative
+// while no failure is asked for (the test driver's FailNextPtrNew).
+std::atomic<int> gCallsBeforeFailure{-1};
+
 }  // namespace
 
+void kit::detail::FailPtrNewAfter(int calls) { gCallsBeforeFailure.store(calls); }
+
 void* PTR_New(std::size_t size) {
+    if (gCallsBeforeFailure.load(std::memory_order_relaxed) >= 0 &&
+        gCallsBeforeFailure.fetch_sub(1) == 0) {
+        return nullptr;
+    }
     if (size > kMaxBlock) return nullptr;
     return std::calloc(size == 0 ? 1 : size, 1);
 }

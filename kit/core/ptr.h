@@ -25,3 +25,11 @@ bool PTR_SetSize(T** block, std::size_t size) {
 
 // Frees a block from PTR_New; null is ignored.
 void PTR_Dispose(void* block);
+
+namespace kit::detail {
+
+// The test driver's hook: the PTR_New call after the next `calls` ones
+// answers null; a negative count asks for no failure.
+void FailPtrNewAfter(int calls);
+
+}  // namespace kit::detail

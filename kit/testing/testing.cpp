@@ -3,6 +3,7 @@
 #include "kit/objects/Backend.h"
 #include "kit/backend/dsply.h"
 #include "kit/core/err.h"
+#include "kit/core/ptr.h"
 #include "kit/core/time.h"
 #include "kit/platform/clipboard.h"
 #include "kit/dialogs/internal.h"
@@ -52,7 +53,10 @@ void Reset() {
     clock::UseManual(0);
     ResetBeepCount();
     DSPLY_SetLook(0);
+    detail::FailPtrNewAfter(-1);
 }
+
+void FailNextPtrNew(int succeeding) { detail::FailPtrNewAfter(succeeding); }
 
 Window* FindWindow(const std::string& name) { return WIN_FindOpen(name); }
 

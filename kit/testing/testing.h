@@ -62,6 +62,11 @@ const std::vector<dialogs::PopUpRecord>& PopUps();
 
 int Beeps();
 
+// Makes a PTR_New call answer null, as when memory runs out: the next one, or
+// the one after `succeeding` more calls.  A negative count, or Reset, cancels
+// a failure not yet met.
+void FailNextPtrNew(int succeeding = 0);
+
 // Plays a script file (the KIT_SCRIPT syntax) as the source of input.
 // Throws kit::StartupError on a syntax error.
 void PlayScript(const std::string& path);

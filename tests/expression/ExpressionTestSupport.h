@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 
 class TestOwner : public XFunctionAware {};
@@ -28,6 +29,9 @@ public:
         int calls = 0;
         void* item = nullptr;           // what DescriptorMatches compares
         std::int32_t type = 0;          // result type; 0 for the handler's
+        std::int32_t field = 0;         // the context field it reads directly
+        // The shortcut for real arguments; empty when the entry has none.
+        std::function<bool(std::span<const double>, double&)> reals;
     };
 
     // Registers a name; the entry's address is the descriptor.
@@ -91,6 +95,12 @@ public:
         suffixPreparedFor = name;
     }
     std::string suffixPreparedFor;
+
+    std::int32_t DirectField(void* descriptor) override { return static_cast<Entry*>(descriptor)->field; }
+    int HasRealCall(void* descriptor) override { return static_cast<Entry*>(descriptor)->reals ? 1 : 0; }
+    bool CallReals(void* descriptor, std::span<const double> arguments, double& result) override {
+        return static_cast<Entry*>(descriptor)->reals(arguments, result);
+    }
 
     int DescriptorMatches(void* item, void* descriptor) override {
         return static_cast<Entry*>(descriptor)->item == item ? 1 : 0;

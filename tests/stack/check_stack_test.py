@@ -17,9 +17,10 @@ check_stack = importlib.util.module_from_spec(spec)
 loader.exec_module(check_stack)
 
 CMAKE = """set(VELMO_LAYERS
-  kit framework geometry  # the foundation
+  kit pluginapi framework geometry  # the foundation
   document)
 set(VELMO_GUI_FREE_LAYERS geometry)
+set(VELMO_SELF_CONTAINED_LAYERS kit pluginapi)
 """
 README = """# kit
 ## Room order
@@ -32,6 +33,7 @@ widgets
 # A small tree that keeps the stack; each case adds one file to it.
 CLEAN = {
     'kit/core/err.h': '#pragma once\n',
+    'pluginapi/Api.h': '#include <stdint.h>\n',
     'kit/objects/object.h': '#include "kit/core/err.h"\n#include "kit/draw/draw.h"\n',
     'kit/draw/draw.h': '#include "kit/objects/object.h"\n#include <cairo.h>\n',
     'kit/widgets/tbut.h': '#include "kit/objects/object.h"\n',
@@ -43,6 +45,9 @@ CLEAN = {
 
 CASES = [
     # name, file, text, the fault expected ("" for none)
+    ('plug-in interface includes the kit', 'pluginapi/Api.h', '#include <stdint.h>\n#include "kit/core/err.h"\n',
+     'pluginapi/Api.h:2: includes "kit/core/err.h" of kit; pluginapi includes nothing of the other libraries'),
+    ('GUI-free library includes the plug-in interface', 'geometry/AHook.h', '#include "pluginapi/Api.h"\n', ''),
     ('upward library include', 'geometry/ASegment.cpp', '// x\n#include "document/ADoc.h"\n',
      'geometry/ASegment.cpp:2: includes "document/ADoc.h" of document, which lies above geometry'),
     ('kit includes the framework', 'kit/core/ptr.cpp', '#include "framework/base/AArray.h"\n',
@@ -51,6 +56,8 @@ CASES = [
      'framework/base/AMap.h:3: includes "framework/AWindow.h"; framework/base includes only'),
     ('base includes kit outside core', 'framework/base/AQueue.h', '#include <kit/draw/draw.h>\n',
      'framework/base/AQueue.h:1: includes "kit/draw/draw.h"; framework/base includes only'),
+    ('base includes kit core outside the error core', 'framework/base/AQueue.h', '#include "kit/core/env.h"\n',
+     'framework/base/AQueue.h:1: includes "kit/core/env.h"; framework/base includes only'),
     ('GUI-free library includes framework outside base', 'geometry/AXform.h', '#include "framework/AWindow.h"\n',
      'geometry/AXform.h:1: includes "framework/AWindow.h"; geometry uses only framework/base'),
     ('GUI-free library includes kit outside core', 'geometry/AXform.h', '#include "kit/draw/draw.h"\n',
@@ -110,7 +117,7 @@ class CheckStackTest(unittest.TestCase):
             faults = check_stack.check(root, list(table), lambda objects: {o: table[o] for o in objects})
         self.assertEqual(faults, [
             'framework/base/AQueue.cpp: uses OpenWindow() of framework/AWindow.cpp; framework/base includes only '
-            'framework/base and kit/core',
+            "framework/base and the kit's error core",
             'geometry/APolygon.cpp: uses OpenWindow() of framework/AWindow.cpp; geometry uses only framework/base '
             'of the framework',
             'kit/objects/win.cpp: uses TBUT_Press() of kit/widgets/tbut.cpp; the kit room widgets lies above '

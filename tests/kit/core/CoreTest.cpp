@@ -2,6 +2,7 @@
 #include "kit/core/char.h"
 #include "kit/core/env.h"
 #include "kit/core/ptr.h"
+#include "kit/testing/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,20 @@ TEST(PtrTest, ZeroSizeGivesDistinctUsableBlocks) {
     EXPECT_NE(a, b);
     PTR_Dispose(a);
     PTR_Dispose(b);
+}
+
+TEST(PtrTest, TheTestDriverFailsOneChosenCall) {
+    kit::testing::FailNextPtrNew(1);
+    void* first = PTR_New(8);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(PTR_New(8), nullptr);
+    void* after = PTR_New(8);
+    EXPECT_NE(after, nullptr);
+    kit::testing::FailNextPtrNew();
+    kit::testing::Reset();  // cancels the failure not yet met
+    void* kept = PTR_New(8);
+    EXPECT_NE(kept, nullptr);
+    for (void* block : {first, after, kept}) PTR_Dispose(block);
 }
 
 TEST(CharTest, AsciiBlanks) {

@@ -1,0 +1,1702 @@
+#include "expression/AProgram.h"
+
+#include "expression/AEvaluateContext.h"
+#include "expression/AFunctionContext.h"
+#include "expression/AParseNode.h"
+#include "expression/AParser.h"
+#include "expression/ExpressionValues.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/NumberText.h"
+#include "kit/core/err.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
+
+using namespace expr;
+
+namespace {
+
+enum class Op : std::uint8_t {
+    kNop,
+    // Fields of the evaluation context.
+    kFieldX, kFieldY, kFieldKey0, kFieldObject, kFieldMode,
+    // Unboxed arithmetic: dst, a, b.
+    kAddI, kSubI, kMulI, kAddR, kSubR, kMulR, kDivR,
+    // Division by zero test of the divisor a; on failure dst is "$NaN" and the
+    // program goes on at aux.
+    kDivCheck,
+    kGTI, kGEI, kLEI, kLTI, kEQI, kNEI,
+    kGTR, kGER, kLER, kLTR, kEQR, kNER,
+    // Logic: jumps on the left operand, the combination, and the results
+    // when the right operand is skipped.
+    kJumpIfZero, kJumpIfNonZero, kJump, kAnd, kOr, kAndShort, kOrShort,
+    // Unboxed unary operations: dst, a.
+    kNotI, kNegI, kNegR, kBoolI, kTruncR, kIntToReal,
+    // Boxing and unboxing.
+    kUnboxI, kUnboxR, kBoxI, kBoxR,
+    // Boxed operations.
+    kNotBox, kNegIBox, kNegRBox, kToIntBox, kToRealBox, kToStrBox, kToValue, kStrPlus,
+    kStrGT, kStrGE, kStrLE, kStrLT, kStrEQ, kStrNE,
+    kCall, kOpaque,
+    // A call whose arguments are all plain reals, asked through the
+    // context's shortcut first (dst box, aux call site).
+    kCallReals,
+    // Error frames of the arithmetic nodes: aux is the frame.
+    kTry, kEndTry,
+};
+
+struct Instr {
+    Op op = Op::kNop;
+    std::int32_t dst = 0;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    std::int32_t aux = 0;
+};
+
+// An unboxed value: the integer or the real, and the special mark (0, or the
+// low bits of a special value; the number is then 0).
+struct Num {
+    double r = 0.0;
+    std::int32_t i = 0;
+    std::int32_t mark = 0;
+};
+
+enum class Kind : std::uint8_t { kInt, kReal, kBox };
+
+struct Ref {
+    Kind kind = Kind::kBox;
+    std::int32_t index = 0;
+    bool constant = false;
+    // A slot that holds a context field for several readers; never freed.
+    bool pinned = false;
+};
+
+// An arithmetic node's error frame.
+struct Frame {
+    Kind kind = Kind::kReal;
+    std::int32_t dst = 0;
+    std::int32_t message = kArithmeticMessage;
+    const char* operation = nullptr;
+    std::int32_t resume = 0;
+    // For the left operand of a division: the divisor's slot, which decides
+    // the message; -1 otherwise.
+    std::int32_t divisor = -1;
+};
+
+struct Argument {
+    std::int32_t begin = 0;
+    std::int32_t end = 0;
+    Ref ref;
+    // The argument's code may change or read more of the context than the
+    // position (it calls or converts), so it runs on a working copy.
+    bool needsCopy = false;
+};
+
+struct CallSite {
+    AFunction* node = nullptr;
+    std::int32_t end = 0;
+    // kCallReals: the unboxed slot that the next instruction unboxes the
+    // result into, when the shortcut may write it there directly; -1 when
+    // not.
+    std::int32_t fused = -1;
+    std::vector<Argument> arguments;
+    // The argument values, kept between evaluations to save their
+    // allocation; a call met again inside its own evaluation builds a list of
+    // its own.
+    GeneralValueList values;
+    bool valuesInUse = false;
+};
+
+struct State {
+    std::vector<Num> nums;
+    std::vector<GeneralValue> boxes;
+    std::vector<std::int32_t> frames;
+};
+
+std::int32_t Wrap(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+std::uint32_t Bits(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+int CompareTexts(const std::string& a, const std::string& b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    const int c = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+    if (c != 0) return c < 0 ? -1 : 1;
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::string TextOrSpecial(const GeneralValue& value) {
+    return IsSpecial(value) ? SpecialText(value) : TextOf(value);
+}
+
+// The pending error that an arithmetic node leaves when an error ends there.
+void NoteArithmeticFailure(int messageId, const char* operation) {
+    ERR_Catched();
+    kit::ErrorRecord& error = kit::PendingError();
+    error.severity = AParser::kErrorSeverity;
+    error.code = AParser::kErrorCode;
+    error.messageId = static_cast<std::uint16_t>(messageId);
+    for (std::string& arg : error.args) arg.clear();
+    if (operation != nullptr) error.args[0] = operation;
+    ERR_Recover();
+}
+
+// Puts the pending error record and the in-error mark back as they were.
+void SetErrorState(const kit::ErrorRecord& record, bool inError) {
+    if (inError && !ERR_InError()) {
+        try {
+            ERR_FailSilent();
+        } catch (const kit::Failure&) {
+            ERR_Catched();
+            ERR_Recover();
+        }
+    } else if (!inError && ERR_InError()) {
+        ERR_Clear();
+    }
+    kit::PendingError() = record;
+}
+
+// A severity that no error has: marks an error state that a call left alone.
+constexpr std::int32_t kUntouched = -0x7fffffff;
+
+// A zero divisor: raised and ended at the division.
+void FailDivision() {
+    try {
+        kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, kDivisionByZeroMessage);
+    } catch (const kit::Failure&) {
+        NoteArithmeticFailure(kDivisionByZeroMessage, nullptr);
+    }
+}
+
+void SetNum(Num& n, std::int32_t mark) {
+    n.mark = mark;
+    n.i = 0;
+    n.r = 0.0;
+}
+// A slot is read as its kind says, so the other number is left as it is.
+void SetInt(Num& n, std::int32_t value) {
+    n.mark = 0;
+    n.i = value;
+}
+void SetRealNum(Num& n, double value) {
+    n.mark = 0;
+    n.r = value;
+}
+
+void Box(const Num& n, Kind kind, GeneralValue& value) {
+    if (n.mark != 0) {
+        value.Release();
+        value.SetSpecial(n.mark);
+    } else if (kind == Kind::kInt) {
+        value.SetInteger(n.i);
+    } else {
+        value.SetReal(n.r);
+    }
+}
+
+bool IsPlainNumberKind(Op op) {
+    switch (op) {
+    case Op::kNop: case Op::kFieldX: case Op::kFieldY: case Op::kFieldKey0: case Op::kFieldObject:
+    case Op::kFieldMode: case Op::kAddI: case Op::kSubI: case Op::kMulI: case Op::kAddR: case Op::kSubR:
+    case Op::kMulR: case Op::kDivR: case Op::kDivCheck: case Op::kGTI: case Op::kGEI: case Op::kLEI:
+    case Op::kLTI: case Op::kEQI: case Op::kNEI: case Op::kGTR: case Op::kGER: case Op::kLER: case Op::kLTR:
+    case Op::kEQR: case Op::kNER: case Op::kNotI: case Op::kNegI: case Op::kNegR: case Op::kBoolI:
+    case Op::kTruncR: case Op::kIntToReal:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Raises(Op op) {
+    switch (op) {
+    case Op::kToIntBox: case Op::kToRealBox: case Op::kToStrBox: case Op::kToValue: case Op::kCall:
+    case Op::kOpaque:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The most arguments of a call through the real shortcut.
+constexpr std::size_t kMaxRealArguments = 8;
+
+// The number of positions that a block runs per instruction.
+constexpr std::int32_t kBlock = 256;
+// Programs with more slots than this run position by position.
+constexpr std::size_t kMaxBlockSlots = 512;
+
+}  // namespace
+
+struct AProgram::Impl {
+    std::vector<Instr> code;
+    std::vector<Frame> frames;
+    std::vector<CallSite> calls;
+    std::vector<AParseNode*> opaque;
+    std::vector<ADataHandler*> handlers;
+    std::vector<XReferenceResolver*> resolvers;
+    State state;
+    bool running = false;
+    Ref result;
+    bool blocks = false;
+    bool hasFrames = false;
+
+    // --- Running -----------------------------------------------------------
+
+    void Exec(State& st, std::int32_t pc, std::int32_t end, AEvaluateContext& cx);
+    void Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluateContext& cx);
+    void Fail(State& st, const Frame& frame);
+    void Call(State& st, CallSite& site, GeneralValue& result, AEvaluateContext& context);
+    // The call protocol; `argument` gives the value of an argument that is
+    // evaluated.
+    template <class ArgumentValue>
+    void CallWithValues(CallSite& site, ArgumentValue&& argument, GeneralValue& result, AEvaluateContext& context);
+    void WriteResult(const State& st, GeneralValue& out) const;
+    void RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions, std::span<GeneralValue> results);
+
+    // --- Compiling ---------------------------------------------------------
+
+    std::vector<std::int32_t> freeNums;
+    std::vector<std::int32_t> freeBoxes;
+    std::int32_t raisingOps = 0;
+
+    // The slots that already hold a field of the context, by field; only
+    // while the code in between runs straight on and hands the context to
+    // nothing that could change it.
+    using FieldSlots = std::array<std::int32_t, 8>;
+    FieldSlots fieldSlots = {-1, -1, -1, -1, -1, -1, -1, -1};
+    void ForgetFields() { fieldSlots.fill(-1); }
+
+    std::int32_t Emit(Op op, std::int32_t dst = 0, std::int32_t a = 0, std::int32_t b = 0, std::int32_t aux = 0) {
+        code.push_back(Instr{op, dst, a, b, aux});
+        if (Raises(op)) {
+            ++raisingOps;
+            ForgetFields();
+        }
+        return static_cast<std::int32_t>(code.size()) - 1;
+    }
+    std::int32_t Pc() const { return static_cast<std::int32_t>(code.size()); }
+
+    Ref Allocate(Kind kind) {
+        auto& pool = kind == Kind::kBox ? freeBoxes : freeNums;
+        Ref ref{kind, 0, false};
+        if (!pool.empty()) {
+            ref.index = pool.back();
+            pool.pop_back();
+        } else if (kind == Kind::kBox) {
+            ref.index = static_cast<std::int32_t>(state.boxes.size());
+            state.boxes.emplace_back();
+        } else {
+            ref.index = static_cast<std::int32_t>(state.nums.size());
+            state.nums.emplace_back();
+        }
+        return ref;
+    }
+    void Release(const Ref& ref) {
+        if (ref.constant || ref.pinned) return;
+        (ref.kind == Kind::kBox ? freeBoxes : freeNums).push_back(ref.index);
+    }
+    Ref ConstantNum(Kind kind, const Num& value) {
+        Ref ref{kind, static_cast<std::int32_t>(state.nums.size()), true};
+        state.nums.push_back(value);
+        return ref;
+    }
+    Ref ConstantBox(const GeneralValue& value) {
+        Ref ref{Kind::kBox, static_cast<std::int32_t>(state.boxes.size()), true};
+        state.boxes.push_back(value);
+        return ref;
+    }
+
+    Ref NeedBox(const Ref& ref);
+    Ref NeedNum(const Ref& ref, Kind kind);
+    Ref Literal(const GeneralValue& value, Kind preferred);
+    bool Fold(std::int32_t startPc, Ref& dst);
+    void Compile(AParseNode* root);
+    void Compact();
+};
+
+// --- Compiling ---------------------------------------------------------------
+
+Ref AProgram::Impl::NeedBox(const Ref& ref) {
+    if (ref.kind == Kind::kBox) return ref;
+    if (ref.constant) {
+        GeneralValue value;
+        Box(state.nums[static_cast<std::size_t>(ref.index)], ref.kind, value);
+        return ConstantBox(value);
+    }
+    const Ref box = Allocate(Kind::kBox);
+    Emit(ref.kind == Kind::kInt ? Op::kBoxI : Op::kBoxR, box.index, ref.index);
+    Release(ref);
+    return box;
+}
+
+Ref AProgram::Impl::NeedNum(const Ref& ref, Kind kind) {
+    if (ref.kind == kind) return ref;
+    const Ref box = NeedBox(ref);
+    if (box.constant) {
+        const GeneralValue& value = state.boxes[static_cast<std::size_t>(box.index)];
+        Num n;
+        n.mark = SpecialMark(value);
+        n.i = IntOf(value);
+        n.r = RealOf(value);
+        if (kind == Kind::kInt) n.r = 0.0;
+        if (kind == Kind::kReal) n.i = 0;
+        return ConstantNum(kind, n);
+    }
+    const Ref num = Allocate(kind);
+    // A shortcut call unboxed at once may write its real straight into the
+    // slot; the unboxing then only serves the full call.
+    std::int32_t fused = 0;
+    if (kind == Kind::kReal && !code.empty() && code.back().op == Op::kCallReals && code.back().dst == box.index) {
+        calls[static_cast<std::size_t>(code.back().aux)].fused = num.index;
+        fused = 1;
+    }
+    Emit(kind == Kind::kInt ? Op::kUnboxI : Op::kUnboxR, num.index, box.index, 0, fused);
+    Release(box);
+    return num;
+}
+
+// A literal's value: unboxed when it is a plain integer or real, or a special
+// real without payload; boxed otherwise.
+Ref AProgram::Impl::Literal(const GeneralValue& value, Kind preferred) {
+    const GeneralValue::Payload& payload = value.GetPayload();
+    const bool emptyPayload = payload.words[0] == nullptr && payload.words[1] == nullptr;
+    Num n;
+    if (value.TypeCode() == kIntegerType && preferred == Kind::kInt) {
+        n.i = value.IntegerValue();
+        return ConstantNum(Kind::kInt, n);
+    }
+    if (value.TypeCode() == kRealType && preferred == Kind::kReal) {
+        n.r = value.RealValue();
+        return ConstantNum(Kind::kReal, n);
+    }
+    if (value.Type() == kRealType && value.IsSpecial() && emptyPayload && preferred != Kind::kBox) {
+        n.mark = value.Mark();
+        return ConstantNum(preferred, n);
+    }
+    return ConstantBox(value);
+}
+
+// Runs the code of a node whose operands are all constant, once, now.  When
+// that leaves no error behind, the code is dropped and the node becomes a
+// constant.
+bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst) {
+    const kit::ErrorRecord before = kit::PendingError();
+    const bool wasInError = ERR_InError();
+    bool clean = true;
+    try {
+        AEvaluateContext scratch;
+        Exec(state, startPc, Pc(), scratch);
+    } catch (const kit::Failure&) {
+        clean = false;
+    }
+    state.frames.clear();
+    if (!clean || !(kit::PendingError() == before) || ERR_InError() != wasInError) {
+        SetErrorState(before, wasInError);
+        return false;
+    }
+    code.resize(static_cast<std::size_t>(startPc));
+    // The value moves to a slot of its own: the temporary slot may be
+    // written by code that runs earlier.
+    const Ref constant = dst.kind == Kind::kBox
+                             ? ConstantBox(state.boxes[static_cast<std::size_t>(dst.index)])
+                             : ConstantNum(dst.kind, state.nums[static_cast<std::size_t>(dst.index)]);
+    Release(dst);
+    dst = constant;
+    return true;
+}
+
+namespace {
+
+struct Task {
+    AParseNode* node = nullptr;
+    std::int32_t stage = 0;
+    std::int32_t startPc = 0;
+    std::int32_t raisingAtStart = 0;
+    std::int32_t frame = -1;
+    std::int32_t jump = -1;
+    std::int32_t site = -1;
+    std::int32_t firstFrame = -1;
+    std::int32_t foldStart = 0;
+    Ref dst;
+    Ref left;
+    // The fields known where the node starts and where its conditional or
+    // framed part starts; what stays known at its end depends on whether
+    // the code in between may be skipped.
+    std::array<std::int32_t, 8> fieldsAtStart{};
+    std::array<std::int32_t, 8> fieldsAtMiddle{};
+    bool framed = false;
+    bool skips = false;
+
+    explicit Task(AParseNode* n) : node(n) {}
+};
+
+Op IntOp(ANodeKind kind) {
+    switch (kind) {
+    case ANodeKind::kIntPlus: return Op::kAddI;
+    case ANodeKind::kIntMinus: return Op::kSubI;
+    case ANodeKind::kIntTimes: return Op::kMulI;
+    case ANodeKind::kFloatPlus: return Op::kAddR;
+    case ANodeKind::kFloatMinus: return Op::kSubR;
+    case ANodeKind::kFloatTimes: return Op::kMulR;
+    case ANodeKind::kIntGT: return Op::kGTI;
+    case ANodeKind::kIntGE: return Op::kGEI;
+    case ANodeKind::kIntLE: return Op::kLEI;
+    case ANodeKind::kIntLT: return Op::kLTI;
+    case ANodeKind::kIntEQ: return Op::kEQI;
+    case ANodeKind::kIntNE: return Op::kNEI;
+    case ANodeKind::kFloatGT: return Op::kGTR;
+    case ANodeKind::kFloatGE: return Op::kGER;
+    case ANodeKind::kFloatLE: return Op::kLER;
+    case ANodeKind::kFloatLT: return Op::kLTR;
+    case ANodeKind::kFloatEQ: return Op::kEQR;
+    case ANodeKind::kFloatNE: return Op::kNER;
+    case ANodeKind::kStringGT: return Op::kStrGT;
+    case ANodeKind::kStringGE: return Op::kStrGE;
+    case ANodeKind::kStringLE: return Op::kStrLE;
+    case ANodeKind::kStringLT: return Op::kStrLT;
+    case ANodeKind::kStringEQ: return Op::kStrEQ;
+    case ANodeKind::kStringNE: return Op::kStrNE;
+    default: return Op::kNop;
+    }
+}
+
+// The operand kind of the typed binary nodes.
+Kind OperandKind(ANodeKind kind) {
+    switch (kind) {
+    case ANodeKind::kIntPlus: case ANodeKind::kIntMinus: case ANodeKind::kIntTimes: case ANodeKind::kIntGT:
+    case ANodeKind::kIntGE: case ANodeKind::kIntLE: case ANodeKind::kIntLT: case ANodeKind::kIntEQ:
+    case ANodeKind::kIntNE: case ANodeKind::kAnd: case ANodeKind::kOr:
+        return Kind::kInt;
+    case ANodeKind::kStringPlus: case ANodeKind::kStringGT: case ANodeKind::kStringGE: case ANodeKind::kStringLE:
+    case ANodeKind::kStringLT: case ANodeKind::kStringEQ: case ANodeKind::kStringNE:
+        return Kind::kBox;
+    default:
+        return Kind::kReal;
+    }
+}
+
+const char* OperationName(ANodeKind kind) {
+    switch (kind) {
+    case ANodeKind::kIntPlus: case ANodeKind::kFloatPlus: case ANodeKind::kStringPlus: return "adding";
+    case ANodeKind::kIntMinus: case ANodeKind::kFloatMinus: return "substructing";
+    case ANodeKind::kIntTimes: case ANodeKind::kFloatTimes: return "multiplying";
+    default: return nullptr;
+    }
+}
+
+bool HasFrame(ANodeKind kind) { return OperationName(kind) != nullptr; }
+
+}  // namespace
+
+void AProgram::Impl::Compile(AParseNode* root) {
+    std::vector<Task> tasks;
+    std::vector<Ref> results;
+    tasks.push_back(Task(root));
+
+    // Opens the frame placeholder of an arithmetic node; it becomes a frame
+    // only when the code inside can raise.
+    auto openFrame = [this](Task& task, Kind kind, const char* operation, std::int32_t divisor) {
+        Frame frame;
+        frame.kind = kind;
+        frame.dst = task.dst.index;
+        frame.operation = operation;
+        frame.divisor = divisor;
+        if (operation == nullptr && divisor < 0) frame.operation = "dividing";
+        frames.push_back(frame);
+        task.frame = static_cast<std::int32_t>(frames.size()) - 1;
+        task.startPc = Emit(Op::kNop);
+        task.raisingAtStart = raisingOps;
+    };
+    // An error inside a frame skips to the node's end, so only the fields
+    // known before the frame stay known there.
+    auto closeFrame = [this](Task& task) {
+        if (raisingOps == task.raisingAtStart) return false;
+        code[static_cast<std::size_t>(task.startPc)] = Instr{Op::kTry, 0, 0, 0, task.frame};
+        Emit(Op::kEndTry);
+        return true;
+    };
+
+    while (!tasks.empty()) {
+        Task& task = tasks.back();
+        AParseNode* node = task.node;
+        const ANodeKind kind = node->Kind();
+
+        switch (kind) {
+        case ANodeKind::kIntLiteral:
+        case ANodeKind::kRealLiteral:
+        case ANodeKind::kStringLiteral: {
+            const GeneralValue& value = static_cast<ALiteral*>(node)->Value();
+            const Kind preferred = kind == ANodeKind::kIntLiteral ? Kind::kInt
+                                   : kind == ANodeKind::kRealLiteral ? Kind::kReal
+                                                                     : Kind::kBox;
+            results.push_back(Literal(value, preferred));
+            tasks.pop_back();
+            break;
+        }
+
+        case ANodeKind::kOpaque: {
+            const Ref dst = Allocate(Kind::kBox);
+            opaque.push_back(node);
+            Emit(Op::kOpaque, dst.index, 0, 0, static_cast<std::int32_t>(opaque.size()) - 1);
+            results.push_back(dst);
+            tasks.pop_back();
+            break;
+        }
+
+        case ANodeKind::kFloatDivide: {
+            auto* dyad = static_cast<ADyad*>(node);
+            if (task.stage == 0) {
+                task.foldStart = Pc();
+                task.fieldsAtStart = fieldSlots;
+                task.dst = Allocate(Kind::kReal);
+                openFrame(task, Kind::kReal, nullptr, -1);
+                task.firstFrame = task.frame;
+                task.stage = 1;
+                tasks.push_back(Task(dyad->Right()));
+            } else if (task.stage == 1) {
+                const Ref divisor = NeedNum(results.back(), Kind::kReal);
+                results.pop_back();
+                task.framed = closeFrame(task);
+                task.fieldsAtMiddle = fieldSlots;
+                task.left = divisor;
+                // A constant divisor that passes the test needs none.
+                const Num& known = state.nums[static_cast<std::size_t>(divisor.index)];
+                const bool passes = divisor.constant && known.mark == 0 && known.r != 0.0 && !std::isnan(known.r);
+                task.jump = Emit(passes ? Op::kNop : Op::kDivCheck, task.dst.index, divisor.index);
+                task.skips = !passes;
+                // The left operand's frame: its message depends on the divisor.
+                openFrame(task, Kind::kReal, nullptr, divisor.index);
+                task.stage = 2;
+                tasks.push_back(Task(dyad->Left()));
+            } else {
+                const Ref dividend = NeedNum(results.back(), Kind::kReal);
+                results.pop_back();
+                if (closeFrame(task)) task.skips = true;
+                Emit(Op::kDivR, task.dst.index, dividend.index, task.left.index);
+                // A failed test or an error may skip the dividend.
+                if (task.framed) {
+                    fieldSlots = task.fieldsAtStart;
+                } else if (task.skips) {
+                    fieldSlots = task.fieldsAtMiddle;
+                }
+                const std::int32_t end = Pc();
+                code[static_cast<std::size_t>(task.jump)].aux = end;
+                frames[static_cast<std::size_t>(task.frame)].resume = end;
+                frames[static_cast<std::size_t>(task.firstFrame)].resume = end;
+                Ref dst = task.dst;
+                const bool constant = dividend.constant && task.left.constant;
+                const std::int32_t start = task.foldStart;
+                Release(dividend);
+                Release(task.left);
+                if (constant) Fold(start, dst);
+                tasks.pop_back();
+                results.push_back(dst);
+            }
+            break;
+        }
+
+        case ANodeKind::kAnd:
+        case ANodeKind::kOr: {
+            auto* dyad = static_cast<ADyad*>(node);
+            if (task.stage == 0) {
+                task.startPc = Pc();
+                task.stage = 1;
+                tasks.push_back(Task(dyad->Left()));
+            } else if (task.stage == 1) {
+                task.left = NeedNum(results.back(), Kind::kInt);
+                results.pop_back();
+                task.jump = Emit(kind == ANodeKind::kAnd ? Op::kJumpIfZero : Op::kJumpIfNonZero, 0,
+                                 task.left.index);
+                task.fieldsAtMiddle = fieldSlots;
+                task.stage = 2;
+                tasks.push_back(Task(dyad->Right()));
+            } else {
+                const Ref right = NeedNum(results.back(), Kind::kInt);
+                results.pop_back();
+                Ref dst = Allocate(Kind::kInt);
+                Emit(kind == ANodeKind::kAnd ? Op::kAnd : Op::kOr, dst.index, task.left.index, right.index);
+                const std::int32_t skip = Emit(Op::kJump);
+                code[static_cast<std::size_t>(task.jump)].aux = Pc();
+                Emit(kind == ANodeKind::kAnd ? Op::kAndShort : Op::kOrShort, dst.index, task.left.index);
+                code[static_cast<std::size_t>(skip)].aux = Pc();
+                fieldSlots = task.fieldsAtMiddle;  // the right operand may not have run
+                const bool constant = task.left.constant && right.constant;
+                Release(task.left);
+                Release(right);
+                if (constant) Fold(task.startPc, dst);
+                tasks.pop_back();
+                results.push_back(dst);
+            }
+            break;
+        }
+
+        case ANodeKind::kCall: {
+            auto* call = static_cast<AFunction*>(node);
+            AFunctionContext* context = call->Context();
+            if (task.stage == 0) {
+                const std::int32_t field = call->Arguments().Count() == 0 && call->Suffix() == nullptr &&
+                                                   context != nullptr
+                                               ? context->DirectField(call->Descriptor())
+                                               : AFunctionContext::kNoField;
+                const std::int32_t type = call->ResultType();
+                const bool realField = (field == AFunctionContext::kFieldX || field == AFunctionContext::kFieldY) &&
+                                       type == kRealType;
+                const bool intField = (field == AFunctionContext::kFieldKey0 ||
+                                       field == AFunctionContext::kFieldObject ||
+                                       field == AFunctionContext::kFieldMode) &&
+                                      type == kIntegerType;
+                if (realField || intField) {
+                    std::int32_t& cached = fieldSlots[field];
+                    if (cached >= 0) {
+                        results.push_back(Ref{realField ? Kind::kReal : Kind::kInt, cached, false, true});
+                        tasks.pop_back();
+                        break;
+                    }
+                    Ref dst = Allocate(realField ? Kind::kReal : Kind::kInt);
+                    dst.pinned = true;
+                    cached = dst.index;
+                    Op op = Op::kFieldX;
+                    switch (field) {
+                    case AFunctionContext::kFieldY: op = Op::kFieldY; break;
+                    case AFunctionContext::kFieldKey0: op = Op::kFieldKey0; break;
+                    case AFunctionContext::kFieldObject: op = Op::kFieldObject; break;
+                    case AFunctionContext::kFieldMode: op = Op::kFieldMode; break;
+                    default: break;
+                    }
+                    Emit(op, dst.index);
+                    results.push_back(dst);
+                    tasks.pop_back();
+                    break;
+                }
+                task.dst = Allocate(Kind::kBox);
+                calls.emplace_back();
+                calls.back().node = call;
+                task.site = static_cast<std::int32_t>(calls.size()) - 1;
+                // A call with the real shortcut changes nothing in the
+                // context, by its context's promise: the fields known stay
+                // known in its arguments.
+                task.skips = context == nullptr || context->HasRealCall(call->Descriptor()) == 0;
+                task.fieldsAtStart = fieldSlots;
+                task.startPc = Emit(Op::kCall, task.dst.index, 0, 0, task.site);
+                if (!task.skips) fieldSlots = task.fieldsAtStart;
+                task.jump = raisingOps;
+                task.stage = 1;
+            } else {
+                // An argument has just been compiled.
+                CallSite& site = calls[static_cast<std::size_t>(task.site)];
+                Argument& argument = site.arguments.back();
+                argument.ref = results.back();
+                results.pop_back();
+                argument.end = Pc();
+                argument.needsCopy = raisingOps != task.raisingAtStart;
+            }
+            CallSite& site = calls[static_cast<std::size_t>(task.site)];
+            const auto next = static_cast<std::int32_t>(site.arguments.size());
+            if (next < call->Arguments().Count()) {
+                // Each argument may run on a context of its own, or not at
+                // all.
+                if (task.skips) ForgetFields();
+                site.arguments.emplace_back();
+                site.arguments.back().begin = Pc();
+                task.raisingAtStart = raisingOps;
+                tasks.push_back(Task(call->Arguments().At(next)));
+                break;
+            }
+            site.end = Pc();
+            // The shortcut: real arguments whose code raises nothing are
+            // evaluated first, and the call follows them.
+            const bool reals =
+                context != nullptr && call->Suffix() == nullptr && call->ResultType() == kRealType &&
+                site.arguments.size() <= kMaxRealArguments && raisingOps == task.jump &&
+                std::all_of(site.arguments.begin(), site.arguments.end(),
+                            [](const Argument& argument) { return argument.ref.kind == Kind::kReal; }) &&
+                context->HasRealCall(call->Descriptor()) != 0;
+            if (reals) {
+                code[static_cast<std::size_t>(task.startPc)].op = Op::kNop;
+                --raisingOps;  // the placeholder no longer calls
+                Emit(Op::kCallReals, task.dst.index, 0, 0, task.site);
+                site.end = Pc();
+            } else {
+                ForgetFields();
+            }
+            for (const Argument& argument : site.arguments) Release(argument.ref);
+            const Ref dst = task.dst;
+            tasks.pop_back();
+            results.push_back(dst);
+            break;
+        }
+
+        default: {
+            if (IsDyadKind(kind)) {
+                auto* dyad = static_cast<ADyad*>(node);
+                if (task.stage == 0) {
+                    task.startPc = Pc();
+                    task.fieldsAtStart = fieldSlots;
+                    if (HasFrame(kind)) {
+                        task.dst = Allocate(kind == ANodeKind::kStringPlus ? Kind::kBox : OperandKind(kind));
+                        openFrame(task, task.dst.kind, OperationName(kind), -1);
+                    }
+                    task.stage = 1;
+                    tasks.push_back(Task(dyad->Left()));
+                    break;
+                }
+                if (task.stage == 1) {
+                    const Kind operands = OperandKind(kind);
+                    task.left = operands == Kind::kBox ? NeedBox(results.back()) : NeedNum(results.back(), operands);
+                    results.pop_back();
+                    task.stage = 2;
+                    tasks.push_back(Task(dyad->Right()));
+                    break;
+                }
+                const Kind operands = OperandKind(kind);
+                const Ref left = operands == Kind::kBox ? NeedBox(task.left) : NeedNum(task.left, operands);
+                const Ref right = operands == Kind::kBox ? NeedBox(results.back()) : NeedNum(results.back(), operands);
+                results.pop_back();
+                if (task.frame >= 0 && closeFrame(task)) fieldSlots = task.fieldsAtStart;
+                // Arithmetic writes the slot its frame knows; relations give
+                // integers 0 or 1.
+                Ref dst = HasFrame(kind) ? task.dst : Allocate(Kind::kInt);
+                Emit(kind == ANodeKind::kStringPlus ? Op::kStrPlus : IntOp(kind), dst.index, left.index, right.index);
+                if (task.frame >= 0) frames[static_cast<std::size_t>(task.frame)].resume = Pc();
+                const bool constant = left.constant && right.constant;
+                Release(left);
+                Release(right);
+                if (constant) Fold(task.startPc, dst);
+                tasks.pop_back();
+                results.push_back(dst);
+                break;
+            }
+
+            // Unary operators and conversions.
+            auto* unary = static_cast<AUnary*>(node);
+            if (task.stage == 0) {
+                task.startPc = Pc();
+                task.stage = 1;
+                tasks.push_back(Task(unary->Operand()));
+                break;
+            }
+            Ref operand = results.back();
+            results.pop_back();
+            Ref dst;
+            ADataHandler* handler = unary->Operand()->ResultHandler();
+            auto boxedUnary = [&](Op op) {
+                operand = NeedBox(operand);
+                dst = Allocate(Kind::kBox);
+                Emit(op, dst.index, operand.index);
+            };
+            auto numUnary = [&](Op op, Kind out) {
+                dst = Allocate(out);
+                Emit(op, dst.index, operand.index);
+            };
+            bool aliased = false;
+            switch (kind) {
+            case ANodeKind::kNot:
+                if (operand.kind == Kind::kInt) numUnary(Op::kNotI, Kind::kInt);
+                else boxedUnary(Op::kNotBox);
+                break;
+            case ANodeKind::kIntNegate:
+                if (operand.kind == Kind::kInt) numUnary(Op::kNegI, Kind::kInt);
+                else boxedUnary(Op::kNegIBox);
+                break;
+            case ANodeKind::kFloatNegate:
+                if (operand.kind == Kind::kReal) numUnary(Op::kNegR, Kind::kReal);
+                else boxedUnary(Op::kNegRBox);
+                break;
+            case ANodeKind::kToInteger:
+                if (operand.kind == Kind::kInt && handler == IntegerHandler()) {
+                    dst = operand;
+                    aliased = true;
+                } else if (operand.kind == Kind::kInt && handler == BooleanHandler()) {
+                    numUnary(Op::kBoolI, Kind::kInt);
+                } else if (operand.kind == Kind::kReal && handler == RealHandler()) {
+                    numUnary(Op::kTruncR, Kind::kInt);
+                } else {
+                    handlers.push_back(handler);
+                    boxedUnary(Op::kToIntBox);
+                    code.back().aux = static_cast<std::int32_t>(handlers.size()) - 1;
+                }
+                break;
+            case ANodeKind::kToFloat:
+                if (operand.kind == Kind::kReal) {
+                    dst = operand;
+                    aliased = true;
+                } else if (operand.kind == Kind::kInt) {
+                    numUnary(Op::kIntToReal, Kind::kReal);
+                } else {
+                    boxedUnary(Op::kToRealBox);
+                }
+                break;
+            case ANodeKind::kToString:
+                handlers.push_back(handler);
+                boxedUnary(Op::kToStrBox);
+                code.back().aux = static_cast<std::int32_t>(handlers.size()) - 1;
+                break;
+            case ANodeKind::kToValue:
+            default:
+                resolvers.push_back(dynamic_cast<XReferenceResolver*>(handler));
+                boxedUnary(Op::kToValue);
+                code.back().aux = static_cast<std::int32_t>(resolvers.size()) - 1;
+                break;
+            }
+            if (!aliased) {
+                const bool constant = operand.constant && kind != ANodeKind::kToValue;
+                Release(operand);
+                if (constant) Fold(task.startPc, dst);
+            }
+            tasks.pop_back();
+            results.push_back(dst);
+            break;
+        }
+        }
+    }
+    assert(results.size() == 1);
+    result = results.back();
+    state.nums.resize(std::max(state.nums.size(), std::size_t{1}));
+    state.boxes.resize(std::max(state.boxes.size(), std::size_t{1}));
+    Compact();
+}
+
+// Removes the frame placeholders that did not become frames and moves every
+// code position that refers past them.
+void AProgram::Impl::Compact() {
+    std::vector<std::int32_t> moved(code.size() + 1);
+    std::int32_t next = 0;
+    for (std::size_t pc = 0; pc < code.size(); ++pc) {
+        moved[pc] = next;
+        if (code[pc].op != Op::kNop) ++next;
+    }
+    moved[code.size()] = next;
+    // Frames of folded nodes may point past the code that was dropped.
+    auto at = [&moved](std::int32_t pc) {
+        return moved[std::min(static_cast<std::size_t>(pc), moved.size() - 1)];
+    };
+    std::vector<Instr> kept;
+    kept.reserve(static_cast<std::size_t>(next));
+    for (Instr instr : code) {
+        if (instr.op == Op::kNop) continue;
+        if (instr.op == Op::kJump || instr.op == Op::kJumpIfZero || instr.op == Op::kJumpIfNonZero ||
+            instr.op == Op::kDivCheck) {
+            instr.aux = at(instr.aux);
+        }
+        kept.push_back(instr);
+    }
+    for (Frame& frame : frames) frame.resume = at(frame.resume);
+    for (CallSite& site : calls) {
+        site.end = at(site.end);
+        for (Argument& argument : site.arguments) {
+            argument.begin = at(argument.begin);
+            argument.end = at(argument.end);
+        }
+    }
+    code = std::move(kept);
+    hasFrames = std::any_of(code.begin(), code.end(), [](const Instr& instr) { return instr.op == Op::kTry; });
+
+    blocks = state.nums.size() <= kMaxBlockSlots && result.kind != Kind::kBox &&
+             std::all_of(code.begin(), code.end(), [this](const Instr& instr) {
+                 if (instr.op == Op::kCallReals) return calls[static_cast<std::size_t>(instr.aux)].fused >= 0;
+                 if (instr.op == Op::kUnboxR) return instr.aux == 1;
+                 return IsPlainNumberKind(instr.op);
+             });
+}
+
+// --- Running -----------------------------------------------------------------
+
+void AProgram::Impl::Exec(State& st, std::int32_t pc, std::int32_t end, AEvaluateContext& cx) {
+    if (!hasFrames) {
+        Loop(st, pc, end, cx);
+        return;
+    }
+    const std::size_t base = st.frames.size();
+    for (;;) {
+        try {
+            Loop(st, pc, end, cx);
+            return;
+        } catch (const kit::Failure&) {
+            if (st.frames.size() <= base) throw;
+            const Frame& frame = frames[static_cast<std::size_t>(st.frames.back())];
+            st.frames.pop_back();
+            Fail(st, frame);
+            pc = frame.resume;
+        } catch (...) {
+            st.frames.resize(base);
+            throw;
+        }
+    }
+}
+
+void AProgram::Impl::Fail(State& st, const Frame& frame) {
+    if (frame.kind == Kind::kBox) {
+        GeneralValue& value = st.boxes[static_cast<std::size_t>(frame.dst)];
+        value.Release();
+        SetNaN(value);
+    } else {
+        SetNum(st.nums[static_cast<std::size_t>(frame.dst)], 1);
+    }
+    if (frame.divisor >= 0) {
+        const double divisor = st.nums[static_cast<std::size_t>(frame.divisor)].r;
+        if (divisor == 0.0 || std::isnan(divisor)) {
+            NoteArithmeticFailure(kDivisionByZeroMessage, nullptr);
+            return;
+        }
+        NoteArithmeticFailure(kArithmeticMessage, "dividing");
+        return;
+    }
+    NoteArithmeticFailure(kArithmeticMessage, frame.operation);
+}
+
+#define VELMO_EITHER_SPECIAL(d, x, y)                     \
+    if (const std::int32_t m = std::max(x.mark, y.mark)) { \
+        SetNum(d, m);                                      \
+        break;                                             \
+    }
+
+void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluateContext& cx) {
+    Num* n = st.nums.data();
+    GeneralValue* bx = st.boxes.data();
+    const Instr* program = code.data();
+    while (pc < end) {
+        const Instr& in = program[pc++];
+        switch (in.op) {
+        case Op::kNop: break;
+        case Op::kFieldX: SetRealNum(n[in.dst], cx.fX); break;
+        case Op::kFieldY: SetRealNum(n[in.dst], cx.fY); break;
+        case Op::kFieldKey0: SetInt(n[in.dst], cx.fKey0); break;
+        case Op::kFieldObject: SetInt(n[in.dst], cx.fKey1); break;
+        case Op::kFieldMode: SetInt(n[in.dst], cx.fMode); break;
+
+        case Op::kAddI: {
+            const Num& x = n[in.a];
+            const Num& y = n[in.b];
+            VELMO_EITHER_SPECIAL(n[in.dst], x, y)
+            SetInt(n[in.dst], Wrap(Bits(x.i) + Bits(y.i)));
+            break;
+        }
+        case Op::kSubI: {
+            const Num& x = n[in.a];
+            const Num& y = n[in.b];
+            VELMO_EITHER_SPECIAL(n[in.dst], x, y)
+            SetInt(n[in.dst], Wrap(Bits(x.i) - Bits(y.i)));
+            break;
+        }
+        case Op::kMulI: {
+            const Num& x = n[in.a];
+            const Num& y = n[in.b];
+            VELMO_EITHER_SPECIAL(n[in.dst], x, y)
+            SetInt(n[in.dst], Wrap(Bits(x.i) * Bits(y.i)));
+            break;
+        }
+        case Op::kAddR: {
+            const Num& x = n[in.a];
+            const Num& y = n[in.b];
+            VELMO_EITHER_SPECIAL(n[in.dst], x, y)
+            SetRealNum(n[in.dst], x.r + y.r);
+            break;
+        }
+        case Op::kSubR: {
+            const Num& x = n[in.a];
+            const Num& y = n[in.b];
+            VELMO_EITHER_SPECIAL(n[in.dst], x, y)
+            SetRealNum(n[in.dst], x.r - y.r);
+            break;
+        }
+        case Op::kMulR: {
+            const Num& x = n[in.a];
+            const Num& y = n[in.b];
+            VELMO_EITHER_SPECIAL(n[in.dst], x, y)
+            SetRealNum(n[in.dst], x.r * y.r);
+            break;
+        }
+        case Op::kDivR: {
+            const Num& x = n[in.a];
+            const Num& y = n[in.b];
+            VELMO_EITHER_SPECIAL(n[in.dst], x, y)
+            SetRealNum(n[in.dst], x.r / y.r);
+            break;
+        }
+        case Op::kDivCheck: {
+            const Num& y = n[in.a];
+            if (y.mark == 0 && (y.r == 0.0 || std::isnan(y.r))) {
+                FailDivision();
+                SetNum(n[in.dst], 1);
+                pc = in.aux;
+            }
+            break;
+        }
+
+#define VELMO_COMPARE(OpName, field, test)     \
+    case Op::OpName: {                         \
+        const Num& x = n[in.a];                \
+        const Num& y = n[in.b];                \
+        VELMO_EITHER_SPECIAL(n[in.dst], x, y)          \
+        SetInt(n[in.dst], (x.field test y.field) ? 1 : 0); \
+        break;                                 \
+    }
+            VELMO_COMPARE(kGTI, i, >)
+            VELMO_COMPARE(kGEI, i, >=)
+            VELMO_COMPARE(kLEI, i, <=)
+            VELMO_COMPARE(kLTI, i, <)
+            VELMO_COMPARE(kGTR, r, >)
+            VELMO_COMPARE(kGER, r, >=)
+            VELMO_COMPARE(kLER, r, <=)
+            VELMO_COMPARE(kLTR, r, <)
+#undef VELMO_COMPARE
+
+        case Op::kEQI:
+        case Op::kNEI:
+        case Op::kEQR:
+        case Op::kNER: {
+            const Num& x = n[in.a];
+            const Num& y = n[in.b];
+            int equal;
+            if (x.mark != 0 || y.mark != 0) {
+                equal = x.mark == 2 && y.mark == 2 ? 1 : 0;
+            } else if (in.op == Op::kEQI || in.op == Op::kNEI) {
+                equal = x.i == y.i ? 1 : 0;
+            } else {
+                equal = x.r == y.r ? 1 : 0;
+            }
+            SetInt(n[in.dst], in.op == Op::kEQI || in.op == Op::kEQR ? equal : 1 - equal);
+            break;
+        }
+
+        case Op::kJumpIfZero:
+            if (n[in.a].i == 0) pc = in.aux;
+            break;
+        case Op::kJumpIfNonZero:
+            if (n[in.a].i != 0) pc = in.aux;
+            break;
+        case Op::kJump: pc = in.aux; break;
+        case Op::kAnd: {
+            const Num& x = n[in.a];
+            const Num& y = n[in.b];
+            VELMO_EITHER_SPECIAL(n[in.dst], x, y)
+            SetInt(n[in.dst], x.i != 0 && y.i != 0 ? 1 : 0);
+            break;
+        }
+        case Op::kOr: {
+            const Num& x = n[in.a];
+            const Num& y = n[in.b];
+            VELMO_EITHER_SPECIAL(n[in.dst], x, y)
+            SetInt(n[in.dst], x.i != 0 || y.i != 0 ? 1 : 0);
+            break;
+        }
+        case Op::kAndShort: {
+            const Num& x = n[in.a];
+            if (x.mark != 0) SetNum(n[in.dst], x.mark);
+            else SetInt(n[in.dst], 0);
+            break;
+        }
+        case Op::kOrShort: {
+            const Num& x = n[in.a];
+            if (x.mark != 0) SetNum(n[in.dst], x.mark);
+            else SetInt(n[in.dst], 1);
+            break;
+        }
+
+        case Op::kNotI: {
+            const Num x = n[in.a];
+            if (x.mark != 0) SetNum(n[in.dst], x.mark);
+            else SetInt(n[in.dst], x.i == 0 ? 1 : 0);
+            break;
+        }
+        case Op::kNegI: {
+            const Num x = n[in.a];
+            if (x.mark != 0) SetNum(n[in.dst], x.mark);
+            else SetInt(n[in.dst], Wrap(0u - Bits(x.i)));
+            break;
+        }
+        case Op::kNegR: {
+            const Num x = n[in.a];
+            if (x.mark != 0) SetNum(n[in.dst], x.mark);
+            else SetRealNum(n[in.dst], -x.r);
+            break;
+        }
+        case Op::kBoolI: {
+            const Num x = n[in.a];
+            if (x.mark != 0) SetNum(n[in.dst], x.mark);
+            else SetInt(n[in.dst], x.i != 0 ? 1 : 0);
+            break;
+        }
+        case Op::kTruncR: {
+            const Num x = n[in.a];
+            if (x.mark != 0) SetNum(n[in.dst], x.mark);
+            else SetInt(n[in.dst], numtext::TruncateToInt32(x.r));
+            break;
+        }
+        case Op::kIntToReal: {
+            const Num x = n[in.a];
+            if (x.mark != 0) SetNum(n[in.dst], x.mark);
+            else SetRealNum(n[in.dst], static_cast<double>(x.i));
+            break;
+        }
+
+        case Op::kUnboxI: {
+            const GeneralValue& v = bx[in.a];
+            n[in.dst].mark = SpecialMark(v);
+            n[in.dst].i = IntOf(v);
+            n[in.dst].r = 0.0;
+            break;
+        }
+        case Op::kUnboxR: {
+            const GeneralValue& v = bx[in.a];
+            n[in.dst].mark = SpecialMark(v);
+            n[in.dst].i = 0;
+            n[in.dst].r = RealOf(v);
+            break;
+        }
+        case Op::kBoxI: Box(n[in.a], Kind::kInt, bx[in.dst]); break;
+        case Op::kBoxR: Box(n[in.a], Kind::kReal, bx[in.dst]); break;
+
+        case Op::kNotBox:
+        case Op::kNegIBox:
+        case Op::kNegRBox: {
+            GeneralValue& out = bx[in.dst];
+            const GeneralValue& v = bx[in.a];
+            if (IsSpecial(v)) {
+                out = v;
+            } else if (in.op == Op::kNotBox) {
+                const std::int32_t value = IntOf(v) == 0 ? 1 : 0;
+                out.Release();
+                SetInteger(out, value);
+            } else if (in.op == Op::kNegIBox) {
+                const std::int32_t value = Wrap(0u - Bits(IntOf(v)));
+                out.Release();
+                SetInteger(out, value);
+            } else {
+                const double value = -RealOf(v);
+                out.Release();
+                SetReal(out, value);
+            }
+            break;
+        }
+        case Op::kToIntBox:
+        case Op::kToRealBox: {
+            GeneralValue& out = bx[in.dst];
+            const GeneralValue& v = bx[in.a];
+            if (IsSpecial(v)) {
+                out = v;
+                break;
+            }
+            out.Release();
+            if (in.op == Op::kToIntBox) {
+                handlers[static_cast<std::size_t>(in.aux)]->ToInteger(v, out, &cx, 0);
+            } else {
+                HandlerFor(TypeOf(v))->ToReal(v, out, &cx, 0);
+            }
+            break;
+        }
+        case Op::kToStrBox: {
+            GeneralValue& out = bx[in.dst];
+            const GeneralValue& v = bx[in.a];
+            out.Release();
+            if (IsSpecial(v)) {
+                SetString(out, SpecialText(v));
+            } else {
+                handlers[static_cast<std::size_t>(in.aux)]->Format(v, out, &cx, nullptr);
+            }
+            break;
+        }
+        case Op::kToValue: {
+            GeneralValue& out = bx[in.dst];
+            out.Release();
+            if (XReferenceResolver* resolver = resolvers[static_cast<std::size_t>(in.aux)]) {
+                resolver->ResolveInto(bx[in.a], out, cx);
+            } else {
+                SetNotAvailable(out);
+            }
+            break;
+        }
+        case Op::kStrPlus: {
+            std::string text = TextOrSpecial(bx[in.a]) + TextOrSpecial(bx[in.b]);
+            GeneralValue& out = bx[in.dst];
+            out.Release();
+            SetString(out, std::move(text));
+            break;
+        }
+        case Op::kStrGT:
+        case Op::kStrGE:
+        case Op::kStrLE:
+        case Op::kStrLT:
+        case Op::kStrEQ:
+        case Op::kStrNE: {
+            const GeneralValue& x = bx[in.a];
+            const GeneralValue& y = bx[in.b];
+            const std::int32_t m = std::max(SpecialMark(x), SpecialMark(y));
+            if (in.op == Op::kStrEQ || in.op == Op::kStrNE) {
+                int equal;
+                if (m != 0) {
+                    equal = SpecialMark(x) == 2 && SpecialMark(y) == 2 ? 1 : 0;
+                } else {
+                    equal = TextOf(x) == TextOf(y) ? 1 : 0;
+                }
+                SetInt(n[in.dst], in.op == Op::kStrEQ ? equal : 1 - equal);
+                break;
+            }
+            if (m != 0) {
+                SetNum(n[in.dst], m);
+                break;
+            }
+            const int c = CompareTexts(TextOf(x), TextOf(y));
+            const bool test = in.op == Op::kStrGT ? c > 0 : in.op == Op::kStrGE ? c >= 0 : in.op == Op::kStrLE ? c <= 0
+                                                                                                              : c < 0;
+            SetInt(n[in.dst], test ? 1 : 0);
+            break;
+        }
+        case Op::kCall: {
+            CallSite& site = calls[static_cast<std::size_t>(in.aux)];
+            GeneralValue& out = bx[in.dst];
+            out.Release();
+            Call(st, site, out, cx);
+            // The nested loops may have grown nothing, but keep the views fresh.
+            n = st.nums.data();
+            bx = st.boxes.data();
+            pc = site.end;
+            break;
+        }
+        case Op::kCallReals: {
+            CallSite& site = calls[static_cast<std::size_t>(in.aux)];
+            const std::size_t count = site.arguments.size();
+            double arguments[kMaxRealArguments];
+            bool plain = true;
+            for (std::size_t k = 0; k < count; ++k) {
+                const Num& argument = n[site.arguments[k].ref.index];
+                plain = plain && argument.mark == 0;
+                arguments[k] = argument.r;
+            }
+            double value = 0.0;
+            if (plain && site.node->Context()->CallReals(site.node->Descriptor(), {arguments, count}, value)) {
+                if (site.fused >= 0) {
+                    SetRealNum(n[site.fused], value);
+                    ++pc;  // past the unboxing that follows
+                } else {
+                    StoreReal(bx[in.dst], value);
+                }
+                break;
+            }
+            GeneralValue& out = bx[in.dst];
+            out.Release();
+            CallWithValues(
+                site, [&](std::size_t k, GeneralValue& v) { Box(n[site.arguments[k].ref.index], Kind::kReal, v); },
+                out, cx);
+            n = st.nums.data();
+            bx = st.boxes.data();
+            break;
+        }
+        case Op::kOpaque: {
+            GeneralValue& out = bx[in.dst];
+            out.Release();
+            opaque[static_cast<std::size_t>(in.aux)]->Evaluate(out, cx);
+            break;
+        }
+        case Op::kTry: st.frames.push_back(in.aux); break;
+        case Op::kEndTry: st.frames.pop_back(); break;
+        }
+    }
+}
+
+#undef VELMO_EITHER_SPECIAL
+
+// The call protocol of a call node: enter, the arguments (each evaluated on
+// a copy of the context, or handed over as its node), the call or the
+// suffix, leave; an error inside ends here in "$NaN".
+void AProgram::Impl::Call(State& st, CallSite& site, GeneralValue& result, AEvaluateContext& context) {
+    auto evaluate = [&](std::size_t i, GeneralValue& value) {
+        const Argument& argument = site.arguments[i];
+        if (argument.needsCopy) {
+            AEvaluateContext working(context);
+            Exec(st, argument.begin, argument.end, working);
+        } else {
+            Exec(st, argument.begin, argument.end, context);
+        }
+        const Ref& ref = argument.ref;
+        if (ref.kind == Kind::kBox) {
+            value = st.boxes[static_cast<std::size_t>(ref.index)];
+        } else {
+            Box(st.nums[static_cast<std::size_t>(ref.index)], ref.kind, value);
+        }
+    };
+    CallWithValues(site, evaluate, result, context);
+}
+
+template <class ArgumentValue>
+void AProgram::Impl::CallWithValues(CallSite& site, ArgumentValue&& argument, GeneralValue& result,
+                                    AEvaluateContext& context) {
+    AFunction& node = *site.node;
+    AFunctionContext* callee = node.Context();
+    ParseNodeBlock& arguments = node.Arguments();
+    const std::string& name = node.GetName();
+    void* descriptor = node.Descriptor();
+    GeneralValueList ownValues;
+    const bool shared = !site.valuesInUse;
+    GeneralValueList& values = shared ? site.values : ownValues;
+    site.valuesInUse = true;
+    auto release = [&] {
+        values.clear();
+        if (shared) site.valuesInUse = false;
+    };
+    bool entered = false;
+    try {
+        callee->EnterArguments(name, context, descriptor, arguments);
+        entered = true;
+        const std::int32_t count = arguments.Count();
+        values.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i) {
+            values.emplace_back();
+            if (callee->ArgumentIsEvaluated(i, descriptor) == 0) {
+                MakeUnevaluated(values.back(), arguments.At(i));
+            } else {
+                argument(static_cast<std::size_t>(i), values.back());
+            }
+        }
+        AEvaluateContext working(context);
+        if (node.Suffix() == nullptr) {
+            callee->CallFunction(name, values, descriptor, working, result);
+        } else {
+            void* suffixDescriptor = descriptor;
+            callee->PrepareSuffix(name, values, &suffixDescriptor, working);
+            node.Suffix()->Evaluate(result, context);
+        }
+        callee->LeaveArguments(name, context, descriptor, arguments);
+        release();
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        release();
+        if (entered) callee->LeaveArguments(name, context, descriptor, arguments);
+        SetNaN(result);
+        ERR_Recover();
+    }
+}
+
+void AProgram::Impl::WriteResult(const State& st, GeneralValue& out) const {
+    if (result.kind == Kind::kBox) {
+        out = st.boxes[static_cast<std::size_t>(result.index)];
+        return;
+    }
+    const Num& n = st.nums[static_cast<std::size_t>(result.index)];
+    if (n.mark != 0) {
+        SetSpecial(out, n.mark);
+    } else if (result.kind == Kind::kInt) {
+        SetInteger(out, n.i);
+    } else {
+        StoreReal(out, n.r);
+    }
+}
+
+// --- Blocks of positions -------------------------------------------------------
+
+namespace {
+
+// Unboxed slots of a block of positions, one column per slot.
+struct Columns {
+    std::vector<double> r;
+    std::vector<std::int32_t> i;
+    std::vector<std::int32_t> mark;
+    std::size_t slots = 0;
+
+    explicit Columns(std::size_t count)
+        : r(count * kBlock), i(count * kBlock), mark(count * kBlock), slots(count) {}
+    double* R(std::int32_t slot) { return r.data() + static_cast<std::size_t>(slot) * kBlock; }
+    std::int32_t* I(std::int32_t slot) { return i.data() + static_cast<std::size_t>(slot) * kBlock; }
+    std::int32_t* M(std::int32_t slot) { return mark.data() + static_cast<std::size_t>(slot) * kBlock; }
+};
+
+}  // namespace
+
+void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions,
+                              std::span<GeneralValue> results) {
+    Columns c(state.nums.size());
+    // Constants fill their whole column once.
+    for (std::size_t s = 0; s < state.nums.size(); ++s) {
+        std::fill_n(c.R(static_cast<std::int32_t>(s)), kBlock, state.nums[s].r);
+        std::fill_n(c.I(static_cast<std::int32_t>(s)), kBlock, state.nums[s].i);
+        std::fill_n(c.M(static_cast<std::int32_t>(s)), kBlock, state.nums[s].mark);
+    }
+    // The pending error that one position at a time would leave is the one
+    // of the last event: the latest position, and in it the latest
+    // instruction, that failed a division or changed the pending error in a
+    // call.
+    struct Event {
+        std::int32_t lane = -1;
+        std::size_t pc = 0;
+        bool division = false;
+        kit::ErrorRecord record;
+        bool inError = false;
+    };
+    auto later = [](const Event& a, std::int32_t lane, std::size_t pc) {
+        return a.lane < lane || (a.lane == lane && a.pc < pc);
+    };
+    for (std::size_t first = 0; first < positions.size(); first += kBlock) {
+        const std::int32_t count = static_cast<std::int32_t>(std::min<std::size_t>(kBlock, positions.size() - first));
+        const ARealPoint* p = positions.data() + first;
+        Event last;
+        for (std::size_t pc = 0; pc < code.size(); ++pc) {
+            const Instr& in = code[pc];
+            double* dr = c.R(in.dst);
+            std::int32_t* di = c.I(in.dst);
+            std::int32_t* dm = c.M(in.dst);
+            const double* ar = c.R(in.a);
+            const std::int32_t* ai = c.I(in.a);
+            const std::int32_t* am = c.M(in.a);
+            const double* br = c.R(in.b);
+            const std::int32_t* bi = c.I(in.b);
+            const std::int32_t* bm = c.M(in.b);
+            switch (in.op) {
+            case Op::kFieldX:
+                for (std::int32_t k = 0; k < count; ++k) dr[k] = p[k].x, dm[k] = 0;
+                break;
+            case Op::kFieldY:
+                for (std::int32_t k = 0; k < count; ++k) dr[k] = p[k].y, dm[k] = 0;
+                break;
+            case Op::kFieldKey0: std::fill_n(di, count, cx.fKey0), std::fill_n(dm, count, 0); break;
+            case Op::kFieldObject: std::fill_n(di, count, cx.fKey1), std::fill_n(dm, count, 0); break;
+            case Op::kFieldMode: std::fill_n(di, count, cx.fMode), std::fill_n(dm, count, 0); break;
+#define VELMO_LANES_R(OpName, expr)                                   \
+    case Op::OpName:                                                  \
+        for (std::int32_t k = 0; k < count; ++k) {                    \
+            const std::int32_t m = std::max(am[k], bm[k]);            \
+            const double v = (expr);                                  \
+            dr[k] = m != 0 ? 0.0 : v;                                 \
+            dm[k] = m;                                                \
+        }                                                             \
+        break;
+#define VELMO_LANES_I(OpName, expr)                                   \
+    case Op::OpName:                                                  \
+        for (std::int32_t k = 0; k < count; ++k) {                    \
+            const std::int32_t m = std::max(am[k], bm[k]);            \
+            const std::int32_t v = (expr);                            \
+            di[k] = m != 0 ? 0 : v;                                   \
+            dm[k] = m;                                                \
+        }                                                             \
+        break;
+            VELMO_LANES_R(kAddR, ar[k] + br[k])
+            VELMO_LANES_R(kSubR, ar[k] - br[k])
+            VELMO_LANES_R(kMulR, ar[k] * br[k])
+            case Op::kDivR:
+                // A lane whose divisor failed the zero test gives "$NaN".
+                for (std::int32_t k = 0; k < count; ++k) {
+                    const bool failed = bm[k] == 0 && (br[k] == 0.0 || std::isnan(br[k]));
+                    const std::int32_t m = failed ? 1 : std::max(am[k], bm[k]);
+                    const double v = ar[k] / br[k];
+                    dr[k] = m != 0 ? 0.0 : v;
+                    dm[k] = m;
+                }
+                break;
+            VELMO_LANES_I(kAddI, Wrap(Bits(ai[k]) + Bits(bi[k])))
+            VELMO_LANES_I(kSubI, Wrap(Bits(ai[k]) - Bits(bi[k])))
+            VELMO_LANES_I(kMulI, Wrap(Bits(ai[k]) * Bits(bi[k])))
+            VELMO_LANES_I(kGTI, ai[k] > bi[k] ? 1 : 0)
+            VELMO_LANES_I(kGEI, ai[k] >= bi[k] ? 1 : 0)
+            VELMO_LANES_I(kLEI, ai[k] <= bi[k] ? 1 : 0)
+            VELMO_LANES_I(kLTI, ai[k] < bi[k] ? 1 : 0)
+            VELMO_LANES_I(kGTR, ar[k] > br[k] ? 1 : 0)
+            VELMO_LANES_I(kGER, ar[k] >= br[k] ? 1 : 0)
+            VELMO_LANES_I(kLER, ar[k] <= br[k] ? 1 : 0)
+            VELMO_LANES_I(kLTR, ar[k] < br[k] ? 1 : 0)
+#undef VELMO_LANES_R
+#undef VELMO_LANES_I
+            case Op::kEQI:
+            case Op::kNEI:
+            case Op::kEQR:
+            case Op::kNER: {
+                const bool integers = in.op == Op::kEQI || in.op == Op::kNEI;
+                const bool negate = in.op == Op::kNEI || in.op == Op::kNER;
+                for (std::int32_t k = 0; k < count; ++k) {
+                    const bool special = am[k] != 0 || bm[k] != 0;
+                    const bool same = integers ? ai[k] == bi[k] : ar[k] == br[k];
+                    const std::int32_t equal = special ? (am[k] == 2 && bm[k] == 2 ? 1 : 0) : (same ? 1 : 0);
+                    di[k] = negate ? 1 - equal : equal;
+                    dm[k] = 0;
+                }
+                break;
+            }
+            case Op::kDivCheck: {
+                // The quotient's lanes are settled by kDivR below (a failed
+                // lane gives "$NaN"); here only the pending error.
+                for (std::int32_t k = count - 1; k >= 0; --k) {
+                    if (am[k] == 0 && (ar[k] == 0.0 || std::isnan(ar[k]))) {
+                        if (later(last, k, pc)) {
+                            last.lane = k;
+                            last.pc = pc;
+                            last.division = true;
+                        }
+                        break;
+                    }
+                }
+                break;
+            }
+#define VELMO_LANES_U(OpName, out, zero, expr)                          \
+    case Op::OpName:                                                   \
+        for (std::int32_t k = 0; k < count; ++k) {                     \
+            const std::int32_t m = am[k];                              \
+            out[k] = m != 0 ? zero : (expr);                           \
+            dm[k] = m;                                                 \
+        }                                                              \
+        break;
+            VELMO_LANES_U(kNotI, di, 0, ai[k] == 0 ? 1 : 0)
+            VELMO_LANES_U(kNegI, di, 0, Wrap(0u - Bits(ai[k])))
+            VELMO_LANES_U(kNegR, dr, 0.0, -ar[k])
+            VELMO_LANES_U(kBoolI, di, 0, ai[k] != 0 ? 1 : 0)
+            VELMO_LANES_U(kTruncR, di, 0, numtext::TruncateToInt32(ar[k]))
+            VELMO_LANES_U(kIntToReal, dr, 0.0, static_cast<double>(ai[k]))
+#undef VELMO_LANES_U
+            case Op::kCallReals: {
+                // Lane by lane, through the shortcut, or through the whole
+                // call at the lane's position when the shortcut declines.
+                CallSite& site = calls[static_cast<std::size_t>(in.aux)];
+                const std::size_t arity = site.arguments.size();
+                double* out = c.R(site.fused);
+                std::int32_t* outMark = c.M(site.fused);
+                AFunctionContext* callee = site.node->Context();
+                void* descriptor = site.node->Descriptor();
+                double arguments[kMaxRealArguments];
+                for (std::int32_t k = 0; k < count; ++k) {
+                    bool plain = true;
+                    for (std::size_t j = 0; j < arity; ++j) {
+                        const std::int32_t slot = site.arguments[j].ref.index;
+                        plain = plain && c.M(slot)[k] == 0;
+                        arguments[j] = c.R(slot)[k];
+                    }
+                    double value = 0.0;
+                    if (plain && callee->CallReals(descriptor, {arguments, arity}, value)) {
+                        out[k] = value;
+                        outMark[k] = 0;
+                        continue;
+                    }
+                    AEvaluateContext at(cx);
+                    at.fX = p[k].x;
+                    at.fY = p[k].y;
+                    GeneralValue v;
+                    // The call runs on a marked, cleared error state, so that
+                    // any error it leaves is seen, even one equal to the
+                    // pending one.
+                    const kit::ErrorRecord before = kit::PendingError();
+                    const bool wasInError = ERR_InError();
+                    ERR_Clear();
+                    kit::PendingError().severity = kUntouched;
+                    CallWithValues(
+                        site,
+                        [&](std::size_t j, GeneralValue& gv) {
+                            const std::int32_t slot = site.arguments[j].ref.index;
+                            const std::int32_t mark = c.M(slot)[k];
+                            if (mark != 0) {
+                                gv.SetSpecial(mark);
+                            } else {
+                                gv.SetReal(c.R(slot)[k]);
+                            }
+                        },
+                        v, at);
+                    out[k] = RealOf(v);
+                    outMark[k] = SpecialMark(v);
+                    kit::ErrorRecord untouched;
+                    untouched.severity = kUntouched;
+                    if ((!(kit::PendingError() == untouched) || ERR_InError()) && later(last, k, pc)) {
+                        last.lane = k;
+                        last.pc = pc;
+                        last.division = false;
+                        last.record = kit::PendingError();
+                        last.inError = ERR_InError();
+                    }
+                    SetErrorState(before, wasInError);
+                }
+                break;
+            }
+            default: break;
+            }
+        }
+        if (last.lane >= 0) {
+            if (last.division) {
+                FailDivision();
+            } else {
+                SetErrorState(last.record, last.inError || ERR_InError());
+            }
+        }
+        const double* rr = c.R(result.index);
+        const std::int32_t* ri = c.I(result.index);
+        const std::int32_t* rm = c.M(result.index);
+        for (std::int32_t k = 0; k < count; ++k) {
+            GeneralValue& out = results[first + static_cast<std::size_t>(k)];
+            if (rm[k] != 0) {
+                SetSpecial(out, rm[k]);
+            } else if (result.kind == Kind::kInt) {
+                SetInteger(out, ri[k]);
+            } else {
+                StoreReal(out, rr[k]);
+            }
+        }
+    }
+}
+
+// --- AProgram ------------------------------------------------------------------
+
+AProgram::AProgram() : fImpl(std::make_unique<Impl>()) {}
+AProgram::~AProgram() = default;
+
+std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
+    std::unique_ptr<AProgram> program(new AProgram);
+    program->fImpl->Compile(root);
+    return program;
+}
+
+std::size_t AProgram::InstructionCount() const { return fImpl->code.size(); }
+bool AProgram::RunsInBlocks() const { return fImpl->blocks; }
+
+std::string AProgram::Listing() const {
+    std::string text;
+    for (std::size_t pc = 0; pc < fImpl->code.size(); ++pc) {
+        const Instr& in = fImpl->code[pc];
+        text += std::to_string(pc) + ": op " + std::to_string(static_cast<int>(in.op)) + " dst " +
+                std::to_string(in.dst) + " a " + std::to_string(in.a) + " b " + std::to_string(in.b) + " aux " +
+                std::to_string(in.aux) + "\n";
+    }
+    text += "result " + std::to_string(static_cast<int>(fImpl->result.kind)) + " " +
+            std::to_string(fImpl->result.index) + "\n";
+    return text;
+}
+
+void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
+    Impl& impl = *fImpl;
+    if (impl.running) {
+        // Met again inside its own run (a function that evaluates the node
+        // it was handed): run on slots of its own.
+        State own = impl.state;
+        own.frames.clear();
+        impl.Exec(own, 0, static_cast<std::int32_t>(impl.code.size()), context);
+        impl.WriteResult(own, result);
+        return;
+    }
+    impl.running = true;
+    struct Done {
+        Impl& impl;
+        ~Done() {
+            impl.running = false;
+            impl.state.frames.clear();
+        }
+    } done{impl};
+    if (impl.hasFrames) {
+        impl.Exec(impl.state, 0, static_cast<std::int32_t>(impl.code.size()), context);
+    } else {
+        impl.Loop(impl.state, 0, static_cast<std::int32_t>(impl.code.size()), context);
+    }
+    impl.WriteResult(impl.state, result);
+}
+
+void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                       std::span<GeneralValue> results) {
+    positions = positions.first(std::min(positions.size(), results.size()));
+    if (fImpl->blocks && !fImpl->running) {
+        fImpl->RunBlock(context, positions, results);
+        return;
+    }
+    AEvaluateContext at(context);
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        at.fX = positions[k].x;
+        at.fY = positions[k].y;
+        Run(results[k], at);
+    }
+}

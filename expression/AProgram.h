@@ -1,0 +1,64 @@
+// The compiled form of a parse tree: a flat list of instructions run by one
+// loop, without a virtual call or a recursion per node.
+//
+// Operand types are settled when the tree is built, so integer and real work
+// runs on unboxed slots (a double or a 32-bit integer with a mark for "$NaN"
+// and "$N/A"); values are boxed into a GeneralValue only for strings, calls,
+// conversions through data handlers and nodes this library does not know.
+// Constant subtrees are computed once when the program is built, unless
+// computing them leaves an error behind.  Names that a function context
+// answers with a field of the evaluation context are read directly.
+//
+// The program gives the same values, special values and pending errors as
+// the nodes' rules; calls keep their whole protocol (enter, arguments,
+// call, leave, error frame).  A call is the only construct that is run
+// through a nested loop, so recursion is bounded by the nesting of calls,
+// which the parser bounds.
+#pragma once
+
+#include "framework/base/GeneralValue.h"
+#include "geometry/ARealPoint.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class ADataHandler;
+class AEvaluateContext;
+class AFunction;
+class AParseNode;
+
+class AProgram {
+public:
+    // Compiles the subtree under the root.  The tree must outlive the
+    // program and must not change while it is kept.
+    static std::unique_ptr<AProgram> Compile(AParseNode* root);
+
+    AProgram(const AProgram&) = delete;
+    AProgram& operator=(const AProgram&) = delete;
+    ~AProgram();
+
+    // The value of the subtree at the context.  Errors that no node ends are
+    // raised, as by the nodes.
+    void Run(GeneralValue& result, AEvaluateContext& context);
+
+    // The values at many positions: results[i] is what Run gives for a copy of
+    // the context moved to positions[i].  The context is left unchanged.
+    // Straight-line arithmetic runs a block of positions per instruction.
+    void RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                 std::span<GeneralValue> results);
+
+    // For tests and benchmarks: the number of instructions, and whether
+    // RunMany works in blocks.
+    std::size_t InstructionCount() const;
+    bool RunsInBlocks() const;
+    // One line per instruction, for diagnosing a program.
+    std::string Listing() const;
+
+private:
+    struct Impl;
+    AProgram();
+    std::unique_ptr<Impl> fImpl;
+};

@@ -1,0 +1,1252 @@
+#include "geometry/ComputeAlgorithm626Contours.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "geometry/AContourPieceCollector.h"
+#include "geometry/AkimaDerivatives.h"
+#include "geometry/ContourSourceTopology.h"
+#include "geometry/JoinContourPieces.h"
+#include "geometry/XValueFilter.h"
+#include "kit/core/ptr.h"
+
+namespace {
+
+// Plotting scale and resolution: the smallest distance between two reported
+// points of a piece.
+constexpr double kPlotScale = 1.0;
+constexpr double kMinPlotDistance = 0.02;
+// Steps one piece may take.
+constexpr std::int32_t kMaxStepsPerPiece = 500;
+// A root search that has not converged after this many steps takes its
+// midpoint (the tolerance may lie below the spacing of doubles).
+constexpr int kMaxRootSteps = 200;
+
+// What EvaluateContourPolynomial evaluates.
+enum Selector : int {
+    kFourthSideDerivative = 1,
+    kThirdSideDerivative = 2,
+    kSecondSideDerivative = 3,
+    kFirstSideDerivative = 4,
+    kSideQuintic = 5,
+    kInteriorQuintic = 6,
+};
+
+// The working state of one triangle's contouring, as the published routine
+// keeps it in common blocks; arrays indexed from 1.
+class TriangleContourTracer {
+public:
+    TriangleContourTracer(const double x[], const double y[], const double z[], const double pdd[],
+                          AContourPieceCollector* collector)
+        : xd_(x - 1), yd_(y - 1), zd_(z - 1), pdd_(pdd - 1), collector_(collector) {}
+
+    void Trace(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc);
+    // The value of triangle it's quintic at (px, py).
+    double ValueAt(const std::int32_t ipt[], std::int32_t it, double px, double py);
+
+private:
+    void LoadTriangle(const std::int32_t ipt[], std::int32_t it);
+    void TriangleQuinticCoefficients(const std::int32_t ipt[], std::int32_t it);
+    void TriangleInteriorCoefficients();
+    double EvaluateContourPolynomial(double t) const;
+    double FindRootInInterval(double ta, double tb, double f1, double f2, double er) const;
+    void Plot(double x, double y, std::int32_t pen) { collector_->PlotContourPoint(x, y, pen); }
+
+    const double* xd_;
+    const double* yd_;
+    const double* zd_;
+    const double* pdd_;
+    // Where pieces go; none when only evaluating.
+    AContourPieceCollector* collector_;
+
+    // The triangle: corners, values less their mean, sides (side 1 from
+    // corner 3 to 2, side 2 from 3 to 1, side 3 from 1 to 2).
+    double x_[4] = {}, y_[4] = {}, z_[4] = {}, zs_ = 0;
+    double dx_[4] = {}, dy_[4] = {}, dx2_[4] = {}, dy2_[4] = {}, sl_[4] = {}, sl2_[4] = {};
+    // Derivatives in the directions u (corner 3 to 1), v (3 to 2), w (1 to 2).
+    double zt_[4][4] = {}, ztt_[4][4] = {}, zuv_[4] = {};
+    double ap_ = 0, bp_ = 0, cp_ = 0, dp_ = 0;
+    // Coefficients of the side quintics and their derivatives, and of the
+    // quintic inside (p_ij of u^i v^j).
+    double p0_[4] = {}, p1_[4] = {}, p2_[4] = {}, p3_[4] = {}, p4_[4] = {}, p5_[4] = {};
+    double q0_[4] = {}, q1_[4] = {}, q2_[4] = {}, q3_[4] = {}, q4_[4] = {};
+    double r0_[4] = {}, r1_[4] = {}, r2_[4] = {}, r3_[4] = {};
+    double s0_[4] = {}, s1_[4] = {}, s2_[4] = {};
+    double t0_[4] = {}, t1_[4] = {};
+    double p11_ = 0, p12_ = 0, p13_ = 0, p14_ = 0, p21_ = 0, p22_ = 0, p23_ = 0, p31_ = 0, p32_ = 0, p41_ = 0;
+    // The evaluation's selector, side, line (through (xx4f, yy4f), normal
+    // direction (cor, sir)) and level.
+    int kk_ = kSideQuintic;
+    int kse_ = 1;
+    double xx4f_ = 0, yy4f_ = 0, sir_ = 0, cor_ = 0, cl_ = 0;
+};
+
+// The corners of side j: from np1 to np2.
+void SideCorners(int j, int& np1, int& np2) {
+    np1 = j == 3 ? 1 : 3;
+    np2 = j == 2 ? 1 : 2;
+}
+
+void TriangleContourTracer::TriangleQuinticCoefficients(const std::int32_t ipt[], std::int32_t it) {
+    const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
+    double pd[6][4];
+    for (int k = 1; k <= 3; ++k) {
+        const std::int32_t node = corners[k];
+        for (int d = 1; d <= 5; ++d) pd[d][k] = pdd_[5 * (node - 1) + d];
+    }
+    // From x-y to u-v.
+    const double ad = dx_[2] * dy_[1];
+    const double bc = dx_[1] * dy_[2];
+    const double dlt = ad - bc;
+    ap_ = dy_[1] / dlt;
+    bp_ = -dx_[1] / dlt;
+    cp_ = -dy_[2] / dlt;
+    dp_ = dx_[2] / dlt;
+    const double ab = dx_[2] * dx_[1];
+    const double adbc = ad + bc;
+    const double cd = dy_[1] * dy_[2];
+    const double dxdy1 = 2 * dx_[1] * dy_[1];
+    const double dxdy2 = 2 * dx_[2] * dy_[2];
+    const double dxdy3 = 2 * dx_[3] * dy_[3];
+    for (int k = 1; k <= 3; ++k) {
+        zt_[1][k] = dx_[2] * pd[1][k] + dy_[2] * pd[2][k];
+        zt_[2][k] = dx_[1] * pd[1][k] + dy_[1] * pd[2][k];
+        ztt_[1][k] = dx2_[2] * pd[3][k] + dxdy2 * pd[4][k] + dy2_[2] * pd[5][k];
+        zuv_[k] = ab * pd[3][k] + adbc * pd[4][k] + cd * pd[5][k];
+        ztt_[2][k] = dx2_[1] * pd[3][k] + dxdy1 * pd[4][k] + dy2_[1] * pd[5][k];
+    }
+    for (int k = 1; k <= 2; ++k) {
+        zt_[3][k] = dx_[3] * pd[1][k] + dy_[3] * pd[2][k];
+        ztt_[3][k] = dx2_[3] * pd[3][k] + dxdy3 * pd[4][k] + dy2_[3] * pd[5][k];
+    }
+    // The quintic along each side, parameter 0 to 1 from np1 to np2.
+    for (int j = 1; j <= 3; ++j) {
+        int np1 = 0, np2 = 0;
+        SideCorners(j, np1, np2);
+        const int iv = j == 3 ? 3 : np2;
+        p0_[j] = z_[np1];
+        p1_[j] = zt_[iv][np1];
+        p2_[j] = 0.5 * ztt_[iv][np1];
+        const double h1 = z_[np2] - p0_[j] - p1_[j] - p2_[j];
+        const double h2 = zt_[iv][np2] - p1_[j] - ztt_[iv][np1];
+        const double h3 = ztt_[iv][np2] - ztt_[iv][np1];
+        p3_[j] = 10 * h1 - 4 * h2 + 0.5 * h3;
+        p4_[j] = -15 * h1 + 7 * h2 - h3;
+        p5_[j] = 6 * h1 - 3 * h2 + 0.5 * h3;
+        q0_[j] = p1_[j];
+        q1_[j] = 2 * p2_[j];
+        q2_[j] = 3 * p3_[j];
+        q3_[j] = 4 * p4_[j];
+        q4_[j] = 5 * p5_[j];
+        r0_[j] = q1_[j];
+        r1_[j] = 2 * q2_[j];
+        r2_[j] = 3 * q3_[j];
+        r3_[j] = 4 * q4_[j];
+        s0_[j] = r1_[j];
+        s1_[j] = 2 * r2_[j];
+        s2_[j] = 3 * r3_[j];
+        t0_[j] = s1_[j];
+        t1_[j] = 2 * s2_[j];
+    }
+}
+
+// The mixed coefficients of the quintic inside, fixed by the C1 condition
+// across the sides.
+void TriangleContourTracer::TriangleInteriorCoefficients() {
+    p14_ = p5_[1] * (2.5 * (sl2_[2] - sl2_[3]) / sl2_[1] + 2.5);
+    p41_ = p5_[2] * (2.5 * (sl2_[1] - sl2_[3]) / sl2_[2] + 2.5);
+    p11_ = zuv_[3];
+    double h1 = zt_[2][1] - p1_[1] - p11_ - p41_;
+    double h2 = zuv_[1] - p11_ - 4 * p41_;
+    p21_ = 3 * h1 - h2;
+    p31_ = -2 * h1 + h2;
+    h1 = zt_[1][2] - p1_[2] - p11_ - p14_;
+    h2 = zuv_[2] - p11_ - 4 * p14_;
+    p12_ = 3 * h1 - h2;
+    p13_ = -2 * h1 + h2;
+    h1 = 0.5 * ztt_[2][1] - p2_[1] - p12_;
+    h2 = 0.5 * ztt_[1][2] - p2_[2] - p21_;
+    const double e1 = 2.5 * (sl2_[2] - sl2_[1]) / sl2_[3] + 2.5;
+    const double g1 = 3 - e1;
+    const double g2 = -2 + e1;
+    const double g3 = e1 * (p5_[1] - p5_[2] + p41_ - p14_) + p14_ - 4 * p41_ + 5 * p5_[2];
+    p22_ = g1 * h1 + g2 * h2 + g3;
+    p32_ = h1 - p22_;
+    p23_ = h2 - p22_;
+}
+
+double TriangleContourTracer::EvaluateContourPolynomial(double t) const {
+    const int k = kse_;
+    switch (kk_) {
+        case kFourthSideDerivative:
+            return t0_[k] + t * t1_[k];
+        case kThirdSideDerivative:
+            return s0_[k] + t * (s1_[k] + t * s2_[k]);
+        case kSecondSideDerivative:
+            return r0_[k] + t * (r1_[k] + t * (r2_[k] + t * r3_[k]));
+        case kFirstSideDerivative:
+            return q0_[k] + t * (q1_[k] + t * (q2_[k] + t * (q3_[k] + t * q4_[k])));
+        case kSideQuintic:
+            return p0_[k] + t * (p1_[k] + t * (p2_[k] + t * (p3_[k] + t * (p4_[k] + t * p5_[k])))) - cl_;
+        default: {
+            const double xx4 = xx4f_ + cor_ * t;
+            const double yy4 = yy4f_ + sir_ * t;
+            const double u = ap_ * xx4 + bp_ * yy4;
+            const double v = cp_ * xx4 + dp_ * yy4;
+            const double h0 = p0_[1] + v * (p1_[1] + v * (p2_[1] + v * (p3_[1] + v * (p4_[1] + v * p5_[1]))));
+            const double h1 = p1_[2] + v * (p11_ + v * (p12_ + v * (p13_ + v * p14_)));
+            const double h2 = p2_[2] + v * (p21_ + v * (p22_ + v * p23_));
+            const double h3 = p3_[2] + v * (p31_ + v * p32_);
+            const double h4 = p4_[2] + v * p41_;
+            return h0 + u * (h1 + u * (h2 + u * (h3 + u * (h4 + u * p5_[2])))) - cl_;
+        }
+    }
+}
+
+// A root of the current polynomial between ta and tb, where it takes the
+// values f1 and f2 of opposite signs: regula falsi steps of at least er,
+// falling back on the midpoint, until the bracket is within er.
+double TriangleContourTracer::FindRootInInterval(double ta, double tb, double f1, double f2, double er) const {
+    double b = tb;
+    double fb = f2;
+    double c = ta;
+    double fc = f1;
+    double s = c;
+    double fs = fc;
+    for (int step = 0;; ++step) {
+        const double h = 0.5 * (b + c);
+        if (std::abs(h - b) <= er || step == kMaxRootSteps) return h;
+        double y, fy, g, fg;
+        if (std::abs(fc) < std::abs(fb)) {
+            y = b;
+            fy = fb;
+            g = b;
+            fg = fb;
+            s = c;
+            fs = fc;
+        } else {
+            y = s;
+            fy = fs;
+            g = c;
+            fg = fc;
+            s = b;
+            fs = fb;
+        }
+        if (fy == fs) {
+            b = h;
+        } else {
+            double e = (s * fy - y * fs) / (fy - fs);
+            if (std::abs(e - s) <= er) e = s + TransferSign(er, g - s);
+            b = (e - h) * (s - e) < 0 ? h : e;
+        }
+        fb = EvaluateContourPolynomial(b);
+        if (fg * fb >= 0) {
+            c = s;
+            fc = fs;
+        } else {
+            c = g;
+            fc = fg;
+        }
+    }
+}
+
+void TriangleContourTracer::LoadTriangle(const std::int32_t ipt[], std::int32_t it) {
+    const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
+    for (int j = 1; j <= 3; ++j) {
+        const std::int32_t node = corners[j];
+        x_[j] = xd_[node];
+        y_[j] = yd_[node];
+        z_[j] = zd_[node];
+    }
+    zs_ = (z_[1] + z_[2] + z_[3]) * (1.0 / 3.0);
+    for (int j = 1; j <= 3; ++j) {
+        z_[j] -= zs_;
+        int np1 = 0, np2 = 0;
+        SideCorners(j, np1, np2);
+        dx_[j] = x_[np2] - x_[np1];
+        dy_[j] = y_[np2] - y_[np1];
+        dx2_[j] = dx_[j] * dx_[j];
+        dy2_[j] = dy_[j] * dy_[j];
+        sl2_[j] = dx2_[j] + dy2_[j];
+        sl_[j] = std::sqrt(sl2_[j]);
+    }
+}
+
+double TriangleContourTracer::ValueAt(const std::int32_t ipt[], std::int32_t it, double px, double py) {
+    LoadTriangle(ipt, it);
+    TriangleQuinticCoefficients(ipt, it);
+    TriangleInteriorCoefficients();
+    kk_ = kInteriorQuintic;
+    xx4f_ = px - x_[3];
+    yy4f_ = py - y_[3];
+    cor_ = 0;
+    sir_ = 0;
+    cl_ = 0;
+    return EvaluateContourPolynomial(0) + zs_;
+}
+
+void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc) {
+    const double pi = 4 * std::atan(1.0);
+    const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
+    LoadTriangle(ipt, it);
+    const double zs = zs_;
+    double co[4], si[4];
+    for (int j = 1; j <= 3; ++j) {
+        const double length = sl_[j] == 0 ? 1.0 : sl_[j];
+        co[j] = dx_[j] / length;
+        si[j] = dy_[j] / length;
+    }
+    co[1] = -co[1];
+    si[1] = -si[1];
+    const double slmax = std::max({sl_[1], sl_[2], sl_[3]});
+    const double hmin = std::min({std::abs(dy_[3] * co[1] - dx_[3] * si[1]), std::abs(dy_[1] * co[2] - dx_[1] * si[2]),
+                                  std::abs(dy_[2] * co[3] - dx_[2] * si[3])});
+    // A triangle without area, or with values or derivatives that are not
+    // numbers, has no quintic.
+    if (!(hmin > 0) || !std::isfinite(hmin) || !std::isfinite(slmax)) return;
+    for (int j = 1; j <= 3; ++j) {
+        if (!std::isfinite(z_[j])) return;
+        for (int d = 1; d <= 5; ++d) {
+            if (!std::isfinite(pdd_[5 * (corners[j] - 1) + d])) return;
+        }
+    }
+    // Distance normal to the walk within which the contour is sought; a
+    // correction below rmin doubles the step; an end root must lie within
+    // rmax2 of the walk's line.
+    const double rmax = 0.05 * hmin;
+    const double rmin = 0.2 * rmax;
+    const double rmax2 = 2 * rmax;
+    const double poserr = std::min(0.001 / kPlotScale, 0.001 * hmin * hmin / slmax);
+    const double dsmax = 0.2 * hmin;
+    const double fstep = 10 * rmax;
+    // Offset for estimating a starting direction.
+    const double eps = 0.01 * hmin;
+
+    TriangleQuinticCoefficients(ipt, it);
+    cl_ = 0;
+    // Each side split where the side quintic has its extremes, degree by
+    // degree; ts1 holds the ends of the monotone pieces, z1 the values there.
+    double ts1[7][4] = {}, z1[7][4] = {}, tper[4] = {}, zmax[4] = {}, zmin[4] = {};
+    int intervals[4] = {};
+    for (int side = 1; side <= 3; ++side) {
+        kse_ = side;
+        tper[side] = poserr / sl_[side];
+        ts1[1][side] = 0;
+        ts1[2][side] = 1;
+        int i = 2;
+        for (int k = 1; k <= 4; ++k) {
+            kk_ = k;
+            double ts2[7] = {};
+            int ii = 2;
+            double tb = 0;
+            double f2 = EvaluateContourPolynomial(tb);
+            for (int j = 2; j <= i; ++j) {
+                const double ta = tb;
+                const double f1 = f2;
+                tb = ts1[j][side];
+                f2 = EvaluateContourPolynomial(tb);
+                if (f1 * f2 <= 0 && (f1 != 0 || f2 != 0)) ts2[ii++] = FindRootInInterval(ta, tb, f1, f2, tper[side]);
+            }
+            ts2[ii] = 1;
+            for (int j = 1; j <= ii; ++j) ts1[j][side] = ts2[j];
+            i = ii;
+        }
+        i -= 1;
+        intervals[side] = i;
+        int np1 = 0, np2 = 0;
+        SideCorners(side, np1, np2);
+        zmax[side] = std::max(z_[np1], z_[np2]);
+        zmin[side] = std::min(z_[np1], z_[np2]);
+        z1[1][side] = z_[np1];
+        z1[i + 1][side] = z_[np2];
+        kk_ = kSideQuintic;
+        for (int j = 2; j <= i; ++j) {
+            z1[j][side] = EvaluateContourPolynomial(ts1[j][side]);
+            zmax[side] = std::max(zmax[side], z1[j][side]);
+            zmin[side] = std::min(zmin[side], z1[j][side]);
+        }
+    }
+
+    double tzr[6][4] = {}, x0[6][4] = {}, y0[6][4] = {}, thetas[4] = {}, dt[4] = {};
+    int nz[4] = {};
+    int ka = 1;
+    int ke = 1;
+    int kc = 0;
+    double rma = rmax;
+    for (std::int32_t level = 1; level <= nc; ++level) {
+        collector_->BeginContourLevel(level);
+        cl_ = cn[level - 1] - zs;
+        kk_ = kSideQuintic;
+        // The level's roots on the sides.
+        for (int side = 1; side <= 3; ++side) {
+            nz[side] = 0;
+            if (cl_ < zmin[side] || cl_ > zmax[side]) continue;
+            kse_ = side;
+            int jn = 0;
+            const int ni = intervals[side];
+            for (int j = 1; j <= ni; ++j) {
+                const double f1 = z1[j][side] - cl_;
+                const double f2 = z1[j + 1][side] - cl_;
+                const double f1f2 = f1 * f2;
+                if (f1f2 > 0) continue;
+                if (f1f2 == 0) {
+                    if (ni == 1 && f1 == 0 && f2 == 0) {
+                        // The contour is the side itself.
+                        int np1 = 0, np2 = 0;
+                        SideCorners(side, np1, np2);
+                        Plot(x_[np1], y_[np1], AContourPieceCollector::kPenUp);
+                        Plot(x_[np2], y_[np2], AContourPieceCollector::kPenDown);
+                        continue;
+                    }
+                    if ((j == 1 && f1 == 0) || (j == ni && f2 == 0)) {
+                        // Through a corner: one root for the triangle, taken
+                        // on one side only, just inside it.
+                        if (side == 3 || (f1 == 0 && side == 2)) continue;
+                        ++jn;
+                        if (f2 == 0) tzr[jn][side] = 1 - tper[side] * 0.5;
+                        if (f1 == 0) tzr[jn][side] = tper[side] * 0.5;
+                        continue;
+                    }
+                }
+                ++jn;
+                tzr[jn][side] = FindRootInInterval(ts1[j][side], ts1[j + 1][side], f1, f2, tper[side]);
+            }
+            nz[side] = jn;
+        }
+        if (nz[1] + nz[2] + nz[3] < 2) continue;
+        // The roots' positions relative to corner 3.
+        for (int side = 1; side <= 3; ++side) {
+            for (int j = 1; j <= nz[side]; ++j) {
+                const double t = tzr[j][side];
+                x0[j][side] = side != 3 ? dx_[side] * t : dx_[2] + dx_[3] * t;
+                y0[j][side] = side != 3 ? dy_[side] * t : dy_[2] + dy_[3] * t;
+            }
+        }
+        if (++kc == 1) {
+            thetas[1] = std::atan2(-dy_[1], -dx_[1]);
+            thetas[2] = std::atan2(dy_[2], dx_[2]);
+            thetas[3] = std::atan2(dy_[3], dx_[3]);
+            dt[1] = -eps / sl_[1];
+            dt[2] = eps / sl_[2];
+            dt[3] = eps / sl_[3];
+            TriangleInteriorCoefficients();
+        }
+        // Follow a contour from every root not yet used, side by side.
+        rma = rmax;
+        for (int pass = 1; pass <= 3; ++pass) {
+            const int side = ka;
+            ka = ka % 3 + 1;
+            if (nz[side] == 0) continue;
+            rma = TransferSign(rmax, -rma);
+            for (int jzr = 1; jzr <= nz[side]; ++jzr) {
+                if (tzr[jzr][side] > 5) continue;
+                // Starting direction: from the side derivative and the value
+                // a little inside.
+                kse_ = side;
+                kk_ = kFirstSideDerivative;
+                const double fd1 = EvaluateContourPolynomial(tzr[jzr][side]);
+                double f1 = fd1 * dt[side];
+                kk_ = kInteriorQuintic;
+                xx4f_ = x0[jzr][side];
+                yy4f_ = y0[jzr][side];
+                sir_ = co[side];
+                cor_ = -si[side];
+                double f2 = EvaluateContourPolynomial(eps);
+                double thetsc = 0;
+                if (f2 == 0) {
+                    if (fd1 == 0) continue;
+                    thetsc = pi * 0.5;
+                } else {
+                    thetsc = std::atan2(-f1, f2);
+                    if (thetsc <= 0) thetsc += pi;
+                }
+                const double thetac = thetas[side] + thetsc;
+                Plot(x0[jzr][side] + x_[3], y0[jzr][side] + y_[3], AContourPieceCollector::kPenUp);
+                // The queue P1..P3 of points not yet reported, P4 the next.
+                double ds = fstep;
+                const double dx12 = ds * std::cos(thetac);
+                const double dy12 = ds * std::sin(thetac);
+                double xx3 = xx4f_, yy3 = yy4f_;
+                double xx2 = xx3 - dx12, yy2 = yy3 - dy12;
+                double xx1 = xx2 - dx12, yy1 = yy2 - dy12;
+                double ds01 = 0, ds12 = ds, ds23 = ds;
+                double dxds = 0, dyds = 0;
+                int npq = 0;
+                std::int32_t np = 0;
+                double dsp = 0;
+                bool stopped = false;
+                bool notFound = false;
+                int j1 = 0;
+                bool tooLong = false;
+                bool startedAtCorner = false;
+                for (;;) {
+                    // Direction of the curve through the last three points.
+                    const double ds13 = ds23 + ds12;
+                    const double pl0 = ds23 / (ds12 * ds13);
+                    const double pl1 = -ds13 / (ds12 * ds23);
+                    const double pl2 = (ds13 + ds23) / (ds13 * ds23);
+                    dxds = pl0 * xx1 + pl1 * xx2 + pl2 * xx3;
+                    dyds = pl0 * yy1 + pl1 * yy2 + pl2 * yy3;
+                    const double sq = std::sqrt(dxds * dxds + dyds * dyds);
+                    dxds /= sq;
+                    dyds /= sq;
+                    cor_ = -dyds;
+                    sir_ = dxds;
+                    rma = TransferSign(rmax, rma);
+                    // Predict a step ahead, then seek the contour across it.
+                    // Whether the value changes sign between the predicted
+                    // point and rma across.
+                    auto crosses = [&] {
+                        f2 = EvaluateContourPolynomial(rma);
+                        return f1 * f2 <= 0;
+                    };
+                    bool bracketed = false;
+                    for (;;) {
+                        xx4f_ = xx3 + dxds * ds;
+                        yy4f_ = yy3 + dyds * ds;
+                        f1 = EvaluateContourPolynomial(0);
+                        bracketed = crosses();
+                        if (!bracketed && !(std::abs(f2) < std::abs(f1))) {
+                            rma = -rma;
+                            bracketed = crosses();
+                        }
+                        if (bracketed) break;
+                        ds *= 0.5;
+                        if (!(ds > poserr)) break;
+                    }
+                    if (!bracketed) {
+                        // Search closer to the line instead, on both sides.
+                        ds *= 2;
+                        rma *= 0.5;
+                        for (;;) {
+                            bracketed = crosses();
+                            if (!bracketed) {
+                                rma = -rma;
+                                bracketed = crosses();
+                            }
+                            if (bracketed) break;
+                            rma *= 0.5;
+                            if (!(std::abs(rma) > poserr)) break;
+                        }
+                    }
+                    if (!bracketed) {
+                        stopped = true;
+                        break;
+                    }
+                    ++npq;
+                    if (++np > kMaxStepsPerPiece) {
+                        tooLong = true;
+                        break;
+                    }
+                    const double r = FindRootInInterval(0, rma, f1, f2, poserr);
+                    const double ds34 = std::sqrt(ds * ds + r * r);
+                    const double xx4 = xx4f_ + cor_ * r;
+                    const double yy4 = yy4f_ + sir_ * r;
+                    const double u = ap_ * xx4 + bp_ * yy4;
+                    const double v = cp_ * xx4 + dp_ * yy4;
+                    if (u < 0) {
+                        ke = 1;
+                    } else if (v < 0) {
+                        ke = 2;
+                    } else if (v > 1 - u) {
+                        ke = 3;
+                    } else {
+                        // Inside: report the oldest point of a full queue.
+                        if (npq == 4) {
+                            --npq;
+                            dsp += ds01;
+                            if (kMinPlotDistance <= dsp) {
+                                Plot(xx1 + x_[3], yy1 + y_[3], AContourPieceCollector::kPenDown);
+                                dsp = 0;
+                            }
+                        }
+                        ds01 = ds12;
+                        ds12 = ds23;
+                        ds23 = ds34;
+                        xx1 = xx2;
+                        yy1 = yy2;
+                        xx2 = xx3;
+                        yy2 = yy3;
+                        xx3 = xx4;
+                        yy3 = yy4;
+                        if (std::abs(r) < rmin) ds = std::min(dsmax, ds * 2);
+                        continue;
+                    }
+                    // Outside.  A piece that leaves at once from a root at a
+                    // corner is not traced.
+                    if (np == 1 && (tzr[jzr][side] > 1 - tper[side] || tzr[jzr][side] < tper[side])) {
+                        startedAtCorner = true;
+                        break;
+                    }
+                    tzr[jzr][side] += 10;
+                    // The end root: the root closest to the walk's line,
+                    // unused ones first, starting with the side left through.
+                    double check = 5;
+                    double dist = 99999;
+                    bool found = false;
+                    for (int round = 1; round <= 2 && !found; ++round) {
+                        for (int tries = 1; tries <= 3 && !found; ++tries) {
+                            for (int j = 1; j <= nz[ke]; ++j) {
+                                if (tzr[j][ke] > check) continue;
+                                const double di = std::abs((y0[j][ke] - yy3) * dxds - (x0[j][ke] - xx3) * dyds);
+                                if (di < dist) {
+                                    j1 = j;
+                                    dist = di;
+                                }
+                            }
+                            if (dist < rmax2) {
+                                found = true;
+                            } else {
+                                ke = ke % 3 + 1;
+                            }
+                        }
+                        check = 15;
+                    }
+                    if (found) {
+                        tzr[j1][ke] += 10;
+                    } else {
+                        notFound = true;
+                    }
+                    break;
+                }
+                if (tooLong || startedAtCorner) continue;
+                // Report the points still queued, then the end root.
+                if (npq > 3) {
+                    dsp += ds01;
+                    if (kMinPlotDistance <= dsp) {
+                        Plot(xx1 + x_[3], yy1 + y_[3], AContourPieceCollector::kPenDown);
+                        dsp = 0;
+                    }
+                }
+                if (npq > 2) {
+                    dsp += ds12;
+                    if (kMinPlotDistance <= dsp) {
+                        Plot(xx2 + x_[3], yy2 + y_[3], AContourPieceCollector::kPenDown);
+                        dsp = 0;
+                    }
+                }
+                if (npq > 1) {
+                    dsp += ds23;
+                    if (kMinPlotDistance <= dsp) Plot(xx3 + x_[3], yy3 + y_[3], AContourPieceCollector::kPenDown);
+                }
+                if (!notFound && !stopped) {
+                    Plot(x0[j1][ke] + x_[3], y0[j1][ke] + y_[3], AContourPieceCollector::kPenDown);
+                }
+            }
+        }
+        ka = ke;
+    }
+}
+
+}  // namespace
+
+double TransferSign(double a, double b) { return b >= 0 ? std::abs(a) : -std::abs(a); }
+
+void TraceTriangleContours(const double x[], const double y[], const double z[], const double cn[],
+                           const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
+                           const std::int32_t& nt, AContourPieceCollector& collector) {
+    for (std::int32_t it = 1; it <= nt; ++it) {
+        TriangleContourTracer tracer(x, y, z, pdd, &collector);
+        tracer.Trace(ipt, it, cn, nc);
+    }
+}
+
+double EvaluateTriangleQuintic(const double x[], const double y[], const double z[], const std::int32_t ipt[],
+                               const double pdd[], const std::int32_t& it, const double& px, const double& py) {
+    TriangleContourTracer tracer(x, y, z, pdd, nullptr);
+    return tracer.ValueAt(ipt, it, px, py);
+}
+
+void ContourTriangulatedData(const double x[], const double y[], const double z[], const std::int32_t& n,
+                             const double cn[], const std::int32_t& nc, double wk[], std::int32_t iwk[],
+                             const std::int32_t& mode, AContourPieceCollector& collector) {
+    if (n < kClosestNodesPerNode + 1) return;
+    if (mode < 1 || mode > 3) {
+        // IPT from IWK(2), IPL from IWK(6N - 13), IWL from IWK(12N - 13),
+        // IWP from IWK(30N - 13).
+        const std::ptrdiff_t nodes = n;
+        std::int32_t nl = 0;
+        TriangulateAkima(n, x, y, iwk[0], iwk + 1, nl, iwk + 6 * nodes - 14, iwk + 12 * nodes - 14,
+                         iwk + 30 * nodes - 14, wk);
+    }
+    const std::int32_t nt = iwk[0];
+    std::int32_t* closest = iwk + 1 + 3 * static_cast<std::ptrdiff_t>(nt);
+    if (mode < 2) {
+        FindClosestNodes(n, x, y, kClosestNodesPerNode, closest);
+        if (closest[0] == 0) return;
+    }
+    if (mode < 3) EstimatePartialDerivatives(n, x, y, z, kClosestNodesPerNode, closest, wk);
+    TraceTriangleContours(x, y, z, cn, nc, iwk + 1, wk, nt, collector);
+}
+
+namespace {
+
+// A block from the toolkit's allocator, freed with the call.
+template <class T>
+struct PtrArray {
+    T* items = nullptr;
+    ~PtrArray() { PTR_Dispose(items); }
+    bool Allocate(std::size_t count) {
+        if (count > SIZE_MAX / sizeof(T)) return false;
+        items = static_cast<T*>(PTR_New(count * sizeof(T)));
+        return items != nullptr;
+    }
+};
+
+// The levels min, min + step, ... below max; false when the step is not a
+// positive number, the count passes 32 bits or adding the step stops
+// changing the level.
+bool CollectLevels(double min, double max, double step, std::vector<double>& levels) {
+    if (!(step > 0) || std::isnan(min) || std::isnan(max)) return false;
+    if ((max - min) / step >= 2147483647.0) return false;
+    for (double level = min; level < max; level += step) {
+        if (level + step == level) return false;
+        levels.push_back(level);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, APtrBlock& result,
+                                         std::int32_t useLayerTriangulation, const XValueFilter& filter,
+                                         XProgress*) {
+    try {
+        std::vector<double> levels;
+        if (!CollectLevels(min, max, step, levels)) return kSmoothContoursFailed;
+        const auto nc = static_cast<std::int32_t>(levels.size());
+        APtrBlock lists;
+        lists.SetCapacity(nc);
+        struct Owner {
+            APtrBlock& lists;
+            ~Owner() {
+                for (void* list : lists) {
+                    if (list != nullptr) static_cast<APtrBlock*>(list)->DeleteAll<ARealPointBlock>();
+                    delete static_cast<APtrBlock*>(list);
+                }
+            }
+        } owner{lists};
+        for (std::int32_t j = 0; j < nc; ++j) lists.InsertAt(new APtrBlock, -1);
+        auto deliver = [&] {
+            result.SetCapacity(std::max(result.Capacity(), result.Count() + nc));
+            for (void* list : lists) result.InsertAt(list, -1);
+            lists.SetCount(0);
+        };
+
+        // The accepted nodes, numbered from 0 (-1 for a rejected one).
+        const std::int32_t vertexCount = std::max(ContourTopoVertexCount(), 0);
+        std::vector<std::int32_t> nodeMap(static_cast<std::size_t>(vertexCount), -1);
+        std::vector<double> x, y, z;
+        for (std::int32_t i = 0; i < vertexCount; ++i) {
+            const double value = ContourTopoVertexValue(i, 1);
+            if (!filter.Accepts(&value)) continue;
+            nodeMap[i] = static_cast<std::int32_t>(z.size());
+            ARealPoint point;
+            ContourTopoVertexPoint(point, i);
+            x.push_back(point.x);
+            y.push_back(point.y);
+            z.push_back(value);
+        }
+        const auto n = static_cast<std::int32_t>(z.size());
+        if (n == 0) {
+            deliver();
+            return kSmoothContoursNoNode;
+        }
+
+        // The layer's triangles of accepted nodes, counter-clockwise.
+        std::vector<std::int32_t> triangles;
+        const std::int32_t mode = useLayerTriangulation != 0 ? 1 : 0;
+        if (mode == 1) {
+            const std::int32_t triangleCount = std::max(ContourTopoTriangleCount(), 0);
+            for (std::int32_t t = 0; t < triangleCount; ++t) {
+                std::int32_t corner[3];
+                ARealPoint p[3];
+                bool kept = true;
+                for (std::int32_t k = 0; k < 3; ++k) {
+                    const std::int32_t node = ContourTopoTriangleVertex(t, k);
+                    kept = kept && nodeMap[node] >= 0;
+                    corner[k] = nodeMap[node] + 1;
+                    ContourTopoVertexPoint(p[k], node);
+                }
+                if (!kept) continue;
+                const double area2 = (p[1].y - p[2].y) * p[0].x + (p[2].y - p[0].y) * p[1].x + (p[0].y - p[1].y) * p[2].x;
+                if (!(area2 > 0)) std::swap(corner[0], corner[1]);
+                triangles.insert(triangles.end(), corner, corner + 3);
+            }
+        }
+        const auto nt = static_cast<std::int32_t>(triangles.size() / 3);
+        // WK: five derivatives per node; IWK: the triangles and the closest
+        // nodes (with the layer's triangles), or the triangulation's room.
+        const auto nodes = static_cast<std::size_t>(n);
+        const std::size_t iwkSize = mode == 1 ? 1 + triangles.size() + 4 * nodes : 31 * nodes;
+        PtrArray<double> wk;
+        PtrArray<std::int32_t> iwk;
+        if (!wk.Allocate(5 * nodes) || !iwk.Allocate(iwkSize)) return kSmoothContoursFailed;
+        iwk.items[0] = nt;
+        std::copy(triangles.begin(), triangles.end(), iwk.items + 1);
+
+        AContourPieceCollector collector(lists);
+        ContourTriangulatedData(x.data(), y.data(), z.data(), n, levels.data(), nc, wk.items, iwk.items, mode,
+                                collector);
+        for (void* list : lists) {
+            RemoveShortContourPieces(*static_cast<APtrBlock*>(list));
+            JoinContourPieces(*static_cast<APtrBlock*>(list));
+        }
+        deliver();
+    } catch (const std::bad_alloc&) {
+        return kSmoothContoursFailed;
+    }
+    return kSmoothContoursDone;
+}
+
+namespace {
+
+// Collinearity ratio of the triangulation and its passes of exchanges.
+constexpr double kCollinearRatio = 1e-6;
+constexpr std::int32_t kExchangePasses = 100;
+
+double Dsq(double u1, double v1, double u2, double v2) { return (u2 - u1) * (u2 - u1) + (v2 - v1) * (v2 - v1); }
+
+double Side(double u1, double v1, double u2, double v2, double u3, double v3) {
+    return (v3 - v1) * (u2 - u1) - (u3 - u1) * (v2 - v1);
+}
+
+}  // namespace
+
+std::int32_t ExchangeTest(const double x[], const double y[], const std::int32_t& i1, const std::int32_t& i2,
+                          const std::int32_t& i3, const std::int32_t& i4) {
+    const double x1 = x[i1 - 1], y1 = y[i1 - 1];
+    const double x2 = x[i2 - 1], y2 = y[i2 - 1];
+    const double x3 = x[i3 - 1], y3 = y[i3 - 1];
+    const double x4 = x[i4 - 1], y4 = y[i4 - 1];
+    const double u3 = (y2 - y3) * (x1 - x3) - (x2 - x3) * (y1 - y3);
+    const double u4 = (y1 - y4) * (x2 - x4) - (x1 - x4) * (y2 - y4);
+    if (!(0 < u3 * u4)) return 0;
+    const double u1 = (y3 - y1) * (x4 - x1) - (x3 - x1) * (y4 - y1);
+    const double u2 = (y4 - y2) * (x3 - x2) - (x4 - x2) * (y3 - y2);
+    const double a1sq = Dsq(x1, y1, x3, y3);
+    const double b1sq = Dsq(x4, y4, x1, y1);
+    const double c1sq = Dsq(x3, y3, x4, y4);
+    const double a2sq = Dsq(x2, y2, x4, y4);
+    const double b2sq = Dsq(x3, y3, x2, y2);
+    const double c3sq = Dsq(x2, y2, x1, y1);
+    const double s1sq = u1 * u1 / (c1sq * std::max(a1sq, b1sq));
+    const double s2sq = u2 * u2 / (c1sq * std::max(a2sq, b2sq));
+    const double s3sq = u3 * u3 / (c3sq * std::max(b2sq, a1sq));
+    const double s4sq = u4 * u4 / (c3sq * std::max(b1sq, a2sq));
+    return std::min(s1sq, s2sq) < std::min(s3sq, s4sq) ? 1 : 0;
+}
+
+namespace {
+
+// The closest pair of nodes 1..N as the published double loop finds it: the
+// smallest distance, the first such pair (i < j) in the order of i, then j.
+// A sweep over the nodes in x order compares only pairs closer in x than the
+// best distance so far.  False when two nodes coincide.
+bool ClosestPairBySweep(std::int32_t n, const double* xd, const double* yd, std::int32_t& ipmn1,
+                        std::int32_t& ipmn2, double& dsqmn) {
+    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) order[i] = i + 1;
+    std::sort(order.begin(), order.end(), [xd](std::int32_t a, std::int32_t b) {
+        return xd[a] < xd[b] || (xd[a] == xd[b] && a < b);
+    });
+    ipmn1 = 1;
+    ipmn2 = 2;
+    dsqmn = Dsq(xd[1], yd[1], xd[2], yd[2]);
+    for (std::size_t a = 0; a < order.size(); ++a) {
+        for (std::size_t b = a + 1; b < order.size(); ++b) {
+            const double dx = xd[order[b]] - xd[order[a]];
+            if (dx * dx > dsqmn) break;
+            const std::int32_t i = std::min(order[a], order[b]);
+            const std::int32_t j = std::max(order[a], order[b]);
+            const double d = Dsq(xd[i], yd[i], xd[j], yd[j]);
+            if (d == 0) return false;
+            if (d < dsqmn || (d == dsqmn && (i < ipmn1 || (i == ipmn1 && j < ipmn2)))) {
+                dsqmn = d;
+                ipmn1 = i;
+                ipmn2 = j;
+            }
+        }
+    }
+    return true;
+}
+
+// The published selection sort of WP(3..N) by W, swap for swap: each step
+// takes the first smallest key of the rest (a tree of minima finds it).
+void SelectionSortByTree(std::int32_t n, std::int32_t* wp, double* w) {
+    const std::int32_t first = 3;
+    const std::int32_t count = n - first + 1;
+    if (count < 2) return;
+    std::int32_t size = 1;
+    while (size < count) size *= 2;
+    // Leaves hold positions; an internal node the position of its subtree's
+    // first smallest key.  -1 marks an empty slot.
+    std::vector<std::int32_t> tree(2 * static_cast<std::size_t>(size), -1);
+    auto better = [w](std::int32_t a, std::int32_t b) {
+        if (a < 0) return b;
+        if (b < 0) return a;
+        return w[b] < w[a] ? b : a;
+    };
+    for (std::int32_t k = 0; k < count; ++k) tree[size + k] = first + k;
+    for (std::int32_t k = size - 1; k >= 1; --k) tree[k] = better(tree[2 * k], tree[2 * k + 1]);
+    auto update = [&](std::int32_t position, bool remove) {
+        std::int32_t k = size + position - first;
+        tree[k] = remove ? -1 : position;
+        for (k /= 2; k >= 1; k /= 2) tree[k] = better(tree[2 * k], tree[2 * k + 1]);
+    };
+    for (std::int32_t jp1 = first; jp1 < n; ++jp1) {
+        const std::int32_t jpmn = tree[1];
+        std::swap(wp[jp1], wp[jpmn]);
+        w[jpmn] = w[jp1];
+        update(jp1, true);
+        if (jpmn != jp1) update(jpmn, false);
+    }
+}
+
+// The triangles that use each node, for finding the triangles on a line
+// without scanning them all.
+class TrianglesByNode {
+public:
+    TrianglesByNode(std::int32_t n, const std::int32_t* pt) : lists_(static_cast<std::size_t>(n) + 1), pt_(pt) {}
+    void Add(std::int32_t t) {
+        for (int k = 0; k < 3; ++k) lists_[pt_[3 * t - k]].push_back(t);
+    }
+    void Remove(std::int32_t t) {
+        for (int k = 0; k < 3; ++k) {
+            auto& list = lists_[pt_[3 * t - k]];
+            list.erase(std::find(list.begin(), list.end(), t));
+        }
+    }
+    // Up to two triangles with both nodes, the newest first, as a scan from
+    // the newest triangle backwards finds them.
+    std::int32_t OnLine(std::int32_t a, std::int32_t b, std::int32_t found[3]) const {
+        std::int32_t first = 0, second = 0;
+        for (std::int32_t t : lists_[a]) {
+            const std::int32_t* c = pt_ + 3 * t - 2;
+            if (c[0] != b && c[1] != b && c[2] != b) continue;
+            if (t > first) {
+                second = first;
+                first = t;
+            } else if (t > second) {
+                second = t;
+            }
+        }
+        found[1] = first;
+        found[2] = second;
+        return (first > 0) + (second > 0);
+    }
+
+private:
+    std::vector<std::vector<std::int32_t>> lists_;
+    const std::int32_t* pt_;
+};
+
+}  // namespace
+
+namespace akima_detail {
+
+void TriangulateAkima(const std::int32_t& n, const double x[], const double y[], std::int32_t& nt,
+                      std::int32_t ipt[], std::int32_t& nl, std::int32_t ipl[], std::int32_t iwl[],
+                      std::int32_t iwp[], double wk[], bool byScans) {
+    // Indexed from 1.
+    const double* xd = x - 1;
+    const double* yd = y - 1;
+    std::int32_t* pt = ipt - 1;
+    std::int32_t* pl = ipl - 1;
+    std::int32_t* wl = iwl - 1;
+    std::int32_t* wp = iwp - 1;
+    double* w = wk - 1;
+    const std::int64_t wlCapacity = 18 * static_cast<std::int64_t>(n);
+    nt = 0;
+    nl = 0;
+    if (n < 4) return;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (!std::isfinite(xd[i]) || !std::isfinite(yd[i])) return;
+    }
+    // The closest pair and its midpoint.
+    double dsqmn = Dsq(xd[1], yd[1], xd[2], yd[2]);
+    std::int32_t ipmn1 = 1, ipmn2 = 2;
+    if (!byScans) {
+        if (!ClosestPairBySweep(n, xd, yd, ipmn1, ipmn2, dsqmn)) return;
+    } else {
+        for (std::int32_t i = 1; i < n; ++i) {
+            for (std::int32_t j = i + 1; j <= n; ++j) {
+                const double d = Dsq(xd[i], yd[i], xd[j], yd[j]);
+                if (d == 0) return;
+                if (d < dsqmn) {
+                    dsqmn = d;
+                    ipmn1 = i;
+                    ipmn2 = j;
+                }
+            }
+        }
+    }
+    const double dsq12 = dsqmn;
+    const double xdmp = (xd[ipmn1] + xd[ipmn2]) / 2;
+    const double ydmp = (yd[ipmn1] + yd[ipmn2]) / 2;
+    // The other nodes by distance from the midpoint.
+    std::int32_t jp1 = 2;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (i == ipmn1 || i == ipmn2) continue;
+        ++jp1;
+        wp[jp1] = i;
+        w[jp1] = Dsq(xdmp, ydmp, xd[i], yd[i]);
+    }
+    if (!byScans) {
+        SelectionSortByTree(n, wp, w);
+    } else {
+        for (jp1 = 3; jp1 < n; ++jp1) {
+            double smallest = w[jp1];
+            std::int32_t jpmn = jp1;
+            for (std::int32_t jp2 = jp1; jp2 <= n; ++jp2) {
+                if (w[jp2] < smallest) {
+                    smallest = w[jp2];
+                    jpmn = jp2;
+                }
+            }
+            std::swap(wp[jp1], wp[jpmn]);
+            w[jpmn] = w[jp1];
+        }
+    }
+    // The first node off the line of the closest pair comes third.
+    const double ar0 = dsq12 * kCollinearRatio;
+    double x1 = xd[ipmn1];
+    double y1 = yd[ipmn1];
+    const double dx21 = xd[ipmn2] - x1;
+    const double dy21 = yd[ipmn2] - y1;
+    std::int32_t jp = 3;
+    for (; jp <= n; ++jp) {
+        const std::int32_t ip = wp[jp];
+        if (std::abs((yd[ip] - y1) * dx21 - (xd[ip] - x1) * dy21) > ar0) break;
+    }
+    if (jp > n) return;
+    if (jp != 3) {
+        const std::int32_t ip = wp[jp];
+        for (std::int32_t k = jp; k > 3; --k) wp[k] = wp[k - 1];
+        wp[3] = ip;
+    }
+    // The first triangle and its three border lines.
+    std::int32_t ip1 = ipmn1, ip2 = ipmn2;
+    const std::int32_t ip3 = wp[3];
+    if (Side(xd[ip1], yd[ip1], xd[ip2], yd[ip2], xd[ip3], yd[ip3]) < 0) std::swap(ip1, ip2);
+    std::int32_t nt0 = 1, ntt3 = 3;
+    pt[1] = ip1;
+    pt[2] = ip2;
+    pt[3] = ip3;
+    TrianglesByNode byNode(byScans ? 0 : n, pt);
+    if (!byScans) byNode.Add(1);
+    std::int32_t nl0 = 3, nlt3 = 9;
+    const std::int32_t first[9] = {ip1, ip2, 1, ip2, ip3, 1, ip3, ip1, 1};
+    for (int k = 0; k < 9; ++k) pl[k + 1] = first[k];
+    // The other nodes one by one.
+    for (jp1 = 4; jp1 <= n; ++jp1) {
+        ip1 = wp[jp1];
+        x1 = xd[ip1];
+        y1 = yd[ip1];
+        // The border lines visible from the node: from jpmn to jpmx.
+        ip2 = pl[1];
+        std::int32_t jpmn = 1;
+        double dxmn = xd[ip2] - x1, dymn = yd[ip2] - y1;
+        dsqmn = dxmn * dxmn + dymn * dymn;
+        double armn = dsqmn * kCollinearRatio;
+        std::int32_t jpmx = 1;
+        double dxmx = dxmn, dymx = dymn, dsqmx = dsqmn, armx = armn;
+        for (std::int32_t jp2 = 2; jp2 <= nl0; ++jp2) {
+            ip2 = pl[3 * jp2 - 2];
+            const double dx = xd[ip2] - x1;
+            const double dy = yd[ip2] - y1;
+            double ar = dy * dxmn - dx * dymn;
+            if (ar <= armn) {
+                const double dsqi = dx * dx + dy * dy;
+                if (ar < -armn || dsqi < dsqmn) {
+                    jpmn = jp2;
+                    dxmn = dx;
+                    dymn = dy;
+                    dsqmn = dsqi;
+                    armn = dsqmn * kCollinearRatio;
+                }
+            }
+            ar = dy * dxmx - dx * dymx;
+            if (ar >= -armx) {
+                const double dsqi = dx * dx + dy * dy;
+                if (ar > armx || dsqi < dsqmx) {
+                    jpmx = jp2;
+                    dxmx = dx;
+                    dymx = dy;
+                    dsqmx = dsqi;
+                    armx = dsqmx * kCollinearRatio;
+                }
+            }
+        }
+        if (jpmx < jpmn) jpmx += nl0;
+        const std::int32_t nsh = jpmn - 1;
+        if (nsh > 0) {
+            // Rotate the border lines so that the invisible ones come first.
+            const std::int32_t nsht3 = 3 * nsh;
+            for (std::int32_t k = 3; k <= nsht3; k += 3) {
+                pl[k + nlt3 - 2] = pl[k - 2];
+                pl[k + nlt3 - 1] = pl[k - 1];
+                pl[k + nlt3] = pl[k];
+            }
+            for (std::int32_t k = 3; k <= nlt3; k += 3) {
+                pl[k - 2] = pl[k + nsht3 - 2];
+                pl[k - 1] = pl[k + nsht3 - 1];
+                pl[k] = pl[k + nsht3];
+            }
+            jpmx -= nsh;
+        }
+        // A triangle on every visible border line; lines to re-examine go to IWL.
+        std::int32_t jwl = 0;
+        std::int32_t nln = nl0, nlnt3 = nlt3;
+        for (std::int32_t jp2 = jpmx; jp2 <= nl0; ++jp2) {
+            const std::int32_t jp2t3 = 3 * jp2;
+            const std::int32_t ipl1 = pl[jp2t3 - 2];
+            const std::int32_t ipl2 = pl[jp2t3 - 1];
+            const std::int32_t it = pl[jp2t3];
+            ++nt0;
+            ntt3 += 3;
+            pt[ntt3 - 2] = ipl2;
+            pt[ntt3 - 1] = ipl1;
+            pt[ntt3] = ip1;
+            if (!byScans) byNode.Add(nt0);
+            if (jp2 == jpmx) {
+                pl[jp2t3 - 1] = ip1;
+                pl[jp2t3] = nt0;
+            }
+            if (jp2 == nl0) {
+                nln = jpmx + 1;
+                nlnt3 = 3 * nln;
+                pl[nlnt3 - 2] = ip1;
+                pl[nlnt3 - 1] = pl[1];
+                pl[nlnt3] = nt0;
+            }
+            const std::int32_t itt3 = 3 * it;
+            std::int32_t ipti = pt[itt3 - 2];
+            if (ipti == ipl1 || ipti == ipl2) {
+                ipti = pt[itt3 - 1];
+                if (ipti == ipl1 || ipti == ipl2) ipti = pt[itt3];
+            }
+            if (ExchangeTest(x, y, ip1, ipti, ipl1, ipl2) != 0) {
+                if (!byScans) {
+                    byNode.Remove(it);
+                    byNode.Remove(nt0);
+                }
+                pt[itt3 - 2] = ipti;
+                pt[itt3 - 1] = ipl1;
+                pt[itt3] = ip1;
+                pt[ntt3 - 1] = ipti;
+                if (!byScans) {
+                    byNode.Add(it);
+                    byNode.Add(nt0);
+                }
+                if (jp2 == jpmx) pl[jp2t3] = it;
+                if (jp2 == nl0 && pl[3] == it) pl[3] = nt0;
+                if (jwl + 4 <= wlCapacity) {
+                    jwl += 4;
+                    wl[jwl - 3] = ipl1;
+                    wl[jwl - 2] = ipti;
+                    wl[jwl - 1] = ipti;
+                    wl[jwl] = ipl2;
+                }
+            }
+        }
+        nl0 = nln;
+        nlt3 = nlnt3;
+        std::int32_t nlf = jwl / 2;
+        if (nlf == 0) continue;
+        // Exchange diagonals until no flagged line changes.
+        const std::int32_t ntt3p3 = ntt3 + 3;
+        for (std::int32_t rep = 1; rep <= kExchangePasses; ++rep) {
+            for (std::int32_t ilf = 1; ilf <= nlf; ++ilf) {
+                const std::int32_t ipl1 = wl[2 * ilf - 1];
+                const std::int32_t ipl2 = wl[2 * ilf];
+                // The two triangles on the line, newest first.
+                std::int32_t ntf = 0;
+                std::int32_t itf[3] = {};
+                if (!byScans) {
+                    ntf = byNode.OnLine(ipl1, ipl2, itf);
+                } else {
+                    for (std::int32_t itt3r = 3; itt3r <= ntt3 && ntf < 2; itt3r += 3) {
+                        const std::int32_t itt3 = ntt3p3 - itt3r;
+                        const std::int32_t a = pt[itt3 - 2], b = pt[itt3 - 1], c = pt[itt3];
+                        if (ipl1 != a && ipl1 != b && ipl1 != c) continue;
+                        if (ipl2 != a && ipl2 != b && ipl2 != c) continue;
+                        itf[++ntf] = itt3 / 3;
+                    }
+                }
+                if (ntf < 2) continue;
+                auto apex = [&](std::int32_t t3) {
+                    std::int32_t v = pt[t3 - 2];
+                    if (v != ipl1 && v != ipl2) return v;
+                    v = pt[t3 - 1];
+                    if (v != ipl1 && v != ipl2) return v;
+                    return pt[t3];
+                };
+                const std::int32_t it1t3 = 3 * itf[1];
+                const std::int32_t it2t3 = 3 * itf[2];
+                const std::int32_t ipti1 = apex(it1t3);
+                const std::int32_t ipti2 = apex(it2t3);
+                if (ExchangeTest(x, y, ipti1, ipti2, ipl1, ipl2) == 0) continue;
+                if (!byScans) {
+                    byNode.Remove(itf[1]);
+                    byNode.Remove(itf[2]);
+                }
+                pt[it1t3 - 2] = ipti1;
+                pt[it1t3 - 1] = ipti2;
+                pt[it1t3] = ipl1;
+                pt[it2t3 - 2] = ipti2;
+                pt[it2t3 - 1] = ipti1;
+                pt[it2t3] = ipl2;
+                if (!byScans) {
+                    byNode.Add(itf[1]);
+                    byNode.Add(itf[2]);
+                }
+                if (jwl + 8 <= wlCapacity) {
+                    const std::int32_t flags[8] = {ipl1, ipti1, ipti1, ipl2, ipl2, ipti2, ipti2, ipl1};
+                    for (int k = 0; k < 8; ++k) wl[jwl + 1 + k] = flags[k];
+                    jwl += 8;
+                }
+                for (std::int32_t jlt3 = 3; jlt3 <= nlt3; jlt3 += 3) {
+                    const std::int32_t iplj1 = pl[jlt3 - 2];
+                    const std::int32_t iplj2 = pl[jlt3 - 1];
+                    if ((iplj1 == ipl1 && iplj2 == ipti2) || (iplj2 == ipl1 && iplj1 == ipti2)) pl[jlt3] = itf[1];
+                    if ((iplj1 == ipl2 && iplj2 == ipti1) || (iplj2 == ipl2 && iplj1 == ipti1)) pl[jlt3] = itf[2];
+                }
+            }
+            const std::int32_t nlfc = nlf;
+            nlf = jwl / 2;
+            if (nlf == nlfc) break;
+            // Keep only the lines flagged in this pass.
+            jwl = 0;
+            for (std::int32_t jwl1 = (nlfc + 1) * 2; jwl1 <= nlf * 2; jwl1 += 2) {
+                jwl += 2;
+                wl[jwl - 1] = wl[jwl1 - 1];
+                wl[jwl] = wl[jwl1];
+            }
+            nlf = jwl / 2;
+        }
+    }
+    // Every triangle counter-clockwise.
+    for (std::int32_t itt3 = 3; itt3 <= ntt3; itt3 += 3) {
+        const std::int32_t a = pt[itt3 - 2], b = pt[itt3 - 1], c = pt[itt3];
+        if (Side(xd[a], yd[a], xd[b], yd[b], xd[c], yd[c]) < 0) {
+            pt[itt3 - 2] = b;
+            pt[itt3 - 1] = a;
+        }
+    }
+    nt = nt0;
+    nl = nl0;
+}
+
+}  // namespace akima_detail
+
+void TriangulateAkima(const std::int32_t& n, const double x[], const double y[], std::int32_t& nt,
+                      std::int32_t ipt[], std::int32_t& nl, std::int32_t ipl[], std::int32_t iwl[],
+                      std::int32_t iwp[], double wk[]) {
+    akima_detail::TriangulateAkima(n, x, y, nt, ipt, nl, ipl, iwl, iwp, wk, false);
+}

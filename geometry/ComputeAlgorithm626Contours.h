@@ -1,0 +1,107 @@
+// Smooth contour lines of node values over a triangulation, after ACM TOMS
+// Algorithm 626 (Preusser 1984, TRICP) with the derivative estimation of
+// Algorithm 526 (Akima 1978).
+//
+// On each triangle the value is Akima's C1 quintic, built from the three node
+// values and first and second partial derivatives estimated at the nodes.
+// Contour points are roots of quintics along lines: on the sides, where the
+// roots of the successive derivatives bracket those of the quintic, and
+// inside, where a predictor-corrector walk follows the contour from one side
+// root to another.  Each piece is reported through an AContourPieceCollector;
+// the driver then joins the pieces of neighbouring triangles.
+//
+// Calling style of the routines below the driver: every argument by
+// reference, integers 32-bit signed, reals doubles, arrays indexed from 1
+// (index 1 is the first element the caller stores); failures are result
+// codes or marks in the arrays.  Their working state lives in an object per
+// call, so calls never share it.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/base/ABlock.h"
+
+class AContourPieceCollector;
+class XProgress;
+class XValueFilter;
+
+// Results of ComputeAlgorithm626Contours.
+enum : std::int32_t {
+    kSmoothContoursDone = 0,
+    // Memory could not be had, or the step is not a positive number or
+    // gives more levels than a 32-bit count; nothing is appended.
+    kSmoothContoursFailed = 1,
+    // No node passes the filter; the result holds the empty level lists.
+    kSmoothContoursNoNode = -1,
+};
+
+// Closest nodes per node used for the derivatives.
+inline constexpr std::int32_t kClosestNodesPerNode = 4;
+
+// Contours the topology stored in ContourSourceTopology (values with
+// selector 1) at the levels min, min + step, ... while below max (the overlay
+// passes max + 1e-6 step), appending one new APtrBlock of polylines
+// (ARealPointBlock) per level to the result, which the caller owns.  With
+// the flag set the layer's triangles are used (those with a node the filter
+// rejects left out, clockwise ones turned); otherwise the accepted nodes
+// are triangulated anew.  The progress display is not used.
+std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, APtrBlock& result,
+                                         std::int32_t useLayerTriangulation, const XValueFilter& filter,
+                                         XProgress* progress);
+
+// TRICP: the preparation that MODE selects, then TraceTriangleContours on the
+// triangles of IWK.
+// - IWK(1) = NT, IWK(2) to IWK(3NT + 1) the triangles' nodes counter-
+//   clockwise, then from IWK(3NT + 2) the closest-node lists (4N entries);
+// - WK(5i - 4) to WK(5i): ∂z/∂x, ∂z/∂y, ∂²z/∂x², ∂²z/∂x∂y, ∂²z/∂y² at node i;
+// - MODE 1: triangles given, closest nodes and derivatives computed;
+//   MODE 2: closest nodes given too; MODE 3: derivatives given too; any
+//   other MODE: the nodes are triangulated first (TriangulateAkima; IWK
+//   then needs 31N entries).
+// Fewer than 5 nodes, or a failed closest-node search, give no lines.
+void ContourTriangulatedData(const double x[], const double y[], const double z[], const std::int32_t& n,
+                             const double cn[], const std::int32_t& nc, double wk[], std::int32_t iwk[],
+                             const std::int32_t& mode, AContourPieceCollector& collector);
+
+// IDTANG: triangulates nodes 1..N (Lawson's max-min-angle exchange), adding
+// them by distance from the midpoint of the closest pair.  NT receives the
+// triangle count and IPT (6N - 15 entries) the triangles counter-clockwise;
+// NL the count and IPL (6N entries) the border lines, each two nodes and its
+// triangle.  IWL (18N), IWP (N) and WK (N) are scratch.  NT = 0 when N < 4,
+// two nodes coincide, a coordinate is not a finite number or all nodes are
+// collinear.  The closest pair, the order of the nodes and the triangles on
+// a line are found without comparing every pair, with the published results.
+void TriangulateAkima(const std::int32_t& n, const double x[], const double y[], std::int32_t& nt,
+                      std::int32_t ipt[], std::int32_t& nl, std::int32_t ipl[], std::int32_t iwl[],
+                      std::int32_t iwp[], double wk[]);
+
+namespace akima_detail {
+
+// The same, with byScans finding the closest pair, the order of the nodes
+// and the triangles on a line by the published scans.
+void TriangulateAkima(const std::int32_t& n, const double x[], const double y[], std::int32_t& nt,
+                      std::int32_t ipt[], std::int32_t& nl, std::int32_t ipl[], std::int32_t iwl[],
+                      std::int32_t iwp[], double wk[], bool byScans);
+
+}  // namespace akima_detail
+
+// IDXCHG: 1 when the quadrilateral of the triangles (I1, I3, I4) and
+// (I2, I4, I3) has the larger smallest angle with the diagonal I1-I2 than
+// with I3-I4, else 0.
+std::int32_t ExchangeTest(const double x[], const double y[], const std::int32_t& i1, const std::int32_t& i2,
+                          const std::int32_t& i3, const std::int32_t& i4);
+
+// TRICP's contouring core: every level CN(1..NC) (ascending) in every one of
+// the NT triangles of IPT, reported to the collector with the level's
+// number.  PDD holds the five derivatives per node as WK above.
+void TraceTriangleContours(const double x[], const double y[], const double z[], const double cn[],
+                           const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
+                           const std::int32_t& nt, AContourPieceCollector& collector);
+
+// The value at (PX, PY) of the quintic that TraceTriangleContours contours
+// on triangle IT of IPT (with the derivatives PDD).
+double EvaluateTriangleQuintic(const double x[], const double y[], const double z[], const std::int32_t ipt[],
+                               const double pdd[], const std::int32_t& it, const double& px, const double& py);
+
+// abs(a) with the sign of b, b = 0 counting as positive.
+double TransferSign(double a, double b);

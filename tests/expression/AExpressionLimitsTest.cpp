@@ -1,0 +1,117 @@
+// Generated and damaged texts end in their value or in a message line, never
+// in a crash: deep nesting is refused by the parser, and long chains are
+// parsed, compiled, walked, evaluated and deleted without recursion.
+#include "expression/AExpression.h"
+
+#include "ExpressionTestSupport.h"
+#include "expression/AParser.h"
+#include "expression/ExpressionValues.h"
+#include "kit/core/err.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace expr;
+
+namespace {
+
+std::string Repeat(const std::string& piece, std::size_t count) {
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t k = 0; k < count; ++k) text += piece;
+    return text;
+}
+
+const std::string kTooDeep =
+    "* The formula is nested too deeply: more than 1000 brackets, signs or calls inside each other.\n";
+
+const std::string kUnknownThenTrailing =
+    "* Unknown character encountered.\n* Unknown character encountered when expecting one of: +, -, *, /.\n";
+
+// "x + c + x + c ..." of ten megabytes: 82 000 terms (a recursive walk fell
+// over at 75 000), padded with blanks to keep the test fast; and its value at
+// x = 0.5 summed in the same order.
+struct LongSum {
+    std::string text = "x";
+    double value = 0.5;
+    LongSum() {
+        const std::string pair = " + 12345678.9012345 + x" + std::string(233, ' ');
+        text.reserve(10u << 20);
+        while (text.size() + pair.size() <= (10u << 20)) {
+            text += pair;
+            value = value + 12345678.9012345;
+            value = value + 0.5;
+        }
+    }
+};
+
+struct Case {
+    std::string name;
+    std::string text;
+    // The value at x = 0.5, or the message that the parse must leave.
+    double value = 0.0;
+    std::string message;
+};
+
+std::vector<Case> Cases() {
+    static const LongSum sum;
+    return {
+        {"Parentheses999", Repeat("(", 999) + "x" + Repeat(")", 999), 0.5, ""},
+        {"Parentheses1000", Repeat("(", 1000) + "x" + Repeat(")", 1000), 0.0, kTooDeep},
+        {"Parentheses100000", Repeat("(", 100000) + "1" + Repeat(")", 100000), 0.0, kTooDeep},
+        {"UnaryMinus100000", Repeat("-", 100000) + "1", 0.0, kTooDeep},
+        {"Not100000", Repeat("!", 100000) + "1", 0.0, kTooDeep},
+        {"Calls100000", Repeat("h(", 100000) + "1" + Repeat(")", 100000), 0.0, kTooDeep},
+        {"UnaryMinus998", Repeat("-", 998) + "x", 0.5, ""},
+        {"Sum10MB", sum.text, sum.value, ""},
+        {"Name64KB", Repeat("n", 65536), 0.0,
+         "* Unknown Layer or Parameter name encountered: '" + Repeat("n", 65536) + "'.\n"},
+        {"InvalidUtf8", "1 + \xC3\x28 + \xFF\xFE", 0.0, kUnknownThenTrailing},
+        {"EmbeddedNul", std::string("1 +\0 2", 6), 0.0, kUnknownThenTrailing},
+    };
+}
+
+class HostileText : public testing::TestWithParam<Case> {};
+
+TEST_P(HostileText, EndsInItsValueOrAMessage) {
+    const Case& c = GetParam();
+    TestOwner owner;
+    auto* context = new TestContext;
+    owner.AddFunctionContext(context);
+    context->Add("x", RealHandler(), [](GeneralValueList&, AEvaluateContext& cx, GeneralValue& r) {
+        SetReal(r, cx.fX);
+    }, 0).field = AFunctionContext::kFieldX;
+    context->Add("h", RealHandler(), [](GeneralValueList& a, AEvaluateContext&, GeneralValue& r) { r = a[0]; });
+
+    AExpression expression(&owner, nullptr);
+    expression.SetText(c.text);
+    std::string message;
+    ERR_Clear();
+    const int parsed = expression.Validate(message, 0x7fff, 1);
+    AEvaluateContext cx(0.5, 0.0, 1);
+    GeneralValue result;
+    if (c.message.empty()) {
+        ASSERT_EQ(parsed, 1) << message.substr(0, 200) << kit::DescribeError(kit::PendingError()).substr(0, 300);
+        expression.Evaluate(cx, result);
+        EXPECT_EQ(TypeOf(result), kRealType);
+        EXPECT_EQ(RealOf(result), c.value);
+        // The walks over the tree do not recurse along the chain either.
+        EXPECT_EQ(expression.RefersTo("x", nullptr, 1), 1);
+        EXPECT_EQ(expression.BeginRename(), 1);
+        EXPECT_EQ(expression.ApplyRename("x", "y"), 0);
+    } else {
+        EXPECT_EQ(parsed, 0);
+        EXPECT_EQ(message.substr(0, 1000), c.message.substr(0, 1000));
+        EXPECT_EQ(message.size(), c.message.size());
+        EXPECT_EQ(kit::PendingError().messageId, AParser::kParseFailedMessage);
+        expression.Evaluate(cx, result);
+        EXPECT_EQ(TypeOf(result), kNaNType);
+    }
+    ERR_Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HostileText, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace

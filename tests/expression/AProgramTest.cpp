@@ -1,0 +1,424 @@
+#include "expression/AProgram.h"
+
+#include "ExpressionTestSupport.h"
+#include "TreeWalk.h"
+#include "expression/AExpression.h"
+#include "expression/AParser.h"
+#include "expression/ExpressionValues.h"
+#include "geometry/ARealPoint.h"
+#include "kit/core/err.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace expr;
+
+namespace {
+
+// A handler of layer-parameter references: a reference reads half the
+// position's x, and raises left of x = -50.
+class HalfX : public ADataHandler, public XReferenceResolver {
+public:
+    HalfX() : ADataHandler("*Layer & Parameter", 128, 128) {}
+    int ResolveInto(const GeneralValue&, GeneralValue& result, AEvaluateContext& cx) override {
+        if (cx.fX < -50) kit::Raise(3, 5002, 5004, "P");
+        SetReal(result, cx.fX / 2);
+        return 1;
+    }
+};
+
+// The real shortcut of the calls "hyp" and "hypboom": it declines left of 0.
+bool HypotUnlessNegative(std::span<const double> a, double& r) {
+    if (a[0] < 0) return false;
+    r = std::hypot(a[0], a[1]);
+    return true;
+}
+
+// Names of every kind: position fields read directly and through calls,
+// integer and string names, calls that give odd or special values, a call
+// that raises, one that takes its argument as a node, and a reference.
+class Names {
+public:
+    Names() {
+        fContext = new TestContext;
+        fOwner.AddFunctionContext(fContext);
+        Add("x", RealHandler(), 0, [](auto&, auto& cx, auto& r) { SetReal(r, cx.fX); }).field =
+            AFunctionContext::kFieldX;
+        Add("y", RealHandler(), 0, [](auto&, auto& cx, auto& r) { SetReal(r, cx.fY); }).field =
+            AFunctionContext::kFieldY;
+        Add("obj", IntegerHandler(), 0, [](auto&, auto& cx, auto& r) { SetInteger(r, cx.fKey1); }).field =
+            AFunctionContext::kFieldObject;
+        Add("xs", RealHandler(), 0, [](auto&, auto& cx, auto& r) { SetReal(r, cx.fX * 2); });
+        Add("i", IntegerHandler(), 0, [](auto&, auto& cx, auto& r) {
+            SetInteger(r, static_cast<std::int32_t>(cx.fY) * 65536 + 3);
+        });
+        Add("s", StringHandler(), 0, [](auto&, auto& cx, auto& r) { SetString(r, cx.fX > 0 ? "abd" : "B"); });
+        Add("f", RealHandler(), 1, [](auto& a, auto&, auto& r) {
+            if (IsSpecial(a[0])) {
+                SetNotAvailable(r);
+            } else {
+                SetReal(r, RealOf(a[0]) * 0.5 - RealOf(a[1]));
+            }
+        }).arguments = 2;
+        // A call with the real shortcut, which declines left of 0.
+        TestContext::Entry& hyp = Add("hyp", RealHandler(), 1, [](auto& a, auto&, auto& r) {
+            if (IsSpecial(a[0]) || IsSpecial(a[1]) || RealOf(a[0]) < 0) {
+                SetNotAvailable(r);
+            } else {
+                SetReal(r, std::hypot(RealOf(a[0]), RealOf(a[1])));
+            }
+        });
+        hyp.arguments = 2;
+        hyp.reals = HypotUnlessNegative;
+        // The same shortcut, but the full call raises where it declines.
+        TestContext::Entry& hypboom = Add("hypboom", RealHandler(), 1, [](auto& a, auto&, auto& r) {
+            if (RealOf(a[0]) < 0) kit::Raise(3, 5002, 5004, "hypboom");
+            SetReal(r, std::hypot(RealOf(a[0]), RealOf(a[1])));
+        });
+        hypboom.arguments = 2;
+        hypboom.reals = HypotUnlessNegative;
+        Add("g", IntegerHandler(), 1, [](auto& a, auto&, auto& r) { SetInteger(r, IntOf(a[0]) / 2 + 1); }).arguments =
+            1;
+        // Values that do not match the declared type, special values with a
+        // payload and of other types.
+        Add("odd", RealHandler(), 1, [](auto&, auto& cx, auto& r) {
+            GeneralValue::Payload payload{};
+            switch (static_cast<int>(cx.fY) & 3) {
+            case 0: payload.integer = 7; r.SetPlain(33, payload); break;
+            case 1: SetInteger(r, 5); break;
+            case 2: r.SetSpecial(2); break;
+            default: SetReal(r, 0.0); break;
+            }
+        }).arguments = 0;
+        Add("boom", RealHandler(), 1, [](auto&, auto&, auto&) { kit::Raise(3, 5002, 5004, "boom"); }).arguments =
+            0;
+        TestContext::Entry& lazy = Add("lazy", IntegerHandler(), 1, [](auto& a, auto& cx, auto& r) {
+            GeneralValue v;
+            UnevaluatedNode(a[0])->Evaluate(v, cx);
+            SetInteger(r, static_cast<std::int32_t>(static_cast<std::uint32_t>(IntOf(v)) + 1u));
+        });
+        lazy.arguments = 1;
+        lazy.unevaluated = true;
+        Add("P", &fReferences, 0, [](auto&, auto&, auto& r) {
+            GeneralValue::Payload payload{};
+            r.SetPlain(128, payload);
+        }).type = 48;
+    }
+
+    TestContext::Entry& Add(const std::string& name, ADataHandler* handler, std::int32_t kind,
+                            TestContext::Body body) {
+        return fContext->Add(name, handler, std::move(body), kind);
+    }
+
+    // How often each name was called, in name order (the fields read
+    // directly are not called by the program).
+    std::vector<int> Calls() {
+        std::vector<int> calls;
+        for (const char* name : {"xs", "i", "s", "f", "g", "odd", "boom", "lazy", "P"}) {
+            calls.push_back(fContext->At(name).calls);
+        }
+        return calls;
+    }
+
+    TestOwner fOwner;
+    TestContext* fContext;
+    HalfX fReferences;
+};
+
+// Random formulas that parse, of a wanted type, over every operator.
+class FormulaMaker {
+public:
+    explicit FormulaMaker(unsigned seed) : fRandom(seed) {}
+
+    std::string Of(int type, int depth) {
+        switch (type) {
+        case 0: return Int(depth);
+        case 1: return Real(depth);
+        case 2: return Logical(depth);
+        default: return Text(depth);
+        }
+    }
+    std::string Any(int depth) { return Of(Pick(4), depth); }
+
+private:
+    int Pick(int n) { return static_cast<int>(fRandom() % static_cast<unsigned>(n)); }
+    template <std::size_t N>
+    std::string One(const char* const (&choices)[N]) {
+        return choices[Pick(static_cast<int>(N))];
+    }
+    std::string Paren(const std::string& a, const std::string& op, const std::string& b) {
+        return "(" + a + " " + op + " " + b + ")";
+    }
+
+    std::string Int(int depth) {
+        if (depth <= 0 || Pick(4) == 0) {
+            static const char* const leaves[] = {"0", "1", "7", "2147483647", "(-2147483647 - 1)", "46341",
+                                                 "obj", "i", "65535"};
+            return One(leaves);
+        }
+        switch (Pick(7)) {
+        case 0: return Paren(Int(depth - 1), One({"+", "-", "*"}), Int(depth - 1));
+        case 1: return "(-" + Int(depth - 1) + ")";
+        case 2: return Paren(Logical(depth - 1), One({"+", "-", "*"}), Int(depth - 1));
+        case 3: return "g((" + Int(depth - 1) + "))";
+        case 4: return "lazy((" + Any(depth - 1) + "))";
+        case 5: return Paren(Text(depth - 1), "-", Int(depth - 1));
+        default: return Paren(Int(depth - 1), "*", Int(depth - 1));
+        }
+    }
+
+    std::string Real(int depth) {
+        if (depth <= 0 || Pick(4) == 0) {
+            static const char* const leaves[] = {"2.5", "0.0", "1e308", "$NA", "x", "y", "xs", "odd()",
+                                                 "boom()", "P", "0.1", "(1 / 0)"};
+            return One(leaves);
+        }
+        switch (Pick(7)) {
+        case 0: return Paren(Real(depth - 1), One({"+", "-", "*", "/"}), Real(depth - 1));
+        case 1: return Paren(Int(depth - 1), One({"+", "-", "*", "/"}), Real(depth - 1));
+        case 2: return Paren(Real(depth - 1), "/", Int(depth - 1));
+        case 3: return "(-" + Real(depth - 1) + ")";
+        case 4:
+            if (Pick(2) == 0) return "hyp((" + Real(depth - 1) + "), (" + Real(depth - 1) + "))";
+            return "f((" + Real(depth - 1) + "), (" + Any(depth - 1) + "))";
+        case 5: return Paren(Int(depth - 1), "/", Int(depth - 1));
+        default: return Paren(Real(depth - 1), One({"+", "*"}), Int(depth - 1));
+        }
+    }
+
+    std::string Logical(int depth) {
+        static const char* const relations[] = {"=", "<>", "!=", ">", ">=", "<=", "<"};
+        if (depth <= 0) return Paren(Int(0), One(relations), Real(0));
+        switch (Pick(6)) {
+        case 0: return Paren(Any(depth - 1), One(relations), Any(depth - 1));
+        case 1: return Paren(Logical(depth - 1), One({"&", "|"}), Logical(depth - 1));
+        case 2: return Paren(Any(depth - 1), One({"&", "|"}), Any(depth - 1));
+        case 3: return "(!" + Any(depth - 1) + ")";
+        case 4: return Paren(Text(depth - 1), One(relations), Text(depth - 1));
+        default: return Paren(Real(depth - 1), One(relations), Real(depth - 1));
+        }
+    }
+
+    std::string Text(int depth) {
+        if (depth <= 0 || Pick(3) == 0) {
+            static const char* const leaves[] = {"\"ab\"", "\"abc\"", "\"B\"", "\"\"", "s", "\"12\""};
+            return One(leaves);
+        }
+        switch (Pick(3)) {
+        case 0: return Paren(Text(depth - 1), "+", Any(depth - 1));
+        case 1: return Paren(Any(depth - 1), "+", Text(depth - 1));
+        default: return Paren(Text(depth - 1), "+", Text(depth - 1));
+        }
+    }
+
+    std::mt19937 fRandom;
+};
+
+// Same type code, same payload (the text for strings).
+bool SameValue(const GeneralValue& a, const GeneralValue& b) {
+    if (TypeOf(a) != TypeOf(b)) return false;
+    if (TypeOf(a) == kStringType) return TextOf(a) == TextOf(b);
+    return std::memcmp(&a.GetPayload(), &b.GetPayload(), sizeof(GeneralValue::Payload)) == 0;
+}
+
+std::string Describe(const GeneralValue& v) {
+    if (TypeOf(v) == kStringType) return "string \"" + TextOf(v) + "\"";
+    return "code " + std::to_string(TypeOf(v)) + " int " + std::to_string(IntOf(v)) + " real " +
+           std::to_string(RealOf(v));
+}
+
+struct Outcome {
+    GeneralValue value;
+    bool escaped = false;
+    kit::ErrorRecord error;
+    bool inError = false;
+    std::vector<int> calls;
+};
+
+// The tree walk and the compiled program agree exactly on thousands of
+// random formulas: values, special values, wrapping, strings, calls made,
+// and the pending error left behind.
+TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
+    Names names;
+    FormulaMaker maker(20261212);
+    ADataHandler* const wanted[] = {nullptr, RealHandler(), IntegerHandler(), StringHandler(), BooleanHandler()};
+    const ARealPoint positions[] = {{3.0, 1.0}, {-60.0, 2.0}, {0.0, 0.0}, {1e300, 3.0}};
+    int compared = 0;
+    for (int n = 0; n < 2000; ++n) {
+        const std::string text = maker.Any(1 + n % 5);
+        AParser parser(text, &names.fOwner, 0x7fff);
+        std::unique_ptr<AParseNode> tree(parser.Parse(wanted[n % 5]));
+        ASSERT_NE(tree, nullptr) << text << "\n" << parser.MessageText();
+        for (const ARealPoint& p : positions) {
+            auto run = [&](bool compiled) {
+                Outcome out;
+                AEvaluateContext cx(p.x, p.y, 0);
+                cx.fKey1 = n;
+                ERR_Clear();
+                for (const char* name : {"hyp", "x", "y", "obj", "xs", "i", "s", "f", "g", "odd", "boom", "lazy", "P"}) {
+                    names.fContext->At(name).calls = 0;
+                }
+                try {
+                    if (compiled) {
+                        tree->Program().Run(out.value, cx);
+                    } else {
+                        treewalk::Walk(tree.get(), out.value, cx);
+                    }
+                } catch (const kit::Failure&) {
+                    out.escaped = true;
+                }
+                out.error = kit::PendingError();
+                out.inError = ERR_InError();
+                out.calls = names.Calls();
+                return out;
+            };
+            const Outcome walked = run(false);
+            const Outcome compiled = run(true);
+            ++compared;
+            ASSERT_EQ(walked.escaped, compiled.escaped) << text;
+            if (!walked.escaped) {
+                ASSERT_TRUE(SameValue(walked.value, compiled.value))
+                    << text << " at " << p.x << ": " << Describe(walked.value) << " vs " << Describe(compiled.value);
+            }
+            ASSERT_EQ(walked.error, compiled.error) << text << ": " << kit::DescribeError(walked.error) << " vs "
+                                                     << kit::DescribeError(compiled.error);
+            ASSERT_EQ(walked.inError, compiled.inError) << text;
+            ASSERT_EQ(walked.calls, compiled.calls) << text;
+        }
+    }
+    EXPECT_GT(compared, 0);
+    ERR_Clear();
+}
+
+// Many positions at once give what one position at a time gives, in blocks
+// and position by position, with the pending error left as the last
+// evaluation left it.
+TEST(CompiledProgram, ManyPositionsAgreeWithOneAtATime) {
+    Names names;
+    struct Case {
+        const char* text;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"x + 1", true},
+        {"x * 2.5 - (y - 1) / 3", true},
+        {"(x > y) + (x = y) * 2 - (obj * 2147483647)", true},
+        {"1 / (x - 3)", true},
+        {"-x / (y - y) + $NA * (x < 0)", true},
+        {"-(obj * 65536 * 65536 + 2147483647) + (x >= 2) * 3 - !(y < 0) + (x - 2.5) * 1", true},
+        {"(x <> $NA) + (x = $NA) * 2 + (y != 0) * 4 + (y = -1) * 8 + (x / 3 <= 1) * 16", true},
+        {"f(x, y) + 1", false},
+        {"hyp(x - 3, y) * 2 + 1", true},
+        {"hyp(x, y)", false},
+        {"hypboom(x - 3, y) + 1 / (x - 4)", true},
+        {"1 / (x - 4) + hypboom(x - 3, y)", true},
+        {"1 / (x - 2) + hypboom(x - 3, y)", true},
+        {"x & y", false},
+        {"\"at \" + x", false},
+    };
+    std::vector<ARealPoint> points;
+    for (int k = 0; k < 700; ++k) points.push_back({static_cast<double>(k % 7), static_cast<double>(k % 5) - 1});
+    for (const Case& c : cases) {
+        AExpression expression(&names.fOwner, nullptr);
+        expression.SetText(c.text);
+        AEvaluateContext cx(0, 0, 1);
+        cx.fKey1 = 3;
+        ERR_Clear();
+        std::vector<GeneralValue> each(points.size());
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            AEvaluateContext at(cx);
+            at.fX = points[k].x;
+            at.fY = points[k].y;
+            expression.Evaluate(at, each[k]);
+        }
+        const kit::ErrorRecord errorEach = kit::PendingError();
+        ERR_Clear();
+        std::vector<GeneralValue> many(points.size());
+        expression.EvaluatePositions(cx, points, many);
+        EXPECT_EQ(expression.Tree()->Program().RunsInBlocks(), c.blocks) << c.text;
+        EXPECT_EQ(kit::PendingError(), errorEach) << c.text << ": " << kit::DescribeError(kit::PendingError()) << " vs " << kit::DescribeError(errorEach);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            ASSERT_TRUE(SameValue(each[k], many[k])) << c.text << " at " << k << ": " << Describe(each[k]) << " vs "
+                                                     << Describe(many[k]);
+        }
+    }
+    ERR_Clear();
+}
+
+// Constant parts are computed once; a constant part that leaves an error
+// behind stays in the program so that every evaluation leaves it.
+TEST(CompiledProgram, FoldsConstantsThatLeaveNoError) {
+    Names names;
+    struct Case {
+        const char* text;
+        std::size_t instructions;
+    };
+    for (const Case& c : {Case{"2 * 3 + 1.5 / 4 - \"a\" + 1", 0}, Case{"x + 2 * 3", 2}, Case{"x + 1 / 0", 4},
+                          Case{"x", 1}}) {
+        AParser parser(c.text, &names.fOwner, 0x7fff);
+        std::unique_ptr<AParseNode> tree(parser.Parse(nullptr));
+        ASSERT_NE(tree, nullptr) << c.text;
+        ERR_Clear();
+        EXPECT_EQ(tree->Program().InstructionCount(), c.instructions) << c.text;
+        EXPECT_FALSE(ERR_InError()) << c.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A field read straight from the context is read again wherever a call may
+// have moved the context: inside the arguments of a call whose entering
+// moves the position, and after it.
+TEST(CompiledProgram, FieldsAreReadAgainWhereACallMovesTheContext) {
+    Names names;
+    auto* moving = new TestContext;
+    names.fOwner.AddFunctionContext(moving);
+    moving->Add("at", RealHandler(), [](GeneralValueList& a, AEvaluateContext&, GeneralValue& r) { r = a[0]; })
+        .arguments = 1;
+    double saved = 0.0;
+    moving->onEnter = [&saved](AEvaluateContext& cx) {
+        saved = cx.fX;
+        cx.fX = 100.0;
+    };
+    moving->onLeave = [&saved](AEvaluateContext& cx) { cx.fX = saved; };
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (const Case& c : {Case{"x + at(x) + x", 102.0}, Case{"x * (at(x + x) - x)", 199.0},
+                          Case{"(x > 0 & at(x) > 50) + x", 2.0}, Case{"x / at(x - 99) + x", 2.0}}) {
+        AParser parser(c.text, &names.fOwner, 0x7fff);
+        std::unique_ptr<AParseNode> tree(parser.Parse(RealHandler()));
+        ASSERT_NE(tree, nullptr) << c.text;
+        AEvaluateContext cx(1.0, 0.0, 1);
+        GeneralValue walked;
+        GeneralValue compiled;
+        treewalk::Walk(tree.get(), walked, cx);
+        tree->Program().Run(compiled, cx);
+        EXPECT_TRUE(SameValue(walked, compiled)) << c.text;
+        EXPECT_EQ(RealOf(compiled), c.value) << c.text;
+        EXPECT_EQ(cx.fX, 1.0) << c.text;
+    }
+    // An error that skips to the end of an arithmetic node skips the first
+    // read of x inside it too: the read after it is not left out.
+    AParser parser("((P + x) = 1) + x", &names.fOwner, 0x7fff);
+    std::unique_ptr<AParseNode> tree(parser.Parse(nullptr));
+    ASSERT_NE(tree, nullptr);
+    for (const double x : {-40.0, -60.0}) {
+        AEvaluateContext cx(x, 0.0, 1);
+        GeneralValue value;
+        tree->Program().Run(value, cx);
+        EXPECT_EQ(RealOf(value), x);
+    }
+    ERR_Clear();
+}
+
+}  // namespace
