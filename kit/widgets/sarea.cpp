@@ -124,7 +124,7 @@ void SAREA_Scroll(kit::Widget* area, std::int32_t x, std::int32_t y) {
 void SAREA_HandScroll(kit::Widget* area) {
     kit::ScrollArea* a = kit::AsArea(area);
     if (a == nullptr) return;
-    kit::Point last = EVENT_GetCurAbsLoc();
+    kit::Point last = EventQueryLastMouseAbsLoc();
     EVENT_TrackDownBegin(area);
     while (EVENT_TrackDown()) {
         const kit::Point now = EVENT_GetCurAbsLoc();
