@@ -11,15 +11,15 @@
 #include "kit/objects/wgt.h"
 
 int ALayerBase::MouseDown(kit::Point position) {
-    if (TakesMouseInput() != 0 && GetTool(kAnyKind) != nullptr &&
+    if (TakesMouseInput() != 0 && GetTool(AToolManager::kAnyKind) != nullptr &&
         (EVENT_KbUserGetMods() & kit::kModButton1) != 0) {
         ALocalPoint local;
         PortToLocal(position, local);
         if (WaitForDrag(local) != 0) {
-            ACursorTool* tool = GetTool(kDrag);
+            ACursorTool* tool = GetTool(AToolManager::kDrag);
             return tool != nullptr ? tool->Drag(local) : 0;
         }
-        ACursorTool* tool = GetTool(kClick);
+        ACursorTool* tool = GetTool(AToolManager::kClick);
         return tool != nullptr ? tool->Click(local) : 0;
     }
     return AView::MouseDown(position);
@@ -27,7 +27,7 @@ int ALayerBase::MouseDown(kit::Point position) {
 
 int ALayerBase::DoubleClick(kit::Point position) {
     if (TakesMouseInput() != 0 && (EVENT_KbUserGetMods() & kit::kModButton1) != 0) {
-        if (ACursorTool* tool = GetTool(kDoubleClick)) {
+        if (ACursorTool* tool = GetTool(AToolManager::kDoubleClick)) {
             ALocalPoint local;
             PortToLocal(position, local);
             return tool->DoubleClick(local);
@@ -37,7 +37,7 @@ int ALayerBase::DoubleClick(kit::Point position) {
 }
 
 void ALayerBase::MouseMoved(ALocalPoint& position, std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t) {
-    ACursorTool* tool = GetTool(kMoved);
+    ACursorTool* tool = GetTool(AToolManager::kMoved);
     if (tool == nullptr || tool->WantsMouseMoved() == 0) return;
     ATracker* tracker = GetCurrentTracker();
     if (tracker == nullptr) {

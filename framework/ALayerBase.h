@@ -18,12 +18,6 @@ class ATracker;
 
 class ALayerBase : public AView {
 public:
-    // Mouse-event kinds, the masks of GetTool.
-    static constexpr int kClick = 1;
-    static constexpr int kDrag = 2;
-    static constexpr int kDoubleClick = 4;
-    static constexpr int kMoved = 8;
-    static constexpr int kAnyKind = 255;
     // How far the pointer moves from the press before a press is a drag.
     static constexpr int kDragDistance = 5;
 
@@ -45,7 +39,7 @@ public:
     // The document's tool manager (none while there is none).
     virtual AToolManager* GetToolManager() = 0;
     virtual AScaleManagerBase* GetScaleManager() = 0;
-    // The tool of the tool manager for a kind mask.
+    // The tool of the tool manager for a kind mask (AToolManager's kinds).
     virtual ACursorTool* GetTool(int kindMask);
     // Follows the pointer while the button stays down: 1 as soon as the
     // larger of |dx| and |dy| from the press point reaches 5, 0 when the

@@ -181,6 +181,9 @@ void EVENT_CxtCurSetBlocking(int on);
 void EVENT_CxtCurSetTrackDelay(int milliseconds);
 // Whether a track pass is running.
 bool EVENT_IsTracking();
+// Follows a press on the widget until the button comes up: true when it came
+// up over the widget and the widget takes input (how buttons activate).
+bool EVENT_TrackPressOver(kit::Widget* w);
 
 // Routes every pointer and key event to one widget (on = 1) or stops it (on = 0).
 void EVENT_SeizeEvents(kit::Widget* w, int on, int keys);

@@ -112,3 +112,20 @@ void EVENT_CxtCurSetTrackDelay(int milliseconds) {
 }
 
 bool EVENT_IsTracking() { return !ES().tracks.empty(); }
+
+bool EVENT_TrackPressOver(kit::Widget* w) {
+    auto over = [w] {
+        const kit::Point p = EVENT_GetCurAbsLoc();
+        const kit::Point o = w->AbsOrigin();
+        return p.x >= o.x && p.y >= o.y && p.x < o.x + w->box.w && p.y < o.y + w->box.h;
+    };
+    bool released = false;
+    bool inside = over();
+    EVENT_TrackDownBegin(w);
+    while (EVENT_TrackDown()) {
+        inside = over();
+        released = (EVENT_KbUserGetMods() & kit::kModButtons) == 0;
+    }
+    EVENT_TrackDownEnd();
+    return released && inside && w->IsEffectivelyEnabled();
+}

@@ -130,6 +130,11 @@ protected:
         Log().clear();
         LineTracker::alive = 0;
         document = new ToolsDocument;
+        OpenToolWindow();
+    }
+    // The tool window with a layer in its drawing area, whose extent is
+    // larger than what it shows.
+    void OpenToolWindow() {
         window = new AWindow(document, nullptr, 0, kModule, "wTools");
         window->OpenWindow();
         window->Show();
