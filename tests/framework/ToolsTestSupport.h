@@ -195,6 +195,7 @@ public:
     }
     ~StepSupplier() override { kit::SetInputSupplier(nullptr); }
     bool Supply(kit::Need need) override {
+        if (need == kit::Need::PopUp && onPopUp) return onPopUp();
         if (need != kit::Need::Input || next_ >= actions_.size()) return false;
         if (beforeAction && next_ == hookAt) beforeAction();
         const Action a = actions_[next_++];
@@ -208,6 +209,8 @@ public:
     }
     std::function<void()> beforeAction;
     std::size_t hookAt = 0;
+    // A pop-up menu opens: this may look at it and queue its answer.
+    std::function<bool()> onPopUp;
 
 private:
     kit::Widget* target_;

@@ -86,9 +86,11 @@ TEST_F(ToolsUnderXvfb, TheHoldPopUpOpensAtTheButtonsTopRightCorner) {
     kit::testing::Drain();
     ASSERT_TRUE(CaptureScreen(server.Display(), &before, &why)) << why;
     StepSupplier input(button->GetKitWidget(), {{Step::Idle, 451}, {Step::Idle}});
+    // The pop-up runs as a real modal window: the person's part is played
+    // once it is open and on the screen.
+    input.onPopUp = [] { return true; };
     input.hookAt = 1;
     input.beforeAction = [&] {
-        // The pop-up is the topmost window now: it is seen, then dismissed.
         kit::Window* popUp = WIN_GetNthOpen(WIN_GetNumOpen() - 1);
         popUpFrame = WGT_GetBox(popUp);
         EXPECT_TRUE(CaptureScreen(server.Display(), &during, &why)) << why;
