@@ -22,11 +22,12 @@ AOIWidget* CreateIButton(ACommandHandler* nextHandler, AOIWidget* parent, kit::W
 const AWidgetClassRegistrar gRegisterIButton("IButton", &CreateIButton, 0);
 const AWidgetClassRegistrar gRegisterIPlainButton("IPlainButton", &CreateIButton, 1);
 
-// The length of the common prefix of two names, when it ends with "*".
+// Whether two names begin alike up to and including a "*" ("Zoom*ToolButton"
+// and "Zoom*Panel").
 bool ShareStarredPrefix(const std::string& a, const std::string& b) {
     std::size_t n = 0;
     while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-    return n > 0 && a[n - 1] == '*';
+    return a.substr(0, n).find('*') != std::string::npos;
 }
 
 }  // namespace

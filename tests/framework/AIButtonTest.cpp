@@ -151,5 +151,20 @@ TEST_F(AIButtonTest, APlainButtonNeverChangesItsFramePen) {
     EXPECT_NE(WGT_GetPen(arrowButton->GetKitWidget()), nullptr);
 }
 
+TEST_F(AIButtonTest, AButtonNamedLikeItsPanelShowsAndHidesThePanel) {
+    auto* grid = dynamic_cast<AIButton*>(window->FindChild("Grid*IButton"));
+    auto* other = dynamic_cast<AIButton*>(window->FindChild("Other*IButton"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(other, nullptr);
+    kit::Widget* panel = WGT_GetParent(grid->GetKitWidget())->AsWidget();
+    grid->Hide();
+    EXPECT_FALSE(WGT_IsVisible(panel));
+    EXPECT_TRUE(WGT_IsVisible(grid->GetKitWidget()));
+    grid->Show();
+    other->Hide();
+    EXPECT_TRUE(WGT_IsVisible(panel));
+    EXPECT_FALSE(WGT_IsVisible(other->GetKitWidget()));
+}
+
 }  // namespace
 }  // namespace tools_test
