@@ -111,6 +111,31 @@ void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const A
     }
 }
 
+void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                                    std::span<double> values, std::span<std::uint8_t> marks) {
+    std::size_t count = std::min(positions.size(), values.size());
+    if (!marks.empty()) count = std::min(count, marks.size());
+    positions = positions.first(count);
+    AParseNode* tree = BuildTree(true);
+    AProgram* program = tree != nullptr ? &tree->Program() : nullptr;
+    if (program != nullptr && fBusy == 0 && program->RunsInBlocks()) {
+        fBusy = 1;
+        program->RunMany(context, positions, values, marks);
+        fBusy = 0;
+        return;
+    }
+    AEvaluateContext at(context);
+    GeneralValue value;
+    for (std::size_t i = 0; i < count; ++i) {
+        at.fX = positions[i].x;
+        at.fY = positions[i].y;
+        Evaluate(at, value);
+        std::uint8_t mark = 0;
+        values[i] = PlainReal(value, mark);
+        if (!marks.empty()) marks[i] = mark;
+    }
+}
+
 void AExpression::SetText(const std::string& text) {
     DiscardTree();
     fText = text.empty() ? std::string("0") : text;
