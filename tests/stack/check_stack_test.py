@@ -17,9 +17,10 @@ check_stack = importlib.util.module_from_spec(spec)
 loader.exec_module(check_stack)
 
 CMAKE = """set(VELMO_LAYERS
-  kit framework geometry  # the foundation
+  kit pluginapi framework geometry  # the foundation
   document)
 set(VELMO_GUI_FREE_LAYERS geometry)
+set(VELMO_SELF_CONTAINED_LAYERS kit pluginapi)
 """
 README = """# kit
 ## Room order
@@ -32,6 +33,7 @@ widgets
 # A small tree that keeps the stack; each case adds one file to it.
 CLEAN = {
     'kit/core/err.h': '#pragma once\n',
+    'pluginapi/Api.h': '#include <stdint.h>\n',
     'kit/objects/object.h': '#include "kit/core/err.h"\n#include "kit/draw/draw.h"\n',
     'kit/draw/draw.h': '#include "kit/objects/object.h"\n#include <cairo.h>\n',
     'kit/widgets/tbut.h': '#include "kit/objects/object.h"\n',
@@ -43,6 +45,9 @@ CLEAN = {
 
 CASES = [
     # name, file, text, the fault expected ("" for none)
+    ('plug-in interface includes the kit', 'pluginapi/Api.h', '#include <stdint.h>\n#include "kit/core/err.h"\n',
+     'pluginapi/Api.h:2: includes "kit/core/err.h" of kit; pluginapi includes nothing of the other libraries'),
+    ('GUI-free library includes the plug-in interface', 'geometry/AHook.h', '#include "pluginapi/Api.h"\n', ''),
     ('upward library include', 'geometry/ASegment.cpp', '// x\n#include "document/ADoc.h"\n',
      'geometry/ASegment.cpp:2: includes "document/ADoc.h" of document, which lies above geometry'),
     ('kit includes the framework', 'kit/core/ptr.cpp', '#include "framework/base/AArray.h"\n',

@@ -1,0 +1,40 @@
+// What the expression language and the document need of the plug-in host,
+// which lives in the shell above them.  The shell installs its host at
+// start-up; with none installed there are no plug-ins and the host callback
+// of a host context answers 0 to every code.
+#pragma once
+
+#include "pluginapi/PlugInInterface.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AFunctionContext;
+class ALayer;
+class AObject;
+
+class XPlugInHost {
+public:
+    virtual ~XPlugInHost();
+
+    // The callback that goes into word 0 of every host context.
+    virtual PIEHostCallbackFn HostCallback() = 0;
+    // The loaded descriptors of a category, in registry order.
+    virtual void ListPIEsOfCategory(std::int32_t category, std::vector<const APIEDescriptor*>& descriptors) = 0;
+    // The descriptor registered under the name, or null.
+    virtual const APIEDescriptor* FindPIEByName(const std::string& name) = 0;
+    // A new context of the plug-in functions for a root layer.
+    virtual AFunctionContext* NewFunctionContext(ALayer* rootLayer) = 0;
+    // A new command that runs a category-2 plug-in on a layer.
+    virtual AObject* NewImportCommand(const APIEDescriptor* descriptor, ALayer* layer) = 0;
+    // The document that a layer belongs to, for word 6 of host contexts.
+    virtual void* DocumentOfLayer(ALayer* layer) = 0;
+
+    // The installed host, or null.
+    static XPlugInHost* Installed();
+    // Installs the host (null removes it); answers the previous one.
+    static XPlugInHost* Install(XPlugInHost* host);
+    // The installed host's callback, or one that answers 0 to every code.
+    static PIEHostCallbackFn CurrentHostCallback();
+};
