@@ -59,6 +59,19 @@ AParseNode* AExpression::ParseTree(bool force) {
 }
 
 void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
+    if (fTree != nullptr && fBusy == 0) {
+        // Plain arithmetic can neither fail past its own nodes nor meet
+        // this expression again: no busy mark and no error frame.
+        AProgram& program = fTree->Program();
+        if (program.IsClosed()) {
+            program.RunClosed(result, context);
+            return;
+        }
+    }
+    EvaluateGuarded(context, result);
+}
+
+void AExpression::EvaluateGuarded(AEvaluateContext& context, GeneralValue& result) {
     AParseNode* tree = BuildTree(true);
     if (tree == nullptr) {
         SetNaN(result);

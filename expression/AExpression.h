@@ -87,6 +87,7 @@ public:
     AParseNode* Tree() const { return fTree; }
 
 private:
+    void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);
     AParseNode* BuildTree(bool force) { return fTree != nullptr ? fTree : ParseTree(force); }
     AParseNode* ParseTree(bool force);
 

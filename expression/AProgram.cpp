@@ -2011,6 +2011,7 @@ AProgram::~AProgram() = default;
 std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
     std::unique_ptr<AProgram> program(new AProgram);
     program->fImpl->Compile(root);
+    program->fClosed = program->fImpl->hasFast && program->fImpl->calls.empty();
     return program;
 }
 
@@ -2060,6 +2061,11 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
         impl.Loop(impl.state, 0, static_cast<std::int32_t>(impl.code.size()), context);
     }
     impl.WriteResult(impl.state, result);
+}
+
+void AProgram::RunClosed(GeneralValue& result, AEvaluateContext& context) {
+    assert(fClosed && !fImpl->running);
+    fImpl->RunFast(result, context);
 }
 
 void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions,

@@ -60,6 +60,12 @@ public:
     void RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions, std::span<double> values,
                  std::span<std::uint8_t> marks);
 
+    // A closed program runs nothing but its own arithmetic: no call, no
+    // conversion, nothing that raises an error past it or meets its tree
+    // again.  RunClosed is Run for it.
+    bool IsClosed() const { return fClosed; }
+    void RunClosed(GeneralValue& result, AEvaluateContext& context);
+
     // For tests and benchmarks: the number of instructions, whether RunMany
     // works in blocks, and whether Run starts on the numbers alone.
     std::size_t InstructionCount() const;
@@ -72,4 +78,5 @@ private:
     struct Impl;
     AProgram();
     std::unique_ptr<Impl> fImpl;
+    bool fClosed = false;
 };
