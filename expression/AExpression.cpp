@@ -137,16 +137,8 @@ void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const A
         fBusy = 0;
         return;
     }
-    AEvaluateContext at(context);
-    GeneralValue value;
-    for (std::size_t i = 0; i < count; ++i) {
-        at.fX = positions[i].x;
-        at.fY = positions[i].y;
-        Evaluate(at, value);
-        std::uint8_t mark = 0;
-        values[i] = PlainReal(value, mark);
-        if (!marks.empty()) marks[i] = mark;
-    }
+    EvaluateEachIntoReals(context, positions, values, marks,
+                          [this](AEvaluateContext& at, GeneralValue& value) { Evaluate(at, value); });
 }
 
 void AExpression::SetText(const std::string& text) {

@@ -246,15 +246,11 @@ enum class FastOp : std::uint8_t {
     kFieldX, kFieldY, kFieldKey0, kFieldObject, kFieldMode,
 };
 
+// The slots as in Instr; origin is the instruction of the program that it
+// stands for, site the call site of kCallReals, k the constant operand.
 struct FastInstr {
     FastOp op = FastOp::kAddR;
-    std::int32_t dst = 0;
-    std::int32_t a = 0;
-    std::int32_t b = 0;
-    // The instruction of the program it stands for.
-    std::int32_t origin = 0;
-    // The call site of kCallReals.
-    std::int32_t site = 0;
+    std::int32_t dst = 0, a = 0, b = 0, origin = 0, site = 0;
     double k = 0.0;
 };
 
@@ -1008,31 +1004,23 @@ void AProgram::Impl::BuildFast() {
             }
         };
         switch (in.op) {
-        case Op::kFieldX:
+        case Op::kFieldX: case Op::kFieldY: case Op::kFieldKey0: case Op::kFieldObject: case Op::kFieldMode: {
             if (!early) {
-                f.op = FastOp::kFieldX;
-                break;
-            }
-            if (xSlot < 0) xSlot = in.dst;
-            else otherFields.push_back(static_cast<std::int32_t>(pc));
-            continue;
-        case Op::kFieldY:
-            if (!early) {
-                f.op = FastOp::kFieldY;
-                break;
-            }
-            if (ySlot < 0) ySlot = in.dst;
-            else otherFields.push_back(static_cast<std::int32_t>(pc));
-            continue;
-        case Op::kFieldKey0: case Op::kFieldObject: case Op::kFieldMode:
-            if (!early) {
-                f.op = in.op == Op::kFieldKey0 ? FastOp::kFieldKey0
+                f.op = in.op == Op::kFieldX      ? FastOp::kFieldX
+                       : in.op == Op::kFieldY    ? FastOp::kFieldY
+                       : in.op == Op::kFieldKey0 ? FastOp::kFieldKey0
                        : in.op == Op::kFieldObject ? FastOp::kFieldObject
                                                    : FastOp::kFieldMode;
                 break;
             }
-            otherFields.push_back(static_cast<std::int32_t>(pc));
+            std::int32_t* first = in.op == Op::kFieldX ? &xSlot : in.op == Op::kFieldY ? &ySlot : nullptr;
+            if (first != nullptr && *first < 0) {
+                *first = in.dst;
+            } else {
+                otherFields.push_back(static_cast<std::int32_t>(pc));
+            }
             continue;
+        }
         case Op::kUnboxR:  // only after a shortcut call, which writes the slot itself
         case Op::kNop:
             continue;
@@ -1146,18 +1134,16 @@ void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
                 return;
             }
             break;
-        case FastOp::kGTI: d.i = x.i > y.i ? 1 : 0; break;
-        case FastOp::kGEI: d.i = x.i >= y.i ? 1 : 0; break;
-        case FastOp::kLEI: d.i = x.i <= y.i ? 1 : 0; break;
-        case FastOp::kLTI: d.i = x.i < y.i ? 1 : 0; break;
-        case FastOp::kEQI: d.i = x.i == y.i ? 1 : 0; break;
-        case FastOp::kNEI: d.i = x.i == y.i ? 0 : 1; break;
-        case FastOp::kGTR: d.i = x.r > y.r ? 1 : 0; break;
-        case FastOp::kGER: d.i = x.r >= y.r ? 1 : 0; break;
-        case FastOp::kLER: d.i = x.r <= y.r ? 1 : 0; break;
-        case FastOp::kLTR: d.i = x.r < y.r ? 1 : 0; break;
-        case FastOp::kEQR: d.i = x.r == y.r ? 1 : 0; break;
-        case FastOp::kNER: d.i = x.r == y.r ? 0 : 1; break;
+#define VELMO_FAST_COMPARE(Name, test)                       \
+    case FastOp::Name##I: d.i = (x.i test y.i) ? 1 : 0; break; \
+    case FastOp::Name##R: d.i = (x.r test y.r) ? 1 : 0; break;
+        VELMO_FAST_COMPARE(kGT, >)
+        VELMO_FAST_COMPARE(kGE, >=)
+        VELMO_FAST_COMPARE(kLE, <=)
+        VELMO_FAST_COMPARE(kLT, <)
+        VELMO_FAST_COMPARE(kEQ, ==)
+        VELMO_FAST_COMPARE(kNE, !=)
+#undef VELMO_FAST_COMPARE
         case FastOp::kNotI: d.i = x.i == 0 ? 1 : 0; break;
         case FastOp::kNegI: d.i = Wrap(0u - Bits(x.i)); break;
         case FastOp::kNegR: d.r = -x.r; break;
@@ -2121,12 +2107,19 @@ void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> po
                         });
         return;
     }
+    EvaluateEachIntoReals(context, positions, values, marks,
+                          [this](AEvaluateContext& at, GeneralValue& value) { Run(value, at); });
+}
+
+void EvaluateEachIntoReals(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                           std::span<double> values, std::span<std::uint8_t> marks,
+                           const std::function<void(AEvaluateContext&, GeneralValue&)>& evaluate) {
     AEvaluateContext at(context);
     GeneralValue value;
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = 0; k < positions.size(); ++k) {
         at.fX = positions[k].x;
         at.fY = positions[k].y;
-        Run(value, at);
+        evaluate(at, value);
         std::uint8_t mark = 0;
         values[k] = PlainReal(value, mark);
         if (!marks.empty()) marks[k] = mark;

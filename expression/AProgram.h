@@ -25,6 +25,7 @@
 #include "geometry/ARealPoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -80,3 +81,11 @@ private:
     std::unique_ptr<Impl> fImpl;
     bool fClosed = false;
 };
+
+// Evaluates the positions one at a time, on a copy of the context moved to
+// each, through `evaluate`, into plain doubles as PlainReal gives them and,
+// when marks are not empty, their marks.  The spans hold as many values
+// (and marks) as positions.
+void EvaluateEachIntoReals(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                           std::span<double> values, std::span<std::uint8_t> marks,
+                           const std::function<void(AEvaluateContext&, GeneralValue&)>& evaluate);
