@@ -1,6 +1,12 @@
 // Triangulation of random points in the unit square, as the data layers
-// prepare them (sorted by x) and in their original random order.
+// prepare them (sorted by x) and in their original random order; with CGAL
+// installed, its Delaunay triangulation of the same points beside ours.
 #include <benchmark/benchmark.h>
+
+#if VELMO_BENCH_WITH_CGAL
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#endif
 
 #include <cstdint>
 #include <random>
@@ -57,6 +63,35 @@ void Triangulate(benchmark::State& state) { Run<TriangulateDelaunay>(state); }
 void TriangulateClustered(benchmark::State& state) { Run<TriangulateDelaunay, true>(state); }
 // The insertion into the packed arrays alone, for comparison.
 void TriangulateInPlace(benchmark::State& state) { Run<TriangulateDelaunayInPlace>(state); }
+
+#if VELMO_BENCH_WITH_CGAL
+// CGAL's Delaunay triangulation with exact predicates of the same points,
+// inserted as one range (CGAL orders them along a space-filling curve
+// first), and the neighbour count read back so that nothing is left out.
+void TriangulateCgal(benchmark::State& state) {
+    using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using Triangulation = CGAL::Delaunay_triangulation_2<Kernel>;
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const Points p = RandomPoints(n, state.range(1) != 0);
+    std::vector<Kernel::Point_2> points;
+    points.reserve(p.x.size());
+    for (std::size_t i = 0; i < p.x.size(); ++i) points.emplace_back(p.x[i], p.y[i]);
+    for (auto _ : state) {
+        Triangulation triangulation(points.begin(), points.end());
+        if (triangulation.number_of_vertices() != static_cast<std::size_t>(n)) {
+            state.SkipWithError("points lost");
+        }
+        benchmark::DoNotOptimize(triangulation.number_of_faces());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(TriangulateCgal)
+    ->ArgNames({"points", "sorted"})
+    ->ArgsProduct({{100000, 1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+#endif
 
 BENCHMARK(Triangulate)
     ->ArgNames({"points", "sorted"})

@@ -1,12 +1,251 @@
 #include "geometry/ADelaunayBuilder.h"
 
 #include <algorithm>
+#include <cassert>
+#include <utility>
 #include <cmath>
 #include <new>
 
 #include "geometry/DelaunayWalk.h"
 
 namespace delaunay_detail {
+
+HalfEdgeMesh::HalfEdgeMesh(std::int32_t nodes)
+    : fFirst(static_cast<std::size_t>(nodes) + 1, -1), fInto(static_cast<std::size_t>(nodes) + 1, -1) {
+    // The triangles grow as they come (at most 2n - 5): nodes in no order
+    // leave the triangles early, before they take much memory.
+    fHalf.reserve(3 * 1024);
+}
+
+std::int32_t HalfEdgeMesh::NewTriangle(std::int32_t a, std::int32_t b, std::int32_t c) {
+    const std::int32_t base = 3 * fTriangles++;
+    fHalf.resize(static_cast<std::size_t>(base) + 3);
+    SetTriangle(base, a, b, c);
+    return base;
+}
+
+void HalfEdgeMesh::SetTriangle(std::int32_t base, std::int32_t a, std::int32_t b, std::int32_t c) {
+    fHalf[base] = {a, -1};
+    fHalf[base + 1] = {b, -1};
+    fHalf[base + 2] = {c, -1};
+}
+
+HalfEdgeMesh::Move HalfEdgeMesh::Moving(std::int32_t from, std::int32_t to) const {
+    const std::int32_t start = fHalf[from].node;
+    const std::int32_t end = fHalf[After(from)].node;
+    return {from, to, fHalf[from].twin, fFirst[start] == from, fInto[end] == from, start, end};
+}
+
+void HalfEdgeMesh::Moved(const Move& move) {
+    Link(move.to, move.twin);
+    if (move.first) fFirst[move.start] = move.to;
+    if (move.into) fInto[move.end] = move.to;
+}
+
+void HalfEdgeMesh::AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3) {
+    // The triangle (i1, i2, i3) becomes (i1, i2, k), (i2, i3, k) and
+    // (i3, i1, k); k's list is i1, i2, i3.
+    std::int32_t h12 = fHint;
+    for (int i = 0; i < 3 && h12 >= 0; ++i, h12 = After(h12)) {
+        if (fHalf[h12].node == i1 && fHalf[After(h12)].node == i2) break;
+    }
+    if (h12 < 0 || fHalf[h12].node != i1 || fHalf[After(h12)].node != i2) h12 = Find(i1, i2).h;
+    const std::int32_t base = h12 - h12 % 3;
+    const Move moves[3] = {Moving(h12, base), Moving(After(h12), 3 * fTriangles),
+                           Moving(Before(h12), 3 * fTriangles + 3)};
+    SetTriangle(base, i1, i2, k);
+    const std::int32_t a = NewTriangle(i2, i3, k);
+    const std::int32_t b = NewTriangle(i3, i1, k);
+    for (const Move& move : moves) Moved(move);
+    Link(base + 1, a + 2);
+    Link(a + 1, b + 2);
+    Link(b + 1, base + 2);
+    fFirst[k] = base + 2;
+    fInto[k] = -1;
+}
+
+void HalfEdgeMesh::AddBoundary(std::int32_t k, std::int32_t nright, std::int32_t nleft) {
+    // A triangle (k, a, b) on each boundary arc b -> a from nright back to
+    // nleft.  k's list is nright, the nodes between, nleft and 0: the
+    // nodes between leave the boundary, k joins it between nleft and
+    // nright and becomes the first neighbour of nleft.
+    std::int32_t a = nright;
+    std::int32_t previous = -1;  // half-edge a -> k of the previous triangle
+    for (;;) {
+        const std::int32_t outer = fInto[a];
+        const std::int32_t b = fHalf[outer].node;
+        const std::int32_t t = NewTriangle(k, a, b);
+        Link(t + 1, outer);
+        if (previous >= 0) {
+            Link(t, previous);
+            fInto[a] = -1;
+        } else {
+            fFirst[k] = t;
+            fInto[nright] = t;
+        }
+        previous = t + 2;
+        if (b == nleft) break;
+        a = b;
+    }
+    fInto[k] = previous;
+    fFirst[nleft] = previous;
+}
+
+std::int32_t HalfEdgeMesh::Swap(std::int32_t h) {
+    // (k, io2, io1) with h = k -> io2, and (io1, io2, in1) across io2-io1,
+    // become (k, io2, in1) and (io1, k, in1) in the same places.  The arcs
+    // k -> io2 and in1 -> io1 stay where they are; io2 -> in1 and io1 -> k
+    // move into the places of the old diagonal's half-edges, and the new
+    // diagonal takes the places they leave.
+    const std::int32_t e = After(h);        // io2 -> io1, becomes io2 -> in1
+    const std::int32_t f = Before(h);       // io1 -> k, becomes in1 -> k
+    const std::int32_t te = fHalf[e].twin;  // io1 -> io2, becomes io1 -> k
+    const std::int32_t u1 = After(te);      // io2 -> in1, becomes k -> in1
+    const std::int32_t u2 = Before(te);     // in1 -> io1
+    const std::int32_t k = fHalf[h].node;
+    const std::int32_t io2 = fHalf[e].node;
+    const std::int32_t io1 = fHalf[te].node;
+    const std::int32_t in1 = fHalf[u2].node;
+    const std::int32_t beyondU1 = fHalf[u1].twin;  // in1 -> io2, or -1
+    const std::int32_t beyondF = fHalf[f].twin;    // k -> io1, or -1
+
+    // The first neighbours of the four nodes, as the packed lists move
+    // them: io1 loses io2, which in1 follows; io2 loses io1, which k
+    // follows; k goes between io1 and io2 in the list of in1, and in1
+    // between io2 and io1 in the list of k, where the packed form puts the
+    // new neighbour first when the two meet at the end of the list and the
+    // node comes after the lower of io1 and io2 (for in1; k always does).
+    std::int32_t& firstIo1 = fFirst[io1];
+    std::int32_t& firstIo2 = fFirst[io2];
+    std::int32_t& firstIn1 = fFirst[in1];
+    std::int32_t& firstK = fFirst[k];
+    if (firstIo1 == te) {
+        firstIo1 = fHalf[u2].twin;
+    } else if (firstIo1 == f) {
+        firstIo1 = te;
+    }
+    if (firstIo2 == e) {
+        firstIo2 = fHalf[h].twin;
+    } else if (firstIo2 == u1) {
+        firstIo2 = e;
+    }
+    if (beyondU1 >= 0 && firstIn1 == beyondU1 && in1 > std::min(io1, io2)) firstIn1 = f;
+    if (beyondF >= 0 && firstK == beyondF) firstK = u1;
+
+    fHalf[e] = {io2, beyondU1};
+    fHalf[f] = {in1, u1};
+    fHalf[te] = {io1, beyondF};
+    fHalf[u1] = {k, f};
+    if (beyondU1 >= 0) {
+        fHalf[beyondU1].twin = e;
+    } else {
+        fInto[in1] = e;
+    }
+    if (beyondF >= 0) {
+        fHalf[beyondF].twin = te;
+    } else {
+        fInto[k] = te;
+    }
+    return h;
+}
+
+bool HalfEdgeMesh::Insert(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
+                          const double* xy) {
+    if (i3 == 0) {
+        AddBoundary(k, i1, i2);
+    } else {
+        AddInterior(k, i1, i2, i3);
+    }
+    // Around k counter-clockwise from its first neighbour: in the triangle
+    // (k, io2, io1) of h = k -> io2, test the arc io2-io1 against the node
+    // in1 across it.
+    const std::int32_t nabor1 = At(First(k));
+    std::int32_t h = fFirst[k];
+    for (std::int64_t steps = 2 * static_cast<std::int64_t>(k) + 8; steps > 0; --steps) {
+        const std::int32_t e = After(h);
+        const std::int32_t te = fHalf[e].twin;
+        const std::int32_t io2 = fHalf[e].node;
+        const std::int32_t io1 = fHalf[Before(h)].node;
+        if (te >= 0 && SwapWantedAt(xy + 2 * (fHalf[Before(te)].node - 1), xy + 2 * (k - 1),
+                                    xy + 2 * (io1 - 1), xy + 2 * (io2 - 1))) {
+            h = Swap(h);
+            continue;
+        }
+        if (io1 == nabor1) return true;
+        h = fHalf[Before(h)].twin;  // k -> io1
+        if (h < 0) return true;      // io1 is k's last neighbour: the 0 follows
+    }
+    return false;
+}
+
+void HalfEdgeMesh::Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]) {
+    const PackedView packed(iadj, iend);
+    // Each triangle once, from its lowest node; then the twins by the
+    // nodes of each half-edge.
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const std::int32_t first = packed.First(n);
+        const std::int32_t last = packed.Last(n);
+        const bool boundary = packed.At(last) == 0;
+        const std::int32_t end = boundary ? last - 1 : last;
+        for (std::int32_t p = first; p <= end; ++p) {
+            const std::int32_t a = packed.At(p);
+            const std::int32_t b = p < end ? packed.At(p + 1) : (boundary ? 0 : packed.At(first));
+            if (b == 0 || n > a || n > b) continue;
+            NewTriangle(n, a, b);
+        }
+    }
+    const auto half = static_cast<std::int32_t>(3 * fTriangles);
+    auto key = [](std::int32_t a, std::int32_t b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+    };
+    std::vector<std::pair<std::uint64_t, std::int32_t>> arcs(static_cast<std::size_t>(half));
+    for (std::int32_t h = 0; h < half; ++h) arcs[h] = {key(fHalf[h].node, fHalf[After(h)].node), h};
+    std::sort(arcs.begin(), arcs.end());
+    auto find = [&arcs, &key](std::int32_t a, std::int32_t b) {
+        const auto it = std::lower_bound(arcs.begin(), arcs.end(), std::pair{key(a, b), std::int32_t{-1}});
+        return it != arcs.end() && it->first == key(a, b) ? it->second : -1;
+    };
+    for (std::int32_t h = 0; h < half; ++h) fHalf[h].twin = find(fHalf[After(h)].node, fHalf[h].node);
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const std::int32_t last = packed.Last(n);
+        fFirst[n] = find(n, packed.At(packed.First(n)));
+        fInto[n] = packed.At(last) == 0 ? find(packed.At(last - 1), n) : -1;
+    }
+}
+
+void HalfEdgeMesh::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const {
+    // The length of each list first (a half-edge per neighbour, and on the
+    // boundary the last neighbour and the 0 besides), so that every list
+    // has its place before it is written: the walks around the nodes are
+    // then independent of each other, and the processor overlaps their
+    // memory accesses.
+    for (std::int32_t n = 1; n <= count; ++n) iend[n - 1] = fInto[n] >= 0 ? 2 : 0;
+    const std::int32_t half = 3 * fTriangles;
+    for (std::int32_t h = 0; h < half; ++h) ++iend[fHalf[h].node - 1];
+    std::int32_t end = 0;
+    for (std::int32_t n = 1; n <= count; ++n) {
+        end += iend[n - 1];
+        iend[n - 1] = end;
+    }
+    std::int32_t pos = 0;
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const std::int32_t start = fFirst[n];
+        std::int32_t h = start;
+        for (;;) {
+            iadj[pos++] = fHalf[After(h)].node;
+            const std::int32_t g = Before(h);
+            h = fHalf[g].twin;
+            if (h < 0) {
+                iadj[pos++] = fHalf[g].node;
+                iadj[pos++] = 0;
+                break;
+            }
+            if (h == start) break;
+        }
+        assert(pos == iend[n - 1]);
+        pos = iend[n - 1];
+    }
+}
 
 SlabLists::SlabLists(std::int32_t nodes) : fSlots(static_cast<std::size_t>(nodes) + 1) {}
 
@@ -180,43 +419,110 @@ std::int32_t NodeTree::Near(std::int32_t k) const {
 
 }  // namespace delaunay_detail
 
-using delaunay_detail::kUnlimitedSteps;
+using delaunay_detail::WalkLimit;
 using delaunay_detail::LocatePoint;
 
 ADelaunayBuilder::ADelaunayBuilder(std::int32_t n, const double x[], const double y[])
-    : fN(n), fX(x), fY(y), fLists(n) {}
+    : fN(n), fX(x), fY(y), fXY(2 * static_cast<std::size_t>(n)) {
+    for (std::int32_t i = 0; i < n; ++i) {
+        fXY[2 * i] = x[i];
+        fXY[2 * i + 1] = y[i];
+    }
+    fMesh.emplace(n);
+}
 
 std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std::int32_t iend[],
                                    const DelaunayProgress* progress) {
-    fLists.Load(first - 1, iadj, iend);
-    for (std::int32_t k = first; k <= fN; ++k) {
+    delaunay_detail::HalfEdgeMesh& mesh = *fMesh;
+    mesh.Load(first - 1, iadj, iend);
+    std::int32_t k = first;
+    for (; k <= fN; ++k) {
         std::int32_t i1 = 0;
         std::int32_t i2 = 0;
         std::int32_t i3 = 0;
-        Locate(k, i1, i2, i3);
-        if (delaunay_detail::IsDuplicate(k, i1, i2, i3, fX, fY)) return kDelaunayDuplicate;
-        delaunay_detail::ConnectAndSwap(fLists, k, i1, i2, i3, fX, fY);
-        if (fTree) fTree->Add(k);
-        if (!delaunay_detail::ReportProgress(progress, k)) {
-            fLists.Store(k, iadj, iend);
-            return kDelaunayStopped;
-        }
+        mesh.Reached(-1);
+        if (!Walk(mesh, k - 1, k, i1, i2, i3, std::min(fWalkBudget, WalkLimit(k)))) break;
+        const std::int32_t code = Add(mesh, k, i1, i2, i3, iadj, iend, progress);
+        if (code != 0) return code;
     }
-    fLists.Store(fN, iadj, iend);
+    if (k > fN) {
+        mesh.Store(fN, iadj, iend);
+        return kDelaunayDone;
+    }
+    // A walk ran long: the nodes come in no order.  On with a list per node
+    // when there is memory for it, else with the triangles.
+    EnsureTree(k - 1);
+    if (!fPerNodeLists) return InsertRest(mesh, k, iadj, iend, progress);
+    try {
+        fSlabs.emplace(fN);
+    } catch (const std::bad_alloc&) {
+        return InsertRest(mesh, k, iadj, iend, progress);
+    }
+    mesh.Store(k - 1, iadj, iend);
+    fMesh.reset();
+    fSlabs->Load(k - 1, iadj, iend);
+    return InsertRest(*fSlabs, k, iadj, iend, progress);
+}
+
+template <class Lists>
+std::int32_t ADelaunayBuilder::InsertRest(Lists& lists, std::int32_t k, std::int32_t iadj[],
+                                          std::int32_t iend[], const DelaunayProgress* progress) {
+    for (; k <= fN; ++k) {
+        std::int32_t i1 = 0;
+        std::int32_t i2 = 0;
+        std::int32_t i3 = 0;
+        if (!Locate(lists, k, i1, i2, i3)) return kDelaunayLost;
+        const std::int32_t code = Add(lists, k, i1, i2, i3, iadj, iend, progress);
+        if (code != 0) return code;
+    }
+    lists.Store(fN, iadj, iend);
     return kDelaunayDone;
 }
 
-void ADelaunayBuilder::Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3) {
-    const std::int32_t n0 = k - 1;
-    // Until a walk from the previous node has run long once, that walk comes
-    // first; the nodes are then likely in an order where it stays short.
-    // Afterwards the nearby start comes first.
-    if (!fTree) {
-        if (LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, fWalkBudget)) return;
-        EnsureTree(k - 1);
+namespace {
+
+bool InsertInto(delaunay_detail::HalfEdgeMesh& mesh, std::int32_t k, std::int32_t i1, std::int32_t i2,
+                std::int32_t i3, const double* xy, const double*, const double*) {
+    return mesh.Insert(k, i1, i2, i3, xy);
+}
+
+// x and y are the coordinates as pairs, from their first and second.
+bool InsertInto(delaunay_detail::SlabLists& slabs, std::int32_t k, std::int32_t i1, std::int32_t i2,
+                std::int32_t i3, const double*, const double* x, const double* y) {
+    return delaunay_detail::ConnectAndSwap<delaunay_detail::SlabLists, 2>(slabs, k, i1, i2, i3, x, y);
+}
+
+}  // namespace
+
+template <class Lists>
+std::int32_t ADelaunayBuilder::Add(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2,
+                                   std::int32_t i3, std::int32_t iadj[], std::int32_t iend[],
+                                   const DelaunayProgress* progress) {
+    if (delaunay_detail::IsDuplicate<2>(k, i1, i2, i3, fXY.data(), fXY.data() + 1)) return kDelaunayDuplicate;
+    if (!InsertInto(lists, k, i1, i2, i3, fXY.data(), fXY.data(), fXY.data() + 1)) return kDelaunayLost;
+    if (fTree) fTree->Add(k);
+    if (!delaunay_detail::ReportProgress(progress, k)) {
+        lists.Store(k, iadj, iend);
+        return kDelaunayStopped;
     }
-    if (LocateFromNearby(k, n0, i1, i2, i3)) return;
-    LocatePoint(fLists, n0, X(k), Y(k), fX, fY, i1, i2, i3, kUnlimitedSteps);
+    return 0;
+}
+
+template <class Lists>
+bool ADelaunayBuilder::Walk(const Lists& lists, std::int32_t start, std::int32_t k, std::int32_t& i1,
+                            std::int32_t& i2, std::int32_t& i3, std::int64_t budget) const {
+    return LocatePoint<Lists, 2>(lists, start, X(k), Y(k), fXY.data(), fXY.data() + 1, i1, i2, i3,
+                                 budget);
+}
+
+template <class Lists>
+bool ADelaunayBuilder::Locate(const Lists& lists, std::int32_t k, std::int32_t& i1, std::int32_t& i2,
+                              std::int32_t& i3) {
+    // The nearby start first; the walk from the previous node when the
+    // geometry cannot show that it ends the same way.
+    const std::int32_t n0 = k - 1;
+    if (LocateFromNearby(lists, k, n0, i1, i2, i3)) return true;
+    return Walk(lists, n0, k, i1, i2, i3, WalkLimit(k));
 }
 
 void ADelaunayBuilder::EnsureTree(std::int32_t inserted) {
@@ -232,7 +538,8 @@ void ADelaunayBuilder::EnsureTree(std::int32_t inserted) {
     for (std::int32_t i = 1; i <= inserted; ++i) fTree->Add(i);
 }
 
-bool ADelaunayBuilder::LocateFromNearby(std::int32_t k, std::int32_t n0, std::int32_t& i1,
+template <class Lists>
+bool ADelaunayBuilder::LocateFromNearby(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
                                         std::int32_t& i2, std::int32_t& i3) {
     if (!fTree) return false;
     const std::int32_t start = fTree->Near(k);
@@ -240,11 +547,11 @@ bool ADelaunayBuilder::LocateFromNearby(std::int32_t k, std::int32_t n0, std::in
     std::int32_t j1 = 0;
     std::int32_t j2 = 0;
     std::int32_t j3 = 0;
-    LocatePoint(fLists, start, X(k), Y(k), fX, fY, j1, j2, j3, kUnlimitedSteps);
+    if (!Walk(lists, start, k, j1, j2, j3, WalkLimit(k))) return false;
     if (j1 == 0) return false;
     if (j3 != 0) {
-        if (!ConfirmInside(k, n0, j1, j2, j3)) return false;
-    } else if (!ConfirmOutside(k, j1, j2)) {
+        if (!ConfirmInside(lists, k, n0, j1, j2, j3)) return false;
+    } else if (!ConfirmOutside(lists, k, j1, j2)) {
         return false;
     }
     i1 = j1;
@@ -258,7 +565,8 @@ ADelaunayBuilder::Side ADelaunayBuilder::SideOf(std::int32_t a, std::int32_t b, 
     return static_cast<Side>(delaunay_detail::OrientationSign(X(a), Y(a), X(b), Y(b), px, py));
 }
 
-bool ADelaunayBuilder::ConfirmInside(std::int32_t k, std::int32_t n0, std::int32_t& i1,
+template <class Lists>
+bool ADelaunayBuilder::ConfirmInside(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
                                      std::int32_t& i2, std::int32_t& i3) const {
     const double px = X(k);
     const double py = Y(k);
@@ -278,9 +586,9 @@ bool ADelaunayBuilder::ConfirmInside(std::int32_t k, std::int32_t n0, std::int32
         const std::int32_t a = tri[onArc];
         const std::int32_t b = tri[(onArc + 1) % 3];
         const std::int32_t c = tri[(onArc + 2) % 3];
-        const auto pb = fLists.Find(a, b);
+        const auto pb = lists.Find(a, b);
         const std::int32_t d =
-            pb == fLists.First(a) ? fLists.At(fLists.Last(a)) : fLists.At(fLists.Prev(pb));
+            pb == lists.First(a) ? lists.At(lists.Last(a)) : lists.At(lists.Prev(pb));
         if (d == 0) {
             i1 = b;
             i2 = a;
@@ -324,19 +632,18 @@ bool ADelaunayBuilder::ConfirmInside(std::int32_t k, std::int32_t n0, std::int32
     return true;
 }
 
-bool ADelaunayBuilder::ConfirmOutside(std::int32_t k, std::int32_t i1, std::int32_t i2) const {
+template <class Lists>
+bool ADelaunayBuilder::ConfirmOutside(const Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2) const {
     const double px = X(k);
     const double py = Y(k);
-    auto boundaryNext = [this](std::int32_t u) { return fLists.At(fLists.First(u)); };
-    auto boundaryPrev = [this](std::int32_t u) { return fLists.At(fLists.Prev(fLists.Last(u))); };
+    auto boundaryNext = [&lists](std::int32_t u) { return lists.At(lists.First(u)); };
+    auto boundaryPrev = [&lists](std::int32_t u) { return lists.At(lists.Prev(lists.Last(u))); };
     if (boundaryNext(i2) == i1 && SideOf(i2, i1, px, py) == kOn) {
         // P on the boundary arc i2-i1, which it must lie strictly within.
-        const double ex = X(i1) - X(i2);
-        const double ey = Y(i1) - Y(i2);
-        const double margin = 1e-13 * (ex * ex + ey * ey);
-        const double along2 = (px - X(i2)) * ex + (py - Y(i2)) * ey;
-        const double along1 = (X(i1) - px) * ex + (Y(i1) - py) * ey;
-        if (!(along2 > margin) || !(along1 > margin)) return false;
+        if (geo::DotProductSign(X(i2), Y(i2), X(i1), Y(i1), px, py) <= 0 ||
+            geo::DotProductSign(X(i1), Y(i1), X(i2), Y(i2), px, py) <= 0) {
+            return false;
+        }
     } else {
         // Every boundary arc from i2 to i1 faces P.
         std::int32_t u = i2;

@@ -1,7 +1,12 @@
-// The working state of a triangulation: the adjacency lists node by node, so
-// that inserting a node or swapping a diagonal costs the same wherever the
-// nodes lie in the arrays, and a tree of the inserted nodes that gives a
-// point location walk a nearby start.
+// The working state of a triangulation.  While each node is found by a short
+// walk from the one before (nodes sorted by x, as the data layers hand them
+// over), the triangulation is kept as triangles, so that inserting a node
+// or swapping a diagonal costs the same however many neighbours the nodes
+// have; the packed lists are written once, at the end.  When a walk from
+// the node before runs long once, the nodes come in no particular order:
+// the builder then moves on to a list per node, whose neighbours lie in
+// one cache line, and to a tree of the inserted nodes that gives each walk
+// a nearby start.
 //
 // The builder inserts the nodes in index order and makes exactly the tests
 // of InsertNode, so it builds exactly the lists that InsertNode builds in the
@@ -28,9 +33,123 @@
 
 namespace delaunay_detail {
 
+// The triangulation while it is built: triangles of three half-edges, each
+// half-edge knowing its start node and its twin (the same arc the other
+// way, in the triangle across; -1 on the boundary).  Half-edge 3t + i runs
+// from corner i of triangle t to corner i + 1, counter-clockwise.  Adding a
+// node or swapping a diagonal rewrites a few triangles, whatever the
+// degrees of the nodes.
+//
+// It keeps, for every node, the half-edge to the first neighbour of its
+// list in the packed form, moved exactly as InsertNode's edits move the
+// start of that list, so that writing the lists out once at the end gives
+// the very arrays of the packed form; and for a node on the boundary the
+// boundary half-edge that ends at it.  A position in a node's list is a
+// half-edge from the node to the neighbour; the last neighbour of a
+// boundary node, which has no such half-edge, and the 0 that follows it are
+// the boundary half-edge into the node, marked.
+class HalfEdgeMesh {
+public:
+    struct Pos {
+        std::int32_t h;
+        std::int32_t kind;  // 0: h runs to the neighbour; 1: h comes from it; 2: the 0
+        bool operator==(const Pos&) const = default;
+    };
+
+    // Room for a triangulation of n nodes (may throw std::bad_alloc).
+    explicit HalfEdgeMesh(std::int32_t nodes);
+
+    Pos First(std::int32_t n) const { return {fFirst[n], 0}; }
+    Pos Last(std::int32_t n) const { return fInto[n] >= 0 ? Pos{fInto[n], 2} : Prev(First(n)); }
+    Pos Next(Pos p) const {
+        if (p.kind != 0) return {p.h, 2};
+        const std::int32_t g = Before(p.h);
+        return fHalf[g].twin >= 0 ? Pos{fHalf[g].twin, 0} : Pos{g, 1};
+    }
+    Pos Prev(Pos p) const {
+        if (p.kind == 2) return {p.h, 1};
+        return {After(p.kind == 0 ? fHalf[p.h].twin : p.h), 0};
+    }
+    std::int32_t At(Pos p) const {
+        return p.kind == 0 ? fHalf[After(p.h)].node : p.kind == 1 ? fHalf[p.h].node : 0;
+    }
+    Pos Find(std::int32_t n, std::int32_t nb) const {
+        Pos p = First(n);
+        while (At(p) != nb) p = Next(p);
+        return p;
+    }
+    // An arc is its half-edge.
+    using Arc = std::int32_t;
+    Arc ArcOf(Pos p, std::int32_t a, std::int32_t b) const { return p.kind == 0 ? After(p.h) : Find(a, b).h; }
+    std::int32_t Beyond(Arc arc) const {
+        const std::int32_t twin = fHalf[arc].twin;
+        return twin < 0 ? 0 : fHalf[Before(twin)].node;
+    }
+    Arc FirstPart(Arc arc, std::int32_t) const { return After(fHalf[arc].twin); }
+    Arc SecondPart(Arc arc, std::int32_t) const { return Before(fHalf[arc].twin); }
+    // The walk ended in the triangle left of the arc: where a node it
+    // located goes in first (-1: nothing known).
+    void Reached(Arc arc) const { fHint = arc; }
+
+    // Adds node k, located by LocatePoint in (i1, i2, i3), and swaps
+    // diagonals around it, exactly as ConnectAndSwap does on the packed
+    // lists; false when the swaps do not end.
+    // The coordinates come as x, y pairs.
+    bool Insert(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3, const double* xy);
+
+    // Takes over the lists of nodes 1..count from packed arrays, or writes
+    // them there.
+    void Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]);
+    void Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const;
+
+private:
+    struct Half {
+        std::int32_t node;  // where it starts
+        std::int32_t twin;
+    };
+    // The next and the previous half-edge of the same triangle.
+    static std::int32_t After(std::int32_t h) { return h % 3 == 2 ? h - 2 : h + 1; }
+    static std::int32_t Before(std::int32_t h) { return h % 3 == 0 ? h + 2 : h - 1; }
+
+    // A new triangle (a, b, c); answers its first half-edge, a -> b.
+    std::int32_t NewTriangle(std::int32_t a, std::int32_t b, std::int32_t c);
+    void SetTriangle(std::int32_t base, std::int32_t a, std::int32_t b, std::int32_t c);
+    void Link(std::int32_t h, std::int32_t twin) {
+        fHalf[h].twin = twin;
+        if (twin >= 0) fHalf[twin].twin = h;
+    }
+    // The new homes of arcs when triangles are rewritten: from[i] becomes
+    // to[i], with its twin and the node records that point at it.
+    struct Move {
+        std::int32_t from;
+        std::int32_t to;
+        std::int32_t twin;
+        bool first;  // the first half-edge of its start node
+        bool into;   // the boundary half-edge into its end node
+        std::int32_t start;
+        std::int32_t end;
+    };
+    Move Moving(std::int32_t from, std::int32_t to) const;
+    void Moved(const Move& move);
+    void AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3);
+    void AddBoundary(std::int32_t k, std::int32_t nright, std::int32_t nleft);
+    // Swaps the diagonal opposite k of the triangle (k, io2, io1) whose
+    // half-edge k -> io2 is h, for the one from k to the node in1 across;
+    // answers the half-edge k -> io2 of the new triangle (k, io2, in1).
+    std::int32_t Swap(std::int32_t h);
+
+    std::vector<Half> fHalf;             // By half-edge.
+    std::int32_t fTriangles = 0;
+    std::vector<std::int32_t> fFirst;    // By node: half-edge to the first neighbour.
+    std::vector<std::int32_t> fInto;     // By node: boundary half-edge into it, or -1.
+    mutable std::int32_t fHint = -1;     // See Reached.
+};
+
 // The adjacency lists of each node in a slot of its own: the packed form's
 // list of the node, without the rest of the array behind it, so inserting
-// or removing a neighbour moves only that node's entries.  A slot is one
+// or removing a neighbour moves only that node's entries.  Reading a node's
+// neighbours touches one cache line, which suits walks among nodes that
+// come in no order; swaps cost more than in HalfEdgeMesh.  A slot is one
 // cache line with room for 15 neighbours; longer lists move to a growable
 // array of their own.  A position holds the node and the index in its list.
 class SlabLists {
@@ -47,6 +166,19 @@ public:
     Pos Find(std::int32_t n, std::int32_t nb) const { return Encode(n, IndexIn(n, nb)); }
     // After a node is inserted before the one at p, where it now is.
     static Pos InsertedBefore(Pos p) { return p; }
+    // Arcs as for the packed lists.
+    struct Arc {
+        std::int32_t from;
+        std::int32_t to;
+    };
+    static Arc ArcOf(Pos, std::int32_t a, std::int32_t b) { return {a, b}; }
+    std::int32_t Beyond(Arc arc) const {
+        const std::int32_t i = IndexIn(arc.to, arc.from);
+        return i + 1 < Count(arc.to) ? Items(arc.to)[i + 1] : Items(arc.to)[0];
+    }
+    static Arc FirstPart(Arc arc, std::int32_t c) { return {arc.from, c}; }
+    static Arc SecondPart(Arc arc, std::int32_t c) { return {c, arc.to}; }
+    static void Reached(Arc) {}
 
     void AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3);
     void AddBoundary(std::int32_t k, std::int32_t i1, std::int32_t i2);
@@ -117,14 +249,20 @@ private:
 
 class ADelaunayBuilder {
 public:
-    // Steps the walk from node k - 1 may take before a nearby start is tried.
+    // Steps the walk from node k - 1 may take before the nodes are taken to
+    // come in no order (per-node lists and nearby starts from then on).
     static constexpr std::int64_t kDefaultWalkBudget = 24;
 
-    // Scratch memory for a triangulation of n nodes, about 64 bytes a node
-    // (may throw std::bad_alloc).  The coordinates must outlive the builder.
+    // Scratch memory for a triangulation of n nodes, about 76 bytes a node
+    // (may throw std::bad_alloc); nodes that come in no order take about
+    // 100 more for the per-node lists and the tree.  The coordinates must
+    // outlive the builder.
     ADelaunayBuilder(std::int32_t n, const double x[], const double y[]);
 
     void SetWalkBudget(std::int64_t steps) { fWalkBudget = steps; }
+    // Whether nodes that come in no order go on in per-node lists (as when
+    // their memory cannot be had, false keeps the triangles).
+    void SetPerNodeLists(bool use) { fPerNodeLists = use; }
 
     // Inserts nodes first..n into the triangulation of nodes 1..first-1 held
     // in the packed arrays and stores the result there; answers the result
@@ -137,14 +275,33 @@ private:
     // Result of a side test.
     enum Side { kRight = -1, kOn = 0, kLeft = 1 };
 
-    double X(std::int32_t i) const { return fX[i - 1]; }
-    double Y(std::int32_t i) const { return fY[i - 1]; }
-    void Locate(std::int32_t k, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3);
-    bool LocateFromNearby(std::int32_t k, std::int32_t n0, std::int32_t& i1, std::int32_t& i2,
-                          std::int32_t& i3);
-    bool ConfirmInside(std::int32_t k, std::int32_t n0, std::int32_t& i1, std::int32_t& i2,
-                       std::int32_t& i3) const;
-    bool ConfirmOutside(std::int32_t k, std::int32_t i1, std::int32_t i2) const;
+    double X(std::int32_t i) const { return fXY[2 * i - 2]; }
+    double Y(std::int32_t i) const { return fXY[2 * i - 1]; }
+    // Inserts nodes k..n with point location as Locate does; answers the
+    // result code.
+    template <class Lists>
+    std::int32_t InsertRest(Lists& lists, std::int32_t k, std::int32_t iadj[], std::int32_t iend[],
+                            const DelaunayProgress* progress);
+    // Adds node k after its location and reports progress: 0 to go on, else
+    // the result code.
+    template <class Lists>
+    std::int32_t Add(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
+                     std::int32_t iadj[], std::int32_t iend[], const DelaunayProgress* progress);
+    // LocatePoint for node k from node start.
+    template <class Lists>
+    bool Walk(const Lists& lists, std::int32_t start, std::int32_t k, std::int32_t& i1,
+              std::int32_t& i2, std::int32_t& i3, std::int64_t budget) const;
+    template <class Lists>
+    bool Locate(const Lists& lists, std::int32_t k, std::int32_t& i1, std::int32_t& i2,
+                std::int32_t& i3);
+    template <class Lists>
+    bool LocateFromNearby(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
+                          std::int32_t& i2, std::int32_t& i3);
+    template <class Lists>
+    bool ConfirmInside(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
+                       std::int32_t& i2, std::int32_t& i3) const;
+    template <class Lists>
+    bool ConfirmOutside(const Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2) const;
     // The side of P with respect to the directed line from node a to node b.
     Side SideOf(std::int32_t a, std::int32_t b, double px, double py) const;
     void EnsureTree(std::int32_t inserted);
@@ -152,18 +309,23 @@ private:
     std::int32_t fN;
     const double* fX;
     const double* fY;
+    std::vector<double> fXY;  // The coordinates as pairs, node k at 2k - 2.
     std::int64_t fWalkBudget = kDefaultWalkBudget;
-    delaunay_detail::SlabLists fLists;
-    std::optional<delaunay_detail::NodeTree> fTree;  // Made when first needed.
+    bool fPerNodeLists = true;
+    std::optional<delaunay_detail::HalfEdgeMesh> fMesh;
+    std::optional<delaunay_detail::SlabLists> fSlabs;  // Once the nodes come in no order.
+    std::optional<delaunay_detail::NodeTree> fTree;    // Made when first needed.
     bool fTreeFailed = false;
 };
 
 namespace delaunay_detail {
 
 // TriangulateDelaunay with a given budget for the walk from node k - 1
-// (0: always try a nearby start first).
+// (0: always try a nearby start first), and with or without per-node lists
+// for nodes in no order.
 void TriangulateWithWalkBudget(std::int32_t n, const double x[], const double y[],
                                std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
-                               const DelaunayProgress* progress, std::int64_t walkBudget);
+                               const DelaunayProgress* progress, std::int64_t walkBudget,
+                               bool perNodeLists = true);
 
 }  // namespace delaunay_detail

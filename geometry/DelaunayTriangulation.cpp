@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <optional>
 
 #include "geometry/ADelaunayBuilder.h"
 #include "geometry/DelaunayWalk.h"
 
-using delaunay_detail::kUnlimitedSteps;
+using delaunay_detail::WalkLimit;
+using geo::DotProductSign;
 using geo::OrientationSign;
 using delaunay_detail::PackedLists;
 using delaunay_detail::PackedView;
@@ -34,8 +36,10 @@ bool AllFinite(std::int32_t n, const double x[], const double y[]) {
     return true;
 }
 
-// Whether two nodes of the line coincide; StartTriangulation places a node
-// equal to a listed one right next to it.
+// Whether two nodes of the line next to each other coincide.  The order
+// along the line puts a node equal to a listed one right next to it, except
+// a node equal to the left end: it becomes the new left end, and the next
+// node may go between the two (StartTriangulation catches that case).
 bool LineHasDuplicate(std::int32_t count, const double x[], const double y[],
                       const std::int32_t order[]) {
     for (std::int32_t i = 1; i < count; ++i) {
@@ -76,8 +80,7 @@ std::int32_t StartTriangulation(std::int32_t nn, const double xs[], const double
     std::int32_t k = 2;
     std::int32_t km1 = 0;
     int cprod = 0;
-    double dxr = xr - xl;
-    double dyr = yr - yl;
+    bool leftEndTwice = false;  // A node equal to the left end of its time.
     for (;;) {
         if (k == nn) {
             ier = kDelaunayCollinear;
@@ -87,29 +90,25 @@ std::int32_t StartTriangulation(std::int32_t nn, const double xs[], const double
         k = km1 + 1;
         const double xk = X(k);
         const double yk = Y(k);
-        const double dxk = xk - xl;
-        const double dyk = yk - yl;
         // The side of the line that node k lies on.
         cprod = OrientationSign(xl, yl, xr, yr, xk, yk);
         if (cprod != 0) break;
         // Node k lies on the line.
-        double sprod = dxr * dxk + dyr * dyk;
-        if (sprod <= 0.0) {
+        if (xk == xl && yk == yl) leftEndTwice = true;
+        // The scalar products' signs are exact, like the side tests.
+        if (DotProductSign(xl, yl, xr, yr, xk, yk) <= 0) {
             // Left of the left end: k becomes the left end.
             ShiftIntegers(1, km1, 1, iends);
             IEND(1) = k;
             xl = xk;
             yl = yk;
-            dxr = xr - xl;
-            dyr = yr - yl;
             continue;
         }
         // Before the first listed node n0 beyond it, or at the right end.
         bool placed = false;
         for (std::int32_t ind = 2; ind <= km1; ++ind) {
             const std::int32_t n0 = IEND(ind);
-            sprod = (xl - X(n0)) * (xk - X(n0)) + (yl - Y(n0)) * (yk - Y(n0));
-            if (sprod >= 0.0) {
+            if (DotProductSign(X(n0), Y(n0), xl, yl, xk, yk) >= 0) {
                 ShiftIntegers(ind, km1, 1, iends);
                 IEND(ind) = k;
                 placed = true;
@@ -120,13 +119,11 @@ std::int32_t StartTriangulation(std::int32_t nn, const double xs[], const double
             IEND(k) = k;
             xr = xk;
             yr = yk;
-            dxr = xr - xl;
-            dyr = yr - yl;
         }
     }
 
     // Node k is the first one off the line.
-    if (LineHasDuplicate(km1, xs, ys, iends)) {
+    if (leftEndTwice || LineHasDuplicate(km1, xs, ys, iends)) {
         ier = kDelaunayDuplicate;
         return 0;
     }
@@ -187,13 +184,19 @@ void InsertInPlace(std::int32_t first, std::int32_t n, const double x[], const d
         std::int32_t i1 = 0;
         std::int32_t i2 = 0;
         std::int32_t i3 = 0;
-        delaunay_detail::LocatePoint(lists, k - 1, x[k - 1], y[k - 1], x, y, i1, i2, i3,
-                                     kUnlimitedSteps);
+        if (!delaunay_detail::LocatePoint(lists, k - 1, x[k - 1], y[k - 1], x, y, i1, i2, i3,
+                                          WalkLimit(k))) {
+            ier = kDelaunayLost;
+            return;
+        }
         if (delaunay_detail::IsDuplicate(k, i1, i2, i3, x, y)) {
             ier = kDelaunayDuplicate;
             return;
         }
-        delaunay_detail::ConnectAndSwap(lists, k, i1, i2, i3, x, y);
+        if (!delaunay_detail::ConnectAndSwap(lists, k, i1, i2, i3, x, y)) {
+            ier = kDelaunayLost;
+            return;
+        }
         if (!ReportProgress(progress, k)) {
             ier = kDelaunayStopped;
             return;
@@ -230,7 +233,7 @@ void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y
 void delaunay_detail::TriangulateWithWalkBudget(std::int32_t n, const double x[], const double y[],
                                                 std::int32_t iadj[], std::int32_t iend[],
                                                 std::int32_t& ier, const DelaunayProgress* progress,
-                                                std::int64_t walkBudget) {
+                                                std::int64_t walkBudget, bool perNodeLists) {
     const std::int32_t first = BeginTriangulation(n, x, y, iadj, iend, ier);
     if (first == 0) return;
     std::optional<ADelaunayBuilder> builder;
@@ -242,6 +245,7 @@ void delaunay_detail::TriangulateWithWalkBudget(std::int32_t n, const double x[]
         return;
     }
     builder->SetWalkBudget(walkBudget);
+    builder->SetPerNodeLists(perNodeLists);
     ier = builder->Run(first, iadj, iend, progress);
 }
 
@@ -423,20 +427,27 @@ void InsertNode(const std::int32_t& kk, const double x[], const double y[], std:
     std::int32_t i1 = 0;
     std::int32_t i2 = 0;
     std::int32_t i3 = 0;
-    delaunay_detail::LocatePoint(lists, k - 1, x[k - 1], y[k - 1], x, y, i1, i2, i3,
-                                 kUnlimitedSteps);
+    if (!delaunay_detail::LocatePoint(lists, k - 1, x[k - 1], y[k - 1], x, y, i1, i2, i3,
+                                      WalkLimit(k))) {
+        ier = kDelaunayLost;
+        return;
+    }
     if (i1 == 0) {
         ier = 1;
         return;
     }
-    delaunay_detail::ConnectAndSwap(lists, k, i1, i2, i3, x, y);
+    if (!delaunay_detail::ConnectAndSwap(lists, k, i1, i2, i3, x, y)) ier = kDelaunayLost;
 }
 
 void FindTriangle(const std::int32_t& nst, const double& px, const double& py, const double x[],
                   const double y[], const std::int32_t iadj[], const std::int32_t iend[],
                   std::int32_t& i1, std::int32_t& i2, std::int32_t& i3) {
-    delaunay_detail::LocatePoint(PackedView(iadj, iend), nst, px, py, x, y, i1, i2, i3,
-                                 kUnlimitedSteps);
+    // The node count is not known here: the bound is that of the largest
+    // triangulation the arrays can hold.
+    if (!delaunay_detail::LocatePoint(PackedView(iadj, iend), nst, px, py, x, y, i1, i2, i3,
+                                      WalkLimit(std::numeric_limits<std::int32_t>::max()))) {
+        i1 = i2 = i3 = -1;
+    }
 }
 
 void AddInteriorNode(const std::int32_t& kk, const std::int32_t& i1, const std::int32_t& i2,
@@ -641,6 +652,15 @@ void SwapDiagonal(const std::int32_t& nin1, const std::int32_t& nin2, const std:
         ip1 = ip2;
         ip2 = 3 - ip1;
     }
+}
+
+bool delaunay_detail::SwapWantedExactly(const double* in1, const double* in2, const double* io1,
+                                        const double* io2) {
+    if (geo::InCircleSign(in1[0], in1[1], io1[0], io1[1], io2[0], io2[1], in2[0], in2[1]) <= 0) {
+        return false;
+    }
+    return OrientationSign(in1[0], in1[1], in2[0], in2[1], io1[0], io1[1]) < 0 &&
+           OrientationSign(in1[0], in1[1], in2[0], in2[1], io2[0], io2[1]) > 0;
 }
 
 bool SwapTest(const std::int32_t& in1, const std::int32_t& in2, const std::int32_t& io1,

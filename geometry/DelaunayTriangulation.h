@@ -39,6 +39,10 @@ enum : std::int32_t {
     kDelaunayStopped = 4,
     // Two nodes coincide; IADJ and IEND hold no usable triangulation.
     kDelaunayDuplicate = 5,
+    // A point location walk or a swap loop did not end within its bound
+    // (lists that are not a triangulation); IADJ and IEND hold no usable
+    // triangulation.
+    kDelaunayLost = 6,
 };
 
 // Progress reporting of a triangulation.  After inserting node k, whenever k
@@ -53,8 +57,9 @@ struct DelaunayProgress {
 // Triangulates nodes 1..N into IADJ and IEND; IER receives one of the codes
 // above.  The nodes are inserted in index order, each followed by diagonal
 // swaps, exactly as InsertNode does one after the other; the lists come out
-// the same.  Works in scratch memory of about 80 bytes per node besides the
-// caller's arrays; when that memory cannot be had it falls back on
+// the same.  Works in scratch memory of about 75 bytes per node besides the
+// caller's arrays (nodes that do not come sorted by x take about 120 more);
+// when that memory cannot be had it falls back on
 // TriangulateDelaunayInPlace.
 void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y[],
                          std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
@@ -85,7 +90,8 @@ void PermuteByIndex(const std::int32_t& n, std::int32_t ind[], double a[]);
 
 // Adds node K to the triangulation of nodes 1..K-1, then swaps diagonals
 // until the triangulation is Delaunay again.  IER is 1 when nodes 1..K are
-// collinear, else 0.
+// collinear, else 0; kDelaunayLost when the walk or the swaps do not end
+// (lists that are not a triangulation).
 void InsertNode(const std::int32_t& k, const double x[], const double y[], std::int32_t iadj[],
                 std::int32_t iend[], std::int32_t& ier);
 
@@ -94,7 +100,9 @@ void InsertNode(const std::int32_t& k, const double x[], const double y[], std::
 // triangle that contains P.  Outside the hull: the first (rightmost) and the
 // last (leftmost) boundary nodes visible from P in I1 and I2, and I3 = 0; a
 // point on a boundary arc counts as outside, with the arc's ends in I1 and
-// I2.  When P and all nodes are collinear, I1 = I2 = I3 = 0.
+// I2.  When P and all nodes are collinear, I1 = I2 = I3 = 0.  A walk that
+// does not end within its bound (lists that are not a triangulation) gives
+// I1 = I2 = I3 = -1.
 void FindTriangle(const std::int32_t& nst, const double& px, const double& py, const double x[],
                   const double y[], const std::int32_t iadj[], const std::int32_t iend[],
                   std::int32_t& i1, std::int32_t& i2, std::int32_t& i3);
@@ -115,7 +123,9 @@ void SwapDiagonal(const std::int32_t& in1, const std::int32_t& in2, const std::i
                   const std::int32_t& io2, std::int32_t iadj[], std::int32_t iend[]);
 
 // Whether the arc IO1-IO2 is to be replaced by IN1-IN2: the max-min angle
-// test, with no tolerance.  (IN1, IO1, IO2) is counter-clockwise.
+// test, with no tolerance, its sign decided exactly where rounding could
+// change it; never for a quadrilateral that is not strictly convex.
+// (IN1, IO1, IO2) is counter-clockwise.
 bool SwapTest(const std::int32_t& in1, const std::int32_t& in2, const std::int32_t& io1,
               const std::int32_t& io2, const double x[], const double y[]);
 

@@ -1,8 +1,9 @@
 // The point location walk and the insertion of a node with its swap loop,
-// written once for both forms of the adjacency lists: the packed arrays IADJ
-// and IEND of the public routines, and the slots of ADelaunayBuilder.
-// Both forms must make exactly the same tests in the same order, so that
-// they build exactly the same lists.
+// written once for every form of the adjacency lists: the packed arrays IADJ
+// and IEND of the public routines, and the triangles and per-node lists of
+// ADelaunayBuilder (the triangles insert with a loop of their own that makes
+// the same tests).  All forms must make exactly the same tests in the same
+// order, so that they build exactly the same lists.
 //
 // A list form `Lists` offers, with `Pos` a position in the lists:
 //   First(n), Last(n)  the positions of the first and last neighbour of n;
@@ -11,7 +12,13 @@
 //   At(p)              the node at a position;
 //   Find(n, nb)        the position of nb in the list of n, searched from the
 //                      end (nb is in the list);
-// and, for insertion, AddInterior(k, i1, i2, i3), AddBoundary(k, i1, i2) and
+//   Arc, ArcOf(p, a, b)   the arc a -> b (a triangle left of it), b next
+//                      after a, a at position p, in the list of a node;
+//   Beyond(arc)        the third node of the triangle right of it, or 0;
+//   FirstPart(arc, c), SecondPart(arc, c)   for c = Beyond(a -> b), the
+//                      arcs a -> c and c -> b;
+//   Reached(arc)       told the arc of the triangle a walk ends in;
+// and, for insertion with ConnectAndSwap, AddInterior(k, i1, i2, i3), AddBoundary(k, i1, i2) and
 // Swap(in1, in2, io1, io2) with the effects of AddInteriorNode,
 // AddBoundaryNode and SwapDiagonal, and InsertedBefore(p): after
 // Swap(in1, k, io1, io2) with k the newest node and io1 at position p in k's
@@ -20,7 +27,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "geometry/DelaunayTriangulation.h"
 #include "geometry/Predicates.h"
@@ -35,31 +41,102 @@ inline bool LeftOf(double x1, double y1, double x2, double y2, double x0, double
     return OrientationSign(x1, y1, x2, y2, x0, y0) >= 0;
 }
 
-// SwapTest for nodes indexed from 1 in x and y.
-inline bool SwapWanted(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2,
-                       const double* x, const double* y) {
-    // The angles at in1 and at in2 facing the arc io1-io2.
-    const double dx11 = x[io1 - 1] - x[in1 - 1];
-    const double dx12 = x[io2 - 1] - x[in1 - 1];
-    const double dx22 = x[io2 - 1] - x[in2 - 1];
-    const double dx21 = x[io1 - 1] - x[in2 - 1];
-    const double dy11 = y[io1 - 1] - y[in1 - 1];
-    const double dy12 = y[io2 - 1] - y[in1 - 1];
-    const double dy22 = y[io2 - 1] - y[in2 - 1];
-    const double dy21 = y[io1 - 1] - y[in2 - 1];
-    const double cos1 = dx11 * dx12 + dy11 * dy12;
-    const double cos2 = dx22 * dx21 + dy22 * dy21;
-    // Swap exactly when the two angles add up to more than 180 degrees; both
-    // acute or both obtuse decide without the sines.
-    if (cos1 >= 0.0 && cos2 >= 0.0) return false;
-    if (cos1 < 0.0 && cos2 < 0.0) return true;
-    const double sin1 = dx11 * dy12 - dx12 * dy11;
-    const double sin2 = dx22 * dy21 - dx21 * dy22;
-    const double sin12 = sin1 * cos2 + cos1 * sin2;
-    return sin12 < 0.0;
+// The swap test, decided exactly: in2 strictly inside the circle through
+// in1, io1 and io2, and io1 strictly right, io2 strictly left of the line
+// from in1 to in2.  (Points as x, y pairs.)
+bool SwapWantedExactly(const double* in1, const double* in2, const double* io1, const double* io2);
+
+// The max-min angle test for the points in1, in2, io1 and io2 (x, y
+// pairs): the arc io1-io2 goes when the angles at in1 and in2 that face it
+// add up to more than 180 degrees; both acute or both obtuse decide
+// without the sines, an exact 180 degrees keeps the arc.  The test is
+// worked out in doubles; wherever rounding could have changed its answer,
+// the answer of exact arithmetic is taken instead: in2 strictly inside the
+// circle through in1, io1 and io2.  And the arc is never swapped unless the
+// new one separates io1 and io2 strictly, so that both new triangles are
+// proper (a quadrilateral that is not convex keeps its diagonal).
+inline bool SwapWantedAt(const double* in1, const double* in2, const double* io1, const double* io2) {
+    const double dx11 = io1[0] - in1[0];
+    const double dx12 = io2[0] - in1[0];
+    const double dx22 = io2[0] - in2[0];
+    const double dx21 = io1[0] - in2[0];
+    const double dy11 = io1[1] - in1[1];
+    const double dy12 = io2[1] - in1[1];
+    const double dy22 = io2[1] - in2[1];
+    const double dy21 = io1[1] - in2[1];
+    // With both triangles counter-clockwise (or the one of in2 flat, in2 on
+    // the arc), the angle sum exceeds 180 degrees exactly when its sine,
+    // sin1 cos2 + cos1 sin2 with the lengths multiplied out, is negative;
+    // the published shortcuts for two acute or two obtuse angles agree
+    // with that sign.  Two acute angles are told first; otherwise the sign
+    // of the sine is worked out.
+    auto abs = [](double v) { return v < 0 ? -v : v; };
+    const double cx1 = dx11 * dx12;
+    const double cy1 = dy11 * dy12;
+    const double cx2 = dx22 * dx21;
+    const double cy2 = dy22 * dy21;
+    const double cos1 = cx1 + cy1;
+    const double cos2 = cx2 + cy2;
+    const double sizeC1 = abs(cx1) + abs(cy1);
+    const double sizeC2 = abs(cx2) + abs(cy2);
+    // Two acute angles, beyond doubt: the common case, decided early.
+    if (cos1 > geo::kProductSumErrorBound * sizeC1 + geo::kUnderflowErrorBound &&
+        cos2 > geo::kProductSumErrorBound * sizeC2 + geo::kUnderflowErrorBound) {
+        return false;
+    }
+    const double s1 = dx11 * dy12;
+    const double t1 = dx12 * dy11;
+    const double s2 = dx22 * dy21;
+    const double t2 = dx21 * dy22;
+    const double sin12 = (s1 - t1) * cos2 + cos1 * (s2 - t2);
+    const double sizeS1 = abs(s1) + abs(t1);
+    const double sizeS2 = abs(s2) + abs(t2);
+    // Relative rounding, and what products that fall below the normal
+    // range may lose; an overflow makes the bound infinite or not a number
+    // and leaves the decision to exact arithmetic.
+    const double bound = geo::kAngleSumErrorBound * (sizeS1 * sizeC2 + sizeC1 * sizeS2) +
+                         geo::kUnderflowErrorBound * (sizeS1 + sizeC2 + sizeC1 + sizeS2 + 1.0);
+    if (sin12 > bound) return false;
+    if (!(sin12 < -bound)) return SwapWantedExactly(in1, in2, io1, io2);
+    // A swap: io1 right and io2 left of in1 -> in2, beyond doubt or exactly.
+    const double dxk = in2[0] - in1[0];
+    const double dyk = in2[1] - in1[1];
+    const double a1 = dxk * dy11;
+    const double b1 = dyk * dx11;
+    const double a2 = dxk * dy12;
+    const double b2 = dyk * dx12;
+    if (!(b1 - a1 > geo::kOrientationErrorBound * (abs(a1) + abs(b1)) + geo::kUnderflowErrorBound) &&
+        geo::OrientationSign(in1[0], in1[1], in2[0], in2[1], io1[0], io1[1]) >= 0) {
+        return false;
+    }
+    if (!(a2 - b2 > geo::kOrientationErrorBound * (abs(a2) + abs(b2)) + geo::kUnderflowErrorBound) &&
+        geo::OrientationSign(in1[0], in1[1], in2[0], in2[1], io2[0], io2[1]) <= 0) {
+        return false;
+    }
+    return true;
 }
 
-constexpr std::int64_t kUnlimitedSteps = std::numeric_limits<std::int64_t>::max();
+// SwapTest for nodes indexed from 1, node i at x[(i - 1) * Stride] and
+// y[(i - 1) * Stride].
+template <int Stride = 1>
+inline bool SwapWanted(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2,
+                       const double* x, const double* y) {
+    if constexpr (Stride == 2) {
+        if (y == x + 1) {
+            return SwapWantedAt(x + 2 * (in1 - 1), x + 2 * (in2 - 1), x + 2 * (io1 - 1), x + 2 * (io2 - 1));
+        }
+    }
+    const double p1[2] = {x[(in1 - 1) * Stride], y[(in1 - 1) * Stride]};
+    const double p2[2] = {x[(in2 - 1) * Stride], y[(in2 - 1) * Stride]};
+    const double o1[2] = {x[(io1 - 1) * Stride], y[(io1 - 1) * Stride]};
+    const double o2[2] = {x[(io2 - 1) * Stride], y[(io2 - 1) * Stride]};
+    return SwapWantedAt(p1, p2, o1, o2);
+}
+
+// The most steps a walk to node k takes in a consistent triangulation of
+// nodes 1..k-1, with room to spare: it crosses no triangle twice and turns
+// around no node twice.  A walk that takes more is stopped.
+inline std::int64_t WalkLimit(std::int32_t k) { return 16 * (static_cast<std::int64_t>(k) + 64); }
 
 // Reports node k to the hook when k is a multiple of 100; false when the
 // hook says stop.
@@ -88,6 +165,29 @@ public:
         while (At(p) != nb) --p;
         return p;
     }
+
+    // An arc from one node to another, with the triangle on its left.
+    struct Arc {
+        std::int32_t from;
+        std::int32_t to;
+    };
+    // The arc a -> b that follows the arc from n0 to a at position p of
+    // the list of n0.
+    static Arc ArcOf(Pos, std::int32_t a, std::int32_t b) { return {a, b}; }
+    // The third node of the triangle right of the arc a -> b: the neighbour
+    // of b that follows a; 0 when the arc is on the boundary.
+    std::int32_t Beyond(Arc arc) const {
+        Pos indx = Last(arc.to);
+        if (At(indx) == arc.from) return At(First(arc.to));
+        do {
+            --indx;
+        } while (At(indx) != arc.from);
+        return At(indx + 1);
+    }
+    // The arcs a -> c and c -> b, c being Beyond(a -> b).
+    static Arc FirstPart(Arc arc, std::int32_t c) { return {arc.from, c}; }
+    static Arc SecondPart(Arc arc, std::int32_t c) { return {c, arc.to}; }
+    static void Reached(Arc) {}
 
 private:
     const std::int32_t* fAdj;
@@ -118,13 +218,14 @@ private:
 // Locates P = (xp, yp) walking from node nst (see FindTriangle).  Every
 // step of the walk counts against `budget`; when the budget runs out the
 // walk gives up and answers false, leaving i1, i2 and i3 undefined.
-template <class Lists>
+// The coordinates of node i are x[(i - 1) * Stride] and y[(i - 1) * Stride].
+template <class Lists, int Stride = 1>
 bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, const double* x,
                  const double* y, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3,
                  std::int64_t budget) {
     using Pos = typename Lists::Pos;
-    auto X = [x](std::int32_t i) { return x[i - 1]; };
-    auto Y = [y](std::int32_t i) { return y[i - 1]; };
+    auto X = [x](std::int32_t i) { return x[(i - 1) * Stride]; };
+    auto Y = [y](std::int32_t i) { return y[(i - 1) * Stride]; };
     // Whether P lies on or left of the directed line a -> b.
     auto left = [&](std::int32_t a, std::int32_t b) {
         return LeftOf(X(a), Y(a), X(b), Y(b), xp, yp);
@@ -142,6 +243,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
     // is already known (in i1).
     bool outside = false;
     bool firstKnown = false;
+    Pos at1{};  // Where n1 stands in the list of n0, once the cone is found.
 
     // Find a cone with apex n0 and sides n0-n1, n0-n2 (n1 adjacent to n2)
     // that contains P.
@@ -182,6 +284,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
             if (!found) {
                 // P lies between the arcs n0-nl and n0-nf.
                 n2 = nf;
+                at1 = indx;
                 break;
             }
         }
@@ -190,6 +293,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
         bool collinear = false;
         for (;;) {
             if (spent()) return false;
+            at1 = indx;
             indx = lists.Next(indx);
             n2 = lists.At(indx);
             if (!left(n0, n2)) {
@@ -200,6 +304,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
             if (n1 != nl) continue;
             if (!left(n0, nf)) {
                 n2 = nf;
+                at1 = indx;
                 cone = true;
                 break;
             }
@@ -232,6 +337,7 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
         // Walk across the arcs n1-n2 that cut the segment n0-P; n3 is the
         // third vertex of the triangle on the near side of n1-n2.
         std::int32_t n3 = n0;
+        typename Lists::Arc arc = lists.ArcOf(at1, n1, n2);
         for (;;) {
             if (spent()) return false;
             if (left(n1, n2)) {
@@ -253,36 +359,31 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
                         return true;
                     }
                 }
+                lists.Reached(arc);
                 i1 = n1;
                 i2 = n2;
                 i3 = n3;
                 return true;
             }
-            // n4 := the neighbour of n2 that follows n1.
-            std::int32_t n4;
-            Pos indx = lists.Last(n2);
-            if (lists.At(indx) == n1) {
-                n4 = lists.At(lists.First(n2));
-            } else {
-                do {
-                    indx = lists.Prev(indx);
-                } while (lists.At(indx) != n1);
-                n4 = lists.At(lists.Next(indx));
-                if (n4 == 0) {
-                    // n1-n2 is a boundary arc: P lies outside.
-                    nf = n2;
-                    nl = n1;
-                    outside = true;
-                    break;
-                }
+            // n4 := the neighbour of n2 that follows n1: the third node of
+            // the triangle on the far side of n1-n2.
+            const std::int32_t n4 = lists.Beyond(arc);
+            if (n4 == 0) {
+                // n1-n2 is a boundary arc: P lies outside.
+                nf = n2;
+                nl = n1;
+                outside = true;
+                break;
             }
             // The arc n1-n4 or n4-n2 cuts n0-P next.
             if (left(n0, n4)) {
                 n3 = n1;
                 n1 = n4;
+                arc = lists.SecondPart(arc, n4);
             } else {
                 n3 = n2;
                 n2 = n4;
+                arc = lists.FirstPart(arc, n4);
             }
         }
     }
@@ -313,20 +414,26 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
 // always located at a vertex of the triangle or arc found, or reported
 // collinear with everything (i1 = 0), which cannot happen otherwise once a
 // triangle exists.
+template <int Stride = 1>
 inline bool IsDuplicate(std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
                         const double* x, const double* y) {
     if (i1 == 0) return true;
     for (std::int32_t v : {i1, i2, i3}) {
-        if (v != 0 && x[v - 1] == x[k - 1] && y[v - 1] == y[k - 1]) return true;
+        if (v != 0 && x[(v - 1) * Stride] == x[(k - 1) * Stride] &&
+            y[(v - 1) * Stride] == y[(k - 1) * Stride]) {
+            return true;
+        }
     }
     return false;
 }
 
 // Adds node k, located in (i1, i2, i3) by LocatePoint (i1 nonzero), and
 // swaps diagonals around it until every arc opposite k passes the swap
-// test.
-template <class Lists>
-void ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
+// test.  Each swap gives k a neighbour, so the loop ends after at most two
+// steps per node; false when it does not (lists that are not a
+// triangulation).
+template <class Lists, int Stride = 1>
+bool ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
                     const double* x, const double* y) {
     using Pos = typename Lists::Pos;
     if (i3 == 0) {
@@ -340,7 +447,7 @@ void ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t 
     std::int32_t io2 = nabor1;
     Pos indk1 = lists.Next(lists.First(k));
     std::int32_t io1 = lists.At(indk1);
-    for (;;) {
+    for (std::int64_t steps = 2 * static_cast<std::int64_t>(k) + 8; steps > 0; --steps) {
         Pos ind21 = lists.Find(io2, io1);
         std::int32_t in1;
         bool across = true;
@@ -350,19 +457,20 @@ void ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t 
         } else {
             in1 = lists.At(lists.Prev(ind21));
         }
-        if (across && SwapWanted(in1, k, io1, io2, x, y)) {
+        if (across && SwapWanted<Stride>(in1, k, io1, io2, x, y)) {
             // Two new arcs lie opposite k; test in1-io2 next.
             lists.Swap(in1, k, io1, io2);
             io1 = in1;
             indk1 = lists.InsertedBefore(indk1);
             continue;
         }
-        if (io1 == nabor1) return;
+        if (io1 == nabor1) return true;
         io2 = io1;
         indk1 = indk1 == lists.Last(k) ? lists.First(k) : lists.Next(indk1);
         io1 = lists.At(indk1);
-        if (io1 == 0) return;
+        if (io1 == 0) return true;
     }
+    return false;
 }
 
 }  // namespace delaunay_detail

@@ -7,9 +7,10 @@
 // tolerances from here, so that two of them never disagree about whether a
 // point is on a line.
 //
-// Predicates: the sign of an orientation determinant, decided exactly where
-// rounding could make it wrong, so that all tests of one construction agree
-// with each other.
+// Predicates: the signs of the orientation and in-circle determinants,
+// decided in doubles where rounding cannot change them and exactly
+// otherwise, for every finite coordinate, so that all tests of one
+// construction agree with each other.
 #pragma once
 
 namespace geo {
@@ -48,8 +49,34 @@ inline void TwoProduct(double a, double b, double& p, double& e) {
     e = alo * blo - (((p - ahi * bhi) - alo * bhi) - ahi * blo);
 }
 
-// The sign of (x2 - x1)(y0 - y1) - (x0 - x1)(y2 - y1) computed exactly;
-// `rounded` is the answer for coordinates too large for exact arithmetic.
+// Whether every rounding of a filter of the given degree (the degree of its
+// polynomial in coordinate differences) stays relative: a difference d that
+// is 0 or lies well inside the range of doubles keeps products of `degree`
+// such differences away from underflow and overflow.  Outside it, and for
+// non-numbers, the in-circle filter leaves the decision to the exact sign.
+inline bool InFilterRange(double d, int degree) {
+    const double limit = degree <= 2 ? 0x1p480 : 0x1p240;
+    const double a = d < 0 ? -d : d;
+    return a < limit && (a * limit > 1.0 || a == 0.0);
+}
+
+// Relative error bounds of the double-precision filters below, as fractions
+// of the sum of the absolute values of their terms.
+inline constexpr double kOrientationErrorBound = 3.3306690738754716e-16;  // (3 + 16u) u
+inline constexpr double kInCircleErrorBound = 1.1102230246251577e-15;     // (10 + 96u) u
+// The sign of a sum of products of two differences, a + b with a = p q.
+inline constexpr double kProductSumErrorBound = 6.6613381477509392e-16;  // 6 u
+// The sign of s1 c2 + c1 s2, each of s and c such a sum of two products.
+inline constexpr double kAngleSumErrorBound = 1.7763568394002505e-15;    // 16 u
+// What products below the normal range lose, per unit of the magnitudes
+// they are multiplied by (with 1 added to those magnitudes): a few times
+// the smallest subnormal, scaled up so that the bound itself never
+// underflows.
+inline constexpr double kUnderflowErrorBound = 0x1p-1000;
+
+// The sign of (x2 - x1)(y0 - y1) - (x0 - x1)(y2 - y1), computed exactly for
+// all finite doubles; `rounded` is the answer when a coordinate is infinite
+// or not a number.
 int ExactOrientationSign(double x1, double y1, double x2, double y2, double x0, double y0,
                          int rounded);
 
@@ -61,10 +88,74 @@ inline int OrientationSign(double x1, double y1, double x2, double y2, double x0
     const double lhs = (x2 - x1) * (y0 - y1);
     const double rhs = (x0 - x1) * (y2 - y1);
     const double difference = lhs - rhs;
-    const double bound = 4e-16 * ((lhs < 0 ? -lhs : lhs) + (rhs < 0 ? -rhs : rhs));
+    // An overflow makes the bound infinite or not a number, which decides
+    // nothing.
+    const double bound = kOrientationErrorBound * ((lhs < 0 ? -lhs : lhs) + (rhs < 0 ? -rhs : rhs)) +
+                         kUnderflowErrorBound;
     if (difference > bound) return 1;
     if (-difference > bound) return -1;
-    return ExactOrientationSign(x1, y1, x2, y2, x0, y0, (lhs > rhs) - (lhs < rhs));
+    return ExactOrientationSign(x1, y1, x2, y2, x0, y0, 0);
+}
+
+// The sign of (x2 - x1)(x0 - x1) + (y2 - y1)(y0 - y1), exactly for all
+// finite doubles; 0 when a coordinate is infinite or not a number.
+int ExactDotProductSign(double x1, double y1, double x2, double y2, double x0, double y0);
+
+// The sign of the scalar product of the vectors from (x1, y1) to (x2, y2)
+// and to (x0, y0): 1 for an acute angle at (x1, y1), 0 for a right one (or
+// a zero vector), -1 for an obtuse one.
+inline int DotProductSign(double x1, double y1, double x2, double y2, double x0, double y0) {
+    const double px = (x2 - x1) * (x0 - x1);
+    const double py = (y2 - y1) * (y0 - y1);
+    const double sum = px + py;
+    const double bound =
+        kProductSumErrorBound * ((px < 0 ? -px : px) + (py < 0 ? -py : py)) + kUnderflowErrorBound;
+    if (sum > bound) return 1;
+    if (-sum > bound) return -1;
+    return ExactDotProductSign(x1, y1, x2, y2, x0, y0);
+}
+
+// Where (dx, dy) lies with respect to the circle through (ax, ay), (bx, by)
+// and (cx, cy), taken counter-clockwise: 1 strictly inside, 0 on it, -1
+// strictly outside (the signs swap for a clockwise triangle; for three
+// points on a line the answer is the side of that line, as for a circle
+// through a point at infinity).  Exact for all finite doubles; 0 when a
+// coordinate is infinite or not a number.
+int ExactInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                      double dy);
+
+// ExactInCircleSign, decided in doubles wherever rounding cannot change the
+// sign.
+inline int InCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                        double dy) {
+    const double adx = ax - dx;
+    const double ady = ay - dy;
+    const double bdx = bx - dx;
+    const double bdy = by - dy;
+    const double cdx = cx - dx;
+    const double cdy = cy - dy;
+    if (InFilterRange(adx, 4) && InFilterRange(ady, 4) && InFilterRange(bdx, 4) &&
+        InFilterRange(bdy, 4) && InFilterRange(cdx, 4) && InFilterRange(cdy, 4)) {
+        const double bdxcdy = bdx * cdy;
+        const double cdxbdy = cdx * bdy;
+        const double cdxady = cdx * ady;
+        const double adxcdy = adx * cdy;
+        const double adxbdy = adx * bdy;
+        const double bdxady = bdx * ady;
+        const double alift = adx * adx + ady * ady;
+        const double blift = bdx * bdx + bdy * bdy;
+        const double clift = cdx * cdx + cdy * cdy;
+        const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) +
+                           clift * (adxbdy - bdxady);
+        auto abs = [](double v) { return v < 0 ? -v : v; };
+        const double permanent = (abs(bdxcdy) + abs(cdxbdy)) * alift +
+                                 (abs(cdxady) + abs(adxcdy)) * blift +
+                                 (abs(adxbdy) + abs(bdxady)) * clift;
+        const double bound = kInCircleErrorBound * permanent;
+        if (det > bound) return 1;
+        if (-det > bound) return -1;
+    }
+    return ExactInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
 }  // namespace geo

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/ADelaunayBuilder.h"
+#include "geometry/Predicates.h"
 
 namespace {
 
@@ -32,13 +33,14 @@ struct Result {
 };
 
 // Triangulates with arrays of the size the data layers allot (6N and N).
-Result Triangulate(const Points& p, std::int64_t walkBudget = ADelaunayBuilder::kDefaultWalkBudget) {
+Result Triangulate(const Points& p, std::int64_t walkBudget = ADelaunayBuilder::kDefaultWalkBudget,
+                  bool perNodeLists = true) {
     const std::int32_t n = p.Count();
     Result r;
     r.iadj.assign(6 * static_cast<std::size_t>(n) + 1, -7);
     r.iend.assign(static_cast<std::size_t>(n) + 1, -7);
     delaunay_detail::TriangulateWithWalkBudget(n, p.x.data(), p.y.data(), r.iadj.data(),
-                                               r.iend.data(), r.ier, nullptr, walkBudget);
+                                               r.iend.data(), r.ier, nullptr, walkBudget, perNodeLists);
     return r;
 }
 
@@ -63,31 +65,18 @@ std::vector<Ints> ListsOf(const Result& r, std::int32_t n) {
     return lists;
 }
 
-// Twice the signed area of (a, b, c).
-double Orientation(const Points& p, std::int32_t a, std::int32_t b, std::int32_t c) {
-    return (p.x[b - 1] - p.x[a - 1]) * (p.y[c - 1] - p.y[a - 1]) -
-           (p.x[c - 1] - p.x[a - 1]) * (p.y[b - 1] - p.y[a - 1]);
+// The side of c with respect to the directed line a -> b, exactly: 1 left.
+// (The predicates' exact signs are tested against integer arithmetic.)
+int Side(const Points& p, std::int32_t a, std::int32_t b, std::int32_t c) {
+    return geo::OrientationSign(p.x[a - 1], p.y[a - 1], p.x[b - 1], p.y[b - 1], p.x[c - 1],
+                                p.y[c - 1]);
 }
 
 // Whether d lies strictly inside the circumcircle of the counter-clockwise
-// triangle (a, b, c), beyond a tolerance relative to the terms' size.
+// triangle (a, b, c), decided exactly.
 bool InCircumcircle(const Points& p, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
-    using R = long double;
-    const R dx = p.x[d - 1];
-    const R dy = p.y[d - 1];
-    const R adx = p.x[a - 1] - dx, ady = p.y[a - 1] - dy;
-    const R bdx = p.x[b - 1] - dx, bdy = p.y[b - 1] - dy;
-    const R cdx = p.x[c - 1] - dx, cdy = p.y[c - 1] - dy;
-    const R alift = adx * adx + ady * ady;
-    const R blift = bdx * bdx + bdy * bdy;
-    const R clift = cdx * cdx + cdy * cdy;
-    const R t1 = alift * (bdx * cdy - cdx * bdy);
-    const R t2 = blift * (cdx * ady - adx * cdy);
-    const R t3 = clift * (adx * bdy - bdx * ady);
-    const R size = alift * (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) +
-                   blift * (std::fabs(cdx * ady) + std::fabs(adx * cdy)) +
-                   clift * (std::fabs(adx * bdy) + std::fabs(bdx * ady));
-    return t1 + t2 + t3 > 1e-9L * size;
+    return geo::InCircleSign(p.x[a - 1], p.y[a - 1], p.x[b - 1], p.y[b - 1], p.x[c - 1], p.y[c - 1],
+                             p.x[d - 1], p.y[d - 1]) > 0;
 }
 
 // Checks everything a Delaunay triangulation in the packed form must be.
@@ -122,7 +111,7 @@ void ExpectDelaunay(const Points& p, const Result& r, const std::string& what) {
         for (std::size_t i = 0; i < pairs; ++i) {
             const std::int32_t a = nonzero[i];
             const std::int32_t b = nonzero[(i + 1) % m];
-            ASSERT_GT(Orientation(p, k, a, b), 0.0) << "triangle " << k << " " << a << " " << b;
+            ASSERT_EQ(Side(p, k, a, b), 1) << "triangle " << k << " " << a << " " << b;
             std::array<std::int32_t, 3> key{k, a, b};
             std::sort(key.begin(), key.end());
             seen.push_back(key);
@@ -146,32 +135,41 @@ void ExpectDelaunay(const Points& p, const Result& r, const std::string& what) {
     EXPECT_EQ(static_cast<std::int64_t>(triangles.size()), 2 * n - boundary - 2);
     EXPECT_EQ(entries / 2, 3 * n - boundary - 3);
 
-    // The triangles cover the convex hull exactly once.
+    // The boundary is convex, exactly: it turns left or runs straight at
+    // every node, and goes round once (one lowest node by y, then x).  With
+    // every triangle counter-clockwise and in the lists of its three nodes,
+    // the triangles then cover the convex hull exactly once.
     std::int32_t start = 1;
     while (lists[start].back() != 0) ++start;
-    // Shoelace formula about the first boundary node, which keeps the
-    // terms small for sets far from the origin.
-    long double hull = 0.0L;
+    Ints cycle;
     std::int32_t u = start;
-    std::int32_t steps = 0;
     do {
-        const std::int32_t v = lists[u].front();
-        hull += static_cast<long double>(Orientation(p, start, u, v));
-        u = v;
-        ASSERT_LE(++steps, boundary);
+        cycle.push_back(u);
+        u = lists[u].front();
+        ASSERT_LE(static_cast<std::int32_t>(cycle.size()), boundary);
     } while (u != start);
-    EXPECT_EQ(steps, boundary);
-    long double covered = 0.0L;
-    for (const auto& key : triangles) {
-        covered += std::fabs(static_cast<long double>(Orientation(p, key[0], key[1], key[2])));
+    EXPECT_EQ(static_cast<std::int32_t>(cycle.size()), boundary);
+    auto below = [&p](std::int32_t a, std::int32_t b) {
+        return p.y[a - 1] < p.y[b - 1] || (p.y[a - 1] == p.y[b - 1] && p.x[a - 1] < p.x[b - 1]);
+    };
+    std::int32_t lowest = 0;
+    const std::size_t m = cycle.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        const std::int32_t before = cycle[(i + m - 1) % m];
+        const std::int32_t at = cycle[i];
+        const std::int32_t after = cycle[(i + 1) % m];
+        EXPECT_GE(Side(p, before, at, after), 0) << "boundary at " << at;
+        if (below(at, before) && below(at, after)) ++lowest;
     }
-    EXPECT_NEAR(static_cast<double>(covered / hull), 1.0, 1e-9);
+    EXPECT_EQ(lowest, 1);
 
-    // Small sets: no node strictly inside any circumcircle.
-    if (n <= 400) {
+    // Small sets: no node strictly inside any circumcircle.  (For larger
+    // ones the test of every arc above shows the same: a triangulation
+    // whose every arc is locally Delaunay is Delaunay.)
+    if (n <= 60) {
         for (const auto& key : triangles) {
             std::int32_t a = key[0], b = key[1], c = key[2];
-            if (Orientation(p, a, b, c) < 0) std::swap(b, c);
+            if (Side(p, a, b, c) < 0) std::swap(b, c);
             for (std::int32_t d = 1; d <= n; ++d) {
                 if (d == a || d == b || d == c) continue;
                 EXPECT_FALSE(InCircumcircle(p, a, b, c, d)) << a << " " << b << " " << c << " / " << d;
@@ -191,7 +189,7 @@ private:
     std::mt19937_64 fEngine;
 };
 
-enum class Kind { Uniform, IntegerGrid, DecimalGrid, RepeatedX, RepeatedY, Clustered };
+enum class Kind { Uniform, IntegerGrid, DecimalGrid, RepeatedX, RepeatedY, Clustered, TurnedGrid, Ring };
 
 const char* NameOf(Kind kind) {
     switch (kind) {
@@ -201,6 +199,8 @@ const char* NameOf(Kind kind) {
     case Kind::RepeatedX: return "repeated x";
     case Kind::RepeatedY: return "repeated y";
     case Kind::Clustered: return "clustered";
+    case Kind::TurnedGrid: return "turned grid";
+    case Kind::Ring: return "ring";
     }
     return "";
 }
@@ -211,6 +211,12 @@ Points Generate(Kind kind, std::int32_t n, std::uint64_t seed) {
     Points p;
     std::set<std::pair<double, double>> seen;
     const std::int32_t side = static_cast<std::int32_t>(std::ceil(std::sqrt(2.0 * n))) + 1;
+    // A grid turned by a whole number of degrees, far from the origin, and a
+    // circle, for the kinds that need them.
+    const double turn = (1 + random.Below(89)) * std::acos(-1.0) / 180.0;
+    const double ox = random.Below(2) == 0 ? 0.0 : 3.5e5 + random.Unit();
+    const double oy = random.Below(2) == 0 ? 0.0 : 5.8e6 + random.Unit();
+    const double radius = 0.5 + random.Unit() * 100.0;
     while (p.Count() < n) {
         double x = 0;
         double y = 0;
@@ -244,6 +250,19 @@ Points Generate(Kind kind, std::int32_t n, std::uint64_t seed) {
                 y = 5000.0 + random.Unit() * 1e-2;
             }
             break;
+        case Kind::TurnedGrid: {
+            const double i = random.Below(side);
+            const double j = random.Below(side);
+            x = ox + 2.5 * (i * std::cos(turn) - j * std::sin(turn));
+            y = oy + 2.5 * (i * std::sin(turn) + j * std::cos(turn));
+            break;
+        }
+        case Kind::Ring: {
+            const double t = 2.0 * std::acos(-1.0) * random.Unit();
+            x = ox + radius * std::cos(t);
+            y = oy + radius * std::sin(t);
+            break;
+        }
         }
         if (!seen.insert({x, y}).second) continue;
         p.x.push_back(x);
@@ -262,13 +281,13 @@ Points SortedByX(Points p) {
 
 bool AllCollinear(const Points& p) {
     for (std::int32_t k = 3; k <= p.Count(); ++k) {
-        if (Orientation(p, 1, 2, k) != 0.0) return false;
+        if (Side(p, 1, 2, k) != 0) return false;
     }
     return true;
 }
 
-constexpr Kind kKinds[] = {Kind::Uniform,   Kind::IntegerGrid, Kind::DecimalGrid,
-                           Kind::RepeatedX, Kind::RepeatedY,   Kind::Clustered};
+constexpr Kind kKinds[] = {Kind::Uniform,   Kind::IntegerGrid, Kind::DecimalGrid, Kind::RepeatedX,
+                           Kind::RepeatedY, Kind::Clustered,   Kind::TurnedGrid,  Kind::Ring};
 
 TEST(DelaunayTriangulationTest, FewerThanThreeNodesLeaveTheArraysUnchanged) {
     const double x[] = {0.0, 1.0};
@@ -463,6 +482,161 @@ TEST(DelaunayTriangulationTest, DuplicateNodesAreRefused) {
     EXPECT_EQ(Triangulate(line).ier, kDelaunayCollinear);
 }
 
+// Nodes (i, j), i < columns and j < rows, a spacing apart, turned by
+// `degrees` about the origin and moved by (ox, oy); sorted by x.
+Points TurnedGrid(std::int32_t columns, std::int32_t rows, double degrees, double ox, double oy,
+                  double spacing = 1.0) {
+    const double turn = degrees * std::acos(-1.0) / 180.0;
+    Points p;
+    for (std::int32_t j = 0; j < rows; ++j) {
+        for (std::int32_t i = 0; i < columns; ++i) {
+            p.x.push_back(ox + spacing * (i * std::cos(turn) - j * std::sin(turn)));
+            p.y.push_back(oy + spacing * (i * std::sin(turn) + j * std::cos(turn)));
+        }
+    }
+    return SortedByX(std::move(p));
+}
+
+// n nodes evenly on a circle; sorted by x.
+Points Ring(std::int32_t n, double radius, double cx, double cy) {
+    Points p;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double t = 2.0 * std::acos(-1.0) * i / n;
+        p.x.push_back(cx + radius * std::cos(t));
+        p.y.push_back(cy + radius * std::sin(t));
+    }
+    return SortedByX(std::move(p));
+}
+
+Points Scaled(Points p, double factor) {
+    for (double& v : p.x) v *= factor;
+    for (double& v : p.y) v *= factor;
+    return p;
+}
+
+// The code a set must give, and with code 0 a triangulation checked exactly.
+void ExpectTriangulated(const Points& p, const std::string& what) {
+    for (bool inPlace : {false, true}) {
+        const Result r = inPlace ? TriangulateInPlace(p) : Triangulate(p);
+        const std::string how = what + (inPlace ? " in place" : "");
+        if (AllCollinear(p)) {
+            EXPECT_EQ(r.ier, kDelaunayCollinear) << how;
+        } else {
+            ExpectDelaunay(p, r, how);
+        }
+    }
+}
+
+TEST(DelaunayTriangulationTest, AwkwardSetsGiveExactDelaunayTriangulations) {
+    struct Fixture {
+        const char* name;
+        Points points;
+    };
+    const Fixture fixtures[] = {
+        {"row of five turned by 8 degrees", TurnedGrid(5, 1, 8, 0, 0)},
+        {"row of 40 turned by 31 degrees far out", TurnedGrid(40, 1, 31, 351234.5, 5812345.25, 2.5)},
+        {"grid turned by 27 degrees", TurnedGrid(9, 7, 27, 0, 0)},
+        {"grid turned by 57 degrees far out", TurnedGrid(8, 8, 57, 351234.5, 5812345.25, 10)},
+        {"four points of the unit circle", {{1, 0, -1, 0}, {0, 1, 0, -1}}},
+        {"ring of 500", Ring(500, 1.0, 0.0, 0.0)},
+        {"ring of 1000 far out", Ring(1000, 250.0, 351234.5, 5812345.25)},
+        {"uniform at 1e-300", Scaled(Generate(Kind::Uniform, 300, 41), 1e-300)},
+        {"uniform at 1e-160", Scaled(SortedByX(Generate(Kind::Uniform, 2000, 42)), 1e-160)},
+        {"uniform at 1e150", Scaled(Generate(Kind::Uniform, 300, 43), 1e150)},
+        {"uniform at 1e300", Scaled(SortedByX(Generate(Kind::Uniform, 300, 44)), 1e300)},
+        {"grid turned by 45 degrees at 1e300", Scaled(TurnedGrid(6, 6, 45, 0, 0), 1e300)},
+        {"grid turned by 45 degrees at 1e-300", Scaled(TurnedGrid(6, 6, 45, 0, 0), 1e-300)},
+        {"triangle at 1e-300", {{0, 1e-300, 0}, {0, 0, 1e-300}}},
+        {"smallest and largest doubles", {{-1.7e308, 1.7e308, 0, 4.9e-324, 0}, {-1.7e308, -1.7e308, 1.7e308, 0, 0}}},
+    };
+    for (const Fixture& f : fixtures) ExpectTriangulated(f.points, f.name);
+}
+
+TEST(DelaunayTriangulationTest, TurnedRowsGridsAndRingsGiveExactDelaunayTriangulations) {
+    Random random(77);
+    for (int degrees = 1; degrees <= 89; ++degrees) {
+        for (bool far : {false, true}) {
+            const double ox = far ? 350000.0 + random.Unit() * 1000.0 : 0.0;
+            const double oy = far ? 5800000.0 + random.Unit() * 1000.0 : 0.0;
+            const double spacing = 0.5 + random.Unit() * 20.0;
+            const std::string what = std::to_string(degrees) + " degrees" + (far ? " far out" : "");
+            ExpectTriangulated(TurnedGrid(7, 1, degrees, ox, oy, spacing), "row " + what);
+            ExpectTriangulated(TurnedGrid(5, 4, degrees, ox, oy, spacing), "grid " + what);
+        }
+    }
+    for (int ring = 0; ring < 20; ++ring) {
+        const std::int32_t n = 4 + random.Below(300);
+        const bool far = ring % 2 == 1;
+        ExpectTriangulated(Ring(n, 0.1 + random.Unit() * 500.0, far ? 3e5 : 0.0, far ? 5e6 : 0.0),
+                           "ring of " + std::to_string(n));
+    }
+}
+
+TEST(DelaunayTriangulationTest, HostileSetsEndWithACode) {
+    Random random(99);
+    auto make = [&random](std::int32_t n, auto point) {
+        Points p;
+        for (std::int32_t i = 0; i < n; ++i) {
+            const auto [x, y] = point(i);
+            p.x.push_back(x);
+            p.y.push_back(y);
+        }
+        return p;
+    };
+    struct Case {
+        const char* name;
+        Points points;
+        std::int32_t code;  // -1: 0 or 2 by the points
+    };
+    const Case cases[] = {
+        {"left end twice", {{0, 1, 0, 2, 0.5}, {0, 0, 0, 0, 1}}, kDelaunayDuplicate},
+        {"left end twice, far", {{1e300, 2e300, 1e300, 3e300, 1.5e300}, {0, 0, 0, 0, 1e300}}, kDelaunayDuplicate},
+        {"many duplicates", make(2000, [&](std::int32_t) {
+             return std::pair{static_cast<double>(random.Below(7)), static_cast<double>(random.Below(7))};
+         }), kDelaunayDuplicate},
+        {"subnormal", make(500, [&](std::int32_t) {
+             return std::pair{random.Unit() * 1e-310, random.Unit() * 1e-310};
+         }), -1},
+        {"huge of both signs", make(500, [&](std::int32_t) {
+             return std::pair{(2 * random.Unit() - 1) * 1.7e308, (2 * random.Unit() - 1) * 1.7e308};
+         }), -1},
+        {"nearly collinear", make(800, [&](std::int32_t i) {
+             const double t = 0.1 * i + 0.1 * random.Below(3);
+             return std::pair{t, 0.3 * t};
+         }), -1},
+        {"tiny and huge together", make(600, [&](std::int32_t i) {
+             const double scale = i % 2 == 0 ? 1e-300 : 1e300;
+             return std::pair{random.Unit() * scale, random.Unit() * scale};
+         }), -1},
+    };
+    for (const Case& c : cases) {
+        for (bool sorted : {false, true}) {
+            const Points p = sorted ? SortedByX(c.points) : c.points;
+            const std::string what = std::string(c.name) + (sorted ? " sorted" : "");
+            if (c.code >= 0) {
+                EXPECT_EQ(Triangulate(p).ier, c.code) << what;
+                EXPECT_EQ(TriangulateInPlace(p).ier, c.code) << what;
+                continue;
+            }
+            // Duplicates among the random points are refused; otherwise the
+            // result must be right.
+            std::set<std::pair<double, double>> distinct;
+            for (std::int32_t i = 0; i < p.Count(); ++i) distinct.insert({p.x[i], p.y[i]});
+            if (static_cast<std::int32_t>(distinct.size()) < p.Count()) {
+                // Nodes all on one line are that, unless the first two
+                // coincide and give no line.
+                const std::int32_t code = AllCollinear(p) && (p.x[0] != p.x[1] || p.y[0] != p.y[1])
+                                              ? kDelaunayCollinear
+                                              : kDelaunayDuplicate;
+                EXPECT_EQ(Triangulate(p).ier, code) << what;
+                EXPECT_EQ(TriangulateInPlace(p).ier, code) << what;
+                continue;
+            }
+            ExpectTriangulated(p, what);
+        }
+    }
+}
+
 struct Recorder {
     std::vector<double> values;
     double stopAt = -1;
@@ -543,6 +717,9 @@ TEST(DelaunayTriangulationTest, RandomSetsGiveDelaunayTriangulations) {
         for (std::int32_t n : {3, 4, 7, 60, 400, 3000, 20000}) {
             for (bool sorted : {false, true}) {
                 if (n == 20000 && sorted != largeSorted) continue;
+                // Nearly cocircular nodes take the exact in-circle sign at
+                // almost every test: smaller sets suffice.
+                if (n == 20000 && (kind == Kind::Ring || kind == Kind::TurnedGrid)) continue;
                 Points p = Generate(kind, n, seed++);
                 if (sorted) p = SortedByX(std::move(p));
                 const std::string what = std::string(NameOf(kind)) + " n=" + std::to_string(n) +
@@ -559,9 +736,10 @@ TEST(DelaunayTriangulationTest, RandomSetsGiveDelaunayTriangulations) {
 }
 
 TEST(DelaunayTriangulationTest, BuilderMakesExactlyTheListsOfInsertNode) {
-    // The builder's slots and nearby walk starts must give the very arrays
-    // that insertion into the packed arrays gives, whatever the walk budget
-    // (0: a nearby start for every node).
+    // The builder's triangles, its per-node lists and its nearby walk starts
+    // must give the very arrays that insertion into the packed arrays gives,
+    // whatever the walk budget (0: per-node lists and a nearby start from
+    // the first node on) and with the triangles kept to the end.
     std::uint64_t seed = 100;
     for (Kind kind : kKinds) {
         for (std::int32_t n : {40, 300, 1500}) {
@@ -570,12 +748,15 @@ TEST(DelaunayTriangulationTest, BuilderMakesExactlyTheListsOfInsertNode) {
                 if (sorted) p = SortedByX(std::move(p));
                 const Result expected = TriangulateInPlace(p);
                 for (std::int64_t budget : {std::int64_t{0}, std::int64_t{3}, ADelaunayBuilder::kDefaultWalkBudget}) {
-                    SCOPED_TRACE(std::string(NameOf(kind)) + " n=" + std::to_string(n) +
-                                 (sorted ? " sorted" : " unsorted") + " budget " + std::to_string(budget));
-                    const Result r = Triangulate(p, budget);
-                    ASSERT_EQ(r.ier, expected.ier);
-                    ASSERT_EQ(r.iend, expected.iend);
-                    ASSERT_EQ(r.iadj, expected.iadj);
+                    for (bool perNodeLists : {true, false}) {
+                        SCOPED_TRACE(std::string(NameOf(kind)) + " n=" + std::to_string(n) +
+                                     (sorted ? " sorted" : " unsorted") + " budget " + std::to_string(budget) +
+                                     (perNodeLists ? "" : " triangles only"));
+                        const Result r = Triangulate(p, budget, perNodeLists);
+                        ASSERT_EQ(r.ier, expected.ier);
+                        ASSERT_EQ(r.iend, expected.iend);
+                        ASSERT_EQ(r.iadj, expected.iadj);
+                    }
                 }
             }
         }
