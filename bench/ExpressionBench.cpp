@@ -1,5 +1,5 @@
 // Evaluation speed of parsed expressions at 1 000 000 different positions:
-// one position at a time (Evaluate) and all positions at once
+// one position at a time (Evaluate, and EvaluateReal into a plain double) and all positions at once
 // (EvaluatePositions, into values and into plain doubles), beside muParser, a bytecode evaluator of arithmetic
 // formulas, on the same positions (its single Eval and its bulk Eval), and
 // beside the formula written in C++.
@@ -131,6 +131,26 @@ void BM_Velmo(benchmark::State& state) {
     state.SetLabel(kFormulas[formula]);
 }
 
+// One position at a time into a plain double.
+void BM_VelmoReal(benchmark::State& state) {
+    const int formula = static_cast<int>(state.range(0));
+    Velmo velmo(formula);
+    AEvaluateContext cx(0, 0, 1);
+    const auto& positions = Positions();
+    if (std::fabs(velmo.expression.EvaluateReal(cx) - Native(formula, 0, 0)) > 1e-9) state.SkipWithError("wrong value");
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const ARealPoint& p : positions) {
+            cx.fX = p.x;
+            cx.fY = p.y;
+            sum += velmo.expression.EvaluateReal(cx);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPositions);
+    state.SetLabel(kFormulas[formula]);
+}
+
 void BM_VelmoPositions(benchmark::State& state) {
     const int formula = static_cast<int>(state.range(0));
     Velmo velmo(formula);
@@ -183,6 +203,7 @@ void BM_Native(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Velmo)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VelmoReal)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelmoPositions)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelmoReals)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Native)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "kit/core/err.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace expr;
 
@@ -71,10 +72,11 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
     EvaluateGuarded(context, result);
 }
 
-void AExpression::EvaluateGuarded(AEvaluateContext& context, GeneralValue& result) {
+template <class Run, class Failed>
+void AExpression::Guarded(AEvaluateContext& context, Run&& run, Failed&& failed) {
     AParseNode* tree = BuildTree(true);
     if (tree == nullptr) {
-        SetNaN(result);
+        failed();
         return;
     }
     const std::int32_t busyBefore = fBusy;
@@ -82,25 +84,45 @@ void AExpression::EvaluateGuarded(AEvaluateContext& context, GeneralValue& resul
         if (fBusy != 0) {
             // Reached again through a chain of references that leads back
             // here: cut the chain off.
-            SetNaN(result);
+            failed();
             if (context.fQuiet == 0) {
                 kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, kSelfReferenceMessage, fText);
             }
             return;
         }
         fBusy = 1;
-        tree->Program().Run(result, context);
+        run(tree);
         fBusy = 0;
     } catch (const kit::Failure&) {
         ERR_Catched();
         fBusy = busyBefore;
-        SetNaN(result);
+        failed();
         if (context.fQuiet != 0) {
             ERR_Recover();
             return;
         }
         ERR_Propagate();
     }
+}
+
+void AExpression::EvaluateGuarded(AEvaluateContext& context, GeneralValue& result) {
+    Guarded(
+        context, [&](AParseNode* tree) { tree->Program().Run(result, context); }, [&] { SetNaN(result); });
+}
+
+double AExpression::EvaluateReal(AEvaluateContext& context, std::uint8_t* mark) {
+    if (fTree != nullptr && fBusy == 0) {
+        AProgram& program = fTree->Program();
+        if (program.IsClosed()) return program.RunClosedReal(context, mark);
+    }
+    double value = 0.0;
+    Guarded(
+        context, [&](AParseNode* tree) { value = tree->Program().RunReal(context, mark); },
+        [&] {
+            value = std::numeric_limits<double>::quiet_NaN();
+            if (mark != nullptr) *mark = valuetype::kNaN;
+        });
+    return value;
 }
 
 void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,

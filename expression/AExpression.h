@@ -53,6 +53,10 @@ public:
     // mark when marks are given, are left out.
     void EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,
                            std::span<double> values, std::span<std::uint8_t> marks = {});
+    // What Evaluate gives, as a plain double by the rule of the doubles
+    // above: "$NaN" and "$N/A" as a quiet NaN, told apart by `mark` when
+    // given.  Errors are raised as by Evaluate.
+    double EvaluateReal(AEvaluateContext& context, std::uint8_t* mark = nullptr);
     // Stores the text ("0" for an empty one) and drops the tree.
     virtual void SetText(const std::string& text);
     // 1 for a literal, a call or a parameter reference (also under unary
@@ -88,6 +92,11 @@ public:
 
 private:
     void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);
+    // Runs `run(tree)` under the busy mark and the error frame of Evaluate;
+    // `failed()` when the text does not parse, the expression is met again,
+    // or an error ends the run.
+    template <class Run, class Failed>
+    void Guarded(AEvaluateContext& context, Run&& run, Failed&& failed);
     AParseNode* BuildTree(bool force) { return fTree != nullptr ? fTree : ParseTree(force); }
     AParseNode* ParseTree(bool force);
 

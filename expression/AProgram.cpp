@@ -298,6 +298,9 @@ struct AProgram::Impl {
     void FindPlainLanes();
     void BuildFast();
     void RunFast(GeneralValue& out, AEvaluateContext& cx);
+    std::int32_t RunFastCode(AEvaluateContext& cx);
+    double RunFastReal(AEvaluateContext& cx, std::uint8_t* mark);
+    [[gnu::noinline]] double LeaveFastReal(std::int32_t pc, AEvaluateContext& cx, std::uint8_t* mark);
     void LoadFields(AEvaluateContext& cx);
     // Leaves the fast code at an event that may make a special value (a
     // failed division test, a declined shortcut): the slots get their marks
@@ -1103,7 +1106,9 @@ bool AProgram::Impl::FastCall(CallSite& site) {
     return true;
 }
 
-void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
+// Runs the fast code; -1 when it ran to the end, else the instruction at
+// which it has to leave for the marked loop.
+inline std::int32_t AProgram::Impl::RunFastCode(AEvaluateContext& cx) {
     Num* n = state.nums.data();
     if (xSlot >= 0) n[xSlot].r = cx.fX;
     if (ySlot >= 0) n[ySlot].r = cx.fY;
@@ -1129,10 +1134,7 @@ void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
         case FastOp::kDivRK: d.r = x.r / f.k; break;
         case FastOp::kDivKR: d.r = f.k / y.r; break;
         case FastOp::kDivCheck:
-            if (x.r == 0.0 || std::isnan(x.r)) {
-                LeaveFast(f.origin, out, cx);
-                return;
-            }
+            if (x.r == 0.0 || std::isnan(x.r)) return f.origin;
             break;
 #define VELMO_FAST_COMPARE(Name, test)                       \
     case FastOp::Name##I: d.i = (x.i test y.i) ? 1 : 0; break; \
@@ -1156,19 +1158,39 @@ void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
         case FastOp::kFieldObject: d.i = cx.fKey1; break;
         case FastOp::kFieldMode: d.i = cx.fMode; break;
         case FastOp::kCallReals:
-            if (!FastCall(calls[static_cast<std::size_t>(f.site)])) {
-                LeaveFast(f.origin, out, cx);
-                return;
-            }
+            if (!FastCall(calls[static_cast<std::size_t>(f.site)])) return f.origin;
             break;
         }
     }
-    const Num& r = n[result.index];
+    return -1;
+}
+
+void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
+    const std::int32_t left = RunFastCode(cx);
+    if (left >= 0) {
+        LeaveFast(left, out, cx);
+        return;
+    }
+    const Num& r = state.nums[static_cast<std::size_t>(result.index)];
     if (result.kind == Kind::kInt) {
         SetInteger(out, r.i);
     } else {
         StoreReal(out, r.r);
     }
+}
+
+double AProgram::Impl::RunFastReal(AEvaluateContext& cx, std::uint8_t* mark) {
+    const std::int32_t left = RunFastCode(cx);
+    if (left >= 0) return LeaveFastReal(left, cx, mark);
+    const Num& r = state.nums[static_cast<std::size_t>(result.index)];
+    if (mark != nullptr) *mark = 0;
+    return result.kind == Kind::kInt ? static_cast<double>(r.i) : r.r;
+}
+
+double AProgram::Impl::LeaveFastReal(std::int32_t pc, AEvaluateContext& cx, std::uint8_t* mark) {
+    GeneralValue value;
+    LeaveFast(pc, value, cx);
+    return PlainReal(value, mark);
 }
 
 // --- Running -----------------------------------------------------------------
@@ -2052,6 +2074,19 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
 void AProgram::RunClosed(GeneralValue& result, AEvaluateContext& context) {
     assert(fClosed && !fImpl->running);
     fImpl->RunFast(result, context);
+}
+
+double AProgram::RunReal(AEvaluateContext& context, std::uint8_t* mark) {
+    Impl& impl = *fImpl;
+    if (impl.hasFast && !impl.running) return impl.RunFastReal(context, mark);
+    GeneralValue value;
+    Run(value, context);
+    return PlainReal(value, mark);
+}
+
+double AProgram::RunClosedReal(AEvaluateContext& context, std::uint8_t* mark) {
+    assert(fClosed && !fImpl->running);
+    return fImpl->RunFastReal(context, mark);
 }
 
 void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions,

@@ -66,6 +66,10 @@ public:
     // again.  RunClosed is Run for it.
     bool IsClosed() const { return fClosed; }
     void RunClosed(GeneralValue& result, AEvaluateContext& context);
+    // Run and RunClosed into a plain double, as PlainReal gives it; `mark`,
+    // when given, receives the mark.
+    double RunReal(AEvaluateContext& context, std::uint8_t* mark = nullptr);
+    double RunClosedReal(AEvaluateContext& context, std::uint8_t* mark = nullptr);
 
     // For tests and benchmarks: the number of instructions, whether RunMany
     // works in blocks, and whether Run starts on the numbers alone.

@@ -64,6 +64,14 @@ inline double PlainReal(const GeneralValue& value, std::uint8_t& mark) {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
+// The same with the mark optional.
+inline double PlainReal(const GeneralValue& value, std::uint8_t* mark) {
+    std::uint8_t own = 0;
+    const double real = PlainReal(value, own);
+    if (mark != nullptr) *mark = own;
+    return real;
+}
+
 // "$NaN" for mark 1, "$N/A" for mark 2, "???" otherwise.
 std::string SpecialText(const GeneralValue& value);
 

@@ -236,6 +236,8 @@ std::string Describe(const GeneralValue& v) {
 
 struct Outcome {
     GeneralValue value;
+    double real = 0.0;
+    std::uint8_t mark = 9;
     bool escaped = false;
     kit::ErrorRecord error;
     bool inError = false;
@@ -244,7 +246,8 @@ struct Outcome {
 
 // The tree walk and the compiled program agree exactly on thousands of
 // random formulas: values, special values, wrapping, strings, calls made,
-// and the pending error left behind.
+// and the pending error left behind.  An expression of the same text gives
+// through EvaluateReal what Evaluate gives, as a plain double.
 TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
     Names names;
     FormulaMaker maker(20261212);
@@ -257,8 +260,11 @@ TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
         AParser parser(text, &names.fOwner, 0x7fff);
         std::unique_ptr<AParseNode> tree(parser.Parse(wanted[n % 5]));
         ASSERT_NE(tree, nullptr) << text << "\n" << parser.MessageText();
+        AExpression expression(&names.fOwner, wanted[n % 5]);
+        expression.SetText(text);
         for (const ARealPoint& p : positions) {
-            auto run = [&](bool compiled) {
+            enum Mode { kWalk, kCompiled, kEvaluate, kEvaluateReal };
+            auto run = [&](Mode mode) {
                 Outcome out;
                 AEvaluateContext cx(p.x, p.y, 0);
                 cx.fKey1 = n;
@@ -267,10 +273,11 @@ TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
                     names.fContext->At(name).calls = 0;
                 }
                 try {
-                    if (compiled) {
-                        tree->Program().Run(out.value, cx);
-                    } else {
-                        treewalk::Walk(tree.get(), out.value, cx);
+                    switch (mode) {
+                    case kWalk: treewalk::Walk(tree.get(), out.value, cx); break;
+                    case kCompiled: tree->Program().Run(out.value, cx); break;
+                    case kEvaluate: expression.Evaluate(cx, out.value); break;
+                    case kEvaluateReal: out.real = expression.EvaluateReal(cx, &out.mark); break;
                     }
                 } catch (const kit::Failure&) {
                     out.escaped = true;
@@ -280,8 +287,8 @@ TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
                 out.calls = names.Calls();
                 return out;
             };
-            const Outcome walked = run(false);
-            const Outcome compiled = run(true);
+            const Outcome walked = run(kWalk);
+            const Outcome compiled = run(kCompiled);
             ++compared;
             ASSERT_EQ(walked.escaped, compiled.escaped) << text;
             if (!walked.escaped) {
@@ -292,6 +299,21 @@ TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
                                                      << kit::DescribeError(compiled.error);
             ASSERT_EQ(walked.inError, compiled.inError) << text;
             ASSERT_EQ(walked.calls, compiled.calls) << text;
+
+            const Outcome evaluated = run(kEvaluate);
+            const Outcome real = run(kEvaluateReal);
+            ASSERT_EQ(evaluated.escaped, real.escaped) << text;
+            if (!evaluated.escaped) {
+                std::uint8_t mark = 9;
+                const double number = PlainReal(evaluated.value, mark);
+                ASSERT_EQ(real.mark, mark) << text << " at " << p.x;
+                ASSERT_EQ(std::memcmp(&real.real, &number, sizeof number), 0)
+                    << text << " at " << p.x << ": " << real.real << " vs " << number;
+            }
+            ASSERT_EQ(evaluated.error, real.error) << text << ": " << kit::DescribeError(evaluated.error) << " vs "
+                                                   << kit::DescribeError(real.error);
+            ASSERT_EQ(evaluated.inError, real.inError) << text;
+            ASSERT_EQ(evaluated.calls, real.calls) << text;
         }
         if (tree->Program().RunsFast()) ++fastPrograms;
     }
