@@ -115,6 +115,10 @@ double AExpression::EvaluateReal(AEvaluateContext& context, std::uint8_t* mark) 
         AProgram& program = fTree->Program();
         if (program.IsClosed()) return program.RunClosedReal(context, mark);
     }
+    return EvaluateRealGuarded(context, mark);
+}
+
+double AExpression::EvaluateRealGuarded(AEvaluateContext& context, std::uint8_t* mark) {
     double value = 0.0;
     Guarded(
         context, [&](AParseNode* tree) { value = tree->Program().RunReal(context, mark); },

@@ -91,7 +91,9 @@ public:
     AParseNode* Tree() const { return fTree; }
 
 private:
-    void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);
+    // Kept out of line, so that the entries stay small for closed programs.
+    [[gnu::noinline]] void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);
+    [[gnu::noinline]] double EvaluateRealGuarded(AEvaluateContext& context, std::uint8_t* mark);
     // Runs `run(tree)` under the busy mark and the error frame of Evaluate;
     // `failed()` when the text does not parse, the expression is met again,
     // or an error ends the run.

@@ -1108,7 +1108,7 @@ bool AProgram::Impl::FastCall(CallSite& site) {
 
 // Runs the fast code; -1 when it ran to the end, else the instruction at
 // which it has to leave for the marked loop.
-inline std::int32_t AProgram::Impl::RunFastCode(AEvaluateContext& cx) {
+[[gnu::always_inline]] inline std::int32_t AProgram::Impl::RunFastCode(AEvaluateContext& cx) {
     Num* n = state.nums.data();
     if (xSlot >= 0) n[xSlot].r = cx.fX;
     if (ySlot >= 0) n[ySlot].r = cx.fY;
