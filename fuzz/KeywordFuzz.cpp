@@ -3,8 +3,8 @@
 // text); the rest is the text.  The target checks:
 // - escaping any text and unescaping it gives the text back;
 // - what a block reads survives a write to the object stream and a read
-//   back (a polygon with a vertex that is not a finite number is refused by
-//   the stream as a bad file format, never kept);
+//   back (the polygon block leaves out vertices that are not finite
+//   numbers, which the stream would refuse as a bad file format);
 // - a transform printed and parsed again is the same transform;
 // - what was read is safe for the geometry that uses it.
 #include "framework/base/AFileStream.h"
@@ -87,9 +87,8 @@ void CheckPolygon(const std::string& text) {
     APolygon back;
     const bool kept = StreamRoundTrip([&](AStream& s) { WritePolygon(s, polygon); },
                                       [&](AStream& s) { ReadPolygon(s, back); });
-    Check(kept == finite, finite ? "a polygon of finite vertices was refused by the stream"
-                                 : "the stream kept a polygon with a vertex that is not a finite number");
-    if (!finite) return;
+    Check(finite, "the polygon block kept a vertex that is not a finite number");
+    Check(kept, "a polygon of finite vertices was refused by the stream");
     Check(back.VertexCount() == polygon.VertexCount(), "a polygon read back has another vertex count");
     for (int i = 0; i < polygon.VertexCount(); ++i)
         Check(Same(back.GetVertex(i).x, polygon.GetVertex(i).x) && Same(back.GetVertex(i).y, polygon.GetVertex(i).y),
@@ -99,8 +98,7 @@ void CheckPolygon(const std::string& text) {
     if (polygon.VertexCount() > 0) {
         (void)polygon.ClassifyPoint(polygon.InteriorPoint());
         ASortedBlock indices;
-        const double length = polygon.Length();
-        if (length > 0 && std::isfinite(length)) polygon.SampleIndices(indices, length / 16);
+        polygon.SampleIndices(indices, polygon.Length() / 16);
     }
 }
 

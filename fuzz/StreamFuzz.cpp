@@ -225,13 +225,10 @@ void Use(const std::vector<Record>& records) {
             (void)polygon->Bounds();
             (void)polygon->ClassifyPoint(polygon->InteriorPoint());
             ASortedBlock indices;
-            const double length = polygon->Length();
-            // A length that overflows to infinity would ask for an infinite
-            // spacing, which sampling does not take yet.
-            if (length > 0 && std::isfinite(length)) polygon->SampleIndices(indices, length / 16);
-            // Empty polygons are left out until their classification stops
-            // raising std::length_error from the edge caches.
-            if (previous != nullptr && polygon->VertexCount() > 0 && previous->VertexCount() > 0) {
+            // A length that overflows to infinity asks for an infinite spacing.
+            polygon->SampleIndices(indices, polygon->Length() / 16);
+            // Empty polygons answer as disjoint everywhere.
+            if (previous != nullptr) {
                 (void)polygon->RelationTo(*previous);
                 (void)previous->RelationTo(*polygon);
                 (void)polygon->ClassifyPolygon(*previous);
