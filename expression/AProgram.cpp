@@ -2020,8 +2020,45 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
     std::unique_ptr<AProgram> program(new AProgram);
     program->fImpl->Compile(root);
     program->fClosed = program->fImpl->hasFast && program->fImpl->calls.empty();
+    program->FindTiny();
     return program;
 }
+
+void AProgram::FindTiny() {
+    const Impl& impl = *fImpl;
+    fTinyOp = 0;
+    if (!fClosed || impl.fast.size() != 1 || !impl.otherFields.empty() || impl.result.kind != Kind::kReal) return;
+    const FastInstr& f = impl.fast.front();
+    if (f.dst != impl.result.index) return;
+    // 0 x, 1 y, 2 the constant, 3 anything else.
+    auto position = [&](std::int32_t slot) -> std::uint8_t {
+        if (slot == impl.xSlot) return 0;
+        if (slot == impl.ySlot) return 1;
+        return 3;
+    };
+    char op = 0;
+    std::uint8_t a = 3;
+    std::uint8_t b = 3;
+    switch (f.op) {
+    case FastOp::kAddR: op = '+'; a = position(f.a); b = position(f.b); break;
+    case FastOp::kSubR: op = '-'; a = position(f.a); b = position(f.b); break;
+    case FastOp::kMulR: op = '*'; a = position(f.a); b = position(f.b); break;
+    case FastOp::kAddRK: op = '+'; a = position(f.a); b = 2; break;
+    case FastOp::kSubRK: op = '-'; a = position(f.a); b = 2; break;
+    case FastOp::kMulRK: op = '*'; a = position(f.a); b = 2; break;
+    case FastOp::kDivRK: op = '/'; a = position(f.a); b = 2; break;
+    case FastOp::kAddKR: op = '+'; a = 2; b = position(f.b); break;
+    case FastOp::kSubKR: op = '-'; a = 2; b = position(f.b); break;
+    case FastOp::kMulKR: op = '*'; a = 2; b = position(f.b); break;
+    default: return;  // a division by a position is checked; the rest is not real arithmetic
+    }
+    if (a == 3 || b == 3) return;
+    fTinyOp = op;
+    fTinyA = a;
+    fTinyB = b;
+    fTinyK = f.k;
+}
+
 
 std::size_t AProgram::InstructionCount() const { return fImpl->code.size(); }
 bool AProgram::RunsInBlocks() const { return fImpl->blocks; }
@@ -2073,6 +2110,10 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
 
 void AProgram::RunClosed(GeneralValue& result, AEvaluateContext& context) {
     assert(fClosed && !fImpl->running);
+    if (fTinyOp != 0) {
+        StoreReal(result, RunTiny(context));
+        return;
+    }
     fImpl->RunFast(result, context);
 }
 
@@ -2084,7 +2125,7 @@ double AProgram::RunReal(AEvaluateContext& context, std::uint8_t* mark) {
     return PlainReal(value, mark);
 }
 
-double AProgram::RunClosedReal(AEvaluateContext& context, std::uint8_t* mark) {
+double AProgram::RunClosedLoopReal(AEvaluateContext& context, std::uint8_t* mark) {
     assert(fClosed && !fImpl->running);
     return fImpl->RunFastReal(context, mark);
 }

@@ -21,6 +21,7 @@
 // which the parser bounds.
 #pragma once
 
+#include "expression/AEvaluateContext.h"
 #include "framework/base/GeneralValue.h"
 #include "geometry/ARealPoint.h"
 
@@ -32,7 +33,6 @@
 #include <vector>
 
 class ADataHandler;
-class AEvaluateContext;
 class AFunction;
 class AParseNode;
 
@@ -69,7 +69,13 @@ public:
     // Run and RunClosed into a plain double, as PlainReal gives it; `mark`,
     // when given, receives the mark.
     double RunReal(AEvaluateContext& context, std::uint8_t* mark = nullptr);
-    double RunClosedReal(AEvaluateContext& context, std::uint8_t* mark = nullptr);
+    double RunClosedReal(AEvaluateContext& context, std::uint8_t* mark = nullptr) {
+        if (fTinyOp != 0) {
+            if (mark != nullptr) *mark = 0;
+            return RunTiny(context);
+        }
+        return RunClosedLoopReal(context, mark);
+    }
 
     // For tests and benchmarks: the number of instructions, whether RunMany
     // works in blocks, and whether Run starts on the numbers alone.
@@ -82,8 +88,27 @@ public:
 private:
     struct Impl;
     AProgram();
+    void FindTiny();
+    double RunClosedLoopReal(AEvaluateContext& context, std::uint8_t* mark);
+    double RunTiny(const AEvaluateContext& context) const {
+        const double a = fTinyA == 0 ? context.fX : fTinyA == 1 ? context.fY : fTinyK;
+        const double b = fTinyB == 0 ? context.fX : fTinyB == 1 ? context.fY : fTinyK;
+        switch (fTinyOp) {
+        case '+': return a + b;
+        case '-': return a - b;
+        case '*': return a * b;
+        default: return a / b;
+        }
+    }
     std::unique_ptr<Impl> fImpl;
     bool fClosed = false;
+    // A closed program of one real operation on the position and a
+    // constant runs without the loop: the operation ('+', '-', '*', '/';
+    // 0 for none), its operands (0 x, 1 y, 2 the constant) and the constant.
+    char fTinyOp = 0;
+    std::uint8_t fTinyA = 0;
+    std::uint8_t fTinyB = 0;
+    double fTinyK = 0.0;
 };
 
 // Evaluates the positions one at a time, on a copy of the context moved to

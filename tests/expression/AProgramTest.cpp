@@ -352,6 +352,11 @@ TEST(CompiledProgram, ManyPositionsAgreeWithOneAtATime) {
         {"x & y", false, false},
         {"\"at \" + x", false, false},
         {"(x > 3) + (y < 1) * 2", true, true},
+        {"0.1 * y", true, true},
+        {"x - y", true, true},
+        {"0.3 - x", true, true},
+        {"y / 3", true, true},
+        {"x * x", true, true},
     };
     std::vector<ARealPoint> points;
     for (int k = 0; k < 700; ++k) points.push_back({static_cast<double>(k % 7), static_cast<double>(k % 5) - 1});
@@ -397,6 +402,16 @@ TEST(CompiledProgram, ManyPositionsAgreeWithOneAtATime) {
                 ASSERT_EQ(std::memcmp(&reals[k], &number, sizeof number), 0)
                     << c.text << " at " << k << ": " << reals[k] << " vs " << number;
             }
+        }
+        // One at a time into plain doubles.
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            AEvaluateContext at(cx);
+            at.fX = points[k].x;
+            at.fY = points[k].y;
+            std::uint8_t mark = 9;
+            const double one = expression.EvaluateReal(at, &mark);
+            ASSERT_EQ(mark, marks[k]) << c.text << " at " << k;
+            ASSERT_EQ(std::memcmp(&one, &reals[k], sizeof one), 0) << c.text << " at " << k;
         }
         // Without marks, and with fewer places than positions.
         std::vector<double> fewer(points.size() / 2, 1.0);
