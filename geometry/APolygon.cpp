@@ -632,6 +632,12 @@ AStream& ReadPolygon(AStream& stream, APolygon& polygon) {
     for (std::int32_t i = 0; i < n; ++i) {
         ARealPoint v;
         stream.ReadDouble(v.x).ReadDouble(v.y);
+        // A vertex that is not a finite number is no place on the map: no
+        // program writes one, and every measure of the polygon would go wrong.
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+            polygon.Clear();
+            AStream::FailBadFormat();
+        }
         polygon.AppendVertex(v);
     }
     return stream;

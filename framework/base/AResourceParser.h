@@ -92,3 +92,12 @@ std::string UnescapeText(std::string_view text);
 
 // ASCII letters "a" to "z" upper-cased, every other byte kept.
 std::string UpperCaseKeyword(std::string_view text);
+
+// Reads a whole keyword text into the target with a fresh parser of the
+// class (a block's value, or a file of entries for that parser).
+template <class Parser, class Target>
+void ParseKeywordText(const std::string& text, Target& target) {
+    Parser parser;
+    AResourceParser reader(parser);
+    reader.ParseText(text, &target);
+}

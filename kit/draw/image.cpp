@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,9 @@ namespace {
 
 // Images larger than this in either direction are refused as damaged.
 constexpr int kMaxSide = 16384;
+// The most bytes that one byte of deflate data can stand for (a stored
+// length of 258 in a single bit, plus the block overhead).
+constexpr std::uint64_t kDeflateExpansion = 1032;
 
 std::uint32_t Premultiply(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     if (a != 255) {
@@ -164,39 +168,85 @@ int ReadGif(GifFileType* gif, GifByteType* buf, int length) {
     return int(count);
 }
 
-// The first frame of a GIF, with its transparent colour.
+// GIF codes are at most 12 bits wide and stand for at most 4096 pixels, so
+// a byte present codes at most 8 * 4096 / 12 pixels.
+bool GifCanHold(std::size_t bytes, int w, int h) {
+    return std::uint64_t(w) * std::uint64_t(h) * 12u <= std::uint64_t(bytes) * 8u * 4096u;
+}
+
+// The frame whose descriptor was just read, in the bytes that follow it.
+CairoSurface DecodeGifFrame(GifFileType* gif, const GifInput& input, int transparent) {
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    const int w = desc.Width, h = desc.Height;
+    if (!map || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return {};
+    if (!GifCanHold(input.size - input.pos, w, h)) return {};
+    std::vector<GifPixelType> raster(std::size_t(w) * std::size_t(h));
+    const auto readLine = [&](int y) {
+        return DGifGetLine(gif, raster.data() + std::size_t(y) * std::size_t(w), w) == GIF_OK;
+    };
+    if (desc.Interlace) {
+        static const int kStart[4] = {0, 4, 2, 1};
+        static const int kStep[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = kStart[pass]; y < h; y += kStep[pass])
+                if (!readLine(y)) return {};
+    } else {
+        for (int y = 0; y < h; ++y)
+            if (!readLine(y)) return {};
+    }
+    PixelWriter out(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int index = raster[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            if (index == transparent || index >= map->ColorCount) {
+                out.Put(x, y, 0, 0, 0, 0);
+            } else {
+                const GifColorType& c = map->Colors[index];
+                out.Put(x, y, 255, c.Red, c.Green, c.Blue);
+            }
+        }
+    }
+    return out.Finish();
+}
+
+// The first frame of a GIF, with the transparent colour of the last graphic
+// control block before it.  Only that frame is decoded: a frame's pixels are
+// made only once the bytes after its descriptor can code them.
 CairoSurface DecodeGif(const std::uint8_t* d, std::size_t n) {
     GifInput input{d, n, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&input, ReadGif, &error);
     if (!gif) return {};
     CairoSurface result;
-    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
-        const SavedImage& frame = gif->SavedImages[0];
-        const GifImageDesc& desc = frame.ImageDesc;
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        const int w = desc.Width, h = desc.Height;
-        GraphicsControlBlock gcb;
-        int transparent = NO_TRANSPARENT_COLOR;
-        if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
-        if (map && w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && frame.RasterBits) {
-            PixelWriter out(w, h);
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x) {
-                    const int index = frame.RasterBits[std::size_t(y) * w + x];
-                    if (index == transparent || index >= map->ColorCount) {
-                        out.Put(x, y, 0, 0, 0, 0);
-                    } else {
-                        const GifColorType& c = map->Colors[index];
-                        out.Put(x, y, 255, c.Red, c.Green, c.Blue);
-                    }
-                }
-            }
-            result = out.Finish();
+    int transparent = NO_TRANSPARENT_COLOR;
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    bool done = false;
+    while (!done && DGifGetRecordType(gif, &type) == GIF_OK) {
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) != GIF_OK) break;
+            GraphicsControlBlock gcb;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+                transparent = gcb.TransparentColor;
+            while (block && !done) done = DGifGetExtensionNext(gif, &block) != GIF_OK;
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_OK) result = DecodeGifFrame(gif, input, transparent);
+            done = true;
+        } else {
+            done = true;
         }
     }
     DGifCloseFile(gif, &error);
     return result;
+}
+
+// Every 8 x 8 block of a JPEG's fullest component takes at least one bit of
+// entropy-coded data, so the blocks cannot outnumber the bits present.
+bool JpegCanHold(std::size_t bytes, int w, int h) {
+    const std::uint64_t blocks = (std::uint64_t(w) + 7) / 8 * ((std::uint64_t(h) + 7) / 8);
+    return blocks <= std::uint64_t(bytes) * 8u;
 }
 
 CairoSurface DecodeJpeg(const std::uint8_t* d, std::size_t n) {
@@ -206,9 +256,10 @@ CairoSurface DecodeJpeg(const std::uint8_t* d, std::size_t n) {
     CairoSurface result;
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(tj, d, (unsigned long)n, &w, &h, &subsamp, &colorspace) == 0 &&
-        w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide) {
+        w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && JpegCanHold(n, w, h)) {
         std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
-        if (tjDecompress2(tj, d, (unsigned long)n, rgb.data(), w, 0, h, TJPF_RGB, 0) == 0) {
+        // A progressive file of endless scans would take endless time.
+        if (tjDecompress2(tj, d, (unsigned long)n, rgb.data(), w, 0, h, TJPF_RGB, TJFLAG_LIMITSCANS) == 0) {
             PixelWriter out(w, h);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
@@ -222,15 +273,42 @@ CairoSurface DecodeJpeg(const std::uint8_t* d, std::size_t n) {
     return result;
 }
 
-// A PNG within the side limit; its header is checked before any pixel
+// Bits per pixel of a PNG colour type at a bit depth; 0 for a pair that PNG
+// does not have.
+std::uint32_t PngBitsPerPixel(std::uint8_t colorType, std::uint8_t depth) {
+    switch (colorType) {
+        case 0: return depth;
+        case 2: return 3u * depth;
+        case 3: return depth;
+        case 4: return 2u * depth;
+        case 6: return 4u * depth;
+        default: return 0;
+    }
+}
+
+// A PNG within the side limit whose compressed data can fill its pixels:
+// deflate expands a byte into at most 1032 bytes, so the image data present
+// bounds the pixels.  Both are checked from the chunks before any pixel
 // buffer is made.
 CairoSurface DecodePngCapped(const std::uint8_t* d, std::size_t n) {
     auto be32 = [d](std::size_t at) {
         return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 |
                std::uint32_t(d[at + 2]) << 8 | std::uint32_t(d[at + 3]);
     };
-    if (n < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return {};
-    if (be32(16) > std::uint32_t(kMaxSide) || be32(20) > std::uint32_t(kMaxSide)) return {};
+    if (n < 29 || std::memcmp(d + 12, "IHDR", 4) != 0) return {};
+    const std::uint32_t w = be32(16), h = be32(20);
+    if (w > std::uint32_t(kMaxSide) || h > std::uint32_t(kMaxSide)) return {};
+    const std::uint32_t bits = PngBitsPerPixel(d[25], d[24]);
+    if (bits == 0) return {};
+    std::uint64_t compressed = 0;
+    for (std::size_t at = 8; at + 8 <= n;) {
+        const std::uint64_t length = be32(at);
+        if (std::memcmp(d + at + 4, "IDAT", 4) == 0) compressed += std::min<std::uint64_t>(length, n - at - 8);
+        if (std::memcmp(d + at + 4, "IEND", 4) == 0) break;
+        at += 12 + std::size_t(std::min<std::uint64_t>(length, n));
+    }
+    const std::uint64_t pixelBytes = (std::uint64_t(w) * h * bits + 7) / 8;
+    if (pixelBytes > compressed * kDeflateExpansion) return {};
     return CairoSurface::DecodePng(d, n);
 }
 

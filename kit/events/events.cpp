@@ -414,9 +414,7 @@ void ForgetObject(Object* object) {
     }
     for (detail::Track& t : s.tracks)
         if (t.widget == object) t.widget = nullptr;
-    if (Widget* w = object->AsWidget()) {
-        if (Window* win = w->GetWindow(); win && win->focus == w) win->focus = nullptr;
-    }
+    if (Widget* w = object->AsWidget()) detail::ForgetFocus(w);
 }
 
 }  // namespace kit

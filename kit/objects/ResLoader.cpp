@@ -36,14 +36,21 @@ void FillWidget(Widget& w, const res::Node& node) {
     w.visible = node.Int("visible", 0, 1) != 0;
 }
 
+// Panels nest as deep as the file says: the blocks still to build wait in a
+// list instead of on the call stack.
 void BuildChildren(Panel& panel, const res::Node& node, const res::Resource& resource,
                    const std::string& windowPath) {
-    for (const res::Node& childNode : node.children) {
-        std::unique_ptr<Widget> child = MakeWidget(childNode.kind);
-        Stamp(*child, resource, childNode.name, windowPath + "." + childNode.name);
-        FillWidget(*child, childNode);
-        Widget* added = panel.Add(std::move(child));
-        if (Panel* inner = added->AsPanel()) BuildChildren(*inner, childNode, resource, windowPath);
+    std::vector<std::pair<Panel*, const res::Node*>> pending{{&panel, &node}};
+    while (!pending.empty()) {
+        auto [parent, block] = pending.back();
+        pending.pop_back();
+        for (const res::Node& childNode : block->children) {
+            std::unique_ptr<Widget> child = MakeWidget(childNode.kind);
+            Stamp(*child, resource, childNode.name, windowPath + "." + childNode.name);
+            FillWidget(*child, childNode);
+            Widget* added = parent->Add(std::move(child));
+            if (Panel* inner = added->AsPanel()) pending.emplace_back(inner, &childNode);
+        }
     }
 }
 

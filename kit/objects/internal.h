@@ -34,6 +34,10 @@ void ActivatedByDisplay(Window* window);
 void GeometryChanged(Widget* w, const Rect& old);
 // Depth of notifications being delivered.
 int NotifyDepth();
+// Clears the focus of the window whose focus the widget is (the widget is
+// going); no walk up its parents, which would make disposing deep panels
+// quadratic.
+void ForgetFocus(Widget* w);
 
 // ---- building from resources (objects/ResLoader.cpp)
 

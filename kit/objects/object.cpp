@@ -153,11 +153,40 @@ Widget* Panel::Add(std::unique_ptr<Widget> child) {
     return children.back().get();
 }
 
+Panel::~Panel() {
+    // Down the last child of each level to a panel without children, which
+    // then goes; its parent keeps its place until its own last child is
+    // gone.  Every child is freed while its parents are whole, as the plain
+    // recursive destruction would, but with the path in a list.
+    std::vector<Panel*> path{this};
+    while (!path.empty()) {
+        Panel* panel = path.back();
+        if (panel->children.empty()) {
+            path.pop_back();
+            if (!path.empty()) path.back()->children.pop_back();
+            continue;
+        }
+        Panel* inner = panel->children.back()->AsPanel();
+        if (inner && !inner->children.empty()) {
+            path.push_back(inner);
+        } else {
+            panel->children.pop_back();
+        }
+    }
+}
+
 Widget* Panel::FindDescendant(const std::string& name) {
-    for (auto& child : children) {
-        if (child->resName == name) return child.get();
-        if (Panel* p = child->AsPanel())
-            if (Widget* found = p->FindDescendant(name)) return found;
+    // Depth first in child order, with the panels still to search in a list.
+    std::vector<std::pair<Panel*, std::size_t>> path{{this, 0}};
+    while (!path.empty()) {
+        auto& [panel, next] = path.back();
+        if (next == panel->children.size()) {
+            path.pop_back();
+            continue;
+        }
+        Widget* child = panel->children[next++].get();
+        if (child->resName == name) return child;
+        if (Panel* inner = child->AsPanel()) path.emplace_back(inner, 0);
     }
     return nullptr;
 }

@@ -193,6 +193,8 @@ public:
 class Panel : public Widget {
 public:
     explicit Panel(std::string className = kClassPanel);
+    // Frees the children deepest first, without recursing per level.
+    ~Panel() override;
     Panel* AsPanel() override { return this; }
 
     // Appends a child; the panel owns it.

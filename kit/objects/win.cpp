@@ -102,19 +102,35 @@ const std::vector<Window*>& OpenWindows() { return WS().open; }
 std::uint64_t LastOpenSerial() { return WS().openSerial; }
 
 void ForEachObject(Object* root, const std::function<void(Object*)>& fn) {
-    if (!root) return;
-    fn(root);
-    if (auto* w = root->AsWidget()) {
-        if (Panel* p = w->AsPanel())
-            for (auto& child : p->children) ForEachObject(child.get(), fn);
-        if (Window* win = w->AsWindow()) ForEachObject(win->menuBar.get(), fn);
-        if (auto* bar = dynamic_cast<MenuBar*>(w))
-            for (auto& menu : bar->menus) ForEachObject(menu.get(), fn);
-        if (auto* menu = dynamic_cast<Menu*>(w))
-            for (auto& item : menu->items) ForEachObject(item.get(), fn);
-    } else if (auto* item = dynamic_cast<MenuItem*>(root)) {
-        ForEachObject(item->submenu.get(), fn);
+    // Depth first, parents before children and children in order, with the
+    // objects still to visit in a list (panels nest as deep as a file says).
+    std::vector<Object*> pending{root};
+    std::vector<Object*> held;
+    while (!pending.empty()) {
+        Object* object = pending.back();
+        pending.pop_back();
+        if (!object) continue;
+        fn(object);
+        held.clear();
+        if (auto* w = object->AsWidget()) {
+            if (Panel* p = w->AsPanel())
+                for (auto& child : p->children) held.push_back(child.get());
+            if (Window* win = w->AsWindow()) held.push_back(win->menuBar.get());
+            if (auto* bar = dynamic_cast<MenuBar*>(w))
+                for (auto& menu : bar->menus) held.push_back(menu.get());
+            if (auto* menu = dynamic_cast<Menu*>(w))
+                for (auto& item : menu->items) held.push_back(item.get());
+        } else if (auto* item = dynamic_cast<MenuItem*>(object)) {
+            held.push_back(item->submenu.get());
+        }
+        pending.insert(pending.end(), held.rbegin(), held.rend());
     }
+}
+
+void ForgetFocus(Widget* w) {
+    for (auto* list : {&WS().windows, &WS().disposed})
+        for (const std::unique_ptr<Window>& window : *list)
+            if (window && window->focus == w) window->focus = nullptr;
 }
 
 void FlushDisposed() {

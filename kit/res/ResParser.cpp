@@ -110,6 +110,9 @@ struct KindSpec {
 constexpr std::int64_t kI16Lo = -32768, kI16Hi = 32767;
 constexpr std::int64_t kI32Lo = INT32_MIN, kI32Hi = INT32_MAX;
 
+// The kit's stock cursors are numbered 1 to 10 (see CURS_LoadById).
+constexpr std::int64_t kStockCursors = 10;
+
 AttrSpec Box() { return {"box", {V::Int, V::Int, V::Int, V::Int}, kI16Lo, kI16Hi}; }
 AttrSpec Bool(const char* name) { return {name, {V::Int}, 0, 1}; }
 AttrSpec Text(const char* name) { return {name, {V::Text}}; }
@@ -180,7 +183,7 @@ const std::vector<KindSpec>& Schema() {
         s.push_back({"pattern", Ctx::Module, 1, Block::None, Ctx::Module,
                      {{"bits", std::vector<V>(8, V::Int), 0, 255}}, {"bits"}});
         s.push_back({"cursor", Ctx::Module, 1, Block::None, Ctx::Module,
-                     {Text("file"), {"hotspot", {V::Int, V::Int}, 0, 255}, IntAttr("stock", 0, 255)},
+                     {Text("file"), {"hotspot", {V::Int, V::Int}, 0, 255}, IntAttr("stock", 1, kStockCursors)},
                      {}});
         s.push_back({"icon", Ctx::Module, 1, Block::None, Ctx::Module, {Text("file")}, {"file"}});
         s.push_back({"shortcut", Ctx::Module, 1, Block::None, Ctx::Module, {{"key", {V::Key}}}, {"key"}});

@@ -9,13 +9,6 @@
 
 namespace {
 
-template <class Parser, class Target>
-void ParseWith(const std::string& text, Target& target) {
-    Parser parser;
-    AResourceParser reader(parser);
-    reader.ParseText(text, &target);
-}
-
 TEST(GeometryParserTest, RealsAsTheRealHandlerReadsThem) {
     struct Case {
         const char* text;
@@ -32,18 +25,18 @@ TEST(GeometryParserTest, RealsAsTheRealHandlerReadsThem) {
 
 TEST(GeometryParserTest, PointBlockSetsOnlyTheCoordinatesItGives) {
     ARealPoint p(5, 7);
-    ParseWith<ARealPointParser>("X: 1", p);
+    ParseKeywordText<ARealPointParser>("X: 1", p);
     EXPECT_EQ(p, ARealPoint(1, 7));
-    ParseWith<ARealPointParser>("\r\n\ty: -2.5\r\n\tx: 3\r\n", p);
+    ParseKeywordText<ARealPointParser>("\r\n\ty: -2.5\r\n\tx: 3\r\n", p);
     EXPECT_EQ(p, ARealPoint(3, -2.5));
 }
 
 TEST(GeometryParserTest, RectangleBlockPointsStartAtZero) {
     ARealRect r(9, 9, 9, 9);
-    ParseWith<ARealRectParser>("Origin: { X: 1 }\nExtent:\n{\n\tX: 3\n\tY: 4\n}\n", r);
+    ParseKeywordText<ARealRectParser>("Origin: { X: 1 }\nExtent:\n{\n\tX: 3\n\tY: 4\n}\n", r);
     EXPECT_EQ(r, ARealRect(1, 0, 3, 4));
     ARealRect only(9, 9, 9, 9);
-    ParseWith<ARealRectParser>("Extent: { Y: 2 }", only);
+    ParseKeywordText<ARealRectParser>("Extent: { Y: 2 }", only);
     EXPECT_EQ(only, ARealRect(9, 9, 0, 2));
 }
 
@@ -79,7 +72,7 @@ TEST(GeometryParserTest, PolygonBlockCollectsVerticesInOrder) {
 
 TEST(GeometryParserTest, EmptyPolygonBlockEmptiesTheTarget) {
     APolygon target{{1, 1}, {2, 2}};
-    ParseWith<APolygonParser>("", target);
+    ParseKeywordText<APolygonParser>("", target);
     EXPECT_EQ(target.VertexCount(), 0);
 }
 

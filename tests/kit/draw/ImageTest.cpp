@@ -305,3 +305,50 @@ TEST(ImageLoad, PngWiderThanTheSideLimitIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A w x h GIF of one colour.
+Bytes MakeUniformGif(int w, int h) {
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, WriteGifBytes, &error);
+    GifColorType colors[2] = {{10, 20, 30}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(2, colors);
+    EGifPutScreenDesc(gif, w, h, 1, 0, map);
+    EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr);
+    std::vector<GifPixelType> row(std::size_t(w), 0);
+    for (int y = 0; y < h; ++y) EGifPutLine(gif, row.data(), w);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+// The decoders make pixels only for what the bytes present can code, which
+// large images of one colour (the best any encoder compresses) still pass.
+TEST(ImageLoad, LargeImagesOfOneColourStillOpen) {
+    kit::CairoSurface uniform(2048, 2048);
+    uniform.Fill(0xFF0A141E);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"png", uniform.EncodePng(), 2048, 2048},
+        {"jpeg", MakeJpeg(2048, 1536, 10, 20, 30), 2048, 1536},
+        {"gif", MakeUniformGif(1500, 1000), 1500, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempPath(std::string("large.") + c.name);
+        WriteFile(path, c.bytes);
+        kit::Image* image = IMAGE_FileLoad(path);
+        EXPECT_EQ(image->Width(), c.width);
+        EXPECT_EQ(image->Height(), c.height);
+        EXPECT_EQ(At(image, c.width - 1, c.height - 1) & 0xFF000000u, 0xFF000000u);
+        IMAGE_Dispose(image);
+    }
+}
+
+}  // namespace

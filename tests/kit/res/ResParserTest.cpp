@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"module M\nmenu m {\n  item x key Ctrl+\n}\n", "t.dat:3: \"Ctrl+\" is not a key"},
         ErrorCase{"module M\nmenu m {\n  item x id 70000\n}\n", "t.dat:3: value 70000 of \"id\" is outside 0..65535"},
         ErrorCase{"module M\ncursor c stock 2 file x.png hotspot 0 0\n", "t.dat:2: a cursor has either"},
+        ErrorCase{"module M\ncursor c stock 0\n", "t.dat:2: value 0 of \"stock\" is outside 1..10"},
         ErrorCase{"module M\nicon i file missing.png\n", "t.dat:2: the file \"/fixtures/icons/missing.png\" does not exist"},
         ErrorCase{"module M\nicon i file ../x.png\n", "t.dat:2: \"../x.png\" must be a plain file name"},
         ErrorCase{"module M\nwindow w box 0 0 -1 1\n", "t.dat:2: the width and height of a box may not be negative"},

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the stream, keyword, resource and expression
+targets (the image seeds are small files made once).  Run from anywhere:
+    fuzz/seeds.py
+"""
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def field(text, width):
+    return text.encode() + b"\0" * (width - len(text))
+
+
+def header(version=82):
+    def text(s):
+        return field(str(len(s)), 12) + s.encode()
+    return (field(str(version), 7) + field("4", 12) + field("20", 12) + field("23", 12) + field("3", 7)
+            + text("Loomwright 4.20.23") + text("seed"))
+
+
+# Binary sub-mode from the first record on.
+def i32(v): return struct.pack("<i", v)
+def i16(v): return struct.pack("<h", v)
+def f64(v): return struct.pack("<d", v)
+def string(s): return i32(len(s)) + s
+
+
+binary = b"mB"
+point = b"P" + f64(1.5) + f64(-2)
+rect = b"R" + f64(0) + f64(0) + f64(10) + f64(5)
+square = b"p" + i32(4) + f64(0) + f64(0) + f64(4) + f64(0) + f64(4) + f64(4) + f64(0) + f64(4)
+triangle = b"p" + i32(3) + f64(1) + f64(1) + f64(9) + f64(1) + f64(1) + f64(9)
+matrix = b"x" + b"".join(f64(1.0 if r == c else 0.0) for r in range(4) for c in range(4))
+homogeneous = b"h" + f64(1) + f64(2) + f64(0) + f64(1)
+values = (b"v" + i16(16) + b"T" + b"v" + i16(32) + i32(-7) + b"v" + i16(48) + f64(2.5) + i16(48)
+          + b"v" + i16(4160) + string(b"text") + i16(4160))
+expression = b"e" + b"Expr" + string(b"1 + 2 * 3") + i32(-1) + b"*"
+nodes = b"".join(f64(x) + f64(y) + f64(v) + i32(0) + i32(k)
+                 for k, (x, y, v) in enumerate([(0, 0, 1), (1, 0, 2), (0, 1, 3)]))
+topology_body = i32(3) + nodes + i32(1) + i32(0) + i32(1) + i32(2) + i32(-1) * 3 + (i32(-1) + i32(0)) * 3
+topology = b"t" + b"TopH" + topology_body + b"*"
+by_reference = b"o" + i32(1) + b"TopH" + topology_body + b"*" + b"o" + i32(1) + b"o" + i32(0)
+text_mode = b"m" + b"T" + b"p" + field("3", 12) + b"".join(field(v, 25) for v in ["0", "0", "1", "0", "0", "1"])
+
+streams = {
+    "geometry": binary + point + rect + square + triangle + matrix + homogeneous,
+    "values": binary + values,
+    "objects": binary + expression + topology + by_reference,
+    "text-mode": text_mode,
+}
+
+keywords = {
+    "point": b"\x00X: 1.5\nY: -2\n",
+    "rect": b"\x01Origin: { X: 1 Y: 2 }\nExtent: { X: 3 Y: 4 }\n",
+    "polygon": b"\x02Vertex: { X: 0 Y: 0 }\r\n# comment\r\nVertex: { X: 4 Y: 0 }\nVertex: { X: 4 Y: 4 }\n"
+               b"Name: \"a \\\"quoted\\\" text\"\n",
+    "xform-block": b"\x03Cell11: 1 Cell22: 2.5 Cell33: 1 Cell44: 1 Cell41: -3\n",
+    "xform-text": b"\x041\t0\t0\t0\n0\t1\t0\t0\n0\t0\t1\t0\n5\t6\t0\t1\n",
+}
+
+resources = {
+    "dialog": b"module Seed\n"
+              b"dialog dMain box 10 20 300 200 label \"Main\" menubar mbMain {\n"
+              b"  button Ok*TButton box 5 5 80 24 label OK\n"
+              b"  panel Inner*Panel box 0 40 300 100 {\n"
+              b"    textfield \"Name*TField\" box 1 2 3 4 text \"a\" value -7\n"
+              b"    panel Deeper*Panel box 0 0 10 10 {\n"
+              b"      textarea Deep*TArea box 0 0 5 5 visible 0\n"
+              b"    }\n"
+              b"  }\n"
+              b"}\n"
+              b"menubar mbMain {\n"
+              b"  menu \"&File\" id 1 {\n"
+              b"    item \"&Open...\" id 1510 key Ctrl+O\n"
+              b"    separator\n"
+              b"    menu Import id 1515 {\n"
+              b"      item DXF id 15152 enabled 0\n"
+              b"    }\n"
+              b"  }\n"
+              b"}\n",
+    "drawing": b"module Seed\n"
+               b"color red rgb 65535 0 0\n"
+               b"pen dashed width 1 dash 2 3 4\n"
+               b"pattern grey bits 170 85 170 85 170 85 170 85\n"
+               b"fontfamily sans face \"DejaVu Sans\"\n"
+               b"font body family sans size 100\n"
+               b"cursor arrow stock 1\n",
+    "texts": b"module Seed\n"
+             b"string hello \"Hello\"\n"
+             b"strings list {\n  \"one\"\n  \"\"\n}\n"
+             b"shortcut undo key Ctrl+Shift+Z\n"
+             b"menu popup label \"Pop\" {\n  item First id 1\n  separator\n}\n",
+}
+
+expressions = {
+    "arithmetic": b"1 + 2 * 3 - 4 / 5",
+    "names": b"Old + f(Old) * Other - NewName",
+    "text": b"\"a\" + Txt + count(1, 2, 3)",
+    "logic": b"Old > 1 && !(Other < 2) || cell[1, 2] == 2.25",
+    "special": b"$N/A",
+}
+
+for target, seeds in (("stream", {k: header() + v for k, v in streams.items()}), ("keyword", keywords),
+                      ("resource", resources), ("expression", expressions)):
+    folder = os.path.join(here, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
