@@ -1,14 +1,18 @@
 // Smooth contouring, over the layer's triangles or its own, of a smooth field,
 // sin 6x cos 5y + x, on the Delaunay triangulation of random nodes in a
 // square of side 1000 at map coordinates, 20 levels over the field's range.
-// The closest-node search and the triangulation still compare every pair of
-// nodes, so the node counts stop at 100 000.
+// The nodes come sorted by x or in random order: the closest-node search
+// keeps the lists of a scan in index order, and nodes sorted by x make it
+// compare (nearly) every pair, so that order stops at 100 000 nodes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <random>
+#include <utility>
 
 #include "geometry/ComputeAlgorithm626Contours.h"
 #include "geometry/ContourSourceTopology.h"
@@ -20,11 +24,19 @@ namespace {
 
 using AcceptAll = testsupport::AcceptAllValues;
 
-ATopologyHandler& Topology(std::int32_t count) {
-    static std::map<std::int32_t, std::unique_ptr<ATopologyHandler>> cache;
-    auto& topology = cache[count];
+ATopologyHandler& Topology(std::int32_t count, bool shuffled) {
+    static std::map<std::pair<std::int32_t, bool>, std::unique_ptr<ATopologyHandler>> cache;
+    auto& topology = cache[{count, shuffled}];
     if (!topology) {
         testsupport::NodeSet nodes = testsupport::RandomNodes(count, 20240601);
+        if (shuffled) {
+            std::mt19937_64 engine(626);
+            for (std::size_t k = nodes.x.size(); k > 1; --k) {
+                const std::size_t other = std::uniform_int_distribution<std::size_t>(0, k - 1)(engine);
+                std::swap(nodes.x[k - 1], nodes.x[other]);
+                std::swap(nodes.y[k - 1], nodes.y[other]);
+            }
+        }
         for (double& x : nodes.x) x = 500000 + 1000 * x;
         for (double& y : nodes.y) y = 6000000 + 1000 * y;
         topology = testsupport::DelaunayTopology(nodes, [](double x, double y) {
@@ -39,7 +51,7 @@ ATopologyHandler& Topology(std::int32_t count) {
 void ContourSmooth(benchmark::State& state) {
     const auto count = static_cast<std::int32_t>(state.range(0));
     const auto layerTriangles = static_cast<std::int32_t>(state.range(1));
-    ContourSourceTopology = &Topology(count);
+    ContourSourceTopology = &Topology(count, state.range(2) != 0);
     const double step = 3.0 / 20;
     double points = 0;
     for (auto _ : state) {
@@ -59,8 +71,9 @@ void ContourSmooth(benchmark::State& state) {
 }
 
 BENCHMARK(ContourSmooth)
-    ->ArgNames({"nodes", "layer"})
-    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->ArgNames({"nodes", "layer", "shuffled"})
+    ->ArgsProduct({{10000, 100000}, {1, 0}, {0, 1}})
+    ->Args({1000000, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

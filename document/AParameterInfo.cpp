@@ -1,6 +1,7 @@
 #include "document/AParameterInfo.h"
 
 #include "document/LockFlags.h"
+#include "document/TagList.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -26,8 +27,6 @@ const LockKeyword kParameterLocks[] = {
 };
 
 // Stream versions that brought fields of the body.
-constexpr int kSingleTagVersion = 30;
-constexpr int kTagListVersion = 31;
 constexpr int kTimedVersion = 46;
 constexpr int kLockVersion = 75;
 
@@ -86,11 +85,7 @@ void AParameterInfo::Write(AStream& stream) {
     stream.WriteBool(fTimed != 0);
     stream.WriteLong(fLockFlags);
     WriteHandlerCode(stream, fHandler);
-    stream.WriteLong(fTagNames.Count());
-    for (int i = 0; i < fTagNames.Count(); ++i) {
-        stream.WriteString(fTagNames[i]);
-        stream.WriteString(fTagValues[i]);
-    }
+    WriteTagList(stream, fTagNames, fTagValues);
 }
 
 void AParameterInfo::Read(AStream& stream) {
@@ -113,21 +108,7 @@ void AParameterInfo::Read(AStream& stream) {
     }
     fTagNames = AStringBlock();
     fTagValues = AStringBlock();
-    if (version == kSingleTagVersion) {
-        std::string value;
-        stream.ReadString(value);
-        AddTag("Tag", value);
-    } else if (version >= kTagListVersion) {
-        std::int32_t count = 0;
-        stream.ReadCount(count);
-        for (std::int32_t i = 0; i < count; ++i) {
-            std::string name;
-            std::string value;
-            stream.ReadString(name);
-            stream.ReadString(value);
-            AddTag(name, value);
-        }
-    }
+    ReadTagList(stream, fTagNames, fTagValues);
 }
 
 AStreamTag AParameterInfo::StreamTag() const { return AStreamTag("ParI"); }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "framework/ACBoxView.h"
 #include "framework/base/NumberText.h"
 #include "kit/events/event.h"
 #include "kit/core/keys.h"
+#include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/slidr.h"
@@ -170,6 +172,12 @@ int ADialogBox::HandleDialogKey(int, int keyCode, int) {
 }
 
 void ADialogBox::DoOK(AOIWidget*, std::intptr_t) {
+    // A cell edit in progress is stored before the values are read.
+    for (AMapIter<std::string, AOIWidget*> it(fChildren); it.Next();) {
+        auto* list = dynamic_cast<AListBox*>(it.Value());
+        if (list != nullptr && WGT_GetClassName(list->GetKitWidget()) == LBOX_Class())
+            list->CommitEdit(LBOX_CurQueryCell(list->GetKitWidget()), 0);
+    }
     if (ValidateValues() == 0) return;
     ApplyValues();
     EndEditing();
@@ -317,6 +325,161 @@ int ADialogBox::IsButtonSelected(const std::string& name) {
 
 void ADialogBox::SetButtonLabel(const std::string& name, const std::string& label) {
     if (kit::Widget* button = ChildWidget(name, "*TButton")) TBUT_SetLabel(button, label);
+}
+
+ACBoxView* ADialogBox::ComboChild(const std::string& name) { return dynamic_cast<ACBoxView*>(FindChild(name + "*CBox")); }
+
+AListBox* ADialogBox::ListChild(const std::string& name) { return dynamic_cast<AListBox*>(FindChild(name + "*ListBox")); }
+
+void ADialogBox::SelectComboIndex(const std::string& name, int index) {
+    ACBoxView* combo = ComboChild(name);
+    if (combo == nullptr) return;
+    kit::Widget* kit = combo->GetKitWidget();
+    CBOX_GoIndex(kit, index >= 0 && index < CBOX_GetMaxElts(kit) ? index : 0);
+    combo->TakeChoice();
+}
+
+void ADialogBox::SelectComboLabel(const std::string& name, const std::string& label) {
+    ACBoxView* combo = ComboChild(name);
+    if (combo == nullptr) return;
+    combo->SelectByLabel(label);
+    combo->TakeChoice();
+}
+
+int ADialogBox::GetComboIndex(const std::string& name) {
+    ACBoxView* combo = ComboChild(name);
+    return combo != nullptr ? combo->GetChosenIndex() : 0;
+}
+
+std::string ADialogBox::GetComboLabel(const std::string& name) {
+    ACBoxView* combo = ComboChild(name);
+    return combo != nullptr ? combo->GetChosenLabel() : std::string();
+}
+
+std::intptr_t ADialogBox::GetComboClientData(const std::string& name) {
+    ACBoxView* combo = ComboChild(name);
+    return combo != nullptr ? combo->GetChosenClientData() : 0;
+}
+
+void ADialogBox::AddComboItem(const std::string& name, const std::string& label, std::intptr_t clientData) {
+    if (ACBoxView* combo = ComboChild(name)) combo->AddItem(label, clientData, 0);
+}
+
+void ADialogBox::AddComboSeparator(const std::string& name, std::intptr_t clientData) {
+    ACBoxView* combo = ComboChild(name);
+    if (combo == nullptr) return;
+    combo->AddItem("-", clientData, 0);
+    if (kit::Menu* menu = combo->GetKitMenu()) MENU_CurMakeSeparator(menu, 0);
+}
+
+void ADialogBox::RemoveComboItem(const std::string& name, const std::string& label) {
+    ACBoxView* combo = ComboChild(name);
+    if (combo == nullptr) return;
+    combo->SelectByLabel(label);
+    CBOX_CurRemoveElt(combo->GetKitWidget());
+}
+
+void ADialogBox::RemoveAllComboItems(const std::string& name) {
+    if (ACBoxView* combo = ComboChild(name)) combo->RemoveAllItems();
+}
+
+void ADialogBox::SelectFirstComboItem(const std::string& name) { SelectComboIndex(name, 0); }
+
+void ADialogBox::ResetList(const std::string& name) {
+    if (AListBox* list = ListChild(name)) list->Reset();
+}
+
+void ADialogBox::SetListStrings(const std::string& name, const std::vector<std::string>& strings) {
+    AListBox* list = ListChild(name);
+    if (list == nullptr) return;
+    list->Reset();
+    kit::Widget* kit = list->GetKitWidget();
+    const int cols = std::max(1, LBOX_GetUsedCols(kit));
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        const int row = static_cast<int>(i / static_cast<std::size_t>(cols)) + 1;
+        const int col = static_cast<int>(i % static_cast<std::size_t>(cols)) + 1;
+        LBOX_GoColRow(kit, col, row);
+        list->SetCurrentText(LBOX_CurQueryCell(kit), strings[i]);
+    }
+}
+
+void ADialogBox::SetListCellSelected(const std::string& name, ACell cell, int selected) {
+    AListBox* list = ListChild(name);
+    if (list == nullptr) return;
+    LBOX_GoCell(list->GetKitWidget(), cell);
+    if (selected != 0) {
+        LBOX_CurSelect(list->GetKitWidget());
+    } else {
+        LBOX_CurUnselect(list->GetKitWidget());
+    }
+}
+
+void ADialogBox::SelectListRow(const std::string& name, int row) {
+    AListBox* list = ListChild(name);
+    if (list == nullptr) return;
+    LBOX_GoColRow(list->GetKitWidget(), 1, row);
+    list->SelectCurrentRow();
+}
+
+void ADialogBox::SelectAllInList(const std::string& name) {
+    if (AListBox* list = ListChild(name)) LBOX_AllSelect(list->GetKitWidget());
+}
+
+void ADialogBox::UnselectAllInList(const std::string& name) {
+    if (AListBox* list = ListChild(name)) LBOX_AllUnselect(list->GetKitWidget());
+}
+
+int ADialogBox::GetListStrings(const std::string& name, std::vector<std::string>& strings, int selectedOnly) {
+    strings.clear();
+    AListBox* list = ListChild(name);
+    if (list == nullptr) return 0;
+    kit::Widget* kit = list->GetKitWidget();
+    for (int row = 1; row <= LBOX_GetUsedRows(kit); ++row) {
+        for (int col = 1; col <= LBOX_GetUsedCols(kit); ++col) {
+            LBOX_GoColRow(kit, col, row);
+            if (selectedOnly != 0 && !LBOX_IsCurSelected(kit)) continue;
+            const ACell cell = LBOX_CurQueryCell(kit);
+            strings.push_back(list->HasCurrentText(cell) ? list->GetCurrentText(cell) : std::string());
+        }
+    }
+    return strings.empty() ? 0 : 1;
+}
+
+int ADialogBox::NextSelectedCell(const std::string& name, ACell& cell) {
+    AListBox* list = ListChild(name);
+    if (list == nullptr) return 0;
+    kit::Widget* kit = list->GetKitWidget();
+    const int cols = LBOX_GetUsedCols(kit), rows = LBOX_GetUsedRows(kit);
+    int col = cell.col == 0 ? 1 : cell.col;
+    int row = cell.row;
+    // Row by row, column by column, from the cell after the given one.
+    while (true) {
+        if (++col > cols) {
+            col = 1;
+            ++row;
+        }
+        if (row < 1) row = 1;
+        if (row > rows) return 0;
+        LBOX_GoColRow(kit, col, row);
+        if (LBOX_IsCurSelected(kit)) {
+            cell = LBOX_CurQueryCell(kit);
+            return 1;
+        }
+    }
+}
+
+int ADialogBox::NextSelectedRow(const std::string& name, int& row) {
+    AListBox* list = ListChild(name);
+    if (list == nullptr) return 0;
+    kit::Widget* kit = list->GetKitWidget();
+    for (int r = std::max(row, 0) + 1; r <= LBOX_GetUsedRows(kit); ++r) {
+        LBOX_GoColRow(kit, 1, r);
+        if (LBOX_IsCurSelected(kit)) {
+            row = r;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void ADialogBox::SetSliderValue(const std::string& name, std::int32_t value) {

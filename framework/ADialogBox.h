@@ -13,15 +13,19 @@
 //
 // The accessors take a child's name without its class and add the class of
 // the kind of child they work on ("*TArea", "*TField", "*TButton",
-// "*Slider"); those on whole children take the full resource name.  An
+// "*CBox", "*ListBox", "*Slider"); those on whole children take the full resource name.  An
 // accessor whose child does not exist does nothing and answers 0 or an
 // empty text.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "framework/AListBox.h"
 #include "framework/AWindow.h"
+
+class ACBoxView;
 
 // Opens a help page by its file name ("dSearchDBox.html").  The program
 // installs its opener at start-up; without one a help button does nothing.
@@ -112,6 +116,42 @@ public:
     virtual int IsButtonSelected(const std::string& name);
     virtual void SetButtonLabel(const std::string& name, const std::string& label);
 
+    // ---- combo boxes ("*CBox")
+    // Goes to the element at the index (the first when there is none) and
+    // takes it as the choice.
+    virtual void SelectComboIndex(const std::string& name, int index);
+    // Goes to the first element with that label (the first element when
+    // none has it) and takes it as the choice.
+    virtual void SelectComboLabel(const std::string& name, const std::string& label);
+    virtual int GetComboIndex(const std::string& name);
+    virtual std::string GetComboLabel(const std::string& name);
+    virtual std::intptr_t GetComboClientData(const std::string& name);
+    // Adds an item at position 0.
+    virtual void AddComboItem(const std::string& name, const std::string& label, std::intptr_t clientData);
+    // Adds an item "-" at position 0 shown as a separator in the menu.
+    virtual void AddComboSeparator(const std::string& name, std::intptr_t clientData);
+    // Removes the first element with that label (the first element when
+    // none has it).
+    virtual void RemoveComboItem(const std::string& name, const std::string& label);
+    virtual void RemoveAllComboItems(const std::string& name);
+    virtual void SelectFirstComboItem(const std::string& name);
+
+    // ---- list boxes ("*ListBox")
+    virtual void ResetList(const std::string& name);
+    // Fills rows 1, 2 ... column by column, one string a cell.
+    virtual void SetListStrings(const std::string& name, const std::vector<std::string>& strings);
+    virtual void SetListCellSelected(const std::string& name, ACell cell, int selected);
+    virtual void SelectListRow(const std::string& name, int row);
+    virtual void SelectAllInList(const std::string& name);
+    virtual void UnselectAllInList(const std::string& name);
+    // The texts of every used cell (or of the selected ones), row by row; 1
+    // when at least one was appended.  A cell without text reads as "".
+    virtual int GetListStrings(const std::string& name, std::vector<std::string>& strings, int selectedOnly);
+    // The next selected cell after `cell` (column 0 counts as column 1).
+    virtual int NextSelectedCell(const std::string& name, ACell& cell);
+    // The next row after `row` (0: from the top) whose column-1 cell is selected.
+    virtual int NextSelectedRow(const std::string& name, int& row);
+
     // ---- sliders ("*Slider")
     virtual void SetSliderValue(const std::string& name, std::int32_t value);
     virtual std::int32_t GetSliderValue(const std::string& name);
@@ -129,6 +169,8 @@ public:
 protected:
     // The kit widget of the child called name + suffix, or none.
     kit::Widget* ChildWidget(const std::string& name, const char* suffix);
+    ACBoxView* ComboChild(const std::string& name);
+    AListBox* ListChild(const std::string& name);
 
     std::int32_t fDefaultButton = 1;
 };

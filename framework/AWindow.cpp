@@ -41,16 +41,11 @@ public:
     }
 };
 
-// Text areas, text buttons, text fields and sliders are wrapped by plain
-// wrappers unless a wrapper class of their own is registered: the dialogs
-// reach them by name and work on their kit widgets.
+// Text buttons are wrapped by a plain wrapper unless a wrapper class of
+// their own is registered: the dialogs reach them by name and work on their
+// kit widgets.
 struct PlainWrapperRegistrar {
     PlainWrapperRegistrar() {
-        for (const char* name : {"TArea", "TField", "Slider"}) {
-            if (FindWidgetClass(name) == nullptr) {
-                RegisterWidgetClass(name, AWidgetFactory{&CreateWidgetWrapper<AOIWidget>, 0});
-            }
-        }
         if (FindWidgetClass("TButton") == nullptr) {
             RegisterWidgetClass("TButton",
                                 AWidgetFactory{&CreateWidgetWrapper<APlainButtonWrapper>, 0});

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -51,6 +52,113 @@ ARealPointBlock Stretched(const ARealPointBlock& v, const ARealPoint& p, const A
     for (const ARealPoint& q : v) out.InsertAt({q.x - p.x, (q.y - p.y) * k}, -1);
     return out;
 }
+
+// Sorts edge-end records whose keys are all numbers by (key, id), given as
+// the caches are filled (the two ends of edge 1, of edge 2, ...).  They are
+// laid out in order of id first; one stable counting pass then distributes
+// them over as many buckets as there are records, by where their keys lie
+// between the smallest and the largest, and the buckets, mostly of one or
+// two records, are finished by insertion (a comparison sort for the rare
+// crowded bucket).  About linear in the count, where a comparison sort
+// spent most of the time of a whole intersection on building the caches.
+// One sorter serves both caches of a polygon with the same storage.
+class EdgeEndSorter {
+public:
+    explicit EdgeEndSorter(int m)
+        : count_(static_cast<std::size_t>(std::max(m, 0))),
+          items_(new Item[count_ + 1]),
+          sorted_(new Item[count_ + 1]),
+          ends_(new std::uint32_t[count_ + 1]) {}
+
+    void Sort(AEdgeEndRecord* records) {
+        std::size_t count = count_;
+        if (count < 2) return;
+        std::size_t edges = count / 2;
+        // Record 2(i - 1) holds -i and record 2(i - 1) + 1 holds +i; laid out
+        // by the rank of their ids.
+        Item* items = items_.get();
+        double lo = records[0].key;
+        double hi = lo;
+        for (std::size_t i = 0; i < edges; ++i) {
+            double a = records[2 * i].key;
+            double b = records[2 * i + 1].key;
+            items[edges - 1 - i] = {a, static_cast<std::uint32_t>(edges - 1 - i)};
+            items[edges + i] = {b, static_cast<std::uint32_t>(edges + i)};
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+        }
+        double span = hi - lo;
+        double scale = span > 0.0 ? static_cast<double>(count) / span : 0.0;
+        if (!std::isfinite(span) || !std::isfinite(scale)) {
+            // Infinite keys, or a span too wide or too narrow for a double:
+            // no buckets.
+            FinishBucket(items, items + count);
+        } else if (span > 0.0) {
+            // Monotone in the key, from 0 to the count.
+            double top = static_cast<double>(count - 1);
+            auto bucketOf = [&](const Item& item) {
+                double b = (item.key - lo) * scale;
+                return b >= top ? count - 1 : static_cast<std::size_t>(b);
+            };
+            // ends[b] counts, then (after the scatter) ends, bucket b.
+            std::uint32_t* ends = ends_.get();
+            std::fill(ends, ends + count, 0u);
+            for (std::size_t i = 0; i < count; ++i) ++ends[bucketOf(items[i])];
+            std::uint32_t sum = 0;
+            for (std::size_t b = 0; b < count; ++b) {
+                std::uint32_t size = ends[b];
+                ends[b] = sum;
+                sum += size;
+            }
+            Item* sorted = sorted_.get();
+            for (std::size_t i = 0; i < count; ++i) sorted[ends[bucketOf(items[i])]++] = items[i];
+            std::uint32_t begin = 0;
+            for (std::size_t b = 0; b < count; ++b) {
+                FinishBucket(sorted + begin, sorted + ends[b]);
+                begin = ends[b];
+            }
+            std::swap(items_, sorted_);
+            items = items_.get();
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t rank = items[i].order;
+            auto id = rank < edges ? -static_cast<std::int32_t>(edges - rank)
+                                   : static_cast<std::int32_t>(rank - edges + 1);
+            records[i] = {items[i].key, id, 0, 0};
+        }
+    }
+
+private:
+    struct Item {
+        double key;
+        std::uint32_t order;  // the rank of the record's id: -e ... -1, 1 ... e
+    };
+
+    static bool Before(const Item& a, const Item& b) {
+        return a.key < b.key || (a.key == b.key && a.order < b.order);
+    }
+
+    static void FinishBucket(Item* first, Item* last) {
+        if (last - first > 16) {
+            std::sort(first, last, Before);
+            return;
+        }
+        for (Item* k = first + 1; k < last; ++k) {
+            Item moving = *k;
+            Item* at = k;
+            while (at > first && Before(moving, at[-1])) {
+                *at = at[-1];
+                --at;
+            }
+            *at = moving;
+        }
+    }
+
+    std::size_t count_;
+    std::unique_ptr<Item[]> items_;
+    std::unique_ptr<Item[]> sorted_;
+    std::unique_ptr<std::uint32_t[]> ends_;
+};
 
 // Fills the cover ranges of one sorted edge cache: for every position, the
 // first position of a -id record and the last position of a +id record among
@@ -136,36 +244,59 @@ void APolygon::BuildEdgeCaches() const {
     int m = n > 1 ? 2 * (n - 1) : 0;
     xCache_.Clear();
     yCache_.Clear();
-    xCache_.SetCapacity(std::max(m, n));
-    yCache_.SetCapacity(std::max(m, n));
+    // Room for one more than the records, so that setting the count does
+    // not grow the arrays again.
+    xCache_.SetCapacity(std::max(m, n) + 1);
+    yCache_.SetCapacity(std::max(m, n) + 1);
+    xCache_.SetCount(m);
+    yCache_.SetCount(m);
+    AEdgeEndRecord* xs = xCache_.Data();
+    AEdgeEndRecord* ys = yCache_.Data();
+    bool numbers = true;
     for (int i = 1; i < n; ++i) {
         const ARealPoint& a = vertices_[i - 1];
         const ARealPoint& b = vertices_[i];
-        if (a.x <= b.x) {
-            xCache_.InsertAt({a.x, -i}, -1);
-            xCache_.InsertAt({b.x, i}, -1);
-        } else {
-            xCache_.InsertAt({b.x, -i}, -1);
-            xCache_.InsertAt({a.x, i}, -1);
-        }
-        if (a.y <= b.y) {
-            yCache_.InsertAt({a.y, -i}, -1);
-            yCache_.InsertAt({b.y, i}, -1);
-        } else {
-            yCache_.InsertAt({b.y, -i}, -1);
-            yCache_.InsertAt({a.y, i}, -1);
-        }
+        std::size_t at = 2 * static_cast<std::size_t>(i - 1);
+        bool xUp = a.x <= b.x;
+        xs[at] = {xUp ? a.x : b.x, -i, 0, 0};
+        xs[at + 1] = {xUp ? b.x : a.x, i, 0, 0};
+        bool yUp = a.y <= b.y;
+        ys[at] = {yUp ? a.y : b.y, -i, 0, 0};
+        ys[at + 1] = {yUp ? b.y : a.y, i, 0, 0};
+        numbers = numbers && !std::isnan(a.x) && !std::isnan(a.y) && !std::isnan(b.x) &&
+                  !std::isnan(b.y);
     }
-    xCache_.Sort();
-    yCache_.Sort();
+    if (numbers) {
+        EdgeEndSorter sorter(m);
+        sorter.Sort(xs);
+        sorter.Sort(ys);
+    } else {
+        // A key that is not a number equals every key: the array's own sort
+        // stays in bounds with such an order.
+        xCache_.Sort();
+        yCache_.Sort();
+    }
     xStart_.assign(static_cast<std::size_t>(std::max(n, 1)), -1);
     yStart_.assign(static_cast<std::size_t>(std::max(n, 1)), -1);
+    yTop_.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0);
     for (int i = 0; i < m; ++i) {
-        if (xCache_[i].tag < 0) xStart_[static_cast<std::size_t>(-xCache_[i].tag)] = i;
-        if (yCache_[i].tag < 0) yStart_[static_cast<std::size_t>(-yCache_[i].tag)] = i;
+        if (xs[i].tag < 0) xStart_[static_cast<std::size_t>(-xs[i].tag)] = i;
+        if (ys[i].tag < 0) {
+            yStart_[static_cast<std::size_t>(-ys[i].tag)] = i;
+        } else {
+            yTop_[static_cast<std::size_t>(ys[i].tag)] = ys[i].key;
+        }
     }
-    ComputeCovers(xCache_, n - 1);
-    ComputeCovers(yCache_, n - 1);
+    ComputeCovers(xCache_, std::max(n - 1, 0));
+    ComputeCovers(yCache_, std::max(n - 1, 0));
+    // Keys that are not numbers leave the caches out of plain order: no
+    // sample then, and the searches take the whole caches.
+    xSample_.clear();
+    ySample_.clear();
+    for (int i = 0; numbers && i < m; i += kSampleStep) {
+        xSample_.push_back(xs[i].key);
+        ySample_.push_back(ys[i].key);
+    }
 }
 
 void APolygon::BoundingBox(double& xmin, double& ymin, double& xmax, double& ymax) const {
@@ -325,11 +456,15 @@ double APolygon::Area() const {
 
 double APolygon::ComputeSignedArea() const {
     if (IsClosed() == 0) return 0.0;
+    // Measured from vertex 0, which takes in the closing edge from the last
+    // vertex back to the first even when the ring closes only within the
+    // tolerance, and keeps the products small at map coordinates.
+    const ARealPoint o = vertices_[0];
     double sum = 0.0;
-    for (int i = 1; i < vertices_.Count(); ++i) {
-        const ARealPoint& a = vertices_[i - 1];
-        const ARealPoint& b = vertices_[i];
-        sum += (b.y - a.y) * a.x - (b.x - a.x) * a.y;
+    for (int i = 2; i < vertices_.Count(); ++i) {
+        const ARealPoint a = vertices_[i - 1] - o;
+        const ARealPoint b = vertices_[i] - o;
+        sum += a.x * b.y - a.y * b.x;
     }
     return sum / 2.0;
 }
@@ -382,17 +517,39 @@ double APolygon::Length() const {
 int APolygon::IsCounterClockwise() const {
     int n = vertices_.Count();
     if (n < 3) return 0;
+    // The turn at the leftmost corner (the lowest of several leftmost
+    // vertices, so that it is a corner and not a straight vertex of a
+    // vertical edge), taken between the nearest neighbours that differ from
+    // it (doubled vertices have no direction) and, past a spike, the first
+    // ones that are not in line with it.  The repeated last vertex is
+    // skipped by the wrap.
+    int corners = n - 1;
     int k = 0;
-    for (int i = 1; i < n; ++i) {
-        if (vertices_[i].x < vertices_[k].x) k = i;
+    for (int i = 1; i < corners; ++i) {
+        const ARealPoint& v = vertices_[i];
+        const ARealPoint& best = vertices_[k];
+        if (v.x < best.x || (v.x == best.x && v.y < best.y)) k = i;
     }
-    int p = k == 0 ? n - 2 : k - 1;
-    int q = k + 1 > n - 2 ? 0 : k + 1;
-    const ARealPoint& vk = vertices_[k];
-    const ARealPoint& vp = vertices_[p];
-    const ARealPoint& vq = vertices_[q];
-    double turn = (vp.x - vk.x) * (vq.y - vk.y) - (vq.x - vk.x) * (vp.y - vk.y);
-    return turn < 0.0 ? 1 : 0;
+    const ARealPoint vk = vertices_[k];
+    auto previous = [corners](int i) { return i == 0 ? corners - 1 : i - 1; };
+    auto next = [corners](int i) { return i + 1 >= corners ? 0 : i + 1; };
+    int p = previous(k);
+    int q = next(k);
+    for (int steps = 0; steps < corners && vertices_[p] == vk; ++steps) p = previous(p);
+    for (int steps = 0; steps < corners && vertices_[q] == vk; ++steps) q = next(q);
+    // The sign of (p - k) x (q - k): negative when the path turns left.
+    auto turnAt = [&](int a, int b) {
+        const ARealPoint& va = vertices_[a];
+        const ARealPoint& vb = vertices_[b];
+        return geo::OrientationSign(vk.x, vk.y, va.x, va.y, vb.x, vb.y);
+    };
+    int turn = turnAt(p, q);
+    for (int steps = 0; steps < corners && turn == 0; ++steps) {
+        q = next(q);
+        if (q == k) break;
+        turn = turnAt(p, q);
+    }
+    return turn < 0 ? 1 : 0;
 }
 
 void APolygon::Reverse() {
@@ -424,28 +581,87 @@ ARealRect APolygon::Transform(const AXformMatrix& matrix) {
 
 void APolygon::CandidateRanges(const ARealSegment& s, int& xFirst, int& xLast, int& yFirst,
                                int& yLast) const {
-    int m = 2 * (vertices_.Count() - 1);
     EnsureCaches(kEdgeCaches);
-    auto range = [m](const ASortedRecordBlock& cache, double a, double b, int& first, int& last) {
-        double lo = std::min(a, b);
-        double hi = std::max(a, b);
-        lo -= 0.01 * std::fabs(lo);
-        hi += 0.01 * std::fabs(hi);
-        first = cache.UpperBound({lo, 0});
-        if (first > 0) first -= 1;
-        last = cache.UpperBound({hi, 0}) + 1;
-        if (first < 0 || first > m - 1) first = m - 1;
-        if (last < 0 || last > m - 1) last = m - 1;
-        if (m <= 0) {
-            first = 0;
-            last = -1;
-            return;
-        }
-        first = cache[first].first;
-        last = cache[last].last;
+    if (xCache_.Count() == 0) {
+        xFirst = yFirst = 0;
+        xLast = yLast = -1;
+        return;
+    }
+    // Every test of an edge against the segment applies the relative
+    // tolerance of the edge (at most that of the polygon's width plus
+    // height) or of the segment, so the band of both bounds the edges that
+    // can answer.
+    double xmin = xCache_[0].key;
+    double xmax = xCache_.Last().key;
+    double ymin = yCache_[0].key;
+    double ymax = yCache_.Last().key;
+    double length = (xmax - xmin) + (ymax - ymin) + std::fabs(s.Dx()) + std::fabs(s.Dy());
+    double magnitude = std::max({std::fabs(xmin), std::fabs(xmax), std::fabs(ymin),
+                                 std::fabs(ymax), std::fabs(s.X1()), std::fabs(s.X2()),
+                                 std::fabs(s.Y1()), std::fabs(s.Y2())});
+    double margin = geo::CandidateMargin(length, magnitude);
+    CacheRange(xCache_, xSample_, s.X1(), s.X2(), margin, xFirst, xLast);
+    CacheRange(yCache_, ySample_, s.Y1(), s.Y2(), margin, yFirst, yLast);
+}
+
+void APolygon::CacheRange(const ASortedRecordBlock& cache, const std::vector<double>& sample,
+                          double a, double b, double margin, int& first, int& last) {
+    int m = cache.Count();
+    if (m == 0) {
+        first = 0;
+        last = -1;
+        return;
+    }
+    double lo = std::min(a, b) - margin;
+    double hi = std::max(a, b) + margin;
+    // The position after the last record not above (key, 0) in the order
+    // of the cache, by a search without branches to mispredict; the upper
+    // end is sought in steps doubling from the lower one, as it mostly lies
+    // close by.
+    const AEdgeEndRecord* records = cache.Data();
+    auto notAbove = [](const AEdgeEndRecord& r, double key) {
+        return r.key < key || (r.key == key && r.tag <= 0);
     };
-    range(xCache_, s.X1(), s.X2(), xFirst, xLast);
-    range(yCache_, s.Y1(), s.Y2(), yFirst, yLast);
+    auto upperBound = [&](int from, int to, double key) {
+        const AEdgeEndRecord* base = records + from;
+        int length = to - from;
+        if (length <= 0) return from;
+        while (length > 1) {
+            int half = length / 2;
+            base = notAbove(base[half], key) ? base + half : base;
+            length -= half;
+        }
+        return static_cast<int>(base - records) + (notAbove(*base, key) ? 1 : 0);
+    };
+    // The records up to the last sampled one below lo lie below it, those
+    // from the first sampled one above it above: the search needs only the
+    // block between (all of it when a key is not a number).
+    auto sampleBlock = [&](double key, int& from, int& to) {
+        auto lower = std::lower_bound(sample.begin(), sample.end(), key);
+        auto upper = std::upper_bound(lower, sample.end(), key);
+        from = std::clamp(static_cast<int>(lower - sample.begin()) - 1, 0, m) * kSampleStep;
+        to = upper == sample.end() ? m : static_cast<int>(upper - sample.begin()) * kSampleStep;
+        from = std::min(from, m);
+        to = std::clamp(to, from, m);
+    };
+    int from = 0;
+    int to = m;
+    if (static_cast<int>(sample.size()) == (m + kSampleStep - 1) / kSampleStep && !std::isnan(lo)) {
+        sampleBlock(lo, from, to);
+    }
+    first = upperBound(from, to, lo);
+    int step = 1;
+    int bound = first;
+    while (bound < m && notAbove(records[bound], hi)) {
+        bound = std::min(m, first + step);
+        step *= 2;
+    }
+    last = upperBound(std::max(first, bound - step / 4), bound, hi) + 1;
+    if (first > 0) first -= 1;
+    if (first < 0 || first > m - 1) first = m - 1;
+    if (last < 0 || last > m - 1) last = m - 1;
+    first = cache[first].first;
+    last = cache[last].last;
 }
 
 int APolygon::EdgeIndicesNear(const ARealSegment& s, ASortedBlock& indices) const {
@@ -485,7 +701,10 @@ void APolygon::SampleIndices(ASortedBlock& indices, double spacing) const {
     bool closed = IsClosed() != 0;
     double length = Length();
     double step = 10.0 * spacing;
-    double steps = step > 0.0 ? std::trunc(length / step) : 0.0;
+    // A vertex that is not a finite number makes the length infinite or not
+    // a number: nothing can be measured along it, so only the start vertex
+    // is listed.
+    double steps = step > 0.0 && std::isfinite(length) ? std::trunc(length / step) : 0.0;
     // Guards against a step so small that the count leaves the int range.
     int c = steps > 1e6 ? 1000000 : static_cast<int>(steps);
     auto edgeLength = [this](int a, int b) {

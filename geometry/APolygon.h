@@ -175,8 +175,9 @@ public:
     virtual ARealRect Transform(const AXformMatrix& matrix);
 
     // Ranges of the edge caches that hold every edge whose interval meets
-    // the segment's (each grown by 1 % of the coordinate's magnitude).
-    // Requires two vertices.
+    // the segment's, each grown by the band within which the tolerances of
+    // the polygon and of the segment can still see a contact.  Requires two
+    // vertices.
     virtual void CandidateRanges(const ARealSegment& s, int& xFirst, int& xLast, int& yFirst,
                                  int& yLast) const;
     // Indices of vertices spread along the polygon about every 10 * spacing
@@ -195,9 +196,11 @@ public:
     // boxes are apart).
     virtual int EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& mine,
                                            AIntersectionLists& theirs) const;
-    // The area common to this closed polygon and the closed polygon q,
-    // traced along both boundaries augmented with their crossings.  Two
-    // counter-clockwise polygons give a positive area; 0 when q is open.
+    // The area common to this closed polygon and the closed polygon q: the
+    // boundary integral over the stretches of each boundary inside the
+    // other, a stretch both follow the same way counted once.  Two
+    // counter-clockwise polygons give a positive area (two clockwise ones a
+    // negative one); 0 when either is open.
     virtual double IntersectionArea(const APolygon& q) const;
     // A point lying in both polygons: 1 with the point, 0 when none is found.
     virtual int FindCommonPoint(const APolygon& q, ARealPoint& point) const;
@@ -223,6 +226,12 @@ protected:
     void InvalidateCaches() { cacheFlags_ = 0; }
 
 private:
+    // The positions of a sorted edge cache, cover ranges included, that hold
+    // every edge whose interval meets [min(a, b) - margin, max(a, b) + margin].
+    // The sample holds the key of every kSampleStep-th record, a small index
+    // that narrows the search of the large array to one short block.
+    static void CacheRange(const ASortedRecordBlock& cache, const std::vector<double>& sample,
+                           double a, double b, double margin, int& first, int& last);
     void BuildEdgeCaches() const;
     void BoundingBox(double& xmin, double& ymin, double& xmax, double& ymax) const;
 
@@ -232,6 +241,12 @@ private:
     // Position of each edge's lower-end record in the x and y caches.
     mutable std::vector<int> xStart_;
     mutable std::vector<int> yStart_;
+    // The larger y of each edge's ends, by edge number.
+    mutable std::vector<double> yTop_;
+    // Every kSampleStep-th key of the x and y caches.
+    static constexpr int kSampleStep = 16;
+    mutable std::vector<double> xSample_;
+    mutable std::vector<double> ySample_;
     mutable int closed_ = 0;
     mutable double area_ = 0.0;
     ARealPointBlock vertices_;

@@ -33,8 +33,15 @@ int APolygon::ClassifyPoint(const ARealPoint& p, int* edge, double* fraction) co
     ARealRect box = Bounds();
     double tol = geo::RelativeTolerance(box.width + box.height);
     if (NearBounds(p) == 0) return kOutside;
-    int xFirst, xLast, yFirst, yLast;
-    CandidateRanges(ARealSegment(p, ARealPoint(1e13 * p.x, p.y)), xFirst, xLast, yFirst, yLast);
+    // The ray is horizontal: only the edges level with the point (within
+    // the tolerances of the polygon and of its edges, which are smaller)
+    // can hold it or cross the ray.
+    int yFirst, yLast;
+    double magnitude = std::max({std::fabs(box.x), std::fabs(box.x + box.width),
+                                 std::fabs(box.y), std::fabs(box.y + box.height)});
+    CacheRange(YEdgeCache(), ySample_, p.y, p.y,
+               geo::CandidateMargin(box.width + box.height, magnitude),
+               yFirst, yLast);
     auto hit = [&](int code, int k, double f) {
         if (edge != nullptr) *edge = k;
         if (fraction != nullptr) *fraction = f;
@@ -44,9 +51,14 @@ int APolygon::ClassifyPoint(const ARealPoint& p, int* edge, double* fraction) co
     const ASortedRecordBlock& ys = YEdgeCache();
     int crossings = 0;
     for (int i = yFirst; i <= yLast; ++i) {
+        // Edges starting above the point's band, and (below) those ending
+        // under it, neither hold the point nor cross its ray: the tolerances
+        // of the edges are at most the polygon's.
+        if (ys[i].key > p.y + tol) break;
         int id = ys[i].tag;
         if (id >= 0) continue;
         int k = -id;
+        if (yTop_[static_cast<std::size_t>(k)] < p.y - tol) continue;
         if (Within(p, v[k], tol)) return hit(kOnVertex, k, 1.0);
         int c = ARealSegment(v[k - 1], v[k]).RayCrossing(p);
         if (c == ARealSegment::kRayOnSegment) return hit(kOnEdge, k, EdgeFraction(p, v[k - 1], v[k]));

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr double kAbsolute = geo::kAbsoluteTolerance;
-// The mark of a vertex the area traversal has visited.
-constexpr int kVisited = -999;
 
 // Whether a lies within 1e-6 of b on both axes (strict).
 bool Near(const ARealPoint& a, const ARealPoint& b) {
@@ -45,28 +43,100 @@ void AddHit(AIntersectionLists& lists, int index, double t, int other) {
     ListAt(lists, index).InsertSorted(AEdgeHitRecord{t, other, 0, 0});
 }
 
-ARealPoint Midpoint(const ARealPoint& a, const ARealPoint& b) {
-    return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-}
-
 ARealPoint PointAt(const ARealPoint& a, const ARealPoint& b, double t) {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
 }
 
-// Appends p unless it repeats the polygon's last vertex.
-void AppendDistinct(APolygon& polygon, const ARealPoint& p) {
-    int n = polygon.VertexCount();
-    if (n == 0 || !Near(polygon.GetVertex(n - 1), p)) polygon.AppendVertex(p);
-}
-
-// The index after i along an augmented polygon, whose last vertex repeats
-// its first.
-int NextIndex(const APolygon& polygon, int i) {
-    int last = polygon.VertexCount() - 1;
-    int f = i + 1;
-    if (f == last) return 0;
-    if (f > last) return last > 1 ? 1 : 0;
-    return f;
+// Calls meet (k, i) for every edge k of a (vertex k to k + 1) and edge i of
+// b whose intervals on both axes come within the margin of each other, each
+// pair once, in no particular order.  A sweep along x over the two sorted
+// x caches keeps the edges of each polygon that the sweep line passes
+// through (those of a grown by the margin); an edge entering is paired with
+// the other polygon's edges there that also overlap it in y.
+template <class Meet>
+void ForEachNearEdgePair(const APolygon& a, const APolygon& b, double margin, Meet meet) {
+    const ASortedRecordBlock& xa = a.XEdgeCache();
+    const ASortedRecordBlock& xb = b.XEdgeCache();
+    const ARealPointBlock& v = a.Vertices();
+    const ARealPointBlock& w = b.Vertices();
+    // The stretch of the sweep each polygon's records form: enters are the
+    // lower ends (id < 0), leaves the upper ones.
+    struct Stream {
+        const ASortedRecordBlock* cache;
+        bool enters;
+        double shift;
+        int at;
+    };
+    Stream streams[4] = {{&xa, true, -margin, 0}, {&xa, false, margin, 0},
+                         {&xb, true, 0.0, 0}, {&xb, false, 0.0, 0}};
+    auto skip = [](Stream& s) {
+        while (s.at < s.cache->Count() && ((*s.cache)[s.at].tag < 0) != s.enters) ++s.at;
+    };
+    for (Stream& s : streams) skip(s);
+    std::vector<int> active[2];
+    std::vector<int> position[2] = {std::vector<int>(static_cast<std::size_t>(v.Count()) + 1, -1),
+                                    std::vector<int>(static_cast<std::size_t>(w.Count()) + 1, -1)};
+    auto yRange = [](const ARealPointBlock& p, int id, double& lo, double& hi) {
+        lo = std::min(p[id - 1].y, p[id].y);
+        hi = std::max(p[id - 1].y, p[id].y);
+    };
+    for (;;) {
+        // The next record along x; at equal positions edges enter before
+        // others leave, so that intervals meeting at one point overlap.
+        int pick = -1;
+        double best = 0.0;
+        for (int s = 0; s < 4; ++s) {
+            const Stream& stream = streams[s];
+            if (stream.at >= stream.cache->Count()) continue;
+            double key = (*stream.cache)[stream.at].key + stream.shift;
+            if (pick < 0 || key < best || (key == best && stream.enters && !streams[pick].enters)) {
+                pick = s;
+                best = key;
+            }
+        }
+        if (pick < 0) break;
+        Stream& stream = streams[pick];
+        int id = std::abs((*stream.cache)[stream.at].tag);
+        ++stream.at;
+        skip(stream);
+        int side = pick < 2 ? 0 : 1;
+        std::vector<int>& own = active[side];
+        std::vector<int>& ownPosition = position[side];
+        auto slot = static_cast<std::size_t>(id);
+        if (!stream.enters) {
+            int at = ownPosition[slot];
+            if (at < 0) continue;
+            int moved = own.back();
+            own[static_cast<std::size_t>(at)] = moved;
+            ownPosition[static_cast<std::size_t>(moved)] = at;
+            own.pop_back();
+            ownPosition[slot] = -1;
+            continue;
+        }
+        double lo;
+        double hi;
+        yRange(side == 0 ? v : w, id, lo, hi);
+        for (int other : active[1 - side]) {
+            double otherLo;
+            double otherHi;
+            yRange(side == 0 ? w : v, other, otherLo, otherHi);
+            // The margin grows a's edges.
+            double aLo = side == 0 ? lo : otherLo;
+            double aHi = side == 0 ? hi : otherHi;
+            double bLo = side == 0 ? otherLo : lo;
+            double bHi = side == 0 ? otherHi : hi;
+            if (aLo - margin > bHi || bLo > aHi + margin) continue;
+            if (side == 0) {
+                meet(id - 1, other - 1);
+            } else {
+                meet(other - 1, id - 1);
+            }
+        }
+        if (ownPosition[slot] < 0) {
+            ownPosition[slot] = static_cast<int>(own.size());
+            own.push_back(id);
+        }
+    }
 }
 
 }  // namespace
@@ -87,84 +157,65 @@ int APolygon::EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& 
     if (n < 2 || m < 2) return 0;
 
     int result = 0;
-    ASortedBlock near;
-    for (int k = 0; k + 1 < n; ++k) {
+    // Every pair of edges that can meet within their tolerances: the band of
+    // both polygons' extents holds them all.
+    ARealRect box = Bounds();
+    ARealRect qBox = q.Bounds();
+    double magnitude = std::max({std::fabs(box.x), std::fabs(box.x + box.width),
+                                 std::fabs(box.y), std::fabs(box.y + box.height),
+                                 std::fabs(qBox.x), std::fabs(qBox.x + qBox.width),
+                                 std::fabs(qBox.y), std::fabs(qBox.y + qBox.height)});
+    double margin = geo::CandidateMargin(
+        box.width + box.height + qBox.width + qBox.height, magnitude);
+    ForEachNearEdgePair(*this, q, margin, [&](int k, int i) {
         // Both edges are moved by -o to keep the arithmetic near the origin.
         const ARealPoint o = v[k];
         ARealSegment e(ARealPoint(0, 0), v[k + 1] - o);
-        near.SetCount(0);
-        q.EdgeIndicesNear(ARealSegment(v[k], v[k + 1]), near);
-        for (int index : near) {
-            int i = index - 1;
-            ARealSegment g(w[i] - o, w[i + 1] - o);
-            int c = e.Intersect(g);
-            if (c == ARealSegment::kNoContact) continue;
-            result = 1;
-            const ARealPoint es = e.P1();
-            const ARealPoint ee = e.P2();
-            const ARealPoint gs = g.P1();
-            const ARealPoint ge = g.P2();
-            if (c == ARealSegment::kEndMeetsStart || c == ARealSegment::kTouchAtEnd) {
-                bool esOnG = g.ContainsPoint(es) != 0;
-                bool eeOnG = g.ContainsPoint(ee) != 0;
-                bool gsOnE = e.ContainsPoint(gs) != 0;
-                bool geOnE = e.ContainsPoint(ge) != 0;
-                ListAt(mine, k);
-                ListAt(theirs, i);
-                if (esOnG) {
-                    AddHit(theirs, i, SnapToEnds(ParameterAlong(es, gs, ge)), k);
-                    AddHit(mine, k, 0.0, i);
-                }
-                if (eeOnG) {
-                    AddHit(theirs, i, SnapToEnds(ParameterAlong(ee, gs, ge)), k);
-                    AddHit(mine, k, 1.0, i);
-                }
-                if (gsOnE) {
-                    AddHit(mine, k, SnapToEnds(ParameterAlong(gs, es, ee)), i);
-                    AddHit(theirs, i, 0.0, k);
-                }
-                if (geOnE) {
-                    AddHit(mine, k, SnapToEnds(ParameterAlong(ge, es, ee)), i);
-                    AddHit(theirs, i, 1.0, k);
-                }
-            } else if (c == ARealSegment::kCross) {
-                ARealPoint p = e.LineIntersection(g);
-                AddHit(mine, k, ParameterAlong(p, es, ee), i);
-                AddHit(theirs, i, ParameterAlong(p, gs, ge), k);
-            } else if (c == ARealSegment::kOverlap) {
-                bool alongX = std::fabs(e.Dx()) > std::fabs(e.Dy());
-                double e0 = alongX ? es.x : es.y;
-                double e1 = alongX ? ee.x : ee.y;
-                double g0 = alongX ? gs.x : gs.y;
-                double g1 = alongX ? ge.x : ge.y;
-                double s1 = (g0 - e0) / (e1 - e0);
-                double s2 = (g1 - e0) / (e1 - e0);
-                double s3 = (e0 - g0) / (g1 - g0);
-                double s4 = (e1 - g0) / (g1 - g0);
-                auto unit = [](double s) { return s >= 0.0 && s <= 1.0; };
-                if (unit(s1) || unit(s2) || unit(s3) || unit(s4)) {
-                    ListAt(mine, k);
-                    ListAt(theirs, i);
-                }
-                if (unit(s1)) {
-                    AddHit(mine, k, s1, i);
-                    AddHit(theirs, i, 0.0, k);
-                }
-                if (unit(s2)) {
-                    AddHit(mine, k, s2, i);
-                    AddHit(theirs, i, 1.0, k);
-                }
-                if (unit(s3)) {
-                    AddHit(theirs, i, s3, k);
-                    AddHit(mine, k, 0.0, i);
-                }
-                if (unit(s4)) {
-                    AddHit(theirs, i, s4, k);
-                    AddHit(mine, k, 1.0, i);
-                }
-            }
+        ARealSegment g(w[i] - o, w[i + 1] - o);
+        int c = e.Intersect(g);
+        if (c == ARealSegment::kNoContact) return;
+        result = 1;
+        const ARealPoint es = e.P1();
+        const ARealPoint ee = e.P2();
+        const ARealPoint gs = g.P1();
+        const ARealPoint ge = g.P2();
+        // One contact, at t along this edge and u along q's (the lists are
+        // sorted sets, so the order of the records does not matter).
+        auto hit = [&](double t, double u) {
+            AddHit(mine, k, t, i);
+            AddHit(theirs, i, u, k);
+        };
+        if (c == ARealSegment::kEndMeetsStart || c == ARealSegment::kTouchAtEnd) {
+            bool esOnG = g.ContainsPoint(es) != 0;
+            bool eeOnG = g.ContainsPoint(ee) != 0;
+            bool gsOnE = e.ContainsPoint(gs) != 0;
+            bool geOnE = e.ContainsPoint(ge) != 0;
+            ListAt(mine, k);
+            ListAt(theirs, i);
+            if (esOnG) hit(0.0, SnapToEnds(ParameterAlong(es, gs, ge)));
+            if (eeOnG) hit(1.0, SnapToEnds(ParameterAlong(ee, gs, ge)));
+            if (gsOnE) hit(SnapToEnds(ParameterAlong(gs, es, ee)), 0.0);
+            if (geOnE) hit(SnapToEnds(ParameterAlong(ge, es, ee)), 1.0);
+        } else if (c == ARealSegment::kCross) {
+            ARealPoint p = e.LineIntersection(g);
+            hit(ParameterAlong(p, es, ee), ParameterAlong(p, gs, ge));
+        } else if (c == ARealSegment::kOverlap) {
+            bool alongX = std::fabs(e.Dx()) > std::fabs(e.Dy());
+            double e0 = alongX ? es.x : es.y;
+            double e1 = alongX ? ee.x : ee.y;
+            double g0 = alongX ? gs.x : gs.y;
+            double g1 = alongX ? ge.x : ge.y;
+            double s1 = (g0 - e0) / (e1 - e0);
+            double s2 = (g1 - e0) / (e1 - e0);
+            double s3 = (e0 - g0) / (g1 - g0);
+            double s4 = (e1 - g0) / (g1 - g0);
+            auto unit = [](double s) { return s >= 0.0 && s <= 1.0; };
+            if (unit(s1)) hit(s1, 0.0);
+            if (unit(s2)) hit(s2, 1.0);
+            if (unit(s3)) hit(0.0, s3);
+            if (unit(s4)) hit(1.0, s4);
         }
-    }
+    });
     return result;
 }
 
@@ -208,116 +259,128 @@ void BuildAugmentedPolygon(const APolygon& polygon, const AIntersectionLists& li
 
 // --- Area of the intersection ---
 
-double APolygon::IntersectionArea(const APolygon& q) const {
-    if (q.IsClosed() == 0) return 0.0;
-    switch (RelationTo(q)) {
-        case 0:
-            return 0.0;
-        case 3:
-            return Area();
-        case 2:
-            return q.Area();
-        default:
-            break;
+namespace {
+
+// Whether a stretch running along d lies on the other polygon's boundary in
+// the direction of that boundary there: on edge k (code 2), or at vertex k
+// (code 1) along whichever of the two edges meeting there is more nearly in
+// line with it.
+bool RunsWithBoundary(const ARealPointBlock& w, int code, int k, const ARealPoint& d) {
+    int m = w.Count();
+    if (m < 2) return false;
+    auto along = [&](int e) {  // the edge from vertex e - 1 to vertex e
+        return w[e] - w[e - 1];
+    };
+    auto cosine = [&](const ARealPoint& e) {
+        double le = std::sqrt(e.x * e.x + e.y * e.y) * std::sqrt(d.x * d.x + d.y * d.y);
+        return le > 0.0 ? (e.x * d.x + e.y * d.y) / le : 0.0;
+    };
+    if (code == APolygon::kOnEdge) return k >= 1 && k < m && cosine(along(k)) > 0.0;
+    // At a vertex: the edge arriving there and the one leaving it, the
+    // closing vertex standing for vertex 0.
+    int in = k >= 1 ? k : m - 1;
+    int out = k + 1 < m ? k + 1 : 1;
+    double a = cosine(along(in));
+    double b = cosine(along(out));
+    return std::fabs(a) >= std::fabs(b) ? a > 0.0 : b > 0.0;
+}
+
+double Cross(const ARealPoint& a, const ARealPoint& b) { return a.x * b.y - a.y * b.x; }
+
+// The part of the boundary integral of (x dy - y dx) / 2, measured from o,
+// over the stretches of a's boundary that lie in b: strictly inside, or
+// (when shared is set) on b's boundary running the same way as b's, so that
+// a stretch both boundaries follow counts once, and not at all where the
+// two interiors lie on its opposite sides.  The stretches are a's edges cut
+// at every contact in the lists.  An edge without contacts lies wholly
+// inside or wholly outside, as the edge before it did when that one had no
+// contacts either, so only the edges next to contacts are classified.
+double BoundaryPartInside(const APolygon& a, const AIntersectionLists& lists, const APolygon& b,
+                          bool shared, const ARealPoint& o) {
+    const ARealPointBlock& v = a.Vertices();
+    const ARealPointBlock& w = b.Vertices();
+    int n = v.Count();
+    double sum = 0.0;
+    enum { kUnknown, kIn, kOut } status = kUnknown;
+    std::vector<double> cuts;
+    // A stretch of the edge from p to q between the parameters t0 and t1.
+    auto stretchIn = [&](const ARealPoint& p, const ARealPoint& q, double t0, double t1,
+                         int* code) {
+        int k = 0;
+        int c = b.ClassifyPoint(PointAt(p, q, (t0 + t1) / 2.0), &k);
+        *code = c;
+        if (c == APolygon::kInside) return true;
+        if (c == APolygon::kOutside || !shared) return false;
+        return RunsWithBoundary(w, c, k, q - p);
+    };
+    // The edges k -> k + 1, and the gap from the last vertex back to the
+    // first when the ring closes only within the tolerance.
+    int edges = v[n - 1] == v[0] ? n - 1 : n;
+    for (int k = 0; k < edges; ++k) {
+        const ARealPoint p = v[k];
+        const ARealPoint q = v[k + 1 < n ? k + 1 : 0];
+        const ASortedRecordBlock* list = k < lists.Count() && k + 1 < n ? lists[k] : nullptr;
+        if (list == nullptr) {
+            if (status == kUnknown) {
+                int code = 0;
+                bool in = stretchIn(p, q, 0.0, 1.0, &code);
+                if (in) sum += Cross(p - o, q - o);
+                // Only a definite answer carries over to the next edges.
+                if (code == APolygon::kInside) status = kIn;
+                if (code == APolygon::kOutside) status = kOut;
+            } else if (status == kIn) {
+                sum += Cross(p - o, q - o);
+            }
+            continue;
+        }
+        status = kUnknown;
+        cuts.clear();
+        cuts.push_back(0.0);
+        // Contacts at the ends, or just beyond them, cut nothing.
+        for (const AEdgeHitRecord& hit : *list) {
+            if (hit.key > 0.0 && hit.key < 1.0) cuts.push_back(hit.key);
+        }
+        cuts.push_back(1.0);
+        std::sort(cuts.begin(), cuts.end());
+        for (std::size_t i = 1; i < cuts.size(); ++i) {
+            double t0 = cuts[i - 1];
+            double t1 = cuts[i];
+            if (!(t1 > t0)) continue;
+            int code = 0;
+            if (stretchIn(p, q, t0, t1, &code)) {
+                sum += Cross(PointAt(p, q, t0) - o, PointAt(p, q, t1) - o);
+            }
+        }
     }
+    return sum / 2.0;
+}
+
+}  // namespace
+
+double APolygon::IntersectionArea(const APolygon& q) const {
+    if (q.IsClosed() == 0 || IsClosed() == 0) return 0.0;
     AIntersectionLists listsP;
     AIntersectionLists listsQ;
-    int met = EdgeIntersectionParameters(q, listsP, listsQ);
-    APolygon p2;
-    APolygon q2;
-    AVertexMarks m2;
-    AVertexMarks m3;
-    if (met != 0) {
-        BuildAugmentedPolygon(*this, listsP, p2, m2);
-        BuildAugmentedPolygon(q, listsQ, q2, m3);
+    if (EdgeIntersectionParameters(q, listsP, listsQ) == 0) {
+        listsP.DeleteAll();
+        listsQ.DeleteAll();
+        // The boundaries do not meet: one polygon holds the other, or they
+        // lie apart.
+        if (q.ClassifyPoint(GetVertex(0)) == kInside) return Area();
+        if (ClassifyPoint(q.GetVertex(0)) == kInside) return q.Area();
+        return 0.0;
     }
+    // The boundary of the common region is made of the stretches of each
+    // boundary that lie inside the other, and of the stretches both follow
+    // in the same direction (counted once, with this polygon's); by Green's
+    // theorem its area is the sum of the integrals of (x dy - y dx) / 2 over
+    // them.  No loop is traced, so nothing depends on how the pieces of the
+    // common region touch each other, and every edge is visited once.
+    const ARealPoint o = GetVertex(0);
+    double sum = BoundaryPartInside(*this, listsP, q, true, o) +
+                 BoundaryPartInside(q, listsQ, *this, false, o);
     listsP.DeleteAll();
     listsQ.DeleteAll();
-    if (met == 0) return 0.0;
-
-    // Each loop of the intersection is traced from a crossing: along this
-    // polygon while it stays in q (its boundary counts as in), then along q
-    // while it stays strictly inside this polygon, and so on until the loop
-    // closes.  Every vertex passed is marked visited.  A loop that would take
-    // more steps than both boundaries hold cannot be a loop of the
-    // intersection and is given up.
-    //
-    // The inside tests ask the polygons themselves, not their augmented
-    // copies: a crossing on an edge parallel to an axis lies level with that
-    // edge's corners, and as an extra vertex of the copy it would sit right
-    // on the test ray cast from such a corner, where the ray count can come
-    // out wrong.
-    double sum = 0.0;
-    APolygon t;
-    for (;;) {
-        t.Clear();
-        int b = -1;
-        for (int i = 0; i < m2.Count(); ++i) {
-            if (m2[i] >= 0) {
-                b = i;
-                break;
-            }
-        }
-        if (b < 0) break;
-        int budget = 2 * (p2.VertexCount() + q2.VertexCount()) + 8;
-        for (;;) {
-            int before = t.VertexCount();
-            bool passed = false;
-
-            // Along this polygon.
-            for (;;) {
-                if (--budget < 0) break;
-                const ARealPoint current = p2.GetVertex(b);
-                AppendDistinct(t, current);
-                int d = m2[b];
-                if (d >= 0) {
-                    passed = true;
-                    m3[q2.NearestVertex(current)] = kVisited;
-                }
-                m2[b] = kVisited;
-                int f = NextIndex(p2, b);
-                ARealPoint probe = m2[f] == -1 ? p2.GetVertex(f) : Midpoint(current, p2.GetVertex(f));
-                bool goOn = d == -1 || q.ClassifyPoint(probe) != kOutside;
-                if (t.IsClosed() != 0 || !goOn) break;
-                b = f;
-                if (m2[b] < -1) {
-                    if (t.IsClosed() == 0) t.AppendVertex(p2.GetVertex(b));
-                    break;
-                }
-            }
-
-            // Along q.
-            if (t.IsClosed() == 0 && budget >= 0) {
-                int c = q2.NearestVertex(p2.GetVertex(b));
-                for (;;) {
-                    if (--budget < 0) break;
-                    const ARealPoint current = q2.GetVertex(c);
-                    AppendDistinct(t, current);
-                    int d = m3[c];
-                    if (d >= 0) {
-                        passed = true;
-                        m2[p2.NearestVertex(current)] = kVisited;
-                    }
-                    m2[b] = kVisited;
-                    int f = NextIndex(q2, c);
-                    ARealPoint probe =
-                        m3[f] == -1 ? q2.GetVertex(f) : Midpoint(current, q2.GetVertex(f));
-                    bool goOn = d == -1 || ClassifyPoint(probe) == kInside;
-                    if (t.IsClosed() != 0 || !goOn) break;
-                    c = f;
-                    if (m3[c] < -1) {
-                        if (t.IsClosed() == 0) t.AppendVertex(q2.GetVertex(c));
-                        break;
-                    }
-                }
-                b = p2.NearestVertex(q2.GetVertex(c));
-            }
-
-            bool grew = t.VertexCount() > before;
-            if (t.IsClosed() != 0 || !grew || !passed || budget < 0) break;
-        }
-        if (t.IsClosed() != 0) sum += t.Area();
-    }
     return sum;
 }
 

@@ -161,9 +161,13 @@ int ARealSegment::RayCrossing(const ARealPoint& p) const {
     if (ymin == ymax) return kRayOnSegment;
     if (p.y == ymin) return kRayMisses;
     if (ContainsPoint(p, kDefaultTolerance) != 0) return kRayOnSegment;
-    EnsureLine(kLine);
-    double xl = -b_ * p.y - c_;
-    if (a_ != 0.0) xl /= a_;
+    // Level with the segment's band but beyond an end: the line goes on
+    // there, the segment does not (a point near that end was caught above).
+    if (p.y < ymin || p.y > ymax) return kRayMisses;
+    // The line's x at the point's level, from the first end: the same as
+    // (-B * y - C) / A in exact arithmetic, but without products of absolute
+    // coordinates, which at map coordinates lose the tolerance to rounding.
+    double xl = x1_ + (p.y - y1_) * ((x2_ - x1_) / (y2_ - y1_));
     if (std::fabs(xl - p.x) < tol) return kRayOnSegment;
     if (xl < p.x) return kRayMisses;
     return kRayCrosses;

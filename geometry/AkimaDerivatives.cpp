@@ -1,95 +1,504 @@
 #include "geometry/AkimaDerivatives.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
 namespace {
 
+// The one expression both searches compare, node i's coordinates first, so
+// that rounding decides every comparison the same way in both.
 double SquaredDistance(double x1, double y1, double x2, double y2) {
     return (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1);
+}
+
+// Whether node 3, at squared distance d13 from node 1, lies outside the angle
+// of kCollinearSineSquared around the line from node 1 to node 2.
+bool OutsideAngle(double dx12, double dy12, double d12, double dx13, double dy13, double d13) {
+    const double cross = dy13 * dx12 - dx13 * dy12;
+    return cross * cross / (d12 * d13) > kCollinearSineSquared;
+}
+
+// The farthest of the kept nodes (the first slot of equal ones), as both
+// searches recompute it after each replacement.
+template <class Distance>
+void Farthest(std::int32_t ncp, const Distance& distance, double& farthest, std::int32_t& jmx) {
+    farthest = 0;
+    jmx = 1;
+    for (std::int32_t s = 1; s <= ncp; ++s) {
+        if (farthest < distance(s)) {
+            farthest = distance(s);
+            jmx = s;
+        }
+    }
+}
+
+bool ArgumentsFail(const std::int32_t n, const std::int32_t ncp, std::int32_t ipc[]) {
+    if (n >= 2 && ncp >= 1 && ncp <= kMaxClosestNodes && ncp < n) return false;
+    if (n >= 1 && ncp >= 1) ipc[0] = 0;
+    return true;
+}
+
+// One node's kept nodes (slots from 1) and the farthest of them.
+struct KeptNodes {
+    std::int32_t node[kMaxClosestNodes + 1];
+    double distance[kMaxClosestNodes + 1];
+    double farthest;
+    std::int32_t jmx;
+
+    void UpdateFarthest(std::int32_t ncp) {
+        Farthest(ncp, [this](std::int32_t s) { return distance[s]; }, farthest, jmx);
+    }
+};
+
+// Keeps the first ncp nodes other than node i; the index after the last one.
+std::int32_t KeepFirstNodes(std::int32_t i, const double* xd, const double* yd, std::int32_t ncp, KeptNodes& kept) {
+    std::int32_t next = 1;
+    for (std::int32_t s = 1; s <= ncp; ++next) {
+        if (next == i) continue;
+        kept.distance[s] = SquaredDistance(xd[i], yd[i], xd[next], yd[next]);
+        kept.node[s] = next;
+        ++s;
+    }
+    kept.UpdateFarthest(ncp);
+    return next;
+}
+
+// The replacements among nodes `from` to `to`: each strictly closer than the
+// farthest kept takes its slot.
+void KeepCloserNodes(std::int32_t i, std::int32_t from, std::int32_t to, const double* xd, const double* yd,
+                     std::int32_t ncp, KeptNodes& kept) {
+    const double x1 = xd[i];
+    const double y1 = yd[i];
+    for (std::int32_t next = from; next <= to; ++next) {
+        if (next == i) continue;
+        const double d = SquaredDistance(x1, y1, xd[next], yd[next]);
+        if (!(d < kept.farthest)) continue;
+        kept.distance[kept.jmx] = d;
+        kept.node[kept.jmx] = next;
+        kept.UpdateFarthest(ncp);
+    }
+}
+
+// Writes node i's list: when its kept nodes are collinear with it, the
+// closest node outside the angle (closestOutside(dx12, dy12), 0 for none)
+// takes the farthest's slot.  False when there is no such node.
+template <class ClosestOutside>
+bool WriteList(std::int32_t i, const double* xd, const double* yd, std::int32_t ncp, KeptNodes& kept,
+               const ClosestOutside& closestOutside, std::int32_t* out) {
+    const double dx12 = xd[kept.node[1]] - xd[i];
+    const double dy12 = yd[kept.node[1]] - yd[i];
+    bool spread = false;
+    for (std::int32_t s = 2; s <= ncp && !spread; ++s) {
+        spread = OutsideAngle(dx12, dy12, kept.distance[1], xd[kept.node[s]] - xd[i], yd[kept.node[s]] - yd[i],
+                              kept.distance[s]);
+    }
+    if (!spread) {
+        const std::int32_t closest = closestOutside(dx12, dy12);
+        if (closest == 0) return false;
+        kept.node[kept.jmx] = closest;
+    }
+    for (std::int32_t s = 1; s <= ncp; ++s) out[(i - 1) * ncp + s] = kept.node[s];
+    return true;
+}
+
+// Whether node `node` may replace the farthest of node i's kept nodes when
+// they are collinear with it: not kept, outside the angle, and closer than
+// the closest such node found so far (0 for none), or as close with a lower
+// index.
+bool CloserOutside(std::int32_t i, std::int32_t node, const double* xd, const double* yd, std::int32_t ncp,
+                   const KeptNodes& kept, double dx12, double dy12, std::int32_t closest, double closestDistance,
+                   double& d) {
+    if (node == i) return false;
+    for (std::int32_t s = 1; s <= ncp; ++s) {
+        if (kept.node[s] == node) return false;
+    }
+    d = SquaredDistance(xd[i], yd[i], xd[node], yd[node]);
+    if (!OutsideAngle(dx12, dy12, kept.distance[1], xd[node] - xd[i], yd[node] - yd[i], d)) return false;
+    return closest == 0 || d < closestDistance || (d == closestDistance && node < closest);
+}
+
+}  // namespace
+
+void FindClosestNodesByScan(const std::int32_t& n, const double x[], const double y[], const std::int32_t& ncp,
+                            std::int32_t ipc[]) {
+    if (ArgumentsFail(n, ncp, ipc)) return;
+    // Indexed from 1 like the caller's arrays.
+    const double* xd = x - 1;
+    const double* yd = y - 1;
+    std::int32_t* out = ipc - 1;
+    KeptNodes kept;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        KeepCloserNodes(i, KeepFirstNodes(i, xd, yd, ncp, kept), n, xd, yd, ncp, kept);
+        const auto closestOutside = [&](double dx12, double dy12) {
+            std::int32_t closest = 0;
+            double closestDistance = 0;
+            for (std::int32_t node = 1; node <= n; ++node) {
+                double d;
+                if (!CloserOutside(i, node, xd, yd, ncp, kept, dx12, dy12, closest, closestDistance, d)) continue;
+                closest = node;
+                closestDistance = d;
+            }
+            return closest;
+        };
+        if (!WriteList(i, xd, yd, ncp, kept, closestOutside, out)) {
+            ipc[0] = 0;
+            return;
+        }
+    }
+}
+
+namespace {
+
+// Coordinates beyond this keep their squared distances finite.
+constexpr double kLargestGridCoordinate = 1e150;
+
+// A grid of 2^xBits × 2^yBits cells over the nodes' bounding box, about two
+// nodes a cell, with coarser levels: at shift t a cell joins 2^t × 2^t of the
+// finest ones.  A position maps to its cell through one monotone expression,
+// so a node right of the cell of a position lies right of the position.  The
+// nodes are numbered by cell, by index within a cell: that numbering (from 0)
+// is the order the searches keep their per-node state in.
+class ClosestNodeGrid {
+public:
+    ClosestNodeGrid(std::int32_t n, const double* xd, const double* yd) {
+        double xMin = xd[1], xMax = xd[1], yMin = yd[1], yMax = yd[1];
+        for (std::int32_t i = 2; i <= n; ++i) {
+            xMin = std::min(xMin, xd[i]);
+            xMax = std::max(xMax, xd[i]);
+            yMin = std::min(yMin, yd[i]);
+            yMax = std::max(yMax, yd[i]);
+        }
+        xMin_ = xMin;
+        yMin_ = yMin;
+        const double width = xMax - xMin;
+        const double height = yMax - yMin;
+        int bits = 0;
+        while (bits < 24 && (std::int64_t{2} << bits) <= n / 2) ++bits;
+        int xBits = bits, yBits = 0;
+        if (width == 0) {
+            xBits = 0;
+            yBits = bits;
+        } else if (height > 0) {
+            xBits = std::clamp(static_cast<int>(std::lround((bits + std::log2(width / height)) / 2)), 0, bits);
+            yBits = bits - xBits;
+        }
+        columns_ = std::int32_t{1} << xBits;
+        rows_ = std::int32_t{1} << yBits;
+        xScale_ = width > 0 ? columns_ / width : 0;
+        yScale_ = height > 0 ? rows_ / height : 0;
+        if (!std::isfinite(xScale_)) {
+            xScale_ = 0;
+            columns_ = 1;
+        }
+        if (!std::isfinite(yScale_)) {
+            yScale_ = 0;
+            rows_ = 1;
+        }
+        shifts_ = 1;
+        while ((columns_ >> (shifts_ - 1)) > 1 || (rows_ >> (shifts_ - 1)) > 1) ++shifts_;
+        cellSize_ = std::max(width / columns_, height / rows_);
+        // Nodes by cell, by index within a cell.
+        first_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) + 1, 0);
+        std::vector<std::int32_t> cellOf(static_cast<std::size_t>(n) + 1);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            cellOf[static_cast<std::size_t>(i)] = Cell(0, Column(xd[i]), Row(yd[i]));
+            ++first_[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)]) + 1];
+        }
+        for (std::size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+        node_.resize(static_cast<std::size_t>(n));
+        slot_.resize(static_cast<std::size_t>(n) + 1);
+        std::vector<std::int32_t> fill(first_.begin(), first_.end() - 1);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const std::int32_t at = fill[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)])]++;
+            node_[static_cast<std::size_t>(at)] = i;
+            slot_[static_cast<std::size_t>(i)] = at;
+        }
+    }
+
+    // Finest column and row of a position, clamped to the grid.
+    std::int32_t Column(double x) const { return Clamp(std::floor((x - xMin_) * xScale_), columns_); }
+    std::int32_t Row(double y) const { return Clamp(std::floor((y - yMin_) * yScale_), rows_); }
+    int Shifts() const { return shifts_; }
+    std::int32_t CellsAt(int shift) const { return ColumnsAt(shift) * std::max(rows_ >> shift, 1); }
+    std::int32_t Cell(int shift, std::int32_t column, std::int32_t row) const {
+        return (column >> shift) + (row >> shift) * ColumnsAt(shift);
+    }
+    std::int32_t ColumnsAt(int shift) const { return std::max(columns_ >> shift, 1); }
+    std::int32_t Columns() const { return columns_; }
+    std::int32_t Rows() const { return rows_; }
+    double CellSize() const { return cellSize_; }
+    // The nodes of a finest cell: node(k) for first(c) <= k < first(c + 1).
+    std::int32_t First(std::int32_t cell) const { return first_[static_cast<std::size_t>(cell)]; }
+    std::int32_t Node(std::int32_t k) const { return node_[static_cast<std::size_t>(k)]; }
+    std::int32_t Slot(std::int32_t node) const { return slot_[static_cast<std::size_t>(node)]; }
+
+private:
+    static std::int32_t Clamp(double cell, std::int32_t count) {
+        if (!(cell >= 0)) return 0;
+        if (cell >= count - 1) return count - 1;
+        return static_cast<std::int32_t>(cell);
+    }
+
+    double xMin_ = 0, yMin_ = 0, xScale_ = 0, yScale_ = 0, cellSize_ = 0;
+    std::int32_t columns_ = 1, rows_ = 1;
+    int shifts_ = 1;
+    std::vector<std::int32_t> first_, node_, slot_;
+};
+
+// The least r with r·r, as rounded, not below d: a node farther than r along
+// either axis has a squared distance of at least d.
+double CoveringRadius(double d) {
+    double r = std::sqrt(d);
+    while (r * r < d) r = std::nextafter(r, std::numeric_limits<double>::infinity());
+    return r;
+}
+
+// The replacements of every node at once.  Each node i keeps the disk of its
+// farthest kept node, registered in the cells it covers at the finest level
+// where that takes at most 2 × 2 cells.  The other nodes come by in index
+// order, and each meets the disks of its cells: a node strictly inside a disk
+// replaces that node's farthest, exactly as the scan would when it reaches
+// it, since every node it skips lies outside.
+class ClosestNodeSweep {
+public:
+    ClosestNodeSweep(const ClosestNodeGrid& grid, std::int32_t n, const double* xd, const double* yd,
+                     std::int32_t ncp)
+        : grid_(grid), n_(n), ncp_(ncp), xd_(xd), yd_(yd) {
+        const auto count = static_cast<std::size_t>(n);
+        const auto slots = count * static_cast<std::size_t>(ncp);
+        x_.resize(count);
+        y_.resize(count);
+        kept_.resize(slots);
+        distance_.resize(slots);
+        farthest_.resize(count);
+        recheck_.resize(count);
+        jmx_.resize(count);
+        shift_.assign(count, kUnregistered);
+        disks_.resize(static_cast<std::size_t>(grid.Shifts()));
+        for (int t = 0; t < grid.Shifts(); ++t) disks_[static_cast<std::size_t>(t)].resize(static_cast<std::size_t>(grid.CellsAt(t)));
+        for (std::int32_t k = 0; k < n; ++k) {
+            const std::int32_t i = grid.Node(k);
+            x_[static_cast<std::size_t>(k)] = xd[i];
+            y_[static_cast<std::size_t>(k)] = yd[i];
+            KeptNodes kept;
+            KeepFirstNodes(i, xd, yd, ncp, kept);
+            Store(k, kept);
+            Register(k);
+        }
+    }
+
+    // Meets every node with the disks of its cells.  Once the disks met
+    // outnumber a 64th of the pairs the scan compares (and 500 a node), the
+    // rest is left to the scan: the disks of nodes given in an order that
+    // follows the map (by x, along lines) reach the coming nodes only by
+    // slivers, and most of them are met in vain.
+    void Run() {
+        std::int64_t budget = std::int64_t{n_} * n_ / 64 + std::int64_t{500} * n_;
+        for (std::int32_t j = ncp_ + 1; j <= n_; ++j) {
+            if (budget < 0) {
+                ScanFrom(j);
+                return;
+            }
+            const double xj = xd_[j];
+            const double yj = yd_[j];
+            const std::int32_t column = grid_.Column(xj);
+            const std::int32_t row = grid_.Row(yj);
+            // Finest level first: a disk that moves on moves to a finer
+            // level, which this node has met already.
+            for (int t = 0; t < grid_.Shifts(); ++t) {
+                std::vector<std::int32_t>& disks = disks_[static_cast<std::size_t>(t)][static_cast<std::size_t>(grid_.Cell(t, column, row))];
+                budget -= static_cast<std::int64_t>(disks.size());
+                for (std::size_t e = 0; e < disks.size();) {
+                    const std::int32_t k = disks[e];
+                    const auto ks = static_cast<std::size_t>(k);
+                    if (shift_[ks] != t) {
+                        disks[e] = disks.back();
+                        disks.pop_back();
+                        continue;
+                    }
+                    const std::int32_t i = grid_.Node(k);
+                    // Node ncp + 1 is among the first ones of nodes up to it.
+                    if (i == j || (j == ncp_ + 1 && i < j)) {
+                        ++e;
+                        continue;
+                    }
+                    const double d = SquaredDistance(x_[ks], y_[ks], xj, yj);
+                    if (!(d < farthest_[ks])) {
+                        ++e;
+                        continue;
+                    }
+                    const std::size_t at = ks * static_cast<std::size_t>(ncp_) + static_cast<std::size_t>(jmx_[ks] - 1);
+                    kept_[at] = j;
+                    distance_[at] = d;
+                    UpdateFarthest(k);
+                    if (farthest_[ks] < recheck_[ks] && Register(k)) {
+                        disks[e] = disks.back();
+                        disks.pop_back();
+                        continue;
+                    }
+                    ++e;
+                }
+            }
+        }
+    }
+
+    void Load(std::int32_t k, KeptNodes& kept) const {
+        const auto ks = static_cast<std::size_t>(k);
+        std::copy_n(Kept(k), ncp_, kept.node + 1);
+        std::copy_n(Distance(k), ncp_, kept.distance + 1);
+        kept.farthest = farthest_[ks];
+        kept.jmx = jmx_[ks];
+    }
+
+private:
+    static constexpr int kUnregistered = 1 << 20;
+
+    std::int32_t* Kept(std::int32_t k) { return kept_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
+    const std::int32_t* Kept(std::int32_t k) const { return kept_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
+    double* Distance(std::int32_t k) { return distance_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
+    const double* Distance(std::int32_t k) const { return distance_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(ncp_); }
+
+    void Store(std::int32_t k, const KeptNodes& kept) {
+        const auto ks = static_cast<std::size_t>(k);
+        std::copy_n(kept.node + 1, ncp_, Kept(k));
+        std::copy_n(kept.distance + 1, ncp_, Distance(k));
+        farthest_[ks] = kept.farthest;
+        jmx_[ks] = kept.jmx;
+    }
+    static constexpr int kDone = -1;
+
+    // Every node's replacements among nodes `from` to N, one node after
+    // another as the scan finds them.
+    void ScanFrom(std::int32_t from) {
+        KeptNodes kept;
+        for (std::int32_t k = 0; k < n_; ++k) {
+            Load(k, kept);
+            KeepCloserNodes(grid_.Node(k), from, n_, xd_, yd_, ncp_, kept);
+            Store(k, kept);
+        }
+    }
+
+    void UpdateFarthest(std::int32_t k) {
+        const auto ks = static_cast<std::size_t>(k);
+        const double* distance = Distance(k) - 1;
+        std::int32_t jmx;
+        Farthest(ncp_, [distance](std::int32_t s) { return distance[s]; }, farthest_[ks], jmx);
+        jmx_[ks] = jmx;
+    }
+
+    // Registers node k's disk at the finest level it now fits; whether it
+    // left its level.
+    bool Register(std::int32_t k) {
+        const auto ks = static_cast<std::size_t>(k);
+        const double farthest = farthest_[ks];
+        recheck_[ks] = farthest * 0.25;
+        if (!(farthest > 0)) {
+            // Nothing is closer than nothing.
+            shift_[ks] = kDone;
+            return true;
+        }
+        const double r = CoveringRadius(farthest);
+        const std::int32_t left = grid_.Column(x_[ks] - r);
+        const std::int32_t right = grid_.Column(x_[ks] + r);
+        const std::int32_t bottom = grid_.Row(y_[ks] - r);
+        const std::int32_t top = grid_.Row(y_[ks] + r);
+        int t = 0;
+        while ((right >> t) - (left >> t) > 1 || (top >> t) - (bottom >> t) > 1) ++t;
+        assert(t < grid_.Shifts());
+        if (t >= shift_[ks]) return false;
+        shift_[ks] = t;
+        auto& cells = disks_[static_cast<std::size_t>(t)];
+        for (std::int32_t row = bottom >> t; row <= top >> t; ++row) {
+            for (std::int32_t column = left >> t; column <= right >> t; ++column) {
+                cells[static_cast<std::size_t>(column + row * grid_.ColumnsAt(t))].push_back(k);
+            }
+        }
+        return true;
+    }
+
+    const ClosestNodeGrid& grid_;
+    std::int32_t n_, ncp_;
+    const double* xd_;
+    const double* yd_;
+    std::vector<double> x_, y_, distance_, farthest_, recheck_;
+    std::vector<std::int32_t> kept_, jmx_;
+    std::vector<int> shift_;
+    // The disks registered in each cell of each level.
+    std::vector<std::vector<std::vector<std::int32_t>>> disks_;
+};
+
+// The closest node to node i outside the angle around the line to its first
+// kept node (ties to the lowest index), neither i nor kept: the nodes of a
+// growing square of cells, until no node outside it can be as close.  0 when
+// there is none.
+std::int32_t ClosestOutsideAngle(const ClosestNodeGrid& grid, const double* xd, const double* yd, std::int32_t i,
+                                 std::int32_t ncp, const KeptNodes& kept, double dx12, double dy12) {
+    std::int32_t closest = 0;
+    double closestDistance = 0;
+    double r = grid.CellSize();
+    for (;;) {
+        const std::int32_t left = grid.Column(xd[i] - r);
+        const std::int32_t right = grid.Column(xd[i] + r);
+        const std::int32_t bottom = grid.Row(yd[i] - r);
+        const std::int32_t top = grid.Row(yd[i] + r);
+        for (std::int32_t row = bottom; row <= top; ++row) {
+            for (std::int32_t column = left; column <= right; ++column) {
+                const std::int32_t cell = grid.Cell(0, column, row);
+                for (std::int32_t k = grid.First(cell); k < grid.First(cell + 1); ++k) {
+                    const std::int32_t node = grid.Node(k);
+                    double d;
+                    if (!CloserOutside(i, node, xd, yd, ncp, kept, dx12, dy12, closest, closestDistance, d)) continue;
+                    closest = node;
+                    closestDistance = d;
+                }
+            }
+        }
+        const bool everything = left == 0 && bottom == 0 && right == grid.Columns() - 1 && top == grid.Rows() - 1;
+        if (everything || (closest != 0 && r * r > closestDistance)) return closest;
+        r *= 2;
+    }
+}
+
+// Whether the grid can hold the nodes: finite coordinates within
+// kLargestGridCoordinate, not all at one place.
+bool GridHolds(std::int32_t n, const double* xd, const double* yd) {
+    bool apart = false;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (!(std::abs(xd[i]) <= kLargestGridCoordinate && std::abs(yd[i]) <= kLargestGridCoordinate)) return false;
+        apart = apart || xd[i] != xd[1] || yd[i] != yd[1];
+    }
+    return apart;
 }
 
 }  // namespace
 
 void FindClosestNodes(const std::int32_t& n, const double x[], const double y[], const std::int32_t& ncp,
                       std::int32_t ipc[]) {
-    auto fail = [&] {
-        if (n >= 1 && ncp >= 1) ipc[0] = 0;
-    };
-    if (n < 2 || ncp < 1 || ncp > kMaxClosestNodes || ncp >= n) {
-        fail();
-        return;
-    }
-    // Indexed from 1 like the caller's arrays.
+    if (ArgumentsFail(n, ncp, ipc)) return;
     const double* xd = x - 1;
     const double* yd = y - 1;
+    if (!GridHolds(n, xd, yd)) {
+        FindClosestNodesByScan(n, x, y, ncp, ipc);
+        return;
+    }
+    const ClosestNodeGrid grid(n, xd, yd);
     std::int32_t* out = ipc - 1;
-    double distance[kMaxClosestNodes + 1];
-    std::int32_t kept[kMaxClosestNodes + 1];
+    ClosestNodeSweep sweep(grid, n, xd, yd, ncp);
+    sweep.Run();
+    KeptNodes kept;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const double x1 = xd[i];
-        const double y1 = yd[i];
-        // The first ncp other nodes, the farthest (the first of equal ones)
-        // at slot jmx.
-        std::int32_t j = 0;
-        std::int32_t jmx = 1;
-        double farthest = 0;
-        std::int32_t next = 1;
-        for (; next <= n && j < ncp; ++next) {
-            if (next == i) continue;
-            const double d = SquaredDistance(x1, y1, xd[next], yd[next]);
-            ++j;
-            distance[j] = d;
-            kept[j] = next;
-            if (farthest < d) {
-                farthest = d;
-                jmx = j;
-            }
-        }
-        for (; next <= n; ++next) {
-            if (next == i) continue;
-            const double d = SquaredDistance(x1, y1, xd[next], yd[next]);
-            if (!(d < farthest)) continue;
-            distance[jmx] = d;
-            kept[jmx] = next;
-            farthest = 0;
-            for (std::int32_t s = 1; s <= ncp; ++s) {
-                if (farthest < distance[s]) {
-                    farthest = distance[s];
-                    jmx = s;
-                }
-            }
-        }
-        // Collinear with the node: replace the farthest by the closest node
-        // outside the angle.
-        const double dx12 = xd[kept[1]] - x1;
-        const double dy12 = yd[kept[1]] - y1;
-        auto outside = [&](std::int32_t node, double d) {
-            const double dx13 = xd[node] - x1;
-            const double dy13 = yd[node] - y1;
-            const double cross = dy13 * dx12 - dx13 * dy12;
-            return cross * cross / (distance[1] * d) > kCollinearSineSquared;
+        sweep.Load(grid.Slot(i), kept);
+        const auto closestOutside = [&](double dx12, double dy12) {
+            return ClosestOutsideAngle(grid, xd, yd, i, ncp, kept, dx12, dy12);
         };
-        bool spread = false;
-        for (std::int32_t s = 2; s <= ncp && !spread; ++s) spread = outside(kept[s], distance[s]);
-        if (!spread) {
-            std::int32_t closest = 0;
-            double closestDistance = 0;
-            for (std::int32_t node = 1; node <= n; ++node) {
-                if (node == i) continue;
-                bool isKept = false;
-                for (std::int32_t s = 1; s <= ncp && !isKept; ++s) isKept = kept[s] == node;
-                if (isKept) continue;
-                const double d = SquaredDistance(x1, y1, xd[node], yd[node]);
-                if (!outside(node, d)) continue;
-                if (closest != 0 && d >= closestDistance) continue;
-                closest = node;
-                closestDistance = d;
-            }
-            if (closest == 0) {
-                fail();
-                return;
-            }
-            kept[jmx] = closest;
+        if (!WriteList(i, xd, yd, ncp, kept, closestOutside, out)) {
+            ipc[0] = 0;
+            return;
         }
-        for (std::int32_t s = 1; s <= ncp; ++s) out[(i - 1) * ncp + s] = kept[s];
     }
 }
 

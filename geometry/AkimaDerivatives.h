@@ -23,8 +23,20 @@ inline constexpr double kCollinearSineSquared = 0.06698;
 // way to the closest node outside that angle.  On failure (N < 2, NCP not in
 // 1..min(25, N - 1), or a node with no node outside the angle) IPC(1) is 0;
 // nothing is written when IPC has no room (N < 1 or NCP < 1).
+//
+// The candidates come from a grid over the nodes, so the cost follows the
+// replacements rather than N per node; the lists are those of the plain scan
+// below, orders and ties included.  Nodes given in map order (sorted by x,
+// along lines) make thousands of replacements per node, mostly met in vain:
+// then the grid hands what it has not reached to that scan.
 void FindClosestNodes(const std::int32_t& n, const double x[], const double y[], const std::int32_t& ncp,
                       std::int32_t ipc[]);
+
+// The same lists by comparing every pair of nodes: the reference the grid
+// search keeps to, and the search itself for coordinates the grid cannot hold
+// (infinite, NaN or beyond 1e150).
+void FindClosestNodesByScan(const std::int32_t& n, const double x[], const double y[], const std::int32_t& ncp,
+                            std::int32_t ipc[]);
 
 // PD(5i - 4) to PD(5i) receive ∂z/∂x, ∂z/∂y, ∂²z/∂x², ∂²z/∂x∂y and ∂²z/∂y² at
 // node i: the first derivatives from the normals of the planes through node i

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace geo {
 
@@ -29,6 +30,15 @@ inline constexpr double kNodeHitDistance = 1e-8;
 
 // kRelativeTolerance of the given length.
 constexpr double RelativeTolerance(double length) { return kRelativeTolerance * length; }
+
+// How far beyond a query's box the candidate searches of the edge caches
+// reach: twice the relative tolerance of the given length (the longest
+// length whose tolerance a test there applies) plus the rounding of
+// coordinates of the given magnitude.  No test accepts a contact farther
+// out, so no edge outside the band can change an answer.
+inline double CandidateMargin(double length, double magnitude) {
+    return 2.0 * RelativeTolerance(length) + 16.0 * std::numeric_limits<double>::epsilon() * magnitude;
+}
 
 // a + b as the rounded sum s and the rounding error e: a + b = s + e exactly.
 inline void TwoSum(double a, double b, double& s, double& e) {

@@ -3,11 +3,22 @@
 #include "kit/dialogs/DialogWindow.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
+#include "kit/objects/win.h"
 
 #include <stdexcept>
 
 namespace kit::detail {
 namespace {
+
+// Whether a menu or one of its submenus holds a visible item the answer names.
+bool Holds(const Menu& menu, const dialogs::PopUpAnswer& answer) {
+    for (const auto& item : menu.items) {
+        if (!item->visible || item->separator) continue;
+        if ((answer.label && item->label == *answer.label) || (answer.id && item->id == *answer.id)) return true;
+        if (item->submenu && Holds(*item->submenu, answer)) return true;
+    }
+    return false;
+}
 
 MenuItem* Run(Menu& menu) {
     namespace d = dialogs::detail;
@@ -40,6 +51,9 @@ MenuItem* Run(Menu& menu) {
         y += h;
     }
     Window* window = builder.window;
+    // Shown before it asks for its answer, so that a script can take a
+    // snapshot of the open menu.
+    WIN_Show(window);
 
     int value = -1;
     try {
@@ -57,6 +71,14 @@ MenuItem* Run(Menu& menu) {
                     if ((answer->label && shown[i]->label == *answer->label) ||
                         (answer->id && shown[i]->id == *answer->id))
                         pressed = buttons[i];
+                }
+                // An answer that names an item of a submenu opens the
+                // submenu, which takes the same answer.
+                for (std::size_t i = 0; i < shown.size() && !pressed; ++i) {
+                    if (buttons[i] && shown[i]->submenu && Holds(*shown[i]->submenu, *answer)) {
+                        pressed = buttons[i];
+                        d::DS().popUpAnswers.push_front(*answer);
+                    }
                 }
                 const std::string name = answer->label ? "\"" + *answer->label + "\"" : std::to_string(*answer->id);
                 if (!pressed) throw std::invalid_argument("the pop-up menu has no item " + name);

@@ -68,15 +68,18 @@ void MENU_OpenProcess(Menu* m) {
     MakeReady(m);
     m->chosenId = -1;
     m->chosenLabel.clear();
+    m->chosenData = 0;
     m->Notify(kit::kNfyMenuPlace);
     if (MenuItem* item = kit::detail::RunPopUp(*m)) {
         m->chosenId = item->id;
         m->chosenLabel = item->label;
+        m->chosenData = item->clientData;
     }
 }
 
 int MENU_ChosenGetId(Menu* m) { return m ? m->chosenId : -1; }
 std::string MENU_ChosenGetLabel(Menu* m) { return m ? m->chosenLabel : std::string(); }
+std::intptr_t MENU_ChosenGetClientData(Menu* m) { return m ? m->chosenData : 0; }
 
 int MENU_GetNumItems(Menu* m) { return m ? static_cast<int>(m->items.size()) : 0; }
 

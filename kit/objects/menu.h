@@ -41,6 +41,8 @@ void MENU_OpenProcess(kit::Menu* m);
 // Id of the chosen item, -1 when none; its label.
 int MENU_ChosenGetId(kit::Menu* m);
 std::string MENU_ChosenGetLabel(kit::Menu* m);
+// The client value of the chosen item (an item of a submenu too); 0 when none.
+std::intptr_t MENU_ChosenGetClientData(kit::Menu* m);
 
 int MENU_GetNumItems(kit::Menu* m);
 // Makes item `index` current (an index outside the items leaves none current).

@@ -98,6 +98,7 @@ struct NotifyRecord {
     std::int32_t cell = 0;        // list cell: column in the low 16 bits, row in the high 16 bits
     int part = 0;                 // scroll-area part
     int alarmId = 0;              // widget alarm (119)
+    Object* object = nullptr;     // the part or item being created (152)
 };
 
 class Object {
@@ -273,6 +274,7 @@ public:
     int current = -1;       // index of the current item; -1 when none
     int chosenId = -1;      // id of the item chosen last; -1 when none
     std::string chosenLabel;
+    std::intptr_t chosenData = 0;  // client value of the item chosen last
     int posMode = 0;
     Point origin;           // where the menu opens (screen)
     std::uint16_t headId = 0;  // the number of the menu's head in a menu bar

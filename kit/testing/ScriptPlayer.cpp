@@ -227,6 +227,11 @@ void ScriptPlayer::Fail(const Action& action, const std::string& problem) const 
 
 bool ScriptPlayer::Supply(Need need) {
     if (need != Need::Input) {
+        // Snapshots before the answer show the dialog that asks for it.
+        while (!Finished() && actions_[next_]->verb == "snapshot") {
+            Perform(*actions_[next_]);
+            ++next_;
+        }
         if (Finished()) return false;
         Action& a = *actions_[next_];
         const bool fits = (need == Need::Alert && a.verb == "alert") ||

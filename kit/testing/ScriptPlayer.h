@@ -27,7 +27,8 @@
 // The player runs when the program waits for input: it performs lines until
 // one has given the program something to do (events, time).  Answer lines
 // queue their answer and go on; a dialog that opens while no answer is
-// queued takes the next line, which must then be its answer.  A failing line
+// queued takes the next line, which must then be its answer (snapshot lines
+// just before it are taken first, while the dialog shows).  A failing line
 // throws kit::NoInput naming the script's file and line; so does a program
 // that still waits for input after the last line.
 #pragma once

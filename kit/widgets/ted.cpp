@@ -245,7 +245,7 @@ void TextField::Draw() {
         look::DrawField(cr, this);
         DrawSelection(cr, this);
         look::ShowText(cr, this, text, kFieldTextInset, 1, box.w - 2 * kFieldTextInset, box.h - 2,
-                       look::Align::Left, true);
+                       justification == 1 ? look::Align::Center : look::Align::Left, true);
     });
 }
 
@@ -333,3 +333,38 @@ void TED_SetInsertPos(kit::Widget* field, std::int32_t position) {
     Select(field, position, position);
     WGT_Inval(field, nullptr);
 }
+
+std::int32_t TED_GetInt32(kit::Widget* field) {
+    if (!field) return 0;
+    const std::string& text = field->text;
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos) return 0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::int64_t{INT32_MAX} + 1);
+    value = negative ? -value : std::min<std::int64_t>(value, INT32_MAX);
+    return static_cast<std::int32_t>(value);
+}
+
+void TED_SetInt32(kit::Widget* field, std::int32_t value) { TED_SetStr(field, std::to_string(value)); }
+
+void TED_SetJustif(kit::Widget* field, int mode) {
+    if (auto* ted = dynamic_cast<kit::TextField*>(field)) {
+        ted->justification = mode;
+        WGT_Inval(field, nullptr);
+    }
+}
+
+int TED_GetJustif(kit::Widget* field) {
+    auto* ted = dynamic_cast<kit::TextField*>(field);
+    return ted ? ted->justification : 0;
+}
+
+void TED_SetIndexRangeStyle(kit::Widget* field, std::int32_t first, std::int32_t last, kit::Font* font) {
+    if (!field || !font || first > 0 || last < Length(field)) return;
+    WGT_SetFont(field, font);
+}
+
+std::intptr_t TED_DefNfy(kit::Widget* field, int code) { return WGT_DefNfy(field, code); }

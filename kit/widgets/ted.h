@@ -38,6 +38,7 @@ public:
     std::int32_t selEnd = 0;
     // The end of the selection that stays when the selection is extended.
     std::int32_t anchor = 0;
+    int justification = 0;  // 0 left, 1 centred
 };
 
 }  // namespace kit
@@ -60,3 +61,16 @@ std::string TED_GetSelStr(kit::Widget* field);
 std::int32_t TED_GetInsertPos(kit::Widget* field);
 // Moves the insertion point (the selection becomes empty).
 void TED_SetInsertPos(kit::Widget* field, std::int32_t position);
+// The number the text begins with (after blanks, with a sign); 0 when it
+// begins with none.
+std::int32_t TED_GetInt32(kit::Widget* field);
+void TED_SetInt32(kit::Widget* field, std::int32_t value);
+// Justification of the text: 0 left, 1 centred (right-to-left text is
+// shown as given).
+void TED_SetJustif(kit::Widget* field, int mode);
+int TED_GetJustif(kit::Widget* field);
+// The font of a range of the text.  A field has one style for its whole
+// text: a range that covers the text sets the field's font.
+void TED_SetIndexRangeStyle(kit::Widget* field, std::int32_t first, std::int32_t last, kit::Font* font);
+// The default handling of a text field's notification.
+std::intptr_t TED_DefNfy(kit::Widget* field, int code);

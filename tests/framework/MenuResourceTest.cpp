@@ -91,6 +91,8 @@ TEST_F(MenuResourceTest, NamedCommandsAreTheirItems) {
         const char* label;
     } named[] = {
         {cmd::kUndo, "Undo"},
+        {cmd::kTimeTable, "Time Table..."},
+        {cmd::kCurrentTime, "Current Time..."},
         {cmd::kMotifLook, "Motif Look"},
         {cmd::kPresentationManagerLook, "Presentation Manager Look"},
         {cmd::kWindowsLook, "Windows Look"},

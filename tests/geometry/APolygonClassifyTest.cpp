@@ -46,6 +46,29 @@ TEST(APolygonClassifyTest, ClassifyPointOnTheUnitSquare) {
     }
 }
 
+// Points the ray test once got wrong: level with a vertex within an edge's
+// tolerance band but far from the edge, and near a short edge at map
+// coordinates.
+TEST(APolygonClassifyTest, ClassifyPointJustAboveAVertexAndAtMapCoordinates) {
+    APolygon q{{0, 0}, {10, 1}, {10, 10}, {0, 10}, {0, 0}};
+    EXPECT_EQ(q.ClassifyPoint({1, 1.000005}), APolygon::kInside);
+    EXPECT_EQ(q.ClassifyPoint({1, 0.999995}), APolygon::kInside);
+    EXPECT_EQ(q.ClassifyPoint({10.5, 1.000005}), APolygon::kOutside);
+
+    // A triangle whose first edge is 3 m long, at x ~ 500 000, y ~ 5 700 000;
+    // points 0.4 mm either side of that edge, along its length.
+    const ARealPoint a(500569.31132579007, 5700437.0619402947);
+    const ARealPoint b(500572.29055661836, 5700437.4143373324);
+    APolygon t{a, b, {a.x, b.y + 2}, a};
+    ASSERT_EQ(t.IsClosed(), 1);
+    ASSERT_GT(t.Area(), 0.0);
+    for (int i = 1; i < 10; ++i) {
+        ARealPoint on(a.x + i / 10.0 * (b.x - a.x), a.y + i / 10.0 * (b.y - a.y));
+        EXPECT_EQ(t.ClassifyPoint({on.x - 4e-4, on.y}), APolygon::kInside) << i;
+        EXPECT_EQ(t.ClassifyPoint({on.x + 4e-4, on.y}), APolygon::kOutside) << i;
+    }
+}
+
 TEST(APolygonClassifyTest, AnUnclosedPolygonHasNoInside) {
     APolygon open{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     EXPECT_EQ(open.ClassifyPoint({0.5, 0.5}), APolygon::kOutside);

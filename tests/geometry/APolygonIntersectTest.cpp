@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "geometry/APolygon.h"
@@ -112,6 +114,111 @@ TEST(APolygonIntersectTest, IntersectionAreas) {
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(c.p.IntersectionArea(c.q), c.area, 1e-12) << c.name;
+    }
+}
+
+// Regions whose boundaries share stretches, and pieces of the common region
+// that meet at one vertex.
+TEST(APolygonIntersectTest, IntersectionAreasWithSharedStretchesAndTouchingPieces) {
+    struct Case {
+        const char* name;
+        APolygon p;
+        APolygon q;
+        double area;
+    };
+    APolygon l{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {0, 2}, {0, 0}};
+    APolygon r{{0, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}};
+    APolygon triangle{{-89, -7}, {55, -55}, {28, -28}, {-89, -7}};
+    APolygon comb{{16, -31}, {13, -78}, {27, -30}, {43, -75}, {31, -31}, {44, -71}, {72, 10}, {16, -31}};
+    // Two squares in the corners of a larger one, touching at (1, 1).
+    APolygon corners{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}, {0, 0}};
+    // The same square starting elsewhere, with a straight vertex on an edge.
+    APolygon square2{{2, 1}, {2, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 1}};
+    APolygon lClockwise = l;
+    lClockwise.Reverse();
+    APolygon rClockwise = r;
+    rClockwise.Reverse();
+    const Case cases[] = {
+        {"shared stretches", l, r, 1.0},
+        {"shared stretches, both clockwise", lClockwise, rClockwise, -1.0},
+        {"shared stretches, swapped", r, l, 1.0},
+        {"the same square", SquareS(), SquareS(), 4.0},
+        {"the same square from another vertex", SquareS(), square2, 4.0},
+        {"side by side", SquareS(), Box(2, 0, 4, 2), 0.0},
+        {"sharing part of an edge from inside", SquareS(), Box(0, 0.5, 1, 1.5), 1.0},
+        {"sharing two edges from inside", SquareS(), Box(0, 0, 1, 1), 1.0},
+        {"pieces touching at a vertex", triangle, comb, 340.1141513990716},
+        {"pieces touching at a vertex, swapped", comb, triangle, 340.1141513990716},
+        {"two corner squares in a square", SquareS(), corners, 2.0},
+        {"a square in two corner squares", corners, SquareS(), 2.0},
+        {"corner squares and a square across their vertex", corners, Box(0.5, 0.5, 1.5, 1.5), 0.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(c.p.IntersectionArea(c.q), c.area, 1e-9) << c.name;
+    }
+}
+
+// Every entry point treats an empty polygon as one that meets nothing.
+TEST(APolygonIntersectTest, EmptyPolygonsMeetNothing) {
+    const APolygon empty;
+    const APolygon s = SquareS();
+    const APolygon line{{-1, 1}, {3, 1}};
+    EXPECT_EQ(empty.ClassifySegment(ARealSegment(ARealPoint(0, 0), ARealPoint(1, 1))), 1);
+    EXPECT_EQ(empty.ClassifySegmentContact(ARealSegment(ARealPoint(0, 0), ARealPoint(1, 1))), 1);
+    EXPECT_EQ(empty.ClassifyPoint({0, 0}), APolygon::kOutside);
+    EXPECT_EQ(empty.RelationTo(s), 0);
+    EXPECT_EQ(s.RelationTo(empty), 0);
+    EXPECT_EQ(empty.ClassifyPolygon(s), 1);
+    EXPECT_EQ(s.ClassifyPolygon(empty), 1);
+    EXPECT_EQ(empty.ContainmentByFirstVertex(s), 0);
+    EXPECT_DOUBLE_EQ(empty.LengthInside(line), 0.0);
+    EXPECT_DOUBLE_EQ(s.LengthInside(empty), 0.0);
+    EXPECT_DOUBLE_EQ(empty.LengthInsideRectangle(line), 0.0);
+    EXPECT_DOUBLE_EQ(empty.IntersectionArea(s), 0.0);
+    EXPECT_DOUBLE_EQ(s.IntersectionArea(empty), 0.0);
+    ARealPoint p(-7, -7);
+    EXPECT_EQ(empty.FindCommonPoint(s, p), 0);
+    EXPECT_EQ(s.FindCommonPoint(empty, p), 0);
+    AIntersectionLists a;
+    AIntersectionLists b;
+    EXPECT_EQ(empty.EdgeIntersectionParameters(s, a, b), 0);
+    a.DeleteAll();
+    b.DeleteAll();
+    EXPECT_EQ(empty.IsSimple(), 1);
+}
+
+// A vertex that is not a finite number spoils the answers, but no search,
+// sort or sweep over the caches may leave its arrays or fail to end.
+TEST(APolygonIntersectTest, NonFiniteVerticesKeepEveryEntryPointInBounds) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<APolygon> odd;
+    for (ARealPoint bad : {ARealPoint(nan, 1), ARealPoint(1, nan), ARealPoint(inf, 1), ARealPoint(-inf, -inf)}) {
+        APolygon p{{0, 0}, {2, 0}, {2, 2}, {1, 3}, {0, 2}, {0.5, 1}, {0, 0}};
+        p.InsertVertex(bad, 3);
+        odd.push_back(p);
+    }
+    const APolygon s = SquareS();
+    for (const APolygon& p : odd) {
+        for (const APolygon* a : {&p, &s}) {
+            const APolygon& b = a == &p ? s : p;
+            int code = a->ClassifyPoint({1, 1});
+            EXPECT_TRUE(code >= 0 && code <= 3);
+            code = a->ClassifySegment(ARealSegment(ARealPoint(-1, 1), ARealPoint(3, 1)));
+            EXPECT_TRUE(code >= 0 && code <= 4);
+            code = a->RelationTo(b);
+            EXPECT_TRUE(code >= 0 && code <= 3);
+            code = a->ClassifyPolygon(b);
+            EXPECT_TRUE(code >= 0 && code <= 5);
+            a->IntersectionArea(b);
+            a->LengthInside(b);
+            a->IsSimple();
+            ARealPoint common;
+            a->FindCommonPoint(b, common);
+            ASortedBlock near;
+            a->EdgeIndicesNear(ARealSegment(ARealPoint(0, 0), ARealPoint(1, 1)), near);
+            for (int k : near) EXPECT_TRUE(k >= 1 && k < a->VertexCount());
+        }
     }
 }
 
@@ -353,6 +460,107 @@ TEST(APolygonIntersectTest, RandomCellsAgreeWithBoundaryIntegral) {
         std::vector<Pt> cell = RandomCell(rng);
         std::vector<Pt> star = RandomStar(rng);
         ExpectAreaAgreement(cell, star, "cell and star", trial);
+    }
+}
+
+// --- Random lattice pairs against cell counting ---
+
+// Outlines along the lines of an integer grid share whole stretches of
+// boundary with each other and with grid cells, and meet at vertices; every
+// unit cell lies wholly inside or outside each of them, so the area of the
+// common region is the number of unit cells whose centres both hold.
+struct Lattice {
+    std::vector<Pt> ring;  // counter-clockwise, without the repeated vertex
+};
+
+Lattice Rectangle(std::mt19937& rng) {
+    std::uniform_int_distribution<int> corner(0, 6);
+    std::uniform_int_distribution<int> side(1, 5);
+    double x = corner(rng);
+    double y = corner(rng);
+    double w = side(rng);
+    double h = side(rng);
+    return {{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
+}
+
+// A histogram standing on the x axis, turned a quarter, a half or three
+// quarters about the centre of the grid; some of its straight vertices are
+// kept and its first vertex is chosen at random.
+Lattice Histogram(std::mt19937& rng) {
+    std::uniform_int_distribution<int> start(0, 4);
+    std::uniform_int_distribution<int> columns(1, 6);
+    std::uniform_int_distribution<int> height(1, 5);
+    std::uniform_int_distribution<int> coin(0, 1);
+    double x0 = start(rng);
+    double y0 = start(rng);
+    int count = columns(rng);
+    std::vector<Pt> ring{{x0, y0}};
+    for (int c = 1; c <= count; ++c) {
+        if (c == count || coin(rng) == 1) ring.push_back({x0 + c, y0});
+    }
+    for (int c = count; c > 0; --c) {
+        double h = y0 + height(rng);
+        if (ring.back().y != h || coin(rng) == 1) ring.push_back({x0 + c, h});
+        ring.push_back({x0 + c - 1, h});
+    }
+    // Drop straight vertices that repeat a point, and the doubled start.
+    std::vector<Pt> clean;
+    for (Pt p : ring) {
+        if (clean.empty() || clean.back().x != p.x || clean.back().y != p.y) clean.push_back(p);
+    }
+    if (clean.back().x == x0 && clean.back().y == y0) clean.pop_back();
+    // Rotations by quarter turns about (5, 5) keep the orientation.
+    int turns = std::uniform_int_distribution<int>(0, 3)(rng);
+    for (Pt& p : clean) {
+        for (int t = 0; t < turns; ++t) p = {10 - p.y, p.x};
+    }
+    std::rotate(clean.begin(), clean.begin() + std::uniform_int_distribution<int>(0, int(clean.size()) - 1)(rng),
+                clean.end());
+    return {clean};
+}
+
+int CommonCells(const std::vector<Pt>& a, const std::vector<Pt>& b) {
+    int count = 0;
+    for (int i = -1; i < 12; ++i) {
+        for (int j = -1; j < 12; ++j) {
+            Pt centre{i + 0.5, j + 0.5};
+            if (InsideEvenOdd(centre, a) && InsideEvenOdd(centre, b)) ++count;
+        }
+    }
+    return count;
+}
+
+APolygon Shifted(const std::vector<Pt>& ring, Pt shift) {
+    APolygon p;
+    for (Pt v : ring) p.AppendVertex({v.x + shift.x, v.y + shift.y});
+    p.AppendVertex({ring[0].x + shift.x, ring[0].y + shift.y});
+    return p;
+}
+
+std::string LatticeText(const std::vector<Pt>& ring) {
+    std::string text;
+    for (Pt p : ring) text += "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
+    return text;
+}
+
+TEST(APolygonIntersectTest, RandomLatticePairsAgreeWithCellCounting) {
+    std::mt19937 rng(46u);
+    // Near the origin and at map coordinates, where the shift is exact.
+    const Pt shifts[] = {{0, 0}, {500000, 5700000}};
+    for (int trial = 0; trial < 1500; ++trial) {
+        int kind = trial % 3;
+        Lattice a = kind == 2 ? Rectangle(rng) : Histogram(rng);
+        Lattice b = kind == 0 ? Rectangle(rng) : Histogram(rng);
+        int expected = CommonCells(a.ring, b.ring);
+        Pt shift = shifts[trial % 2];
+        APolygon pa = Shifted(a.ring, shift);
+        APolygon pb = Shifted(b.ring, shift);
+        ASSERT_EQ(pa.IsSimple(), 1) << LatticeText(a.ring);
+        ASSERT_EQ(pb.IsSimple(), 1) << LatticeText(b.ring);
+        EXPECT_NEAR(pa.IntersectionArea(pb), expected, 1e-9)
+            << "trial " << trial << " " << LatticeText(a.ring) << " with " << LatticeText(b.ring);
+        EXPECT_NEAR(pb.IntersectionArea(pa), expected, 1e-9)
+            << "trial " << trial << " " << LatticeText(b.ring) << " with " << LatticeText(a.ring);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -36,6 +37,60 @@ TEST(APolygonTest, ClockwiseSquareIsTurnedOnce) {
     EXPECT_EQ(s.IsCounterClockwise(), 1);
     EXPECT_EQ(s.MakeCounterClockwise(), 0);
     EXPECT_EQ(s.GetVertex(1), ARealPoint(1, 0));
+}
+
+// The leftmost vertex may be a straight vertex of a vertical edge, or
+// doubled: the turn is taken at the leftmost corner between neighbours that
+// differ from it.
+TEST(APolygonTest, OrientationSkipsStraightAndDoubledLeftmostVertices) {
+    struct Case {
+        const char* name;
+        APolygon p;
+    };
+    const Case cases[] = {
+        {"straight leftmost vertex", APolygon{{0, 0.5}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}}},
+        {"doubled leftmost vertex", APolygon{{0, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+        {"doubled at the wrap", APolygon{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {0, 0}}},
+        {"straight and doubled", APolygon{{0, 0.5}, {0, 0.5}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}}},
+    };
+    for (const Case& c : cases) {
+        APolygon p = c.p;
+        ASSERT_DOUBLE_EQ(p.Area(), 1.0) << c.name;
+        EXPECT_EQ(p.IsCounterClockwise(), 1) << c.name;
+        EXPECT_EQ(p.MakeCounterClockwise(), 0) << c.name;
+        EXPECT_DOUBLE_EQ(p.IntersectionArea(UnitSquare()), 1.0) << c.name;
+        p.Reverse();
+        EXPECT_EQ(p.IsCounterClockwise(), 0) << c.name;
+        EXPECT_EQ(p.MakeCounterClockwise(), 1) << c.name;
+        EXPECT_DOUBLE_EQ(p.Area(), 1.0) << c.name;
+    }
+}
+
+// A ring closed within the tolerance but not exactly keeps its closing edge
+// in the area: a 10 km outline at map coordinates with a 1 mm gap.
+TEST(APolygonTest, AreaTakesInTheClosingGap) {
+    const double x = 500000.25;
+    const double y = 5700000.75;
+    const double side = 2500;
+    const double gap = 0.001;
+    APolygon p{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x + gap, y}};
+    ASSERT_EQ(p.IsClosed(), 1);
+    // The shoelace sum with the closing edge from (gap, 0) back to (0, 0).
+    EXPECT_NEAR(p.Area(), side * side - side * gap / 2, 1e-6);
+}
+
+TEST(APolygonTest, SamplingAlongNonFiniteVerticesListsTheStartVertexOnly) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const APolygon& p : {APolygon{{0, 0}, {inf, 0}, {1, 1}, {0, 0}},
+                              APolygon{{0, 0}, {nan, 0}, {1, 1}, {0, 0}},
+                              APolygon{{0, 0}, {10, nan}, {20, 0}}}) {
+        ASortedBlock indices;
+        p.SampleIndices(indices, 0.1);
+        ASSERT_EQ(indices.Count(), 1);
+        EXPECT_GE(indices[0], 0);
+        EXPECT_LT(indices[0], p.VertexCount());
+    }
 }
 
 TEST(APolygonTest, OpenPolylinesAreNeverTurned) {
@@ -215,6 +270,71 @@ TEST(APolygonTest, EdgeIndicesNearHoldEveryEdgeNearTheSegment) {
             }
         }
     }
+}
+
+// The edge caches hold both ends of every edge in (coordinate, id) order,
+// ties included: lattice vertices share coordinates, at map coordinates too,
+// and negative coordinates and -0 sort among the rest.
+TEST(APolygonTest, EdgeCachesAreInCoordinateAndIdOrder) {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> grid(-6, 6);
+    for (double offset : {0.0, 5700000.0}) {
+        for (int trial = 0; trial < 50; ++trial) {
+            APolygon p;
+            int n = 2 + trial;
+            for (int i = 0; i < n; ++i) {
+                double x = grid(random);
+                p.AppendVertex({x == 0 ? -0.0 : x + offset, grid(random) + offset});
+            }
+            for (const ASortedRecordBlock* cache : {&p.XEdgeCache(), &p.YEdgeCache()}) {
+                ASSERT_EQ(cache->Count(), 2 * (n - 1));
+                std::vector<int> seen(static_cast<std::size_t>(n), 0);
+                for (int i = 0; i < cache->Count(); ++i) {
+                    const AEdgeEndRecord& r = (*cache)[i];
+                    if (i > 0) {
+                        ASSERT_LT(BlockOrder((*cache)[i - 1], r), 0) << trial << " " << i;
+                    }
+                    seen[static_cast<std::size_t>(std::abs(r.tag))] += r.tag < 0 ? 1 : 10;
+                }
+                for (int k = 1; k < n; ++k) ASSERT_EQ(seen[static_cast<std::size_t>(k)], 11) << k;
+            }
+        }
+    }
+}
+
+// The candidate search reaches only the tolerance band around the query,
+// wherever the polygon lies: at map coordinates it lists the same edges as
+// near the origin (the shift is exact on these dyadic coordinates).
+TEST(APolygonTest, EdgeIndicesNearDoNotGrowWithTheCoordinates) {
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int corners = 400;
+    APolygon here;
+    APolygon there;
+    const ARealPoint shift(500000, 5700000);
+    for (int i = 0; i <= corners; ++i) {
+        double a = (i % corners + 0.5 * unit(random)) * 2 * kPi / corners;
+        double r = 5000 * (1 + 0.3 * std::sin(7 * a));
+        ARealPoint v(std::round(r * std::cos(a) * 64) / 64, std::round(r * std::sin(a) * 64) / 64);
+        if (i == corners) v = here.GetVertex(0);
+        here.AppendVertex(v);
+        there.AppendVertex(v + shift);
+    }
+    int listed = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        ARealPoint p(std::round((unit(random) - 0.5) * 13000), std::round((unit(random) - 0.5) * 13000));
+        ARealPoint d(std::round((unit(random) - 0.5) * 200), std::round((unit(random) - 0.5) * 200));
+        ASortedBlock near;
+        ASortedBlock far;
+        here.EdgeIndicesNear(ARealSegment(p, p + d), near);
+        there.EdgeIndicesNear(ARealSegment(p + shift, p + d + shift), far);
+        ASSERT_EQ(std::vector<int>(far.begin(), far.end()), std::vector<int>(near.begin(), near.end()))
+            << "trial " << trial;
+        EXPECT_EQ(there.ClassifyPoint(p + shift), here.ClassifyPoint(p)) << "trial " << trial;
+        listed += near.Count();
+    }
+    // Short segments meet few of the 400 edges.
+    EXPECT_LT(listed, 200 * 40);
 }
 
 TEST(APolygonTest, TransformMovesTheVerticesAndAnswersTheirBounds) {

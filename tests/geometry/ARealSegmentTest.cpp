@@ -68,6 +68,18 @@ TEST(ARealSegmentTest, RayCrossingCodes) {
         {"horizontal on", {0.5, 0}, S(0, 0, 1, 0), 1},
         {"horizontal ahead", {-1, 0}, S(0, 0, 1, 0), 2},
         {"lower vertex itself", {1, 0}, S(1, 0, 2, 1), 2},
+        // Within the band of the segment's tolerance above its upper end,
+        // but far from it: the line goes on there, the segment does not.
+        {"just above the upper end's level", {1, 1.000005}, S(0, 0, 10, 1), 2},
+        {"just below the lower end's level", {1, -0.000005}, S(0, 0, 10, 1), 2},
+        {"just above the upper end itself", {10, 1.000005}, S(0, 0, 10, 1), 1},
+        // 0.4 mm either side of a 3 m edge at map coordinates.
+        {"map coordinates, left of the edge",
+         {500569.60964887292 - 8e-4, 5700437.0971799986},
+         S(500569.31132579007, 5700437.0619402947, 500572.29055661836, 5700437.4143373324), 0},
+        {"map coordinates, right of the edge",
+         {500569.60964887292, 5700437.0971799986},
+         S(500569.31132579007, 5700437.0619402947, 500572.29055661836, 5700437.4143373324), 2},
     };
     for (const Case& c : cases) EXPECT_EQ(c.s.RayCrossing(c.p), c.expected) << c.name;
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +31,8 @@ TEST_P(FindClosestNodesTest, KeepsThePublishedOrder) {
     FindClosestNodes(n, c.x.data(), c.y.data(), c.ncp, ipc.data());
     EXPECT_EQ(Ints(ipc.begin(), ipc.begin() + static_cast<std::ptrdiff_t>(c.firstLists.size())), c.firstLists);
 }
+
+void PrintTo(const ClosestCase& c, std::ostream* os) { *os << c.name; }
 
 std::string ClosestCaseName(const testing::TestParamInfo<ClosestCase>& info) { return info.param.name; }
 
@@ -57,6 +62,154 @@ TEST(FindClosestNodesTest, WritesNothingWithoutRoom) {
     FindClosestNodes(0, nullptr, nullptr, 4, nullptr);
     const double x = 0;
     FindClosestNodes(1, &x, &x, 0, nullptr);
+}
+
+// Node sets full of ties: equal distances, coincident nodes, rows of
+// collinear nodes, and orders that make many replacements (by x) or few.
+struct NodeSetCase {
+    const char* name;
+    std::vector<double> (*make)(std::mt19937_64& engine);  // x0, y0, x1, y1, ...
+    int rounds = 3;
+};
+
+std::vector<double> FullLatticeByX(std::mt19937_64&) {
+    std::vector<double> xy;
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 15; ++j) {
+            xy.push_back(i * 0.1);
+            xy.push_back(j * 0.1);
+        }
+    }
+    return xy;
+}
+
+std::vector<double> Shuffled(std::vector<double> xy, std::mt19937_64& engine) {
+    for (std::size_t k = xy.size() / 2; k > 1; --k) {
+        const std::size_t other = std::uniform_int_distribution<std::size_t>(0, k - 1)(engine);
+        std::swap(xy[2 * (k - 1)], xy[2 * other]);
+        std::swap(xy[2 * (k - 1) + 1], xy[2 * other + 1]);
+    }
+    return xy;
+}
+
+std::vector<double> LatticeSample(std::mt19937_64& engine) {
+    // 300 of the integer points of a 20 × 20 square, in random order.
+    std::vector<double> xy;
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            xy.push_back(i);
+            xy.push_back(j);
+        }
+    }
+    xy = Shuffled(xy, engine);
+    xy.resize(600);
+    return xy;
+}
+
+std::vector<double> FullLatticeShuffled(std::mt19937_64& engine) { return Shuffled(FullLatticeByX(engine), engine); }
+
+std::vector<double> SurveyLines(std::mt19937_64& engine) {
+    // Three rows of nodes one apart, 40 apart from row to row: every node's
+    // closest ones are collinear with it.
+    std::vector<double> xy;
+    for (int row = 0; row < 3; ++row) {
+        for (int k = 0; k < 60; ++k) {
+            xy.push_back(k);
+            xy.push_back(40.0 * row);
+        }
+    }
+    return Shuffled(xy, engine);
+}
+
+std::vector<double> RingsAndCentres(std::mt19937_64& engine) {
+    // Nodes on circles of integer radius around lattice centres (Pythagorean
+    // distances tie exactly), in random order.
+    const int offsets[][2] = {{3, 4}, {4, 3}, {-3, 4}, {-4, -3}, {5, 0}, {0, -5}, {0, 5}, {-5, 0}, {4, -3}, {3, -4}};
+    std::vector<double> xy;
+    for (int cx = 0; cx < 4; ++cx) {
+        for (int cy = 0; cy < 4; ++cy) {
+            xy.push_back(20.0 * cx);
+            xy.push_back(20.0 * cy);
+            for (const auto& o : offsets) {
+                xy.push_back(20.0 * cx + o[0]);
+                xy.push_back(20.0 * cy + o[1]);
+            }
+        }
+    }
+    return Shuffled(xy, engine);
+}
+
+std::vector<double> UniformByX(std::mt19937_64& engine, std::size_t count) {
+    std::uniform_real_distribution<double> coordinate(0, 1);
+    std::vector<std::pair<double, double>> points(count);
+    for (auto& p : points) p = {500000 + 1000 * coordinate(engine), 6000000 + 1000 * coordinate(engine)};
+    std::sort(points.begin(), points.end());
+    std::vector<double> xy;
+    for (const auto& p : points) {
+        xy.push_back(p.first);
+        xy.push_back(p.second);
+    }
+    return xy;
+}
+
+std::vector<double> UniformByX(std::mt19937_64& engine) { return UniformByX(engine, 400); }
+
+// Enough nodes sorted by x that the grid search leaves the rest to the scan
+// part of the way.
+std::vector<double> ManyUniformByX(std::mt19937_64& engine) { return UniformByX(engine, 2000); }
+
+std::vector<double> Uniform(std::mt19937_64& engine) { return Shuffled(UniformByX(engine), engine); }
+
+void PrintTo(const NodeSetCase& c, std::ostream* os) { *os << c.name; }
+
+class ClosestNodesGridTest : public testing::TestWithParam<NodeSetCase> {};
+
+TEST_P(ClosestNodesGridTest, GivesTheListsOfThePlainScan) {
+    std::mt19937_64 engine(2113);
+    for (int round = 0; round < GetParam().rounds; ++round) {
+        const std::vector<double> xy = GetParam().make(engine);
+        const auto n = static_cast<std::int32_t>(xy.size() / 2);
+        std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            x[k] = xy[2 * k];
+            y[k] = xy[2 * k + 1];
+        }
+        for (const std::int32_t ncp : {1, 3, 4, 9, kMaxClosestNodes}) {
+            Ints expected(static_cast<std::size_t>(n * ncp), -7);
+            Ints found(expected);
+            FindClosestNodesByScan(n, x.data(), y.data(), ncp, expected.data());
+            FindClosestNodes(n, x.data(), y.data(), ncp, found.data());
+            ASSERT_EQ(found, expected) << "round " << round << ", ncp " << ncp;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NodeSets, ClosestNodesGridTest,
+                         testing::Values(NodeSetCase{"LatticeSample", LatticeSample},
+                                         NodeSetCase{"FullLatticeByX", FullLatticeByX},
+                                         NodeSetCase{"FullLatticeShuffled", FullLatticeShuffled},
+                                         NodeSetCase{"SurveyLines", SurveyLines},
+                                         NodeSetCase{"RingsAndCentres", RingsAndCentres},
+                                         NodeSetCase{"UniformByX", UniformByX},
+                                         NodeSetCase{"ManyUniformByX", ManyUniformByX, 1},
+                                         NodeSetCase{"Uniform", Uniform}),
+                         [](const testing::TestParamInfo<NodeSetCase>& info) { return std::string(info.param.name); });
+
+TEST(ClosestNodesGridTest, LeavesWhatTheScanLeavesOnFailure) {
+    // Node 4's closest nodes lie on its row, and every other node within the
+    // angle around it: the lists of nodes 1 to 3 are written, IPC(1) becomes
+    // 0 and the rest stays as it was.  A NaN coordinate leaves the nodes to
+    // the scan.
+    const std::vector<double> x = {0, 0, 10, 1000, 1001, 1002, 1003, 1004, 5};
+    const std::vector<double> y = {0, 10, 0, 0, 0, 0, 0, 0, std::nan("")};
+    for (const std::int32_t n : {8, 9}) {
+        Ints expected(static_cast<std::size_t>(n * 3), -7);
+        Ints found(expected);
+        FindClosestNodesByScan(n, x.data(), y.data(), 3, expected.data());
+        FindClosestNodes(n, x.data(), y.data(), 3, found.data());
+        EXPECT_EQ(found, expected) << n;
+        EXPECT_EQ(found[0], 0) << n;
+    }
 }
 
 TEST(EstimatePartialDerivativesTest, APlaneGivesItsExactSlopes) {

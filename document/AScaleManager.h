@@ -1,0 +1,176 @@
+// How the real plane of a project maps to the screen: which real length a
+// screen length stands for, which way the axes run, the drawing area, the
+// zoom, the print area and the pick tolerance.  Conversions go both ways,
+// the drawing is kept within 16-bit screen coordinates, and every change is
+// announced to the dependents.  Saved with the stream tag "SMgr".
+//
+// Screen coordinates are points of 1/72 inch at zoom 1.
+#pragma once
+
+#include "framework/base/AObject.h"
+#include "framework/base/AStream.h"
+#include "framework/base/XSaveable.h"
+#include "geometry/ARealPoint.h"
+#include "geometry/ARealRect.h"
+
+#include <cstdint>
+#include <string>
+
+// What the manager needs of the drawing view it scrolls.
+class XScaleView {
+public:
+    virtual ~XScaleView() = default;
+    virtual AIntPoint GetScrollPosition() = 0;
+    // Scrolls so that the point is the scroll position.
+    virtual void SetScrollArea(const AIntPoint& position, std::int32_t flag) = 0;
+    virtual void Invalidate() = 0;
+    virtual void InvalidateScrollBars() = 0;
+};
+
+class AScaleManagerStateInfo;
+
+class AScaleManager : public AObject, public XSaveable {
+public:
+    // Change codes.
+    static constexpr std::int32_t kZoomChanged = 5800;
+    static constexpr std::int32_t kScaleChanged = 5810;
+    static constexpr std::int32_t kDrawingAreaChanged = 5820;
+    static constexpr std::int32_t kPrintAreaChanged = 5830;
+    static constexpr std::int32_t kPrintAreaChanging = 5840;
+
+    // Screen units.
+    static constexpr std::int32_t kCentimetre = 0;
+    static constexpr std::int32_t kMillimetre = 1;
+    static constexpr std::int32_t kInch = 2;
+
+    // 1 cm for 1 "cm", x to the right, y upwards, drawing area 30 x 20.5.
+    AScaleManager();
+
+    virtual void SetDirections(std::int32_t horizontal, std::int32_t vertical);
+    std::int32_t GetHorizontalDirection() const { return fHorizontal; }
+    std::int32_t GetVerticalDirection() const { return fVertical; }
+    // Limited to GetMaxZoom.  With a view, the anchor (or, without one, the
+    // view's scroll position) stays where it is on screen.
+    virtual void SetZoom(double zoom, XScaleView* view, const ARealPoint* anchor, std::int32_t flag);
+    double GetZoom() const { return fZoom; }
+    // The largest zoom at which the drawing area fits 32766 points.
+    double GetMaxZoom() const;
+    double GetXYRatio() const { return fHStretch / fVStretch; }
+
+    ARealRect ScreenRectToReal(const AIntRect& rect) const;
+    ARealPoint ScreenToReal(const AIntPoint& point) const;
+    AIntRect RealRectToScreen(const ARealRect& rect) const;
+    AIntPoint RealToScreen(const ARealPoint& point) const;
+    ARealPoint ScreenToRealDistance(const AIntPoint& vector) const;
+    AIntPoint RealToScreenDistance(const ARealPoint& vector) const;
+    // Along y for the codes 1 and -1, else along x.
+    double PointsPerRealUnit(std::int32_t direction) const;
+
+    // 0, changing nothing, when the extent would not fit 32767 points.
+    virtual int SetExtent(double width, double height);
+    ARealPoint GetExtent() const { return fExtent; }
+    ARealPoint GetOrigin() const { return fOrigin; }
+    // The print area follows the edges it shared with the old area and is
+    // kept within the new one.  0 when the extent is refused.
+    virtual int SetDrawingArea(const ARealRect& area);
+    virtual int DrawingAreaFromPrintArea();
+    // Changes the scale so that the rectangle shows at most as large as the
+    // drawing area did, and makes it the drawing area.
+    virtual int ScaleToRect(ARealRect rect);
+    ARealRect GetDrawingArea() const { return {fOrigin.x, fOrigin.y, fExtent.x, fExtent.y}; }
+    AIntPoint GetDrawingScreenSize() const;
+    std::int16_t GetPickTolerancePoints() const { return fPickPoints; }
+    ARealPoint GetPickTolerance() const { return fPickTolerance; }
+    ARealPoint GetSquaredPickTolerance() const { return fSquaredPickTolerance; }
+    ARealRect GetPrintArea() const { return fPrintArea; }
+    virtual void SetPrintArea(const ARealRect& area, XScaleView* view);
+    std::int32_t GetRealUnit() const { return fRealUnit; }
+    std::int32_t GetScreenUnit() const { return fScreenUnit; }
+    double GetScreenUnitsCount() const { return fScreenCount; }
+    double GetRealUnitsCount() const { return fRealCount; }
+    // The N of a map's "1 : N".
+    double GetScaleRatio() const;
+
+    // The edges of a rectangle as drawn, and moving one while the opposite
+    // edge stays.
+    double GetTop(const ARealRect& r) const;
+    double GetLeft(const ARealRect& r) const;
+    double GetBottom(const ARealRect& r) const;
+    double GetRight(const ARealRect& r) const;
+    void SetTop(ARealRect& r, double value) const;
+    void SetBottom(ARealRect& r, double value) const;
+    void SetLeft(ARealRect& r, double value) const;
+    void SetRight(ARealRect& r, double value) const;
+
+    // 0 when the drawing would no longer fit the screen coordinates; the
+    // settings from before the call are then back.
+    virtual int SetUnitsAndScale(std::int32_t horizontal, std::int32_t vertical, std::int32_t screenUnit,
+                                 std::int32_t realUnit, double screenCount, double realCount, double hStretch,
+                                 bool keepSize);
+    void RecomputeAndNotify();
+    void RecomputeUnitFactor();
+    void Recompute();
+
+    void SaveState(AScaleManagerStateInfo& state, int snapshot) const;
+    void RestoreState(AScaleManagerStateInfo& state, int snapshot);
+
+    // "Km", "meter", "cm", "mm", "mile", "feet", "\""; "" for other codes.
+    static std::string UnitName(std::int32_t realUnit);
+
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override;
+
+private:
+    struct Settings {
+        std::int32_t screenUnit, realUnit;
+        double screenCount, realCount;
+        std::int32_t horizontal, vertical;
+        ARealPoint origin, extent;
+        double zoom, pointsPerUnit, hStretch, vStretch;
+        ARealRect printArea;
+    };
+    Settings GetSettings() const;
+    void PutSettings(const Settings& settings);
+    friend class AScaleManagerStateInfo;
+
+    std::int32_t fScreenUnit = kCentimetre;
+    std::int32_t fRealUnit = 2;
+    double fScreenCount = 1.0;
+    double fRealCount = 1.0;
+    std::int32_t fHorizontal = 2;
+    std::int32_t fVertical = 1;
+    ARealPoint fOrigin{0.0, 0.0};
+    ARealPoint fExtent{30.0, 20.5};
+    double fZoom = 1.0;
+    double fPointsPerUnit;
+    double fHStretch = 1.0;
+    double fVStretch = 1.0;
+    double fOffsetX = 0.0;
+    double fOffsetY = 0.0;
+    double fScaleX = 1.0;
+    double fScaleY = 1.0;
+    std::int16_t fPickPoints = 6;
+    ARealPoint fPickTolerance;
+    ARealPoint fSquaredPickTolerance;
+    ARealRect fPrintArea;
+};
+
+// Two snapshots of a scale manager's settings and the view's scroll
+// position, for undoable zoom and scale commands.
+class AScaleManagerStateInfo : public AObject {
+public:
+    // Takes snapshot 0.
+    AScaleManagerStateInfo(AScaleManager* manager, XScaleView* view);
+    // Undo: snapshot 1 of the present settings, then back to snapshot 0.
+    void Restore();
+    // Redo: snapshot 1.
+    void RestoreAfter();
+
+private:
+    friend class AScaleManager;
+    AScaleManager* fManager;
+    XScaleView* fView;
+    AScaleManager::Settings fSnapshots[2]{};
+    AIntPoint fScroll[2];
+};

@@ -1,0 +1,61 @@
+// Every criterion of one search: which objects, the boundary, name, number,
+// contour-type and icon tests, three parameter criteria and how the result
+// changes the selection.  Each layer keeps its last one.  Saved with the
+// stream tag "sRqs".
+#pragma once
+
+#include "framework/base/AObject.h"
+#include "framework/base/XSaveable.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AParameterRequest;
+
+class ASearchRequest : public AObject, public XSaveable {
+public:
+    // Three default criteria.
+    ASearchRequest();
+    ASearchRequest(const ASearchRequest& other);
+    ASearchRequest& operator=(const ASearchRequest& other);
+    ~ASearchRequest() override;
+
+    // Criterion i, from 0.
+    AParameterRequest& Criterion(std::size_t i) { return *criteria[i]; }
+    std::size_t CountCriteria() const { return criteria.size(); }
+
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override;
+
+    // 0 mesh elements, 1 mesh nodes, 2 grid blocks, 3 contours; -1 unset.
+    std::int32_t searchFor = -1;
+    std::int32_t paramKinds = 16;
+    std::int32_t boundary = 0;
+    std::int32_t areBoundary = 1;
+    std::int32_t name = 0;
+    std::int32_t nameDoes = 1;
+    std::int32_t nameMatch = 0;
+    std::string namePattern;
+    std::int32_t number = 0;
+    std::int32_t isNumber = 1;
+    std::int32_t numRangeType = 0;
+    std::int32_t numberFrom = 0;
+    std::int32_t numberTo = 0;
+    std::int32_t number2 = 0;
+    std::int32_t isNumber2 = 1;
+    std::int32_t numRangeType2 = 0;
+    std::int32_t number2From = 0;
+    std::int32_t number2To = 0;
+    std::int32_t contour = 0;
+    std::int32_t isContour = 1;
+    std::int32_t contourType = 0;
+    std::int32_t icon = 0;
+    std::int32_t iconIs = 1;
+    std::int16_t iconNumber = 0;
+    std::vector<std::unique_ptr<AParameterRequest>> criteria;
+    // 0 replace the selection, 1 add to it, 2 remove from it.
+    std::int16_t selectionMode = 0;
+};

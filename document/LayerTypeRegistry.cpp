@@ -1,0 +1,25 @@
+#include "document/LayerTypeRegistry.h"
+
+#include <cassert>
+
+namespace {
+
+std::map<std::string, ALayerTypeInfo*>& Registry() {
+    static std::map<std::string, ALayerTypeInfo*> registry;
+    return registry;
+}
+
+}  // namespace
+
+void RegisterLayerType(const std::string& typeName, ALayerTypeInfo* info) {
+    assert(info != nullptr);
+    Registry()[typeName] = info;
+}
+
+const ALayerTypeInfo* FindLayerType(const std::string& typeName) {
+    const auto& registry = Registry();
+    const auto found = registry.find(typeName);
+    return found != registry.end() ? found->second : nullptr;
+}
+
+const std::map<std::string, ALayerTypeInfo*>& LayerTypes() { return Registry(); }

@@ -1,0 +1,592 @@
+#include "kit/widgets/lbox.h"
+
+#include "kit/draw/Look.h"
+#include "kit/events/event.h"
+#include "kit/objects/wgt.h"
+#include "kit/widgets/ted.h"
+
+#include <algorithm>
+
+namespace kit {
+namespace {
+
+const std::string kListClass = "listbox";
+
+[[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<ListBox>(kListClass);
+
+// The in-place editor: a text field that leaves the keys that end or move
+// an edit (Tab, Return, Enter, Up, Down) to its list.
+class ListEditor : public TextField {
+public:
+    std::intptr_t HandleInput(int code) override {
+        if (code == kNfyNavKey || code == kNfyKey) {
+            const int key = EVENT_KbUserGetCode();
+            if (key == kKeyTab || key == kKeyReturn || key == kKeyEnter || key == kKeyUp || key == kKeyDown) {
+                if (code == kNfyKey || !parent) return 0;
+                return static_cast<Widget*>(parent)->Notify(kNfyNavKey);
+            }
+        }
+        return TextField::HandleInput(code);
+    }
+};
+
+ListBox* AsList(Widget* lb) { return dynamic_cast<ListBox*>(lb); }
+
+bool IsUsed(ListBox* list, Cell cell) {
+    return cell.row >= 1 && cell.row <= list->Rows() && cell.col >= 1 && cell.col <= list->Columns();
+}
+
+void SelectRow(ListBox* list, int row, bool on) {
+    for (int c = 1; c <= list->Columns(); ++c)
+        if (auto* cell = list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(row)}))
+            cell->selected = on;
+}
+
+void Unselect(ListBox* list) {
+    for (int r = 1; r <= list->Rows(); ++r) SelectRow(list, r, false);
+}
+
+// The default of a cell click: the row of a used cell becomes the
+// selection (Control toggles it in a list of multiple selection).
+void ClickSelect(ListBox* list) {
+    const Cell cell = list->cursor;
+    if (!IsUsed(list, cell)) return;
+    const bool toggle = (list->selFlags & 1) != 0 && (EVENT_KbUserGetMods() & kModControl) != 0;
+    if (toggle) {
+        SelectRow(list, cell.row, !list->At(cell)->selected);
+    } else {
+        Unselect(list);
+        SelectRow(list, cell.row, true);
+    }
+    list->anchor = cell;
+    WGT_Inval(list, nullptr);
+}
+
+void EndEditing(ListBox* list) {
+    if (!list->editing) return;
+    const Cell saved = list->cursor;
+    list->cursor = list->edited;
+    NotifyRecord record;
+    record.cell = PackCell(list->edited);
+    list->Notify(kNfyListEndEdit, record);
+    list->cursor = saved;
+    if (list->editing) LBOX_EndEdit(list);
+}
+
+// Up and Down: one row, the new row selected.
+std::intptr_t StepRow(ListBox* list, int step) {
+    EndEditing(list);
+    const int row = list->cursor.row + step;
+    if (row >= 1 && row <= list->Rows()) {
+        list->cursor.row = static_cast<std::int16_t>(row);
+        Unselect(list);
+        SelectRow(list, row, true);
+        LBOX_CurShow(list);
+        WGT_Inval(list, nullptr);
+    }
+    WGT_KeyHandled(list);
+    return 1;
+}
+
+}  // namespace
+
+std::int32_t PackCell(Cell cell) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(cell.col)) |
+                                     (static_cast<std::uint32_t>(static_cast<std::uint16_t>(cell.row)) << 16));
+}
+
+Cell UnpackCell(std::int32_t packed) {
+    const auto bits = static_cast<std::uint32_t>(packed);
+    return {static_cast<std::int16_t>(bits & 0xFFFF), static_cast<std::int16_t>(bits >> 16)};
+}
+
+ListBox::ListBox() : Panel(kListClass) {
+    auto field = std::make_unique<ListEditor>();
+    field->visible = false;
+    editor = Add(std::move(field));
+}
+
+ListBox::~ListBox() = default;
+
+int ListBox::Columns() const { return std::max<int>(1, static_cast<int>(style & 0xFF)); }
+
+ListBox::CellData* ListBox::At(Cell cell) {
+    if (cell.row < 1 || cell.row > rows_ || cell.col < 1 || cell.col > Columns()) return nullptr;
+    return &cells_[static_cast<std::size_t>((cell.row - 1) * Columns() + (cell.col - 1))];
+}
+
+void ListBox::EnsureRow(int row) {
+    if (row <= rows_) return;
+    cells_.resize(static_cast<std::size_t>(row * Columns()));
+    rows_ = row;
+}
+
+void ListBox::InsertRow(int row) {
+    row = std::clamp(row, 1, rows_ + 1);
+    cells_.insert(cells_.begin() + (row - 1) * Columns(), static_cast<std::size_t>(Columns()), CellData{});
+    if (static_cast<int>(heights_.size()) >= row) heights_.insert(heights_.begin() + (row - 1), 0);
+    ++rows_;
+}
+
+void ListBox::DeleteRow(int row) {
+    if (row < 1 || row > rows_) return;
+    auto first = cells_.begin() + (row - 1) * Columns();
+    cells_.erase(first, first + Columns());
+    if (static_cast<int>(heights_.size()) >= row) heights_.erase(heights_.begin() + (row - 1));
+    --rows_;
+}
+
+void ListBox::Clear() {
+    cells_.clear();
+    heights_.clear();
+    rows_ = 0;
+    firstRow = 1;
+}
+
+int ListBox::ColumnWidth(int col) const {
+    if (col >= 1 && col <= static_cast<int>(widths_.size()) && widths_[static_cast<std::size_t>(col - 1)] > 0)
+        return widths_[static_cast<std::size_t>(col - 1)];
+    return box.w > 0 ? std::max(1, box.w / Columns()) : kListColumnWidth;
+}
+
+void ListBox::SetColumnWidth(int col, int width) {
+    if (col < 1 || col > Columns()) return;
+    if (static_cast<int>(widths_.size()) < Columns()) widths_.resize(static_cast<std::size_t>(Columns()), 0);
+    widths_[static_cast<std::size_t>(col - 1)] = std::max(1, width);
+}
+
+int ListBox::RowHeight(int row) const {
+    if (row >= 1 && row <= static_cast<int>(heights_.size()) && heights_[static_cast<std::size_t>(row - 1)] > 0)
+        return heights_[static_cast<std::size_t>(row - 1)];
+    return kListRowHeight;
+}
+
+void ListBox::SetRowHeight(int row, int height) {
+    if (row < 1 || row > rows_) return;
+    if (static_cast<int>(heights_.size()) < rows_) heights_.resize(static_cast<std::size_t>(rows_), 0);
+    heights_[static_cast<std::size_t>(row - 1)] = std::max(1, height);
+}
+
+Rect ListBox::CellRect(Cell cell) const {
+    int x = 0;
+    for (int c = 1; c < cell.col; ++c) x += ColumnWidth(c);
+    int y = 0;
+    for (int r = firstRow; r < cell.row; ++r) y += RowHeight(r);
+    for (int r = cell.row; r < firstRow; ++r) y -= RowHeight(r);
+    return {static_cast<std::int16_t>(std::clamp(x, -32000, 32000)),
+            static_cast<std::int16_t>(std::clamp(y, -32000, 32000)),
+            static_cast<std::int16_t>(ColumnWidth(cell.col)), static_cast<std::int16_t>(RowHeight(cell.row))};
+}
+
+Cell ListBox::CellAt(Point pos) const {
+    int col = 1;
+    for (int x = ColumnWidth(1); x <= pos.x && col < 32767; x += ColumnWidth(col)) ++col;
+    int row = firstRow;
+    for (int y = RowHeight(row); y <= pos.y && row < 32767; y += RowHeight(row)) ++row;
+    return {static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)};
+}
+
+Widget* ListBox::WidgetAt(Point pos) {
+    if (editing && editor->visible && editor->box.Contains(pos)) return editor;
+    return nullptr;
+}
+
+void ListBox::Draw() {
+    const Cell saved = cursor;
+    look::InPort(this, [this](cairo_t* cr) {
+        look::DrawField(cr, this);
+        for (int r = firstRow; r <= rows_; ++r) {
+            const Rect row = CellRect({1, static_cast<std::int16_t>(r)});
+            if (row.y >= box.h) break;
+            for (int c = 1; c <= Columns(); ++c) {
+                const Cell cell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
+                const Rect rect = CellRect(cell);
+                if (At(cell)->selected) look::FillBox(cr, rect.x, rect.y, rect.w, rect.h, look::kSelectionColor);
+            }
+        }
+    });
+    for (int r = firstRow; r <= rows_; ++r) {
+        if (CellRect({1, static_cast<std::int16_t>(r)}).y >= box.h) break;
+        for (int c = 1; c <= Columns(); ++c) {
+            cursor = {static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
+            NotifyRecord record;
+            record.cell = PackCell(cursor);
+            Notify(kNfyListDrawCell, record);
+        }
+    }
+    cursor = saved;
+    look::InPort(this, [this](cairo_t* cr) { look::FrameBox(cr, 0, 0, box.w, box.h, look::kBorderColor); });
+}
+
+std::intptr_t ListBox::HandleInput(int code) {
+    switch (code) {
+        case kNfyPress: {
+            if (!WGT_HasFocus(this, 0)) WGT_GainFocus(this);
+            cursor = CellAt(WGT_QueryUserEventLoc(this));
+            NotifyRecord record;
+            record.cell = PackCell(cursor);
+            Notify(kNfyListClick, record);
+            WGT_MouseHandled(this);
+            return 1;
+        }
+        case kNfyNavKey:
+            switch (EVENT_KbUserGetCode()) {
+                case kKeyUp:
+                    return StepRow(this, -1);
+                case kKeyDown:
+                    return StepRow(this, +1);
+                case kKeyReturn:
+                case kKeyEnter:
+                case kKeyTab:
+                    if (!editing) return 0;
+                    EndEditing(this);
+                    WGT_KeyHandled(this);
+                    return 1;
+                default:
+                    return editing ? editor->HandleInput(code) : 0;
+            }
+        case kNfyKey:
+            return editing ? editor->HandleInput(code) : 0;
+        default:
+            return Panel::HandleInput(code);
+    }
+}
+
+std::intptr_t ListBox::DefaultNotify(int code) {
+    switch (code) {
+        case kNfyListClick:
+            ClickSelect(this);
+            return 1;
+        case kNfyListStartEdit:
+            return LBOX_StartEdit(this) ? 1 : 0;
+        default:
+            return Panel::DefaultNotify(code);
+    }
+}
+
+}  // namespace kit
+
+using kit::Cell;
+using kit::ListBox;
+
+const std::string& LBOX_Class() { return kit::kListClass; }
+
+Cell LBOX_CurQueryCell(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    return list ? list->cursor : Cell{};
+}
+
+void LBOX_GoCell(kit::Widget* lb, Cell cell) {
+    if (ListBox* list = kit::AsList(lb))
+        list->cursor = {std::max<std::int16_t>(cell.col, 0), std::max<std::int16_t>(cell.row, 0)};
+}
+
+void LBOX_GoColRow(kit::Widget* lb, int col, int row) {
+    LBOX_GoCell(lb, {static_cast<std::int16_t>(std::clamp(col, 0, 32767)),
+                     static_cast<std::int16_t>(std::clamp(row, 0, 32767))});
+}
+
+void LBOX_GoUp(kit::Widget* lb) {
+    if (ListBox* list = kit::AsList(lb); list && list->cursor.row > 1) --list->cursor.row;
+}
+
+void LBOX_GoDown(kit::Widget* lb) {
+    if (ListBox* list = kit::AsList(lb); list && list->cursor.row < list->Rows()) ++list->cursor.row;
+}
+
+int LBOX_GetUsedRows(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    return list ? list->Rows() : 0;
+}
+
+int LBOX_GetUsedCols(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    return list ? list->Columns() : 0;
+}
+
+void* LBOX_CurGetClientData(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    auto* cell = list ? list->At(list->cursor) : nullptr;
+    return cell ? cell->data : nullptr;
+}
+
+void LBOX_CurSetClientData(kit::Widget* lb, void* data) {
+    ListBox* list = kit::AsList(lb);
+    if (!list || list->cursor.row < 1 || list->cursor.col < 1 || list->cursor.col > list->Columns()) return;
+    list->EnsureRow(list->cursor.row);
+    list->At(list->cursor)->data = data;
+    WGT_Inval(list, nullptr);
+}
+
+void LBOX_CurQueryRects(kit::Widget* lb, kit::Rect& cellRect, kit::Rect& clipRect) {
+    ListBox* list = kit::AsList(lb);
+    if (!list) {
+        cellRect = clipRect = {};
+        return;
+    }
+    cellRect = list->CellRect(list->cursor);
+    const int left = std::max<int>(cellRect.x, 0), top = std::max<int>(cellRect.y, 0);
+    const int right = std::min<int>(cellRect.x + cellRect.w, list->box.w);
+    const int bottom = std::min<int>(cellRect.y + cellRect.h, list->box.h);
+    clipRect = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                static_cast<std::int16_t>(std::max(0, right - left)), static_cast<std::int16_t>(std::max(0, bottom - top))};
+}
+
+void LBOX_DefCellDrawStr(kit::Widget* lb, const std::string& text) {
+    ListBox* list = kit::AsList(lb);
+    if (!list) return;
+    kit::Rect cell, clip;
+    LBOX_CurQueryRects(list, cell, clip);
+    if (clip.Empty()) return;
+    kit::Font* font = list->At(list->cursor) ? list->At(list->cursor)->context.font : nullptr;
+    kit::look::InPort(list, [&](cairo_t* cr) {
+        cairo_rectangle(cr, clip.x, clip.y, clip.w, clip.h);
+        cairo_clip(cr);
+        kit::Font* saved = list->font;
+        if (font) list->font = font;
+        kit::look::ShowText(cr, list, text, cell.x + kit::kFieldTextInset, cell.y, cell.w - 2 * kit::kFieldTextInset,
+                            cell.h, kit::look::Align::Left, true);
+        list->font = saved;
+    });
+}
+
+void LBOX_Reset(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list) return;
+    if (list->editing) LBOX_EndEdit(list);
+    list->Clear();
+    list->cursor = {1, 1};
+    WGT_Inval(list, nullptr);
+}
+
+void LBOX_InsertRow(kit::Widget* lb, int row) {
+    if (ListBox* list = kit::AsList(lb)) {
+        if (list->editing) LBOX_EndEdit(list);
+        list->InsertRow(row);
+        WGT_Inval(list, nullptr);
+    }
+}
+
+void LBOX_DeleteRow(kit::Widget* lb) {
+    if (ListBox* list = kit::AsList(lb)) {
+        if (list->editing) LBOX_EndEdit(list);
+        list->DeleteRow(list->cursor.row);
+        WGT_Inval(list, nullptr);
+    }
+}
+
+void LBOX_CurInval(kit::Widget* lb) {
+    if (ListBox* list = kit::AsList(lb)) {
+        kit::Rect cell, clip;
+        LBOX_CurQueryRects(list, cell, clip);
+        if (!clip.Empty()) WGT_Inval(list, &clip);
+    }
+}
+
+void LBOX_SetCellRangeCx(kit::Widget* lb, Cell first, Cell last, const kit::CellContext& context) {
+    ListBox* list = kit::AsList(lb);
+    if (!list) return;
+    for (int r = std::max<int>(first.row, 1); r <= std::min<int>(last.row, list->Rows()); ++r)
+        for (int c = std::max<int>(first.col, 1); c <= std::min<int>(last.col, list->Columns()); ++c)
+            list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->context = context;
+    // The first option word is the rows' height (icon rows).
+    if (context.option1 > 0)
+        for (int r = std::max<int>(first.row, 1); r <= std::min<int>(last.row, list->Rows()); ++r)
+            list->SetRowHeight(r, context.option1);
+    WGT_Inval(list, nullptr);
+}
+
+kit::CellContext LBOX_CurGetCx(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    auto* cell = list ? list->At(list->cursor) : nullptr;
+    return cell ? cell->context : kit::CellContext{};
+}
+
+void LBOX_SetRowHeight(kit::Widget* lb, int row, int height) {
+    if (ListBox* list = kit::AsList(lb)) {
+        list->SetRowHeight(row, height);
+        WGT_Inval(list, nullptr);
+    }
+}
+
+void LBOX_CurSelect(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (auto* cell = list ? list->At(list->cursor) : nullptr) {
+        cell->selected = true;
+        WGT_Inval(list, nullptr);
+    }
+}
+
+void LBOX_CurUnselect(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (auto* cell = list ? list->At(list->cursor) : nullptr) {
+        cell->selected = false;
+        WGT_Inval(list, nullptr);
+    }
+}
+
+void LBOX_CurSelectRow(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list || !list->At(list->cursor)) return;
+    kit::SelectRow(list, list->cursor.row, true);
+    WGT_Inval(list, nullptr);
+}
+
+void LBOX_CurSelectCol(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list || !list->At(list->cursor)) return;
+    for (int r = 1; r <= list->Rows(); ++r) list->At({list->cursor.col, static_cast<std::int16_t>(r)})->selected = true;
+    WGT_Inval(list, nullptr);
+}
+
+void LBOX_AllSelect(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list) return;
+    for (int r = 1; r <= list->Rows(); ++r) kit::SelectRow(list, r, true);
+    WGT_Inval(list, nullptr);
+}
+
+void LBOX_AllUnselect(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list) return;
+    kit::Unselect(list);
+    WGT_Inval(list, nullptr);
+}
+
+bool LBOX_IsCurSelected(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    auto* cell = list ? list->At(list->cursor) : nullptr;
+    return cell && cell->selected;
+}
+
+void LBOX_GoSelFirst(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list) return;
+    for (int r = 1; r <= list->Rows(); ++r)
+        for (int c = 1; c <= list->Columns(); ++c) {
+            const Cell cell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
+            if (list->At(cell)->selected) {
+                list->cursor = cell;
+                return;
+            }
+        }
+}
+
+void LBOX_CurSelInvert(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list || !LBOX_IsCurSelected(list)) return;
+    kit::Rect cell, clip;
+    LBOX_CurQueryRects(list, cell, clip);
+    if (clip.Empty()) return;
+    kit::look::InPort(list, [&](cairo_t* cr) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_DARKEN);
+        kit::look::Set(cr, kit::look::kSelectionColor);
+        cairo_rectangle(cr, clip.x, clip.y, clip.w, clip.h);
+        cairo_fill(cr);
+    });
+}
+
+std::uint32_t LBOX_GetSelFlags(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    return list ? list->selFlags : 0;
+}
+
+void LBOX_SetSelFlags(kit::Widget* lb, std::uint32_t flags) {
+    if (ListBox* list = kit::AsList(lb)) list->selFlags = flags;
+}
+
+bool LBOX_QueryEditedCell(kit::Widget* lb, Cell& cell) {
+    ListBox* list = kit::AsList(lb);
+    if (!list || !list->editing) return false;
+    cell = list->edited;
+    return true;
+}
+
+bool LBOX_IsCurEdited(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    return list && list->editing && list->edited == list->cursor;
+}
+
+bool LBOX_StartEdit(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list || !list->At(list->cursor)) return false;
+    if (list->editing && list->edited == list->cursor) return true;
+    if (list->editing) LBOX_EndEdit(list);
+    LBOX_CurShow(list);
+    list->editing = true;
+    list->edited = list->cursor;
+    kit::Rect cell, clip;
+    LBOX_CurQueryRects(list, cell, clip);
+    list->editor->box = clip;
+    list->editor->font = list->At(list->cursor)->context.font ? list->At(list->cursor)->context.font : list->font;
+    list->editor->visible = true;
+    TED_SetStr(list->editor, "");
+    WGT_StealFocus(list->editor);
+    WGT_Inval(list, nullptr);
+    return true;
+}
+
+void LBOX_CurStartEdit(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list || !list->At(list->cursor)) return;
+    kit::NotifyRecord record;
+    record.cell = kit::PackCell(list->cursor);
+    list->Notify(kit::kNfyListStartEdit, record);
+}
+
+void LBOX_SetEditStr(kit::Widget* lb, const std::string& text) {
+    ListBox* list = kit::AsList(lb);
+    if (!list || !list->editing) return;
+    TED_SetStr(list->editor, text);
+    TED_SelectAll(list->editor);
+}
+
+std::string LBOX_GetEditStr(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    return list && list->editing ? TED_GetStr(list->editor) : std::string();
+}
+
+void LBOX_EndEdit(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list || !list->editing) return;
+    list->editing = false;
+    list->editor->visible = false;
+    if (kit::Window* window = list->GetWindow(); window && window->focus == list->editor) WGT_StealFocus(list);
+    WGT_Inval(list, nullptr);
+}
+
+kit::Widget* LBOX_GetCloneEditWgt(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    return list ? list->editor : nullptr;
+}
+
+void LBOX_QueryViewRange(kit::Widget* lb, int& firstCol, int& firstRow, int& cols, int& rows) {
+    ListBox* list = kit::AsList(lb);
+    firstCol = 1;
+    firstRow = list ? list->firstRow : 1;
+    cols = list ? list->Columns() : 0;
+    rows = 0;
+    if (!list) return;
+    for (int y = 0, r = list->firstRow; y + list->RowHeight(r) <= list->box.h; y += list->RowHeight(r), ++r) ++rows;
+}
+
+void LBOX_CurShow(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list || list->cursor.row < 1) return;
+    if (list->cursor.row < list->firstRow) {
+        list->firstRow = list->cursor.row;
+    } else {
+        int firstCol = 0, firstRow = 0, cols = 0, rows = 0;
+        LBOX_QueryViewRange(list, firstCol, firstRow, cols, rows);
+        if (list->cursor.row >= firstRow + std::max(rows, 1))
+            list->firstRow = static_cast<std::int16_t>(list->cursor.row - std::max(rows, 1) + 1);
+    }
+    WGT_Inval(list, nullptr);
+}
+
+void LBOX_SetCurColWidth(kit::Widget* lb, int width) {
+    if (ListBox* list = kit::AsList(lb)) {
+        list->SetColumnWidth(list->cursor.col, width);
+        WGT_Inval(list, nullptr);
+    }
+}

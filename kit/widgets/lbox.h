@@ -1,0 +1,188 @@
+// LBOX_ list boxes.
+//
+// A list box is a grid of cells addressed by column and row, both counted
+// from 1 (row 0 and column 0 would be titles; this list shows none).  Its
+// columns come from the resource (style: the number of columns, 0 meaning
+// 1); its rows grow as the program stores data in them.  Each cell holds a
+// pointer-sized client value, a selection flag and a context (font and two
+// option words).  The list has a current-cell cursor: the LBOX_Cur
+// functions act on it; it may stand beyond the used rows.
+//
+// Default handling:
+//  - a press (104) takes the keyboard focus, makes the cell under the
+//    pointer current and tells 215 (a cell click) with the cell in the
+//    record; the default of 215 selects the clicked row (with Control in a
+//    multiple-selection list it toggles it) when the cell is a used one;
+//  - Up and Down (106) move the cursor one row within the used rows and
+//    select that row;
+//  - drawing (109) tells 212 for each visible used cell with the cell
+//    current; the default of 212 draws nothing, the program draws the text
+//    with LBOX_DefCellDrawStr;
+//  - editing: LBOX_CurStartEdit tells 221 (start); its default opens the
+//    in-place editor (LBOX_StartEdit).  Return or Tab in the editor tell
+//    the list 106; their default ends the edit, telling 222 (end) first.
+//    The editor is a text field laid over the cell; it has the keyboard
+//    focus while it is open.
+//  - widget alarms arrive as 119.
+#pragma once
+
+#include "kit/objects/object.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+// Notification codes of list boxes.
+inline constexpr int kNfyListRefreshWidths = 105;
+inline constexpr int kNfyListNotify = 210;
+inline constexpr int kNfyListDrawCell = 212;
+inline constexpr int kNfyListClick = 215;
+inline constexpr int kNfyListDrawSelection = 216;
+inline constexpr int kNfyListFocusMark = 218;
+inline constexpr int kNfyListFocusErase = 219;
+inline constexpr int kNfyListStartEdit = 221;
+inline constexpr int kNfyListEndEdit = 222;
+inline constexpr int kNfyListSelectionOp = 225;
+inline constexpr int kNfyListCellChanged = 229;
+inline constexpr int kNfyListCellNotify = 230;
+
+inline constexpr int kListRowHeight = 18;
+inline constexpr int kListColumnWidth = 100;
+
+// A cell address: column in the low 16 bits, row in the high 16 bits.
+struct Cell {
+    std::int16_t col = 0;
+    std::int16_t row = 0;
+    bool operator==(const Cell&) const = default;
+};
+std::int32_t PackCell(Cell cell);
+Cell UnpackCell(std::int32_t packed);
+
+// Font and option words of a range of cells; the first option word, when
+// not 0, is the height of the rows.
+struct CellContext {
+    Font* font = nullptr;
+    std::int32_t option1 = 0;
+    std::int32_t option2 = 0;
+};
+
+class ListBox : public Panel {
+public:
+    ListBox();
+    ~ListBox() override;
+    void Draw() override;
+    std::intptr_t HandleInput(int code) override;
+    std::intptr_t DefaultNotify(int code) override;
+    // The open editor takes the pointer over itself; the list the rest.
+    Widget* WidgetAt(Point pos) override;
+
+    struct CellData {
+        void* data = nullptr;
+        bool selected = false;
+        CellContext context;
+    };
+    CellData* At(Cell cell);
+    int Columns() const;
+    int Rows() const { return rows_; }
+    // Grows the rows to hold `row`.
+    void EnsureRow(int row);
+    void DeleteRow(int row);
+    void InsertRow(int row);
+    void Clear();
+    int ColumnWidth(int col) const;
+    void SetColumnWidth(int col, int width);
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int height);
+    // The cell's box in list coordinates (it may lie outside the view).
+    Rect CellRect(Cell cell) const;
+    // The cell under a point of the list (row or column may be beyond the
+    // used ones).
+    Cell CellAt(Point pos) const;
+
+    Cell cursor{1, 1};
+    Cell anchor{1, 1};
+    std::int16_t firstRow = 1;  // first visible row
+    std::uint32_t selFlags = 0;
+    bool editing = false;
+    Cell edited;
+    Widget* editor = nullptr;  // a child text field, shown while editing
+
+private:
+    int rows_ = 0;
+    std::vector<CellData> cells_;  // rows_ × Columns(), row by row
+    std::vector<int> widths_;
+    std::vector<int> heights_;
+};
+
+}  // namespace kit
+
+// ---- the class and the cursor
+const std::string& LBOX_Class();
+kit::Cell LBOX_CurQueryCell(kit::Widget* lb);
+void LBOX_GoCell(kit::Widget* lb, kit::Cell cell);
+void LBOX_GoColRow(kit::Widget* lb, int col, int row);
+// One row up or down (no further than row 1 or the last used row).
+void LBOX_GoUp(kit::Widget* lb);
+void LBOX_GoDown(kit::Widget* lb);
+int LBOX_GetUsedRows(kit::Widget* lb);
+int LBOX_GetUsedCols(kit::Widget* lb);
+
+// ---- cells
+// The client value of the current cell; storing one grows the rows to the
+// cursor's row.
+void* LBOX_CurGetClientData(kit::Widget* lb);
+void LBOX_CurSetClientData(kit::Widget* lb, void* data);
+// Draws a text in the current cell (the kit's cell look: left, centred
+// vertically, in the cell's font).
+void LBOX_DefCellDrawStr(kit::Widget* lb, const std::string& text);
+// The current cell's box and its visible part, in list coordinates.
+void LBOX_CurQueryRects(kit::Widget* lb, kit::Rect& cellRect, kit::Rect& clipRect);
+// Empties the list (the program frees what its cells hold first).
+void LBOX_Reset(kit::Widget* lb);
+void LBOX_InsertRow(kit::Widget* lb, int row);
+// Deletes the current row.
+void LBOX_DeleteRow(kit::Widget* lb);
+void LBOX_CurInval(kit::Widget* lb);
+void LBOX_SetCellRangeCx(kit::Widget* lb, kit::Cell first, kit::Cell last, const kit::CellContext& context);
+kit::CellContext LBOX_CurGetCx(kit::Widget* lb);
+void LBOX_SetRowHeight(kit::Widget* lb, int row, int height);
+
+// ---- selection
+void LBOX_CurSelect(kit::Widget* lb);
+void LBOX_CurUnselect(kit::Widget* lb);
+void LBOX_CurSelectRow(kit::Widget* lb);
+void LBOX_CurSelectCol(kit::Widget* lb);
+void LBOX_AllSelect(kit::Widget* lb);
+void LBOX_AllUnselect(kit::Widget* lb);
+bool LBOX_IsCurSelected(kit::Widget* lb);
+// Goes to the first selected cell (row by row); nowhere when none is.
+void LBOX_GoSelFirst(kit::Widget* lb);
+// Gives the current cell the selected look after the program drew it: the
+// selection colour laid over what was drawn (darkening it).
+void LBOX_CurSelInvert(kit::Widget* lb);
+std::uint32_t LBOX_GetSelFlags(kit::Widget* lb);
+void LBOX_SetSelFlags(kit::Widget* lb, std::uint32_t flags);
+
+// ---- in-place editing
+bool LBOX_QueryEditedCell(kit::Widget* lb, kit::Cell& cell);
+// Whether the current cell is the one being edited.
+bool LBOX_IsCurEdited(kit::Widget* lb);
+// Opens the editor on the current cell; false when the cell is not a used
+// one.
+bool LBOX_StartEdit(kit::Widget* lb);
+// Asks to edit the current cell: tells 221, whose default is LBOX_StartEdit.
+void LBOX_CurStartEdit(kit::Widget* lb);
+void LBOX_SetEditStr(kit::Widget* lb, const std::string& text);
+std::string LBOX_GetEditStr(kit::Widget* lb);
+// Closes the editor (the program has stored its text).
+void LBOX_EndEdit(kit::Widget* lb);
+kit::Widget* LBOX_GetCloneEditWgt(kit::Widget* lb);
+
+// ---- view and columns
+// First visible column and row, and how many columns and rows the box shows.
+void LBOX_QueryViewRange(kit::Widget* lb, int& firstCol, int& firstRow, int& cols, int& rows);
+// Scrolls the current row into view.
+void LBOX_CurShow(kit::Widget* lb);
+void LBOX_SetCurColWidth(kit::Widget* lb, int width);

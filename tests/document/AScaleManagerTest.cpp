@@ -1,0 +1,159 @@
+#include "document/AScaleManager.h"
+
+#include "framework/base/AStream.h"
+#include "tests/framework/base/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Watcher : AObject {
+    void Update(std::int32_t code, AObject*, AChangeData) override { codes.push_back(code); }
+    std::vector<std::int32_t> codes;
+};
+
+TEST(AScaleManagerTest, ANewManagerMapsTheDrawingAreaOntoTheScreen) {
+    AScaleManager manager;
+    EXPECT_EQ(manager.RealToScreen({0, 0}), (AIntPoint{0, 581}));
+    EXPECT_EQ(manager.RealToScreen({30, 20.5}), (AIntPoint{850, 0}));
+    const ARealPoint back = manager.ScreenToReal({850, 0});
+    EXPECT_NEAR(back.x, 30, 0.02);
+    EXPECT_NEAR(back.y, 20.5, 0.02);
+    EXPECT_EQ(manager.RealRectToScreen({0, 0, 30, 20.5}), (AIntRect{{0, 0}, {851, 582}}));
+    EXPECT_DOUBLE_EQ(manager.GetScaleRatio(), 1.0);
+    EXPECT_DOUBLE_EQ(manager.GetPickTolerance().x, 6 / 28.346456692913385);
+    EXPECT_EQ(manager.GetPrintArea(), manager.GetDrawingArea());
+    EXPECT_EQ(AScaleManager::UnitName(6), "\"");
+    EXPECT_EQ(AScaleManager::UnitName(7), "");
+    // Reversed axes: the top of a rectangle is its upper edge when y runs up.
+    ARealRect r{0, 0, 4, 2};
+    EXPECT_EQ(manager.GetTop(r), 2);
+    manager.SetTop(r, 3);
+    EXPECT_EQ(r, (ARealRect{0, 0, 4, 3}));
+    manager.SetLeft(r, 1);
+    EXPECT_EQ(r, (ARealRect{1, 0, 3, 3}));
+}
+
+TEST(AScaleManagerTest, ScaleRatioFollowsTheUnits) {
+    AScaleManager manager;
+    ASSERT_EQ(manager.SetUnitsAndScale(2, 1, AScaleManager::kCentimetre, 0, 1.0, 1.0, 1.0, false), 1);
+    EXPECT_DOUBLE_EQ(manager.GetScaleRatio(), 100000.0);
+    ASSERT_EQ(manager.SetUnitsAndScale(2, 1, AScaleManager::kInch, 5, 1.0, 10.0, 1.0, false), 1);
+    EXPECT_DOUBLE_EQ(manager.GetScaleRatio(), 120.0);
+}
+
+TEST(AScaleManagerTest, TheExtentMustFitTheScreenCoordinates) {
+    AScaleManager manager;
+    Watcher watcher;
+    manager.AddDependent(&watcher);
+    const double limit = 32767 / 28.346456692913385;
+    EXPECT_EQ(manager.SetExtent(limit * 1.0000001, 10), 0);
+    EXPECT_EQ(manager.GetExtent(), (ARealPoint{30, 20.5}));
+    EXPECT_TRUE(watcher.codes.empty());
+    EXPECT_EQ(manager.SetExtent(limit, 10), 1);
+    EXPECT_EQ(watcher.codes, std::vector<std::int32_t>{AScaleManager::kDrawingAreaChanged});
+    manager.RemoveDependent(&watcher);
+}
+
+TEST(AScaleManagerTest, ZoomStopsAtTheLargestThatFits) {
+    AScaleManager manager;
+    manager.SetZoom(1000, nullptr, nullptr, 0);
+    EXPECT_NEAR(manager.GetZoom(), 38.5, 0.1);
+    EXPECT_DOUBLE_EQ(manager.GetZoom(), 32766 / 28.346456692913385 / 30);
+}
+
+TEST(AScaleManagerTest, ScaleToRectSquaresADegenerateRectangle) {
+    AScaleManager manager;
+    ASSERT_EQ(manager.ScaleToRect({5, 0, 0, 10}), 1);
+    EXPECT_EQ(manager.GetDrawingArea(), (ARealRect{0, 0, 10, 10}));
+    EXPECT_DOUBLE_EQ(manager.GetRealUnitsCount(), 10 / 20.5);
+    EXPECT_EQ(manager.GetDrawingScreenSize(), (AIntPoint{581, 581}));
+}
+
+TEST(AScaleManagerTest, ThePrintAreaFollowsTheDrawingArea) {
+    AScaleManager manager;
+    manager.SetPrintArea({5, 5, 40, 10}, nullptr);
+    EXPECT_EQ(manager.GetPrintArea(), (ARealRect{5, 5, 25, 10}));  // cut to the drawing area
+    ASSERT_EQ(manager.SetDrawingArea({2, 0, 20, 20.5}), 1);
+    EXPECT_EQ(manager.GetPrintArea(), (ARealRect{5, 5, 17, 10}));  // its right edge follows
+    ASSERT_EQ(manager.SetDrawingArea({-3, 0, 40, 20.5}), 1);
+    EXPECT_EQ(manager.GetPrintArea(), (ARealRect{5, 5, 32, 10}));
+}
+
+TEST(AScaleManagerTest, ARefusedScaleLeavesTheSettingsAsTheyWere) {
+    AScaleManager manager;
+    Watcher watcher;
+    manager.AddDependent(&watcher);
+    EXPECT_EQ(manager.SetUnitsAndScale(-2, -1, AScaleManager::kInch, 0, 1000.0, 1.0, 2.0, false), 0);
+    EXPECT_TRUE(watcher.codes.empty());
+    EXPECT_EQ(manager.GetRealUnit(), 2);
+    EXPECT_EQ(manager.GetScreenUnit(), AScaleManager::kCentimetre);
+    EXPECT_EQ(manager.GetScreenUnitsCount(), 1.0);
+    EXPECT_EQ(manager.GetHorizontalDirection(), 2);
+    EXPECT_EQ(manager.GetXYRatio(), 1.0);
+    EXPECT_EQ(manager.RealToScreen({30, 20.5}), (AIntPoint{850, 0}));
+    manager.RemoveDependent(&watcher);
+}
+
+TEST(AScaleManagerTest, KeepingTheSizeScalesTheExtent) {
+    AScaleManager manager;
+    ASSERT_EQ(manager.SetUnitsAndScale(2, 1, AScaleManager::kCentimetre, 1, 1.0, 2.0, 1.0, true), 1);
+    EXPECT_DOUBLE_EQ(manager.GetExtent().x, 60.0);
+    EXPECT_DOUBLE_EQ(manager.GetExtent().y, 41.0);
+    EXPECT_EQ(manager.GetDrawingScreenSize(), (AIntPoint{850, 581}));
+}
+
+TEST(AScaleManagerTest, StateSnapshotsUndoAndRedo) {
+    AScaleManager manager;
+    AScaleManagerStateInfo state(&manager, nullptr);
+    manager.SetZoom(2, nullptr, nullptr, 0);
+    state.Restore();
+    EXPECT_EQ(manager.GetZoom(), 1.0);
+    state.RestoreAfter();
+    EXPECT_EQ(manager.GetZoom(), 2.0);
+}
+
+TEST(AScaleManagerTest, SettingsRoundTripAndOldStreamsHaveNoPrintArea) {
+    for (int binary : {0, 1}) {
+        AScaleManager written;
+        ASSERT_EQ(written.SetUnitsAndScale(-2, -1, AScaleManager::kMillimetre, 4, 3.0, 0.5, 1.5, false), 1);
+        written.SetZoom(2, nullptr, nullptr, 0);
+        written.SetPrintArea({1, 2, 3, 4}, nullptr);
+        MemoryFile file;
+        streamtest::WriteThrough(file, binary, [&](AStream& out) { written.Write(out); });
+        AScaleManager read;
+        streamtest::ReadThrough(file, binary, [&](AStream& in) { read.Read(in); });
+        read.RecomputeAndNotify();
+        EXPECT_EQ(read.GetHorizontalDirection(), -2);
+        EXPECT_EQ(read.GetVerticalDirection(), -1);
+        EXPECT_EQ(read.GetRealUnit(), 4);
+        EXPECT_EQ(read.GetPrintArea(), (ARealRect{1, 2, 3, 4}));
+        EXPECT_EQ(read.RealToScreen({7, 9}), written.RealToScreen({7, 9}));
+    }
+    MemoryFile file;
+    streamtest::WriteThrough(file, 1, [&](AStream& out) {
+        out.WriteShort(0);
+        out.WriteShort(1);
+        out.WriteDouble(1);
+        out.WriteDouble(1);
+        out.WriteShort(2);
+        out.WriteShort(1);
+        WriteRealPoint(out, {1, 2});
+        WriteRealPoint(out, {10, 20});
+        for (int i = 0; i < 4; ++i) out.WriteDouble(1);
+        out.WriteInt(777);
+    });
+    file.bytes.replace(0, 2, "69");
+    AScaleManager read;
+    streamtest::ReadThrough(file, 1, [&](AStream& in) {
+        read.Read(in);
+        std::int32_t after = 0;
+        in.ReadInt(after);
+        EXPECT_EQ(after, 777);
+    });
+    EXPECT_EQ(read.GetPrintArea(), (ARealRect{1, 2, 10, 20}));
+}
+
+}  // namespace

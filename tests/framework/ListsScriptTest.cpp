@@ -1,0 +1,82 @@
+// A person's session on the lists dialog, played by the script player:
+// clicks, typing, Tab and a choice inside "More", then OK.  The snapshots
+// taken on the way are compared with stored pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ListsTestSupport.h"
+#include "framework/ACBoxView.h"
+#include "kit/draw/CairoSurface.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+kit::CairoSurface ReadPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.empty() ? kit::CairoSurface() : kit::CairoSurface::DecodePng(bytes.data(), bytes.size());
+}
+
+// Compares a snapshot with its stored picture (VELMO_UPDATE_SNAPSHOTS=1
+// stores it instead).
+void ExpectLikeStored(const std::string& shot, const std::string& name) {
+    const std::string stored = windows_test::DataPath("snapshots/" + name);
+    if (std::getenv("VELMO_UPDATE_SNAPSHOTS") != nullptr) {
+        std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+        std::filesystem::copy_file(shot, stored, std::filesystem::copy_options::overwrite_existing);
+    }
+    const kit::CairoSurface expected = ReadPng(stored);
+    const kit::CairoSurface actual = ReadPng(shot);
+    ASSERT_FALSE(expected.IsNull()) << stored << " is missing: run with VELMO_UPDATE_SNAPSHOTS=1 to store it";
+    ASSERT_FALSE(actual.IsNull()) << shot;
+    ASSERT_EQ(actual.Width(), expected.Width());
+    ASSERT_EQ(actual.Height(), expected.Height());
+    EXPECT_EQ(actual.CountDifferences(expected), 0) << name << " differs from the stored picture";
+}
+
+class ListsScriptTest : public lists_test::ListsTest {};
+
+TEST_F(ListsScriptTest, APlayedSessionGivesTheValuesTypedAndChosen) {
+    dialog->SetListStrings("Names", {"a1", "a2", "b1", "b2"});
+    Child<AListBox>("Names*ListBox")->SetEditable(1);
+    auto* kind = Child<ACBoxView>("Kind*CBox");
+    for (int i = 1; i <= 45; ++i) kind->AddItem("Item " + std::to_string(i), i, -1);
+
+    const std::string folder = testing::TempDir();
+    const std::string edit = folder + "/lists_cell_in_edit.png";
+    const std::string popup = folder + "/lists_grouped_popup.png";
+    const std::string script =
+        "click dLists/Names*ListBox at 50 27\n"
+        "click dLists/Names*ListBox at 50 27\n"
+        "type dLists/Names*ListBox typed\n"
+        "snapshot dLists " + edit + "\n"
+        "key dLists/Names*ListBox Tab\n"
+        "type dLists/Names*ListBox second\n"
+        "click dLists/Value*TField\n"
+        "type dLists/Value*TField 2.5\n"
+        "click dLists/Kind*CBox\n"
+        "snapshot PopUp " + popup + "\n"
+        "popup \"Item 23\"\n"
+        "click dLists/Ok*TButton\n";
+    kit::testing::PlayScriptText(script, "lists.script");
+    EXPECT_EQ(dialog->RunModal(), 1);
+    kit::testing::StopScript();
+
+    EXPECT_EQ(dialog->seen, (Strings{"a1", "a2", "typed", "second"}));
+    double value = 0;
+    EXPECT_EQ(dialog->GetFieldReal("Value", value), 1);
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(dialog->GetComboLabel("Kind"), "Item 23");
+    EXPECT_EQ(dialog->GetComboIndex("Kind"), 22);
+    ExpectLikeStored(edit, "ListCellInEdit.png");
+    ExpectLikeStored(popup, "GroupedPopUp.png");
+}
+
+}  // namespace
