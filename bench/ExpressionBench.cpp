@@ -1,6 +1,6 @@
 // Evaluation speed of parsed expressions at 1 000 000 different positions:
 // one position at a time (Evaluate) and all positions at once
-// (EvaluatePositions), beside muParser, a bytecode evaluator of arithmetic
+// (EvaluatePositions, into values and into plain doubles), beside muParser, a bytecode evaluator of arithmetic
 // formulas, on the same positions (its single Eval and its bulk Eval), and
 // beside the formula written in C++.
 //
@@ -150,6 +150,26 @@ void BM_VelmoPositions(benchmark::State& state) {
     state.SetLabel(kFormulas[formula]);
 }
 
+// All positions at once into plain doubles.
+void BM_VelmoReals(benchmark::State& state) {
+    const int formula = static_cast<int>(state.range(0));
+    Velmo velmo(formula);
+    AEvaluateContext cx(0, 0, 1);
+    const auto& positions = Positions();
+    std::vector<double> results(positions.size());
+    for (auto _ : state) {
+        velmo.expression.EvaluatePositions(cx, positions, std::span<double>(results));
+        double sum = 0.0;
+        for (double value : results) sum += value;
+        benchmark::DoNotOptimize(sum);
+    }
+    if (std::fabs(results[12345] - Native(formula, positions[12345].x, positions[12345].y)) > 1e-6) {
+        state.SkipWithError("wrong value");
+    }
+    state.SetItemsProcessed(state.iterations() * kPositions);
+    state.SetLabel(kFormulas[formula]);
+}
+
 void BM_Native(benchmark::State& state) {
     const int formula = static_cast<int>(state.range(0));
     const auto& positions = Positions();
@@ -164,6 +184,7 @@ void BM_Native(benchmark::State& state) {
 
 BENCHMARK(BM_Velmo)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelmoPositions)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VelmoReals)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Native)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 #if VELMO_HAVE_MUPARSER

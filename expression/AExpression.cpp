@@ -59,6 +59,19 @@ AParseNode* AExpression::ParseTree(bool force) {
 }
 
 void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
+    if (fTree != nullptr && fBusy == 0) {
+        // Plain arithmetic can neither fail past its own nodes nor meet
+        // this expression again: no busy mark and no error frame.
+        AProgram& program = fTree->Program();
+        if (program.IsClosed()) {
+            program.RunClosed(result, context);
+            return;
+        }
+    }
+    EvaluateGuarded(context, result);
+}
+
+void AExpression::EvaluateGuarded(AEvaluateContext& context, GeneralValue& result) {
     AParseNode* tree = BuildTree(true);
     if (tree == nullptr) {
         SetNaN(result);
@@ -109,6 +122,23 @@ void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const A
         at.fY = positions[i].y;
         Evaluate(at, results[i]);
     }
+}
+
+void AExpression::EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                                    std::span<double> values, std::span<std::uint8_t> marks) {
+    std::size_t count = std::min(positions.size(), values.size());
+    if (!marks.empty()) count = std::min(count, marks.size());
+    positions = positions.first(count);
+    AParseNode* tree = BuildTree(true);
+    AProgram* program = tree != nullptr ? &tree->Program() : nullptr;
+    if (program != nullptr && fBusy == 0 && program->RunsInBlocks()) {
+        fBusy = 1;
+        program->RunMany(context, positions, values, marks);
+        fBusy = 0;
+        return;
+    }
+    EvaluateEachIntoReals(context, positions, values, marks,
+                          [this](AEvaluateContext& at, GeneralValue& value) { Evaluate(at, value); });
 }
 
 void AExpression::SetText(const std::string& text) {

@@ -44,6 +44,15 @@ public:
     // run a block of positions per instruction.
     void EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,
                            std::span<GeneralValue> results);
+    // The same into plain doubles, for formulas of a numeric result: a real
+    // as it is, an integer or a boolean as its number.  "$NaN" and "$N/A"
+    // come out as a quiet NaN; marks, when given, tell them apart: 0 for a
+    // number (which may itself be a NaN of the arithmetic), 1 for "$NaN",
+    // 2 for "$N/A".  A value of another type (a string) comes out as a NaN
+    // with mark 1.  Positions without a place for their value, or for their
+    // mark when marks are given, are left out.
+    void EvaluatePositions(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                           std::span<double> values, std::span<std::uint8_t> marks = {});
     // Stores the text ("0" for an empty one) and drops the tree.
     virtual void SetText(const std::string& text);
     // 1 for a literal, a call or a parameter reference (also under unary
@@ -78,6 +87,7 @@ public:
     AParseNode* Tree() const { return fTree; }
 
 private:
+    void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);
     AParseNode* BuildTree(bool force) { return fTree != nullptr ? fTree : ParseTree(force); }
     AParseNode* ParseTree(bool force);
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -231,6 +232,28 @@ constexpr std::int32_t kBlock = 256;
 // Programs with more slots than this run position by position.
 constexpr std::size_t kMaxBlockSlots = 512;
 
+// The instructions of the fast code: those of the program without the
+// marks, field reads done before the first one, and real arithmetic with a
+// constant operand taking the constant along (K: the constant's side).
+enum class FastOp : std::uint8_t {
+    kAddI, kSubI, kMulI, kAddR, kSubR, kMulR, kDivR,
+    kAddRK, kAddKR, kSubRK, kSubKR, kMulRK, kMulKR, kDivRK, kDivKR,
+    kDivCheck,
+    kGTI, kGEI, kLEI, kLTI, kEQI, kNEI, kGTR, kGER, kLER, kLTR, kEQR, kNER,
+    kNotI, kNegI, kNegR, kBoolI, kTruncR, kIntToReal,
+    kCallReals,
+    // A field read where its slot served before.
+    kFieldX, kFieldY, kFieldKey0, kFieldObject, kFieldMode,
+};
+
+// The slots as in Instr; origin is the instruction of the program that it
+// stands for, site the call site of kCallReals, k the constant operand.
+struct FastInstr {
+    FastOp op = FastOp::kAddR;
+    std::int32_t dst = 0, a = 0, b = 0, origin = 0, site = 0;
+    double k = 0.0;
+};
+
 }  // namespace
 
 struct AProgram::Impl {
@@ -245,6 +268,17 @@ struct AProgram::Impl {
     Ref result;
     bool blocks = false;
     bool hasFrames = false;
+    // For blocks: per instruction, whether no operand can be special, so
+    // that its lanes skip the marks.
+    std::vector<std::uint8_t> plainLanes;
+    // The fast code of a program that Run may start without marks (see
+    // BuildFast), and the slots of the fields it loads first.
+    std::vector<FastInstr> fast;
+    bool hasFast = false;
+    std::int32_t xSlot = -1;
+    std::int32_t ySlot = -1;
+    std::vector<std::int32_t> otherFields;  // positions in code
+    std::vector<std::uint8_t> constantNums;
 
     // --- Running -----------------------------------------------------------
 
@@ -257,7 +291,22 @@ struct AProgram::Impl {
     template <class ArgumentValue>
     void CallWithValues(CallSite& site, ArgumentValue&& argument, GeneralValue& result, AEvaluateContext& context);
     void WriteResult(const State& st, GeneralValue& out) const;
-    void RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions, std::span<GeneralValue> results);
+    // Runs the positions block by block; `store(first, count, reals,
+    // integers, marks)` takes the result column of each block.
+    template <class Store>
+    void RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions, Store&& store);
+    void FindPlainLanes();
+    void BuildFast();
+    void RunFast(GeneralValue& out, AEvaluateContext& cx);
+    void LoadFields(AEvaluateContext& cx);
+    // Leaves the fast code at an event that may make a special value (a
+    // failed division test, a declined shortcut): the slots get their marks
+    // (none so far), Loop goes on from `pc` and the result is written.
+    [[gnu::noinline]] void LeaveFast(std::int32_t pc, GeneralValue& out, AEvaluateContext& cx);
+    [[gnu::noinline]] bool FastCall(CallSite& site);
+    // A call through the real shortcut that the shortcut declined: the
+    // whole call, into the call's box.
+    void CallDeclined(State& st, CallSite& site, const Instr& in, AEvaluateContext& cx);
 
     // --- Compiling ---------------------------------------------------------
 
@@ -304,6 +353,8 @@ struct AProgram::Impl {
     Ref ConstantNum(Kind kind, const Num& value) {
         Ref ref{kind, static_cast<std::int32_t>(state.nums.size()), true};
         state.nums.push_back(value);
+        constantNums.resize(state.nums.size());
+        constantNums.back() = 1;
         return ref;
     }
     Ref ConstantBox(const GeneralValue& value) {
@@ -386,8 +437,12 @@ Ref AProgram::Impl::Literal(const GeneralValue& value, Kind preferred) {
 // that leaves no error behind, the code is dropped and the node becomes a
 // constant.
 bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst) {
+    // The code runs on a marked, cleared error state, so that an error it
+    // leaves is seen even when it equals the pending one.
     const kit::ErrorRecord before = kit::PendingError();
     const bool wasInError = ERR_InError();
+    ERR_Clear();
+    kit::PendingError().severity = kUntouched;
     bool clean = true;
     try {
         AEvaluateContext scratch;
@@ -396,10 +451,11 @@ bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst) {
         clean = false;
     }
     state.frames.clear();
-    if (!clean || !(kit::PendingError() == before) || ERR_InError() != wasInError) {
-        SetErrorState(before, wasInError);
-        return false;
-    }
+    kit::ErrorRecord untouched;
+    untouched.severity = kUntouched;
+    if (!(kit::PendingError() == untouched) || ERR_InError()) clean = false;
+    SetErrorState(before, wasInError);
+    if (!clean) return false;
     code.resize(static_cast<std::size_t>(startPc));
     // The value moves to a slot of its own: the temporary slot may be
     // written by code that runs earlier.
@@ -903,6 +959,216 @@ void AProgram::Impl::Compact() {
                  if (instr.op == Op::kUnboxR) return instr.aux == 1;
                  return IsPlainNumberKind(instr.op);
              });
+    if (blocks) FindPlainLanes();
+    constantNums.resize(state.nums.size());
+    hasFast = blocks && std::all_of(state.nums.begin(), state.nums.end(), [](const Num& n) { return n.mark == 0; });
+    if (hasFast) BuildFast();
+}
+
+// A program of plain arithmetic, with no special constant, computes no
+// special value until a division fails its test or a shortcut call declines:
+// until then it runs on the numbers alone.  The fields are read first: a
+// program of plain arithmetic hands the context to nothing that may move it.
+void AProgram::Impl::BuildFast() {
+    fast.clear();
+    otherFields.clear();
+    xSlot = -1;
+    ySlot = -1;
+    auto constant = [this](std::int32_t slot) { return constantNums[static_cast<std::size_t>(slot)] != 0; };
+    // A field is read before the first instruction only when no instruction
+    // before its own reading writes its slot (a slot may serve as a
+    // temporary before it holds a field).
+    std::vector<std::uint8_t> written(state.nums.size());
+    for (std::size_t pc = 0; pc < code.size(); ++pc) {
+        const Instr& in = code[pc];
+        const bool early = written[static_cast<std::size_t>(in.dst)] == 0;
+        if (in.op == Op::kCallReals) {
+            written[static_cast<std::size_t>(calls[static_cast<std::size_t>(in.aux)].fused)] = 1;
+        } else if (in.op != Op::kNop) {
+            written[static_cast<std::size_t>(in.dst)] = 1;
+        }
+        FastInstr f;
+        f.dst = in.dst;
+        f.a = in.a;
+        f.b = in.b;
+        f.origin = static_cast<std::int32_t>(pc);
+        // Real arithmetic with one constant operand: the constant goes along.
+        auto withConstant = [&](FastOp plain, FastOp rk, FastOp kr) {
+            f.op = plain;
+            if (constant(in.b)) {
+                f.op = rk;
+                f.k = state.nums[static_cast<std::size_t>(in.b)].r;
+            } else if (constant(in.a)) {
+                f.op = kr;
+                f.k = state.nums[static_cast<std::size_t>(in.a)].r;
+            }
+        };
+        switch (in.op) {
+        case Op::kFieldX: case Op::kFieldY: case Op::kFieldKey0: case Op::kFieldObject: case Op::kFieldMode: {
+            if (!early) {
+                f.op = in.op == Op::kFieldX      ? FastOp::kFieldX
+                       : in.op == Op::kFieldY    ? FastOp::kFieldY
+                       : in.op == Op::kFieldKey0 ? FastOp::kFieldKey0
+                       : in.op == Op::kFieldObject ? FastOp::kFieldObject
+                                                   : FastOp::kFieldMode;
+                break;
+            }
+            std::int32_t* first = in.op == Op::kFieldX ? &xSlot : in.op == Op::kFieldY ? &ySlot : nullptr;
+            if (first != nullptr && *first < 0) {
+                *first = in.dst;
+            } else {
+                otherFields.push_back(static_cast<std::int32_t>(pc));
+            }
+            continue;
+        }
+        case Op::kUnboxR:  // only after a shortcut call, which writes the slot itself
+        case Op::kNop:
+            continue;
+        case Op::kAddR: withConstant(FastOp::kAddR, FastOp::kAddRK, FastOp::kAddKR); break;
+        case Op::kSubR: withConstant(FastOp::kSubR, FastOp::kSubRK, FastOp::kSubKR); break;
+        case Op::kMulR: withConstant(FastOp::kMulR, FastOp::kMulRK, FastOp::kMulKR); break;
+        case Op::kDivR: withConstant(FastOp::kDivR, FastOp::kDivRK, FastOp::kDivKR); break;
+        case Op::kAddI: f.op = FastOp::kAddI; break;
+        case Op::kSubI: f.op = FastOp::kSubI; break;
+        case Op::kMulI: f.op = FastOp::kMulI; break;
+        case Op::kDivCheck: f.op = FastOp::kDivCheck; break;
+        case Op::kGTI: f.op = FastOp::kGTI; break;
+        case Op::kGEI: f.op = FastOp::kGEI; break;
+        case Op::kLEI: f.op = FastOp::kLEI; break;
+        case Op::kLTI: f.op = FastOp::kLTI; break;
+        case Op::kEQI: f.op = FastOp::kEQI; break;
+        case Op::kNEI: f.op = FastOp::kNEI; break;
+        case Op::kGTR: f.op = FastOp::kGTR; break;
+        case Op::kGER: f.op = FastOp::kGER; break;
+        case Op::kLER: f.op = FastOp::kLER; break;
+        case Op::kLTR: f.op = FastOp::kLTR; break;
+        case Op::kEQR: f.op = FastOp::kEQR; break;
+        case Op::kNER: f.op = FastOp::kNER; break;
+        case Op::kNotI: f.op = FastOp::kNotI; break;
+        case Op::kNegI: f.op = FastOp::kNegI; break;
+        case Op::kNegR: f.op = FastOp::kNegR; break;
+        case Op::kBoolI: f.op = FastOp::kBoolI; break;
+        case Op::kTruncR: f.op = FastOp::kTruncR; break;
+        case Op::kIntToReal: f.op = FastOp::kIntToReal; break;
+        case Op::kCallReals:
+            // dst names the call's box; the result goes to the slot the call site names.
+            f.op = FastOp::kCallReals;
+            f.site = in.aux;
+            f.dst = 0;
+            break;
+        default:
+            // Not a program of plain arithmetic.
+            assert(false);
+            hasFast = false;
+            return;
+        }
+        fast.push_back(f);
+    }
+}
+
+void AProgram::Impl::LoadFields(AEvaluateContext& cx) {
+    Num* n = state.nums.data();
+    if (xSlot >= 0) n[xSlot].r = cx.fX;
+    if (ySlot >= 0) n[ySlot].r = cx.fY;
+    for (const std::int32_t pc : otherFields) Loop(state, pc, pc + 1, cx);
+}
+
+void AProgram::Impl::LeaveFast(std::int32_t pc, GeneralValue& out, AEvaluateContext& cx) {
+    // From here on the program runs as Run runs it: a call may meet it again.
+    running = true;
+    struct Done {
+        Impl& impl;
+        ~Done() { impl.running = false; }
+    } done{*this};
+    for (Num& n : state.nums) n.mark = 0;
+    const Instr& in = code[static_cast<std::size_t>(pc)];
+    if (in.op == Op::kCallReals) {
+        // The shortcut declined: the whole call, and on after the unboxing.
+        CallDeclined(state, calls[static_cast<std::size_t>(in.aux)], in, cx);
+        ++pc;
+    }
+    Loop(state, pc, static_cast<std::int32_t>(code.size()), cx);
+    WriteResult(state, out);
+}
+
+// The shortcut of a call in the fast code; false when it declines.
+bool AProgram::Impl::FastCall(CallSite& site) {
+    Num* n = state.nums.data();
+    const std::size_t count = site.arguments.size();
+    double arguments[kMaxRealArguments];
+    for (std::size_t k = 0; k < count; ++k) arguments[k] = n[site.arguments[k].ref.index].r;
+    double value = 0.0;
+    if (!site.node->Context()->CallReals(site.node->Descriptor(), {arguments, count}, value)) return false;
+    n[site.fused].r = value;
+    return true;
+}
+
+void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
+    Num* n = state.nums.data();
+    if (xSlot >= 0) n[xSlot].r = cx.fX;
+    if (ySlot >= 0) n[ySlot].r = cx.fY;
+    if (!otherFields.empty()) LoadFields(cx);
+    for (const FastInstr& f : fast) {
+        Num& d = n[f.dst];
+        const Num& x = n[f.a];
+        const Num& y = n[f.b];
+        switch (f.op) {
+        case FastOp::kAddI: d.i = Wrap(Bits(x.i) + Bits(y.i)); break;
+        case FastOp::kSubI: d.i = Wrap(Bits(x.i) - Bits(y.i)); break;
+        case FastOp::kMulI: d.i = Wrap(Bits(x.i) * Bits(y.i)); break;
+        case FastOp::kAddR: d.r = x.r + y.r; break;
+        case FastOp::kSubR: d.r = x.r - y.r; break;
+        case FastOp::kMulR: d.r = x.r * y.r; break;
+        case FastOp::kDivR: d.r = x.r / y.r; break;
+        case FastOp::kAddRK: d.r = x.r + f.k; break;
+        case FastOp::kAddKR: d.r = f.k + y.r; break;
+        case FastOp::kSubRK: d.r = x.r - f.k; break;
+        case FastOp::kSubKR: d.r = f.k - y.r; break;
+        case FastOp::kMulRK: d.r = x.r * f.k; break;
+        case FastOp::kMulKR: d.r = f.k * y.r; break;
+        case FastOp::kDivRK: d.r = x.r / f.k; break;
+        case FastOp::kDivKR: d.r = f.k / y.r; break;
+        case FastOp::kDivCheck:
+            if (x.r == 0.0 || std::isnan(x.r)) {
+                LeaveFast(f.origin, out, cx);
+                return;
+            }
+            break;
+#define VELMO_FAST_COMPARE(Name, test)                       \
+    case FastOp::Name##I: d.i = (x.i test y.i) ? 1 : 0; break; \
+    case FastOp::Name##R: d.i = (x.r test y.r) ? 1 : 0; break;
+        VELMO_FAST_COMPARE(kGT, >)
+        VELMO_FAST_COMPARE(kGE, >=)
+        VELMO_FAST_COMPARE(kLE, <=)
+        VELMO_FAST_COMPARE(kLT, <)
+        VELMO_FAST_COMPARE(kEQ, ==)
+        VELMO_FAST_COMPARE(kNE, !=)
+#undef VELMO_FAST_COMPARE
+        case FastOp::kNotI: d.i = x.i == 0 ? 1 : 0; break;
+        case FastOp::kNegI: d.i = Wrap(0u - Bits(x.i)); break;
+        case FastOp::kNegR: d.r = -x.r; break;
+        case FastOp::kBoolI: d.i = x.i != 0 ? 1 : 0; break;
+        case FastOp::kTruncR: d.i = numtext::TruncateToInt32(x.r); break;
+        case FastOp::kIntToReal: d.r = static_cast<double>(x.i); break;
+        case FastOp::kFieldX: d.r = cx.fX; break;
+        case FastOp::kFieldY: d.r = cx.fY; break;
+        case FastOp::kFieldKey0: d.i = cx.fKey0; break;
+        case FastOp::kFieldObject: d.i = cx.fKey1; break;
+        case FastOp::kFieldMode: d.i = cx.fMode; break;
+        case FastOp::kCallReals:
+            if (!FastCall(calls[static_cast<std::size_t>(f.site)])) {
+                LeaveFast(f.origin, out, cx);
+                return;
+            }
+            break;
+        }
+    }
+    const Num& r = n[result.index];
+    if (result.kind == Kind::kInt) {
+        SetInteger(out, r.i);
+    } else {
+        StoreReal(out, r.r);
+    }
 }
 
 // --- Running -----------------------------------------------------------------
@@ -1279,11 +1545,7 @@ void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluat
                 }
                 break;
             }
-            GeneralValue& out = bx[in.dst];
-            out.Release();
-            CallWithValues(
-                site, [&](std::size_t k, GeneralValue& v) { Box(n[site.arguments[k].ref.index], Kind::kReal, v); },
-                out, cx);
+            CallDeclined(st, site, in, cx);
             n = st.nums.data();
             bx = st.boxes.data();
             break;
@@ -1301,6 +1563,17 @@ void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluat
 }
 
 #undef VELMO_EITHER_SPECIAL
+
+void AProgram::Impl::CallDeclined(State& st, CallSite& site, const Instr& in, AEvaluateContext& cx) {
+    GeneralValue& out = st.boxes[static_cast<std::size_t>(in.dst)];
+    out.Release();
+    CallWithValues(
+        site,
+        [&](std::size_t k, GeneralValue& v) {
+            Box(st.nums[static_cast<std::size_t>(site.arguments[k].ref.index)], Kind::kReal, v);
+        },
+        out, cx);
+}
 
 // The call protocol of a call node: enter, the arguments (each evaluated on
 // a copy of the context, or handed over as its node), the call or the
@@ -1408,8 +1681,55 @@ struct Columns {
 
 }  // namespace
 
-void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions,
-                              std::span<GeneralValue> results) {
+// Which instructions of a block program see no special operand: fields are
+// never special, constants are as they are, and an operation is special
+// where an operand may be, or a divisor may fail its test, or a call may
+// give one.
+void AProgram::Impl::FindPlainLanes() {
+    plainLanes.assign(code.size(), 0);
+    std::vector<std::uint8_t> special(state.nums.size());
+    std::vector<std::uint8_t> checked(state.nums.size());
+    for (std::size_t s = 0; s < state.nums.size(); ++s) special[s] = state.nums[s].mark != 0 ? 1 : 0;
+    for (std::size_t pc = 0; pc < code.size(); ++pc) {
+        const Instr& in = code[pc];
+        const auto dst = static_cast<std::size_t>(in.dst);
+        const auto a = static_cast<std::size_t>(in.a);
+        const auto b = static_cast<std::size_t>(in.b);
+        std::uint8_t plain = 0;
+        switch (in.op) {
+        case Op::kFieldX: case Op::kFieldY: case Op::kFieldKey0: case Op::kFieldObject: case Op::kFieldMode:
+            plain = 1;
+            special[dst] = 0;
+            break;
+        case Op::kAddI: case Op::kSubI: case Op::kMulI: case Op::kAddR: case Op::kSubR: case Op::kMulR:
+        case Op::kGTI: case Op::kGEI: case Op::kLEI: case Op::kLTI: case Op::kGTR: case Op::kGER: case Op::kLER:
+        case Op::kLTR:
+            plain = special[a] == 0 && special[b] == 0 ? 1 : 0;
+            special[dst] = plain != 0 ? 0 : 1;
+            break;
+        case Op::kDivR:
+            plain = special[a] == 0 && special[b] == 0 && checked[dst] == 0 ? 1 : 0;
+            special[dst] = plain != 0 ? 0 : 1;
+            checked[dst] = 0;
+            break;
+        case Op::kDivCheck: checked[dst] = 1; break;
+        case Op::kEQI: case Op::kNEI: case Op::kEQR: case Op::kNER:
+            plain = special[a] == 0 && special[b] == 0 ? 1 : 0;
+            special[dst] = 0;
+            break;
+        case Op::kNotI: case Op::kNegI: case Op::kNegR: case Op::kBoolI: case Op::kTruncR: case Op::kIntToReal:
+            plain = special[a] == 0 ? 1 : 0;
+            special[dst] = special[a];
+            break;
+        case Op::kCallReals: special[static_cast<std::size_t>(calls[static_cast<std::size_t>(in.aux)].fused)] = 1; break;
+        default: break;
+        }
+        plainLanes[pc] = plain;
+    }
+}
+
+template <class Store>
+void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions, Store&& store) {
     Columns c(state.nums.size());
     // Constants fill their whole column once.
     for (std::size_t s = 0; s < state.nums.size(); ++s) {
@@ -1446,6 +1766,55 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
             const double* br = c.R(in.b);
             const std::int32_t* bi = c.I(in.b);
             const std::int32_t* bm = c.M(in.b);
+            if (plainLanes[pc] != 0) {
+                // No lane is special: the numbers alone, and no marks.
+                switch (in.op) {
+#define VELMO_PLAIN(OpName, out, expr)                      \
+    case Op::OpName:                                        \
+        for (std::int32_t k = 0; k < count; ++k) out[k] = (expr); \
+        std::fill_n(dm, count, 0);                          \
+        break;
+                VELMO_PLAIN(kAddR, dr, ar[k] + br[k])
+                VELMO_PLAIN(kSubR, dr, ar[k] - br[k])
+                VELMO_PLAIN(kMulR, dr, ar[k] * br[k])
+                VELMO_PLAIN(kDivR, dr, ar[k] / br[k])
+                VELMO_PLAIN(kAddI, di, Wrap(Bits(ai[k]) + Bits(bi[k])))
+                VELMO_PLAIN(kSubI, di, Wrap(Bits(ai[k]) - Bits(bi[k])))
+                VELMO_PLAIN(kMulI, di, Wrap(Bits(ai[k]) * Bits(bi[k])))
+                VELMO_PLAIN(kGTI, di, ai[k] > bi[k] ? 1 : 0)
+                VELMO_PLAIN(kGEI, di, ai[k] >= bi[k] ? 1 : 0)
+                VELMO_PLAIN(kLEI, di, ai[k] <= bi[k] ? 1 : 0)
+                VELMO_PLAIN(kLTI, di, ai[k] < bi[k] ? 1 : 0)
+                VELMO_PLAIN(kEQI, di, ai[k] == bi[k] ? 1 : 0)
+                VELMO_PLAIN(kNEI, di, ai[k] != bi[k] ? 1 : 0)
+                VELMO_PLAIN(kGTR, di, ar[k] > br[k] ? 1 : 0)
+                VELMO_PLAIN(kGER, di, ar[k] >= br[k] ? 1 : 0)
+                VELMO_PLAIN(kLER, di, ar[k] <= br[k] ? 1 : 0)
+                VELMO_PLAIN(kLTR, di, ar[k] < br[k] ? 1 : 0)
+                VELMO_PLAIN(kEQR, di, ar[k] == br[k] ? 1 : 0)
+                VELMO_PLAIN(kNER, di, ar[k] == br[k] ? 0 : 1)
+                VELMO_PLAIN(kNotI, di, ai[k] == 0 ? 1 : 0)
+                VELMO_PLAIN(kNegI, di, Wrap(0u - Bits(ai[k])))
+                VELMO_PLAIN(kNegR, dr, -ar[k])
+                VELMO_PLAIN(kBoolI, di, ai[k] != 0 ? 1 : 0)
+                VELMO_PLAIN(kTruncR, di, numtext::TruncateToInt32(ar[k]))
+                VELMO_PLAIN(kIntToReal, dr, static_cast<double>(ai[k]))
+#undef VELMO_PLAIN
+                case Op::kFieldX:
+                    for (std::int32_t k = 0; k < count; ++k) dr[k] = p[k].x;
+                    std::fill_n(dm, count, 0);
+                    break;
+                case Op::kFieldY:
+                    for (std::int32_t k = 0; k < count; ++k) dr[k] = p[k].y;
+                    std::fill_n(dm, count, 0);
+                    break;
+                case Op::kFieldKey0: std::fill_n(di, count, cx.fKey0), std::fill_n(dm, count, 0); break;
+                case Op::kFieldObject: std::fill_n(di, count, cx.fKey1), std::fill_n(dm, count, 0); break;
+                case Op::kFieldMode: std::fill_n(di, count, cx.fMode), std::fill_n(dm, count, 0); break;
+                default: assert(false); break;
+                }
+                continue;
+            }
             switch (in.op) {
             case Op::kFieldX:
                 for (std::int32_t k = 0; k < count; ++k) dr[k] = p[k].x, dm[k] = 0;
@@ -1616,19 +1985,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                 SetErrorState(last.record, last.inError || ERR_InError());
             }
         }
-        const double* rr = c.R(result.index);
-        const std::int32_t* ri = c.I(result.index);
-        const std::int32_t* rm = c.M(result.index);
-        for (std::int32_t k = 0; k < count; ++k) {
-            GeneralValue& out = results[first + static_cast<std::size_t>(k)];
-            if (rm[k] != 0) {
-                SetSpecial(out, rm[k]);
-            } else if (result.kind == Kind::kInt) {
-                SetInteger(out, ri[k]);
-            } else {
-                StoreReal(out, rr[k]);
-            }
-        }
+        store(first, count, c.R(result.index), c.I(result.index), c.M(result.index));
     }
 }
 
@@ -1640,11 +1997,13 @@ AProgram::~AProgram() = default;
 std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
     std::unique_ptr<AProgram> program(new AProgram);
     program->fImpl->Compile(root);
+    program->fClosed = program->fImpl->hasFast && program->fImpl->calls.empty();
     return program;
 }
 
 std::size_t AProgram::InstructionCount() const { return fImpl->code.size(); }
 bool AProgram::RunsInBlocks() const { return fImpl->blocks; }
+bool AProgram::RunsFast() const { return fImpl->hasFast; }
 
 std::string AProgram::Listing() const {
     std::string text;
@@ -1661,6 +2020,10 @@ std::string AProgram::Listing() const {
 
 void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
     Impl& impl = *fImpl;
+    if (impl.hasFast && !impl.running) {
+        impl.RunFast(result, context);
+        return;
+    }
     if (impl.running) {
         // Met again inside its own run (a function that evaluates the node
         // it was handed): run on slots of its own.
@@ -1686,11 +2049,30 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
     impl.WriteResult(impl.state, result);
 }
 
+void AProgram::RunClosed(GeneralValue& result, AEvaluateContext& context) {
+    assert(fClosed && !fImpl->running);
+    fImpl->RunFast(result, context);
+}
+
 void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions,
                        std::span<GeneralValue> results) {
     positions = positions.first(std::min(positions.size(), results.size()));
     if (fImpl->blocks && !fImpl->running) {
-        fImpl->RunBlock(context, positions, results);
+        const bool integers = fImpl->result.kind == Kind::kInt;
+        fImpl->RunBlock(context, positions,
+                        [&](std::size_t first, std::int32_t count, const double* rr, const std::int32_t* ri,
+                            const std::int32_t* rm) {
+                            GeneralValue* out = results.data() + first;
+                            for (std::int32_t k = 0; k < count; ++k) {
+                                if (rm[k] != 0) {
+                                    SetSpecial(out[k], rm[k]);
+                                } else if (integers) {
+                                    SetInteger(out[k], ri[k]);
+                                } else {
+                                    StoreReal(out[k], rr[k]);
+                                }
+                            }
+                        });
         return;
     }
     AEvaluateContext at(context);
@@ -1698,5 +2080,48 @@ void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> po
         at.fX = positions[k].x;
         at.fY = positions[k].y;
         Run(results[k], at);
+    }
+}
+
+void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions, std::span<double> values,
+                       std::span<std::uint8_t> marks) {
+    std::size_t count = std::min(positions.size(), values.size());
+    if (!marks.empty()) count = std::min(count, marks.size());
+    positions = positions.first(count);
+    if (fImpl->blocks && !fImpl->running) {
+        const bool integers = fImpl->result.kind == Kind::kInt;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        fImpl->RunBlock(context, positions,
+                        [&](std::size_t first, std::int32_t n, const double* rr, const std::int32_t* ri,
+                            const std::int32_t* rm) {
+                            double* out = values.data() + first;
+                            if (integers) {
+                                for (std::int32_t k = 0; k < n; ++k) out[k] = rm[k] != 0 ? nan : ri[k];
+                            } else {
+                                for (std::int32_t k = 0; k < n; ++k) out[k] = rm[k] != 0 ? nan : rr[k];
+                            }
+                            if (!marks.empty()) {
+                                std::uint8_t* mark = marks.data() + first;
+                                for (std::int32_t k = 0; k < n; ++k) mark[k] = static_cast<std::uint8_t>(rm[k]);
+                            }
+                        });
+        return;
+    }
+    EvaluateEachIntoReals(context, positions, values, marks,
+                          [this](AEvaluateContext& at, GeneralValue& value) { Run(value, at); });
+}
+
+void EvaluateEachIntoReals(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                           std::span<double> values, std::span<std::uint8_t> marks,
+                           const std::function<void(AEvaluateContext&, GeneralValue&)>& evaluate) {
+    AEvaluateContext at(context);
+    GeneralValue value;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        at.fX = positions[k].x;
+        at.fY = positions[k].y;
+        evaluate(at, value);
+        std::uint8_t mark = 0;
+        values[k] = PlainReal(value, mark);
+        if (!marks.empty()) marks[k] = mark;
     }
 }

@@ -9,6 +9,11 @@
 // computing them leaves an error behind.  Names that a function context
 // answers with a field of the evaluation context are read directly.
 //
+// Plain arithmetic runs without the marks until a division by zero or a
+// call whose shortcut declines could make a special value; from there the
+// marked loop takes over.  Many positions run in blocks, an instruction over
+// a block at a time, and skip the marks where no operand can be special.
+//
 // The program gives the same values, special values and pending errors as
 // the nodes' rules; calls keep their whole protocol (enter, arguments,
 // call, leave, error frame).  A call is the only construct that is run
@@ -20,6 +25,7 @@
 #include "geometry/ARealPoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -50,10 +56,22 @@ public:
     void RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions,
                  std::span<GeneralValue> results);
 
-    // For tests and benchmarks: the number of instructions, and whether
-    // RunMany works in blocks.
+    // The same into plain doubles, as PlainReal gives them; marks, when not
+    // empty, receive the marks.
+    void RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions, std::span<double> values,
+                 std::span<std::uint8_t> marks);
+
+    // A closed program runs nothing but its own arithmetic: no call, no
+    // conversion, nothing that raises an error past it or meets its tree
+    // again.  RunClosed is Run for it.
+    bool IsClosed() const { return fClosed; }
+    void RunClosed(GeneralValue& result, AEvaluateContext& context);
+
+    // For tests and benchmarks: the number of instructions, whether RunMany
+    // works in blocks, and whether Run starts on the numbers alone.
     std::size_t InstructionCount() const;
     bool RunsInBlocks() const;
+    bool RunsFast() const;
     // One line per instruction, for diagnosing a program.
     std::string Listing() const;
 
@@ -61,4 +79,13 @@ private:
     struct Impl;
     AProgram();
     std::unique_ptr<Impl> fImpl;
+    bool fClosed = false;
 };
+
+// Evaluates the positions one at a time, on a copy of the context moved to
+// each, through `evaluate`, into plain doubles as PlainReal gives them and,
+// when marks are not empty, their marks.  The spans hold as many values
+// (and marks) as positions.
+void EvaluateEachIntoReals(AEvaluateContext& context, std::span<const ARealPoint> positions,
+                           std::span<double> values, std::span<std::uint8_t> marks,
+                           const std::function<void(AEvaluateContext&, GeneralValue&)>& evaluate);

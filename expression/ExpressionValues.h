@@ -5,6 +5,7 @@
 #include "framework/base/GeneralValue.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 class ADataHandler;
@@ -47,6 +48,21 @@ inline void SetNaN(GeneralValue& value) { SetSpecial(value, 1); }
 inline void SetNotAvailable(GeneralValue& value) { SetSpecial(value, 2); }
 // A new string value holding the text.
 void SetString(GeneralValue& value, std::string text);
+
+// A value for an array of plain doubles: a real as it is, an integer or a
+// boolean as its number; a special value as a quiet NaN with its mark (1
+// "$NaN", 2 "$N/A"), any other value (a string) as a quiet NaN with mark 1.
+// A number has mark 0.
+inline double PlainReal(const GeneralValue& value, std::uint8_t& mark) {
+    const std::int32_t code = TypeOf(value);
+    mark = static_cast<std::uint8_t>(code & 0xf);
+    if (mark == 0) {
+        if (code == valuetype::kReal) return value.RealValue();
+        if (code == valuetype::kInteger || code == valuetype::kBoolean) return value.IntegerValue();
+        mark = valuetype::kNaN;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
 
 // "$NaN" for mark 1, "$N/A" for mark 2, "???" otherwise.
 std::string SpecialText(const GeneralValue& value);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "framework/ADocument.h"
+#include "framework/ATracker.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/ArgumentText.h"
 #include "framework/AFile.h"
@@ -486,3 +487,112 @@ void AQuitCommand::DoIt() {
 }
 
 ALastDocumentCommand::ALastDocumentCommand() : AQuitCommand(0) {}
+
+// ---- mouse tracking
+
+namespace {
+
+// The kit calls it for each step of a track-down pass in click mode: it
+// keeps the button flag and lets idle steps through.
+int TrackDownProc() {
+    gKeyEventSeen = 0;
+    switch (EVENT_GetType()) {
+        case kit::kEvIdle: return gStopTracking == 0 ? 1 : 0;
+        case kit::kEvPress:
+            gButtonUp = 0;
+            gKeyHeld = 0;
+            return 1;
+        case kit::kEvRelease:
+            gButtonUp = 1;
+            return 1;
+        case kit::kEvMove:
+        case kit::kEvKeyUp:
+            gKeyHeld = 0;
+            return 1;
+        case kit::kEvKey:
+            gKeyHeld = 1;
+            gKeyEventSeen = 1;
+            return 1;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+ATracker* AApplication::TrackMouse(ALocalPoint startPoint, ALocalPoint hysteresis, ATracker* tracker) {
+    gButtonUp = 1;
+    gButtonUpBefore = 1;
+    gTrackerInHand = tracker;
+    int openPasses = 0;
+    ATracker* result = nullptr;
+    auto beginPass = [&](kit::Widget* widget, bool down) {
+        if (down) EVENT_TrackDownBegin(widget);
+        else EVENT_TrackUpBegin(widget);
+        ++openPasses;
+        EVENT_CxtCurSetTrackDelay(kit::kDefaultTrackDelayMs);
+    };
+    auto endPass = [&](bool down) {
+        if (down) EVENT_TrackDownEnd();
+        else EVENT_TrackUpEnd();
+        --openPasses;
+    };
+    auto over = [&] { return gTrackerInHand == nullptr || gTrackerInHand->IsTrackingDone() != 0; };
+    // One step per event while the pass lasts and the gesture is not over.
+    auto steps = [&](bool down) {
+        while (gTrackerInHand != nullptr && !over() && (down ? EVENT_TrackDown() : EVENT_TrackUp())) {
+            if (over()) break;
+            gTrackerInHand = gTrackerInHand->ContinueTracking();
+            gButtonUpBefore = gButtonUp;
+        }
+    };
+    kit::CatchFrame(
+        [&] {
+            AView* view = tracker->GetTrackView();
+            kit::Widget* widget = view != nullptr ? view->GetPort() : nullptr;
+            gTrackerInHand = tracker->BeginTracking(startPoint, hysteresis);
+            gButtonUpBefore = 1;
+            gButtonUp = (EVENT_KbUserGetMods() & kit::kModButtons) == 0 ? 1 : 0;
+            if (gTrackerInHand != nullptr && gTrackerInHand->IsClickMode() != 0) {
+                while (!over()) {
+                    beginPass(widget, true);
+                    EVENT_CxtCurSetTrackDownProc(&TrackDownProc);
+                    EVENT_CxtCurSetMouseMoveCmprsn(0);
+                    gStopTracking = 0;
+                    steps(true);
+                    endPass(true);
+                }
+            } else {
+                while (!over()) {
+                    beginPass(widget, true);
+                    steps(true);
+                    endPass(true);
+                    gButtonUpBefore = gButtonUp;
+                    gButtonUp = 1;
+                    if (!over()) {
+                        // Between presses: the next press clears the flag.
+                        beginPass(widget, false);
+                        steps(false);
+                        endPass(false);
+                        gButtonUpBefore = gButtonUp;
+                        gButtonUp = 0;
+                    }
+                }
+            }
+            if (gTrackerInHand != nullptr) result = gTrackerInHand->EndTracking();
+            gTrackerInHand = nullptr;
+        },
+        [&] {
+            while (openPasses > 0) endPass(true);
+            if (ATracker* inHand = gTrackerInHand) {
+                gTrackerInHand = nullptr;
+                inHand->Finish();
+                if (inHand->FreeOnCompletion()) {
+                    ACommandHandler* context = inHand->GetContext();
+                    if (context != nullptr && context->GetLastCommand() == inHand) context->ClearLastCommand();
+                    delete inHand;
+                }
+            }
+            return kit::FrameEnd::Propagate;
+        });
+    return result;
+}

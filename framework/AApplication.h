@@ -11,10 +11,12 @@
 #include "framework/ACommand.h"
 #include "framework/ACommandHandler.h"
 #include "framework/AMenuManager.h"
+#include "framework/AView.h"
 #include "framework/base/AQueue.h"
 #include "kit/objects/object.h"
 
 class ADocument;
+class ATracker;
 class AFile;
 
 class AApplication : public ACommandHandler {
@@ -48,6 +50,11 @@ public:
     // Marks the menus dirty when the event asks for it, then deletes it when
     // it is free on completion.
     virtual void ReleaseEventObject(AEvent* event);
+    // Runs a mouse gesture for the tracker: its three phases over the kit's
+    // track passes.  Answers the tracker that finished (none when the
+    // gesture ended with none); every tracker superseded on the way has been
+    // deleted once.  A failure deletes the tracker in hand and passes on.
+    virtual ATracker* TrackMouse(ALocalPoint startPoint, ALocalPoint hysteresis, ATracker* tracker);
     virtual void About() {}
     // Refreshes the menus when they are dirty.
     virtual void Idle();

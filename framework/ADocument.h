@@ -21,6 +21,7 @@
 class AApplication;
 class AFile;
 class AOIWidget;
+class AScroller;
 class AWindow;
 
 class ADocument : public ACommandHandler, public XSaveable {
@@ -152,6 +153,17 @@ public:
     // a refresh is over, so that its tool buttons follow their menu items.
     virtual void MenuItemChanged(std::uint16_t, bool, bool, bool) {}
     virtual void MenuItemsRefreshed() {}
+
+    // What the mouse machinery asks of the project document; a plain
+    // document has none of these.  The layers window while it is open.
+    virtual AWindow* GetLayersWindow() { return nullptr; }
+    // Passes a tool button's state to every tool bar of the document and
+    // answers the number of tool bars.
+    virtual int SetToolbarButtonState(const std::string&, int, int, int) { return 0; }
+    virtual int UpdateToolbarSeparators() { return 0; }
+    // The scrolled drawing area of the project window (the layer
+    // manager's), or none.
+    virtual AScroller* GetDrawingScroller() { return nullptr; }
 
     std::int32_t MustSave() const { return fMustSave; }
     // Whether the document is being written to or read from its file.

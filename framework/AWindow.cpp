@@ -30,30 +30,6 @@ bool IsBreakKey(int character, int modifiers) {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// A plain text-button wrapper: after the kit's handling of an activation it
-// reports a click to its window.
-class APlainButtonWrapper : public AOIWidget {
-public:
-    std::intptr_t Notify(int code) override {
-        const std::intptr_t answer = AOIWidget::Notify(code);
-        if (code == kit::kNfyButtonActivate) ChildNotify(GetName(), this, 0, kChildClick);
-        return answer;
-    }
-};
-
-// Text buttons are wrapped by a plain wrapper unless a wrapper class of
-// their own is registered: the dialogs reach them by name and work on their
-// kit widgets.
-struct PlainWrapperRegistrar {
-    PlainWrapperRegistrar() {
-        if (FindWidgetClass("TButton") == nullptr) {
-            RegisterWidgetClass("TButton",
-                                AWidgetFactory{&CreateWidgetWrapper<APlainButtonWrapper>, 0});
-        }
-    }
-};
-const PlainWrapperRegistrar gPlainWrappers;
-
 }  // namespace
 
 // ---- placeholders

@@ -6,13 +6,6 @@
 #include <cassert>
 #include <utility>
 
-GeneralValue::GeneralValue(const GeneralValue& other) noexcept : payload_{} { CopyFrom(other); }
-
-GeneralValue::GeneralValue(GeneralValue&& other) noexcept
-    : code_(other.code_), spare_(other.spare_), payload_(other.payload_) {
-    other.ResetRaw();
-}
-
 GeneralValue& GeneralValue::operator=(const GeneralValue& other) noexcept {
     if (this != &other) {
         Release();
@@ -36,7 +29,11 @@ void GeneralValue::CopyFrom(const GeneralValue& other) noexcept {
     code_ = other.code_;
     spare_ = other.spare_;
     payload_ = other.payload_;
-    if (IsComplex() && payload_.complex.container != nullptr) ++payload_.complex.container->refCount;
+    if (IsComplex()) AddReference();
+}
+
+void GeneralValue::AddReference() noexcept {
+    if (payload_.complex.container != nullptr) ++payload_.complex.container->refCount;
 }
 
 GeneralValue GeneralValue::Boolean(bool value) {
@@ -82,29 +79,6 @@ const std::string* GeneralValue::TextValue() const {
     return static_cast<const std::string*>(payload_.complex.container->data);
 }
 
-void GeneralValue::SetBoolean(bool value) {
-    Release();
-    code_ = valuetype::kBoolean;
-    payload_.integer = value ? 1 : 0;
-}
-
-void GeneralValue::SetInteger(std::int32_t value) {
-    Release();
-    code_ = valuetype::kInteger;
-    payload_.integer = value;
-}
-
-void GeneralValue::SetReal(double value) {
-    Release();
-    code_ = valuetype::kReal;
-    payload_.real = value;
-}
-
-void GeneralValue::SetSpecial(std::int32_t mark) {
-    Release();
-    code_ = valuetype::kReal | valuetype::MarkOf(mark);
-}
-
 void GeneralValue::SetText(std::string text) {
     MakeComplex(valuetype::kString, new std::string(std::move(text)));
 }
@@ -124,20 +98,12 @@ void GeneralValue::MakeComplex(std::int32_t code, void* data) {
     payload_.complex.container = new ComplexValueContainer(data);
 }
 
-void GeneralValue::Release() noexcept {
-    if (IsComplex()) {
-        ComplexValueContainer* container = payload_.complex.container;
-        if (container != nullptr && --container->refCount == 0) {
-            if (payload_.complex.handler != nullptr) payload_.complex.handler->ClearValue(*this);
-            delete container;
-        }
+void GeneralValue::ReleaseReference() noexcept {
+    ComplexValueContainer* container = payload_.complex.container;
+    if (container != nullptr && --container->refCount == 0) {
+        if (payload_.complex.handler != nullptr) payload_.complex.handler->ClearValue(*this);
+        delete container;
     }
-    ResetRaw();
-}
-
-void GeneralValue::ResetRaw() noexcept {
-    code_ = 0;
-    payload_ = Payload{};
 }
 
 ADataHandler* GeneralValue::Handler() const { return ADataHandlerManager::FindByCode(code_); }

@@ -65,8 +65,14 @@ public:
 
     // A new value has code 0 and an empty payload.
     GeneralValue() noexcept : payload_{} {}
-    GeneralValue(const GeneralValue& other) noexcept;
-    GeneralValue(GeneralValue&& other) noexcept;
+    GeneralValue(const GeneralValue& other) noexcept
+        : code_(other.code_), spare_(other.spare_), payload_(other.payload_) {
+        if (IsComplex()) AddReference();
+    }
+    GeneralValue(GeneralValue&& other) noexcept
+        : code_(other.code_), spare_(other.spare_), payload_(other.payload_) {
+        other.ResetRaw();
+    }
     GeneralValue& operator=(const GeneralValue& other) noexcept;
     GeneralValue& operator=(GeneralValue&& other) noexcept;
     ~GeneralValue() { Release(); }
@@ -96,10 +102,25 @@ public:
     const std::string* TextValue() const;
 
     // Each setter first releases the old content.
-    void SetBoolean(bool value);
-    void SetInteger(std::int32_t value);
-    void SetReal(double value);
-    void SetSpecial(std::int32_t mark);
+    void SetBoolean(bool value) {
+        Release();
+        code_ = valuetype::kBoolean;
+        payload_.integer = value ? 1 : 0;
+    }
+    void SetInteger(std::int32_t value) {
+        Release();
+        code_ = valuetype::kInteger;
+        payload_.integer = value;
+    }
+    void SetReal(double value) {
+        Release();
+        code_ = valuetype::kReal;
+        payload_.real = value;
+    }
+    void SetSpecial(std::int32_t mark) {
+        Release();
+        code_ = valuetype::kReal | valuetype::MarkOf(mark);
+    }
     void SetText(std::string text);
     // Sets a plain (not complex) code with a payload.
     void SetPlain(std::int32_t code, const Payload& payload);
@@ -109,10 +130,16 @@ public:
 
     // Releases a complex value's reference (the last one frees the data) and
     // leaves the value with code 0 and an empty payload.
-    void Release() noexcept;
+    void Release() noexcept {
+        if (IsComplex()) ReleaseReference();
+        ResetRaw();
+    }
 
     // Code and payload set to 0 without releasing anything.
-    void ResetRaw() noexcept;
+    void ResetRaw() noexcept {
+        code_ = 0;
+        payload_ = Payload{};
+    }
 
     // The handler of the value's code (the "Real" handler for unknown codes).
     ADataHandler* Handler() const;
@@ -125,6 +152,9 @@ public:
 
 private:
     void CopyFrom(const GeneralValue& other) noexcept;
+    // The reference counting of complex values, kept out of the inline paths.
+    void AddReference() noexcept;
+    void ReleaseReference() noexcept;
 
     std::int32_t code_ = 0;
     std::int32_t spare_ = 0;

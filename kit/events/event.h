@@ -161,8 +161,9 @@ void EVENT_CxtCurSetMouseEvHandled(int handled);
 // A track pass while the button is down: every EVENT_TrackDown waits for one
 // event (or an idle step after the track delay) and makes it current; it
 // answers true for every step up to and including the release and false
-// afterwards.  A track-down procedure, when installed, sees every step; its
-// false ends the pass.  An update event is dispatched without ending the
+// afterwards.  A track-down procedure, when installed, sees every step and
+// alone ends the pass (its false), so that one pass can run across several
+// clicks, even one begun with no button down.  An update event is dispatched without ending the
 // pass; a close or quit event ends it and stays queued.
 void EVENT_TrackDownBegin(kit::Widget* w);
 bool EVENT_TrackDown();
@@ -180,6 +181,9 @@ void EVENT_CxtCurSetBlocking(int on);
 void EVENT_CxtCurSetTrackDelay(int milliseconds);
 // Whether a track pass is running.
 bool EVENT_IsTracking();
+// Follows a press on the widget until the button comes up: true when it came
+// up over the widget and the widget takes input (how buttons activate).
+bool EVENT_TrackPressOver(kit::Widget* w);
 
 // Routes every pointer and key event to one widget (on = 1) or stops it (on = 0).
 void EVENT_SeizeEvents(kit::Widget* w, int on, int keys);

@@ -26,6 +26,7 @@ struct Track {
     Widget* widget = nullptr;
     bool down = true;
     bool ended = false;
+    bool noButton = false;  // begun with no button down
     int (*proc)() = nullptr;
     bool compress = true;
     bool blocking = false;

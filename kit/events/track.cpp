@@ -16,8 +16,9 @@ void Begin(kit::Widget* w, bool down) {
     Track t;
     t.widget = w;
     t.down = down;
-    // A pass while the button is down has nothing to follow when no button is.
-    if (down && (s.buttons & kit::kModButtons) == 0) t.ended = true;
+    // A pass while the button is down has nothing to follow when no button
+    // is, unless a track-down procedure (installed next) keeps it going.
+    t.noButton = down && (s.buttons & kit::kModButtons) == 0;
     s.tracks.push_back(t);
 }
 
@@ -31,7 +32,8 @@ bool Step(std::size_t index) {
     }
     Track& t = s.tracks[index];
     const int type = s.current.type;
-    if (t.down && type == kit::kEvRelease && (s.buttons & kit::kModButtons) == 0) t.ended = true;
+    // With a procedure installed, the procedure decides when the pass ends.
+    if (t.down && !t.proc && type == kit::kEvRelease && (s.buttons & kit::kModButtons) == 0) t.ended = true;
     if (!t.down && type == kit::kEvPress) t.ended = true;
     return true;
 }
@@ -41,6 +43,8 @@ bool Next() {
     if (s.tracks.empty()) return false;
     const std::size_t index = s.tracks.size() - 1;
     PresentDrawing();  // the feedback of the last step
+    if (s.tracks[index].noButton && !s.tracks[index].proc) s.tracks[index].ended = true;
+    s.tracks[index].noButton = false;
     if (s.tracks[index].ended) return false;
     for (;;) {
         if (FireOneDueAlarm()) continue;
@@ -108,3 +112,20 @@ void EVENT_CxtCurSetTrackDelay(int milliseconds) {
 }
 
 bool EVENT_IsTracking() { return !ES().tracks.empty(); }
+
+bool EVENT_TrackPressOver(kit::Widget* w) {
+    auto over = [w] {
+        const kit::Point p = EVENT_GetCurAbsLoc();
+        const kit::Point o = w->AbsOrigin();
+        return p.x >= o.x && p.y >= o.y && p.x < o.x + w->box.w && p.y < o.y + w->box.h;
+    };
+    bool released = false;
+    bool inside = over();
+    EVENT_TrackDownBegin(w);
+    while (EVENT_TrackDown()) {
+        inside = over();
+        released = (EVENT_KbUserGetMods() & kit::kModButtons) == 0;
+    }
+    EVENT_TrackDownEnd();
+    return released && inside && w->IsEffectivelyEnabled();
+}

@@ -60,20 +60,7 @@ void TextButton::Draw() {
 
 std::intptr_t TextButton::HandleInput(int code) {
     if (code != kNfyPress) return Widget::HandleInput(code);
-    auto over = [this] {
-        const Point p = EVENT_GetCurAbsLoc();
-        const Point o = AbsOrigin();
-        return p.x >= o.x && p.y >= o.y && p.x < o.x + box.w && p.y < o.y + box.h;
-    };
-    bool released = false;
-    bool inside = over();
-    EVENT_TrackDownBegin(this);
-    while (EVENT_TrackDown()) {
-        inside = over();
-        released = (EVENT_KbUserGetMods() & kModButtons) == 0;
-    }
-    EVENT_TrackDownEnd();
-    if (!released || !inside || !IsEffectivelyEnabled()) return 0;
+    if (!EVENT_TrackPressOver(this)) return 0;
     if (style == 1) value = value != 0 ? 0 : 1;
     if (style == 2) value = 1;
     Notify(kNfyButtonActivate);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,7 @@ TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
     ADataHandler* const wanted[] = {nullptr, RealHandler(), IntegerHandler(), StringHandler(), BooleanHandler()};
     const ARealPoint positions[] = {{3.0, 1.0}, {-60.0, 2.0}, {0.0, 0.0}, {1e300, 3.0}};
     int compared = 0;
+    int fastPrograms = 0;
     for (int n = 0; n < 2000; ++n) {
         const std::string text = maker.Any(1 + n % 5);
         AParser parser(text, &names.fOwner, 0x7fff);
@@ -291,8 +293,11 @@ TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
             ASSERT_EQ(walked.inError, compiled.inError) << text;
             ASSERT_EQ(walked.calls, compiled.calls) << text;
         }
+        if (tree->Program().RunsFast()) ++fastPrograms;
     }
     EXPECT_GT(compared, 0);
+    // Some of them start without the marks.
+    EXPECT_GT(fastPrograms, 0);
     ERR_Clear();
 }
 
@@ -304,23 +309,27 @@ TEST(CompiledProgram, ManyPositionsAgreeWithOneAtATime) {
     struct Case {
         const char* text;
         bool blocks;
+        // Run starts without the marks.
+        bool fast;
     };
     const Case cases[] = {
-        {"x + 1", true},
-        {"x * 2.5 - (y - 1) / 3", true},
-        {"(x > y) + (x = y) * 2 - (obj * 2147483647)", true},
-        {"1 / (x - 3)", true},
-        {"-x / (y - y) + $NA * (x < 0)", true},
-        {"-(obj * 65536 * 65536 + 2147483647) + (x >= 2) * 3 - !(y < 0) + (x - 2.5) * 1", true},
-        {"(x <> $NA) + (x = $NA) * 2 + (y != 0) * 4 + (y = -1) * 8 + (x / 3 <= 1) * 16", true},
-        {"f(x, y) + 1", false},
-        {"hyp(x - 3, y) * 2 + 1", true},
-        {"hyp(x, y)", false},
-        {"hypboom(x - 3, y) + 1 / (x - 4)", true},
-        {"1 / (x - 4) + hypboom(x - 3, y)", true},
-        {"1 / (x - 2) + hypboom(x - 3, y)", true},
-        {"x & y", false},
-        {"\"at \" + x", false},
+        {"x + 1", true, true},
+        {"x * 2.5 - (y - 1) / 3", true, true},
+        {"(x > y) + (x = y) * 2 - (obj * 2147483647)", true, true},
+        {"1 / (x - 3)", true, true},
+        {"2 - 7 / (x - 3) * (y + 0.5) / y - 2.5 * (y > -1) + obj", true, true},
+        {"-x / (y - y) + $NA * (x < 0)", true, false},
+        {"-(obj * 65536 * 65536 + 2147483647) + (x >= 2) * 3 - !(y < 0) + (x - 2.5) * 1", true, true},
+        {"(x <> $NA) + (x = $NA) * 2 + (y != 0) * 4 + (y = -1) * 8 + (x / 3 <= 1) * 16", true, false},
+        {"f(x, y) + 1", false, false},
+        {"hyp(x - 3, y) * 2 + 1", true, true},
+        {"hyp(x, y)", false, false},
+        {"hypboom(x - 3, y) + 1 / (x - 4)", true, true},
+        {"1 / (x - 4) + hypboom(x - 3, y)", true, true},
+        {"1 / (x - 2) + hypboom(x - 3, y)", true, true},
+        {"x & y", false, false},
+        {"\"at \" + x", false, false},
+        {"(x > 3) + (y < 1) * 2", true, true},
     };
     std::vector<ARealPoint> points;
     for (int k = 0; k < 700; ++k) points.push_back({static_cast<double>(k % 7), static_cast<double>(k % 5) - 1});
@@ -342,10 +351,36 @@ TEST(CompiledProgram, ManyPositionsAgreeWithOneAtATime) {
         std::vector<GeneralValue> many(points.size());
         expression.EvaluatePositions(cx, points, many);
         EXPECT_EQ(expression.Tree()->Program().RunsInBlocks(), c.blocks) << c.text;
+        EXPECT_EQ(expression.Tree()->Program().RunsFast(), c.fast) << c.text;
         EXPECT_EQ(kit::PendingError(), errorEach) << c.text << ": " << kit::DescribeError(kit::PendingError()) << " vs " << kit::DescribeError(errorEach);
         for (std::size_t k = 0; k < points.size(); ++k) {
             ASSERT_TRUE(SameValue(each[k], many[k])) << c.text << " at " << k << ": " << Describe(each[k]) << " vs "
                                                      << Describe(many[k]);
+        }
+        // Into plain doubles: the same numbers, special values as NaN with
+        // their marks, and the same pending error.
+        ERR_Clear();
+        std::vector<double> reals(points.size(), 1.0);
+        std::vector<std::uint8_t> marks(points.size(), 9);
+        expression.EvaluatePositions(cx, points, std::span<double>(reals), std::span<std::uint8_t>(marks));
+        EXPECT_EQ(kit::PendingError(), errorEach) << c.text;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const std::int32_t code = TypeOf(each[k]);
+            const std::uint8_t mark = static_cast<std::uint8_t>(code & 0xf);
+            ASSERT_EQ(marks[k], code == kStringType ? 1 : mark) << c.text << " at " << k;
+            if (mark != 0 || code == kStringType) {
+                ASSERT_TRUE(std::isnan(reals[k])) << c.text << " at " << k;
+            } else {
+                const double number = code == kRealType ? RealOf(each[k]) : IntOf(each[k]);
+                ASSERT_EQ(std::memcmp(&reals[k], &number, sizeof number), 0)
+                    << c.text << " at " << k << ": " << reals[k] << " vs " << number;
+            }
+        }
+        // Without marks, and with fewer places than positions.
+        std::vector<double> fewer(points.size() / 2, 1.0);
+        expression.EvaluatePositions(cx, points, std::span<double>(fewer));
+        for (std::size_t k = 0; k < fewer.size(); ++k) {
+            ASSERT_EQ(std::memcmp(&fewer[k], &reals[k], sizeof(double)), 0) << c.text << " at " << k;
         }
     }
     ERR_Clear();
@@ -368,6 +403,25 @@ TEST(CompiledProgram, FoldsConstantsThatLeaveNoError) {
         EXPECT_EQ(tree->Program().InstructionCount(), c.instructions) << c.text;
         EXPECT_FALSE(ERR_InError()) << c.text;
     }
+    // A constant part is kept when its error is the one already pending,
+    // and the pending error is left as it was.
+    AParser first("1 / (x - x)", &names.fOwner, 0x7fff);
+    std::unique_ptr<AParseNode> pending(first.Parse(nullptr));
+    AParser second("x + 1 / 0", &names.fOwner, 0x7fff);
+    std::unique_ptr<AParseNode> tree(second.Parse(nullptr));
+    ASSERT_NE(pending, nullptr);
+    ASSERT_NE(tree, nullptr);
+    ERR_Clear();
+    AEvaluateContext cx(1.0, 0.0, 1);
+    GeneralValue value;
+    pending->Program().Run(value, cx);
+    const kit::ErrorRecord division = kit::PendingError();
+    EXPECT_EQ(division.messageId, kDivisionByZeroMessage);
+    EXPECT_EQ(tree->Program().InstructionCount(), 4u);
+    EXPECT_EQ(kit::PendingError(), division);
+    ERR_Clear();
+    tree->Program().Run(value, cx);
+    EXPECT_EQ(kit::PendingError(), division);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// Tool buttons of the tool palette: each selects its tool in the project's
+// tool manager and shows the tool's help text in the window's status line.
+// A button with variants (more than two icons) pops its variants up when it
+// is held.
+#pragma once
+
+#include <string>
+
+#include "framework/AIButton.h"
+
+class ACursorTool;
+class AToolManager;
+
+class AToolButton : public AIButton {
+public:
+    AToolButton(ACommandHandler* nextHandler, AView* superView, kit::Widget* widget)
+        : AIButton(nextHandler, superView, widget, 0) {}
+
+    void SetSelected(int selected) override;
+    void SetEnabled(int enabled) override;
+    void SetValue(std::int32_t value) override;
+    int PassesActivation() override { return 0; }
+    // The tool manager selects the button; the look follows; the project's
+    // drawing area takes the keyboard focus.
+    void Click(int code) override;
+    int HasIconMenu() override { return 1; }
+    // The tool's answer for the variant and the icon's name up to its "*".
+    int IsIconEnabled(int index) override;
+    // The help text of the tool's current variant in the status line.
+    void HandleHover(int code) override;
+
+    virtual void SetToolManager(AToolManager* manager) { fToolManager = manager; }
+    virtual void SetToolName(const std::string& name) { fToolName = name; }
+    virtual std::string GetToolName() { return fToolName; }
+    // The resource name of the icon that the value picks, up to its first "*".
+    virtual std::string GetIconToolName();
+    virtual void SetTool(ACursorTool* tool) { fTool = tool; }
+    virtual ACursorTool* GetTool() { return fTool; }
+    virtual void UpdateLook();
+
+private:
+    AToolManager* fToolManager = nullptr;
+    std::string fToolName;
+    ACursorTool* fTool = nullptr;
+};
+
+// The part of a label that belongs to a variant: after "(n)" up to
+// "(n + 1)" or the end, without its leading blanks and tabs; the whole
+// label when it has no "(n)".
+std::string VariantLabel(const std::string& label, int variant);

@@ -1,0 +1,163 @@
+#include "kit/widgets/sarea.h"
+
+#include "kit/draw/Look.h"
+#include "kit/events/event.h"
+#include "kit/objects/wgt.h"
+
+#include <algorithm>
+
+namespace kit {
+
+namespace {
+
+[[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<ScrollArea>("scrollarea");
+
+ScrollArea* AsArea(Widget* w) { return dynamic_cast<ScrollArea*>(w); }
+
+std::int16_t Cut(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+}  // namespace
+
+ScrollBar::ScrollBar(bool isVertical) : Widget("scrollbar"), vertical(isVertical) {}
+
+void ScrollBar::Draw() {}
+
+ScrollArea::ScrollArea()
+    : Widget("scrollarea"),
+      horizontal_(std::make_unique<ScrollBar>(false)),
+      vertical_(std::make_unique<ScrollBar>(true)) {
+    horizontal = horizontal_.get();
+    vertical = vertical_.get();
+    horizontal->parent = this;
+    vertical->parent = this;
+}
+
+Rect ScrollArea::PartRect(int part) const {
+    const int margin = (style & 1) != 0 ? kRulerMargin : 0;
+    const int contentW = std::max(0, box.w - margin - kScrollBarWidth);
+    const int contentH = std::max(0, box.h - margin - kScrollBarWidth);
+    switch (part) {
+        case 1: return {Cut(margin), Cut(margin), Cut(contentW), Cut(contentH)};
+        case 2: return margin != 0 ? Rect{Cut(margin), 0, Cut(contentW), Cut(margin)} : Rect{};
+        case 3: return margin != 0 ? Rect{0, Cut(margin), Cut(margin), Cut(contentH)} : Rect{};
+        case 4: return {Cut(margin), Cut(box.h - kScrollBarWidth), Cut(contentW), Cut(kScrollBarWidth)};
+        case 5: return {Cut(box.w - kScrollBarWidth), Cut(margin), Cut(kScrollBarWidth), Cut(contentH)};
+        default: return {};
+    }
+}
+
+void ScrollArea::Draw() {
+    const ScrollInfo shown = SAREA_QueryInfo(this);
+    look::InPort(this, [&](cairo_t* cr) {
+        look::FillBox(cr, 0, 0, box.w, box.h, look::kWindowColor);
+        const Rect content = PartRect(1);
+        look::FillBox(cr, content.x, content.y, content.w, content.h, look::kFieldColor);
+        // The scroll bars: a trough and a thumb where the visible part lies in the extent.
+        for (int part : {4, 5}) {
+            const Rect r = PartRect(part);
+            look::FillBox(cr, r.x, r.y, r.w, r.h, look::kFaceColor);
+            const bool v = part == 5;
+            const double extent = std::max(1, v ? shown.extentHeight : shown.extentWidth);
+            const double visible = v ? shown.visibleHeight : shown.visibleWidth;
+            const double at = v ? shown.scrollY : shown.scrollX;
+            const double length = v ? r.h : r.w;
+            const double from = length * std::clamp(at / extent, 0.0, 1.0);
+            const double size = std::max(8.0, length * std::clamp(visible / extent, 0.0, 1.0));
+            if (v) look::FillBox(cr, r.x + 2, r.y + from, r.w - 4, std::min(size, r.h - from), look::kBorderColor);
+            else look::FillBox(cr, r.x + from, r.y + 2, std::min(size, r.w - from), r.h - 4, look::kBorderColor);
+        }
+        look::FrameBox(cr, 0, 0, box.w, box.h, look::kBorderColor);
+    });
+    for (int part : {1, 2, 3}) {
+        if (PartRect(part).Empty()) continue;
+        NotifyRecord record;
+        record.part = part;
+        Notify(kNfyDrawPart, record);
+    }
+}
+
+
+
+}  // namespace kit
+
+kit::ScrollInfo SAREA_QueryInfo(kit::Widget* area) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    if (a == nullptr) return {};
+    kit::ScrollInfo info = a->info;
+    const kit::Rect content = a->PartRect(1);
+    info.visibleWidth = content.w;
+    info.visibleHeight = content.h;
+    return info;
+}
+
+void SAREA_SetInfo(kit::Widget* area, const kit::ScrollInfo& info) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    if (a == nullptr) return;
+    a->info = info;
+    WGT_Inval(area, nullptr);
+}
+
+kit::Rect SAREA_PartToRect(kit::Widget* area, int part) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    return a != nullptr ? a->PartRect(part) : kit::Rect{};
+}
+
+int SAREA_Locate(kit::Widget* area, kit::Point point) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    if (a == nullptr) return 0;
+    for (int part : {1, 2, 3}) {
+        if (a->PartRect(part).Contains(point)) return part;
+    }
+    if (a->PartRect(4).Contains(point) || a->PartRect(5).Contains(point)) return 4;
+    return 0;
+}
+
+void SAREA_Scroll(kit::Widget* area, std::int32_t x, std::int32_t y) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    if (a == nullptr) return;
+    if (a->info.scrollX == x && a->info.scrollY == y) return;
+    a->info.scrollX = x;
+    a->info.scrollY = y;
+    WGT_Inval(area, nullptr);
+}
+
+void SAREA_HandScroll(kit::Widget* area) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    if (a == nullptr) return;
+    kit::Point last = EventQueryLastMouseAbsLoc();
+    EVENT_TrackDownBegin(area);
+    while (EVENT_TrackDown()) {
+        const kit::Point now = EVENT_GetCurAbsLoc();
+        const kit::ScrollInfo info = SAREA_QueryInfo(area);
+        const std::int32_t maxX = std::max(0, info.extentWidth - info.visibleWidth);
+        const std::int32_t maxY = std::max(0, info.extentHeight - info.visibleHeight);
+        SAREA_Scroll(area, std::clamp(info.scrollX - (now.x - last.x), 0, maxX),
+                     std::clamp(info.scrollY - (now.y - last.y), 0, maxY));
+        last = now;
+    }
+    EVENT_TrackDownEnd();
+}
+
+void SAREA_InvalPart(kit::Widget* area, int part) {
+    const kit::Rect r = SAREA_PartToRect(area, part);
+    if (!r.Empty()) WGT_Inval(area, &r);
+}
+
+kit::Widget* SAREA_GetHorizontalBar(kit::Widget* area) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    return a != nullptr ? a->horizontal : nullptr;
+}
+
+kit::Widget* SAREA_GetVerticalBar(kit::Widget* area) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    return a != nullptr ? a->vertical : nullptr;
+}
+
+std::int32_t SB_GetStep(kit::Widget* bar) {
+    auto* b = dynamic_cast<kit::ScrollBar*>(bar);
+    return b != nullptr ? b->step : 0;
+}
+
+void SB_SetStep(kit::Widget* bar, std::int32_t step) {
+    if (auto* b = dynamic_cast<kit::ScrollBar*>(bar)) b->step = step;
+}

@@ -1,0 +1,84 @@
+// SAREA_ scroll areas and SB_ their scroll bars.
+//
+// A scroll area is the scrolled drawing area of a document window.  It is
+// made of parts: 1 the content, 2 the margin of the horizontal ruler (along
+// the top), 3 the margin of the vertical ruler (along the left), and its two
+// scroll bars along the bottom and the right.  Style bit 0 gives the area
+// its two ruler margins (kRulerMargin wide); without it parts 2 and 3 are
+// empty.  The program draws the parts: an update tells the area 175 with
+// the part in the notification record, for every part that is not empty.
+//
+// The information record holds the scrollable extent, the content rectangle,
+// the scroll position and the size of the visible part (part 1); drawing is
+// in the area's own coordinates, so the content point under a port point p
+// of part 1 is p + the scroll position.
+#pragma once
+
+#include "kit/objects/object.h"
+
+#include <cstdint>
+
+namespace kit {
+
+inline constexpr int kRulerMargin = 16;
+inline constexpr int kScrollBarWidth = 14;
+inline constexpr int kDefaultScrollStep = 16;
+
+// The scroll-area notification that asks the program to draw a part.
+inline constexpr int kNfyDrawPart = 175;
+
+struct ScrollInfo {
+    std::int32_t extentX = 0, extentY = 0;
+    std::int32_t extentWidth = 0, extentHeight = 0;
+    std::int32_t contentX = 0, contentY = 0, contentWidth = 0, contentHeight = 0;
+    std::int32_t scrollX = 0, scrollY = 0;
+    std::int32_t visibleWidth = 0, visibleHeight = 0;  // read only: the size of part 1
+    bool operator==(const ScrollInfo&) const = default;
+};
+
+class ScrollBar : public Widget {
+public:
+    explicit ScrollBar(bool vertical);
+    void Draw() override;
+    bool vertical;
+    std::int32_t step = kDefaultScrollStep;
+};
+
+class ScrollArea : public Widget {
+public:
+    ScrollArea();
+    void Draw() override;
+
+    Rect PartRect(int part) const;
+    ScrollInfo info;
+    ScrollBar* horizontal = nullptr;  // owned by the area
+    ScrollBar* vertical = nullptr;
+
+private:
+    std::unique_ptr<ScrollBar> horizontal_;
+    std::unique_ptr<ScrollBar> vertical_;
+};
+
+}  // namespace kit
+
+kit::ScrollInfo SAREA_QueryInfo(kit::Widget* area);
+// Sets the extent, the content rectangle and the scroll position; the
+// visible size is the area's own.
+void SAREA_SetInfo(kit::Widget* area, const kit::ScrollInfo& info);
+// The rectangle of a part in the area's coordinates (empty for a part the
+// area does not have).
+kit::Rect SAREA_PartToRect(kit::Widget* area, int part);
+// The part under a point of the area (0: none, 4: a scroll bar).
+int SAREA_Locate(kit::Widget* area, kit::Point point);
+// Scrolls to the position; the area is drawn again.
+void SAREA_Scroll(kit::Widget* area, std::int32_t x, std::int32_t y);
+// Pans the content with the pointer until the button comes up.
+void SAREA_HandScroll(kit::Widget* area);
+void SAREA_InvalPart(kit::Widget* area, int part);
+// The scroll bars of an area (none for another widget).
+kit::Widget* SAREA_GetHorizontalBar(kit::Widget* area);
+kit::Widget* SAREA_GetVerticalBar(kit::Widget* area);
+
+// The line step of a scroll bar (0 for another widget).
+std::int32_t SB_GetStep(kit::Widget* bar);
+void SB_SetStep(kit::Widget* bar, std::int32_t step);

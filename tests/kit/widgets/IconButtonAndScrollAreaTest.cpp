@@ -1,0 +1,152 @@
+// Icon buttons: their icons from the resource file, their value and the
+// enabled state of each icon; scroll areas: their parts, information
+// record, scroll-bar steps and hand scrolling.
+#include "../KitFixture.h"
+#include "../TempFolder.h"
+
+#include "kit/core/array.h"
+#include "kit/draw/CairoSurface.h"
+#include "kit/draw/icon.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "kit/widgets/ibut.h"
+#include "kit/widgets/sarea.h"
+
+#include <filesystem>
+
+namespace {
+
+using kittest::At;
+using kittest::Seen;
+
+class IconButtonAndScrollAreaTest : public testing::Test {
+protected:
+    void SetUp() override {
+        kit::testing::Reset();
+        std::filesystem::create_directories(folder.Path() / "icons");
+        kit::CairoSurface icon(4, 3);
+        icon.Fill(0xFF802010);
+        ASSERT_TRUE(icon.WritePng(folder / "icons/a.png"));
+        kit::res::OpenLibraryText("WidgetTest", R"(
+module WidgetMod
+icon iA file a.png
+icon iB*PIcon file a.png
+window wPalette box 10 10 300 220 label "Palette" mode modeless {
+  iconbutton Pick*IButton box 4 4 24 24 text "iA iB*PIcon iMissing"
+  scrollarea Plain*Scroller box 40 4 200 150
+  scrollarea Ruled*Scroller box 40 4 200 150 style 1 visible 0
+}
+)",
+                                  folder / "Widget.dat");
+        window = WIN_Load("WidgetMod", "wPalette");
+        ASSERT_NE(window, nullptr);
+        WIN_Show(window);
+        kit::testing::Drain();
+        button = PANEL_FindChild(window, "Pick*IButton");
+        plain = PANEL_FindChild(window, "Plain*Scroller");
+        ruled = PANEL_FindChild(window, "Ruled*Scroller");
+        Seen().clear();
+    }
+    void TearDown() override {
+        kit::testing::Reset();
+        kit::res::CloseAllLibraries();
+        ERR_Clear();
+    }
+
+    kittest::TempFolder folder;
+    kit::Window* window = nullptr;
+    kit::Widget* button = nullptr;
+    kit::Widget* plain = nullptr;
+    kit::Widget* ruled = nullptr;
+};
+
+TEST_F(IconButtonAndScrollAreaTest, TheButtonHoldsTheIconsItsTextNames) {
+    kit::Array* icons = IBUT_GetIcons(button);
+    ASSERT_NE(icons, nullptr);
+    ASSERT_EQ(icons->count, 3);
+    auto** first = static_cast<kit::Icon**>(ARRAY_GenGetI(icons, 0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(*first, nullptr);
+    std::int16_t w = 0, h = 0;
+    ICON_QuerySize(*first, &w, &h);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 3);
+    EXPECT_EQ(*static_cast<kit::Icon**>(ARRAY_GenGetI(icons, 2)), nullptr);  // no such icon
+    EXPECT_EQ(ARRAY_GenGetI(icons, 3), nullptr);
+    EXPECT_EQ(ARRAY_GenGetI(icons, -1), nullptr);
+    EXPECT_EQ(IBUT_GetIconName(button, 1), "iB*PIcon");
+    EXPECT_EQ(IBUT_GetIcons(plain), nullptr);
+}
+
+TEST_F(IconButtonAndScrollAreaTest, ValueSelectionAndIconStatesAreKept) {
+    IBUT_SetValue(button, 1);
+    EXPECT_EQ(IBUT_GetValue(button), 1);
+    IBUT_Select(button);
+    EXPECT_TRUE(IBUT_IsSelected(button));
+    IBUT_Unselect(button);
+    EXPECT_FALSE(IBUT_IsSelected(button));
+    EXPECT_TRUE(IBUT_IsIconEnabled(button, 1));
+    IBUT_SetIconEnabled(button, 1, false);
+    EXPECT_FALSE(IBUT_IsIconEnabled(button, 1));
+    EXPECT_TRUE(IBUT_IsIconEnabled(button, 0));
+    EXPECT_FALSE(IBUT_IsIconEnabled(button, 7));
+}
+
+TEST_F(IconButtonAndScrollAreaTest, AReleaseOverTheButtonActivatesItOnce) {
+    WGT_SetNfyProc(button, &kittest::RecordingProc);
+    kit::testing::Click(button);
+    kit::testing::Press(button, At(5, 5));
+    kit::testing::Move(button, At(100, 5));
+    kit::testing::Release(button, At(100, 5));
+    kit::testing::Drain();
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"Pick*IButton:104", "Pick*IButton:150", "Pick*IButton:104"}));
+}
+
+TEST_F(IconButtonAndScrollAreaTest, PartsLieInsideTheArea) {
+    EXPECT_EQ(SAREA_PartToRect(plain, 1), (kit::Rect{0, 0, 186, 136}));
+    EXPECT_TRUE(SAREA_PartToRect(plain, 2).Empty());
+    EXPECT_EQ(SAREA_PartToRect(ruled, 1), (kit::Rect{16, 16, 170, 120}));
+    EXPECT_EQ(SAREA_PartToRect(ruled, 2), (kit::Rect{16, 0, 170, 16}));
+    EXPECT_EQ(SAREA_PartToRect(ruled, 3), (kit::Rect{0, 16, 16, 120}));
+    EXPECT_EQ(SAREA_Locate(ruled, kit::Point{20, 20}), 1);
+    EXPECT_EQ(SAREA_Locate(ruled, kit::Point{20, 5}), 2);
+    EXPECT_EQ(SAREA_Locate(ruled, kit::Point{5, 20}), 3);
+    EXPECT_EQ(SAREA_Locate(ruled, kit::Point{5, 5}), 0);
+    EXPECT_EQ(SB_GetStep(SAREA_GetHorizontalBar(plain)), 16);
+    EXPECT_EQ(SB_GetStep(SAREA_GetVerticalBar(plain)), 16);
+    EXPECT_EQ(SB_GetStep(button), 0);
+}
+
+TEST_F(IconButtonAndScrollAreaTest, TheRecordKeepsWhatIsSetAndAnswersTheVisibleSize) {
+    kit::ScrollInfo info;
+    info.extentWidth = 600;
+    info.extentHeight = 400;
+    info.contentWidth = 580;
+    info.scrollX = 30;
+    info.visibleWidth = 1;  // read only
+    SAREA_SetInfo(plain, info);
+    const kit::ScrollInfo back = SAREA_QueryInfo(plain);
+    EXPECT_EQ(back.extentWidth, 600);
+    EXPECT_EQ(back.contentWidth, 580);
+    EXPECT_EQ(back.scrollX, 30);
+    EXPECT_EQ(back.visibleWidth, 186);
+    EXPECT_EQ(back.visibleHeight, 136);
+}
+
+TEST_F(IconButtonAndScrollAreaTest, HandScrollFollowsThePointerWithinTheExtent) {
+    kit::ScrollInfo info;
+    info.extentWidth = 600;
+    info.extentHeight = 400;
+    info.scrollX = 100;
+    info.scrollY = 10;
+    SAREA_SetInfo(plain, info);
+    kit::testing::Press(plain, At(100, 100));
+    kit::testing::Drain();  // the plain area's press does nothing
+    kit::testing::Move(plain, At(60, 130));
+    kit::testing::Release(plain, At(60, 130));
+    SAREA_HandScroll(plain);
+    EXPECT_EQ(SAREA_QueryInfo(plain).scrollX, 140);
+    EXPECT_EQ(SAREA_QueryInfo(plain).scrollY, 0);
+}
+
+}  // namespace
