@@ -37,103 +37,6 @@ int KindOf(const AContour* c) {
     return c->IsClosed() ? AContourFamily::kClosedContour : AContourFamily::kOpenContour;
 }
 
-// Where p lies against the closed polygon: APolygon's point codes, with the
-// edge (k: from vertex k - 1 to vertex k) for a point on the boundary.  A
-// plain crossing count with half-open edges, which a vertex level with p
-// cannot confuse.
-int LocatePoint(const APolygon& polygon, const ARealPoint& p, double tolerance, int& edge) {
-    const ARealPointBlock& v = polygon.Vertices();
-    bool inside = false;
-    for (int k = 1; k < v.Count(); ++k) {
-        const ARealPoint a = v[k - 1];
-        const ARealPoint b = v[k];
-        const ARealPoint d = b - a;
-        const double length2 = d.x * d.x + d.y * d.y;
-        const double t = length2 > 0.0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / length2, 0.0, 1.0) : 0.0;
-        const ARealPoint foot(a.x + t * d.x, a.y + t * d.y);
-        if (p.SquaredDistance(foot) <= tolerance * tolerance) {
-            edge = k;
-            return APolygon::kOnEdge;
-        }
-        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * d.x / d.y) inside = !inside;
-    }
-    return inside ? APolygon::kInside : APolygon::kOutside;
-}
-
-// The area common to two closed counter-clockwise polygons as the boundary
-// integral over the boundary of their intersection: the pieces of a's edges
-// that lie inside b or run along b's boundary in the same direction, and the
-// pieces of b's edges strictly inside a.  Each edge is cut wherever the other
-// polygon's edges meet it, and a piece counts by where its middle lies.
-double BoundaryShare(const APolygon& a, const APolygon& b, bool alongCounts) {
-    const ARealPointBlock& va = a.Vertices();
-    const ARealPointBlock& vb = b.Vertices();
-    const ARealRect box = b.Bounds();
-    const double tolerance = geo::RelativeTolerance(box.width + box.height);
-    double sum = 0.0;
-    std::vector<double> cuts;
-    for (int i = 0; i + 1 < va.Count(); ++i) {
-        const ARealPoint p = va[i];
-        const ARealPoint d = va[i + 1] - p;
-        const double length2 = d.x * d.x + d.y * d.y;
-        if (!(length2 > 0.0)) continue;
-        cuts.assign({0.0, 1.0});
-        for (int j = 0; j + 1 < vb.Count(); ++j) {
-            const ARealPoint r = vb[j] - p;
-            const ARealPoint e = vb[j + 1] - vb[j];
-            const double denominator = d.x * e.y - d.y * e.x;
-            const double along = r.x * e.y - r.y * e.x;
-            const double across = r.x * d.y - r.y * d.x;
-            if (std::fabs(denominator) > geo::kRelativeTolerance * std::sqrt(length2 * (e.x * e.x + e.y * e.y))) {
-                const double t = along / denominator;
-                const double u = across / denominator;
-                if (t > 0.0 && t < 1.0 && u >= -geo::kRelativeTolerance && u <= 1.0 + geo::kRelativeTolerance) {
-                    cuts.push_back(t);
-                }
-            } else if (std::fabs(across) <= tolerance * std::sqrt(length2)) {
-                // Along the same line: b's edge ends cut a's edge.
-                for (const ARealPoint& end : {r, r + e}) {
-                    const double t = (end.x * d.x + end.y * d.y) / length2;
-                    if (t > 0.0 && t < 1.0) cuts.push_back(t);
-                }
-            }
-        }
-        std::sort(cuts.begin(), cuts.end());
-        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-            if (!(cuts[k + 1] > cuts[k])) continue;
-            const ARealPoint from(p.x + cuts[k] * d.x, p.y + cuts[k] * d.y);
-            const ARealPoint to(p.x + cuts[k + 1] * d.x, p.y + cuts[k + 1] * d.y);
-            const ARealPoint middle((from.x + to.x) / 2, (from.y + to.y) / 2);
-            int edge = 0;
-            const int code = LocatePoint(b, middle, tolerance, edge);
-            bool counts = code == APolygon::kInside;
-            if (code == APolygon::kOnEdge && alongCounts && edge >= 1 && edge < vb.Count()) {
-                const ARealPoint e = vb[edge] - vb[edge - 1];
-                counts = e.x * d.x + e.y * d.y > 0.0;
-            }
-            if (counts) sum += from.x * to.y - to.x * from.y;
-        }
-    }
-    return sum / 2.0;
-}
-
-// The area of polygon inside contour: APolygon::IntersectionArea, checked
-// where it answers nothing although the boundaries meet.  Its tracing loses
-// some small overlaps (a contour's corner reaching just into the polygon
-// through one edge), so there the boundary integral decides.
-double AreaInside(const APolygon& polygon, const APolygon& contour) {
-    const double traced = polygon.IntersectionArea(contour);
-    if (traced > 0.0 || contour.IsClosed() == 0 || polygon.IsClosed() == 0 || polygon.RelationTo(contour) != 1) {
-        return traced;
-    }
-    APolygon a(polygon);
-    if (a.Area() < 0.0) a.Reverse();
-    APolygon b(contour);
-    if (b.Area() < 0.0) b.Reverse();
-    const double area = BoundaryShare(a, b, true) + BoundaryShare(b, a, false);
-    // What touching boundaries leave in rounding is no overlap.
-    return area > geo::kRelativeTolerance * std::fabs(a.Area()) ? area : 0.0;
-}
 
 }  // namespace
 
@@ -547,7 +450,7 @@ int AContourFamily::AreaShares(const APolygon& polygon, AContourBlock& contours,
             if (parent != nullptr) attribute(parent, total, true);
             continue;
         }
-        const double a = AreaInside(polygon, c->GetPolygon());
+        const double a = polygon.IntersectionArea(c->GetPolygon());
         if (!(a > 0.0)) continue;
         const double share = at >= 0 ? a - attributed[at] : a;
         if (share > 0.0) {

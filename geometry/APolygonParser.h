@@ -7,8 +7,9 @@
 #include "framework/base/ATokenParser.h"
 #include "geometry/APolygon.h"
 
-// A polygon block, repeated "VERTEX" point blocks (each starting at (0, 0)),
-// collected in order and assigned to the APolygon target at the end of the
+// A polygon block, repeated "VERTEX" point blocks (each starting at (0, 0);
+// one whose coordinates are not both finite numbers is left out), collected
+// in order and assigned to the APolygon target at the end of the
 // block.  Derived parsers may add keys and reuse the collected polygon.
 class APolygonParser : public ATokenParser {
 public:

@@ -76,6 +76,21 @@ TEST(GeometryParserTest, EmptyPolygonBlockEmptiesTheTarget) {
     EXPECT_EQ(target.VertexCount(), 0);
 }
 
+// A project holding a polygon with a vertex that is not a number could be
+// saved but never read back: such vertices are left out of the block.
+TEST(GeometryParserTest, PolygonBlockLeavesOutVerticesThatAreNotFiniteNumbers) {
+    APolygon target;
+    ParseKeywordText<APolygonParser>(
+        "Vertex: { X: 0 Y: 0 } Vertex: { X: inf Y: 1 } Vertex: { X: 1 Y: nan } "
+        "Vertex: { X: abc Y: 3 } Vertex: { X: 1 Y: 1e999 } Vertex: { X: 2 Y: 2 }",
+        target);
+    // Text that does not convert reads as the not-available payload, 0.
+    ASSERT_EQ(target.VertexCount(), 3);
+    EXPECT_EQ(target.GetVertex(0), ARealPoint(0, 0));
+    EXPECT_EQ(target.GetVertex(1), ARealPoint(0, 3));
+    EXPECT_EQ(target.GetVertex(2), ARealPoint(2, 2));
+}
+
 // A parser that extends the polygon block with a key of its own, as the
 // picture readers do.
 class ExtraInfoPolygonParser : public APolygonParser {
