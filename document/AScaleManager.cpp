@@ -1,5 +1,6 @@
 #include "document/AScaleManager.h"
 
+#include "framework/AScroller.h"
 #include "framework/base/AVersion.h"
 
 #include <algorithm>
@@ -83,17 +84,54 @@ double AScaleManager::GetMaxZoom() const {
     return std::min(std::fabs(m.x / fExtent.x), std::fabs(m.y / fExtent.y)) * fZoom;
 }
 
-void AScaleManager::SetZoom(double zoom, XScaleView* view, const ARealPoint* anchor, std::int32_t flag) {
+namespace {
+
+AIntPoint ToScreen(const ALocalPoint& p) { return {p.x, p.y}; }
+ALocalPoint ToLocal(const AIntPoint& p) { return {p.x, p.y}; }
+
+// The scroller's view centre; the scroller fits its extent and scrolls a
+// given point back to that centre.
+ALocalPoint ViewCentre(AScroller& view) {
+    ALocalPoint centre;
+    view.GetViewCenter(centre);
+    return centre;
+}
+
+}  // namespace
+
+void AScaleManager::SetZoom(double zoom, AScroller* view, const ARealPoint* anchor, std::int32_t flag) {
     zoom = std::min(zoom, GetMaxZoom());
     ARealPoint fixed;
-    if (view != nullptr) fixed = anchor != nullptr ? *anchor : ScreenToReal(view->GetScrollPosition());
+    if (view != nullptr) fixed = anchor != nullptr ? *anchor : ScreenToReal(ToScreen(ViewCentre(*view)));
     fZoom = zoom;
     Recompute();
     if (view != nullptr) {
-        view->SetScrollArea(RealToScreen(fixed), flag);
-        view->Invalidate();
+        const ALocalPoint centre = ToLocal(RealToScreen(fixed));
+        view->SetScrollArea(&centre, flag);
+        view->InvalidateContent();
     }
     Changed(kZoomChanged);
+}
+
+void AScaleManager::ZoomTo(double scale, AScroller* scroller, const ARealPoint* centre) {
+    SetZoom(scale, scroller, centre, 1);
+}
+
+void AScaleManager::PixelToReal(const ALocalPoint& pixel, ARealPoint& real) { real = ScreenToReal(ToScreen(pixel)); }
+
+void AScaleManager::RealToPixel(const ARealPoint& real, ALocalPoint& pixel) { pixel = ToLocal(RealToScreen(real)); }
+
+void AScaleManager::PixelDeltaToReal(const ALocalPoint& delta, ARealPoint& real) {
+    real = ScreenToRealDistance(ToScreen(delta));
+}
+
+void AScaleManager::PixelRectToReal(const ALocalRect& pixel, ARealRect& real) {
+    real = ScreenRectToReal({{pixel.x, pixel.y}, {pixel.width, pixel.height}});
+}
+
+void AScaleManager::RealRectToPixel(const ARealRect& real, ALocalRect& pixel) {
+    const AIntRect r = RealRectToScreen(real);
+    pixel = {r.origin.x, r.origin.y, r.extent.x, r.extent.y};
 }
 
 ARealRect AScaleManager::ScreenRectToReal(const AIntRect& rect) const {
@@ -184,7 +222,7 @@ AIntPoint AScaleManager::GetDrawingScreenSize() const {
     return {std::abs(size.x), std::abs(size.y)};
 }
 
-void AScaleManager::SetPrintArea(const ARealRect& area, XScaleView* view) {
+void AScaleManager::SetPrintArea(const ARealRect& area, AScroller* view) {
     Changed(kPrintAreaChanging);
     fPrintArea = area;
     fPrintArea.IntersectWith(GetDrawingArea());
@@ -320,15 +358,15 @@ void AScaleManager::PutSettings(const Settings& settings) {
 
 void AScaleManager::SaveState(AScaleManagerStateInfo& state, int snapshot) const {
     state.fSnapshots[snapshot] = GetSettings();
-    if (state.fView != nullptr) state.fScroll[snapshot] = state.fView->GetScrollPosition();
+    if (state.fView != nullptr) state.fScroll[snapshot] = ViewCentre(*state.fView);
 }
 
 void AScaleManager::RestoreState(AScaleManagerStateInfo& state, int snapshot) {
     PutSettings(state.fSnapshots[snapshot]);
     Recompute();
     if (state.fView != nullptr) {
-        state.fView->SetScrollArea(state.fScroll[snapshot], 1);
-        state.fView->Invalidate();
+        state.fView->SetScrollArea(&state.fScroll[snapshot], 1);
+        state.fView->InvalidateContent();
     }
     Changed(kScaleChanged);
 }
@@ -376,7 +414,7 @@ void AScaleManager::Read(AStream& stream) {
 
 AStreamTag AScaleManager::StreamTag() const { return AStreamTag("SMgr"); }
 
-AScaleManagerStateInfo::AScaleManagerStateInfo(AScaleManager* manager, XScaleView* view)
+AScaleManagerStateInfo::AScaleManagerStateInfo(AScaleManager* manager, AScroller* view)
     : fManager(manager), fView(view) {
     if (fManager != nullptr) fManager->SaveState(*this, 0);
 }

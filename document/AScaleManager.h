@@ -7,7 +7,7 @@
 // Screen coordinates are points of 1/72 inch at zoom 1.
 #pragma once
 
-#include "framework/base/AObject.h"
+#include "framework/AScaleManagerBase.h"
 #include "framework/base/AStream.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/ARealPoint.h"
@@ -16,20 +16,10 @@
 #include <cstdint>
 #include <string>
 
-// What the manager needs of the drawing view it scrolls.
-class XScaleView {
-public:
-    virtual ~XScaleView() = default;
-    virtual AIntPoint GetScrollPosition() = 0;
-    // Scrolls so that the point is the scroll position.
-    virtual void SetScrollArea(const AIntPoint& position, std::int32_t flag) = 0;
-    virtual void Invalidate() = 0;
-    virtual void InvalidateScrollBars() = 0;
-};
-
+class AScroller;
 class AScaleManagerStateInfo;
 
-class AScaleManager : public AObject, public XSaveable {
+class AScaleManager : public AScaleManagerBase, public XSaveable {
 public:
     // Change codes.
     static constexpr std::int32_t kZoomChanged = 5800;
@@ -50,12 +40,12 @@ public:
     std::int32_t GetHorizontalDirection() const { return fHorizontal; }
     std::int32_t GetVerticalDirection() const { return fVertical; }
     // Limited to GetMaxZoom.  With a view, the anchor (or, without one, the
-    // view's scroll position) stays where it is on screen.
-    virtual void SetZoom(double zoom, XScaleView* view, const ARealPoint* anchor, std::int32_t flag);
+    // real point at the view's centre) is scrolled to the view's centre.
+    virtual void SetZoom(double zoom, AScroller* view, const ARealPoint* anchor, std::int32_t flag);
     double GetZoom() const { return fZoom; }
     // The largest zoom at which the drawing area fits 32766 points.
     double GetMaxZoom() const;
-    double GetXYRatio() const { return fHStretch / fVStretch; }
+    double GetXYRatio() override { return fHStretch / fVStretch; }
 
     ARealRect ScreenRectToReal(const AIntRect& rect) const;
     ARealPoint ScreenToReal(const AIntPoint& point) const;
@@ -83,7 +73,7 @@ public:
     ARealPoint GetPickTolerance() const { return fPickTolerance; }
     ARealPoint GetSquaredPickTolerance() const { return fSquaredPickTolerance; }
     ARealRect GetPrintArea() const { return fPrintArea; }
-    virtual void SetPrintArea(const ARealRect& area, XScaleView* view);
+    virtual void SetPrintArea(const ARealRect& area, AScroller* view);
     std::int32_t GetRealUnit() const { return fRealUnit; }
     std::int32_t GetScreenUnit() const { return fScreenUnit; }
     double GetScreenUnitsCount() const { return fScreenCount; }
@@ -116,6 +106,20 @@ public:
 
     // "Km", "meter", "cm", "mm", "mile", "feet", "\""; "" for other codes.
     static std::string UnitName(std::int32_t realUnit);
+
+    // What the rulers, the mouse machinery and the zoom commands ask: the
+    // zoom, the conversions between content pixels (the screen points above)
+    // and real units, and the name of the real unit.
+    double GetScale() override { return fZoom; }
+    double GetMaxScale() override { return GetMaxZoom(); }
+    void ZoomTo(double scale, AScroller* scroller, const ARealPoint* centre) override;
+    void PixelToReal(const ALocalPoint& pixel, ARealPoint& real) override;
+    void RealToPixel(const ARealPoint& real, ALocalPoint& pixel) override;
+    void PixelDeltaToReal(const ALocalPoint& delta, ARealPoint& real) override;
+    void PixelRectToReal(const ALocalRect& pixel, ARealRect& real) override;
+    void RealRectToPixel(const ARealRect& real, ALocalRect& pixel) override;
+    double PixelsPerUnit(int axis) override { return PointsPerRealUnit(axis); }
+    std::string UnitName() override { return UnitName(fRealUnit); }
 
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
@@ -156,12 +160,12 @@ private:
     ARealRect fPrintArea;
 };
 
-// Two snapshots of a scale manager's settings and the view's scroll
-// position, for undoable zoom and scale commands.
+// Two snapshots of a scale manager's settings and the point at the centre
+// of the view, for undoable zoom and scale commands.
 class AScaleManagerStateInfo : public AObject {
 public:
     // Takes snapshot 0.
-    AScaleManagerStateInfo(AScaleManager* manager, XScaleView* view);
+    AScaleManagerStateInfo(AScaleManager* manager, AScroller* view);
     // Undo: snapshot 1 of the present settings, then back to snapshot 0.
     void Restore();
     // Redo: snapshot 1.
@@ -170,7 +174,7 @@ public:
 private:
     friend class AScaleManager;
     AScaleManager* fManager;
-    XScaleView* fView;
+    AScroller* fView;
     AScaleManager::Settings fSnapshots[2]{};
-    AIntPoint fScroll[2];
+    ALocalPoint fScroll[2];
 };

@@ -149,6 +149,11 @@ void AScroller::HandScroll() {
 
 void AScroller::InvalidateContent() { SAREA_InvalPart(fKitWidget, 1); }
 
+void AScroller::InvalidateScrollBars() {
+    SAREA_InvalPart(fKitWidget, 2);
+    SAREA_InvalPart(fKitWidget, 3);
+}
+
 std::int32_t AScroller::AutoScrollAmount(std::int32_t distance, std::int32_t step, std::int32_t room) {
     if (step == 0) return 0;
     std::int32_t amount = (distance + step / 2) / step * step;

@@ -38,6 +38,8 @@ public:
     virtual void GetContentPartOrigin(ALocalPoint& point);
     virtual void HandScroll();
     virtual void InvalidateContent();
+    // The two ruler margins, drawn again (the print area marks on the rulers).
+    virtual void InvalidateScrollBars();
     // The distance rounded to the nearest multiple of the step, at least one
     // step, at most the room; 0 without a step.
     virtual std::int32_t AutoScrollAmount(std::int32_t distance, std::int32_t step, std::int32_t room);

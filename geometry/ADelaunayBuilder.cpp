@@ -363,8 +363,14 @@ void SlabLists::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend
 NodeTree::NodeTree(std::int32_t n, const double x[], const double y[])
     : fLeafOf(static_cast<std::size_t>(n)) {
     constexpr std::int32_t kLeafSize = 4;
-    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) order[i] = i;
+    // The coordinates travel with the node numbers, so that every pass
+    // over a cell reads one contiguous stretch of memory.
+    struct Item {
+        double xy[2];
+        std::int32_t node;
+    };
+    std::vector<Item> items(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) items[i] = {{x[i], y[i]}, i};
     fParent.reserve(static_cast<std::size_t>(n / 2) + 1);
     struct Part {
         std::int32_t lo;
@@ -378,24 +384,24 @@ NodeTree::NodeTree(std::int32_t n, const double x[], const double y[])
         const auto id = static_cast<std::int32_t>(fParent.size());
         fParent.push_back(part.parent);
         if (part.hi - part.lo <= kLeafSize) {
-            for (std::int32_t i = part.lo; i < part.hi; ++i) fLeafOf[order[i]] = id;
+            for (std::int32_t i = part.lo; i < part.hi; ++i) fLeafOf[items[i].node] = id;
             continue;
         }
         // Halve the cell across its longer side.
-        double x0 = x[order[part.lo]];
+        double x0 = items[part.lo].xy[0];
         double x1 = x0;
-        double y0 = y[order[part.lo]];
+        double y0 = items[part.lo].xy[1];
         double y1 = y0;
         for (std::int32_t i = part.lo + 1; i < part.hi; ++i) {
-            x0 = std::min(x0, x[order[i]]);
-            x1 = std::max(x1, x[order[i]]);
-            y0 = std::min(y0, y[order[i]]);
-            y1 = std::max(y1, y[order[i]]);
+            x0 = std::min(x0, items[i].xy[0]);
+            x1 = std::max(x1, items[i].xy[0]);
+            y0 = std::min(y0, items[i].xy[1]);
+            y1 = std::max(y1, items[i].xy[1]);
         }
-        const double* key = x1 - x0 >= y1 - y0 ? x : y;
+        const int axis = x1 - x0 >= y1 - y0 ? 0 : 1;
         const std::int32_t mid = part.lo + (part.hi - part.lo) / 2;
-        std::nth_element(order.begin() + part.lo, order.begin() + mid, order.begin() + part.hi,
-                         [key](std::int32_t a, std::int32_t b) { return key[a] < key[b]; });
+        std::nth_element(items.begin() + part.lo, items.begin() + mid, items.begin() + part.hi,
+                         [axis](const Item& a, const Item& b) { return a.xy[axis] < b.xy[axis]; });
         pending.push_back({part.lo, mid, id});
         pending.push_back({mid, part.hi, id});
     }

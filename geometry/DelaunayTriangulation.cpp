@@ -659,6 +659,11 @@ bool delaunay_detail::SwapWantedExactly(const double* in1, const double* in2, co
     if (geo::InCircleSign(in1[0], in1[1], io1[0], io1[1], io2[0], io2[1], in2[0], in2[1]) <= 0) {
         return false;
     }
+    return SeparatesExactly(in1, in2, io1, io2);
+}
+
+bool delaunay_detail::SeparatesExactly(const double* in1, const double* in2, const double* io1,
+                                       const double* io2) {
     return OrientationSign(in1[0], in1[1], in2[0], in2[1], io1[0], io1[1]) < 0 &&
            OrientationSign(in1[0], in1[1], in2[0], in2[1], io2[0], io2[1]) > 0;
 }

@@ -45,6 +45,9 @@ inline bool LeftOf(double x1, double y1, double x2, double y2, double x0, double
 // in1, io1 and io2, and io1 strictly right, io2 strictly left of the line
 // from in1 to in2.  (Points as x, y pairs.)
 bool SwapWantedExactly(const double* in1, const double* in2, const double* io1, const double* io2);
+// Whether io1 lies strictly right and io2 strictly left of the line from
+// in1 to in2, decided exactly.
+bool SeparatesExactly(const double* in1, const double* in2, const double* io1, const double* io2);
 
 // The max-min angle test for the points in1, in2, io1 and io2 (x, y
 // pairs): the arc io1-io2 goes when the angles at in1 and in2 that face it
@@ -68,9 +71,9 @@ inline bool SwapWantedAt(const double* in1, const double* in2, const double* io1
     // the arc), the angle sum exceeds 180 degrees exactly when its sine,
     // sin1 cos2 + cos1 sin2 with the lengths multiplied out, is negative;
     // the published shortcuts for two acute or two obtuse angles agree
-    // with that sign.  Two acute angles are told first; otherwise the sign
-    // of the sine is worked out.
-    auto abs = [](double v) { return v < 0 ? -v : v; };
+    // with that sign.  Two acute and two obtuse angles are told first;
+    // otherwise the sign of the sine is worked out.
+    auto abs = [](double v) { return std::fabs(v); };
     const double cx1 = dx11 * dx12;
     const double cy1 = dy11 * dy12;
     const double cx2 = dx22 * dx21;
@@ -79,25 +82,28 @@ inline bool SwapWantedAt(const double* in1, const double* in2, const double* io1
     const double cos2 = cx2 + cy2;
     const double sizeC1 = abs(cx1) + abs(cy1);
     const double sizeC2 = abs(cx2) + abs(cy2);
-    // Two acute angles, beyond doubt: the common case, decided early.
-    if (cos1 > geo::kProductSumErrorBound * sizeC1 + geo::kUnderflowErrorBound &&
-        cos2 > geo::kProductSumErrorBound * sizeC2 + geo::kUnderflowErrorBound) {
-        return false;
+    // Two acute angles, beyond doubt: the common case, decided early.  Two
+    // obtuse ones, beyond doubt, add up to more than 180 degrees without
+    // the sines.
+    const double boundC1 = geo::kProductSumErrorBound * sizeC1 + geo::kUnderflowErrorBound;
+    const double boundC2 = geo::kProductSumErrorBound * sizeC2 + geo::kUnderflowErrorBound;
+    if (cos1 > boundC1 && cos2 > boundC2) return false;
+    if (!(cos1 < -boundC1 && cos2 < -boundC2)) {
+        const double s1 = dx11 * dy12;
+        const double t1 = dx12 * dy11;
+        const double s2 = dx22 * dy21;
+        const double t2 = dx21 * dy22;
+        const double sin12 = (s1 - t1) * cos2 + cos1 * (s2 - t2);
+        const double sizeS1 = abs(s1) + abs(t1);
+        const double sizeS2 = abs(s2) + abs(t2);
+        // Relative rounding, and what products that fall below the normal
+        // range may lose; an overflow makes the bound infinite or not a
+        // number and leaves the decision to exact arithmetic.
+        const double bound = geo::kAngleSumErrorBound * (sizeS1 * sizeC2 + sizeC1 * sizeS2) +
+                             geo::kUnderflowErrorBound * (sizeS1 + sizeC2 + sizeC1 + sizeS2 + 1.0);
+        if (sin12 > bound) return false;
+        if (!(sin12 < -bound)) return SwapWantedExactly(in1, in2, io1, io2);
     }
-    const double s1 = dx11 * dy12;
-    const double t1 = dx12 * dy11;
-    const double s2 = dx22 * dy21;
-    const double t2 = dx21 * dy22;
-    const double sin12 = (s1 - t1) * cos2 + cos1 * (s2 - t2);
-    const double sizeS1 = abs(s1) + abs(t1);
-    const double sizeS2 = abs(s2) + abs(t2);
-    // Relative rounding, and what products that fall below the normal
-    // range may lose; an overflow makes the bound infinite or not a number
-    // and leaves the decision to exact arithmetic.
-    const double bound = geo::kAngleSumErrorBound * (sizeS1 * sizeC2 + sizeC1 * sizeS2) +
-                         geo::kUnderflowErrorBound * (sizeS1 + sizeC2 + sizeC1 + sizeS2 + 1.0);
-    if (sin12 > bound) return false;
-    if (!(sin12 < -bound)) return SwapWantedExactly(in1, in2, io1, io2);
     // A swap: io1 right and io2 left of in1 -> in2, beyond doubt or exactly.
     const double dxk = in2[0] - in1[0];
     const double dyk = in2[1] - in1[1];
@@ -105,15 +111,11 @@ inline bool SwapWantedAt(const double* in1, const double* in2, const double* io1
     const double b1 = dyk * dx11;
     const double a2 = dxk * dy12;
     const double b2 = dyk * dx12;
-    if (!(b1 - a1 > geo::kOrientationErrorBound * (abs(a1) + abs(b1)) + geo::kUnderflowErrorBound) &&
-        geo::OrientationSign(in1[0], in1[1], in2[0], in2[1], io1[0], io1[1]) >= 0) {
-        return false;
+    if (b1 - a1 > geo::kOrientationErrorBound * (abs(a1) + abs(b1)) + geo::kUnderflowErrorBound &&
+        a2 - b2 > geo::kOrientationErrorBound * (abs(a2) + abs(b2)) + geo::kUnderflowErrorBound) {
+        return true;
     }
-    if (!(a2 - b2 > geo::kOrientationErrorBound * (abs(a2) + abs(b2)) + geo::kUnderflowErrorBound) &&
-        geo::OrientationSign(in1[0], in1[1], in2[0], in2[1], io2[0], io2[1]) <= 0) {
-        return false;
-    }
-    return true;
+    return SeparatesExactly(in1, in2, io1, io2);
 }
 
 // SwapTest for nodes indexed from 1, node i at x[(i - 1) * Stride] and

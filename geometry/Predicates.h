@@ -13,6 +13,7 @@
 // construction agree with each other.
 #pragma once
 
+#include <cmath>
 #include <limits>
 
 namespace geo {
@@ -67,7 +68,7 @@ inline void TwoProduct(double a, double b, double& p, double& e) {
 // non-numbers, the in-circle filter leaves the decision to the exact sign.
 inline bool InFilterRange(double d, int degree) {
     const double limit = degree <= 2 ? 0x1p480 : 0x1p240;
-    const double a = d < 0 ? -d : d;
+    const double a = std::fabs(d);
     return a < limit && (a * limit > 1.0 || a == 0.0);
 }
 
@@ -101,7 +102,7 @@ inline int OrientationSign(double x1, double y1, double x2, double y2, double x0
     const double difference = lhs - rhs;
     // An overflow makes the bound infinite or not a number, which decides
     // nothing.
-    const double bound = kOrientationErrorBound * ((lhs < 0 ? -lhs : lhs) + (rhs < 0 ? -rhs : rhs)) +
+    const double bound = kOrientationErrorBound * (std::fabs(lhs) + std::fabs(rhs)) +
                          kUnderflowErrorBound;
     if (difference > bound) return 1;
     if (-difference > bound) return -1;
@@ -120,7 +121,7 @@ inline int DotProductSign(double x1, double y1, double x2, double y2, double x0,
     const double py = (y2 - y1) * (y0 - y1);
     const double sum = px + py;
     const double bound =
-        kProductSumErrorBound * ((px < 0 ? -px : px) + (py < 0 ? -py : py)) + kUnderflowErrorBound;
+        kProductSumErrorBound * (std::fabs(px) + std::fabs(py)) + kUnderflowErrorBound;
     if (sum > bound) return 1;
     if (-sum > bound) return -1;
     return ExactDotProductSign(x1, y1, x2, y2, x0, y0);
@@ -158,7 +159,7 @@ inline int InCircleSign(double ax, double ay, double bx, double by, double cx, d
         const double clift = cdx * cdx + cdy * cdy;
         const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) +
                            clift * (adxbdy - bdxady);
-        auto abs = [](double v) { return v < 0 ? -v : v; };
+        auto abs = [](double v) { return std::fabs(v); };
         const double permanent = (abs(bdxcdy) + abs(cdxbdy)) * alift +
                                  (abs(cdxady) + abs(adxcdy)) * blift +
                                  (abs(adxbdy) + abs(bdxady)) * clift;

@@ -64,6 +64,61 @@ TEST(AScaleManagerTest, ZoomStopsAtTheLargestThatFits) {
     EXPECT_DOUBLE_EQ(manager.GetZoom(), 32766 / 28.346456692913385 / 30);
 }
 
+TEST(AScaleManagerTest, TheFrameworkInterfaceAnswersWithTheSameConversions) {
+    AScaleManager manager;
+    manager.SetUnitsAndScale(2, 1, AScaleManager::kCentimetre, 1, 1.0, 1.0, 2.0, false);
+    AScaleManagerBase& base = manager;
+    ALocalPoint pixel;
+    base.RealToPixel({0, 0}, pixel);
+    EXPECT_EQ(pixel, (ALocalPoint{0, 581}));
+    base.RealToPixel({30, 20.5}, pixel);
+    EXPECT_EQ(pixel, (ALocalPoint{425, 0}));
+    ARealPoint real;
+    base.PixelToReal({425, 0}, real);
+    EXPECT_EQ(real, manager.ScreenToReal({425, 0}));
+    EXPECT_NEAR(real.x, 30, 0.04);
+    EXPECT_NEAR(real.y, 20.5, 0.02);
+    base.PixelDeltaToReal({10, 10}, real);
+    EXPECT_EQ(real, manager.ScreenToRealDistance({10, 10}));
+    EXPECT_LT(real.y, 0);
+    ALocalRect rect;
+    base.RealRectToPixel({0, 0, 30, 20.5}, rect);
+    EXPECT_EQ(rect, (ALocalRect{0, 0, 426, 582}));
+    ARealRect area;
+    base.PixelRectToReal({0, 0, 425, 581}, area);
+    EXPECT_EQ(area, manager.ScreenRectToReal({{0, 0}, {425, 581}}));
+    EXPECT_DOUBLE_EQ(base.PixelsPerUnit(-1), manager.PointsPerRealUnit(-1));
+    EXPECT_DOUBLE_EQ(base.PixelsPerUnit(2) * 2, base.PixelsPerUnit(-1));
+    EXPECT_DOUBLE_EQ(base.GetXYRatio(), 2.0);
+    EXPECT_EQ(base.UnitName(), "meter");
+}
+
+TEST(AScaleManagerTest, TheFrameworkInterfaceMapsANewManagerAndLimitsItsZoom) {
+    AScaleManager manager;
+    AScaleManagerBase& base = manager;
+    const struct {
+        ARealPoint real;
+        ALocalPoint pixel;
+    } cases[] = {{{0, 0}, {0, 581}}, {{30, 20.5}, {850, 0}}};
+    for (const auto& c : cases) {
+        ALocalPoint pixel;
+        base.RealToPixel(c.real, pixel);
+        EXPECT_EQ(pixel, c.pixel);
+        ARealPoint back;
+        base.PixelToReal(c.pixel, back);
+        EXPECT_NEAR(back.x, c.real.x, 0.02);
+        EXPECT_NEAR(back.y, c.real.y, 0.02);
+    }
+    Watcher watcher;
+    manager.AddDependent(&watcher);
+    base.ZoomTo(1000, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(base.GetScale(), manager.GetMaxZoom());
+    EXPECT_NEAR(base.GetScale(), 38.5, 0.1);
+    EXPECT_DOUBLE_EQ(base.GetMaxScale(), base.GetScale());
+    EXPECT_EQ(watcher.codes, std::vector<std::int32_t>{AScaleManager::kZoomChanged});
+    manager.RemoveDependent(&watcher);
+}
+
 TEST(AScaleManagerTest, ScaleToRectSquaresADegenerateRectangle) {
     AScaleManager manager;
     ASSERT_EQ(manager.ScaleToRect({5, 0, 0, 10}), 1);
