@@ -483,6 +483,7 @@ public:
             }
         };
         std::vector<std::thread> helpers;
+        helpers.reserve(static_cast<std::size_t>(threads));
         try {
             for (int t = 1; t < threads; ++t) helpers.emplace_back(work, std::ref(scratch[static_cast<std::size_t>(t)]));
         } catch (const std::system_error&) {
