@@ -141,10 +141,8 @@ std::vector<double> RingsAndCentres(std::mt19937_64& engine) {
     return Shuffled(xy, engine);
 }
 
-std::vector<double> UniformByX(std::mt19937_64& engine, std::size_t count) {
-    std::uniform_real_distribution<double> coordinate(0, 1);
-    std::vector<std::pair<double, double>> points(count);
-    for (auto& p : points) p = {500000 + 1000 * coordinate(engine), 6000000 + 1000 * coordinate(engine)};
+// The points by x (then y), as x0, y0, x1, y1, ...
+std::vector<double> SortedByX(std::vector<std::pair<double, double>> points) {
     std::sort(points.begin(), points.end());
     std::vector<double> xy;
     for (const auto& p : points) {
@@ -152,6 +150,13 @@ std::vector<double> UniformByX(std::mt19937_64& engine, std::size_t count) {
         xy.push_back(p.second);
     }
     return xy;
+}
+
+std::vector<double> UniformByX(std::mt19937_64& engine, std::size_t count) {
+    std::uniform_real_distribution<double> coordinate(0, 1);
+    std::vector<std::pair<double, double>> points(count);
+    for (auto& p : points) p = {500000 + 1000 * coordinate(engine), 6000000 + 1000 * coordinate(engine)};
+    return SortedByX(points);
 }
 
 std::vector<double> UniformByX(std::mt19937_64& engine) { return UniformByX(engine, 400); }
@@ -182,13 +187,7 @@ std::vector<double> ClustersByX(std::mt19937_64& engine) {
             points.emplace_back(std::round(2 * (cx + offset(engine))) / 2, std::round(2 * (cy + offset(engine))) / 2);
         }
     }
-    std::sort(points.begin(), points.end());
-    std::vector<double> xy;
-    for (const auto& p : points) {
-        xy.push_back(p.first);
-        xy.push_back(p.second);
-    }
-    return xy;
+    return SortedByX(points);
 }
 
 // Sorted by x but for every 16th node, anywhere: no run of consecutive
