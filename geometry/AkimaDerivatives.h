@@ -29,9 +29,9 @@ inline constexpr double kCollinearSineSquared = 0.06698;
 // replacements rather than N per node.  Nodes in random order make few
 // replacements, found through a grid over the nodes.  Nodes given in map
 // order (sorted by x, by rows) make thousands of replacements per node, and
-// each changes the order of the slots: every one is replayed, from runs of
-// consecutive nodes binned across their strip, on several threads for large
-// N.
+// the order of the slots depends on each of them: every one is replayed,
+// found in runs of consecutive nodes binned across their strip, on several
+// threads for large N.
 void FindClosestNodes(const std::int32_t& n, const double x[], const double y[], const std::int32_t& ncp,
                       std::int32_t ipc[]);
 
