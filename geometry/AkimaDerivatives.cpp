@@ -764,9 +764,9 @@ bool RunsAreStrips(std::int32_t n, const double* xd, const double* yd, std::int3
     return covered < 0.25 * runs;
 }
 
-// Threads for the runs: below some thousands of nodes one.
+// Threads for the runs: below a few thousand nodes one.
 int ClosestNodeThreads(std::int32_t n) {
-    if (n < 8192) return 1;
+    if (n < 4096) return 1;
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 

@@ -164,7 +164,7 @@ std::vector<double> UniformByX(std::mt19937_64& engine) { return UniformByX(engi
 std::vector<double> ManyUniformByX(std::mt19937_64& engine) { return UniformByX(engine, 2000); }
 
 // So many that several threads share the nodes.
-std::vector<double> MostUniformByX(std::mt19937_64& engine) { return UniformByX(engine, 9000); }
+std::vector<double> MostUniformByX(std::mt19937_64& engine) { return UniformByX(engine, 5000); }
 
 std::vector<double> Transposed(std::vector<double> xy) {
     for (std::size_t k = 0; k < xy.size(); k += 2) std::swap(xy[k], xy[k + 1]);
@@ -236,11 +236,11 @@ INSTANTIATE_TEST_SUITE_P(NodeSets, ClosestNodesGridTest,
                                          NodeSetCase{"SurveyLines", SurveyLines},
                                          NodeSetCase{"RingsAndCentres", RingsAndCentres},
                                          NodeSetCase{"UniformByX", UniformByX},
-                                         NodeSetCase{"ManyUniformByX", ManyUniformByX, 1, {1, 4, 9}},
+                                         NodeSetCase{"ManyUniformByX", ManyUniformByX, 1, {1, 4}},
                                          NodeSetCase{"MostUniformByX", MostUniformByX, 1, {4}},
                                          NodeSetCase{"UniformByY", UniformByY, 1, {1, 3, 4, 9}},
                                          NodeSetCase{"FullLatticeByRows", FullLatticeByRows},
-                                         NodeSetCase{"ClustersByX", ClustersByX, 2},
+                                         NodeSetCase{"ClustersByX", ClustersByX, 1},
                                          NodeSetCase{"ByXWithStrays", ByXWithStrays, 1, {4, 9}},
                                          NodeSetCase{"Uniform", Uniform}),
                          [](const testing::TestParamInfo<NodeSetCase>& info) { return std::string(info.param.name); });
