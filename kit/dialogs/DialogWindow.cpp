@@ -6,6 +6,7 @@
 #include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/widgets/ted.h"
 
 namespace kit::dialogs::detail {
 namespace {
@@ -27,6 +28,22 @@ std::intptr_t ButtonProc(Object* object, int code) {
     return 1;
 }
 
+void MoveFocus(Window* window, const std::vector<Widget*>& order, int step) {
+    const int count = static_cast<int>(order.size());
+    int at = -1;
+    for (int i = 0; i < count; ++i)
+        if (order[static_cast<std::size_t>(i)] == window->focus) at = i;
+    const int start = at >= 0 ? at : (step > 0 ? -1 : count);
+    for (int tried = 1; tried <= count; ++tried) {
+        const int next = ((start + step * tried) % count + count) % count;
+        Widget* w = order[static_cast<std::size_t>(next)];
+        if (!w->IsEffectivelyEnabled() || !w->visible) continue;
+        WGT_GainFocus(w);
+        if (w->ClassName() == "textfield") TED_SelectAll(w);
+        return;
+    }
+}
+
 std::intptr_t WindowProc(Object* object, int code) {
     Widget* w = object->AsWidget();
     Window* window = w ? w->AsWindow() : nullptr;
@@ -39,6 +56,11 @@ std::intptr_t WindowProc(Object* object, int code) {
             if (key == kKeyReturn || key == kKeyEnter || key == kKeyCtrlReturn) {
                 WGT_KeyHandled(window);
                 WIN_ModalReturn(window, keys.defaultValue);
+                return 1;
+            }
+            if (key == kKeyTab && !keys.tabOrder.empty()) {
+                WGT_KeyHandled(window);
+                MoveFocus(window, keys.tabOrder, (EVENT_KbUserGetMods() & kModShift) ? -1 : 1);
                 return 1;
             }
             if (key == kKeyEscape) {
@@ -128,6 +150,11 @@ Widget* DialogBuilder::Button(const std::string& name, const std::string& label,
     w->box = w->resBox = box;
     w->proc = &ButtonProc;
     return window->Add(std::move(w));
+}
+
+void SetTabOrder(Window* window, std::vector<Widget*> order) {
+    auto it = DS().keys.find(window);
+    if (it != DS().keys.end()) it->second.tabOrder = std::move(order);
 }
 
 void Click(Window* window, Widget* widget) { QueueClickAt(window, Centre(widget)); }

@@ -26,7 +26,7 @@ struct AlertButton {
 class AlertWindow {
 public:
     int kind = 0;          // 0 information, 1 warning, 2 confirmation, 3 made by ALRTW_Create
-    int icon = 0;          // 0 information, 2 warning, 3 critical
+    int icon = 0;          // 0 information, 1 question, 2 warning, 3 critical
     std::vector<AlertButton> buttons;
     int defaultAnswer = 0;  // Return, Enter
     int cancelAnswer = 0;   // Escape, close box, nobody answering
