@@ -7,6 +7,7 @@
 #include "kit/draw/Look.h"
 #include "kit/draw/Port.h"
 #include "kit/draw/font.h"
+#include "kit/objects/win.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,7 @@ int ALRTW_Process(kit::AlertWindow* alert, const std::string& text) {
     kit::Window* window = builder.window;
 
     try {
+        WIN_Show(window);  // a script's snapshots and lines find it open
         std::optional<kit::dialogs::AlertAnswer> answer = d::TakeAlertAnswer();
         bool operated = false;
         if (!answer && d::AskScript(kit::Need::Alert, "the alert \"" + text + "\"")) {

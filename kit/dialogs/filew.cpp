@@ -38,7 +38,7 @@ enum Ending : int {
 };
 
 constexpr std::int16_t kWidth = 500;
-constexpr std::int16_t kHeight = 424;
+constexpr std::int16_t kHeight = 440;
 
 kit::Rect R(int x, int y, int w, int h) {
     return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(w),
@@ -128,7 +128,7 @@ FileDialog::FileDialog(bool folderMode, int mode, const std::string& prompt, con
         CBOX_GoIndex(filter_, 0);
         CBOX_CurSelect(filter_);
     }
-    message_ = builder.Area("Message*TArea", "", R(16, kHeight - 62, kWidth - 32, 18));
+    message_ = builder.Area("Message*TArea", "", R(16, 380, kWidth - 32, 18));
     cancel_ = builder.Button("Cancel*TButton", "Cancel", kCancel, R(kWidth - 176, kHeight - 40, 72, 24));
     ok_ = builder.Button("Ok*TButton", folderMode ? "Choose" : (mode == FILEW_Save ? "Save" : "Open"), kOk,
                          R(kWidth - 88, kHeight - 40, 72, 24));
@@ -340,6 +340,7 @@ std::optional<std::string> RunFileDialog(bool folder, const std::string& prompt,
     std::optional<std::string> chosen;
     {
         FileDialog dialog(folder, mode, prompt, initial, pattern);
+        WIN_Show(dialog.Window());  // a script's snapshots and lines find it open
         // A queued answer (or the script's) is the dialog's answer as it is
         // given; a script may instead work the dialog as a person would.
         std::optional<kit::dialogs::FileAnswer> answer = d::TakeFileAnswer(prompt);
