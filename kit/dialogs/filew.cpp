@@ -12,6 +12,7 @@
 #include "kit/widgets/tarea.h"
 #include "kit/widgets/ted.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -71,6 +72,11 @@ private:
     bool Enter(const std::string& folder);
     void Say(const std::string& text) { TAREA_SetLabel(message_, text); }
     const kit::dialogs::FolderEntry* SelectedEntry() const;
+    // Home, End, Page Up and Page Down in the list: select that row.
+    void Jump(int key);
+    // A selected file's name (any selected row's in the folder dialog) goes
+    // to the name field.
+    void NameFromSelection();
     // The chosen path when the typed or selected name will do; none (with
     // a line in the dialog, or a new folder shown) when the run goes on.
     std::optional<std::string> Accept(const std::string& typed);
@@ -209,9 +215,8 @@ std::intptr_t FileDialog::ListProc(kit::Object* object, int code) {
         }
         case kit::kNfyListClick: {
             object->DefaultNotify(code);
-            const auto* entry = self->SelectedEntry();
-            if (entry && (self->folderMode_ || !entry->folder)) TED_SetStr(self->name_, entry->name);
-            if (entry && EVENT_MouseUserIsClickDouble()) WIN_ModalReturn(self->window_, kActivateRow);
+            self->NameFromSelection();
+            if (self->SelectedEntry() && EVENT_MouseUserIsClickDouble()) WIN_ModalReturn(self->window_, kActivateRow);
             return 1;
         }
         case kit::kNfyNavKey: {
@@ -221,16 +226,48 @@ std::intptr_t FileDialog::ListProc(kit::Object* object, int code) {
                 WIN_ModalReturn(self->window_, self->SelectedEntry() ? kActivateRow : kOk);
                 return 1;
             }
-            const std::intptr_t done = object->DefaultNotify(code);
-            if (key == kit::kKeyUp || key == kit::kKeyDown) {
-                const auto* entry = self->SelectedEntry();
-                if (entry && (self->folderMode_ || !entry->folder)) TED_SetStr(self->name_, entry->name);
+            if (key == kit::kKeyHome || key == kit::kKeyEnd || key == kit::kKeyPageUp || key == kit::kKeyPageDown) {
+                self->Jump(key);
+                WGT_KeyHandled(list);
+                return 1;
             }
+            const std::intptr_t done = object->DefaultNotify(code);
+            if (key == kit::kKeyUp || key == kit::kKeyDown) self->NameFromSelection();
             return done;
         }
         default:
             return object->DefaultNotify(code);
     }
+}
+
+void FileDialog::Jump(int key) {
+    const int rows = LBOX_GetUsedRows(list_);
+    if (rows == 0) return;
+    int firstCol = 0, firstRow = 0, cols = 0, shown = 0;
+    LBOX_QueryViewRange(list_, firstCol, firstRow, cols, shown);
+    const int page = std::max(1, shown - 1);
+    int row = 1;
+    for (int r = 1; r <= rows; ++r) {
+        LBOX_GoColRow(list_, 1, r);
+        if (LBOX_IsCurSelected(list_)) row = r;
+    }
+    switch (key) {
+        case kit::kKeyHome: row = 1; break;
+        case kit::kKeyEnd: row = rows; break;
+        case kit::kKeyPageUp: row = std::max(1, row - page); break;
+        default: row = std::min(rows, row + page); break;
+    }
+    LBOX_AllUnselect(list_);
+    LBOX_GoColRow(list_, 1, row);
+    LBOX_CurSelectRow(list_);
+    LBOX_CurShow(list_);
+    WGT_Inval(list_, nullptr);
+    NameFromSelection();
+}
+
+void FileDialog::NameFromSelection() {
+    const auto* entry = SelectedEntry();
+    if (entry && (folderMode_ || !entry->folder)) TED_SetStr(name_, entry->name);
 }
 
 std::intptr_t FileDialog::FilterProc(kit::Object* object, int code) {

@@ -259,3 +259,39 @@ TEST_F(FileDialogTest, QueuedAnswersAreTakenAsGivenWithoutChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileDialogTest, KeysWalkALongListAndScrollIt) {
+    for (int i = 10; i < 50; ++i) kittest::WriteText(dir / ("f" + std::to_string(i) + ".lwb"), "x");
+    Strings names;
+    int firstShown = 0;
+    const auto step = [&](int key) {
+        return [&, key] {
+            names.push_back(TED_GetStr(Child("Name*TField")));
+            kit::testing::Key(Child("Files*LBox"), key);
+        };
+    };
+    Person({
+        [&] { kit::testing::Click(Child("Files*LBox"), Row(3)); },  // -dash.lwb
+        step(kit::kKeyEnd),
+        [&] {
+            int col = 0, rows = 0, cols = 0;
+            LBOX_QueryViewRange(Child("Files*LBox"), col, firstShown, cols, rows);
+            names.push_back(TED_GetStr(Child("Name*TField")));
+            kit::testing::Key(Child("Files*LBox"), kit::kKeyPageUp);
+        },
+        step(kit::kKeyHome),
+        step(kit::kKeyDown),
+        step(kit::kKeyDown),
+        step(kit::kKeyEscape),
+    });
+    EXPECT_EQ(FILEW_GetFileName("Choose file to open:", "", &pattern), std::nullopt);
+    // End: the last of 46 rows; Page Up: a page (12 of 13 shown rows) back,
+    // row 34; Home: the first row, a folder, leaves the name; Down twice:
+    // beta/, then -dash.lwb.
+    EXPECT_EQ(names, (Strings{"-dash.lwb", "Žluť.lwb", "f38.lwb", "f38.lwb", "f38.lwb", "-dash.lwb"}));
+    EXPECT_GT(firstShown, 30);
+}
+
+}  // namespace
