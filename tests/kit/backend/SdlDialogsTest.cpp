@@ -89,6 +89,24 @@ protected:
         server.Stop();
     }
 
+    // Half a second after the window `name` shows, `act` runs once with its
+    // frame on the screen; `watch` runs at every poll while the window is
+    // open, told when ten seconds have gone by.
+    void ActOnceShown(const std::string& name, std::function<void(kit::Rect)> act,
+                      std::function<void(kit::Window*, bool late)> watch) {
+        const auto start = std::chrono::steady_clock::now();
+        backend->beforePoll = [this, name, act, watch, start, acted = false]() mutable {
+            kit::Window* window = WIN_FindOpen(name);
+            if (!window) return;
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            if (!acted && elapsed > std::chrono::milliseconds(500)) {
+                act(backend->Sdl().Display().GetFrame(backend->Sdl().WindowId(*window)));
+                acted = true;
+            }
+            watch(window, elapsed > std::chrono::seconds(10));
+        };
+    }
+
     XvfbServer server;
     std::unique_ptr<ScopedDisplayEnv> env;
     WatchedSdl* backend = nullptr;
@@ -127,7 +145,12 @@ TEST_F(SdlDialogs, WaitingBlocksWithNoWindowAndWithAQuietWindow) {
     kit::Window* window = WIN_Load("SdlDialogsTest", "wQuiet");
     ASSERT_NE(window, nullptr);
     WIN_Show(window);
-    for (int i = 0; i < 20; ++i) EVENT_ProcessPending();  // the window's first events
+    // The window's first events (mapping, exposure) come and are drawn.
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < settle) {
+        EVENT_ProcessPending();
+        SDL_Delay(10);
+    }
     const auto [pollsShown, cpuShown] = WaitASecond(backend);
     EXPECT_LE(pollsShown, 12);
     EXPECT_LT(cpuShown, 0.01);
@@ -150,24 +173,19 @@ TEST_F(SdlDialogs, ARealDoubleClickOnAFolderRowEntersIt) {
     FILEW_SetCurrentDir(tree.Path().string());
 
     std::string entered;
-    bool clicked = false;
-    const auto start = std::chrono::steady_clock::now();
-    backend->beforePoll = [&] {
-        kit::Window* dialog = WIN_FindOpen("FileDialog");
-        if (!dialog) return;
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        if (!clicked && elapsed > std::chrono::milliseconds(500)) {
+    ActOnceShown(
+        "FileDialog",
+        [&](kit::Rect frame) {
             // The second row, "Beta/": the list lies at (16, 72) in the dialog.
-            const kit::Rect frame = backend->Sdl().Display().GetFrame(backend->Sdl().WindowId(*dialog));
             input.Click(frame.x + 16 + 40, frame.y + 72 + kit::kListRowHeight + 9, 2);
-            clicked = true;
-        }
-        const std::string folder = TED_GetStr(PANEL_FindChild(dialog, "Folder*TField"));
-        if (folder != tree.Path().string() || elapsed > std::chrono::seconds(10)) {
-            entered = folder;
-            kit::testing::Click(PANEL_FindChild(dialog, "Cancel*TButton"));
-        }
-    };
+        },
+        [&](kit::Window* dialog, bool late) {
+            const std::string folder = TED_GetStr(PANEL_FindChild(dialog, "Folder*TField"));
+            if (folder != tree.Path().string() || late) {
+                entered = folder;
+                kit::testing::Click(PANEL_FindChild(dialog, "Cancel*TButton"));
+            }
+        });
     EXPECT_EQ(FILEW_GetFileName("Choose file to open:", "", nullptr), std::nullopt);
     EXPECT_EQ(entered, tree / "Beta");
 }
@@ -188,21 +206,16 @@ TEST_P(SdlAlertKeys, ARealKeyPressesTheAlertsButton) {
     FakeInput input;
     std::string why;
     if (!input.Open(server.Display(), &why)) GTEST_SKIP() << why;
-    bool sent = false;
-    const auto start = std::chrono::steady_clock::now();
-    backend->beforePoll = [&] {
-        kit::Window* alert = WIN_FindOpen("Alert");
-        if (!alert) return;
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        if (!sent && elapsed > std::chrono::milliseconds(500)) {
+    ActOnceShown(
+        "Alert",
+        [&](kit::Rect frame) {
             // The pointer rests on the alert's icon, as a person's might.
-            const kit::Rect frame = backend->Sdl().Display().GetFrame(backend->Sdl().WindowId(*alert));
             input.Click(frame.x + 30, frame.y + 30, 1);
             input.Key(GetParam().keysym);
-            sent = true;
-        }
-        if (elapsed > std::chrono::seconds(10)) WIN_ModalReturn(alert, -1);
-    };
+        },
+        [&](kit::Window* alert, bool late) {
+            if (late) WIN_ModalReturn(alert, -1);
+        });
     EXPECT_EQ(ALRTW_Process(ALRTW_DefConfirmAlrtW, "Save changes?"), GetParam().answer);
 }
 

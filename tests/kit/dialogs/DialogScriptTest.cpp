@@ -3,7 +3,7 @@
 // window, and its snapshots are compared with stored pictures
 // (VELMO_UPDATE_SNAPSHOTS=1 stores them instead).
 #include "../KitFixture.h"
-#include "../TempFolder.h"
+#include "DialogTree.h"
 
 #include "kit/dialogs/alrtw.h"
 #include "kit/dialogs/filew.h"
@@ -48,9 +48,7 @@ class DialogScriptTest : public kittest::KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
-        for (const char* f : {"Alpha", "beta", ".hidden"}) fs::create_directory(tree.Path() / f);
-        for (const char* f : {"b project.lwb", "a.LWB", "c.exp", "-dash.lwb", "Žluť.lwb", ".secret.lwb", "Alpha/in.lwb"})
-            kittest::WriteText(tree / f, "x");
+        kittest::MakeDialogTree(tree.Path());
         FILEW_SetCurrentDir(tree.Path().string());
     }
     kittest::TempFolder tree;

@@ -1,7 +1,7 @@
 // The file and folder dialogs worked as a person works them: clicks and keys
 // at the dialog's window, one step each time the dialog waits for input.
 #include "../KitFixture.h"
-#include "../TempFolder.h"
+#include "DialogTree.h"
 
 #include "kit/core/keys.h"
 #include "kit/dialogs/FolderListing.h"
@@ -83,9 +83,7 @@ class FileDialogTest : public kittest::KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
-        for (const char* f : {"Alpha", "beta", ".hidden"}) fs::create_directory(dir.Path() / f);
-        for (const char* f : {"b project.lwb", "a.LWB", "c.exp", "-dash.lwb", "Žluť.lwb", ".secret.lwb", "Alpha/in.lwb"})
-            kittest::WriteText(dir / f, "x");
+        kittest::MakeDialogTree(dir.Path());
         FILEW_SearchPatternAddFilter(&pattern, "Velmo Projects (*.lwb)", "*.lwb", "LWkd");
         FILEW_SearchPatternAddFilter(&pattern, "All Files (*.*)", "*.*", "LWkd");
         FILEW_SetCurrentDir(dir.Path().string());

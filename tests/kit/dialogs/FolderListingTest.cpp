@@ -1,6 +1,6 @@
 #include "kit/dialogs/FolderListing.h"
 
-#include "../TempFolder.h"
+#include "DialogTree.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 class FolderListingTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* f : {"Alpha", "beta", ".hidden"}) fs::create_directory(dir.Path() / f);
-        for (const char* f : {"b project.lwb", "a.LWB", "c.exp", "-dash.lwb", "Žluť.lwb", ".secret.lwb", "Alpha/in.lwb"})
-            kittest::WriteText(dir / f, "x");
+        kittest::MakeDialogTree(dir.Path());
         fs::create_directory_symlink(dir.Path() / "beta", dir.Path() / "link to beta");
         fs::create_symlink(dir.Path() / "gone.lwb", dir.Path() / "dangling.lwb");
     }
