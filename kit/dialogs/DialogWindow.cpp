@@ -6,25 +6,39 @@
 #include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/widgets/tbut.h"
 #include "kit/widgets/ted.h"
 
 namespace kit::dialogs::detail {
 namespace {
 
+// The answer of a kit dialog's button rides in its client field (its value
+// is its look: pressed or not).
+int ButtonAnswer(const Widget* button) { return static_cast<int>(reinterpret_cast<std::intptr_t>(button->client)); }
+
 // A button of a kit dialog: a click (press, then release over the button)
-// ends the run with the button's value.
+// ends the run with the button's answer.
 std::intptr_t ButtonProc(Object* object, int code) {
     Widget* button = object->AsWidget();
     if (code != kNfyPress || !button) return object->DefaultNotify(code);
+    // The button looks pressed while the pointer holds it down over it.
+    const auto show = [button](bool pressed) {
+        if ((button->value != 0) == pressed) return;
+        button->value = pressed ? 1 : 0;
+        WGT_Inval(button, nullptr);
+    };
     bool inside = true;
+    show(true);
     EVENT_TrackDownBegin(button);
     while (EVENT_TrackDown()) {
         if (EVENT_GetType() == kEvIdle) continue;
         const Point p = WGT_QueryUserEventLoc(button);
         inside = p.x >= 0 && p.y >= 0 && p.x < button->box.w && p.y < button->box.h;
+        show(inside);
     }
     EVENT_TrackDownEnd();
-    if (inside) WIN_ModalReturn(button->GetWindow(), button->value);
+    show(false);
+    if (inside) WIN_ModalReturn(button->GetWindow(), ButtonAnswer(button));
     return 1;
 }
 
@@ -145,7 +159,8 @@ Widget* DialogBuilder::Button(const std::string& name, const std::string& label,
     auto w = MakeWidget("button");
     w->resName = name;
     w->label = label;
-    w->value = value;
+    w->client = reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
+    w->style = value == DS().keys[window].defaultValue ? kButtonDefault : kButtonPush;
     w->enabled = enabled;
     w->box = w->resBox = box;
     w->proc = &ButtonProc;
