@@ -3,12 +3,14 @@
 #include "kit/backend/dsply.h"
 #include "kit/dialogs/DialogWindow.h"
 #include "kit/dialogs/FolderListing.h"
+#include "kit/dialogs/ListScroller.h"
 #include "kit/dialogs/alrtw.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/cbox.h"
 #include "kit/widgets/lbox.h"
+#include "kit/widgets/sarea.h"
 #include "kit/widgets/tarea.h"
 #include "kit/widgets/ted.h"
 
@@ -65,6 +67,7 @@ public:
 
 private:
     static std::intptr_t ListProc(kit::Object* object, int code);
+    std::intptr_t ListNotified(int code);
     static std::intptr_t FilterProc(kit::Object* object, int code);
 
     std::string Glob() const;
@@ -89,6 +92,7 @@ private:
     kit::Window* window_ = nullptr;
     kit::Widget* folderField_ = nullptr;
     kit::Widget* list_ = nullptr;
+    kit::Widget* scroller_ = nullptr;
     kit::Widget* name_ = nullptr;
     kit::Widget* filter_ = nullptr;
     kit::Widget* message_ = nullptr;
@@ -111,10 +115,15 @@ FileDialog::FileDialog(bool folderMode, int mode, const std::string& prompt, con
     builder.Button("Up*TButton", "Up", kUp, R(kWidth - 64, 40, 48, 22));
     auto list = kit::MakeWidget("listbox");
     list->resName = "Files*LBox";
-    list->box = list->resBox = R(16, 72, kWidth - 32, 236);
+    const int listWidth = kWidth - 32 - kit::kScrollBarWidth;
+    list->box = list->resBox = R(16, 72, listWidth, 236);
     list_ = window_->Add(std::move(list));
     LBOX_GoColRow(list_, 1, 1);
-    LBOX_SetCurColWidth(list_, kWidth - 34);
+    LBOX_SetCurColWidth(list_, listWidth - 2);
+    auto scroller = std::make_unique<kit::dialogs::ListScroller>(list_);
+    scroller->resName = "Files*SBar";
+    scroller->box = scroller->resBox = R(16 + listWidth, 72, kit::kScrollBarWidth, 236);
+    scroller_ = window_->Add(std::move(scroller));
     builder.Area("NameLabel*TArea", folderMode ? "Folder:" : "Name:", R(16, 323, 56, 18));
     name_ = builder.Field("Name*TField", "", R(76, 320, kWidth - 92, 22));
     if (!folderMode) {
@@ -181,6 +190,7 @@ void FileDialog::Fill() {
     LBOX_GoColRow(list_, 1, 1);
     LBOX_CurShow(list_);
     WGT_Inval(list_, nullptr);
+    WGT_Inval(scroller_, nullptr);
     Say(listed ? "" : "The folder \"" + folder_ + "\" cannot be read.");
 }
 
@@ -206,37 +216,43 @@ const kit::dialogs::FolderEntry* FileDialog::SelectedEntry() const {
 
 std::intptr_t FileDialog::ListProc(kit::Object* object, int code) {
     auto* self = static_cast<FileDialog*>(object->client);
-    kit::Widget* list = self->list_;
+    const std::intptr_t done = self->ListNotified(code);
+    // Clicks and keys may scroll the list: the scroll bar follows.
+    if (code == kit::kNfyPress || code == kit::kNfyNavKey) WGT_Inval(self->scroller_, nullptr);
+    return done;
+}
+
+std::intptr_t FileDialog::ListNotified(int code) {
     switch (code) {
         case kit::kNfyListDrawCell: {
-            const auto* entry = static_cast<const kit::dialogs::FolderEntry*>(LBOX_CurGetClientData(list));
-            if (entry) LBOX_DefCellDrawStr(list, entry->folder ? entry->name + "/" : entry->name);
+            const auto* entry = static_cast<const kit::dialogs::FolderEntry*>(LBOX_CurGetClientData(list_));
+            if (entry) LBOX_DefCellDrawStr(list_, entry->folder ? entry->name + "/" : entry->name);
             return 1;
         }
         case kit::kNfyListClick: {
-            object->DefaultNotify(code);
-            self->NameFromSelection();
-            if (self->SelectedEntry() && EVENT_MouseUserIsClickDouble()) WIN_ModalReturn(self->window_, kActivateRow);
+            list_->DefaultNotify(code);
+            NameFromSelection();
+            if (SelectedEntry() && EVENT_MouseUserIsClickDouble()) WIN_ModalReturn(window_, kActivateRow);
             return 1;
         }
         case kit::kNfyNavKey: {
             const int key = EVENT_KbUserGetCode();
             if (key == kit::kKeyReturn || key == kit::kKeyEnter) {
-                WGT_KeyHandled(list);
-                WIN_ModalReturn(self->window_, self->SelectedEntry() ? kActivateRow : kOk);
+                WGT_KeyHandled(list_);
+                WIN_ModalReturn(window_, SelectedEntry() ? kActivateRow : kOk);
                 return 1;
             }
             if (key == kit::kKeyHome || key == kit::kKeyEnd || key == kit::kKeyPageUp || key == kit::kKeyPageDown) {
-                self->Jump(key);
-                WGT_KeyHandled(list);
+                Jump(key);
+                WGT_KeyHandled(list_);
                 return 1;
             }
-            const std::intptr_t done = object->DefaultNotify(code);
-            if (key == kit::kKeyUp || key == kit::kKeyDown) self->NameFromSelection();
+            const std::intptr_t done = list_->DefaultNotify(code);
+            if (key == kit::kKeyUp || key == kit::kKeyDown) NameFromSelection();
             return done;
         }
         default:
-            return object->DefaultNotify(code);
+            return list_->DefaultNotify(code);
     }
 }
 

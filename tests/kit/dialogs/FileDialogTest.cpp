@@ -293,3 +293,42 @@ TEST_F(FileDialogTest, KeysWalkALongListAndScrollIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileDialogTest, TheScrollBarPagesAndDragsTheList) {
+    for (int i = 10; i < 50; ++i) kittest::WriteText(dir / ("f" + std::to_string(i) + ".lwb"), "x");
+    std::vector<int> firstRows;
+    const auto first = [] {
+        int col = 0, row = 0, cols = 0, rows = 0;
+        LBOX_QueryViewRange(Child("Files*LBox"), col, row, cols, rows);
+        return row;
+    };
+    const auto at = [](int y) { return kittest::At(7, y); };
+    Person({
+        [&] {
+            firstRows.push_back(first());
+            kit::testing::Click(Child("Files*SBar"), at(200));  // below the thumb: a page down
+        },
+        [&] {
+            firstRows.push_back(first());
+            kit::testing::Click(Child("Files*SBar"), at(2));  // above it: a page up
+        },
+        [&] {
+            firstRows.push_back(first());
+            kit::testing::Press(Child("Files*SBar"), at(20));  // on the thumb, dragged to the end
+            kit::testing::Move(Child("Files*SBar"), at(120));
+            kit::testing::Move(Child("Files*SBar"), at(400));
+            kit::testing::Release(Child("Files*SBar"), at(400));
+        },
+        [&] {
+            firstRows.push_back(first());
+            kit::testing::Key(Dialog(), kit::kKeyEscape);
+        },
+    });
+    EXPECT_EQ(FILEW_GetFileName("Choose file to open:", "", &pattern), std::nullopt);
+    // 46 rows, 13 in view: pages of 12 rows; the last view begins at row 34.
+    EXPECT_EQ(firstRows, (std::vector<int>{1, 13, 1, 34}));
+}
+
+}  // namespace
