@@ -124,7 +124,7 @@ FileDialog::FileDialog(bool folderMode, int mode, const std::string& prompt, con
     scroller->resName = "Files*SBar";
     scroller->box = scroller->resBox = R(16 + listWidth, 72, kit::kScrollBarWidth, 236);
     scroller_ = window_->Add(std::move(scroller));
-    builder.Area("NameLabel*TArea", folderMode ? "Folder:" : "Name:", R(16, 323, 56, 18));
+    builder.Area("NameLabel*TArea", "Name:", R(16, 323, 56, 18));
     name_ = builder.Field("Name*TField", "", R(76, 320, kWidth - 92, 22));
     if (!folderMode) {
         builder.Area("FilterLabel*TArea", "Type:", R(16, 353, 56, 18));
@@ -157,10 +157,26 @@ FileDialog::FileDialog(bool folderMode, int mode, const std::string& prompt, con
         start = kit::dialogs::ResolveTypedPath(start, initial.substr(0, slash + 1));
         proposed = initial.substr(slash + 1);
     }
+    // The first filter that shows the proposed name is chosen.
+    if (filter_ && !proposed.empty()) {
+        for (std::size_t i = 0; i < filters_.size(); ++i) {
+            if (!kit::dialogs::MatchesGlob(proposed, filters_[i].glob)) continue;
+            CBOX_GoIndex(filter_, static_cast<int>(i));
+            CBOX_CurSelect(filter_);
+            break;
+        }
+    }
     folder_ = kit::dialogs::NearestExistingFolder(start);
     TED_SetStr(folderField_, folder_);
     TED_SetStr(name_, proposed);
     Fill();
+    // A proposed name that is listed is selected and shown.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].name != proposed) continue;
+        LBOX_GoColRow(list_, 1, static_cast<int>(i) + 1);
+        LBOX_CurSelectRow(list_);
+        LBOX_CurShow(list_);
+    }
     // The person types the name at once; a proposed name is replaced by it.
     WGT_StealFocus(name_);
     TED_SelectAll(name_);

@@ -58,6 +58,16 @@ Strings Rows() {
     return rows;
 }
 
+// The selected row's name ("" when none is).
+std::string Selected() {
+    kit::Widget* list = Child("Files*LBox");
+    for (int r = 1; r <= LBOX_GetUsedRows(list); ++r) {
+        LBOX_GoColRow(list, 1, r);
+        if (LBOX_IsCurSelected(list)) return static_cast<const kit::dialogs::FolderEntry*>(LBOX_CurGetClientData(list))->name;
+    }
+    return "";
+}
+
 std::string Message() { return TAREA_GetLabel(Child("Message*TArea")); }
 std::string Folder() { return TED_GetStr(Child("Folder*TField")); }
 
@@ -165,6 +175,7 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAndRefusesAMissingFolder) {
     Person({
         [&] {
             EXPECT_EQ(TED_GetStr(Child("Name*TField")), "Layer.exp");  // proposed, all selected
+            EXPECT_EQ(Selected(), "");
             kit::testing::Type(Dialog(), "nowhere/x.exp");
             kit::testing::Key(Dialog(), kit::kKeyReturn);
         },
@@ -174,6 +185,7 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAndRefusesAMissingFolder) {
             TypeInto("Name*TField", "c.exp");
         },
         [&] {
+            EXPECT_EQ(Selected(), "");  // a typed name selects nothing
             alertsBefore = static_cast<int>(kit::testing::Alerts().size());
             kit::testing::AnswerAlert(4);  // OK: replace it
             kit::testing::Click(Child("Ok*TButton"));
@@ -184,6 +196,15 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAndRefusesAMissingFolder) {
     EXPECT_EQ(alertsBefore, 1);
     ASSERT_EQ(kit::testing::Alerts().size(), 2u);
     EXPECT_EQ(kit::testing::Alerts()[0].text, "\"c.exp\" already exists.\nDo you want to replace it?");
+
+    // A proposed name that exists is selected in the list, under the first
+    // filter that shows it.
+    Person({[&] {
+        EXPECT_EQ(CBOX_ChosenGetLabel(Child("Filter*CBox")), "All Files (*.*)");
+        EXPECT_EQ(Selected(), "c.exp");
+        kit::testing::Key(Dialog(), kit::kKeyEscape);
+    }});
+    EXPECT_EQ(FILEW_GetFileName("Enter export file name:", "c.exp", &pattern, FILEW_Save), std::nullopt);
 }
 
 TEST_F(FileDialogTest, SaveTakesNewNamesWithBlanksLettersAndADash) {
