@@ -1,6 +1,7 @@
 #include "kit/dialogs/filew.h"
 
 #include "kit/backend/dsply.h"
+#include "kit/core/time.h"
 #include "kit/dialogs/DialogWindow.h"
 #include "kit/dialogs/FolderListing.h"
 #include "kit/dialogs/ListScroller.h"
@@ -41,6 +42,7 @@ enum Ending : int {
 };
 
 constexpr std::int16_t kWidth = 500;
+constexpr std::int64_t kTypeAheadMs = 1000;
 constexpr std::int16_t kHeight = 440;
 
 kit::Rect R(int x, int y, int w, int h) {
@@ -77,6 +79,9 @@ private:
     const kit::dialogs::FolderEntry* SelectedEntry() const;
     // Home, End, Page Up and Page Down in the list: select that row.
     void Jump(int key);
+    // Characters typed in the list select the first row that begins with
+    // them (letters without case); a pause of a second starts anew.
+    void TypeAhead(char ch);
     // A selected file's name (any selected row's in the folder dialog) goes
     // to the name field.
     void NameFromSelection();
@@ -98,6 +103,8 @@ private:
     kit::Widget* message_ = nullptr;
     kit::Widget* ok_ = nullptr;
     kit::Widget* cancel_ = nullptr;
+    std::string typed_;
+    std::int64_t typedAt_ = 0;
 };
 
 FileDialog::FileDialog(bool folderMode, int mode, const std::string& prompt, const std::string& initial,
@@ -234,7 +241,7 @@ std::intptr_t FileDialog::ListProc(kit::Object* object, int code) {
     auto* self = static_cast<FileDialog*>(object->client);
     const std::intptr_t done = self->ListNotified(code);
     // Clicks and keys may scroll the list: the scroll bar follows.
-    if (code == kit::kNfyPress || code == kit::kNfyNavKey) WGT_Inval(self->scroller_, nullptr);
+    if (code == kit::kNfyPress || code == kit::kNfyNavKey || code == kit::kNfyKey) WGT_Inval(self->scroller_, nullptr);
     return done;
 }
 
@@ -267,8 +274,37 @@ std::intptr_t FileDialog::ListNotified(int code) {
             if (key == kit::kKeyUp || key == kit::kKeyDown) NameFromSelection();
             return done;
         }
+        case kit::kNfyKey: {
+            const int ch = EVENT_KbUserGetAsciiChar();
+            if (EVENT_KbUserGetCode() != kit::kKeyChar || ch < ' ' || (EVENT_KbUserGetMods() & kit::kModControl))
+                return list_->DefaultNotify(code);
+            TypeAhead(static_cast<char>(ch));
+            WGT_KeyHandled(list_);
+            return 1;
+        }
         default:
             return list_->DefaultNotify(code);
+    }
+}
+
+void FileDialog::TypeAhead(char ch) {
+    const std::int64_t now = TIME_GetCurMillisecs();
+    if (now - typedAt_ > kTypeAheadMs) typed_.clear();
+    typedAt_ = now;
+    typed_ += ch;
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::string& name = entries_[i].name;
+        if (name.size() < typed_.size() ||
+            !std::equal(typed_.begin(), typed_.end(), name.begin(), [&](char a, char b) { return fold(a) == fold(b); }))
+            continue;
+        LBOX_AllUnselect(list_);
+        LBOX_GoColRow(list_, 1, static_cast<int>(i) + 1);
+        LBOX_CurSelectRow(list_);
+        LBOX_CurShow(list_);
+        WGT_Inval(list_, nullptr);
+        NameFromSelection();
+        return;
     }
 }
 

@@ -9,8 +9,12 @@
 // ("Filter*CBox": the caller's filters in order), a line that says what is
 // wrong ("Message*TArea") and the buttons "Cancel*TButton" and "Ok*TButton".
 // A click on a row selects it (a file's name goes to the name field); a
-// double click or Return on a row opens the folder or chooses the file; Tab
-// moves the focus, Escape cancels.  A typed name is taken in the shown
+// double click or Return on a row opens the folder or chooses the file; Up,
+// Down, Home, End, Page Up and Page Down move the selection, characters typed
+// in the list select the first name that begins with them, and a scroll bar
+// ("Files*SBar") beside the list pages and drags it.  Tab moves the focus,
+// Escape cancels.  A proposed name chooses the first filter that shows it and
+// is selected when listed.  A typed name is taken in the shown
 // folder ("~" is the home folder); naming a folder opens it.  Open mode
 // refuses a name that does not exist, save mode asks before replacing a
 // file and refuses a folder that does not exist; names with control

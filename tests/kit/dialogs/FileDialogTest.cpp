@@ -353,3 +353,32 @@ TEST_F(FileDialogTest, TheScrollBarPagesAndDragsTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileDialogTest, TypingInTheListSelectsTheFirstNameBeginningSo) {
+    for (int i = 10; i < 50; ++i) kittest::WriteText(dir / ("f" + std::to_string(i) + ".lwb"), "x");
+    Strings selected;
+    const auto type = [&](const std::string& text, int pause) {
+        return [&, text, pause] {
+            selected.push_back(Selected());
+            kit::testing::StepClock(pause);
+            kit::testing::Type(Child("Files*LBox"), text);
+        };
+    };
+    Person({
+        [&] { kit::testing::Click(Child("Files*LBox"), Row(3)); },
+        type("F3", 0),
+        type("b", 1500),  // after a pause, a new search: the folder beta first
+        type(" ", 200),   // "b "
+        type("x", 200),   // "b x" begins no name: the selection stays
+        [&] {
+            selected.push_back(Selected());
+            kit::testing::Key(Dialog(), kit::kKeyEscape);
+        },
+    });
+    EXPECT_EQ(FILEW_GetFileName("Choose file to open:", "", &pattern), std::nullopt);
+    EXPECT_EQ(selected, (Strings{"-dash.lwb", "f30.lwb", "beta", "b project.lwb", "b project.lwb"}));
+}
+
+}  // namespace
