@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The one expression both searches compare, node i's coordinates first, so
@@ -48,6 +52,22 @@ bool ArgumentsFail(const std::int32_t n, const std::int32_t ncp, std::int32_t ip
     if (n >= 2 && ncp >= 1 && ncp <= kMaxClosestNodes && ncp < n) return false;
     if (n >= 1 && ncp >= 1) ipc[0] = 0;
     return true;
+}
+
+// The smaller and the larger of two distances (never NaN), and a when c,
+// else b: without branches, which here would be foreseen no better than a
+// coin toss.
+#if defined(__SSE2__)
+double Smaller(double a, double b) { return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(a), _mm_set_sd(b))); }
+double Larger(double a, double b) { return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b))); }
+#else
+double Smaller(double a, double b) { return std::min(a, b); }
+double Larger(double a, double b) { return std::max(a, b); }
+#endif
+
+std::int32_t Pick(bool c, std::int32_t a, std::int32_t b) {
+    const std::uint32_t mask = 0 - static_cast<std::uint32_t>(c);
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(a) & mask) | (static_cast<std::uint32_t>(b) & ~mask));
 }
 
 // One node's kept nodes (slots from 1) and the farthest of them.
@@ -575,8 +595,8 @@ private:
         const double yi = yd_[i];
         // The box's point closest to node i: rounding keeps its distance
         // below that of every node in the box.
-        const double cx = std::clamp(xi, run.x0, run.x1);
-        const double cy = std::clamp(yi, run.y0, run.y1);
+        const double cx = std::min(std::max(xi, run.x0), run.x1);
+        const double cy = std::min(std::max(yi, run.y0), run.y1);
         if (!(SquaredDistance(xi, yi, cx, cy) < farthest)) return;
         // The band of the run a closer node lies in, widened well beyond
         // the rounding of the distances.
@@ -643,13 +663,14 @@ private:
         double ranked[ncp + 1];
         std::int32_t slotOf[ncp + 1];
         for (std::int32_t s = 1; s <= ncp; ++s) {
-            std::int32_t r = s - 1;
-            for (; r > 0 && ranked[r - 1] < distance[s]; --r) {
-                ranked[r] = ranked[r - 1];
-                slotOf[r] = slotOf[r - 1];
+            // The slots before s: the farther ones, and the as far ones in
+            // lower slots.
+            std::int32_t rank = 0;
+            for (std::int32_t t = 1; t <= ncp; ++t) {
+                rank += (distance[t] > distance[s]) | ((distance[t] == distance[s]) & (t < s));
             }
-            ranked[r] = distance[s];
-            slotOf[r] = s;
+            ranked[rank] = distance[s];
+            slotOf[rank] = s;
         }
         ranked[ncp] = 0;
         slotOf[ncp] = 0;
@@ -667,17 +688,21 @@ private:
                 const double d = foundDistance[at];
                 const bool closer = d < ranked[0];
                 const std::int32_t slot = slotOf[0];
-                kept[slot] = closer ? first + at : kept[slot];
+                kept[slot] = Pick(closer, first + at, kept[slot]);
                 // Rank r goes before the new one when farther, or as far in
-                // a lower slot; those move up one place.
+                // a lower slot; those move up one place.  The distances
+                // follow from minima and maxima alone: a node not closer
+                // enters as the farthest it would replace, which changes
+                // nothing.
+                const double entering = Smaller(d, ranked[0]);
                 bool before = true;
                 for (std::int32_t r = 0; r < ncp; ++r) {
                     const bool nextBefore = (r + 1 < ncp) & ((ranked[r + 1] > d) |
                                                              ((ranked[r + 1] == d) & (slotOf[r + 1] < slot)));
                     const bool moves = closer & nextBefore;
                     const bool arrives = closer & !nextBefore & before;
-                    ranked[r] = moves ? ranked[r + 1] : arrives ? d : ranked[r];
-                    slotOf[r] = moves ? slotOf[r + 1] : arrives ? slot : slotOf[r];
+                    ranked[r] = Larger(ranked[r + 1], Smaller(ranked[r], entering));
+                    slotOf[r] = Pick(moves, slotOf[r + 1], Pick(arrives, slot, slotOf[r]));
                     before = nextBefore;
                 }
             }
