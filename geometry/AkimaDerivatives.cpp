@@ -65,9 +65,14 @@ double Smaller(double a, double b) { return std::min(a, b); }
 double Larger(double a, double b) { return std::max(a, b); }
 #endif
 
+std::uint64_t Pick(bool c, std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(c);
+    return (a & mask) | (b & ~mask);
+}
+
 std::int32_t Pick(bool c, std::int32_t a, std::int32_t b) {
-    const std::uint32_t mask = 0 - static_cast<std::uint32_t>(c);
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(a) & mask) | (static_cast<std::uint32_t>(b) & ~mask));
+    return static_cast<std::int32_t>(Pick(c, static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)),
+                                          static_cast<std::uint64_t>(static_cast<std::uint32_t>(b))));
 }
 
 // One node's kept nodes (slots from 1) and the farthest of them.
@@ -651,17 +656,18 @@ private:
     }
 
     // The same for ncp = Count: the kept distances are held from the
-    // farthest down, equal ones by slot, so that a replacement moves the new
-    // one into place without branches and without a search for the next
-    // farthest.
+    // farthest down, equal ones by slot, their slots packed a byte each in
+    // that order, so that a replacement moves the new one into place without
+    // branches and without a search for the next farthest.
     template <int Count>
     void Replay(std::int32_t i, std::int32_t first, const Scratch& own) {
+        static_assert(Count >= 1 && Count <= 8);
         const auto is = static_cast<std::size_t>(i);
         constexpr std::int32_t ncp = Count;
         std::int32_t* kept = Kept(i) - 1;
         double* distance = Distance(i) - 1;
         double ranked[ncp + 1];
-        std::int32_t slotOf[ncp + 1];
+        std::uint64_t order = 0;
         for (std::int32_t s = 1; s <= ncp; ++s) {
             // The slots before s: the farther ones, and the as far ones in
             // lower slots.
@@ -670,11 +676,10 @@ private:
                 rank += (distance[t] > distance[s]) | ((distance[t] == distance[s]) & (t < s));
             }
             ranked[rank] = distance[s];
-            slotOf[rank] = s;
+            order |= static_cast<std::uint64_t>(s) << (8 * rank);
         }
         ranked[ncp] = 0;
-        slotOf[ncp] = 0;
-        assert(ranked[0] == farthest_[is] && slotOf[0] == jmx_[is]);
+        assert(ranked[0] == farthest_[is] && static_cast<std::int32_t>(order & 0xff) == jmx_[is]);
         const double* foundDistance = own.distance.data();
         for (std::size_t w = 0; w < own.found.size(); ++w) {
             // Those no longer closer than the farthest leave at once.
@@ -687,29 +692,29 @@ private:
                 const auto at = static_cast<std::int32_t>(w * 64) + std::countr_zero(bits);
                 const double d = foundDistance[at];
                 const bool closer = d < ranked[0];
-                const std::int32_t slot = slotOf[0];
+                const auto slot = static_cast<std::int32_t>(order & 0xff);
                 kept[slot] = Pick(closer, first + at, kept[slot]);
-                // Rank r goes before the new one when farther, or as far in
-                // a lower slot; those move up one place.  The distances
-                // follow from minima and maxima alone: a node not closer
-                // enters as the farthest it would replace, which changes
-                // nothing.
-                const double entering = Smaller(d, ranked[0]);
-                bool before = true;
-                for (std::int32_t r = 0; r < ncp; ++r) {
-                    const bool nextBefore = (r + 1 < ncp) & ((ranked[r + 1] > d) |
-                                                             ((ranked[r + 1] == d) & (slotOf[r + 1] < slot)));
-                    const bool moves = closer & nextBefore;
-                    const bool arrives = closer & !nextBefore & before;
-                    ranked[r] = Larger(ranked[r + 1], Smaller(ranked[r], entering));
-                    slotOf[r] = Pick(moves, slotOf[r + 1], Pick(arrives, slot, slotOf[r]));
-                    before = nextBefore;
+                // The new one's rank: after the farther ones, and the as far
+                // ones in lower slots, which move up one place.
+                std::int32_t rank = 0;
+                for (std::int32_t r = 1; r < ncp; ++r) {
+                    const auto slotThere = static_cast<std::int32_t>((order >> (8 * r)) & 0xff);
+                    rank += (ranked[r] > d) | ((ranked[r] == d) & (slotThere < slot));
                 }
+                const std::uint64_t below = (std::uint64_t{1} << (8 * rank)) - 1;
+                const std::uint64_t moved = ((order >> 8) & below) | (static_cast<std::uint64_t>(slot) << (8 * rank)) |
+                                            (order & ~(below | (std::uint64_t{0xff} << (8 * rank))));
+                order = Pick(closer, moved, order);
+                // The distances follow from minima and maxima alone: a node
+                // not closer enters as the farthest it would replace, which
+                // changes nothing.
+                const double entering = Smaller(d, ranked[0]);
+                for (std::int32_t r = 0; r < ncp; ++r) ranked[r] = Larger(ranked[r + 1], Smaller(ranked[r], entering));
             }
         }
-        for (std::int32_t r = 0; r < ncp; ++r) distance[slotOf[r]] = ranked[r];
+        for (std::int32_t r = 0; r < ncp; ++r) distance[(order >> (8 * r)) & 0xff] = ranked[r];
         farthest_[is] = ranked[0];
-        jmx_[is] = slotOf[0];
+        jmx_[is] = static_cast<std::int32_t>(order & 0xff);
     }
 
     std::int32_t n_, ncp_;
