@@ -11,6 +11,8 @@ struct UnionCase {
     ALocalRect bounds;
 };
 
+void PrintTo(const UnionCase& c, std::ostream* os) { *os << c.name; }
+
 class ADragSelectInfoBounds : public testing::TestWithParam<UnionCase> {};
 
 TEST_P(ADragSelectInfoBounds, EmptyBoundsNeverWidenTheUnion) {

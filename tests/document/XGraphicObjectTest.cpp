@@ -13,6 +13,8 @@ struct OptionsCase {
     std::uint32_t flags;
 };
 
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+
 class XGraphicObjectOptions : public testing::TestWithParam<OptionsCase> {};
 
 TEST_P(XGraphicObjectOptions, ANewObjectIsMarkedAndVisibleWithItsOptions) {
@@ -50,6 +52,8 @@ struct FlagsVersionCase {
     std::uint32_t stored;
     std::uint32_t read;
 };
+
+void PrintTo(const FlagsVersionCase& c, std::ostream* os) { *os << c.name; }
 
 class XGraphicObjectReadFlags : public testing::TestWithParam<FlagsVersionCase> {};
 
@@ -97,6 +101,8 @@ struct InsideCase {
     ALocalRect bounds;
     int inside;
 };
+
+void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.name; }
 
 class XGraphicObjectInsideRect : public testing::TestWithParam<InsideCase> {};
 
