@@ -328,6 +328,45 @@ protected:
     RectObject* c = nullptr;
 };
 
+// Gestures on the three rectangles: modifiers held, presses delivered, and
+// the commands posted run in order.
+class GestureTest : public ThreeRectsTest {
+protected:
+    void Select(const std::string& names) {
+        for (RectObject* r : {a, b, c}) {
+            if (names.find(r->name) != std::string::npos) r->Select(sel);
+        }
+        kit::testing::Drain();
+    }
+    // Makes the modifiers current, as the next pointer event brings them.
+    void Hold(int mods) {
+        kit::testing::Drain();
+        kit::testing::Move(area, At(300, 190, mods));
+        EVENT_ProcessNext();
+    }
+    // A press delivered with the modifiers, the rest of the gesture queued.
+    void PressWith(ALocalPoint at, int mods) {
+        kit::testing::Drain();
+        sel->takesInput = 0;
+        kit::testing::Press(area, At(at.x, at.y, mods));
+        EVENT_ProcessNext();
+        sel->takesInput = 1;
+    }
+    // The commands posted, by name, and then run.
+    std::vector<std::string> RunPosted() {
+        std::vector<std::string> names;
+        while (AEvent* event = application->NextEvent()) {
+            if (auto* command = dynamic_cast<ACommand*>(event)) {
+                std::string name;
+                command->GetName(name, false);
+                names.push_back(name);
+            }
+            application->ProcessEvent(event);
+        }
+        return names;
+    }
+};
+
 // Records the change codes that an object hears.
 class ChangeRecorder : public AObject {
 public:
