@@ -283,6 +283,12 @@ public:
         DRAW_SetPattern(port, PATT_Empty());
         DRAW_SetColors(port, COLOR_Black, COLOR_Transparent);
         for (XGraphicObject* o : container.objects) o->DrawIfInRect(this, 0, area, 0);
+        // A selected rectangle shows a second frame inside.
+        for (XGraphicObject* o : container.objects) {
+            if (o->IsSelected() == 0) continue;
+            const ALocalRect& r = static_cast<RectObject*>(o)->rect;
+            DrawRect(ALocalRect{r.x + 2, r.y + 2, r.width - 5, r.height - 5});
+        }
     }
 
     RectContainer container;

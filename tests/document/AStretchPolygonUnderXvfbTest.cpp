@@ -1,0 +1,152 @@
+// The polygon tracker on a real display: an SDL window under a private Xvfb
+// server, captured from the screen while vertices are clicked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "SelectionTestSupport.h"
+#include "document/AStretchPolygon.h"
+#include "kit/backend/SdlBackend.h"
+#include "kit/core/time.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "tests/kit/backend/Xvfb.h"
+
+namespace selection_test {
+namespace {
+
+using kit::testsupport::CaptureScreen;
+using kit::testsupport::Crop;
+using kit::testsupport::HaveProgram;
+using kit::testsupport::ScopedDisplayEnv;
+using kit::testsupport::XvfbServer;
+
+// A polygon that, once finished, repaints where it was drawn, as the tools
+// that create objects do.
+class RepaintingPolygon : public AStretchPolygon {
+public:
+    using AStretchPolygon::AStretchPolygon;
+    void DoIt() override {
+        Log().push_back("polygon of " + std::to_string(GetPolygon().VertexCount()));
+        ALocalPoint low = GetScreenVertices().front(), high = low;
+        for (const ALocalPoint& p : GetScreenVertices()) {
+            low = ALocalPoint{std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = ALocalPoint{std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        GetLayer()->InvalidateRect(ALocalRect{low.x - 4, low.y - 4, high.x - low.x + 9, high.y - low.y + 9});
+    }
+};
+
+// Presses, releases, moves and resting steps, one each time the tracking
+// loop asks for input; a hook may run before a chosen action.
+class ClickSupplier : public kit::InputSupplier {
+public:
+    struct Action {
+        enum Kind { Press, Release, Move, Idle } kind;
+        int x = 0;
+        int y = 0;
+    };
+    ClickSupplier(kit::Widget* target, std::vector<Action> actions) : target_(target), actions_(std::move(actions)) {
+        kit::SetInputSupplier(this);
+    }
+    ~ClickSupplier() override { kit::SetInputSupplier(nullptr); }
+    bool Supply(kit::Need need) override {
+        if (need != kit::Need::Input || next_ >= actions_.size()) return false;
+        if (beforeAction && next_ == hookAt) beforeAction();
+        const Action a = actions_[next_++];
+        kit::testing::Pointer p;
+        p.at = kit::Point{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
+        if (a.kind == Action::Press) kit::testing::Press(target_, p);
+        if (a.kind == Action::Release) kit::testing::Release(target_, p);
+        if (a.kind == Action::Move) kit::testing::Move(target_, p);
+        kit::clock::Advance(kit::kDefaultTrackDelayMs);
+        return true;
+    }
+    std::function<void()> beforeAction;
+    std::size_t hookAt = 0;
+
+private:
+    kit::Widget* target_;
+    std::vector<Action> actions_;
+    std::size_t next_ = 0;
+};
+
+class PolygonUnderXvfb : public SelectionTest {
+protected:
+    void SetUp() override {
+        if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the polygon is not tried on a display";
+        std::string why;
+        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
+        env = std::make_unique<ScopedDisplayEnv>(server.Display());
+        SelectionTest::SetUp();
+        // The window again, on the display.
+        delete window;
+        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
+        ASSERT_NE(made, nullptr) << why;
+        kit::InstallBackend(std::move(made));
+        OpenToolWindow();
+        UseSelectionLayer();
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        SelectionTest::TearDown();  // back to headless: SDL stops
+        env.reset();
+        server.Stop();
+    }
+    kit::CairoSurface Screen() {
+        kit::CairoSurface shot;
+        std::string why;
+        EXPECT_TRUE(CaptureScreen(server.Display(), &shot, &why)) << why;
+        return Crop(shot, WGT_GetBox(window->GetKitWindow()));
+    }
+
+    XvfbServer server;
+    std::unique_ptr<ScopedDisplayEnv> env;
+};
+
+TEST_F(PolygonUnderXvfb, ClickedVerticesShowTheirMarksAndTheRubberSegmentUntilFinished) {
+    using A = ClickSupplier::Action;
+    PressAt(40, 40);
+    kit::testing::Drain();
+    const kit::CairoSurface before = Screen();
+    auto* polygon = new RepaintingPolygon(sel, ALocalPoint{40, 40}, false, true, false, false);
+    ClickSupplier input(area, {{A::Release, 40, 40},
+                               {A::Move, 120, 40},
+                               {A::Press, 120, 40},
+                               {A::Release, 120, 40},
+                               {A::Move, 160, 110},
+                               {A::Idle},
+                               {A::Press, 121, 41},
+                               {A::Release, 121, 41},
+                               {A::Idle}});
+    kit::CairoSurface during;
+    input.hookAt = 5;
+    input.beforeAction = [&] { during = Screen(); };
+    polygon->Run();
+    kit::testing::Drain();
+    const kit::CairoSurface after = Screen();
+    EXPECT_EQ(Log().back(), "polygon of 2") << testing::PrintToString(Log());
+    ASSERT_FALSE(during.IsNull());
+    // The area's place in the window: its part 1 holds the layer's origin.
+    kit::Point origin{};
+    WGT_ConvertWgtToAbs(area, origin);
+    kit::Point windowOrigin{};
+    WGT_ConvertWgtToAbs(window->GetKitWindow(), windowOrigin);
+    const int dx = origin.x - windowOrigin.x, dy = origin.y - windowOrigin.y;
+    const auto box = [&](int x, int y, int w, int h) {
+        return kit::Rect{static_cast<std::int16_t>(x + dx), static_cast<std::int16_t>(y + dy),
+                         static_cast<std::int16_t>(w), static_cast<std::int16_t>(h)};
+    };
+    // The marks of both vertices, and the rubber segment half-way to the
+    // pointer.
+    for (const kit::Rect& r : {box(37, 37, 7, 7), box(117, 37, 7, 7), box(135, 68, 10, 10)}) {
+        EXPECT_GT(Crop(during, r).CountDifferences(Crop(before, r)), 0) << r.x << "," << r.y;
+    }
+    EXPECT_EQ(after.CountDifferences(before), 0);
+}
+
+}  // namespace
+}  // namespace selection_test
