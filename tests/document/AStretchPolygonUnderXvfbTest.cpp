@@ -4,25 +4,19 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "SelectionTestSupport.h"
 #include "document/AStretchPolygon.h"
-#include "kit/backend/SdlBackend.h"
 #include "kit/core/time.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
-#include "tests/kit/backend/Xvfb.h"
+#include "tests/framework/ToolsOnDisplay.h"
 
 namespace selection_test {
 namespace {
 
-using kit::testsupport::CaptureScreen;
 using kit::testsupport::Crop;
-using kit::testsupport::HaveProgram;
-using kit::testsupport::ScopedDisplayEnv;
-using kit::testsupport::XvfbServer;
 
 // A polygon that, once finished, repaints where it was drawn, as the tools
 // that create objects do.
@@ -74,37 +68,9 @@ private:
     std::size_t next_ = 0;
 };
 
-class PolygonUnderXvfb : public SelectionTest {
+class PolygonUnderXvfb : public tools_test::OnDisplay<SelectionTest> {
 protected:
-    void SetUp() override {
-        if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the polygon is not tried on a display";
-        std::string why;
-        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
-        env = std::make_unique<ScopedDisplayEnv>(server.Display());
-        SelectionTest::SetUp();
-        // The window again, on the display.
-        delete window;
-        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-        ASSERT_NE(made, nullptr) << why;
-        kit::InstallBackend(std::move(made));
-        OpenToolWindow();
-        UseSelectionLayer();
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        SelectionTest::TearDown();  // back to headless: SDL stops
-        env.reset();
-        server.Stop();
-    }
-    kit::CairoSurface Screen() {
-        kit::CairoSurface shot;
-        std::string why;
-        EXPECT_TRUE(CaptureScreen(server.Display(), &shot, &why)) << why;
-        return Crop(shot, WGT_GetBox(window->GetKitWindow()));
-    }
-
-    XvfbServer server;
-    std::unique_ptr<ScopedDisplayEnv> env;
+    void Reopened() override { UseSelectionLayer(); }
 };
 
 TEST_F(PolygonUnderXvfb, ClickedVerticesShowTheirMarksAndTheRubberSegmentUntilFinished) {
