@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 #include "SelectionTestSupport.h"
 #include "document/AStretchPolygon.h"
-#include "kit/core/time.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "tests/framework/ToolsOnDisplay.h"
@@ -34,52 +32,18 @@ public:
     }
 };
 
-// Presses, releases, moves and resting steps, one each time the tracking
-// loop asks for input; a hook may run before a chosen action.
-class ClickSupplier : public kit::InputSupplier {
-public:
-    struct Action {
-        enum Kind { Press, Release, Move, Idle } kind;
-        int x = 0;
-        int y = 0;
-    };
-    ClickSupplier(kit::Widget* target, std::vector<Action> actions) : target_(target), actions_(std::move(actions)) {
-        kit::SetInputSupplier(this);
-    }
-    ~ClickSupplier() override { kit::SetInputSupplier(nullptr); }
-    bool Supply(kit::Need need) override {
-        if (need != kit::Need::Input || next_ >= actions_.size()) return false;
-        if (beforeAction && next_ == hookAt) beforeAction();
-        const Action a = actions_[next_++];
-        kit::testing::Pointer p;
-        p.at = kit::Point{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
-        if (a.kind == Action::Press) kit::testing::Press(target_, p);
-        if (a.kind == Action::Release) kit::testing::Release(target_, p);
-        if (a.kind == Action::Move) kit::testing::Move(target_, p);
-        kit::clock::Advance(kit::kDefaultTrackDelayMs);
-        return true;
-    }
-    std::function<void()> beforeAction;
-    std::size_t hookAt = 0;
-
-private:
-    kit::Widget* target_;
-    std::vector<Action> actions_;
-    std::size_t next_ = 0;
-};
-
 class PolygonUnderXvfb : public tools_test::OnDisplay<SelectionTest> {
 protected:
     void Reopened() override { UseSelectionLayer(); }
 };
 
 TEST_F(PolygonUnderXvfb, ClickedVerticesShowTheirMarksAndTheRubberSegmentUntilFinished) {
-    using A = ClickSupplier::Action;
+    using A = tools_test::StepSupplier::Action;
     PressAt(40, 40);
     kit::testing::Drain();
     const kit::CairoSurface before = Screen();
     auto* polygon = new RepaintingPolygon(sel, ALocalPoint{40, 40}, false, true, false, false);
-    ClickSupplier input(area, {{A::Release, 40, 40},
+    tools_test::StepSupplier input(area, {{A::Release, 40, 40},
                                {A::Move, 120, 40},
                                {A::Press, 120, 40},
                                {A::Release, 120, 40},
