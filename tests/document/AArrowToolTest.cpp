@@ -6,6 +6,7 @@
 #include "document/ARectSelectTrack.h"
 #include "document/ASelectionCommand.h"
 #include "kit/core/keys.h"
+#include "kit/objects/wgt.h"
 
 namespace selection_test {
 namespace {
@@ -123,6 +124,15 @@ TEST_F(AArrowToolTest, AFailureAsADragStartsIsShownAndPostsNothing) {
     ASSERT_EQ(kit::testing::Alerts().size(), 1u);
     EXPECT_EQ(kit::testing::Alerts()[0].text, "Cant perform this operation");
     EXPECT_FALSE(ERR_InError());
+}
+
+TEST_F(AArrowToolTest, ThePointerTakesTheCursorThatTheOwnerGivesForWhatIsUnderIt) {
+    const ACursor cross(7), standard("LoomwrightMod", "crDefaultCursor");
+    tool->AdjustCursor(ALocalPoint{60, 20}, 0);
+    EXPECT_EQ(WGT_GetCursor(sel->GetPort()), cross.Get());
+    tool->AdjustCursor(ALocalPoint{200, 150}, 1);
+    EXPECT_EQ(WGT_GetCursor(sel->GetPort()), standard.Get());
+    EXPECT_EQ(Log(), (std::vector<std::string>{"hit 6 60,20", "hit 9 200,150"}));
 }
 
 TEST_F(AArrowToolTest, ADoubleClickOnAPartGoesToItsOwner) {

@@ -252,6 +252,10 @@ public:
     void EndDrag(AView*, ADragSelectInfo*, int undoing) override {
         Log().push_back("end drag " + std::to_string(undoing));
     }
+    // The move cross over a rectangle, the default cursor elsewhere.
+    ACursor GetCursor(AView* view, ASelectionPart part, int partKind) override {
+        return part != 0 ? ACursor(7) : XSelectionHandler::GetCursor(view, part, partKind);
+    }
     void ClickPart(AView*, ASelectionPart part, int, ALocalPoint p) override {
         Log().push_back("click part " + NameOf(part) + " " + Pt(p));
     }
