@@ -1,7 +1,9 @@
 #include "document/ALayer.h"
 
 #include "document/ALayerManager.h"
+#include "document/AOverrideValues.h"
 #include "document/AScaleManager.h"
+#include "document/ATimeManager.h"
 #include "document/ParametersInfoBlock.h"
 #include "document/TagList.h"
 #include "document/XLayerDocument.h"
@@ -12,6 +14,7 @@
 #include "expression/ExpressionValues.h"
 #include "expression/XPlugInHost.h"
 #include "framework/ADocument.h"
+#include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"
 #include "tests/document/LayerTypesFixture.h"
 #include "tests/framework/base/StreamTestSupport.h"
@@ -44,7 +47,8 @@ public:
 // The project as a layer sees it.
 class ProjectStandIn : public ADocument, public XLayerDocument {
 public:
-    int GetAutomaticUpdate() override { return 1; }
+    int GetAutomaticUpdate() override { return automatic; }
+    int automatic = 1;
     AFunctionContext* GetGlobalVariablesContext() override { return globals; }
     std::string GetDocumentTypePIEName() override { return {}; }
     void ForwardToLayersWindow(ALayer* layer) override { forwarded.push_back(layer); }
@@ -265,6 +269,58 @@ TEST_F(ALayerTest, ThePrintAreaOutlineIsRepaintedOnlyByTheRoot) {
     ASSERT_EQ(root->invalidated.size(), 2u);
     EXPECT_EQ(root->invalidated[1], expected);
     EXPECT_TRUE(child->invalidated.empty());
+}
+
+// --- Evaluation ---
+
+TEST_F(ALayerTest, WithoutAutomaticUpdateValuesComeFromTheStoredValues) {
+    std::unique_ptr<RecordingLayer> layer(MakeTree({}));
+    ProjectStandIn project;
+    layer->Attach(&project, nullptr);
+    AOverrideValues values(layer.get());
+    values.SetCaching(1);
+    AExpression parameter;
+    parameter.SetText("2*3");
+    AEvaluateContext& context = layer->GetEvaluateContext();
+    context.fOverrides = &values;
+    context.fKey1 = 5;
+    auto value = [&] {
+        GeneralValue out;
+        context.Evaluate(out, &parameter);
+        return IntOf(out);
+    };
+    project.automatic = 0;
+    EXPECT_EQ(value(), 6);
+    parameter.SetText("7");
+    EXPECT_EQ(value(), 6);
+    project.automatic = 1;
+    EXPECT_EQ(value(), 7);
+    // An override answers once its object's cached value is dropped.
+    values.SetValue(&parameter, 0, 5, GeneralValue::Integer(9));
+    values.RemoveCachedValue(&parameter, 0, 5);
+    EXPECT_EQ(value(), 9);
+}
+
+TEST_F(ALayerTest, ModelTimeReachesTheContextAndRedrawsTimedLayers) {
+    std::unique_ptr<RecordingLayer> root(MakeTree({"Plain", "Timed"}));
+    auto* plain = static_cast<RecordingLayer*>(root->GetSubLayer(0));
+    auto* timed = static_cast<RecordingLayer*>(root->GetSubLayer(1));
+    auto expression = std::make_unique<AExpression>();
+    timed->AddParameter(ALayer::kLayerParameters, "Head", "m", HandlerForCode(valuetype::kTimedReal),
+                        expression.get());
+    ATimeManager time;
+    time.SetCurrentTime(ATimeRecord(146097.5));
+    root->SetTimeManager(&time);
+    root->InheritManagers();
+    AEvaluateContext context;
+    context.SetLayer(plain);
+    EXPECT_EQ(context.fTime.GetValue(), 146097.5);
+
+    time.SetCurrentTime(ATimeRecord(146098.0));
+    EXPECT_EQ(timed->GetEvaluateContext().fTime.GetValue(), 146098.0);
+    EXPECT_EQ(plain->GetEvaluateContext().fTime.GetValue(), 146098.0);
+    EXPECT_EQ(timed->invalidated.size(), 1u);
+    EXPECT_TRUE(plain->invalidated.empty());
 }
 
 // --- Function contexts ---

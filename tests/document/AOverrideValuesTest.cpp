@@ -1,5 +1,9 @@
 #include "document/AOverrideValues.h"
 
+#include "document/ALayer.h"
+#include "document/ALayerManager.h"
+#include "tests/document/LayerTypesFixture.h"
+
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
@@ -262,6 +266,35 @@ TEST_F(AOverrideValuesTest, ExpressionTablesRoundTripInAStableOrder) {
     MemoryFile again;
     writeAll(again, readParameter, readSecond, read);
     EXPECT_EQ(again.bytes, file.bytes);
+}
+
+TEST_F(AOverrideValuesTest, TablesAreWrittenInTheLayersParameterOrder) {
+    layertypes::RegisterAll();
+    ALayerManager manager;
+    ALayer layer(nullptr, nullptr, {}, "Information", &manager);
+    ADataHandler* real = HandlerForCode(valuetype::kReal);
+    auto first = std::make_unique<AExpression>();
+    auto second = std::make_unique<AExpression>();
+    layer.AddParameter(ALayer::kLayerParameters, "First", "", real, first.get());
+    layer.AddParameter(ALayer::kLayerParameters, "Second", "", real, second.get());
+
+    // The same content made in two orders, a reserved table last in one.
+    AOverrideValues madeBackwards(&layer);
+    madeBackwards.SetValue(second.get(), 0, 1, Real(2));
+    madeBackwards.SetValue(first.get(), 0, 2, Real(1));
+    madeBackwards.SetValue(first.get(), 0, 1, Real(1));
+    madeBackwards.SetValue(AOverrideValues::ReservedKey(-3), 0, 1, Real(3));
+    AOverrideValues madeForwards(&layer);
+    madeForwards.SetValue(AOverrideValues::ReservedKey(-3), 0, 1, Real(3));
+    madeForwards.SetValue(first.get(), 0, 1, Real(1));
+    madeForwards.SetValue(first.get(), 0, 2, Real(1));
+    madeForwards.SetValue(second.get(), 0, 1, Real(2));
+
+    MemoryFile backwards;
+    streamtest::WriteThrough(backwards, 1, [&](AStream& out) { WriteObject(out, madeBackwards); });
+    MemoryFile forwards;
+    streamtest::WriteThrough(forwards, 1, [&](AStream& out) { WriteObject(out, madeForwards); });
+    EXPECT_EQ(backwards.bytes, forwards.bytes);
 }
 
 // Keys in random order, precomputed, then sorted: the cache holds them in
