@@ -441,6 +441,25 @@ std::int32_t ALayer::IsEnabledForEdit() { return IsCurrent() == 0 ? 0 : ContentE
 
 int ALayer::IsActive() { return fIsRoot != 0 ? 1 : IsCurrent(); }
 
+// --- What the kinds supply ---
+
+std::int32_t ALayer::TransformObjects(AObject*&, const AXformMatrix&, std::int32_t, ARealRect&) { return 1; }
+
+void ALayer::RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly) {
+    ARealRect changed;
+    TransformObjects(undoRecord, matrix, selectedOnly, changed);
+}
+
+std::int32_t ALayer::RunExportOptions() {
+    std::int32_t kind = 0;
+    return ExportOptions(kind);
+}
+
+std::int32_t ALayer::RunImportOptions() {
+    std::int32_t kind = 0;
+    return ImportOptions(kind);
+}
+
 // --- Colouring ---
 
 void ALayer::SetColoringParameter(const std::string& name) {
