@@ -12,9 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -30,93 +28,71 @@ public:
     BuiltIns() { AddFunctionContext(new AMathFunCx(nullptr)); }
 };
 
-struct Objects {
-    Objects() {
-        std::vector<std::int64_t> addresses(kObjects);
+// The objects, keyed by addresses that come in no particular order, a few of
+// them overridden, and the parameter.
+struct Setup {
+    Setup() : parameter(&owner, nullptr) {
+        parameter.SetText(kFormula);
         std::mt19937_64 random(7);
-        for (auto& address : addresses) address = static_cast<std::int64_t>(random() >> 16) & ~std::int64_t{15};
-        keys = addresses;
-        // A few objects carry an override.
-        for (int i = 0; i < kObjects; i += 97) overridden.push_back(keys[static_cast<std::size_t>(i)]);
+        keys.resize(kObjects);
+        for (auto& key : keys) key = static_cast<std::int64_t>(random() >> 16) & ~std::int64_t{15};
+        for (int i = 0; i < kObjects; i += 97) {
+            values.SetValue(&parameter, 0, keys[static_cast<std::size_t>(i)], GeneralValue::Real(1.0));
+        }
     }
-    std::vector<std::int64_t> keys;
-    std::vector<std::int64_t> overridden;
-};
 
-void Prepare(AOverrideValues& values, AExpression& parameter, const Objects& objects) {
-    for (std::int64_t key : objects.overridden) values.SetValue(&parameter, 0, key, GeneralValue::Real(1.0));
-}
+    void PlaceAt(int i) {
+        context.fX = (i % 1000) * 0.5 + 0.25;
+        context.fY = (i / 1000) * 0.25 + 1.5;
+    }
 
-void PlaceAt(AEvaluateContext& context, int i) {
-    context.fX = (i % 1000) * 0.5 + 0.25;
-    context.fY = (i / 1000) * 0.25 + 1.5;
-}
+    // Every value into the cache in the objects' order, then one sort.
+    void Precompute() {
+        values.SetCaching(1);
+        for (int i = 0; i < kObjects; ++i) {
+            PlaceAt(i);
+            values.PrecomputeValue(&parameter, 0, keys[static_cast<std::size_t>(i)], &context);
+        }
+        values.SortCaches();
+    }
 
-void BM_EvaluatedForEveryObject(benchmark::State& state) {
-    BuiltIns owner;
-    AExpression parameter(&owner, nullptr);
-    parameter.SetText(kFormula);
-    Objects objects;
-    AOverrideValues values;
-    Prepare(values, parameter, objects);
-    AEvaluateContext context(0, 0, 1);
-    for (auto _ : state) {
+    // The value of every object, through the cache while caching.
+    double ValueOfEach() {
         double sum = 0.0;
         for (int i = 0; i < kObjects; ++i) {
-            PlaceAt(context, i);
-            sum += RealOf(values.GetValue(&parameter, 0, objects.keys[static_cast<std::size_t>(i)], &context, 1));
+            PlaceAt(i);
+            sum += RealOf(values.GetValue(&parameter, 0, keys[static_cast<std::size_t>(i)], &context, 1));
         }
-        benchmark::DoNotOptimize(sum);
+        return sum;
     }
+
+    BuiltIns owner;
+    AExpression parameter;
+    std::vector<std::int64_t> keys;
+    AOverrideValues values;
+    AEvaluateContext context{0, 0, 1};
+};
+
+void BM_EvaluatedForEveryObject(benchmark::State& state) {
+    Setup setup;
+    for (auto _ : state) benchmark::DoNotOptimize(setup.ValueOfEach());
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
 void BM_CachedPrecomputeSortLookUp(benchmark::State& state) {
-    BuiltIns owner;
-    AExpression parameter(&owner, nullptr);
-    parameter.SetText(kFormula);
-    Objects objects;
-    AOverrideValues values;
-    Prepare(values, parameter, objects);
-    AEvaluateContext context(0, 0, 1);
+    Setup setup;
     for (auto _ : state) {
-        values.SetCaching(1);
-        for (int i = 0; i < kObjects; ++i) {
-            PlaceAt(context, i);
-            values.PrecomputeValue(&parameter, 0, objects.keys[static_cast<std::size_t>(i)], &context);
-        }
-        values.SortCaches();
-        double sum = 0.0;
-        for (int i = 0; i < kObjects; ++i) {
-            sum += RealOf(values.GetValue(&parameter, 0, objects.keys[static_cast<std::size_t>(i)], &context, 1));
-        }
-        benchmark::DoNotOptimize(sum);
+        setup.Precompute();
+        benchmark::DoNotOptimize(setup.ValueOfEach());
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
 // Once filled, every later pass over the objects only looks values up.
 void BM_CachedLookUpOnly(benchmark::State& state) {
-    BuiltIns owner;
-    AExpression parameter(&owner, nullptr);
-    parameter.SetText(kFormula);
-    Objects objects;
-    AOverrideValues values;
-    Prepare(values, parameter, objects);
-    AEvaluateContext context(0, 0, 1);
-    values.SetCaching(1);
-    for (int i = 0; i < kObjects; ++i) {
-        PlaceAt(context, i);
-        values.PrecomputeValue(&parameter, 0, objects.keys[static_cast<std::size_t>(i)], &context);
-    }
-    values.SortCaches();
-    for (auto _ : state) {
-        double sum = 0.0;
-        for (int i = 0; i < kObjects; ++i) {
-            sum += RealOf(values.GetValue(&parameter, 0, objects.keys[static_cast<std::size_t>(i)], &context, 1));
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    Setup setup;
+    setup.Precompute();
+    for (auto _ : state) benchmark::DoNotOptimize(setup.ValueOfEach());
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
