@@ -3,6 +3,7 @@
 #include "document/ALayerManager.h"
 #include "document/AOverrideValues.h"
 #include "document/AScaleManager.h"
+#include "document/ASearchRequest.h"
 #include "document/ATimeManager.h"
 #include "document/ParametersInfoBlock.h"
 #include "document/TagList.h"
@@ -269,6 +270,47 @@ TEST_F(ALayerTest, ThePrintAreaOutlineIsRepaintedOnlyByTheRoot) {
     ASSERT_EQ(root->invalidated.size(), 2u);
     EXPECT_EQ(root->invalidated[1], expected);
     EXPECT_TRUE(child->invalidated.empty());
+}
+
+// A dependent that keeps the codes it is told.
+class Listener : public AObject {
+public:
+    void Update(std::int32_t what, AObject*, AChangeData) override { codes.push_back(what); }
+    std::vector<std::int32_t> codes;
+};
+
+TEST_F(ALayerTest, ActivationMarksTheLayerAndTellsItsDependents) {
+    std::unique_ptr<RecordingLayer> root(MakeTree({"A"}));
+    ALayer* layer = root->GetSubLayer(0);
+    Listener listener;
+    layer->AddDependent(&listener);
+    EXPECT_EQ(layer->IsActive(), 0);
+    EXPECT_EQ(root->IsActive(), 1);
+    layer->Activate();
+    EXPECT_EQ(layer->IsCurrent(), 1);
+    EXPECT_EQ(layer->IsActive(), 1);
+    layer->NotifyChanged();
+    layer->Deactivate();
+    EXPECT_EQ(layer->IsCurrent(), 0);
+    EXPECT_EQ(listener.codes, (std::vector<std::int32_t>{5200, 1000, 5201}));
+}
+
+TEST_F(ALayerTest, AssignedInformationGetsTheSearchClassOfTheLayersType) {
+    const struct {
+        const char* type;
+        std::int32_t searchFor;
+    } cases[] = {{"Mesh", 0}, {"QuadMesh", 0}, {"Grid", 2}, {"Information", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ALayer layer(nullptr, nullptr, {}, c.type, &manager);
+        ALayerInfo info("Assigned", 0, "", c.type, 0, 0, 1, 0, nullptr, manager);
+        ASSERT_NE(info.GetSearchRequest(), nullptr);
+        ASSERT_EQ(info.GetSearchRequest()->searchFor, -1);
+        layer.AssignLayerInfo(info, 0);
+        EXPECT_EQ(layer.GetName(), "Assigned");
+        EXPECT_EQ(layer.GetLayerInfo().GetOwner(), static_cast<XLayerInfoOwner*>(&layer));
+        EXPECT_EQ(layer.GetLayerInfo().GetSearchRequest()->searchFor, c.searchFor);
+    }
 }
 
 // --- Evaluation ---
