@@ -102,6 +102,10 @@ void ALayer::Read(AStream& stream) {
     const int version = stream.GetVersion().DataVersion();
     ALayer* parent = nullptr;
     ReadObjectRef(stream, parent);
+    // A layer that would become its own ancestor makes no tree.
+    for (AView* above = parent; above != nullptr; above = above->GetSuperView()) {
+        if (above == this) AStream::FailBadFormat();
+    }
     AIntPoint origin;
     stream.ReadIntPoint(origin);
     InitView(nullptr, parent, {origin.x, origin.y});

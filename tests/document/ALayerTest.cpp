@@ -207,6 +207,31 @@ TEST_F(ALayerTest, ATreeRoundTripsInOrder) {
     EXPECT_EQ(again.bytes, file.bytes);
 }
 
+TEST_F(ALayerTest, ALayerThatWouldBeItsOwnParentIsRefused) {
+    std::unique_ptr<RecordingLayer> root(MakeTree({}));
+    MemoryFile file;
+    const std::int32_t header =
+        streamtest::WriteThrough(file, 1, [&](AStream& out) { WriteObjectRef(out, root.get()); });
+    // The layer's own id (before its tag) in place of its parent's (after).
+    const auto at = static_cast<std::size_t>(header);
+    file.bytes.replace(at + 8, 4, file.bytes.substr(at, 4));
+    // Read into a layer of the test's own, registered as the stream would.
+    ALayer read;
+    streamtest::ExpectRefused(streamtest::ErrorOf([&] {
+                                  streamtest::ReadThrough(file, 1, [&](AStream& in) {
+                                      XSaveable* none = nullptr;
+                                      std::int32_t id = 0;
+                                      in.ReadObjectRef(none, id);
+                                      in.RegisterReadObject(id, &read);
+                                      AStreamTag tag;
+                                      in.ReadTag(tag);
+                                      read.Read(in);
+                                  });
+                              }),
+                              "Bad file format.");
+    EXPECT_EQ(read.GetSuperView(), nullptr);
+}
+
 // --- Batched updates ---
 
 TEST_F(ALayerTest, SuspendedUpdatesRunOnlyAtTheResume) {
