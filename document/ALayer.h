@@ -125,6 +125,8 @@ public:
     // Batches the updates of every layer: 0x20 suspends them, 0x40 resumes
     // them; unless they are suspended, UpdateByFlags (flags) runs.
     virtual void Changed(std::int32_t flags);
+    // With a data word: the dependency notification of every object.
+    void Changed(std::int32_t what, AChangeData data) override { AObject::Changed(what, data); }
     // Unless the flags are exactly 0x80 the drawing is invalidated; flags of
     // 0x8C show the layer again in the layers window and recompute it; the
     // sub-layers follow.
