@@ -67,6 +67,10 @@ void ALayer::InitFields() {
 }
 
 ALayer::~ALayer() {
+    // The sub-layers go while this layer is whole: their function lookup
+    // and their expressions lead to this layer's function contexts.
+    for (std::int32_t i = 0; i < fSubViews.Count(); ++i) delete fSubViews[i];
+    fSubViews.Clear();
     // The global variables belong to the document.
     if (fBorrowedContext != nullptr) ReleaseFunctionContext(fBorrowedContext);
 }
