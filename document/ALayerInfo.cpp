@@ -61,8 +61,7 @@ void WriteLayerRef(AStream& stream, XLayerInfoOwner* layer) {
 bool InterpolationPlugInLoaded(const std::string& name) {
     XPlugInHost* host = XPlugInHost::Installed();
     if (host == nullptr) return false;
-    const APIEDescriptor* descriptor = host->FindPIEByName(name);
-    return descriptor != nullptr && descriptor->category == kAPIEInterpolation;
+    return host->FindPIEByName(kAPIEInterpolation, name) != nullptr;
 }
 
 }  // namespace
