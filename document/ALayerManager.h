@@ -36,4 +36,7 @@ public:
     AMenuCommandInfo* GetTypeCommandInfo(const std::string& typeName, std::int32_t index) const;
     // Empties the block and appends every type's display name in key order.
     void ListLayerTypeNames(AStringBlock& names) const;
+
+    // The drawing of the project is shown again at the next update.
+    virtual void InvalidateDrawing() {}
 };
