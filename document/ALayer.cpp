@@ -6,6 +6,7 @@
 #include "document/ASearchRequest.h"
 #include "document/ATimeManager.h"
 #include "document/XLayerDocument.h"
+#include "expression/AExpression.h"
 #include "expression/AMathFunCx.h"
 #include "expression/AStringFunCx.h"
 #include "expression/XPlugInHost.h"
@@ -69,6 +70,12 @@ void ALayer::InitFields() {
 ALayer::~ALayer() {
     // The global variables belong to the document.
     if (fBorrowedContext != nullptr) ReleaseFunctionContext(fBorrowedContext);
+    // The parameters' default expressions belong to the layer.
+    ParametersInfoBlock& parameters = fInfo.GetParameterList();
+    for (std::int32_t i = 0; i < parameters.Count(); ++i) {
+        delete parameters[i]->GetExpression();
+        parameters[i]->SetExpression(nullptr);
+    }
 }
 
 // --- Stream ---
@@ -506,6 +513,10 @@ void ALayer::InvalidateAll() {
 
 // --- Owner of the layer information ---
 
-void ALayer::RenameLayer(const std::string&) {}
+void ALayer::RenameLayer(const std::string& newName) {
+    if (fLayerManager != nullptr) fLayerManager->RenameLayer(this, newName);
+}
 
-void ALayer::InvalidateReferences(const std::string&, AExpression*, int) {}
+void ALayer::InvalidateReferences(const std::string& name, AExpression* expression, int qualified) {
+    if (fLayerManager != nullptr) fLayerManager->InvalidateReferences(name, expression, qualified);
+}

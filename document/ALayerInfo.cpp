@@ -12,6 +12,7 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AVersion.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -381,7 +382,8 @@ void ALayerInfo::InsertParameter(std::int32_t kind, std::int32_t index, const st
     parameter->SetKind(kind);
     parameter->SetHandler(expr::RealHandler());
     const std::int32_t count = fParameters.Count();
-    const std::int32_t at = count == 0 ? 0 : std::min(index + 1, count);
+    // An index below -1 inserts at the front too.
+    const std::int32_t at = std::clamp(index + 1, 0, count);
     fParameters.InsertAt(parameter, at);
 }
 
