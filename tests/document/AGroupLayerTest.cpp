@@ -1,0 +1,70 @@
+// The group layer: its type record, command table and stream body.
+#include "document/AGroupLayer.h"
+
+#include "document/AMenuCommandInfo.h"
+#include "document/LayerTypeRegistry.h"
+#include "tests/document/LayerManagerFixture.h"
+#include "tests/framework/base/MemoryFile.h"
+#include "tests/framework/base/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using layertest::LayerManagerTest;
+
+TEST_F(LayerManagerTest, AGroupHidesDisablesAndUnchecksItsTwentyOneCommands) {
+    Add({"G"}, "Group");
+    ALayer* group = manager.FindLayerByName("G");
+    ASSERT_NE(dynamic_cast<AGroupLayer*>(group), nullptr);
+    EXPECT_EQ(group->CanExport(), 0);
+    EXPECT_EQ(group->CanCopy(), 0);
+    EXPECT_EQ(group->CanImport(), 0);
+    EXPECT_EQ(group->CanImportDXF(), 0);
+    EXPECT_EQ(group->IsColoringAvailable(), 0);
+    EXPECT_EQ(manager.GetTypeDisplayName("Group"), "Group");
+    EXPECT_FALSE(manager.IsParameterType("Group"));
+    EXPECT_FALSE(manager.IsValueSourceType("Group"));
+
+    const std::vector<int> expected = {551, 552, 553, 554, 555, 556, 565, 561, 562, 563, 564,
+                                       566, 501, 502, 503, 504, 505, 510, 511, 512, 513};
+    std::vector<int> numbers;
+    ASSERT_TRUE(manager.HasTypeCommandTable("Group"));
+    for (std::int32_t i = 0; const AMenuCommandInfo* row = manager.GetTypeCommandInfo("Group", i); ++i) {
+        numbers.push_back(row->command);
+        EXPECT_EQ(row->IsVisible(*group) + row->IsEnabled(*group) + row->IsChecked(*group), 0) << row->command;
+    }
+    EXPECT_EQ(numbers, expected);
+}
+
+TEST(AGroupLayerStreamTest, TheGroupFlagIsStoredFromVersion77) {
+    // Before 77 a group's body is the plain layer body.
+    for (const char* version : {"76", "77", "82"}) {
+        const bool old = std::string(version) == "76";
+        AGroupLayer group;
+        ALayer plain;
+        group.GetLayerInfo().SetGroupFlag(1);
+        MemoryFile file;
+        streamtest::WriteThrough(file, 0, [&](AStream& out) {
+            if (old) {
+                WriteObject(out, plain);
+            } else {
+                WriteObject(out, group);
+            }
+            out.WriteInt(4321);
+        });
+        file.bytes.replace(0, 2, version);
+        AGroupLayer read;
+        read.GetLayerInfo().SetGroupFlag(1);
+        std::int32_t after = 0;
+        streamtest::ReadThrough(file, 0, [&](AStream& in) {
+            ReadObject(in, read);
+            in.ReadInt(after);
+        });
+        EXPECT_EQ(read.GetLayerInfoConst().GetGroupFlag(), old ? 0 : 1) << version;
+        EXPECT_EQ(after, 4321) << version;
+    }
+    EXPECT_EQ(AGroupLayer().StreamTag(), AStreamTag("grpl"));
+}
+
+}  // namespace
