@@ -12,6 +12,7 @@
 
 #include "document/ALayerInfo.h"
 #include "document/AScaleManager.h"
+#include "document/XSelectionHandler.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/XFunctionAware.h"
 #include "framework/ALayerBase.h"
@@ -35,7 +36,11 @@ class AToolManager;
 class XLayerDocument;
 struct AIntRect;
 
-class ALayer : public ALayerBase, public XSaveable, public XFunctionAware, public XLayerInfoOwner {
+class ALayer : public ALayerBase,
+               public XSaveable,
+               public XSelectionHandler,
+               public XFunctionAware,
+               public XLayerInfoOwner {
 public:
     // Change codes.
     static constexpr std::int32_t kLayerChanged = 1000;
@@ -225,6 +230,8 @@ public:
     // The root, and the current layer.
     int IsActive() override;
     virtual ARealRect GetBounds() { return ARealRect(0.0, 0.0, 0.0, 0.0); }
+    // Whether the selection handler counts no objects.
+    virtual std::int32_t IsEmpty() { return CountObjects() == 0 ? 1 : 0; }
     virtual std::int32_t ReturnsTrue() { return 1; }
     virtual std::int32_t ReturnsFalse() { return 0; }
 

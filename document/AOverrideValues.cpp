@@ -70,10 +70,20 @@ void AOverrideValues::CreateTable(AExpression* key, ADataHandler* valueType) {
         valueType = key->ResultHandler(0);
     }
     if (valueType == nullptr) valueType = HandlerForCode(valuetype::kReal);
-    fTables.Lookup(key) = AGeneralValueTable(valueType);
+    NewTable(key, valueType);
 }
 
-int AOverrideValues::RemoveTable(AExpression* key) { return fTables.Remove(key); }
+AGeneralValueTable& AOverrideValues::NewTable(AExpression* key, ADataHandler* valueType) {
+    if (HasTable(key) == 0) fTableOrder.push_back(key);
+    AGeneralValueTable& table = fTables.Lookup(key);
+    table = AGeneralValueTable(valueType);
+    return table;
+}
+
+int AOverrideValues::RemoveTable(AExpression* key) {
+    std::erase(fTableOrder, key);
+    return fTables.Remove(key);
+}
 
 int AOverrideValues::HasTable(AExpression* key) { return fTables.Find(key).AtEntry() ? 1 : 0; }
 
@@ -97,8 +107,9 @@ void AOverrideValues::ClearAll() {
 void AOverrideValues::CopyFrom(AOverrideValues& other) {
     if (&other == this) return;
     ClearAll();
-    for (auto it = AExprValueTableMap::Iter(other.fTables.Tables()); it.Next();) {
-        fTables.Tables().Lookup(it.Key()) = it.Value();
+    for (AExpression* key : other.fTableOrder) {
+        const AGeneralValueTable& table = other.fTables.Lookup(key);
+        NewTable(key, table.DefaultSource()) = table;
     }
 }
 
@@ -295,9 +306,7 @@ std::vector<AExpression*> AOverrideValues::TablesInFileOrder() {
         ParametersInfoBlock& parameters = fLayer->GetLayerInfo().GetParameterList();
         for (std::int32_t i = 0; i < parameters.Count(); ++i) add(parameters[i]->GetExpression());
     }
-    for (auto it = AExprValueTableMap::Iter(fTables.Tables()); it.Next();) {
-        add(AExprValueTableMap::ExpressionOf(it.Key()));
-    }
+    for (AExpression* key : fTableOrder) add(key);
     return order;
 }
 
@@ -358,8 +367,7 @@ void AOverrideValues::Read(AStream& stream) {
         ReadHandlerCode(stream, valueType);
         std::int32_t count = 0;
         stream.ReadCount(count);
-        AGeneralValueTable& table = fTables.Lookup(key);
-        table = AGeneralValueTable(valueType);
+        AGeneralValueTable& table = NewTable(key, valueType);
         for (std::int32_t i = 0; i < count; ++i) {
             AValueKey object;
             const int watch = ReadKey(stream, object);

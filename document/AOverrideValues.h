@@ -155,8 +155,13 @@ public:
 
 private:
     // The tables in the order of the file: reserved keys -3, -2, -1, then
-    // the layer's parameters in list order, then any other.
+    // the layer's parameters in list order, then any other in the order in
+    // which they were made (never by address, so that the bytes of a file
+    // depend only on its content).
     std::vector<AExpression*> TablesInFileOrder();
+    // The table under the key, made empty with the value type when absent
+    // or replacing the one there.
+    AGeneralValueTable& NewTable(AExpression* key, ADataHandler* valueType);
     // Reports the pending error of a failed evaluation, once for a run of
     // failures of the same parameter, and clears it.
     void ReportFailure(AExpression* key, const GeneralValue& out, AEvaluateContext* context);
@@ -164,6 +169,7 @@ private:
     std::int32_t fCaching = 0;
     ALayer* fLayer = nullptr;
     AExprValueTableMap fTables;
+    std::vector<AExpression*> fTableOrder;
     std::map<AExpression*, std::unique_ptr<AOverrideCache>> fCaches;
     AExpression* fLastCacheKey = nullptr;
     AOverrideCache* fLastCache = nullptr;
