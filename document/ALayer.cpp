@@ -6,7 +6,6 @@
 #include "document/ASearchRequest.h"
 #include "document/ATimeManager.h"
 #include "document/XLayerDocument.h"
-#include "expression/AExpression.h"
 #include "expression/AMathFunCx.h"
 #include "expression/AStringFunCx.h"
 #include "expression/XPlugInHost.h"
@@ -70,12 +69,6 @@ void ALayer::InitFields() {
 ALayer::~ALayer() {
     // The global variables belong to the document.
     if (fBorrowedContext != nullptr) ReleaseFunctionContext(fBorrowedContext);
-    // The parameters' default expressions belong to the layer.
-    ParametersInfoBlock& parameters = fInfo.GetParameterList();
-    for (std::int32_t i = 0; i < parameters.Count(); ++i) {
-        delete parameters[i]->GetExpression();
-        parameters[i]->SetExpression(nullptr);
-    }
 }
 
 // --- Stream ---

@@ -152,6 +152,27 @@ void ALayerManager::ForgetRootLayer() {
     fNames.clear();
 }
 
+void ALayerManager::DeleteLayerTree() {
+    ALayer* root = fRootLayer;
+    ForgetRootLayer();
+    if (root != nullptr) DeleteLayer(root);
+}
+
+void ALayerManager::DeleteLayer(ALayer* layer) {
+    std::vector<ALayer*> layers{layer};
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        for (std::int32_t j = 0; j < layers[i]->CountSubLayers(); ++j) layers.push_back(layers[i]->GetSubLayer(j));
+    }
+    for (ALayer* each : layers) {
+        ParametersInfoBlock& parameters = each->GetLayerInfo().GetParameterList();
+        for (std::int32_t i = 0; i < parameters.Count(); ++i) {
+            delete parameters[i]->GetExpression();
+            parameters[i]->SetExpression(nullptr);
+        }
+    }
+    delete layer;
+}
+
 // --- Names ---
 
 bool ALayerManager::HasLayerNamed(const std::string& name) const { return fNames.contains(UpperCaseKeyword(name)); }
@@ -237,7 +258,7 @@ std::int32_t ALayerManager::RemoveLayer(ALayer* layer, const std::string& name, 
     // A layer entered under another key goes from the index too.
     std::erase_if(fNames, [layer](const auto& entry) { return entry.second == layer; });
     if (ALayer* parent = layer->GetParentLayer()) parent->RemoveSubLayer(layer);
-    delete layer;
+    DeleteLayer(layer);
     Changed(kLayersChanged);
     return 1;
 }
@@ -384,7 +405,7 @@ void ALayerManager::ApplyLayerInfoList(ALayerInfoPtrBlock& list, std::int32_t up
         if (!listed) {
             layer->NotifyChanged();
             std::erase_if(fNames, [layer](const auto& entry) { return entry.second == layer; });
-            delete layer;
+            DeleteLayer(layer);
         }
     }
     ALayer* chosen = nullptr;

@@ -91,9 +91,12 @@ public:
     // Null leaves no current layer.
     virtual void SetCurrentLayer(ALayer* layer);
     virtual ALayer* GetRootLayer() const { return fRootLayer; }
-    // Removes the root's sub-layers without deleting them, and forgets the
-    // root; for the owner of the view tree when it deletes it.
+    // Forgets the root, the current layer and the names without deleting
+    // anything.
     void ForgetRootLayer();
+    // Deletes the root and every layer under it, with the default
+    // expressions of their parameters, and forgets them.
+    void DeleteLayerTree();
 
     // --- Names ---
     virtual bool HasLayerNamed(const std::string& name) const;
@@ -194,6 +197,9 @@ public:
 
 private:
     ALayer* MakeRootLayer();
+    // Deletes the layer and its sub-layers with the default expressions of
+    // their parameters (the parameter lists own them).
+    static void DeleteLayer(ALayer* layer);
     // Every layer of the tree below the root, depth first.
     void CollectLayers(ALayer* parent, std::vector<ALayer*>& layers) const;
     std::vector<ALayer*> AllLayers() const;

@@ -16,11 +16,7 @@ class LayerManagerTest : public ::testing::Test {
 protected:
     void TearDown() override { DeleteTree(manager); }
 
-    static void DeleteTree(ALayerManager& owner) {
-        ALayer* root = owner.GetRootLayer();
-        owner.ForgetRootLayer();
-        delete root;
-    }
+    static void DeleteTree(ALayerManager& owner) { owner.DeleteLayerTree(); }
 
     // Layers of the type, named in order.
     void Add(const std::vector<std::string>& names, const std::string& type = "Information") {
