@@ -66,3 +66,9 @@ void AGroupLayer::Read(AStream& stream) {
 }
 
 AStreamTag AGroupLayer::StreamTag() const { return AStreamTag("grpl"); }
+
+void AGroupLayer::HitTest(AView*, ALocalPoint, int, XSelectionHandler*& owner, ASelectionPart& part, int& partKind) {
+    owner = this;
+    part = ASelectionPart{};
+    partKind = 0;
+}

@@ -21,6 +21,9 @@ public:
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;
+    // Nothing of a group is hit: the group itself, no part, kind 0.
+    void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
+                 int& partKind) override;
 
 private:
     void ClearCapabilities();

@@ -19,6 +19,12 @@ AParameterInfo& ParameterOf(void* target) { return *static_cast<AParameterInfo*>
 
 std::int32_t YesFlag(const std::string& value) { return IsYesValue(value) ? 1 : 0; }
 
+ATagText ParseTag(const std::string& block) {
+    ATagText tag;
+    ParseKeywordText<ATagBlockParser>(block, tag);
+    return tag;
+}
+
 }  // namespace
 
 bool IsYesValue(const std::string& value) {
@@ -132,8 +138,7 @@ int ALayerBlockParser::HandleLock(const std::string&, const std::string& value, 
 }
 
 int ALayerBlockParser::HandleTag(const std::string&, const std::string& value, void* target, AResourceParser&) {
-    ATagText tag;
-    ParseKeywordText<ATagBlockParser>(value, tag);
+    const ATagText tag = ParseTag(value);
     InfoOf(target).AddTag(tag.name, tag.value, -1);
     return 1;
 }
@@ -214,8 +219,7 @@ int AParameterBlockParser::HandleLock(const std::string&, const std::string& val
 }
 
 int AParameterBlockParser::HandleTag(const std::string&, const std::string& value, void* target, AResourceParser&) {
-    ATagText tag;
-    ParseKeywordText<ATagBlockParser>(value, tag);
+    const ATagText tag = ParseTag(value);
     ParameterOf(target).AddTag(tag.name, tag.value, -1);
     return 1;
 }

@@ -35,6 +35,15 @@ TEST_F(LayerManagerTest, AGroupHidesDisablesAndUnchecksItsTwentyOneCommands) {
         EXPECT_EQ(row->IsVisible(*group) + row->IsEnabled(*group) + row->IsChecked(*group), 0) << row->command;
     }
     EXPECT_EQ(numbers, expected);
+
+    // Nothing of a group is ever hit, so nothing of it is selected.
+    XSelectionHandler* owner = nullptr;
+    ASelectionPart part = 7;
+    int kind = 3;
+    group->HitTest(group, ALocalPoint{1, 1}, 0, owner, part, kind);
+    EXPECT_EQ(owner, static_cast<XSelectionHandler*>(group));
+    EXPECT_EQ(part, 0);
+    EXPECT_EQ(kind, 0);
 }
 
 TEST(AGroupLayerStreamTest, TheGroupFlagIsStoredFromVersion77) {
