@@ -7,6 +7,12 @@
 #include "tests/framework/base/MemoryFile.h"
 #include "tests/framework/base/StreamTestSupport.h"
 
+#include "framework/AMenuManager.h"
+#include "kit/objects/menu.h"
+#include "kit/objects/win.h"
+#include "kit/res/res.h"
+#include "tests/framework/TestApplication.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +50,59 @@ TEST_F(LayerManagerTest, AGroupHidesDisablesAndUnchecksItsTwentyOneCommands) {
     EXPECT_EQ(owner, static_cast<XSelectionHandler*>(group));
     EXPECT_EQ(part, 0);
     EXPECT_EQ(kind, 0);
+}
+
+// The owner of a window's commands whose current layer is a group: the
+// commands start shown, enabled and checked, as another kind left them.
+class GroupMenuOwner : public ACommandHandler {
+public:
+    GroupMenuOwner(ALayer& layer, const ALayerManager& manager) : fLayer(layer), fManager(manager) {}
+    void SetUpMenus() override {
+        for (int number : {501, 551}) {
+            SetMenuCommandVisible(number, true);
+            EnableMenuCommand(number, true);
+            SetMenuCommandChecked(number, true);
+        }
+        SetUpTypeMenuCommands(fLayer, fManager);
+    }
+
+private:
+    ALayer& fLayer;
+    const ALayerManager& fManager;
+};
+
+TEST_F(LayerManagerTest, ACurrentGroupHidesCommandsThatTheLayerBeforeShowed) {
+    Add({"G"}, "Group");
+    kit::res::OpenLibraryText("GroupMenus",
+                              "module GroupMod\n"
+                              "menubar GroupBar {\n"
+                              "  menu \"Layer\" {\n"
+                              "    item \"Smooth\" id 501 checkmode 1\n"
+                              "    item \"Refine\" id 551 checkmode 1\n"
+                              "    item \"Other\" id 700\n"
+                              "  }\n"
+                              "}\n"
+                              "window GroupWin box 0 0 200 100 label \"Group\" menubar GroupBar\n",
+                              "groupmenus.dat");
+    velmo_test::TestApplication app;
+    kit::Window* window = WIN_Load("GroupMod", "GroupWin");
+    ASSERT_NE(window, nullptr);
+    kit::MenuBar* bar = WIN_GetMenuBar(window);
+    GroupMenuOwner owner(*manager.FindLayerByName("G"), manager);
+    app.MenuManager().SetMenuBar(bar, &owner, nullptr);
+    app.MenuManager().RefreshMenus();
+    for (int number : {501, 551}) {
+        int index = -1;
+        kit::Menu* menu = MBAR_FindMenuOfId(bar, number, &index);
+        ASSERT_NE(menu, nullptr);
+        MENU_GoIndex(menu, index);
+        EXPECT_FALSE(MENU_CurIsVisible(menu)) << number;
+        EXPECT_FALSE(MENU_CurIsEnabled(menu)) << number;
+        EXPECT_FALSE(MENU_CurIsChecked(menu)) << number;
+    }
+    app.MenuManager().ForgetMenuBar(bar);
+    WIN_SelfTerminate(window);
+    kit::res::CloseAllLibraries();
 }
 
 TEST(AGroupLayerStreamTest, TheGroupFlagIsStoredFromVersion77) {
