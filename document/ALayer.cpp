@@ -67,6 +67,10 @@ void ALayer::InitFields() {
 }
 
 ALayer::~ALayer() {
+    // The sub-layers go while this layer is whole: their function lookup
+    // and their expressions lead to this layer's function contexts.
+    for (std::int32_t i = 0; i < fSubViews.Count(); ++i) delete fSubViews[i];
+    fSubViews.Clear();
     // The global variables belong to the document.
     if (fBorrowedContext != nullptr) ReleaseFunctionContext(fBorrowedContext);
 }
@@ -102,6 +106,10 @@ void ALayer::Read(AStream& stream) {
     const int version = stream.GetVersion().DataVersion();
     ALayer* parent = nullptr;
     ReadObjectRef(stream, parent);
+    // A layer that would become its own ancestor makes no tree.
+    for (AView* above = parent; above != nullptr; above = above->GetSuperView()) {
+        if (above == this) AStream::FailBadFormat();
+    }
     AIntPoint origin;
     stream.ReadIntPoint(origin);
     InitView(nullptr, parent, {origin.x, origin.y});
@@ -440,6 +448,25 @@ void ALayer::SetCapabilities(std::int32_t exportText, std::int32_t exportByTempl
 std::int32_t ALayer::IsEnabledForEdit() { return IsCurrent() == 0 ? 0 : ContentEditable(); }
 
 int ALayer::IsActive() { return fIsRoot != 0 ? 1 : IsCurrent(); }
+
+// --- What the kinds supply ---
+
+std::int32_t ALayer::TransformObjects(AObject*&, const AXformMatrix&, std::int32_t, ARealRect&) { return 1; }
+
+void ALayer::RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly) {
+    ARealRect changed;
+    TransformObjects(undoRecord, matrix, selectedOnly, changed);
+}
+
+std::int32_t ALayer::RunExportOptions() {
+    std::int32_t kind = 0;
+    return ExportOptions(kind);
+}
+
+std::int32_t ALayer::RunImportOptions() {
+    std::int32_t kind = 0;
+    return ImportOptions(kind);
+}
 
 // --- Colouring ---
 

@@ -33,7 +33,9 @@ class AParameterInfo;
 class ATextArea;
 class ATimeManager;
 class AToolManager;
+class AXformMatrix;
 class XLayerDocument;
+class XTopologyHandler;
 struct AIntRect;
 
 class ALayer : public ALayerBase,
@@ -123,6 +125,8 @@ public:
     // Batches the updates of every layer: 0x20 suspends them, 0x40 resumes
     // them; unless they are suspended, UpdateByFlags (flags) runs.
     virtual void Changed(std::int32_t flags);
+    // With a data word: the dependency notification of every object.
+    void Changed(std::int32_t what, AChangeData data) override { AObject::Changed(what, data); }
     // Unless the flags are exactly 0x80 the drawing is invalidated; flags of
     // 0x8C show the layer again in the layers window and recompute it; the
     // sub-layers follow.
@@ -234,6 +238,30 @@ public:
     virtual std::int32_t IsEmpty() { return CountObjects() == 0 ? 1 : 0; }
     virtual std::int32_t ReturnsTrue() { return 1; }
     virtual std::int32_t ReturnsFalse() { return 0; }
+
+    // --- What the kinds supply; the base answers that nothing is there ---
+    virtual void DrawContents(const ALocalRect&) {}
+    // The bounds of the objects (only the selected ones when asked).
+    virtual void GetObjectBounds(ARealRect&, std::int32_t) {}
+    // Moves the objects by the matrix; answers 1 when it went through.
+    virtual std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix,
+                                          std::int32_t selectedOnly, ARealRect& changedArea);
+    // TransformObjects with a changed area of its own.
+    virtual void RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly);
+    // The rotated frame of the layer's drawing and its angle: 0.0 here.
+    virtual double GetRotatedFrame(ARealRect&) { return 0.0; }
+    // The sample points of the layer and its topology over them.
+    virtual void BuildTopology(ARealBlock&, ARealBlock&, AObject*) {}
+    virtual XTopologyHandler* GetTopologyHandler() { return nullptr; }
+    virtual void ApplyPaletteColor(std::int32_t) {}
+    virtual std::int32_t ExportOptions(std::int32_t&) { return 1; }
+    virtual std::int32_t RunExportOptions();
+    virtual void PrepareExport() {}
+    virtual std::int32_t ImportOptions(std::int32_t&) { return 1; }
+    virtual std::int32_t RunImportOptions();
+    virtual std::int32_t AcceptsSectionText() { return 0; }
+    virtual void UndoImport(void*) {}
+    virtual void RedoImport(void*) {}
 
     // --- Colouring ---
     std::int32_t IsColoringAvailable() const { return fColoringAvailable; }

@@ -38,6 +38,13 @@ bool IsNaN(const GeneralValue& value) { return value.Mark() == valuetype::kNaN; 
 
 AOverrideValues::AOverrideValues() = default;
 
+AGeneralValueTable* AOverrideValues::TableOf(AExpression* key) {
+    // A plain look-up: no iterator registers with the map on this path,
+    // which every evaluation takes.
+    const AGeneralValueTable* table = fTables.Tables().Get(reinterpret_cast<std::uintptr_t>(key));
+    return const_cast<AGeneralValueTable*>(table);
+}
+
 AOverrideValues::AOverrideValues(ALayer* layer) : fLayer(layer) {}
 
 AOverrideValues::~AOverrideValues() {
@@ -63,9 +70,8 @@ void AOverrideValues::EnsureTables(ParametersInfoBlock& parameters) {
 }
 
 void AOverrideValues::CreateTable(AExpression* key, ADataHandler* valueType) {
-    auto found = fTables.Find(key);
-    if (found.AtEntry()) {
-        if (valueType == nullptr || valueType == found.Value().DefaultSource()) return;
+    if (AGeneralValueTable* table = TableOf(key)) {
+        if (valueType == nullptr || valueType == table->DefaultSource()) return;
     } else if (valueType == nullptr && !IsReservedKey(key)) {
         valueType = key->ResultHandler(0);
     }
@@ -85,11 +91,11 @@ int AOverrideValues::RemoveTable(AExpression* key) {
     return fTables.Remove(key);
 }
 
-int AOverrideValues::HasTable(AExpression* key) { return fTables.Find(key).AtEntry() ? 1 : 0; }
+int AOverrideValues::HasTable(AExpression* key) { return TableOf(key) != nullptr ? 1 : 0; }
 
 int AOverrideValues::IsTableEmpty(AExpression* key) {
-    auto found = fTables.Find(key);
-    return !found.AtEntry() || found.Value().Count() == 0 ? 1 : 0;
+    AGeneralValueTable* table = TableOf(key);
+    return table == nullptr || table->Count() == 0 ? 1 : 0;
 }
 
 void AOverrideValues::ClearTable(AExpression* key) {
@@ -114,8 +120,8 @@ void AOverrideValues::CopyFrom(AOverrideValues& other) {
 }
 
 std::int32_t AOverrideValues::CountValues(AExpression* key) {
-    auto found = fTables.Find(key);
-    return found.AtEntry() ? found.Value().Count() : 0;
+    AGeneralValueTable* table = TableOf(key);
+    return table != nullptr ? table->Count() : 0;
 }
 
 void AOverrideValues::SetCaching(std::int32_t flag) {
@@ -170,9 +176,9 @@ int AOverrideValues::LookupOrEvaluate(AExpression* key, std::int32_t key0, std::
     int answer = 0;
     const bool ranThrough = kit::CatchFrame(
         [&] {
-            auto found = fTables.Find(key);
-            if (found.AtEntry() && found.Value().HasValue({key0, key1}) != 0) {
-                found.Value().GetValue(out, {key0, key1});
+            AGeneralValueTable* table = TableOf(key);
+            if (table != nullptr && table->HasValue({key0, key1}) != 0) {
+                table->GetValue(out, {key0, key1});
                 if (timed != 0 && (out.TypeCode() & kTimedBit) != 0) out = TimedValueAt(out, context);
                 answer = 1;
                 return;
@@ -257,13 +263,12 @@ int AOverrideValues::GetElementValue(AExpression* key, std::int32_t key0, std::i
 }
 
 void AOverrideValues::RemoveValue(AExpression* key, std::int32_t key0, std::int64_t key1) {
-    auto found = fTables.Find(key);
-    if (found.AtEntry()) found.Value().RemoveValue({key0, key1});
+    if (AGeneralValueTable* table = TableOf(key)) table->RemoveValue({key0, key1});
 }
 
 int AOverrideValues::IsNotOverridden(AExpression* key, std::int32_t key0, std::int64_t key1) {
-    auto found = fTables.Find(key);
-    return found.AtEntry() && found.Value().HasValue({key0, key1}) != 0 ? 0 : 1;
+    AGeneralValueTable* table = TableOf(key);
+    return table != nullptr && table->HasValue({key0, key1}) != 0 ? 0 : 1;
 }
 
 void AOverrideValues::RemoveObject(std::int32_t key0, std::int64_t key1) {

@@ -159,6 +159,8 @@ private:
     // which they were made (never by address, so that the bytes of a file
     // depend only on its content).
     std::vector<AExpression*> TablesInFileOrder();
+    // The table under the key, or null.
+    AGeneralValueTable* TableOf(AExpression* key);
     // The table under the key, made empty with the value type when absent
     // or replacing the one there.
     AGeneralValueTable& NewTable(AExpression* key, ADataHandler* valueType);

@@ -3,6 +3,7 @@
 #include "document/ALayerManager.h"
 #include "document/AOverrideValues.h"
 #include "document/AScaleManager.h"
+#include "document/ASearchRequest.h"
 #include "document/ATimeManager.h"
 #include "document/ParametersInfoBlock.h"
 #include "document/TagList.h"
@@ -208,6 +209,31 @@ TEST_F(ALayerTest, ATreeRoundTripsInOrder) {
     EXPECT_EQ(again.bytes, file.bytes);
 }
 
+TEST_F(ALayerTest, ALayerThatWouldBeItsOwnParentIsRefused) {
+    std::unique_ptr<RecordingLayer> root(MakeTree({}));
+    MemoryFile file;
+    const std::int32_t header =
+        streamtest::WriteThrough(file, 1, [&](AStream& out) { WriteObjectRef(out, root.get()); });
+    // The layer's own id (before its tag) in place of its parent's (after).
+    const auto at = static_cast<std::size_t>(header);
+    file.bytes.replace(at + 8, 4, file.bytes.substr(at, 4));
+    // Read into a layer of the test's own, registered as the stream would.
+    ALayer read;
+    streamtest::ExpectRefused(streamtest::ErrorOf([&] {
+                                  streamtest::ReadThrough(file, 1, [&](AStream& in) {
+                                      XSaveable* none = nullptr;
+                                      std::int32_t id = 0;
+                                      in.ReadObjectRef(none, id);
+                                      in.RegisterReadObject(id, &read);
+                                      AStreamTag tag;
+                                      in.ReadTag(tag);
+                                      read.Read(in);
+                                  });
+                              }),
+                              "Bad file format.");
+    EXPECT_EQ(read.GetSuperView(), nullptr);
+}
+
 // --- Batched updates ---
 
 TEST_F(ALayerTest, SuspendedUpdatesRunOnlyAtTheResume) {
@@ -271,6 +297,47 @@ TEST_F(ALayerTest, ThePrintAreaOutlineIsRepaintedOnlyByTheRoot) {
     ASSERT_EQ(root->invalidated.size(), 2u);
     EXPECT_EQ(root->invalidated[1], expected);
     EXPECT_TRUE(child->invalidated.empty());
+}
+
+// A dependent that keeps the codes it is told.
+class Listener : public AObject {
+public:
+    void Update(std::int32_t what, AObject*, AChangeData) override { codes.push_back(what); }
+    std::vector<std::int32_t> codes;
+};
+
+TEST_F(ALayerTest, ActivationMarksTheLayerAndTellsItsDependents) {
+    std::unique_ptr<RecordingLayer> root(MakeTree({"A"}));
+    ALayer* layer = root->GetSubLayer(0);
+    Listener listener;
+    layer->AddDependent(&listener);
+    EXPECT_EQ(layer->IsActive(), 0);
+    EXPECT_EQ(root->IsActive(), 1);
+    layer->Activate();
+    EXPECT_EQ(layer->IsCurrent(), 1);
+    EXPECT_EQ(layer->IsActive(), 1);
+    layer->NotifyChanged();
+    layer->Deactivate();
+    EXPECT_EQ(layer->IsCurrent(), 0);
+    EXPECT_EQ(listener.codes, (std::vector<std::int32_t>{5200, 1000, 5201}));
+}
+
+TEST_F(ALayerTest, AssignedInformationGetsTheSearchClassOfTheLayersType) {
+    const struct {
+        const char* type;
+        std::int32_t searchFor;
+    } cases[] = {{"Mesh", 0}, {"QuadMesh", 0}, {"Grid", 2}, {"Information", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ALayer layer(nullptr, nullptr, {}, c.type, &manager);
+        ALayerInfo info("Assigned", 0, "", c.type, 0, 0, 1, 0, nullptr, manager);
+        ASSERT_NE(info.GetSearchRequest(), nullptr);
+        ASSERT_EQ(info.GetSearchRequest()->searchFor, -1);
+        layer.AssignLayerInfo(info, 0);
+        EXPECT_EQ(layer.GetName(), "Assigned");
+        EXPECT_EQ(layer.GetLayerInfo().GetOwner(), static_cast<XLayerInfoOwner*>(&layer));
+        EXPECT_EQ(layer.GetLayerInfo().GetSearchRequest()->searchFor, c.searchFor);
+    }
 }
 
 // --- Evaluation ---
