@@ -249,7 +249,7 @@ std::int32_t ALayerManager::RemoveLayer(ALayer* layer, const std::string& name, 
         if (next == layer) next = nullptr;
         if (next != nullptr) next->SetVisible(1);
         SetCurrentLayer(next);
-    } else if (layer->IsVisible() != 0) {
+    } else if (layer->IsVisible() != 0 && layer->IsEmpty() == 0) {
         InvalidateDrawing();
     }
     if (index >= 0 && index < fCurrentPosition) --fCurrentPosition;
