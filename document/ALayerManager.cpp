@@ -200,8 +200,10 @@ std::string ALayerManager::MakeUniqueLayerName(const std::string& name) const {
 }
 
 void ALayerManager::RenameLayer(ALayer* layer, const std::string& newName) {
+    // Only the layer's own key moves: a new layer still without a name must
+    // not take over the key of another layer's name.
     const auto found = fNames.find(UpperCaseKeyword(layer->GetName()));
-    if (found == fNames.end()) return;
+    if (found == fNames.end() || found->second != layer) return;
     fNames.erase(found);
     fNames[UpperCaseKeyword(newName)] = layer;
 }

@@ -104,8 +104,8 @@ public:
     // A valid name that no layer has: the name repaired, then with the
     // number at its end counted up.
     virtual std::string MakeUniqueLayerName(const std::string& name) const;
-    // Re-keys the layer under the new name when its present name is a key;
-    // the layer's name itself is the caller's to set.
+    // Re-keys the layer under the new name when its present name is its
+    // key; the layer's name itself is the caller's to set.
     virtual void RenameLayer(ALayer* layer, const std::string& newName);
     // With destroy off only the name's key goes (1).  With destroy on the
     // layer is removed and deleted (1), unless it serves another layer as

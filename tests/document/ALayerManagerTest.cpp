@@ -73,6 +73,10 @@ TEST_F(LayerManagerTest, NamesAreKeyedUpperCasedAndFollowRenames) {
     Add({"SPRINGS"});
     EXPECT_NE(manager.FindLayerByName("Springs"), wells);
     EXPECT_EQ(manager.NameIndex().size(), 1u);
+    // A layer without a name keeps its key when the next layer is named.
+    Add({"", "Next"});
+    EXPECT_TRUE(manager.HasLayerNamed(""));
+    EXPECT_NE(manager.FindLayerByName(""), manager.FindLayerByName("Next"));
 }
 
 TEST_F(LayerManagerTest, ALayerThatServesAsDomainIsRemovedOnlyWithReassignment) {
