@@ -141,6 +141,23 @@ TEST_F(AOverrideValuesTest, ANewValueTypeEmptiesTheTableAndTheSameKeepsIt) {
     EXPECT_EQ(values.CountValues(&parameter), 0);
 }
 
+TEST_F(AOverrideValuesTest, ACopyTakesTheOthersValuesAndStaysApart) {
+    AExpression other;
+    values.SetValue(&parameter, 0, 1, Real(1));
+    values.SetValue(&other, 0, 2, Real(2));
+    AOverrideValues copy;
+    copy.SetValue(&parameter, 0, 9, Real(9));
+    copy.CopyFrom(values);
+    EXPECT_EQ(copy.IsNotOverridden(&parameter, 0, 9), 1);
+    EXPECT_EQ(copy.GetValue(&other, 0, 2, nullptr, 1).RealValue(), 2.0);
+    values.SetValue(&parameter, 0, 1, Real(5));
+    EXPECT_EQ(copy.GetValue(&parameter, 0, 1, nullptr, 1).RealValue(), 1.0);
+    // Emptying keeps the tables.
+    copy.ClearAll();
+    EXPECT_EQ(copy.HasTable(&other), 1);
+    EXPECT_EQ(copy.IsTableEmpty(&other), 1);
+}
+
 TEST_F(AOverrideValuesTest, AFailingExpressionIsReportedOnceAndTheErrorCleared) {
     CountingApplication application;
     AExpression failing;
