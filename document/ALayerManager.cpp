@@ -419,7 +419,7 @@ void ALayerManager::ApplyLayerInfoList(ALayerInfoPtrBlock& list, std::int32_t up
             fNames[key] = layer;
             entry->SetOwner(layer);
             const ALayerInfo& fresh = layer->GetLayerInfoConst();
-            if (entry->GetTemplateText().empty()) entry->SetTemplateText(const_cast<ALayerInfo&>(fresh).GetTemplateText());
+            if (entry->GetTemplateText().empty()) entry->SetTemplateText(fresh.GetTemplateText());
             if (fresh.GetSearchRequest() != nullptr) entry->SetSearchRequest(*fresh.GetSearchRequest());
         } else {
             if (!fNames.contains(key)) fNames[key] = layer;

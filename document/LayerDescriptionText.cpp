@@ -94,7 +94,7 @@ std::string LayerDescriptionText(const ALayerInfo& info, const ALayerManager& ma
         AppendTags(text, "\t\t", parameter->TagNames(), parameter->TagValues());
         text += std::string("\t}") + kEnd;
     }
-    const std::string& templateText = const_cast<ALayerInfo&>(info).GetTemplateText();
+    const std::string& templateText = info.GetTemplateText();
     if (!templateText.empty()) {
         text += std::string("\t") + kEnd;
         text += std::string("\tTemplate: ") + kEnd;

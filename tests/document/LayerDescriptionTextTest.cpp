@@ -154,7 +154,7 @@ TEST_F(LayerTextTest, WrittenTextReadsBackToEqualLayerInformation) {
     EXPECT_NE(a.GetLockFlags(), 0);
     EXPECT_EQ(b.TagNames()[0], "source");
     EXPECT_EQ(b.TagValues()[0], "survey");
-    EXPECT_EQ(const_cast<ALayerInfo&>(b).GetTemplateText(), "first\n\tsecond\n");
+    EXPECT_EQ(b.GetTemplateText(), "first\n\tsecond\n");
     ASSERT_EQ(b.CountParameters(ALayerInfo::kAllKinds), 2);
     for (std::int32_t i = 0; i < 2; ++i) {
         const AParameterInfo* p = a.GetParameter(ALayerInfo::kAllKinds, i);
