@@ -533,6 +533,10 @@ void ALayer::InvalidateAll() {
 
 // --- Owner of the layer information ---
 
-void ALayer::RenameLayer(const std::string&) {}
+void ALayer::RenameLayer(const std::string& newName) {
+    if (fLayerManager != nullptr) fLayerManager->RenameLayer(this, newName);
+}
 
-void ALayer::InvalidateReferences(const std::string&, AExpression*, int) {}
+void ALayer::InvalidateReferences(const std::string& name, AExpression* expression, int qualified) {
+    if (fLayerManager != nullptr) fLayerManager->InvalidateReferences(name, expression, qualified);
+}

@@ -187,6 +187,8 @@ TEST_F(ALayerTest, ATreeRoundTripsInOrder) {
 
     ALayer* read = nullptr;
     streamtest::ReadThrough(file, 1, [&](AStream& in) { ReadObjectRef(in, read); });
+    // The layers' manager is read with them.
+    std::unique_ptr<ALayerManager> ownManager(read->GetLayerManager());
     std::unique_ptr<ALayer> own(read);
     ASSERT_EQ(read->CountSubLayers(), 3);
     std::string order;
@@ -419,7 +421,7 @@ AStringMapFunCx* ContextKnowing(const char* name, FunctionCallback answer) {
 struct HostStandIn : XPlugInHost {
     PIEHostCallbackFn HostCallback() override { return nullptr; }
     void ListPIEsOfCategory(std::int32_t, std::vector<const APIEDescriptor*>&) override {}
-    const APIEDescriptor* FindPIEByName(const std::string&) override { return nullptr; }
+    const APIEDescriptor* FindPIEByName(std::int32_t, const std::string&) override { return nullptr; }
     AFunctionContext* NewFunctionContext(ALayer*) override { return made = new AStringMapFunCx(); }
     AObject* NewImportCommand(const APIEDescriptor*, ALayer*) override { return nullptr; }
     void* DocumentOfLayer(ALayer*) override { return nullptr; }
