@@ -253,7 +253,7 @@ void Chart::Draw() {
             cairo_stroke(cr);
         }
         for (double t : yTicks)
-            look::ShowText(cr, this, Number(t), left - 46, Y(t) - 8, 42, 16, look::Align::Left, true);
+            look::ShowText(cr, this, Number(t), left - 44, Y(t) - 8, 40, 16, look::Align::Center, true);
         for (int p = 1; p <= nPoints; ++p) {
             auto it = columnLabels.find(p);
             const std::string text = it != columnLabels.end() ? it->second : Number(p);
