@@ -4,13 +4,7 @@
 
 namespace {
 
-AOIWidget* CreateNotebook(ACommandHandler* nextHandler, AOIWidget* parent, kit::Widget* child, std::intptr_t) {
-    auto* notebook = new AOINotebook();
-    notebook->Attach(nextHandler, parent, child);
-    return notebook;
-}
-
-const AWidgetClassRegistrar gNotebookClass("Notebook", &CreateNotebook);
+const AWidgetClassRegistrar gNotebookClass("Notebook", &CreateAttachedWrapper<AOINotebook>);
 
 }  // namespace
 

@@ -13,13 +13,7 @@ namespace {
 constexpr int kTouching = 2;
 constexpr int kNfyIgnored[] = {121, 122, 152};
 
-AOIWidget* CreateSeparator(ACommandHandler* nextHandler, AOIWidget* parent, kit::Widget* child, std::intptr_t) {
-    auto* separator = new AOISeparator();
-    separator->Attach(nextHandler, parent, child);
-    return separator;
-}
-
-const AWidgetClassRegistrar gSeparatorClass("Separator", &CreateSeparator);
+const AWidgetClassRegistrar gSeparatorClass("Separator", &CreateAttachedWrapper<AOISeparator>);
 
 bool Near(int a, int b) { return std::abs(a - b) < kTouching; }
 

@@ -1,7 +1,6 @@
 #include "framework/AOIToolbar.h"
 
 #include "framework/ADocument.h"
-#include "framework/AWindow.h"
 #include "kit/objects/wgt.h"
 #include "kit/widgets/tbar.h"
 
@@ -9,13 +8,7 @@ namespace {
 
 constexpr const char* kHelpSeparator = "<NDSEP>";
 
-AOIWidget* CreateToolbar(ACommandHandler* nextHandler, AOIWidget* parent, kit::Widget* child, std::intptr_t) {
-    auto* toolbar = new AOIToolbar();
-    toolbar->Attach(nextHandler, parent, child);
-    return toolbar;
-}
-
-const AWidgetClassRegistrar gToolbarClass("Toolbar", &CreateToolbar);
+const AWidgetClassRegistrar gToolbarClass("Toolbar", &CreateAttachedWrapper<AOIToolbar>);
 
 }  // namespace
 
@@ -39,12 +32,10 @@ void AOIToolbar::Attach(ACommandHandler* nextHandler, AView* superView, kit::Wid
 
 std::intptr_t AOIToolbar::Notify(int code) {
     switch (code) {
-        case kit::kNfyToolbarActivated: {
-            const std::intptr_t answer = AOIPanel::Notify(code);
+        case kit::kNfyToolbarActivated:
             fLastButtonId = TBAR_CurGetId(GetKitWidget());
             NotifyActivated(code);
-            return answer;
-        }
+            return 1;
         case kit::kNfyToolbarOver:
         case kit::kNfyToolbarMoving:
         case kit::kNfyToolbarLeft: {
@@ -58,18 +49,12 @@ std::intptr_t AOIToolbar::Notify(int code) {
 }
 
 void AOIToolbar::ShowHelp(int code) {
-    AWindow* window = GetWindow();
-    if (window == nullptr) return;
-    if (code == kit::kNfyToolbarLeft) {
-        if (!window->GetStatusString().empty()) window->SetStatusString(std::string());
-        return;
-    }
     kit::Widget* bar = GetKitWidget();
-    if (!TBAR_IsCurOk(bar)) return;
-    std::string text = TBAR_CurQueryInfo(bar).label;
+    if (code != kit::kNfyToolbarLeft && !TBAR_IsCurOk(bar)) return;
+    std::string text = code != kit::kNfyToolbarLeft ? TBAR_CurQueryInfo(bar).label : std::string();
     if (const std::size_t marker = text.find(kHelpSeparator); marker != std::string::npos)
         text = text.substr(marker + std::char_traits<char>::length(kHelpSeparator));
-    if (window->GetStatusString() != text) window->SetStatusString(text);
+    ShowStatusHelp(code == kit::kNfyToolbarLeft, text);
 }
 
 void AOIToolbar::NotifyActivated(int code) { ChildNotify(GetName(), this, code, kChildClick); }

@@ -15,6 +15,7 @@ constexpr int kRunPen = 15;
 constexpr int kRestPen = 14;
 
 kit::Widget* gPalette = nullptr;
+const APaletteWindow* gPaletteOwner = nullptr;
 
 void DrawFrameOfWindow(AObject* data, kit::Widget* palette, int index, const kit::Rect& rect) {
     if (auto* window = dynamic_cast<APaletteWindow*>(data)) window->DrawElementFrame(palette, index, rect);
@@ -26,6 +27,13 @@ APaletteWindow::APaletteWindow(ACommandHandler* nextHandler, AWindow* parent, st
                                const std::string& module, const std::string& resourceName)
     : AWindow(nextHandler, parent, unused, module, resourceName) {
     SetDrawCallback(this, &DrawFrameOfWindow);
+}
+
+APaletteWindow::~APaletteWindow() {
+    if (gPaletteOwner == this) {
+        gPalette = nullptr;
+        gPaletteOwner = nullptr;
+    }
 }
 
 kit::Widget* APaletteWindow::GetPalette() { return gPalette; }
@@ -45,6 +53,7 @@ void APaletteWindow::OpenPalette() {
     OpenWindow();
     kit::Window* window = GetKitWindow();
     gPalette = window != nullptr ? PANEL_FindChild(window, kPaletteName) : nullptr;
+    gPaletteOwner = this;
     if (window == nullptr || gPalette == nullptr) return;
     WIN_SetWgtNfyHandler(window, kit::kNfyPress, &WindowPress);
     WIN_SetWgtNfyHandler(gPalette, kit::kNfyPaletteDrawElement, &PaletteDraw);

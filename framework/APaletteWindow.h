@@ -21,6 +21,8 @@ public:
     // DrawElementFrame until another callback is set.
     APaletteWindow(ACommandHandler* nextHandler, AWindow* parent, std::intptr_t unused, const std::string& module,
                    const std::string& resourceName);
+    // Forgets the palette in use when it is this window's.
+    ~APaletteWindow() override;
 
     // Opens the window and installs the palette's handlers.
     virtual void OpenPalette();

@@ -349,141 +349,120 @@ kit::Widget* CHART_Create() {
     return chart;
 }
 
-void CHART_SetNumRows(kit::Widget* chart, int rows) {
+namespace {
+
+// Changes a chart (nothing for another widget) and redraws it.
+template <class F>
+void Change(kit::Widget* chart, F&& change) {
     if (Chart* c = kit::AsChart(chart)) {
-        c->rows = static_cast<std::int16_t>(std::clamp(rows, 0, 32767));
+        change(*c);
         WGT_Inval(c, nullptr);
     }
+}
+
+// A setting of a chart; `none` for another widget.
+template <class T, class F>
+T Query(kit::Widget* chart, T none, F&& get) {
+    const Chart* c = kit::AsChart(chart);
+    return c != nullptr ? get(*c) : none;
+}
+
+std::string Label(const std::map<int, std::string>& labels, int index) {
+    auto it = labels.find(index);
+    return it != labels.end() ? it->second : std::string();
+}
+
+}  // namespace
+
+void CHART_SetNumRows(kit::Widget* chart, int rows) {
+    Change(chart, [&](Chart& c) { c.rows = static_cast<std::int16_t>(std::clamp(rows, 0, 32767)); });
 }
 
 void CHART_SetNumColumns(kit::Widget* chart, int columns) {
-    if (Chart* c = kit::AsChart(chart)) {
-        c->columns = static_cast<std::int16_t>(std::clamp(columns, 0, 32767));
-        WGT_Inval(c, nullptr);
-    }
+    Change(chart, [&](Chart& c) { c.columns = static_cast<std::int16_t>(std::clamp(columns, 0, 32767)); });
 }
 
 std::int16_t CHART_GetNumRows(kit::Widget* chart) {
-    Chart* c = kit::AsChart(chart);
-    return c != nullptr ? c->rows : 0;
+    return Query(chart, std::int16_t{0}, [](const Chart& c) { return c.rows; });
 }
 
 std::int16_t CHART_GetNumColumns(kit::Widget* chart) {
-    Chart* c = kit::AsChart(chart);
-    return c != nullptr ? c->columns : 0;
+    return Query(chart, std::int16_t{0}, [](const Chart& c) { return c.columns; });
 }
 
 void CHART_SetFormat(kit::Widget* chart, const kit::ChartFormat& format) {
-    if (Chart* c = kit::AsChart(chart)) {
-        c->format = format;
-        WGT_Inval(c, nullptr);
-    }
+    Change(chart, [&](Chart& c) { c.format = format; });
 }
 
 kit::ChartFormat CHART_QueryFormat(kit::Widget* chart) {
-    Chart* c = kit::AsChart(chart);
-    return c != nullptr ? c->format : kit::ChartFormat{};
+    return Query(chart, kit::ChartFormat{}, [](const Chart& c) { return c.format; });
 }
 
 void CHART_SetOptions(kit::Widget* chart, std::uint32_t options) {
-    if (Chart* c = kit::AsChart(chart)) {
-        c->options = options;
-        WGT_Inval(c, nullptr);
-    }
+    Change(chart, [&](Chart& c) { c.options = options; });
 }
 
 std::uint32_t CHART_GetOptions(kit::Widget* chart) {
-    Chart* c = kit::AsChart(chart);
-    return c != nullptr ? c->options : 0;
+    return Query(chart, std::uint32_t{0}, [](const Chart& c) { return c.options; });
 }
 
 void CHART_SetLabel(kit::Widget* chart, const std::string& text) {
-    if (Chart* c = kit::AsChart(chart)) {
-        c->label = text;
-        WGT_Inval(c, nullptr);
-    }
+    Change(chart, [&](Chart& c) { c.label = text; });
 }
 
 std::string CHART_GetLabel(kit::Widget* chart) {
-    Chart* c = kit::AsChart(chart);
-    return c != nullptr ? c->label : std::string();
+    return Query(chart, std::string(), [](const Chart& c) { return c.label; });
 }
 
 void CHART_SetXAxisLabel(kit::Widget* chart, const std::string& text) {
-    if (Chart* c = kit::AsChart(chart)) {
-        c->xLabel = text;
-        WGT_Inval(c, nullptr);
-    }
+    Change(chart, [&](Chart& c) { c.xLabel = text; });
 }
 
 std::string CHART_GetXAxisLabel(kit::Widget* chart) {
-    Chart* c = kit::AsChart(chart);
-    return c != nullptr ? c->xLabel : std::string();
+    return Query(chart, std::string(), [](const Chart& c) { return c.xLabel; });
 }
 
 void CHART_SetYAxisLabel(kit::Widget* chart, const std::string& text) {
-    if (Chart* c = kit::AsChart(chart)) {
-        c->yLabel = text;
-        WGT_Inval(c, nullptr);
-    }
+    Change(chart, [&](Chart& c) { c.yLabel = text; });
 }
 
 std::string CHART_GetYAxisLabel(kit::Widget* chart) {
-    Chart* c = kit::AsChart(chart);
-    return c != nullptr ? c->yLabel : std::string();
+    return Query(chart, std::string(), [](const Chart& c) { return c.yLabel; });
 }
 
 void CHART_SetColumnLabel(kit::Widget* chart, int column, const std::string& text) {
-    if (Chart* c = kit::AsChart(chart)) {
-        c->columnLabels[column] = text;
-        WGT_Inval(c, nullptr);
-    }
+    Change(chart, [&](Chart& c) { c.columnLabels[column] = text; });
 }
 
 std::string CHART_GetColumnLabel(kit::Widget* chart, int column) {
-    Chart* c = kit::AsChart(chart);
-    if (c == nullptr) return {};
-    auto it = c->columnLabels.find(column);
-    return it != c->columnLabels.end() ? it->second : std::string();
+    return Query(chart, std::string(), [&](const Chart& c) { return Label(c.columnLabels, column); });
 }
 
 void CHART_SetRowLabel(kit::Widget* chart, int row, const std::string& text) {
-    if (Chart* c = kit::AsChart(chart)) {
-        c->rowLabels[row] = text;
-        WGT_Inval(c, nullptr);
-    }
+    Change(chart, [&](Chart& c) { c.rowLabels[row] = text; });
 }
 
 std::string CHART_GetRowLabel(kit::Widget* chart, int row) {
-    Chart* c = kit::AsChart(chart);
-    if (c == nullptr) return {};
-    auto it = c->rowLabels.find(row);
-    return it != c->rowLabels.end() ? it->second : std::string();
+    return Query(chart, std::string(), [&](const Chart& c) { return Label(c.rowLabels, row); });
 }
 
 void CHART_SetPartLocation(kit::Widget* chart, int part, const kit::ChartPartLocation& location) {
-    if (Chart* c = kit::AsChart(chart)) {
-        c->parts[part] = location;
-        WGT_Inval(c, nullptr);
-    }
+    Change(chart, [&](Chart& c) { c.parts[part] = location; });
 }
 
 kit::ChartPartLocation CHART_QueryPartLocation(kit::Widget* chart, int part) {
-    Chart* c = kit::AsChart(chart);
-    if (c == nullptr) return {};
-    auto it = c->parts.find(part);
-    return it != c->parts.end() ? it->second : kit::ChartPartLocation{};
+    return Query(chart, kit::ChartPartLocation{}, [&](const Chart& c) {
+        auto it = c.parts.find(part);
+        return it != c.parts.end() ? it->second : kit::ChartPartLocation{};
+    });
 }
 
 void CHART_SetBounds(kit::Widget* chart, int axis, const kit::ChartBounds& bounds) {
-    Chart* c = kit::AsChart(chart);
-    if (c == nullptr || axis < 0 || axis > 1) return;
-    c->bounds[static_cast<std::size_t>(axis)] = bounds;
-    WGT_Inval(c, nullptr);
+    if (axis < 0 || axis > 1) return;
+    Change(chart, [&](Chart& c) { c.bounds[static_cast<std::size_t>(axis)] = bounds; });
 }
 
 kit::ChartBounds CHART_QueryBounds(kit::Widget* chart, int axis) {
-    Chart* c = kit::AsChart(chart);
-    if (c == nullptr || axis < 0 || axis > 1) return {};
-    return c->bounds[static_cast<std::size_t>(axis)];
+    if (axis < 0 || axis > 1) return {};
+    return Query(chart, kit::ChartBounds{}, [&](const Chart& c) { return c.bounds[static_cast<std::size_t>(axis)]; });
 }

@@ -206,6 +206,31 @@ int TBAR_CurGetButtonType(kit::Widget* bar) {
     return button != nullptr ? button->info.type : -1;
 }
 
+namespace {
+
+// Changes the current button (nothing without one) and redraws the bar
+// when the change answers true.
+template <class F>
+void ChangeCurrent(kit::Widget* bar, F&& change) {
+    if (auto* button = kit::Current(bar); button != nullptr && change(*button)) WGT_Inval(bar, nullptr);
+}
+
+// Sets a flag of the current button; true when it changed.
+auto SetFlag(bool ToolBar::Button::*flag, bool on) {
+    return [flag, on](ToolBar::Button& button) {
+        if (button.*flag == on) return false;
+        button.*flag = on;
+        return true;
+    };
+}
+
+bool CurrentFlag(kit::Widget* bar, bool ToolBar::Button::*flag) {
+    const auto* button = kit::Current(bar);
+    return button != nullptr && button->*flag;
+}
+
+}  // namespace
+
 void TBAR_CurQueryGeo(kit::Widget* bar, std::int16_t& width, std::int16_t& height) {
     const auto* button = kit::Current(bar);
     width = button != nullptr ? button->width : 0;
@@ -213,48 +238,26 @@ void TBAR_CurQueryGeo(kit::Widget* bar, std::int16_t& width, std::int16_t& heigh
 }
 
 void TBAR_CurSetGeo(kit::Widget* bar, std::int16_t width, std::int16_t height) {
-    if (auto* button = kit::Current(bar)) {
-        button->width = std::max<std::int16_t>(width, 0);
-        button->height = std::max<std::int16_t>(height, 0);
-        WGT_Inval(bar, nullptr);
-    }
+    ChangeCurrent(bar, [&](ToolBar::Button& button) {
+        button.width = std::max<std::int16_t>(width, 0);
+        button.height = std::max<std::int16_t>(height, 0);
+        return true;
+    });
 }
 
-void TBAR_CurSetVisible(kit::Widget* bar, bool visible) {
-    if (auto* button = kit::Current(bar); button != nullptr && button->visible != visible) {
-        button->visible = visible;
-        WGT_Inval(bar, nullptr);
-    }
-}
+void TBAR_CurSetVisible(kit::Widget* bar, bool visible) { ChangeCurrent(bar, SetFlag(&ToolBar::Button::visible, visible)); }
 
-bool TBAR_CurIsVisible(kit::Widget* bar) {
-    const auto* button = kit::Current(bar);
-    return button != nullptr && button->visible;
-}
+bool TBAR_CurIsVisible(kit::Widget* bar) { return CurrentFlag(bar, &ToolBar::Button::visible); }
 
-void TBAR_CurSetEnabled(kit::Widget* bar, bool enabled) {
-    if (auto* button = kit::Current(bar); button != nullptr && button->enabled != enabled) {
-        button->enabled = enabled;
-        WGT_Inval(bar, nullptr);
-    }
-}
+void TBAR_CurSetEnabled(kit::Widget* bar, bool enabled) { ChangeCurrent(bar, SetFlag(&ToolBar::Button::enabled, enabled)); }
 
-bool TBAR_CurIsEnabled(kit::Widget* bar) {
-    const auto* button = kit::Current(bar);
-    return button != nullptr && button->enabled;
-}
+bool TBAR_CurIsEnabled(kit::Widget* bar) { return CurrentFlag(bar, &ToolBar::Button::enabled); }
 
 void TBAR_CurSetSelected(kit::Widget* bar, bool selected) {
-    if (auto* button = kit::Current(bar); button != nullptr && button->selected != selected) {
-        button->selected = selected;
-        WGT_Inval(bar, nullptr);
-    }
+    ChangeCurrent(bar, SetFlag(&ToolBar::Button::selected, selected));
 }
 
-bool TBAR_CurIsSelected(kit::Widget* bar) {
-    const auto* button = kit::Current(bar);
-    return button != nullptr && button->selected;
-}
+bool TBAR_CurIsSelected(kit::Widget* bar) { return CurrentFlag(bar, &ToolBar::Button::selected); }
 
 kit::ToolInfo TBAR_CurQueryInfo(kit::Widget* bar) {
     const auto* button = kit::Current(bar);

@@ -22,12 +22,7 @@ namespace {
 using kit::testing::Drain;
 using snapshot_test::ExpectLikeStored;
 
-kit::testing::Pointer At(int x, int y, int mods = 0) {
-    kit::testing::Pointer p;
-    p.at = kit::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-    p.mods = mods;
-    return p;
-}
+using windows_test::PointerAt;
 
 class BarsSnapshotTest : public windows_test::WindowsTest {
 protected:
@@ -93,7 +88,7 @@ protected:
     }
     // The middle of a cell (columns of 100 pixels, rows of 18).
     static kit::testing::Pointer Cell(int col, int row, int mods = 0) {
-        return At((col - 1) * 100 + 50, (row - 1) * kit::kListRowHeight + 9, mods);
+        return PointerAt((col - 1) * 100 + 50, (row - 1) * kit::kListRowHeight + 9, mods);
     }
     std::vector<int> Bounds() {
         std::vector<int> b(4);
@@ -121,8 +116,8 @@ TEST_F(GridTest, ShiftSelectsARectangleOfCells) {
 
 TEST_F(GridTest, DraggingBelowTheListScrollsAndExtends) {
     kit::testing::Press(kitList, Cell(2, 1));
-    for (int step = 0; step < 8; ++step) kit::testing::Move(kitList, At(150, 140 + step));
-    kit::testing::Release(kitList, At(150, 147));
+    for (int step = 0; step < 8; ++step) kit::testing::Move(kitList, PointerAt(150, 140 + step));
+    kit::testing::Release(kitList, PointerAt(150, 147));
     Drain();
     EXPECT_GT(LBOX_QueryViewOrigin(kitList), 1);
     const std::vector<int> bounds = Bounds();

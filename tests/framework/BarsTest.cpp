@@ -21,11 +21,7 @@ namespace {
 
 using kit::testing::Drain;
 
-kit::testing::Pointer At(int x, int y) {
-    kit::testing::Pointer p;
-    p.at = kit::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-    return p;
-}
+using windows_test::PointerAt;
 
 class BarsTest : public windows_test::WindowsTest {
 protected:
@@ -66,10 +62,10 @@ TEST_F(BarsTest, ASeparatorFindsItsNeighboursAndItsDirection) {
 TEST_F(BarsTest, DraggingASeparatorSharesTheSpace) {
     AWindow* window = Open("wSplit");
     kit::Widget* split = Child<AOISeparator>(window, "Split*Separator")->GetKitWidget();
-    kit::testing::Press(split, At(2, 50));
-    kit::testing::Move(split, At(7, 50));
-    kit::testing::Move(split, At(12, 52));
-    kit::testing::Release(split, At(12, 52));
+    kit::testing::Press(split, PointerAt(2, 50));
+    kit::testing::Move(split, PointerAt(7, 50));
+    kit::testing::Move(split, PointerAt(12, 52));
+    kit::testing::Release(split, PointerAt(12, 52));
     Drain();
     EXPECT_EQ(WGT_GetBox(split), (kit::Rect{110, 0, 4, 100}));
     EXPECT_EQ(WGT_GetBox(Child<AOIWidget>(window, "Left*Panel")->GetKitWidget()), (kit::Rect{0, 0, 110, 100}));
@@ -130,13 +126,13 @@ TEST_F(ToolbarTest, AHiddenButtonHidesTheSeparatorWithNothingBeforeIt) {
 }
 
 TEST_F(ToolbarTest, TheButtonUnderThePointerShowsItsHelp) {
-    kit::testing::Move(kitBar, At(10, 10));
+    kit::testing::Move(kitBar, PointerAt(10, 10));
     Drain();
     EXPECT_EQ(window->GetStatusString(), "Longer help") << "the text after the marker";
-    kit::testing::Move(kitBar, At(45, 10));
+    kit::testing::Move(kitBar, PointerAt(45, 10));
     Drain();
     EXPECT_EQ(window->GetStatusString(), "B") << "a label without the marker, whole";
-    kit::testing::Move(kitBar, At(150, 10));
+    kit::testing::Move(kitBar, PointerAt(150, 10));
     Drain();
     EXPECT_EQ(window->GetStatusString(), "");
 }
@@ -145,7 +141,7 @@ TEST_F(ToolbarTest, AClickActivatesTheButtonAndTogglesAToggle) {
     std::vector<std::intptr_t> told;
     window->SetChildHandler("TBar*Toolbar", window, [&](AOIWidget*, std::intptr_t value) { told.push_back(value); },
                             AOIWidget::kChildClick);
-    kit::testing::Click(kitBar, At(80, 10));
+    kit::testing::Click(kitBar, PointerAt(80, 10));
     Drain();
     EXPECT_EQ(bar->GetLastButtonId(), 103);
     EXPECT_EQ(told, std::vector<std::intptr_t>{kit::kNfyToolbarActivated});
@@ -202,7 +198,7 @@ TEST_F(BarsTest, APaletteElementBeyondTheColoursIsNotDrawn) {
     std::vector<std::intptr_t> told;
     window->SetChildHandler("Colors*Palet", window, [&](AOIWidget*, std::intptr_t value) { told.push_back(value); },
                             AOIWidget::kChildClick);
-    kit::testing::Click(palette->GetKitWidget(), At(130, 20));
+    kit::testing::Click(palette->GetKitWidget(), PointerAt(130, 20));
     Drain();
     EXPECT_EQ(PALET_GetSelected(palette->GetKitWidget()), 3);
     EXPECT_EQ(told, std::vector<std::intptr_t>{kit::kNfyPalettePicked});
@@ -222,7 +218,7 @@ TEST_F(BarsTest, ANotebookShowsOnePageAndTellsAChange) {
     EXPECT_NE(window->FindChild("Check*TButton"), nullptr) << "children of every page are found by name";
     kit::Widget* check = window->FindChild("Check*TButton")->GetKitWidget();
     EXPECT_FALSE(check->IsShown());
-    kit::testing::Click(notebook->GetKitWidget(), At(120, 10));
+    kit::testing::Click(notebook->GetKitWidget(), PointerAt(120, 10));
     Drain();
     EXPECT_EQ(notebook->GetActivePage(), 1);
     EXPECT_TRUE(check->IsShown());

@@ -8,66 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "WindowsTestSupport.h"
+#include "WindowsUnderXvfb.h"
 #include "framework/AOISeparator.h"
 #include "framework/APaletteWindow.h"
-#include "kit/backend/SdlBackend.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/palet.h"
-#include "tests/kit/backend/Xvfb.h"
 
 namespace {
 
-using kit::testsupport::HaveProgram;
-using kit::testsupport::ScopedDisplayEnv;
-using kit::testsupport::XvfbServer;
+using windows_test::PushButton;
+using windows_test::PushMotion;
 
-class BarsUnderXvfb : public windows_test::WindowsTest {
+class BarsUnderXvfb : public windows_test::WindowsUnderXvfb {
 protected:
     void SetUp() override {
-        if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the bars are not tried on a display";
-        WindowsTest::SetUp();
+        WindowsUnderXvfb::SetUp();
+        if (!Ready()) return;
         kit::res::OpenLibrary("BarsTest", windows_test::DataPath("Bars.dat"));
-        std::string why;
-        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
-        env = std::make_unique<ScopedDisplayEnv>(server.Display());
-        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-        ASSERT_NE(made, nullptr) << why;
-        sdl = made.get();
-        kit::InstallBackend(std::move(made));
     }
-    void TearDown() override {
-        WindowsTest::TearDown();  // back to headless: SDL stops
-        env.reset();
-        server.Stop();
-    }
-
-    XvfbServer server;
-    std::unique_ptr<ScopedDisplayEnv> env;
-    kit::SdlBackend* sdl = nullptr;
 };
-
-void PushMotion(std::uint32_t window, int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = window;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-}
-
-void PushButton(std::uint32_t window, Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = window;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-}
 
 // What the person does once the pop-up palette shows: the pointer comes
 // over element 2; once the palette shows element 2 selected, it moves on to
