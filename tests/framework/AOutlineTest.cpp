@@ -72,7 +72,7 @@ const OutlineCase kCases[] = {
     {"GoToLevelBeyondTheSubtreeStepsBack", {0, 1, 0}, 0, [](AOutline& o) { return o.GoToLevel(2); },
      "a:0 b:1 c:0", 1, 0},
     {"GoToLevelAscends", {0, 1, 2}, 2, [](AOutline& o) { return o.GoToLevel(0); }, "a:0 b:1 c:2", 0, 1},
-    {"FindParentIndexWalksBackFromCurrent", {0, 1, 2, 1}, 3, [](AOutline& o) { return o.FindParentIndex(2); },
+    {"FindParentIndexLooksBeforeTheItemNotBeforeCurrent", {0, 1, 2, 1}, 3, [](AOutline& o) { return o.FindParentIndex(2); },
      "a:0 b:1 c:2 d:1", 3, 1},
     {"FindParentIndexOfTopLevel", {0, 1}, 1, [](AOutline& o) { return o.FindParentIndex(0); }, "a:0 b:1", 1, -1},
 };
