@@ -3,6 +3,8 @@
 // area's edges.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ScrollTestSupport.h"
 #include "tests/framework/ToolsTestSupport.h"
 #include "document/APrintAreaTracker.h"
@@ -113,7 +115,7 @@ TEST_F(ARulerTest, ThePrintAreaEdgesAreMarkedInBlue) {
 }
 
 TEST_F(ARulerTest, WithoutAStepOnlyTheMarkersAreDrawn) {
-    manager.unitX = 0.0;  // no pixels per unit make no step
+    manager.unitX = std::numeric_limits<double>::infinity();  // no pixels per unit: no step
     scroller->InvalidateRulerParts();
     kit::testing::Drain();
     const kit::CairoSurface shot = Capture();
