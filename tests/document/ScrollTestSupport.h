@@ -1,7 +1,7 @@
 // Shared set-up of the tests of the rulers and the zoom: a scale manager
 // with the plain conversions of the scale-manager interface, a layer whose
 // content is the scale manager's drawing, a project document that answers
-// them, and the small project window of tests/data/document/Zoom.dat open.
+// them, and the small project window of tests/data/framework/Zoom.dat open.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +20,12 @@
 #include "framework/ASOverView.h"
 #include "geometry/ARealRect.h"
 #include "kit/core/time.h"
+#include "kit/draw/color.h"
+#include "kit/draw/draw.h"
+#include "kit/draw/patt.h"
+#include "kit/draw/pen.h"
 #include "kit/objects/wgt.h"
+#include "kit/widgets/sover.h"
 #include "kit/widgets/sarea.h"
 #include "tests/framework/WindowsTestSupport.h"
 
@@ -163,12 +168,37 @@ public:
     std::int16_t span = 10;
 };
 
-// A layer that shows the scale manager's drawing.
+// A layer that shows the scale manager's drawing: its frame, its
+// diagonals and a rectangle, and the frame again in the overview.
 class TestLayer : public ALayerBase {
 public:
     explicit TestLayer(TestScaleManager* manager) : manager_(manager) {}
     int TakesMouseInput() override { return 1; }
-    AToolManager* GetToolManager() override { return nullptr; }
+    AToolManager* GetToolManager() override { return toolManager; }
+    void Draw(const ALocalRect&) override {
+        kit::Widget* port = GetPort();
+        DRAW_SetColors(port, COLOR_Black, COLOR_Transparent);
+        DRAW_SetPattern(port, PATT_Empty());
+        DRAW_SetPen(port, PEN_Solid());
+        ALocalRect frame, box;
+        manager_->RealRectToPixel(manager_->drawing, frame);
+        manager_->RealRectToPixel(ARealRect{100, 100, 200, 150}, box);
+        DrawRect(ALocalRect{frame.x, frame.y, frame.width - 1, frame.height - 1});
+        DrawLine(ALocalPoint{frame.x, frame.y}, ALocalPoint{frame.x + frame.width - 1, frame.y + frame.height - 1});
+        DrawRect(ALocalRect{box.x, box.y, box.width - 1, box.height - 1});
+    }
+    void DrawOverview() override {
+        AView* overview = GetScrollerCompanion();
+        kit::Widget* port = overview != nullptr ? overview->GetPort() : nullptr;
+        if (port == nullptr) return;
+        ALocalRect box;
+        manager_->RealRectToPixel(ARealRect{100, 100, 200, 150}, box);
+        const kit::Point a = SOVER_Point32ToPoint(port, box.x, box.y);
+        const kit::Point b = SOVER_Point32ToPoint(port, box.x + box.width, box.y + box.height);
+        DRAW_SetColors(port, COLOR_Black, COLOR_Transparent);
+        DRAW_SetPattern(port, PATT_Empty());
+        DRAW_Rect(port, kit::Rect{a.x, a.y, static_cast<std::int16_t>(b.x - a.x), static_cast<std::int16_t>(b.y - a.y)});
+    }
     AScaleManagerBase* GetScaleManager() override { return manager_; }
     void PixelToReal(const ALocalPoint& p, ARealPoint& r) override { manager_->PixelToReal(p, r); }
     void RealToPixel(const ARealPoint& r, ALocalPoint& p) override { manager_->RealToPixel(r, p); }
@@ -177,6 +207,7 @@ public:
     void GetVisibleRect(ALocalRect& rect) override { manager_->RealRectToPixel(manager_->drawing, rect); }
     void RefreshWindow() override { ++refreshed; }
     int refreshed = 0;
+    AToolManager* toolManager = nullptr;
 
 private:
     TestScaleManager* manager_;
@@ -198,7 +229,7 @@ protected:
     void SetUp() override {
         WindowsTest::SetUp();
         kit::clock::UseManual(1000);
-        kit::res::OpenLibrary("ZoomTest", testsupport::DataPath("document/Zoom.dat"));
+        kit::res::OpenLibrary("ZoomTest", windows_test::DataPath("Zoom.dat"));
         document = new ZoomDocument;
         document->manager = &manager;
         window = new AWindow(document, nullptr, 0, "ZoomTestMod", "wZoom");
