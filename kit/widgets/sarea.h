@@ -59,6 +59,9 @@ public:
     ~ScrollArea() override;
     void Draw() override;
     std::intptr_t HandleInput(int code) override;
+    // Scrolls kWheelLines line steps (with Shift, an up or down notch
+    // scrolls sideways).
+    bool Wheel(int dx, int dy) override;
 
     Rect PartRect(int part) const;
     // The largest scroll position along each axis.

@@ -335,16 +335,23 @@ protected:
     // Drags the real pointer along the points of a widget with the left
     // button down, taking the display's events meanwhile.
     void DragAlong(kit::Widget* w, const std::vector<kit::Point>& points) {
-        std::vector<std::string> args{"xdotool"};
-        const auto moveTo = [&](kit::Point p) {
-            args.insert(args.end(), {"mousemove", "--sync"});
-            for (const std::string& word : ScreenAt(w, p.x, p.y)) args.push_back(word);
-            args.insert(args.end(), {"sleep", "0.15"});
-        };
-        moveTo(points.front());
+        std::vector<std::string> args;
+        MoveTo(args, w, points.front());
         args.insert(args.end(), {"mousedown", "1", "sleep", "0.15"});
-        for (std::size_t i = 1; i < points.size(); ++i) moveTo(points[i]);
-        args.insert(args.end(), {"mouseup", "1", "sleep", "0.3"});
+        for (std::size_t i = 1; i < points.size(); ++i) MoveTo(args, w, points[i]);
+        args.insert(args.end(), {"mouseup", "1"});
+        RunXdotool(args);
+    }
+    static void MoveTo(std::vector<std::string>& args, kit::Widget* w, kit::Point p) {
+        args.insert(args.end(), {"mousemove", "--sync"});
+        for (const std::string& word : ScreenAt(w, p.x, p.y)) args.push_back(word);
+        args.insert(args.end(), {"sleep", "0.15"});
+    }
+    // Runs xdotool with the words and takes the display's events until it
+    // has finished and a little after.
+    void RunXdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        args.insert(args.end(), {"sleep", "0.3"});
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -383,6 +390,16 @@ TEST_F(ScrollerUnderXvfb, DraggingTheOverviewFrameScrollsTheContent) {
     DragAlong(overview->GetKitWidget(), {{10, 10}, {20, 15}, {30, 20}});
     EXPECT_EQ(Scroll().x, 205);
     EXPECT_EQ(Scroll().y, 103);
+}
+
+// Two notches of the real wheel (X buttons 5) scroll six line steps.
+TEST_F(ScrollerUnderXvfb, TheWheelScrollsTheContent) {
+    std::vector<std::string> args;
+    MoveTo(args, area, kit::Point{150, 100});
+    args.insert(args.end(), {"click", "5", "sleep", "0.1", "click", "5"});
+    RunXdotool(args);
+    EXPECT_EQ(Scroll().x, 0);
+    EXPECT_EQ(Scroll().y, 96);
 }
 
 TEST_F(ScrollerUnderXvfb, TheHandScrollFollowsThePointer) {
