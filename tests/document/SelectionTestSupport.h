@@ -55,6 +55,21 @@ public:
     }
     double PixelsPerUnit(int) override { return 1.0 / scale; }
     std::string UnitName() override { return "m"; }
+    // No print area.
+    ARealRect GetPrintArea() const override { return {}; }
+    void SetPrintArea(const ARealRect&, AScroller*) override {}
+    ARealRect GetPrintAreaBounds() override { return {}; }
+    ARealPoint GetPrintAreaTolerance() override { return {}; }
+    std::int16_t GetMinPrintAreaSpan() override { return 0; }
+    double PrintAreaLeft(const ARealRect& r) override { return r.x; }
+    double PrintAreaRight(const ARealRect& r) override { return r.x + r.width; }
+    double PrintAreaTop(const ARealRect& r) override { return r.y; }
+    double PrintAreaBottom(const ARealRect& r) override { return r.y + r.height; }
+    void MovePrintAreaLeft(ARealRect&, double) override {}
+    void MovePrintAreaRight(ARealRect&, double) override {}
+    void MovePrintAreaTop(ARealRect&, double) override {}
+    void MovePrintAreaBottom(ARealRect&, double) override {}
+    std::unique_ptr<AScaleManagerStateInfoBase> NewStateInfo(AScroller*) override { return nullptr; }
 
     double scale = 0.5;
     double ratio = 1.0;
