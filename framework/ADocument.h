@@ -18,11 +18,15 @@
 #include "framework/base/AMap.h"
 #include "framework/base/XSaveable.h"
 
+class ALayerBase;
+class AScaleManagerBase;
 class AApplication;
 class AFile;
 class AOIWidget;
 class AScroller;
 class AWindow;
+
+class AOIToolbar;
 
 class ADocument : public ACommandHandler, public XSaveable {
 public:
@@ -157,13 +161,24 @@ public:
     // What the mouse machinery asks of the project document; a plain
     // document has none of these.  The layers window while it is open.
     virtual AWindow* GetLayersWindow() { return nullptr; }
-    // Passes a tool button's state to every tool bar of the document and
+    // Passes the state of the button whose command number the id names to
+    // every tool bar of the document, in the order they entered, and
     // answers the number of tool bars.
-    virtual int SetToolbarButtonState(const std::string&, int, int, int) { return 0; }
-    virtual int UpdateToolbarSeparators() { return 0; }
+    virtual int SetToolbarButtonState(const std::string& id, int visible, int enabled, int selected);
+    virtual int UpdateToolbarSeparators();
+    // The tool bars of the document's windows enter when they are attached
+    // and leave when they are destroyed.
+    void AddToolbar(AOIToolbar* toolbar);
+    void RemoveToolbar(AOIToolbar* toolbar);
+    int CountToolbars() const { return fToolbars.Count(); }
     // The scrolled drawing area of the project window (the layer
     // manager's), or none.
     virtual AScroller* GetDrawingScroller() { return nullptr; }
+    // What the zoom field asks: the project's scale manager, and the root
+    // and the current layer of its layer manager.
+    virtual AScaleManagerBase* GetScaleManager() { return nullptr; }
+    virtual ALayerBase* GetRootLayer() { return nullptr; }
+    virtual ALayerBase* GetCurrentLayer() { return nullptr; }
 
     std::int32_t MustSave() const { return fMustSave; }
     // Whether the document is being written to or read from its file.
@@ -188,6 +203,7 @@ protected:
     // Loads and saves under way: their progress dialogs let the kit hand
     // over the user's input meanwhile.
     std::int32_t fTransfers = 0;
+    ABlock<AOIToolbar*> fToolbars;
 };
 
 // Saves the document: its DoIt is the document's SaveAs with the command's
