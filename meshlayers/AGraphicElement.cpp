@@ -1,5 +1,7 @@
 #include "meshlayers/AGraphicElement.h"
 
+#include <cassert>
+
 #include "document/AOverrideValues.h"
 #include "framework/base/AStream.h"
 #include "geometry/AElement.h"
@@ -67,7 +69,7 @@ std::int32_t AGraphicElement::ColourIndexKey(std::int32_t colourIndex, bool high
 AElementLook AGraphicElement::LookFor(bool highlighted, bool opaque, bool coloured, bool outlined) {
     // Opaque filling always shows the outline.
     outlined = outlined || opaque;
-    const char* pattern = highlighted ? "SelectedPattern" : "NonSelectedPattern";
+    const std::string_view pattern = highlighted ? "SelectedPattern" : "NonSelectedPattern";
     if (!outlined) return {"BGColor", "BGColor", pattern};
     if (opaque) {
         if (highlighted) {
@@ -80,6 +82,8 @@ AElementLook AGraphicElement::LookFor(bool highlighted, bool opaque, bool colour
 }
 
 void AGraphicElement::ElementDying() {
+    // The mesh never keeps a deleted element: whoever deletes takes it out.
+    assert(!InMesh());
     AElement* element = GetElement();
     element->Changed(AOverrideValues::kObjectDeleted, AsChangeData(static_cast<AObject*>(element)));
     element->DetachFromNodes();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "document/XGraphicObject.h"
 #include "framework/base/XSaveable.h"
@@ -18,9 +19,9 @@ class ARefinementRecord;
 // What an element is drawn with: the element resources by name, "V" for the
 // value colour of the colouring parameter.
 struct AElementLook {
-    const char* foreground;
-    const char* background;
-    const char* pattern;
+    std::string_view foreground;
+    std::string_view background;
+    std::string_view pattern;
     bool operator==(const AElementLook&) const = default;
 };
 
@@ -74,9 +75,10 @@ public:
     virtual void MarkForRefinement(ARefinementRecord&) {}
     virtual void SplitForRefinement(ARefinementRecord&) {}
 
-    // Whether the element is in a mesh's element array (kept by the mesh).
-    bool InMesh() const { return inMesh_; }
-    void SetInMesh(bool flag) { inMesh_ = flag; }
+    // The slot in a mesh's array, -1 outside any (kept by the mesh).
+    bool InMesh() const { return meshSlot_ >= 0; }
+    std::int32_t MeshSlot() const { return meshSlot_; }
+    void SetMeshSlot(std::int32_t slot) { meshSlot_ = slot; }
 
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
@@ -92,5 +94,5 @@ protected:
 private:
     std::uint16_t cacheBits_ = 0;
     std::string iconName_;
-    bool inMesh_ = false;
+    std::int32_t meshSlot_ = -1;
 };

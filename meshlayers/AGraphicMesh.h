@@ -127,13 +127,13 @@ public:
 private:
     struct NodeTraits {
         static bool Less(const AGraphicNode* a, const AGraphicNode* b);
-        static bool IsMember(const AGraphicNode* node) { return node->InMesh(); }
-        static void SetMember(AGraphicNode* node, bool flag) { node->SetInMesh(flag); }
+        static std::int32_t Slot(const AGraphicNode* node) { return node->MeshSlot(); }
+        static void SetSlot(AGraphicNode* node, std::int32_t slot) { node->SetMeshSlot(slot); }
     };
     struct ElementTraits {
         static bool Less(const AGraphicElement* a, const AGraphicElement* b);
-        static bool IsMember(const AGraphicElement* handle) { return handle->InMesh(); }
-        static void SetMember(AGraphicElement* handle, bool flag) { handle->SetInMesh(flag); }
+        static std::int32_t Slot(const AGraphicElement* handle) { return handle->MeshSlot(); }
+        static void SetSlot(AGraphicElement* handle, std::int32_t slot) { handle->SetMeshSlot(slot); }
     };
     void RegisterIconTables();
     // Icons of files older than real-valued icons: integers become reals,

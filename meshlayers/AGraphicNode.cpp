@@ -1,6 +1,7 @@
 #include "meshlayers/AGraphicNode.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 
 #include "document/ALayer.h"
@@ -41,7 +42,11 @@ AGraphicNode::AGraphicNode(const ARealPoint& position) : ANode(position), XGraph
     handles_.SetCapacity(6);
 }
 
-AGraphicNode::~AGraphicNode() { Changed(AOverrideValues::kObjectDeleted, AsChangeData(static_cast<AObject*>(this))); }
+AGraphicNode::~AGraphicNode() {
+    // The mesh never keeps a deleted node: whoever deletes takes it out.
+    assert(!InMesh());
+    Changed(AOverrideValues::kObjectDeleted, AsChangeData(static_cast<AObject*>(this)));
+}
 
 void AGraphicNode::SetPosition(const ARealPoint& position, std::int32_t flag) {
     Invalidate(kPositionChanged);

@@ -78,9 +78,10 @@ public:
     int IsInsideRect(AView* layer, const ALocalRect& rect) override;
     int IsInsidePolygon(AView* layer, const APolygon& polygon) override;
 
-    // Whether the node is in a mesh's node array (kept by the mesh).
-    bool InMesh() const { return inMesh_; }
-    void SetInMesh(bool flag) { inMesh_ = flag; }
+    // The slot in a mesh's array, -1 outside any (kept by the mesh).
+    bool InMesh() const { return meshSlot_ >= 0; }
+    std::int32_t MeshSlot() const { return meshSlot_; }
+    void SetMeshSlot(std::int32_t slot) { meshSlot_ = slot; }
 
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
@@ -93,5 +94,5 @@ private:
     ALocalRect screenBounds_{};
     AGraphicElementPtrBlock handles_;
     std::string iconName_;
-    bool inMesh_ = false;
+    std::int32_t meshSlot_ = -1;
 };

@@ -3,10 +3,10 @@
 //
 // Bulk edits stay linear: an item that sorts after the last one is appended;
 // any other insertion appends too and leaves the array to be sorted once, on
-// the next read.  A removal only clears the item's membership mark and the
-// array drops such items on the next read.  Every read sees the array settled,
-// in order, without removed items and without duplicates, exactly as if each
-// edit had been made in place.
+// the next read.  Every item knows its slot, so a removal only empties that
+// slot (the array never points at an item it no longer holds, which may be
+// deleted at once) and the next read closes the gaps.  Every read sees the
+// array settled, in order, exactly as if each edit had been made in place.
 #pragma once
 
 #include <algorithm>
@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-// Traits: Less(a, b) the total order; IsMember(p) and SetMember(p, flag) the
-// mark that tells whether the item belongs to the array.
+// Traits: Less(a, b) the total order; Slot(p) and SetSlot(p, i) the item's
+// slot in the array, -1 when it is in none.
 template <class T, class Traits>
 class AMeshArray {
 public:
@@ -32,23 +32,27 @@ public:
         Settle();
         return items_;
     }
-    bool Contains(const T* item) const { return Traits::IsMember(item); }
+    bool Contains(const T* item) const { return Traits::Slot(item) >= 0; }
 
     // Adds the item unless it is there already; false when it was.
     bool Insert(T* item) {
-        if (Traits::IsMember(item)) return false;
-        Traits::SetMember(item, true);
-        if (!items_.empty() && !Traits::Less(items_.back(), item)) unsorted_ = true;
+        if (Contains(item)) return false;
+        const T* last = items_.empty() ? nullptr : items_.back();
+        if (last == nullptr ? removed_ != 0 : !Traits::Less(last, item)) unsorted_ = true;
+        Traits::SetSlot(item, static_cast<std::int32_t>(items_.size()));
         items_.push_back(item);
         return true;
     }
     // Takes the item out; false when it was not there.
     bool Remove(T* item) {
-        if (!Traits::IsMember(item)) return false;
-        Traits::SetMember(item, false);
-        if (!items_.empty() && items_.back() == item && removed_ == 0 && !unsorted_) {
+        const std::int32_t slot = Traits::Slot(item);
+        if (slot < 0) return false;
+        assert(static_cast<std::size_t>(slot) < items_.size() && items_[static_cast<std::size_t>(slot)] == item);
+        Traits::SetSlot(item, -1);
+        if (static_cast<std::size_t>(slot) + 1 == items_.size()) {
             items_.pop_back();
         } else {
+            items_[static_cast<std::size_t>(slot)] = nullptr;
             ++removed_;
         }
         return true;
@@ -58,7 +62,7 @@ public:
     // Takes every item out and hands them over.
     std::vector<T*> TakeAll() {
         Settle();
-        for (T* item : items_) Traits::SetMember(item, false);
+        for (T* item : items_) Traits::SetSlot(item, -1);
         std::vector<T*> all;
         all.swap(items_);
         return all;
@@ -78,18 +82,14 @@ public:
 
 private:
     void Settle() const {
-        if (removed_ != 0) {
-            // An item removed and added again may be held twice; the
-            // duplicates go with the sorting below.
-            std::erase_if(items_, [](const T* item) { return !Traits::IsMember(item); });
-            removed_ = 0;
-            unsorted_ = true;
-        }
+        if (removed_ == 0 && !unsorted_) return;
+        if (removed_ != 0) std::erase(items_, nullptr);
         if (unsorted_) {
             std::sort(items_.begin(), items_.end(), [](const T* a, const T* b) { return Traits::Less(a, b); });
-            items_.erase(std::unique(items_.begin(), items_.end()), items_.end());
-            unsorted_ = false;
         }
+        for (std::size_t i = 0; i < items_.size(); ++i) Traits::SetSlot(items_[i], static_cast<std::int32_t>(i));
+        removed_ = 0;
+        unsorted_ = false;
     }
 
     mutable std::vector<T*> items_;
