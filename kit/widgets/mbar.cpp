@@ -103,10 +103,11 @@ int ItemTop(Menu* menu, int index) {
     return -1;
 }
 
-// Places a menu of that size with its top-left at (x, y), kept inside the
-// client area where it fits.
+// Places a menu of that size with its top-left at (x, y), or at
+// (leftAlternative, y) when it does not fit at x but fits there (a submenu
+// then opens left of its menu), kept inside the client area where it fits.
 Rect Place(Window* window, Rect size, int x, int y, int leftAlternative) {
-    if (x + size.w > window->box.w) x = leftAlternative;
+    if (x + size.w > window->box.w && leftAlternative >= 0) x = leftAlternative;
     x = std::max(0, std::min(x, window->box.w - size.w));
     y = std::max(0, std::min(y, window->box.h - size.h));
     return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), size.w, size.h};
