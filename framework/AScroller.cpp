@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/core/keys.h"
+#include "kit/dialogs/print.h"
 #include "kit/draw/draw.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
@@ -36,6 +37,14 @@ std::intptr_t AScroller::Notify(int code) {
             UpdateFrame();
             Redraw();
         }
+        return 0;
+    }
+    if (code == kit::kNfyPrintPart) {
+        if (kit::CurrentNotify().part == 1) SAREA_PartPrintContents(area, 1);
+        return 0;
+    }
+    if (code == kit::kNfyPrintLayout) {
+        SAREA_PrintCalcLayout(area, 0, -16);
         return 0;
     }
     const std::intptr_t answer = AOIWidget::Notify(code);
@@ -76,7 +85,14 @@ void AScroller::GetContentSize(ALocalSize& size) {
     size = ALocalSize{part.w + 2, part.h + 2};
 }
 
-void AScroller::GetContentOrigin(ALocalPoint& origin) { GetScrollPosition(origin); }
+void AScroller::GetContentOrigin(ALocalPoint& origin) {
+    GetScrollPosition(origin);
+    if (PRINT_IsPrinting()) {
+        // A printed page draws part 1 from its own origin.
+        const kit::Rect part = SAREA_PartToRect(fKitWidget, 1);
+        origin = ALocalPoint{origin.x - part.x, origin.y - part.y};
+    }
+}
 
 void AScroller::ComputeSize(ALocalSize& size) {
     const kit::Rect part = SAREA_PartToRect(fKitWidget, 1);
