@@ -235,6 +235,9 @@ struct RenderState {
         if (area) {
             area->printPart = {};
             area->info = info;
+            // Drawn again as it is shown, so that the program's views take
+            // back their frames from the printed pages'.
+            WGT_Inval(area, nullptr);
         }
         Printing() = false;
     }
