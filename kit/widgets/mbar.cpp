@@ -49,10 +49,35 @@ bool IsOpenWindow(Window* window) {
     return window && std::find(open.begin(), open.end(), window) != open.end();
 }
 
+// Keeps the open levels that the program's changes to its menus left in
+// place (a refresh may remove items and their submenus while a menu is
+// open): the menu of the open title, then each one a submenu of the one
+// before.
+void Prune(State& s) {
+    MenuBar* bar = s.window->menuBar.get();
+    if (!bar || s.title < 0 || s.title >= static_cast<int>(bar->menus.size()) || s.levels.empty() ||
+        s.levels.front().menu != bar->menus[static_cast<std::size_t>(s.title)].get()) {
+        s = State{};
+        return;
+    }
+    for (std::size_t l = 0; l < s.levels.size(); ++l) {
+        OpenLevel& level = s.levels[l];
+        if (level.hot >= static_cast<int>(level.menu->items.size())) level.hot = -1;
+        if (l + 1 == s.levels.size()) break;
+        bool held = false;
+        for (const auto& item : level.menu->items) held = held || item->submenu.get() == s.levels[l + 1].menu;
+        if (!held) {
+            s.levels.resize(l + 1);
+            break;
+        }
+    }
+}
+
 // The state, forgotten when its window has gone.
 State& Live() {
     State& s = St();
     if (s.window && !IsOpenWindow(s.window)) s = State{};
+    if (s.window) Prune(s);
     return s;
 }
 
@@ -139,23 +164,23 @@ void CloseAll() {
 }
 
 void OpenTitle(Window* window, int title) {
-    State& s = Live();
-    if (s.window) CloseAll();
-    MenuBar* bar = window->menuBar.get();
-    Menu* menu = bar->menus[static_cast<std::size_t>(title)].get();
-    s.window = window;
-    s.title = title;
-    InvalidateBar(window);
+    if (Live().window) CloseAll();
+    Menu* menu = window->menuBar->menus[static_cast<std::size_t>(title)].get();
     // The program brings its menus up to date before one opens.
     menu->Notify(kNfyMenuOpen);
-    if (!IsOpenWindow(window) || !window->menuBar || title >= static_cast<int>(window->menuBar->menus.size())) {
-        s = State{};
+    MenuBar* bar = window->menuBar.get();
+    if (!IsOpenWindow(window) || !bar || title >= static_cast<int>(bar->menus.size()) ||
+        bar->menus[static_cast<std::size_t>(title)].get() != menu)
         return;
-    }
+    State& s = St();
+    s = State{};
+    s.window = window;
+    s.title = title;
     const std::vector<Rect> titles = MenuBarTitleBoxes(window);
     const Rect size = MenuSize(menu);
     const int x = titles[static_cast<std::size_t>(title)].x;
     s.levels.push_back({menu, Place(window, size, x, 0, window->box.w - size.w), -1});
+    InvalidateBar(window);
     Invalidate(window, s.levels.back().box);
 }
 

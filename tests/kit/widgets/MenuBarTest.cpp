@@ -79,6 +79,21 @@ TEST_F(MenuBarTest, MovingAcrossTheTitlesSwitchesMenus) {
     EXPECT_EQ(Events(), (std::vector<std::string>{"158 File", "158 View"}));
 }
 
+TEST_F(MenuBarTest, AnOpenSubmenuThatTheProgramRemovesCloses) {
+    OpenTitle(0);
+    kit::testing::Move(window, AtPoint(Centre(kit::OpenMenuItemBox(Menu(0), kExportHead))));
+    kit::testing::Drain();
+    ASSERT_EQ(kit::OpenMenus(window).size(), 2u);
+    MENU_GoIndex(Menu(0), kExportHead);
+    MENU_RemoveElt(Menu(0));
+    WGT_Inval(window, nullptr);
+    kit::testing::CaptureWindow(window);
+    EXPECT_EQ(kit::OpenMenus(window), (std::vector<kit::Menu*>{Menu(0)}));
+    kit::testing::Key(window, kit::kKeyReturn);
+    kit::testing::Drain();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"158 File"})) << "nothing chosen";
+}
+
 struct NothingChosenCase {
     const char* what;
     void (*act)(MenuBarTest& t);
