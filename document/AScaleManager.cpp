@@ -226,7 +226,7 @@ void AScaleManager::SetPrintArea(const ARealRect& area, AScroller* view) {
     Changed(kPrintAreaChanging);
     fPrintArea = area;
     fPrintArea.IntersectWith(GetDrawingArea());
-    if (view != nullptr) view->InvalidateScrollBars();
+    if (view != nullptr) view->InvalidateRulerParts();
     Changed(kPrintAreaChanged);
 }
 
@@ -425,6 +425,10 @@ void AScaleManagerStateInfo::Restore() {
     fManager->RestoreState(*this, 0);
 }
 
-void AScaleManagerStateInfo::RestoreAfter() {
+std::unique_ptr<AScaleManagerStateInfoBase> AScaleManager::NewStateInfo(AScroller* scroller) {
+    return std::make_unique<AScaleManagerStateInfo>(this, scroller);
+}
+
+void AScaleManagerStateInfo::Reapply() {
     if (fManager != nullptr) fManager->RestoreState(*this, 1);
 }

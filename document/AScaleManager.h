@@ -33,6 +33,9 @@ public:
     static constexpr std::int32_t kMillimetre = 1;
     static constexpr std::int32_t kInch = 2;
 
+    // Points kept between opposite edges of the print area.
+    static constexpr std::int16_t kMinPrintAreaSpan = 10;
+
     // 1 cm for 1 "cm", x to the right, y upwards, drawing area 30 x 20.5.
     AScaleManager();
 
@@ -72,8 +75,8 @@ public:
     std::int16_t GetPickTolerancePoints() const { return fPickPoints; }
     ARealPoint GetPickTolerance() const { return fPickTolerance; }
     ARealPoint GetSquaredPickTolerance() const { return fSquaredPickTolerance; }
-    ARealRect GetPrintArea() const { return fPrintArea; }
-    virtual void SetPrintArea(const ARealRect& area, AScroller* view);
+    ARealRect GetPrintArea() const override { return fPrintArea; }
+    void SetPrintArea(const ARealRect& area, AScroller* view) override;
     std::int32_t GetRealUnit() const { return fRealUnit; }
     std::int32_t GetScreenUnit() const { return fScreenUnit; }
     double GetScreenUnitsCount() const { return fScreenCount; }
@@ -120,6 +123,20 @@ public:
     void RealRectToPixel(const ARealRect& real, ALocalRect& pixel) override;
     double PixelsPerUnit(int axis) override { return PointsPerRealUnit(axis); }
     std::string UnitName() override { return UnitName(fRealUnit); }
+    // The print area's edges move within the drawing area; a press within
+    // the pick tolerance grabs one, and they stay 10 points apart.
+    ARealRect GetPrintAreaBounds() override { return GetDrawingArea(); }
+    ARealPoint GetPrintAreaTolerance() override { return fPickTolerance; }
+    std::int16_t GetMinPrintAreaSpan() override { return kMinPrintAreaSpan; }
+    double PrintAreaLeft(const ARealRect& r) override { return GetLeft(r); }
+    double PrintAreaRight(const ARealRect& r) override { return GetRight(r); }
+    double PrintAreaTop(const ARealRect& r) override { return GetTop(r); }
+    double PrintAreaBottom(const ARealRect& r) override { return GetBottom(r); }
+    void MovePrintAreaLeft(ARealRect& r, double value) override { SetLeft(r, value); }
+    void MovePrintAreaRight(ARealRect& r, double value) override { SetRight(r, value); }
+    void MovePrintAreaTop(ARealRect& r, double value) override { SetTop(r, value); }
+    void MovePrintAreaBottom(ARealRect& r, double value) override { SetBottom(r, value); }
+    std::unique_ptr<AScaleManagerStateInfoBase> NewStateInfo(AScroller* scroller) override;
 
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
@@ -162,14 +179,14 @@ private:
 
 // Two snapshots of a scale manager's settings and the point at the centre
 // of the view, for undoable zoom and scale commands.
-class AScaleManagerStateInfo : public AObject {
+class AScaleManagerStateInfo : public AScaleManagerStateInfoBase {
 public:
     // Takes snapshot 0.
     AScaleManagerStateInfo(AScaleManager* manager, AScroller* view);
     // Undo: snapshot 1 of the present settings, then back to snapshot 0.
-    void Restore();
+    void Restore() override;
     // Redo: snapshot 1.
-    void RestoreAfter();
+    void Reapply() override;
 
 private:
     friend class AScaleManager;

@@ -18,6 +18,8 @@
 #include "framework/base/AMap.h"
 #include "framework/base/XSaveable.h"
 
+class ALayerBase;
+class AScaleManagerBase;
 class AApplication;
 class AFile;
 class AOIWidget;
@@ -166,6 +168,11 @@ public:
     // The scrolled drawing area of the project window (the layer
     // manager's), or none.
     virtual AScroller* GetDrawingScroller() { return nullptr; }
+    // What the zoom field asks: the project's scale manager, and the root
+    // and the current layer of its layer manager.
+    virtual AScaleManagerBase* GetScaleManager() { return nullptr; }
+    virtual ALayerBase* GetRootLayer() { return nullptr; }
+    virtual ALayerBase* GetCurrentLayer() { return nullptr; }
 
     std::int32_t MustSave() const { return fMustSave; }
     // Whether the document is being written to or read from its file.

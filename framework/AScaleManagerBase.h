@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/AView.h"
@@ -12,7 +13,19 @@
 
 struct ARealPoint;
 struct ARealRect;
+class ACommand;
+class ACommandHandler;
 class AScroller;
+
+// The state of a scale manager and of its scroller at one moment, taken at
+// construction ("before"), for undoable zooms.
+class AScaleManagerStateInfoBase : public AObject {
+public:
+    // Records the present state as "after" and applies "before".
+    virtual void Restore() = 0;
+    // Applies "after" again.
+    virtual void Reapply() = 0;
+};
 
 class AScaleManagerBase : public AObject {
 public:
@@ -36,4 +49,33 @@ public:
     // |1 / y scale| for axis codes 1 and -1, else |1 / x scale|.
     virtual double PixelsPerUnit(int axis) = 0;
     virtual std::string UnitName() = 0;
+
+    // The print area (real units) and the rectangle within which its edges
+    // may be dragged.
+    virtual ARealRect GetPrintArea() const = 0;
+    // Tells the dependents 5840, stores the area limited to the bounds, has
+    // the scroller draw its rulers again and tells the dependents 5830.
+    virtual void SetPrintArea(const ARealRect& area, AScroller* scroller) = 0;
+    virtual ARealRect GetPrintAreaBounds() = 0;
+    // How far from an edge (along x, along y) a press still grabs it.
+    virtual ARealPoint GetPrintAreaTolerance() = 0;
+    // Pixels kept between opposite edges of the print area.
+    virtual std::int16_t GetMinPrintAreaSpan() = 0;
+    // The real coordinate of the edge of a rectangle shown on that side of
+    // the screen, which depends on which way each axis runs.
+    virtual double PrintAreaLeft(const ARealRect& r) = 0;
+    virtual double PrintAreaRight(const ARealRect& r) = 0;
+    virtual double PrintAreaTop(const ARealRect& r) = 0;
+    virtual double PrintAreaBottom(const ARealRect& r) = 0;
+    // Moves that edge to the coordinate, the opposite edge staying.
+    virtual void MovePrintAreaLeft(ARealRect& r, double value) = 0;
+    virtual void MovePrintAreaRight(ARealRect& r, double value) = 0;
+    virtual void MovePrintAreaTop(ARealRect& r, double value) = 0;
+    virtual void MovePrintAreaBottom(ARealRect& r, double value) = 0;
+
+    // The scale manager's and the scroller's state now, for undo.
+    virtual std::unique_ptr<AScaleManagerStateInfoBase> NewStateInfo(AScroller* scroller) = 0;
+    // The command (number 1111) that opens the print-area dialog of the
+    // document; none while the document has no such dialog.
+    virtual ACommand* NewPrintAreaDialogCommand(ACommandHandler* document) { (void)document; return nullptr; }
 };

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "framework/ARulerBase.h"
 #include "kit/core/keys.h"
-#include "kit/dialogs/print.h"
 #include "kit/draw/draw.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 #include "kit/widgets/sarea.h"
+#include "kit/widgets/sover.h"
 
 namespace {
 
@@ -24,6 +25,16 @@ const AWidgetClassRegistrar gRegisterScroller("Scroller", &CreateScroller);
 
 }  // namespace
 
+AScroller::AScroller()
+    : fHorizontalRuler(ARulerBase::Make(0, this)),
+      fVerticalRuler(ARulerBase::Make(1, this)),
+      fNextStatusTime(TIME_QueryCurVal()) {}
+
+AScroller::~AScroller() {
+    delete fHorizontalRuler;
+    delete fVerticalRuler;
+}
+
 void AScroller::Attach(ACommandHandler* nextHandler, AView* superView, kit::Widget* kitObject) {
     AttachKitWidget(nextHandler, superView, kitObject);
 }
@@ -31,40 +42,34 @@ void AScroller::Attach(ACommandHandler* nextHandler, AView* superView, kit::Widg
 std::intptr_t AScroller::Notify(int code) {
     kit::Widget* area = fKitWidget;
     if (area == nullptr) return 0;
-    if (code == kit::kNfyDrawPart) {
-        const int part = kit::CurrentNotify().part;
-        if (part == 1) {
-            UpdateFrame();
-            Redraw();
+    switch (code) {
+        case kit::kNfyCursor:
+        case kit::kNfyMouseOver: PointerOver(code); return 0;
+        case kit::kNfyDrawPart: {
+            const kit::NotifyRecord& record = kit::CurrentNotify();
+            ALocalPoint origin;
+            GetScrollPosition(origin);
+            if (record.part == 2 && fHorizontalRuler != nullptr) {
+                fHorizontalRuler->Draw(SAREA_PartToRect(area, 2), origin);
+            } else if (record.part == 3 && fVerticalRuler != nullptr) {
+                fVerticalRuler->Draw(SAREA_PartToRect(area, 3), origin);
+            } else if (record.part != 2 && record.part != 3) {
+                UpdateFrame();
+                SAREA_PattAlign(area);
+                Redraw();
+            }
+            return 0;
         }
-        return 0;
-    }
-    if (code == kit::kNfyPrintPart) {
-        if (kit::CurrentNotify().part == 1) SAREA_PartPrintContents(area, 1);
-        return 0;
-    }
-    if (code == kit::kNfyPrintLayout) {
-        SAREA_PrintCalcLayout(area, 0, -16);
-        return 0;
+        case kit::kNfyPrintPart:
+            if (kit::CurrentNotify().part == 1) SAREA_PartPrintContents(area, 1);
+            return 0;
+        case kit::kNfyPrintLayout: SAREA_PrintCalcLayout(area, 0, -16); return 0;
+        default: break;
     }
     const std::intptr_t answer = AOIWidget::Notify(code);
     switch (code) {
-        case kit::kNfyPress: {
-            if (!WGT_HasFocus(area, 0)) {
-                WGT_GainFocus(area);
-                break;
-            }
-            if (WGT_IsMouseHandled(area)) break;
-            WGT_MouseHandled(area);
-            const kit::Point at = WGT_QueryUserEventLoc(area);
-            if (SAREA_Locate(area, at) != 1) break;
-            if (EVENT_MouseUserIsClickDouble()) {
-                DoubleClick(at);
-            } else {
-                MouseDown(at);
-            }
-            break;
-        }
+        case kit::kNfyLeave: UpdateCursorAndStatus(); break;
+        case kit::kNfyPress: Press(); break;
         case kit::kNfyKey:
             if (EVENT_KbUserGetCode() == kit::kKeyChar) {
                 HandleKey(kit::kKeyChar, EVENT_KbUserGetAsciiChar());
@@ -72,10 +77,69 @@ std::intptr_t AScroller::Notify(int code) {
                 HandleKey(EVENT_KbUserGetCode(), 0);
             }
             break;
+        case kit::kNfyMoved:
+        case kit::kNfyResized: SetScrollArea(nullptr, 1); break;
         case kit::kNfyFocus: WGT_FocusHandled(area); break;
         default: break;
     }
     return answer;
+}
+
+void AScroller::PointerOver(int code) {
+    kit::Widget* area = fKitWidget;
+    const kit::Point at = WGT_QueryUserEventLoc(area);
+    if (SAREA_Locate(area, at) == 1) {
+        const TIME_Val now = TIME_QueryCurVal();
+        if (code == kit::kNfyCursor && TIME_ValCmp(now, fNextStatusTime) > 0) {
+            // Advanced from its own value, so that after a rest the status
+            // follows every move until the throttle has caught up.
+            fNextStatusTime = TIME_ValAdd(fNextStatusTime, TIME_MillisecsToVal(kStatusIntervalMs));
+            fLastStatusTime = static_cast<std::int32_t>(now.millisecs & 0xFFFFFFFF);
+            ShowStatusAtPoint(at, 0);
+        }
+    } else {
+        AOIWidget::Notify(code);
+        UpdateCursorAndStatus();
+    }
+    if (code == kit::kNfyCursor) {
+        WGT_CursorHandled(area);
+    } else {
+        WGT_MouseHandled(area);
+    }
+}
+
+void AScroller::Press() {
+    kit::Widget* area = fKitWidget;
+    if (!WGT_HasFocus(area, 0)) {
+        WGT_GainFocus(area);
+        return;
+    }
+    if (WGT_IsMouseHandled(area)) return;
+    WGT_MouseHandled(area);
+    const kit::Point at = WGT_QueryUserEventLoc(area);
+    const bool twice = EVENT_MouseUserIsClickDouble();
+    switch (SAREA_Locate(area, at)) {
+        case 1:
+            UpdateFrame();
+            if (twice) {
+                DoubleClick(at);
+            } else {
+                MouseDown(at);
+            }
+            break;
+        case 2:
+        case 3: {
+            ARulerBase* ruler = SAREA_Locate(area, at) == 2 ? fHorizontalRuler : fVerticalRuler;
+            if (ruler == nullptr) break;
+            if (twice) {
+                ruler->DoubleClick(at);
+            } else {
+                ruler->MouseDown(at);
+            }
+            break;
+        }
+        default: break;
+    }
 }
 
 AView* AScroller::FindScroller(int) { return this; }
@@ -87,11 +151,9 @@ void AScroller::GetContentSize(ALocalSize& size) {
 
 void AScroller::GetContentOrigin(ALocalPoint& origin) {
     GetScrollPosition(origin);
-    if (PRINT_IsPrinting()) {
-        // A printed page draws part 1 from its own origin.
-        const kit::Rect part = SAREA_PartToRect(fKitWidget, 1);
-        origin = ALocalPoint{origin.x - part.x, origin.y - part.y};
-    }
+    ALocalPoint part;
+    GetContentPartOrigin(part);
+    origin = ALocalPoint{origin.x - part.x, origin.y - part.y};
 }
 
 void AScroller::ComputeSize(ALocalSize& size) {
@@ -165,7 +227,14 @@ void AScroller::HandScroll() {
 
 void AScroller::InvalidateContent() { SAREA_InvalPart(fKitWidget, 1); }
 
-void AScroller::InvalidateScrollBars() {
+kit::Widget* AScroller::GetCompanion() { return fKitWidget != nullptr ? SAREA_GetCompanion(fKitWidget) : nullptr; }
+
+AView* AScroller::GetCompanionClient() {
+    kit::Widget* companion = GetCompanion();
+    return companion != nullptr ? dynamic_cast<AView*>(WrapperOf(companion)) : nullptr;
+}
+
+void AScroller::InvalidateRulerParts() {
     SAREA_InvalPart(fKitWidget, 2);
     SAREA_InvalPart(fKitWidget, 3);
 }

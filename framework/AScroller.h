@@ -3,21 +3,35 @@
 // coordinates; it passes presses, double clicks, keys and drawing of the
 // content part to them, scrolls on request, fits its scrollable extent to
 // its content, and computes the automatic scrolling of the mouse trackers.
+// It owns the two rulers drawn in the margins of the area (parts 2 and 3)
+// and reports the status at the pointer at most every 200 ms.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/AOIPanel.h"
+#include "kit/core/time.h"
+
+class ARulerBase;
 
 class AScroller : public AOIPanel {
 public:
-    AScroller() = default;
+    // How often the status at the pointer is shown, at most.
+    static constexpr std::int64_t kStatusIntervalMs = 200;
+
+    // Makes both rulers (none when no ruler maker is installed).
+    AScroller();
+    ~AScroller() override;
+    AScroller(const AScroller&) = delete;
+    AScroller& operator=(const AScroller&) = delete;
 
     std::intptr_t Notify(int code) override;
     AView* FindScroller(int directOnly) override;
     // Part 1's size plus 2 each way.
     void GetContentSize(ALocalSize& size) override;
-    // The scroll position.
+    // The content point at the port's origin: the scroll position minus
+    // the origin of part 1, as the kit draws the area in its own
+    // coordinates.
     void GetContentOrigin(ALocalPoint& origin) override;
     // The right and bottom edges of part 1.
     void ComputeSize(ALocalSize& size) override;
@@ -39,7 +53,12 @@ public:
     virtual void HandScroll();
     virtual void InvalidateContent();
     // The two ruler margins, drawn again (the print area marks on the rulers).
-    virtual void InvalidateScrollBars();
+    virtual void InvalidateRulerParts();
+    virtual ARulerBase* GetHorizontalRuler() { return fHorizontalRuler; }
+    virtual ARulerBase* GetVerticalRuler() { return fVerticalRuler; }
+    // The overview that the kit links to the area, and its wrapper.
+    virtual kit::Widget* GetCompanion();
+    AView* GetCompanionClient() override;
     // The distance rounded to the nearest multiple of the step, at least one
     // step, at most the room; 0 without a step.
     virtual std::int32_t AutoScrollAmount(std::int32_t distance, std::int32_t step, std::int32_t room);
@@ -49,4 +68,18 @@ public:
     // Fits the scrollable extent to the subviews' visible rectangles; with a
     // centre, scrolls it to the middle of the visible part.
     virtual void SetScrollArea(const ALocalPoint* center, int addMargin);
+
+    // The status throttle's times (tests).
+    TIME_Val GetNextStatusTime() const { return fNextStatusTime; }
+    std::int32_t GetLastStatusTime() const { return fLastStatusTime; }
+
+private:
+    // Pointer over the area (101, 102).
+    void PointerOver(int code);
+    void Press();
+
+    ARulerBase* fHorizontalRuler = nullptr;
+    ARulerBase* fVerticalRuler = nullptr;
+    std::int32_t fLastStatusTime = 0;
+    TIME_Val fNextStatusTime;
 };

@@ -197,9 +197,14 @@ void Port::FillPath(cairo_t* cr, bool inverting, Pattern* pattern) const {
     if (!(on_ && on_->IsTransparent() && !inverting)) {
         SetOn(cr, inverting);
         cairo_pattern_t* mask = BitmapPattern(*pattern, inverting, on_);
-        // Anchor the bitmap at the surface's origin.
+        // Anchor the bitmap at the surface's origin, or where the widget
+        // asked for it.
         double ox = 0, oy = 0;
         cairo_user_to_device(cr, &ox, &oy);
+        if (patternAnchored_) {
+            ox = -patternAnchor_.x;
+            oy = -patternAnchor_.y;
+        }
         cairo_matrix_t m;
         cairo_matrix_init_translate(&m, ox, oy);
         cairo_pattern_set_matrix(mask, &m);

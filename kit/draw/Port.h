@@ -71,6 +71,12 @@ public:
     Color* GetOffColor() const { return off_; }
     Pattern* GetPattern() const { return pattern_; }
     Font* GetFont() const { return font_; }
+    // Fill patterns are anchored at the surface's origin unless a widget
+    // point is given here.
+    void SetPatternAnchor(Point at) {
+        patternAnchor_ = at;
+        patternAnchored_ = true;
+    }
 
     // Clip stack.  A push intersects with what is there; it answers false
     // when nothing is left (the caller still pops).
@@ -122,6 +128,8 @@ private:
     Color* off_ = nullptr;
     Pattern* pattern_ = nullptr;
     Font* font_ = nullptr;
+    Point patternAnchor_;
+    bool patternAnchored_ = false;
 };
 
 // The default font of ports and widgets (DejaVu Sans, 8 pt).

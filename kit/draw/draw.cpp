@@ -9,6 +9,7 @@ using kit::PortOf;
 void DRAW_SetPen(kit::Widget* p, kit::Pen* pen) { PortOf(p)->SetPen(pen); }
 void DRAW_SetColors(kit::Widget* p, kit::Color* on, kit::Color* off) { PortOf(p)->SetColors(on, off); }
 void DRAW_SetPattern(kit::Widget* p, kit::Pattern* pattern) { PortOf(p)->SetPattern(pattern); }
+void DRAW_SetPatternOrigin(kit::Widget* p, kit::Point at) { PortOf(p)->SetPatternAnchor(at); }
 void DRAW_SetFont(kit::Widget* p, kit::Font* font) { PortOf(p)->SetFont(font); }
 kit::Color* DRAW_GetOnColor(kit::Widget* p) { return PortOf(p)->GetOnColor(); }
 kit::Color* DRAW_GetOffColor(kit::Widget* p) { return PortOf(p)->GetOffColor(); }

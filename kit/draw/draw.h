@@ -16,6 +16,9 @@
 void DRAW_SetPen(kit::Widget* p, kit::Pen* pen);
 void DRAW_SetColors(kit::Widget* p, kit::Color* on, kit::Color* off);
 void DRAW_SetPattern(kit::Widget* p, kit::Pattern* pattern);
+// Anchors the port's fill patterns at a point of the port (by default they
+// are anchored at the window's origin).
+void DRAW_SetPatternOrigin(kit::Widget* p, kit::Point at);
 void DRAW_SetFont(kit::Widget* p, kit::Font* font);
 kit::Color* DRAW_GetOnColor(kit::Widget* p);
 kit::Color* DRAW_GetOffColor(kit::Widget* p);

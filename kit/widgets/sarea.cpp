@@ -1,6 +1,8 @@
 #include "kit/widgets/sarea.h"
 
 #include "kit/draw/Look.h"
+#include "kit/draw/draw.h"
+#include "kit/widgets/sover.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 
@@ -22,6 +24,69 @@ ScrollBar::ScrollBar(bool isVertical) : Widget("scrollbar"), vertical(isVertical
 
 void ScrollBar::Draw() {}
 
+namespace {
+
+// How a scroll bar of a given length shows the extent: the arrows at both
+// ends, the trough between them and the thumb in the trough.
+struct BarLayout {
+    int arrow = 0;        // length of each arrow box
+    int troughFrom = 0;   // the trough, along the bar
+    int troughTo = 0;
+    int thumbFrom = 0;    // the thumb, along the bar (empty when all shows)
+    int thumbLength = 0;
+    std::int32_t room = 0;  // the largest scroll position
+
+    BarLayout(int length, std::int32_t extent, std::int32_t visible, std::int32_t at) {
+        arrow = std::min(kScrollBarWidth, length / 2);
+        troughFrom = arrow;
+        troughTo = length - arrow;
+        room = std::max(0, extent - visible);
+        const int trough = std::max(0, troughTo - troughFrom);
+        if (room <= 0 || trough <= 0) return;
+        const double share = static_cast<double>(visible) / std::max(1, extent);
+        thumbLength = std::min(trough, std::max(8, static_cast<int>(trough * share)));
+        const double along = static_cast<double>(std::clamp(at, 0, room)) / room;
+        thumbFrom = troughFrom + static_cast<int>((trough - thumbLength) * along + 0.5);
+    }
+    // Scroll positions per pixel of thumb movement.
+    double PerPixel() const {
+        const int free = troughTo - troughFrom - thumbLength;
+        return free > 0 ? static_cast<double>(room) / free : 0.0;
+    }
+};
+
+enum class BarZone { LineBack, PageBack, Thumb, PageOn, LineOn };
+
+BarZone ZoneAt(const BarLayout& layout, int along) {
+    if (along < layout.troughFrom) return BarZone::LineBack;
+    if (along >= layout.troughTo) return BarZone::LineOn;
+    if (layout.thumbLength == 0) return along < (layout.troughFrom + layout.troughTo) / 2 ? BarZone::PageBack
+                                                                                          : BarZone::PageOn;
+    if (along < layout.thumbFrom) return BarZone::PageBack;
+    if (along >= layout.thumbFrom + layout.thumbLength) return BarZone::PageOn;
+    return BarZone::Thumb;
+}
+
+void DrawArrow(cairo_t* cr, const Rect& box, bool vertical, bool forward) {
+    const double cx = box.x + box.w / 2.0, cy = box.y + box.h / 2.0, h = 3.5;
+    look::Set(cr, look::kTextColor);
+    if (vertical) {
+        const double d = forward ? h : -h;
+        cairo_move_to(cr, cx - h, cy - d / 2);
+        cairo_line_to(cr, cx + h, cy - d / 2);
+        cairo_line_to(cr, cx, cy + d / 2);
+    } else {
+        const double d = forward ? h : -h;
+        cairo_move_to(cr, cx - d / 2, cy - h);
+        cairo_line_to(cr, cx - d / 2, cy + h);
+        cairo_line_to(cr, cx + d / 2, cy);
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+}  // namespace
+
 ScrollArea::ScrollArea()
     : Widget("scrollarea"),
       horizontal_(std::make_unique<ScrollBar>(false)),
@@ -30,6 +95,10 @@ ScrollArea::ScrollArea()
     vertical = vertical_.get();
     horizontal->parent = this;
     vertical->parent = this;
+}
+
+ScrollArea::~ScrollArea() {
+    if (auto* o = dynamic_cast<Overview*>(overview)) o->area = nullptr;
 }
 
 Rect ScrollArea::PartRect(int part) const {
@@ -47,25 +116,41 @@ Rect ScrollArea::PartRect(int part) const {
     }
 }
 
+Point ScrollArea::MaxScroll() const {
+    const Rect content = PartRect(1);
+    return {Cut(std::max(0, info.extentWidth - content.w)), Cut(std::max(0, info.extentHeight - content.h))};
+}
+
+void ScrollArea::ScrollClamped(std::int32_t x, std::int32_t y) {
+    const Rect content = PartRect(1);
+    SAREA_Scroll(this, std::clamp(x, 0, std::max(0, info.extentWidth - content.w)),
+                 std::clamp(y, 0, std::max(0, info.extentHeight - content.h)));
+}
+
+void ScrollArea::InvalOverview() {
+    if (overview != nullptr) WGT_Inval(overview, nullptr);
+}
+
 void ScrollArea::Draw() {
     const ScrollInfo shown = SAREA_QueryInfo(this);
     look::InPort(this, [&](cairo_t* cr) {
         look::FillBox(cr, 0, 0, box.w, box.h, look::kWindowColor);
         const Rect content = PartRect(1);
         look::FillBox(cr, content.x, content.y, content.w, content.h, look::kFieldColor);
-        // The scroll bars: a trough and a thumb where the visible part lies in the extent.
         for (int part : {4, 5}) {
             const Rect r = PartRect(part);
             look::FillBox(cr, r.x, r.y, r.w, r.h, look::kFaceColor);
             const bool v = part == 5;
-            const double extent = std::max(1, v ? shown.extentHeight : shown.extentWidth);
-            const double visible = v ? shown.visibleHeight : shown.visibleWidth;
-            const double at = v ? shown.scrollY : shown.scrollX;
-            const double length = v ? r.h : r.w;
-            const double from = length * std::clamp(at / extent, 0.0, 1.0);
-            const double size = std::max(8.0, length * std::clamp(visible / extent, 0.0, 1.0));
-            if (v) look::FillBox(cr, r.x + 2, r.y + from, r.w - 4, std::min(size, r.h - from), look::kBorderColor);
-            else look::FillBox(cr, r.x + from, r.y + 2, std::min(size, r.w - from), r.h - 4, look::kBorderColor);
+            const BarLayout layout(v ? r.h : r.w, v ? shown.extentHeight : shown.extentWidth,
+                                   v ? shown.visibleHeight : shown.visibleWidth, v ? shown.scrollY : shown.scrollX);
+            const Rect back = v ? Rect{r.x, r.y, r.w, Cut(layout.arrow)} : Rect{r.x, r.y, Cut(layout.arrow), r.h};
+            const Rect on = v ? Rect{r.x, Cut(r.y + layout.troughTo), r.w, Cut(layout.arrow)}
+                              : Rect{Cut(r.x + layout.troughTo), r.y, Cut(layout.arrow), r.h};
+            DrawArrow(cr, back, v, false);
+            DrawArrow(cr, on, v, true);
+            if (layout.thumbLength == 0) continue;
+            if (v) look::FillBox(cr, r.x + 2, r.y + layout.thumbFrom, r.w - 4, layout.thumbLength, look::kBorderColor);
+            else look::FillBox(cr, r.x + layout.thumbFrom, r.y + 2, layout.thumbLength, r.h - 4, look::kBorderColor);
         }
         look::FrameBox(cr, 0, 0, box.w, box.h, look::kBorderColor);
     });
@@ -77,7 +162,68 @@ void ScrollArea::Draw() {
     }
 }
 
+std::intptr_t ScrollArea::HandleInput(int code) {
+    if (code != kNfyPress) return Widget::HandleInput(code);
+    const Point at = WGT_QueryUserEventLoc(this);
+    for (int part : {4, 5}) {
+        if (!PartRect(part).Contains(at)) continue;
+        WGT_MouseHandled(this);
+        TrackBar(part == 5, at);
+        return 1;
+    }
+    return Widget::HandleInput(code);
+}
 
+void ScrollArea::TrackBar(bool isVertical, Point press) {
+    const Rect bar = PartRect(isVertical ? 5 : 4);
+    const auto along = [&](Point p) { return isVertical ? p.y - bar.y : p.x - bar.x; };
+    const auto layoutNow = [&] {
+        const ScrollInfo shown = SAREA_QueryInfo(this);
+        return BarLayout(isVertical ? bar.h : bar.w, isVertical ? shown.extentHeight : shown.extentWidth,
+                         isVertical ? shown.visibleHeight : shown.visibleWidth,
+                         isVertical ? shown.scrollY : shown.scrollX);
+    };
+    const auto position = [&] { return isVertical ? info.scrollY : info.scrollX; };
+    const auto scrollTo = [&](std::int32_t v) {
+        if (isVertical) ScrollClamped(info.scrollX, v);
+        else ScrollClamped(v, info.scrollY);
+    };
+    const std::int32_t step = std::max(1, (isVertical ? vertical : horizontal)->step);
+    const Rect content = PartRect(1);
+    const std::int32_t page = std::max(step, (isVertical ? content.h : content.w) - step);
+    const BarZone zone = ZoneAt(layoutNow(), along(press));
+    const std::int32_t thumbStart = position();
+    const double perPixel = layoutNow().PerPixel();
+    // One step of the gesture at a pointer point: the arrows and the trough
+    // repeat while the pointer stays where it was pressed.
+    const auto act = [&](Point p) {
+        const BarLayout layout = layoutNow();
+        switch (zone) {
+            case BarZone::LineBack: scrollTo(position() - step); break;
+            case BarZone::LineOn: scrollTo(position() + step); break;
+            case BarZone::PageBack:
+                if (ZoneAt(layout, along(p)) == BarZone::PageBack) scrollTo(position() - page);
+                break;
+            case BarZone::PageOn:
+                if (ZoneAt(layout, along(p)) == BarZone::PageOn) scrollTo(position() + page);
+                break;
+            case BarZone::Thumb:
+                scrollTo(thumbStart + static_cast<std::int32_t>((along(p) - along(press)) * perPixel));
+                break;
+        }
+    };
+    act(press);
+    EVENT_TrackDownBegin(this);
+    while (EVENT_TrackDown()) {
+        if (EVENT_GetType() == kEvRelease) break;
+        Point p = EVENT_GetCurAbsLoc();
+        WGT_ConvertAbsToWgt(this, p);
+        if (zone == BarZone::Thumb && EVENT_GetType() != kEvMove) continue;
+        act(p);
+        EVENT_Update();
+    }
+    EVENT_TrackDownEnd();
+}
 
 }  // namespace kit
 
@@ -96,6 +242,7 @@ void SAREA_SetInfo(kit::Widget* area, const kit::ScrollInfo& info) {
     if (a == nullptr) return;
     a->info = info;
     WGT_Inval(area, nullptr);
+    a->InvalOverview();
 }
 
 kit::Rect SAREA_PartToRect(kit::Widget* area, int part) {
@@ -120,6 +267,7 @@ void SAREA_Scroll(kit::Widget* area, std::int32_t x, std::int32_t y) {
     a->info.scrollX = x;
     a->info.scrollY = y;
     WGT_Inval(area, nullptr);
+    a->InvalOverview();
 }
 
 void SAREA_HandScroll(kit::Widget* area) {
@@ -142,6 +290,18 @@ void SAREA_HandScroll(kit::Widget* area) {
 void SAREA_InvalPart(kit::Widget* area, int part) {
     const kit::Rect r = SAREA_PartToRect(area, part);
     if (!r.Empty()) WGT_Inval(area, &r);
+}
+
+void SAREA_PattAlign(kit::Widget* area) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    if (a == nullptr) return;
+    const kit::Rect content = a->PartRect(1);
+    DRAW_SetPatternOrigin(area, kit::Point{kit::Cut(content.x - a->info.scrollX), kit::Cut(content.y - a->info.scrollY)});
+}
+
+kit::Widget* SAREA_GetCompanion(kit::Widget* area) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    return a != nullptr ? a->overview : nullptr;
 }
 
 kit::Widget* SAREA_GetHorizontalBar(kit::Widget* area) {

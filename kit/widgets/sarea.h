@@ -11,7 +11,13 @@
 // The information record holds the scrollable extent, the content rectangle,
 // the scroll position and the size of the visible part (part 1); drawing is
 // in the area's own coordinates, so the content point under a port point p
-// of part 1 is p + the scroll position.
+// of part 1 is p - the origin of part 1 + the scroll position.
+//
+// The scroll bars work by themselves: a press on an arrow scrolls one line
+// step and repeats while the button is held, a press in the trough scrolls a
+// page towards the pointer, the thumb follows the pointer, and the wheel
+// scrolls three line steps (with Shift, sideways).  Every scroll draws the
+// area and its linked overview again.
 #pragma once
 
 #include "kit/objects/object.h"
@@ -48,15 +54,27 @@ public:
     std::int32_t step = kDefaultScrollStep;
 };
 
+// Lines scrolled by one notch of the wheel.
+inline constexpr int kWheelLines = 3;
+
 class ScrollArea : public Widget {
 public:
     ScrollArea();
+    ~ScrollArea() override;
     void Draw() override;
+    std::intptr_t HandleInput(int code) override;
 
     Rect PartRect(int part) const;
     // 176 and 177 print through SAREA_PartPrintContents and
     // SAREA_PrintCalcLayout.
     std::intptr_t DefaultNotify(int code) override;
+    // The largest scroll position along each axis.
+    Point MaxScroll() const;
+    // Scrolls to the position limited to the extent; the area and its
+    // overview are drawn again.
+    void ScrollClamped(std::int32_t x, std::int32_t y);
+    // Draws the linked overview again.
+    void InvalOverview();
     ScrollInfo info;
     // The size that a print job prints (SAREA_PrintCalcLayout), and, while a
     // page is printed, part 1 as large as the page (empty otherwise).
@@ -64,8 +82,12 @@ public:
     Rect printPart;
     ScrollBar* horizontal = nullptr;  // owned by the area
     ScrollBar* vertical = nullptr;
+    Widget* overview = nullptr;       // linked by SOVER_LinkSArea; not owned
+    Point patternOrigin;              // where SAREA_PattAlign anchored the patterns
 
 private:
+    // Follows a press on a scroll bar until the button comes up.
+    void TrackBar(bool vertical, Point press);
     std::unique_ptr<ScrollBar> horizontal_;
     std::unique_ptr<ScrollBar> vertical_;
 };
@@ -86,6 +108,11 @@ void SAREA_Scroll(kit::Widget* area, std::int32_t x, std::int32_t y);
 // Pans the content with the pointer until the button comes up.
 void SAREA_HandScroll(kit::Widget* area);
 void SAREA_InvalPart(kit::Widget* area, int part);
+// Anchors the 8 x 8 fill patterns of the area's port at the content's
+// origin, so that a pattern stays put on the content while it scrolls.
+void SAREA_PattAlign(kit::Widget* area);
+// The overview linked to the area, or none.
+kit::Widget* SAREA_GetCompanion(kit::Widget* area);
 // The scroll bars of an area (none for another widget).
 kit::Widget* SAREA_GetHorizontalBar(kit::Widget* area);
 kit::Widget* SAREA_GetVerticalBar(kit::Widget* area);

@@ -8,7 +8,7 @@ namespace {
 std::unique_ptr<Widget> Make(const std::string& className) { return std::make_unique<StandIn>(className); }
 
 bool RegisterAll() {
-    for (const char* name : {"chart", "overview"})
+    for (const char* name : {"chart"})
         RegisterStandInClass(name, &Make);
     return true;
 }

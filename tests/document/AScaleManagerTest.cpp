@@ -166,7 +166,7 @@ TEST(AScaleManagerTest, StateSnapshotsUndoAndRedo) {
     manager.SetZoom(2, nullptr, nullptr, 0);
     state.Restore();
     EXPECT_EQ(manager.GetZoom(), 1.0);
-    state.RestoreAfter();
+    state.Reapply();
     EXPECT_EQ(manager.GetZoom(), 2.0);
 }
 
