@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -29,8 +29,9 @@ constexpr int kMinMenuWidth = 120;
 
 struct OpenLevel {
     Menu* menu = nullptr;
-    Rect box;       // client coordinates
-    int hot = -1;   // the item under the pointer
+    Rect box;                   // client coordinates
+    std::vector<Rect> items;    // the items' boxes in the menu's box
+    int hot = -1;               // the item under the pointer
 };
 
 struct State {
@@ -47,38 +48,6 @@ State& St() {
 bool IsOpenWindow(Window* window) {
     const auto& open = detail::OpenWindows();
     return window && std::find(open.begin(), open.end(), window) != open.end();
-}
-
-// Keeps the open levels that the program's changes to its menus left in
-// place (a refresh may remove items and their submenus while a menu is
-// open): the menu of the open title, then each one a submenu of the one
-// before.
-void Prune(State& s) {
-    MenuBar* bar = s.window->menuBar.get();
-    if (!bar || s.title < 0 || s.title >= static_cast<int>(bar->menus.size()) || s.levels.empty() ||
-        s.levels.front().menu != bar->menus[static_cast<std::size_t>(s.title)].get()) {
-        s = State{};
-        return;
-    }
-    for (std::size_t l = 0; l < s.levels.size(); ++l) {
-        OpenLevel& level = s.levels[l];
-        if (level.hot >= static_cast<int>(level.menu->items.size())) level.hot = -1;
-        if (l + 1 == s.levels.size()) break;
-        bool held = false;
-        for (const auto& item : level.menu->items) held = held || item->submenu.get() == s.levels[l + 1].menu;
-        if (!held) {
-            s.levels.resize(l + 1);
-            break;
-        }
-    }
-}
-
-// The state, forgotten when its window has gone.
-State& Live() {
-    State& s = St();
-    if (s.window && !IsOpenWindow(s.window)) s = State{};
-    if (s.window) Prune(s);
-    return s;
 }
 
 // Measures texts in the kit's default font.
@@ -101,12 +70,17 @@ std::string KeyText(const MenuItem& item) {
     return item.key ? KeyEquivalentText(item.key->code, item.key->ch, item.key->mods) : std::string();
 }
 
-// The size of an open menu.
-Rect MenuSize(Menu* menu) {
+// Where the items of a menu lie in its box: one column as wide as the widest
+// item, wrapped into further columns where the menu would be taller than
+// the room it has.
+struct MenuLayout {
+    Rect size;
+    std::vector<Rect> items;  // in the menu's box; empty for a hidden item
+};
+
+MenuLayout LayoutMenu(Menu* menu, int room) {
     double width = kMinMenuWidth;
-    int height = 0;
     for (const auto& item : menu->items) {
-        height += ItemHeight(*item);
         if (!item->visible || item->separator) continue;
         double w = kMarkColumn + TextWidth(menu, ShownLabel(item->label)) + kRightPadding;
         const std::string key = KeyText(*item);
@@ -114,18 +88,66 @@ Rect MenuSize(Menu* menu) {
         if (item->submenu) w += kArrowColumn;
         width = std::max(width, w);
     }
-    return {0, 0, static_cast<std::int16_t>(width), static_cast<std::int16_t>(std::max(height, 4) + 2)};
+    const int column = static_cast<int>(width);
+    const int tallest = std::max(room - 2, kMenuItemHeight);
+    MenuLayout layout;
+    int x = 0, y = 0, height = 4;
+    for (const auto& item : menu->items) {
+        const int h = ItemHeight(*item);
+        if (h == 0) {
+            layout.items.emplace_back();
+            continue;
+        }
+        if (y > 0 && y + h > tallest) {
+            x += column;
+            y = 0;
+        }
+        layout.items.push_back({static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1),
+                                static_cast<std::int16_t>(column - 2), static_cast<std::int16_t>(h)});
+        y += h;
+        height = std::max(height, y);
+    }
+    layout.size = {0, 0, static_cast<std::int16_t>(x + column), static_cast<std::int16_t>(height + 2)};
+    return layout;
 }
 
-// The y of item `index` inside its menu's box; -1 when hidden.
-int ItemTop(Menu* menu, int index) {
-    int y = 1;
-    for (int i = 0; i < static_cast<int>(menu->items.size()); ++i) {
-        const MenuItem& item = *menu->items[static_cast<std::size_t>(i)];
-        if (i == index) return item.visible ? y : -1;
-        y += ItemHeight(item);
+// Keeps the open levels that the program's changes to its menus left in
+// place (a refresh may remove items and their submenus while a menu is
+// open): the menu of the open title, then each one a submenu of the one
+// before.
+void Prune(State& s) {
+    MenuBar* bar = s.window->menuBar.get();
+    if (!bar || s.title < 0 || s.title >= static_cast<int>(bar->menus.size()) || s.levels.empty() ||
+        s.levels.front().menu != bar->menus[static_cast<std::size_t>(s.title)].get()) {
+        s = State{};
+        return;
     }
-    return -1;
+    for (std::size_t l = 0; l < s.levels.size(); ++l) {
+        OpenLevel& level = s.levels[l];
+        if (level.items.size() != level.menu->items.size()) {
+            // Items came or went: laid out again where the menu lies.
+            MenuLayout layout = LayoutMenu(level.menu, s.window->box.h);
+            level.box.w = layout.size.w;
+            level.box.h = layout.size.h;
+            level.items = std::move(layout.items);
+        }
+        if (level.hot >= static_cast<int>(level.menu->items.size())) level.hot = -1;
+        if (l + 1 == s.levels.size()) break;
+        bool held = false;
+        for (const auto& item : level.menu->items) held = held || item->submenu.get() == s.levels[l + 1].menu;
+        if (!held) {
+            s.levels.resize(l + 1);
+            break;
+        }
+    }
+}
+
+// The state, forgotten when its window has gone.
+State& Live() {
+    State& s = St();
+    if (s.window && !IsOpenWindow(s.window)) s = State{};
+    if (s.window) Prune(s);
+    return s;
 }
 
 // Places a menu of that size with its top-left at (x, y), or at
@@ -177,9 +199,10 @@ void OpenTitle(Window* window, int title) {
     s.window = window;
     s.title = title;
     const std::vector<Rect> titles = MenuBarTitleBoxes(window);
-    const Rect size = MenuSize(menu);
+    MenuLayout layout = LayoutMenu(menu, window->box.h);
+    const Rect size = layout.size;
     const int x = titles[static_cast<std::size_t>(title)].x;
-    s.levels.push_back({menu, Place(window, size, x, 0, window->box.w - size.w), -1});
+    s.levels.push_back({menu, Place(window, size, x, 0, window->box.w - size.w), std::move(layout.items), -1});
     InvalidateBar(window);
     Invalidate(window, s.levels.back().box);
 }
@@ -203,12 +226,9 @@ int LevelAt(const State& s, Point p, int* item) {
         const OpenLevel& level = s.levels[static_cast<std::size_t>(l)];
         if (!level.box.Contains(p)) continue;
         *item = -1;
-        const int y = p.y - level.box.y;
-        for (int i = 0; i < static_cast<int>(level.menu->items.size()); ++i) {
-            const MenuItem& it = *level.menu->items[static_cast<std::size_t>(i)];
-            const int top = ItemTop(level.menu, i);
-            if (top >= 0 && y >= top && y < top + ItemHeight(it) && !it.separator) *item = i;
-        }
+        const Point in{static_cast<std::int16_t>(p.x - level.box.x), static_cast<std::int16_t>(p.y - level.box.y)};
+        for (std::size_t i = 0; i < level.items.size() && i < level.menu->items.size(); ++i)
+            if (level.items[i].Contains(in) && !level.menu->items[i]->separator) *item = static_cast<int>(i);
         return l;
     }
     return -1;
@@ -226,11 +246,12 @@ void SetHot(State& s, int l, int item) {
     if (item < 0) return;
     MenuItem& it = *level.menu->items[static_cast<std::size_t>(item)];
     if (!it.submenu || !it.enabled) return;
-    const Rect size = MenuSize(it.submenu.get());
-    const Rect box = level.box;
-    const Rect placed = Place(s.window, size, box.x + box.w - 2, box.y + ItemTop(level.menu, item) - 1,
-                              box.x - size.w + 2);
-    s.levels.push_back({it.submenu.get(), placed, -1});
+    MenuLayout layout = LayoutMenu(it.submenu.get(), s.window->box.h);
+    const Rect size = layout.size;
+    const Rect head = level.items[static_cast<std::size_t>(item)];
+    const int right = level.box.x + head.x + head.w + 1 - 2;
+    const Rect placed = Place(s.window, size, right, level.box.y + head.y - 1, level.box.x + head.x - 1 - size.w + 2);
+    s.levels.push_back({it.submenu.get(), placed, std::move(layout.items), -1});
     Invalidate(s.window, placed);
 }
 
@@ -347,31 +368,31 @@ void DrawIcon(cairo_t* cr, Icon* icon, double x, double y) {
 
 void DrawMenu(cairo_t* cr, const OpenLevel& level, int top) {
     Menu* menu = level.menu;
-    const double x0 = level.box.x, y0 = level.box.y + top, w = level.box.w;
-    look::FillBox(cr, x0, y0, w, level.box.h, look::kFieldColor);
-    look::FrameBox(cr, x0, y0, w, level.box.h, look::kBorderColor);
-    for (int i = 0; i < static_cast<int>(menu->items.size()); ++i) {
-        MenuItem& item = *menu->items[static_cast<std::size_t>(i)];
-        const int itemTop = ItemTop(menu, i);
-        if (itemTop < 0) continue;
-        const double y = y0 + itemTop;
+    const double x0 = level.box.x, y0 = level.box.y + top;
+    look::FillBox(cr, x0, y0, level.box.w, level.box.h, look::kFieldColor);
+    look::FrameBox(cr, x0, y0, level.box.w, level.box.h, look::kBorderColor);
+    for (std::size_t i = 0; i < menu->items.size() && i < level.items.size(); ++i) {
+        MenuItem& item = *menu->items[i];
+        const Rect& r = level.items[i];
+        if (r.Empty()) continue;
+        const double x = x0 + r.x, y = y0 + r.y;
         if (item.separator) {
-            look::FillBox(cr, x0 + 4, y + kMenuSeparatorHeight / 2, w - 8, 1, look::kLineColor);
+            look::FillBox(cr, x + 3, y + kMenuSeparatorHeight / 2, r.w - 6, 1, look::kLineColor);
             continue;
         }
-        if (i == level.hot && item.enabled) look::FillBox(cr, x0 + 1, y, w - 2, kMenuItemHeight, look::kSelectionColor);
+        if (static_cast<int>(i) == level.hot && item.enabled) look::FillBox(cr, x, y, r.w, r.h, look::kSelectionColor);
         const look::Rgb colour = item.enabled ? look::kTextColor : look::kDimmedColor;
         if (item.checked) {
             if (item.icon) {
-                DrawIcon(cr, item.icon, x0 + 2, y);
+                DrawIcon(cr, item.icon, x + 1, y);
             } else {
-                CheckMark(cr, x0 + 2, y, colour);
+                CheckMark(cr, x + 1, y, colour);
             }
         } else if (Icon* icon = item.uncheckedIcon ? item.uncheckedIcon : item.icon) {
-            DrawIcon(cr, icon, x0 + 2, y);
+            DrawIcon(cr, icon, x + 1, y);
         }
-        Text(cr, menu, ShownLabel(item.label), x0 + kMarkColumn, y, kMenuItemHeight, colour);
-        double right = x0 + w - kRightPadding;
+        Text(cr, menu, ShownLabel(item.label), x - 1 + kMarkColumn, y, kMenuItemHeight, colour);
+        double right = x + r.w + 1 - kRightPadding;
         if (item.submenu) {
             Arrow(cr, right - 6, y, colour);
             right -= kArrowColumn;
@@ -439,12 +460,14 @@ Rect OpenMenuBox(Menu* menu) {
 }
 
 Rect OpenMenuItemBox(Menu* menu, int index) {
-    const Rect box = OpenMenuBox(menu);
-    if (box.Empty() || index < 0 || index >= static_cast<int>(menu->items.size())) return {};
-    const int top = ItemTop(menu, index);
-    if (top < 0) return {};
-    return {box.x, static_cast<std::int16_t>(box.y + top), box.w,
-            static_cast<std::int16_t>(ItemHeight(*menu->items[static_cast<std::size_t>(index)]))};
+    for (const OpenLevel& level : Live().levels) {
+        if (level.menu != menu) continue;
+        if (index < 0 || index >= static_cast<int>(level.items.size())) return {};
+        const Rect r = level.items[static_cast<std::size_t>(index)];
+        if (r.Empty()) return {};
+        return {static_cast<std::int16_t>(level.box.x + r.x), static_cast<std::int16_t>(level.box.y + r.y), r.w, r.h};
+    }
+    return {};
 }
 
 std::string KeyEquivalentText(int keyCode, int ch, int mods) {
