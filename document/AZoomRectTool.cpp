@@ -1,6 +1,7 @@
 #include "document/AZoomRectTool.h"
 
 #include "document/AZoomCommand.h"
+#include "document/AZoomTrack.h"
 #include "framework/AIcon.h"
 #include "framework/ALayerBase.h"
 #include "framework/AScaleManagerBase.h"
@@ -43,5 +44,11 @@ int AZoomRectTool::DoClick(ALocalPoint point) {
     fLayer->PixelToReal(point, real);
     const double scale = manager->GetScale() * (ModifierBit3() != 0 ? 0.5 : 2.0);
     fLayer->PostCommand(new AZoomCommand(fLayer, scale, real));
+    return 1;
+}
+
+int AZoomRectTool::DoDrag(ALocalPoint point) {
+    if (fLayer == nullptr) return 0;
+    fLayer->PostCommand(new AZoomTrack(0, fLayer->GetNextHandler(), fLayer, point, ModifierBit3()));
     return 1;
 }

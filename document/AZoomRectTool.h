@@ -13,4 +13,5 @@ public:
     // "crZoomOut" while Shift is held, else "crZoomIn".
     void AdjustCursor(ALocalPoint point, int duringTracking) override;
     int DoClick(ALocalPoint point) override;
+    int DoDrag(ALocalPoint point) override;
 };

@@ -80,7 +80,12 @@ public:
     virtual void SetCurrentTracker(ATracker* tracker) { fCurrentTracker = tracker; }
     virtual ATracker* GetCurrentTracker() { return fCurrentTracker; }
     virtual void RefreshWindow() {}
+    // A word of the layer that depends on the selection: a selection change
+    // sets it to 0, and its undo puts it back.
+    virtual std::int32_t GetSelectionWord() { return fSelectionWord; }
+    virtual void SetSelectionWord(std::int32_t word) { fSelectionWord = word; }
 
 private:
     ATracker* fCurrentTracker = nullptr;
+    std::int32_t fSelectionWord = 0;
 };

@@ -3,43 +3,18 @@
 // taken on the way are compared with stored pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ListsTestSupport.h"
+#include "SnapshotSupport.h"
 #include "framework/ACBoxView.h"
-#include "kit/draw/CairoSurface.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-kit::CairoSurface ReadPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return bytes.empty() ? kit::CairoSurface() : kit::CairoSurface::DecodePng(bytes.data(), bytes.size());
-}
-
-// Compares a snapshot with its stored picture (VELMO_UPDATE_SNAPSHOTS=1
-// stores it instead).
-void ExpectLikeStored(const std::string& shot, const std::string& name) {
-    const std::string stored = windows_test::DataPath("snapshots/" + name);
-    if (std::getenv("VELMO_UPDATE_SNAPSHOTS") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
-        std::filesystem::copy_file(shot, stored, std::filesystem::copy_options::overwrite_existing);
-    }
-    const kit::CairoSurface expected = ReadPng(stored);
-    const kit::CairoSurface actual = ReadPng(shot);
-    ASSERT_FALSE(expected.IsNull()) << stored << " is missing: run with VELMO_UPDATE_SNAPSHOTS=1 to store it";
-    ASSERT_FALSE(actual.IsNull()) << shot;
-    ASSERT_EQ(actual.Width(), expected.Width());
-    ASSERT_EQ(actual.Height(), expected.Height());
-    EXPECT_EQ(actual.CountDifferences(expected), 0) << name << " differs from the stored picture";
-}
+using windows_test::ExpectLikeStored;
 
 class ListsScriptTest : public lists_test::ListsTest {};
 
