@@ -1,5 +1,7 @@
 #include "kit/backend/SdlDisplay.h"
 
+#include "kit/backend/XBell.h"
+
 #include <SDL.h>
 
 #include <clocale>
@@ -147,8 +149,7 @@ void SdlDisplay::Stop() {
     if (!started_) return;
     if (cursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
     cursor_ = nullptr;
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    audio_ = 0;
+    bell_.Close();
     NumericLocaleGuard guard;
     SDL_Quit();
     started_ = false;
@@ -160,11 +161,16 @@ std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame
     const Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     SDL_Window* w = SDL_CreateWindow(title.c_str(), frame.x, frame.y, std::max<int>(1, frame.w),
                                      std::max<int>(1, frame.h), flags);
-    return w ? SDL_GetWindowID(w) : 0;
+    if (!w) return 0;
+    ++windows_;
+    return SDL_GetWindowID(w);
 }
 
 void SdlDisplay::CloseWindow(std::uint32_t id) {
-    if (SDL_Window* w = WindowOf(id)) SDL_DestroyWindow(w);
+    if (SDL_Window* w = WindowOf(id)) {
+        SDL_DestroyWindow(w);
+        --windows_;
+    }
 }
 
 void SdlDisplay::ShowWindow(std::uint32_t id, bool visible) {
@@ -245,7 +251,15 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
     if (!started_) return out;
     NumericLocaleGuard guard;
     SDL_Event e;
-    bool have = waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) != 0 : SDL_PollEvent(&e) != 0;
+    bool have = false;
+    if (waitMs > 0 && windows_ == 0) {
+        // Without a window SDL's wait would look for events every
+        // millisecond; there are none to come but a quit, so sleep.
+        SDL_Delay(static_cast<Uint32>(waitMs));
+        have = SDL_PollEvent(&e) != 0;
+    } else {
+        have = waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) != 0 : SDL_PollEvent(&e) != 0;
+    }
     while (have) {
         SdlInput in;
         in.time = e.common.timestamp;
@@ -358,22 +372,12 @@ void SdlDisplay::SetClipboardText(const std::string& text) {
 }
 
 void SdlDisplay::Beep() {
+    // The display's own bell: silent where there is no sound device, and
+    // nothing on standard error.  Wayland has no bell for clients.
     if (!started_) return;
-    if (!audio_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        SDL_AudioSpec want{};
-        want.freq = 22050;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (!audio_) return;
-        SDL_PauseAudioDevice(audio_, 0);
-    }
-    // A short, quiet square wave at 880 Hz.
-    std::vector<std::int16_t> tone(22050 / 8);
-    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = ((i * 880 * 2 / 22050) % 2) ? 3000 : -3000;
-    SDL_QueueAudio(audio_, tone.data(), Uint32(tone.size() * sizeof(std::int16_t)));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    bell_.Ring();
 }
 
 }  // namespace kit

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/backend/XBell.h"
 #include "kit/draw/Geometry.h"
 #include "kit/draw/curs.h"
 
@@ -66,7 +67,8 @@ public:
 private:
     bool started_ = false;
     std::string error_;
-    unsigned audio_ = 0;
+    XBell bell_;
+    int windows_ = 0;         // SDL windows open
     void* cursor_ = nullptr;  // the SDL_Cursor in use
     int buttons_ = 0;         // buttons held, as modifier bits
 };

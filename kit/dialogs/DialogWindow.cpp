@@ -6,25 +6,56 @@
 #include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/widgets/tbut.h"
+#include "kit/widgets/ted.h"
 
 namespace kit::dialogs::detail {
 namespace {
 
+// The answer of a kit dialog's button rides in its client field (its value
+// is its look: pressed or not).
+int ButtonAnswer(const Widget* button) { return static_cast<int>(reinterpret_cast<std::intptr_t>(button->client)); }
+
 // A button of a kit dialog: a click (press, then release over the button)
-// ends the run with the button's value.
+// ends the run with the button's answer.
 std::intptr_t ButtonProc(Object* object, int code) {
     Widget* button = object->AsWidget();
     if (code != kNfyPress || !button) return object->DefaultNotify(code);
+    // The button looks pressed while the pointer holds it down over it.
+    const auto show = [button](bool pressed) {
+        if ((button->value != 0) == pressed) return;
+        button->value = pressed ? 1 : 0;
+        WGT_Inval(button, nullptr);
+    };
     bool inside = true;
+    show(true);
     EVENT_TrackDownBegin(button);
     while (EVENT_TrackDown()) {
         if (EVENT_GetType() == kEvIdle) continue;
         const Point p = WGT_QueryUserEventLoc(button);
         inside = p.x >= 0 && p.y >= 0 && p.x < button->box.w && p.y < button->box.h;
+        show(inside);
     }
     EVENT_TrackDownEnd();
-    if (inside) WIN_ModalReturn(button->GetWindow(), button->value);
+    show(false);
+    if (inside) WIN_ModalReturn(button->GetWindow(), ButtonAnswer(button));
     return 1;
+}
+
+void MoveFocus(Window* window, const std::vector<Widget*>& order, int step) {
+    const int count = static_cast<int>(order.size());
+    int at = -1;
+    for (int i = 0; i < count; ++i)
+        if (order[static_cast<std::size_t>(i)] == window->focus) at = i;
+    const int start = at >= 0 ? at : (step > 0 ? -1 : count);
+    for (int tried = 1; tried <= count; ++tried) {
+        const int next = ((start + step * tried) % count + count) % count;
+        Widget* w = order[static_cast<std::size_t>(next)];
+        if (!w->IsEffectivelyEnabled() || !w->visible) continue;
+        WGT_GainFocus(w);
+        if (w->ClassName() == "textfield") TED_SelectAll(w);
+        return;
+    }
 }
 
 std::intptr_t WindowProc(Object* object, int code) {
@@ -39,6 +70,11 @@ std::intptr_t WindowProc(Object* object, int code) {
             if (key == kKeyReturn || key == kKeyEnter || key == kKeyCtrlReturn) {
                 WGT_KeyHandled(window);
                 WIN_ModalReturn(window, keys.defaultValue);
+                return 1;
+            }
+            if (key == kKeyTab && !keys.tabOrder.empty()) {
+                WGT_KeyHandled(window);
+                MoveFocus(window, keys.tabOrder, (EVENT_KbUserGetMods() & kModShift) ? -1 : 1);
                 return 1;
             }
             if (key == kKeyEscape) {
@@ -123,11 +159,17 @@ Widget* DialogBuilder::Button(const std::string& name, const std::string& label,
     auto w = MakeWidget("button");
     w->resName = name;
     w->label = label;
-    w->value = value;
+    w->client = reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
+    w->style = value == DS().keys[window].defaultValue ? kButtonDefault : kButtonPush;
     w->enabled = enabled;
     w->box = w->resBox = box;
     w->proc = &ButtonProc;
     return window->Add(std::move(w));
+}
+
+void SetTabOrder(Window* window, std::vector<Widget*> order) {
+    auto it = DS().keys.find(window);
+    if (it != DS().keys.end()) it->second.tabOrder = std::move(order);
 }
 
 void Click(Window* window, Widget* widget) { QueueClickAt(window, Centre(widget)); }

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kit::dialogs::detail {
 
@@ -17,6 +18,7 @@ struct DialogKeys {
     int defaultValue = 0;      // Return, Enter
     int cancelValue = 0;       // Escape, the close box
     bool outsideCancels = false;  // a press outside the window cancels (pop-up menus)
+    std::vector<Widget*> tabOrder;  // Tab and Shift+Tab move the keyboard focus along it
 };
 
 struct DialogState {
@@ -42,6 +44,10 @@ public:
     Widget* Button(const std::string& name, const std::string& label, int value, Rect box, bool enabled = true);
     Window* window = nullptr;
 };
+
+// The widgets that Tab (forward) and Shift+Tab (back) give the keyboard
+// focus to, in order; a text field that gets it has its text selected.
+void SetTabOrder(Window* window, std::vector<Widget*> order);
 
 // Queues a click on the widget (press and release at its centre) at the head
 // of the event queue.

@@ -37,7 +37,7 @@ MenuItem* Run(Menu& menu) {
     for (MenuItem* item : shown) height += item->separator ? kMenuSeparatorHeight : kMenuItemHeight;
     const Rect box{menu.origin.x, menu.origin.y, static_cast<std::int16_t>(kMenuWidth),
                    static_cast<std::int16_t>(std::max(height, 1))};
-    d::DialogBuilder builder("PopUp", menu.label, box, {-1, -1, true});
+    d::DialogBuilder builder("PopUp", menu.label, box, {-1, -1, true, {}});
     std::vector<Widget*> buttons(shown.size(), nullptr);
     int y = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -1,9 +1,17 @@
 #include "kit/dialogs/alrtw.h"
 
 #include "kit/backend/dsply.h"
+#include "kit/dialogs/AlertIcon.h"
+#include "kit/dialogs/TextWrap.h"
 #include "kit/dialogs/DialogWindow.h"
+#include "kit/draw/Look.h"
+#include "kit/draw/Port.h"
+#include "kit/draw/font.h"
+#include "kit/objects/win.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -21,7 +29,10 @@ kit::AlertWindow MakeStock(int kind, int icon, std::vector<kit::AlertButton> but
 
 kit::AlertWindow gInfo = MakeStock(0, 0, {{"OK", 1}}, 1, 1);
 kit::AlertWindow gWarning = MakeStock(1, 2, {{"Cancel", 3}, {"OK", 4}}, 4, 3);
-kit::AlertWindow gConfirm = MakeStock(2, 2, {{"Cancel", 3}, {"No", 1}, {"Yes", 2}}, 2, 3);
+kit::AlertWindow gConfirm = MakeStock(2, kit::dialogs::kIconQuestion, {{"Cancel", 3}, {"No", 1}, {"Yes", 2}}, 2, 3);
+
+constexpr int kMinWidth = 360;
+constexpr int kMaxWidth = 560;
 
 const char* Title(int kind) {
     switch (kind) {
@@ -51,39 +62,54 @@ int ALRTW_Process(kit::AlertWindow* alert, const std::string& text) {
     for (const auto& b : alert->buttons) record.buttons.push_back(b.label);
     records.push_back(record);
 
-    // Size: the text's lines (long ones wrap at about 50 characters), the buttons below.
-    int lines = 1;
-    int run = 0;
-    for (char c : text) {
-        if (c == '\n' || ++run > 50) {
-            ++lines;
-            run = 0;
-        }
-    }
-    const int width = 360;
-    const int height = std::min(700, 76 + 16 * lines);
+    // The alert is as wide as its longest line needs, within bounds; longer
+    // lines wrap, and the alert grows to hold them (within the screen).
     const kit::Point screen = DSPLY_QueryExt();
+    const int textLeft = 16 + kit::dialogs::kAlertIconSize + 14;
+    const int buttonsWidth = 16 + 80 * static_cast<int>(alert->buttons.size()) + 8;
+    const kit::Font* font = kit::DefaultFont();
+    int natural = 0;
+    for (const std::string& line : kit::dialogs::WrapText(text, font, 1 << 20))
+        natural = std::max(natural, static_cast<int>(std::ceil(kit::TextWidth(font, line))));
+    const int width = std::clamp(std::max(textLeft + natural + 16, buttonsWidth), kMinWidth,
+                                 std::min<int>(kMaxWidth, screen.x - 40));
+    const std::vector<std::string> lines = kit::dialogs::WrapText(text, font, width - textLeft - 16);
+    const int lineHeight = static_cast<int>(std::ceil(kit::look::LineHeight(font)));
+    const int textHeight = std::max<int>(kit::dialogs::kAlertIconSize, lineHeight * static_cast<int>(lines.size()));
+    const int height = std::min<int>(16 + textHeight + 56, screen.y - 40);
+    std::string shown;
+    for (const std::string& line : lines) shown += (shown.empty() ? "" : "\n") + line;
+
     const kit::Rect box{static_cast<std::int16_t>((screen.x - width) / 2),
                         static_cast<std::int16_t>((screen.y - height) / 2), static_cast<std::int16_t>(width),
                         static_cast<std::int16_t>(height)};
-    d::DialogBuilder builder("Alert", Title(alert->kind), box,
-                             {alert->defaultAnswer, alert->cancelAnswer, false});
-    builder.Area("Text*TArea", text, {16, 12, static_cast<std::int16_t>(width - 32), static_cast<std::int16_t>(16 * lines)});
+    d::DialogBuilder builder("Alert", Title(alert->kind), box, {alert->defaultAnswer, alert->cancelAnswer, false, {}});
+    auto icon = std::make_unique<kit::dialogs::AlertIcon>(alert->icon);
+    icon->resName = "Icon*IArea";
+    icon->box = icon->resBox = {16, 16, kit::dialogs::kAlertIconSize, kit::dialogs::kAlertIconSize};
+    builder.window->Add(std::move(icon));
+    builder.Area("Text*TArea", shown,
+                 {static_cast<std::int16_t>(textLeft), 16, static_cast<std::int16_t>(width - textLeft - 16),
+                  static_cast<std::int16_t>(height - 16 - 52)});
     std::vector<kit::Widget*> buttons;
     int x = width - 16;
     for (auto it = alert->buttons.rbegin(); it != alert->buttons.rend(); ++it) {
         x -= 80;
         buttons.insert(buttons.begin(),
                        builder.Button(it->label + "*TButton", it->label, it->answer,
-                                      {static_cast<std::int16_t>(x), static_cast<std::int16_t>(height - 36), 72, 24}));
+                                      {static_cast<std::int16_t>(x), static_cast<std::int16_t>(height - 38), 72, 24}));
         x -= 8;
     }
     kit::Window* window = builder.window;
 
     try {
+        WIN_Show(window);  // a script's snapshots and lines find it open
         std::optional<kit::dialogs::AlertAnswer> answer = d::TakeAlertAnswer();
-        if (!answer && d::AskScript(kit::Need::Alert, "the alert \"" + text + "\""))
+        bool operated = false;
+        if (!answer && d::AskScript(kit::Need::Alert, "the alert \"" + text + "\"")) {
             answer = d::TakeAlertAnswer();
+            operated = !answer;  // the script works the alert as a person would
+        }
         if (answer) {
             kit::Widget* pressed = nullptr;
             for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -102,13 +128,13 @@ int ALRTW_Process(kit::AlertWindow* alert, const std::string& text) {
             }
             records[recordIndex].answered = true;
             d::Click(window, pressed);
-        } else if (d::Headless()) {
+        } else if (d::Headless() && !operated) {
             for (std::size_t i = 0; i < buttons.size(); ++i)
                 if (alert->buttons[i].answer == alert->cancelAnswer) d::Click(window, buttons[i]);
         }
         const int value = d::Run(window);
         d::Close(window);
-        if (!d::Headless()) records[recordIndex].answered = true;  // a person answered
+        if (!d::Headless() || operated) records[recordIndex].answered = true;  // a person answered
         records[recordIndex].answer = value;
         alert->lastAnswer = value;
         return value;

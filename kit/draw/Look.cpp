@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "kit/draw/Port.h"
 #include "kit/draw/WindowSurface.h"
+#include "kit/draw/font.h"
 #include "kit/objects/internal.h"
 
 namespace kit {
@@ -57,6 +59,22 @@ void FrameBox(cairo_t* cr, double x, double y, double w, double h, const Rgb& c)
 
 const Font* FontOf(const Widget* w) { return w->font ? w->font : DefaultFont(); }
 
+double LineHeightIn(cairo_t* cr) {
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    return std::max(std::ceil(fe.height), std::ceil(fe.ascent) + std::ceil(fe.descent));
+}
+
+double LineHeight(const Font* font) {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    (font ? font : DefaultFont())->Apply(cr);
+    const double height = LineHeightIn(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return height;
+}
+
 void ShowText(cairo_t* cr, const Widget* w, const std::string& text, double x, double y, double width,
               double height, Align align, bool middle) {
     if (text.empty()) return;
@@ -66,7 +84,7 @@ void ShowText(cairo_t* cr, const Widget* w, const std::string& text, double x, d
     FontOf(w)->Apply(cr);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
-    const double ascent = std::ceil(fe.ascent), lineHeight = std::max(std::ceil(fe.height), ascent + std::ceil(fe.descent));
+    const double ascent = std::ceil(fe.ascent), lineHeight = LineHeightIn(cr);
     std::vector<std::string> lines(1);
     for (char c : text) {
         if (c == '\n') lines.emplace_back();

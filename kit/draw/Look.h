@@ -51,6 +51,11 @@ void FrameBox(cairo_t* cr, double x, double y, double w, double h, const Rgb& c)
 // The widget's font, or the kit's default font.
 const Font* FontOf(const Widget* w);
 
+// The distance between the lines of ShowText in the font (the default
+// font when none), and in the font set on a context.
+double LineHeight(const Font* font);
+double LineHeightIn(cairo_t* cr);
+
 enum class Align { Left, Center };
 
 // One or more lines of text in a box: left or centred, at the top or

@@ -237,6 +237,13 @@ bool ScriptPlayer::Supply(Need need) {
         const bool fits = (need == Need::Alert && a.verb == "alert") ||
                           (need == Need::File && (a.verb == "file" || a.verb == "folder")) ||
                           (need == Need::PopUp && a.verb == "popup");
+        // A line of input at the open dialog works it as a person would:
+        // the dialog then runs and takes its input from the lines.
+        const bool works = (need == Need::Alert || need == Need::File) &&
+                           (a.verb == "press" || a.verb == "release" || a.verb == "move" || a.verb == "click" ||
+                            a.verb == "doubleclick" || a.verb == "key" || a.verb == "type") &&
+                           WIN_FindOpen(a.window) != nullptr;
+        if (works) return true;
         if (!fits) return false;
         Perform(a);
         ++next_;

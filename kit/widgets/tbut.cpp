@@ -54,6 +54,10 @@ void TextButton::Draw() {
         }
         FillBox(cr, 0, 0, width, height, value ? kPressedColor : kFaceColor);
         FrameBox(cr, 0, 0, width, height, kBorderColor);
+        if (style == kButtonDefault) {
+            FrameBox(cr, 0, 0, width, height, kTextColor);
+            FrameBox(cr, 1, 1, width - 2, height - 2, kBorderColor);
+        }
         ShowText(cr, this, shown, 2, 1, width - 4, height - 2, Align::Center, true);
     });
 }
@@ -61,8 +65,8 @@ void TextButton::Draw() {
 std::intptr_t TextButton::HandleInput(int code) {
     if (code != kNfyPress) return Widget::HandleInput(code);
     if (!EVENT_TrackPressOver(this)) return 0;
-    if (style == 1) value = value != 0 ? 0 : 1;
-    if (style == 2) value = 1;
+    if (style == kButtonCheck) value = value != 0 ? 0 : 1;
+    if (style == kButtonRadio) value = 1;
     Notify(kNfyButtonActivate);
     return 1;
 }

@@ -25,6 +25,8 @@ public:
 inline constexpr std::uint32_t kButtonPush = 0;
 inline constexpr std::uint32_t kButtonCheck = 1;
 inline constexpr std::uint32_t kButtonRadio = 2;
+// A push button that Return presses in its dialog: drawn with a dark frame.
+inline constexpr std::uint32_t kButtonDefault = 3;
 
 }  // namespace kit
 

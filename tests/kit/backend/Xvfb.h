@@ -57,3 +57,28 @@ CairoSurface Crop(const CairoSurface& s, const Rect& r);
 CairoSurface ReadXwd(const std::string& bytes);
 
 }  // namespace kit::testsupport
+
+namespace kit::testsupport {
+
+// Input made by the X server itself (the XTEST extension, through
+// libXtst.so.6 loaded at run time), as a person's mouse and keyboard make it.
+class FakeInput {
+public:
+    // Connects to the display; false with the reason when the display or
+    // the library cannot be reached.
+    bool Open(const std::string& display, std::string* why);
+    ~FakeInput();
+    // Moves the pointer to a screen position and clicks button 1 `count` times.
+    void Click(int x, int y, int count);
+    // Presses and releases the key of an X keysym (XK_Return 0xff0d, XK_Escape 0xff1b).
+    void Key(unsigned long keysym);
+
+private:
+    void* display_ = nullptr;
+    void* library_ = nullptr;
+    int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+    int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+    int (*key_)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+}  // namespace kit::testsupport

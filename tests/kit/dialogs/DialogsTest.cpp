@@ -1,4 +1,5 @@
 #include "../KitFixture.h"
+#include "../TempFolder.h"
 
 #include "kit/objects/Backend.h"
 #include "kit/dialogs/alrtw.h"
@@ -141,8 +142,9 @@ TEST_F(DialogsTest, PersonTypesANameOverTheProposedOneAndPressesReturn) {
     person->window = "FileDialog";
     person->typed = "new.lwb";
     kit::InstallBackend(std::move(person));
-    FILEW_SetCurrentDir("/data/projects");
-    EXPECT_EQ(FILEW_GetFileName("Save as:", "Untitled.lwb", nullptr, FILEW_Save), "/data/projects/new.lwb");
+    kittest::TempFolder projects;
+    FILEW_SetCurrentDir(projects.Path().string());
+    EXPECT_EQ(FILEW_GetFileName("Save as:", "Untitled.lwb", nullptr, FILEW_Save), projects / "new.lwb");
 }
 
 TEST_F(DialogsTest, FileDialogTakesTheAnswerForItsPromptAndKeepsTheFolder) {

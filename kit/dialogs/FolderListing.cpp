@@ -1,0 +1,155 @@
+#include "kit/dialogs/FolderListing.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace kit::dialogs {
+namespace {
+
+namespace fs = std::filesystem;
+
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Classic wildcard matching with one back-track point for the last "*".
+bool MatchOne(const std::string& name, const std::string& pattern) {
+    std::size_t n = 0, p = 0, star = std::string::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::string Trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+bool NameLess(const FolderEntry& a, const FolderEntry& b) {
+    if (a.folder != b.folder) return a.folder;
+    // Bytes compare unsigned, so that letters beyond ASCII sort after it.
+    const auto less = [](char x, char y) {
+        return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
+    };
+    if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), less)) return true;
+    if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(), less)) return false;
+    return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                        [](char x, char y) {
+                                            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+                                        });
+}
+
+}  // namespace
+
+bool MatchesGlob(const std::string& name, const std::string& glob) {
+    if (Trimmed(glob).empty()) return true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = glob.find(';', start);
+        const std::string pattern = Trimmed(glob.substr(start, end == std::string::npos ? end : end - start));
+        // "*.*" is every file, as on the systems these filters come from.
+        if (pattern == "*" || pattern == "*.*") return true;
+        if (!pattern.empty() && MatchOne(name, pattern)) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder, const std::string& glob,
+                                                   bool foldersOnly) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    if (ec) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        std::error_code typeError;
+        const fs::file_status status = fs::status(it->path(), typeError);  // follows links
+        if (typeError) continue;  // a dangling link
+        const bool isFolder = fs::is_directory(status);
+        if (!isFolder && (foldersOnly || !MatchesGlob(name, glob))) continue;
+        entries.push_back({name, isFolder});
+    }
+    std::sort(entries.begin(), entries.end(), NameLess);
+    return entries;
+}
+
+std::string CheckTypedName(const std::string& typed) {
+    for (char c : typed) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "A name cannot hold control characters.";
+        if (c == '\\') return "A name cannot hold \"\\\".";
+    }
+    return {};
+}
+
+bool IsUtf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        if (more == 9 || (more == 1 && c < 0xC2) || i + more >= s.size()) return false;
+        for (std::size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+std::string Utf8Name(const std::string& typed) {
+    if (IsUtf8(typed)) return typed;
+    std::string out;
+    for (unsigned char c : typed) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string ResolveTypedPath(const std::string& folder, const std::string& typedText) {
+    const std::string typed = Utf8Name(typedText);
+    fs::path path(typed);
+    if (typed == "~" || typed.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        if (home && *home) path = fs::path(home) / (typed.size() > 2 ? typed.substr(2) : std::string());
+    }
+    if (path.is_relative()) path = fs::path(folder) / path;
+    std::string out = path.lexically_normal().string();
+    // A folder is named without its trailing separator (except the root).
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+std::string NearestExistingFolder(const std::string& folder) {
+    fs::path path = fs::path(folder).lexically_normal();
+    for (;;) {
+        std::error_code ec;
+        if (fs::is_directory(path, ec)) {
+            std::string out = path.string();
+            while (out.size() > 1 && out.back() == '/') out.pop_back();
+            return out;
+        }
+        if (!path.has_parent_path() || path.parent_path() == path) return "/";
+        path = path.parent_path();
+    }
+}
+
+}  // namespace kit::dialogs

@@ -1,0 +1,46 @@
+#include "Xvfb.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+namespace kit::testsupport {
+
+bool FakeInput::Open(const std::string& display, std::string* why) {
+    library_ = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library_) {
+        if (why) *why = "libXtst.so.6 cannot be loaded";
+        return false;
+    }
+    motion_ = reinterpret_cast<decltype(motion_)>(dlsym(library_, "XTestFakeMotionEvent"));
+    button_ = reinterpret_cast<decltype(button_)>(dlsym(library_, "XTestFakeButtonEvent"));
+    key_ = reinterpret_cast<decltype(key_)>(dlsym(library_, "XTestFakeKeyEvent"));
+    display_ = XOpenDisplay(display.c_str());
+    if (!motion_ || !button_ || !key_ || !display_) {
+        if (why) *why = "the display " + display + " or the XTEST functions cannot be reached";
+        return false;
+    }
+    return true;
+}
+
+FakeInput::~FakeInput() {
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+    if (library_) dlclose(library_);
+}
+
+void FakeInput::Click(int x, int y, int count) {
+    motion_(display_, -1, x, y, 0);
+    for (int i = 0; i < count; ++i) {
+        button_(display_, 1, 1, 0);
+        button_(display_, 1, 0, 0);
+    }
+    XFlush(static_cast<Display*>(display_));
+}
+
+void FakeInput::Key(unsigned long keysym) {
+    const unsigned code = XKeysymToKeycode(static_cast<Display*>(display_), keysym);
+    key_(display_, code, 1, 0);
+    key_(display_, code, 0, 0);
+    XFlush(static_cast<Display*>(display_));
+}
+
+}  // namespace kit::testsupport
