@@ -435,7 +435,7 @@ int PRINT_DocDialog(PrintDoc* doc) {
     const kit::Point screen = DSPLY_QueryExt();
     const kit::Rect box{static_cast<std::int16_t>((screen.x - width) / 2),
                         static_cast<std::int16_t>((screen.y - height) / 2), width, height};
-    d::DialogBuilder builder("PageSetup", "Page Setup", box, {1, 0, false});
+    d::DialogBuilder builder("PageSetup", "Page Setup", box, {1, 0, false, {}});
     const auto row = [](int i) { return static_cast<std::int16_t>(12 + 26 * i); };
     const auto label = [&](int i, const std::string& name, const std::string& text) {
         builder.Area(name, text, {12, row(i), 130, 22});
@@ -466,6 +466,7 @@ int PRINT_DocDialog(PrintDoc* doc) {
     kit::Widget* cancel = builder.Button("Cancel*TButton", "Cancel", 0, {136, static_cast<std::int16_t>(height - 34), 72, 24});
     builder.Button("Ok*TButton", "OK", 1, {216, static_cast<std::int16_t>(height - 34), 72, 24});
     kit::Window* window = builder.window;
+    d::SetTabOrder(window, {f.paper, f.landscape, f.left, f.right, f.top, f.bottom, f.scale});
     WGT_GainFocus(f.paper);
 
     try {
