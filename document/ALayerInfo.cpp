@@ -12,6 +12,7 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AVersion.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -61,8 +62,7 @@ void WriteLayerRef(AStream& stream, XLayerInfoOwner* layer) {
 bool InterpolationPlugInLoaded(const std::string& name) {
     XPlugInHost* host = XPlugInHost::Installed();
     if (host == nullptr) return false;
-    const APIEDescriptor* descriptor = host->FindPIEByName(name);
-    return descriptor != nullptr && descriptor->category == kAPIEInterpolation;
+    return host->FindPIEByName(kAPIEInterpolation, name) != nullptr;
 }
 
 }  // namespace
@@ -382,7 +382,8 @@ void ALayerInfo::InsertParameter(std::int32_t kind, std::int32_t index, const st
     parameter->SetKind(kind);
     parameter->SetHandler(expr::RealHandler());
     const std::int32_t count = fParameters.Count();
-    const std::int32_t at = count == 0 ? 0 : std::min(index + 1, count);
+    // An index below -1 inserts at the front too.
+    const std::int32_t at = std::clamp(index + 1, 0, count);
     fParameters.InsertAt(parameter, at);
 }
 

@@ -114,6 +114,7 @@ public:
     XLayerInfoOwner* GetDensityLayer() const { return fDensityLayer; }
     void SetDensityLayer(XLayerInfoOwner* layer) { fDensityLayer = layer; }
     std::string& GetTemplateText() { return fTemplateText; }
+    const std::string& GetTemplateText() const { return fTemplateText; }
     void SetTemplateText(std::string text) { fTemplateText = std::move(text); }
     const AStringBlock& TagNames() const { return fTagNames; }
     const AStringBlock& TagValues() const { return fTagValues; }

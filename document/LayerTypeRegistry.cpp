@@ -1,5 +1,7 @@
 #include "document/LayerTypeRegistry.h"
 
+#include "document/ALayer.h"
+
 #include <cassert>
 
 namespace {
@@ -23,3 +25,13 @@ const ALayerTypeInfo* FindLayerType(const std::string& typeName) {
 }
 
 const std::map<std::string, ALayerTypeInfo*>& LayerTypes() { return Registry(); }
+
+ALayer* CreateLayerOfType(const std::string& typeName, ALayer* parent, ALayerManager* manager) {
+    assert(parent != nullptr && manager != nullptr);
+    const ALayerTypeInfo* info = FindLayerType(typeName);
+    ALayer* layer = info != nullptr && info->factory != nullptr
+                        ? info->factory(parent->GetNextHandler(), parent, typeName, manager)
+                        : new ALayer(parent->GetNextHandler(), parent, ALocalPoint{}, typeName, manager);
+    layer->InheritManagers();
+    return layer;
+}

@@ -7,14 +7,14 @@
 #include <map>
 #include <string>
 
-class AEventHandler;
+class ACommandHandler;
 class ALayer;
 class ALayerManager;
 struct AMenuCommandInfo;
 
 // Creates a layer of the kind under the parent: (parent's next handler,
 // parent, type name, layer manager).
-using ALayerFactory = ALayer* (*)(AEventHandler*, ALayer*, const std::string&, ALayerManager*);
+using ALayerFactory = ALayer* (*)(ACommandHandler*, ALayer*, const std::string&, ALayerManager*);
 
 struct ALayerTypeInfo {
     // Kind codes.
@@ -46,3 +46,10 @@ void RegisterLayerType(const std::string& typeName, ALayerTypeInfo* info);
 const ALayerTypeInfo* FindLayerType(const std::string& typeName);
 // Every registered type in byte order of the names.
 const std::map<std::string, ALayerTypeInfo*>& LayerTypes();
+
+// A new layer of the type under the parent, made by the type's factory with
+// the parent's next handler; it then takes its managers from the parent.  A
+// type without a factory (or not registered at all) gets a plain layer of
+// that type name, so that a layer text naming an unknown kind still gives a
+// layer.
+ALayer* CreateLayerOfType(const std::string& typeName, ALayer* parent, ALayerManager* manager);

@@ -6,7 +6,7 @@ XSelectionHandler* SelectionHandlerOf(AView* view) { return dynamic_cast<XSelect
 
 XSelectionHandler* XSelectionHandler::GetEffectiveHandler() {
     XSelectionHandler* handler = this;
-    // A chain that comes back to a handler already passed ends there.
+    // A delegation that loops is cut after a bounded number of steps.
     for (int steps = 0; handler->fDelegate != nullptr && handler->fDelegate != handler && steps < 64; ++steps) {
         handler = handler->fDelegate;
     }

@@ -45,7 +45,7 @@ int AEvaluateContext::UsesOverride(AExpression* expression) {
 }
 
 void AEvaluateContext::Evaluate(GeneralValue& result, AExpression* expression, std::int32_t explicitKey0,
-                                std::int32_t explicitKey1) {
+                                std::int64_t explicitKey1) {
     if (UsesOverride(expression) != 0) {
         gServices->GetOverrideValue(fOverrides, result, expression, fKey0, fKey1, *this, 1, explicitKey0,
                                     explicitKey1);

@@ -32,11 +32,11 @@ public:
     // AOverrideValues::IsNotOverridden: 0 when the values hold an override
     // for the expression and the object key.
     virtual int IsNotOverridden(AOverrideValues* values, AExpression* expression, std::int32_t key0,
-                                std::int32_t key1) = 0;
+                                std::int64_t key1) = 0;
     // AOverrideValues::GetValue.
     virtual void GetOverrideValue(AOverrideValues* values, GeneralValue& result, AExpression* expression,
-                                  std::int32_t key0, std::int32_t key1, AEvaluateContext& context,
-                                  std::int32_t flag, std::int32_t explicitKey0, std::int32_t explicitKey1) = 0;
+                                  std::int32_t key0, std::int64_t key1, AEvaluateContext& context,
+                                  std::int32_t flag, std::int32_t explicitKey0, std::int64_t explicitKey1) = 0;
 
     // The installed services, or null.
     static XEvaluateServices* Installed();
@@ -66,7 +66,7 @@ public:
     // override values and stored values taken into account.  The explicit
     // key (-1, -1) stands for the context's own object key.
     void Evaluate(GeneralValue& result, AExpression* expression, std::int32_t explicitKey0 = -1,
-                  std::int32_t explicitKey1 = -1);
+                  std::int64_t explicitKey1 = -1);
 
     // The position, fX and fY, comes from AEvaluatePosition.
     // Nonzero: errors during an evaluation end quietly in "$NaN".
@@ -74,9 +74,12 @@ public:
     AOverrideValues* fOverrides = nullptr;
     std::int32_t fIgnoreOverrides = 0;
     // The object being evaluated: word 0 (0 by default) and the object
-    // (an index or a handle; -1 for none).
+    // (an index, a grid block or an object's address; -1 for none).
     std::int32_t fKey0 = 0;
-    std::int32_t fKey1 = -1;
+    std::int64_t fKey1 = -1;
+    // The object word's low 32 bits: an index or a grid block, as the
+    // expression language's integer field of the object.
+    std::int32_t ObjectIndex() const { return static_cast<std::int32_t>(fKey1); }
     // Set to 2 by Interpolate while its argument is evaluated.
     std::int32_t fMode = -1;
     ATimeRecord fTime{0.0};

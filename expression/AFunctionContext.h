@@ -34,7 +34,7 @@ public:
         kFieldX,          // fX, a real
         kFieldY,          // fY, a real
         kFieldKey0,       // fKey0, an integer
-        kFieldObject,     // fKey1, an integer
+        kFieldObject,     // fKey1's low 32 bits, an integer
         kFieldMode,       // fMode, an integer
     };
 

@@ -8,11 +8,12 @@
 
 namespace {
 
-std::int32_t RowOf(std::int32_t word1) { return static_cast<std::int16_t>(word1 & 0xffff); }
-std::int32_t ColumnOf(std::int32_t word1) { return static_cast<std::int16_t>(word1 >> 16); }
+std::int32_t RowOf(std::int64_t word1) { return static_cast<std::int16_t>(word1 & 0xffff); }
+std::int32_t ColumnOf(std::int64_t word1) { return static_cast<std::int16_t>((word1 >> 16) & 0xffff); }
 
-// Word 1 moved by `delta` lines, computed without signed overflow.
-std::int32_t Shifted(std::int32_t word1, std::int32_t delta, bool columns) {
+// Word 1 moved by `delta` lines within its low 32 bits, computed without
+// signed overflow.
+std::int64_t Shifted(std::int64_t word1, std::int32_t delta, bool columns) {
     const std::uint32_t step = columns ? static_cast<std::uint32_t>(delta) << 16 : static_cast<std::uint32_t>(delta);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(word1) + step);
 }

@@ -15,11 +15,12 @@ class ADataHandler;
 class AExpression;
 
 // The key of a value: word 0 and word 1 (the object), ordered by word 0, then
-// word 1, both signed.  For grid blocks word 1 packs the row into its low and
-// the column into its high 16 bits.
+// word 1, both signed.  Word 1 is wide enough for an object's address; for
+// grid blocks its low 32 bits pack the row into their low and the column into
+// their high 16 bits.
 struct AValueKey {
     std::int32_t word0 = 0;
-    std::int32_t word1 = 0;
+    std::int64_t word1 = 0;
 
     auto operator<=>(const AValueKey&) const = default;
     bool operator==(const AValueKey&) const = default;

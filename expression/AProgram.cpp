@@ -1155,7 +1155,7 @@ bool AProgram::Impl::FastCall(CallSite& site) {
         case FastOp::kFieldX: d.r = cx.fX; break;
         case FastOp::kFieldY: d.r = cx.fY; break;
         case FastOp::kFieldKey0: d.i = cx.fKey0; break;
-        case FastOp::kFieldObject: d.i = cx.fKey1; break;
+        case FastOp::kFieldObject: d.i = cx.ObjectIndex(); break;
         case FastOp::kFieldMode: d.i = cx.fMode; break;
         case FastOp::kCallReals:
             if (!FastCall(calls[static_cast<std::size_t>(f.site)])) return f.origin;
@@ -1255,7 +1255,7 @@ void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluat
         case Op::kFieldX: SetRealNum(n[in.dst], cx.fX); break;
         case Op::kFieldY: SetRealNum(n[in.dst], cx.fY); break;
         case Op::kFieldKey0: SetInt(n[in.dst], cx.fKey0); break;
-        case Op::kFieldObject: SetInt(n[in.dst], cx.fKey1); break;
+        case Op::kFieldObject: SetInt(n[in.dst], cx.ObjectIndex()); break;
         case Op::kFieldMode: SetInt(n[in.dst], cx.fMode); break;
 
         case Op::kAddI: {
@@ -1831,7 +1831,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                     std::fill_n(dm, count, 0);
                     break;
                 case Op::kFieldKey0: std::fill_n(di, count, cx.fKey0), std::fill_n(dm, count, 0); break;
-                case Op::kFieldObject: std::fill_n(di, count, cx.fKey1), std::fill_n(dm, count, 0); break;
+                case Op::kFieldObject: std::fill_n(di, count, cx.ObjectIndex()), std::fill_n(dm, count, 0); break;
                 case Op::kFieldMode: std::fill_n(di, count, cx.fMode), std::fill_n(dm, count, 0); break;
                 default: assert(false); break;
                 }
@@ -1845,7 +1845,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                 for (std::int32_t k = 0; k < count; ++k) dr[k] = p[k].y, dm[k] = 0;
                 break;
             case Op::kFieldKey0: std::fill_n(di, count, cx.fKey0), std::fill_n(dm, count, 0); break;
-            case Op::kFieldObject: std::fill_n(di, count, cx.fKey1), std::fill_n(dm, count, 0); break;
+            case Op::kFieldObject: std::fill_n(di, count, cx.ObjectIndex()), std::fill_n(dm, count, 0); break;
             case Op::kFieldMode: std::fill_n(di, count, cx.fMode), std::fill_n(dm, count, 0); break;
 #define VELMO_LANES_R(OpName, expr)                                   \
     case Op::OpName:                                                  \

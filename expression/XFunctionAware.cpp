@@ -2,12 +2,21 @@
 
 #include "expression/AFunctionContext.h"
 
+#include <algorithm>
+
 XFunctionAware::~XFunctionAware() {
     for (AFunctionContext* context : fContexts) delete context;
 }
 
 void XFunctionAware::AddFunctionContext(AFunctionContext* context) {
     if (context != nullptr) fContexts.push_back(context);
+}
+
+int XFunctionAware::ReleaseFunctionContext(AFunctionContext* context) {
+    auto found = std::find(fContexts.begin(), fContexts.end(), context);
+    if (found == fContexts.end()) return 0;
+    fContexts.erase(found);
+    return 1;
 }
 
 void XFunctionAware::ForwardToParentA() {

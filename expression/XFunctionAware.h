@@ -26,6 +26,9 @@ public:
 
     // Appends the context; the owner takes it over.
     virtual void AddFunctionContext(AFunctionContext* context);
+    // Takes the context out of the list without deleting it (a context that
+    // the owner only borrows); 1 when it was there.
+    virtual int ReleaseFunctionContext(AFunctionContext* context);
     // Pass the call to the parent's same operation; nothing happens at the top.
     virtual void ForwardToParentA();
     virtual void ForwardToParentB();

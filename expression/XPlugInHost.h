@@ -22,8 +22,9 @@ public:
     virtual PIEHostCallbackFn HostCallback() = 0;
     // The loaded descriptors of a category, in registry order.
     virtual void ListPIEsOfCategory(std::int32_t category, std::vector<const APIEDescriptor*>& descriptors) = 0;
-    // The descriptor registered under the name, or null.
-    virtual const APIEDescriptor* FindPIEByName(const std::string& name) = 0;
+    // The first descriptor in registry order of the category whose name
+    // equals the name with ASCII letters a-z upper-cased; null when none.
+    virtual const APIEDescriptor* FindPIEByName(std::int32_t category, const std::string& name) = 0;
     // A new context of the plug-in functions for a root layer.
     virtual AFunctionContext* NewFunctionContext(ALayer* rootLayer) = 0;
     // A new command that runs a category-2 plug-in on a layer.

@@ -1,6 +1,7 @@
 #include "kit/backend/SdlDisplay.h"
 
 #include "kit/backend/XBell.h"
+#include "kit/backend/XErrors.h"
 
 #include <SDL.h>
 
@@ -141,6 +142,7 @@ bool SdlDisplay::Start() {
         return false;
     }
     SDL_StartTextInput();
+    if (const char* d = SDL_GetCurrentVideoDriver(); d && std::strcmp(d, "x11") == 0) SurviveXProtocolErrors();
     started_ = true;
     return true;
 }

@@ -267,6 +267,10 @@ public:
     void EndDrag(AView*, ADragSelectInfo*, int undoing) override {
         Log().push_back("end drag " + std::to_string(undoing));
     }
+    // The move cross over a rectangle, the default cursor elsewhere.
+    ACursor GetCursor(AView* view, ASelectionPart part, int partKind) override {
+        return part != 0 ? ACursor(7) : XSelectionHandler::GetCursor(view, part, partKind);
+    }
     void ClickPart(AView*, ASelectionPart part, int, ALocalPoint p) override {
         Log().push_back("click part " + NameOf(part) + " " + Pt(p));
     }
@@ -298,6 +302,12 @@ public:
         DRAW_SetPattern(port, PATT_Empty());
         DRAW_SetColors(port, COLOR_Black, COLOR_Transparent);
         for (XGraphicObject* o : container.objects) o->DrawIfInRect(this, 0, area, 0);
+        // A selected rectangle shows a second frame inside.
+        for (XGraphicObject* o : container.objects) {
+            if (o->IsSelected() == 0) continue;
+            const ALocalRect& r = static_cast<RectObject*>(o)->rect;
+            DrawRect(ALocalRect{r.x + 2, r.y + 2, r.width - 5, r.height - 5});
+        }
     }
 
     RectContainer container;
@@ -341,6 +351,45 @@ protected:
     RectObject* a = nullptr;
     RectObject* b = nullptr;
     RectObject* c = nullptr;
+};
+
+// Gestures on the three rectangles: modifiers held, presses delivered, and
+// the commands posted run in order.
+class GestureTest : public ThreeRectsTest {
+protected:
+    void Select(const std::string& names) {
+        for (RectObject* r : {a, b, c}) {
+            if (names.find(r->name) != std::string::npos) r->Select(sel);
+        }
+        kit::testing::Drain();
+    }
+    // Makes the modifiers current, as the next pointer event brings them.
+    void Hold(int mods) {
+        kit::testing::Drain();
+        kit::testing::Move(area, At(300, 190, mods));
+        EVENT_ProcessNext();
+    }
+    // A press delivered with the modifiers, the rest of the gesture queued.
+    void PressWith(ALocalPoint at, int mods) {
+        kit::testing::Drain();
+        sel->takesInput = 0;
+        kit::testing::Press(area, At(at.x, at.y, mods));
+        EVENT_ProcessNext();
+        sel->takesInput = 1;
+    }
+    // The commands posted, by name, and then run.
+    std::vector<std::string> RunPosted() {
+        std::vector<std::string> names;
+        while (AEvent* event = application->NextEvent()) {
+            if (auto* command = dynamic_cast<ACommand*>(event)) {
+                std::string name;
+                command->GetName(name, false);
+                names.push_back(name);
+            }
+            application->ProcessEvent(event);
+        }
+        return names;
+    }
 };
 
 // Records the change codes that an object hears.

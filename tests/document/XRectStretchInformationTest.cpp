@@ -39,6 +39,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, XRectStretchConstrain,
                                          StretchCase{"FlatBoxLosesWidth", {40, -10}, {5, -10}}),
                          [](const testing::TestParamInfo<StretchCase>& info) { return std::string(info.param.name); });
 
+TEST(XRectStretchInformation, ARectangleWithoutWidthHasNoProportionsToKeep) {
+    ShiftStretch stretch(nullptr, 1, ARealRect(0, 0, 0, 2));
+    EXPECT_EQ(stretch.GetAspectRatio(), 0.0);
+    ALocalPoint current{10, 30};
+    stretch.ConstrainStretch(1, ALocalPoint{}, ALocalPoint{}, current, 1);
+    EXPECT_EQ(current, (ALocalPoint{10, 0}));
+}
+
 class XRectStretchTest : public SelectionTest {};
 
 TEST_F(XRectStretchTest, TheGrabbedCornerMovesAndTheOtherStays) {

@@ -45,11 +45,11 @@ public:
         return true;
     }
     bool AutomaticUpdate(ALayer*) override { return automatic; }
-    int IsNotOverridden(AOverrideValues*, AExpression*, std::int32_t, std::int32_t key1) override {
+    int IsNotOverridden(AOverrideValues*, AExpression*, std::int32_t, std::int64_t key1) override {
         return key1 == overriddenObject ? 0 : 1;
     }
-    void GetOverrideValue(AOverrideValues*, GeneralValue& result, AExpression*, std::int32_t, std::int32_t,
-                          AEvaluateContext&, std::int32_t flag, std::int32_t explicit0, std::int32_t explicit1) override {
+    void GetOverrideValue(AOverrideValues*, GeneralValue& result, AExpression*, std::int32_t, std::int64_t,
+                          AEvaluateContext&, std::int32_t flag, std::int32_t explicit0, std::int64_t explicit1) override {
         ++asked;
         lastFlag = flag;
         lastExplicit = {explicit0, explicit1};
@@ -61,7 +61,7 @@ public:
     std::int32_t overriddenObject = 5;
     int asked = 0;
     std::int32_t lastFlag = 0;
-    std::pair<std::int32_t, std::int32_t> lastExplicit{0, 0};
+    std::pair<std::int32_t, std::int64_t> lastExplicit{0, 0};
 };
 
 class ContextServices : public testing::Test {
@@ -100,7 +100,7 @@ TEST_F(ContextServices, OverridesAnswerOnlyForOverriddenObjects) {
     EXPECT_EQ(cx.UsesOverride(&fExpression), 1);
     EXPECT_EQ(Value(cx), 99.0);
     EXPECT_EQ(fServices.lastFlag, 1);
-    EXPECT_EQ(fServices.lastExplicit, std::make_pair(-1, -1));
+    EXPECT_EQ(fServices.lastExplicit, std::make_pair(-1, std::int64_t{-1}));
 
     cx.fIgnoreOverrides = 1;
     EXPECT_EQ(cx.UsesOverride(&fExpression), 0);

@@ -27,7 +27,7 @@ GeneralValue Real(double x) {
 std::map<std::pair<int, int>, double> Contents(AGeneralValueTable& table) {
     std::map<std::pair<int, int>, double> out;
     for (AValueTableIter it = table.Begin(); it.Next();) {
-        const std::int32_t w = it.Key().word1;
+        const auto w = static_cast<std::int32_t>(it.Key().word1);
         out[{static_cast<std::int16_t>(w >> 16), static_cast<std::int16_t>(w & 0xffff)}] = RealOf(it.Value());
     }
     return out;

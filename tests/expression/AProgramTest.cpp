@@ -53,7 +53,7 @@ public:
             AFunctionContext::kFieldX;
         Add("y", RealHandler(), 0, [](auto&, auto& cx, auto& r) { SetReal(r, cx.fY); }).field =
             AFunctionContext::kFieldY;
-        Add("obj", IntegerHandler(), 0, [](auto&, auto& cx, auto& r) { SetInteger(r, cx.fKey1); }).field =
+        Add("obj", IntegerHandler(), 0, [](auto&, auto& cx, auto& r) { SetInteger(r, cx.ObjectIndex()); }).field =
             AFunctionContext::kFieldObject;
         Add("xs", RealHandler(), 0, [](auto&, auto& cx, auto& r) { SetReal(r, cx.fX * 2); });
         Add("i", IntegerHandler(), 0, [](auto&, auto& cx, auto& r) {

@@ -234,7 +234,7 @@ TEST(AStringMapFunCxTest, APlugInFunctionGetsValueWordsAndItsResultsAreCopied) {
         }
         PIEHostCallbackFn HostCallback() override { return &Answer; }
         void ListPIEsOfCategory(std::int32_t, std::vector<const APIEDescriptor*>&) override {}
-        const APIEDescriptor* FindPIEByName(const std::string&) override { return nullptr; }
+        const APIEDescriptor* FindPIEByName(std::int32_t, const std::string&) override { return nullptr; }
         AFunctionContext* NewFunctionContext(ALayer*) override { return nullptr; }
         AObject* NewImportCommand(const APIEDescriptor*, ALayer*) override { return nullptr; }
         void* DocumentOfLayer(ALayer*) override { return nullptr; }

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "ListsTestSupport.h"
-#include "SnapshotSupport.h"
 #include "framework/ACBoxView.h"
+#include "tests/support/StoredSnapshots.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-using windows_test::ExpectLikeStored;
+// The stored pictures of the lists' snapshots.
+void ExpectLikeStored(const std::string& shot, const std::string& name) {
+    testsupport::ExpectLikeStored(shot, "framework/snapshots/" + name);
+}
 
 class ListsScriptTest : public lists_test::ListsTest {};
 

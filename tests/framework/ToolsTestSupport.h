@@ -182,12 +182,13 @@ protected:
 };
 
 // Feeds a track pass one action at a time when the queue runs dry: a
-// pointer event, or an idle step (the pointer rests), in order; a capture
+// pointer event (a move, a release, or a press for trackers that follow
+// several clicks), or an idle step (the pointer rests), in order; a capture
 // hook may run at a chosen call.
 class StepSupplier : public kit::InputSupplier {
 public:
     struct Action {
-        enum Kind { Move, Release, Idle } kind;
+        enum Kind { Move, Release, Idle, Press } kind;
         int x = 0;  // an idle step: milliseconds to pass (0: one track delay)
         int y = 0;
     };
@@ -204,6 +205,7 @@ public:
         p.at = kit::Point{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
         if (a.kind == Action::Move) kit::testing::Move(target_, p);
         if (a.kind == Action::Release) kit::testing::Release(target_, p);
+        if (a.kind == Action::Press) kit::testing::Press(target_, p);
         // An idle step with a time lets that much kit time pass.
         kit::clock::Advance(a.kind == Action::Idle && a.x > 0 ? a.x : kit::kDefaultTrackDelayMs);
         return true;

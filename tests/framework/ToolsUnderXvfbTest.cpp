@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ToolsTestSupport.h"
-#include "kit/backend/SdlBackend.h"
+#include "ToolsOnDisplay.h"
 #include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -17,43 +16,9 @@ namespace {
 
 using kit::testsupport::CaptureScreen;
 using kit::testsupport::Crop;
-using kit::testsupport::HaveProgram;
-using kit::testsupport::ScopedDisplayEnv;
-using kit::testsupport::XvfbServer;
 using Step = StepSupplier::Action;
 
-class ToolsUnderXvfb : public ToolsTest {
-protected:
-    void SetUp() override {
-        if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the tools are not tried on a display";
-        std::string why;
-        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
-        env = std::make_unique<ScopedDisplayEnv>(server.Display());
-        ToolsTest::SetUp();
-        // The window again, on the display.
-        delete window;
-        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-        ASSERT_NE(made, nullptr) << why;
-        kit::InstallBackend(std::move(made));
-        OpenToolWindow();
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        ToolsTest::TearDown();  // back to headless: SDL stops
-        env.reset();
-        server.Stop();
-    }
-    // The window's part of the screen.
-    kit::CairoSurface Screen() {
-        kit::CairoSurface shot;
-        std::string why;
-        EXPECT_TRUE(CaptureScreen(server.Display(), &shot, &why)) << why;
-        return Crop(shot, WGT_GetBox(window->GetKitWindow()));
-    }
-
-    XvfbServer server;
-    std::unique_ptr<ScopedDisplayEnv> env;
-};
+using ToolsUnderXvfb = OnDisplay<ToolsTest>;
 
 TEST_F(ToolsUnderXvfb, ARealDragDrawsAndErasesItsFeedback) {
     PressAt(40, 40);

@@ -27,6 +27,12 @@ FakeInput::~FakeInput() {
     if (library_) dlclose(library_);
 }
 
+void FakeInput::MapAWindowNobodyMade() {
+    Display* x = static_cast<Display*>(display_);
+    XMapWindow(x, 0x3fffffe);
+    XSync(x, False);
+}
+
 void FakeInput::Click(int x, int y, int count) {
     motion_(display_, -1, x, y, 0);
     for (int i = 0; i < count; ++i) {

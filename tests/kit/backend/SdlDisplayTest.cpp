@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
 
 #include "Xvfb.h"
+#include "kit/backend/XErrors.h"
 #include "kit/draw/Port.h"
 
 namespace {
@@ -129,6 +131,21 @@ TEST_F(SdlUnderXvfb, ClipboardAndLocaleSurviveSdl) {
     EXPECT_EQ(screen.w, 640);
     EXPECT_EQ(screen.h, 480);
     display.CloseWindow(id);
+}
+
+TEST_F(SdlUnderXvfb, AProtocolErrorOnAVanishedWindowDoesNotEndTheProgram) {
+    // Xlib's own handler would exit here; the display's keeps the program up.
+    kit::testsupport::FakeInput x;
+    std::string why;
+    if (!x.Open(server.Display(), &why)) GTEST_SKIP() << why;
+    const unsigned long before = kit::XProtocolErrorCount();
+    testing::internal::CaptureStderr();
+    x.MapAWindowNobodyMade();
+    x.MapAWindowNobodyMade();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kit::XProtocolErrorCount(), before + 2);
+    // One line at most, however many errors follow.
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1);
 }
 
 }  // namespace

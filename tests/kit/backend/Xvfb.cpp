@@ -50,6 +50,18 @@ std::uint32_t Be32(const std::string& b, std::size_t at) {
            std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint32_t(std::uint8_t(b[at + 3]));
 }
 
+// Servers still running: should a test end the process early (a failed
+// assertion in a helper thread, Xlib's exit on an error it was not told to
+// survive), exit handlers stop them, so none lingers past its test.
+std::vector<int>& Running() {
+    static std::vector<int> pids;
+    return pids;
+}
+
+void StopAllAtExit() {
+    for (int pid : Running()) kill(pid, SIGTERM);
+}
+
 int Shift(std::uint32_t mask) {
     int s = 0;
     while (mask && !(mask & 1u)) mask >>= 1, ++s;
@@ -101,7 +113,10 @@ bool XvfbServer::Start(int width, int height, std::string* why) {
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // Keep Xvfb's chatter out of the test output.
+    // Keep Xvfb's chatter out of the test output, and its hands off the
+    // test's output pipe: a runner waits for every holder of it to close.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
@@ -114,6 +129,9 @@ bool XvfbServer::Start(int width, int height, std::string* why) {
         *why = "Xvfb could not be started";
         return false;
     }
+    static const bool registered = std::atexit(StopAllAtExit) == 0;
+    (void)registered;
+    Running().push_back(pid_);
     // Xvfb writes its display number once it accepts connections.
     std::string number;
     const auto end = Clock::now() + std::chrono::seconds(15);
@@ -140,6 +158,7 @@ bool XvfbServer::Start(int width, int height, std::string* why) {
 
 void XvfbServer::Stop() {
     if (pid_ <= 0) return;
+    std::erase(Running(), pid_);
     kill(pid_, SIGTERM);
     int status = 0;
     if (!WaitChild(pid_, std::chrono::seconds(5), &status)) {

@@ -1,0 +1,341 @@
+// The base class of every layer of a project, and the invisible root layer
+// "Root" itself.  A layer is a view of the project's drawing area whose
+// subviews are its sub-layers, so the layers form a tree under the root.
+// It embeds its layer information (name, units, type, parameters) and an
+// evaluation context, borrows the managers and the main window's two
+// information fields from its parent (the root from the document), keeps its
+// colour-scale settings and is saved in the project file under "layr".
+//
+// The layer kinds override the operations whose base behaviour answers that
+// nothing is there.
+#pragma once
+
+#include "document/ALayerInfo.h"
+#include "document/AScaleManager.h"
+#include "document/XSelectionHandler.h"
+#include "expression/AEvaluateContext.h"
+#include "expression/XFunctionAware.h"
+#include "framework/ALayerBase.h"
+#include "framework/base/GeneralValue.h"
+#include "framework/base/XSaveable.h"
+#include "geometry/ARealRect.h"
+
+#include <cstdint>
+#include <string>
+
+class ACursorTool;
+class ADataHandler;
+class ADocument;
+class AExpression;
+class AFunctionContext;
+class ALayerManager;
+class AParameterInfo;
+class ATextArea;
+class ATimeManager;
+class AToolManager;
+class AXformMatrix;
+class XLayerDocument;
+class XTopologyHandler;
+struct AIntRect;
+
+class ALayer : public ALayerBase,
+               public XSaveable,
+               public XSelectionHandler,
+               public XFunctionAware,
+               public XLayerInfoOwner {
+public:
+    // Change codes.
+    static constexpr std::int32_t kLayerChanged = 1000;
+    static constexpr std::int32_t kActivated = 5200;
+    static constexpr std::int32_t kDeactivated = 5201;
+    static constexpr std::int32_t kLayersChanged = 5202;
+
+    // Flags of Changed and UpdateByFlags.
+    static constexpr std::int32_t kSuspendUpdates = 0x20;
+    static constexpr std::int32_t kResumeUpdates = 0x40;
+    // Flags that make the layers window show the layer again and the layer
+    // recompute.
+    static constexpr std::int32_t kRecomputeFlags = 0x8C;
+    // Recompute only: the drawing is not invalidated.
+    static constexpr std::int32_t kRecomputeOnly = 0x80;
+
+    // Kind masks of the parameters.
+    static constexpr std::int32_t kLayerParameters = 0x10;
+    static constexpr std::int32_t kElementParameters = 0x20;
+    static constexpr std::int32_t kNodeParameters = 0x40;
+    static constexpr std::int32_t kAllParameters = 0x7fff;
+
+    // A new layer of the type; it joins the superview when one is given.
+    ALayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
+           ALayerManager* manager);
+    // An empty layer that Read fills and Attach binds.
+    ALayer();
+    ALayer(const ALayer&) = delete;
+    ALayer& operator=(const ALayer&) = delete;
+    // The sub-layers go with the view tree.
+    ~ALayer() override;
+
+    // --- Stream ---
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override;
+
+    // --- Tree ---
+    virtual ALayer* GetRootLayer();
+    ALayer* FindRootLayer() { return GetRootLayer(); }
+    virtual std::int32_t CountSubLayers() const;
+    // The index is taken as 16 bits; null outside the list.
+    virtual ALayer* GetSubLayer(std::int32_t index) const;
+    // Null for the root.
+    virtual ALayer* GetParentLayer() const;
+    virtual void AddSubLayer(ALayer* layer);
+    virtual void RemoveSubLayer(ALayer* layer);
+    virtual void MoveSubLayer(ALayer* layer, std::int32_t index);
+    std::int32_t IsRoot() const { return fIsRoot; }
+    void SetRoot(std::int32_t flag) { fIsRoot = flag; }
+
+    // --- Managers, windows, tools ---
+    ALayerManager* GetLayerManager() const { return fLayerManager; }
+    // Both make the layer a dependent of a manager that is not null.
+    virtual void SetTimeManager(ATimeManager* manager);
+    virtual ATimeManager* GetTimeManager() const { return fTimeManager; }
+    virtual void SetScaleManager(AScaleManager* manager);
+    AScaleManager* GetScaleManager() override;
+    virtual void SetToolManager(AToolManager* manager) { fToolManager = manager; }
+    AToolManager* GetToolManager() override { return fToolManager; }
+    virtual void SetInfoFields(ATextArea* first, ATextArea* second);
+    virtual ATextArea* GetFirstInfoField() const { return fFirstInfoField; }
+    virtual ATextArea* GetSecondInfoField() const { return fSecondInfoField; }
+    virtual void SetCurrentTool(ACursorTool* tool) { fCurrentTool = tool; }
+    ACursorTool* GetCurrentTool() const { return fCurrentTool; }
+    virtual AFunctionContext* GetFunctionContext() const { return fFunctionContext; }
+    virtual void SetFunctionContext(AFunctionContext* context) { fFunctionContext = context; }
+    // The tool manager's tool of the kind, or null.
+    ACursorTool* GetTool(int kindMask) override;
+
+    // The project document: the next handler, as a document and as what a
+    // layer asks of its project (null when it is not one).
+    ADocument* GetDocument() const;
+    XLayerDocument* GetLayerDocument() const;
+
+    // --- Notifications ---
+    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+    // AObject::Changed (1000, the layer), for dependents other than layers.
+    virtual void NotifyChanged();
+    // Batches the updates of every layer: 0x20 suspends them, 0x40 resumes
+    // them; unless they are suspended, UpdateByFlags (flags) runs.
+    virtual void Changed(std::int32_t flags);
+    // With a data word: the dependency notification of every object.
+    void Changed(std::int32_t what, AChangeData data) override { AObject::Changed(what, data); }
+    // Unless the flags are exactly 0x80 the drawing is invalidated; flags of
+    // 0x8C show the layer again in the layers window and recompute it; the
+    // sub-layers follow.
+    virtual void UpdateByFlags(std::int32_t flags);
+    // Whether Changed holds every update back.
+    static bool UpdatesSuspended();
+    // Marks the layer current, rebuilds the legend and notifies 5200.
+    virtual void Activate();
+    // Clears the mark and notifies 5201.
+    virtual void Deactivate();
+    // The evaluation context takes the model time; a layer with a timed
+    // parameter is drawn again.
+    virtual void TimeChanged();
+    // Recompute.
+    virtual void LayersChanged();
+    virtual void Recompute() {}
+    virtual void ZoomChanged() {}
+    // ZoomChanged.
+    virtual void ScaleChanged();
+    // Passes the project's automatic-update flag to every sub-layer.
+    virtual void SetAutomaticUpdate(std::int32_t flag);
+    // The same on every sub-layer.
+    virtual void ClearCaches();
+
+    // --- Binding ---
+    // The document becomes the next handler of the layer and of its whole
+    // tree; the root sets up its function contexts.
+    virtual void Attach(ACommandHandler* document, AView* parentView);
+    virtual void AttachSubLayers(ACommandHandler* document);
+    // Takes the information fields and the managers from the parent, and
+    // links function lookup to the parent's; then the sub-layers.
+    virtual void InheritManagers();
+    // The root's function contexts: global variables, mathematical, string,
+    // plug-in and root-layer functions, in that order.
+    virtual void SetUpRootFunctionContexts();
+    // The layer information belongs to the layer, and its expressions look
+    // functions up through the layer.
+    virtual void BindParameterList();
+
+    // --- Evaluation ---
+    // Null stands for the layer's own context; the context is made quiet and
+    // bound to the layer, and with the copy flag copied into the own one.
+    virtual void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy);
+    virtual AEvaluateContext& GetEvaluateContext() { return fContext; }
+    AEvaluateContext& GetOwnEvaluateContext() { return fContext; }
+
+    // --- Layer information ---
+    const ALayerInfo& GetLayerInfoConst() const { return fInfo; }
+    ALayerInfo& GetLayerInfo() { return fInfo; }
+    // Assigns the information; a saved search request without a layer class
+    // gets the class of the layer's type.
+    virtual void AssignLayerInfo(const ALayerInfo& info, std::int32_t flag);
+    virtual void GetName(std::string& out) const { out = fInfo.GetName(); }
+    const std::string& GetName() const { return fInfo.GetName(); }
+    virtual void SetName(const std::string& name) { fInfo.SetName(name); }
+    virtual void GetUnits(std::string& out) const { out = fInfo.GetUnits(); }
+    virtual void SetUnits(const std::string& units) { fInfo.SetUnits(units); }
+    virtual std::int32_t IsVisible() const { return fInfo.IsVisible(); }
+    virtual void SetVisible(std::int32_t flag) { fInfo.SetVisible(flag); }
+    virtual std::int32_t IsCurrent() const { return fInfo.GetCurrentMark(); }
+    virtual void SetCurrent(std::int32_t flag) { fInfo.SetCurrentMark(flag); }
+    virtual std::int32_t GetLockFlags() const { return fInfo.GetLockFlags(); }
+    virtual void SetLockFlags(std::int32_t bits) { fInfo.SetLockFlags(bits); }
+    // The layer's part of renaming a name inside expression texts; nothing
+    // in the base.
+    virtual void BeginRename() {}
+    virtual void PrepareRename(const std::string&, const std::string&, APtrBlock&) {}
+    virtual void ApplyRename(const std::string&, const std::string&) {}
+
+    // --- Parameters (kind mask, then index or name) ---
+    virtual std::int32_t CountParameters(std::int32_t mask) const;
+    virtual void AddParameter(std::int32_t kind, const std::string& name, const std::string& units,
+                              ADataHandler* handler, AExpression* expression);
+    virtual void SetParameterExpressionByName(std::int32_t mask, const std::string& name, AExpression* expression);
+    virtual AParameterInfo* FindParameter(std::int32_t mask, const std::string& name) const;
+    virtual void GetParameterName(std::string& out, std::int32_t mask, std::int32_t index) const;
+    virtual void GetParameterUnitsByName(std::string& out, std::int32_t mask, const std::string& name) const;
+    virtual void GetParameterUnits(std::string& out, std::int32_t mask, std::int32_t index) const;
+    virtual ADataHandler* GetParameterHandlerByName(std::int32_t mask, const std::string& name) const;
+    virtual ADataHandler* GetParameterHandler(std::int32_t mask, std::int32_t index) const;
+    virtual AExpression* GetParameterExpressionByName(std::int32_t mask, const std::string& name) const;
+    virtual AExpression* GetParameterExpression(std::int32_t mask, std::int32_t index) const;
+    // Whether the parameter at the index holds override values; none in the
+    // base.
+    bool HasOverrideValues(std::int32_t mask, std::int32_t index) override;
+    virtual void ClearOverrideValues(std::int32_t, std::int32_t) {}
+    virtual std::int32_t AnyParameterHasOverrideValues();
+    virtual void ClearAllOverrideValues();
+    // The smallest and largest value of the parameter (index over all kinds)
+    // over the layer's objects; "$N/A" in the base.
+    virtual void GetParameterMinimum(GeneralValue& out, std::int32_t index);
+    virtual void GetParameterMaximum(GeneralValue& out, std::int32_t index);
+
+    // --- Capabilities and contents ---
+    std::int32_t CanExport() const { return fCanExport; }
+    std::int32_t CanExportByTemplate() const { return fCanExportByTemplate; }
+    std::int32_t CanCopy() const { return fCanCopy; }
+    std::int32_t CanImport() const { return fCanImport; }
+    std::int32_t CanImportDXF() const { return fCanImportDXF; }
+    void SetCapabilities(std::int32_t exportText, std::int32_t exportByTemplate, std::int32_t copy,
+                         std::int32_t import, std::int32_t importDXF);
+    virtual std::int32_t ContentEditable() { return 1; }
+    // 0 unless the layer is current, else ContentEditable.
+    virtual std::int32_t IsEnabledForEdit();
+    // The root, and the current layer.
+    int IsActive() override;
+    virtual ARealRect GetBounds() { return ARealRect(0.0, 0.0, 0.0, 0.0); }
+    // Whether the selection handler counts no objects.
+    virtual std::int32_t IsEmpty() { return CountObjects() == 0 ? 1 : 0; }
+    virtual std::int32_t ReturnsTrue() { return 1; }
+    virtual std::int32_t ReturnsFalse() { return 0; }
+
+    // --- What the kinds supply; the base answers that nothing is there ---
+    virtual void DrawContents(const ALocalRect&) {}
+    // The bounds of the objects (only the selected ones when asked).
+    virtual void GetObjectBounds(ARealRect&, std::int32_t) {}
+    // Moves the objects by the matrix; answers 1 when it went through.
+    virtual std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix,
+                                          std::int32_t selectedOnly, ARealRect& changedArea);
+    // TransformObjects with a changed area of its own.
+    virtual void RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly);
+    // The rotated frame of the layer's drawing and its angle: 0.0 here.
+    virtual double GetRotatedFrame(ARealRect&) { return 0.0; }
+    // The sample points of the layer and its topology over them.
+    virtual void BuildTopology(ARealBlock&, ARealBlock&, AObject*) {}
+    virtual XTopologyHandler* GetTopologyHandler() { return nullptr; }
+    virtual void ApplyPaletteColor(std::int32_t) {}
+    virtual std::int32_t ExportOptions(std::int32_t&) { return 1; }
+    virtual std::int32_t RunExportOptions();
+    virtual void PrepareExport() {}
+    virtual std::int32_t ImportOptions(std::int32_t&) { return 1; }
+    virtual std::int32_t RunImportOptions();
+    virtual std::int32_t AcceptsSectionText() { return 0; }
+    virtual void UndoImport(void*) {}
+    virtual void RedoImport(void*) {}
+
+    // --- Colouring ---
+    std::int32_t IsColoringAvailable() const { return fColoringAvailable; }
+    void SetColoringAvailable(std::int32_t flag) { fColoringAvailable = flag; }
+    virtual std::int32_t IsColoredByParameter() const { return fColoredByParameter; }
+    const std::string& GetColoringParameterName() const { return fColoringParameter; }
+    // Chooses the parameter ("" for none).
+    virtual void SetColoringParameter(const std::string& name);
+    virtual double GetColorMinimum() const { return fColorMinimum; }
+    virtual double GetColorMaximum() const { return fColorMaximum; }
+    virtual double GetColorStep() const { return fColorStep; }
+    virtual std::int32_t GetTransparentOutside() const { return fTransparentOutside; }
+    virtual void SetColorRange(double minimum, double maximum, std::int32_t transparentOutside);
+    // The step of the colour scale follows the range.
+    virtual void UpdateLegend();
+
+    // --- Drawing requests and conversions through the scale manager ---
+    virtual void ScreenToReal(const ALocalPoint& pixel, ARealPoint& real);
+    virtual void RealToScreen(const ARealPoint& real, ALocalPoint& pixel);
+    virtual void RealRectToScreen(const ARealRect& real, ALocalRect& pixel);
+    virtual void ScreenRectToReal(const ALocalRect& pixel, ARealRect& real);
+    void PixelToReal(const ALocalPoint& pixel, ARealPoint& real) override { ScreenToReal(pixel, real); }
+    void RealToPixel(const ARealPoint& real, ALocalPoint& pixel) override { RealToScreen(real, pixel); }
+    void RealRectToPixel(const ARealRect& real, ALocalRect& pixel) override { RealRectToScreen(real, pixel); }
+    void ToScreenRect(ALocalPoint& out, const ALocalPoint& pixel, const ALocalPoint& centre, double angle) override;
+    // 0.0, the centre untouched; rotated grids answer their angle.
+    virtual double GetRotationAngle(ALocalPoint& centre);
+    double GetRotation(ALocalPoint& centre) override { return GetRotationAngle(centre); }
+    // Follows the pointer from the press: 1 once it moved far enough for a
+    // drag.
+    virtual int TrackMouseMoved(ALocalPoint start) { return ALayerBase::WaitForDrag(start); }
+    int WaitForDrag(ALocalPoint press) override { return TrackMouseMoved(press); }
+    // The current layer takes the mouse.
+    int TakesMouseInput() override { return IsCurrent(); }
+    // The layer itself when it shows itself, else its parent's.
+    ALayerBase* GetDisplayLayer() override;
+    virtual void InvalidateScreenRect(const ALocalRect& rect);
+    virtual void InvalidateAll();
+
+    // --- The project document's view of the layer's owner ---
+    XSaveable* Saveable() override { return this; }
+    XFunctionAware* FunctionAware() override { return this; }
+    void RenameLayer(const std::string& newName) override;
+    void InvalidateReferences(const std::string& name, AExpression* expression, int qualified) override;
+
+private:
+    void InitFields();
+    // Repaints the outline of the print area (root only, drawing option on).
+    void RepaintPrintOutline();
+
+    std::int32_t fCanExport = 0;
+    std::int32_t fCanExportByTemplate = 0;
+    std::int32_t fCanCopy = 0;
+    std::int32_t fCanImport = 0;
+    std::int32_t fCanImportDXF = 0;
+    ALayerInfo fInfo;
+    std::int32_t fColoringAvailable = 0;
+    std::int32_t fColoredByParameter = 0;
+    std::string fColoringParameter;
+    AEvaluateContext fContext;
+    double fColorMinimum = 0.0;
+    double fColorMaximum = 100.0;
+    std::int32_t fTransparentOutside = 0;
+    double fColorStep = 2.0;
+    std::int32_t fCommand121Enabled = 0;
+    std::int32_t fIsRoot = 0;
+    ALayerManager* fLayerManager = nullptr;
+    ATimeManager* fTimeManager = nullptr;
+    AScaleManager* fScaleManager = nullptr;
+    ATextArea* fFirstInfoField = nullptr;
+    ATextArea* fSecondInfoField = nullptr;
+    ACursorTool* fCurrentTool = nullptr;
+    AToolManager* fToolManager = nullptr;
+    AFunctionContext* fFunctionContext = nullptr;
+    // The borrowed context that the root put first in its function list.
+    AFunctionContext* fBorrowedContext = nullptr;
+};
