@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +20,7 @@
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/mbar.h"
+#include "tests/support/StoredSnapshots.h"
 
 namespace menubar_test {
 
@@ -142,19 +139,9 @@ public:
     // Compares a capture with its stored picture (VELMO_UPDATE_SNAPSHOTS=1
     // stores it instead).
     static void ExpectLikeStored(const kit::CairoSurface& shot, const std::string& name) {
-        const std::string stored = std::string(VELMO_SOURCE_DIR) + "/tests/data/kit/snapshots/" + name;
-        if (std::getenv("VELMO_UPDATE_SNAPSHOTS") != nullptr) {
-            std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
-            ASSERT_TRUE(shot.WritePng(stored));
-        }
-        std::ifstream in(stored, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const kit::CairoSurface expected =
-            bytes.empty() ? kit::CairoSurface() : kit::CairoSurface::DecodePng(bytes.data(), bytes.size());
-        ASSERT_FALSE(expected.IsNull()) << stored << " is missing: run with VELMO_UPDATE_SNAPSHOTS=1 to store it";
-        ASSERT_EQ(shot.Width(), expected.Width());
-        ASSERT_EQ(shot.Height(), expected.Height());
-        EXPECT_EQ(shot.CountDifferences(expected), 0) << name << " differs from the stored picture";
+        const std::string file = testing::TempDir() + "/menubar-" + name;
+        ASSERT_TRUE(shot.WritePng(file));
+        testsupport::ExpectLikeStored(file, "kit/snapshots/" + name);
     }
 
     kit::Window* window = nullptr;
