@@ -1,12 +1,14 @@
 #include "framework/ADocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "framework/AApplication.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/ArgumentText.h"
 #include "framework/AMenuManager.h"
+#include "framework/AOIToolbar.h"
 #include "framework/Alerts.h"
 #include "framework/AWindow.h"
 #include "framework/SystemServices.h"
@@ -333,4 +335,29 @@ void ARevertDocumentCommand::DoIt() {
     if (!WarningAlert("Revert will destory the current context of the document")) return;
     fDocument->PrepareRevert();
     fDocument->Revert();
+}
+
+// ---- tool bars
+
+void ADocument::AddToolbar(AOIToolbar* toolbar) {
+    if (toolbar != nullptr) fToolbars.AddUnique(toolbar);
+}
+
+void ADocument::RemoveToolbar(AOIToolbar* toolbar) {
+    const int index = fToolbars.IndexOf(toolbar);
+    if (index >= 0) fToolbars.RemoveAt(index);
+}
+
+int ADocument::SetToolbarButtonState(const std::string& id, int visible, int enabled, int selected) {
+    std::int32_t number = 0;
+    const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), number);
+    const bool isNumber = error == std::errc() && end == id.data() + id.size() && !id.empty();
+    for (int i = 0; i < fToolbars.Count(); ++i)
+        if (isNumber) fToolbars[i]->SetButtonState(number, visible, enabled, selected);
+    return fToolbars.Count();
+}
+
+int ADocument::UpdateToolbarSeparators() {
+    for (int i = 0; i < fToolbars.Count(); ++i) fToolbars[i]->UpdateSeparators();
+    return fToolbars.Count();
 }

@@ -26,6 +26,8 @@ class AOIWidget;
 class AScroller;
 class AWindow;
 
+class AOIToolbar;
+
 class ADocument : public ACommandHandler, public XSaveable {
 public:
     // Menu commands of a document.
@@ -161,10 +163,16 @@ public:
     // What the mouse machinery asks of the project document; a plain
     // document has none of these.  The layers window while it is open.
     virtual AWindow* GetLayersWindow() { return nullptr; }
-    // Passes a tool button's state to every tool bar of the document and
+    // Passes the state of the button whose command number the id names to
+    // every tool bar of the document, in the order they entered, and
     // answers the number of tool bars.
-    virtual int SetToolbarButtonState(const std::string&, int, int, int) { return 0; }
-    virtual int UpdateToolbarSeparators() { return 0; }
+    virtual int SetToolbarButtonState(const std::string& id, int visible, int enabled, int selected);
+    virtual int UpdateToolbarSeparators();
+    // The tool bars of the document's windows enter when they are attached
+    // and leave when they are destroyed.
+    void AddToolbar(AOIToolbar* toolbar);
+    void RemoveToolbar(AOIToolbar* toolbar);
+    int CountToolbars() const { return fToolbars.Count(); }
     // The scrolled drawing area of the project window (the layer
     // manager's), or none.
     virtual AScroller* GetDrawingScroller() { return nullptr; }
@@ -197,6 +205,7 @@ protected:
     // Loads and saves under way: their progress dialogs let the kit hand
     // over the user's input meanwhile.
     std::int32_t fTransfers = 0;
+    ABlock<AOIToolbar*> fToolbars;
 };
 
 // Saves the document: its DoIt is the document's SaveAs with the command's

@@ -77,13 +77,17 @@ std::intptr_t AOIWidget::Notify(int code) {
 }
 
 void AOIWidget::HandleHover(int code) {
+    const bool leaving = code == kit::kNfyLeave;
+    ShowStatusHelp(leaving, leaving ? std::string() : GetLabel());
+}
+
+void AOIWidget::ShowStatusHelp(bool leaving, const std::string& help) {
     AWindow* window = GetWindow();
     if (window == nullptr) return;
-    if (code == kit::kNfyLeave) {
+    if (leaving) {
         if (!window->GetStatusString().empty()) window->SetStatusString(std::string());
         return;
     }
-    const std::string help = GetLabel();
     if (!help.empty() && help != window->GetStatusString()) window->SetStatusString(help);
 }
 

@@ -94,6 +94,9 @@ public:
     // Help line in the window's status line while the pointer is over the
     // widget (100, 101, 102), cleared when it leaves (103).
     virtual void HandleHover(int code);
+    // Shows a help text in the window's status line unless it shows it
+    // already; leaving clears a status line that shows something.
+    void ShowStatusHelp(bool leaving, const std::string& help);
     // Called after the default handling of notification 0.
     virtual void NotifyHook();
     // Bit 0 of the kit object's flags word.
@@ -155,6 +158,16 @@ AOIWidget* CreatePanelWrapper(ACommandHandler* nextHandler, AOIWidget* parent, k
                               std::intptr_t) {
     auto* wrapper = new W();
     wrapper->AttachChildren(nextHandler, parent, child);
+    return wrapper;
+}
+
+// The creators of the wrappers made in two steps: a new W, then its Attach
+// with the next handler, the parent wrapper and the child.
+template <class W>
+AOIWidget* CreateAttachedWrapper(ACommandHandler* nextHandler, AOIWidget* parent, kit::Widget* child,
+                                 std::intptr_t) {
+    auto* wrapper = new W();
+    wrapper->Attach(nextHandler, parent, child);
     return wrapper;
 }
 

@@ -48,6 +48,7 @@ void BuildChildren(Panel& panel, const res::Node& node, const res::Resource& res
             std::unique_ptr<Widget> child = MakeWidget(childNode.kind);
             Stamp(*child, resource, childNode.name, windowPath + "." + childNode.name);
             FillWidget(*child, childNode);
+            child->ReadResource(childNode);
             Widget* added = parent->Add(std::move(child));
             if (Panel* inner = added->AsPanel()) pending.emplace_back(inner, &childNode);
         }

@@ -274,8 +274,6 @@ bool Register(const std::string& className, WidgetFactory factory, bool standIn)
 std::unique_ptr<Widget> MakePanel(const std::string& className) { return std::make_unique<Panel>(className); }
 
 [[maybe_unused]] const bool gPanelRegistered = RegisterWidgetClass(kClassPanel, &MakePanel);
-// A notebook keeps its pages as children until its own module is built.
-[[maybe_unused]] const bool gNotebookRegistered = RegisterStandInClass("notebook", &MakePanel);
 
 }  // namespace
 

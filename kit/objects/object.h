@@ -172,6 +172,9 @@ public:
     // The class's own handling of a pointer or key notification; answers
     // what the notification answers (1: handled).
     virtual std::intptr_t HandleInput(int code);
+    // Reads what the class keeps of its resource line beyond the common
+    // attributes (a tool bar's buttons); the loader calls it once filled.
+    virtual void ReadResource(const res::Node&) {}
 
     Rect box;      // origin and size in the parent (screen frame for a window)
     Rect resBox;   // the box as written in the resource file

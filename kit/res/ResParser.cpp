@@ -83,7 +83,7 @@ std::vector<Token> Tokenize(std::string_view line, const std::string& file, int 
 // ---------------------------------------------------------------- schema
 
 // Where a line may stand.
-enum class Ctx { Module, Container, MenuBar, Menu, Strings };
+enum class Ctx { Module, Container, MenuBar, Menu, Strings, Toolbar };
 
 enum class Block { None, Optional, Required, Texts };
 
@@ -125,7 +125,6 @@ const std::vector<std::pair<const char*, bool>>& WidgetClasses() {
         {"textfield", false}, {"button", false},     {"iconbutton", false}, {"iconarea", false},
         {"combo", false},     {"listbox", false},    {"slider", false},   {"scrollarea", false},
         {"overview", false},  {"palette", false},    {"separator", false}, {"chart", false},
-        {"toolbar", false},
     };
     return classes;
 }
@@ -157,6 +156,12 @@ const std::vector<KindSpec>& Schema() {
         for (const auto& [cls, container] : WidgetClasses())
             s.push_back({cls, Ctx::Container, 1, container ? Block::Optional : Block::None,
                          Ctx::Container, WidgetAttrs(), {"box"}});
+        // A tool bar holds its buttons: one "tool" line each.
+        s.push_back({"toolbar", Ctx::Container, 1, Block::Optional, Ctx::Toolbar, WidgetAttrs(), {"box"}});
+        s.push_back({"tool", Ctx::Toolbar, 1, Block::None, Ctx::Toolbar,
+                     {IntAttr("id", kI32Lo, kI32Hi), IntAttr("type", 0, 3), Text("icon"),
+                      {"size", {V::Int, V::Int}, 0, kI16Hi}, Bool("enabled"), Bool("visible"), Bool("selected")},
+                     {}});
 
         s.push_back({"string", Ctx::Module, 2, Block::None, Ctx::Module, {}, {}});
         s.push_back({"strings", Ctx::Module, 1, Block::Texts, Ctx::Strings, {}, {}});
@@ -199,6 +204,7 @@ const char* CtxName(Ctx ctx) {
         case Ctx::MenuBar: return "inside a menu bar";
         case Ctx::Menu: return "inside a menu";
         case Ctx::Strings: return "inside a string list";
+        case Ctx::Toolbar: return "inside a tool bar";
     }
     return "";
 }

@@ -46,20 +46,84 @@ void Unselect(ListBox* list) {
     for (int r = 1; r <= list->Rows(); ++r) SelectRow(list, r, false);
 }
 
-// The default of a cell click: the row of a used cell becomes the
-// selection (Control toggles it in a list of multiple selection).
+bool CellMode(const ListBox* list) { return (list->selFlags & kSelCells) != 0; }
+
+// Selects (or unselects) the rectangle between two cells: whole rows, or in
+// a list that selects cells the cells of the rectangle.
+void SelectRect(ListBox* list, Cell a, Cell b, bool on) {
+    const int top = std::max(1, std::min<int>(a.row, b.row)), bottom = std::min(list->Rows(), std::max<int>(a.row, b.row));
+    const int left = CellMode(list) ? std::max(1, std::min<int>(a.col, b.col)) : 1;
+    const int right = CellMode(list) ? std::min(list->Columns(), std::max<int>(a.col, b.col)) : list->Columns();
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected = on;
+}
+
+std::vector<bool> Snapshot(ListBox* list) {
+    std::vector<bool> selection;
+    for (int r = 1; r <= list->Rows(); ++r)
+        for (int c = 1; c <= list->Columns(); ++c)
+            selection.push_back(list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected);
+    return selection;
+}
+
+void Restore(ListBox* list, const std::vector<bool>& selection) {
+    std::size_t i = 0;
+    for (int r = 1; r <= list->Rows(); ++r)
+        for (int c = 1; c <= list->Columns(); ++c, ++i)
+            list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected =
+                i < selection.size() && selection[i];
+}
+
+// The default of a cell click: the row (or, in a list that selects cells,
+// the cell) of a used cell becomes the selection.  In a list of multiple
+// selection Shift selects the rectangle from the anchor to the cell and
+// Control keeps what was selected (alone, it toggles the clicked row or
+// cell, which becomes the anchor).
 void ClickSelect(ListBox* list) {
     const Cell cell = list->cursor;
     if (!IsUsed(list, cell)) return;
-    const bool toggle = (list->selFlags & 1) != 0 && (EVENT_KbUserGetMods() & kModControl) != 0;
-    if (toggle) {
-        SelectRow(list, cell.row, !list->At(cell)->selected);
+    const int mods = EVENT_KbUserGetMods();
+    const bool multiple = (list->selFlags & kSelMultiple) != 0;
+    const bool keep = multiple && (mods & kModControl) != 0;
+    const bool extend = multiple && (mods & kModShift) != 0 && IsUsed(list, list->anchor);
+    list->keptSelection = keep ? Snapshot(list) : std::vector<bool>();
+    if (extend) {
+        if (!keep) Unselect(list);
+        SelectRect(list, list->anchor, cell, true);
+    } else if (keep) {
+        SelectRect(list, cell, cell, !list->At(cell)->selected);
+        list->anchor = cell;
     } else {
         Unselect(list);
-        SelectRow(list, cell.row, true);
+        SelectRect(list, cell, cell, true);
+        list->anchor = cell;
     }
-    list->anchor = cell;
     WGT_Inval(list, nullptr);
+}
+
+// Drags a selection in a list of multiple selection: the rectangle from the
+// anchor to the cell under the pointer, over what Control kept; the list
+// scrolls a row at a time while the pointer is above or below it.
+void DragSelect(ListBox* list) {
+    if ((list->selFlags & kSelMultiple) == 0 || !IsUsed(list, list->anchor)) return;
+    EVENT_TrackDownBegin(list);
+    while (EVENT_TrackDown()) {
+        const Point at = WGT_QueryUserEventLoc(list);
+        int firstCol = 0, firstRow = 0, cols = 0, rows = 0;
+        LBOX_QueryViewRange(list, firstCol, firstRow, cols, rows);
+        if (at.y < 0 && list->firstRow > 1) --list->firstRow;
+        if (at.y >= list->box.h && list->firstRow + std::max(rows, 1) <= list->Rows()) ++list->firstRow;
+        Cell cell = list->CellAt({static_cast<std::int16_t>(std::clamp<int>(at.x, 0, std::max(0, list->box.w - 1))),
+                                  static_cast<std::int16_t>(std::clamp<int>(at.y, 0, std::max(0, list->box.h - 1)))});
+        cell.row = static_cast<std::int16_t>(std::clamp<int>(cell.row, 1, list->Rows()));
+        cell.col = static_cast<std::int16_t>(std::clamp<int>(cell.col, 1, list->Columns()));
+        Restore(list, list->keptSelection);
+        SelectRect(list, list->anchor, cell, true);
+        list->cursor = cell;
+        WGT_Inval(list, nullptr);
+    }
+    EVENT_TrackDownEnd();
 }
 
 void EndEditing(ListBox* list) {
@@ -227,6 +291,7 @@ std::intptr_t ListBox::HandleInput(int code) {
             record.cell = PackCell(cursor);
             Notify(kNfyListClick, record);
             WGT_MouseHandled(this);
+            if (!editing && (EVENT_KbGetMods() & kModButton1) != 0) DragSelect(this);
             return 1;
         }
         case kNfyNavKey:
@@ -344,8 +409,22 @@ void LBOX_DefCellDrawStr(kit::Widget* lb, const std::string& text) {
         cairo_clip(cr);
         kit::Font* saved = list->font;
         if (font) list->font = font;
-        kit::look::ShowText(cr, list, text, cell.x + kit::kFieldTextInset, cell.y, cell.w - 2 * kit::kFieldTextInset,
-                            cell.h, kit::look::Align::Left, true);
+        const auto* data = list->At(list->cursor);
+        if (data != nullptr && data->style) {
+            // A styled cell draws its text in its grey: ShowText draws a
+            // disabled widget's text dimmed, so the colour is laid after.
+            cairo_push_group(cr);
+            kit::look::ShowText(cr, list, text, cell.x + kit::kFieldTextInset, cell.y,
+                                cell.w - 2 * kit::kFieldTextInset, cell.h, kit::look::Align::Left, true);
+            cairo_pattern_t* mask = cairo_pop_group(cr);
+            const double grey = data->style->grey / 65535.0;
+            cairo_set_source_rgb(cr, grey, grey, grey);
+            cairo_mask(cr, mask);
+            cairo_pattern_destroy(mask);
+        } else {
+            kit::look::ShowText(cr, list, text, cell.x + kit::kFieldTextInset, cell.y,
+                                cell.w - 2 * kit::kFieldTextInset, cell.h, kit::look::Align::Left, true);
+        }
         list->font = saved;
     });
 }
@@ -589,4 +668,73 @@ void LBOX_SetCurColWidth(kit::Widget* lb, int width) {
         list->SetColumnWidth(list->cursor.col, width);
         WGT_Inval(list, nullptr);
     }
+}
+
+bool LBOX_SelQueryBounds(kit::Widget* lb, int& firstCol, int& firstRow, int& moreCols, int& moreRows) {
+    firstCol = firstRow = moreCols = moreRows = 0;
+    ListBox* list = kit::AsList(lb);
+    if (!list) return false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (int r = 1; r <= list->Rows(); ++r)
+        for (int c = 1; c <= list->Columns(); ++c) {
+            if (!list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected) continue;
+            if (top == 0) {
+                left = right = c;
+                top = bottom = r;
+            }
+            left = std::min(left, c);
+            right = std::max(right, c);
+            bottom = r;
+        }
+    if (top == 0) return false;
+    firstCol = left;
+    firstRow = top;
+    moreCols = right - left;
+    moreRows = bottom - top;
+    return true;
+}
+
+int LBOX_QueryViewOrigin(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    return list ? list->firstRow : 1;
+}
+
+int LBOX_QueryScrollRange(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list) return 1;
+    // From the last row up, as many rows as fit.
+    int first = std::max(list->Rows(), 1);
+    for (int y = list->RowHeight(first); first > 1 && y + list->RowHeight(first - 1) <= list->box.h;
+         y += list->RowHeight(first - 1), --first) {
+    }
+    return first;
+}
+
+void LBOX_SetViewOrigin(kit::Widget* lb, int firstRow) {
+    if (ListBox* list = kit::AsList(lb)) {
+        list->firstRow = static_cast<std::int16_t>(std::clamp(firstRow, 1, LBOX_QueryScrollRange(lb)));
+        WGT_Inval(list, nullptr);
+    }
+}
+
+void LBOX_CurSetStyle(kit::Widget* lb, const kit::CellStyle& style) {
+    ListBox* list = kit::AsList(lb);
+    if (auto* cell = list ? list->At(list->cursor) : nullptr) {
+        cell->style = style;
+        LBOX_CurInval(list);
+    }
+}
+
+void LBOX_CurRemoveStyle(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (auto* cell = list ? list->At(list->cursor) : nullptr) {
+        cell->style.reset();
+        LBOX_CurInval(list);
+    }
+}
+
+std::optional<kit::CellStyle> LBOX_CurGetStyle(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    auto* cell = list ? list->At(list->cursor) : nullptr;
+    return cell ? cell->style : std::nullopt;
 }

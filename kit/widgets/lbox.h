@@ -11,8 +11,13 @@
 // Default handling:
 //  - a press (104) takes the keyboard focus, makes the cell under the
 //    pointer current and tells 215 (a cell click) with the cell in the
-//    record; the default of 215 selects the clicked row (with Control in a
-//    multiple-selection list it toggles it) when the cell is a used one;
+//    record; the default of 215 selects the clicked row (or cell, with the
+//    flag kSelCells) when the cell is a used one.  In a list of multiple
+//    selection Shift selects the rectangle from the anchor (the cell
+//    clicked last without Shift) and Control keeps the selection (alone it
+//    toggles the clicked row or cell); dragging with the button down
+//    selects the rectangle from the anchor to the pointer, scrolling while
+//    the pointer is above or below the list;
 //  - Up and Down (106) move the cursor one row within the used rows and
 //    select that row;
 //  - drawing (109) tells 212 for each visible used cell with the cell
@@ -29,7 +34,9 @@
 #include "kit/objects/object.h"
 
 #include <cstdint>
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -49,6 +56,18 @@ inline constexpr int kNfyListCellChanged = 229;
 inline constexpr int kNfyListCellNotify = 230;
 
 inline constexpr int kListRowHeight = 18;
+
+// Selection flags: several rows (or cells) may be selected; the selection
+// is made of cells (rectangles) instead of whole rows.
+inline constexpr std::uint32_t kSelMultiple = 0x1;
+inline constexpr std::uint32_t kSelCells = 0x2;
+
+// A cell style: four words and a text colour (a grey level, 0 to 0xFFFF).
+// A cell with a style draws its text in that grey: the dimmed look.
+struct CellStyle {
+    std::array<std::int16_t, 4> words{};
+    std::uint16_t grey = 0;
+};
 inline constexpr int kListColumnWidth = 100;
 
 // A cell address: column in the low 16 bits, row in the high 16 bits.
@@ -82,6 +101,7 @@ public:
         void* data = nullptr;
         bool selected = false;
         CellContext context;
+        std::optional<CellStyle> style;
     };
     CellData* At(Cell cell);
     int Columns() const;
@@ -108,6 +128,7 @@ public:
     bool editing = false;
     Cell edited;
     Widget* editor = nullptr;  // a child text field, shown while editing
+    std::vector<bool> keptSelection;  // what Control kept while a selection is dragged
 
 private:
     int rows_ = 0;
@@ -186,3 +207,16 @@ void LBOX_QueryViewRange(kit::Widget* lb, int& firstCol, int& firstRow, int& col
 // Scrolls the current row into view.
 void LBOX_CurShow(kit::Widget* lb);
 void LBOX_SetCurColWidth(kit::Widget* lb, int width);
+
+// The bounds of the selection: the first selected column and row and how
+// many columns and rows further the selection reaches (0 and 0 for one
+// cell or one row); false, and all 0, when nothing is selected.
+bool LBOX_SelQueryBounds(kit::Widget* lb, int& firstCol, int& firstRow, int& moreCols, int& moreRows);
+// The first row shown; the largest first row that still fills the view.
+int LBOX_QueryViewOrigin(kit::Widget* lb);
+void LBOX_SetViewOrigin(kit::Widget* lb, int firstRow);
+int LBOX_QueryScrollRange(kit::Widget* lb);
+// A style on the current cell (the dimmed look), and taking it off.
+void LBOX_CurSetStyle(kit::Widget* lb, const kit::CellStyle& style);
+void LBOX_CurRemoveStyle(kit::Widget* lb);
+std::optional<kit::CellStyle> LBOX_CurGetStyle(kit::Widget* lb);

@@ -2,14 +2,18 @@
 
 #include "kit/draw/Look.h"
 
+#include <vector>
+
 namespace kit {
 namespace {
 
 std::unique_ptr<Widget> Make(const std::string& className) { return std::make_unique<StandIn>(className); }
 
 bool RegisterAll() {
-    for (const char* name : {"chart"})
-        RegisterStandInClass(name, &Make);
+    // Every kit class of the resource file has its own module now; a class
+    // named there before its module is built gets its stand-in here.
+    const std::vector<const char*> names;
+    for (const char* name : names) RegisterStandInClass(name, &Make);
     return true;
 }
 

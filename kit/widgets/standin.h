@@ -1,5 +1,5 @@
 // Stand-ins for the compound widgets whose modules are not built yet
-// (scroll areas, charts, overviews): an empty field in their
+// (overviews): an empty field in their
 // box, so that a dialog shows where they lie.  A class's own module replaces
 // its stand-in by registering itself; nothing here changes for that.
 #pragma once

@@ -8,57 +8,32 @@
 #include <string>
 
 #include "ListsTestSupport.h"
+#include "WindowsUnderXvfb.h"
 #include "framework/ACBoxView.h"
 #include "kit/backend/SdlBackend.h"
 #include "kit/core/keys.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
-#include "tests/kit/backend/Xvfb.h"
 
 namespace {
 
-using kit::testsupport::HaveProgram;
-using kit::testsupport::ScopedDisplayEnv;
-using kit::testsupport::XvfbServer;
+using windows_test::PushButton;
 
-class ComboUnderXvfb : public windows_test::WindowsTest {
+class ComboUnderXvfb : public windows_test::WindowsUnderXvfb {
 protected:
     void SetUp() override {
-        if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the combo box is not tried on a display";
-        WindowsTest::SetUp();
-        std::string why;
-        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
-        env = std::make_unique<ScopedDisplayEnv>(server.Display());
-        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-        ASSERT_NE(made, nullptr) << why;
-        sdl = made.get();
-        kit::InstallBackend(std::move(made));
+        WindowsUnderXvfb::SetUp();
+        if (!Ready()) return;
         dialog = lists_test::OpenListsDialog();
     }
     void TearDown() override {
         lists_test::CloseListsDialog(dialog);
-        WindowsTest::TearDown();  // back to headless: SDL stops
-        env.reset();
-        server.Stop();
+        WindowsUnderXvfb::TearDown();
     }
 
-    XvfbServer server;
-    std::unique_ptr<ScopedDisplayEnv> env;
-    kit::SdlBackend* sdl = nullptr;
     lists_test::ListsDialog* dialog = nullptr;
 };
-
-void PushButton(std::uint32_t window, Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = window;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-}
 
 void PushEscape(std::uint32_t window) {
     SDL_Event e{};

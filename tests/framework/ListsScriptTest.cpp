@@ -8,16 +8,13 @@
 
 #include "ListsTestSupport.h"
 #include "framework/ACBoxView.h"
-#include "tests/support/StoredSnapshots.h"
+#include "SnapshotSupport.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-// The stored pictures of the lists' snapshots.
-void ExpectLikeStored(const std::string& shot, const std::string& name) {
-    testsupport::ExpectLikeStored(shot, "framework/snapshots/" + name);
-}
+using snapshot_test::ExpectLikeStored;
 
 class ListsScriptTest : public lists_test::ListsTest {};
 

@@ -1,41 +1,20 @@
-// Snapshots of windows compared with stored pictures in
-// tests/data/framework/snapshots (VELMO_UPDATE_SNAPSHOTS=1 stores them).
+// The framework tests' stored pictures, under tests/data/framework/snapshots.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "WindowsTestSupport.h"
-#include "kit/draw/CairoSurface.h"
+#include "tests/support/StoredSnapshots.h"
+
+namespace snapshot_test {
+
+inline void ExpectLikeStored(const std::string& shot, const std::string& name) {
+    testsupport::ExpectLikeStored(shot, "framework/snapshots/" + name);
+}
+
+}  // namespace snapshot_test
 
 namespace windows_test {
 
-inline kit::CairoSurface ReadPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return bytes.empty() ? kit::CairoSurface() : kit::CairoSurface::DecodePng(bytes.data(), bytes.size());
-}
-
-// Compares a snapshot file with its stored picture.
-inline void ExpectLikeStored(const std::string& shot, const std::string& name) {
-    const std::string stored = DataPath("snapshots/" + name);
-    if (std::getenv("VELMO_UPDATE_SNAPSHOTS") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
-        std::filesystem::copy_file(shot, stored, std::filesystem::copy_options::overwrite_existing);
-    }
-    const kit::CairoSurface expected = ReadPng(stored);
-    const kit::CairoSurface actual = ReadPng(shot);
-    ASSERT_FALSE(expected.IsNull()) << stored << " is missing: run with VELMO_UPDATE_SNAPSHOTS=1 to store it";
-    ASSERT_FALSE(actual.IsNull()) << shot;
-    ASSERT_EQ(actual.Width(), expected.Width());
-    ASSERT_EQ(actual.Height(), expected.Height());
-    EXPECT_EQ(actual.CountDifferences(expected), 0) << name << " differs from the stored picture";
-}
+using snapshot_test::ExpectLikeStored;
 
 }  // namespace windows_test

@@ -42,6 +42,7 @@ std::vector<NamedWindow> NamedWindows() {
          {"User*Wgt", "Title*TArea", "Min*TArea", "Max*TArea", "Break*TArea", "Progress*Panel", "Progress0*Wgt",
           "Progress1*Wgt", "Progress2*Wgt", "Progress3*Wgt", "Progress4*Wgt", "Progress5*Wgt", "Progress6*Wgt"}},
         {"DialogMod", "aOkCancelAlert", {"Text*TArea", "Ok*TButton", "Cancel*TButton"}},
+        {"DialogMod", "dListWindowDBox", {"List*ListBox", "Prompt*TArea", "Ok*TButton", "Cancel*TButton"}},
         {"DialogMod",
          "dSearchDBox",
          {"SearchFor*CBox",     "SearchFor*TArea",   "That*TArea",         "Boundary*TButton",
@@ -55,7 +56,7 @@ std::vector<NamedWindow> NamedWindows() {
           "ReplaceSel*TButton", "AddSel*TButton",    "RemoveSel*TButton",  "Help*TButton",
           "Ok*TButton",         "Cancel*TButton"}},
     };
-    for (const std::string& name : SearchParameterRows()) windows[2].children.push_back(name);
+    for (const std::string& name : SearchParameterRows()) windows[3].children.push_back(name);
     return windows;
 }
 

@@ -28,6 +28,14 @@ inline constexpr const char* kModule = "WindowsTestMod";
 
 inline std::string DataPath(const std::string& name) { return testsupport::DataPath("framework/" + name); }
 
+// Pointer input at a point of a widget, with modifiers.
+inline kit::testing::Pointer PointerAt(int x, int y, int mods = 0) {
+    kit::testing::Pointer p;
+    p.at = kit::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+    p.mods = mods;
+    return p;
+}
+
 // A headless screen of a chosen size.
 class SizedScreen : public kit::HeadlessBackend {
 public:

@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"module M\nicon i file missing.png\n", "t.dat:2: the file \"/fixtures/icons/missing.png\" does not exist"},
         ErrorCase{"module M\nicon i file ../x.png\n", "t.dat:2: \"../x.png\" must be a plain file name"},
         ErrorCase{"module M\nwindow w box 0 0 -1 1\n", "t.dat:2: the width and height of a box may not be negative"},
+        ErrorCase{"module M\nwindow w box 0 0 1 1 {\n  toolbar t box 0 0 1 1 {\n    tool \"A\" type 4\n  }\n}\n",
+                  "t.dat:4: value 4 of \"type\" is outside 0..3"},
+        ErrorCase{"module M\nwindow w box 0 0 1 1 {\n  tool \"A\"\n}\n", "t.dat:3: \"tool\" is not allowed inside a window or panel"},
         ErrorCase{"module M\nwindow w box 0 0 1 1 { x\n", "t.dat:2: \"{\" must end the line"},
         ErrorCase{"module M\nmenubar b {\n}\nmodule N\nwindow w box 0 0 1 1 menubar b\n", "t.dat:5: module \"N\" has no menu bar named \"b\""}),
     testsupport::NameBy([](const ErrorCase& c) {
