@@ -25,35 +25,36 @@ APrintAreaTracker::APrintAreaTracker(ACommandHandler* context, ARulerBase* ruler
     manager->RealRectToPixel(area, pixelArea);
     manager->RealRectToPixel(bounds, pixelBounds);
     const std::int32_t span = manager->GetMinPrintAreaSpan();
+    // Along the ruler's axis: the edge tried first (left or top), then the
+    // opposite one, each moving between the bounds and the other edge.
+    const bool horizontal = Horizontal();
+    const double at = horizontal ? real.x : real.y;
+    const double within = horizontal ? tolerance.x : tolerance.y;
+    const std::int32_t areaFrom = horizontal ? pixelArea.x : pixelArea.y;
+    const std::int32_t areaTo = areaFrom + (horizontal ? pixelArea.width : pixelArea.height);
+    const std::int32_t boundsFrom = horizontal ? pixelBounds.x : pixelBounds.y;
+    const std::int32_t boundsTo = boundsFrom + (horizontal ? pixelBounds.width : pixelBounds.height);
+    const double first = horizontal ? manager->PrintAreaLeft(area) : manager->PrintAreaTop(area);
+    const double second = horizontal ? manager->PrintAreaRight(area) : manager->PrintAreaBottom(area);
     double edge = 0.0;
-    if (Horizontal()) {
-        if (Hits(edge = manager->PrintAreaLeft(area), tolerance.x, real.x)) {
-            fDragLeft = 1;
-            fMinimum = pixelBounds.x - 1;
-            fMaximum = pixelArea.x + pixelArea.width - span;
-        } else if (Hits(edge = manager->PrintAreaRight(area), tolerance.x, real.x)) {
-            fDragRight = 1;
-            fMinimum = pixelArea.x + span;
-            fMaximum = pixelBounds.x + pixelBounds.width + 1;
-        }
-    } else {
-        if (Hits(edge = manager->PrintAreaTop(area), tolerance.y, real.y)) {
-            fDragTop = 1;
-            fMinimum = pixelBounds.y - 1;
-            fMaximum = pixelArea.y + pixelArea.height - span;
-        } else if (Hits(edge = manager->PrintAreaBottom(area), tolerance.y, real.y)) {
-            fDragBottom = 1;
-            fMinimum = pixelArea.y + span;
-            fMaximum = pixelBounds.y + pixelBounds.height + 1;
-        }
+    if (Hits(first, within, at)) {
+        (horizontal ? fDragLeft : fDragTop) = 1;
+        fMinimum = boundsFrom - 1;
+        fMaximum = areaTo - span;
+        edge = first;
+    } else if (Hits(second, within, at)) {
+        (horizontal ? fDragRight : fDragBottom) = 1;
+        fMinimum = areaFrom + span;
+        fMaximum = boundsTo + 1;
+        edge = second;
     }
     if (HasEdge() == 0 || ruler == nullptr) return;
     // The feedback starts exactly on the edge.
     ALocalPoint pixel;
-    manager->RealToPixel(Horizontal() ? ARealPoint{edge, 0.0} : ARealPoint{0.0, edge}, pixel);
+    manager->RealToPixel(horizontal ? ARealPoint{edge, 0.0} : ARealPoint{0.0, edge}, pixel);
     kit::Point onRuler;
     ruler->ContentToRuler(onRuler, pixel);
-    if (Horizontal()) {
+    if (horizontal) {
         fStartPoint.x = onRuler.x;
     } else {
         fStartPoint.y = onRuler.y;

@@ -77,6 +77,19 @@ void DrawTriangle(kit::Widget* port, kit::Point a, kit::Point b, kit::Point c) {
     DRAW_Polygon(port, points, 4, 0);
 }
 
+// The characters of a label as icons of a table, the first box at (x, y),
+// each following one (dx, dy) further.
+void DrawLabel(kit::Widget* port, const IconTable& table, const std::string& label, std::int32_t x,
+               std::int32_t y, std::int32_t dx, std::int32_t dy) {
+    if (!Icons().loaded) ARuler::LoadLabelIcons();
+    for (const char ch : label) {
+        const auto c = static_cast<unsigned char>(ch);
+        DRAW_Icon(port, table[c < kIconCount ? c : ' '].Get(), P16(x, y));
+        x += dx;
+        y += dy;
+    }
+}
+
 }  // namespace
 
 double ComputeRulerStep(double spacing, double pixelsPerUnit, std::int32_t& subdivisions) {
@@ -203,14 +216,9 @@ void ARuler::DrawHorizontalTick(const kit::Rect& r, ALocalPoint o, double value,
     const std::int32_t bottom = r.y + r.h;
     DRAW_Line(port, P16(x, bottom), P16(x, bottom - length));
     if (noLabel != 0) return;
-    if (!Icons().loaded) LoadLabelIcons();
     const std::string label = RulerLabel(value);
-    const std::int32_t count = static_cast<std::int32_t>(label.size());
-    for (std::int32_t i = 0; i < count; ++i) {
-        const auto c = static_cast<unsigned char>(label[i]);
-        const AIcon& icon = Icons().horizontal[c < kIconCount ? c : ' '];
-        DRAW_Icon(port, icon.Get(), P16(x - 3 * count + kLabelAdvance * i, bottom - 11));
-    }
+    const auto count = static_cast<std::int32_t>(label.size());
+    DrawLabel(port, Icons().horizontal, label, x - 3 * count, bottom - 11, kLabelAdvance, 0);
 }
 
 void ARuler::DrawVerticalTick(const kit::Rect& r, ALocalPoint o, double value, std::int32_t length, int noLabel) {
@@ -222,14 +230,9 @@ void ARuler::DrawVerticalTick(const kit::Rect& r, ALocalPoint o, double value, s
     const std::int32_t right = r.x + r.w;
     DRAW_Line(port, P16(right, y), P16(right - length, y));
     if (noLabel != 0) return;
-    if (!Icons().loaded) LoadLabelIcons();
     const std::string label = RulerLabel(value);
-    const std::int32_t count = static_cast<std::int32_t>(label.size());
-    for (std::int32_t i = 0; i < count; ++i) {
-        const auto c = static_cast<unsigned char>(label[i]);
-        const AIcon& icon = Icons().vertical[c < kIconCount ? c : ' '];
-        DRAW_Icon(port, icon.Get(), P16(right - 11, y + 3 * count - kLabelBox - kLabelAdvance * i));
-    }
+    const auto count = static_cast<std::int32_t>(label.size());
+    DrawLabel(port, Icons().vertical, label, right - 11, y + 3 * count - kLabelBox, 0, -kLabelAdvance);
 }
 
 void ARuler::MouseDown(kit::Point point) {

@@ -30,12 +30,8 @@ std::int32_t Percent(double scale) { return numtext::TruncateToInt32(0.5 + scale
 }  // namespace
 
 AZoomField::AZoomField(ACommandHandler* document) : fDocument(document) {
-    fWatched = ScaleManager();
-    if (fWatched != nullptr) fWatched->AddDependent(this);
-}
-
-AZoomField::~AZoomField() {
-    if (fWatched != nullptr) fWatched->RemoveDependent(this);
+    // The link goes when either side goes.
+    if (AScaleManagerBase* manager = ScaleManager()) manager->AddDependent(this);
 }
 
 AScaleManagerBase* AZoomField::ScaleManager() {

@@ -20,7 +20,6 @@ public:
     // The next handler is the project document; the field follows its
     // scale manager.
     explicit AZoomField(ACommandHandler* document);
-    ~AZoomField() override;
 
     std::intptr_t Notify(int code) override;
     void NotifyEdit(int code) override;
@@ -38,6 +37,5 @@ private:
     void RefreshCurrentLayer();
 
     ACommandHandler* fDocument;
-    AScaleManagerBase* fWatched = nullptr;
     ALayerBase* fRootLayer = nullptr;
 };

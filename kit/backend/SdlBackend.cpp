@@ -127,6 +127,7 @@ bool SdlBackend::PollInput(int timeoutMs) {
                 case SdlInput::Kind::Press: e.type = kEvPress; break;
                 case SdlInput::Kind::Release: e.type = kEvRelease; break;
                 case SdlInput::Kind::Move: e.type = kEvMove; break;
+                case SdlInput::Kind::Wheel: e.type = kEvWheel; break;
                 case SdlInput::Kind::Key: e.type = kEvKey; break;
                 case SdlInput::Kind::KeyUp: e.type = kEvKeyUp; break;
                 case SdlInput::Kind::Close: e.type = kEvClose; break;

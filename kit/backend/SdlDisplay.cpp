@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cmath>
@@ -284,6 +285,24 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
                 in.doubleClick = down && e.button.clicks >= 2;
                 in.mods = keyMods | buttons_;
                 if (in.button) out.push_back(in);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                // One input a notch, at the pointer (at most 10 a way).
+                const int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+                const int dy = e.wheel.y * flip, dx = e.wheel.x * flip;
+                in.kind = SdlInput::Kind::Wheel;
+                in.window = e.wheel.windowID;
+                SDL_GetMouseState(&in.x, &in.y);
+                in.mods = keyMods | buttons_;
+                for (int i = 0; i < std::min(std::abs(dy), 10); ++i) {
+                    in.button = dy > 0 ? 4 : 5;
+                    out.push_back(in);
+                }
+                for (int i = 0; i < std::min(std::abs(dx), 10); ++i) {
+                    in.button = dx > 0 ? 7 : 6;
+                    out.push_back(in);
+                }
                 break;
             }
             case SDL_MOUSEMOTION:

@@ -20,11 +20,11 @@ namespace kit {
 
 // One input event as SDL reported it, in the kit's terms.
 struct SdlInput {
-    enum class Kind { Press, Release, Move, Key, KeyUp, Expose, Close, Quit, Activate, Deactivate, Moved };
+    enum class Kind { Press, Release, Move, Wheel, Key, KeyUp, Expose, Close, Quit, Activate, Deactivate, Moved };
     Kind kind = Kind::Move;
     std::uint32_t window = 0;  // SDL window id; 0 for Quit
     int x = 0, y = 0;          // pointer in the window; for Moved the window's new place
-    int button = 0;            // 1 left, 2 middle, 3 right
+    int button = 0;            // 1 left, 2 middle, 3 right; a wheel notch: 4 up, 5 down, 6 left, 7 right
     bool doubleClick = false;
     int mods = 0;              // modifier word: buttons 0x01-0x04, Shift 0x08, Control 0x10, Alt 0x20, Super 0x40
     int keyCode = 0;           // kit key code (1: a character key)

@@ -48,7 +48,15 @@ enum EventType : int {
     kEvUpdate = 11,   // a window asks to be drawn
     kEvClose = 12,    // the close box of a window
     kEvQuit = 13,     // the user asks the program to end (calls the main-loop exit procedure)
+    kEvWheel = 14,    // one notch of the wheel over a window; the button gives the
+                      // way: 4 up, 5 down, 6 left, 7 right
 };
+
+// The ways of a wheel notch (the button of a wheel event).
+inline constexpr int kWheelUp = 4;
+inline constexpr int kWheelDown = 5;
+inline constexpr int kWheelLeft = 6;
+inline constexpr int kWheelRight = 7;
 
 // Notification codes that the kit itself sends.
 enum NotifyCode : int {

@@ -42,7 +42,7 @@ int ButtonBit(int button) {
 
 MenuInput gMenuInput = nullptr;
 
-bool IsPointer(int type) { return type == kEvPress || type == kEvRelease || type == kEvMove; }
+bool IsPointer(int type) { return type == kEvPress || type == kEvRelease || type == kEvMove || type == kEvWheel; }
 bool IsUser(int type) { return IsPointer(type) || type == kEvKey || type == kEvKeyUp; }
 
 Point AbsOf(const Event& ev) {
@@ -267,6 +267,17 @@ void Dispatch(Event ev) {
         }
         case kEvRelease:
             return;
+        case kEvWheel: {
+            if (s.seized || !window || !window->open || !InputAllowed(window)) return;
+            const int dx = cur.button == kWheelLeft ? -1 : cur.button == kWheelRight ? 1 : 0;
+            const int dy = cur.button == kWheelUp ? -1 : cur.button == kWheelDown ? 1 : 0;
+            for (Object* o = HitTest(window, cur.pos); o; o = o->parent) {
+                Widget* w = o->AsWidget();
+                if (!w) break;
+                if (w->IsEffectivelyEnabled() && w->Wheel(dx, dy)) return;
+            }
+            return;
+        }
         case kEvMove: {
             Widget* target = s.seized;
             if (!target) {

@@ -175,6 +175,14 @@ public:
     // Reads what the class keeps of its resource line beyond the common
     // attributes (a tool bar's buttons); the loader calls it once filled.
     virtual void ReadResource(const res::Node&) {}
+    // One notch of the wheel over the widget (dx, dy: -1, 0 or 1, dy 1
+    // towards the person); true when the widget used it, else its parents
+    // are offered it.
+    virtual bool Wheel(int dx, int dy) {
+        (void)dx;
+        (void)dy;
+        return false;
+    }
 
     Rect box;      // origin and size in the parent (screen frame for a window)
     Rect resBox;   // the box as written in the resource file

@@ -69,6 +69,12 @@ void Press(Widget* w, const Pointer& p) { PostPointer(kEvPress, w, p); }
 void Release(Widget* w, const Pointer& p) { PostPointer(kEvRelease, w, p); }
 void Move(Widget* w, const Pointer& p) { PostPointer(kEvMove, w, p); }
 
+void Wheel(Widget* w, int way, const Pointer& p) {
+    Pointer notch = p;
+    notch.button = way;
+    PostPointer(kEvWheel, w, notch);
+}
+
 void Click(Widget* w, const Pointer& p) {
     Press(w, p);
     Pointer release = p;

@@ -33,6 +33,9 @@ struct Pointer {
 void Press(Widget* w, const Pointer& p = {});
 void Release(Widget* w, const Pointer& p = {});
 void Move(Widget* w, const Pointer& p = {});
+// One notch of the wheel over the widget: kWheelUp, kWheelDown, kWheelLeft
+// or kWheelRight (the pointer's button is not used).
+void Wheel(Widget* w, int way, const Pointer& p = {});
 // A press and a release.
 void Click(Widget* w, const Pointer& p = {});
 // A key press for the widget (a window: for its focus).

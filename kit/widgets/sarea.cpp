@@ -174,6 +174,13 @@ std::intptr_t ScrollArea::HandleInput(int code) {
     return Widget::HandleInput(code);
 }
 
+bool ScrollArea::Wheel(int dx, int dy) {
+    if ((EVENT_KbUserGetMods() & kModShift) != 0 && dx == 0) std::swap(dx, dy);
+    ScrollClamped(info.scrollX + dx * kWheelLines * std::max(1, horizontal->step),
+                  info.scrollY + dy * kWheelLines * std::max(1, vertical->step));
+    return true;
+}
+
 void ScrollArea::TrackBar(bool isVertical, Point press) {
     const Rect bar = PartRect(isVertical ? 5 : 4);
     const auto along = [&](Point p) { return isVertical ? p.y - bar.y : p.x - bar.x; };

@@ -63,6 +63,9 @@ public:
     ~ScrollArea() override;
     void Draw() override;
     std::intptr_t HandleInput(int code) override;
+    // Scrolls kWheelLines line steps (with Shift, an up or down notch
+    // scrolls sideways).
+    bool Wheel(int dx, int dy) override;
 
     Rect PartRect(int part) const;
     // 176 and 177 print through SAREA_PartPrintContents and

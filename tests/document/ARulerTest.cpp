@@ -125,6 +125,17 @@ TEST_F(ARulerTest, WithoutAStepOnlyTheMarkersAreDrawn) {
     }
 }
 
+TEST_F(ARulerTest, FarFromTheOriginTheTicksStillEnd) {
+    // At 150 pixels per unit the step is 0.5; around 1.2e16 doubles lie 2
+    // apart, so v + 0.5 is v again while the end of the ruler, 2.65 units
+    // on, is not: counting the ticks up to it would never arrive.
+    manager.unitX = 1.0 / 150.0;
+    manager.offsetX = 1.8e18;
+    scroller->InvalidateRulerParts();
+    kit::testing::Drain();
+    SUCCEED();
+}
+
 // ---- the print area
 
 struct EdgeCase {

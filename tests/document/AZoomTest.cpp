@@ -8,6 +8,7 @@
 #include "document/AZoomRectTool.h"
 #include "document/AZoomTrack.h"
 #include "framework/ACommandHandler.h"
+#include "framework/AOIResource.h"
 #include "framework/AToolManager.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"
@@ -80,6 +81,17 @@ TEST_P(ZoomClickTest, AClickZoomsAroundThePoint) {
 INSTANTIATE_TEST_SUITE_P(Cases, ZoomClickTest,
                          testing::Values(ClickCase{"InDoubles", 0, 2.0}, ClickCase{"OutWithShiftHalves", 0x08, 0.5}),
                          [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AZoomTest, TheCursorShowsWhichWayTheToolZooms) {
+    kit::Window* kitWindow = WGT_GetWindow(area);
+    for (const auto& [mods, name] : {std::pair{0, "crZoomIn"}, std::pair{0x08, "crZoomOut"}}) {
+        HoldKeys(mods);
+        tool->AdjustCursor(ALocalPoint{10, 10}, 0);
+        const ACursor expected("Zoom", name);
+        ASSERT_NE(expected.Get(), nullptr) << name;
+        EXPECT_EQ(kitWindow->cursor, expected.Get()) << name;
+    }
+}
 
 TEST_F(AZoomTest, TheToolIsOneShotWithItsButtonAlwaysShown) {
     const ACursorToolRecord* record = FindCursorToolRecord("ZoomTool");

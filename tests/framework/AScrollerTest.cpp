@@ -6,7 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "WindowsTestSupport.h"
+#include "kit/backend/SdlBackend.h"
+#include "tests/kit/backend/Xvfb.h"
 #include "framework/ARulerBase.h"
 #include "framework/ASOverView.h"
 #include "framework/AScroller.h"
@@ -64,6 +73,7 @@ public:
         ALocalPoint local;
         PortToLocal(p, local);
         Log().push_back("press " + Pt(local.x, local.y));
+        if (handScroll) dynamic_cast<AScroller*>(GetSuperView())->HandScroll();
         return 1;
     }
     int DoubleClick(kit::Point p) override {
@@ -79,6 +89,7 @@ public:
     void DrawOverview() override { Log().push_back("overview"); }
 
     int statusShown = 0;
+    bool handScroll = false;
 
 private:
     ALocalRect rect_;
@@ -93,6 +104,10 @@ protected:
         ARulerBase::SetMaker(&MakeRecordingRuler);
         kit::res::OpenLibrary("ScrollTest", windows_test::DataPath("Scroll.dat"));
         document = new windows_test::RecordingDocument;
+        OpenScrollWindow();
+    }
+    // The window with its scroller and overview, shown.
+    void OpenScrollWindow() {
         window = new AWindow(document, nullptr, 0, "ScrollTestMod", "wScroll");
         window->OpenWindow();
         scroller = dynamic_cast<AScroller*>(window->FindChild("A*Scroller"));
@@ -277,6 +292,122 @@ TEST_F(AScrollerTest, TheOverviewIsLinkedAndDrawsTheContentReduced) {
     kit::testing::Drain();
     EXPECT_NE(std::find(Log().begin(), Log().end(), "overview"), Log().end()) << testing::PrintToString(Log());
     EXPECT_EQ(overview->MouseDown(kit::Point{10, 10}), 0);
+}
+
+// ---- on a real display
+
+// The scroller in an SDL window under a private Xvfb server, worked by the
+// real pointer: xdotool moves and presses it while the kit takes the
+// display's events.
+class ScrollerUnderXvfb : public AScrollerTest {
+protected:
+    void SetUp() override {
+        if (!kit::testsupport::HaveProgram("Xvfb") || !kit::testsupport::HaveProgram("xdotool")) {
+            GTEST_SKIP() << "Xvfb or xdotool is not installed: the scroller is not tried on a display";
+        }
+        std::string why;
+        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
+        env = std::make_unique<kit::testsupport::ScopedDisplayEnv>(server.Display());
+        AScrollerTest::SetUp();
+        delete window;
+        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
+        ASSERT_NE(made, nullptr) << why;
+        kit::InstallBackend(std::move(made));
+        kit::clock::UseReal();
+        OpenScrollWindow();
+        content = AddContent(ALocalRect{0, 0, 1000, 800});
+        scroller->SetScrollArea(nullptr, 0);
+        scroller->TakeFocus();
+        kit::testing::Drain();
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        AScrollerTest::TearDown();
+        env.reset();
+        server.Stop();
+    }
+    // Screen coordinates of a point of a widget, as xdotool words.
+    static std::vector<std::string> ScreenAt(kit::Widget* w, int x, int y) {
+        kit::Point p{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+        WGT_ConvertWgtToAbs(w, p);
+        return {std::to_string(p.x), std::to_string(p.y)};
+    }
+    // Drags the real pointer along the points of a widget with the left
+    // button down, taking the display's events meanwhile.
+    void DragAlong(kit::Widget* w, const std::vector<kit::Point>& points) {
+        std::vector<std::string> args;
+        MoveTo(args, w, points.front());
+        args.insert(args.end(), {"mousedown", "1", "sleep", "0.15"});
+        for (std::size_t i = 1; i < points.size(); ++i) MoveTo(args, w, points[i]);
+        args.insert(args.end(), {"mouseup", "1"});
+        RunXdotool(args);
+    }
+    static void MoveTo(std::vector<std::string>& args, kit::Widget* w, kit::Point p) {
+        args.insert(args.end(), {"mousemove", "--sync"});
+        for (const std::string& word : ScreenAt(w, p.x, p.y)) args.push_back(word);
+        args.insert(args.end(), {"sleep", "0.15"});
+    }
+    // Runs xdotool with the words and takes the display's events until it
+    // has finished and a little after.
+    void RunXdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        args.insert(args.end(), {"sleep", "0.3"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+            while (EVENT_IsPending()) EVENT_ProcessNext();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        while (EVENT_IsPending()) EVENT_ProcessNext();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool did not finish";
+    }
+    ALocalPoint Scroll() {
+        ALocalPoint at;
+        scroller->GetScrollPosition(at);
+        return at;
+    }
+
+    kit::testsupport::XvfbServer server;
+    std::unique_ptr<kit::testsupport::ScopedDisplayEnv> env;
+    ContentView* content = nullptr;
+};
+
+// The horizontal bar is 300 long: its thumb 81 of the 272 of the trough, so
+// 50 pixels of thumb are 50 x 700 / 191 content pixels.
+TEST_F(ScrollerUnderXvfb, DraggingTheThumbScrollsTheContent) {
+    DragAlong(area, {{70, 223}, {95, 223}, {120, 223}});
+    EXPECT_EQ(Scroll().x, 183);
+    EXPECT_EQ(Scroll().y, 0);
+}
+
+// The overview shows 0.0975 pixels for each content pixel.
+TEST_F(ScrollerUnderXvfb, DraggingTheOverviewFrameScrollsTheContent) {
+    DragAlong(overview->GetKitWidget(), {{10, 10}, {20, 15}, {30, 20}});
+    EXPECT_EQ(Scroll().x, 205);
+    EXPECT_EQ(Scroll().y, 103);
+}
+
+// Two notches of the real wheel (X buttons 5) scroll six line steps.
+TEST_F(ScrollerUnderXvfb, TheWheelScrollsTheContent) {
+    std::vector<std::string> args;
+    MoveTo(args, area, kit::Point{150, 100});
+    args.insert(args.end(), {"click", "5", "sleep", "0.1", "click", "5"});
+    RunXdotool(args);
+    EXPECT_EQ(Scroll().x, 0);
+    EXPECT_EQ(Scroll().y, 96);
+}
+
+TEST_F(ScrollerUnderXvfb, TheHandScrollFollowsThePointer) {
+    scroller->ScrollTo(ALocalPoint{100, 100}, 0);
+    content->handScroll = true;
+    DragAlong(area, {{150, 100}, {130, 90}, {110, 70}});
+    EXPECT_EQ(Scroll().x, 140);
+    EXPECT_EQ(Scroll().y, 130);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ListsTestSupport.h"
-#include "framework/ACBoxView.h"
 #include "SnapshotSupport.h"
+#include "framework/ACBoxView.h"
 
 namespace {
 

@@ -14,7 +14,5 @@ inline void ExpectLikeStored(const std::string& shot, const std::string& name) {
 }  // namespace snapshot_test
 
 namespace windows_test {
-
 using snapshot_test::ExpectLikeStored;
-
 }  // namespace windows_test

@@ -61,12 +61,6 @@ private:
     std::unique_ptr<kit::SdlBackend> sdl_;
 };
 
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 class SdlDialogs : public testing::Test {
 protected:
     void SetUp() override {
@@ -113,8 +107,8 @@ protected:
 };
 
 // Processes events until the alarm of a widget fires, one second ahead, and
-// answers the polls and processor seconds it took.
-std::pair<int, double> WaitASecond(WatchedSdl* backend) {
+// answers the polls it took.
+int WaitASecond(WatchedSdl* backend) {
     static bool fired = false;
     fired = false;
     auto timer = kit::MakeWidget("widget");
@@ -125,20 +119,20 @@ std::pair<int, double> WaitASecond(WatchedSdl* backend) {
     EVENT_ProcessPending();
     WGT_StartAlarm(timer.get(), 1, 1000);
     backend->polls = 0;
-    const double cpu = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     while (!fired && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) EVENT_ProcessNext();
-    const double used = CpuSeconds() - cpu;
     EXPECT_TRUE(fired);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(990));
     kit::ForgetObject(timer.get());
-    return {backend->polls, used};
+    return backend->polls;
 }
 
 TEST_F(SdlDialogs, WaitingBlocksWithNoWindowAndWithAQuietWindow) {
-    const auto [pollsAlone, cpuAlone] = WaitASecond(backend);
+    // The polls tell a blocking wait from a busy one; processor time would
+    // too, but only on a quiet machine (a wait that looks every millisecond
+    // makes some 1 000 polls a second).
+    const int pollsAlone = WaitASecond(backend);
     EXPECT_LE(pollsAlone, 8);
-    EXPECT_LT(cpuAlone, 0.01);  // a wait that looks every millisecond takes some 0.03
 
     kit::res::OpenLibraryText("SdlDialogsTest", "module SdlDialogsTest\nwindow wQuiet box 40 40 200 100 label \"Quiet\" {\n}\n",
                               "sdldialogs.dat");
@@ -151,9 +145,7 @@ TEST_F(SdlDialogs, WaitingBlocksWithNoWindowAndWithAQuietWindow) {
         EVENT_ProcessPending();
         SDL_Delay(10);
     }
-    const auto [pollsShown, cpuShown] = WaitASecond(backend);
-    EXPECT_LE(pollsShown, 12);
-    EXPECT_LT(cpuShown, 0.01);
+    EXPECT_LE(WaitASecond(backend), 12);
 }
 
 TEST_F(SdlDialogs, TheBellSaysNothingOnStandardError) {

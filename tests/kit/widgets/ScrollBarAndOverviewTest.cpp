@@ -1,5 +1,5 @@
 // The scroll bars of a scroll area worked by the pointer (arrows, trough,
-// thumb, a held arrow), the patterns aligned with the scrolled content, and
+// thumb, a held arrow) and the wheel, the patterns aligned with the scrolled content, and
 // the overview linked to an area: its reduction, its frame and the drag of
 // the frame.
 #include "../KitFixture.h"
@@ -132,6 +132,29 @@ TEST_F(ScrollBarAndOverviewTest, AHeldArrowRepeatsUntilTheRelease) {
     HoldThenRelease hold(area, 2, kit::Point{180, 143});
     kit::testing::Drain();
     EXPECT_EQ(Scroll(), (kit::Point{148, 100}));
+}
+
+TEST_F(ScrollBarAndOverviewTest, TheWheelScrollsThreeLinesANotch) {
+    struct Case {
+        int way, mods;
+        kit::Point scroll;
+    };
+    for (const Case& c : {Case{kit::kWheelDown, 0, {100, 148}}, Case{kit::kWheelUp, 0, {100, 52}},
+                          Case{kit::kWheelRight, 0, {148, 100}}, Case{kit::kWheelDown, kit::kModShift, {148, 100}},
+                          Case{kit::kWheelLeft, 0, {52, 100}}}) {
+        SAREA_Scroll(area, 100, 100);
+        kit::testing::Pointer p = At(50, 50);
+        p.mods = c.mods;
+        kit::testing::Wheel(area, c.way, p);
+        kit::testing::Drain();
+        EXPECT_EQ(Scroll(), c.scroll) << c.way << " " << c.mods;
+    }
+}
+
+TEST_F(ScrollBarAndOverviewTest, AWheelOverAnotherWidgetScrollsNothing) {
+    kit::testing::Wheel(overview, kit::kWheelDown);
+    kit::testing::Drain();
+    EXPECT_EQ(Scroll(), (kit::Point{100, 100}));
 }
 
 TEST_F(ScrollBarAndOverviewTest, APressInTheContentIsLeftToTheProgram) {
