@@ -53,26 +53,12 @@ void AddAll(AGraphicMesh& mesh, const std::vector<AGraphicTriElement*>& triangle
     benchmark::DoNotOptimize(mesh.FindNode(1));
 }
 
-void BM_AddElementInOrder(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto triangles = GridTriangles(static_cast<std::int32_t>(state.range(0)));
-        AGraphicMesh mesh;
-        state.ResumeTiming();
-        AddAll(mesh, triangles);
-        state.PauseTiming();
-        mesh.RemoveAll();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_AddElementInOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-
-void BM_AddElementShuffled(benchmark::State& state) {
+// Adds triangles numbered in order, or in shuffled order when `shuffled`.
+void AddElements(benchmark::State& state, bool shuffled) {
     for (auto _ : state) {
         state.PauseTiming();
         auto triangles = GridTriangles(static_cast<std::int32_t>(state.range(0)));
-        std::shuffle(triangles.begin(), triangles.end(), std::mt19937(7));
+        if (shuffled) std::shuffle(triangles.begin(), triangles.end(), std::mt19937(7));
         AGraphicMesh mesh;
         state.ResumeTiming();
         AddAll(mesh, triangles);
@@ -82,6 +68,11 @@ void BM_AddElementShuffled(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_AddElementInOrder(benchmark::State& state) { AddElements(state, false); }
+BENCHMARK(BM_AddElementInOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_AddElementShuffled(benchmark::State& state) { AddElements(state, true); }
 BENCHMARK(BM_AddElementShuffled)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Removes every tenth of a million triangles (with the nodes that only they

@@ -41,19 +41,11 @@ int AGraphicElement::IsInsidePolygon(AView*, const APolygon& polygon) {
 }
 
 std::string AGraphicElement::GetLabel(const AMeshLayer& layer) const {
-    std::string label;
-    if (layer.ShowElementIconNames() != 0 && !iconName_.empty()) label = iconName_;
-    if (layer.ShowElementNumbers() != 0) {
-        if (!label.empty()) label += "\n";
-        label += std::to_string(GetElement()->GetNumber());
-    }
-    return label;
+    return AMeshLayer::ObjectLabel(iconName_, GetElement()->GetNumber(), layer.ShowElementIconNames(), layer.ShowElementNumbers());
 }
 
 std::int32_t AGraphicElement::HasLabel(const AMeshLayer& layer) const {
-    if (layer.ShowElementNumbers() != 0) return 1;
-    if (layer.ShowElementIconNames() != 0) return iconName_.empty() ? 0 : 1;
-    return 0;
+    return AMeshLayer::ObjectHasLabel(iconName_, layer.ShowElementIconNames(), layer.ShowElementNumbers());
 }
 
 std::int32_t AGraphicElement::HasIcon(const AMeshLayer& layer) const {

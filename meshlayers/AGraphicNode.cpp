@@ -139,19 +139,11 @@ void AGraphicNode::SetIconName(const std::string& name) {
 }
 
 std::string AGraphicNode::GetLabel(const AMeshLayer& layer) const {
-    std::string label;
-    if (layer.ShowNodeIconNames() != 0 && !iconName_.empty()) label = iconName_;
-    if (layer.ShowNodeNumbers() != 0) {
-        if (!label.empty()) label += "\n";
-        label += std::to_string(GetNumber());
-    }
-    return label;
+    return AMeshLayer::ObjectLabel(iconName_, GetNumber(), layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
 }
 
 std::int32_t AGraphicNode::HasLabel(const AMeshLayer& layer) const {
-    if (layer.ShowNodeNumbers() != 0) return 1;
-    if (layer.ShowNodeIconNames() != 0) return iconName_.empty() ? 0 : 1;
-    return 0;
+    return AMeshLayer::ObjectHasLabel(iconName_, layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
 }
 
 std::int32_t AGraphicNode::HasIcon(const AMeshLayer& layer) const {

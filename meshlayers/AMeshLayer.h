@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "document/ALayer.h"
 #include "meshlayers/AGraphicMesh.h"
@@ -42,6 +43,13 @@ public:
     std::int32_t ShowNodeNumbers() const { return settings_[kShowNodeNumbers]; }
     std::int32_t ShowNodeIconNames() const { return settings_[kShowNodeIconNames]; }
     std::int32_t ShowNodeIcons() const { return settings_[kShowNodeIcons]; }
+
+    // The label of a node or element: its icon name when names are shown
+    // and it has one, and its number after a line break when numbers are
+    // shown; whether it has one.
+    static std::string ObjectLabel(const std::string& iconName, std::int32_t number, std::int32_t showNames,
+                                   std::int32_t showNumbers);
+    static std::int32_t ObjectHasLabel(const std::string& iconName, std::int32_t showNames, std::int32_t showNumbers);
 
     // The size of the node icons: 32 by 32, or 16 by 16 when the document
     // uses small icons, while node icons are shown; else nothing.
