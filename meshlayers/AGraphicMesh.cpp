@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+#include "document/ALayer.h"
+#include "expression/AEvaluateContext.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"
 #include "geometry/APolygon.h"
@@ -302,6 +304,26 @@ std::int32_t AGraphicMesh::OverrideParameterExists(std::int32_t kind, AExpressio
     if (kind == kNodeTable) return nodeOverrides_.HasTable(parameter);
     if (kind == kElementTable) return elementOverrides_.HasTable(parameter);
     return 0;
+}
+
+void AGraphicMesh::AddOverrideParametersOf(ParametersInfoBlock& parameters) {
+    nodeOverrides_.EnsureTables(parameters);
+    elementOverrides_.EnsureTables(parameters);
+}
+
+void AGraphicMesh::CacheElementValues(ALayer& layer, AExpression* parameter) {
+    ClearElementValueCache();
+    AEvaluateContext context(layer.GetEvaluateContext());
+    for (AGraphicElement* handle : elements_.Items()) {
+        ARealPoint interior;
+        handle->GetElement()->InteriorPoint(interior);
+        context.fKey0 = 0;
+        context.fKey1 = AElemOverrideValues::KeyOf(handle);
+        context.fX = interior.x;
+        context.fY = interior.y;
+        elementOverrides_.PrecomputeValue(parameter, 0, context.fKey1, &context);
+    }
+    elementOverrides_.SortCaches();
 }
 
 GeneralValue AGraphicMesh::NodeValue(AExpression* parameter, AGraphicNode* node, ADocument* document) {

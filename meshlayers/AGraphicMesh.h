@@ -18,6 +18,7 @@
 #include "meshlayers/ANodeOverrideValues.h"
 
 class ALayer;
+class ParametersInfoBlock;
 
 class AGraphicMesh : public AMesh, public XGraphicObject, public XSelectionHandler, public XSaveable {
 public:
@@ -117,6 +118,14 @@ public:
     GeneralValue NodeValueAt(AExpression* parameter, std::int32_t index, ADocument* document);
     GeneralValue ElementValue(AExpression* parameter, AGraphicElement* handle, ADocument* document);
     GeneralValue ElementValueAt(AExpression* parameter, std::int32_t index, ADocument* document);
+    // Both tables add the parameters they lack.
+    void AddOverrideParametersOf(ParametersInfoBlock& parameters);
+    // The element table's value cache: switched on or off, emptied, and
+    // filled with the parameter's value of every element, evaluated in the
+    // layer's context at the element's interior point.
+    void SetElementCacheContext(std::int32_t caching) { elementOverrides_.SetCaching(caching); }
+    void ClearElementValueCache() { elementOverrides_.ClearCaches(); }
+    void CacheElementValues(ALayer& layer, AExpression* parameter);
     ANodeOverrideValues& GetNodeOverrides() { return nodeOverrides_; }
     AElemOverrideValues& GetElementOverrides() { return elementOverrides_; }
 

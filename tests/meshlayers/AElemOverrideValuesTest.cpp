@@ -5,6 +5,7 @@
 #include "expression/AExpression.h"
 #include "tests/expression/FunctionTestSupport.h"
 #include "meshlayers/AGraphicMesh.h"
+#include "meshlayers/AMeshLayer.h"
 #include "tests/meshlayers/MeshTestSupport.h"
 
 using meshtest::Node;
@@ -69,6 +70,25 @@ TEST(AElemOverrideValues, WithoutOverrideTheParameterIsEvaluatedAtTheInteriorPoi
     EXPECT_EQ(Number(mesh.ElementValueAt(&parameter, 0, nullptr)), 9.0);
     mesh.GetElementOverrides().RemoveValueFor(&parameter, element);
     EXPECT_EQ(mesh.GetElementOverrides().IsNotOverriddenFor(&parameter, element), 1);
+}
+
+TEST(AElemOverrideValues, CachedElementValuesStandUntilTheCacheIsCleared) {
+    AMeshLayer layer;
+    AGraphicMesh& mesh = layer.GetGraphicMesh();
+    BuiltInFunctions functions;
+    AExpression parameter(&functions, nullptr);
+    parameter.SetText("X()");
+    AGraphicTriElement* first = Tri(Node(0, 0), Node(3, 0), Node(0, 3));
+    mesh.AddElement(first);
+    mesh.AddElement(Tri(Node(6, 0), Node(9, 0), Node(6, 3)));
+    mesh.SetElementCacheContext(1);
+    mesh.CacheElementValues(layer, &parameter);
+    EXPECT_EQ(mesh.GetElementOverrides().GetCache(&parameter).Count(), 2);
+    mesh.GetElementOverrides().SetValueFor(&parameter, first, GeneralValue::Real(9));
+    EXPECT_DOUBLE_EQ(Number(mesh.ElementValueAt(&parameter, 0, nullptr)), 1.0);
+    EXPECT_DOUBLE_EQ(Number(mesh.ElementValueAt(&parameter, 1, nullptr)), 7.0);
+    mesh.ClearElementValueCache();
+    EXPECT_EQ(Number(mesh.ElementValueAt(&parameter, 0, nullptr)), 9.0);
 }
 
 }  // namespace
