@@ -6,6 +6,8 @@
 #include <string>
 
 #include "document/ALayerManager.h"
+#include "document/AParameterInfo.h"
+#include "document/ParametersInfoBlock.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -126,6 +128,35 @@ TEST_F(ContourFamilyTest, DeletingAContourForgetsItsValuesInBothTables) {
     EXPECT_EQ(family.GetContourOverrides().CountValues(&parameter), 1);
     EXPECT_EQ(family.GetVertexOverrides().CountValues(&parameter), 0);
     EXPECT_EQ(family.ContourValueIsNotOverridden(&parameter, b), 0);
+}
+
+TEST(ContourLayerTest, SyncingParametersKeepsValuesOfKeptParametersInBothTables) {
+    ALayerManager manager;
+    AContourLayer layer(nullptr, nullptr, {}, "Information", &manager);
+    AGraphicContourFamily& family = layer.EnsureContourFamily();
+    AGraphicContour* contour = NewContour(Square(0, 0, 1));
+    family.AddLayerContour(&layer, contour, true);
+    AExpression kept, dropped;
+    ADataHandler* real = ADataHandlerManager::FindByName("Real");
+    ParametersInfoBlock parameters, removed;
+    for (AExpression* e : {&kept, &dropped}) {
+        auto* info = new AParameterInfo(e);
+        info->SetHandler(real);
+        parameters.InsertAt(info);
+    }
+    family.SyncParameters(&layer, parameters, nullptr);
+    family.SetContourValue(&kept, contour, GeneralValue::Real(1));
+    family.GetVertexOverrides().SetValue(&kept, 0, contourtest::KeyOf(contour), GeneralValue::Real(2));
+    auto* gone = new AParameterInfo(&dropped);
+    removed.InsertAt(gone);
+    family.SyncParameters(&layer, parameters, &removed);
+    for (AOverrideValues* table : {static_cast<AOverrideValues*>(&family.GetContourOverrides()),
+                                   static_cast<AOverrideValues*>(&family.GetVertexOverrides())}) {
+        EXPECT_EQ(table->CountValues(&kept), 1);
+        EXPECT_EQ(table->HasTable(&dropped), 0);
+    }
+    // The icons stay.
+    EXPECT_EQ(family.GetContourOverrides().HasTable(AOverrideValues::ReservedKey(-3)), 1);
 }
 
 TEST(ContourLayerTest, ValueForTakesTheOverrideOfTheLayersFamily) {
