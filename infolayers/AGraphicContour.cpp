@@ -216,6 +216,39 @@ void AGraphicContour::DeselectPart(AView* view, ASelectionPart, int partKind) {
     InvalidateVertexMarker(view, partKind - 1);
 }
 
+void AGraphicContour::MarkInRect(AView* view, const ALocalRect& rect, bool toggle) {
+    auto* layer = dynamic_cast<ALayer*>(view);
+    if (layer == nullptr) return;
+    ARealPoint p;
+    ALocalPoint pixel;
+    for (int i = 0; i < VertexCount(); ++i) {
+        layer->RealToScreen(GetVertex(p, i), pixel);
+        if (pixel.x < rect.x || pixel.y < rect.y || pixel.x >= rect.x + rect.width || pixel.y >= rect.y + rect.height) {
+            continue;
+        }
+        toggle ? ToggleVertex(i) : SelectVertex(i);
+        InvalidateVertexMarker(view, i);
+    }
+}
+
+void AGraphicContour::SelectInRect(AView* view, const ALocalRect& rect, AObject*) { MarkInRect(view, rect, false); }
+
+void AGraphicContour::ToggleInRect(AView* view, const ALocalRect& rect, AObject*) { MarkInRect(view, rect, true); }
+
+void AGraphicContour::SelectInPolygon(AView* view, const std::vector<ALocalPoint>&, const APolygon& polygon,
+                                      const ALocalRect&, const ARealRect&, int toggle, AObject*) {
+    ARealPoint p;
+    for (int i = 0; i < VertexCount(); ++i) {
+        if (polygon.ClassifyPoint(GetVertex(p, i)) != APolygon::kInside) continue;
+        toggle != 0 ? ToggleVertex(i) : SelectVertex(i);
+        InvalidateVertexMarker(view, i);
+    }
+}
+
+ALocalRect AGraphicContour::GetDragBounds(AView* view, ADragSelectInfo* info) {
+    return info != nullptr ? info->GetBounds(view) : ALocalRect{};
+}
+
 ADragSelectInfo* AGraphicContour::NewDragInfo(AView* view, ASelectionPart, int partKind, ALocalPoint) {
     AGraphicContourFamily* family = FamilyOf(view);
     if (family == nullptr || partKind < 1 || partKind > VertexCount()) return nullptr;

@@ -84,6 +84,15 @@ public:
     int IsPartSelected(ASelectionPart part, int partKind) override;
     void SelectPart(AView* view, ASelectionPart part, int partKind) override;
     void DeselectPart(AView* view, ASelectionPart part, int partKind) override;
+    // Select, or toggle, every vertex whose pixel lies in the rectangle
+    // (left and top inclusive).
+    void SelectInRect(AView* view, const ALocalRect& rect, AObject* snapshot) override;
+    void ToggleInRect(AView* view, const ALocalRect& rect, AObject* snapshot) override;
+    // Select, or toggle, every vertex strictly inside the real polygon.
+    void SelectInPolygon(AView* view, const std::vector<ALocalPoint>& screenPath, const APolygon& polygon,
+                         const ALocalRect& screenBounds, const ARealRect& realBounds, int toggle,
+                         AObject* snapshot) override;
+    ALocalRect GetDragBounds(AView* view, ADragSelectInfo* info) override;
     // A vertex drag record of the layer's family.
     ADragSelectInfo* NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) override;
     int AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset) override;
@@ -102,6 +111,7 @@ private:
     // The one mark index of a closed contour's first vertex besides 0, or -1.
     int ClosingIndex(int i) const;
     void SetMark(int i, char mark);
+    void MarkInRect(AView* view, const ALocalRect& rect, bool toggle);
 
     std::string name_;
     std::string marks_;

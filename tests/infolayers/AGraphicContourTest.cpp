@@ -59,6 +59,17 @@ TEST(AGraphicContourTest, TurningRoundKeepsTheSamePointsSelected) {
     EXPECT_EQ(points, (std::vector<ARealPoint>{{1, 0}, {1, 1}}));
 }
 
+TEST(AGraphicContourTest, APolygonSelectsTheVerticesStrictlyInsideIt) {
+    AGraphicContour square(Square(0, 0, 2));
+    // Holds (0, 0) inside and has (2, 0) on its edge.
+    const APolygon lasso{{-1, -1}, {2, -1}, {2, 1}, {-1, 1}, {-1, -1}};
+    square.SelectInPolygon(nullptr, {}, lasso, {}, {}, 0, nullptr);
+    EXPECT_EQ(Selected(square), (std::vector<int>{0, 4}));
+    square.SelectVertex(2);
+    square.SelectInPolygon(nullptr, {}, Square(1.5, 1.5, 1), {}, {}, 1, nullptr);
+    EXPECT_EQ(Selected(square), (std::vector<int>{0, 4}));
+}
+
 struct DeletionCase {
     const char* name;
     std::vector<int> removed;
