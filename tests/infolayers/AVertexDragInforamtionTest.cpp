@@ -56,7 +56,8 @@ TEST_P(VertexDragTest, ARefusedMoveLeavesEveryCoordinateAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VertexDragTest,
     ::testing::Values(DragCase{"Accepted", 2, {0.1, 0.2}, 0}, DragCase{"CrossingItself", 2, {-2, -6}, 3011},
-                      DragCase{"CrossingAnother", 2, {-3, 3}, 3010}, DragCase{"EnclosingAnOpenLine", 2, {9, -2.9}, 3012}),
+                      DragCase{"CrossingAnother", 2, {-3, 3}, 3010}, DragCase{"EnclosingAnOpenLine", 2, {9, -2.9}, 3012},
+                      DragCase{"VertexZeroCrossingItself", 0, {5.1, 2.3}, 3011}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VertexDragRecordTest, VertexZeroOfAClosedContourMovesTheLastToo) {
