@@ -35,6 +35,57 @@ AGraphicContour::AGraphicContour(const APolygon& polygon) : AContour(polygon), X
 
 AGraphicContour::~AGraphicContour() { Changed(AOverrideValues::kObjectDeleted, AsChangeData<AObject>(this)); }
 
+void AGraphicContour::VertexToScreen(AView* view, int i, ALocalPoint& point) {
+    if (auto* layer = dynamic_cast<ALayer*>(view)) {
+        ARealPoint p;
+        layer->RealToScreen(GetVertex(p, i), point);
+    }
+}
+
+void AGraphicContour::AppendScreenPoints(AView* view, std::vector<ALocalPoint>& points) {
+    ALocalPoint pixel;
+    for (int i = 0; i < VertexCount(); ++i) {
+        VertexToScreen(view, i, pixel);
+        points.push_back(pixel);
+    }
+}
+
+void AGraphicContour::GetSelectedVerticesScreenBounds(AView* view, ALocalRect& bounds) {
+    bounds = ALocalRect{};
+    bool any = false;
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    ALocalPoint pixel;
+    for (int i = 0; i < VertexCount(); ++i) {
+        if (IsVertexSelected(i) == 0) continue;
+        VertexToScreen(view, i, pixel);
+        if (!any) {
+            left = right = pixel.x;
+            top = bottom = pixel.y;
+            any = true;
+        }
+        left = std::min(left, pixel.x);
+        right = std::max(right, pixel.x);
+        top = std::min(top, pixel.y);
+        bottom = std::max(bottom, pixel.y);
+    }
+    if (!any) return;
+    bounds = ALocalRect{left, top, std::max(right - left, 1), std::max(bottom - top, 1)};
+}
+
+void AGraphicContour::ValueOfLayerParameter(GeneralValue& out, ALayer* layer) {
+    out = GeneralValue();
+    if (layer == nullptr || VertexCount() == 0) return;
+    AEvaluateContext& context = layer->GetEvaluateContext();
+    ARealPoint first;
+    GetVertex(first, 0);
+    context.fKey0 = 0;
+    context.fKey1 = contourkeys::KeyOf(this);
+    context.fX = first.x;
+    context.fY = first.y;
+    context.fParameter = reinterpret_cast<std::intptr_t>(layer->GetParameterExpression(ALayer::kLayerParameters, 0));
+    ValueFor(out, context);
+}
+
 void AGraphicContour::MoveBy(const ARealPoint& offset, bool onlySelected) {
     const bool some = onlySelected && HasSelectedVertices() != 0;
     ARealPoint p;

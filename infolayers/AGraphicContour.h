@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "document/XGraphicObject.h"
 #include "document/XSelectionHandler.h"
@@ -29,6 +30,16 @@ public:
     // Tells its dependents that it is being destroyed.
     ~AGraphicContour() override;
 
+    // Vertex i in the layer's pixels.
+    virtual void VertexToScreen(AView* view, int i, ALocalPoint& point);
+    // Appends the pixel of every vertex, in order.
+    virtual void AppendScreenPoints(AView* view, std::vector<ALocalPoint>& points);
+    // The pixel box of the selected vertices (a zero width or height
+    // becomes 1); all zero without a selected vertex.
+    virtual void GetSelectedVerticesScreenBounds(AView* view, ALocalRect& bounds);
+    // The layer's first layer parameter for this contour, evaluated in the
+    // layer's own context at the first vertex.
+    virtual void ValueOfLayerParameter(GeneralValue& out, ALayer* layer);
     // Adds the offset to every vertex, or, with onlySelected and selected
     // vertices, to the selected ones.
     virtual void MoveBy(const ARealPoint& offset, bool onlySelected);

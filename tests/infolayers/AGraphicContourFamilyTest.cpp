@@ -179,6 +179,10 @@ TEST(ContourLayerTest, ValueForTakesTheOverrideOfTheLayersFamily) {
     contour->ValueFor(out, context);
     EXPECT_EQ(out.RealValue(), 4.5);
     EXPECT_EQ(context.fKey1, contourtest::KeyOf(contour));
+    // The layer's first layer parameter, through the layer's own context.
+    layer.AddParameter(ALayer::kLayerParameters, "k", "", ADataHandlerManager::FindByName("Real"), &parameter);
+    contour->ValueOfLayerParameter(out, &layer);
+    EXPECT_EQ(out.RealValue(), 4.5);
 }
 
 }  // namespace
