@@ -1,7 +1,7 @@
 #include "document/AMeshDocument.h"
 
 #include <cstring>
-#include <sstream>
+#include <span>
 #include <utility>
 
 #include "document/ALayer.h"
@@ -9,9 +9,12 @@
 #include "document/ALoomwrightFile.h"
 #include "document/ALoomwrightWindow.h"
 #include "document/AScaleManager.h"
+#include "document/AProjectSettings.h"
 #include "document/ATimeManager.h"
+#include "document/AVariableFunCx.h"
 #include "document/AVelmoStreamHelper.h"
 #include "document/DefaultProject.h"
+#include "expression/AExpression.h"
 #include "expression/XPlugInHost.h"
 #include "framework/AApplication.h"
 #include "framework/AIcon.h"
@@ -135,6 +138,9 @@ AMeshDocument::~AMeshDocument() {
 }
 
 void AMeshDocument::DeleteContent() {
+    // The root layer borrows the global variables and lets them go.
+    AVariableFunCx* globals = fGlobalVariables;
+    fGlobalVariables = nullptr;
     delete fScaleManager;
     fScaleManager = nullptr;
     if (fLayerManager != nullptr) {
@@ -149,13 +155,12 @@ void AMeshDocument::DeleteContent() {
     fToolManager = nullptr;
     delete fTimeManager;
     fTimeManager = nullptr;
+    delete globals;
 }
 
 void AMeshDocument::ClearContent() {
     DeleteContent();
     fTimeManager = new ATimeManager(fPreferences.enableTime);
-    fGlobals.clear();
-    fHasGlobals = false;
 }
 
 AStreamTag AMeshDocument::StreamTag() const { return AStreamTag("msdc"); }
@@ -222,8 +227,9 @@ void AMeshDocument::SetUpNewDocument(int) {
         fScaleManager = new AScaleManager;
     }
     if (fLayerManager == nullptr) fLayerManager = new ALayerManager;
-    // 4. The global variables.
-    fHasGlobals = true;
+    // 4. The global variables, bound to the layers of their names.
+    MakeGlobalVariables();
+    fGlobalVariables->BindLayers();
     // 5 to 8. The main window, its tools and its drawing view.
     BuildMainWindow();
     AScroller* view = GetDrawingScroller();
@@ -386,11 +392,65 @@ int AMeshDocument::RedrawAll() {
         root->ClearCaches();
         root->Changed(2);
     }
+    if (fGlobalVariables != nullptr) fGlobalVariables->ResetCaches();
     return 1;
 }
 
 void AMeshDocument::InvalidateDrawing() {
     if (fLayerManager != nullptr) fLayerManager->InvalidateDrawing();
+}
+
+int AMeshDocument::BeginGlobalRename() { return fGlobalVariables != nullptr ? fGlobalVariables->BeginRename() : 0; }
+
+int AMeshDocument::PrepareGlobalRename(const std::string& oldName, const std::string& newName, std::span<void* const> items) {
+    if (fGlobalVariables == nullptr) return 0;
+    return fGlobalVariables->PrepareRename(oldName, newName, items);
+}
+
+int AMeshDocument::ApplyGlobalRename(const std::string& oldName, const std::string& newName) {
+    return fGlobalVariables != nullptr ? fGlobalVariables->ApplyRename(oldName, newName) : 0;
+}
+
+namespace {
+
+// Every parameter expression of every layer, in the layer manager's order.
+template <class Step>
+void ForEachParameterExpression(ALayerManager* manager, Step step) {
+    if (manager == nullptr) return;
+    for (std::int32_t i = 0; i < manager->CountLayers(); ++i) {
+        ALayer* layer = manager->GetLayer(i);
+        for (std::int32_t j = 0; j < layer->CountParameters(ALayer::kAllParameters); ++j) {
+            if (AExpression* expression = layer->GetParameterExpression(ALayer::kAllParameters, j)) step(*expression);
+        }
+    }
+}
+
+}  // namespace
+
+int AMeshDocument::BeginRename() {
+    ForEachParameterExpression(fLayerManager, [](AExpression& expression) { expression.BeginRename(); });
+    return BeginGlobalRename();
+}
+
+int AMeshDocument::PrepareRename(const std::string& oldName, const std::string& newName, std::span<void* const> items) {
+    ForEachParameterExpression(fLayerManager, [&](AExpression& expression) {
+        expression.PrepareRename(oldName, newName, items);
+    });
+    return PrepareGlobalRename(oldName, newName, items);
+}
+
+int AMeshDocument::ApplyRename(const std::string& oldName, const std::string& newName) {
+    ForEachParameterExpression(fLayerManager,
+                               [&](AExpression& expression) { expression.ApplyRename(oldName, newName); });
+    return ApplyGlobalRename(oldName, newName);
+}
+
+int AMeshDocument::SetSetting(const std::string& keyword, const GeneralValue& value) {
+    return AProjectSettings(fPreferences, GetName()).SetSetting(keyword, value);
+}
+
+int AMeshDocument::GetSetting(const std::string& keyword, GeneralValue& value) {
+    return AProjectSettings(fPreferences, GetName()).GetSetting(keyword, value);
 }
 
 std::string AMeshDocument::GetDocumentTypePIEName() {
@@ -488,7 +548,7 @@ void AMeshDocument::Read(AStream& stream) {
             fMainWindowFrame = ToFrame(frame);
         }
         if (v >= 7) fPreferences.Read(stream);
-        if (v >= 59) ReadGlobals(stream, v);
+        if (v >= 59) ReadGlobals(stream);
         if (v >= 47) ReadDocumentType(stream);
         fLayersWindowOpen = 1;
         fLayersWindowFrame = AWindowFrame{};
@@ -512,41 +572,23 @@ void AMeshDocument::Read(AStream& stream) {
     if (!messages.empty()) InfoAlert(messages);
 }
 
-void AMeshDocument::WriteGlobals(AStream& stream) {
-    stream.WriteLong(static_cast<std::int32_t>(fGlobals.size()));
-    for (const AGlobalVariableRecord& variable : fGlobals) {
-        stream.WriteString(variable.name);
-        stream.WriteInt(variable.typeCode);
-        stream.WriteString(variable.expression);
-        stream.WriteString(variable.layerName);
-    }
+void AMeshDocument::MakeGlobalVariables() {
+    if (fGlobalVariables == nullptr) fGlobalVariables = new AVariableFunCx(kGlobalsName, fLayerManager);
 }
 
-void AMeshDocument::ReadGlobals(AStream& stream, std::int32_t version) {
-    fHasGlobals = true;
-    fGlobals.clear();
-    std::int32_t count = 0;
-    stream.ReadCount(count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        AGlobalVariableRecord variable;
-        stream.ReadString(variable.name);
-        stream.ReadInt(variable.typeCode);
-        ADataHandler* handler = HandlerForCode(variable.typeCode);
-        if (handler == nullptr) handler = ADataHandlerManager::FindByName("Real");
-        if (version >= 74) {
-            stream.ReadString(variable.expression);
-            if (version >= 75) stream.ReadString(variable.layerName);
-        } else if (handler != nullptr) {
-            // Older projects hold the value itself, which becomes the text.
-            GeneralValue value;
-            handler->ReadValue(stream, value);
-            std::ostringstream text;
-            handler->WriteText(text, value);
-            handler->ClearValue(value);
-            variable.expression = text.str();
-        }
-        fGlobals.push_back(std::move(variable));
+AFunctionContext* AMeshDocument::GetGlobalVariablesContext() { return fGlobalVariables; }
+
+void AMeshDocument::WriteGlobals(AStream& stream) {
+    if (fGlobalVariables == nullptr) {
+        stream.WriteInt(0);
+        return;
     }
+    fGlobalVariables->WriteVariables(stream);
+}
+
+void AMeshDocument::ReadGlobals(AStream& stream) {
+    MakeGlobalVariables();
+    fGlobalVariables->ReadVariables(stream);
 }
 
 void AMeshDocument::WriteDocumentType(AStream& stream) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "document/XLayerDocument.h"
 #include "framework/AFileBasedDocument.h"
 #include "framework/AWindow.h"
+#include "framework/base/ABlock.h"
 #include "framework/base/AStream.h"
 #include "geometry/ARealRect.h"
 
@@ -25,6 +27,8 @@ class ALayerManager;
 class ALoomwrightWindow;
 class AScaleManager;
 class ATimeManager;
+class AVariableFunCx;
+class GeneralValue;
 class AToolManager;
 struct APIEHostContext;
 struct DocumentTypeRecord;
@@ -40,14 +44,6 @@ public:
 
 private:
     std::vector<Position> fPositions;
-};
-
-// A global variable as the project file holds it.
-struct AGlobalVariableRecord {
-    std::string name;
-    std::int32_t typeCode = 0;
-    std::string expression;
-    std::string layerName;
 };
 
 class AMeshDocument : public AFileBasedDocument, public XLayerDocument {
@@ -106,10 +102,21 @@ public:
     ARealRect GetProjectBounds() const;
     // Clears every cache and draws everything again (command 631).
     virtual int RedrawAll();
-    // The global variables as the project file holds them.
-    const std::vector<AGlobalVariableRecord>& GetGlobalVariableRecords() const { return fGlobals; }
-    std::vector<AGlobalVariableRecord>& GetGlobalVariableRecords() { return fGlobals; }
-    bool HasGlobalVariables() const { return fHasGlobals; }
+    // The global variables, "Variables (Global)"; null until the project is
+    // set up or read.
+    virtual AVariableFunCx* GetGlobalVariables() const { return fGlobalVariables; }
+    // The steps of renaming a layer or parameter inside the global
+    // variables, and inside every parameter expression and then the global
+    // variables; the result is the global variables' step's.
+    virtual int BeginGlobalRename();
+    virtual int PrepareGlobalRename(const std::string& oldName, const std::string& newName, std::span<void* const> items);
+    virtual int ApplyGlobalRename(const std::string& oldName, const std::string& newName);
+    virtual int BeginRename();
+    virtual int PrepareRename(const std::string& oldName, const std::string& newName, std::span<void* const> items);
+    virtual int ApplyRename(const std::string& oldName, const std::string& newName);
+    // The project settings by keyword (the plug-ins' requests).
+    virtual int SetSetting(const std::string& keyword, const GeneralValue& value);
+    virtual int GetSetting(const std::string& keyword, GeneralValue& value);
 
     // --- Fields saved with the project ---
     std::int32_t GetColorPanelOpen() const { return fColorPanelOpen; }
@@ -131,7 +138,7 @@ public:
 
     // --- What layers ask ---
     int GetAutomaticUpdate() override { return fAutomaticUpdate; }
-    AFunctionContext* GetGlobalVariablesContext() override { return nullptr; }
+    AFunctionContext* GetGlobalVariablesContext() override;
     std::string GetDocumentTypePIEName() override;
     void ForwardToLayersWindow(ALayer* layer) override;
 
@@ -158,7 +165,9 @@ private:
     void LoadIcons();
     void DeleteContent();
     void WriteGlobals(AStream& stream);
-    void ReadGlobals(AStream& stream, std::int32_t version);
+    void ReadGlobals(AStream& stream);
+    // The global variables made on the layer manager when there are none.
+    void MakeGlobalVariables();
     void WriteDocumentType(AStream& stream);
     void ReadDocumentType(AStream& stream);
     void WritePageInfo(AStream& stream);
@@ -187,6 +196,5 @@ private:
     std::intptr_t fProjectData = 0;
     std::string fMissingTypeText;
     std::string fMissingTypeName;
-    bool fHasGlobals = false;
-    std::vector<AGlobalVariableRecord> fGlobals;
+    AVariableFunCx* fGlobalVariables = nullptr;
 };
