@@ -515,7 +515,7 @@ void AMeshDocument::Read(AStream& stream) {
         if (v >= 78) stream.SetBinary(1);
         if (v >= 46) {
             ATimeManager* manager = nullptr;
-            ReadObjectRef(stream, manager);
+            ReadOwnedObjectRef(stream, manager, [](ATimeManager* half) { delete half; });
             if (manager != nullptr) {
                 delete fTimeManager;
                 fTimeManager = manager;
