@@ -29,7 +29,9 @@
 #include "kit/core/err.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
+#include "tests/support/StoredSnapshots.h"
 #include "tests/framework/WindowsTestSupport.h"
 
 namespace {
@@ -471,6 +473,17 @@ TEST_F(ProjectTest, TheFrontProjectShowsItsOtherWindowsAndTheOtherHidesThem) {
     // Again for the window already in front: nothing changes.
     second->GetMainWindow()->Notify(ALoomwrightWindow::kBroughtToFront);
     EXPECT_EQ(ALoomwrightWindow::FrontMainWindow(), second->GetMainWindow());
+}
+
+TEST_F(ProjectTest, ANewProjectsWindowLooksAsStored) {
+    AMeshDocument* document = NewProject();
+    document->Rename("untitled");
+    ALoomwrightWindow* window = document->GetMainWindow();
+    window->Show();
+    kit::testing::Drain();
+    const std::string shot = testing::TempDir() + "NewProjectWindow.png";
+    kit::testing::SaveWindowPng(window->GetKitWindow(), shot);
+    testsupport::ExpectLikeStored(shot, "document/snapshots/NewProjectWindow.png");
 }
 
 }  // namespace
