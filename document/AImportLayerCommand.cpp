@@ -23,7 +23,7 @@ ALayerImportResult ImportIntoLayer(ALayer& layer, std::istream& in, std::int32_t
     handler->DeselectAll(&layer, 0);
     ARealRect extent(0.0, 0.0, -1.0, -1.0);
     XLayerDocument* project = ProjectOf(layer);
-    const int wasEmpty = project != nullptr ? project->IsEmpty() : 0;
+    const int wasEmpty = project != nullptr ? project->IsProjectEmpty() : 0;
     result.importState = layer.Import(in, kind, extent, paste, byteCount, 0, path);
     result.fitted = layer.FitImportExtent(extent, wasEmpty, pastVerb, action, "objects");
     return result;

@@ -132,7 +132,7 @@ bool ALayer::PaletteColor(std::int32_t n, std::uint16_t& red, std::uint16_t& gre
 
 std::int32_t ALayer::ColorsShown() const {
     XLayerDocument* document = GetLayerDocument();
-    return document != nullptr && document->GetColorPanelOpen() != 0 && document->GetColorDrawing() != 0 ? 1 : 0;
+    return document != nullptr && document->ColorPanelIsOpen() != 0 && document->ColorDrawingFlag() != 0 ? 1 : 0;
 }
 
 std::int32_t ALayer::IsColoredByParameter() const { return fColoredByParameter != 0 && ColorsShown() != 0 ? 1 : 0; }

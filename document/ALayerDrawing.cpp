@@ -210,9 +210,9 @@ void ALayer::Draw(const ALocalRect& area) {
 int ALayer::Redraw() {
     if (fIsRoot == 0) return ALayerBase::Redraw();
     XLayerDocument* project = GetLayerDocument();
-    if (project != nullptr) project->SetColorDrawing(1);
+    if (project != nullptr) project->SetColorDrawingFlag(1);
     const int drawn = ALayerBase::Redraw();
-    if (project != nullptr) project->SetColorDrawing(1);
+    if (project != nullptr) project->SetColorDrawingFlag(1);
     ADocument* document = GetDocument();
     kit::Widget* port = GetPort();
     if (drawn == 0 || port == nullptr || document == nullptr || fScaleManager == nullptr ||

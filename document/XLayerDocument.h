@@ -28,16 +28,16 @@ public:
     virtual void ForwardToLayersWindow(ALayer* layer) = 0;
     // Whether the colour panel of the main window is open (the user's
     // colour lever); a project without windows shows no colours.
-    virtual int GetColorPanelOpen() { return 0; }
+    virtual int ColorPanelIsOpen() { return 0; }
     // The colour-drawing flag: set for a new project and by every redraw of
     // the root, cleared by a kind's drawing loop that the user interrupts.
-    virtual int GetColorDrawing() { return 1; }
-    virtual void SetColorDrawing(int) {}
+    virtual int ColorDrawingFlag() { return 1; }
+    virtual void SetColorDrawingFlag(int) {}
     // A new file object of the kind that the menu command reads or writes:
     // layer export texts for 15151 and 15351, DXF drawings for 15152.
     virtual AFile* MakeFileForCommand(std::int32_t command);
     // Whether the project holds no objects yet.
-    virtual int IsEmpty() { return 0; }
+    virtual int IsProjectEmpty() { return 0; }
     // Grows the drawing area to hold the area.
     virtual void IncludeInDrawing(const ARealRect&, int) {}
 };

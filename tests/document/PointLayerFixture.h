@@ -146,10 +146,10 @@ public:
     AFunctionContext* GetGlobalVariablesContext() override { return nullptr; }
     std::string GetDocumentTypePIEName() override { return documentType; }
     void ForwardToLayersWindow(ALayer*) override {}
-    int GetColorPanelOpen() override { return panelOpen; }
-    int GetColorDrawing() override { return colorDrawing; }
-    void SetColorDrawing(int flag) override { colorDrawing = flag; }
-    int IsEmpty() override { return empty; }
+    int ColorPanelIsOpen() override { return panelOpen; }
+    int ColorDrawingFlag() override { return colorDrawing; }
+    void SetColorDrawingFlag(int flag) override { colorDrawing = flag; }
+    int IsProjectEmpty() override { return empty; }
     int panelOpen = 1;
     int colorDrawing = 1;
     int empty = 0;
