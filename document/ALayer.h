@@ -26,6 +26,7 @@
 #include <vector>
 
 class AColor;
+class AColorRangeBlock;
 class ACursorTool;
 class ADataHandler;
 class ADocument;
@@ -332,6 +333,13 @@ public:
     // that is no longer colourable is dropped.
     virtual AExpression* GetColoringExpression();
     virtual void GetColoringUnits(std::string& out);
+    // "dMinMaxDBox": the range and what values outside it get.
+    virtual void ColorRangeDialog();
+    // "dColorsRangeDBox": one row per colour step.
+    virtual void ColorTableDialog();
+    // The rows that "dColorsRangeDBox" shows: one per step of the scale but
+    // the last, one for a range without width.
+    virtual void BuildColorRanges(AColorRangeBlock& rows);
     // The text of a legend label for a value.
     static std::string LegendText(double value);
     // The hue of the colour-scale entry (0 to 50).

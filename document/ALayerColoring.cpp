@@ -3,9 +3,12 @@
 // window and the choice of the colouring parameter.
 #include "document/ALayer.h"
 
+#include "document/AColorRange.h"
+#include "document/AColorRangeDialog.h"
 #include "document/ALayerManager.h"
 #include "document/AParameterInfo.h"
 #include "document/XLayerDocument.h"
+#include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
 #include "framework/AOIResource.h"
 #include "framework/AOIWidget.h"
@@ -300,4 +303,60 @@ void ALayer::GetColoringUnits(std::string& out) {
     if (const AParameterInfo* parameter = FindParameter(kAllParameters, fColoringParameter)) {
         out = parameter->GetUnits();
     }
+}
+
+void ALayer::ColorRangeDialog() {
+    // Closing the dialog frees it.
+    auto* dialog = new AColorRangeDialog(GetNextHandler(), this);
+    dialog->OpenWindow();
+    dialog->SetChildHandler("Auto*TButton", dialog, &AColorRangeDialog::AutoRange, AOIWidget::kChildClick);
+    dialog->SetFieldReal("Max", fColorMaximum);
+    dialog->SetFieldReal("Min", fColorMinimum);
+    dialog->SetButtonSelected("Xparent", fTransparentOutside);
+    dialog->SetButtonSelected("Closest", fTransparentOutside != 0 ? 0 : 1);
+    if (dialog->RunModal() == 0) {
+        dialog->Close(0);
+        return;
+    }
+    double minimum = fColorMinimum;
+    double maximum = fColorMaximum;
+    dialog->GetFieldReal("Min", minimum);
+    dialog->GetFieldReal("Max", maximum);
+    fTransparentOutside = dialog->IsButtonSelected("Xparent") != 0 ? 1 : 0;
+    dialog->Close(0);
+    SetColorRange(minimum, maximum);
+    if (ColorsShown() != 0) Changed(1);
+}
+
+void ALayer::BuildColorRanges(AColorRangeBlock& rows) {
+    // A range without width has no steps: its one colour is the middle one.
+    if (fColorStep == 0.0) {
+        AColorRange row;
+        row.color = GetColor(kMiddleIndex);
+        row.lower = fColorMinimum;
+        row.upper = fColorMaximum;
+        row.upperInclusive = 1;
+        rows.InsertAt(row);
+        return;
+    }
+    const std::int32_t count = numtext::TruncateToInt32((fColorMaximum - fColorMinimum) / fColorStep) - 1;
+    for (std::int32_t i = 0; i < count && i < CountColors(); ++i) {
+        AColorRange row;
+        row.color = GetColor(i);
+        row.lower = fColorMinimum + i * fColorStep;
+        row.upper = fColorMinimum + (i + 1) * fColorStep;
+        rows.InsertAt(row);
+    }
+}
+
+void ALayer::ColorTableDialog() {
+    // Closing the dialog frees it.
+    auto* dialog = new ADialogBox(GetNextHandler(), 0, "ColorsMod", "dColorsRangeDBox");
+    dialog->OpenWindow();
+    // The rows go to the colour-range list once that list can show them.
+    AColorRangeBlock rows;
+    BuildColorRanges(rows);
+    const int answer = dialog->RunModal();
+    dialog->Close(0);
+    if (answer != 0 && ColorsShown() != 0) Changed(1);
 }

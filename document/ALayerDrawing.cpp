@@ -352,7 +352,7 @@ std::int32_t ALayer::FitImportExtent(const ARealRect& extent, std::int32_t docum
     dialog->SetFieldReal("ImportLeft", scale.GetLeft(extent));
     dialog->SetFieldReal("ImportBottom", scale.GetBottom(extent));
     dialog->SetFieldReal("ImportRight", scale.GetRight(extent));
-    if (ADocument* document = GetDocument()) document->ReplaceTextArguments(objects, pastVerb, action, std::string());
+    dialog->SubstitutePlaceholders(objects, pastVerb, action, std::string());
     if (documentWasEmpty != 0) {
         dialog->ShowChild("DocEmpty*Panel");
         dialog->HideChild("DocNotEmpty*Panel");

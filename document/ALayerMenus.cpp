@@ -12,6 +12,7 @@
 #include "document/ALayerManager.h"
 #include "document/ALayerPasteCommand.h"
 #include "document/AMenuCommandInfo.h"
+#include "document/AScaleCommand.h"
 #include "document/ASelectionCommand.h"
 #include "document/StandInCommands.h"
 #include "document/XLayerDocument.h"
@@ -250,6 +251,8 @@ void ALayer::DoMenuCommand(std::int32_t command) {
                 if (ColorsShown() != 0) Changed(1);
                 break;
             }
+            case menu::kColorRange: ColorRangeDialog(); break;
+            case menu::kScale: PostCommand(new AScaleCommand(n, this)); break;
             case menu::kGotoPosition: PostCommand(new AGotoPosCommand(n, this)); break;
             case menu::kImportLayer: PostCommand(new AImportLayerCommand(n, this)); break;
             case menu::kImportDXF: {

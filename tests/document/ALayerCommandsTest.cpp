@@ -2,6 +2,9 @@
 #include "document/AGotoPosCommand.h"
 #include "document/ALayerCutCommand.h"
 #include "document/ALayerPasteCommand.h"
+#include "document/AColorRange.h"
+#include "document/AColorRangeDialog.h"
+#include "document/AScaleCommand.h"
 
 #include "framework/SystemServices.h"
 #include "kit/core/err.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -122,6 +126,97 @@ TEST_F(LayerCommandsTest, GoToAcceptsTheBoundsAndRefusesBeyond) {
         dialog->Close(0);
         kit::dialogs::ClearRecords();
     }
+}
+
+TEST_F(LayerCommandsTest, ScalingAndRotatingComesBackOnUndo) {
+    Add({{0.0, 0.0, true}, {10.0, 0.0, true}, {10.0, 4.0, true}, {3.0, 7.0, false}});
+    const std::vector<pointlayer::Point> before = layer->points;
+    AScaleCommand scale(AScaleCommand::kNumber, layer.get());
+    AScaleInfo& info = scale.GetInfo();
+    info.scope = AScaleInfo::kCurrentLayer;
+    info.scaleX = 50.0;
+    info.scaleY = 400.0;  // ignored: uniform
+    info.rotation = 30.0;
+    scale.Apply();
+    // About the centre (5, 3.5): halved and turned.
+    EXPECT_DOUBLE_EQ(info.referenceX, 5.0);
+    EXPECT_DOUBLE_EQ(info.referenceY, 3.5);
+    const double dx = layer->points[1].x - layer->points[0].x;
+    const double dy = layer->points[1].y - layer->points[0].y;
+    EXPECT_NEAR(std::hypot(dx, dy), 5.0, 1e-9);
+    EXPECT_NEAR(std::atan2(dy, dx), 30.0 * std::acos(-1.0) / 180.0, 1e-9);
+    scale.UndoIt();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(layer->points[i].x, before[i].x, 1e-9) << i;
+        EXPECT_NEAR(layer->points[i].y, before[i].y, 1e-9) << i;
+    }
+    scale.RedoIt();
+    EXPECT_NEAR(layer->points[1].x - layer->points[0].x, dx, 1e-9);
+}
+
+TEST_F(LayerCommandsTest, ScaleFactorsMustBePositiveNumbers) {
+    const struct {
+        const char* x;
+        const char* y;
+        int uniform, accepted;
+    } cases[] = {{"50", "0", 1, 1}, {"0", "50", 1, 0}, {"-5", "50", 1, 0}, {"abc", "50", 1, 0},
+                 {"50", "0", 0, 0}, {"50", "20", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " " + c.y + (c.uniform != 0 ? " uniform" : ""));
+        auto* dialog = new AScaleDialog(nullptr);
+        dialog->OpenWindow();
+        dialog->SetFieldText("ScaleX", c.x);
+        dialog->SetFieldText("ScaleY", c.y);
+        dialog->SetButtonSelected("Uniform", c.uniform);
+        kit::testing::AnswerAlert(1);
+        EXPECT_EQ(dialog->ValidateValues(), c.accepted);
+        const auto& alerts = kit::testing::Alerts();
+        EXPECT_EQ(alerts.empty(), c.accepted != 0);
+        if (!alerts.empty()) {
+            EXPECT_EQ(alerts.back().text, "Please type a positive number");
+        }
+        dialog->Close(0);
+        kit::dialogs::ClearRecords();
+    }
+}
+
+TEST_F(LayerCommandsTest, TheColourRangeNeedsTheMinimumNotAboveTheMaximum) {
+    const struct {
+        const char* minimum;
+        const char* maximum;
+        int accepted;
+    } cases[] = {{"0", "100", 1}, {"5", "5", 1}, {"6", "5", 0}, {"x", "5", 0}, {"0", "", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.minimum) + ".." + c.maximum);
+        auto* dialog = new AColorRangeDialog(nullptr, layer.get());
+        dialog->OpenWindow();
+        dialog->SetFieldText("Min", c.minimum);
+        dialog->SetFieldText("Max", c.maximum);
+        kit::testing::AnswerAlert(1);
+        EXPECT_EQ(dialog->ValidateValues(), c.accepted);
+        const auto& alerts = kit::testing::Alerts();
+        EXPECT_EQ(alerts.empty(), c.accepted != 0);
+        if (!alerts.empty()) {
+            EXPECT_EQ(alerts.back().text,
+                      "Please type valid numbers and make sure Minimum value is smaller than the Maximum value");
+        }
+        dialog->Close(0);
+        kit::dialogs::ClearRecords();
+    }
+}
+
+TEST_F(LayerCommandsTest, TheColourTableHasARowPerStepButTheLast) {
+    AColorRangeBlock rows;
+    layer->BuildColorRanges(rows);
+    ASSERT_EQ(rows.Count(), 49);
+    EXPECT_DOUBLE_EQ(rows[48].upper, 98.0);
+    EXPECT_EQ(rows[0].color, layer->GetColor(0));
+    // A range without width has no step to divide by: one row.
+    layer->SetColorRange(5.0, 5.0);
+    AColorRangeBlock single;
+    layer->BuildColorRanges(single);
+    ASSERT_EQ(single.Count(), 1);
+    EXPECT_EQ(single[0].color, layer->GetColor(25));
 }
 
 }  // namespace

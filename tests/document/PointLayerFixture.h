@@ -8,6 +8,7 @@
 #include "document/ADragSelectInfo.h"
 #include "document/XLayerDocument.h"
 #include "framework/ADocument.h"
+#include "geometry/AXformMatrix.h"
 #include "tests/document/LayerTypesFixture.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,32 @@ public:
     void RedoImport(AObject* state) override {
         const auto* s = static_cast<PointImport*>(state);
         points.insert(points.end(), s->points.begin(), s->points.end());
+    }
+
+    void GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) override {
+        bool first = true;
+        for (const Point& p : points) {
+            if (selectedOnly != 0 && !p.selected) continue;
+            const ARealRect one(p.x, p.y, 0.0, 0.0);
+            if (first) {
+                bounds = one;
+            } else {
+                bounds.IncludeRect(one);
+            }
+            first = false;
+        }
+    }
+    std::int32_t TransformObjects(AObject*& record, const AXformMatrix& matrix, std::int32_t selectedOnly,
+                                  ARealRect& changed) override {
+        if (record == nullptr) record = new AObject;
+        for (Point& p : points) {
+            if (selectedOnly != 0 && !p.selected) continue;
+            const ARealPoint moved = matrix.MapPoint(ARealPoint(p.x, p.y));
+            p.x = moved.x;
+            p.y = moved.y;
+        }
+        GetObjectBounds(changed, selectedOnly);
+        return 1;
     }
 
     // What was drawn, in the layer's coordinates.
