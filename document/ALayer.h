@@ -393,6 +393,8 @@ public:
     // The root fills the strips beyond the drawing area and draws the page
     // breaks; a visible layer draws its objects.
     void Draw(const ALocalRect& area) override;
+    // Sub-layers cover their parent: each is as large as the drawing.
+    void GetContentSize(ALocalSize& size) override { size = GetSize(); }
     // The root sets the document's colour-drawing flag before and after the
     // redraw and outlines the print area when the drawing option is on.
     int Redraw() override;
