@@ -1,5 +1,6 @@
 #include "document/AExportLayerCommand.h"
 
+#include "document/AImportLayerCommand.h"
 #include "document/ALayer.h"
 #include "document/XLayerDocument.h"
 #include "framework/AFile.h"
@@ -19,8 +20,7 @@ void AExportLayerCommand::DoIt() {
     if (fLayer == nullptr) return;
     std::int32_t kind = 0;
     if (fLayer->ExportOptions(kind) == 0) return;
-    XLayerDocument* project = fLayer->GetLayerDocument();
-    fFile = project != nullptr ? project->MakeFileForCommand(GetCommandNumber()) : new AFile();
+    fFile = NewFileForCommand(*fLayer, GetCommandNumber());
     if (fFile == nullptr) return;
     if (fFile->ChooseNewFile("Enter export file name:", fLayer->GetName() + ".exp") == 0) {
         delete fFile;

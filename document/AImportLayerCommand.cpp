@@ -29,6 +29,23 @@ ALayerImportResult ImportIntoLayer(ALayer& layer, std::istream& in, std::int32_t
     return result;
 }
 
+void UndoLayerImport(ALayer& layer, AObject* importState, AObject* selection) {
+    if (importState == nullptr) return;
+    layer.UndoImport(importState);
+    layer.GetEffectiveHandler()->RestoreSnapshot(&layer, selection);
+}
+
+void RedoLayerImport(ALayer& layer, AObject* importState) {
+    if (importState == nullptr) return;
+    layer.GetEffectiveHandler()->DeselectAll(&layer, 0);
+    layer.RedoImport(importState);
+}
+
+AFile* NewFileForCommand(ALayer& layer, std::int32_t command) {
+    XLayerDocument* project = layer.GetLayerDocument();
+    return project != nullptr ? project->MakeFileForCommand(command) : new AFile();
+}
+
 AImportLayerCommand::AImportLayerCommand(std::int32_t number, ALayer* layer) : fLayer(layer) {
     ACommandHandler* next = layer != nullptr ? layer->GetNextHandler() : nullptr;
     InitCommand(number, next, false, true, next);
@@ -44,8 +61,7 @@ void AImportLayerCommand::DoIt() {
     if (fLayer == nullptr) return;
     std::int32_t kind = 0;
     if (fLayer->ImportOptions(kind) == 0) return;
-    XLayerDocument* project = fLayer->GetLayerDocument();
-    fFile = project != nullptr ? project->MakeFileForCommand(GetCommandNumber()) : new AFile();
+    fFile = NewFileForCommand(*fLayer, GetCommandNumber());
     if (fFile == nullptr) return;
     if (fFile->ChooseExistingFile("Choose file to import:", std::string()) == 0) {
         delete fFile;
@@ -69,15 +85,11 @@ void AImportLayerCommand::DoIt() {
 }
 
 void AImportLayerCommand::UndoIt() {
-    if (fLayer == nullptr || fImportState == nullptr) return;
-    fLayer->UndoImport(fImportState);
-    fLayer->GetEffectiveHandler()->RestoreSnapshot(fLayer, fSelection);
+    if (fLayer != nullptr) UndoLayerImport(*fLayer, fImportState, fSelection);
 }
 
 void AImportLayerCommand::RedoIt() {
-    if (fLayer == nullptr || fImportState == nullptr) return;
-    fLayer->GetEffectiveHandler()->DeselectAll(fLayer, 0);
-    fLayer->RedoImport(fImportState);
+    if (fLayer != nullptr) RedoLayerImport(*fLayer, fImportState);
 }
 
 void AImportLayerCommand::GetName(std::string& name, bool) const { name = "Import"; }

@@ -25,6 +25,14 @@ ALayerImportResult ImportIntoLayer(ALayer& layer, std::istream& in, std::int32_t
                                    std::int64_t byteCount, const std::string* path, const std::string& pastVerb,
                                    const std::string& action);
 
+// Undo of an import: the layer takes its record back and the selection
+// from before returns.  Redo deselects everything and imports again.
+void UndoLayerImport(ALayer& layer, AObject* importState, AObject* selection);
+void RedoLayerImport(ALayer& layer, AObject* importState);
+
+// A new file object for the menu command, of the project's kind for it.
+AFile* NewFileForCommand(ALayer& layer, std::int32_t command);
+
 class AImportLayerCommand : public ACommand {
 public:
     static constexpr std::int32_t kNumber = 15151;

@@ -32,6 +32,7 @@ class ADataHandler;
 class ADocument;
 class AExpression;
 class AFunctionContext;
+class AOIWidget;
 class ALayerManager;
 class AParameterInfo;
 class ATextArea;
@@ -340,6 +341,13 @@ public:
     // The rows that "dColorsRangeDBox" shows: one per step of the scale but
     // the last, one for a range without width.
     virtual void BuildColorRanges(AColorRangeBlock& rows);
+    // Opens the palette window "ColorsPalette" for the widget and answers
+    // the cell chosen (0 and below: transparent).
+    virtual std::int32_t ShowColorPalette(AOIWidget* widget, std::intptr_t unused, std::int32_t selected);
+    // Draws one cell of that palette.
+    virtual void DrawPaletteCell(kit::Widget* palette, std::int32_t n, const kit::Rect& rect);
+    // The pop-up menu of colouring parameters at a screen point.
+    virtual void ChooseColoringParameter(kit::Point place);
     // The text of a legend label for a value.
     static std::string LegendText(double value);
     // The hue of the colour-scale entry (0 to 50).

@@ -256,8 +256,7 @@ void ALayer::DoMenuCommand(std::int32_t command) {
             case menu::kGotoPosition: PostCommand(new AGotoPosCommand(n, this)); break;
             case menu::kImportLayer: PostCommand(new AImportLayerCommand(n, this)); break;
             case menu::kImportDXF: {
-                XLayerDocument* project = GetLayerDocument();
-                AFile* file = project != nullptr ? project->MakeFileForCommand(n) : nullptr;
+                AFile* file = NewFileForCommand(*this, n);
                 if (file == nullptr) break;
                 if (file->ChooseExistingFile("Choose DXF file to import:", std::string()) == 0) {
                     delete file;

@@ -37,15 +37,11 @@ void ALayerPasteCommand::DoIt() {
 }
 
 void ALayerPasteCommand::UndoIt() {
-    if (fLayer == nullptr || fImportState == nullptr) return;
-    fLayer->UndoImport(fImportState);
-    fLayer->GetEffectiveHandler()->RestoreSnapshot(fLayer, fSelection);
+    if (fLayer != nullptr) UndoLayerImport(*fLayer, fImportState, fSelection);
 }
 
 void ALayerPasteCommand::RedoIt() {
-    if (fLayer == nullptr || fImportState == nullptr) return;
-    fLayer->GetEffectiveHandler()->DeselectAll(fLayer, 0);
-    fLayer->RedoImport(fImportState);
+    if (fLayer != nullptr) RedoLayerImport(*fLayer, fImportState);
 }
 
 void ALayerPasteCommand::GetName(std::string& name, bool) const { name = "Paste"; }

@@ -4,6 +4,7 @@
 #include "document/ALayerPasteCommand.h"
 #include "document/AColorRange.h"
 #include "document/AColorRangeDialog.h"
+#include "document/AImportLayerCommand.h"
 #include "document/AScaleCommand.h"
 
 #include "framework/SystemServices.h"
@@ -217,6 +218,34 @@ TEST_F(LayerCommandsTest, TheColourTableHasARowPerStepButTheLast) {
     layer->BuildColorRanges(single);
     ASSERT_EQ(single.Count(), 1);
     EXPECT_EQ(single[0].color, layer->GetColor(25));
+}
+
+TEST_F(LayerCommandsTest, AnImportFileThatDoesNotOpenIsNamedAndChangesNothing) {
+    Add({{1.0, 1.0, true}});
+    const std::string path = testing::TempDir() + "no_such_folder/missing.exp";
+    kit::testing::AnswerFile(path);
+    kit::testing::AnswerAlert(1);
+    AImportLayerCommand import(AImportLayerCommand::kNumber, layer.get());
+    import.DoIt();
+    EXPECT_FALSE(import.CanUndo());
+    EXPECT_EQ(Selection(), "x");
+    const auto& alerts = kit::testing::Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].text.find(path), std::string::npos) << alerts[0].text;
+}
+
+TEST_F(LayerCommandsTest, TheColouringMenuOffersNoneAndTheParameters) {
+    layer->AddParameter(ALayer::kLayerParameters, "Head", "m", nullptr, nullptr);
+    layer->AddParameter(ALayer::kLayerParameters, "Flow", "m3/d", nullptr, nullptr);
+    kit::testing::ChoosePopUp("Flow");
+    layer->ChooseColoringParameter(kit::Point{10, 10});
+    ASSERT_EQ(kit::testing::PopUps().size(), 1u);
+    EXPECT_EQ(kit::testing::PopUps()[0].labels, (std::vector<std::string>{"None", "-", "Head", "Flow"}));
+    EXPECT_EQ(layer->GetColoringParameterName(), "Flow");
+    EXPECT_EQ(layer->IsColoredByParameter(), 1);
+    kit::testing::ChoosePopUp("None");
+    layer->ChooseColoringParameter(kit::Point{10, 10});
+    EXPECT_EQ(layer->IsColoredByParameter(), 0);
 }
 
 }  // namespace
