@@ -107,6 +107,35 @@ void AVariableFunCx::ListFunctions(AObjectBlock& items, std::int32_t) {
     items.InsertAt(item);
 }
 
+namespace {
+
+// Whether the name is written at the call's place, in any letter case.
+bool NameWrittenAt(const std::string& text, const std::string& name, std::int32_t start, std::int32_t length) {
+    if (start < 0 || length < 0 || static_cast<std::size_t>(length) != name.size() ||
+        static_cast<std::size_t>(start) + name.size() > text.size()) {
+        return false;
+    }
+    return UpperCasedName(text.substr(static_cast<std::size_t>(start), name.size())) == UpperCasedName(name);
+}
+
+}  // namespace
+
+int AVariableFunCx::NameOccursAt(const std::string& text, const std::string& oldName, const std::string& newName,
+                                 std::int32_t start, std::int32_t length, void* item, void* descriptor,
+                                 std::intptr_t* renameState) {
+    if (NameWrittenAt(text, oldName, start, length)) return 1;
+    return AFunctionContext::NameOccursAt(text, oldName, newName, start, length, item, descriptor, renameState);
+}
+
+int AVariableFunCx::ReplaceNameInText(std::string& text, const std::string& oldName, const std::string& newName,
+                                      std::int32_t start, std::int32_t length, std::intptr_t renameState) {
+    if (!NameWrittenAt(text, oldName, start, length)) {
+        return AFunctionContext::ReplaceNameInText(text, oldName, newName, start, length, renameState);
+    }
+    text.replace(static_cast<std::size_t>(start), oldName.size(), newName);
+    return 1;
+}
+
 // --- Variables ---
 
 void AVariableFunCx::Bind(AVariableRec& record) {
@@ -217,6 +246,10 @@ void AVariableFunCx::BindLayers() {
                                record->GetLayerName());
         Bind(*record);
     }
+}
+
+void AVariableFunCx::UnbindLayers() {
+    for (AMapIter it(fVariables); it.Next();) it.Value()->Bind(nullptr, nullptr);
 }
 
 void AVariableFunCx::ResetCaches() {
