@@ -16,7 +16,9 @@
 #include "framework/base/NumberText.h"
 
 #include <cassert>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,7 +59,33 @@ std::string LiteralOf(const GeneralValue& value) {
 }  // namespace
 
 AVariableFunCx::AVariableFunCx(std::string ownerName, ALayerManager* layerManager)
-    : fLayerManager(layerManager), fOwnerName(std::move(ownerName)) {}
+    : fLayerManager(layerManager), fOwnerName(std::move(ownerName)) {
+    // Dependencies end with either side, so nothing undoes this.
+    if (fLayerManager != nullptr) fLayerManager->AddDependent(this);
+}
+
+void AVariableFunCx::Update(std::int32_t what, AObject* sender, AChangeData) {
+    if (what == ALayerManager::kLayersChanged && sender == fLayerManager) RebindVariablesOfRemovedLayers();
+}
+
+void AVariableFunCx::RebindVariablesOfRemovedLayers() {
+    std::unordered_set<const ALayer*> layers;
+    std::vector<ALayer*> pending;
+    if (ALayer* root = fLayerManager->GetRootLayer()) pending.push_back(root);
+    while (!pending.empty()) {
+        ALayer* layer = pending.back();
+        pending.pop_back();
+        layers.insert(layer);
+        for (std::int32_t i = 0; i < layer->CountSubLayers(); ++i) pending.push_back(layer->GetSubLayer(i));
+    }
+    for (AMapIter it(fVariables); it.Next();) {
+        AVariableRec* record = it.Value();
+        if (record->GetLayer() == nullptr || layers.contains(record->GetLayer())) continue;
+        record->MakeExpression(record->GetName(), record->GetDataHandler(), record->GetExpressionText(),
+                               record->GetLayerName());
+        Bind(*record);
+    }
+}
 
 AVariableFunCx::~AVariableFunCx() { DeleteAll(); }
 

@@ -33,6 +33,11 @@ public:
 
     using AObject::TypeCode;
 
+    // When layers of the layer manager went, the variables bound to one of
+    // them are bound afresh (to the root, unless another layer took the
+    // name), so that none is left on a deleted layer.
+    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+
     // Answers bare names only; the descriptor is the variable's record.
     AFunctionContext* FindFunction(const std::string& name, ParseNodeBlock& arguments, std::int32_t callKind,
                                    std::int32_t requestedFlags, void** descriptor, ADataHandler** resultHandler,
@@ -126,6 +131,7 @@ private:
     AVariableRec* Find(const std::string& name) const;
     // Finds the layer and builds the expression of an expression variable.
     void Bind(AVariableRec& record);
+    void RebindVariablesOfRemovedLayers();
     std::string TypeNameOf(const AVariableRec& record) const;
 
     ALayerManager* fLayerManager;  // not owned
