@@ -4,7 +4,7 @@
 #include "document/ALayerManager.h"
 #include "document/AMeshDocument.h"
 #include "framework/base/AFileStream.h"
-#include "framework/base/XFileAccess.h"
+#include "framework/base/AMemoryFile.h"
 #include "kit/core/err.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
@@ -12,33 +12,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-class MemoryFile : public XFileAccess {
-public:
-    int Write(const void* data, std::int32_t count) override {
-        const auto* p = static_cast<const char*>(data);
-        bytes.insert(bytes.end(), p, p + count);
-        return 1;
-    }
-    int Read(void* data, std::int32_t count) override {
-        if (position + static_cast<std::size_t>(count) > bytes.size()) return 0;
-        std::memcpy(data, bytes.data() + position, static_cast<std::size_t>(count));
-        position += static_cast<std::size_t>(count);
-        return 1;
-    }
-    std::int32_t GetPosition() override { return static_cast<std::int32_t>(position); }
-    void SetPosition(std::int32_t offset) override { position = static_cast<std::size_t>(offset); }
-    std::int32_t GetSize() override { return static_cast<std::int32_t>(bytes.size()); }
-    std::vector<char> bytes;
-    std::size_t position = 0;
-};
 
 // 93 information layers beside the seven of a new project, three
 // parameters each: a constant and two expressions.
@@ -71,13 +50,13 @@ struct Project {
         kit::res::CloseAllLibraries();
     }
     std::vector<char> Save() const {
-        MemoryFile file;
+        AMemoryFile file;
         {
             AFileStream stream(file, AStream::kWriteMode);
             document->Write(stream);
             stream.Flush();
         }
-        return file.bytes;
+        return file.Bytes();
     }
     std::unique_ptr<AMeshDocument> document;
 };
@@ -96,8 +75,7 @@ void BM_ReopenProject(benchmark::State& state) {
     const std::vector<char> bytes = project.Save();
     const bool setUp = state.range(0) != 0;
     for (auto _ : state) {
-        MemoryFile file;
-        file.bytes = bytes;
+        AMemoryFile file(bytes);
         auto document = std::make_unique<AMeshDocument>();
         document->InitDocument(nullptr, nullptr, nullptr);
         {
