@@ -141,6 +141,8 @@ void AMeshDocument::DeleteContent() {
     // The root layer borrows the global variables and lets them go.
     AVariableFunCx* globals = fGlobalVariables;
     fGlobalVariables = nullptr;
+    // Their parse trees refer to the layers' function contexts.
+    if (globals != nullptr) globals->UnbindLayers();
     delete fScaleManager;
     fScaleManager = nullptr;
     if (fLayerManager != nullptr) {
@@ -375,7 +377,11 @@ ARealRect AMeshDocument::GetProjectBounds() const {
     if (fLayerManager == nullptr) return bounds;
     bool first = true;
     for (std::int32_t i = 0; i < fLayerManager->CountLayers(); ++i) {
-        const ARealRect layerBounds = fLayerManager->GetLayer(i)->GetBounds();
+        // An empty layer has no bounds to add: its zero rectangle would pull
+        // the union to the origin.
+        ALayer* layer = fLayerManager->GetLayer(i);
+        if (layer->IsEmpty() != 0) continue;
+        const ARealRect layerBounds = layer->GetBounds();
         if (first) {
             bounds = layerBounds;
             first = false;

@@ -23,9 +23,10 @@
 #include "framework/base/GeneralValue.h"
 #include "pluginapi/PlugInInterface.h"
 #include "expression/ATimeRecord.h"
+#include "framework/AIcon.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/AFileStream.h"
-#include "framework/base/XFileAccess.h"
+#include "framework/base/AMemoryFile.h"
 #include "kit/core/err.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -35,32 +36,6 @@
 #include "tests/framework/WindowsTestSupport.h"
 
 namespace {
-
-// Bytes in memory as a file.
-class MemoryFile : public XFileAccess {
-public:
-    MemoryFile() = default;
-    explicit MemoryFile(std::vector<char> bytes) : bytes_(std::move(bytes)) {}
-    int Write(const void* data, std::int32_t count) override {
-        const auto* p = static_cast<const char*>(data);
-        bytes_.insert(bytes_.end(), p, p + count);
-        return 1;
-    }
-    int Read(void* data, std::int32_t count) override {
-        if (count < 0 || position_ + static_cast<std::size_t>(count) > bytes_.size()) return 0;
-        std::memcpy(data, bytes_.data() + position_, static_cast<std::size_t>(count));
-        position_ += static_cast<std::size_t>(count);
-        return 1;
-    }
-    std::int32_t GetPosition() override { return static_cast<std::int32_t>(position_); }
-    void SetPosition(std::int32_t offset) override { position_ = static_cast<std::size_t>(offset); }
-    std::int32_t GetSize() override { return static_cast<std::int32_t>(bytes_.size()); }
-    const std::vector<char>& Bytes() const { return bytes_; }
-
-private:
-    std::vector<char> bytes_;
-    std::size_t position_ = 0;
-};
 
 double FixedClock() { return 146097.5; }
 
@@ -92,7 +67,7 @@ protected:
         return document;
     }
     static std::vector<char> Save(AMeshDocument& document) {
-        MemoryFile file;
+        AMemoryFile file;
         {
             AFileStream stream(file, AStream::kWriteMode);
             document.Write(stream);
@@ -108,7 +83,7 @@ protected:
         bool ok = false;
         kit::CatchFrame(
             [&] {
-                MemoryFile file(bytes);
+                AMemoryFile file(bytes);
                 AFileStream stream(file, AStream::kReadMode);
                 document->Read(stream);
                 document->SetUpNewDocument(0);
@@ -213,7 +188,7 @@ void WriteOldPreferences(AStream& s, int v) {
 
 // The stream's header names the version; the rest is the body.
 std::vector<char> WriteOldProject(const OldBody& body) {
-    MemoryFile file;
+    AMemoryFile file;
     {
         AFileStream s(file, AStream::kWriteMode);
         const int v = body.version;
@@ -309,7 +284,7 @@ TEST_F(ProjectTest, EveryTruncationAndEveryImpossibleCountIsRefused) {
             AMeshDocument document;
             kit::CatchFrame(
                 [&] {
-                    MemoryFile file(bytes);
+                    AMemoryFile file(bytes);
                     AFileStream stream(file, AStream::kReadMode);
                     document.Read(stream);
                     read = true;
@@ -484,6 +459,35 @@ TEST_F(ProjectTest, ANewProjectsWindowLooksAsStored) {
     const std::string shot = testing::TempDir() + "NewProjectWindow.png";
     kit::testing::SaveWindowPng(window->GetKitWindow(), shot);
     testsupport::ExpectLikeStored(shot, "document/snapshots/NewProjectWindow.png");
+}
+
+TEST_F(ProjectTest, PointIconsComeFromTheChosenSet) {
+    AMeshDocument* document = NewProject();
+    for (const std::int32_t outside : {0, -1, 11}) EXPECT_EQ(document->GetObjectIcon(outside), nullptr) << outside;
+    const AIcon wellSmall("IconsMod", "iWellIcon1");
+    const AIcon transientLarge("IconsMod", "iTransientIconLarge");
+    ASSERT_NE(document->GetObjectIcon(1), nullptr);
+    EXPECT_EQ(document->GetObjectIcon(1)->Get(), wellSmall.Get());
+    document->SetLargeIcons(1);
+    EXPECT_EQ(document->GetObjectIcon(10)->Get(), transientLarge.Get());
+    EXPECT_TRUE(document->IsEmpty()) << "the new project's layers hold nothing";
+    EXPECT_TRUE(AMeshDocument().IsEmpty()) << "a project without layers";
+}
+
+TEST_F(ProjectTest, OnlyTheLayersWindowsClosingIsRemembered) {
+    AMeshDocument* document = NewProject();
+    AWindow* other = new AWindow(document, nullptr, 0, windows_test::kModule, "wOther");
+    document->AddWindow(other);
+    AWindow* layers = new AWindow(document, nullptr, 0, windows_test::kModule, "wPlain");
+    document->AddWindow(layers);
+    document->SetLayersWindow(layers);
+    layers->SetFrame(5, 6, 70, 80);
+    document->Update(AWindow::kClosingChange, other, 0);
+    EXPECT_EQ(document->GetLayersWindow(), layers);
+    document->Update(AWindow::kClosingChange, layers, 0);
+    EXPECT_EQ(document->GetLayersWindow(), nullptr);
+    EXPECT_EQ(document->GetLayersWindowFlag(), 0);
+    EXPECT_EQ(document->GetLayersWindowFrame(), layers->GetFrame());
 }
 
 }  // namespace
