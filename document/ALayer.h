@@ -31,6 +31,8 @@ class ACursorTool;
 class ADataHandler;
 class ADocument;
 class AExpression;
+class AOverrideValues;
+class ParametersInfoBlock;
 class AFunctionContext;
 class AOIWidget;
 class ALayerManager;
@@ -288,6 +290,11 @@ public:
     static constexpr std::int32_t kParameterMenuItems = 20;
     std::int32_t IsColoringAvailable() const { return fColoringAvailable; }
     void SetColoringAvailable(std::int32_t flag) { fColoringAvailable = flag; }
+    // Gives the override table a table for every listed parameter, of the
+    // parameter's value type (a table of that type keeps its values), and
+    // drops the tables of the removed parameters that it has.
+    virtual void SyncOverrideTable(const ParametersInfoBlock& parameters, AOverrideValues& table,
+                                   const ParametersInfoBlock* removed);
     // A colouring parameter is chosen and the document shows colours.
     virtual std::int32_t IsColoredByParameter() const;
     std::int32_t HasColoringParameter() const { return fColoredByParameter; }
