@@ -75,6 +75,7 @@ ALayer::~ALayer() {
     fSubViews.Clear();
     // The global variables belong to the document.
     if (fBorrowedContext != nullptr) ReleaseFunctionContext(fBorrowedContext);
+    DeleteColors();
 }
 
 // --- Stream ---
@@ -124,7 +125,11 @@ void ALayer::Read(AStream& stream) {
     stream.ReadUShort(count);
     for (std::int32_t i = 0; i < count; ++i) {
         ALayer* sub = nullptr;
-        ReadObjectRef(stream, sub);
+        // A sub-layer that failed before it joined this layer belongs to
+        // nobody; one that joined goes with this layer.
+        ReadOwnedObjectRef(stream, sub, [](ALayer* half) {
+            if (half->GetSuperView() == nullptr) ALayerManager::DeleteLayer(half);
+        });
         // A sub-layer joined this layer in its own Read; one that names
         // another parent does not belong here.
         if (sub == nullptr || sub->GetSuperView() != this) AStream::FailBadFormat();
@@ -470,21 +475,12 @@ std::int32_t ALayer::RunImportOptions() {
     return ImportOptions(kind);
 }
 
-// --- Colouring ---
+void ALayer::WriteExport(std::ostream&, std::int32_t, std::int32_t, std::int32_t) {}
 
-void ALayer::SetColoringParameter(const std::string& name) {
-    fColoringParameter = name;
-    fColoredByParameter = name.empty() ? 0 : 1;
+AObject* ALayer::Import(std::istream&, std::int32_t, ARealRect&, std::int32_t, std::int64_t, std::int32_t,
+                        const std::string*) {
+    return nullptr;
 }
-
-void ALayer::SetColorRange(double minimum, double maximum, std::int32_t transparentOutside) {
-    fColorMinimum = minimum;
-    fColorMaximum = maximum;
-    fTransparentOutside = transparentOutside;
-    UpdateLegend();
-}
-
-void ALayer::UpdateLegend() { fColorStep = (fColorMaximum - fColorMinimum) * 0.02; }
 
 // --- Conversions and drawing requests ---
 
