@@ -1,5 +1,6 @@
 #include "meshlayers/AGraphicElement.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "document/AOverrideValues.h"
@@ -97,4 +98,73 @@ void AGraphicElement::Read(AStream& stream) {
     if (stream.GetVersion().DataVersion() >= kIconNameVersion) stream.ReadString(name);
     iconName_ = name;
     ReadFlags(stream);
+}
+
+AElementLook AGraphicElement::BatchLookFor(bool highlighted, bool opaque, bool coloured, bool keepTwoColours,
+                                           bool twoColourPatterns) {
+    AElementLook look = LookFor(highlighted, opaque, coloured, true);
+    if (twoColourPatterns || keepTwoColours || !opaque) return look;
+    if (highlighted && !coloured) look.background = look.foreground = "OpaqueFGColor";
+    if (!highlighted) look.foreground = look.background;
+    return look;
+}
+
+void AGraphicElement::ComputeScreenBounds(AMeshLayer& layer) {
+    const AElement* element = GetElement();
+    ALocalPoint first = GetGraphicNode(0)->GetScreenPoint(&layer);
+    std::int32_t left = first.x;
+    std::int32_t right = first.x;
+    std::int32_t top = first.y;
+    std::int32_t bottom = first.y;
+    for (std::int16_t i = 1; i < element->NodeCount(); ++i) {
+        const ALocalPoint p = GetGraphicNode(i)->GetScreenPoint(&layer);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    screenBounds_ = ALocalRect{left, top, std::max(right - left, 1), std::max(bottom - top, 1)};
+    cacheBits_ |= kBoundsValid;
+}
+
+ALocalRect AGraphicElement::GetShapeBounds(AMeshLayer& layer) {
+    if ((cacheBits_ & kBoundsValid) == 0) ComputeScreenBounds(layer);
+    return screenBounds_;
+}
+
+void AGraphicElement::GetBounds(AView* view, ALocalRect& bounds) {
+    auto* layer = dynamic_cast<AMeshLayer*>(view);
+    if (layer == nullptr) return;
+    const ALocalRect shape = GetShapeBounds(*layer);
+    const ALocalSize icon = layer->IconSize();
+    bounds = ALocalRect{shape.x - icon.width / 2 - 4, shape.y - 5, shape.width + icon.width + 8,
+                        shape.height + icon.height + 10};
+    if (HasLabel(*layer) != 0) {
+        const ALocalRect label = GetLabelRect(*layer);
+        AMeshLayer::UniteBounds(bounds, ALocalRect{label.x, label.y, label.width + 1, label.height + 1});
+    }
+    if (HasIcon(*layer) != 0) {
+        const ALocalRect rect = GetIconRect(*layer);
+        AMeshLayer::UniteBounds(bounds, ALocalRect{rect.x - 2, rect.y - 2, rect.width + 4, rect.height + 4});
+    }
+}
+
+ALocalPoint AGraphicElement::GetScreenCentroid(AMeshLayer& layer) {
+    ARealPoint interior;
+    GetElement()->InteriorPoint(interior);
+    ALocalPoint pixel{};
+    layer.RealToScreen(interior, pixel);
+    return pixel;
+}
+
+int AGraphicElement::ContainsScreenPoint(AMeshLayer& layer, const ALocalPoint& point) {
+    ALocalRect bounds{};
+    GetBounds(&layer, bounds);
+    if (point.x < bounds.x || point.y < bounds.y || point.x >= bounds.x + bounds.width ||
+        point.y >= bounds.y + bounds.height) {
+        return 0;
+    }
+    ARealPoint real;
+    layer.ScreenToReal(point, real);
+    return GetElement()->ContainsPoint(real) ? 1 : 0;
 }

@@ -11,10 +11,15 @@
 #include "document/XGraphicObject.h"
 #include "framework/base/XSaveable.h"
 
+class AColor;
 class AElement;
+class AFont;
+class APattern;
 class AGraphicNode;
 class AMeshLayer;
 class ARefinementRecord;
+class AExpression;
+class GeneralValue;
 
 // What an element is drawn with: the element resources by name, "V" for the
 // value colour of the colouring parameter.
@@ -66,6 +71,48 @@ public:
     // The colours and pattern by highlighting, opaque filling, colouring and
     // shown outline.
     static AElementLook LookFor(bool highlighted, bool opaque, bool coloured, bool outlined);
+    // The look of batched drawing: the outline is always shown, and a host
+    // without two-coloured patterns fills an opaque element with one colour
+    // unless asked to keep both.
+    static AElementLook BatchLookFor(bool highlighted, bool opaque, bool coloured, bool keepTwoColours,
+                                     bool twoColourPatterns);
+
+    // --- Screen geometry ---
+    // The rectangle to invalidate: the shape's bounds with room for node
+    // icons and circles, the label and the icon.
+    void GetBounds(AView* layer, ALocalRect& bounds) override;
+    // The smallest rectangle of the nodes' screen points, cached.
+    ALocalRect GetShapeBounds(AMeshLayer& layer);
+    void ComputeScreenBounds(AMeshLayer& layer);
+    ALocalPoint GetScreenCentroid(AMeshLayer& layer);
+    int ContainsScreenPoint(AMeshLayer& layer, const ALocalPoint& point);
+    ALocalRect GetLabelRect(AMeshLayer& layer);
+    ALocalRect GetIconRect(AMeshLayer& layer);
+
+    // --- Drawing (AGraphicElementDrawing.cpp) ---
+    // The drawing bucket of the element: its colour index keyed by
+    // highlighting (see ColourIndexKey).
+    std::int32_t GetColourIndex(AMeshLayer& layer, int plain);
+    // Sets the port's pen, colours and pattern for batched drawing.
+    void SetDrawingAttributes(AMeshLayer& layer, int plain, int keepTwoColours);
+    // Phase 0 draws everything, 1 the fill only, 2 the label and icon only.
+    void Draw(AMeshLayer& layer, int plain, int phase);
+    void Draw(AView* layer, const ALocalRect& area, int plain) override;
+    // Whether a label of that extent fits the shape's screen bounds.
+    static bool LabelFits(const ALocalSize& label, const ALocalRect& shape);
+    // The drawing resources of elements, loaded at start-up.
+    static void LoadElementResources();
+    static const APattern& NonSelectedPattern();
+    static const APattern& SelectedPattern();
+    static const APattern& OpaqueNonSelectedPattern();
+    static const APattern& OpaqueSelectedPattern();
+    static const APattern& OpaqueSelectedColoredPattern();
+    static const AColor& FGColor();
+    static const AColor& BGColor();
+    static const AColor& OpaqueFGColor();
+    static const AColor& OpaqueBGColor();
+    static const AFont& NumberFont();
+    static const AFont& NumberFontPrint();
 
     // The cached screen items; the nodes clear them when they change.
     void InvalidateCache(std::uint16_t bits) { cacheBits_ = static_cast<std::uint16_t>(cacheBits_ & ~bits); }
@@ -92,7 +139,14 @@ protected:
     void ElementDying();
 
 private:
+    // The value of the layer's colouring parameter here, and whether there
+    // is one.
+    bool ColouringValue(AMeshLayer& layer, GeneralValue& value, AExpression*& expression);
+    // The value colour, or null when uncoloured.
+    AColor* ValueColour(AMeshLayer& layer);
+
     std::uint16_t cacheBits_ = 0;
+    ALocalRect screenBounds_{};
     std::string iconName_;
     std::int32_t meshSlot_ = -1;
 };

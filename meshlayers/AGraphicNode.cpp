@@ -1,8 +1,6 @@
 #include "meshlayers/AGraphicNode.h"
 
-#include <algorithm>
 #include <cassert>
-#include <climits>
 
 #include "document/ALayer.h"
 #include "document/AOverrideValues.h"
@@ -17,23 +15,6 @@ const int registered = RegisterStreamFactory([]() -> XSaveable* { return new AGr
 
 // The first stream version that carries icon names.
 constexpr int kIconNameVersion = 4;
-
-// a united with b; an empty rectangle keeps the other, and a union whose
-// extent would not fit 32 bits is not made.
-void Unite(ALocalRect& a, const ALocalRect& b) {
-    if (b.width <= 0 || b.height <= 0) return;
-    if (a.width <= 0 || a.height <= 0) {
-        a = b;
-        return;
-    }
-    const std::int64_t left = std::min<std::int64_t>(a.x, b.x);
-    const std::int64_t top = std::min<std::int64_t>(a.y, b.y);
-    const std::int64_t right = std::max<std::int64_t>(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
-    const std::int64_t bottom = std::max<std::int64_t>(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
-    if (right - left > INT_MAX || bottom - top > INT_MAX) return;
-    a = ALocalRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                   static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
-}
 
 }  // namespace
 
@@ -122,15 +103,6 @@ ALocalPoint AGraphicNode::GetScreenPoint(AView* layer) {
 void AGraphicNode::ComputeScreenPoint(AView* layer) {
     if (auto* drawing = dynamic_cast<ALayer*>(layer)) drawing->RealToScreen(Position(), screenPoint_);
     cacheBits_ |= kScreenPointValid;
-}
-
-void AGraphicNode::ComputeScreenBounds(AMeshLayer& layer, ALocalRect& bounds) {
-    const ALocalPoint p = GetScreenPoint(&layer);
-    bounds = ALocalRect{p.x - 5, p.y - 5, 12, 12};
-    const ALocalSize icon = layer.IconSize();
-    if (HasIcon(layer) != 0 && icon.width > 0) {
-        Unite(bounds, ALocalRect{p.x - icon.width / 2 - 2, p.y - icon.height - 4 - 2, icon.width + 4, icon.height + 4});
-    }
 }
 
 void AGraphicNode::SetIconName(const std::string& name) {

@@ -11,6 +11,7 @@
 #include "framework/base/XSaveable.h"
 #include "geometry/ANode.h"
 
+class AFont;
 class AGraphicElement;
 class AMeshLayer;
 
@@ -69,6 +70,19 @@ public:
     std::string GetLabel(const AMeshLayer& layer) const;
     std::int32_t HasLabel(const AMeshLayer& layer) const;
     std::int32_t HasIcon(const AMeshLayer& layer) const;
+    // The label's frame above the node (below the icon when there is one)
+    // and the icon's place above the node; all zero without object icons.
+    ALocalRect GetLabelRect(AMeshLayer& layer);
+    ALocalRect GetIconRect(AMeshLayer& layer);
+
+    // --- Drawing (AGraphicNodeDrawing.cpp) ---
+    // Label, icon and, unless plain, the selection circle.
+    void Draw(AMeshLayer& layer, int plain);
+    void Draw(AView* layer, const ALocalRect& area, int plain) override;
+    void DrawLineTo(AMeshLayer& layer, AGraphicNode* other);
+    // The fonts of the labels, loaded at start-up.
+    static void LoadNodeFonts();
+    static const AFont& NumberFont(bool print);
 
     // --- Graphic object ---
     // Only a node none of whose elements is selected is deselected.

@@ -2,6 +2,10 @@
 
 AMeshLayer::AMeshLayer() : mesh_(this) {}
 
+AMeshLayer::AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin,
+                       const std::string& typeName, ALayerManager* manager)
+    : ALayer(nextHandler, superView, origin, typeName, manager), mesh_(this) {}
+
 AMeshLayer::~AMeshLayer() = default;
 
 ALocalSize AMeshLayer::IconSize() const {

@@ -8,6 +8,9 @@
 #include "document/ALayer.h"
 #include "meshlayers/AGraphicMesh.h"
 
+class AFont;
+class AIcon;
+
 class AMeshLayer : public ALayer {
 public:
     // Display settings, in their stream order.
@@ -25,6 +28,8 @@ public:
     };
 
     AMeshLayer();
+    AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
+               ALayerManager* manager);
     AMeshLayer(const AMeshLayer&) = delete;
     AMeshLayer& operator=(const AMeshLayer&) = delete;
     ~AMeshLayer() override;
@@ -54,6 +59,18 @@ public:
     // The size of the node icons: 32 by 32, or 16 by 16 when the document
     // uses small icons, while node icons are shown; else nothing.
     ALocalSize IconSize() const;
+
+    // --- Drawing helpers of nodes and elements (AMeshLayerDrawing.cpp) ---
+    // The extent of a text of one or more lines in the font: the widest
+    // line and the height of all lines.
+    static ALocalSize MeasureText(const AFont& font, const std::string& text);
+    // a united with b; an empty rectangle keeps the other, and a union whose
+    // extent would not fit 32 bits is not made.
+    static void UniteBounds(ALocalRect& a, const ALocalRect& b);
+    // Whether the drawing goes to the printer.
+    static bool IsPrinting();
+    // The document's object icon of that number, or null.
+    AIcon* GetObjectIcon(std::int32_t number) const;
     void SetSmallIcons(bool small) { smallIcons_ = small; }
 
 private:

@@ -1,0 +1,53 @@
+// What the nodes and elements of a mesh layer share when they draw: text
+// extents, uniting of screen rectangles, the printing flag and the
+// document's object icons.
+#include "meshlayers/AMeshLayer.h"
+
+#include <algorithm>
+#include <climits>
+#include <sstream>
+
+#include "document/AMeshDocument.h"
+#include "framework/AIcon.h"
+#include "framework/AOIResource.h"
+#include "kit/dialogs/print.h"
+#include "kit/draw/font.h"
+
+ALocalSize AMeshLayer::MeasureText(const AFont& font, const std::string& text) {
+    if (font.Get() == nullptr) return ALocalSize{0, 0};
+    std::int16_t ascent = 0;
+    std::int16_t descent = 0;
+    std::int16_t leading = 0;
+    FONT_QuerySize(font.Get(), &ascent, &descent, &leading);
+    std::int32_t width = 0;
+    std::int32_t lines = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        width = std::max<std::int32_t>(width, FONT_QueryTextWidth(font.Get(), line));
+        ++lines;
+    }
+    if (!text.empty() && text.back() == '\n') ++lines;
+    return ALocalSize{width, lines * (ascent + descent + leading)};
+}
+
+void AMeshLayer::UniteBounds(ALocalRect& a, const ALocalRect& b) {
+    if (b.width <= 0 || b.height <= 0) return;
+    if (a.width <= 0 || a.height <= 0) {
+        a = b;
+        return;
+    }
+    const std::int64_t left = std::min<std::int64_t>(a.x, b.x);
+    const std::int64_t top = std::min<std::int64_t>(a.y, b.y);
+    const std::int64_t right = std::max<std::int64_t>(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
+    const std::int64_t bottom = std::max<std::int64_t>(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
+    if (right - left > INT_MAX || bottom - top > INT_MAX) return;
+    a = ALocalRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                   static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
+}
+
+bool AMeshLayer::IsPrinting() { return PRINT_IsPrinting(); }
+
+AIcon* AMeshLayer::GetObjectIcon(std::int32_t number) const {
+    const auto* document = dynamic_cast<const AMeshDocument*>(GetDocument());
+    return document != nullptr ? document->GetObjectIcon(number) : nullptr;
+}
