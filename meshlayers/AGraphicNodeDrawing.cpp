@@ -15,7 +15,6 @@
 namespace {
 
 // Stock colours and pen of labels, icons and selection circles.
-constexpr int kColorWhite = 0;
 constexpr int kColorPaper = 2;
 constexpr int kColorInk = 3;
 constexpr int kLabelPen = 0;
@@ -104,7 +103,9 @@ void AGraphicNode::Draw(AMeshLayer& layer, int plain) {
         DRAW_SetFont(port, NumberFont(AMeshLayer::IsPrinting()).Get());
         const ALocalRect rect = GetLabelRect(layer);
         layer.DrawRect(rect);
-        SetStockColors(port, kColorWhite, kColorPaper);
+        // The text in ink: the kit's stock colour 0 is white and would vanish
+        // on the paper.
+        SetStockColors(port, kColorInk, kColorPaper);
         kit::Rect text;
         layer.LocalRectToPort(ALocalRect{rect.x, rect.y, rect.width + 1, rect.height + 1}, text);
         DRAW_MultiLineText(port, GetLabel(layer), text, kTextCentred);
