@@ -282,3 +282,12 @@ void AggregateEffectiveValue(GeneralValue& result, const APolygon& region, Gener
         }
     });
 }
+
+void RegisterAggregateFunction(AStringMapFunCx& functions, const char* name, FunctionCallback callback,
+                               AggregateKind kind) {
+    static const char* const kNames[] = {"Parameter_Name", nullptr};
+    static const std::int32_t kTypes[] = {kLayerParamType, kIntegerType, kIntegerType, kIntegerType, kIntegerType, 0};
+    const std::int32_t resultType = kind == AggregateKind::kCount ? kIntegerType : kRealType;
+    const std::int32_t optional = kind == AggregateKind::kIntegral ? 0 : 4;
+    functions.RegisterFunction(name, callback, resultType, 1, optional, kNames, kTypes, nullptr, 0);
+}

@@ -7,6 +7,7 @@
 // contours including those that enclose the whole region; taken modulo 4).
 #pragma once
 
+#include "expression/ALWFunctionDesc.h"
 #include "expression/AParseNode.h"
 
 #include <cstdint>
@@ -34,3 +35,11 @@ void AggregateSDevObjects(GeneralValue& result, const APolygon& region, GeneralV
 
 // The kinds of contours that the optional arguments choose: 7 without any.
 std::int32_t AggregateKindMask(const GeneralValueList& arguments);
+
+// How the contexts register the functions that call these bodies: the
+// integral (EffectiveValue, NodeEffectiveValue) takes the reference alone;
+// the count answers an integer, the other object functions a real, and
+// both take up to four kind selectors after the reference.
+enum class AggregateKind { kIntegral, kCount, kObjects };
+void RegisterAggregateFunction(AStringMapFunCx& functions, const char* name, FunctionCallback callback,
+                               AggregateKind kind);

@@ -1,5 +1,6 @@
 #include "document/ParameterAggregates.h"
 
+#include "document/ALayerFunCx.h"
 #include "document/ALayerParamHandler.h"
 #include "document/XLayerContourFamily.h"
 #include "expression/AStringMapFunCx.h"
@@ -271,6 +272,52 @@ TEST_F(ParameterAggregatesTest, EffectiveValueOfADataLayerIsItsValueTimesTheArea
     // The object functions do not take a data layer.
     EXPECT_EQ(Call(&AggregateSumObjects, {Reference(data, amount)}, Square(0, 0, 10, 10)).TypeCode(),
               valuetype::kReal | valuetype::kNaN);
+}
+
+}  // namespace
+
+namespace {
+
+// A context of the region (0, 0)-(10, 10) as the object contexts register
+// the functions.
+template <auto kBody>
+void OnTheSquare(const double*, GeneralValueList& arguments, ALWFunctionDesc&, std::intptr_t, AStringMapFunCx& functions,
+                 AEvaluateContext& context, GeneralValue& result) {
+    kBody(result, Square(0, 0, 10, 10), arguments, context, functions);
+}
+
+class SquareFunctions : public AStringMapFunCx {
+public:
+    SquareFunctions() {
+        SetFlagsMask(0x7fff);
+        RegisterAggregateFunction(*this, "EffectiveValue", &OnTheSquare<&AggregateEffectiveValue>,
+                                  AggregateKind::kIntegral);
+        RegisterAggregateFunction(*this, "CountObjectsInSquare", &OnTheSquare<&AggregateCountObjects>,
+                                  AggregateKind::kCount);
+        RegisterAggregateFunction(*this, "SumObjectsInSquare", &OnTheSquare<&AggregateSumObjects>,
+                                  AggregateKind::kObjects);
+    }
+};
+
+TEST_F(ParameterAggregatesTest, ExpressionsHandTheReferenceToTheBodies) {
+    AddContoursOfEveryKind();
+    layer->AddFunctionContext(new ALayerFunCx(layer));
+    ALayer* other = manager.GetLayer(0);
+    other->AddFunctionContext(new SquareFunctions);
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"CountObjectsInSquare(Wells)", "4"},
+        {"CountObjectsInSquare(Wells.Rate, 0, 2.7)", "2"},
+        {"SumObjectsInSquare(Wells, 3) + 1", "10"},
+        {"EffectiveValue(Wells)", "496"},  // 4 x 4 inside, 5 x 96 around it
+        {"SumObjectsInSquare(2)", "$NaN"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Text(Evaluate(other, c.text)), c.value) << c.text;
+    std::string message;
+    EXPECT_EQ(Parse(other, "EffectiveValue(Wells, 1)", &message), nullptr);
+    EXPECT_EQ(Parse(other, "CountObjectsInSquare(Wells, 0, 1, 2, 3, 0)", &message), nullptr);
 }
 
 }  // namespace
