@@ -135,12 +135,9 @@ int ALayerFunCx::DescriptorMatches(void* item, void* descriptor) {
     auto* record = static_cast<ALayerFunCxInfoRecord*>(descriptor);
     if (record->kind == 1) return 1;
     if (item == record->parameter) return 1;
-    if (item == fLayer && fLayer->CountParameters(ALayer::kAllParameters) > 0) {
-        std::string first;
-        fLayer->GetParameterName(first, ALayer::kAllParameters, 0);
-        if (first == fLayer->GetName()) return 1;
-    }
-    return 0;
+    // The layer's name qualifies the call ("Well.Head") or names its first
+    // parameter; NameOccursAt tells where it is written.
+    return item == fLayer ? 1 : 0;
 }
 
 int ALayerFunCx::NameOccursAt(const std::string& text, const std::string& oldName, const std::string& newName,
@@ -170,10 +167,18 @@ int ALayerFunCx::NameOccursAt(const std::string& text, const std::string& oldNam
     if (hasDot && (item == fLayer ||
                    (hasFirst && item == fLayer->GetParameterExpression(ALayer::kAllParameters, 0) &&
                     UpperCasedName(oldName) == UpperCasedName(first)))) {
-        if (base("." + oldName, "." + newName) == 0) return 0;
-        *renameState |= kRenameAfterDot;
-        return 1;
+        std::intptr_t state = 0;
+        if (base("." + oldName, "." + newName) != 0) state |= kRenameAfterDot;
+        // The renamed layer as the qualifier.
+        if (item == fLayer && UpperCasedName(range).starts_with(UpperCasedName(oldName) + ".") &&
+            base(oldName + ".", newName + ".") != 0) {
+            state |= kRename;
+        }
+        *renameState |= state;
+        return state != 0 ? 1 : 0;
     }
+    // Unqualified, the layer's name can only be its first parameter's.
+    if (item == fLayer && !(hasFirst && first == layerName)) return 0;
     return base(oldName, newName);
 }
 
