@@ -85,15 +85,14 @@ struct Gathered {
     double weighted = 0.0;
 };
 
-enum class Outcome { kGathered, kNaN, kOpenRegion };
-
-Outcome Gather(const APolygon& region, GeneralValueList& arguments, AEvaluateContext& context, bool wantValues,
-               Gathered& gathered) {
+// False when the call gives "$NaN"; an open region gathers nothing.
+bool Gather(const APolygon& region, GeneralValueList& arguments, AEvaluateContext& context, bool wantValues,
+            Gathered& gathered) {
     const Reference reference = ReferenceOf(arguments);
-    if (reference.layer == nullptr || !PassesLayerTest(reference.layer)) return Outcome::kNaN;
-    if (region.IsClosed() == 0) return Outcome::kOpenRegion;
+    if (reference.layer == nullptr || !PassesLayerTest(reference.layer)) return false;
+    if (region.IsClosed() == 0) return true;
     XLayerContourFamily* family = reference.layer->GetContourFamily();
-    if (family == nullptr || (wantValues && reference.expression == nullptr)) return Outcome::kNaN;
+    if (family == nullptr || (wantValues && reference.expression == nullptr)) return false;
     const std::int32_t mask = AggregateKindMask(arguments);
     AContourFamily& contours = family->Contours();
     for (int i = 0; i < contours.ContourCount(); ++i) {
@@ -120,28 +119,29 @@ Outcome Gather(const APolygon& region, GeneralValueList& arguments, AEvaluateCon
         const double weight = point ? 1.0 : region.LengthInside(contour->GetPolygon());
         gathered.weighted += weight * x;
     }
-    return Outcome::kGathered;
+    return true;
 }
 
-// Runs the gathering in a frame of its own and lets `finish` make the real
-// result of a gathered region.
+// Runs the gathering in a frame of its own and lets `finish` make the result
+// of what was gathered (nothing for an open region).
+template <class Finish>
+void Aggregate(GeneralValue& result, const APolygon& region, GeneralValueList& arguments, AEvaluateContext& context,
+               bool wantValues, Finish finish) {
+    RunInOwnFrame(result, [&] {
+        Gathered gathered;
+        if (Gather(region, arguments, context, wantValues, gathered)) {
+            finish(gathered, result);
+        } else {
+            expr::SetNaN(result);
+        }
+    });
+}
+
 template <class Finish>
 void RealAggregate(GeneralValue& result, const APolygon& region, GeneralValueList& arguments,
                    AEvaluateContext& context, Finish finish) {
-    RunInOwnFrame(result, [&] {
-        Gathered gathered;
-        switch (Gather(region, arguments, context, true, gathered)) {
-        case Outcome::kNaN:
-            expr::SetNaN(result);
-            return;
-        case Outcome::kOpenRegion:
-            expr::SetReal(result, 0.0);
-            return;
-        case Outcome::kGathered:
-            expr::SetReal(result, finish(gathered));
-            return;
-        }
-    });
+    Aggregate(result, region, arguments, context, true,
+              [&](const Gathered& gathered, GeneralValue& out) { expr::SetReal(out, finish(gathered)); });
 }
 
 }  // namespace
@@ -158,20 +158,8 @@ std::int32_t AggregateKindMask(const GeneralValueList& arguments) {
 
 void AggregateCountObjects(GeneralValue& result, const APolygon& region, GeneralValueList& arguments,
                            AEvaluateContext& context, AStringMapFunCx&) {
-    RunInOwnFrame(result, [&] {
-        Gathered gathered;
-        switch (Gather(region, arguments, context, false, gathered)) {
-        case Outcome::kNaN:
-            expr::SetNaN(result);
-            return;
-        case Outcome::kOpenRegion:
-            expr::SetInteger(result, 0);
-            return;
-        case Outcome::kGathered:
-            expr::SetInteger(result, gathered.accepted);
-            return;
-        }
-    });
+    Aggregate(result, region, arguments, context, false,
+              [](const Gathered& gathered, GeneralValue& out) { expr::SetInteger(out, gathered.accepted); });
 }
 
 void AggregateSumObjects(GeneralValue& result, const APolygon& region, GeneralValueList& arguments,

@@ -135,13 +135,7 @@ TEST_F(ALayerFunCxTest, RenamingAParameterRewritesTheLayersExpressions) {
     Parameter(layer, "Flux", "2");
     std::unique_ptr<AExpression> expression = Parse(layer, "Head + 1 + Flux");
     ASSERT_NE(expression, nullptr);
-    expression->BeginRename();
-    void* items[] = {head};
-    expression->PrepareRename("Head", "Level", items);
-    EXPECT_EQ(expression->ApplyRename("Head", "Level"), 1);
-    std::string text;
-    expression->GetText(text);
-    EXPECT_EQ(text, "Level + 1 + Flux");
+    EXPECT_EQ(Renamed(*expression, "Head", "Level", head), "Level + 1 + Flux");
 }
 
 }  // namespace

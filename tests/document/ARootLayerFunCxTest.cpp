@@ -76,13 +76,7 @@ TEST_F(ARootLayerFunCxTest, OnlyValueLayersDirectlyUnderTheRootAreNames) {
 TEST_F(ARootLayerFunCxTest, RenamingALayerRewritesTheNamesThatReferToIt) {
     std::unique_ptr<AExpression> expression = Parse(main, "Well2 * 2 + Well1");
     ASSERT_NE(expression, nullptr);
-    expression->BeginRename();
-    void* items[] = {well2};
-    expression->PrepareRename("Well2", "Spring", items);
-    EXPECT_EQ(expression->ApplyRename("Well2", "Spring"), 1);
-    std::string text;
-    expression->GetText(text);
-    EXPECT_EQ(text, "Spring * 2 + Well1");
+    EXPECT_EQ(Renamed(*expression, "Well2", "Spring", well2), "Spring * 2 + Well1");
 }
 
 }  // namespace

@@ -63,6 +63,18 @@ protected:
         return value;
     }
 
+    // The expression's text after the three rename steps for the item.
+    static std::string Renamed(AExpression& expression, const std::string& oldName, const std::string& newName,
+                               void* item) {
+        void* items[] = {item};
+        expression.BeginRename();
+        expression.PrepareRename(oldName, newName, items);
+        EXPECT_EQ(expression.ApplyRename(oldName, newName), 1);
+        std::string text;
+        expression.GetText(text);
+        return text;
+    }
+
     // The value as a readable text: numbers, texts and the special values.
     static std::string Text(const GeneralValue& value) {
         if (value.IsSpecial()) return expr::SpecialText(value);
