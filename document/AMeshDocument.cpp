@@ -141,9 +141,8 @@ void AMeshDocument::DeleteContent() {
     // The root layer borrows the global variables and lets them go.
     AVariableFunCx* globals = fGlobalVariables;
     fGlobalVariables = nullptr;
-    // Their formulas hold calls answered by the root's contexts, so they
-    // go before the root does.
-    if (globals != nullptr) globals->DeleteAll();
+    // Their parse trees refer to the layers' function contexts.
+    if (globals != nullptr) globals->UnbindLayers();
     delete fScaleManager;
     fScaleManager = nullptr;
     if (fLayerManager != nullptr) {
