@@ -49,6 +49,8 @@ TEST_F(ARootLayerFunCxTest, LayerNamesAndFamiliesReferToParameters) {
         {"Well[2] + 1", "3"},    {"Well[3]", "$N/A"},     {"Well[2].Head", "22"}, {"Well[1].Head", "1"},
         {"Well[3].Head", "$N/A"}, {"Well[2].K[2]", "202"}, {"Well[1].K[2]", "1"},  {"Well[2].k[7]", "2"},
         {"Well2.Head", "22"},
+        // A family member that is not there is a reference without a layer.
+        {"IsNA(Well[3])", "1"},  {"IsNAN(Well[3])", "0"}, {"IsNumber(Well[3])", "0"}, {"IsNumber(Well[2])", "1"},
     };
     for (const auto& c : cases) EXPECT_EQ(Value(c.text), c.value) << c.text;
 }
