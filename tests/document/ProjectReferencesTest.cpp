@@ -11,7 +11,7 @@
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
-#include "tests/framework/WindowsTestSupport.h"
+#include "tests/document/NewProjectFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,10 @@ using namespace expr;
 
 namespace {
 
-class ProjectReferencesTest : public windows_test::WindowsTest {
+class ProjectReferencesTest : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
-        WindowsTest::SetUp();
-        document = std::make_unique<AMeshDocument>();
-        document->InitDocument(application.get(), nullptr, nullptr);
-        document->SetUpNewDocument(0);
+        NewProjectTest::SetUp();
         manager = document->GetLayerManager();
         well2 = manager->AddLayer("Well2", "Information", nullptr);
         well2->AddFunctionContext(new ALayerFunCx(well2));
@@ -36,12 +33,6 @@ protected:
         user = manager->AddLayer("User", "Information", nullptr);
         uses = Parameter(user, "Uses", "Well2 * 2 + Well2.Head");
     }
-    void TearDown() override {
-        document.reset();
-        while (!application->QueueIsEmpty()) delete application->NextEvent();
-        WindowsTest::TearDown();
-    }
-
     AExpression* Parameter(ALayer* layer, const std::string& name, const std::string& text) {
         auto* expression = new AExpression();
         expression->SetText(text);
@@ -68,7 +59,6 @@ protected:
         document->ApplyRename(oldName, newName);
     }
 
-    std::unique_ptr<AMeshDocument> document;
     ALayerManager* manager = nullptr;
     ALayer* well2 = nullptr;
     ALayer* user = nullptr;
