@@ -25,6 +25,9 @@ public:
     void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
                  int& partKind) override;
 
+    // A group has no objects of its own: its menu flags stay as they are.
+    void UpdateMenuState() override {}
+
 private:
     void ClearCapabilities();
 };

@@ -76,6 +76,7 @@ ALayer::~ALayer() {
     fSubViews.Clear();
     // The global variables belong to the document.
     if (fBorrowedContext != nullptr) ReleaseFunctionContext(fBorrowedContext);
+    DeleteColors();
 }
 
 // --- Stream ---
@@ -490,21 +491,12 @@ std::int32_t ALayer::RunImportOptions() {
     return ImportOptions(kind);
 }
 
-// --- Colouring ---
+void ALayer::WriteExport(std::ostream&, std::int32_t, std::int32_t, std::int32_t) {}
 
-void ALayer::SetColoringParameter(const std::string& name) {
-    fColoringParameter = name;
-    fColoredByParameter = name.empty() ? 0 : 1;
+AObject* ALayer::Import(std::istream&, std::int32_t, ARealRect&, std::int32_t, std::int64_t, std::int32_t,
+                        const std::string*) {
+    return nullptr;
 }
-
-void ALayer::SetColorRange(double minimum, double maximum, std::int32_t transparentOutside) {
-    fColorMinimum = minimum;
-    fColorMaximum = maximum;
-    fTransparentOutside = transparentOutside;
-    UpdateLegend();
-}
-
-void ALayer::UpdateLegend() { fColorStep = (fColorMaximum - fColorMinimum) * 0.02; }
 
 // --- Conversions and drawing requests ---
 

@@ -21,8 +21,12 @@
 #include "geometry/ARealRect.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
+#include <vector>
 
+class AColor;
+class AColorRangeBlock;
 class ACursorTool;
 class ADataHandler;
 class ADocument;
@@ -30,6 +34,7 @@ class AExpression;
 class AOverrideValues;
 class ParametersInfoBlock;
 class AFunctionContext;
+class AOIWidget;
 class ALayerManager;
 class AParameterInfo;
 class ATextArea;
@@ -273,10 +278,27 @@ public:
     virtual std::int32_t ImportOptions(std::int32_t&) { return 1; }
     virtual std::int32_t RunImportOptions();
     virtual std::int32_t AcceptsSectionText() { return 0; }
-    virtual void UndoImport(void*) {}
-    virtual void RedoImport(void*) {}
+    // Writes the objects (the selected ones when asked) as a layer export
+    // text; nothing here.
+    virtual void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,
+                             std::int32_t clipboard);
+    // Reads a layer export text into the layer, widening the extent by what
+    // it read; answers the record that undo and redo take back, or null.
+    virtual AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
+                            std::int64_t byteCount, std::int32_t reserved, const std::string* path);
+    virtual void UndoImport(AObject*) {}
+    virtual void RedoImport(AObject*) {}
 
-    // --- Colouring ---
+    // --- Colouring (ALayerColoring.cpp) ---
+    // The number of colours of the scale, blue at the minimum to red at the
+    // maximum, and the number of legend labels.
+    static constexpr std::int32_t kColorCount = 51;
+    static constexpr std::int32_t kLegendLabels = 11;
+    // The lock bit of a parameter that is never offered for colouring.
+    static constexpr std::int32_t kDontEvalColor = 0x800;
+    // How many colourable parameters the pop-up menu lists before "More
+    // parameters...".
+    static constexpr std::int32_t kParameterMenuItems = 20;
     std::int32_t IsColoringAvailable() const { return fColoringAvailable; }
     void SetColoringAvailable(std::int32_t flag) { fColoringAvailable = flag; }
     // Gives the override table a table for every listed parameter, of the
@@ -284,17 +306,140 @@ public:
     // drops the tables of the removed parameters that it has.
     virtual void SyncOverrideTable(const ParametersInfoBlock& parameters, AOverrideValues& table,
                                    const ParametersInfoBlock* removed);
-    virtual std::int32_t IsColoredByParameter() const { return fColoredByParameter; }
+    // A colouring parameter is chosen and the document shows colours.
+    virtual std::int32_t IsColoredByParameter() const;
+    std::int32_t HasColoringParameter() const { return fColoredByParameter; }
+    // Whether the document's colour panel is open and its colour-drawing
+    // flag set.
+    std::int32_t ColorsShown() const;
     const std::string& GetColoringParameterName() const { return fColoringParameter; }
-    // Chooses the parameter ("" for none).
+    // Chooses the parameter ("" for none); the project counts as changed.
     virtual void SetColoringParameter(const std::string& name);
     virtual double GetColorMinimum() const { return fColorMinimum; }
     virtual double GetColorMaximum() const { return fColorMaximum; }
     virtual double GetColorStep() const { return fColorStep; }
     virtual std::int32_t GetTransparentOutside() const { return fTransparentOutside; }
+    void SetTransparentOutside(std::int32_t flag) { fTransparentOutside = flag; }
+    // Stores the range, then UpdateLegend.
+    virtual void SetColorRange(double minimum, double maximum);
     virtual void SetColorRange(double minimum, double maximum, std::int32_t transparentOutside);
-    // The step of the colour scale follows the range.
+    // Rebuilds the colours and the step; the current layer also writes the
+    // legend labels of its document.
     virtual void UpdateLegend();
+    // The range of a parameter's values: 0.0 and 0.0 here.
+    virtual void GetParameterRange(const std::string& name, double& minimum, double& maximum);
+    // The automatic range of the colouring parameter: nothing here.
+    virtual void GetAutoRange(double& minimum, double& maximum);
+    // 0 to 50, or -1 for no colour (special values, or outside the range
+    // while transparent outside is set).
+    virtual std::int32_t ColorIndexForValue(const GeneralValue& value, ADataHandler* handler);
+    // The colour of that index, or null.
+    virtual AColor* ColorForValue(const GeneralValue& value, ADataHandler* handler);
+    AColor* GetColor(std::int32_t index) const;
+    std::int32_t CountColors() const { return static_cast<std::int32_t>(fColors.size()); }
+    // Whether the parameter may colour the layer: a layer parameter here.
+    virtual std::int32_t IsColorableParameter(const std::string& name);
+    // The names of the colourable parameters, in order.
+    virtual void ListColorableParameters(std::vector<std::string>& names);
+    // The labels of the colouring pop-up menu: the first 20 colourable
+    // parameters and "More parameters..." when there are more.
+    virtual void FillParameterMenu(std::vector<std::string>& labels);
+    // Applies the choice of a label of the colouring pop-up menu ("None",
+    // "More parameters..." with the name picked from the whole list, or a
+    // parameter's name); an empty label is no choice.
+    virtual void ApplyColoringChoice(const std::string& label, const std::string& picked);
+    // The default expression of the colouring parameter, or null; a name
+    // that is no longer colourable is dropped.
+    virtual AExpression* GetColoringExpression();
+    virtual void GetColoringUnits(std::string& out);
+    // "dMinMaxDBox": the range and what values outside it get.
+    virtual void ColorRangeDialog();
+    // "dColorsRangeDBox": one row per colour step.
+    virtual void ColorTableDialog();
+    // The rows that "dColorsRangeDBox" shows: one per step of the scale but
+    // the last, one for a range without width.
+    virtual void BuildColorRanges(AColorRangeBlock& rows);
+    // Opens the palette window "ColorsPalette" for the widget and answers
+    // the cell chosen (0 and below: transparent).
+    virtual std::int32_t ShowColorPalette(AOIWidget* widget, std::intptr_t unused, std::int32_t selected);
+    // Draws one cell of that palette.
+    virtual void DrawPaletteCell(kit::Widget* palette, std::int32_t n, const kit::Rect& rect);
+    // The pop-up menu of colouring parameters at a screen point.
+    virtual void ChooseColoringParameter(kit::Point place);
+    // The text of a legend label for a value.
+    static std::string LegendText(double value);
+    // The hue of the colour-scale entry (0 to 50).
+    static std::uint16_t ScaleHue(std::int32_t index);
+    // The red, green and blue levels of cell n of the "ColorsPalette"
+    // window; false for the transparent cells (n <= 0).
+    static bool PaletteColor(std::int32_t n, std::uint16_t& red, std::uint16_t& green, std::uint16_t& blue);
+
+    // --- Menus (ALayerMenus.cpp) ---
+    // Recomputes the six flags that follow the selection; kinds may replace
+    // it.
+    virtual void UpdateMenuState();
+    void SetUpMenus() override;
+    void DoMenuCommand(std::int32_t number) override;
+    // Keys 4 and 5 of the current layer are the Clear command.
+    int HandleKey(int keyCode, int character) override;
+    std::int32_t IsExportEnabled() const { return fExportEnabled; }
+    std::int32_t IsSelectAllEnabled() const { return fSelectAllEnabled; }
+    std::int32_t IsCutEnabled() const { return fCutEnabled; }
+    std::int32_t IsCopyEnabled() const { return fCopyEnabled; }
+    std::int32_t IsPasteEnabled() const { return fPasteEnabled; }
+    std::int32_t IsClearEnabled() const { return fClearEnabled; }
+    void SetCommand121Enabled(std::int32_t flag) { fCommand121Enabled = flag; }
+    // Asks the export plug-in of the command for a template and posts its
+    // export; nothing when it stores none.
+    virtual void RunPlugInExport(std::int32_t command);
+
+    // --- Drawing (ALayerDrawing.cpp) ---
+    // Pairs: the first calls the second, which the kinds replace.
+    void DrawArc(const ALocalPoint& centre, std::int32_t width, std::int32_t height, double start, double end) {
+        DoDrawArc(centre, width, height, start, end);
+    }
+    // One polygon point every 4 degrees from start to end (a full circle
+    // when they are equal); a background colour that is not transparent
+    // fills the wedge to the centre.
+    virtual void DoDrawArc(const ALocalPoint& centre, std::int32_t width, std::int32_t height, double start,
+                           double end);
+    void DrawEllipse(const ALocalPoint& centre, std::int32_t width, std::int32_t height) {
+        DoDrawEllipse(centre, width, height);
+    }
+    virtual void DoDrawEllipse(const ALocalPoint& centre, std::int32_t width, std::int32_t height);
+    // Size 1 is one pixel; otherwise a square (filled) or a circle of that
+    // size centred on the point.
+    virtual void DrawMarker(const ALocalPoint& point, std::int32_t size, std::int32_t filled);
+    // The points as one polygon, or with the smooth flag as quadratic curves
+    // through the midpoints of the legs.
+    virtual void DrawSmoothPolyline(const std::vector<ALocalPoint>& points, std::int32_t smooth);
+    virtual void DrawTriangle(const ALocalPoint& a, const ALocalPoint& b, const ALocalPoint& c);
+    // One line from each point of the first list to its partner.
+    virtual void DrawSegments(const std::vector<ALocalPoint>& from, const std::vector<ALocalPoint>& to);
+    // The root fills the strips beyond the drawing area and draws the page
+    // breaks; a visible layer draws its objects.
+    void Draw(const ALocalRect& area) override;
+    // Sub-layers cover their parent: each is as large as the drawing.
+    void GetContentSize(ALocalSize& size) override { size = GetSize(); }
+    // The root sets the document's colour-drawing flag before and after the
+    // redraw and outlines the print area when the drawing option is on.
+    int Redraw() override;
+    int ShowStatusAtPoint(kit::Point position, int flag) override;
+    // Empties the first information field and the status text.
+    int UpdateCursorAndStatus() override;
+    // The unit name and the real coordinates of the point, at least 20
+    // characters; a second line goes to the status bar.
+    virtual std::string GetInfoText(const ALocalPoint& point, AExpression* expression);
+    // Marks a position with shrinking circles; a call made while a marking
+    // runs joins it.
+    virtual void ShowPosition(const ARealPoint& point, std::int32_t flag);
+    // The points that the running marking still has to show.
+    static std::vector<ARealPoint>& PendingPositions();
+    // Checks an imported extent against the drawing area and offers to
+    // extend it; 0 when the user cancelled or the drawing cannot grow.
+    virtual std::int32_t FitImportExtent(const ARealRect& extent, std::int32_t documentWasEmpty,
+                                         const std::string& pastVerb, const std::string& action,
+                                         const std::string& objects);
 
     // --- Drawing requests and conversions through the scale manager ---
     virtual void ScreenToReal(const ALocalPoint& pixel, ARealPoint& real);
@@ -327,6 +472,9 @@ public:
 
 private:
     void InitFields();
+    void DeleteColors();
+    // The root's strips beyond the drawing area and its page breaks.
+    void DrawRootMargins(const ALocalRect& area);
     // Repaints the outline of the print area (root only, drawing option on).
     void RepaintPrintOutline();
 
@@ -345,6 +493,13 @@ private:
     std::int32_t fTransparentOutside = 0;
     double fColorStep = 2.0;
     std::int32_t fCommand121Enabled = 0;
+    std::int32_t fExportEnabled = 0;
+    std::int32_t fSelectAllEnabled = 0;
+    std::int32_t fCutEnabled = 0;
+    std::int32_t fCopyEnabled = 0;
+    std::int32_t fPasteEnabled = 0;
+    std::int32_t fClearEnabled = 0;
+    std::vector<AColor*> fColors;
     std::int32_t fIsRoot = 0;
     ALayerManager* fLayerManager = nullptr;
     ATimeManager* fTimeManager = nullptr;

@@ -141,6 +141,12 @@ public:
     AFunctionContext* GetGlobalVariablesContext() override;
     std::string GetDocumentTypePIEName() override;
     void ForwardToLayersWindow(ALayer* layer) override;
+    int ColorPanelIsOpen() override { return fColorPanelOpen; }
+    int ColorDrawingFlag() override { return fColorDrawing; }
+    void SetColorDrawingFlag(int flag) override { fColorDrawing = flag; }
+    AFile* MakeFileForCommand(std::int32_t command) override { return NewFile(command); }
+    int IsProjectEmpty() override { return IsEmpty() ? 1 : 0; }
+    void IncludeInDrawing(const ARealRect& area, int) override { IncludeInDrawingArea(area, 0); }
 
     // --- What the framework's views and tools ask ---
     AScroller* GetDrawingScroller() override;

@@ -4,10 +4,13 @@
 // project without windows: automatic update on, no global variables.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+class AFile;
 class AFunctionContext;
 class ALayer;
+struct ARealRect;
 
 class XLayerDocument {
 public:
@@ -23,4 +26,18 @@ public:
     virtual std::string GetDocumentTypePIEName() = 0;
     // Shows a change of the layer in the layers window when it is open.
     virtual void ForwardToLayersWindow(ALayer* layer) = 0;
+    // Whether the colour panel of the main window is open (the user's
+    // colour lever); a project without windows shows no colours.
+    virtual int ColorPanelIsOpen() { return 0; }
+    // The colour-drawing flag: set for a new project and by every redraw of
+    // the root, cleared by a kind's drawing loop that the user interrupts.
+    virtual int ColorDrawingFlag() { return 1; }
+    virtual void SetColorDrawingFlag(int) {}
+    // A new file object of the kind that the menu command reads or writes:
+    // layer export texts for 15151 and 15351, DXF drawings for 15152.
+    virtual AFile* MakeFileForCommand(std::int32_t command);
+    // Whether the project holds no objects yet.
+    virtual int IsProjectEmpty() { return 0; }
+    // Grows the drawing area to hold the area.
+    virtual void IncludeInDrawing(const ARealRect&, int) {}
 };

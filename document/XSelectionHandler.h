@@ -75,6 +75,8 @@ public:
     // 14., 15. Forward.
     virtual int CountObjects();
     virtual int CountSelected();
+    // Whether the selected objects may be deleted; 1 here.
+    virtual int CanDeleteSelection() { return 1; }
     // 16. A snapshot record of the current selection.  Forwards.
     virtual AObject* TakeSnapshot(AObject* previous);
     // 17. Forwards.

@@ -1,0 +1,85 @@
+// "Scale Objects" (command 619): scales and rotates the selected objects,
+// the current layer or the whole project about a reference point.  Undo
+// applies the inverse transform to what each layer recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/ACommand.h"
+#include "framework/ADialogBox.h"
+#include "geometry/ARealRect.h"
+
+class AXformMatrix;
+class ALayer;
+
+// The settings of one scale operation.
+class AScaleInfo : public AObject {
+public:
+    static constexpr std::int32_t kSelected = 0;
+    static constexpr std::int32_t kCurrentLayer = 1;
+    static constexpr std::int32_t kEntireDocument = 2;
+    static constexpr std::int32_t kTopLeft = 0;
+    static constexpr std::int32_t kTopRight = 1;
+    static constexpr std::int32_t kCentre = 2;
+    static constexpr std::int32_t kBottomLeft = 3;
+    static constexpr std::int32_t kBottomRight = 4;
+    static constexpr std::int32_t kTypedPoint = 5;
+
+    std::int32_t scope = kSelected;
+    std::int32_t referenceKind = kCentre;
+    double referenceX = 0.0;
+    double referenceY = 0.0;
+    std::int32_t documentRelative = 0;
+    double scaleX = 100.0;
+    double scaleY = 100.0;
+    std::int32_t uniform = 1;
+    double rotation = 0.0;
+    ARealRect bounds;
+};
+
+// "dScaleObjectsDBox": the scale factors must be positive numbers.
+class AScaleDialog : public ADialogBox {
+public:
+    explicit AScaleDialog(ACommandHandler* nextHandler);
+    int ValidateValues() override;
+};
+
+class AScaleCommand : public ACommand {
+public:
+    static constexpr std::int32_t kNumber = 619;
+
+    AScaleCommand(std::int32_t number, ALayer* layer);
+    ~AScaleCommand() override;
+    AScaleCommand(const AScaleCommand&) = delete;
+    AScaleCommand& operator=(const AScaleCommand&) = delete;
+
+    // The dialog, then Apply when the user confirms.
+    void DoIt() override;
+    void RedoIt() override;
+    void UndoIt() override;
+    void GetName(std::string& name, bool done) const override;
+    // The dialog's child handlers.
+    virtual void UniformChanged(AOIWidget* child, std::intptr_t value);
+    virtual void ReferenceEdited(AOIWidget* child, std::intptr_t value);
+
+    // Computes the bounds and the reference point from the settings and
+    // transforms the objects.
+    void Apply();
+    AScaleInfo& GetInfo() { return fInfo; }
+    // The scaling about the reference point followed by the rotation, or
+    // the inverse of both.
+    static AXformMatrix MakeTransform(const AScaleInfo& info, bool inverse);
+    // Whether the layer's kind lets the selected objects alone be scaled.
+    static bool OffersSelection(ALayer& layer);
+
+private:
+    void Retransform(bool inverse);
+    void DeleteRecords();
+
+    AScaleInfo fInfo;
+    std::vector<AObject*> fRecords;
+    ALayer* fLayer = nullptr;
+    AScaleDialog* fDialog = nullptr;
+};

@@ -1,0 +1,103 @@
+#include "document/ALayer.h"
+
+#include "document/AScaleManager.h"
+#include "tests/document/PointLayerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pointlayer::PointLayerTest;
+
+TEST_F(PointLayerTest, AnArcHasOnePointEveryFourDegrees) {
+    const struct {
+        double start, end;
+        std::size_t points;
+    } cases[] = {{350.0, 10.0, 6}, {0.0, 2.0, 2}, {30.0, 30.0, 91}, {0.0, 90.0, 23}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
+        layer->polygons.clear();
+        layer->DrawArc(ALocalPoint{100, 100}, 40, 20, c.start, c.end);
+        ASSERT_EQ(layer->polygons.size(), 1u);
+        EXPECT_EQ(layer->polygons[0].size(), c.points);
+    }
+    // The radii are half the width and height; y grows downwards.
+    layer->polygons.clear();
+    layer->DrawArc(ALocalPoint{100, 100}, 40, 20, 0.0, 90.0);
+    EXPECT_EQ(layer->polygons[0].front(), (ALocalPoint{120, 100}));
+    EXPECT_EQ(layer->polygons[0].back(), (ALocalPoint{100, 90}));
+}
+
+TEST_F(PointLayerTest, AMarkerOfSizeOneIsOnePixel) {
+    for (int filled : {0, 1}) {
+        layer->lines.clear();
+        layer->DrawMarker(ALocalPoint{7, 9}, 1, filled);
+        ASSERT_EQ(layer->lines.size(), 1u);
+        EXPECT_EQ(layer->lines[0][0], (ALocalPoint{7, 9}));
+        EXPECT_EQ(layer->lines[0][1], (ALocalPoint{7, 9}));
+    }
+}
+
+TEST_F(PointLayerTest, SmoothedLinesNeedThreePoints) {
+    layer->DrawSmoothPolyline({{1, 1}}, 1);
+    EXPECT_TRUE(layer->polygons.empty());
+    EXPECT_TRUE(layer->lines.empty());
+
+    // Two points: a plain polygon.
+    layer->DrawSmoothPolyline({{0, 0}, {10, 0}}, 1);
+    ASSERT_EQ(layer->polygons.size(), 1u);
+    EXPECT_TRUE(layer->lines.empty());
+
+    // Three points: one curve of ten steps from the first point to the last,
+    // pulled towards the middle one.
+    layer->polygons.clear();
+    layer->DrawSmoothPolyline({{0, 0}, {10, 20}, {20, 0}}, 1);
+    EXPECT_TRUE(layer->polygons.empty());
+    ASSERT_EQ(layer->lines.size(), 10u);
+    EXPECT_EQ(layer->lines.front()[0], (ALocalPoint{0, 0}));
+    EXPECT_EQ(layer->lines.back()[1], (ALocalPoint{20, 0}));
+    EXPECT_EQ(layer->lines[4][1], (ALocalPoint{10, 10}));
+
+    // Without the flag the same points are one polygon.
+    layer->lines.clear();
+    layer->DrawSmoothPolyline({{0, 0}, {10, 20}, {20, 0}}, 0);
+    EXPECT_EQ(layer->polygons.size(), 1u);
+    EXPECT_TRUE(layer->lines.empty());
+}
+
+TEST_F(PointLayerTest, TheInformationTextNamesTheUnitAndTheCoordinates) {
+    AScaleManager scale;
+    layer->SetScaleManager(&scale);
+    ARealPoint real;
+    layer->ScreenToReal(ALocalPoint{0, 0}, real);
+    const std::string text = layer->GetInfoText(ALocalPoint{0, 0}, nullptr);
+    EXPECT_GE(text.size(), 20u);
+    EXPECT_EQ(text.rfind("cm x: ", 0), 0u) << text;
+    const std::size_t newline = text.find('\n');
+    ASSERT_NE(newline, std::string::npos);
+    // The second line is blank, so the status text is cleared.
+    EXPECT_EQ(text.find_first_not_of(' ', newline + 1), std::string::npos);
+    layer->SetScaleManager(nullptr);
+}
+
+TEST_F(PointLayerTest, AMarkingThatRunsTakesTheNextPointAlong) {
+    // A point added while a marking runs joins it instead of starting another.
+    ALayer::PendingPositions().push_back(ARealPoint(1.0, 1.0));
+    layer->ShowPosition(ARealPoint(2.0, 2.0), 1);
+    EXPECT_EQ(ALayer::PendingPositions().size(), 2u);
+    ALayer::PendingPositions().clear();
+    // A marking of its own ends with the list empty.
+    layer->ShowPosition(ARealPoint(2.0, 2.0), 1);
+    EXPECT_TRUE(ALayer::PendingPositions().empty());
+}
+
+TEST_F(PointLayerTest, AnEmptyOrZeroImportExtentNeverAsks) {
+    AScaleManager scale;
+    layer->SetScaleManager(&scale);
+    EXPECT_EQ(layer->FitImportExtent(ARealRect(0.0, 0.0, 0.0, 0.0), 0, "imported", "Import", "objects"), 1);
+    EXPECT_EQ(layer->FitImportExtent(ARealRect(5.0, 5.0, -1.0, -1.0), 0, "imported", "Import", "objects"), 1);
+    EXPECT_EQ(layer->FitImportExtent(ARealRect(1.0, 1.0, 2.0, 2.0), 0, "imported", "Import", "objects"), 1);
+    layer->SetScaleManager(nullptr);
+}
+
+}  // namespace
