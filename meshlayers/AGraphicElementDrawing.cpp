@@ -29,7 +29,6 @@ constexpr int kColorInk = 3;
 // Text flags: centred both ways; icons centred above their point.
 constexpr int kTextCentred = 68;
 constexpr int kIconAlignment = AIcon::kAlignCentre | AIcon::kAlignTop;
-constexpr std::int32_t kSizingIcon = 1;
 
 struct ElementResources {
     APattern nonSelected;
@@ -90,12 +89,6 @@ void Apply(kit::Widget* port, const AElementLook& look, AColor* value) {
     DRAW_SetPen(port, PEN_Solid());
     DRAW_SetColors(port, LookColour(look.foreground, v), LookColour(look.background, v));
     DRAW_SetPattern(port, LookPattern(look.pattern));
-}
-
-void SetStockColors(kit::Widget* port, int on, int off) {
-    const AColor onColor = AColor::AColorById(on);
-    const AColor offColor = AColor::AColorById(off);
-    DRAW_SetColors(port, onColor.Get(), offColor.Get());
 }
 
 }  // namespace
@@ -182,11 +175,10 @@ ALocalRect AGraphicElement::GetLabelRect(AMeshLayer& layer) {
 }
 
 ALocalRect AGraphicElement::GetIconRect(AMeshLayer& layer) {
-    const AIcon* icon = layer.GetObjectIcon(kSizingIcon);
-    if (icon == nullptr) return ALocalRect{0, 0, 0, 0};
-    std::int16_t w = 0;
-    std::int16_t h = 0;
-    icon->GetSize(w, h);
+    const ALocalSize size = layer.ObjectIconSize();
+    if (size.width <= 0 || size.height <= 0) return ALocalRect{0, 0, 0, 0};
+    const std::int32_t w = size.width;
+    const std::int32_t h = size.height;
     const ALocalPoint c = GetScreenCentroid(layer);
     const std::int32_t top = HasLabel(layer) != 0 ? c.y - h - 2 : c.y - h / 2;
     return ALocalRect{c.x - w / 2, top, w, h};
@@ -234,7 +226,7 @@ void AGraphicElement::Draw(AMeshLayer& layer, int plain, int phase) {
         AIcon* icon = layer.GetObjectIcon(layer.GetGraphicMesh().GetElementIcon(this));
         const ALocalRect rect = GetIconRect(layer);
         if (icon != nullptr && LabelFits(ALocalSize{rect.width, rect.height}, shape)) {
-            SetStockColors(port, kColorInk, kColorPaper);
+            layer.UseStockColors(kColorInk, kColorPaper);
             DRAW_SetPattern(port, PATT_Empty());
             kit::Point at;
             layer.LocalToPort(c, at);

@@ -21,8 +21,6 @@ constexpr int kLabelPen = 0;
 // Text flags: centred both ways.
 constexpr int kTextCentred = 68;
 constexpr int kSelectionCircle = 9;
-// The first object icon gives the size of every node icon.
-constexpr std::int32_t kSizingIcon = 1;
 
 struct NodeFonts {
     AFont screen;
@@ -36,12 +34,6 @@ NodeFonts& Fonts() {
 }
 
 const RegisterStartupFunction gLoadFonts(&AGraphicNode::LoadNodeFonts);
-
-void SetStockColors(kit::Widget* port, int on, int off) {
-    const AColor onColor = AColor::AColorById(on);
-    const AColor offColor = AColor::AColorById(off);
-    DRAW_SetColors(port, onColor.Get(), offColor.Get());
-}
 
 }  // namespace
 
@@ -65,11 +57,10 @@ ALocalRect AGraphicNode::GetLabelRect(AMeshLayer& layer) {
 }
 
 ALocalRect AGraphicNode::GetIconRect(AMeshLayer& layer) {
-    const AIcon* icon = layer.GetObjectIcon(kSizingIcon);
-    if (icon == nullptr) return ALocalRect{0, 0, 0, 0};
-    std::int16_t w = 0;
-    std::int16_t h = 0;
-    icon->GetSize(w, h);
+    const ALocalSize size = layer.ObjectIconSize();
+    if (size.width <= 0 || size.height <= 0) return ALocalRect{0, 0, 0, 0};
+    const std::int32_t w = size.width;
+    const std::int32_t h = size.height;
     const ALocalPoint p = GetScreenPoint(&layer);
     return ALocalRect{p.x - w / 2, p.y - h - 4, w, h};
 }
@@ -99,19 +90,19 @@ void AGraphicNode::Draw(AMeshLayer& layer, int plain) {
         const APen pen = APen::APenById(kLabelPen);
         DRAW_SetPen(port, pen.Get());
         DRAW_SetPattern(port, PATT_Empty());
-        SetStockColors(port, kColorInk, kColorPaper);
+        layer.UseStockColors(kColorInk, kColorPaper);
         DRAW_SetFont(port, NumberFont(AMeshLayer::IsPrinting()).Get());
         const ALocalRect rect = GetLabelRect(layer);
         layer.DrawRect(rect);
         // The text in ink: the kit's stock colour 0 is white and would vanish
         // on the paper.
-        SetStockColors(port, kColorInk, kColorPaper);
+        layer.UseStockColors(kColorInk, kColorPaper);
         kit::Rect text;
         layer.LocalRectToPort(ALocalRect{rect.x, rect.y, rect.width + 1, rect.height + 1}, text);
         DRAW_MultiLineText(port, GetLabel(layer), text, kTextCentred);
     }
     if (HasIcon(layer) != 0) {
-        SetStockColors(port, kColorInk, kColorPaper);
+        layer.UseStockColors(kColorInk, kColorPaper);
         DRAW_SetPattern(port, PATT_Empty());
         if (AIcon* icon = layer.GetObjectIcon(layer.GetGraphicMesh().GetNodeIcon(this))) {
             const ALocalRect rect = GetIconRect(layer);
@@ -125,9 +116,9 @@ void AGraphicNode::Draw(AMeshLayer& layer, int plain) {
         DRAW_SetPen(port, PEN_Solid());
         DRAW_SetPattern(port, PATT_Empty());
         if (IsOnBoundary()) {
-            SetStockColors(port, kColorInk, kColorPaper);
+            layer.UseStockColors(kColorInk, kColorPaper);
         } else {
-            SetStockColors(port, kColorPaper, kColorInk);
+            layer.UseStockColors(kColorPaper, kColorInk);
         }
         layer.DrawMarker(GetScreenPoint(&layer), kSelectionCircle, 0);
     }

@@ -71,6 +71,11 @@ public:
     static bool IsPrinting();
     // The document's object icon of that number, or null.
     AIcon* GetObjectIcon(std::int32_t number) const;
+    // The size of the first object icon, which every node and element icon
+    // is taken to have; nothing without object icons.
+    ALocalSize ObjectIconSize() const;
+    // Stock colours of the kit as the port's foreground and background.
+    void UseStockColors(int foreground, int background);
     void SetSmallIcons(bool small) { smallIcons_ = small; }
 
 private:

@@ -11,6 +11,7 @@
 #include "framework/AIcon.h"
 #include "framework/AOIResource.h"
 #include "kit/dialogs/print.h"
+#include "kit/draw/draw.h"
 #include "kit/draw/font.h"
 
 ALocalSize AMeshLayer::MeasureText(const AFont& font, const std::string& text) {
@@ -50,4 +51,21 @@ bool AMeshLayer::IsPrinting() { return PRINT_IsPrinting(); }
 AIcon* AMeshLayer::GetObjectIcon(std::int32_t number) const {
     const auto* document = dynamic_cast<const AMeshDocument*>(GetDocument());
     return document != nullptr ? document->GetObjectIcon(number) : nullptr;
+}
+
+ALocalSize AMeshLayer::ObjectIconSize() const {
+    const AIcon* icon = GetObjectIcon(1);
+    if (icon == nullptr) return ALocalSize{0, 0};
+    std::int16_t w = 0;
+    std::int16_t h = 0;
+    icon->GetSize(w, h);
+    return ALocalSize{w, h};
+}
+
+void AMeshLayer::UseStockColors(int foreground, int background) {
+    kit::Widget* port = GetPort();
+    if (port == nullptr) return;
+    const AColor on = AColor::AColorById(foreground);
+    const AColor off = AColor::AColorById(background);
+    DRAW_SetColors(port, on.Get(), off.Get());
 }

@@ -15,7 +15,7 @@
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AGraphicQuadElement.h"
-#include "tests/framework/WindowsTestSupport.h"
+#include "tests/document/NewProjectFixture.h"
 #include "tests/meshlayers/MeshTestSupport.h"
 #include "tests/support/StoredSnapshots.h"
 
@@ -73,14 +73,11 @@ ALayer* MakeSketch(ACommandHandler* handler, ALayer* parent, const std::string& 
     return new SketchMeshLayer(handler, parent, {}, type, manager);
 }
 
-class MeshLayerSnapshotTest : public windows_test::WindowsTest {};
+class MeshLayerSnapshotTest : public projecttest::NewProjectTest {};
 
 TEST_F(MeshLayerSnapshotTest, ASmallMeshDrawsAsStored) {
     static ALayerTypeInfo sketchType{&MakeSketch, 0, 0, ALayerTypeInfo::kInformation, "MeshSketch", nullptr};
     RegisterLayerType("MeshSketch", &sketchType);
-    auto document = std::make_unique<AMeshDocument>();
-    document->InitDocument(application.get(), nullptr, nullptr);
-    document->SetUpNewDocument(0);
     document->Rename("untitled");
     ALayerManager* manager = document->GetLayerManager();
     auto* sketch = dynamic_cast<SketchMeshLayer*>(manager->AddLayer("MeshSketch", "MeshSketch", nullptr));
@@ -97,8 +94,6 @@ TEST_F(MeshLayerSnapshotTest, ASmallMeshDrawsAsStored) {
     const std::string shot = testing::TempDir() + "MeshObjects.png";
     kit::testing::SaveWindowPng(window->GetKitWindow(), shot);
     testsupport::ExpectLikeStored(shot, "meshlayers/snapshots/MeshObjects.png");
-    document.reset();
-    while (!application->QueueIsEmpty()) delete application->NextEvent();
 }
 
 }  // namespace
