@@ -1,13 +1,50 @@
 #include "document/AEditGlobalsCommand.h"
 
 #include "document/AGlobalVariablesList.h"
+#include "document/ALayer.h"
+#include "document/ALayerManager.h"
+#include "document/AParameterInfo.h"
+#include "document/AVariableFunCx.h"
+#include "document/GlobalVariablesText.h"
+#include "expression/AExpression.h"
+#include "framework/AApplication.h"
 #include "framework/ADialogBox.h"
+#include "framework/AFile.h"
+#include "framework/Alerts.h"
+#include "framework/SystemServices.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "kit/objects/wgt.h"
 #include "kit/widgets/lbox.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
-AEditGlobalsCommand::AEditGlobalsCommand(ACommandHandler* document, ALayerManager* layers) : fLayers(layers) {
+namespace {
+
+constexpr const char* kRealTypeName = "Real";
+
+ADataHandler* HandlerOrReal(const std::string& typeName) {
+    if (ADataHandler* handler = ADataHandlerManager::FindByName(typeName)) return handler;
+    return ADataHandlerManager::FindByName(kRealTypeName);
+}
+
+// A file object that offers the variables files.
+std::unique_ptr<AFile> VariablesFile() {
+    auto file = std::make_unique<AFile>();
+    file->AddFilter(AEditGlobalsCommand::kFilesPattern, AEditGlobalsCommand::kFilesDescription, 0, 0);
+    file->SetDefaultExtension("var");
+    return file;
+}
+
+}  // namespace
+
+AEditGlobalsCommand::AEditGlobalsCommand(ACommandHandler* document, AVariableFunCx* variables, ALayerManager* layers)
+    : fVariables(variables), fLayers(layers) {
     InitCommand(kCommandNumber, document, false, true, document);
 }
 
@@ -15,8 +52,72 @@ AEditGlobalsCommand::~AEditGlobalsCommand() { CloseDialog(); }
 
 void AEditGlobalsCommand::DoIt() {
     OpenDialog();
-    fDialog->RunModal();
+    while (fDialog->RunModal() == 1) {
+        const std::string problems = ApplyRows();
+        if (problems.empty() || !WarningAlert(kProblemsHeading + problems + kProblemsQuestion)) break;
+    }
     CloseDialog();
+}
+
+std::string AEditGlobalsCommand::ApplyRows() {
+    EndEditing();
+    for (const std::string& name : fRemovedNames) {
+        // A variable that is gone already needs nothing more.
+        AVariableRec* record = fVariables->GetVariable(name);
+        if (record == nullptr) continue;
+        if (fLayers != nullptr) fLayers->InvalidateReferences(name, record, 0);
+        fVariables->RemoveVariable(name);
+    }
+    fRemovedNames.clear();
+    std::string problems;
+    for (int row = 1; row <= fList->CountRows(); ++row) {
+        const std::string name = fList->CellText(AGlobalVariablesList::kNameColumn, row);
+        ADataHandler* handler = HandlerOrReal(fList->CellText(AGlobalVariablesList::kTypeColumn, row));
+        const std::string value = fList->CellText(AGlobalVariablesList::kValueColumn, row);
+        const std::string layer = fList->CellText(AGlobalVariablesList::kLayerColumn, row);
+        std::string& opening = fOpeningNames[static_cast<std::size_t>(row - 1)];
+        if (opening.empty() || fVariables->GetVariable(opening) == nullptr) {
+            fVariables->AddVariable(name, handler, value, layer);
+        } else if (opening != name) {
+            RenameReferences(opening, name);
+            fVariables->RenameVariable(opening, name);
+            fVariables->SetVariable(name, handler, value, layer);
+        } else {
+            fVariables->SetVariable(name, handler, value, layer);
+        }
+        // The row now stands for the variable as it is.
+        opening = name;
+        std::string problem;
+        if (fVariables->CheckVariable(name, problem) == 0) problems += "\nFor variable '" + name + "':\n" + problem;
+    }
+    if (fLayers != nullptr) {
+        if (ALayer* root = fLayers->GetRootLayer()) root->Changed(2);
+    }
+    return problems;
+}
+
+void AEditGlobalsCommand::RenameReferences(const std::string& oldName, const std::string& newName) {
+    AVariableRec* record = fVariables->GetVariable(oldName);
+    const std::array<void*, 1> items{record};
+    auto eachExpression = [&](auto step) {
+        if (fLayers == nullptr) return;
+        for (std::int32_t i = 0; i < fLayers->CountLayers(); ++i) {
+            const ALayer* layer = fLayers->GetLayer(i);
+            if (layer == nullptr) continue;
+            const ALayerInfo& info = layer->GetLayerInfoConst();
+            for (std::int32_t p = 0; p < info.CountParameters(ALayerInfo::kAllKinds); ++p) {
+                if (AExpression* expression = info.GetParameter(ALayerInfo::kAllKinds, p)->GetExpression()) {
+                    step(*expression);
+                }
+            }
+        }
+    };
+    eachExpression([](AExpression& e) { e.BeginRename(); });
+    fVariables->BeginRename();
+    eachExpression([&](AExpression& e) { e.PrepareRename(oldName, newName, items); });
+    fVariables->PrepareRename(oldName, newName, items);
+    eachExpression([&](AExpression& e) { e.ApplyRename(oldName, newName); });
+    fVariables->ApplyRename(oldName, newName);
 }
 
 void AEditGlobalsCommand::OpenDialog() {
@@ -26,9 +127,23 @@ void AEditGlobalsCommand::OpenDialog() {
     fDialog->SetChildHandler("Remove*TButton", this, &AEditGlobalsCommand::RemoveRow, AOIWidget::kChildClick);
     fList = dynamic_cast<AGlobalVariablesList*>(fDialog->FindChild("Globals*GlobalVariablesList"));
     assert(fList != nullptr);
+    fDialog->SetChildHandler("Copy*TButton", this, &AEditGlobalsCommand::CopyRows, AOIWidget::kChildClick);
+    fDialog->SetChildHandler("Paste*TButton", this, &AEditGlobalsCommand::PasteRows, AOIWidget::kChildClick);
+    fDialog->SetChildHandler("Import*TButton", this, &AEditGlobalsCommand::ImportFile, AOIWidget::kChildClick);
+    fDialog->SetChildHandler("Export*TButton", this, &AEditGlobalsCommand::ExportFile, AOIWidget::kChildClick);
     fList->SetLayerManager(fLayers);
     fOpeningNames.clear();
     fRemovedNames.clear();
+    AStringBlock names;
+    fVariables->ListNames(names);
+    for (std::int32_t i = 0; i < names.Count(); ++i) {
+        const std::string& name = names[i];
+        const ADataHandler* handler = ADataHandlerManager::FindByCode(fVariables->TypeCode(name));
+        std::string layer = fVariables->LayerName(name);
+        if (fLayers == nullptr || !fLayers->HasLayerNamed(layer)) layer = AGlobalVariablesList::kNoLayer;
+        AppendRow(name, handler != nullptr ? handler->GetTypeName() : kRealTypeName, fVariables->ValueText(name),
+                  layer, name);
+    }
     UpdateRemoveButton();
     fDialog->Show();
 }
@@ -112,4 +227,62 @@ void AEditGlobalsCommand::AppendRow(const std::string& name, const std::string& 
     fList->SetCellText(AGlobalVariablesList::kTypeColumn, row, type);
     fList->SetCellText(AGlobalVariablesList::kValueColumn, row, value);
     fList->SetCellText(AGlobalVariablesList::kLayerColumn, row, layer);
+}
+
+std::string AEditGlobalsCommand::FormatRows(const std::string& lineEnd) {
+    EndEditing();
+    AStringBlock names;
+    AStringBlock types;
+    AStringBlock layers;
+    AStringBlock values;
+    for (int row = 1; row <= fList->CountRows(); ++row) {
+        names.InsertAt(fList->CellText(AGlobalVariablesList::kNameColumn, row), -1);
+        types.InsertAt(fList->CellText(AGlobalVariablesList::kTypeColumn, row), -1);
+        layers.InsertAt(fList->CellText(AGlobalVariablesList::kLayerColumn, row), -1);
+        values.InsertAt(fList->CellText(AGlobalVariablesList::kValueColumn, row), -1);
+    }
+    std::string text;
+    FormatGlobalVariables(text, names, types, layers, values, lineEnd);
+    return text;
+}
+
+void AEditGlobalsCommand::AppendRowsFromText(const std::string& text) {
+    EndEditing();
+    AStringBlock names;
+    AStringBlock types;
+    AStringBlock layers;
+    AStringBlock values;
+    ParseGlobalVariables(text, names, types, layers, values);
+    for (std::int32_t i = 0; i < names.Count(); ++i) AppendRow(names[i], types[i], values[i], layers[i], {});
+    WGT_Inval(fList->GetKitWidget(), nullptr);
+    UpdateRemoveButton();
+}
+
+void AEditGlobalsCommand::CopyRows(AOIWidget*, std::intptr_t) { PutClipboardText(FormatRows("\r\n")); }
+
+void AEditGlobalsCommand::PasteRows(AOIWidget*, std::intptr_t) { AppendRowsFromText(GetClipboardText()); }
+
+void AEditGlobalsCommand::ImportFile(AOIWidget*, std::intptr_t) {
+    const std::unique_ptr<AFile> file = VariablesFile();
+    if (file->ChooseExistingFile("Choose Global Variables file to load:", {}) == 0) return;
+    const std::string path = file->GetPath();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        InfoAlert("The global variables file \"" + path + "\" could not be opened.");
+        return;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AppendRowsFromText(text);
+}
+
+void AEditGlobalsCommand::ExportFile(AOIWidget*, std::intptr_t) {
+    const std::unique_ptr<AFile> file = VariablesFile();
+    if (file->ChooseNewFile("Enter Global Variables file name:", "Globals.var") == 0) return;
+    const std::string path = file->GetPath();
+    // The file stores each line end as carriage return and line feed.
+    const std::string text = FormatRows("\r\n");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) InfoAlert("The global variables could not be written to the file \"" + path + "\".");
 }

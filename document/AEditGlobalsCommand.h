@@ -16,23 +16,50 @@ class ADialogBox;
 class AGlobalVariablesList;
 class ALayerManager;
 class AOIWidget;
+class AVariableFunCx;
 
 class AEditGlobalsCommand : public ACommand {
 public:
     static constexpr std::int32_t kCommandNumber = 185;
     static constexpr const char* kNewVariableName = "New Variable";
 
-    AEditGlobalsCommand(ACommandHandler* document, ALayerManager* layers);
+    static constexpr const char* kProblemsHeading =
+        "While checking the global variables, the following problems were detected:\n";
+    static constexpr const char* kProblemsQuestion = "\nPress 'OK' to correct the problems, or 'Cancel' to leave as is.";
+    static constexpr const char* kFilesPattern = "*.var";
+    static constexpr const char* kFilesDescription = "Variables Files (*.var)";
+
+    // The project's variables and layers.
+    AEditGlobalsCommand(ACommandHandler* document, AVariableFunCx* variables, ALayerManager* layers);
     ~AEditGlobalsCommand() override;
 
+    // Runs the dialog until the user cancels, or presses OK and either no
+    // variable has a problem or the user leaves the problems as they are.
     void DoIt() override;
 
     // The dialog opened and filled from the variables, not yet run.
     void OpenDialog();
     void CloseDialog();
+    // One OK: removes, renames, adds and sets the variables of the rows;
+    // answers the problem text of the checks ("" when there is none).  Each
+    // pass leaves the rows matched with the variables as they now are.
+    std::string ApplyRows();
 
     virtual void InsertRow(AOIWidget* button = nullptr, std::intptr_t value = 0);
     virtual void RemoveRow(AOIWidget* button = nullptr, std::intptr_t value = 0);
+    // The text form of the rows, each line ended by the separator.
+    virtual std::string FormatRows(const std::string& lineEnd);
+    // The variables of a text form as new rows, names made unique.
+    virtual void AppendRowsFromText(const std::string& text);
+    virtual void CopyRows(AOIWidget* button = nullptr, std::intptr_t value = 0);
+    virtual void PasteRows(AOIWidget* button = nullptr, std::intptr_t value = 0);
+    // A "*.var" file chosen by the user, appended as rows; a file that
+    // cannot be read is reported.
+    virtual void ImportFile(AOIWidget* button = nullptr, std::intptr_t value = 0);
+    // The rows into a "*.var" file named by the user, lines ended by
+    // carriage return and line feed; a file that cannot be written is
+    // reported.
+    virtual void ExportFile(AOIWidget* button = nullptr, std::intptr_t value = 0);
 
     ADialogBox* Dialog() const { return fDialog; }
     AGlobalVariablesList* List() const { return fList; }
@@ -43,6 +70,9 @@ public:
     const std::vector<std::string>& RemovedNames() const { return fRemovedNames; }
 
 protected:
+    // The three steps of renaming a variable inside every expression of the
+    // project: the layers' parameters, then the variables.
+    virtual void RenameReferences(const std::string& oldName, const std::string& newName);
     // Stores the text of a cell still being edited and leaves edit mode.
     void EndEditing();
     // Enables "Remove*TButton" while there are rows.
@@ -52,6 +82,7 @@ protected:
                    const std::string& layer, const std::string& openingName);
 
 private:
+    AVariableFunCx* fVariables;
     ALayerManager* fLayers;
     ADialogBox* fDialog = nullptr;
     AGlobalVariablesList* fList = nullptr;

@@ -3,6 +3,15 @@
 #include "document/AEditGlobalsCommand.h"
 
 #include "document/AGlobalVariablesList.h"
+#include "document/ALayer.h"
+#include "document/ALayerManager.h"
+#include "document/AParameterInfo.h"
+#include "document/AVariableFunCx.h"
+#include "document/XLayerDocument.h"
+#include "expression/AExpression.h"
+#include "expression/ExpressionValues.h"
+#include "framework/ADocument.h"
+#include "tests/document/LayerTypesFixture.h"
 #include "framework/ADialogBox.h"
 #include "kit/objects/wgt.h"
 #include "kit/res/res.h"
@@ -11,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -39,7 +52,8 @@ protected:
     }
     void GoRow(int row) { LBOX_GoColRow(List().GetKitWidget(), 1, row); }
 
-    AEditGlobalsCommand command_{nullptr, nullptr};
+    AVariableFunCx variables_{"Variables (Global)", nullptr};
+    AEditGlobalsCommand command_{nullptr, &variables_, nullptr};
 };
 
 TEST_F(EditGlobalsTest, InsertedRowsGetNumberedNamesAndFreshRows) {
@@ -101,6 +115,154 @@ TEST_F(EditGlobalsTest, OnlyNamesAndValuesAreEditedInPlace) {
     }
     EXPECT_TRUE(List().IsTextColumn(1));
     EXPECT_FALSE(List().IsTextColumn(3));
+}
+
+// The project as its layers see it: the global variables.
+class ProjectStandIn : public ADocument, public XLayerDocument {
+public:
+    int GetAutomaticUpdate() override { return 1; }
+    AFunctionContext* GetGlobalVariablesContext() override { return globals; }
+    std::string GetDocumentTypePIEName() override { return {}; }
+    void ForwardToLayersWindow(ALayer*) override {}
+    AFunctionContext* globals = nullptr;
+};
+
+// A project of one layer whose parameter "P" is "Rate * 2", and the
+// variables Rate and Old.
+class ApplyGlobalsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::testing::Reset();
+        kit::res::OpenLibrary("Loomwright", std::string(VELMO_SOURCE_DIR) + "/resources/Velmo.dat");
+        layertypes::RegisterAll();
+        project_.globals = &variables_;
+        manager_.SetDocument(&project_);
+        layer_ = manager_.AddLayer("Layer 1", "Information", nullptr);
+        manager_.AttachLayers(&project_, nullptr);
+        auto* expression = new AExpression(layer_, nullptr);
+        expression->SetText("Rate * 2");
+        layer_->AddParameter(ALayer::kLayerParameters, "P", "", expr::RealHandler(), expression);
+        variables_.AddVariable("Rate", expr::RealHandler(), "3", "No Layer");
+        variables_.AddVariable("Old", expr::RealHandler(), "1", "Layer 1");
+        command_.OpenDialog();
+    }
+    void TearDown() override {
+        command_.CloseDialog();
+        variables_.DeleteAll();
+        manager_.DeleteLayerTree();
+        kit::res::CloseAllLibraries();
+        kit::testing::Reset();
+    }
+    AGlobalVariablesList& List() { return *command_.List(); }
+    int RowOf(const std::string& name) {
+        for (int row = 1; row <= List().CountRows(); ++row) {
+            if (List().CellText(1, row) == name) return row;
+        }
+        return 0;
+    }
+    std::string ParameterText() { return layer_->FindParameter(ALayer::kLayerParameters, "P")->GetExpression()->Text(); }
+    std::vector<std::string> VariableNames() {
+        AStringBlock names;
+        variables_.ListNames(names);
+        return std::vector<std::string>(names.begin(), names.end());
+    }
+
+    ProjectStandIn project_;
+    ALayerManager manager_;
+    ALayer* layer_ = nullptr;
+    AVariableFunCx variables_{"Variables (Global)", &manager_};
+    AEditGlobalsCommand command_{nullptr, &variables_, &manager_};
+};
+
+TEST_F(ApplyGlobalsTest, RowsShowTheVariables) {
+    ASSERT_EQ(List().CountRows(), 2);
+    const int old = RowOf("Old");
+    ASSERT_NE(old, 0);
+    EXPECT_EQ(List().CellText(2, old), "Real");
+    EXPECT_EQ(List().CellText(3, old), "1");
+    EXPECT_EQ(List().CellText(4, old), "Layer 1");
+    EXPECT_EQ(List().CellText(4, RowOf("Rate")), "No Layer");
+    EXPECT_EQ(command_.OpeningNames(), (std::vector<std::string>{List().CellText(1, 1), List().CellText(1, 2)}));
+}
+
+TEST_F(ApplyGlobalsTest, RenamingReachesTheLayersExpressionsAndASecondPassChangesNothing) {
+    List().SetCellText(1, RowOf("Rate"), "Speed");
+    LBOX_GoColRow(List().GetKitWidget(), 1, RowOf("Old"));
+    command_.RemoveRow();
+    command_.InsertRow();
+    List().SetCellText(3, RowOf("New Variable"), "(");
+    const std::string problems = command_.ApplyRows();
+    EXPECT_TRUE(problems.starts_with("\nFor variable 'New Variable':\n")) << problems;
+    EXPECT_EQ(ParameterText(), "Speed * 2");
+    EXPECT_EQ(VariableNames(), (std::vector<std::string>{"New Variable", "Speed"}));
+
+    // The user corrects the problem and presses OK again.
+    List().SetCellText(3, RowOf("New Variable"), "Speed + 1");
+    EXPECT_EQ(command_.ApplyRows(), "");
+    EXPECT_EQ(ParameterText(), "Speed * 2");
+    EXPECT_EQ(VariableNames(), (std::vector<std::string>{"New Variable", "Speed"}));
+    EXPECT_EQ(variables_.ValueText("New Variable"), "Speed + 1");
+    EXPECT_TRUE(command_.RemovedNames().empty());
+}
+
+TEST_F(ApplyGlobalsTest, PastedVariablesBecomeNewRowsWithUniqueNames) {
+    command_.AppendRowsFromText("Rate\t=\t4\nDepth\t[Integer, Layer 1] =\t12\r\nSpeed\t=\t1\n");
+    EXPECT_EQ(List().CountRows(), 5);
+    EXPECT_EQ(List().CellText(1, 3), "Rate1");
+    EXPECT_EQ(List().CellText(2, 4), "Integer");
+    EXPECT_EQ(List().CellText(4, 4), "Layer 1");
+    EXPECT_EQ(command_.OpeningNames().back(), "");
+    EXPECT_EQ(command_.ApplyRows(), "");
+    EXPECT_EQ(VariableNames(), (std::vector<std::string>{"Depth", "Old", "Rate", "Rate1", "Speed"}));
+    EXPECT_EQ(variables_.ValueText("Rate"), "3");
+}
+
+TEST_F(ApplyGlobalsTest, ExportWritesCarriageReturnLineFeedAndImportReadsItBack) {
+    const std::string folder = ::testing::TempDir() + "/globals-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    kit::testing::AnswerFile(folder + "/Globals.var");
+    command_.ExportFile();
+    ASSERT_FALSE(kit::testing::FileDialogs().empty());
+    std::ifstream in(folder + "/Globals.var", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "Old\t[Real, Layer 1] =\t1\r\nRate\t=\t3\r\n");
+
+    kit::testing::AnswerFile(folder + "/Globals.var");
+    command_.ImportFile();
+    EXPECT_EQ(List().CountRows(), 4);
+    EXPECT_EQ(List().CellText(1, 4), "Rate1");
+
+    // A file that is not there, and a folder that cannot be written, are
+    // reported by name.
+    kit::testing::AnswerFile(folder + "/Missing.var");
+    kit::testing::AnswerAlert(1);
+    command_.ImportFile();
+    kit::testing::AnswerFile(folder + "/no/such/folder/Out.var");
+    kit::testing::AnswerAlert(1);
+    command_.ExportFile();
+    const auto& alerts = kit::testing::Alerts();
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_NE(alerts[0].text.find("Missing.var"), std::string::npos);
+    EXPECT_NE(alerts[1].text.find("Out.var"), std::string::npos);
+    EXPECT_EQ(List().CountRows(), 4);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ApplyGlobalsTest, ProblemsAreReportedTogetherAndOkThereReopensTheDialog) {
+    command_.CloseDialog();
+    variables_.AddVariable("Bad", expr::RealHandler(), "(", "No Layer");
+    kit::testing::PlayScriptText(
+        "click dGlobalsDialogBox/Ok*TButton\nalert OK\nclick dGlobalsDialogBox/Ok*TButton\nalert Cancel\n", "globals.script");
+    command_.DoIt();
+    kit::testing::StopScript();
+    const auto& alerts = kit::testing::Alerts();
+    ASSERT_EQ(alerts.size(), 2u) << "OK in the alert runs the dialog again";
+    EXPECT_TRUE(alerts[0].text.starts_with(std::string(AEditGlobalsCommand::kProblemsHeading) +
+                                           "\nFor variable 'Bad':\n"))
+        << alerts[0].text;
+    EXPECT_TRUE(alerts[0].text.ends_with(AEditGlobalsCommand::kProblemsQuestion));
+    EXPECT_EQ(kit::testing::FindWindow("dGlobalsDialogBox"), nullptr);
+    EXPECT_EQ(VariableNames(), (std::vector<std::string>{"Bad", "Old", "Rate"}));
 }
 
 }  // namespace
