@@ -2,8 +2,9 @@
 // sin 6x cos 5y + x, on the Delaunay triangulation of random nodes in a
 // square of side 1000 at map coordinates, 20 levels over the field's range.
 // The nodes come sorted by x or in random order: the closest-node search
-// keeps the lists of a scan in index order, and nodes sorted by x make it
-// compare (nearly) every pair, so that order stops at 100 000 nodes.
+// keeps the lists of a scan in index order, and nodes sorted by x make
+// thousands of replacements per node, every one replayed (some 10^10 at a
+// million nodes), so that order stops at 100 000 nodes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -24,11 +24,14 @@ inline constexpr double kCollinearSineSquared = 0.06698;
 // 1..min(25, N - 1), or a node with no node outside the angle) IPC(1) is 0;
 // nothing is written when IPC has no room (N < 1 or NCP < 1).
 //
-// The candidates come from a grid over the nodes, so the cost follows the
-// replacements rather than N per node; the lists are those of the plain scan
-// below, orders and ties included.  Nodes given in map order (sorted by x,
-// along lines) make thousands of replacements per node, mostly met in vain:
-// then the grid hands what it has not reached to that scan.
+// The lists are those of the plain scan below, orders and ties included,
+// but the candidates come from the map, so the cost follows the
+// replacements rather than N per node.  Nodes in random order make few
+// replacements, found through a grid over the nodes.  Nodes given in map
+// order (sorted by x, by rows) make thousands of replacements per node, and
+// the order of the slots depends on each of them: every one is replayed,
+// found in runs of consecutive nodes binned across their strip, on several
+// threads for large N.
 void FindClosestNodes(const std::int32_t& n, const double x[], const double y[], const std::int32_t& ncp,
                       std::int32_t ipc[]);
 

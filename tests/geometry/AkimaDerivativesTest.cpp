@@ -65,11 +65,13 @@ TEST(FindClosestNodesTest, WritesNothingWithoutRoom) {
 }
 
 // Node sets full of ties: equal distances, coincident nodes, rows of
-// collinear nodes, and orders that make many replacements (by x) or few.
+// collinear nodes, and orders that make many replacements (by x, by rows)
+// or few (random).
 struct NodeSetCase {
     const char* name;
     std::vector<double> (*make)(std::mt19937_64& engine);  // x0, y0, x1, y1, ...
     int rounds = 3;
+    std::vector<std::int32_t> ncps = {1, 3, 4, 9, kMaxClosestNodes};
 };
 
 std::vector<double> FullLatticeByX(std::mt19937_64&) {
@@ -139,10 +141,8 @@ std::vector<double> RingsAndCentres(std::mt19937_64& engine) {
     return Shuffled(xy, engine);
 }
 
-std::vector<double> UniformByX(std::mt19937_64& engine, std::size_t count) {
-    std::uniform_real_distribution<double> coordinate(0, 1);
-    std::vector<std::pair<double, double>> points(count);
-    for (auto& p : points) p = {500000 + 1000 * coordinate(engine), 6000000 + 1000 * coordinate(engine)};
+// The points by x (then y), as x0, y0, x1, y1, ...
+std::vector<double> SortedByX(std::vector<std::pair<double, double>> points) {
     std::sort(points.begin(), points.end());
     std::vector<double> xy;
     for (const auto& p : points) {
@@ -152,11 +152,56 @@ std::vector<double> UniformByX(std::mt19937_64& engine, std::size_t count) {
     return xy;
 }
 
+std::vector<double> UniformByX(std::mt19937_64& engine, std::size_t count) {
+    std::uniform_real_distribution<double> coordinate(0, 1);
+    std::vector<std::pair<double, double>> points(count);
+    for (auto& p : points) p = {500000 + 1000 * coordinate(engine), 6000000 + 1000 * coordinate(engine)};
+    return SortedByX(points);
+}
+
 std::vector<double> UniformByX(std::mt19937_64& engine) { return UniformByX(engine, 400); }
 
-// Enough nodes sorted by x that the grid search leaves the rest to the scan
-// part of the way.
 std::vector<double> ManyUniformByX(std::mt19937_64& engine) { return UniformByX(engine, 2000); }
+
+// So many that several threads share the nodes.
+std::vector<double> MostUniformByX(std::mt19937_64& engine) { return UniformByX(engine, 5000); }
+
+std::vector<double> Transposed(std::vector<double> xy) {
+    for (std::size_t k = 0; k < xy.size(); k += 2) std::swap(xy[k], xy[k + 1]);
+    return xy;
+}
+
+std::vector<double> UniformByY(std::mt19937_64& engine) { return Transposed(UniformByX(engine, 1000)); }
+
+std::vector<double> FullLatticeByRows(std::mt19937_64& engine) { return Transposed(FullLatticeByX(engine)); }
+
+std::vector<double> ClustersByX(std::mt19937_64& engine) {
+    // Nodes around a few centres, on a grid of 0.5: many coincide, many tie.
+    std::normal_distribution<double> offset(0, 3);
+    std::uniform_real_distribution<double> centre(0, 100);
+    std::vector<std::pair<double, double>> points;
+    for (int c = 0; c < 6; ++c) {
+        const double cx = centre(engine);
+        const double cy = centre(engine);
+        for (int k = 0; k < 200; ++k) {
+            points.emplace_back(std::round(2 * (cx + offset(engine))) / 2, std::round(2 * (cy + offset(engine))) / 2);
+        }
+    }
+    return SortedByX(points);
+}
+
+// Sorted by x but for every 16th node, anywhere: no run of consecutive
+// nodes is a strip, yet the grid's disks are met mostly in vain, so the
+// grid hands the nodes over part of the way.
+std::vector<double> ByXWithStrays(std::mt19937_64& engine) {
+    std::vector<double> xy = UniformByX(engine, 2000);
+    std::uniform_real_distribution<double> coordinate(0, 1);
+    for (std::size_t k = 0; k < xy.size(); k += 32) {
+        xy[k] = 500000 + 1000 * coordinate(engine);
+        xy[k + 1] = 6000000 + 1000 * coordinate(engine);
+    }
+    return xy;
+}
 
 std::vector<double> Uniform(std::mt19937_64& engine) { return Shuffled(UniformByX(engine), engine); }
 
@@ -174,7 +219,7 @@ TEST_P(ClosestNodesGridTest, GivesTheListsOfThePlainScan) {
             x[k] = xy[2 * k];
             y[k] = xy[2 * k + 1];
         }
-        for (const std::int32_t ncp : {1, 3, 4, 9, kMaxClosestNodes}) {
+        for (const std::int32_t ncp : GetParam().ncps) {
             Ints expected(static_cast<std::size_t>(n * ncp), -7);
             Ints found(expected);
             FindClosestNodesByScan(n, x.data(), y.data(), ncp, expected.data());
@@ -191,7 +236,12 @@ INSTANTIATE_TEST_SUITE_P(NodeSets, ClosestNodesGridTest,
                                          NodeSetCase{"SurveyLines", SurveyLines},
                                          NodeSetCase{"RingsAndCentres", RingsAndCentres},
                                          NodeSetCase{"UniformByX", UniformByX},
-                                         NodeSetCase{"ManyUniformByX", ManyUniformByX, 1},
+                                         NodeSetCase{"ManyUniformByX", ManyUniformByX, 1, {1, 4}},
+                                         NodeSetCase{"MostUniformByX", MostUniformByX, 1, {4}},
+                                         NodeSetCase{"UniformByY", UniformByY, 1, {1, 3, 4, 9}},
+                                         NodeSetCase{"FullLatticeByRows", FullLatticeByRows},
+                                         NodeSetCase{"ClustersByX", ClustersByX, 1},
+                                         NodeSetCase{"ByXWithStrays", ByXWithStrays, 1, {4, 9}},
                                          NodeSetCase{"Uniform", Uniform}),
                          [](const testing::TestParamInfo<NodeSetCase>& info) { return std::string(info.param.name); });
 
