@@ -5,6 +5,7 @@
 #include "document/ASearchRequest.h"
 #include "document/LockFlags.h"
 #include "document/TagList.h"
+#include "document/AVelmoStreamHelper.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "expression/XPlugInHost.h"
@@ -66,11 +67,6 @@ bool InterpolationPlugInLoaded(const std::string& name) {
 }
 
 }  // namespace
-
-void AVelmoStreamHelper::AddReportLine(const std::string& line) {
-    if (!fReport.empty()) fReport += '\n';
-    fReport += line;
-}
 
 ALayerInfo::ALayerInfo(std::string name, std::int32_t spare, std::string units, std::string typeName,
                        std::int32_t mark, std::int32_t currentMark, std::int32_t visible, std::int32_t lockBits,
@@ -485,7 +481,7 @@ void ALayerInfo::Read(AStream& stream) {
         stream.ReadString(fInterpolationPIE);
         if (!fInterpolationPIE.empty() && !InterpolationPlugInLoaded(fInterpolationPIE)) {
             if (auto* helper = dynamic_cast<AVelmoStreamHelper*>(stream.GetHelper())) {
-                helper->AddReportLine("* Layer '" + fName + "' uses Interpolation PIE '" + fInterpolationPIE +
+                helper->AddMessage("* Layer '" + fName + "' uses Interpolation PIE '" + fInterpolationPIE +
                                       "' which is not avaiable. Default interpolation method will be used instead.");
             }
             fInterpolationPIE.clear();

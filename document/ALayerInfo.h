@@ -40,17 +40,6 @@ public:
     virtual bool HasOverrideValues(std::int32_t mask, std::int32_t index) = 0;
 };
 
-// The load report of a project being read: the stream's helper collects its
-// lines.
-class AVelmoStreamHelper : public AStreamHelper {
-public:
-    void AddReportLine(const std::string& line);
-    const std::string& Report() const { return fReport; }
-
-private:
-    std::string fReport;
-};
-
 class ALayerInfo : public AObject {
 public:
     // Interpretation methods.

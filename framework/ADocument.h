@@ -138,6 +138,8 @@ public:
     virtual void SetFirstDisplayFlag(std::int32_t flag) { fFirstDisplayFlag = flag; }
     virtual std::int32_t GetFirstDisplayFlag() { return fFirstDisplayFlag; }
     virtual PageInformation& PageInfo();
+    // Whether the page information was made (all zeros when new).
+    bool HasPageInfo() const { return fPageInfo != nullptr; }
     virtual std::int32_t GetSecondDisplayFlag() { return fSecondDisplayFlag; }
     virtual void SetSecondDisplayFlag(std::int32_t flag) { fSecondDisplayFlag = flag; }
     // Called after a display flag was toggled; nothing here.

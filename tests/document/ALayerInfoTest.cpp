@@ -1,4 +1,5 @@
 #include "document/ALayerInfo.h"
+#include "document/AVelmoStreamHelper.h"
 
 #include "document/ALayerManager.h"
 #include "document/AParameterInfo.h"
@@ -205,7 +206,7 @@ TEST_F(ALayerInfoTest, OldRecordsReadTheirGroupFlagTagsAndPlugIn) {
     EXPECT_EQ(v75->GetGroupFlag(), 0);
     EXPECT_EQ(v75->GetLockFlags(), 0x201);
     EXPECT_EQ(v75->GetInterpolationPIE(), "");
-    EXPECT_EQ(helper.Report(),
+    EXPECT_EQ(helper.GetMessages(),
               "* Layer 'L' uses Interpolation PIE 'P' which is not avaiable. Default interpolation method will be "
               "used instead.");
     auto v30 = ReadOld("30", false, "", helper);
