@@ -3,10 +3,10 @@
 #include "document/AGlobalVariablesList.h"
 #include "document/ALayer.h"
 #include "document/ALayerManager.h"
-#include "document/AParameterInfo.h"
+#include "document/ALoomwrightFile.h"
+#include "document/AMeshDocument.h"
 #include "document/AVariableFunCx.h"
 #include "document/GlobalVariablesText.h"
-#include "expression/AExpression.h"
 #include "framework/AApplication.h"
 #include "framework/ADialogBox.h"
 #include "framework/AFile.h"
@@ -33,18 +33,15 @@ ADataHandler* HandlerOrReal(const std::string& typeName) {
     return ADataHandlerManager::FindByName(kRealTypeName);
 }
 
-// A file object that offers the variables files.
 std::unique_ptr<AFile> VariablesFile() {
-    auto file = std::make_unique<AFile>();
-    file->AddFilter(AEditGlobalsCommand::kFilesPattern, AEditGlobalsCommand::kFilesDescription, 0, 0);
-    file->SetDefaultExtension("var");
-    return file;
+    return std::make_unique<ALoomwrightFile>(ALoomwrightFile::kGlobalVariables);
 }
 
 }  // namespace
 
-AEditGlobalsCommand::AEditGlobalsCommand(ACommandHandler* document, AVariableFunCx* variables, ALayerManager* layers)
-    : fVariables(variables), fLayers(layers) {
+AEditGlobalsCommand::AEditGlobalsCommand(AMeshDocument* document)
+    : fDocument(document), fVariables(document->GetGlobalVariables()), fLayers(document->GetLayerManager()) {
+    assert(fVariables != nullptr);
     InitCommand(kCommandNumber, document, false, true, document);
 }
 
@@ -97,27 +94,10 @@ std::string AEditGlobalsCommand::ApplyRows() {
 }
 
 void AEditGlobalsCommand::RenameReferences(const std::string& oldName, const std::string& newName) {
-    AVariableRec* record = fVariables->GetVariable(oldName);
-    const std::array<void*, 1> items{record};
-    auto eachExpression = [&](auto step) {
-        if (fLayers == nullptr) return;
-        for (std::int32_t i = 0; i < fLayers->CountLayers(); ++i) {
-            const ALayer* layer = fLayers->GetLayer(i);
-            if (layer == nullptr) continue;
-            const ALayerInfo& info = layer->GetLayerInfoConst();
-            for (std::int32_t p = 0; p < info.CountParameters(ALayerInfo::kAllKinds); ++p) {
-                if (AExpression* expression = info.GetParameter(ALayerInfo::kAllKinds, p)->GetExpression()) {
-                    step(*expression);
-                }
-            }
-        }
-    };
-    eachExpression([](AExpression& e) { e.BeginRename(); });
-    fVariables->BeginRename();
-    eachExpression([&](AExpression& e) { e.PrepareRename(oldName, newName, items); });
-    fVariables->PrepareRename(oldName, newName, items);
-    eachExpression([&](AExpression& e) { e.ApplyRename(oldName, newName); });
-    fVariables->ApplyRename(oldName, newName);
+    const std::array<void*, 1> items{fVariables->GetVariable(oldName)};
+    fDocument->BeginRename();
+    fDocument->PrepareRename(oldName, newName, items);
+    fDocument->ApplyRename(oldName, newName);
 }
 
 void AEditGlobalsCommand::OpenDialog() {

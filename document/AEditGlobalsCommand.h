@@ -15,6 +15,7 @@
 class ADialogBox;
 class AGlobalVariablesList;
 class ALayerManager;
+class AMeshDocument;
 class AOIWidget;
 class AVariableFunCx;
 
@@ -26,11 +27,8 @@ public:
     static constexpr const char* kProblemsHeading =
         "While checking the global variables, the following problems were detected:\n";
     static constexpr const char* kProblemsQuestion = "\nPress 'OK' to correct the problems, or 'Cancel' to leave as is.";
-    static constexpr const char* kFilesPattern = "*.var";
-    static constexpr const char* kFilesDescription = "Variables Files (*.var)";
 
-    // The project's variables and layers.
-    AEditGlobalsCommand(ACommandHandler* document, AVariableFunCx* variables, ALayerManager* layers);
+    explicit AEditGlobalsCommand(AMeshDocument* document);
     ~AEditGlobalsCommand() override;
 
     // Runs the dialog until the user cancels, or presses OK and either no
@@ -71,7 +69,7 @@ public:
 
 protected:
     // The three steps of renaming a variable inside every expression of the
-    // project: the layers' parameters, then the variables.
+    // project.
     virtual void RenameReferences(const std::string& oldName, const std::string& newName);
     // Stores the text of a cell still being edited and leaves edit mode.
     void EndEditing();
@@ -82,6 +80,7 @@ protected:
                    const std::string& layer, const std::string& openingName);
 
 private:
+    AMeshDocument* fDocument;
     AVariableFunCx* fVariables;
     ALayerManager* fLayers;
     ADialogBox* fDialog = nullptr;

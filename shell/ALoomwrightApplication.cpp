@@ -1,5 +1,7 @@
 #include "shell/ALoomwrightApplication.h"
 
+#include "document/ALoomwrightFile.h"
+#include "document/AMeshDocument.h"
 #include "framework/ADialogBox.h"
 #include "framework/AFile.h"
 #include "framework/AMenuManager.h"
@@ -184,11 +186,12 @@ ADocument* ALoomwrightApplication::NewDocument(std::int32_t kind, AFile* file) {
     const APIEDescriptor* type = DocumentTypeFor(kind);
     // A new-project command beyond the loaded types opens nothing.
     if (ofPlugIn && type == nullptr) return nullptr;
-    (void)file;
-    return nullptr;
+    auto document = std::make_unique<AMeshDocument>();
+    document->InitDocument(this, file, type != nullptr ? static_cast<const DocumentTypeRecord*>(type->record) : nullptr);
+    return document.release();
 }
 
-AFile* ALoomwrightApplication::NewFile(std::int32_t kind) { return AApplication::NewFile(kind); }
+AFile* ALoomwrightApplication::NewFile(std::int32_t) { return new ALoomwrightFile(ALoomwrightFile::kProject); }
 
 void ALoomwrightApplication::OpenHelpIndex() { OpenHelpPage("index.html"); }
 

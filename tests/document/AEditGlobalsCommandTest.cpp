@@ -7,11 +7,10 @@
 #include "document/ALayerManager.h"
 #include "document/AParameterInfo.h"
 #include "document/AVariableFunCx.h"
-#include "document/XLayerDocument.h"
+#include "document/AMeshDocument.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
-#include "framework/ADocument.h"
-#include "tests/document/LayerTypesFixture.h"
+#include "tests/framework/WindowsTestSupport.h"
 #include "framework/ADialogBox.h"
 #include "kit/objects/wgt.h"
 #include "kit/res/res.h"
@@ -28,48 +27,69 @@
 
 namespace {
 
-class EditGlobalsTest : public ::testing::Test {
+// A new project and the dialog on its global variables; SetUpVariables adds
+// variables before the dialog opens.
+class EditGlobalsTest : public windows_test::WindowsTest {
 protected:
     void SetUp() override {
-        kit::testing::Reset();
-        kit::res::OpenLibrary("Loomwright", std::string(VELMO_SOURCE_DIR) + "/resources/Velmo.dat");
-        command_.OpenDialog();
+        WindowsTest::SetUp();
+        document_ = std::make_unique<AMeshDocument>();
+        document_->InitDocument(application.get(), nullptr, nullptr);
+        document_->SetUpNewDocument(0);
+        SetUpVariables();
+        command_ = std::make_unique<AEditGlobalsCommand>(document_.get());
+        command_->OpenDialog();
     }
     void TearDown() override {
-        command_.CloseDialog();
-        kit::res::CloseAllLibraries();
-        kit::testing::Reset();
+        command_.reset();
+        document_.reset();
+        while (!application->QueueIsEmpty()) delete application->NextEvent();
+        WindowsTest::TearDown();
     }
-    AGlobalVariablesList& List() { return *command_.List(); }
+    virtual void SetUpVariables() {}
+
+    AVariableFunCx& Variables() { return *document_->GetGlobalVariables(); }
+    AGlobalVariablesList& List() { return *command_->List(); }
     std::vector<std::string> Names() {
         std::vector<std::string> names;
         for (int row = 1; row <= List().CountRows(); ++row) names.push_back(List().CellText(1, row));
         return names;
     }
+    int RowOf(const std::string& name) {
+        for (int row = 1; row <= List().CountRows(); ++row) {
+            if (List().CellText(1, row) == name) return row;
+        }
+        return 0;
+    }
     bool RemoveEnabled() {
-        kit::Widget* button = kit::testing::FindChild(command_.Dialog()->GetKitWindow(), "Remove*TButton");
+        kit::Widget* button = kit::testing::FindChild(command_->Dialog()->GetKitWindow(), "Remove*TButton");
         return button != nullptr && WGT_IsEnabled(button);
     }
     void GoRow(int row) { LBOX_GoColRow(List().GetKitWidget(), 1, row); }
+    std::vector<std::string> VariableNames() {
+        AStringBlock names;
+        Variables().ListNames(names);
+        return std::vector<std::string>(names.begin(), names.end());
+    }
 
-    AVariableFunCx variables_{"Variables (Global)", nullptr};
-    AEditGlobalsCommand command_{nullptr, &variables_, nullptr};
+    std::unique_ptr<AMeshDocument> document_;
+    std::unique_ptr<AEditGlobalsCommand> command_;
 };
 
 TEST_F(EditGlobalsTest, InsertedRowsGetNumberedNamesAndFreshRows) {
     EXPECT_FALSE(RemoveEnabled());
-    for (int i = 0; i < 3; ++i) command_.InsertRow();
+    for (int i = 0; i < 3; ++i) command_->InsertRow();
     EXPECT_EQ(Names(), (std::vector<std::string>{"New Variable", "New Variable1", "New Variable2"}));
     EXPECT_EQ(List().CellText(2, 2), "Real");
     EXPECT_EQ(List().CellText(3, 2), "0");
     EXPECT_EQ(List().CellText(4, 2), "No Layer");
-    EXPECT_EQ(command_.OpeningNames(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(command_->OpeningNames(), (std::vector<std::string>{"", "", ""}));
     EXPECT_TRUE(RemoveEnabled());
 }
 
 TEST_F(EditGlobalsTest, ANameEqualToAnotherButForCaseGetsANumber) {
-    command_.InsertRow();
-    command_.InsertRow();
+    command_->InsertRow();
+    command_->InsertRow();
     List().SetCellText(1, 1, "Depth");
     List().SetCellText(1, 2, "DEPTH");
     EXPECT_EQ(List().CellText(1, 2), "DEPTH1");
@@ -91,21 +111,21 @@ TEST_F(EditGlobalsTest, UniqueNamesCountTheTrailingNumberUp) {
 }
 
 TEST_F(EditGlobalsTest, RemovingKeepsOneOpeningNamePerRow) {
-    for (int i = 0; i < 3; ++i) command_.InsertRow();
+    for (int i = 0; i < 3; ++i) command_->InsertRow();
     GoRow(2);
-    command_.RemoveRow();
+    command_->RemoveRow();
     EXPECT_EQ(Names(), (std::vector<std::string>{"New Variable", "New Variable2"}));
-    EXPECT_EQ(command_.OpeningNames().size(), 2u);
-    EXPECT_TRUE(command_.RemovedNames().empty()) << "a row added in the dialog was no variable";
+    EXPECT_EQ(command_->OpeningNames().size(), 2u);
+    EXPECT_TRUE(command_->RemovedNames().empty()) << "a row added in the dialog was no variable";
     EXPECT_EQ(LBOX_CurQueryCell(List().GetKitWidget()).row, 1);
-    command_.RemoveRow();
-    command_.RemoveRow();
+    command_->RemoveRow();
+    command_->RemoveRow();
     EXPECT_EQ(List().CountRows(), 0);
     EXPECT_FALSE(RemoveEnabled());
 }
 
 TEST_F(EditGlobalsTest, OnlyNamesAndValuesAreEditedInPlace) {
-    command_.InsertRow();
+    command_->InsertRow();
     const struct {
         int column, row;
         int editable;
@@ -117,61 +137,22 @@ TEST_F(EditGlobalsTest, OnlyNamesAndValuesAreEditedInPlace) {
     EXPECT_FALSE(List().IsTextColumn(3));
 }
 
-// The project as its layers see it: the global variables.
-class ProjectStandIn : public ADocument, public XLayerDocument {
-public:
-    int GetAutomaticUpdate() override { return 1; }
-    AFunctionContext* GetGlobalVariablesContext() override { return globals; }
-    std::string GetDocumentTypePIEName() override { return {}; }
-    void ForwardToLayersWindow(ALayer*) override {}
-    AFunctionContext* globals = nullptr;
-};
-
-// A project of one layer whose parameter "P" is "Rate * 2", and the
-// variables Rate and Old.
-class ApplyGlobalsTest : public ::testing::Test {
+// The project's layer "Density" gets a parameter "P" of "Rate * 2"; the
+// variables are Rate and Old (on "Density").
+class ApplyGlobalsTest : public EditGlobalsTest {
 protected:
-    void SetUp() override {
-        kit::testing::Reset();
-        kit::res::OpenLibrary("Loomwright", std::string(VELMO_SOURCE_DIR) + "/resources/Velmo.dat");
-        layertypes::RegisterAll();
-        project_.globals = &variables_;
-        manager_.SetDocument(&project_);
-        layer_ = manager_.AddLayer("Layer 1", "Information", nullptr);
-        manager_.AttachLayers(&project_, nullptr);
+    void SetUpVariables() override {
+        layer_ = document_->GetLayerManager()->FindLayerByName("Density");
+        ASSERT_NE(layer_, nullptr);
         auto* expression = new AExpression(layer_, nullptr);
         expression->SetText("Rate * 2");
         layer_->AddParameter(ALayer::kLayerParameters, "P", "", expr::RealHandler(), expression);
-        variables_.AddVariable("Rate", expr::RealHandler(), "3", "No Layer");
-        variables_.AddVariable("Old", expr::RealHandler(), "1", "Layer 1");
-        command_.OpenDialog();
-    }
-    void TearDown() override {
-        command_.CloseDialog();
-        variables_.DeleteAll();
-        manager_.DeleteLayerTree();
-        kit::res::CloseAllLibraries();
-        kit::testing::Reset();
-    }
-    AGlobalVariablesList& List() { return *command_.List(); }
-    int RowOf(const std::string& name) {
-        for (int row = 1; row <= List().CountRows(); ++row) {
-            if (List().CellText(1, row) == name) return row;
-        }
-        return 0;
+        Variables().AddVariable("Rate", expr::RealHandler(), "3", "No Layer");
+        Variables().AddVariable("Old", expr::RealHandler(), "1", "Density");
     }
     std::string ParameterText() { return layer_->FindParameter(ALayer::kLayerParameters, "P")->GetExpression()->Text(); }
-    std::vector<std::string> VariableNames() {
-        AStringBlock names;
-        variables_.ListNames(names);
-        return std::vector<std::string>(names.begin(), names.end());
-    }
 
-    ProjectStandIn project_;
-    ALayerManager manager_;
     ALayer* layer_ = nullptr;
-    AVariableFunCx variables_{"Variables (Global)", &manager_};
-    AEditGlobalsCommand command_{nullptr, &variables_, &manager_};
 };
 
 TEST_F(ApplyGlobalsTest, RowsShowTheVariables) {
@@ -180,55 +161,55 @@ TEST_F(ApplyGlobalsTest, RowsShowTheVariables) {
     ASSERT_NE(old, 0);
     EXPECT_EQ(List().CellText(2, old), "Real");
     EXPECT_EQ(List().CellText(3, old), "1");
-    EXPECT_EQ(List().CellText(4, old), "Layer 1");
+    EXPECT_EQ(List().CellText(4, old), "Density");
     EXPECT_EQ(List().CellText(4, RowOf("Rate")), "No Layer");
-    EXPECT_EQ(command_.OpeningNames(), (std::vector<std::string>{List().CellText(1, 1), List().CellText(1, 2)}));
+    EXPECT_EQ(command_->OpeningNames(), (std::vector<std::string>{List().CellText(1, 1), List().CellText(1, 2)}));
 }
 
 TEST_F(ApplyGlobalsTest, RenamingReachesTheLayersExpressionsAndASecondPassChangesNothing) {
     List().SetCellText(1, RowOf("Rate"), "Speed");
     LBOX_GoColRow(List().GetKitWidget(), 1, RowOf("Old"));
-    command_.RemoveRow();
-    command_.InsertRow();
+    command_->RemoveRow();
+    command_->InsertRow();
     List().SetCellText(3, RowOf("New Variable"), "(");
-    const std::string problems = command_.ApplyRows();
+    const std::string problems = command_->ApplyRows();
     EXPECT_TRUE(problems.starts_with("\nFor variable 'New Variable':\n")) << problems;
     EXPECT_EQ(ParameterText(), "Speed * 2");
     EXPECT_EQ(VariableNames(), (std::vector<std::string>{"New Variable", "Speed"}));
 
     // The user corrects the problem and presses OK again.
     List().SetCellText(3, RowOf("New Variable"), "Speed + 1");
-    EXPECT_EQ(command_.ApplyRows(), "");
+    EXPECT_EQ(command_->ApplyRows(), "");
     EXPECT_EQ(ParameterText(), "Speed * 2");
     EXPECT_EQ(VariableNames(), (std::vector<std::string>{"New Variable", "Speed"}));
-    EXPECT_EQ(variables_.ValueText("New Variable"), "Speed + 1");
-    EXPECT_TRUE(command_.RemovedNames().empty());
+    EXPECT_EQ(Variables().ValueText("New Variable"), "Speed + 1");
+    EXPECT_TRUE(command_->RemovedNames().empty());
 }
 
 TEST_F(ApplyGlobalsTest, PastedVariablesBecomeNewRowsWithUniqueNames) {
-    command_.AppendRowsFromText("Rate\t=\t4\nDepth\t[Integer, Layer 1] =\t12\r\nSpeed\t=\t1\n");
+    command_->AppendRowsFromText("Rate\t=\t4\nDepth\t[Integer, Density] =\t12\r\nSpeed\t=\t1\n");
     EXPECT_EQ(List().CountRows(), 5);
     EXPECT_EQ(List().CellText(1, 3), "Rate1");
     EXPECT_EQ(List().CellText(2, 4), "Integer");
-    EXPECT_EQ(List().CellText(4, 4), "Layer 1");
-    EXPECT_EQ(command_.OpeningNames().back(), "");
-    EXPECT_EQ(command_.ApplyRows(), "");
+    EXPECT_EQ(List().CellText(4, 4), "Density");
+    EXPECT_EQ(command_->OpeningNames().back(), "");
+    EXPECT_EQ(command_->ApplyRows(), "");
     EXPECT_EQ(VariableNames(), (std::vector<std::string>{"Depth", "Old", "Rate", "Rate1", "Speed"}));
-    EXPECT_EQ(variables_.ValueText("Rate"), "3");
+    EXPECT_EQ(Variables().ValueText("Rate"), "3");
 }
 
 TEST_F(ApplyGlobalsTest, ExportWritesCarriageReturnLineFeedAndImportReadsItBack) {
     const std::string folder = ::testing::TempDir() + "/globals-" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
     kit::testing::AnswerFile(folder + "/Globals.var");
-    command_.ExportFile();
+    command_->ExportFile();
     ASSERT_FALSE(kit::testing::FileDialogs().empty());
     std::ifstream in(folder + "/Globals.var", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, "Old\t[Real, Layer 1] =\t1\r\nRate\t=\t3\r\n");
+    EXPECT_EQ(bytes, "Old\t[Real, Density] =\t1\r\nRate\t=\t3\r\n");
 
     kit::testing::AnswerFile(folder + "/Globals.var");
-    command_.ImportFile();
+    command_->ImportFile();
     EXPECT_EQ(List().CountRows(), 4);
     EXPECT_EQ(List().CellText(1, 4), "Rate1");
 
@@ -236,10 +217,10 @@ TEST_F(ApplyGlobalsTest, ExportWritesCarriageReturnLineFeedAndImportReadsItBack)
     // reported by name.
     kit::testing::AnswerFile(folder + "/Missing.var");
     kit::testing::AnswerAlert(1);
-    command_.ImportFile();
+    command_->ImportFile();
     kit::testing::AnswerFile(folder + "/no/such/folder/Out.var");
     kit::testing::AnswerAlert(1);
-    command_.ExportFile();
+    command_->ExportFile();
     const auto& alerts = kit::testing::Alerts();
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_NE(alerts[0].text.find("Missing.var"), std::string::npos);
@@ -249,11 +230,11 @@ TEST_F(ApplyGlobalsTest, ExportWritesCarriageReturnLineFeedAndImportReadsItBack)
 }
 
 TEST_F(ApplyGlobalsTest, ProblemsAreReportedTogetherAndOkThereReopensTheDialog) {
-    command_.CloseDialog();
-    variables_.AddVariable("Bad", expr::RealHandler(), "(", "No Layer");
+    command_->CloseDialog();
+    Variables().AddVariable("Bad", expr::RealHandler(), "(", "No Layer");
     kit::testing::PlayScriptText(
         "click dGlobalsDialogBox/Ok*TButton\nalert OK\nclick dGlobalsDialogBox/Ok*TButton\nalert Cancel\n", "globals.script");
-    command_.DoIt();
+    command_->DoIt();
     kit::testing::StopScript();
     const auto& alerts = kit::testing::Alerts();
     ASSERT_EQ(alerts.size(), 2u) << "OK in the alert runs the dialog again";

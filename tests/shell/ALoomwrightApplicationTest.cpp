@@ -2,6 +2,9 @@
 // loaded plug-ins, the help pages and the new-project commands.
 #include "shell/ALoomwrightApplication.h"
 
+#include "document/ALayerManager.h"
+#include "document/ALoomwrightFile.h"
+#include "document/AMeshDocument.h"
 #include "framework/ADialogBox.h"
 #include "framework/SystemServices.h"
 #include "kit/core/time.h"
@@ -175,6 +178,20 @@ TEST_F(LoomwrightApplicationTest, DocumentTypesFollowTheRegistryAndCommandsBeyon
     EXPECT_EQ(application.NewDocument(4203, nullptr), nullptr);
     application.DoMenuCommand(4221);
     EXPECT_TRUE(application.QueueIsEmpty());
+}
+
+TEST_F(LoomwrightApplicationTest, NewProjectCommandOpensAProjectOfTheDefaultLayers) {
+    ALoomwrightApplication& application = Start();
+    application.DoMenuCommand(1520);
+    ASSERT_FALSE(application.QueueIsEmpty());
+    application.RunNextEvent();
+    ASSERT_EQ(application.Documents().size(), 1u);
+    auto* project = dynamic_cast<AMeshDocument*>(application.Documents().front());
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->GetLayerManager()->CountLayers(), 7);
+    std::unique_ptr<AFile> file(application.NewFile(1510));
+    EXPECT_NE(dynamic_cast<ALoomwrightFile*>(file.get()), nullptr);
+    delete project;
 }
 
 }  // namespace
