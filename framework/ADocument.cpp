@@ -13,6 +13,7 @@
 #include "framework/AWindow.h"
 #include "framework/SystemServices.h"
 #include "kit/core/err.h"
+#include "kit/dialogs/print.h"
 #include "kit/objects/object.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -231,8 +232,15 @@ ADocument::PageInformation& ADocument::PageInfo() {
 }
 
 void ADocument::PageSetUp() {
-    // The kit has no page set-up dialog yet: the page information stays as
-    // it is.
+    kit::PrintDoc* doc = PRINT_DocNew();
+    struct Dispose {
+        kit::PrintDoc* doc;
+        ~Dispose() { PRINT_DocDispose(doc); }
+    } dispose{doc};
+    if (fPageInfo) PRINT_DocSetPageInfo(doc, *fPageInfo);
+    if (PRINT_DocDialog(doc) == 0) return;
+    PRINT_DocQueryPageInfo(doc, PageInfo());
+    PRINT_DefSetPageInfo(*fPageInfo);
 }
 
 void ADocument::Changed(std::int32_t what, AChangeData data) {

@@ -144,7 +144,9 @@ public:
     virtual void SetSecondDisplayFlag(std::int32_t flag) { fSecondDisplayFlag = flag; }
     // Called after a display flag was toggled; nothing here.
     virtual void DisplayFlagsChanged() {}
-    // Page set-up (command 1000).
+    // Page set-up (command 1000): the kit's page dialog on the document's
+    // page information; when confirmed, the information and the kit's
+    // default take the dialog's.
     virtual void PageSetUp();
 
     // Code 15 means the document must be saved; code 100 (an undo) takes a

@@ -60,6 +60,10 @@ std::intptr_t AScroller::Notify(int code) {
             }
             return 0;
         }
+        case kit::kNfyPrintPart:
+            if (kit::CurrentNotify().part == 1) SAREA_PartPrintContents(area, 1);
+            return 0;
+        case kit::kNfyPrintLayout: SAREA_PrintCalcLayout(area, 0, -16); return 0;
         default: break;
     }
     const std::intptr_t answer = AOIWidget::Notify(code);

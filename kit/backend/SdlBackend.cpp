@@ -5,6 +5,7 @@
 #include "kit/draw/WindowSurface.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
+#include "kit/objects/win.h"
 
 namespace kit {
 
@@ -54,7 +55,7 @@ Window* SdlBackend::WindowFor(std::uint32_t id) const {
 
 void SdlBackend::OpenWindow(Window& window) {
     if (WindowId(window)) return;
-    const std::uint32_t id = display_.OpenWindow(window.label, window.box, !window.minimized);
+    const std::uint32_t id = display_.OpenWindow(window.label, WIN_QueryAbsFrame(&window), !window.minimized);
     if (!id) return;
     ids_[&window] = id;
     window.native = display_.NativeWindow(id);
@@ -81,7 +82,7 @@ void SdlBackend::RaiseWindow(Window& window) {
 }
 
 void SdlBackend::MoveResizeWindow(Window& window) {
-    if (const std::uint32_t id = WindowId(window)) display_.SetFrame(id, window.box);
+    if (const std::uint32_t id = WindowId(window)) display_.SetFrame(id, WIN_QueryAbsFrame(&window));
 }
 
 void SdlBackend::SetWindowTitle(Window& window) {
@@ -112,9 +113,12 @@ bool SdlBackend::PollInput(int timeoutMs) {
         const int wait = timeoutMs < 0 ? 100 : timeoutMs;
         for (const SdlInput& in : display_.Poll(wait)) {
             Window* window = WindowFor(in.window);
+            // SDL's positions are in the frame; the kit's in the client
+            // area below the menu bar.
+            const int top = detail::MenuBarHeight(window);
             Event e;
             e.window = window;
-            e.pos = Point{ClampCoord(in.x), ClampCoord(in.y)};
+            e.pos = Point{ClampCoord(in.x), ClampCoord(in.y - top)};
             e.button = in.button;
             e.mods = in.mods & 0x78;  // the kit adds the buttons itself
             e.keyCode = in.keyCode;
@@ -134,10 +138,10 @@ bool SdlBackend::PollInput(int timeoutMs) {
                     continue;
                 case SdlInput::Kind::Moved:
                     // The person moved the window: the kit's frame follows.
-                    if (window && (window->box.x != e.pos.x || window->box.y != e.pos.y)) {
+                    if (window && (window->box.x != in.x || window->box.y != in.y + top)) {
                         const Rect old = window->box;
-                        window->box.x = e.pos.x;
-                        window->box.y = e.pos.y;
+                        window->box.x = ClampCoord(in.x);
+                        window->box.y = ClampCoord(in.y + top);
                         detail::GeometryChanged(window, old);
                     }
                     continue;

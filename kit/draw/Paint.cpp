@@ -2,9 +2,12 @@
 
 #include "kit/draw/WindowSurface.h"
 #include "kit/core/keys.h"
+#include "kit/objects/internal.h"
 
 namespace kit {
 namespace {
+
+BarPainter gBarPainter = nullptr;
 
 void PaintWidget(Widget* w, const Rect& area) {
     if (!w->visible) return;
@@ -26,10 +29,13 @@ void PaintWidget(Widget* w, const Rect& area) {
 
 }  // namespace
 
+void InstallBarPainter(BarPainter painter) { gBarPainter = painter; }
+
 void PaintWindow(Window* window, const Rect& area) {
     if (!window) return;
     SurfaceOf(window);
-    PaintWidget(window, area);
+    PaintWidget(window, Offset(area, 0, detail::MenuBarHeight(window)));
+    if (gBarPainter && window->menuBar) gBarPainter(window);
 }
 
 bool PaintInvalid(Window* window) {

@@ -144,6 +144,8 @@ cairo_t* Port::Begin(PortTarget& t, bool& inverting) const {
     if (region.empty()) return nullptr;
     if (t.drawn) *t.drawn = true;
     cairo_t* cr = cairo_create(t.surface);
+    cairo_translate(cr, t.deviceX, t.deviceY);
+    cairo_scale(cr, t.scaleX, t.scaleY);
     for (const Rect& r : region) cairo_rectangle(cr, r.x, r.y, r.w, r.h);
     cairo_clip(cr);
     cairo_translate(cr, t.originX, t.originY);
@@ -551,6 +553,8 @@ void Port::Custom(const std::function<void(cairo_t*)>& draw) {
     if (region.empty()) return;
     if (t.drawn) *t.drawn = true;
     cairo_t* cr = cairo_create(t.surface);
+    cairo_translate(cr, t.deviceX, t.deviceY);
+    cairo_scale(cr, t.scaleX, t.scaleY);
     for (const Rect& r : region) cairo_rectangle(cr, r.x, r.y, r.w, r.h);
     cairo_clip(cr);
     cairo_translate(cr, t.originX, t.originY);

@@ -30,6 +30,10 @@ struct PortTarget {
     int originY = 0;
     Rect visible;                        // on the surface
     bool* drawn = nullptr;               // set when something is drawn on the surface
+    // Where the surface's coordinates lie on the device: a window's surface
+    // is its device; a printed page maps them into its printable area.
+    double deviceX = 0, deviceY = 0;
+    double scaleX = 1, scaleY = 1;
 };
 
 // Text drawing flags.

@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "kit/objects/internal.h"
+
 namespace kit {
 
 CairoSurface* SurfaceOf(Window* window) {
     if (!window) return nullptr;
-    const int w = std::max<int>(1, window->box.w), h = std::max<int>(1, window->box.h);
+    const int w = std::max<int>(1, window->box.w);
+    const int h = std::max<int>(1, window->box.h + detail::MenuBarHeight(window));
     auto* surface = dynamic_cast<WindowSurface*>(window->surface.get());
     if (!surface || surface->pixels.Width() != w || surface->pixels.Height() != h) {
         auto made = std::make_unique<WindowSurface>();
@@ -18,13 +21,41 @@ CairoSurface* SurfaceOf(Window* window) {
     return &surface->pixels;
 }
 
+namespace {
+
+struct PrintRedirect {
+    Widget* widget = nullptr;
+    PortTarget target;
+};
+
+PrintRedirect& Printing() {
+    static PrintRedirect redirect;
+    return redirect;
+}
+
+}  // namespace
+
+void RedirectToPrint(Widget* w, const PortTarget* target) {
+    Printing() = target ? PrintRedirect{w, *target} : PrintRedirect{};
+}
+
 PortTarget TargetOf(Widget* w) {
     std::vector<Widget*> chain;  // w and its parents below the window
     Window* window = nullptr;
     bool visible = true;
+    const PrintRedirect& printing = Printing();
     for (Object* o = w; o; o = o->parent) {
         Widget* widget = o->AsWidget();
         if (!widget) return {};
+        if (printing.widget && widget == printing.widget) {
+            // A widget printed, or one inside it: on the page.
+            PortTarget t = printing.target;
+            for (Widget* inner : chain) {
+                t.originX += inner->box.x;
+                t.originY += inner->box.y;
+            }
+            return t;
+        }
         if (Window* win = widget->AsWindow()) {
             window = win;
             visible = visible && win->visible;
@@ -37,8 +68,10 @@ PortTarget TargetOf(Widget* w) {
     PortTarget t;
     CairoSurface* surface = SurfaceOf(window);
     t.surface = surface->Get();
-    Rect area = MakeRect(0, 0, surface->Width(), surface->Height());
-    int x = 0, y = 0;
+    // The client area lies below the menu bar; nothing of it draws on the bar.
+    const int top = detail::MenuBarHeight(window);
+    Rect area = MakeRect(0, top, surface->Width(), surface->Height() - top);
+    int x = 0, y = top;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         x += (*it)->box.x;
         y += (*it)->box.y;

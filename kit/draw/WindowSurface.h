@@ -18,13 +18,20 @@ struct WindowSurface : Surface {
 inline constexpr std::uint32_t kLookWindow = 0xFFECECEC;
 
 // The window's surface, made (filled with the window colour) when it has
-// none or when the window's size changed.
+// none or when the window's size changed.  It holds the whole frame: the
+// menu bar (detail::MenuBarHeight high, at the top) above the client area.
 CairoSurface* SurfaceOf(Window* window);
 
 // Where a widget draws: its window's surface, its origin there and the
 // part of the surface it covers (cut by its parents; empty when it or a
 // parent is invisible).  No surface for a widget outside every window.
 PortTarget TargetOf(Widget* w);
+
+// While a widget is printed, it and everything in it draw on the printed
+// page instead of their window: the target describes the page (the widget's
+// origin on it, the part that may be drawn, where that lies on the device).
+// A null target ends the redirection.
+void RedirectToPrint(Widget* w, const PortTarget* target);
 
 // Whether something was drawn in the window since the display was last given
 // its picture; the mark is taken away.

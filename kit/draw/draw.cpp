@@ -1,6 +1,7 @@
 #include "kit/draw/draw.h"
 
 #include "kit/draw/WindowSurface.h"
+#include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
 
 using kit::PortOf;
@@ -85,7 +86,8 @@ void DRAW_ValidRect(kit::Widget* p, const kit::Rect& r) {
     const kit::PortTarget t = kit::TargetOf(p);
     kit::Window* window = WGT_GetWindow(p);
     if (!window) return;
-    const kit::Rect valid = kit::Offset(r, t.originX, t.originY);
+    // The invalid area is in client coordinates, below the menu bar.
+    const kit::Rect valid = kit::Offset(r, t.originX, t.originY - kit::detail::MenuBarHeight(window));
     // The invalid area is one rectangle: it goes only when r covers it.
     if (kit::Intersect(valid, window->invalid) == window->invalid) window->invalid = kit::Rect{};
 }

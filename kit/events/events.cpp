@@ -40,6 +40,8 @@ int ButtonBit(int button) {
     }
 }
 
+MenuInput gMenuInput = nullptr;
+
 bool IsPointer(int type) { return type == kEvPress || type == kEvRelease || type == kEvMove || type == kEvWheel; }
 bool IsUser(int type) { return IsPointer(type) || type == kEvKey || type == kEvKeyUp; }
 
@@ -80,6 +82,8 @@ int FindKeyEquivalent(Menu* menu, int code, int ch, int mods) {
 }
 
 }  // namespace
+
+void InstallMenuInput(MenuInput input) { gMenuInput = input; }
 
 // Sets the pointer and modifier state from an event that becomes current.
 void ApplyState(Event& ev) {
@@ -242,6 +246,7 @@ void Dispatch(Event ev) {
     s.current = ev;
     Event& cur = s.current;
     Window* window = cur.window;
+    if (gMenuInput && IsUser(cur.type) && !s.seized && gMenuInput(cur)) return;
 
     switch (cur.type) {
         case kEvPress: {

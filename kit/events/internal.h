@@ -18,4 +18,11 @@ void PostEventFront(const Event& event);
 // Queues an update event for the window unless one is queued.
 void QueueUpdate(Window* window);
 
+// What runs the menus of the windows' menu bars: it sees every pointer and
+// key event before it is dispatched and answers whether it took it (a press
+// on a bar, and everything while a menu is open).  The widget room installs
+// it; without one the bars take no pointer input.
+using MenuInput = bool (*)(const Event& event);
+void InstallMenuInput(MenuInput input);
+
 }  // namespace kit::detail

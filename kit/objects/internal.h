@@ -30,6 +30,14 @@ void ForEachObject(Object* root, const std::function<void(Object*)>& fn);
 // topmost of the kit's open windows (no request goes back to the display).
 // Ignored for a window that takes no input now (a modal run elsewhere).
 void ActivatedByDisplay(Window* window);
+// Height of the menu bar drawn across the top of the window's frame, above
+// its client area: kMenuBarHeight for a window with a menu bar of its own
+// that holds a menu, 0 otherwise.  The window's box is its client area; its
+// frame on the screen (WIN_QueryAbsFrame) adds the bar.
+int MenuBarHeight(const Window* window);
+// Sets a window's client area (screen coordinates), telling the display and
+// the window (110, 111) what changed.
+void SetClientBox(Window* window, const Rect& box);
 // Tells a widget 110 and 111 when its box moved or changed size.
 void GeometryChanged(Widget* w, const Rect& old);
 // Depth of notifications being delivered.
@@ -64,6 +72,14 @@ const WindowEvents& Events();
 // Draws a window's own look (its background and status line).
 using WindowPainter = void (*)(Window* window);
 void InstallWindowPainter(WindowPainter painter);
+
+// ---- menu bars
+
+// Chooses the item with that number of a bar whose menu was told 158 when it
+// opened: when the item is visible and enabled (its submenu heads too), the
+// bar's chosen number is set and its window told 194.  Answers whether it
+// was chosen.
+bool ChooseOpenedItem(MenuBar* bar, int id);
 
 // ---- pop-up menus
 

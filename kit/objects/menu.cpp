@@ -315,7 +315,12 @@ bool MBAR_Choose(MenuBar* bar, int id) {
         if (FindIn(menu.get(), id, nullptr)) top = menu.get();
     if (!top) return false;
     top->Notify(kit::kNfyMenuOpen);  // lets the program bring the menu up to date
+    return kit::detail::ChooseOpenedItem(bar, id);
+}
 
+namespace kit::detail {
+
+bool ChooseOpenedItem(MenuBar* bar, int id) {
     int index = -1;
     Menu* menu = MBAR_FindMenuOfId(bar, id, &index);
     if (!menu) return false;
@@ -328,9 +333,12 @@ bool MBAR_Choose(MenuBar* bar, int id) {
             if (m->parent == bar && (!m->visible || !m->enabled)) return false;
         }
     }
+    kit::Window* window = bar->parent && bar->parent->AsWidget() ? bar->parent->AsWidget()->AsWindow() : nullptr;
     bar->chosenId = id;
     menu->chosenId = id;
     menu->chosenLabel = item->label;
     if (window) window->Notify(kit::kNfyMenuChosen);
     return true;
 }
+
+}  // namespace kit::detail

@@ -107,6 +107,8 @@ namespace kit {
 inline constexpr int kMenuItemHeight = 20;
 inline constexpr int kMenuSeparatorHeight = 8;
 inline constexpr int kMenuWidth = 200;
+// Height of the menu bar drawn across the top of a window's frame.
+inline constexpr int kMenuBarHeight = 20;
 }  // namespace kit
 
 // ---- menu bars

@@ -60,7 +60,7 @@ kit::Rect WGT_GetBox(Widget* w) { return w ? w->box : kit::Rect{}; }
 void WGT_SetBox(Widget* w, const kit::Rect& box) {
     if (!w) return;
     if (kit::Window* win = w->AsWindow()) {
-        WIN_ConfigureAbsFrame(win, box.x, box.y, box.w, box.h);
+        kit::detail::SetClientBox(win, box);  // a window's box is its client area
         return;
     }
     const kit::Rect old = w->box;

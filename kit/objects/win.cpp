@@ -6,6 +6,7 @@
 #include "kit/core/err.h"
 #include "kit/core/keys.h"
 #include "kit/objects/internal.h"
+#include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 
 #include <algorithm>
@@ -85,6 +86,18 @@ void ActivatedByDisplay(Window* window) {
     std::erase(open, window);
     open.push_back(window);
     UpdateActive();
+}
+
+int MenuBarHeight(const Window* window) {
+    return window && window->menuBar && !window->menuBar->menus.empty() ? kMenuBarHeight : 0;
+}
+
+void SetClientBox(Window* window, const Rect& box) {
+    const Rect old = window->box;
+    window->box = box;
+    if (old == window->box) return;
+    CurrentBackend().MoveResizeWindow(*window);
+    GeometryChanged(window, old);
 }
 
 void GeometryChanged(Widget* w, const Rect& old) {
@@ -322,27 +335,31 @@ std::string WIN_GetIconLabel(Window* window) { return window ? window->iconLabel
 
 void WIN_ConfigureAbsFrame(Window* window, int x, int y, int width, int height) {
     if (!window) return;
-    const kit::Rect old = window->box;
-    window->box = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                   static_cast<std::int16_t>(std::max(width, 0)), static_cast<std::int16_t>(std::max(height, 0))};
-    if (old == window->box) return;
-    kit::CurrentBackend().MoveResizeWindow(*window);
-    GeometryChanged(window, old);
+    // The frame holds the menu bar above the client area.
+    const int top = MenuBarHeight(window);
+    SetClientBox(window, {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top),
+                          static_cast<std::int16_t>(std::max(width, 0)),
+                          static_cast<std::int16_t>(std::max(height - top, 0))});
 }
 
-kit::Rect WIN_QueryAbsFrame(Window* window) { return window ? window->box : kit::Rect{}; }
+kit::Rect WIN_QueryAbsFrame(Window* window) {
+    if (!window) return {};
+    const int top = MenuBarHeight(window);
+    const kit::Rect& box = window->box;
+    return {box.x, static_cast<std::int16_t>(box.y - top), box.w, static_cast<std::int16_t>(box.h + top)};
+}
 
 bool WIN_IsMaximized(Window* window) { return window && window->maximized; }
 void WIN_SetMaximized(Window* window, bool maximized) {
     if (window) window->maximized = maximized;
 }
 
-void WIN_SetBox(Window* window, const kit::Rect& box) {
-    if (window) WIN_ConfigureAbsFrame(window, box.x, box.y, window->box.w, window->box.h);
-}
+void WIN_SetBox(Window* window, const kit::Rect& box) { WIN_Configure(window, box.x, box.y); }
 
 void WIN_Configure(Window* window, int x, int y) {
-    if (window) WIN_ConfigureAbsFrame(window, x, y, window->box.w, window->box.h);
+    if (!window) return;
+    const kit::Rect frame = WIN_QueryAbsFrame(window);
+    WIN_ConfigureAbsFrame(window, x, y, frame.w, frame.h);
 }
 
 kit::MenuBar* WIN_GetMenuBar(Window* window) { return window ? window->menuBar.get() : nullptr; }

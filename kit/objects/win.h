@@ -79,7 +79,11 @@ std::string WIN_GetLabel(kit::Window* window);
 void WIN_SetIconLabel(kit::Window* window, const std::string& label);
 std::string WIN_GetIconLabel(kit::Window* window);
 
-// Frame in screen coordinates.
+// Frame in screen coordinates.  A window with a menu bar of its own shows
+// the bar across the top of its frame, above the client area, as a title
+// bar: the frame holds the bar, while the window's box (WGT_GetBox) and the
+// resource box are the client area, and child boxes and pointer positions
+// are in client coordinates.
 void WIN_ConfigureAbsFrame(kit::Window* window, int x, int y, int width, int height);
 kit::Rect WIN_QueryAbsFrame(kit::Window* window);
 bool WIN_IsMaximized(kit::Window* window);

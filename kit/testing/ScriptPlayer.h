@@ -7,6 +7,8 @@
 //                           milliseconds of kit time (default 5000)
 //   wait MS                 let MS milliseconds of kit time pass
 //   press TARGET [at X Y] [button N] [shift] [ctrl] [alt]
+//                           (a window's menu bar lies above its client
+//                           area: a negative Y reaches it)
 //   release TARGET ...      (the same options)
 //   move TARGET ...
 //   click TARGET ...        a press and a release

@@ -54,7 +54,10 @@ void Reset() {
     ResetBeepCount();
     DSPLY_SetLook(0);
     detail::FailPtrNewAfter(-1);
+    detail::FailPrintWritesAfter(-1);
 }
+
+void FailPrintWritesAfter(std::int64_t bytes) { detail::FailPrintWritesAfter(bytes); }
 
 void FailNextPtrNew(int succeeding) { detail::FailPtrNewAfter(succeeding); }
 

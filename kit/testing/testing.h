@@ -6,6 +6,7 @@
 #include "kit/dialogs/answers.h"
 #include "kit/objects/object.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,9 @@ int Beeps();
 // the one after `succeeding` more calls.  A negative count, or Reset, cancels
 // a failure not yet met.
 void FailNextPtrNew(int succeeding = 0);
+// Makes print jobs fail to write their PDF (as on a full disk) once `bytes`
+// bytes went out.  A negative count, or Reset, cancels it.
+void FailPrintWritesAfter(std::int64_t bytes);
 
 // Plays a script file (the KIT_SCRIPT syntax) as the source of input.
 // Throws kit::StartupError on a syntax error.

@@ -710,6 +710,19 @@ int LBOX_QueryScrollRange(kit::Widget* lb) {
     return first;
 }
 
+namespace kit {
+
+bool ListBox::Wheel(int, int dy) {
+    constexpr int kWheelRows = 3;
+    if (dy == 0 || LBOX_QueryScrollRange(this) <= 1) return false;
+    LBOX_SetViewOrigin(this, firstRow + dy * kWheelRows);
+    // A scroll bar beside the list shows the rows in view.
+    if (auto* holder = dynamic_cast<Widget*>(parent)) WGT_Inval(holder, nullptr);
+    return true;
+}
+
+}  // namespace kit
+
 void LBOX_SetViewOrigin(kit::Widget* lb, int firstRow) {
     if (ListBox* list = kit::AsList(lb)) {
         list->firstRow = static_cast<std::int16_t>(std::clamp(firstRow, 1, LBOX_QueryScrollRange(lb)));

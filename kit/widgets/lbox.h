@@ -94,6 +94,9 @@ public:
     void Draw() override;
     std::intptr_t HandleInput(int code) override;
     std::intptr_t DefaultNotify(int code) override;
+    // A notch of the wheel scrolls three rows; a list with every row in
+    // view passes it on.
+    bool Wheel(int dx, int dy) override;
     // The open editor takes the pointer over itself; the list the rest.
     Widget* WidgetAt(Point pos) override;
 

@@ -105,6 +105,7 @@ Rect ScrollArea::PartRect(int part) const {
     const int margin = (style & 1) != 0 ? kRulerMargin : 0;
     const int contentW = std::max(0, box.w - margin - kScrollBarWidth);
     const int contentH = std::max(0, box.h - margin - kScrollBarWidth);
+    if (part == 1 && !printPart.Empty()) return printPart;
     switch (part) {
         case 1: return {Cut(margin), Cut(margin), Cut(contentW), Cut(contentH)};
         case 2: return margin != 0 ? Rect{Cut(margin), 0, Cut(contentW), Cut(margin)} : Rect{};
@@ -327,4 +328,32 @@ std::int32_t SB_GetStep(kit::Widget* bar) {
 
 void SB_SetStep(kit::Widget* bar, std::int32_t step) {
     if (auto* b = dynamic_cast<kit::ScrollBar*>(bar)) b->step = step;
+}
+
+std::intptr_t kit::ScrollArea::DefaultNotify(int code) {
+    if (code == kNfyPrintLayout) {
+        SAREA_PrintCalcLayout(this, 0, 0);
+        return 0;
+    }
+    if (code == kNfyPrintPart) {
+        SAREA_PartPrintContents(this, CurrentNotify().part);
+        return 0;
+    }
+    return Widget::DefaultNotify(code);
+}
+
+void SAREA_PrintCalcLayout(kit::Widget* area, int mode, int adjust) {
+    kit::ScrollArea* a = kit::AsArea(area);
+    if (a == nullptr) return;
+    const kit::ScrollInfo info = SAREA_QueryInfo(area);
+    const int w = (mode == 1 ? info.visibleWidth : info.extentWidth) + adjust;
+    const int h = (mode == 1 ? info.visibleHeight : info.extentHeight) + adjust;
+    a->printSize = {kit::Cut(std::max(1, w)), kit::Cut(std::max(1, h))};
+}
+
+void SAREA_PartPrintContents(kit::Widget* area, int part) {
+    if (kit::AsArea(area) == nullptr) return;
+    kit::NotifyRecord record;
+    record.part = part;
+    area->Notify(kit::kNfyDrawPart, record);
 }

@@ -32,6 +32,10 @@ inline constexpr int kDefaultScrollStep = 16;
 
 // The scroll-area notification that asks the program to draw a part.
 inline constexpr int kNfyDrawPart = 175;
+// While the area is printed: print a part (176, the part in the record),
+// and compute the print layout (177).
+inline constexpr int kNfyPrintPart = 176;
+inline constexpr int kNfyPrintLayout = 177;
 
 struct ScrollInfo {
     std::int32_t extentX = 0, extentY = 0;
@@ -64,6 +68,9 @@ public:
     bool Wheel(int dx, int dy) override;
 
     Rect PartRect(int part) const;
+    // 176 and 177 print through SAREA_PartPrintContents and
+    // SAREA_PrintCalcLayout.
+    std::intptr_t DefaultNotify(int code) override;
     // The largest scroll position along each axis.
     Point MaxScroll() const;
     // Scrolls to the position limited to the extent; the area and its
@@ -72,6 +79,10 @@ public:
     // Draws the linked overview again.
     void InvalOverview();
     ScrollInfo info;
+    // The size that a print job prints (SAREA_PrintCalcLayout), and, while a
+    // page is printed, part 1 as large as the page (empty otherwise).
+    Point printSize;
+    Rect printPart;
     ScrollBar* horizontal = nullptr;  // owned by the area
     ScrollBar* vertical = nullptr;
     Widget* overview = nullptr;       // linked by SOVER_LinkSArea; not owned
@@ -112,3 +123,11 @@ kit::Widget* SAREA_GetVerticalBar(kit::Widget* area);
 // The line step of a scroll bar (0 for another widget).
 std::int32_t SB_GetStep(kit::Widget* bar);
 void SB_SetStep(kit::Widget* bar, std::int32_t step);
+
+// The print layout (177): the size printed is the scrollable extent (mode
+// 0) or the visible part (mode 1), grown by `adjust` pixels in each
+// direction (taken off when negative; at least one pixel stays).
+void SAREA_PrintCalcLayout(kit::Widget* area, int mode, int adjust);
+// Prints a part (176): the area is told 175 with the part, while a print job
+// has the area draw on its page.
+void SAREA_PartPrintContents(kit::Widget* area, int part);

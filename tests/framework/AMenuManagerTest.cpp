@@ -15,6 +15,8 @@
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
+#include "kit/testing/testing.h"
+#include "kit/widgets/mbar.h"
 
 namespace {
 
@@ -261,6 +263,26 @@ TEST_F(MenuManagerTest, OpeningAMenuRefreshesItFirst) {
     // opening enables it, so the choice goes through.
     EXPECT_TRUE(MBAR_Choose(bar, 11));
     EXPECT_EQ(owner.received, (std::vector<int>{11}));
+}
+
+TEST_F(MenuManagerTest, AClickOnTheDrawnBarRefreshesTheMenuThenPerformsTheChosenCommand) {
+    Refresh();
+    owner.enable = {1520};
+    MarkMenusDirty();
+    // "New" is disabled until the menu opens: the click on the title
+    // refreshes it, so that the click on the item performs it.
+    const kit::Rect title = kit::MenuBarTitleBoxes(window)[0];
+    kit::testing::Pointer at;
+    at.at = kit::Point{static_cast<std::int16_t>(title.x + 4), static_cast<std::int16_t>(title.y + 4)};
+    kit::testing::Click(window, at);
+    kit::testing::Drain();
+    ASSERT_EQ(kit::OpenMenus(window).size(), 1u);
+    const kit::Rect item = kit::OpenMenuItemBox(MBAR_GetNthMenu(bar, 0), 1);
+    at.at = kit::Point{static_cast<std::int16_t>(item.x + 4), static_cast<std::int16_t>(item.y + 4)};
+    kit::testing::Click(window, at);
+    kit::testing::Drain();
+    EXPECT_EQ(owner.received, (std::vector<int>{1520}));
+    EXPECT_TRUE(kit::OpenMenus(window).empty());
 }
 
 std::string Label(kit::MenuBar* bar, int id) {

@@ -83,7 +83,8 @@ TEST_F(AWindowTest, WindowsWithoutSavedFrameAreCentredOrPlacedBesideTheirParent)
     AWindow* parent = Load("wPlain");
     parent->OpenWindow();
     kit::Rect frame = WIN_QueryAbsFrame(parent->GetKitWindow());
-    EXPECT_EQ(frame, (kit::Rect{250, 200, 300, 200})) << "centred, size kept";
+    // The frame holds the menu bar above the 200 rows of the resource box.
+    EXPECT_EQ(frame, (kit::Rect{250, 190, 300, 220})) << "centred, size kept";
 
     // A parent touching the right edge leaves its child no room at its right.
     WIN_ConfigureAbsFrame(parent->GetKitWindow(), 500, 80, 300, 200);

@@ -129,9 +129,10 @@ protected:
         kit::res::OpenLibrary("ToolsTest", windows_test::DataPath("Tools.dat"));
         Log().clear();
         LineTracker::alive = 0;
-        document = new ToolsDocument;
+        document = MakeDocument();
         OpenToolWindow();
     }
+    virtual ToolsDocument* MakeDocument() { return new ToolsDocument; }
     // The tool window with a layer in its drawing area, whose extent is
     // larger than what it shows.
     void OpenToolWindow() {

@@ -352,6 +352,34 @@ TEST_F(FileDialogTest, TheScrollBarPagesAndDragsTheList) {
     EXPECT_EQ(firstRows, (std::vector<int>{1, 13, 1, 34}));
 }
 
+TEST_F(FileDialogTest, TheWheelScrollsTheListThreeRowsANotchWithinItsRows) {
+    for (int i = 10; i < 50; ++i) kittest::WriteText(dir / ("f" + std::to_string(i) + ".lwb"), "x");
+    std::vector<int> firstRows;
+    const auto notch = [&](int way) {
+        return [&, way] {
+            int col = 0, row = 0, cols = 0, rows = 0;
+            LBOX_QueryViewRange(Child("Files*LBox"), col, row, cols, rows);
+            firstRows.push_back(row);
+            kit::testing::Wheel(Child("Files*LBox"), way);
+        };
+    };
+    std::vector<std::function<void()>> steps = {notch(kit::kWheelUp), notch(kit::kWheelDown),
+                                                notch(kit::kWheelDown)};
+    for (int i = 0; i < 12; ++i) steps.push_back(notch(kit::kWheelDown));
+    steps.push_back([&] {
+        int col = 0, row = 0, cols = 0, rows = 0;
+        LBOX_QueryViewRange(Child("Files*LBox"), col, row, cols, rows);
+        firstRows.push_back(row);
+        kit::testing::Key(Dialog(), kit::kKeyEscape);
+    });
+    Person(steps);
+    EXPECT_EQ(FILEW_GetFileName("Choose file to open:", "", &pattern), std::nullopt);
+    // Up at the top stays; then three rows a notch until the last view, at row 34.
+    ASSERT_GE(firstRows.size(), 4u);
+    EXPECT_EQ((std::vector<int>(firstRows.begin(), firstRows.begin() + 4)), (std::vector<int>{1, 1, 4, 7}));
+    EXPECT_EQ(firstRows.back(), 34);
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,40 @@
+// The drawn menu bar of a window and the menus that open from it.
+//
+// A window with a menu bar of its own shows it across the top of its frame
+// (kit::kMenuBarHeight high, above the client area): the titles of its menus
+// from the left.  A press on a title tells that menu 158 (so that the
+// program brings it up to date) and opens it under the title: its visible
+// items with their labels, key equivalents at the right, check marks, icons,
+// greyed disabled items, separators and submenus, which open when the
+// pointer rests on their head.  While a menu is open, moving over another
+// title opens that title's menu instead; a release (or a press and release)
+// on an enabled item chooses it, which sets the bar's chosen number and tells
+// the window 194 (MBAR_ChosenGetId); Escape, a press outside the menus or on
+// the open title closes the menu with nothing chosen.  Headless, the test
+// driver presses and moves at client points above the client area (negative
+// y) to reach the bar.
+#pragma once
+
+#include "kit/objects/object.h"
+
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// The boxes of the titles of a window's bar, in client coordinates (their y
+// is -kMenuBarHeight); empty for a window without a drawn bar.
+std::vector<Rect> MenuBarTitleBoxes(Window* window);
+// The menu open on a window's bar and its submenus open under it, outermost
+// first; empty when none is open.
+std::vector<Menu*> OpenMenus(Window* window);
+// The box of an open menu in the client coordinates of its window; empty
+// when the menu is not open.
+Rect OpenMenuBox(Menu* menu);
+// The box of item `index` of an open menu, in client coordinates; empty
+// when the menu is not open or the item is hidden.
+Rect OpenMenuItemBox(Menu* menu, int index);
+// The text shown for a key equivalent ("Ctrl+S").
+std::string KeyEquivalentText(int keyCode, int ch, int mods);
+
+}  // namespace kit

@@ -1,0 +1,107 @@
+// The menu bar of a real SDL window under a private Xvfb: clicks that go
+// through the X server (xdotool) open a menu and choose an item, and the
+// screen shows what the kit draws headless.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "../widgets/MenuBarFixture.h"
+#include "Xvfb.h"
+#include "kit/backend/SdlBackend.h"
+#include "kit/testing/Capture.h"
+
+namespace {
+
+using kit::testsupport::CaptureScreen;
+using kit::testsupport::Crop;
+using kit::testsupport::HaveProgram;
+using kit::testsupport::ScopedDisplayEnv;
+using kit::testsupport::XvfbServer;
+
+class MenuBarUnderXvfb : public menubar_test::MenuBarTest {
+public:
+    void SetUp() override {
+        if (!HaveProgram("Xvfb") || !HaveProgram("xwd") || !HaveProgram("xdotool")) {
+            GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed: the menu bar is not tried on a real display";
+        }
+        std::string why;
+        ASSERT_TRUE(server.Start(640, 480, &why)) << why;
+        env = std::make_unique<ScopedDisplayEnv>(server.Display());
+        MenuBarTest::SetUp();
+    }
+    void TearDown() override {
+        MenuBarTest::TearDown();  // back to headless: SDL stops
+        env.reset();
+        server.Stop();
+    }
+
+    void ShowWindow() override {
+        std::string why;
+        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
+        ASSERT_NE(made, nullptr) << why;
+        sdl = made.get();
+        kit::InstallBackend(std::move(made));
+        MenuBarTest::ShowWindow();
+        // The server maps the window on its own time.
+        ASSERT_TRUE(Await([&] { return ScreenDifferences() == 0; })) << "the window never showed";
+    }
+
+    // Processes what comes from the server until the condition holds, for
+    // at most ten seconds.
+    bool Await(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            kit::testing::Drain();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Pixels of the window's place on the screen that differ from the kit's
+    // drawing of the window.
+    long ScreenDifferences() {
+        const kit::CairoSurface drawn = kit::testing::CaptureWindow(window);
+        sdl->Present(*window);
+        kit::CairoSurface screen;
+        std::string why;
+        if (!CaptureScreen(server.Display(), &screen, &why)) {
+            ADD_FAILURE() << why;
+            return -1;
+        }
+        return Crop(screen, sdl->Display().GetFrame(sdl->WindowId(*window))).CountDifferences(drawn);
+    }
+
+    // A click of the X server's pointer at a client point of the window.
+    void XClick(kit::Point client) {
+        const kit::Rect frame = WIN_QueryAbsFrame(window);
+        const int x = frame.x + client.x, y = frame.y + kit::kMenuBarHeight + client.y;
+        const std::string command =
+            "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    XvfbServer server;
+    std::unique_ptr<ScopedDisplayEnv> env;
+    kit::SdlBackend* sdl = nullptr;
+};
+
+TEST_F(MenuBarUnderXvfb, ARealClickOpensTheMenuAndAnotherChoosesAndTheScreenShowsTheKitsDrawing) {
+    EXPECT_EQ(sdl->Display().GetFrame(sdl->WindowId(*window)), WIN_QueryAbsFrame(window))
+        << "the SDL window is the whole frame, bar included";
+
+    XClick(Centre(kit::MenuBarTitleBoxes(window)[0]));
+    ASSERT_TRUE(Await([&] { return !kit::OpenMenus(window).empty(); })) << "the click did not open the menu";
+    EXPECT_EQ(kit::OpenMenus(window), (std::vector<kit::Menu*>{Menu(0)}));
+    EXPECT_TRUE(Await([&] { return ScreenDifferences() == 0; })) << "the screen does not show the open menu";
+
+    XClick(Centre(kit::OpenMenuItemBox(Menu(0), menubar_test::kSave)));
+    ASSERT_TRUE(Await([&] { return kit::OpenMenus(window).empty(); }));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"158 File", "194 1530"}));
+    EXPECT_TRUE(Await([&] { return ScreenDifferences() == 0; })) << "the screen does not show the closed menu";
+}
+
+}  // namespace
