@@ -122,7 +122,11 @@ void ALayer::Read(AStream& stream) {
     stream.ReadUShort(count);
     for (std::int32_t i = 0; i < count; ++i) {
         ALayer* sub = nullptr;
-        ReadObjectRef(stream, sub);
+        // A sub-layer that failed before it joined this layer belongs to
+        // nobody; one that joined goes with this layer.
+        ReadOwnedObjectRef(stream, sub, [](ALayer* half) {
+            if (half->GetSuperView() == nullptr) ALayerManager::DeleteLayer(half);
+        });
         // A sub-layer joined this layer in its own Read; one that names
         // another parent does not belong here.
         if (sub == nullptr || sub->GetSuperView() != this) AStream::FailBadFormat();

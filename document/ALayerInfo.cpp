@@ -470,7 +470,7 @@ void ALayerInfo::Read(AStream& stream) {
     fSearchRequest.reset();
     if (version >= kSearchRequestVersion) {
         ASearchRequest* request = nullptr;
-        ReadObjectRef(stream, request);
+        ReadOwnedObjectRef(stream, request, [](ASearchRequest* half) { delete half; });
         fSearchRequest.reset(request);
     }
     if (version >= kTemplateVersion) stream.ReadString(fTemplateText);

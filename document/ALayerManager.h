@@ -97,6 +97,9 @@ public:
     // Deletes the root and every layer under it, with the default
     // expressions of their parameters, and forgets them.
     void DeleteLayerTree();
+    // Deletes the layer and its sub-layers with the default expressions of
+    // their parameters (the parameter lists own them).
+    static void DeleteLayer(ALayer* layer);
 
     // --- Names ---
     virtual bool HasLayerNamed(const std::string& name) const;
@@ -199,9 +202,6 @@ public:
 
 private:
     ALayer* MakeRootLayer();
-    // Deletes the layer and its sub-layers with the default expressions of
-    // their parameters (the parameter lists own them).
-    static void DeleteLayer(ALayer* layer);
     // Every layer of the tree below the root, depth first.
     void CollectLayers(ALayer* parent, std::vector<ALayer*>& layers) const;
     std::vector<ALayer*> AllLayers() const;

@@ -375,7 +375,11 @@ ARealRect AMeshDocument::GetProjectBounds() const {
     if (fLayerManager == nullptr) return bounds;
     bool first = true;
     for (std::int32_t i = 0; i < fLayerManager->CountLayers(); ++i) {
-        const ARealRect layerBounds = fLayerManager->GetLayer(i)->GetBounds();
+        // An empty layer has no bounds to add: its zero rectangle would pull
+        // the union to the origin.
+        ALayer* layer = fLayerManager->GetLayer(i);
+        if (layer->IsEmpty() != 0) continue;
+        const ARealRect layerBounds = layer->GetBounds();
         if (first) {
             bounds = layerBounds;
             first = false;
@@ -515,7 +519,7 @@ void AMeshDocument::Read(AStream& stream) {
         if (v >= 78) stream.SetBinary(1);
         if (v >= 46) {
             ATimeManager* manager = nullptr;
-            ReadObjectRef(stream, manager);
+            ReadOwnedObjectRef(stream, manager, [](ATimeManager* half) { delete half; });
             if (manager != nullptr) {
                 delete fTimeManager;
                 fTimeManager = manager;

@@ -142,7 +142,7 @@ void ASearchRequest::Read(AStream& stream) {
     const std::int32_t count = ReadShort(stream);
     for (std::int32_t i = 0; i < count; ++i) {
         AParameterRequest* criterion = nullptr;
-        ReadObjectRef(stream, criterion);
+        ReadOwnedObjectRef(stream, criterion, [](AParameterRequest* half) { delete half; });
         // A null reference, or a second reference to a criterion already
         // taken, adds nothing.
         bool taken = criterion == nullptr;

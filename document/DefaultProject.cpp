@@ -1,10 +1,11 @@
 #include "document/DefaultProject.h"
 
+#include <string>
+
 namespace {
 
-// Three stored texts joined: the layers up to the grid's template block,
-// the grid's template lines, and the rest.
-constexpr const char* kFirstPart =
+// The layers up to the triangle mesh's template block.
+constexpr const char* kLayersToTriangleTemplate =
     "Layer: \r\n"
     "{\r\n"
     "\tName: \"Domain Outline\"\r\n"
@@ -47,40 +48,11 @@ constexpr const char* kFirstPart =
     "\tDomain Layer: \"Domain Outline\"\r\n"
     "\tDensity Layer: \"Density\"\r\n"
     "\tTemplate: \r\n"
-    "\t{\r\n"
-    "\t\tLine: \"#\"\r\n"
-    "\t\tLine: \"File: $BaseName$\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: NumElements(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NumNodes(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NumElemParameters(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NumNodeParameters() [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLoop: Nodes\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"N\\\";\"\r\n"
-    "\t\tLine: \"\\tExpr: NodeNumber(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: PositionX(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: PositionY() [G8]\"\r\n"
-    "\t\tLine: \"\\tLoop: Parameters\"\r\n"
-    "\t\tLine: \"\\tExpr: ;$Parameter$ [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"Loop: Elements\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"E\\\";\"\r\n"
-    "\t\tLine: \"\\tExpr: ElementNumber(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NthNodeNum(1); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NthNodeNum(2); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NthNodeNum(3) [G8]\"\r\n"
-    "\t\tLine: \"\\tLoop: Parameters\"\r\n"
-    "\t\tLine: \"\\tExpr: ;$Parameter$ [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"\\tEnd file\"\r\n"
-    "\t\tLine: \"\"\r\n"
+    "\t{\r\n";
+
+// From the end of the triangle template to the quadrilateral template's
+// block.
+constexpr const char* kToQuadrilateralTemplate =
     "\t}\r\n"
     "}\r\n"
     "Layer: \r\n"
@@ -93,41 +65,10 @@ constexpr const char* kFirstPart =
     "\tDomain Layer: \"Domain Outline\"\r\n"
     "\tDensity Layer: \"Density\"\r\n"
     "\tTemplate: \r\n"
-    "\t{\r\n"
-    "\t\tLine: \"#\"\r\n"
-    "\t\tLine: \"File: $BaseName$\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: NumElements(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NumNodes(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NumElemParameters(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NumNodeParameters() [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLoop: Nodes\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"N\\\";\"\r\n"
-    "\t\tLine: \"\\tExpr: NodeNumber(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: PositionX(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: PositionY() [G8]\"\r\n"
-    "\t\tLine: \"\\tLoop: Parameters\"\r\n"
-    "\t\tLine: \"\\tExpr: ;$Parameter$ [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"Loop: Elements\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"E\\\";\"\r\n"
-    "\t\tLine: \"\\tExpr: ElementNumber(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NthNodeNum(1); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NthNodeNum(2); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NthNodeNum(3); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NthNodeNum(4) [G8]\"\r\n"
-    "\t\tLine: \"\\tLoop: Parameters\"\r\n"
-    "\t\tLine: \"\\tExpr: ;$Parameter$ [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"\\tEnd file\"\r\n"
-    "\t\tLine: \"\"\r\n"
+    "\t{\r\n";
+
+// From the end of the quadrilateral template to the grid template's block.
+constexpr const char* kToGridTemplate =
     "\t}\r\n"
     "}\r\n"
     "Layer: \r\n"
@@ -142,74 +83,116 @@ constexpr const char* kFirstPart =
     "\tTemplate: \r\n"
     "\t{\r\n";
 
-constexpr const char* kGridTemplateLines =
-    "\t\tLine: \"# \"\r\n"
-    "\t\tLine: \"File: $BaseName$\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"# Rows\\\"; [G0]\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"Columns\\\"; [G0]\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"Number of Sub Parameters\\\"; [G0]\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"Rotation\\\" [G0]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: NumRows(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NumColumns(); [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: NumBlockParameters()+1; [G8]\"\r\n"
-    "\t\tLine: \"\\tExpr: GridAngle() [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"# First rows' position\\\" [G0]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: NthRowPos(0) [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"# Rows' heights\\\" [G0]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLoop: Rows\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: NthRowHeight($Row$) [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"# First cols' position\\\" [G0]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: NthColumnPos(0) [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"# Columns' widths\\\" [G0]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLoop: Columns\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: NthColumnWidth($Column$) [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"# Existency table:\\\" [G0]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tMatrix: BlockIsActive() [I1]\"\r\n"
-    "\t\tLine: \"\\tLoop: Block Parameters\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tLine\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"# Name: \\\" [G0]\"\r\n"
-    "\t\tLine: \"\\tExpr: \\\"$Parameter$\\\" [G0]\"\r\n"
-    "\t\tLine: \"\\tEnd line\"\r\n"
-    "\t\tLine: \"\\tMatrix: $Parameter$ [G8]\"\r\n"
-    "\t\tLine: \"\\tEnd loop\"\r\n"
-    "\t\tLine: \"End file\"\r\n";
+// The mesh templates, in the layer text's escapes: the lines before and
+// after the element line's last node, which a triangle names third and a
+// quadrilateral fourth.
+constexpr const char* kMeshTemplateHead[] = {
+    "#",
+    "File: $BaseName$",
+    "\\tLine",
+    "\\tExpr: NumElements(); [G8]",
+    "\\tExpr: NumNodes(); [G8]",
+    "\\tExpr: NumElemParameters(); [G8]",
+    "\\tExpr: NumNodeParameters() [G8]",
+    "\\tEnd line",
+    "\\tLoop: Nodes",
+    "\\tLine",
+    "\\tExpr: \\\"N\\\";",
+    "\\tExpr: NodeNumber(); [G8]",
+    "\\tExpr: PositionX(); [G8]",
+    "\\tExpr: PositionY() [G8]",
+    "\\tLoop: Parameters",
+    "\\tExpr: ;$Parameter$ [G8]",
+    "\\tEnd loop",
+    "\\tEnd line",
+    "\\tEnd loop",
+    "Loop: Elements",
+    "\\tLine",
+    "\\tExpr: \\\"E\\\";",
+    "\\tExpr: ElementNumber(); [G8]",
+    "\\tExpr: NthNodeNum(1); [G8]",
+    "\\tExpr: NthNodeNum(2); [G8]",
+};
+constexpr const char* kMeshTemplateTail[] = {
+    "\\tLoop: Parameters",
+    "\\tExpr: ;$Parameter$ [G8]",
+    "\\tEnd loop",
+    "\\tEnd line",
+    "\\tEnd loop",
+    "\\tEnd file",
+    "",
+};
 
+constexpr const char* kGridTemplate[] = {
+    "# ",
+    "File: $BaseName$",
+    "\\tLine",
+    "\\tExpr: \\\"# Rows\\\"; [G0]",
+    "\\tExpr: \\\"Columns\\\"; [G0]",
+    "\\tExpr: \\\"Number of Sub Parameters\\\"; [G0]",
+    "\\tExpr: \\\"Rotation\\\" [G0]",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tExpr: NumRows(); [G8]",
+    "\\tExpr: NumColumns(); [G8]",
+    "\\tExpr: NumBlockParameters()+1; [G8]",
+    "\\tExpr: GridAngle() [G8]",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tExpr: \\\"# First rows' position\\\" [G0]",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tExpr: NthRowPos(0) [G8]",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tExpr: \\\"# Rows' heights\\\" [G0]",
+    "\\tEnd line",
+    "\\tLoop: Rows",
+    "\\tLine",
+    "\\tExpr: NthRowHeight($Row$) [G8]",
+    "\\tEnd line",
+    "\\tEnd loop",
+    "\\tLine",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tExpr: \\\"# First cols' position\\\" [G0]",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tExpr: NthColumnPos(0) [G8]",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tExpr: \\\"# Columns' widths\\\" [G0]",
+    "\\tEnd line",
+    "\\tLoop: Columns",
+    "\\tLine",
+    "\\tExpr: NthColumnWidth($Column$) [G8]",
+    "\\tEnd line",
+    "\\tEnd loop",
+    "\\tLine",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tExpr: \\\"# Existency table:\\\" [G0]",
+    "\\tEnd line",
+    "\\tMatrix: BlockIsActive() [I1]",
+    "\\tLoop: Block Parameters",
+    "\\tLine",
+    "\\tEnd line",
+    "\\tLine",
+    "\\tExpr: \\\"# Name: \\\" [G0]",
+    "\\tExpr: \\\"$Parameter$\\\" [G0]",
+    "\\tEnd line",
+    "\\tMatrix: $Parameter$ [G8]",
+    "\\tEnd loop",
+    "End file",
+};
+
+// The grid's closing braces, then the data and maps layers.
 constexpr const char* kLastPart =
     "\t}\r\n"
     "}\r\n"
@@ -230,9 +213,32 @@ constexpr const char* kLastPart =
     "\tInterpretation Method: Nearest\r\n"
     "}\r\n";
 
+
+template <std::size_t N>
+void AppendLines(std::string& text, const char* const (&lines)[N]) {
+    for (const char* line : lines) text += std::string("\t\tLine: \"") + line + "\"\r\n";
+}
+
+std::string MeshTemplate(bool quadrilateral) {
+    std::string text;
+    AppendLines(text, kMeshTemplateHead);
+    if (quadrilateral) {
+        AppendLines(text, {"\\tExpr: NthNodeNum(3); [G8]", "\\tExpr: NthNodeNum(4) [G8]"});
+    } else {
+        AppendLines(text, {"\\tExpr: NthNodeNum(3) [G8]"});
+    }
+    AppendLines(text, kMeshTemplateTail);
+    return text;
+}
+
 }  // namespace
 
 const std::string& DefaultProjectText() {
-    static const std::string text = std::string(kFirstPart) + kGridTemplateLines + kLastPart;
+    static const std::string text = [] {
+        std::string all = kLayersToTriangleTemplate + MeshTemplate(false) + kToQuadrilateralTemplate +
+                          MeshTemplate(true) + kToGridTemplate;
+        AppendLines(all, kGridTemplate);
+        return all + kLastPart;
+    }();
     return text;
 }

@@ -1,6 +1,7 @@
 #include "document/ParametersInfoBlock.h"
 
 #include "document/AParameterInfo.h"
+#include "expression/AExpression.h"
 #include "framework/base/AStream.h"
 
 #include <algorithm>
@@ -65,7 +66,10 @@ void ParametersInfoBlock::Read(AStream& stream) {
     stream.ReadCount(count);
     for (std::int32_t i = 0; i < count; ++i) {
         AParameterInfo* parameter = nullptr;
-        ReadObjectRef(stream, parameter);
+        ReadOwnedObjectRef(stream, parameter, [](AParameterInfo* half) {
+            delete half->GetExpression();
+            delete half;
+        });
         // A null reference, or one to a parameter the list already holds,
         // adds nothing: the list owns each parameter once.
         if (parameter != nullptr && std::find(fItems.begin(), fItems.end(), parameter) == fItems.end()) {

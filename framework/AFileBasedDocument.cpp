@@ -1,7 +1,6 @@
 #include "framework/AFileBasedDocument.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -10,10 +9,10 @@
 #include "framework/base/AErrorState.h"
 #include "framework/AFile.h"
 #include "framework/base/AFileStream.h"
+#include "framework/base/AMemoryFile.h"
 #include "framework/AProgressDialog.h"
 #include "framework/AWindow.h"
 #include "framework/SystemServices.h"
-#include "framework/base/XFileAccess.h"
 #include "kit/core/err.h"
 #include "kit/files/fname.h"
 
@@ -33,34 +32,6 @@ int TransferProgress(std::int32_t position, void* data) {
     if (gAbortRequested != 0) AErrorState::Set(AErrorState::kSilent, AErrorState::kCancelled, 0);
     return 1;
 }
-
-// A document's bytes in memory: what a revert gives back when reading the
-// file fails.
-class MemoryFile : public XFileAccess {
-public:
-    int Write(const void* data, std::int32_t count) override {
-        if (count < 0) return 0;
-        const auto n = static_cast<std::size_t>(count);
-        if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
-        if (n > 0) std::memcpy(bytes_.data() + position_, data, n);
-        position_ += n;
-        return 1;
-    }
-    int Read(void* data, std::int32_t count) override {
-        if (count < 0 || position_ + static_cast<std::size_t>(count) > bytes_.size()) return 0;
-        const auto n = static_cast<std::size_t>(count);
-        if (n > 0) std::memcpy(data, bytes_.data() + position_, n);
-        position_ += n;
-        return 1;
-    }
-    std::int32_t GetPosition() override { return static_cast<std::int32_t>(position_); }
-    void SetPosition(std::int32_t offset) override { position_ = offset < 0 ? 0 : static_cast<std::size_t>(offset); }
-    std::int32_t GetSize() override { return static_cast<std::int32_t>(bytes_.size()); }
-
-private:
-    std::vector<char> bytes_;
-    std::size_t position_ = 0;
-};
 
 // Counts a load or save of the document while it runs.
 class TransferScope {
@@ -269,7 +240,8 @@ void AFileBasedDocument::Revert() {
     if (fFile->OpenForReading() == 0) {
         AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
     }
-    MemoryFile backup;
+    // What a revert gives back when reading the file fails.
+    AMemoryFile backup;
     {
         AFileStream out(backup, AStream::kWriteMode);
         Write(out);

@@ -11,6 +11,7 @@
 #include "framework/base/AObject.h"
 #include "framework/base/AVersion.h"
 #include "framework/base/XSaveable.h"
+#include "kit/core/err.h"
 
 #include <cstdint>
 #include <string>
@@ -212,3 +213,21 @@ AStream& ReadObjectRef(AStream& stream, T*& slot) {
         return true;
     });
 }
+
+// Reads by reference an object that the caller is to own.  When the body of
+// a new object fails, the half-read object goes to `orphan` (which deletes it
+// unless something else already holds it), the slot is null again and the
+// error passes on: a damaged file leaves nothing behind.
+template <class T, class Orphan>
+AStream& ReadOwnedObjectRef(AStream& stream, T*& slot, Orphan orphan) {
+    slot = nullptr;
+    kit::CatchFrame([&] { ReadObjectRef(stream, slot); },
+                    [&] {
+                        T* half = slot;
+                        slot = nullptr;
+                        if (half != nullptr) orphan(half);
+                        return kit::FrameEnd::Propagate;
+                    });
+    return stream;
+}
+
