@@ -141,6 +141,8 @@ void AMeshDocument::DeleteContent() {
     // The root layer borrows the global variables and lets them go.
     AVariableFunCx* globals = fGlobalVariables;
     fGlobalVariables = nullptr;
+    // Their parse trees refer to the layers' function contexts.
+    if (globals != nullptr) globals->UnbindLayers();
     delete fScaleManager;
     fScaleManager = nullptr;
     if (fLayerManager != nullptr) {

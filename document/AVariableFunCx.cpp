@@ -16,7 +16,9 @@
 #include "framework/base/NumberText.h"
 
 #include <cassert>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,7 +59,33 @@ std::string LiteralOf(const GeneralValue& value) {
 }  // namespace
 
 AVariableFunCx::AVariableFunCx(std::string ownerName, ALayerManager* layerManager)
-    : fLayerManager(layerManager), fOwnerName(std::move(ownerName)) {}
+    : fLayerManager(layerManager), fOwnerName(std::move(ownerName)) {
+    // Dependencies end with either side, so nothing undoes this.
+    if (fLayerManager != nullptr) fLayerManager->AddDependent(this);
+}
+
+void AVariableFunCx::Update(std::int32_t what, AObject* sender, AChangeData) {
+    if (what == ALayerManager::kLayersChanged && sender == fLayerManager) RebindVariablesOfRemovedLayers();
+}
+
+void AVariableFunCx::RebindVariablesOfRemovedLayers() {
+    std::unordered_set<const ALayer*> layers;
+    std::vector<ALayer*> pending;
+    if (ALayer* root = fLayerManager->GetRootLayer()) pending.push_back(root);
+    while (!pending.empty()) {
+        ALayer* layer = pending.back();
+        pending.pop_back();
+        layers.insert(layer);
+        for (std::int32_t i = 0; i < layer->CountSubLayers(); ++i) pending.push_back(layer->GetSubLayer(i));
+    }
+    for (AMapIter it(fVariables); it.Next();) {
+        AVariableRec* record = it.Value();
+        if (record->GetLayer() == nullptr || layers.contains(record->GetLayer())) continue;
+        record->MakeExpression(record->GetName(), record->GetDataHandler(), record->GetExpressionText(),
+                               record->GetLayerName());
+        Bind(*record);
+    }
+}
 
 AVariableFunCx::~AVariableFunCx() { DeleteAll(); }
 
@@ -105,6 +133,35 @@ void AVariableFunCx::ListFunctions(AObjectBlock& items, std::int32_t) {
         item->Rows().InsertAt(it.Value()->GetName());
     }
     items.InsertAt(item);
+}
+
+namespace {
+
+// Whether the name is written at the call's place, in any letter case.
+bool NameWrittenAt(const std::string& text, const std::string& name, std::int32_t start, std::int32_t length) {
+    if (start < 0 || length < 0 || static_cast<std::size_t>(length) != name.size() ||
+        static_cast<std::size_t>(start) + name.size() > text.size()) {
+        return false;
+    }
+    return UpperCasedName(text.substr(static_cast<std::size_t>(start), name.size())) == UpperCasedName(name);
+}
+
+}  // namespace
+
+int AVariableFunCx::NameOccursAt(const std::string& text, const std::string& oldName, const std::string& newName,
+                                 std::int32_t start, std::int32_t length, void* item, void* descriptor,
+                                 std::intptr_t* renameState) {
+    if (NameWrittenAt(text, oldName, start, length)) return 1;
+    return AFunctionContext::NameOccursAt(text, oldName, newName, start, length, item, descriptor, renameState);
+}
+
+int AVariableFunCx::ReplaceNameInText(std::string& text, const std::string& oldName, const std::string& newName,
+                                      std::int32_t start, std::int32_t length, std::intptr_t renameState) {
+    if (!NameWrittenAt(text, oldName, start, length)) {
+        return AFunctionContext::ReplaceNameInText(text, oldName, newName, start, length, renameState);
+    }
+    text.replace(static_cast<std::size_t>(start), oldName.size(), newName);
+    return 1;
 }
 
 // --- Variables ---
@@ -217,6 +274,10 @@ void AVariableFunCx::BindLayers() {
                                record->GetLayerName());
         Bind(*record);
     }
+}
+
+void AVariableFunCx::UnbindLayers() {
+    for (AMapIter it(fVariables); it.Next();) it.Value()->Bind(nullptr, nullptr);
 }
 
 void AVariableFunCx::ResetCaches() {

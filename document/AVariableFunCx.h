@@ -33,6 +33,11 @@ public:
 
     using AObject::TypeCode;
 
+    // When layers of the layer manager went, the variables bound to one of
+    // them are bound afresh (to the root, unless another layer took the
+    // name), so that none is left on a deleted layer.
+    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+
     // Answers bare names only; the descriptor is the variable's record.
     AFunctionContext* FindFunction(const std::string& name, ParseNodeBlock& arguments, std::int32_t callKind,
                                    std::int32_t requestedFlags, void** descriptor, ADataHandler** resultHandler,
@@ -42,6 +47,13 @@ public:
     // One item under the owner name with every variable's name, when there
     // is any variable.
     void ListFunctions(AObjectBlock& items, std::int32_t requestedFlags) override;
+    // A variable's name is renamed where it is written in any letter case,
+    // since it is found so.
+    int NameOccursAt(const std::string& text, const std::string& oldName, const std::string& newName,
+                     std::int32_t start, std::int32_t length, void* item, void* descriptor,
+                     std::intptr_t* renameState) override;
+    int ReplaceNameInText(std::string& text, const std::string& oldName, const std::string& newName,
+                          std::int32_t start, std::int32_t length, std::intptr_t renameState) override;
 
     // A new expression variable; nothing happens when the name exists.
     virtual void AddVariable(const std::string& name, ADataHandler* handler, const std::string& expressionText,
@@ -79,6 +91,11 @@ public:
     // Binds every expression variable without a layer to the layer of its
     // layer name; used once a project has been read.
     virtual void BindLayers();
+    // Deletes every variable's expression and forgets its layer, keeping
+    // the texts.  The parse trees of the expressions refer to the layers'
+    // function contexts, so the owner calls this before the layers go;
+    // BindLayers binds them again.
+    void UnbindLayers();
     // Drops every cached value, so that variables are evaluated again.
     virtual void ResetCaches();
 
@@ -114,6 +131,7 @@ private:
     AVariableRec* Find(const std::string& name) const;
     // Finds the layer and builds the expression of an expression variable.
     void Bind(AVariableRec& record);
+    void RebindVariablesOfRemovedLayers();
     std::string TypeNameOf(const AVariableRec& record) const;
 
     ALayerManager* fLayerManager;  // not owned
