@@ -14,7 +14,6 @@
 #include "kit/events/event.h"
 #include "shell/AAboutPIEsDialog.h"
 #include "shell/APIEManager.h"
-#include "shell/APlugInHost.h"
 
 #include <algorithm>
 #include <memory>
@@ -136,8 +135,12 @@ void ALoomwrightApplication::OpenSplash() {
 }
 
 void ALoomwrightApplication::LoadPlugIns() {
-    APlugInHost::InstallFor(*fPlugIns);
-    fPlugIns->LoadPIEsWithProgress(&ShowPIELoadProgress);
+    // Plug-ins call back through the host of the program's manager.
+    if (fPlugIns == &APIEManager::Program()) {
+        ::LoadPIEsWithProgress(&ShowPIELoadProgress);
+    } else {
+        fPlugIns->LoadPIEsWithProgress(&ShowPIELoadProgress);
+    }
     fModulesText.clear();
     if (gSplash != nullptr) gSplash->GetFieldText("PIEs", fModulesText);
 }
