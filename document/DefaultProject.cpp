@@ -4,85 +4,6 @@
 
 namespace {
 
-// The layers up to the triangle mesh's template block.
-constexpr const char* kLayersToTriangleTemplate =
-    "Layer: \r\n"
-    "{\r\n"
-    "\tName: \"Domain Outline\"\r\n"
-    "\tType: \"Domain\"\r\n"
-    "\tUnits: \"Density\"\r\n"
-    "\tVisible: Yes\r\n"
-    "\tInterpretation Method: Nearest\r\n"
-    "\tParameter: \r\n"
-    "\t{\r\n"
-    "\t\tName: \"Density\"\r\n"
-    "\t\tUnits: \"Density\"\r\n"
-    "\t\tValue Type: Real\r\n"
-    "\t\tValue: \"0\"\r\n"
-    "\t\tParameter Type: Layer\r\n"
-    "\t}\r\n"
-    "}\r\n"
-    "Layer: \r\n"
-    "{\r\n"
-    "\tName: \"Density\"\r\n"
-    "\tType: \"Information\"\r\n"
-    "\tUnits: \"\"\r\n"
-    "\tVisible: Yes\r\n"
-    "\tInterpretation Method: Nearest\r\n"
-    "\tParameter: \r\n"
-    "\t{\r\n"
-    "\t\tName: \"Density\"\r\n"
-    "\t\tUnits: \"\"\r\n"
-    "\t\tValue Type: Real\r\n"
-    "\t\tValue: \"0\"\r\n"
-    "\t\tParameter Type: Layer\r\n"
-    "\t}\r\n"
-    "}\r\n"
-    "Layer: \r\n"
-    "{\r\n"
-    "\tName: \"TriMesh\"\r\n"
-    "\tType: \"Mesh\"\r\n"
-    "\tUnits: \"\"\r\n"
-    "\tVisible: Yes\r\n"
-    "\tInterpretation Method: Nearest\r\n"
-    "\tDomain Layer: \"Domain Outline\"\r\n"
-    "\tDensity Layer: \"Density\"\r\n"
-    "\tTemplate: \r\n"
-    "\t{\r\n";
-
-// From the end of the triangle template to the quadrilateral template's
-// block.
-constexpr const char* kToQuadrilateralTemplate =
-    "\t}\r\n"
-    "}\r\n"
-    "Layer: \r\n"
-    "{\r\n"
-    "\tName: \"QuadMesh\"\r\n"
-    "\tType: \"QuadMesh\"\r\n"
-    "\tUnits: \"\"\r\n"
-    "\tVisible: Yes\r\n"
-    "\tInterpretation Method: Nearest\r\n"
-    "\tDomain Layer: \"Domain Outline\"\r\n"
-    "\tDensity Layer: \"Density\"\r\n"
-    "\tTemplate: \r\n"
-    "\t{\r\n";
-
-// From the end of the quadrilateral template to the grid template's block.
-constexpr const char* kToGridTemplate =
-    "\t}\r\n"
-    "}\r\n"
-    "Layer: \r\n"
-    "{\r\n"
-    "\tName: \"Grid\"\r\n"
-    "\tType: \"Grid\"\r\n"
-    "\tUnits: \"\"\r\n"
-    "\tVisible: Yes\r\n"
-    "\tInterpretation Method: Nearest\r\n"
-    "\tDomain Layer: \"Domain Outline\"\r\n"
-    "\tDensity Layer: \"Density\"\r\n"
-    "\tTemplate: \r\n"
-    "\t{\r\n";
-
 // The mesh templates, in the layer text's escapes: the lines before and
 // after the element line's last node, which a triangle names third and a
 // quadrilateral fourth.
@@ -192,28 +113,6 @@ constexpr const char* kGridTemplate[] = {
     "End file",
 };
 
-// The grid's closing braces, then the data and maps layers.
-constexpr const char* kLastPart =
-    "\t}\r\n"
-    "}\r\n"
-    "Layer: \r\n"
-    "{\r\n"
-    "\tName: \"Data\"\r\n"
-    "\tType: \"Data\"\r\n"
-    "\tUnits: \"\"\r\n"
-    "\tVisible: Yes\r\n"
-    "\tInterpretation Method: Nearest\r\n"
-    "}\r\n"
-    "Layer: \r\n"
-    "{\r\n"
-    "\tName: \"Maps\"\r\n"
-    "\tType: \"Maps\"\r\n"
-    "\tUnits: \"\"\r\n"
-    "\tVisible: Yes\r\n"
-    "\tInterpretation Method: Nearest\r\n"
-    "}\r\n";
-
-
 template <std::size_t N>
 void AppendLines(std::string& text, const char* const (&lines)[N]) {
     for (const char* line : lines) text += std::string("\t\tLine: \"") + line + "\"\r\n";
@@ -231,14 +130,50 @@ std::string MeshTemplate(bool quadrilateral) {
     return text;
 }
 
+// What a layer of the default project holds besides its template.
+struct LayerKeys {
+    const char* name;
+    const char* type;
+    const char* units = "";
+    // The density parameter's units; null: the layer has no parameter.
+    const char* densityUnits = nullptr;
+    // Meshes and the grid refer to the outline and the density layer.
+    bool refersToOutline = false;
+};
+
+// A layer block up to its end, or up to the opening of its template block.
+std::string LayerBlock(const LayerKeys& keys, bool templateFollows) {
+    std::string text = "Layer: \r\n{\r\n";
+    text += std::string("\tName: \"") + keys.name + "\"\r\n";
+    text += std::string("\tType: \"") + keys.type + "\"\r\n";
+    text += std::string("\tUnits: \"") + keys.units + "\"\r\n";
+    text += "\tVisible: Yes\r\n\tInterpretation Method: Nearest\r\n";
+    if (keys.refersToOutline) text += "\tDomain Layer: \"Domain Outline\"\r\n\tDensity Layer: \"Density\"\r\n";
+    if (keys.densityUnits != nullptr) {
+        text += "\tParameter: \r\n\t{\r\n\t\tName: \"Density\"\r\n";
+        text += std::string("\t\tUnits: \"") + keys.densityUnits + "\"\r\n";
+        text += "\t\tValue Type: Real\r\n\t\tValue: \"0\"\r\n\t\tParameter Type: Layer\r\n\t}\r\n";
+    }
+    text += templateFollows ? "\tTemplate: \r\n\t{\r\n" : "}\r\n";
+    return text;
+}
+
+constexpr const char* kEndOfTemplate = "\t}\r\n}\r\n";
+
 }  // namespace
 
 const std::string& DefaultProjectText() {
     static const std::string text = [] {
-        std::string all = kLayersToTriangleTemplate + MeshTemplate(false) + kToQuadrilateralTemplate +
-                          MeshTemplate(true) + kToGridTemplate;
+        std::string all = LayerBlock({"Domain Outline", "Domain", "Density", "Density"}, false);
+        all += LayerBlock({"Density", "Information", "", ""}, false);
+        all += LayerBlock({"TriMesh", "Mesh", "", nullptr, true}, true) + MeshTemplate(false) + kEndOfTemplate;
+        all += LayerBlock({"QuadMesh", "QuadMesh", "", nullptr, true}, true) + MeshTemplate(true) + kEndOfTemplate;
+        all += LayerBlock({"Grid", "Grid", "", nullptr, true}, true);
         AppendLines(all, kGridTemplate);
-        return all + kLastPart;
+        all += kEndOfTemplate;
+        all += LayerBlock({"Data", "Data"}, false);
+        all += LayerBlock({"Maps", "Maps"}, false);
+        return all;
     }();
     return text;
 }
