@@ -111,7 +111,7 @@ void AEditGlobalsCommand::OpenDialog() {
     fDialog->SetChildHandler("Paste*TButton", this, &AEditGlobalsCommand::PasteRows, AOIWidget::kChildClick);
     fDialog->SetChildHandler("Import*TButton", this, &AEditGlobalsCommand::ImportFile, AOIWidget::kChildClick);
     fDialog->SetChildHandler("Export*TButton", this, &AEditGlobalsCommand::ExportFile, AOIWidget::kChildClick);
-    fList->SetLayerManager(fLayers);
+    fList->SetDocument(fDocument);
     fOpeningNames.clear();
     fRemovedNames.clear();
     AStringBlock names;

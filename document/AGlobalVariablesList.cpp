@@ -3,6 +3,7 @@
 #include "document/AExprDialog.h"
 #include "document/ALayer.h"
 #include "document/ALayerManager.h"
+#include "document/AMeshDocument.h"
 #include "framework/AIcon.h"
 #include "framework/AOIResource.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -89,7 +90,8 @@ int AGlobalVariablesList::IsCellEditable(ACell cell) {
     return cell.row >= 1 && (cell.col == kNameColumn || cell.col == kValueColumn) ? 1 : 0;
 }
 
-void AGlobalVariablesList::SetLayerManager(ALayerManager* layers) {
+void AGlobalVariablesList::SetDocument(AMeshDocument* document) {
+    ALayerManager* layers = document != nullptr ? document->GetLayerManager() : nullptr;
     fLayers = layers;
     const AFont font("CommonResources", "fStdTextFont");
     kit::Menu* types = fTypeMenu->GetKitMenu();
@@ -104,12 +106,15 @@ void AGlobalVariablesList::SetLayerManager(ALayerManager* layers) {
     }
     id = 1;
     AddMenuItem(layerMenu, kNoLayer, id++, font.Get());
-    MENU_AddSeparator(layerMenu);
     if (layers != nullptr) {
         for (std::int32_t i = 0; i < layers->CountLayers(); ++i) {
             if (const ALayer* layer = layers->GetLayer(i)) AddMenuItem(layerMenu, layer->GetName(), id++, font.Get());
         }
     }
+    // The separator goes in front of the item after "No Layer" (at the end
+    // when there is none).
+    MENU_GoIndex(layerMenu, 1);
+    MENU_AddSeparator(layerMenu);
 }
 
 void AGlobalVariablesList::ChooseFromMenu(APopUpMenu& menu, ACell cell, const kit::Rect& cellRect) {

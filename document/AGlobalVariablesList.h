@@ -11,6 +11,7 @@
 #include <string>
 
 class ALayerManager;
+class AMeshDocument;
 
 class AGlobalVariablesList : public AListBox {
 public:
@@ -37,7 +38,7 @@ public:
     // Keeps the project's layer manager and fills the type menu (every data
     // handler whose name does not begin with "*") and the layer menu ("No
     // Layer", a separator, every layer).
-    virtual void SetLayerManager(ALayerManager* layers);
+    virtual void SetDocument(AMeshDocument* document);
 
     // The text of a cell ("" when it holds none); the cursor stays.
     std::string CellText(int column, int row);

@@ -12,6 +12,7 @@
 #include "expression/ExpressionValues.h"
 #include "tests/framework/WindowsTestSupport.h"
 #include "framework/ADialogBox.h"
+#include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -244,6 +246,29 @@ TEST_F(ApplyGlobalsTest, ProblemsAreReportedTogetherAndOkThereReopensTheDialog) 
     EXPECT_TRUE(alerts[0].text.ends_with(AEditGlobalsCommand::kProblemsQuestion));
     EXPECT_EQ(kit::testing::FindWindow("dGlobalsDialogBox"), nullptr);
     EXPECT_EQ(VariableNames(), (std::vector<std::string>{"Bad", "Old", "Rate"}));
+}
+
+std::vector<std::string> Labels(APopUpMenu& menu) {
+    std::vector<std::string> labels;
+    kit::Menu* items = menu.GetKitMenu();
+    for (int i = 0; i < MENU_GetNumItems(items); ++i) {
+        MENU_GoIndex(items, i);
+        labels.push_back(MENU_CurGetLabel(items));
+    }
+    return labels;
+}
+
+TEST_F(EditGlobalsTest, MenusOfferTheTypesAndNoLayerBeforeTheLayers) {
+    const std::vector<std::string> types = Labels(List().TypeMenu());
+    EXPECT_NE(std::find(types.begin(), types.end(), "Real"), types.end());
+    EXPECT_TRUE(std::none_of(types.begin(), types.end(), [](const std::string& t) { return t.starts_with("*"); }));
+    const std::vector<std::string> layers = Labels(List().LayerMenu());
+    ASSERT_FALSE(layers.empty());
+    EXPECT_EQ(layers.front(), "No Layer");
+    ASSERT_GE(layers.size(), 3u);
+    EXPECT_EQ(layers[2], document_->GetLayerManager()->GetLayer(0)->GetName()) << "after the separator";
+    EXPECT_EQ(layers.back(), document_->GetLayerManager()->GetLayer(6)->GetName());
+    EXPECT_NE(std::find(layers.begin(), layers.end(), "Density"), layers.end());
 }
 
 }  // namespace
