@@ -7,6 +7,7 @@
 #include "framework/base/GeneralValue.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <variant>
 

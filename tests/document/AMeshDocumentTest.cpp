@@ -426,6 +426,13 @@ TEST_F(ProjectTest, MainWindowCarriesTheProjectsNameAndHidesTimeUnlessUsed) {
     EXPECT_FALSE(WGT_IsVisible(timePanel->GetKitWidget()));
     window->SetStatusString("Ready");
     EXPECT_EQ(window->GetStatusString(), "Ready");
+
+    auto timed = std::make_unique<AMeshDocument>();
+    timed->InitDocument(application.get(), nullptr, nullptr);
+    timed->GetPreferences().enableTime = true;
+    timed->SetUpNewDocument(0);
+    EXPECT_TRUE(WGT_IsVisible(timed->GetMainWindow()->FindChild("Time*Panel")->GetKitWidget()));
+    documents.push_back(std::move(timed));
 }
 
 TEST_F(ProjectTest, TheFrontProjectShowsItsOtherWindowsAndTheOtherHidesThem) {

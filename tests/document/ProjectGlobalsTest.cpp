@@ -1,14 +1,17 @@
 // The global variables inside a project: layers' expressions use them, the
 // project's automatic update decides their caching, they are renamed with
-// the layers and they outlive neither the layers nor the project.
+// the layers and they outlive neither the layers nor the project.  The
+// project's settings by keyword.
 #include "document/ALayer.h"
 #include "document/ALayerManager.h"
 #include "document/AMeshDocument.h"
+#include "document/APreferences.h"
 #include "document/AVariableFunCx.h"
 #include "document/AVariableRec.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "framework/base/GeneralValue.h"
 #include "tests/framework/WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +80,15 @@ TEST_F(ProjectGlobalsTest, AVariableOfARemovedLayerIsEvaluatedOnTheRoot) {
     EXPECT_EQ(globals.GetVariable("Twice")->GetLayer(), manager.GetRootLayer());
     EXPECT_EQ(globals.LayerName("Twice"), "Grid");
     EXPECT_EQ(Eval("Twice", 4), 8.0);
+}
+
+TEST_F(ProjectGlobalsTest, TheProjectAnswersItsSettingsWithItsName) {
+    GeneralValue value;
+    ASSERT_EQ(document->GetSetting("ProjectName", value), 1);
+    EXPECT_EQ(*value.TextValue(), document->GetName());
+    EXPECT_EQ(document->SetSetting("PROJECTNAME", value), 0);
+    EXPECT_EQ(document->SetSetting("copyIcon", GeneralValue::Boolean(false)), 1);
+    EXPECT_EQ(document->GetPreferences().copyIcon, false);
 }
 
 }  // namespace
