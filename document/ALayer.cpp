@@ -2,6 +2,8 @@
 
 #include "document/ALayerManager.h"
 #include "document/AParameterInfo.h"
+#include "document/AOverrideValues.h"
+#include "document/ParametersInfoBlock.h"
 #include "document/AScaleManager.h"
 #include "document/ASearchRequest.h"
 #include "document/ATimeManager.h"
@@ -543,4 +545,17 @@ void ALayer::RenameLayer(const std::string& newName) {
 
 void ALayer::InvalidateReferences(const std::string& name, AExpression* expression, int qualified) {
     if (fLayerManager != nullptr) fLayerManager->InvalidateReferences(name, expression, qualified);
+}
+
+void ALayer::SyncOverrideTable(const ParametersInfoBlock& parameters, AOverrideValues& table,
+                               const ParametersInfoBlock* removed) {
+    for (std::int32_t i = 0; i < parameters.Count(); ++i) {
+        AParameterInfo* parameter = parameters[i];
+        if (parameter->GetExpression() != nullptr) table.CreateTable(parameter->GetExpression(), parameter->GetHandler());
+    }
+    if (removed == nullptr) return;
+    for (std::int32_t i = 0; i < removed->Count(); ++i) {
+        AExpression* key = (*removed)[i]->GetExpression();
+        if (key != nullptr && table.HasTable(key) != 0) table.RemoveTable(key);
+    }
 }

@@ -27,6 +27,8 @@ class ACursorTool;
 class ADataHandler;
 class ADocument;
 class AExpression;
+class AOverrideValues;
+class ParametersInfoBlock;
 class AFunctionContext;
 class ALayerManager;
 class AParameterInfo;
@@ -266,6 +268,11 @@ public:
     // --- Colouring ---
     std::int32_t IsColoringAvailable() const { return fColoringAvailable; }
     void SetColoringAvailable(std::int32_t flag) { fColoringAvailable = flag; }
+    // Gives the override table a table for every listed parameter, of the
+    // parameter's value type (a table of that type keeps its values), and
+    // drops the tables of the removed parameters that it has.
+    virtual void SyncOverrideTable(const ParametersInfoBlock& parameters, AOverrideValues& table,
+                                   const ParametersInfoBlock* removed);
     virtual std::int32_t IsColoredByParameter() const { return fColoredByParameter; }
     const std::string& GetColoringParameterName() const { return fColoringParameter; }
     // Chooses the parameter ("" for none).

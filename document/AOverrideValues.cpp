@@ -275,6 +275,16 @@ void AOverrideValues::RemoveObject(std::int32_t key0, std::int64_t key1) {
     for (auto it = AExprValueTableMap::Iter(fTables.Tables()); it.Next();) it.Value().RemoveValue({key0, key1});
 }
 
+void AOverrideValues::RemoveObjectAnyIndex(std::int64_t key1) {
+    for (auto it = AExprValueTableMap::Iter(fTables.Tables()); it.Next();) {
+        std::vector<AValueKey> gone;
+        for (AValueTableIter values = it.Value().Begin(); values.Next();) {
+            if (values.Key().word1 == key1) gone.push_back(values.Key());
+        }
+        for (const AValueKey& key : gone) it.Value().RemoveValue(key);
+    }
+}
+
 void AOverrideValues::WatchObject(std::int32_t, std::int64_t key1) {
     if (auto* object = reinterpret_cast<AObject*>(static_cast<std::intptr_t>(key1))) object->AddDependent(this);
 }

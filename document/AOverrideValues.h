@@ -117,6 +117,8 @@ public:
     virtual int IsNotOverridden(AExpression* key, std::int32_t key0, std::int64_t key1);
     // Removes the object from every table.
     virtual void RemoveObject(std::int32_t key0, std::int64_t key1);
+    // Removes from every table each key of the object, whatever its word 0.
+    virtual void RemoveObjectAnyIndex(std::int64_t key1);
     // Makes the set a dependent of the object (word 1 is its address), so
     // that its deletion removes its overrides.
     virtual void WatchObject(std::int32_t key0, std::int64_t key1);
@@ -141,6 +143,8 @@ public:
     virtual int LookupOrEvaluate(AExpression* key, std::int32_t key0, std::int64_t key1, AEvaluateContext* context,
                                  GeneralValue& out, std::int32_t timed);
 
+    // The keys of every table, in the order of the file.
+    std::vector<AExpression*> ListTables() { return TablesInFileOrder(); }
     // The parameter's values in key order (the table must exist).
     AValueTableIter ListOverrides(AExpression* key);
     // The parameter's cache, made empty on first use.
