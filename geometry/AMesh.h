@@ -58,6 +58,12 @@ public:
     virtual void OptimizeBandwidth(AMeshNumbering& numbering, bool diagonals);
     virtual bool IsOptimized() const { return changed_ == 0; }
     virtual void MarkNotOptimized() { changed_ = 1; }
+
+protected:
+    // A mesh read back takes the flag as it was saved.
+    void SetOptimized(bool optimized) { changed_ = optimized ? 0 : 1; }
+
+public:
     // One breadth-first numbering from the start node: entry i of the array
     // becomes node i's position in it; `bandwidth` the largest row spread.
     virtual void RenumberFrom(std::int32_t start, std::int32_t& bandwidth,

@@ -1,0 +1,33 @@
+// The override values of a mesh's elements: keys {0, element handle}, saved
+// as references to the handles.  The table watches the elements themselves,
+// whose death clears the values of their handles.  Stream body "EOvr".
+#pragma once
+
+#include "document/AOverrideValues.h"
+
+class ADocument;
+class AGraphicElement;
+
+class AElemOverrideValues : public AOverrideValues {
+public:
+    AElemOverrideValues() = default;
+    explicit AElemOverrideValues(ALayer* layer) : AOverrideValues(layer) {}
+
+    void SetValue(AExpression* key, std::int32_t key0, std::int64_t key1, const GeneralValue& value) override;
+    void WatchObject(std::int32_t key0, std::int64_t key1) override;
+    void ObjectDeleted(AObject* object) override;
+    void WriteKey(AStream& stream, AValueKey key) override;
+    int ReadKey(AStream& stream, AValueKey& key) override;
+
+    void SetValueFor(AExpression* parameter, AGraphicElement* handle, const GeneralValue& value);
+    // The override, else the parameter evaluated at the element's interior
+    // point.
+    GeneralValue GetValueAt(AExpression* parameter, AGraphicElement* handle, ADocument* document);
+    void RemoveValueFor(AExpression* parameter, AGraphicElement* handle);
+    int IsNotOverriddenFor(AExpression* parameter, AGraphicElement* handle);
+
+    static std::int64_t KeyOf(const AGraphicElement* handle);
+    static AGraphicElement* HandleOf(std::int64_t key);
+
+    AStreamTag StreamTag() const override { return AStreamTag("EOvr"); }
+};

@@ -1,0 +1,98 @@
+// The handle of an element of a drawable mesh: the part of a triangle or
+// quadrilateral that is a graphic object and is saved.  Every element knows
+// its handle (AElement::GetGraphicElement) and every handle its element.
+// Stream bodies "gelt" (triangles) and "gQEt" (quadrilaterals).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "document/XGraphicObject.h"
+#include "framework/base/XSaveable.h"
+
+class AElement;
+class AGraphicNode;
+class AMeshLayer;
+class ARefinementRecord;
+
+// What an element is drawn with: the element resources by name, "V" for the
+// value colour of the colouring parameter.
+struct AElementLook {
+    std::string_view foreground;
+    std::string_view background;
+    std::string_view pattern;
+    bool operator==(const AElementLook&) const = default;
+};
+
+class AGraphicElement : public XGraphicObject, public XSaveable {
+public:
+    // Cache-valid bits.
+    static constexpr std::uint16_t kBoundsValid = 1;
+    static constexpr std::uint16_t kNeighboursValid = 2;
+    // User marks of refinement: half and fully marked.
+    static constexpr int kHalfMark = 0;
+    static constexpr int kFullMark = 1;
+    // Colour indices of the colour scale run from 0 to this.
+    static constexpr std::int32_t kLastColourIndex = 50;
+
+    AGraphicElement() : XGraphicObject(true, true, false) {}
+
+    virtual AElement* GetElement() = 0;
+    const AElement* GetElement() const { return const_cast<AGraphicElement*>(this)->GetElement(); }
+    // Deletes the element that owns the handle.
+    virtual void DeleteElement() = 0;
+    AGraphicNode* GetGraphicNode(std::int16_t i) const;
+    // The handle of the element across edge i, or null.
+    AGraphicElement* GetNeighbourHandle(std::int16_t i);
+
+    // Selecting an element selects its nodes; deselecting it deselects the
+    // nodes that no other selected element holds.
+    void Select(AView* layer) override;
+    void Deselect(AView* layer) override;
+    void SelectOnly(AView* layer) { XGraphicObject::Select(layer); }
+    void DeselectOnly(AView* layer) { XGraphicObject::Deselect(layer); }
+    int IsInsidePolygon(AView* layer, const APolygon& polygon) override;
+
+    void SetIconName(const std::string& name) { iconName_ = name; }
+    const std::string& GetIconName() const { return iconName_; }
+    std::string GetLabel(const AMeshLayer& layer) const;
+    std::int32_t HasLabel(const AMeshLayer& layer) const;
+    std::int32_t HasIcon(const AMeshLayer& layer) const;
+
+    // The key of the element's drawing bucket: a colour index i gives
+    // i + 51 when highlighted, else i; no colour -1 when highlighted, else -2.
+    static std::int32_t ColourIndexKey(std::int32_t colourIndex, bool highlighted);
+    // The colours and pattern by highlighting, opaque filling, colouring and
+    // shown outline.
+    static AElementLook LookFor(bool highlighted, bool opaque, bool coloured, bool outlined);
+
+    // The cached screen items; the nodes clear them when they change.
+    void InvalidateCache(std::uint16_t bits) { cacheBits_ = static_cast<std::uint16_t>(cacheBits_ & ~bits); }
+    std::uint16_t CacheBits() const { return cacheBits_; }
+
+    // Refinement (triangles only; other elements do nothing).
+    virtual void MarkForRefinement(ARefinementRecord&) {}
+    virtual void SplitForRefinement(ARefinementRecord&) {}
+
+    // The slot in a mesh's array, -1 outside any (kept by the mesh).
+    bool InMesh() const { return meshSlot_ >= 0; }
+    std::int32_t MeshSlot() const { return meshSlot_; }
+    void SetMeshSlot(std::int32_t slot) { meshSlot_ = slot; }
+
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+
+protected:
+    // The cached neighbours of the subclass are valid.
+    bool NeighboursValid() const { return (cacheBits_ & kNeighboursValid) != 0; }
+    void SetNeighboursValid() { cacheBits_ |= kNeighboursValid; }
+    // Tells the dependents (the override table) that the element dies and
+    // detaches it from its nodes; called by the subclasses' destructors.
+    void ElementDying();
+
+private:
+    std::uint16_t cacheBits_ = 0;
+    std::string iconName_;
+    std::int32_t meshSlot_ = -1;
+};

@@ -1,0 +1,403 @@
+#include "meshlayers/AGraphicMesh.h"
+
+#include <climits>
+#include <cmath>
+
+#include "document/ALayer.h"
+#include "expression/AEvaluateContext.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "framework/base/AStream.h"
+#include "geometry/APolygon.h"
+
+namespace {
+
+const int registered = RegisterStreamFactory([]() -> XSaveable* { return new AGraphicMesh(); }, AStreamTag("gmsh"));
+
+// Stream versions: the presence flag, the nodes-changed flag, real-valued
+// icons, override tables of a mesh without elements.
+constexpr int kPresenceVersion = 23;
+constexpr int kNodesChangedVersion = 25;
+constexpr int kRealIconVersion = 29;
+constexpr int kTablesWithoutElementsVersion = 52;
+// Icons of the document's object icon set.
+constexpr int kLastIcon = 10;
+
+template <class T>
+bool LessByNumber(const T* a, const T* b, std::int32_t na, std::int32_t nb) {
+    if (na != nb) return na < nb;
+    return std::less<const T*>()(a, b);
+}
+
+}  // namespace
+
+bool AGraphicMesh::NodeTraits::Less(const AGraphicNode* a, const AGraphicNode* b) {
+    return LessByNumber(a, b, a->GetNumber(), b->GetNumber());
+}
+
+bool AGraphicMesh::ElementTraits::Less(const AGraphicElement* a, const AGraphicElement* b) {
+    return LessByNumber(a, b, a->GetElement()->GetNumber(), b->GetElement()->GetNumber());
+}
+
+AGraphicMesh::AGraphicMesh() : AGraphicMesh(nullptr) {}
+
+AGraphicMesh::AGraphicMesh(ALayer* layer) : nodeOverrides_(layer), elementOverrides_(layer) {
+    (void)registered;
+    RegisterIconTables();
+}
+
+AGraphicMesh::~AGraphicMesh() { RemoveAll(); }
+
+void AGraphicMesh::RegisterIconTables() {
+    ADataHandler* real = ADataHandlerManager::FindByCode(valuetype::kReal);
+    nodeOverrides_.CreateTable(IconParameter(), real);
+    elementOverrides_.CreateTable(IconParameter(), real);
+}
+
+void AGraphicMesh::BindToLayer(ALayer* layer) {
+    nodeOverrides_.SetLayer(layer);
+    elementOverrides_.SetLayer(layer);
+}
+
+void AGraphicMesh::Update(std::int32_t what, AObject* sender, AChangeData data) {
+    countBits_ = 0;
+    AMesh::Update(what, sender, data);
+}
+
+std::int32_t AGraphicMesh::FindNodeIndex(std::int32_t number) const {
+    if (nodes_.Count() == 0) return -1;
+    const std::int32_t at = nodes_.FindNumber(number, [](const AGraphicNode* node) { return node->GetNumber(); });
+    return at < 0 ? 0 : at;
+}
+
+AGraphicNode* AGraphicMesh::FindNode(std::int32_t number) const {
+    const std::int32_t at = FindNodeIndex(number);
+    return at < 0 ? nullptr : nodes_.Get(at);
+}
+
+std::int32_t AGraphicMesh::FindElementIndex(std::int32_t number) const {
+    if (elements_.Count() == 0) return -1;
+    const std::int32_t at =
+        elements_.FindNumber(number, [](const AGraphicElement* handle) { return handle->GetElement()->GetNumber(); });
+    return at < 0 ? 0 : at;
+}
+
+AGraphicElement* AGraphicMesh::FindElement(std::int32_t number) const {
+    const std::int32_t at = FindElementIndex(number);
+    return at < 0 ? nullptr : elements_.Get(at);
+}
+
+void AGraphicMesh::AddElement(AGraphicElement* handle) {
+    AElement* element = handle->GetElement();
+    if (!elements_.Contains(handle)) {
+        if (element->GetNumber() == -1) element->SetNumber(LastElementNumber() + 1);
+        elements_.Insert(handle);
+    }
+    for (std::int16_t i = 0; i < element->NodeCount(); ++i) AddNode(handle->GetGraphicNode(i));
+}
+
+void AGraphicMesh::RemoveElement(AGraphicElement* handle) {
+    elements_.Remove(handle);
+    const AElement* element = handle->GetElement();
+    for (std::int16_t i = 0; i < element->NodeCount(); ++i) {
+        AGraphicNode* node = handle->GetGraphicNode(i);
+        if (node->ElementCount() == 1) RemoveNode(node);
+    }
+}
+
+void AGraphicMesh::AddNode(AGraphicNode* node) {
+    if (!nodes_.Contains(node)) {
+        if (node->GetNumber() == -1) node->SetNumber(LastNodeNumber() + 1);
+        nodes_.Insert(node);
+    }
+    MarkNotOptimized();
+}
+
+void AGraphicMesh::RemoveNode(AGraphicNode* node) {
+    nodes_.Remove(node);
+    MarkNotOptimized();
+}
+
+void AGraphicMesh::RemoveAll() {
+    for (AGraphicElement* handle : elements_.TakeAll()) handle->DeleteElement();
+    for (AGraphicNode* node : nodes_.TakeAll()) delete node;
+    MarkNotOptimized();
+}
+
+void AGraphicMesh::MergeNode(AGraphicNode* node, AGraphicNode* target) {
+    target->AbsorbNode(node);
+    RemoveNode(node);
+}
+
+std::int32_t AGraphicMesh::UnmergeNode(AGraphicNode* from, AGraphicNode* to,
+                                       const std::vector<AGraphicElement*>& elements, bool swapNumbers) {
+    for (AGraphicElement* handle : elements) handle->GetElement()->ReplaceNode(from, to);
+    AddNode(to);
+    to->SetPosition(from->Position(), 0);
+    if (!swapNumbers) return 0;
+    RemoveNode(from);
+    RemoveNode(to);
+    const std::int32_t number = from->GetNumber();
+    from->SetNumber(to->GetNumber());
+    to->SetNumber(number);
+    AddNode(from);
+    AddNode(to);
+    return 1;
+}
+
+void AGraphicMesh::ElementsMoved(const std::vector<AGraphicElement*>& moved,
+                                 const std::vector<AGraphicElement*>& partlyMoved) {
+    for (const auto* list : {&moved, &partlyMoved}) {
+        for (AGraphicElement* handle : *list) {
+            for (std::int16_t i = 0; i < handle->GetElement()->NodeCount(); ++i) handle->GetGraphicNode(i)->Hook();
+        }
+    }
+    for (AGraphicElement* handle : moved) handle->GetElement()->NodesMoved(false);
+    for (AGraphicElement* handle : partlyMoved) handle->GetElement()->NodesMoved(true);
+}
+
+void AGraphicMesh::OrientAllElements() {
+    for (AGraphicNode* node : nodes_.Items()) node->Hook();
+    for (AGraphicElement* handle : elements_.Items()) handle->GetElement()->NodesMoved(true);
+}
+
+std::int32_t AGraphicMesh::AnyElementInside(const APolygon& polygon) const {
+    for (const AGraphicElement* handle : elements_.Items()) {
+        if (handle->GetElement()->IntersectsPolygon(polygon)) return 1;
+    }
+    return 0;
+}
+
+std::vector<AGraphicElement*> AGraphicMesh::CollectElementsInside(const APolygon& polygon) const {
+    std::vector<AGraphicElement*> inside;
+    for (AGraphicElement* handle : elements_.Items()) {
+        if (handle->GetElement()->IntersectsPolygon(polygon)) inside.push_back(handle);
+    }
+    return inside;
+}
+
+std::int32_t AGraphicMesh::SelectedNodeCount() {
+    if ((countBits_ & kNodeCountValid) == 0) {
+        selectedNodes_ = CountSelectedNodes();
+        countBits_ |= kNodeCountValid;
+    }
+    return selectedNodes_;
+}
+
+std::int32_t AGraphicMesh::SelectedElementCount() {
+    if ((countBits_ & kElementCountValid) == 0) {
+        selectedElements_ = CountSelectedElements();
+        countBits_ |= kElementCountValid;
+    }
+    return selectedElements_;
+}
+
+std::int32_t AGraphicMesh::CountSelectedNodes() const {
+    std::int32_t count = 0;
+    for (const AGraphicNode* node : nodes_.Items()) count += node->IsSelected();
+    return count;
+}
+
+std::int32_t AGraphicMesh::CountSelectedElements() const {
+    std::int32_t count = 0;
+    for (const AGraphicElement* handle : elements_.Items()) count += handle->IsSelected();
+    return count;
+}
+
+void AGraphicMesh::ClearRefineMarks() {
+    for (AGraphicElement* handle : elements_.Items()) handle->ClearUserFlag(AGraphicElement::kFullMark);
+}
+
+void AGraphicMesh::RecomputeTriangles(const std::vector<AGraphicElement*>& handles) {
+    for (AGraphicElement* handle : handles) {
+        if (handle->GetElement()->NodeCount() == 3) handle->GetElement()->ImproveBySwap();
+    }
+}
+
+void AGraphicMesh::InvalidateNodeGeometry() {
+    for (AGraphicNode* node : nodes_.Items()) node->InvalidateGeometry();
+}
+
+void AGraphicMesh::InvalidateNodeLabels() {
+    for (AGraphicNode* node : nodes_.Items()) node->Invalidate(AGraphicNode::kLabelChanged);
+}
+
+void AGraphicMesh::SetIconOfSelectedNodes(AView* layer, std::int32_t icon) {
+    for (AGraphicNode* node : nodes_.Items()) {
+        if (node->IsSelected() == 0) continue;
+        node->InvalidateBounds(layer);
+        SetNodeIcon(node, icon);
+        node->InvalidateBounds(layer);
+    }
+}
+
+void AGraphicMesh::SetIconOfSelectedElements(AView* layer, std::int32_t icon) {
+    for (AGraphicElement* handle : elements_.Items()) {
+        if (handle->IsSelected() == 0) continue;
+        SetElementIcon(handle, icon);
+        handle->InvalidateBounds(layer);
+    }
+}
+
+void AGraphicMesh::SetNodeIcon(AGraphicNode* node, std::int32_t icon) {
+    if (icon == 0) {
+        nodeOverrides_.RemoveValueFor(IconParameter(), node);
+    } else {
+        nodeOverrides_.SetValueFor(IconParameter(), node, GeneralValue::Real(icon));
+    }
+    node->Invalidate(AGraphicNode::kLabelChanged);
+}
+
+void AGraphicMesh::SetElementIcon(AGraphicElement* handle, std::int32_t icon) {
+    if (icon == 0) {
+        elementOverrides_.RemoveValueFor(IconParameter(), handle);
+    } else {
+        elementOverrides_.SetValueFor(IconParameter(), handle, GeneralValue::Real(icon));
+    }
+}
+
+std::int32_t AGraphicMesh::IconOfValue(const GeneralValue& value) {
+    double n = 0.0;
+    if (value.Type() == valuetype::kInteger) {
+        n = value.IntegerValue();
+    } else if (value.Type() == valuetype::kReal) {
+        n = value.RealValue();
+    } else {
+        return 0;
+    }
+    n = std::trunc(n);
+    if (!(n >= INT_MIN && n <= INT_MAX)) return 0;
+    return static_cast<std::int32_t>(n);
+}
+
+std::int32_t AGraphicMesh::GetNodeIcon(AGraphicNode* node) {
+    if (NodeHasIcon(node) == 0) return 0;
+    return IconOfValue(nodeOverrides_.GetValue(IconParameter(), 0, ANodeOverrideValues::KeyOf(node), nullptr, 0));
+}
+
+std::int32_t AGraphicMesh::GetElementIcon(AGraphicElement* handle) {
+    if (ElementHasIcon(handle) == 0) return 0;
+    return IconOfValue(
+        elementOverrides_.GetValue(IconParameter(), 0, AElemOverrideValues::KeyOf(handle), nullptr, 0));
+}
+
+std::int32_t AGraphicMesh::NodeHasIcon(const AGraphicNode* node) {
+    return nodeOverrides_.IsNotOverridden(IconParameter(), 0, ANodeOverrideValues::KeyOf(node)) == 0 ? 1 : 0;
+}
+
+std::int32_t AGraphicMesh::ElementHasIcon(const AGraphicElement* handle) {
+    return elementOverrides_.IsNotOverridden(IconParameter(), 0, AElemOverrideValues::KeyOf(handle)) == 0 ? 1 : 0;
+}
+
+void AGraphicMesh::AddOverrideParameter(std::int32_t kind, AExpression* parameter, ADataHandler* valueType) {
+    if (kind == kNodeTable && nodeOverrides_.HasTable(parameter) == 0) nodeOverrides_.CreateTable(parameter, valueType);
+    if (kind == kElementTable && elementOverrides_.HasTable(parameter) == 0) {
+        elementOverrides_.CreateTable(parameter, valueType);
+    }
+}
+
+void AGraphicMesh::RemoveOverrideParameter(std::int32_t kind, AExpression* parameter) {
+    if (kind == kNodeTable) nodeOverrides_.RemoveTable(parameter);
+    if (kind == kElementTable) elementOverrides_.RemoveTable(parameter);
+}
+
+std::int32_t AGraphicMesh::OverrideParameterExists(std::int32_t kind, AExpression* parameter) {
+    if (kind == kNodeTable) return nodeOverrides_.HasTable(parameter);
+    if (kind == kElementTable) return elementOverrides_.HasTable(parameter);
+    return 0;
+}
+
+void AGraphicMesh::AddOverrideParametersOf(ParametersInfoBlock& parameters) {
+    nodeOverrides_.EnsureTables(parameters);
+    elementOverrides_.EnsureTables(parameters);
+}
+
+void AGraphicMesh::CacheElementValues(ALayer& layer, AExpression* parameter) {
+    ClearElementValueCache();
+    AEvaluateContext context(layer.GetEvaluateContext());
+    for (AGraphicElement* handle : elements_.Items()) {
+        ARealPoint interior;
+        handle->GetElement()->InteriorPoint(interior);
+        context.fKey0 = 0;
+        context.fKey1 = AElemOverrideValues::KeyOf(handle);
+        context.fX = interior.x;
+        context.fY = interior.y;
+        elementOverrides_.PrecomputeValue(parameter, 0, context.fKey1, &context);
+    }
+    elementOverrides_.SortCaches();
+}
+
+GeneralValue AGraphicMesh::NodeValue(AExpression* parameter, AGraphicNode* node, ADocument* document) {
+    return nodeOverrides_.GetValueAt(parameter, node, document);
+}
+
+GeneralValue AGraphicMesh::NodeValueAt(AExpression* parameter, std::int32_t index, ADocument* document) {
+    return NodeValue(parameter, GetGraphicNode(index), document);
+}
+
+GeneralValue AGraphicMesh::ElementValue(AExpression* parameter, AGraphicElement* handle, ADocument* document) {
+    return elementOverrides_.GetValueAt(parameter, handle, document);
+}
+
+GeneralValue AGraphicMesh::ElementValueAt(AExpression* parameter, std::int32_t index, ADocument* document) {
+    return ElementValue(parameter, GetElementHandle(index), document);
+}
+
+void AGraphicMesh::Write(AStream& stream) {
+    stream.WriteBool(true);
+    const std::vector<AGraphicElement*>& handles = elements_.Items();
+    stream.WriteInt(static_cast<std::int32_t>(handles.size()));
+    for (AGraphicElement* handle : handles) WriteObjectRef(stream, handle);
+    WriteObject(stream, nodeOverrides_);
+    WriteObject(stream, elementOverrides_);
+    stream.WriteBool(!IsOptimized());
+    WriteFlags(stream);
+}
+
+void AGraphicMesh::ConvertOldIcons(AOverrideValues& table) {
+    std::vector<std::pair<AValueKey, GeneralValue>> icons;
+    for (AValueTableIter it = table.ListOverrides(IconParameter()); it.Next();) {
+        const std::int32_t n = IconOfValue(table.GetValue(IconParameter(), it.Key().word0, it.Key().word1, nullptr, 0));
+        icons.emplace_back(it.Key(), GeneralValue::Real(n >= 0 && n <= kLastIcon ? n : 0));
+    }
+    for (const auto& [key, value] : icons) table.AOverrideValues::SetValue(IconParameter(), key.word0, key.word1, value);
+}
+
+void AGraphicMesh::Read(AStream& stream) {
+    const int version = stream.GetVersion().DataVersion();
+    bool present = true;
+    if (version >= kPresenceVersion) stream.ReadBool(present);
+    if (present) {
+        std::int32_t count = 0;
+        stream.ReadCount(count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            AGraphicElement* handle = nullptr;
+            ReadObjectRef(stream, handle);
+            if (handle == nullptr) AStream::FailBadFormat();
+            AddElement(handle);
+        }
+    }
+    const bool tables = present || version >= kTablesWithoutElementsVersion;
+    if (tables) {
+        ReadObject(stream, nodeOverrides_);
+        ReadObject(stream, elementOverrides_);
+        // Files without icons still get their icon tables.
+        ADataHandler* real = ADataHandlerManager::FindByCode(valuetype::kReal);
+        if (nodeOverrides_.HasTable(IconParameter()) == 0) nodeOverrides_.CreateTable(IconParameter(), real);
+        if (elementOverrides_.HasTable(IconParameter()) == 0) elementOverrides_.CreateTable(IconParameter(), real);
+        if (version < kRealIconVersion) {
+            ConvertOldIcons(nodeOverrides_);
+            ConvertOldIcons(elementOverrides_);
+        }
+    }
+    bool nodesChanged = false;
+    if (version >= kNodesChangedVersion && tables) stream.ReadBool(nodesChanged);
+    if (!present) {
+        nodeOverrides_.ClearAll();
+        elementOverrides_.ClearAll();
+        RemoveAll();
+    }
+    // Adding the elements marked the nodes changed; the file says.
+    SetOptimized(!nodesChanged);
+    ReadFlags(stream);
+    countBits_ = 0;
+}

@@ -1,0 +1,159 @@
+// The drawable mesh that a mesh layer embeds: owns its nodes and elements,
+// keeps both sorted by number (then by address), numbers what is added
+// without a number, and keeps icons and override values of nodes and
+// elements in its two override tables.  Stream body "gmsh".
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "document/XGraphicObject.h"
+#include "document/XSelectionHandler.h"
+#include "framework/base/XSaveable.h"
+#include "geometry/AMesh.h"
+#include "meshlayers/AElemOverrideValues.h"
+#include "meshlayers/AGraphicElement.h"
+#include "meshlayers/AGraphicNode.h"
+#include "meshlayers/AMeshArray.h"
+#include "meshlayers/ANodeOverrideValues.h"
+
+class ALayer;
+class ParametersInfoBlock;
+
+class AGraphicMesh : public AMesh, public XGraphicObject, public XSelectionHandler, public XSaveable {
+public:
+    // The pseudo-parameter under which both tables keep icons, as reals.
+    static AExpression* IconParameter() { return AOverrideValues::ReservedKey(-3); }
+    // Cached-count bits.
+    static constexpr std::uint32_t kNodeCountValid = 1;
+    static constexpr std::uint32_t kElementCountValid = 2;
+    // Override table kinds of AddOverrideParameter and its kin.
+    static constexpr std::int32_t kNodeTable = 1;
+    static constexpr std::int32_t kElementTable = 2;
+
+    AGraphicMesh();
+    explicit AGraphicMesh(ALayer* layer);
+    AGraphicMesh(const AGraphicMesh&) = delete;
+    AGraphicMesh& operator=(const AGraphicMesh&) = delete;
+    // Deletes every node and element.
+    ~AGraphicMesh() override;
+    // Binds both override tables to the layer.
+    void BindToLayer(ALayer* layer);
+
+    // --- The abstract mesh ---
+    std::int32_t NodeCount() const override { return nodes_.Count(); }
+    ANode* GetNode(std::int32_t i) const override { return nodes_.Get(i); }
+    std::int32_t ElementCount() const override { return elements_.Count(); }
+    AElement* GetElement(std::int32_t i) const override { return elements_.Get(i)->GetElement(); }
+    void SortNodesByNumber() override { nodes_.MarkUnsorted(); }
+    // Every notification drops the cached selection counts.
+    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+
+    // --- Look-ups by number: the index of the node or element with the
+    // number, 0 (the first) when none has it, -1 when the mesh is empty ---
+    std::int32_t FindNodeIndex(std::int32_t number) const;
+    AGraphicNode* FindNode(std::int32_t number) const;
+    std::int32_t FindElementIndex(std::int32_t number) const;
+    AGraphicElement* FindElement(std::int32_t number) const;
+    AGraphicNode* GetGraphicNode(std::int32_t i) const { return nodes_.Get(i); }
+    AGraphicElement* GetElementHandle(std::int32_t i) const { return elements_.Get(i); }
+
+    // --- Building ---
+    // Numbers an unnumbered element after the last one and adds it with its
+    // nodes.
+    void AddElement(AGraphicElement* handle);
+    // Takes the element out, and those of its nodes that no other element
+    // uses; the element stays attached to its nodes and is not deleted.
+    void RemoveElement(AGraphicElement* handle);
+    // Numbers an unnumbered node after the last one and adds it.
+    void AddNode(AGraphicNode* node);
+    void RemoveNode(AGraphicNode* node);
+    // Deletes every element and every node.
+    void RemoveAll();
+    // The target takes over every element of the node, which leaves the mesh.
+    void MergeNode(AGraphicNode* node, AGraphicNode* target);
+    // The listed elements go from `from` over to `to`, which takes `from`'s
+    // position; with swapNumbers the two exchange their numbers.
+    std::int32_t UnmergeNode(AGraphicNode* from, AGraphicNode* to, const std::vector<AGraphicElement*>& elements,
+                             bool swapNumbers);
+    // After a drag: the moved elements update, the partly moved ones turn
+    // counter-clockwise again.
+    void ElementsMoved(const std::vector<AGraphicElement*>& moved, const std::vector<AGraphicElement*>& partlyMoved);
+    void OrientAllElements();
+
+    // --- Polygons ---
+    std::int32_t AnyElementInside(const APolygon& polygon) const;
+    std::vector<AGraphicElement*> CollectElementsInside(const APolygon& polygon) const;
+
+    // --- Selection counts ---
+    std::int32_t SelectedNodeCount();
+    std::int32_t SelectedElementCount();
+    std::int32_t CountSelectedNodes() const;
+    std::int32_t CountSelectedElements() const;
+
+    // --- Working marks and caches ---
+    void ClearRefineMarks();
+    void RecomputeTriangles(const std::vector<AGraphicElement*>& handles);
+    void InvalidateNodeGeometry();
+    void InvalidateNodeLabels();
+
+    // --- Icons: the IconParameter overrides; 0 is no icon ---
+    void SetIconOfSelectedNodes(AView* layer, std::int32_t icon);
+    void SetIconOfSelectedElements(AView* layer, std::int32_t icon);
+    void SetNodeIcon(AGraphicNode* node, std::int32_t icon);
+    void SetElementIcon(AGraphicElement* handle, std::int32_t icon);
+    std::int32_t GetNodeIcon(AGraphicNode* node);
+    std::int32_t GetElementIcon(AGraphicElement* handle);
+    std::int32_t NodeHasIcon(const AGraphicNode* node);
+    std::int32_t ElementHasIcon(const AGraphicElement* handle);
+    // The icon number of a stored value: a number within the int range,
+    // truncated; anything else is no icon.
+    static std::int32_t IconOfValue(const GeneralValue& value);
+
+    // --- Override parameters: kind 1 the node table, 2 the element table ---
+    void AddOverrideParameter(std::int32_t kind, AExpression* parameter, ADataHandler* valueType);
+    void RemoveOverrideParameter(std::int32_t kind, AExpression* parameter);
+    std::int32_t OverrideParameterExists(std::int32_t kind, AExpression* parameter);
+    GeneralValue NodeValue(AExpression* parameter, AGraphicNode* node, ADocument* document);
+    GeneralValue NodeValueAt(AExpression* parameter, std::int32_t index, ADocument* document);
+    GeneralValue ElementValue(AExpression* parameter, AGraphicElement* handle, ADocument* document);
+    GeneralValue ElementValueAt(AExpression* parameter, std::int32_t index, ADocument* document);
+    // Both tables add the parameters they lack.
+    void AddOverrideParametersOf(ParametersInfoBlock& parameters);
+    // The element table's value cache: switched on or off, emptied, and
+    // filled with the parameter's value of every element, evaluated in the
+    // layer's context at the element's interior point.
+    void SetElementCacheContext(std::int32_t caching) { elementOverrides_.SetCaching(caching); }
+    void ClearElementValueCache() { elementOverrides_.ClearCaches(); }
+    void CacheElementValues(ALayer& layer, AExpression* parameter);
+    ANodeOverrideValues& GetNodeOverrides() { return nodeOverrides_; }
+    AElemOverrideValues& GetElementOverrides() { return elementOverrides_; }
+
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override { return AStreamTag("gmsh"); }
+
+private:
+    struct NodeTraits {
+        static bool Less(const AGraphicNode* a, const AGraphicNode* b);
+        static std::int32_t Slot(const AGraphicNode* node) { return node->MeshSlot(); }
+        static void SetSlot(AGraphicNode* node, std::int32_t slot) { node->SetMeshSlot(slot); }
+    };
+    struct ElementTraits {
+        static bool Less(const AGraphicElement* a, const AGraphicElement* b);
+        static std::int32_t Slot(const AGraphicElement* handle) { return handle->MeshSlot(); }
+        static void SetSlot(AGraphicElement* handle, std::int32_t slot) { handle->SetMeshSlot(slot); }
+    };
+    void RegisterIconTables();
+    // Icons of files older than real-valued icons: integers become reals,
+    // numbers outside 0 to 10 become 0.
+    static void ConvertOldIcons(AOverrideValues& table);
+
+    std::uint32_t countBits_ = 0;
+    AMeshArray<AGraphicElement, ElementTraits> elements_;
+    AMeshArray<AGraphicNode, NodeTraits> nodes_;
+    ANodeOverrideValues nodeOverrides_;
+    AElemOverrideValues elementOverrides_;
+    std::int32_t selectedNodes_ = 0;
+    std::int32_t selectedElements_ = 0;
+};

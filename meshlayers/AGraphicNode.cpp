@@ -1,0 +1,201 @@
+#include "meshlayers/AGraphicNode.h"
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+
+#include "document/ALayer.h"
+#include "document/AOverrideValues.h"
+#include "framework/base/AStream.h"
+#include "geometry/APolygon.h"
+#include "meshlayers/AGraphicElement.h"
+#include "meshlayers/AMeshLayer.h"
+
+namespace {
+
+const int registered = RegisterStreamFactory([]() -> XSaveable* { return new AGraphicNode(); }, AStreamTag("gnod"));
+
+// The first stream version that carries icon names.
+constexpr int kIconNameVersion = 4;
+
+// a united with b; an empty rectangle keeps the other, and a union whose
+// extent would not fit 32 bits is not made.
+void Unite(ALocalRect& a, const ALocalRect& b) {
+    if (b.width <= 0 || b.height <= 0) return;
+    if (a.width <= 0 || a.height <= 0) {
+        a = b;
+        return;
+    }
+    const std::int64_t left = std::min<std::int64_t>(a.x, b.x);
+    const std::int64_t top = std::min<std::int64_t>(a.y, b.y);
+    const std::int64_t right = std::max<std::int64_t>(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
+    const std::int64_t bottom = std::max<std::int64_t>(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
+    if (right - left > INT_MAX || bottom - top > INT_MAX) return;
+    a = ALocalRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                   static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
+}
+
+}  // namespace
+
+AGraphicNode::AGraphicNode(const ARealPoint& position) : ANode(position), XGraphicObject(true, true, false) {
+    (void)registered;
+    handles_.SetCapacity(6);
+}
+
+AGraphicNode::~AGraphicNode() {
+    // The mesh never keeps a deleted node: whoever deletes takes it out.
+    assert(!InMesh());
+    Changed(AOverrideValues::kObjectDeleted, AsChangeData(static_cast<AObject*>(this)));
+}
+
+void AGraphicNode::SetPosition(const ARealPoint& position, std::int32_t flag) {
+    Invalidate(kPositionChanged);
+    ANode::SetPosition(position, flag);
+}
+
+void AGraphicNode::AbsorbNode(ANode* other) {
+    ANode::AbsorbNode(other);
+    ANodePtrBlock neighbours;
+    GatherNeighbours(neighbours, true);
+    for (ANode* neighbour : neighbours) static_cast<AGraphicNode*>(neighbour)->Invalidate(kBoundaryValid);
+    if (auto* graphic = dynamic_cast<AGraphicNode*>(other)) SetGraphicFlags(graphic->GetGraphicFlags());
+}
+
+void AGraphicNode::AttachElement(AElement* element) {
+    Invalidate(kElementsChanged);
+    AddElementHandle(element->GetGraphicElement());
+}
+
+void AGraphicNode::DetachElement(AElement* element) {
+    Invalidate(kElementsChanged);
+    RemoveElementHandle(element->GetGraphicElement());
+}
+
+AElement* AGraphicNode::GetElement(std::int32_t i) const { return handles_[i]->GetElement(); }
+
+bool AGraphicNode::IsOnBoundary() const {
+    if ((cacheBits_ & kBoundaryValid) == 0) {
+        boundary_ = ANode::IsOnBoundary();
+        cacheBits_ |= kBoundaryValid;
+    }
+    return boundary_;
+}
+
+void AGraphicNode::AddElementHandle(AGraphicElement* handle) {
+    Invalidate(kElementsChanged);
+    if (handles_.IndexOf(handle) < 0) handles_.InsertAt(handle, -1);
+}
+
+std::int32_t AGraphicNode::RemoveElementHandle(AGraphicElement* handle) {
+    Invalidate(kElementsChanged);
+    const int at = handles_.IndexOf(handle);
+    if (at >= 0) handles_.RemoveAt(at);
+    return at;
+}
+
+std::int32_t AGraphicNode::CountSelectedElements(std::int32_t& count) const {
+    count = 0;
+    bool unselected = false;
+    for (const AGraphicElement* handle : handles_) {
+        if (handle->IsSelected() != 0) {
+            ++count;
+        } else {
+            unselected = true;
+        }
+        if (count > 0 && unselected) return 1;
+    }
+    return 0;
+}
+
+void AGraphicNode::Invalidate(std::uint16_t bits) {
+    cacheBits_ = static_cast<std::uint16_t>(cacheBits_ & ~bits);
+    for (AGraphicElement* handle : handles_) {
+        handle->InvalidateCache(AGraphicElement::kBoundsValid | AGraphicElement::kNeighboursValid);
+    }
+}
+
+ALocalPoint AGraphicNode::GetScreenPoint(AView* layer) {
+    if ((cacheBits_ & kScreenPointValid) == 0) ComputeScreenPoint(layer);
+    return screenPoint_;
+}
+
+void AGraphicNode::ComputeScreenPoint(AView* layer) {
+    if (auto* drawing = dynamic_cast<ALayer*>(layer)) drawing->RealToScreen(Position(), screenPoint_);
+    cacheBits_ |= kScreenPointValid;
+}
+
+void AGraphicNode::ComputeScreenBounds(AMeshLayer& layer, ALocalRect& bounds) {
+    const ALocalPoint p = GetScreenPoint(&layer);
+    bounds = ALocalRect{p.x - 5, p.y - 5, 12, 12};
+    const ALocalSize icon = layer.IconSize();
+    if (HasIcon(layer) != 0 && icon.width > 0) {
+        Unite(bounds, ALocalRect{p.x - icon.width / 2 - 2, p.y - icon.height - 4 - 2, icon.width + 4, icon.height + 4});
+    }
+}
+
+void AGraphicNode::SetIconName(const std::string& name) {
+    iconName_ = name;
+    Invalidate(kLabelChanged);
+}
+
+std::string AGraphicNode::GetLabel(const AMeshLayer& layer) const {
+    return AMeshLayer::ObjectLabel(iconName_, GetNumber(), layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
+}
+
+std::int32_t AGraphicNode::HasLabel(const AMeshLayer& layer) const {
+    return AMeshLayer::ObjectHasLabel(iconName_, layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
+}
+
+std::int32_t AGraphicNode::HasIcon(const AMeshLayer& layer) const {
+    if (layer.ShowNodeIcons() == 0) return 0;
+    return const_cast<AMeshLayer&>(layer).GetGraphicMesh().NodeHasIcon(this);
+}
+
+void AGraphicNode::Deselect(AView* layer) {
+    if (IsSelected() == 0) return;
+    for (const AGraphicElement* handle : handles_) {
+        if (handle->IsSelected() != 0) return;
+    }
+    XGraphicObject::Deselect(layer);
+}
+
+void AGraphicNode::GetBounds(AView* layer, ALocalRect& bounds) {
+    if ((cacheBits_ & kBoundsValid) == 0) {
+        if (auto* mesh = dynamic_cast<AMeshLayer*>(layer)) ComputeScreenBounds(*mesh, screenBounds_);
+        cacheBits_ |= kBoundsValid;
+    }
+    bounds = screenBounds_;
+}
+
+int AGraphicNode::IsInsideRect(AView* layer, const ALocalRect& rect) {
+    const ALocalPoint p = GetScreenPoint(layer);
+    return p.x >= rect.x && p.y >= rect.y && p.x < rect.x + rect.width && p.y < rect.y + rect.height ? 1 : 0;
+}
+
+int AGraphicNode::IsInsidePolygon(AView*, const APolygon& polygon) {
+    return polygon.ClassifyPoint(Position()) != APolygon::kOutside ? 1 : 0;
+}
+
+void AGraphicNode::Write(AStream& stream) {
+    stream.WriteDouble(Position().x).WriteDouble(Position().y);
+    stream.WriteInt(GetNumber());
+    stream.WriteBool(IsFixed() != 0);
+    stream.WriteString(iconName_);
+    WriteFlags(stream);
+}
+
+void AGraphicNode::Read(AStream& stream) {
+    ARealPoint position;
+    stream.ReadDouble(position.x).ReadDouble(position.y);
+    SetPosition(position, 0);
+    std::int32_t number = -1;
+    stream.ReadInt(number);
+    SetNumber(number);
+    bool fixed = false;
+    stream.ReadBool(fixed);
+    SetFixed(fixed ? 1 : 0);
+    std::string name;
+    if (stream.GetVersion().DataVersion() >= kIconNameVersion) stream.ReadString(name);
+    SetIconName(name);
+    ReadFlags(stream);
+}

@@ -1,0 +1,98 @@
+// The node of a drawable mesh: the geometric node with the handles of the
+// elements that use it, an icon name, a label, a selection circle and cached
+// screen geometry.  Stream body "gnod".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "document/XGraphicObject.h"
+#include "framework/base/ABlock.h"
+#include "framework/base/XSaveable.h"
+#include "geometry/ANode.h"
+
+class AGraphicElement;
+class AMeshLayer;
+
+using AGraphicElementPtrBlock = ABlock<AGraphicElement*>;
+
+class AGraphicNode : public ANode, public XGraphicObject, public XSaveable {
+public:
+    // Cache-valid bits.
+    static constexpr std::uint16_t kScreenPointValid = 1;
+    static constexpr std::uint16_t kBoundaryValid = 2;
+    static constexpr std::uint16_t kBoundsValid = 4;
+    // What callers invalidate: the position or the layer's geometry, an
+    // element attached or detached, the label or icon, the boundary flag.
+    static constexpr std::uint16_t kPositionChanged = 5;
+    static constexpr std::uint16_t kElementsChanged = 6;
+    static constexpr std::uint16_t kLabelChanged = 4;
+
+    explicit AGraphicNode(const ARealPoint& position = ARealPoint());
+    AGraphicNode(const AGraphicNode&) = delete;
+    AGraphicNode& operator=(const AGraphicNode&) = delete;
+    // Tells the dependents (the override table) that the node dies.
+    ~AGraphicNode() override;
+
+    // --- The geometric node ---
+    void SetPosition(const ARealPoint& position, std::int32_t flag) override;
+    void SetPosition(const ARealPoint& position) { SetPosition(position, 0); }
+    void AbsorbNode(ANode* other) override;
+    void AttachElement(AElement* element) override;
+    void DetachElement(AElement* element) override;
+    std::int32_t ElementCount() const override { return handles_.Count(); }
+    AElement* GetElement(std::int32_t i) const override;
+    bool IsOnBoundary() const override;
+
+    // --- Element handles ---
+    void AddElementHandle(AGraphicElement* handle);
+    // The handle's former index, or -1.
+    std::int32_t RemoveElementHandle(AGraphicElement* handle);
+    AGraphicElement* GetElementHandle(std::int32_t i) const { return handles_[i]; }
+    // Walks the handles until both a selected and an unselected one are seen;
+    // `count` is the number of selected handles seen; 1 when both were seen.
+    std::int32_t CountSelectedElements(std::int32_t& count) const;
+
+    // --- Cached screen items ---
+    // Clears the given cache bits and the cached items of every attached
+    // element.
+    void Invalidate(std::uint16_t bits);
+    void InvalidateGeometry() { Invalidate(kPositionChanged); }
+    std::uint16_t CacheBits() const { return cacheBits_; }
+    ALocalPoint GetScreenPoint(AView* layer);
+    void ComputeScreenPoint(AView* layer);
+    void ComputeScreenBounds(AMeshLayer& layer, ALocalRect& bounds);
+
+    // --- Icon name and label ---
+    void SetIconName(const std::string& name);
+    const std::string& GetIconName() const { return iconName_; }
+    std::string GetLabel(const AMeshLayer& layer) const;
+    std::int32_t HasLabel(const AMeshLayer& layer) const;
+    std::int32_t HasIcon(const AMeshLayer& layer) const;
+
+    // --- Graphic object ---
+    // Only a node none of whose elements is selected is deselected.
+    void Deselect(AView* layer) override;
+    void DeselectOnly(AView* layer) { XGraphicObject::Deselect(layer); }
+    void GetBounds(AView* layer, ALocalRect& bounds) override;
+    int IsInsideRect(AView* layer, const ALocalRect& rect) override;
+    int IsInsidePolygon(AView* layer, const APolygon& polygon) override;
+
+    // The slot in a mesh's array, -1 outside any (kept by the mesh).
+    bool InMesh() const { return meshSlot_ >= 0; }
+    std::int32_t MeshSlot() const { return meshSlot_; }
+    void SetMeshSlot(std::int32_t slot) { meshSlot_ = slot; }
+
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override { return AStreamTag("gnod"); }
+
+private:
+    mutable std::uint16_t cacheBits_ = 0;
+    ALocalPoint screenPoint_{};
+    mutable bool boundary_ = false;
+    ALocalRect screenBounds_{};
+    AGraphicElementPtrBlock handles_;
+    std::string iconName_;
+    std::int32_t meshSlot_ = -1;
+};

@@ -1,0 +1,19 @@
+// A quadrilateral of a drawable mesh.  Stream body "gQEt".  Quadrilaterals
+// are not refined.
+#pragma once
+
+#include "geometry/AQuadElement.h"
+#include "meshlayers/AGraphicElementOf.h"
+
+class AGraphicQuadElement : public AGraphicElementOf<AQuadElement, 4> {
+public:
+    // No nodes: the stream reader fills them.
+    AGraphicQuadElement() = default;
+    // Attaches itself to the nodes and turns counter-clockwise.
+    AGraphicQuadElement(AGraphicNode* a, AGraphicNode* b, AGraphicNode* c, AGraphicNode* d);
+    ~AGraphicQuadElement() override;
+
+    void DeleteElement() override { delete this; }
+
+    AStreamTag StreamTag() const override { return AStreamTag("gQEt"); }
+};

@@ -1,0 +1,29 @@
+// A triangle of a drawable mesh.  Stream body "gelt".
+#pragma once
+
+#include <vector>
+
+#include "geometry/ATriElement.h"
+#include "meshlayers/AGraphicElementOf.h"
+
+class AGraphicTriElement : public AGraphicElementOf<ATriElement, 3> {
+public:
+    // No nodes: the stream reader fills them.
+    AGraphicTriElement() = default;
+    // Attaches itself to the nodes and turns counter-clockwise.
+    AGraphicTriElement(AGraphicNode* a, AGraphicNode* b, AGraphicNode* c);
+    ~AGraphicTriElement() override;
+
+    void DeleteElement() override { delete this; }
+
+    // Refinement: marks this triangle and, when it is selected or reached a
+    // second time, its neighbours; then splits it after its marks.
+    void MarkForRefinement(ARefinementRecord& record) override;
+    void SplitForRefinement(ARefinementRecord& record) override;
+
+    AStreamTag StreamTag() const override { return AStreamTag("gelt"); }
+
+private:
+    // One step of the marking; the neighbours to visit go to the work list.
+    void MarkOnce(ARefinementRecord& record, std::vector<AGraphicTriElement*>& work);
+};

@@ -1,0 +1,29 @@
+// The override values of a mesh's nodes: keys {0, node}, saved as references
+// to the nodes.  Stream body "NOvr".
+#pragma once
+
+#include "document/AOverrideValues.h"
+
+class ADocument;
+class AGraphicNode;
+
+class ANodeOverrideValues : public AOverrideValues {
+public:
+    ANodeOverrideValues() = default;
+    explicit ANodeOverrideValues(ALayer* layer) : AOverrideValues(layer) {}
+
+    void SetValue(AExpression* key, std::int32_t key0, std::int64_t key1, const GeneralValue& value) override;
+    void WriteKey(AStream& stream, AValueKey key) override;
+    int ReadKey(AStream& stream, AValueKey& key) override;
+
+    void SetValueFor(AExpression* parameter, AGraphicNode* node, const GeneralValue& value);
+    // The override, else the parameter evaluated at the node's position.
+    GeneralValue GetValueAt(AExpression* parameter, AGraphicNode* node, ADocument* document);
+    void RemoveValueFor(AExpression* parameter, AGraphicNode* node);
+    int IsNotOverriddenFor(AExpression* parameter, AGraphicNode* node);
+
+    static std::int64_t KeyOf(const AGraphicNode* node);
+    static AGraphicNode* NodeOf(std::int64_t key);
+
+    AStreamTag StreamTag() const override { return AStreamTag("NOvr"); }
+};
