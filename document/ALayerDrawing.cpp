@@ -19,7 +19,6 @@
 #include "framework/Alerts.h"
 #include "framework/base/NumberText.h"
 #include "kit/backend/dsply.h"
-#include "kit/core/keys.h"
 #include "kit/draw/color.h"
 #include "kit/dialogs/print.h"
 #include "kit/draw/draw.h"
@@ -62,6 +61,7 @@ constexpr double kInnerMargin = 0.1;
 constexpr double kImportMargin = 0.05;
 // The ring around a highlighted icon.
 constexpr std::int32_t kHighlightMargin = 2;
+constexpr int kLeftButton = 1;
 
 void SetStockColors(kit::Widget* port, int on, int off) {
     const AColor onColor = AColor::AColorById(on);
@@ -385,8 +385,10 @@ void ALayer::InvalidateIfShown() {
 void ALayer::UpdateDisplay() { EVENT_Update(); }
 
 int ALayer::MouseUp(kit::Point position) {
+    // The kit takes the released button out of the modifier bits before
+    // the release arrives, so the left button is asked of the event.
     ACursorTool* tool = IsCurrent() != 0 ? GetTool(AToolManager::kDoubleClick) : nullptr;
-    if (tool == nullptr || (EVENT_KbUserGetMods() & kit::kModButton1) == 0) return AView::MouseUp(position);
+    if (tool == nullptr || EVENT_MouseUserGetButton() != kLeftButton) return AView::MouseUp(position);
     ALocalPoint local;
     PortToLocal(position, local);
     return tool->DoubleClick(local);

@@ -2,6 +2,8 @@
 
 #include "document/AScaleManager.h"
 #include "framework/ACursorTool.h"
+#include "framework/AToolManager.h"
+#include "kit/events/internal.h"
 #include "tests/document/DefaultPageFixture.h"
 #include "tests/document/PointLayerFixture.h"
 
@@ -177,6 +179,44 @@ TEST_F(PointLayerTest, TheTrackingToolGetsTheIdleTurn) {
     layer->DoIdle();
     EXPECT_EQ(tool.turns, 2);
     layer->SetCurrentTool(nullptr);
+}
+
+// A tool that keeps the points it was given on release.
+class ReleaseTool : public ACursorTool {
+public:
+    ReleaseTool() : ACursorTool(nullptr, nullptr) {}
+    int DoubleClick(ALocalPoint point) override {
+        released.push_back(point);
+        return 1;
+    }
+    std::vector<ALocalPoint> released;
+};
+
+class ReleaseLayer : public pointlayer::PointLayer {
+public:
+    using PointLayer::PointLayer;
+    std::int32_t IsCurrent() const override { return current; }
+    ACursorTool* GetTool(int kindMask) override { return kindMask == AToolManager::kDoubleClick ? &tool : nullptr; }
+    std::int32_t current = 1;
+    ReleaseTool tool;
+};
+
+TEST_F(PointLayerTest, TheLeftButtonsReleaseGoesToTheReleaseTool) {
+    ReleaseLayer release(&manager);
+    const struct {
+        std::int32_t current;
+        int button;
+        std::size_t released;
+    } cases[] = {{1, 1, 1}, {1, 3, 0}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.current) + " " + std::to_string(c.button));
+        release.tool.released.clear();
+        release.current = c.current;
+        kit::detail::CurrentEvent().button = c.button;
+        release.MouseUp(kit::Point{12, 34});
+        EXPECT_EQ(release.tool.released.size(), c.released);
+    }
+    kit::detail::CurrentEvent().button = 0;
 }
 
 }  // namespace
