@@ -4,6 +4,7 @@
 #include "document/AParameterInfo.h"
 #include "document/AOverrideValues.h"
 #include "document/ParametersInfoBlock.h"
+#include "document/ARootLayerFunCx.h"
 #include "document/AScaleManager.h"
 #include "document/ASearchRequest.h"
 #include "document/ATimeManager.h"
@@ -352,6 +353,7 @@ void ALayer::SetUpRootFunctionContexts() {
     AddFunctionContext(new AMathFunCx(this));
     AddFunctionContext(new AStringFunCx(this));
     if (XPlugInHost* host = XPlugInHost::Installed()) AddFunctionContext(host->NewFunctionContext(this));
+    AddFunctionContext(new ARootLayerFunCx(this));
 }
 
 void ALayer::BindParameterList() {
@@ -360,6 +362,20 @@ void ALayer::BindParameterList() {
 }
 
 // --- Evaluation ---
+
+void ALayer::EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AExpression* expression) {
+    context.Evaluate(out, expression);
+}
+
+void ALayer::EvaluateAt(GeneralValue& out, AEvaluateContext& context) {
+    AExpression* expression =
+        CountParameters(kLayerParameters) > 0 ? GetParameterExpression(kLayerParameters, 0) : nullptr;
+    if (expression == nullptr) {
+        out.SetSpecial(valuetype::kNA);
+        return;
+    }
+    EvaluateExpression(out, context, expression);
+}
 
 void ALayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy) {
     AEvaluateContext& target = context != nullptr ? *context : fContext;

@@ -43,6 +43,7 @@ class ATextArea;
 class ATimeManager;
 class AToolManager;
 class AXformMatrix;
+class XLayerContourFamily;
 class XLayerDocument;
 class XTopologyHandler;
 struct AIntRect;
@@ -183,6 +184,16 @@ public:
     // bound to the layer, and with the copy flag copied into the own one.
     virtual void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy);
     virtual AEvaluateContext& GetEvaluateContext() { return fContext; }
+    // The value of one of the layer's parameter expressions in the context.
+    // The data layer answers from its data; the base evaluates the
+    // expression through the context.
+    virtual void EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AExpression* expression);
+    // The value of the first layer parameter in the context ("$N/A" when the
+    // layer has none).
+    virtual void EvaluateAt(GeneralValue& out, AEvaluateContext& context);
+    // The layer's contour family with the values its contours carry; the
+    // information and domain layers have one, the base none.
+    virtual XLayerContourFamily* GetContourFamily() { return nullptr; }
     AEvaluateContext& GetOwnEvaluateContext() { return fContext; }
 
     // --- Layer information ---

@@ -4,7 +4,6 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AFloatHandler.h"
 #include "framework/base/AIntHandler.h"
-#include "framework/base/ALayerParamHandler.h"
 #include "framework/base/AStream.h"
 #include "framework/base/AStringHandler.h"
 
@@ -34,7 +33,6 @@ std::map<std::int32_t, HandlerRecord>& Registry() {
         (*map)[valuetype::kBoolean] = {"Boolean", new ABoolHandler};
         (*map)[valuetype::kInteger] = {"Integer", new AIntHandler};
         (*map)[valuetype::kReal] = {"Real", new AFloatHandler};
-        (*map)[valuetype::kLayerParam] = {"*Layer & Parameter", new ALayerParamHandler};
         (*map)[valuetype::kString] = {"String", new AStringHandler};
         return map;
     }();

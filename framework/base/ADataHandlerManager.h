@@ -13,7 +13,8 @@ class AStream;
 
 // The project document owns one; every lookup goes through the one global
 // registry, which is created on first use with the handlers "Boolean" (16),
-// "Integer" (32), "Real" (48), "*Layer & Parameter" (128) and "String" (4160).
+// "Integer" (32), "Real" (48) and "String" (4160).  The document library
+// adds "*Layer & Parameter" (128).
 class ADataHandlerManager : public AObject {
 public:
     ADataHandlerManager() = default;

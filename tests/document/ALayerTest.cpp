@@ -1,6 +1,7 @@
 #include "document/ALayer.h"
 
 #include "document/ALayerManager.h"
+#include "document/ARootLayerFunCx.h"
 #include "document/AOverrideValues.h"
 #include "document/AScaleManager.h"
 #include "document/ASearchRequest.h"
@@ -444,11 +445,12 @@ TEST_F(ALayerTest, TheRootsContextsComeFirstInTheirOrder) {
         // Attached again, the root keeps its contexts.
         root->Attach(&project, nullptr);
 
-        ASSERT_EQ(root->CountFunctionContexts(), 4);
+        ASSERT_EQ(root->CountFunctionContexts(), 5);
         EXPECT_EQ(root->FunctionContextAt(0), globals.get());
         EXPECT_NE(dynamic_cast<AMathFunCx*>(root->FunctionContextAt(1)), nullptr);
         EXPECT_NE(dynamic_cast<AStringFunCx*>(root->FunctionContextAt(2)), nullptr);
         EXPECT_EQ(root->FunctionContextAt(3), host.made);
+        EXPECT_NE(dynamic_cast<ARootLayerFunCx*>(root->FunctionContextAt(4)), nullptr);
 
         const struct {
             const char* text;

@@ -44,18 +44,18 @@ ADataHandler* Handler(std::int32_t code) { return HandlerForCode(code); }
 class VariablesTest : public layertest::LayerManagerTest {
 protected:
     void SetUp() override {
-        Add({"Top", "Bottom"});
+        // As in a project, the root borrows the variables as its first
+        // context, before the layers' names.
         project.globals = &globals;
+        manager.SetDocument(&project);
+        Add({"Top", "Bottom"});
         ALayer* root = manager.GetRootLayer();
         root->Attach(&project, nullptr);
         root->InheritManagers();
-        // The root was made before the project was there.
-        root->AddFunctionContext(&globals);
     }
     // The variables' parse trees refer to the root's contexts.
     void TearDown() override {
         globals.UnbindLayers();
-        manager.GetRootLayer()->ReleaseFunctionContext(&globals);
         LayerManagerTest::TearDown();
     }
 

@@ -12,7 +12,7 @@
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/GeneralValue.h"
-#include "tests/framework/WindowsTestSupport.h"
+#include "tests/document/NewProjectFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +21,8 @@
 
 namespace {
 
-class ProjectGlobalsTest : public windows_test::WindowsTest {
+class ProjectGlobalsTest : public projecttest::NewProjectTest {
 protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        document = std::make_unique<AMeshDocument>();
-        document->InitDocument(application.get(), nullptr, nullptr);
-        document->SetUpNewDocument(0);
-    }
-    void TearDown() override {
-        document.reset();
-        while (!application->QueueIsEmpty()) delete application->NextEvent();
-        WindowsTest::TearDown();
-    }
-
     ALayer* Layer(const char* name) const { return document->GetLayerManager()->FindLayerByName(name); }
 
     // The text evaluated on the layer "Data" at x.
@@ -45,8 +33,6 @@ protected:
         context.SetLayer(Layer("Data"));
         return expression.EvaluateReal(context);
     }
-
-    std::unique_ptr<AMeshDocument> document;
 };
 
 TEST_F(ProjectGlobalsTest, LayersUseTheVariablesAndTheProjectDecidesTheirCaching) {

@@ -84,34 +84,22 @@ TEST(ADataHandlerManagerTest, FindsHandlersByCodeAndName) {
     EXPECT_EQ(Handler(50).GetTypeName(), "Real");  // the mark is ignored
     EXPECT_EQ(Handler(64).GetTypeName(), "Real");  // nothing registered
     EXPECT_EQ(Handler(4161).GetTypeName(), "String");
-    EXPECT_EQ(Handler(128).GetTypeCode(), 128);
     // A handler's own name finds it again.
-    EXPECT_EQ(ADataHandlerManager::FindByName(Handler(128).GetTypeName()), &Handler(128));
+    EXPECT_EQ(ADataHandlerManager::FindByName(Handler(4160).GetTypeName()), &Handler(4160));
     EXPECT_EQ(ADataHandlerManager::FindByName("real"), &Handler(48));
-    EXPECT_EQ(ADataHandlerManager::FindByName("*layer & parameter"), &Handler(128));
     EXPECT_EQ(ADataHandlerManager::FindByName("Complex"), nullptr);
     EXPECT_EQ(HandlerForName("BOOLEAN"), &Handler(16));
 
     std::vector<std::string> names;
     ADataHandlerManager::ListTypeNames(names);
-    ASSERT_GE(names.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
-              (std::vector<std::string>{"Boolean", "Integer", "Real", "*Layer & Parameter",
-                                        "String"}));
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+              (std::vector<std::string>{"Boolean", "Integer", "Real", "String"}));
     AStringBlock block;
     block.InsertAt("first", -1);
     ADataHandlerManager::ListTypeNames(block);
     ASSERT_EQ(block.Count(), static_cast<int>(names.size()) + 1);
     EXPECT_EQ(block[1], "Boolean");
-}
-
-TEST(ADataHandlerManagerTest, LayerReferencesArePlainValues) {
-    GeneralValue reference;
-    Handler(128).MakeDefault(reference);
-    EXPECT_EQ(reference.TypeCode(), 128);
-    EXPECT_FALSE(reference.IsComplex());
-    EXPECT_EQ(reference.GetPayload().words[0], nullptr);
-    EXPECT_EQ(reference.GetPayload().words[1], nullptr);
 }
 
 // --- conversions ------------------------------------------------------------------

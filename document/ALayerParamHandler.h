@@ -1,0 +1,56 @@
+// The data handler of layer-and-parameter references (type code 128).  A
+// reference is a plain value: its payload's two words name the layer and the
+// parameter's expression (null: the layer's first layer parameter); it owns
+// neither.  Whenever a reference is asked for as a number, a truth or a text,
+// the handler evaluates the parameter it names, so a reference can stand
+// wherever a number is read.
+#pragma once
+
+#include "expression/AParseNode.h"
+#include "framework/base/ADataHandler.h"
+
+class AExpression;
+class ALayer;
+
+class ALayerParamHandler : public ADataHandler, public XReferenceResolver {
+public:
+    ALayerParamHandler();
+
+    // The program's one instance, registered under 128 as "*Layer & Parameter".
+    static ALayerParamHandler* Instance();
+
+    // A plain reference (type 128) to the layer and the parameter.
+    static void MakeReference(GeneralValue& out, ALayer* layer, AExpression* expression);
+    // The words of a plain reference; null for any other value, a special
+    // one of type 128 included.
+    static ALayer* LayerOf(const GeneralValue& reference);
+    static AExpression* ExpressionOf(const GeneralValue& reference);
+
+    // The referenced parameter's value at the context: the real "$N/A"
+    // without a layer.
+    static void Resolve(GeneralValue& out, const GeneralValue& reference, AEvaluateContext& context);
+    // Resolve; answers 1.
+    int ResolveInto(const GeneralValue& reference, GeneralValue& result, AEvaluateContext& context) override;
+
+    // A reference to no layer and no parameter.
+    void MakeDefault(GeneralValue& result) override;
+    // Two object references: the layer, then the expression.
+    void WriteValue(AStream& stream, const GeneralValue& v) override;
+    void ReadValue(AStream& stream, GeneralValue& v) override;
+    // A reference has no text form to read.
+    int ParseValue(std::istream& in, GeneralValue& v) override;
+    // These resolve the reference and ask the handler of the value found.
+    int IsTrue(const GeneralValue& v, AEvaluateContext* context) override;
+    int Format(const GeneralValue& v, GeneralValue& result, AEvaluateContext* context,
+               const ANumberFormat* format) override;
+    int ToReal(const GeneralValue& v, GeneralValue& result, AEvaluateContext* context, std::intptr_t extra) override;
+    int ToInteger(const GeneralValue& v, GeneralValue& result, AEvaluateContext* context,
+                  std::intptr_t extra) override;
+    // A reference cannot be made from a text or a number: the real "$N/A"
+    // and 0.
+    int FromString(const std::string& text, GeneralValue& result, AEvaluateContext* context) override;
+    int FromReal(double x, GeneralValue& result, AEvaluateContext* context) override;
+    int FromInteger(std::int32_t n, GeneralValue& result, AEvaluateContext* context) override;
+    // Both payload words into the caller's two-word buffer.
+    void ExportRaw(void* out, const GeneralValue& v) override;
+};

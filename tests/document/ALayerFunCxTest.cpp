@@ -1,0 +1,141 @@
+#include "document/ALayerFunCx.h"
+
+#include "document/ALayerParamHandler.h"
+#include "document/ALayerStrMapFunCx.h"
+#include "tests/document/LayerFunctionFixture.h"
+
+#include <vector>
+
+using namespace expr;
+
+namespace {
+
+// A layer whose parameter ranges tell which parameter was asked for: the
+// minimum is ten times the index over all kinds, the maximum an integer.
+class RangeLayer : public ALayer {
+public:
+    using ALayer::ALayer;
+    void GetParameterMinimum(GeneralValue& out, std::int32_t index) override { out.SetReal(10.0 * index); }
+    void GetParameterMaximum(GeneralValue& out, std::int32_t index) override { out.SetInteger(index + 100); }
+    std::int32_t IsEmpty() override { return 0; }
+};
+
+class ALayerFunCxTest : public layerfun::LayerFunctionTest {
+protected:
+    // A layer with both contexts, as the layer kinds build them.
+    ALayer* WithContexts(ALayer* layer) {
+        layer->AddFunctionContext(new ALayerStrMapFunCx(layer));
+        layer->AddFunctionContext(new ALayerFunCx(layer));
+        return layer;
+    }
+    std::string Value(ALayer* layer, const std::string& text) { return Text(Evaluate(layer, text)); }
+    std::string Message(ALayer* layer, const std::string& text) {
+        std::string message;
+        EXPECT_EQ(Parse(layer, text, &message), nullptr) << text;
+        return message;
+    }
+};
+
+TEST_F(ALayerFunCxTest, LayerFunctionsSeeTheLayerParameters) {
+    ALayer* layer = WithContexts(Layer("Well"));
+    Parameter(layer, "Depth", "7", ALayer::kElementParameters);
+    Parameter(layer, "Head", "2.5");
+    Parameter(layer, "Flux", "4");
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"NthParamName(0)", "Head"}, {"NthParamName(1)", "Flux"},  {"NthParamName(2)", ""},
+        {"NthParamName(-1)", ""},    {"NumParameters()", "2"},      {"LayerName()", "Well"},
+        {"IsLayerEmpty()", "1"},     {"ParamMin(Head)", "0"},       {"ParamMax(Flux)", "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Value(layer, c.text), c.value) << c.text;
+}
+
+TEST_F(ALayerFunCxTest, RangesAndEmptinessFollowTheReferencedLayer) {
+    ALayer* root = Layer("Plain")->GetParentLayer();
+    auto* ranged = new RangeLayer(nullptr, root, {}, "Information", &manager);
+    ranged->SetName("Ranged");
+    ranged->InheritManagers();
+    WithContexts(ranged);
+    Parameter(ranged, "Depth", "7", ALayer::kElementParameters);
+    Parameter(ranged, "Head", "1");
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        // The index counts over every kind of parameter, and an integer
+        // range comes back as a real.
+        {"ParamMin(Depth)", "0"}, {"ParamMin(Head)", "10"}, {"ParamMax(Head)", "101"},
+        {"IsLayerEmpty()", "0"}, {"IsLayerEmpty(Plain)", "1"}, {"IsLayerEmpty(3)", "$NaN"},
+        {"ParamMin(3)", "$NaN"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Value(ranged, c.text), c.value) << c.text;
+    EXPECT_EQ(Evaluate(ranged, "ParamMax(Head)").Type(), valuetype::kReal);
+}
+
+TEST_F(ALayerFunCxTest, ParameterNamesAreReferencesToTheParameters) {
+    ALayer* layer = WithContexts(Layer("Well"));
+    AExpression* density = Parameter(layer, "Density", "1.5");
+    Parameter(layer, "K1", "1");
+    Parameter(layer, "K2", "2");
+    Parameter(layer, "K10", "10");
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"density", "1.5"}, {"DENSITY * 2", "3"}, {"Density(1, 2)", "1.5"},
+        {"K[2]", "2"},      {"K[10] + 1", "11"},  {"k[5]", "1.5"},  // no member: the first layer parameter
+    };
+    for (const auto& c : cases) EXPECT_EQ(Value(layer, c.text), c.value) << c.text;
+
+    // Where a reference is wanted the name stays one.
+    std::unique_ptr<AExpression> reference = Parse(layer, "ParamMin(Density)");
+    ASSERT_NE(reference, nullptr);
+    std::string message;
+    auto bare = std::make_unique<AExpression>(layer->FunctionAware(), ALayerParamHandler::Instance());
+    bare->SetText("Density");
+    ASSERT_NE(bare->Validate(message, ALayer::kLayerParameters, 1), 0) << message;
+    AEvaluateContext context;
+    GeneralValue value;
+    bare->Evaluate(context, value);
+    EXPECT_EQ(value.TypeCode(), 128);
+    EXPECT_EQ(ALayerParamHandler::LayerOf(value), layer);
+    EXPECT_EQ(ALayerParamHandler::ExpressionOf(value), density);
+
+    EXPECT_EQ(Message(layer, "Density(3)"),
+              "* To evaluate 'Density' at certain position, specify Density(X,Y).  (1 parameter(s) were found!).\n\n");
+    // A family without members is no name.
+    EXPECT_EQ(Parse(layer, "Density1[1]"), nullptr);
+    EXPECT_EQ(Parse(layer, "Q[1]"), nullptr);
+}
+
+TEST_F(ALayerFunCxTest, FamilyMembersAreTheNameFollowedByANumber) {
+    const struct {
+        const char* candidate;
+        bool member;
+        long number;
+    } cases[] = {
+        {"WELL3", true, 3},   {"WELL12", true, 12}, {"WELL-2", true, -2}, {"WELL03", false, 0},
+        {"WELLA", false, 0},  {"WELL", false, 0},   {"WELL3A", false, 0}, {"WEL3", false, 0},
+        {"WELL 3", false, 0}, {"WELL99999999999999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        long number = 0;
+        EXPECT_EQ(ALayerFunCx::FamilyNumber("WELL", c.candidate, number), c.member) << c.candidate;
+        if (c.member) {
+            EXPECT_EQ(number, c.number) << c.candidate;
+        }
+    }
+}
+
+TEST_F(ALayerFunCxTest, RenamingAParameterRewritesTheLayersExpressions) {
+    ALayer* layer = WithContexts(Layer("Well"));
+    AExpression* head = Parameter(layer, "Head", "1");
+    Parameter(layer, "Flux", "2");
+    std::unique_ptr<AExpression> expression = Parse(layer, "Head + 1 + Flux");
+    ASSERT_NE(expression, nullptr);
+    EXPECT_EQ(Renamed(*expression, "Head", "Level", head), "Level + 1 + Flux");
+}
+
+}  // namespace
