@@ -26,6 +26,8 @@
 #include <vector>
 
 class AColor;
+class AFont;
+class AIcon;
 class AColorRangeBlock;
 class ACursorTool;
 class ADataHandler;
@@ -45,6 +47,9 @@ class XLayerContourFamily;
 class XLayerDocument;
 class XTopologyHandler;
 struct AIntRect;
+namespace kit {
+struct TextExtent;
+}
 
 class ALayer : public ALayerBase,
                public XSaveable,
@@ -414,6 +419,23 @@ public:
     // through the midpoints of the legs.
     virtual void DrawSmoothPolyline(const std::vector<ALocalPoint>& points, std::int32_t smooth);
     virtual void DrawTriangle(const ALocalPoint& a, const ALocalPoint& b, const ALocalPoint& c);
+    // The icon aligned at the point (AIcon's alignment codes) in the on
+    // colour over a transparent background; highlighted, a filled rectangle
+    // 2 pixels larger on each side lies under it.  The colours are restored.
+    virtual void DrawIcon(const AIcon& icon, const ALocalPoint& point, std::int32_t alignment,
+                          std::int32_t highlight);
+    // The icon centred in the rectangle; the highlight is the rectangle
+    // grown by 2 pixels.
+    virtual void DrawIconCentred(const AIcon& icon, const ALocalRect& rect, std::int32_t highlight);
+    // The resource file's image of that number; nothing without one.
+    virtual void DrawResourceImage(std::int32_t imageNumber, const ALocalRect& rect);
+    // Points of the scrolled area drawn on its overview: one point is a
+    // 2 x 2 square, more a polygon.
+    virtual void DrawOverlayPolygon(const std::vector<ALocalPoint>& points);
+    virtual void DrawText(const std::string& text, const ALocalRect& rect, std::int32_t alignment);
+    // The extent of the text, in the font when one is given (the port's
+    // font is put back after).
+    virtual void MeasureText(kit::TextExtent& extent, const std::string& text, const AFont* font);
     // One line from each point of the first list to its partner.
     virtual void DrawSegments(const std::vector<ALocalPoint>& from, const std::vector<ALocalPoint>& to);
     // The root fills the strips beyond the drawing area and draws the page
@@ -463,6 +485,17 @@ public:
     ALayerBase* GetDisplayLayer() override;
     virtual void InvalidateScreenRect(const ALocalRect& rect);
     virtual void InvalidateAll();
+    // The real rectangle on screen, one pixel larger on each side.
+    virtual void InvalidateRealRect(const ARealRect& rect);
+    virtual void InvalidateRealArea(double x, double y, double width, double height);
+    // The scrolled area again, only while the layer's window is displayed.
+    virtual void InvalidateIfShown();
+    // Pending redraws now.
+    virtual void UpdateDisplay();
+    // A button release in the current layer goes to the release tool.
+    int MouseUp(kit::Point position) override;
+    // The tool tracking in the layer gets the idle turn.
+    void DoIdle() override;
 
     // --- The project document's view of the layer's owner ---
     XSaveable* Saveable() override { return this; }
@@ -475,6 +508,8 @@ private:
     void DeleteColors();
     // The root's strips beyond the drawing area and its page breaks.
     void DrawRootMargins(const ALocalRect& area);
+    // Dotted lines at the page edges when the page breaks are shown.
+    void DrawPageBreaks(const ALocalRect& area);
     // Repaints the outline of the print area (root only, drawing option on).
     void RepaintPrintOutline();
 

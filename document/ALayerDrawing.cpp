@@ -10,6 +10,7 @@
 #include "framework/ACursorTool.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
+#include "framework/AIcon.h"
 #include "framework/AOIResource.h"
 #include "framework/AScroller.h"
 #include "framework/ATextArea.h"
@@ -19,10 +20,14 @@
 #include "framework/base/NumberText.h"
 #include "kit/backend/dsply.h"
 #include "kit/draw/color.h"
+#include "kit/dialogs/print.h"
 #include "kit/draw/draw.h"
+#include "kit/draw/icon.h"
 #include "kit/draw/patt.h"
 #include "kit/draw/pen.h"
 #include "kit/events/event.h"
+#include "kit/objects/wgt.h"
+#include "kit/widgets/sover.h"
 
 #include <cmath>
 #include <numbers>
@@ -54,6 +59,9 @@ constexpr int kMarkerDelayMs = 100;
 // The part of the visible area in which a marked point needs no scrolling.
 constexpr double kInnerMargin = 0.1;
 constexpr double kImportMargin = 0.05;
+// The ring around a highlighted icon.
+constexpr std::int32_t kHighlightMargin = 2;
+constexpr int kLeftButton = 1;
 
 void SetStockColors(kit::Widget* port, int on, int off) {
     const AColor onColor = AColor::AColorById(on);
@@ -202,7 +210,10 @@ void ALayer::DrawRootMargins(const ALocalRect& r) {
 
 void ALayer::Draw(const ALocalRect& area) {
     fContext.fKey1 = -1;
-    if (fIsRoot != 0) DrawRootMargins(area);
+    if (fIsRoot != 0 && !PRINT_IsPrinting()) {
+        DrawRootMargins(area);
+        DrawPageBreaks(area);
+    }
     if (IsVisible() != 0) DrawContents(area);
     if (ATracker* tracker = GetCurrentTracker()) tracker->DrawFixedFeedback(this, area);
 }
@@ -211,11 +222,17 @@ int ALayer::Redraw() {
     if (fIsRoot == 0) return ALayerBase::Redraw();
     XLayerDocument* project = GetLayerDocument();
     if (project != nullptr) project->SetColorDrawingFlag(1);
+    const bool printing = PRINT_IsPrinting();
+    // A printed page starts at the drawing's origin, wherever the view is
+    // scrolled.
+    const ALocalPoint origin = fOrigin;
+    if (printing) fOrigin = ALocalPoint{0, 0};
     const int drawn = ALayerBase::Redraw();
+    if (printing) fOrigin = origin;
     if (project != nullptr) project->SetColorDrawingFlag(1);
     ADocument* document = GetDocument();
     kit::Widget* port = GetPort();
-    if (drawn == 0 || port == nullptr || document == nullptr || fScaleManager == nullptr ||
+    if (printing || drawn == 0 || port == nullptr || document == nullptr || fScaleManager == nullptr ||
         document->GetSecondDisplayFlag() == 0) {
         return drawn;
     }
@@ -243,6 +260,142 @@ int ALayer::Redraw() {
     if (viewLeft < print.x + 1) DrawLine(ALocalPoint{left, top}, ALocalPoint{left, bottom});
     if (viewTop + 1 < print.y + 2) DrawLine(ALocalPoint{left, top}, ALocalPoint{right, top});
     return drawn;
+}
+
+void ALayer::DrawPageBreaks(const ALocalRect& r) {
+    kit::Widget* port = GetPort();
+    ADocument* document = GetDocument();
+    if (fScaleManager == nullptr || document == nullptr || document->GetFirstDisplayFlag() == 0) return;
+    std::int32_t pageWidth = 0;
+    std::int32_t pageHeight = 0;
+    fScaleManager->GetPageSizeAtZoom(pageWidth, pageHeight);
+    if (pageWidth <= 0 || pageHeight <= 0) return;
+    if (port != nullptr) {
+        SetStockColors(port, kColorInk, kColorPaper);
+        SetStockPen(port, kPenDotted);
+    }
+    // The first multiple at or left of the area (the remainder is taken as
+    // the arithmetic gives it, so negative coordinates start one page on).
+    for (std::int64_t x = r.x - r.x % pageWidth; x < static_cast<std::int64_t>(r.x) + r.width; x += pageWidth) {
+        const auto at = static_cast<std::int32_t>(x);
+        DrawLine(ALocalPoint{at, r.y}, ALocalPoint{at, r.y + r.height});
+    }
+    for (std::int64_t y = r.y - r.y % pageHeight; y < static_cast<std::int64_t>(r.y) + r.height; y += pageHeight) {
+        const auto at = static_cast<std::int32_t>(y);
+        DrawLine(ALocalPoint{r.x, at}, ALocalPoint{r.x + r.width, at});
+    }
+}
+
+void ALayer::DrawIcon(const AIcon& icon, const ALocalPoint& point, std::int32_t alignment, std::int32_t highlight) {
+    kit::Widget* port = GetPort();
+    if (port == nullptr || icon.Get() == nullptr) return;
+    kit::Point at;
+    LocalToPort(point, at);
+    const kit::Rect box = icon.AlignedOrigin(at, alignment);
+    kit::Color* on = DRAW_GetOnColor(port);
+    kit::Color* off = DRAW_GetOffColor(port);
+    if (highlight != 0) {
+        const kit::Rect ring{static_cast<std::int16_t>(box.x - kHighlightMargin),
+                             static_cast<std::int16_t>(box.y - kHighlightMargin),
+                             static_cast<std::int16_t>(box.w + 2 * kHighlightMargin),
+                             static_cast<std::int16_t>(box.h + 2 * kHighlightMargin)};
+        DRAW_FillRect(port, ring);
+    }
+    DRAW_SetColors(port, on, COLOR_Transparent);
+    DRAW_Icon(port, icon.Get(), kit::Point{box.x, box.y});
+    DRAW_SetColors(port, on, off);
+}
+
+void ALayer::DrawIconCentred(const AIcon& icon, const ALocalRect& rect, std::int32_t highlight) {
+    kit::Widget* port = GetPort();
+    if (port == nullptr || icon.Get() == nullptr) return;
+    if (highlight != 0) {
+        kit::Rect ring;
+        LocalRectToPort(ALocalRect{rect.x - kHighlightMargin, rect.y - kHighlightMargin,
+                                   rect.width + 2 * kHighlightMargin, rect.height + 2 * kHighlightMargin},
+                        ring);
+        DRAW_FillRect(port, ring);
+    }
+    DrawIcon(icon, ALocalPoint{rect.x + rect.width / 2, rect.y + rect.height / 2},
+             AIcon::kAlignCentre | AIcon::kAlignMiddle, 0);
+}
+
+void ALayer::DrawResourceImage(std::int32_t imageNumber, const ALocalRect& rect) {
+    AIcon icon(ICON_Create(), 1);
+    ICON_SetResImage(icon.Get(), imageNumber);
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    icon.GetSize(width, height);
+    if (width == 0 || height == 0) return;
+    DrawIcon(icon, ALocalPoint{rect.x, rect.y}, AIcon::kAlignLeft | AIcon::kAlignTop, 0);
+}
+
+void ALayer::DrawOverlayPolygon(const std::vector<ALocalPoint>& points) {
+    auto* scroller = dynamic_cast<AScroller*>(FindScroller(0));
+    kit::Widget* overview = scroller != nullptr ? scroller->GetCompanion() : nullptr;
+    if (overview == nullptr || points.empty()) return;
+    std::vector<kit::Point> port;
+    port.reserve(points.size());
+    for (const ALocalPoint& p : points) port.push_back(SOVER_Point32ToPoint(overview, p.x, p.y));
+    if (port.size() == 1) {
+        DRAW_Rect(overview, kit::Rect{port[0].x, port[0].y, 2, 2}, true);
+    } else {
+        DRAW_Polygon(overview, port.data(), static_cast<int>(port.size()), 0);
+    }
+}
+
+void ALayer::DrawText(const std::string& text, const ALocalRect& rect, std::int32_t alignment) {
+    kit::Widget* port = GetPort();
+    if (port == nullptr) return;
+    kit::Rect box;
+    LocalRectToPort(rect, box);
+    DRAW_MultiLineText(port, text, box, alignment);
+}
+
+void ALayer::MeasureText(kit::TextExtent& extent, const std::string& text, const AFont* font) {
+    kit::Widget* port = GetPort();
+    extent = kit::TextExtent{};
+    if (port == nullptr) return;
+    if (font == nullptr || font->Get() == nullptr) {
+        extent = DRAW_QueryMultiLineTextExt(port, text);
+        return;
+    }
+    kit::Font* previous = DRAW_GetFont(port);
+    DRAW_SetFont(port, font->Get());
+    extent = DRAW_QueryMultiLineTextExt(port, text);
+    DRAW_SetFont(port, previous);
+}
+
+void ALayer::InvalidateRealRect(const ARealRect& rect) {
+    ALocalRect screen;
+    RealRectToScreen(rect, screen);
+    InvalidateScreenRect(ALocalRect{screen.x - 1, screen.y - 1, screen.width + 2, screen.height + 2});
+}
+
+void ALayer::InvalidateRealArea(double x, double y, double width, double height) {
+    InvalidateRealRect(ARealRect(x, y, width, height));
+}
+
+void ALayer::InvalidateIfShown() {
+    kit::Widget* port = GetPort();
+    if (port == nullptr || !WGT_IsShown(port)) return;
+    if (auto* scroller = dynamic_cast<AScroller*>(FindScroller(0))) scroller->InvalidateContent();
+}
+
+void ALayer::UpdateDisplay() { EVENT_Update(); }
+
+int ALayer::MouseUp(kit::Point position) {
+    // The kit takes the released button out of the modifier bits before
+    // the release arrives, so the left button is asked of the event.
+    ACursorTool* tool = IsCurrent() != 0 ? GetTool(AToolManager::kDoubleClick) : nullptr;
+    if (tool == nullptr || EVENT_MouseUserGetButton() != kLeftButton) return AView::MouseUp(position);
+    ALocalPoint local;
+    PortToLocal(position, local);
+    return tool->DoubleClick(local);
+}
+
+void ALayer::DoIdle() {
+    if (fCurrentTool != nullptr) fCurrentTool->DoIdle();
 }
 
 std::string ALayer::GetInfoText(const ALocalPoint& point, AExpression*) {

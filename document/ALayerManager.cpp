@@ -281,7 +281,7 @@ void ALayerManager::MoveLayers(std::int32_t first, std::int32_t count, std::int3
     Changed(kLayersChanged);
 }
 
-void ALayerManager::InvalidateReferences(const std::string& name, AExpression* owner, int qualified) {
+void ALayerManager::InvalidateReferences(const std::string& name, void* owner, int qualified) {
     if (owner == nullptr) {
         ALayer* layer = FindLayerByName(name);
         if (layer == nullptr) return;

@@ -120,8 +120,10 @@ public:
     // Drops the parse trees of the expressions that refer to a name that
     // goes away: without owner the name is a layer's and every parameter of
     // it counts; with an owner the name (with "." in front when qualified)
-    // is looked for in every parameter's expression.
-    virtual void InvalidateReferences(const std::string& name, AExpression* owner, int qualified);
+    // is looked for in every parameter's expression.  The owner is the
+    // item's identity in those expressions: a parameter's expression or a
+    // global variable's record.
+    virtual void InvalidateReferences(const std::string& name, void* owner, int qualified);
 
     // --- Drawing and visibility ---
     // The drawing view's drawing part is drawn again.

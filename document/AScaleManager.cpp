@@ -2,6 +2,7 @@
 
 #include "framework/AScroller.h"
 #include "framework/base/AVersion.h"
+#include "kit/dialogs/print.h"
 
 #include <algorithm>
 #include <cmath>
@@ -431,4 +432,12 @@ std::unique_ptr<AScaleManagerStateInfoBase> AScaleManager::NewStateInfo(AScrolle
 
 void AScaleManagerStateInfo::Reapply() {
     if (fManager != nullptr) fManager->RestoreState(*this, 1);
+}
+
+void AScaleManager::GetPageSizeAtZoom(std::int32_t& width, std::int32_t& height) const {
+    kit::PageInfoRecord record{};
+    PRINT_DefQueryPageInfo(record);
+    const kit::PageSetting page = kit::DecodePageInfo(record);
+    width = static_cast<std::int32_t>((page.PageWidth() - page.left - page.right) * fZoom);
+    height = static_cast<std::int32_t>((page.PageHeight() - page.top - page.bottom) * fZoom);
 }

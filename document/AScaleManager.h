@@ -46,6 +46,9 @@ public:
     // real point at the view's centre) is scrolled to the view's centre.
     virtual void SetZoom(double zoom, AScroller* view, const ARealPoint* anchor, std::int32_t flag);
     double GetZoom() const { return fZoom; }
+    // The printable part of the default page (the page less its margins)
+    // times the zoom, truncated.
+    virtual void GetPageSizeAtZoom(std::int32_t& width, std::int32_t& height) const;
     // The largest zoom at which the drawing area fits 32766 points.
     double GetMaxZoom() const;
     double GetXYRatio() override { return fHStretch / fVStretch; }

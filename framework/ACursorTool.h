@@ -87,6 +87,8 @@ public:
     virtual int Drag(ALocalPoint point);
     virtual int DoubleClick(ALocalPoint point);
     virtual int WantsMouseMoved() { return 1; }
+    // A turn of the idle loop while the tool tracks in its layer.
+    virtual void DoIdle() {}
     // The default cursor of the program.
     virtual void AdjustCursor(ALocalPoint point, int duringTracking);
     virtual int DoClick(ALocalPoint) { return 0; }

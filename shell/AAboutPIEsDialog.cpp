@@ -87,8 +87,10 @@ void AAboutPIEsDialog::RowPicked(AOIWidget*, std::intptr_t) {
     SetFieldText("Information", module != nullptr ? module->InfoText() : std::string());
 }
 
-void ShowAboutPIEsDialog() {
-    AAboutPIEsDialog* dialog = AAboutPIEsDialog::Make(APIEManager::Program());
+void ShowAboutPIEsDialog() { ShowAboutPIEsDialog(APIEManager::Program()); }
+
+void ShowAboutPIEsDialog(const APIEManager& manager) {
+    AAboutPIEsDialog* dialog = AAboutPIEsDialog::Make(manager);
     dialog->OpenWindow();
     dialog->RunModal();
     dialog->Close(0);

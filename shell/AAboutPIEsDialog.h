@@ -47,5 +47,7 @@ private:
     APIEsListBox* fList = nullptr;
 };
 
-// Opens the program's plug-in list dialog and runs it.
+// Opens the plug-in list dialog (of the program's manager by default) and
+// runs it.
 void ShowAboutPIEsDialog();
+void ShowAboutPIEsDialog(const APIEManager& manager);

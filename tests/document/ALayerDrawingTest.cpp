@@ -1,6 +1,10 @@
 #include "document/ALayer.h"
 
 #include "document/AScaleManager.h"
+#include "framework/ACursorTool.h"
+#include "framework/AToolManager.h"
+#include "kit/events/internal.h"
+#include "tests/document/DefaultPageFixture.h"
 #include "tests/document/PointLayerFixture.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +102,121 @@ TEST_F(PointLayerTest, AnEmptyOrZeroImportExtentNeverAsks) {
     EXPECT_EQ(layer->FitImportExtent(ARealRect(5.0, 5.0, -1.0, -1.0), 0, "imported", "Import", "objects"), 1);
     EXPECT_EQ(layer->FitImportExtent(ARealRect(1.0, 1.0, 2.0, 2.0), 0, "imported", "Import", "objects"), 1);
     layer->SetScaleManager(nullptr);
+}
+
+TEST_F(PointLayerTest, ThePageSizeFollowsTheZoom) {
+    // A printable part of 100 x 200 points.
+    const defaultpage::DefaultPage page(200.0, 300.0, 50.0);
+    AScaleManager scale;
+    const struct {
+        double zoom;
+        std::int32_t width, height;
+    } cases[] = {{1.0, 100, 200}, {2.0, 200, 400}, {0.333, 33, 66}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        scale.SetZoom(c.zoom, nullptr, nullptr, 0);
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        scale.GetPageSizeAtZoom(width, height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
+TEST_F(PointLayerTest, TheRootDrawsPageBreaksWhenTheyAreShown) {
+    // A printable part of 100 x 200 points.
+    const defaultpage::DefaultPage page(200.0, 300.0, 50.0);
+    AScaleManager scale;
+    layer->SetScaleManager(&scale);
+    layer->SetRoot(1);
+    const ALocalRect area{150, 30, 230, 390};
+    layer->Draw(area);
+    EXPECT_TRUE(layer->lines.empty());
+
+    project.SetFirstDisplayFlag(1);
+    layer->Draw(area);
+    // Every page edge that the area crosses, from the one at or before its
+    // start, over the area's whole height or width.
+    const std::vector<std::vector<ALocalPoint>> expected = {
+        {{100, 30}, {100, 420}}, {{200, 30}, {200, 420}}, {{300, 30}, {300, 420}},
+        {{150, 0}, {380, 0}},    {{150, 200}, {380, 200}}, {{150, 400}, {380, 400}}};
+    EXPECT_EQ(layer->lines, expected);
+
+    // Only the root shows them.
+    layer->lines.clear();
+    layer->SetRoot(0);
+    layer->Draw(area);
+    EXPECT_TRUE(layer->lines.empty());
+    layer->SetScaleManager(nullptr);
+}
+
+TEST_F(PointLayerTest, ARealRectIsRedrawnOnePixelLarger) {
+    AScaleManager scale;
+    layer->SetScaleManager(&scale);
+    const ARealRect real(1.0, 2.0, 3.0, 4.0);
+    ALocalRect screen;
+    layer->RealRectToScreen(real, screen);
+    ASSERT_GT(screen.width, 0);
+    layer->InvalidateRealRect(real);
+    layer->InvalidateRealArea(1.0, 2.0, 3.0, 4.0);
+    const ALocalRect grown{screen.x - 1, screen.y - 1, screen.width + 2, screen.height + 2};
+    EXPECT_EQ(layer->invalidated, (std::vector<ALocalRect>{grown, grown}));
+    layer->SetScaleManager(nullptr);
+}
+
+class IdleTool : public ACursorTool {
+public:
+    IdleTool() : ACursorTool(nullptr, nullptr) {}
+    void DoIdle() override { ++turns; }
+    int turns = 0;
+};
+
+TEST_F(PointLayerTest, TheTrackingToolGetsTheIdleTurn) {
+    layer->DoIdle();
+    IdleTool tool;
+    layer->SetCurrentTool(&tool);
+    layer->DoIdle();
+    layer->DoIdle();
+    EXPECT_EQ(tool.turns, 2);
+    layer->SetCurrentTool(nullptr);
+}
+
+// A tool that keeps the points it was given on release.
+class ReleaseTool : public ACursorTool {
+public:
+    ReleaseTool() : ACursorTool(nullptr, nullptr) {}
+    int DoubleClick(ALocalPoint point) override {
+        released.push_back(point);
+        return 1;
+    }
+    std::vector<ALocalPoint> released;
+};
+
+class ReleaseLayer : public pointlayer::PointLayer {
+public:
+    using PointLayer::PointLayer;
+    std::int32_t IsCurrent() const override { return current; }
+    ACursorTool* GetTool(int kindMask) override { return kindMask == AToolManager::kDoubleClick ? &tool : nullptr; }
+    std::int32_t current = 1;
+    ReleaseTool tool;
+};
+
+TEST_F(PointLayerTest, TheLeftButtonsReleaseGoesToTheReleaseTool) {
+    ReleaseLayer release(&manager);
+    const struct {
+        std::int32_t current;
+        int button;
+        std::size_t released;
+    } cases[] = {{1, 1, 1}, {1, 3, 0}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.current) + " " + std::to_string(c.button));
+        release.tool.released.clear();
+        release.current = c.current;
+        kit::detail::CurrentEvent().button = c.button;
+        release.MouseUp(kit::Point{12, 34});
+        EXPECT_EQ(release.tool.released.size(), c.released);
+    }
+    kit::detail::CurrentEvent().button = 0;
 }
 
 }  // namespace

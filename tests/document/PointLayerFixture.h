@@ -159,11 +159,13 @@ public:
     // What was drawn, in the layer's coordinates.
     void DrawPolygon(const std::vector<ALocalPoint>& points) override { polygons.push_back(points); }
     void DrawLine(const ALocalPoint& from, const ALocalPoint& to) override { lines.push_back({from, to}); }
+    void InvalidateScreenRect(const ALocalRect& rect) override { invalidated.push_back(rect); }
 
     std::vector<Point> points;
     int deletable = 1;
     std::vector<std::vector<ALocalPoint>> polygons;
     std::vector<std::vector<ALocalPoint>> lines;
+    std::vector<ALocalRect> invalidated;
 };
 
 // The project as a layer sees it: its colour panel and colour-drawing flag.

@@ -1,6 +1,6 @@
 /* A plug-in for the plug-in manager's tests.  Each build chooses what it
  * offers:
- *   PIE_NAME1, PIE_CATEGORY1, PIE_NAME2, PIE_CATEGORY2  up to two descriptors
+ *   PIE_NAME1, PIE_CATEGORY1 ... PIE_NAME3, PIE_CATEGORY3  up to three descriptors
  *   PIE_API_VERSION      the version it answers (default VLM_API_VERSION)
  *   PIE_NO_VERSION       no GetVLMApiVersion
  *   PIE_NO_FUNCTIONS     no GetVLMFunctions
@@ -20,6 +20,9 @@ static const APIEDescriptor kFirst = {0, "Velmo tests", 0, PIE_NAME1, PIE_CATEGO
 #ifdef PIE_NAME2
 static const APIEDescriptor kSecond = {0, "Velmo tests", 0, PIE_NAME2, PIE_CATEGORY2, &kRecord};
 #endif
+#ifdef PIE_NAME3
+static const APIEDescriptor kThird = {0, "Velmo tests", 0, PIE_NAME3, PIE_CATEGORY3, &kRecord};
+#endif
 
 static const APIEDescriptor* const kTable[] = {
 #ifdef PIE_NAME1
@@ -27,6 +30,9 @@ static const APIEDescriptor* const kTable[] = {
 #endif
 #ifdef PIE_NAME2
     &kSecond,
+#endif
+#ifdef PIE_NAME3
+    &kThird,
 #endif
     NULL};
 
