@@ -22,6 +22,7 @@
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "tests/document/DefaultPageFixture.h"
+#include "tests/document/NewProjectFixture.h"
 #include "tests/framework/WindowsTestSupport.h"
 #include "tests/support/StoredSnapshots.h"
 
@@ -102,17 +103,7 @@ protected:
         ALayerManager* manager = document->GetLayerManager();
         ALayer* sketch = manager->AddLayer(type, type, nullptr);
         ASSERT_NE(dynamic_cast<Layer*>(sketch), nullptr);
-        manager->SetCurrentLayer(sketch);
-        sketch->SetVisible(1);
-        auto* scale = static_cast<AScaleManager*>(document->GetScaleManager());
-        scale->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-        ALoomwrightWindow* window = document->GetMainWindow();
-        window->Show();
-        manager->InvalidateDrawing();
-        kit::testing::Drain();
-        const std::string shot = testing::TempDir() + name;
-        kit::testing::SaveWindowPng(window->GetKitWindow(), shot);
-        testsupport::ExpectLikeStored(shot, "document/snapshots/" + name);
+        projecttest::ExpectWindowLikeStored(*document, sketch, "document/snapshots/" + name);
         document.reset();
         while (!application->QueueIsEmpty()) delete application->NextEvent();
     }

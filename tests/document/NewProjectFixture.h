@@ -2,12 +2,20 @@
 // tests that need a whole project document.
 #pragma once
 
+#include "document/ALayer.h"
+#include "document/ALayerManager.h"
+#include "document/ALoomwrightWindow.h"
 #include "document/AMeshDocument.h"
+#include "document/AScaleManager.h"
+#include "kit/testing/Capture.h"
+#include "kit/testing/testing.h"
 #include "tests/framework/WindowsTestSupport.h"
+#include "tests/support/StoredSnapshots.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace projecttest {
 
@@ -27,5 +35,22 @@ protected:
 
     std::unique_ptr<AMeshDocument> document;
 };
+
+// Shows the project's window with `layer` current and visible over a
+// drawing area of 14 x 12, and compares it with the stored picture at
+// `relative` below the tests' data folder.
+inline void ExpectWindowLikeStored(AMeshDocument& document, ALayer* layer, const std::string& relative) {
+    ALayerManager* manager = document.GetLayerManager();
+    manager->SetCurrentLayer(layer);
+    layer->SetVisible(1);
+    static_cast<AScaleManager*>(document.GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+    ALoomwrightWindow* window = document.GetMainWindow();
+    window->Show();
+    manager->InvalidateDrawing();
+    kit::testing::Drain();
+    const std::string shot = testing::TempDir() + "project-window.png";
+    kit::testing::SaveWindowPng(window->GetKitWindow(), shot);
+    testsupport::ExpectLikeStored(shot, relative);
+}
 
 }  // namespace projecttest

@@ -83,17 +83,7 @@ TEST_F(MeshLayerSnapshotTest, ASmallMeshDrawsAsStored) {
     auto* sketch = dynamic_cast<SketchMeshLayer*>(manager->AddLayer("MeshSketch", "MeshSketch", nullptr));
     ASSERT_NE(sketch, nullptr);
     sketch->Build();
-    manager->SetCurrentLayer(sketch);
-    sketch->SetVisible(1);
-    auto* scale = static_cast<AScaleManager*>(document->GetScaleManager());
-    scale->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-    ALoomwrightWindow* window = document->GetMainWindow();
-    window->Show();
-    manager->InvalidateDrawing();
-    kit::testing::Drain();
-    const std::string shot = testing::TempDir() + "MeshObjects.png";
-    kit::testing::SaveWindowPng(window->GetKitWindow(), shot);
-    testsupport::ExpectLikeStored(shot, "meshlayers/snapshots/MeshObjects.png");
+    projecttest::ExpectWindowLikeStored(*document, sketch, "meshlayers/snapshots/MeshObjects.png");
 }
 
 }  // namespace
