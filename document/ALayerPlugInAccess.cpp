@@ -76,40 +76,36 @@ bool pieobjects::CheckIndex(APIEHostContext* context, std::int32_t index, std::i
     return false;
 }
 
+bool pieobjects::IsValueWordType(std::int32_t type) {
+    return type == valuetype::kBoolean || type == valuetype::kInteger || type == valuetype::kReal ||
+           type == valuetype::kString;
+}
+
 bool pieobjects::StoreValueWord(const GeneralValue& value, std::int32_t type, void* out) {
-    ADataHandler* handler = HandlerForCode(type);
+    ADataHandler* handler = IsValueWordType(type) ? HandlerForCode(type) : nullptr;
     if (handler == nullptr || out == nullptr) return false;
+    // The value in the form of the requested type first.
     GeneralValue converted;
     const GeneralValue* source = &value;
     ADataHandler* own = value.Handler();
-    switch (type) {
-        case valuetype::kReal:
-            if (value.Type() != valuetype::kReal) own->ToReal(value, converted, nullptr, 0), source = &converted;
-            break;
-        case valuetype::kInteger:
-        case valuetype::kBoolean:
-            if (value.Type() != valuetype::kInteger && value.Type() != valuetype::kBoolean) {
-                own->ToInteger(value, converted, nullptr, 0);
-                source = &converted;
-            }
-            break;
-        case valuetype::kString:
-            if (value.TextValue() == nullptr) own->Format(value, converted, nullptr, nullptr), source = &converted;
-            break;
-        default:
-            return false;
+    const bool isNumber = value.Type() == valuetype::kInteger || value.Type() == valuetype::kBoolean;
+    if (type == valuetype::kReal && value.Type() != valuetype::kReal) {
+        own->ToReal(value, converted, nullptr, 0);
+        source = &converted;
+    } else if ((type == valuetype::kInteger || type == valuetype::kBoolean) && !isNumber) {
+        own->ToInteger(value, converted, nullptr, 0);
+        source = &converted;
+    } else if (type == valuetype::kString && value.TextValue() == nullptr) {
+        own->Format(value, converted, nullptr, nullptr);
+        source = &converted;
     }
     handler->ExportRaw(out, *source);
     return true;
 }
 
 bool pieobjects::ValueFromWord(std::int32_t type, const void* word, GeneralValue& value) {
-    ADataHandler* handler = HandlerForCode(type);
+    ADataHandler* handler = IsValueWordType(type) ? HandlerForCode(type) : nullptr;
     if (handler == nullptr || word == nullptr) return false;
-    if (type != valuetype::kReal && type != valuetype::kInteger && type != valuetype::kBoolean &&
-        type != valuetype::kString) {
-        return false;
-    }
     handler->ConvertFrom(value, type, word);
     return true;
 }

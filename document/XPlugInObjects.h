@@ -60,12 +60,13 @@ void PutMessage(APIEHostContext* context, const std::string& text);
 // and %d." goes into the message buffer.
 bool CheckIndex(APIEHostContext* context, std::int32_t index, std::int32_t count);
 
-// Value words.  Out: the value converted to the type (16, 32, 48 or 4160)
+// Value words: the types 16, 32, 48 and 4160.  Out: the value converted to the type (16, 32, 48 or 4160)
 // and stored at the address as an int32_t, a double or a malloc'ed copy of
 // its text (the plug-in frees it with code 7); false for an unknown type or
 // a null address.  In: the value of the type made from the plug-in's word
 // (the address of an int32_t or a double, or the text itself); false for an
 // unknown type or a null word.
+bool IsValueWordType(std::int32_t type);
 bool StoreValueWord(const GeneralValue& value, std::int32_t type, void* out);
 bool ValueFromWord(std::int32_t type, const void* word, GeneralValue& value);
 

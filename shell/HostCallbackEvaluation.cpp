@@ -31,7 +31,7 @@ std::unique_ptr<EvaluationHandle> Prepare(const APIEHostContext& context, const 
     if (layer == nullptr) layer = CurrentLayer(context);
     const int32_t type = IntIn(args[1]);
     const char* text = TextIn(args[2]);
-    ADataHandler* handler = HandlerForCode(type);
+    ADataHandler* handler = pieobjects::IsValueWordType(type) ? HandlerForCode(type) : nullptr;
     if (layer == nullptr || text == nullptr || handler == nullptr) return nullptr;
     auto handle = std::make_unique<EvaluationHandle>();
     handle->context = std::make_unique<AEvaluateContext>(layer->GetEvaluateContext());

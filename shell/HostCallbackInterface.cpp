@@ -1,6 +1,7 @@
 // Host callback codes of alerts, list choices, the progress dialog and
 // redrawing.
 #include "shell/HostCallbackGroups.h"
+#include "shell/PIEHostCallback.h"
 
 #include "document/ALayer.h"
 #include "document/AMeshDocument.h"
@@ -28,9 +29,9 @@ std::vector<std::string> Items(const VLMArg& slot) {
     return items;
 }
 
-// The kit's confirmation answers (2 yes, 1 no, 3 cancel) as plug-ins know
-// them (1 yes, 2 no, 3 cancel).
-intptr_t ConfirmAnswer(int kitAnswer) {
+}  // namespace
+
+int32_t ConfirmAnswer(int kitAnswer) {
     switch (kitAnswer) {
         case 2:
             return 1;
@@ -42,6 +43,8 @@ intptr_t ConfirmAnswer(int kitAnswer) {
             return 0;
     }
 }
+
+namespace {
 
 intptr_t ChooseOne(const VLMArg* args) {
     // The list window deletes itself when its run ends.

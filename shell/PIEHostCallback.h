@@ -20,6 +20,9 @@ namespace hostcb {
 // What the keep-alive code runs when it lets the interface breathe: the
 // kit's update of pending drawing unless replaced (null puts it back).
 void SetKeepAliveUpdate(void (*update)());
+// The kit's confirmation answers (2 yes, 1 no, 3 cancel) as plug-ins know
+// them (1 yes, 2 no, 3 cancel); 0 for any other.
+int32_t ConfirmAnswer(int kitAnswer);
 // Forgets the time of the last keep-alive call, as at start-up.
 void ResetKeepAliveClock();
 

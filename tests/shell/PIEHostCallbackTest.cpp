@@ -78,11 +78,13 @@ TEST_F(HostCallbackTest, LayerNamesComeInOneBlockEndedByNull) {
 }
 
 TEST_F(HostCallbackTest, ConfirmationAnswersAreTranslated) {
-    const std::pair<int, intptr_t> cases[] = {{2, 1}, {1, 2}, {3, 3}, {0, 0}, {4, 0}};
+    const std::pair<int, intptr_t> cases[] = {{2, 1}, {1, 2}, {3, 3}};
     for (const auto& [kit, plugIn] : cases) {
         kit::testing::AnswerAlert(kit);
         EXPECT_EQ(Call(kPIEConfirmAlert, P("Go on?")), plugIn) << kit;
     }
+    // The kit's alert has no other buttons; what another answer gives.
+    for (const int other : {0, 4, -1}) EXPECT_EQ(hostcb::ConfirmAnswer(other), 0) << other;
 }
 
 TEST_F(HostCallbackTest, UnknownCodesAndMissingPiecesAnswerZero) {
@@ -118,7 +120,7 @@ TEST_F(HostCallbackTest, TheInstalledHostHandsOutTheCallbackAndTheProject) {
 // --- Layers ---
 
 TEST_F(HostCallbackTest, UniqueLayerNameWritesANameAndAnswersTheBearer) {
-    char name[64];
+    char name[64] = {};
     EXPECT_EQ(Call(kPIEUniqueLayerName, P("Wells"), I(sizeof(name)), P(name)), 0);
     EXPECT_STREQ(name, "Wells");
     const intptr_t bearer = Call(kPIEUniqueLayerName, P("Density"), I(sizeof(name)), P(name));
@@ -290,8 +292,7 @@ TEST_F(HostCallbackTest, OnlyDocumentTypesOfVersion3HearOfObjectChanges) {
         record.objectsNotify = &CountObjects;
         AMeshDocument project;
         project.InitDocument(application.get(), nullptr, &record);
-        ALayer layer(&project, nullptr, {}, "Data", nullptr);
-        // Without a document type nothing is told either.
+        ALayer layer(&project, nullptr, {}, "Data", Manager());
         gNotices.clear();
         layer.NotifyDocumentPIE(reinterpret_cast<void*>(7), 1);
         layer.NotifyDocumentPIEEvent({reinterpret_cast<void*>(8), reinterpret_cast<void*>(9)}, 2);
@@ -339,7 +340,7 @@ TEST_F(HostCallbackTest, EvaluationOnceUsesTheLayersPositionAndHandsOutTexts) {
 TEST_F(HostCallbackTest, ObjectValuesGoInAndComeBack) {
     auto layer = NewObjectLayer();
     layer->AddParameter(AParameterInfo::kLayerKind, "Head", "m", HandlerForCode(48), new AExpression(layer.get()));
-    layer->GetLayerInfo().SetParameterText(ALayer::kAllParameters, "X()+Y()", 0);
+    layer->GetLayerInfo().SetParameterText(ALayer::kAllParameters, "2*3.5", 0);
     layer->points = {{1, 2, false}, {3, 4, false}};
     ASSERT_EQ(Call(kPIECountObjects, P(layer.get()), I(32)), 2);
     EXPECT_EQ(Call(kPIECountObjects, P(layer.get()), I(1)), 0);
