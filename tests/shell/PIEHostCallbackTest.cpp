@@ -178,6 +178,131 @@ TEST_F(HostCallbackTest, DeletingObjectsTakesAllOrTheSelectedWithoutUndo) {
     EXPECT_EQ(document->GetLastCommand(), nullptr);
 }
 
+TEST_F(HostCallbackTest, ObjectTextGoesInAndComesOutThroughTheLayer) {
+    auto layer = NewObjectLayer();
+    layer->points = {{9, 9, true}};
+    EXPECT_EQ(Call(kPIEImportTextInto, P(layer.get()), P("1 2\n3 4\n")), 0);
+    ASSERT_EQ(layer->points.size(), 3u);
+    EXPECT_FALSE(layer->points[0].selected);
+    EXPECT_EQ(layer->points[2].x, 3.0);
+    char* text = nullptr;
+    EXPECT_EQ(Call(kPIEExportText, P(layer.get()), P(&text)), 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "9 9\n1 2\n3 4\n");
+    Call(kPIEFree, P(&text));
+    // Code 3 reads into the context's layer; without a layer nothing.
+    context.layer = layer.get();
+    Call(kPIEImportText, P("5 6\n"));
+    EXPECT_EQ(layer->points.size(), 4u);
+    context.layer = nullptr;
+    Call(kPIEImportText, P("7 8\n"));
+    EXPECT_EQ(layer->points.size(), 4u);
+}
+
+TEST_F(HostCallbackTest, LayersAreRenamedAndParametersDeleted) {
+    ALayer* density = Named("Density");
+    EXPECT_EQ(Call(kPIERenameLayer, P(density), P("Thickness")), 1);
+    EXPECT_EQ(density->GetName(), "Thickness");
+    const std::int32_t count = density->CountParameters(ALayer::kAllParameters);
+    EXPECT_EQ(Call(kPIEDeleteParameter, P(density), I(count)), 0);
+    EXPECT_EQ(Call(kPIEDeleteParameter, P(density), I(0)), 1);
+    EXPECT_EQ(density->CountParameters(ALayer::kAllParameters), count - 1);
+    EXPECT_EQ(Call(kPIESetParameterText, P(density), I(count), P("1")), 0);
+}
+
+TEST_F(HostCallbackTest, SettingsAreReadAndSetAsValueWords) {
+    const double angle = 0.5;
+    EXPECT_EQ(Call(kPIESetSetting, P("minangle"), I(48), P(&angle)), 1);
+    double read = 0.0;
+    EXPECT_EQ(Call(kPIEGetSetting, P("MINANGLE"), I(48), P(&read)), 1);
+    EXPECT_EQ(read, 0.5);
+    EXPECT_EQ(Call(kPIEGetSetting, P("NOSUCHKEY"), I(48), P(&read)), 0);
+}
+
+// The words a data or grid layer kind receives.
+class RecordingLayer : public hostcbtest::ObjectLayer {
+public:
+    using ObjectLayer::ObjectLayer;
+    void SetPlugInScatteredData(const VLMArg* words) override { Record(6, words); }
+    void FillPlugInScatteredData(const VLMArg* words) override { Record(10, words); }
+    void SetPlugInGriddedData(const VLMArg* words) override { Record(10, words); }
+    std::int32_t GetPlugInCellCorners(std::int32_t code, double* xs, double* ys) override {
+        xs[3] = code >> 16;
+        ys[3] = code & 0xFFFF;
+        return 1;
+    }
+    void Record(int n, const VLMArg* words) {
+        received.clear();
+        for (int i = 0; i < n; ++i) received.push_back(words[i].i);
+    }
+    std::vector<std::int64_t> received;
+};
+
+TEST_F(HostCallbackTest, DataAndGridCodesPassTheirWordsUnchanged) {
+    RecordingLayer layer(Manager());
+    const std::vector<std::int64_t> six{1, 2, 3, 4, 5, 6};
+    const std::vector<std::int64_t> ten{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    Call(kPIEScatteredData, P(&layer), I(1), I(2), I(3), I(4), I(5), I(6));
+    EXPECT_EQ(layer.received, six);
+    Call(kPIEFillScatteredData, P(&layer), I(1), I(2), I(3), I(4), I(5), I(6), I(7), I(8), I(9), I(10));
+    EXPECT_EQ(layer.received, ten);
+    layer.received.clear();
+    Call(kPIEGriddedData, P(&layer), I(1), I(2), I(3), I(4), I(5), I(6), I(7), I(8), I(9), I(10));
+    EXPECT_EQ(layer.received, ten);
+    double xs[4] = {}, ys[4] = {};
+    EXPECT_EQ(Call(kPIEGridCell, P(&layer), I((3 << 16) | 5), P(xs), P(ys)), 0);
+    EXPECT_EQ(xs[3], 3.0);
+    EXPECT_EQ(ys[3], 5.0);
+}
+
+// Answers which access a code reached.
+class NamedAccess : public XPlugInObjects {
+public:
+    explicit NamedAccess(std::int32_t mark) : fMark(mark) {}
+    std::int32_t VertexCount(void*) override { return fMark; }
+    std::int32_t KindCode(void*) override { return fMark + 1; }
+    std::int32_t Position(void*, double& x, double&) override { return static_cast<std::int32_t>(x = fMark); }
+    std::int32_t VertexAt(void*, std::int32_t index, double& x, double&) override {
+        x = fMark * 100 + index;
+        return 1;
+    }
+
+private:
+    std::int32_t fMark;
+};
+
+TEST_F(HostCallbackTest, HandleCodesReachTheAccessOfTheirObjectKind) {
+    NamedAccess elements(4), nodes(8), pictures(16);
+    XPlugInObjects* before[] = {XPlugInObjects::Install(4, &elements), XPlugInObjects::Install(8, &nodes),
+                                XPlugInObjects::Install(16, &pictures)};
+    int object = 0;
+    double x = 0.0, y = 0.0;
+    EXPECT_EQ(Call(kPIEElementNodeCount, P(&object)), 4);
+    Call(kPIEElementNode, P(&object), I(2), P(&x), P(&y));
+    EXPECT_EQ(x, 402.0);
+    Call(kPIENodePosition, P(&object), P(&x), P(&y));
+    EXPECT_EQ(x, 8.0);
+    EXPECT_EQ(Call(kPIEPictureKind, P(&object)), 17);
+    EXPECT_EQ(Call(kPIEPictureVertexCount, P(&object)), 16);
+    Call(kPIEPictureVertex, P(&object), I(1), P(&x), P(&y));
+    EXPECT_EQ(x, 1601.0);
+    XPlugInObjects::Install(4, before[0]);
+    XPlugInObjects::Install(8, before[1]);
+    XPlugInObjects::Install(16, before[2]);
+}
+
+TEST_F(HostCallbackTest, LayerParameterSamplesLeaveOtherNamesAlone) {
+    auto layer = NewObjectLayer();
+    layer->AddParameter(AParameterInfo::kLayerKind, "Head", "m", HandlerForCode(48), new AExpression(layer.get()));
+    layer->AddParameter(AParameterInfo::kElementKind, "Area", "", HandlerForCode(48), new AExpression(layer.get()));
+    layer->GetLayerInfo().SetParameterText(ALayer::kAllParameters, "2*3.5", 0);
+    std::vector<double> values{99.0};
+    layer->GetParameterValuesAt("Area", {1.0, 2.0}, {1.0, 2.0}, values);
+    EXPECT_EQ(values, std::vector<double>{99.0});
+    layer->GetParameterValuesAt("Head", {1.0, 2.0}, {1.0, 2.0}, values);
+    EXPECT_EQ(values, (std::vector<double>{7.0, 7.0}));
+}
+
 // --- Keep-alive and progress ---
 
 int gUpdates = 0;
