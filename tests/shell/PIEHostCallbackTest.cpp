@@ -117,6 +117,59 @@ TEST_F(HostCallbackTest, TheInstalledHostHandsOutTheCallbackAndTheProject) {
     EXPECT_EQ(Call(kPIEWindowHandle), 0);
 }
 
+// The middle of row r of the list window (rows of 18 pixels).
+std::string ListRow(int r) { return "dListWindowDBox/List*ListBox at 60 " + std::to_string((r - 1) * 18 + 9); }
+
+TEST_F(HostCallbackTest, ListChoicesAnswerIndexesOrNothing) {
+    const char* items[] = {"alpha", "beta", "gamma", nullptr};
+    kit::testing::PlayScriptText("doubleclick " + ListRow(3) + "\n", "one.script");
+    EXPECT_EQ(Call(kPIEChooseOne, P(items), P("Pick"), P("Which?")), 2);
+    kit::testing::PlayScriptText("click dListWindowDBox/Cancel*TButton\n", "cancel.script");
+    EXPECT_EQ(Call(kPIEChooseOne, P(items), P("Pick"), P("Which?")), -1);
+
+    std::int32_t count = 0;
+    std::int32_t* chosen = nullptr;
+    kit::testing::PlayScriptText("click " + ListRow(3) + "\nclick " + ListRow(1) +
+                                     " ctrl\nclick dListWindowDBox/Ok*TButton\n",
+                                 "several.script");
+    EXPECT_EQ(Call(kPIEChooseSeveral, P(items), P("Pick"), P("Which?"), P(&count), P(&chosen)), 1);
+    ASSERT_EQ(count, 2);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen[0], 0);
+    EXPECT_EQ(chosen[1], 2);
+    Call(kPIEFree, P(&chosen));
+    kit::testing::PlayScriptText("click dListWindowDBox/Cancel*TButton\n", "cancel.script");
+    count = -5;
+    EXPECT_EQ(Call(kPIEChooseSeveral, P(items), P("Pick"), P("Which?"), P(&count), P(&chosen)), 0);
+    EXPECT_EQ(count, -5);
+    kit::testing::StopScript();
+}
+
+TEST_F(HostCallbackTest, FileChoicesStartWhereAskedAndPutTheFolderBack) {
+    const std::string start = testing::TempDir();
+    char current[512] = {};
+    Call(kPIESetCurrentFolder, P("/"));
+    Call(kPIEGetCurrentFolder, P(current), I(sizeof(current)));
+    const std::string before = current;
+
+    char path[512] = {};
+    kit::testing::AnswerFile(start + "wells.shp");
+    EXPECT_EQ(Call(kPIEChooseFileFiltered, P("Open shapes"), P(start.c_str()), P(""), I(0), P(path), I(sizeof(path)),
+                   P("*.shp"), P("Shape Files (*.shp)"), I(0)),
+              1);
+    EXPECT_EQ(std::string(path), start + "wells.shp");
+    ASSERT_FALSE(kit::testing::FileDialogs().empty());
+    const auto& filters = kit::testing::FileDialogs().back().filters;
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].glob, "*.shp");
+    EXPECT_EQ(filters[1].description, "All Files (*.*)");
+    Call(kPIEGetCurrentFolder, P(current), I(sizeof(current)));
+    EXPECT_EQ(std::string(current), before);
+
+    kit::testing::CancelFile();
+    EXPECT_EQ(Call(kPIEChooseFile, P("Open"), P(nullptr), P(""), I(0), P(path), I(sizeof(path))), 0);
+}
+
 // --- Layers ---
 
 TEST_F(HostCallbackTest, UniqueLayerNameWritesANameAndAnswersTheBearer) {
