@@ -256,6 +256,8 @@ TEST_F(HostCallbackTest, LayersAreRenamedAndParametersDeleted) {
     ALayer* density = Named("Density");
     EXPECT_EQ(Call(kPIERenameLayer, P(density), P("Thickness")), 1);
     EXPECT_EQ(density->GetName(), "Thickness");
+    EXPECT_EQ(Call(kPIEFindLayer, P("thickness")), reinterpret_cast<intptr_t>(density));
+    EXPECT_EQ(Call(kPIEFindLayer, P("Density")), 0);
     const std::int32_t count = density->CountParameters(ALayer::kAllParameters);
     EXPECT_EQ(Call(kPIEDeleteParameter, P(density), I(count)), 0);
     EXPECT_EQ(Call(kPIEDeleteParameter, P(density), I(0)), 1);
