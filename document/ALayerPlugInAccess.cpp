@@ -216,8 +216,9 @@ std::int32_t ALayer::GetPlugInCellCorners(std::int32_t, double*, double*) { retu
 
 void ALayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
                                   const std::vector<double>& ys, std::vector<double>& values) {
-    AExpression* expression = GetParameterExpressionByName(kLayerParameters, name);
-    if (expression == nullptr || FindParameter(kLayerParameters, name) == nullptr) return;
+    const AParameterInfo* parameter = FindParameter(kLayerParameters, name);
+    AExpression* expression = parameter != nullptr ? parameter->GetExpression() : nullptr;
+    if (expression == nullptr) return;
     AEvaluateContext& context = GetEvaluateContext();
     values.clear();
     const std::size_t n = std::min(xs.size(), ys.size());

@@ -93,21 +93,14 @@ intptr_t ByHandle(int32_t code, const VLMArg* args) {
     }
 }
 
-intptr_t DataPoint(const VLMArg* args) {
+// Codes of a layer, a number and two addresses of doubles: a data point's x
+// and y, or a grid cell's four x and four y.
+template <typename Read>
+intptr_t ReadIntoTwo(const VLMArg* args, Read read) {
     ALayer* layer = LayerIn(args[0]);
-    auto* x = AddressIn<double>(args[2]);
-    auto* y = AddressIn<double>(args[3]);
-    if (layer == nullptr || x == nullptr || y == nullptr) return 0;
-    layer->GetPlugInDataPoint(IntIn(args[1]), *x, *y);
-    return 0;
-}
-
-intptr_t GridCell(const VLMArg* args) {
-    ALayer* layer = LayerIn(args[0]);
-    auto* xs = AddressIn<double>(args[2]);
-    auto* ys = AddressIn<double>(args[3]);
-    if (layer == nullptr || xs == nullptr || ys == nullptr) return 0;
-    layer->GetPlugInCellCorners(IntIn(args[1]), xs, ys);
+    auto* first = AddressIn<double>(args[2]);
+    auto* second = AddressIn<double>(args[3]);
+    if (layer != nullptr && first != nullptr && second != nullptr) read(*layer, IntIn(args[1]), first, second);
     return 0;
 }
 
@@ -127,9 +120,13 @@ intptr_t Objects(APIEHostContext& context, int32_t code, const VLMArg* args) {
         case kPIENewPicturePolygon:
             return NewObject(context, code, args);
         case kPIEDataPoint:
-            return DataPoint(args);
+            return ReadIntoTwo(args, [](ALayer& l, int32_t n, double* x, double* y) {
+                l.GetPlugInDataPoint(n, *x, *y);
+            });
         case kPIEGridCell:
-            return GridCell(args);
+            return ReadIntoTwo(args, [](ALayer& l, int32_t code, double* xs, double* ys) {
+                l.GetPlugInCellCorners(code, xs, ys);
+            });
         case kPIEScatteredData:
             if (layer == nullptr) layer = CurrentLayer(context);
             if (layer != nullptr) layer->SetPlugInScatteredData(args + 1);
