@@ -99,6 +99,11 @@ void ADoScaleNUnitsDialogCommand::DoIt() {
     AScaleManager* scale = document != nullptr ? document->GetProjectScaleManager() : nullptr;
     if (scale == nullptr) return;
     bool accepted = false;
+    // The handlers reach the dialog only while it is open.
+    struct Forget {
+        ADialogBox*& dialog;
+        ~Forget() { dialog = nullptr; }
+    } forget{fDialog};
     WithDialog("DialogMod", "dScaleNUnitsDialogBox1", [&](ADialogBox& dialog) {
         fDialog = &dialog;
         dialog.SetChildHandler("Uniform*TButton", this, &ADoScaleNUnitsDialogCommand::ToggleUniform,
@@ -180,7 +185,6 @@ void ADoScaleNUnitsDialogCommand::DoIt() {
             return;
         }
     });
-    fDialog = nullptr;
     if (!accepted) return;
     if (AScroller* view = document->GetDrawingScroller()) {
         view->SetScrollArea(nullptr, 1);
