@@ -19,6 +19,7 @@
 #include "framework/base/GeneralValue.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/ARealRect.h"
+#include "pluginapi/PlugInInterface.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -293,6 +294,76 @@ public:
                             std::int64_t byteCount, std::int32_t reserved, const std::string* path);
     virtual void UndoImport(AObject*) {}
     virtual void RedoImport(AObject*) {}
+
+    // --- Plug-in access (ALayerPlugInAccess.cpp) ---
+    // Object kinds as plug-ins name them.
+    static constexpr std::int32_t kPlugInContours = 1;
+    static constexpr std::int32_t kPlugInCells = 2;
+    static constexpr std::int32_t kPlugInElements = 4;
+    static constexpr std::int32_t kPlugInNodes = 8;
+    static constexpr std::int32_t kPlugInPictureObjects = 16;
+    static constexpr std::int32_t kPlugInDataPoints = 32;
+    // Layer properties by keyword ("NAME", "COORDYUP", "COORDXRIGHT",
+    // "COORDUNITS", "COORDSCALE", "COORDXYRATIO"); keys are compared upper-
+    // cased.  Get answers 1 and writes the value when the key is known, else
+    // 0 with the value untouched; the base sets nothing.
+    virtual std::int32_t SetLayerProperty(const std::string& key, const GeneralValue& value);
+    virtual std::int32_t GetLayerProperty(const std::string& key, GeneralValue& value);
+    // Parameter properties; the index counts the parameters of all kinds.
+    // Set takes "NAME", "UNITS", "EXPR", "LOCK", "+LOCK", "-LOCK" with a
+    // string value; Get also answers "TYPE", "PARAMTYPE" and "TYPESTR".
+    virtual std::int32_t SetParameterProperty(std::int32_t index, const std::string& key, const GeneralValue& value);
+    virtual std::int32_t GetParameterProperty(std::int32_t index, const std::string& key, GeneralValue& value);
+    // One cell of the values window's table (row 0 the header, column 0 the
+    // object number); the base writes the empty text.
+    virtual void GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
+                                   std::int32_t column);
+    // The objects of a plug-in object kind: how many, and the handle of one
+    // (null outside).  Kinds that do not hold the object kind write their
+    // text into the context's message buffer; the base holds none.
+    virtual std::int32_t CountPlugInObjects(APIEHostContext* context, std::int32_t objectKind);
+    virtual void* GetPlugInObject(APIEHostContext* context, std::int32_t objectKind, std::int32_t index);
+    // Parameter values of one object from and to the plug-in's value words;
+    // 1 when every index was valid.  The base answers 0.
+    virtual std::int32_t SetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                                  std::int32_t count, const std::int32_t* types,
+                                                  const std::int16_t* parameters, const void* const* values);
+    virtual std::int32_t GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                                  std::int32_t count, const std::int32_t* types,
+                                                  const std::int16_t* parameters, void* const* outs);
+    // Undo and redo of the objects a plug-in command created; nothing here.
+    virtual void InsertPlugInObject(std::int32_t, void*, std::int32_t) {}
+    virtual void RemovePlugInObject(std::int32_t, void*, std::int32_t) {}
+    virtual void DeletePlugInObject(std::int32_t, void*) {}
+    virtual void PlugInObjectHook(std::int32_t, void*) {}
+    virtual void PlugInObjectsChanged(std::int32_t, std::int32_t) {}
+    // A new object from the plug-in's vertices (pairs of doubles x, y): a
+    // contour of an information layer, a polygon of a maps layer; the
+    // bounding rectangle of the vertices comes back.  Null here.
+    virtual void* NewPlugInContour(APIEHostContext* context, std::int32_t count, const double* xy,
+                                   ARealRect& bounds);
+    virtual void* NewPlugInPolygon(APIEHostContext* context, std::int32_t count, const double* xy,
+                                   ARealRect& bounds);
+    // The data layer's data from a plug-in's slots: scattered data set up
+    // from six words, filled from ten (count, x array, y array, seven more),
+    // or gridded from three addresses of doubles and seven words.  Nothing
+    // here.
+    virtual void SetPlugInScatteredData(const VLMArg* words) { (void)words; }
+    virtual void FillPlugInScatteredData(const VLMArg* words) { (void)words; }
+    virtual void SetPlugInGriddedData(const VLMArg* words) { (void)words; }
+    // The position of a data point (number from 1); 0 when there is none.
+    virtual std::int32_t GetPlugInDataPoint(std::int32_t number, double& x, double& y);
+    // The four corners of a grid block (its two indices packed in the high
+    // and low 16 bits); 0 when there is none.
+    virtual std::int32_t GetPlugInCellCorners(std::int32_t cellCode, double* xs, double* ys);
+    // The samples of the layer parameter of the name at the points; the
+    // values are left untouched when there is no such parameter.
+    virtual void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                                      const std::vector<double>& ys, std::vector<double>& values);
+    // Tell the project's document-type plug-in (record version 3 on) that
+    // objects of the layer changed.
+    virtual void NotifyDocumentPIE(void* object, std::int32_t event);
+    virtual void NotifyDocumentPIEEvent(const std::vector<void*>& objects, std::int32_t event);
 
     // --- Colouring (ALayerColoring.cpp) ---
     // The number of colours of the scale, blue at the minimum to red at the

@@ -1,6 +1,9 @@
 #include "shell/APlugInHost.h"
 
+#include "document/ALayer.h"
+#include "document/AMeshDocument.h"
 #include "shell/APIEManager.h"
+#include "shell/PIEHostCallback.h"
 
 void APlugInHost::InstallFor(const APIEManager& manager) {
     static APlugInHost* host = nullptr;
@@ -15,4 +18,11 @@ void APlugInHost::ListPIEsOfCategory(std::int32_t category, std::vector<const AP
 
 const APIEDescriptor* APlugInHost::FindPIEByName(std::int32_t category, const std::string& name) {
     return fManager->FindPIEByName(category, name);
+}
+
+PIEHostCallbackFn APlugInHost::HostCallback() { return &PIEHostCallback; }
+
+void* APlugInHost::DocumentOfLayer(ALayer* layer) {
+    if (layer == nullptr) return nullptr;
+    return dynamic_cast<AMeshDocument*>(layer->GetDocument());
 }

@@ -1,7 +1,7 @@
 // The program's plug-in host as the expression language and the document
-// see it: the descriptors come from a plug-in manager.  The host callback,
-// the plug-in function context and the import command are not offered yet:
-// the callback of host contexts answers 0 to every code.
+// see it: the descriptors come from a plug-in manager, the host callback is
+// PIEHostCallback.  The plug-in function context and the import command are
+// not offered yet.
 #pragma once
 
 #include "expression/XPlugInHost.h"
@@ -16,12 +16,13 @@ public:
     // (once; later calls keep the first).
     static void InstallFor(const APIEManager& manager);
 
-    PIEHostCallbackFn HostCallback() override { return nullptr; }
+    PIEHostCallbackFn HostCallback() override;
     void ListPIEsOfCategory(std::int32_t category, std::vector<const APIEDescriptor*>& descriptors) override;
     const APIEDescriptor* FindPIEByName(std::int32_t category, const std::string& name) override;
     AFunctionContext* NewFunctionContext(ALayer*) override { return nullptr; }
     AObject* NewImportCommand(const APIEDescriptor*, ALayer*) override { return nullptr; }
-    void* DocumentOfLayer(ALayer*) override { return nullptr; }
+    // The project of the layer (an AMeshDocument), or null.
+    void* DocumentOfLayer(ALayer* layer) override;
 
 private:
     const APIEManager* fManager;

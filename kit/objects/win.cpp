@@ -289,6 +289,8 @@ void (*WIN_GetAboutProc())() { return WS().aboutProc; }
 
 Window* WIN_GetParentWin(Window* window) { return window ? window->parentWindow : nullptr; }
 
+void* MSW_WgtGetWWindow(Window* window) { return window ? window->native : nullptr; }
+
 std::vector<Window*> WIN_GetChildWins(Window* window) { return window ? window->childWindows : std::vector<Window*>{}; }
 
 Window* WIN_AsWindow(kit::Widget* widget) { return widget ? widget->AsWindow() : nullptr; }

@@ -51,6 +51,9 @@ void WIN_AddChildWin(kit::Window* parent, kit::Window* child, int link);
 kit::Window* WIN_GetParentWin(kit::Window* window);
 // The child windows of `window`, in the order they were added.
 std::vector<kit::Window*> WIN_GetChildWins(kit::Window* window);
+// The backend's own window of `window` for plug-ins (the SDL window); none
+// headless or before the window is shown.
+void* MSW_WgtGetWWindow(kit::Window* window);
 // The widget as a window; none when it is not a window.
 kit::Window* WIN_AsWindow(kit::Widget* widget);
 

@@ -1,0 +1,148 @@
+// Host callback codes of the objects of layers: counting, handles, their
+// parameter values, creation from vertices, positions by handle, data
+// points, grid cells and a data layer's data.
+#include "shell/HostCallbackGroups.h"
+
+#include "document/ALayer.h"
+#include "document/ALayerManager.h"
+#include "document/XPlugInObjects.h"
+#include "framework/base/AObject.h"
+
+namespace hostcb {
+namespace {
+
+bool HasTypeCode(ALayer* layer, int32_t typeMask) {
+    ALayerManager* manager = layer != nullptr ? layer->GetLayerManager() : nullptr;
+    return manager != nullptr && (layer->GetLayerInfoConst().LayerTypeCode(*manager) & typeMask) != 0;
+}
+
+// Information and domain layers hold contours.
+constexpr int32_t kContourLayerTypes = 4 | 64;
+constexpr int32_t kMapsLayerType = 32;
+
+// The given layer, or without one the context's layer when it is of the
+// types.
+ALayer* LayerOrContextOf(const APIEHostContext& context, const VLMArg& slot, int32_t typeMask) {
+    if (ALayer* layer = LayerIn(slot)) return layer;
+    ALayer* own = ContextLayer(context);
+    return HasTypeCode(own, typeMask) ? own : nullptr;
+}
+
+intptr_t ObjectValues(APIEHostContext& context, int32_t code, const VLMArg* args) {
+    ALayer* layer = LayerOrContextOf(context, args[0], kContourLayerTypes);
+    if (layer == nullptr) return 0;
+    const auto count = static_cast<int16_t>(args[3].i);
+    const auto* types = static_cast<const int32_t*>(args[4].p);
+    const auto* parameters = static_cast<const int16_t*>(args[5].p);
+    if (count > 0 && (types == nullptr || parameters == nullptr || args[6].p == nullptr)) return 0;
+    void* object = const_cast<void*>(args[2].p);
+    if (code == kPIESetObjectValues) {
+        return layer->SetObjectParameterValues(&context, IntIn(args[1]), object, count, types, parameters,
+                                               static_cast<const void* const*>(args[6].p));
+    }
+    return layer->GetObjectParameterValues(&context, IntIn(args[1]), object, count, types, parameters,
+                                           static_cast<void* const*>(const_cast<void*>(args[6].p)));
+}
+
+// A contour or a picture polygon from the plug-in's vertices: through the
+// running plug-in command when there is one, so that it can be undone.
+intptr_t NewObject(APIEHostContext& context, int32_t code, const VLMArg* args) {
+    const bool contour = code == kPIENewContour;
+    ALayer* layer = LayerOrContextOf(context, args[0], contour ? kContourLayerTypes : kMapsLayerType);
+    const int32_t count = IntIn(args[1]);
+    const auto* xy = static_cast<const double*>(args[2].p);
+    if (layer == nullptr || (count > 0 && xy == nullptr)) return 0;
+    auto* creator = dynamic_cast<XPlugInObjectCreator*>(static_cast<AObject*>(context.ownerCommand));
+    if (creator != nullptr) {
+        return Handle(contour ? creator->CreateContour(layer, count, xy) : creator->CreatePolygon(layer, count, xy));
+    }
+    ARealRect bounds;
+    return Handle(contour ? layer->NewPlugInContour(&context, count, xy, bounds)
+                          : layer->NewPlugInPolygon(&context, count, xy, bounds));
+}
+
+// Codes that ask an object handle alone.
+intptr_t ByHandle(int32_t code, const VLMArg* args) {
+    void* object = const_cast<void*>(args[0].p);
+    if (object == nullptr) return 0;
+    double ignored = 0.0;
+    auto x = [&](int slot) -> double& { return args[slot].p != nullptr ? *AddressIn<double>(args[slot]) : ignored; };
+    switch (code) {
+        case kPIEContourVertexCount:
+            return XPlugInObjects::For(ALayer::kPlugInContours).VertexCount(object);
+        case kPIEContourVertex:
+            XPlugInObjects::For(ALayer::kPlugInContours).VertexAt(object, IntIn(args[1]), x(2), x(3));
+            return 0;
+        case kPIENodePosition:
+            XPlugInObjects::For(ALayer::kPlugInNodes).Position(object, x(1), x(2));
+            return 0;
+        case kPIEElementNodeCount:
+            return XPlugInObjects::For(ALayer::kPlugInElements).VertexCount(object);
+        case kPIEElementNode:
+            XPlugInObjects::For(ALayer::kPlugInElements).VertexAt(object, IntIn(args[1]), x(2), x(3));
+            return 0;
+        case kPIEPictureKind:
+            return XPlugInObjects::For(ALayer::kPlugInPictureObjects).KindCode(object);
+        case kPIEPictureVertexCount:
+            return XPlugInObjects::For(ALayer::kPlugInPictureObjects).VertexCount(object);
+        case kPIEPictureVertex:
+            XPlugInObjects::For(ALayer::kPlugInPictureObjects).VertexAt(object, IntIn(args[1]), x(2), x(3));
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+intptr_t DataPoint(const VLMArg* args) {
+    ALayer* layer = LayerIn(args[0]);
+    auto* x = AddressIn<double>(args[2]);
+    auto* y = AddressIn<double>(args[3]);
+    if (layer == nullptr || x == nullptr || y == nullptr) return 0;
+    layer->GetPlugInDataPoint(IntIn(args[1]), *x, *y);
+    return 0;
+}
+
+intptr_t GridCell(const VLMArg* args) {
+    ALayer* layer = LayerIn(args[0]);
+    auto* xs = AddressIn<double>(args[2]);
+    auto* ys = AddressIn<double>(args[3]);
+    if (layer == nullptr || xs == nullptr || ys == nullptr) return 0;
+    layer->GetPlugInCellCorners(IntIn(args[1]), xs, ys);
+    return 0;
+}
+
+}  // namespace
+
+intptr_t Objects(APIEHostContext& context, int32_t code, const VLMArg* args) {
+    ALayer* layer = LayerIn(args[0]);
+    switch (code) {
+        case kPIECountObjects:
+            return layer != nullptr ? layer->CountPlugInObjects(&context, IntIn(args[1])) : 0;
+        case kPIEObjectAt:
+            return layer != nullptr ? Handle(layer->GetPlugInObject(&context, IntIn(args[1]), IntIn(args[2]))) : 0;
+        case kPIESetObjectValues:
+        case kPIEGetObjectValues:
+            return ObjectValues(context, code, args);
+        case kPIENewContour:
+        case kPIENewPicturePolygon:
+            return NewObject(context, code, args);
+        case kPIEDataPoint:
+            return DataPoint(args);
+        case kPIEGridCell:
+            return GridCell(args);
+        case kPIEScatteredData:
+            if (layer == nullptr) layer = CurrentLayer(context);
+            if (layer != nullptr) layer->SetPlugInScatteredData(args + 1);
+            return 0;
+        case kPIEFillScatteredData:
+            if (layer != nullptr) layer->FillPlugInScatteredData(args + 1);
+            return 0;
+        case kPIEGriddedData:
+            if (layer != nullptr) layer->SetPlugInGriddedData(args + 1);
+            return 0;
+        default:
+            return ByHandle(code, args);
+    }
+}
+
+}  // namespace hostcb
