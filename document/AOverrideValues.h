@@ -203,7 +203,6 @@ private:
     // run's rows and objects; 0 when the project has none.
     bool HasPlugInEditing();
     std::int32_t NotifyPlugIn(std::int32_t event, std::intptr_t last);
-    void NotifyObjectsChanged(const std::vector<void*>& handles);
     // Moves to the selected object at the index and shows it.
     void MoveTo(std::size_t index);
     void SetStepButtons();

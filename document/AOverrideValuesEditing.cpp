@@ -67,17 +67,6 @@ std::int32_t AOverrideValues::PlugInObjectKind() {
     return mesh ? 32 : 128;
 }
 
-void AOverrideValues::NotifyObjectsChanged(const std::vector<void*>& handles) {
-    auto* document = fLayer != nullptr ? dynamic_cast<AMeshDocument*>(fLayer->GetDocument()) : nullptr;
-    const DocumentTypeRecord* record = document != nullptr ? document->GetDocumentType() : nullptr;
-    if (record == nullptr || record->version <= 2 || record->objectsNotify == nullptr) return;
-    APIEHostContext context{};
-    context.callback = XPlugInHost::CurrentHostCallback();
-    context.document = document;
-    record->objectsNotify(&context, document->GetProjectData(), fLayer, static_cast<std::int32_t>(handles.size()),
-                          handles.data(), kObjectsChanged);
-}
-
 bool AOverrideValues::HasPlugInEditing() {
     const auto* document = fLayer != nullptr ? dynamic_cast<AMeshDocument*>(fLayer->GetDocument()) : nullptr;
     const DocumentTypeRecord* record = document != nullptr ? document->GetDocumentType() : nullptr;
@@ -176,7 +165,7 @@ int AOverrideValues::RunOverrideDialog(AInfoDialog* dialog, AValueKey key, std::
 
     if (result != 0) {
         if (AObject* next = fLayer->GetNextHandler()) next->Changed(0, 0);
-        NotifyObjectsChanged(edit->handles);
+        fLayer->NotifyDocumentPIEEvent(edit->handles, kObjectsChanged);
     } else {
         // Tables made while the dialog was open are in no snapshot: their
         // values for the selected objects go too.

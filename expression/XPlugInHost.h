@@ -40,11 +40,10 @@ public:
     // The installed host's callback, or one that answers 0 to every code.
     static PIEHostCallbackFn CurrentHostCallback();
 
-    // Host blocks: memory the host hands to plug-ins (malloc'd).  The host
-    // remembers every block it hands out, so that it frees only its own: a
-    // text a plug-in hands over for the host to free may be a literal or
-    // memory of the plug-in's.  NewBlock answers null when the memory
-    // cannot be had.
+    // Host blocks that plug-ins ask for (host code 6): the host remembers
+    // them, so that it frees only its own when a plug-in hands a text over
+    // for the host to free; the text may as well be a literal or memory of
+    // the plug-in's.  NewBlock answers null when the memory cannot be had.
     static void* NewBlock(std::size_t size);
     // Whether the host handed the block out and has not taken it back.
     static bool IsHostBlock(const void* block);
