@@ -3,7 +3,6 @@
 #include "document/AMeshDocument.h"
 #include "document/AScaleManager.h"
 #include "framework/ADialogBox.h"
-#include "framework/AScroller.h"
 #include "framework/Alerts.h"
 
 #include <vector>
@@ -36,9 +35,5 @@ void ADoDrawingSizeDialogCommand::DoIt() {
             return;
         }
     });
-    if (!accepted) return;
-    if (AScroller* view = document->GetDrawingScroller()) {
-        view->SetScrollArea(nullptr, 1);
-        view->InvalidateContent();
-    }
+    if (accepted) ShowNewDrawingSize();
 }

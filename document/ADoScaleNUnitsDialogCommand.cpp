@@ -4,7 +4,6 @@
 #include "document/AScaleManager.h"
 #include "framework/ADialogBox.h"
 #include "framework/AOIWidget.h"
-#include "framework/AScroller.h"
 #include "framework/Alerts.h"
 #include "kit/objects/wgt.h"
 
@@ -185,9 +184,5 @@ void ADoScaleNUnitsDialogCommand::DoIt() {
             return;
         }
     });
-    if (!accepted) return;
-    if (AScroller* view = document->GetDrawingScroller()) {
-        view->SetScrollArea(nullptr, 1);
-        view->InvalidateContent();
-    }
+    if (accepted) ShowNewDrawingSize();
 }

@@ -2,6 +2,7 @@
 
 #include "document/AMeshDocument.h"
 #include "framework/ADialogBox.h"
+#include "framework/AScroller.h"
 
 #include <cassert>
 #include <cmath>
@@ -45,4 +46,11 @@ void ADocumentDialogCommand::WithDialog(const std::string& module, const std::st
         throw;
     }
     dialog->Close(0);
+}
+
+void ADocumentDialogCommand::ShowNewDrawingSize() {
+    if (AScroller* view = fDocument->GetDrawingScroller()) {
+        view->SetScrollArea(nullptr, 1);
+        view->InvalidateContent();
+    }
 }

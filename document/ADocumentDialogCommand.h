@@ -32,6 +32,8 @@ public:
                             std::initializer_list<double> values);
 
 protected:
+    // The drawing view takes the drawing's new size and is drawn again.
+    void ShowNewDrawingSize();
     // Opens the dialog of the module, runs the body with it and closes it;
     // an error raised in the body closes the dialog and passes on.
     void WithDialog(const std::string& module, const std::string& name, const std::function<void(ADialogBox&)>& body);
