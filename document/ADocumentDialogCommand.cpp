@@ -36,8 +36,9 @@ void ADocumentDialogCommand::ShowNumbers(ADialogBox& dialog, std::initializer_li
 
 void ADocumentDialogCommand::WithDialog(const std::string& module, const std::string& name,
                                         const std::function<void(ADialogBox&)>& body) {
-    // Closing the dialog frees it.
-    auto* dialog = new ADialogBox(fDocument, 0, module, name);
+    // Closing the dialog frees it.  Without a next handler its children,
+    // and so its OK and Cancel buttons, are its own, not the project's.
+    auto* dialog = new ADialogBox(nullptr, 0, module, name);
     try {
         dialog->OpenWindow();
         body(*dialog);

@@ -310,3 +310,35 @@ TEST_F(ScaleDialogTest, ChoosingNonUniformCarriesTheCountToBothAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialogs from the resource file, run as a person would: OK on what
+// each shows takes it back unchanged; a field typed into is read.
+TEST_F(DocumentDialogsTest, TheResourceDialogsGiveBackWhatTheyShow) {
+    Scale().SetDrawingArea(ARealRect(-2.0, 1.0, 30.0, 20.0));
+    Scale().SetPrintArea(ARealRect(0.5, 2.0, 10.0, 5.0), nullptr);
+    const struct {
+        const char* dialog;
+        std::function<ACommand*(AMeshDocument*)> make;
+    } cases[] = {
+        {"dPrintAreaDBox", [](AMeshDocument* d) { return new ASetPrintAreaDialogCommand(1111, d); }},
+        {"dDrawingSizeDialogBox", [](AMeshDocument* d) { return new ADoDrawingSizeDialogCommand(613, d); }},
+        {"dScaleNUnitsDialogBox1", [](AMeshDocument* d) { return new ADoScaleNUnitsDialogCommand(614, d); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        kit::testing::PlayScriptText(std::string("click ") + c.dialog + "/Ok*TButton\n", "dialog.script");
+        std::unique_ptr<ACommand> command(c.make(document.get()));
+        command->DoIt();
+        kit::testing::StopScript();
+        EXPECT_TRUE(AlertTexts().empty());
+        EXPECT_EQ(kit::testing::FindWindow(c.dialog), nullptr) << "closed";
+        ExpectRect(Scale().GetDrawingArea(), -2.0, 1.0, 30.0, 20.0);
+        ExpectRect(Scale().GetPrintArea(), 0.5, 2.0, 10.0, 5.0);
+        EXPECT_EQ(Scale().GetScreenUnitsCount(), 1.0);
+        EXPECT_EQ(Scale().GetXYRatio(), 1.0);
+    }
+}
+
+}  // namespace

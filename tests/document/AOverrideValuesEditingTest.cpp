@@ -133,7 +133,7 @@ protected:
     }
     // Runs the dialog on `current` among the selected objects.
     int Run(std::int64_t current, std::vector<AValueKey> selected, std::function<int(PlayedInfoDialog&)> play) {
-        dialog = new PlayedInfoDialog(document.get());
+        dialog = new PlayedInfoDialog(nullptr);
         dialog->OpenWindow();
         dialog->play = std::move(play);
         const int answer = values->RunOverrideDialog(dialog, {0, current}, selected, ARealPoint(1.0, 2.0), {}, {});
