@@ -19,6 +19,9 @@ class AInfoDialog : public ADialogBox {
 public:
     static constexpr const char* kRowsList = "LayersData*LayersDataList";
 
+    // Made with no next handler the dialog keeps its children to itself,
+    // and its OK and Cancel buttons end it; with the project as next handler
+    // its children would be entered in the project's registry instead.
     AInfoDialog(ACommandHandler* nextHandler, const std::string& module, const std::string& resourceName);
 
     // The dialog takes a copy of the rows and shows them.
