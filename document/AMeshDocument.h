@@ -100,6 +100,9 @@ public:
     bool IsEmpty() const;
     // The union of the bounds of every layer.
     ARealRect GetProjectBounds() const;
+    // Prints the drawing (AMeshDocumentPrint.cpp): 1 printed, 0 not (the
+    // user cancelled, or the print failed and the user was told).
+    int Print() override;
     // Clears every cache and draws everything again (command 631).
     virtual int RedrawAll();
     // The global variables, "Variables (Global)"; null until the project is

@@ -20,6 +20,7 @@
 #include "framework/base/XSaveable.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,7 +29,11 @@
 class ADataHandler;
 class AEvaluateContext;
 class AExpression;
+class AInfoDialog;
 class ALayer;
+class AOIWidget;
+struct AParameterEntry;
+struct ARealPoint;
 class ParametersInfoBlock;
 
 using AOverrideKey = AValueKey;
@@ -153,11 +158,55 @@ public:
     ALayer* GetLayer() const { return fLayer; }
     void SetLayer(ALayer* layer) { fLayer = layer; }
 
+    // --- Editing the values of selected objects in a dialog
+    // (AOverrideValuesEditing.cpp).  A row is an AParameterEntry whose
+    // expression is the parameter key, `first` the value shown, `second` the
+    // edited value, `word1` 1 when the object has an override, `flag` 1 when
+    // the row takes part in "Set All".
+    using ARows = std::vector<AParameterEntry>;
+    // The position of an object, and what the owner does after one object's
+    // rows were applied (not for Cancel or "Set All").
+    using APositionFunction = std::function<ARealPoint(AValueKey key)>;
+    using AAfterApplyFunction = std::function<void(AInfoDialog* dialog, AValueKey key)>;
+
+    // Runs the dialog on the object and the selected objects (the object is
+    // appended when it is not among them); 1 after OK or when the project
+    // type's plug-in did the editing itself, 0 after Cancel, which leaves
+    // every selected object as it was.
+    virtual int RunOverrideDialog(AInfoDialog* dialog, AValueKey key, std::vector<AValueKey>& selected,
+                                  const ARealPoint& position, APositionFunction positionOf,
+                                  AAfterApplyFunction afterApply);
+    // Fills the rows with the object's values and shows them.
+    virtual void ShowObject(AInfoDialog* dialog, ARows& rows, AValueKey key);
+    // Writes the edited rows of the object back as overrides.
+    virtual void ApplyRows(AInfoDialog* dialog, ARows& rows, AValueKey key, int setForAll, int cancelled);
+    virtual void FillDialogRows(AInfoDialog* dialog, ARows& rows, AValueKey key);
+    virtual void ReadDialogRows(AInfoDialog* dialog, ARows& rows, AValueKey key);
+    // The dialog's buttons: "Set All", "Prev", "Show", "Next" and the
+    // plug-in's button.
+    virtual void SetForAllObjects(AOIWidget* child, std::intptr_t code);
+    virtual void PreviousObject(AOIWidget* child, std::intptr_t code);
+    virtual void ShowCurrentObject(AOIWidget* child, std::intptr_t code);
+    virtual void NextObject(AOIWidget* child, std::intptr_t code);
+    virtual void PlugInButton(AOIWidget* child, std::intptr_t code);
+    // The object kind code of the project type's plug-in: 16 objects with
+    // layer parameters, 64 nodes, 32 elements, 128 grid blocks.
+    std::int32_t PlugInObjectKind();
+
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;
 
 private:
+    struct EditState;
+    // The project type's override notification for an event, with the
+    // run's rows and objects; 0 when the project has none.
+    bool HasPlugInEditing();
+    std::int32_t NotifyPlugIn(std::int32_t event, std::intptr_t last);
+    // Moves to the selected object at the index and shows it.
+    void MoveTo(std::size_t index);
+    void SetStepButtons();
+
     // The tables in the order of the file: reserved keys -3, -2, -1, then
     // the layer's parameters in list order, then any other in the order in
     // which they were made (never by address, so that the bytes of a file
@@ -184,4 +233,6 @@ private:
     std::string fReportedText;
     std::int32_t fReportedCode = 0;
     std::int32_t fReportedMessage = 0;
+    // The running override dialog, or null.
+    std::shared_ptr<EditState> fEdit;
 };

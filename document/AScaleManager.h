@@ -52,6 +52,8 @@ public:
     // The largest zoom at which the drawing area fits 32766 points.
     double GetMaxZoom() const;
     double GetXYRatio() override { return fHStretch / fVStretch; }
+    double GetHorizontalStretch() const { return fHStretch; }
+    double GetVerticalStretch() const { return fVStretch; }
 
     ARealRect ScreenRectToReal(const AIntRect& rect) const;
     ARealPoint ScreenToReal(const AIntPoint& point) const;
@@ -140,6 +142,8 @@ public:
     void MovePrintAreaTop(ARealRect& r, double value) override { SetTop(r, value); }
     void MovePrintAreaBottom(ARealRect& r, double value) override { SetBottom(r, value); }
     std::unique_ptr<AScaleManagerStateInfoBase> NewStateInfo(AScroller* scroller) override;
+    // The print-area dialog of a project document (a double click on a ruler).
+    ACommand* NewPrintAreaDialogCommand(ACommandHandler* document) override;
 
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;

@@ -1,8 +1,16 @@
 #include "expression/XPlugInHost.h"
 
+#include <cstdlib>
+#include <unordered_set>
+
 namespace {
 
 XPlugInHost* gHost = nullptr;
+
+std::unordered_set<const void*>& HostBlocks() {
+    static std::unordered_set<const void*> blocks;
+    return blocks;
+}
 
 intptr_t NoHostCallback(APIEHostContext* context, int32_t, const VLMArg*) {
     if (context != nullptr) context->message[0] = '\0';
@@ -24,4 +32,19 @@ XPlugInHost* XPlugInHost::Install(XPlugInHost* host) {
 PIEHostCallbackFn XPlugInHost::CurrentHostCallback() {
     PIEHostCallbackFn callback = gHost != nullptr ? gHost->HostCallback() : nullptr;
     return callback != nullptr ? callback : &NoHostCallback;
+}
+
+void* XPlugInHost::NewBlock(std::size_t size) {
+    // A block of 0 bytes is still a block of its own.
+    void* block = std::malloc(size > 0 ? size : 1);
+    if (block != nullptr) HostBlocks().insert(block);
+    return block;
+}
+
+bool XPlugInHost::IsHostBlock(const void* block) { return block != nullptr && HostBlocks().contains(block); }
+
+bool XPlugInHost::ReleaseBlock(void* block) {
+    if (block == nullptr || HostBlocks().erase(block) == 0) return false;
+    std::free(block);
+    return true;
 }

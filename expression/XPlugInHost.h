@@ -6,6 +6,7 @@
 
 #include "pluginapi/PlugInInterface.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,4 +39,15 @@ public:
     static XPlugInHost* Install(XPlugInHost* host);
     // The installed host's callback, or one that answers 0 to every code.
     static PIEHostCallbackFn CurrentHostCallback();
+
+    // Host blocks that plug-ins ask for (host code 6): the host remembers
+    // them, so that it frees only its own when a plug-in hands a text over
+    // for the host to free; the text may as well be a literal or memory of
+    // the plug-in's.  NewBlock answers null when the memory cannot be had.
+    static void* NewBlock(std::size_t size);
+    // Whether the host handed the block out and has not taken it back.
+    static bool IsHostBlock(const void* block);
+    // Frees the block and answers true when the host handed it out;
+    // anything else is left alone.
+    static bool ReleaseBlock(void* block);
 };

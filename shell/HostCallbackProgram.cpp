@@ -1,4 +1,5 @@
 // Host callback codes of the program, memory, files and the main window.
+#include "expression/XPlugInHost.h"
 #include "shell/HostCallbackGroups.h"
 #include "shell/PIEHostCallback.h"
 
@@ -51,14 +52,17 @@ intptr_t Allocate(const VLMArg* args) {
     auto* block = AddressIn<void*>(args[0]);
     const auto* size = AddressIn<const int64_t>(args[1]);
     if (block == nullptr) return 0;
-    *block = size != nullptr && *size >= 0 ? std::malloc(static_cast<std::size_t>(*size)) : nullptr;
+    // Remembered, so that the host can tell its blocks from the plug-in's.
+    *block = size != nullptr && *size >= 0 ? XPlugInHost::NewBlock(static_cast<std::size_t>(*size)) : nullptr;
     return 0;
 }
 
 intptr_t Free(const VLMArg* args) {
     auto* block = AddressIn<void*>(args[0]);
     if (block == nullptr) return 0;
-    std::free(*block);
+    // A block of code 6 is forgotten as it goes; the host's other blocks
+    // (texts, name lists, choices) come straight from malloc.
+    if (!XPlugInHost::ReleaseBlock(*block)) std::free(*block);
     *block = nullptr;
     return 0;
 }

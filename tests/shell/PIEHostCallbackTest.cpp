@@ -14,6 +14,8 @@
 #include "shell/APlugInHost.h"
 #include "tests/shell/HostCallbackFixture.h"
 
+#include "expression/XPlugInHost.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -55,8 +57,12 @@ TEST_F(HostCallbackTest, BlocksAreHandedOutAndTakenBack) {
     EXPECT_EQ(Call(kPIEAllocate, P(&block), P(&size)), 0);
     ASSERT_NE(block, nullptr);
     std::memset(block, 1, 64);  // ASan checks the size
+    // The host knows its block from the plug-in's memory until it is back.
+    const void* handedOut = block;
+    EXPECT_TRUE(XPlugInHost::IsHostBlock(handedOut));
     EXPECT_EQ(Call(kPIEFree, P(&block)), 0);
     EXPECT_EQ(block, nullptr);
+    EXPECT_FALSE(XPlugInHost::IsHostBlock(handedOut));
     // A size that cannot be had stores null.
     block = &size;
     size = -1;
