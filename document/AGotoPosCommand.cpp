@@ -37,7 +37,7 @@ void AGotoPosCommand::DoIt() {
     if (fLayer == nullptr || fLayer->GetScaleManager() == nullptr) return;
     const ARealRect extent = fLayer->GetScaleManager()->GetDrawingArea();
     // Closing the dialog frees it.
-    auto* dialog = new AGotoPosDialog(fLayer->GetNextHandler(), extent);
+    auto* dialog = new AGotoPosDialog(nullptr, extent);
     dialog->OpenWindow();
     dialog->SetAreaText("xRange", RangeText(extent.x, extent.x + extent.width));
     dialog->SetFieldReal("X", extent.x);

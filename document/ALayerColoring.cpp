@@ -307,7 +307,7 @@ void ALayer::GetColoringUnits(std::string& out) {
 
 void ALayer::ColorRangeDialog() {
     // Closing the dialog frees it.
-    auto* dialog = new AColorRangeDialog(GetNextHandler(), this);
+    auto* dialog = new AColorRangeDialog(nullptr, this);
     dialog->OpenWindow();
     dialog->SetChildHandler("Auto*TButton", dialog, &AColorRangeDialog::AutoRange, AOIWidget::kChildClick);
     dialog->SetFieldReal("Max", fColorMaximum);
@@ -351,7 +351,7 @@ void ALayer::BuildColorRanges(AColorRangeBlock& rows) {
 
 void ALayer::ColorTableDialog() {
     // Closing the dialog frees it.
-    auto* dialog = new ADialogBox(GetNextHandler(), 0, "ColorsMod", "dColorsRangeDBox");
+    auto* dialog = new ADialogBox(nullptr, 0, "ColorsMod", "dColorsRangeDBox");
     dialog->OpenWindow();
     // The rows go to the colour-range list once that list can show them.
     AColorRangeBlock rows;

@@ -494,7 +494,7 @@ std::int32_t ALayer::FitImportExtent(const ARealRect& extent, std::int32_t docum
     const ARealRect drawing = scale.GetDrawingArea();
     if (drawing.Contains(extent)) return 1;
     // Closing the dialog frees it.
-    auto* dialog = new ADialogBox(GetNextHandler(), 0, "DialogMod", "dImportOutOfDrawSizeDialogBox");
+    auto* dialog = new ADialogBox(nullptr, 0, "DialogMod", "dImportOutOfDrawSizeDialogBox");
     dialog->OpenWindow();
     DSPLY_Beep();
     dialog->SetFieldReal("CurTop", scale.GetTop(drawing));

@@ -91,7 +91,7 @@ void AScaleCommand::DoIt() {
     fInfo = AScaleInfo();
     const bool selection = OffersSelection(*fLayer);
     // Closing the dialog frees it.
-    fDialog = new AScaleDialog(fLayer->GetNextHandler());
+    fDialog = new AScaleDialog(nullptr);
     AScaleDialog& dialog = *fDialog;
     dialog.OpenWindow();
     dialog.SetChildHandler("Uniform*TButton", this, &AScaleCommand::UniformChanged, AOIWidget::kChildClick);
