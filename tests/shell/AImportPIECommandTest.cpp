@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -168,11 +169,15 @@ TEST_F(PIEImportTest, TargetListWithoutLayersOfTheMaskEndsWithoutCallingThePlugI
         "doubleclick dListWindowDBox/List*ListBox at 60 9\nclick dListWindowDBox/Ok*TButton\n",
         "click dListWindowDBox/Cancel*TButton\n",
     };
+    const std::string shot = ::testing::TempDir() + "target-list.png";
     for (const char* answer : answers) {
         SCOPED_TRACE(answer);
-        kit::testing::PlayScriptText(answer, "target.script");
+        std::filesystem::remove(shot);
+        // The picture is taken only while the list is open.
+        kit::testing::PlayScriptText("snapshot dListWindowDBox " + shot + "\n" + answer, "target.script");
         Choose(kSampleImportTo);
         kit::testing::StopScript();
+        EXPECT_TRUE(std::filesystem::exists(shot));
         EXPECT_EQ(State().imports, 0);
     }
 }
