@@ -23,7 +23,8 @@ namespace {
 // Menu commands of the sample's file commands, in registry order.
 constexpr std::int32_t kSampleImport = 15155;    // version 3
 constexpr std::int32_t kSampleImport2 = 15156;   // version 2
-constexpr std::int32_t kSampleImportTo = 15157;  // version 3, asks for a Group layer
+constexpr std::int32_t kSampleImportFile = 15157;  // version 3, asks for a file
+constexpr std::int32_t kSampleImportTo = 15158;    // version 3, asks for a Group layer
 
 class PIEImportTest : public projecttest::NewProjectTest {
 protected:
@@ -159,6 +160,23 @@ TEST_F(PIEImportTest, UndoneImportIsDeletedWhenAnotherCommandTakesItsPlace) {
     Choose(kSampleImport2);
     EXPECT_EQ(a->deleted, 2);
     EXPECT_EQ(a->kept, 0);
+    EXPECT_EQ(a->contours.size(), 2u);
+}
+
+TEST_F(PIEImportTest, FileFlagAsksForAFileAndACancelEndsQuietly) {
+    const std::int32_t changes = document->GetChangeCount();
+    kit::testing::CancelFile();
+    Choose(kSampleImportFile);
+    EXPECT_EQ(State().imports, 0);
+    EXPECT_EQ(document->GetChangeCount(), changes);
+
+    const std::string path = ::testing::TempDir() + "contours.txt";
+    kit::testing::AnswerFile(path);
+    Choose(kSampleImportFile);
+    EXPECT_EQ(State().imports, 1);
+    EXPECT_EQ(State().lastFile, path);
+    ASSERT_EQ(kit::testing::FileDialogs().size(), 2u);
+    EXPECT_EQ(kit::testing::FileDialogs()[1].prompt, "Choose file to import:");
     EXPECT_EQ(a->contours.size(), 2u);
 }
 

@@ -7,8 +7,9 @@
  * SampleOnlyT (version 2, projects of type "T" only), SampleNowhere (version
  * 2, restricted with a null type name: in no project), SampleHidden (version
  * 2, hidden) and SampleText (a text result).
- * Import commands: "Sample Import" (version 3), "Sample Import 2" (version 2)
- * and "Sample Import To" (version 3, asks for a target among Group layers).
+ * Import commands: "Sample Import" (version 3), "Sample Import 2" (version 2),
+ * "Sample Import File" (version 3, asks for a file) and "Sample Import To"
+ * (version 3, asks for a target among Group layers).
  * Export command: "Sample Export" (no dialog, no file question).
  * Document type: "T" with every callback.
  * Interpolation: "NN2D" (nearest point; prepare and free) and "Plain" (x + y;
@@ -122,6 +123,7 @@ static int32_t Import(APIEHostContext* ctx, const char* fileName, void* targetLa
 
 static const FileCommandRecord kImport = {3, "Sample Import", 0, 0xff, 0, Import, NULL};
 static const FileCommandRecord kImport2 = {2, "Sample Import 2", 0, 0xff, 0, Import, NULL};
+static const FileCommandRecord kImportFile = {3, "Sample Import File", kPIEFileAskFile, 0xff, 0, Import, NULL};
 static const FileCommandRecord kImportTo = {3, "Sample Import To", kPIEFileAskTarget, 0xff, 128, Import, NULL};
 
 static void Export(APIEHostContext* ctx, const char** templateText) {
@@ -262,6 +264,7 @@ static const APIEDescriptor kDescriptors[] = {
     {0, SAMPLE_MAKER, 0, "SampleText", kAPIEFunction, &kText},
     {0, SAMPLE_MAKER, 0, "Sample Import", kAPIEFileCommand, &kImport},
     {0, SAMPLE_MAKER, 0, "Sample Import 2", kAPIEFileCommand, &kImport2},
+    {0, SAMPLE_MAKER, 0, "Sample Import File", kAPIEFileCommand, &kImportFile},
     {0, SAMPLE_MAKER, 0, "Sample Import To", kAPIEFileCommand, &kImportTo},
     {0, SAMPLE_MAKER, 0, "Sample Export", kAPIEExportCommand, &kExport},
     {0, SAMPLE_MAKER, 0, "T", kAPIEDocumentType, &kTypeT},
