@@ -23,7 +23,6 @@
 #include "kit/core/keys.h"
 #include "kit/events/event.h"
 
-#include <cstring>
 
 namespace {
 
@@ -296,12 +295,7 @@ void ALayer::RunPlugInExport(std::int32_t n) {
     if (i >= exports.size()) return;
     const auto* record = static_cast<const ExportCommandRecord*>(exports[i]->record);
     if (record->command == nullptr) return;
-    APIEHostContext context;
-    std::memset(&context, 0, sizeof(context));
-    context.callback = XPlugInHost::CurrentHostCallback();
-    context.layer = this;
-    XPlugInHost* host = XPlugInHost::Installed();
-    context.document = host != nullptr ? host->DocumentOfLayer(this) : nullptr;
+    APIEHostContext context = XPlugInHost::HostContextOfLayer(this);
     const char* text = nullptr;
     record->command(&context, &text);
     if (text == nullptr) return;

@@ -1,6 +1,7 @@
 #include "expression/XPlugInHost.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -32,6 +33,19 @@ XPlugInHost* XPlugInHost::Install(XPlugInHost* host) {
 PIEHostCallbackFn XPlugInHost::CurrentHostCallback() {
     PIEHostCallbackFn callback = gHost != nullptr ? gHost->HostCallback() : nullptr;
     return callback != nullptr ? callback : &NoHostCallback;
+}
+
+APIEHostContext XPlugInHost::NewHostContext(ALayer* layer, void* document) {
+    APIEHostContext context;
+    std::memset(&context, 0, sizeof(context));
+    context.callback = CurrentHostCallback();
+    context.layer = layer;
+    context.document = document;
+    return context;
+}
+
+APIEHostContext XPlugInHost::HostContextOfLayer(ALayer* layer) {
+    return NewHostContext(layer, gHost != nullptr && layer != nullptr ? gHost->DocumentOfLayer(layer) : nullptr);
 }
 
 void* XPlugInHost::NewBlock(std::size_t size) {

@@ -39,6 +39,11 @@ public:
     static XPlugInHost* Install(XPlugInHost* host);
     // The installed host's callback, or one that answers 0 to every code.
     static PIEHostCallbackFn CurrentHostCallback();
+    // A host context of zeros but the current host callback, the layer and
+    // the document.
+    static APIEHostContext NewHostContext(ALayer* layer = nullptr, void* document = nullptr);
+    // The same for the layer and the document the installed host finds for it.
+    static APIEHostContext HostContextOfLayer(ALayer* layer);
 
     // Host blocks that plug-ins ask for (host code 6): the host remembers
     // them, so that it frees only its own when a plug-in hands a text over

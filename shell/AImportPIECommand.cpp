@@ -9,7 +9,6 @@
 #include "framework/AListWindow.h"
 #include "kit/core/err.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -66,12 +65,7 @@ void AImportPIECommand::Run() {
     XLayerDocument* project = fLayer->GetLayerDocument();
     const std::int32_t wasEmpty = project != nullptr ? project->IsProjectEmpty() : 0;
 
-    APIEHostContext context;
-    std::memset(&context, 0, sizeof(context));
-    context.callback = XPlugInHost::CurrentHostCallback();
-    context.layer = fLayer;
-    XPlugInHost* host = XPlugInHost::Installed();
-    context.document = host != nullptr ? host->DocumentOfLayer(fLayer) : nullptr;
+    APIEHostContext context = XPlugInHost::HostContextOfLayer(fLayer);
     context.ownerCommand = static_cast<AObject*>(this);
     std::int32_t result = fRecord->command(&context, fileName.c_str(), target);
     if (fRecord->version < 3) result = 1;
@@ -125,10 +119,7 @@ void* AImportPIECommand::Create(ALayer* layer, std::int32_t count, const double*
         record = &fCreated.back().second;
         layer->Changed(ALayer::kSuspendUpdates);
     }
-    APIEHostContext context;
-    std::memset(&context, 0, sizeof(context));
-    context.callback = XPlugInHost::CurrentHostCallback();
-    context.layer = layer;
+    APIEHostContext context = XPlugInHost::HostContextOfLayer(layer);
     ARealRect bounds;
     void* object = kind == kContour ? layer->NewPlugInContour(&context, count, xy, bounds)
                                     : layer->NewPlugInPolygon(&context, count, xy, bounds);

@@ -3,7 +3,6 @@
 #include "expression/AEvaluateContext.h"
 #include "expression/XPlugInHost.h"
 
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -44,13 +43,6 @@ bool APIEInterpolate::IsFor(const AInterpolate* interpolator, const std::string&
     return pie != nullptr && pie->fMethodName == methodName;
 }
 
-APIEHostContext APIEInterpolate::HostContext() {
-    APIEHostContext context;
-    std::memset(&context, 0, sizeof(context));
-    context.callback = XPlugInHost::CurrentHostCallback();
-    return context;
-}
-
 int APIEInterpolate::AddSegmentPoints(const ARealPoint& a, const ARealPoint& b, std::int32_t ia, std::int32_t ib) {
     if (fSegmentFlag != 0) return AInterpolate::AddSegmentPoints(a, b, ia, ib);
     AppendPoint(a, ia);
@@ -81,7 +73,7 @@ void APIEInterpolate::Prepare(AEvaluatePosition& context) {
         ys[k] = p.y;
         values[k] = ValueOfPoint(i, *at);
     }
-    APIEHostContext host = HostContext();
+    APIEHostContext host = XPlugInHost::NewHostContext();
     void* handle = nullptr;
     fMethod->prepare(&host, &handle, n, xs.data(), ys.data(), values.data());
     fHandles[ParameterWord(context)] = handle;
@@ -97,7 +89,7 @@ double APIEInterpolate::ValueAt(AEvaluatePosition& context) {
         // A method without prepare evaluates with handle 0.
         found = fHandles.try_emplace(key, nullptr).first;
     }
-    APIEHostContext host = HostContext();
+    APIEHostContext host = XPlugInHost::NewHostContext();
     double result = 0.0;
     fMethod->evaluate(&host, found->second, copy->fX, copy->fY, &result);
     return result;
@@ -106,7 +98,7 @@ double APIEInterpolate::ValueAt(AEvaluatePosition& context) {
 void APIEInterpolate::FreePrepared() {
     if (fMethod != nullptr && (fMethod->flags & kPIEInterpolationHasFree) != 0 && fMethod->free != nullptr) {
         for (const auto& [key, handle] : fHandles) {
-            APIEHostContext host = HostContext();
+            APIEHostContext host = XPlugInHost::NewHostContext();
             fMethod->free(&host, handle);
         }
     }

@@ -50,9 +50,6 @@ public:
     static bool IsFor(const AInterpolate* interpolator, const std::string& methodName);
 
 private:
-    // A host context of zeros but the host callback.
-    static APIEHostContext HostContext();
-
     std::string fMethodName;
     const InterpolationMethodRecord* fMethod = nullptr;
     std::map<std::intptr_t, void*> fHandles;

@@ -32,6 +32,7 @@
 #include "kit/objects/win.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
+#include "tests/document/NewProjectFixture.h"
 #include "tests/support/StoredSnapshots.h"
 #include "tests/framework/WindowsTestSupport.h"
 
@@ -66,15 +67,7 @@ protected:
         document->SetUpNewDocument(0);
         return document;
     }
-    static std::vector<char> Save(AMeshDocument& document) {
-        AMemoryFile file;
-        {
-            AFileStream stream(file, AStream::kWriteMode);
-            document.Write(stream);
-            stream.Flush();
-        }
-        return file.Bytes();
-    }
+    static std::vector<char> Save(AMeshDocument& document) { return projecttest::SavedBytes(document); }
     // A project read from the bytes and set up; null (with the error
     // pending) when reading failed.
     AMeshDocument* Open(const std::vector<char>& bytes) {

@@ -14,6 +14,7 @@
 #include "framework/base/AMemoryFile.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
+#include "tests/document/NewProjectFixture.h"
 #include "tests/framework/ScopedEnv.h"
 #include "tests/shell/SamplePlugInFixture.h"
 
@@ -61,15 +62,6 @@ protected:
         if (Application().Documents().empty()) return nullptr;
         return dynamic_cast<AMeshDocument*>(Application().Documents().back());
     }
-    static std::vector<char> Save(AMeshDocument& project) {
-        AMemoryFile file;
-        {
-            AFileStream stream(file, AStream::kWriteMode);
-            project.Write(stream);
-            stream.Flush();
-        }
-        return file.Bytes();
-    }
     std::unique_ptr<AMeshDocument> Open(const std::vector<char>& bytes) {
         auto project = std::make_unique<AMeshDocument>();
         project->InitDocument(&Application(), nullptr, nullptr);
@@ -97,7 +89,7 @@ TEST_F(SampleApplicationTest, ProjectOfTypeTFromNewProjectToSaveReopenAndClose) 
     EXPECT_NE(layers->FindLayerByName("T Maps"), nullptr);
     EXPECT_GT(project->GetChangeCount(), 0);
 
-    const std::vector<char> bytes = Save(*project);
+    const std::vector<char> bytes = projecttest::SavedBytes(*project);
     EXPECT_EQ(sample.State().saves, 1);
     // The type's name and the plug-in's text, each after its length.
     const std::string saved = SAMPLE_SAVED_TEXT;
