@@ -160,8 +160,7 @@ void AStringMapFunCx::CallPlugIn(ALWFunctionDesc& function, GeneralValueList& ar
         ~GiveBack() { result.SetFromRaw(word); }
     } giveBack{result, resultWord};
 
-    APIEHostContext host{};
-    host.callback = XPlugInHost::CurrentHostCallback();
+    APIEHostContext host = XPlugInHost::NewHostContext();
     ALayer* layer = context.GetLayer();
     if (layer != nullptr) {
         XPlugInHost* installed = XPlugInHost::Installed();
