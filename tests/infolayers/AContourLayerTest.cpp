@@ -16,7 +16,9 @@
 #include "infolayers/ADataValuesWindowInformationRecord.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/testing/testing.h"
+#include "shell/APIEInterpolate.h"
 #include "tests/infolayers/ContourTestSupport.h"
+#include "tests/shell/SamplePlugInFixture.h"
 
 namespace {
 
@@ -130,6 +132,24 @@ TEST_F(InformationLayerTest, AChangedInterpolationNameMakesOneNewInterpolatorAtT
     EXPECT_EQ(family.GetInterpolationName(), "Other");
     ValueAt(6, 6, XLayerContourFamily::kInterpolate);
     EXPECT_EQ(family.GetInterpolator(), second);
+}
+
+TEST_F(InformationLayerTest, APlugInMethodInterpolatesWhenTheLayerNamesIt) {
+    sampletest::SampleHost host;
+    AddValuedContours();
+    AGraphicContourFamily& family = layer->EnsureContourFamily();
+    layer->GetLayerInfo().SetInterpolationPIE("Plain");
+    // The sample's "Plain" answers x + y.
+    EXPECT_EQ(ValueAt(6, 7, XLayerContourFamily::kInterpolate), 13);
+    AInterpolate* made = family.GetInterpolator();
+    EXPECT_TRUE(APIEInterpolate::IsFor(made, "Plain"));
+    EXPECT_EQ(ValueAt(1, 2, XLayerContourFamily::kInterpolate), 3);
+    EXPECT_EQ(family.GetInterpolator(), made);
+    layer->GetLayerInfo().SetInterpolationPIE("");
+    const double builtIn = ValueAt(6, 6, XLayerContourFamily::kInterpolate);
+    EXPECT_GT(builtIn, 5.0);
+    EXPECT_LT(builtIn, 9.0);
+    EXPECT_FALSE(APIEInterpolate::IsFor(family.GetInterpolator(), "Plain"));
 }
 
 TEST_F(InformationLayerTest, AContextContourIsTakenOnlyWhenItIsAMember) {
