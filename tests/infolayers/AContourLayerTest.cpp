@@ -287,7 +287,7 @@ TEST_F(InformationLayerTest, TheStatusTextAddsTheLayersValueAtThePointer) {
     Add(Square(0, 0, 1), 5);
     EXPECT_EQ(layer->GetInfoText(inside, nullptr), plain + "Density: 5. [kg]");
     layer->GetLayerInfo().SetInterpretationMethod(XLayerContourFamily::kExact);
-    EXPECT_EQ(layer->GetInfoText(outside, nullptr), layer->ALayer::GetInfoText(outside, nullptr) + "Density: 1 [kg]");
+    EXPECT_EQ(layer->GetInfoText(outside, nullptr), layer->ALayer::GetInfoText(outside, nullptr) + "Density: 1. [kg]");
     layer->SetScaleManager(nullptr);
 }
 
