@@ -7,8 +7,6 @@
 #include "document/ALoomwrightWindow.h"
 #include "document/AMeshDocument.h"
 #include "document/AScaleManager.h"
-#include "framework/base/AFileStream.h"
-#include "framework/base/AMemoryFile.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "tests/framework/WindowsTestSupport.h"
@@ -18,20 +16,8 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace projecttest {
-
-// The project as its file holds it.
-inline std::vector<char> SavedBytes(AMeshDocument& project) {
-    AMemoryFile file;
-    {
-        AFileStream stream(file, AStream::kWriteMode);
-        project.Write(stream);
-        stream.Flush();
-    }
-    return file.Bytes();
-}
 
 class NewProjectTest : public windows_test::WindowsTest {
 protected:

@@ -14,7 +14,7 @@
 #include "framework/base/AMemoryFile.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
-#include "tests/document/NewProjectFixture.h"
+#include "tests/document/ProjectTestSupport.h"
 #include "tests/framework/ScopedEnv.h"
 #include "tests/shell/SamplePlugInFixture.h"
 
