@@ -231,8 +231,9 @@ void AMeshDocument::ToggleAutomaticUpdate() {
 void AMeshDocument::RunProjectTypeCommand() {
     const DocumentTypeRecord* type = fDocumentType;
     if (type == nullptr || type->projectCommand == nullptr) return;
-    // An error raised through the host while the plug-in works ends here.
-    kit::CatchFrame([&] {
+    // An error raised through the host while the plug-in works ends here,
+    // without a word.
+    kit::QuietFrame([&] {
         APIEHostContext context = MakeHostContext();
         const std::int32_t answer = type->projectCommand(&context, fProjectData);
         if (type->version < kRecordVersionChanging || answer != 0) Changed(0, 0);

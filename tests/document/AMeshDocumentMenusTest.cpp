@@ -10,6 +10,10 @@
 #include "document/AScaleManager.h"
 #include "document/AShowHideLayerCommand.h"
 #include "document/ATimeManager.h"
+#include "document/DefaultProject.h"
+#include "framework/base/AErrorState.h"
+#include "kit/core/err.h"
+#include "pluginapi/PlugInInterface.h"
 #include "framework/ACBoxView.h"
 #include "framework/AMenuManager.h"
 #include "framework/AOIPalette.h"
@@ -139,6 +143,24 @@ TEST_F(DocumentMenusTest, TheLayerButtonsShowWhereVisibleLayersLie) {
         EXPECT_EQ(WGT_IsVisible(Widget("InvisibleUpLayer*IButton")), c.invisibleUpShown);
         EXPECT_TRUE(WGT_IsEnabled(Widget("DownLayer*IButton")));
         EXPECT_FALSE(WGT_IsVisible(Widget("InvisibleDownLayer*IButton")));
+    }
+}
+
+TEST_F(DocumentMenusTest, ControlUpAndDownStepThroughTheLayers) {
+    manager->ShowAllLayers();
+    const std::int32_t first = manager->FindSelectableLayer(-1, 1, 1);
+    const std::int32_t second = manager->FindSelectableLayer(first, 1, 1);
+    manager->SetCurrentLayer(manager->GetLayer(first));
+    const struct {
+        int key, modifiers, handled;
+        std::int32_t current;
+    } cases[] = {{kit::kKeyDown, 0, 0, first},
+                 {kit::kKeyDown, kit::kModControl, 1, second},
+                 {kit::kKeyUp, kit::kModSuper, 1, first}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key * 1000 + c.modifiers);
+        EXPECT_EQ(document->DoKeyCommand(0, c.key, c.modifiers), c.handled);
+        EXPECT_EQ(manager->IndexOfLayer(manager->GetCurrentLayer()), c.current);
     }
 }
 
@@ -316,6 +338,58 @@ TEST_F(DocumentMenusTest, TheTimeFieldTakesATimeOnReturnOrEnter) {
         kit::testing::Key(field, cases[i].key);
         kit::testing::Drain();
         EXPECT_DOUBLE_EQ(time->GetCurrentTime().GetValue(), cases[i].expected);
+    }
+}
+
+// A document type whose project command answers as the test asks, or
+// raises an error.
+struct ProjectCommandPlay {
+    std::int32_t answer = 0;
+    bool raise = false;
+    int calls = 0;
+} gPlay;
+
+std::int32_t TypedNewProject(APIEHostContext*, intptr_t*, const char** text) {
+    *text = DefaultProjectText().c_str();
+    return 1;
+}
+
+std::int32_t TypedProjectCommand(APIEHostContext*, intptr_t) {
+    ++gPlay.calls;
+    if (gPlay.raise) AErrorState::Raise(AErrorState::kCritical, 1, 0);
+    return gPlay.answer;
+}
+
+class ProjectTypeCommandTest : public windows_test::WindowsTest {};
+
+// The project counts as changed after the command unless a record of
+// version 2 on answers 0; an error raised in it ends without a word.
+TEST_F(ProjectTypeCommandTest, TheAnswerSaysWhetherTheProjectChanged) {
+    const struct {
+        std::int32_t version, answer;
+        bool raise;
+        int changes;
+    } cases[] = {{1, 0, false, 1}, {2, 0, false, 0}, {2, 1, false, 1}, {2, 1, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version * 10 + c.answer + (c.raise ? 100 : 0));
+        DocumentTypeRecord record{};
+        record.version = c.version;
+        record.name = "Typed";
+        record.flags = kPIEDocumentHasCommand;
+        record.newProject = &TypedNewProject;
+        record.projectCommand = &TypedProjectCommand;
+        gPlay = {c.answer, c.raise, 0};
+        auto document = std::make_unique<AMeshDocument>();
+        document->InitDocument(application.get(), nullptr, &record);
+        document->SetUpNewDocument(0);
+        const std::int32_t before = document->GetChangeCount();
+        EXPECT_NO_THROW(document->DoMenuCommand(cmd::kProjectTypeCommand));
+        EXPECT_EQ(gPlay.calls, 1);
+        EXPECT_EQ(document->GetChangeCount() - before, c.changes);
+        EXPECT_TRUE(kit::testing::Alerts().empty());
+        EXPECT_FALSE(ERR_InError());
+        document.reset();
+        while (!application->QueueIsEmpty()) delete application->NextEvent();
     }
 }
 
