@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "document/ALayer.h"
@@ -147,16 +148,18 @@ AGraphicContour* AGraphicContourFamily::FindContourNear(const ARealPoint& p, dou
 
 void AGraphicContourFamily::BindOverrides(AEvaluateContext& context) { context.fOverrides = &contourTable_; }
 
-void AGraphicContourFamily::SetContourIcon(AContour* contour, std::int32_t icon) {
-    contourTable_.SetValueFor(IconKey(), contour, GeneralValue::Real(icon));
-}
-
 std::int32_t AGraphicContourFamily::GetContourIcon(AContour* contour) {
     const std::int64_t key = contourkeys::KeyOf(contour);
     if (contourTable_.IsNotOverridden(IconKey(), 0, key) != 0) return 0;
     GeneralValue value;
     contourTable_.LookupOrEvaluate(IconKey(), 0, key, nullptr, value, 0);
-    return static_cast<std::int32_t>(NumberOf(value));
+    if (value.IsSpecial()) return 0;
+    // Truncation toward zero is defined only within the int range.
+    const double icon = std::trunc(NumberOf(value));
+    if (!(icon >= std::numeric_limits<std::int32_t>::min() && icon <= std::numeric_limits<std::int32_t>::max())) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(icon);
 }
 
 void AGraphicContourFamily::SetIconOfSelected(ALayer* layer, std::int32_t icon) {
