@@ -7,8 +7,9 @@
 #include <cassert>
 #include <cmath>
 
-ADocumentDialogCommand::ADocumentDialogCommand(std::int32_t number, AMeshDocument* document) : fDocument(document) {
-    InitCommand(number, document, false, true, document);
+ADocumentDialogCommand::ADocumentDialogCommand(std::int32_t number, AMeshDocument* document, bool changesDocument)
+    : fDocument(document) {
+    InitCommand(number, document, false, changesDocument, document);
 }
 
 int ADocumentDialogCommand::RunDialog(ADialogBox& dialog) { return dialog.RunModal(); }
@@ -36,17 +37,25 @@ void ADocumentDialogCommand::ShowNumbers(ADialogBox& dialog, std::initializer_li
 
 void ADocumentDialogCommand::WithDialog(const std::string& module, const std::string& name,
                                         const std::function<void(ADialogBox&)>& body) {
-    // Closing the dialog frees it.  Without a next handler its children,
-    // and so its OK and Cancel buttons, are its own, not the project's.
-    auto* dialog = new ADialogBox(nullptr, 0, module, name);
+    // Without a next handler its children, and so its OK and Cancel
+    // buttons, are its own, not the project's.
+    WithOpenDialog(*new ADialogBox(nullptr, 0, module, name), body);
+}
+
+void ADocumentDialogCommand::WithOpenDialog(ADialogBox& dialog, const std::function<void(ADialogBox&)>& body) {
+    // Closing the dialog frees it.
     try {
-        dialog->OpenWindow();
-        body(*dialog);
+        dialog.OpenWindow();
+        body(dialog);
     } catch (...) {
-        dialog->Close(0);
+        dialog.Close(0);
         throw;
     }
-    dialog->Close(0);
+    dialog.Close(0);
+}
+
+void ADocumentDialogCommand::RunAndClose(ADialogBox& dialog) {
+    WithOpenDialog(dialog, [this](ADialogBox& open) { RunDialog(open); });
 }
 
 void ADocumentDialogCommand::ShowNewDrawingSize() {

@@ -1,7 +1,7 @@
 // The base of the project's small dialog commands (print area, drawing
 // size, scale and units): made with a command number and the project, which
 // is the command's context and the object told afterwards; not undoable,
-// changing the project.  It runs the dialog through one seam, closes the
+// changing the project unless made otherwise.  It runs the dialog through one seam, closes the
 // dialog when an error passes, and reads and shows number fields.
 #pragma once
 
@@ -18,7 +18,7 @@ class AMeshDocument;
 
 class ADocumentDialogCommand : public ACommand {
 public:
-    ADocumentDialogCommand(std::int32_t number, AMeshDocument* document);
+    ADocumentDialogCommand(std::int32_t number, AMeshDocument* document, bool changesDocument = true);
 
     AMeshDocument* GetDocument() const { return fDocument; }
 
@@ -37,6 +37,12 @@ protected:
     // Opens the dialog of the module, runs the body with it and closes it;
     // an error raised in the body closes the dialog and passes on.
     void WithDialog(const std::string& module, const std::string& name, const std::function<void(ADialogBox&)>& body);
+    // The same with a dialog made by the caller (it is closed, and so
+    // freed, here).
+    void WithOpenDialog(ADialogBox& dialog, const std::function<void(ADialogBox&)>& body);
+    // Opens the dialog, runs it once and closes it: a dialog that applies
+    // its values itself.
+    void RunAndClose(ADialogBox& dialog);
 
 private:
     AMeshDocument* fDocument;

@@ -4,6 +4,8 @@
 #include "document/ALayer.h"
 
 #include "document/AClearCommand.h"
+#include "document/AEditTimeTableCommand.h"
+#include "document/ASetCurrentTimeCommand.h"
 #include "document/AExportLayerCommand.h"
 #include "document/AGotoPosCommand.h"
 #include "document/AImportLayerCommand.h"
@@ -272,6 +274,8 @@ void ALayer::DoMenuCommand(std::int32_t command) {
             case menu::kExportByTemplate:
                 PostCommand(new AExportLayerByTemplateCommand(n, GetNextHandler(), this, std::string(), 1, 1));
                 break;
+            case cmd::kTimeTable: PostCommand(new AEditTimeTableCommand(n, this)); break;
+            case cmd::kCurrentTime: PostCommand(new ASetCurrentTimeCommand(n, this)); break;
             default:
                 if (n >= menu::kFirstPlugInExport && n <= menu::kLastPlugInExport) {
                     RunPlugInExport(n);

@@ -6,6 +6,8 @@
 
 #include "document/ALayer.h"
 #include "document/ALayerManager.h"
+#include "document/ALayersWindow.h"
+#include "document/AShowLayersWindowCommand.h"
 #include "document/ALoomwrightFile.h"
 #include "document/ALoomwrightWindow.h"
 #include "document/AScaleManager.h"
@@ -23,6 +25,7 @@
 #include "framework/AScroller.h"
 #include "framework/ATextArea.h"
 #include "framework/AToolManager.h"
+#include "framework/Commands.h"
 #include "framework/Alerts.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -238,7 +241,8 @@ void AMeshDocument::SetUpNewDocument(int) {
     // 4. The global variables, bound to the layers of their names.
     MakeGlobalVariables();
     fGlobalVariables->BindLayers();
-    // 5 to 8. The main window, its tools and its drawing view.
+    // 5 to 8. The main window, its layer list and time field, its tools and
+    // its drawing view.
     BuildMainWindow();
     AScroller* view = GetDrawingScroller();
     // 9, 10. The layers.
@@ -292,10 +296,19 @@ void AMeshDocument::SetUpNewDocument(int) {
     fScaleManager->Changed(5800, 0);
     fLayerManager->Changed(ALayerManager::kLayersChanged, 0);
     if (view != nullptr) view->TakeFocus();
+    // 16, 17. The controls and the palettes' colours.
+    BindControls();
+    FillPalettes();
     // 18. Panels that only some windows have.
     if (HasNamedWindow("LayerProps*Panel") != 0) {
         if (AOIWidget* panel = FindNamedWindow("LayerProps*Panel")) panel->Hide();
         if (AOIWidget* panel = FindNamedWindow("ObjectProps*Panel")) panel->Hide();
+    }
+    // 19. The layers window opens again when it was open; its command sets
+    // the flag again.
+    if (fLayersWindowOpen != 0) {
+        PostCommand(new AShowLayersWindowCommand(cmd::kLayersWindow, this, false));
+        fLayersWindowOpen = 0;
     }
 }
 
@@ -304,6 +317,9 @@ void AMeshDocument::BuildMainWindow() {
     AddWindow(fMainWindow);
     fMainWindow->SetTitle(GetName(), GetName());
     fMainWindow->SetFrame(fMainWindowFrame.x, fMainWindowFrame.y, fMainWindowFrame.width, fMainWindowFrame.height);
+    constexpr int kEveryNotification = AOIWidget::kChildAsk | AOIWidget::kChildClick | AOIWidget::kChildDoubleClick;
+    fMainWindow->SetChildHandler("A*LayersCBox", this, &AMeshDocument::OnLayerListChoice, kEveryNotification);
+    fMainWindow->SetChildHandler("Time*TField", this, &AMeshDocument::OnTimeField, kEveryNotification);
     fToolManager = new AToolManager(this);
     AScroller* view = GetDrawingScroller();
     if (auto* overview = dynamic_cast<ASOverView*>(FindNamedWindow("A*SOver")); overview != nullptr && view != nullptr) {
@@ -339,7 +355,10 @@ void AMeshDocument::SetLayersWindow(AWindow* window) {
     fLayersWindowOpen = window != nullptr ? 1 : 0;
 }
 
-int AMeshDocument::ForwardToLayersWindow(std::intptr_t) { return 0; }
+int AMeshDocument::ForwardToLayersWindow(std::intptr_t word) {
+    auto* window = dynamic_cast<ALayersWindow*>(GetLayersWindow());
+    return window != nullptr ? window->RefreshLayerList(word) : 0;
+}
 
 void AMeshDocument::ForwardToLayersWindow(ALayer* layer) {
     ForwardToLayersWindow(reinterpret_cast<std::intptr_t>(layer));

@@ -105,6 +105,43 @@ public:
     int Print() override;
     // Clears every cache and draws everything again (command 631).
     virtual int RedrawAll();
+
+    // --- Menus, keys and the main window's controls (AMeshDocumentMenus.cpp) ---
+    void DoMenuCommand(std::int32_t number) override;
+    void SetUpMenus() override;
+    // Control (or Alt) with Up or Down steps to the previous or next layer.
+    int DoKeyCommand(int character, int keyCode, int modifiers) override;
+    // "A*LayersCBox": a layer becomes current (a group only beeps); its
+    // special entries open the list of visible layers or the layers dialog.
+    virtual void OnLayerListChoice(AOIWidget* child, std::intptr_t value);
+    // "Time*TField": Return or Enter makes the typed time the current one.
+    virtual void OnTimeField(AOIWidget* child, std::intptr_t value);
+    virtual void OnUpLayer(AOIWidget* child, std::intptr_t value);
+    virtual void OnDownLayer(AOIWidget* child, std::intptr_t value);
+    virtual void OnLayersButton(AOIWidget* child, std::intptr_t value);
+    virtual void OnLayerChoice(AOIWidget* child, std::intptr_t value);
+    // Opens or closes the colour panel; the lever shows pressed for 200 ms
+    // of the kit clock first.
+    virtual void OnColorsLever(AOIWidget* child, std::intptr_t value);
+    virtual void OnColorsMenu(AOIWidget* child, std::intptr_t value);
+    // The lever, "Colors*Panel" and "NoColors*Panel" follow the flag; the
+    // current layer's legend is brought up to date.
+    virtual void UpdateColorPanels();
+    virtual void OnPaletteChoice(AOIWidget* child, std::intptr_t value);
+    virtual void OnShowHideElement(AOIWidget* child, std::intptr_t value);
+    virtual void OnToolbarChoice(AOIWidget* child, std::intptr_t value);
+    virtual void ZoomIn(AOIWidget* child, std::intptr_t value);
+    virtual void ZoomOut(AOIWidget* child, std::intptr_t value);
+    virtual void OnZoomToFitButton(AOIWidget* child, std::intptr_t value);
+    virtual void ZoomToActualSize();
+    // The drawing fills the view; a drawing without extent only beeps.
+    virtual void ZoomToFit();
+    // The scale is chosen so that every layer's objects fill the view with
+    // a margin of 5%; a project without extent is left alone.
+    virtual void ScaleToFit();
+    // The lines of command 5321: "Hide " or "Show " and the name of every
+    // layer but the current one.
+    std::vector<std::string> ShowHideChoices() const;
     // The global variables, "Variables (Global)"; null until the project is
     // set up or read.
     virtual AVariableFunCx* GetGlobalVariables() const { return fGlobalVariables; }
@@ -171,6 +208,18 @@ private:
     // Forgets the document type and cancels silently.
     [[noreturn]] void RefuseDocumentType();
     void BuildMainWindow();
+    // The handlers of the main window's controls and the palettes' colours.
+    void BindControls();
+    void FillPalettes();
+    // The layer at position index of the layer manager is shown when hidden,
+    // hidden when shown; a position outside the list is ignored.
+    void ToggleLayerAt(std::int32_t index);
+    void ToggleAutomaticUpdate();
+    void ChooseLayerToShowOrHide();
+    // Zooms the current layer's view by the factor, keeping its centre.
+    void PostZoomToView(double factor);
+    // The project type's own command (410).
+    void RunProjectTypeCommand();
     void LoadIcons();
     void DeleteContent();
     void WriteGlobals(AStream& stream);

@@ -27,6 +27,7 @@
 #include "framework/base/AErrorState.h"
 #include "framework/base/AFileStream.h"
 #include "framework/base/AMemoryFile.h"
+#include "document/AShowLayersWindowCommand.h"
 #include "kit/core/err.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -78,10 +79,10 @@ TEST_F(ProjectTest, DefaultProjectReadsBackToTheSameBytes) {
     AMeshDocument* document = NewProject();
     const std::vector<char> bytes = Save(*document);
     // The tail: no global variables (int 0), no document type (one empty
-    // string), the layers window asked for with no frame, no page record,
-    // the drawing option on.
+    // string), the layers window not open yet (its command waits in the
+    // queue) with no frame, no page record, the drawing option on.
     const std::string tail(bytes.end() - 19, bytes.end());
-    EXPECT_EQ(tail, std::string("\0\0\0\0\0\0\0\0T\0\0\0\0\0\0\0\0FT", 19));
+    EXPECT_EQ(tail, std::string("\0\0\0\0\0\0\0\0F\0\0\0\0\0\0\0\0FT", 19));
     AMeshDocument* reopened = Open(bytes);
     ASSERT_NE(reopened, nullptr) << AErrorState::Code();
     EXPECT_EQ(Names(*reopened->GetLayerManager()), "Domain Outline|Density|TriMesh|QuadMesh|Grid|Data|Maps");
@@ -190,7 +191,15 @@ TEST_F(ProjectTest, OlderVersionsReadWithTheDefaultsOfWhatTheyLack) {
         EXPECT_EQ(document->GetAutomaticUpdate(), c.automaticUpdate);
         EXPECT_EQ(document->GetLargeIcons(), c.largeIcons);
         EXPECT_EQ(document->GetMainWindowFrame(), (AWindowFrame{10, 20, 300, 200}));
-        EXPECT_EQ(document->GetLayersWindowFlag(), c.layersWindow);
+        // A project that had its layers window open asks for it again: the
+        // command that opens it waits in the queue.
+        bool asked = false;
+        while (!application->QueueIsEmpty()) {
+            std::unique_ptr<AEvent> event(application->NextEvent());
+            asked = asked || dynamic_cast<AShowLayersWindowCommand*>(event.get()) != nullptr;
+        }
+        EXPECT_EQ(asked, c.layersWindow != 0);
+        EXPECT_EQ(document->GetLayersWindowFlag(), 0);
         EXPECT_EQ(document->GetLayersWindowFrame(), c.layersFrame);
         AVariableFunCx* globals = document->GetGlobalVariables();
         ASSERT_NE(globals, nullptr);

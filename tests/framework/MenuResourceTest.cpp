@@ -65,11 +65,13 @@ TEST_F(MenuResourceTest, EveryCommandNumberIsAnItem) {
     range(701, 705);
     range(710, 718);
     range(904, 914, 2);
-    range(5301, 5320);
+    range(cmd::kFirstShowLayer, cmd::kLastShowLayer);
     range(7201, 7210);
     range(7301, 7310);
     range(7501, 7503);
     for (int n : wanted) EXPECT_TRUE(ids.count(n)) << "no menu item " << n;
+    // The number below the first layer item would stand for no layer.
+    EXPECT_FALSE(ids.count(cmd::kShowLayerBase - 1));
 }
 
 TEST_F(MenuResourceTest, WindowListAnchorIsTheLastItemOfItsMenu) {
@@ -99,7 +101,33 @@ TEST_F(MenuResourceTest, NamedCommandsAreTheirItems) {
         {cmd::kMacintoshLook, "Macintosh Look"},
         {cmd::kWindows95Look, "Windows 95 Look"},
         {cmd::kNativeLook, "Native Look"},
+        {cmd::kGlobalVariables, "Global Variables..."},
         {cmd::kPlugIns, "Plug-ins..."},
+        {cmd::kProjectTypeCommand, "Project Type Command"},
+        {cmd::kLayersDialog, "Layers..."},
+        {cmd::kHideOtherLayers, "Hide Other Layers"},
+        {cmd::kShowAllLayers, "Show All Layers"},
+        {cmd::kLayersWindow, "Layers Window"},
+        {cmd::kShowLayerMenu, "Show Layer"},
+        {cmd::kZoomIn, "Zoom In"},
+        {cmd::kZoomOut, "Zoom Out"},
+        {cmd::kActualSize, "Actual Size"},
+        {cmd::kZoomToFit, "Zoom to Fit"},
+        {cmd::kDrawingSize, "Drawing Size..."},
+        {cmd::kScaleAndUnits, "Scale and Units..."},
+        {cmd::kPreferences, "Preferences..."},
+        {cmd::kScaleToFit, "Scale to Fit"},
+        {cmd::kProjectOption, "Project Option"},
+        {cmd::kProjectOption2, "Project Option 2"},
+        {cmd::kAutomaticUpdate, "Automatic Update"},
+        {cmd::kRedrawAll, "Redraw All"},
+        {cmd::kPrintArea, "Print Area..."},
+        {cmd::kPrintAreaIsVisibleArea, "Print Area = Visible Area"},
+        {cmd::kFirstShowLayer, "Layer 1"},
+        {cmd::kChooseLayerToShow, "Choose Layer..."},
+        {cmd::kSmallIcons, "Small Icons"},
+        {cmd::kLargeIcons, "Large Icons"},
+        {cmd::kTemplateEditor, "Export Template Editor..."},
         {cmd::kNewProjectAnchor, "New Project Anchor"},
         {cmd::kPageBreaks, "Page Breaks"},
         {cmd::kWindowList, "Window List"},

@@ -1,0 +1,396 @@
+// The project's menus and the controls of its main window: which items are
+// enabled and checked, the layer buttons, the show-layer items and the list
+// of layers to show or hide, the layer lists, zooming, the colour lever and
+// the time field.
+#include "document/AMeshDocument.h"
+
+#include "document/ALayer.h"
+#include "document/ALayerManager.h"
+#include "document/ALoomwrightWindow.h"
+#include "document/AScaleManager.h"
+#include "document/AShowHideLayerCommand.h"
+#include "document/ATimeManager.h"
+#include "document/DefaultProject.h"
+#include "framework/base/AErrorState.h"
+#include "kit/core/err.h"
+#include "pluginapi/PlugInInterface.h"
+#include "framework/ACBoxView.h"
+#include "framework/AMenuManager.h"
+#include "framework/AOIPalette.h"
+#include "framework/AScroller.h"
+#include "framework/Commands.h"
+#include "kit/core/keys.h"
+#include "kit/core/time.h"
+#include "kit/objects/menu.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "kit/testing/testing.h"
+#include "tests/document/NewProjectFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Item {
+    bool enabled, checked;
+    bool operator==(const Item&) const = default;
+};
+
+class DocumentMenusTest : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        // A new project asks for its layers window; these tests start
+        // without it.
+        while (!application->QueueIsEmpty()) delete application->NextEvent();
+        window = document->GetMainWindow();
+        manager = document->GetLayerManager();
+        bar = WIN_GetMenuBar(window->GetKitWindow());
+        application->MenuManager().SetMenuBar(bar, document.get(), window);
+    }
+    void TearDown() override {
+        application->MenuManager().ForgetMenuBar(bar);
+        NewProjectTest::TearDown();
+    }
+
+    Item MenuItem(int number) {
+        application->MenuManager().RefreshMenus();
+        int index = -1;
+        kit::Menu* menu = MBAR_FindMenuOfId(bar, number, &index);
+        EXPECT_NE(menu, nullptr) << number;
+        if (menu == nullptr) return {};
+        MENU_GoIndex(menu, index);
+        return Item{MENU_CurIsEnabled(menu), MENU_CurIsChecked(menu)};
+    }
+    kit::Widget* Widget(const std::string& name) {
+        AOIWidget* child = document->FindNamedWindow(name);
+        return child != nullptr ? child->GetKitWidget() : nullptr;
+    }
+    // Runs every queued command.
+    void RunQueue() {
+        while (!application->QueueIsEmpty()) application->RunNextEvent();
+    }
+    std::vector<std::string> LayerNames() {
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; i < manager->CountLayers(); ++i) names.push_back(manager->GetLayer(i)->GetName());
+        return names;
+    }
+
+    ALoomwrightWindow* window = nullptr;
+    ALayerManager* manager = nullptr;
+    kit::MenuBar* bar = nullptr;
+};
+
+TEST_F(DocumentMenusTest, AutomaticUpdateFlipsItsCheckAndUpdateNow) {
+    EXPECT_EQ(MenuItem(cmd::kAutomaticUpdate), (Item{true, false}));
+    EXPECT_EQ(MenuItem(cmd::kRedrawAll), (Item{false, false}));
+    document->DoMenuCommand(cmd::kAutomaticUpdate);
+    EXPECT_EQ(document->GetAutomaticUpdate(), 0);
+    EXPECT_EQ(MenuItem(cmd::kAutomaticUpdate), (Item{true, true}));
+    EXPECT_EQ(MenuItem(cmd::kRedrawAll), (Item{true, false}));
+    document->DoMenuCommand(cmd::kAutomaticUpdate);
+    EXPECT_EQ(document->GetAutomaticUpdate(), 1);
+    EXPECT_EQ(MenuItem(cmd::kAutomaticUpdate), (Item{true, false}));
+    EXPECT_EQ(MenuItem(cmd::kRedrawAll), (Item{false, false}));
+}
+
+TEST_F(DocumentMenusTest, LayerVisibilityItemsFollowTheOtherLayers) {
+    ALayer* current = manager->GetCurrentLayer();
+    ASSERT_NE(current, nullptr);
+    manager->ShowAllLayers();
+    EXPECT_EQ(MenuItem(cmd::kHideOtherLayers).enabled, true);
+    EXPECT_EQ(MenuItem(cmd::kShowAllLayers).enabled, false);
+    manager->HideOtherLayers();
+    EXPECT_EQ(MenuItem(cmd::kHideOtherLayers).enabled, false);
+    EXPECT_EQ(MenuItem(cmd::kShowAllLayers).enabled, true);
+    // With the current layer alone there is nothing to show or hide.
+    for (const std::string& name : LayerNames()) {
+        if (name != current->GetName()) manager->RemoveLayer(manager->FindLayerByName(name), name, 1, 1);
+    }
+    ASSERT_EQ(manager->CountLayers(), 1);
+    EXPECT_EQ(MenuItem(cmd::kHideOtherLayers).enabled, false);
+    EXPECT_EQ(MenuItem(cmd::kShowAllLayers).enabled, false);
+}
+
+TEST_F(DocumentMenusTest, AnEmptyProjectCannotBeScaledToFit) {
+    ASSERT_TRUE(document->IsEmpty());
+    EXPECT_EQ(MenuItem(cmd::kScaleToFit).enabled, false);
+    const ARealRect area = document->GetProjectScaleManager()->GetDrawingArea();
+    document->ScaleToFit();
+    EXPECT_TRUE(application->QueueIsEmpty());
+    EXPECT_EQ(document->GetProjectScaleManager()->GetDrawingArea(), area);
+}
+
+TEST_F(DocumentMenusTest, TheLayerButtonsShowWhereVisibleLayersLie) {
+    manager->ShowAllLayers();
+    const std::int32_t first = manager->FindSelectableLayer(-1, 1, 1);
+    const std::int32_t second = manager->FindSelectableLayer(first, 1, 1);
+    ASSERT_GE(second, 0);
+    const struct {
+        std::int32_t current;
+        bool upEnabled, invisibleUpShown;
+    } cases[] = {{first, false, true}, {second, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        manager->SetCurrentLayer(manager->GetLayer(c.current));
+        document->SetUpMenus();
+        EXPECT_EQ(WGT_IsEnabled(Widget("UpLayer*IButton")), c.upEnabled);
+        EXPECT_EQ(WGT_IsVisible(Widget("InvisibleUpLayer*IButton")), c.invisibleUpShown);
+        EXPECT_TRUE(WGT_IsEnabled(Widget("DownLayer*IButton")));
+        EXPECT_FALSE(WGT_IsVisible(Widget("InvisibleDownLayer*IButton")));
+    }
+}
+
+TEST_F(DocumentMenusTest, ControlUpAndDownStepThroughTheLayers) {
+    manager->ShowAllLayers();
+    const std::int32_t first = manager->FindSelectableLayer(-1, 1, 1);
+    const std::int32_t second = manager->FindSelectableLayer(first, 1, 1);
+    manager->SetCurrentLayer(manager->GetLayer(first));
+    const struct {
+        int key, modifiers, handled;
+        std::int32_t current;
+    } cases[] = {{kit::kKeyDown, 0, 0, first},
+                 {kit::kKeyDown, kit::kModControl, 1, second},
+                 {kit::kKeyUp, kit::kModSuper, 1, first}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key * 1000 + c.modifiers);
+        EXPECT_EQ(document->DoKeyCommand(0, c.key, c.modifiers), c.handled);
+        EXPECT_EQ(manager->IndexOfLayer(manager->GetCurrentLayer()), c.current);
+    }
+}
+
+// Command n shows or hides the layer at position n - 5302; numbers that
+// reach no layer, 5301 among them, do nothing.
+TEST_F(DocumentMenusTest, ShowLayerItemsAddressTheLayersFromTheFirst) {
+    const std::int32_t count = manager->CountLayers();
+    const struct {
+        std::int32_t number;
+        std::int32_t index;  // -1: nothing posted
+    } cases[] = {{cmd::kShowLayerBase - 1, -1},
+                 {cmd::kShowLayerBase, 0},
+                 {cmd::kShowLayerBase + count - 1, count - 1},
+                 {cmd::kShowLayerBase + count, -1},
+                 {cmd::kLastShowLayer, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        document->DoMenuCommand(c.number);
+        if (c.index < 0) {
+            EXPECT_TRUE(application->QueueIsEmpty());
+            continue;
+        }
+        ASSERT_FALSE(application->QueueIsEmpty());
+        ALayer* layer = manager->GetLayer(c.index);
+        const std::int32_t before = layer->IsVisible();
+        std::unique_ptr<AEvent> event(application->NextEvent());
+        auto* command = dynamic_cast<AShowHideLayerCommand*>(event.get());
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->GetLayer(), layer);
+        command->DoIt();
+        EXPECT_EQ(layer->IsVisible(), before != 0 ? 0 : 1);
+    }
+    // The items carry the layers' names.
+    application->MenuManager().RefreshMenus();
+    int index = -1;
+    kit::Menu* menu = MBAR_FindMenuOfId(bar, cmd::kShowLayerBase, &index);
+    ASSERT_NE(menu, nullptr);
+    MENU_GoIndex(menu, index);
+    EXPECT_EQ(MENU_CurGetLabel(menu), manager->GetLayer(0)->GetName());
+}
+
+TEST_F(DocumentMenusTest, TheShowHideListLeavesOutTheCurrentLayer) {
+    manager->ShowAllLayers();
+    ALayer* density = manager->FindLayerByName("Density");
+    ASSERT_NE(density, nullptr);
+    const std::vector<std::string> lines = document->ShowHideChoices();
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(manager->CountLayers() - 1));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Hide " + manager->GetCurrentLayer()->GetName()), 0);
+    const auto at = std::find(lines.begin(), lines.end(), "Hide Density");
+    ASSERT_NE(at, lines.end());
+    // The person steps down the list to "Hide Density" and confirms.
+    std::string script;
+    for (auto i = lines.begin(); i != at; ++i) script += "key dListWindowDBox/List*ListBox Down\n";
+    script += "click dListWindowDBox/Ok*TButton\n";
+    kit::testing::PlayScriptText(script, "showhide.script");
+    document->DoMenuCommand(cmd::kChooseLayerToShow);
+    kit::testing::StopScript();
+    RunQueue();
+    EXPECT_EQ(density->IsVisible(), 0);
+}
+
+TEST_F(DocumentMenusTest, AGroupChosenInTheLayerListOnlyBeeps) {
+    ALayer* current = manager->GetCurrentLayer();
+    ALayer* group = manager->AddLayer("Folder", "Group", nullptr);
+    ALayer* other = manager->GetLayer(manager->FindSelectableLayer(manager->IndexOfLayer(current), 1, 0));
+    ASSERT_NE(other, nullptr);
+    // The list's own wrapper comes with the layer dialogs; a plain combo box
+    // wrapper stands in for it.
+    kit::Widget* list = kit::testing::FindChild(window->GetKitWindow(), "A*LayersCBox");
+    ASSERT_NE(list, nullptr);
+    auto* combo = new ACBoxView(document.get(), window, list);
+    combo->AddItem("Folder", reinterpret_cast<std::intptr_t>(group), -1);
+    combo->AddItem(other->GetName(), reinterpret_cast<std::intptr_t>(other), -1);
+    const int beeps = kit::testing::Beeps();
+    combo->SelectByClientData(reinterpret_cast<std::intptr_t>(group));
+    combo->ItemChosen(reinterpret_cast<std::intptr_t>(group), 0, "Folder", kit::kNfyPress);
+    EXPECT_EQ(kit::testing::Beeps(), beeps + 1);
+    EXPECT_EQ(manager->GetCurrentLayer(), current);
+    combo->SelectByClientData(reinterpret_cast<std::intptr_t>(other));
+    combo->ItemChosen(reinterpret_cast<std::intptr_t>(other), 1, other->GetName(), kit::kNfyPress);
+    EXPECT_EQ(manager->GetCurrentLayer(), other);
+}
+
+TEST_F(DocumentMenusTest, ZoomToFitWithoutExtentBeeps) {
+    AScaleManager* scale = document->GetProjectScaleManager();
+    ASSERT_NE(scale->SetDrawingArea(ARealRect(0.0, 0.0, 1e-9, 1e-9)), 0);
+    const int beeps = kit::testing::Beeps();
+    document->DoMenuCommand(cmd::kZoomToFit);
+    EXPECT_EQ(kit::testing::Beeps(), beeps + 1);
+    EXPECT_TRUE(application->QueueIsEmpty());
+    // With an extent the drawing comes to fill the view (to the pixels that
+    // the zoom rounds).
+    ASSERT_NE(scale->SetDrawingArea(ARealRect(0.0, 0.0, 4.0, 2.0)), 0);
+    document->DoMenuCommand(cmd::kZoomToFit);
+    RunQueue();
+    const AIntPoint drawn = scale->GetDrawingScreenSize();
+    ALocalRect visible;
+    document->GetDrawingScroller()->GetVisibleRect(visible);
+    EXPECT_TRUE(std::abs(drawn.x - visible.width) <= 2 || std::abs(drawn.y - visible.height) <= 2)
+        << drawn.x << " x " << drawn.y << " in " << visible.width << " x " << visible.height;
+    EXPECT_LE(drawn.x, visible.width + 2);
+    EXPECT_LE(drawn.y, visible.height + 2);
+}
+
+TEST_F(DocumentMenusTest, ThePalettesHoldTheirElevenColours) {
+    for (const char* name : {"Colors*Palet", "DXF*Palet"}) {
+        auto* palette = dynamic_cast<AOIPalette*>(document->FindNamedWindow(name));
+        ASSERT_NE(palette, nullptr) << name;
+        EXPECT_EQ(palette->GetColorCount(), 11) << name;
+    }
+}
+
+// The lever shows pressed for 200 ms of the kit clock, then the panel
+// closes; the flag is saved, so the project counts as changed.
+TEST_F(DocumentMenusTest, TheColourLeverClosesTheColourPanel) {
+    ASSERT_EQ(document->GetColorPanelOpen(), 1);
+    window->Show();
+    kit::testing::Drain();
+    EXPECT_TRUE(WGT_IsVisible(Widget("Colors*Panel")));
+    const std::int64_t before = kit::clock::Now();
+    kit::testing::Click(Widget("ColorsLever*IPlainButton"));
+    kit::testing::Drain();
+    EXPECT_GE(kit::clock::Now() - before, 200);
+    EXPECT_EQ(document->GetColorPanelOpen(), 0);
+    EXPECT_GT(document->GetChangeCount(), 0);
+    EXPECT_FALSE(WGT_IsVisible(Widget("Colors*Panel")));
+    EXPECT_TRUE(WGT_IsVisible(Widget("NoColors*Panel")));
+    document->Rename("untitled");
+    projecttest::ExpectWindowLikeStored(*document, manager->GetCurrentLayer(),
+                                        "document/snapshots/ColourPanelClosed.png");
+}
+
+TEST_F(DocumentMenusTest, TheLayersWindowOpensOnce) {
+    const int windows = document->CountWindows();
+    for (int run = 0; run < 2; ++run) {
+        document->DoMenuCommand(cmd::kLayersWindow);
+        RunQueue();
+    }
+    EXPECT_EQ(document->CountWindows(), windows + 1);
+    ASSERT_NE(document->GetLayersWindow(), nullptr);
+    EXPECT_EQ(document->GetLayersWindow()->GetResourceName(), "LayersWindow");
+    EXPECT_EQ(document->ForwardToLayersWindow(std::intptr_t{0}), manager->CountLayers());
+}
+
+TEST_F(DocumentMenusTest, TheLayersAndPreferencesDialogsEndWithOk) {
+    const std::vector<std::string> names = LayerNames();
+    const struct {
+        std::int32_t number;
+        const char* dialog;
+    } cases[] = {{cmd::kLayersDialog, "LayersDialogBox"}, {cmd::kPreferences, "PreferencesDialogBox"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        kit::testing::PlayScriptText(std::string("click ") + c.dialog + "/Ok*TButton\n", "dialog.script");
+        document->DoMenuCommand(c.number);
+        EXPECT_NO_THROW(RunQueue());
+        kit::testing::StopScript();
+        EXPECT_EQ(kit::testing::FindWindow(c.dialog), nullptr);
+        EXPECT_EQ(LayerNames(), names);
+    }
+}
+
+TEST_F(DocumentMenusTest, TheTimeFieldTakesATimeOnReturnOrEnter) {
+    ATimeManager* time = document->GetTimeManager();
+    const ATimeRecord start = time->GetCurrentTime();
+    kit::Widget* field = Widget("Time*TField");
+    ASSERT_NE(field, nullptr);
+    const struct {
+        int key;
+        double expected;
+    } cases[] = {{kit::kKeyTab, start.GetValue()}, {kit::kKeyReturn, 146097.5}, {kit::kKeyEnter, 146098.25}};
+    const char* texts[] = {"1/1/2000 12:00:00", "1/1/2000 12:00:00", "1/2/2000 06:00:00"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].key);
+        SetTextFieldText(field, texts[i]);
+        kit::testing::Key(field, cases[i].key);
+        kit::testing::Drain();
+        EXPECT_DOUBLE_EQ(time->GetCurrentTime().GetValue(), cases[i].expected);
+    }
+}
+
+// A document type whose project command answers as the test asks, or
+// raises an error.
+struct ProjectCommandPlay {
+    std::int32_t answer = 0;
+    bool raise = false;
+    int calls = 0;
+} gPlay;
+
+std::int32_t TypedNewProject(APIEHostContext*, intptr_t*, const char** text) {
+    *text = DefaultProjectText().c_str();
+    return 1;
+}
+
+std::int32_t TypedProjectCommand(APIEHostContext*, intptr_t) {
+    ++gPlay.calls;
+    if (gPlay.raise) AErrorState::Raise(AErrorState::kCritical, 1, 0);
+    return gPlay.answer;
+}
+
+class ProjectTypeCommandTest : public windows_test::WindowsTest {};
+
+// The project counts as changed after the command unless a record of
+// version 2 on answers 0; an error raised in it ends without a word.
+TEST_F(ProjectTypeCommandTest, TheAnswerSaysWhetherTheProjectChanged) {
+    const struct {
+        std::int32_t version, answer;
+        bool raise;
+        int changes;
+    } cases[] = {{1, 0, false, 1}, {2, 0, false, 0}, {2, 1, false, 1}, {2, 1, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version * 10 + c.answer + (c.raise ? 100 : 0));
+        DocumentTypeRecord record{};
+        record.version = c.version;
+        record.name = "Typed";
+        record.flags = kPIEDocumentHasCommand;
+        record.newProject = &TypedNewProject;
+        record.projectCommand = &TypedProjectCommand;
+        gPlay = {c.answer, c.raise, 0};
+        auto document = std::make_unique<AMeshDocument>();
+        document->InitDocument(application.get(), nullptr, &record);
+        document->SetUpNewDocument(0);
+        const std::int32_t before = document->GetChangeCount();
+        EXPECT_NO_THROW(document->DoMenuCommand(cmd::kProjectTypeCommand));
+        EXPECT_EQ(gPlay.calls, 1);
+        EXPECT_EQ(document->GetChangeCount() - before, c.changes);
+        EXPECT_TRUE(kit::testing::Alerts().empty());
+        EXPECT_FALSE(ERR_InError());
+        document.reset();
+        while (!application->QueueIsEmpty()) delete application->NextEvent();
+    }
+}
+
+}  // namespace
