@@ -46,6 +46,8 @@ constexpr std::int32_t kMarkerHalf = 3;
 // The margin of the shape in its bounds (vertex markers and pen).
 constexpr std::int32_t kShapeMargin = 4;
 constexpr std::int32_t kIconMargin = 3;
+// The click of the layer's editing tools, answered like the arrow's.
+constexpr int kToolClick = 1;
 
 struct ContourDrawingResources {
     APen pen;
@@ -441,7 +443,7 @@ void AGraphicContour::HitTest(AView* view, ALocalPoint point, int hitKind, XSele
     const bool onVertex = std::sqrt(dx * dx + dy * dy) <= tx && !IsPoint();
     switch (hitKind) {
         case kArrowClick:
-        case 1:
+        case kToolClick:
         case kArrowDoubleClick:
             if (onVertex) partKind = nearest + 1;
             return;
