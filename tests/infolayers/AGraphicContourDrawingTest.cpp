@@ -195,8 +195,12 @@ TEST_F(ContourDrawingTest, TheLabelShowsTheValueWithItsUnits) {
     AGraphicContour* lake = Add(Square(1, 1, 2), "Lake");
     AGraphicContour* pond = Add(Square(5, 5, 1));
     family->SetContourValue(head, pond, GeneralValue::Real(7));
+    // The first parameter with the layer's units (none here).
+    EXPECT_EQ(lake->GetLabelText(layer), "Lake\n2.5");
+    // The colouring parameter with its own units.
+    layer->SetColoringParameter("Head");
     EXPECT_EQ(lake->GetLabelText(layer), "Lake\n2.5 [m]");
-    EXPECT_EQ(pond->GetLabelText(layer), "7 [m]");
+    EXPECT_EQ(pond->GetLabelText(layer), "7. [m]");
 }
 
 struct HitCase {
