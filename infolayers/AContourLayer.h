@@ -39,6 +39,8 @@ public:
     // --- Drawing (AContourLayerDrawing.cpp) ---
     // The contours in the area, plain while the layer is not active.
     void DrawContents(const ALocalRect& area) override;
+    // The contours in the scroll overview.
+    void DrawOverview() override;
 
 private:
     std::unique_ptr<AGraphicContourFamily> family_;

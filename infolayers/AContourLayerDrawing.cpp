@@ -7,3 +7,7 @@
 void AContourLayer::DrawContents(const ALocalRect& area) {
     if (AGraphicContourFamily* family = GetContourFamily()) family->DrawIfInRect(this, IsActive() == 0 ? 1 : 0, area, 0);
 }
+
+void AContourLayer::DrawOverview() {
+    if (AGraphicContourFamily* family = GetContourFamily()) family->DrawOverview(this);
+}

@@ -413,16 +413,19 @@ void AGraphicContour::Draw(AView* view, const ALocalRect&, int plain) {
 
 void AGraphicContour::DrawOverview(AView* view) {
     auto* layer = dynamic_cast<ALayer*>(view);
-    kit::Widget* port = layer != nullptr ? layer->GetPort() : nullptr;
-    if (port == nullptr || VertexCount() == 0) return;
-    AGraphicContext saved(layer);
-    UseColors(port, Resources().overview.Get(), COLOR_Transparent);
-    DRAW_SetPen(port, PEN_Solid());
-    DRAW_SetPattern(port, PATT_Empty());
+    kit::Widget* overview = layer != nullptr ? layer->GetOverviewPort() : nullptr;
+    if (overview == nullptr || VertexCount() == 0) return;
+    UseColors(overview, Resources().overview.Get(), COLOR_Transparent);
+    DRAW_SetPen(overview, PEN_Solid());
+    DRAW_SetPattern(overview, PATT_Empty());
     std::vector<ALocalPoint> points;
     AppendScreenPoints(view, points);
-    layer->DrawOverlayPolygon(points);
-    saved.Restore(layer);
+    if (IsClosed() || points.size() == 1) {
+        layer->DrawOverlayPolygon(points);
+        return;
+    }
+    // An open line, edge by edge, so that it is not closed.
+    for (std::size_t i = 1; i < points.size(); ++i) layer->DrawOverlayPolygon({points[i - 1], points[i]});
 }
 
 void AGraphicContour::HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner,
