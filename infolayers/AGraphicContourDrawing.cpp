@@ -25,6 +25,7 @@
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "infolayers/ContourOverrideKeys.h"
+#include "infolayers/ContourResources.h"
 #include "kit/dialogs/print.h"
 #include "kit/draw/color.h"
 #include "kit/draw/draw.h"
@@ -49,14 +50,11 @@ constexpr std::int32_t kIconMargin = 3;
 // The click of the layer's editing tools, answered like the arrow's.
 constexpr int kToolClick = 1;
 
+// What only the drawing adds to the shared resources of module "Contour".
 struct ContourDrawingResources {
-    APen pen;
     APattern empty;
     APattern clear;
     AColor overview;
-    AColor text;
-    AFont number;
-    AFont numberPrint;
     bool loaded = false;
 };
 
@@ -67,15 +65,11 @@ ContourDrawingResources& Storage() {
 
 void LoadDrawingResources() {
     ContourDrawingResources& r = Storage();
-    r.pen = APen("Contour", "pnDefault");
     r.empty = APattern::APatternEmpty();
     // Our kit's empty pattern fills nothing; a bitmap without set bits fills
     // with the background colour, unless that is transparent.
     r.clear = APattern(PATT_CreateBitmap({0, 0, 0, 0, 0, 0, 0, 0}), 1);
     r.overview = AColor("Contour", "cOverViewColor");
-    r.text = AColor("Contour", "clTextFG");
-    r.number = AFont("Contour", "NumberFont");
-    r.numberPrint = AFont("Contour", "NumberFontPrint");
     r.loaded = true;
 }
 
@@ -86,7 +80,10 @@ const ContourDrawingResources& Resources() {
 
 const RegisterStartupFunction gLoadResources(&LoadDrawingResources);
 
-const AFont& NumberFont() { return PRINT_IsPrinting() ? Resources().numberPrint : Resources().number; }
+const AFont& NumberFont() {
+    const ContourResources& shared = GetContourResources();
+    return PRINT_IsPrinting() ? shared.numberFontPrint : shared.numberFont;
+}
 
 void UseColors(kit::Widget* port, kit::Color* on, kit::Color* off) { DRAW_SetColors(port, on, off); }
 
@@ -144,7 +141,7 @@ AIcon* ObjectIcon(AContourLayer& layer, std::int32_t number) {
 
 }  // namespace
 
-const APen& AGraphicContour::GetPen() const { return Resources().pen; }
+const APen& AGraphicContour::GetPen() const { return GetContourResources().pen; }
 
 const APattern& AGraphicContour::GetPattern() const { return Resources().empty; }
 
@@ -229,7 +226,7 @@ ALocalRect AGraphicContour::GetLabelRect(AView* view) {
 int AGraphicContour::HasIcon(AView* view) {
     auto* layer = dynamic_cast<AContourLayer*>(view);
     if (layer == nullptr || layer->ShowsContourIcons() == 0) return 0;
-    AGraphicContourFamily* family = layer->GetContourFamily();
+    AGraphicContourFamily* family = layer->FindContourFamily();
     return family != nullptr ? family->HasIcon(this) : 0;
 }
 
@@ -391,12 +388,12 @@ void AGraphicContour::Draw(AView* view, const ALocalRect&, int plain) {
     if (ShowsLabel(view) != 0) {
         UseThinPen(port);
         UseFillingPattern(port, Resources().empty);
-        UseColors(port, Resources().text.Get(), paper.Get());
+        UseColors(port, GetContourResources().textColor.Get(), paper.Get());
         DRAW_SetFont(port, NumberFont().Get());
         const ALocalRect box = GetLabelRect(view);
         layer->DrawRect(box);
         const AColor white = AColor::AColorById(kColorWhite);
-        UseColors(port, Resources().text.Get(), white.Get());
+        UseColors(port, GetContourResources().textColor.Get(), white.Get());
         layer->DrawText(GetLabelText(view), ALocalRect{box.x + 1, box.y + 1, box.width, box.height}, kTextCentred);
     }
     if (HasIcon(view) != 0) {

@@ -6,7 +6,6 @@
 #include "document/ALayer.h"
 #include "geometry/ARealRect.h"
 #include "infolayers/AGraphicContour.h"
-#include "infolayers/ContourOverrideKeys.h"
 
 namespace {
 
@@ -38,13 +37,4 @@ void AGraphicContourFamily::InvalidateBounds(AView* view) {
     for (int i = 0; i < ContourCount(); ++i) Member(i)->InvalidateBounds(view);
 }
 
-ARealRect AGraphicContourFamily::GetRealBounds(AView* view) {
-    ARealRect bounds;
-    for (int i = 0; i < ContourCount(); ++i) bounds.IncludeRect(Member(i)->GetRealBounds(view));
-    return bounds;
-}
-
-int AGraphicContourFamily::HasIcon(AContour* contour) {
-    AExpression* icon = AOverrideValues::ReservedKey(kIconParameter);
-    return contourTable_.IsNotOverridden(icon, 0, contourkeys::KeyOf(contour)) == 0 ? 1 : 0;
-}
+ARealRect AGraphicContourFamily::GetRealBounds(AView*) { return GetContoursBounds(0); }
