@@ -16,7 +16,9 @@
 #include "framework/ADocument.h"
 #include "framework/base/AErrorState.h"
 #include "infolayers/AContourLayer.h"
+#include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
+#include "framework/base/GeneralValue.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/infolayers/ContourTestSupport.h"
@@ -53,8 +55,24 @@ int RunVelmo(const std::vector<std::string>& settings) {
 class DensityMainRoadTest : public projecttest::NewProjectTest {};
 
 TEST_F(DensityMainRoadTest, ContoursOfANewProjectAreSavedAndReopenedByTheProgram) {
-    ALayer* density = document->GetLayerManager()->FindLayerByName("Density");
+    auto* density = dynamic_cast<AContourLayer*>(document->GetLayerManager()->FindLayerByName("Density"));
     ASSERT_NE(density, nullptr);
+    // A lake, a river and a well, each with its own density.
+    AExpression* value = density->GetParameterExpression(ALayer::kLayerParameters, 0);
+    ASSERT_NE(value, nullptr);
+    const struct {
+        APolygon polygon;
+        const char* name;
+        double density;
+    } contours[] = {{contourtest::Square(3, 9, 5), "Lake", 1.5},
+                    {contourtest::Line({{2, 6}, {7, 7}, {12, 5}, {17, 8}}), "River", 2.25},
+                    {APolygon{{15, 15}}, "Well", 7}};
+    for (const auto& c : contours) {
+        AGraphicContour* contour = density->NewContour(c.polygon);
+        contour->SetName(c.name);
+        density->AddContour(contour, true);
+        density->GetContourFamily()->SetContourValue(value, contour, GeneralValue::Real(c.density));
+    }
 
     const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "density-main-road";
     std::filesystem::remove_all(folder);
