@@ -5,7 +5,6 @@
 #include "infolayers/AGraphicContour.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -107,21 +106,6 @@ void UseFillingPattern(kit::Widget* port, const APattern& pattern) {
 ALocalRect MarkerAround(const ALocalPoint& p) {
     // The layer draws a rectangle from corner to corner inclusive.
     return ALocalRect{p.x - kMarkerHalf, p.y - kMarkerHalf, 2 * kMarkerHalf, 2 * kMarkerHalf};
-}
-
-void Unite(ALocalRect& a, const ALocalRect& b) {
-    if (b.width <= 0 || b.height <= 0) return;
-    if (a.width <= 0 || a.height <= 0) {
-        a = b;
-        return;
-    }
-    const std::int64_t left = std::min<std::int64_t>(a.x, b.x);
-    const std::int64_t top = std::min<std::int64_t>(a.y, b.y);
-    const std::int64_t right = std::max<std::int64_t>(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
-    const std::int64_t bottom = std::max<std::int64_t>(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
-    if (right - left > INT_MAX || bottom - top > INT_MAX) return;
-    a = ALocalRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                   static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
 }
 
 std::string FormattedValue(const GeneralValue& value, AExpression* expression) {
@@ -283,10 +267,10 @@ void AGraphicContour::GetBounds(AView* view, ALocalRect& bounds) {
                         shape.height + 2 * kShapeMargin + 1};
     if (ShowsLabel(view) != 0) {
         const ALocalRect label = GetLabelRect(view);
-        Unite(bounds, ALocalRect{label.x, label.y, label.width + 1, label.height + 1});
+        UniteLocalRects(bounds, ALocalRect{label.x, label.y, label.width + 1, label.height + 1});
     }
     const ALocalRect icon = GetIconRect(view);
-    Unite(bounds, ALocalRect{icon.x - kIconMargin, icon.y - kIconMargin, icon.width + 2 * kIconMargin,
+    UniteLocalRects(bounds, ALocalRect{icon.x - kIconMargin, icon.y - kIconMargin, icon.width + 2 * kIconMargin,
                              icon.height + 2 * kIconMargin});
 }
 
