@@ -332,7 +332,7 @@ int ALayerInfo::SetParameterText(std::int32_t mask, const std::string& text, std
 
 std::string ALayerInfo::GetParameterText(std::int32_t mask, std::int32_t index) const {
     std::string text;
-    if (const AExpression* expression = GetParameter(mask, index)->GetExpression()) expression->GetText(text);
+    if (const AExpression* expression = GetParameterExpression(mask, index)) expression->GetText(text);
     return text;
 }
 
@@ -342,7 +342,9 @@ AExpression* ALayerInfo::GetParameterExpressionByName(std::int32_t mask, const s
 }
 
 AExpression* ALayerInfo::GetParameterExpression(std::int32_t mask, std::int32_t index) const {
-    return GetParameter(mask, index)->GetExpression();
+    // A layer without such a parameter has no expression for it.
+    const AParameterInfo* parameter = GetParameter(mask, index);
+    return parameter != nullptr ? parameter->GetExpression() : nullptr;
 }
 
 int ALayerInfo::SetParameterKind(std::int32_t kind, std::int32_t index) {

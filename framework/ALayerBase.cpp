@@ -106,6 +106,10 @@ void ALayerBase::DrawPolygon(const std::vector<ALocalPoint>& points) {
     DRAW_Polygon(GetPort(), port.data(), static_cast<int>(port.size()), 0);
 }
 
+void ALayerBase::DrawPolyline(const std::vector<ALocalPoint>& points) {
+    for (std::size_t i = 1; i < points.size(); ++i) DrawLine(points[i - 1], points[i]);
+}
+
 void ALayerBase::SetPen(kit::Pen* pen) { DRAW_SetPen(GetPort(), pen); }
 
 void ALayerBase::SetCursor(kit::Cursor* cursor) { WGT_UseCursor(GetPort(), cursor); }

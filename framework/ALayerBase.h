@@ -70,7 +70,8 @@ public:
     // A closed outline filled with the port's pattern; fewer than two points
     // draw nothing.
     virtual void DrawPolygon(const std::vector<ALocalPoint>& points);
-    virtual void DrawPolyline(const std::vector<ALocalPoint>& points) { DrawPolygon(points); }
+    // An open line through the points, segment by segment.
+    virtual void DrawPolyline(const std::vector<ALocalPoint>& points);
     virtual void SetPen(kit::Pen* pen);
     virtual void SetCursor(kit::Cursor* cursor);
     // A rectangle of the layer's coordinates drawn again at the next update.

@@ -44,7 +44,7 @@ void AContourDragInformation::MarkDragged() {
 void AContourDragInformation::DrawDragged(AView* view, ALocalPoint offset) {
     auto* layer = dynamic_cast<ALayer*>(view);
     if (layer == nullptr) return;
-    for (int i = 0; i < CountContours(); ++i) contouredit::DrawOutline(*ContourAt(i), layer, offset, IsVertexDrag());
+    for (int i = 0; i < CountContours(); ++i) ContourAt(i)->DrawOutline(layer, offset, IsVertexDrag() ? 1 : 0);
 }
 
 ALocalRect AContourDragInformation::GetBounds(AView* view) {
@@ -58,7 +58,7 @@ ALocalRect AContourDragInformation::GetBounds(AView* view) {
         if (IsVertexDrag() && contour->HasSelectedVertices() != 0) {
             contour->GetSelectedVerticesScreenBounds(layer, bounds);
         } else {
-            bounds = contouredit::ShapeBounds(*contour, layer);
+            bounds = contour->GetShapeBounds(layer);
         }
         united = first ? bounds : contouredit::Union(united, bounds);
         first = false;

@@ -23,6 +23,11 @@ DomainResources& Storage() {
     return resources;
 }
 
+const DomainResources& Resources() {
+    if (!Storage().loaded) AGeographicContour::LoadDomainResources();
+    return Storage();
+}
+
 const RegisterStartupFunction gLoadResources(&AGeographicContour::LoadDomainResources);
 
 }  // namespace
@@ -41,6 +46,14 @@ int AGeographicContour::IsDragged(int vertexDrag) const {
     const auto* owner = dynamic_cast<const AGraphicContour*>(GetParent());
     if (owner == nullptr || owner->IsSelected() == 0) return 0;
     return owner->HasSelectedVertices() == 0 || vertexDrag == 0 ? 1 : 0;
+}
+
+const APen& AGeographicContour::GetPen() const {
+    return IsIsland() != 0 ? Resources().island : Resources().outline;
+}
+
+const APattern& AGeographicContour::GetPattern() const {
+    return IsIsland() != 0 && IsClosed() ? Resources().islandPattern : Resources().empty;
 }
 
 AStreamTag AGeographicContour::StreamTag() const { return AStreamTag("gect"); }

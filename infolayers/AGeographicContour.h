@@ -16,6 +16,12 @@ public:
     // An island also takes part when its outline is selected, unless only
     // the outline's vertices are dragged.
     int IsDragged(int vertexDrag) const override;
+    // "pnIsland" for an island, else "pnGeographic".
+    const APen& GetPen() const override;
+    // "ptIsland" for a closed island, else the empty pattern.
+    const APattern& GetPattern() const override;
+    // An island is filled when the layer fills closed contours.
+    int IsFilled() const override { return IsIsland(); }
 
     AStreamTag StreamTag() const override;
 

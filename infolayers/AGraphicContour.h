@@ -118,6 +118,36 @@ public:
     // The family of a layer of contours, or null.
     static AGraphicContourFamily* FamilyOf(AView* view);
 
+    // --- Drawing and hit testing (AGraphicContourDrawing.cpp) ---
+    // The outline's pen and the fill pattern of a closed contour.
+    virtual const APen& GetPen() const;
+    virtual const APattern& GetPattern() const;
+    // Whether a closed contour is filled when the layer does not colour it.
+    virtual int IsFilled() const { return 0; }
+    // The rubber band of a drag: a point's square, the whole line, or with
+    // onlySelected the pieces that move with the selected vertices.
+    virtual void DrawOutline(AView* view, ALocalPoint offset, int onlySelected);
+    // The name and the shown value, one per line (" " for an empty value).
+    virtual std::string GetLabelText(AView* view);
+    virtual ALocalRect GetLabelRect(AView* view);
+    virtual int ShowsLabel(AView* view);
+    virtual int HasIcon(AView* view);
+    // Empty without an icon.
+    virtual ALocalRect GetIconRect(AView* view);
+    // Invalidates the label and the icon, and with whole a coloured contour.
+    virtual void InvalidateDecorations(AView* view, int whole);
+    // The pixels of the vertices (a zero width or height becomes 1).
+    virtual ALocalRect GetShapeBounds(AView* view);
+    // The shape with its vertex markers, label and icon.
+    void GetBounds(AView* view, ALocalRect& bounds) override;
+    ARealRect GetRealBounds(AView* view) override;
+    void Draw(AView* view, const ALocalRect& area, int plain) override;
+    void DrawOverview(AView* view) override;
+    // Part: the vertex number from 1 under the point; kPointerMoved and
+    // kPointerMovedTracking name this contour as the owner too.
+    void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
+                 int& partKind) override;
+
 private:
     // The one mark index of a closed contour's first vertex besides 0, or -1.
     int ClosingIndex(int i) const;

@@ -136,6 +136,18 @@ public:
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;
 
+    // --- Drawing (AGraphicContourFamilyDrawing.cpp) ---
+    // Every contour in order, or from the last when contours may cross, in
+    // the layer's context set afresh.
+    void Draw(AView* view, const ALocalRect& area, int plain) override;
+    void DrawIfInRect(AView* view, int plain, const ALocalRect& update, int flags) override;
+    void DrawOverview(AView* view) override;
+    void InvalidateBounds(AView* view) override;
+    // The union of the contours' real bounds (extent -1 without contours).
+    ARealRect GetRealBounds(AView* view) override;
+    // 1 when the contour carries an icon value.
+    virtual int HasIcon(AContour* contour);
+
 protected:
     std::int32_t domain_ = 0;
 

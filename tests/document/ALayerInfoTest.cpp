@@ -90,6 +90,9 @@ TEST_F(ALayerInfoTest, RenamingAnInformationLayerRenamesItsFirstLayerParameter) 
     ALayerInfo empty("A", 0, "", "Information", 0, 0, 1, 0, nullptr, manager);
     empty.SetUnits("m");  // no parameter to carry them
     EXPECT_EQ(empty.GetUnits(), "m");
+    // Nor an expression or a text for a parameter it lacks.
+    EXPECT_EQ(empty.GetParameterExpression(0x10, 0), nullptr);
+    EXPECT_EQ(empty.GetParameterText(0x10, 0), "");
 }
 
 TEST_F(ALayerInfoTest, ParametersAreInsertedFoundAndMoved) {
