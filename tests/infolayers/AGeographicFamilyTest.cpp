@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/AOIResource.h"
 #include "infolayers/AContourDragInformation.h"
 #include "infolayers/AGeographicContour.h"
 #include "kit/core/err.h"
@@ -21,8 +22,8 @@ using contourtest::Vertices;
 namespace {
 
 // An outline (0..20) holding an island (5..8) and a well at (15, 15).
-struct Domain {
-    explicit Domain(std::int32_t allowIntersection) : family(nullptr, allowIntersection) {
+struct DomainSketch {
+    explicit DomainSketch(std::int32_t allowIntersection) : family(nullptr, allowIntersection) {
         outline = Add(Square(0, 0, 20));
         island = Add(Square(5, 5, 3));
         well = Add(APolygon{{15, 15}});
@@ -38,14 +39,38 @@ struct Domain {
     AGeographicContour* well;
 };
 
-TEST(GeographicFamilyTest, AContourInsideAnOutlineIsAnIslandUnlessContoursMayCross) {
-    Domain domain(0);
+class DomainInLayerTest : public contourtest::ContourInLayerTest {
+protected:
+    bool Domain() const override { return true; }
+    ALocalPoint PixelOffset(double dx, double dy) {
+        const ALocalPoint to = Pixel(dx, dy);
+        const ALocalPoint origin = Pixel(0, 0);
+        return ALocalPoint{to.x - origin.x, to.y - origin.y};
+    }
+};
+
+// The resources come from the project's resource file.
+TEST_F(DomainInLayerTest, AContourInsideAnOutlineIsAnIslandUnlessContoursMayCross) {
+    DomainSketch domain(0);
     EXPECT_EQ(domain.family.IsDomainFamily(), 1);
     EXPECT_EQ(domain.outline->IsIsland(), 0);
     EXPECT_EQ(domain.island->IsIsland(), 1);
     EXPECT_EQ(domain.family.NestingIsValid(), 1);
-    Domain crossing(1);
-    for (AGeographicContour* c : {crossing.outline, crossing.island, crossing.well}) EXPECT_EQ(c->IsIsland(), 0);
+    const APen outlinePen("Contour", "pnGeographic");
+    const APen islandPen("Contour", "pnIsland");
+    ASSERT_NE(outlinePen.Get(), nullptr);
+    ASSERT_NE(islandPen.Get(), nullptr);
+    EXPECT_EQ(domain.outline->GetPen().Get(), outlinePen.Get());
+    EXPECT_EQ(domain.island->GetPen().Get(), islandPen.Get());
+    EXPECT_EQ(domain.island->GetPattern().Get(), APattern("Contour", "ptIsland").Get());
+    EXPECT_EQ(domain.island->IsFilled(), 1);
+    EXPECT_EQ(domain.outline->IsFilled(), 0);
+    EXPECT_NE(domain.outline->GetPattern().Get(), domain.island->GetPattern().Get());
+    DomainSketch crossing(1);
+    for (AGeographicContour* c : {crossing.outline, crossing.island, crossing.well}) {
+        EXPECT_EQ(c->IsIsland(), 0);
+        EXPECT_EQ(c->GetPen().Get(), outlinePen.Get());
+    }
 }
 
 struct Placement {
@@ -59,10 +84,10 @@ class IslandPlacementTest : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(IslandPlacementTest, NewContoursKeepClearOfIslands) {
     const Placement& c = GetParam();
-    Domain domain(0);
+    DomainSketch domain(0);
     EXPECT_EQ(domain.family.NoContourCrossesPolygon(c.polygon, c.closed, 0), c.accepted);
     // Allowing intersection accepts everything.
-    Domain crossing(1);
+    DomainSketch crossing(1);
     EXPECT_TRUE(crossing.family.NoContourCrossesPolygon(c.polygon, c.closed, 0));
 }
 
@@ -77,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GeographicFamilyTest, AnIslandGoesWithItsOutlineUnlessOnlyTheOutlinesVerticesAre) {
-    Domain domain(0);
+    DomainSketch domain(0);
     domain.outline->Select(nullptr);
     EXPECT_EQ(domain.island->IsDragged(1), 1);
     EXPECT_EQ(domain.island->IsDragged(0), 1);
@@ -88,17 +113,7 @@ TEST(GeographicFamilyTest, AnIslandGoesWithItsOutlineUnlessOnlyTheOutlinesVertic
     EXPECT_EQ(domain.island->IsDragged(0), 0);
 }
 
-class DomainLayerDragTest : public contourtest::ContourInLayerTest {
-protected:
-    bool Domain() const override { return true; }
-    ALocalPoint PixelOffset(double dx, double dy) {
-        const ALocalPoint to = Pixel(dx, dy);
-        const ALocalPoint origin = Pixel(0, 0);
-        return ALocalPoint{to.x - origin.x, to.y - origin.y};
-    }
-};
-
-TEST_F(DomainLayerDragTest, DraggingTheOutlineWholeMovesItsIslandsADraggedVertexDoesNot) {
+TEST_F(DomainInLayerTest, DraggingTheOutlineWholeMovesItsIslandsADraggedVertexDoesNot) {
     AGraphicContour* outline = Add(Square(0, 0, 20));
     AGraphicContour* island = Add(Square(5, 5, 3));
     ASSERT_EQ(dynamic_cast<AGeographicContour*>(island)->IsIsland(), 1);
@@ -121,7 +136,7 @@ TEST_F(DomainLayerDragTest, DraggingTheOutlineWholeMovesItsIslandsADraggedVertex
     EXPECT_NE(Vertices(*outline), Vertices(AGeographicContour(Square(moved.x, moved.y, 20))));
 }
 
-TEST_F(DomainLayerDragTest, DraggingAContourIntoAnIslandIsRefused) {
+TEST_F(DomainInLayerTest, DraggingAContourIntoAnIslandIsRefused) {
     Add(Square(0, 0, 20));
     AGraphicContour* island = Add(Square(4, 4, 8));
     AGraphicContour* stray = Add(Square(30, 4, 2));

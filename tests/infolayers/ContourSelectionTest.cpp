@@ -86,6 +86,41 @@ TEST_F(ContourInLayerTest, TheHitTestAsksASelectedContourForModes0To6AndAnyConto
     EXPECT_EQ(part, 0);
 }
 
+// A selected square (0..4), a square (8..10) and a square (13..15); the
+// rectangle or lasso runs from (3, -1) to (14, 3), as the arrow and the
+// lasso do: snapshot, deselect, select.
+TEST_F(ContourInLayerTest, ARectangleOrLassoSelectsVerticesOfSelectedContoursAndContoursInside) {
+    for (int lasso = 0; lasso < 2; ++lasso) {
+        while (family->ContourCount() > 0) {
+            AGraphicContour* c = family->GraphicContourAt(0);
+            family->RemoveLayerContour(layer, c, false);
+            delete c;
+        }
+        AGraphicContour* selected = Add(Square(0, 0, 4));
+        AGraphicContour* inside = Add(Square(8, 0, 2));
+        AGraphicContour* across = Add(Square(13, 0, 2));
+        family->SelectPart(layer, PartOfObject(selected), 0);
+        std::unique_ptr<AObject> snapshot(family->TakeSnapshot(nullptr));
+        family->DeselectAll(layer, 0);
+        EXPECT_EQ(selected->IsSelected(), 0);
+        const ALocalPoint topLeft = Pixel(3, 3);
+        const ALocalPoint bottomRight = Pixel(14, -1);
+        const ALocalRect rect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+        if (lasso == 0) {
+            family->SelectInRect(layer, rect, snapshot.get());
+        } else {
+            const APolygon polygon{{3, -1}, {14, -1}, {14, 3}, {3, 3}, {3, -1}};
+            family->SelectInPolygon(layer, {}, polygon, rect, ARealRect(3, -1, 11, 4), 0, snapshot.get());
+        }
+        EXPECT_EQ(selected->IsSelected(), 1) << lasso;
+        EXPECT_EQ(Selected(*selected), std::vector<int>{1}) << lasso;
+        EXPECT_EQ(inside->IsSelected(), 1) << lasso;
+        EXPECT_EQ(inside->HasSelectedVertices(), 0) << lasso;
+        EXPECT_EQ(across->IsSelected(), 0) << lasso;
+        EXPECT_EQ(family->CountSelected(), 3) << lasso;
+    }
+}
+
 // --- Deletion ---
 
 struct ClearCase {
@@ -293,3 +328,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
