@@ -9,6 +9,7 @@
 #include "document/ASearchRequest.h"
 #include "document/ATimeManager.h"
 #include "document/XLayerDocument.h"
+#include "expression/AExpression.h"
 #include "expression/AMathFunCx.h"
 #include "expression/AStringFunCx.h"
 #include "expression/XPlugInHost.h"
@@ -377,7 +378,7 @@ void ALayer::EvaluateAt(GeneralValue& out, AEvaluateContext& context) {
     EvaluateExpression(out, context, expression);
 }
 
-void ALayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy) {
+void ALayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t) {
     AEvaluateContext& target = context != nullptr ? *context : fContext;
     target.fQuiet = 1;
     target.SetLayer(this);
@@ -392,6 +393,14 @@ void ALayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t) {
     ASearchRequest* request = fInfo.GetSearchRequest();
     if (request != nullptr && request->searchFor == -1 && fLayerManager != nullptr) {
         request->searchFor = fLayerManager->TypeClassCode(fInfo.GetTypeName());
+    }
+}
+
+void ALayer::DeleteParameterExpressions() {
+    ParametersInfoBlock& parameters = fInfo.GetParameterList();
+    for (std::int32_t i = 0; i < parameters.Count(); ++i) {
+        delete parameters[i]->GetExpression();
+        parameters[i]->SetExpression(nullptr);
     }
 }
 

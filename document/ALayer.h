@@ -183,7 +183,10 @@ public:
     // --- Evaluation ---
     // Null stands for the layer's own context; the context is made quiet and
     // bound to the layer, and with the copy flag copied into the own one.
-    virtual void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy);
+    // With locate, a layer of objects makes the object at the context's
+    // position its object; the base has none.
+    virtual void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate);
+    void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy) { SetEvaluateContext(context, copy, 0); }
     virtual AEvaluateContext& GetEvaluateContext() { return fContext; }
     // The value of one of the layer's parameter expressions in the context.
     // The data layer answers from its data; the base evaluates the
@@ -221,6 +224,11 @@ public:
     virtual void ApplyRename(const std::string&, const std::string&) {}
 
     // --- Parameters (kind mask, then index or name) ---
+    // Deletes the default expressions of the layer's parameters, which a
+    // layer made a moment ago alone knows, before a layer text or a list
+    // entry gives it its information; the layer manager does the same when
+    // it deletes a layer.
+    virtual void DeleteParameterExpressions();
     virtual std::int32_t CountParameters(std::int32_t mask) const;
     virtual void AddParameter(std::int32_t kind, const std::string& name, const std::string& units,
                               ADataHandler* handler, AExpression* expression);

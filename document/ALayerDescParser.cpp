@@ -45,6 +45,7 @@ int ALayerDescParser::HandleLayer(const std::string&, const std::string& value, 
         }
     }
     block->SetExtraInfo(nullptr);
+    layer->DeleteParameterExpressions();
     layer->AssignLayerInfo(info, 0);
     layer->BindParameterList();
     fManager->ClearLayerMark(layer->GetName());

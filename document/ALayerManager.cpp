@@ -163,13 +163,7 @@ void ALayerManager::DeleteLayer(ALayer* layer) {
     for (std::size_t i = 0; i < layers.size(); ++i) {
         for (std::int32_t j = 0; j < layers[i]->CountSubLayers(); ++j) layers.push_back(layers[i]->GetSubLayer(j));
     }
-    for (ALayer* each : layers) {
-        ParametersInfoBlock& parameters = each->GetLayerInfo().GetParameterList();
-        for (std::int32_t i = 0; i < parameters.Count(); ++i) {
-            delete parameters[i]->GetExpression();
-            parameters[i]->SetExpression(nullptr);
-        }
-    }
+    for (ALayer* each : layers) each->DeleteParameterExpressions();
     delete layer;
 }
 
@@ -416,6 +410,7 @@ void ALayerManager::ApplyLayerInfoList(ALayerInfoPtrBlock& list, std::int32_t up
         const std::string key = UpperCaseKeyword(entry->GetName());
         if (layer == nullptr) {
             layer = CreateLayerOfType(entry->GetTypeName(), fRootLayer, this);
+            layer->DeleteParameterExpressions();
             fNames[key] = layer;
             entry->SetOwner(layer);
             const ALayerInfo& fresh = layer->GetLayerInfoConst();

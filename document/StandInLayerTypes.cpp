@@ -1,6 +1,7 @@
 // The layer kinds whose own classes are not built yet, registered with
 // their codes, flags and display names; their layers are plain layers.
-// Each kind's own code replaces its record here when it arrives.
+// A kind whose own class is linked registers its own record, which this
+// list never replaces, whichever registers first.
 #include "document/ALayer.h"
 #include "document/LayerTypeRegistry.h"
 
@@ -22,7 +23,9 @@ const bool gRegistered = [] {
         {&MakePlainLayer, 0, 0, ALayerTypeInfo::kMaps, "Maps", nullptr},
     };
     const char* names[] = {"Information", "Domain", "Data", "Mesh", "QuadMesh", "Grid", "Maps"};
-    for (std::size_t i = 0; i < std::size(names); ++i) RegisterLayerType(names[i], &records[i]);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (FindLayerType(names[i]) == nullptr) RegisterLayerType(names[i], &records[i]);
+    }
     return true;
 }();
 

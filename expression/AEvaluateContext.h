@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class AContour;
 class ADocument;
 class AEvaluateContext;
 class AExpression;
@@ -91,4 +92,9 @@ public:
     std::intptr_t fWord2 = 0;
     std::intptr_t fWord3 = 0;
     ADocument* fDocument = nullptr;
+    // A caller that already found the contour that governs the position in
+    // a layer names both, so that the layer need not search again (the
+    // contour may be none).
+    ALayer* fLocatedLayer = nullptr;
+    AContour* fLocatedContour = nullptr;
 };

@@ -1,5 +1,9 @@
-// The information layer: a layer of contours that carry parameter values.
-// It owns one contour family, made when first needed.
+// The information layer: a layer of contours (points, open lines, closed
+// polygons) that carry parameter values.  It owns one contour family, made
+// when first needed, keeps its display settings and the state of its values
+// window, decides whether its contours may cross, snaps new vertices onto
+// existing ones and answers the layer framework's questions about values.
+// Saved under "cntl".  Its drawing lives in its own file.
 #pragma once
 
 #include <cstdint>
@@ -7,44 +11,186 @@
 #include <string>
 
 #include "document/ALayer.h"
+#include "framework/base/AStream.h"
+#include "infolayers/AGraphicContourFamily.h"
 
-class AGraphicContourFamily;
+class ADataValuesWindowInformationRecord;
+class AWindow;
+struct AMenuCommandInfo;
 
 class AContourLayer : public ALayer {
 public:
+    // Stream versions that changed the body.
+    static constexpr int kFirstVersionWithIntersectionFlag = 44;
+    static constexpr int kFirstVersionWithWindowState = 63;
+    // The dependency code of a values window that goes.
+    static constexpr std::int32_t kWindowClosing = 11;
+    // The change flag of a layer whose intersection rule changed.
+    static constexpr std::int32_t kIntersectionChanged = 0x80;
+    // The tool-bar command of the intersection rule.
+    static constexpr std::int32_t kAllowIntersectionCommand = 617;
+    // The rows of the command table.
+    static constexpr int kCommandCount = 21;
+
     AContourLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
                   ALayerManager* manager);
+    // An empty layer that Read fills and Attach binds.
     AContourLayer();
     ~AContourLayer() override;
 
-    // The family, or null before EnsureContourFamily.
-    AGraphicContourFamily* GetContourFamily() const { return family_.get(); }
-    // A new family bound to this layer (the domain layer makes its own kind).
-    virtual AGraphicContourFamily* CreateContourFamily();
-    // The family, made first when there is none.
-    AGraphicContourFamily& EnsureContourFamily();
+    // --- Stream ---
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override;
 
-    // Display settings of the contours.
+    // --- The family ---
+    // The family, made first when there is none.
+    AGraphicContourFamily* GetContourFamily() override;
+    // The family, or null before it is needed.
+    AGraphicContourFamily* FindContourFamily() const { return family_.get(); }
+    // A new family bound to this layer with the current intersection rule
+    // (the domain layer makes its own kind).
+    virtual AGraphicContourFamily* CreateContourFamily();
+    // The family, made first when there is none, with a table for every
+    // parameter.
+    virtual AGraphicContourFamily& EnsureContourFamily();
+    virtual AGraphicContour* NewContour(const APolygon& polygon);
+    virtual void AddContour(AContour* contour, bool notify);
+    virtual void RearrangeContours();
+    // Takes the contour out (the caller owns it again).
+    virtual void RemoveContour(AContour* contour, bool notify);
+    virtual int CanPlaceContour(const APolygon& polygon, int closed, int point);
+    // The kind of the contour that governs the point (AContourFamily's
+    // FoundKind), kNothing without a family.
+    virtual int ContourKindAt(const ARealPoint& point);
+    // Gives the family's tables the layer's parameters; the tables of the
+    // removed ones go.
+    virtual void SyncOverrideTables(const ParametersInfoBlock* removed);
+    // Table code 2 names the contour and vertex tables; others do nothing.
+    virtual void RemoveOverrideParameter(std::int32_t tableCode, AExpression* parameter);
+    virtual void AddOverrideParameter(std::int32_t tableCode, AExpression* parameter);
+    virtual void ForwardToObject(AObject*, std::intptr_t) {}
+
+    // --- Settings ---
+    virtual int ChecksNewVertices() { return 1; }
+    virtual std::int32_t GetAllowIntersection() const { return allowIntersection_; }
+    // 1 when the layer now has the value.  Clearing the flag over crossing
+    // contours is refused (with an alert unless quiet).
+    virtual std::int32_t SetAllowIntersection(std::int32_t value, std::int32_t quiet);
+    std::int32_t IsAllowIntersectionChangeable() const { return allowIntersectionChangeable_; }
+    void SetAllowIntersectionChangeable(std::int32_t flag) { allowIntersectionChangeable_ = flag; }
     virtual std::int32_t FillsClosedContours() const { return fillClosedContours_; }
     virtual std::int32_t ShowsContourNames() const { return showContourNames_; }
     virtual std::int32_t ShowsContourValues() const { return showContourValues_; }
     virtual std::int32_t ShowsContourIcons() const { return showContourIcons_; }
+    // Only a layer coloured by a parameter that fills its closed contours.
+    virtual std::int32_t CanDrawBlackOutline() const;
     virtual std::int32_t DrawsBlackOutline() const { return blackOutline_; }
-    void SetFillClosedContours(std::int32_t on) { fillClosedContours_ = on; }
-    void SetShowContourNames(std::int32_t on) { showContourNames_ = on; }
-    void SetShowContourValues(std::int32_t on) { showContourValues_ = on; }
-    void SetShowContourIcons(std::int32_t on) { showContourIcons_ = on; }
-    void SetBlackOutline(std::int32_t on) { blackOutline_ = on; }
+    std::int32_t GetSpareDisplayOption() const { return spareDisplayOption_; }
+    void SetFillClosedContours(std::int32_t flag) { fillClosedContours_ = flag; }
+    void SetShowContourNames(std::int32_t flag) { showContourNames_ = flag; }
+    void SetShowContourValues(std::int32_t flag) { showContourValues_ = flag; }
+    void SetShowContourIcons(std::int32_t flag) { showContourIcons_ = flag; }
+    void SetBlackOutline(std::int32_t flag) { blackOutline_ = flag; }
+    void SetSpareDisplayOption(std::int32_t flag) { spareDisplayOption_ = flag; }
+
+    // --- Snapping of new vertices ---
+    // The hook of a running tracker: with intersection allowed the pointer
+    // snaps onto the first vertex near it.
+    void MouseMoved(ALocalPoint& position, std::intptr_t value1, std::intptr_t value2, std::intptr_t value3,
+                    std::intptr_t value4) override;
+    // 1 with the pixel and real point of the first vertex near the point;
+    // only with intersection allowed unless forced.
+    virtual int SnapToVertex(const ALocalPoint& point, ALocalPoint& snapped, ARealPoint& real, int force);
+    // The real point of the pixel, or a vertex near it: of any contour with
+    // intersection allowed, else an end of the given open contour.
+    virtual void SnapPoint(ARealPoint& out, const ALocalPoint& point, const AContour* contour);
+
+    // --- Values window ---
+    std::int32_t IsValuesWindowOpen() const { return valuesWindowOpen_; }
+    void SetValuesWindowOpen(std::int32_t flag) { valuesWindowOpen_ = flag; }
+    const AShortRect& GetValuesWindowFrame() const { return valuesWindowFrame_; }
+    void SetValuesWindowFrame(const AShortRect& frame) { valuesWindowFrame_ = frame; }
+    AWindow* GetValuesWindow() const { return valuesWindow_; }
+    void SetValuesWindow(AWindow* window) { valuesWindow_ = window; }
+    // The settings read from the project file, until Attach.
+    ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return valuesWindowRecord_.get(); }
+    // Resizes the open window to the parameters and contours.
+    virtual void RefreshValuesWindow();
+
+    // --- The layer framework ---
+    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+    void Attach(ACommandHandler* document, AView* parentView) override;
+    void UpdateByFlags(std::int32_t flags) override;
+    void UpdateMenuState() override;
+    // Value caching follows the project's automatic update: on while it is
+    // off.
+    void SetAutomaticUpdate(std::int32_t flag) override;
+    void ClearCaches() override;
+    // The tables of parameters that the new information no longer has go.
+    void AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) override;
+    // With locate, the contour at the context's position becomes its object.
+    using ALayer::SetEvaluateContext;
+    void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate) override;
+    // The family's values; the empty value without a family.
+    void EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AExpression* expression) override;
+    void EvaluateAt(GeneralValue& out, AEvaluateContext& context) override;
+    void GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) override;
+    ARealRect GetBounds() override;
+    std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
+                                  ARealRect& changedArea) override;
+    bool HasOverrideValues(std::int32_t mask, std::int32_t index) override;
+    void ClearOverrideValues(std::int32_t mask, std::int32_t index) override;
+    // Over the contours' values, special values skipped; "$N/A" when none.
+    void GetParameterMinimum(GeneralValue& out, std::int32_t index) override;
+    void GetParameterMaximum(GeneralValue& out, std::int32_t index) override;
+    // The range of the colouring parameter over the contours; 0 to 100 when
+    // there is none.
+    void GetAutoRange(double& minimum, double& maximum) override;
+    // The position text, then the layer's value at the point.
+    std::string GetInfoText(const ALocalPoint& point, AExpression* expression) override;
+    void GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
+                           std::int32_t column) override;
+    // "ALLOW INTERSECTION", then the base keys.
+    std::int32_t SetLayerProperty(const std::string& key, const GeneralValue& value) override;
+    std::int32_t GetLayerProperty(const std::string& key, GeneralValue& value) override;
+
+    // The layer's selection acts on the contours.
+    void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
+                 int& partKind) override;
+    XSelectionHandler* GetEffectiveHandler() override;
+
+protected:
+    // The layer's function contexts, once.
+    virtual void AddContourFunctionContexts();
 
     // --- Drawing (AContourLayerDrawing.cpp) ---
     // The contours in the area, plain while the layer is not active.
     void DrawContents(const ALocalRect& area) override;
 
 private:
+    void InitSearchRequest();
+    // The value of the parameter (all kinds) over the contours: the smallest
+    // or the largest.
+    void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
+    // The first vertex of any contour near the real point, by the pick
+    // tolerances; false when none is.
+    bool NearVertex(const ARealPoint& p, ARealPoint& vertex);
+
     std::unique_ptr<AGraphicContourFamily> family_;
     std::int32_t fillClosedContours_ = 0;
     std::int32_t showContourNames_ = 1;
     std::int32_t showContourIcons_ = 1;
+    std::int32_t spareDisplayOption_ = 0;
     std::int32_t showContourValues_ = 1;
+    std::int32_t allowIntersection_ = 0;
     std::int32_t blackOutline_ = 1;
+    AWindow* valuesWindow_ = nullptr;
+    std::int32_t valuesWindowOpen_ = 0;
+    AShortRect valuesWindowFrame_{};
+    std::unique_ptr<ADataValuesWindowInformationRecord> valuesWindowRecord_;
+    std::int32_t allowIntersectionChangeable_ = 1;
 };
+
+// The command table of "Information", ended by a null row.
+AMenuCommandInfo* const* ContourMenuCommandTable();

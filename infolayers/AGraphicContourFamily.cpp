@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "document/ALayer.h"
@@ -156,7 +157,13 @@ std::int32_t AGraphicContourFamily::GetContourIcon(AContour* contour) {
     if (contourTable_.IsNotOverridden(IconKey(), 0, key) != 0) return 0;
     GeneralValue value;
     contourTable_.LookupOrEvaluate(IconKey(), 0, key, nullptr, value, 0);
-    return static_cast<std::int32_t>(NumberOf(value));
+    if (value.IsSpecial()) return 0;
+    // Truncation toward zero is defined only within the int range.
+    const double icon = std::trunc(NumberOf(value));
+    if (!(icon >= std::numeric_limits<std::int32_t>::min() && icon <= std::numeric_limits<std::int32_t>::max())) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(icon);
 }
 
 void AGraphicContourFamily::SetIconOfSelected(ALayer* layer, std::int32_t icon) {

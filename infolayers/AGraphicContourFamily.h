@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/XGraphicObject.h"
+#include "document/XLayerContourFamily.h"
 #include "document/XSelectionHandler.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/AContourFamily.h"
@@ -23,7 +24,8 @@ class ParametersInfoBlock;
 class AGraphicContourFamily : public AContourFamily,
                               public XSelectionHandler,
                               public XSaveable,
-                              public XGraphicObject {
+                              public XGraphicObject,
+                              public XLayerContourFamily {
 public:
     // The icon pseudo-parameter of the contour table.
     static constexpr std::int32_t kIconParameter = -3;
@@ -66,10 +68,46 @@ public:
     // The contour at the point: a selected one before the others, the inner
     // of two that contain the point, a nearer edge before a farther one.
     virtual AGraphicContour* FindContourNear(const ARealPoint& p, double tx, double ty);
+    // --- Values at points (AGraphicContourFamilyValues.cpp) ---
+    // The expression's value at the context's position by the layer's
+    // interpretation method: the governing contour's value, the
+    // interpolation between the contours, or the expression itself where no
+    // contour governs.
+    void EvaluateAt(GeneralValue& out, ALayer* layer, AEvaluateContext& context, AExpression* expression) override;
+    // EvaluateAt with the layer's first layer parameter; empty without one.
+    virtual void EvaluateLayerParameterAt(GeneralValue& out, ALayer* layer, AEvaluateContext& context);
+    // The interpolator's callbacks: the value of the contour whose value
+    // index is the upper half of the source (0 when none is), and whether
+    // two sources come from one contour.
+    double ContourValue(std::int32_t source, AEvaluatePosition& context) override;
+    int SameContour(std::int32_t a, std::int32_t b) override;
+    // The contour's value of the parameter: its override, else the
+    // parameter evaluated for it at its first vertex.
+    virtual void ValueForContour(GeneralValue& out, ALayer* layer, AExpression* parameter, AContour* contour,
+                                 std::int32_t quiet);
+    // Computes and caches every contour's value of the parameter.
+    virtual void CacheParameterValues(ALayer* layer, AExpression* parameter);
+    virtual int HasIcon(AContour* contour);
+    // The union of the contours' real bounds (the selected ones only when
+    // asked); empty without one.
+    virtual ARealRect GetContoursBounds(std::int32_t selectedOnly) const;
+    // The contour of an object word when it is a member, else null.
+    AContour* MemberOfKey(std::int64_t key1) const;
+
+    // What the parameter aggregates ask of the family.
+    AContourFamily& Contours() override { return *this; }
+    int HasOverrideValue(AContour* contour, AExpression* expression) override;
+    void GetContourValue(GeneralValue& out, ALayer* layer, AExpression* expression, AContour* contour,
+                         std::int32_t flags) override;
+    AOverrideValues* GetOverrideValues() override { return &contourTable_; }
+    std::int32_t GetInterpretationMethod() override;
+    const std::string& GetInterpolationName() const { return interpolationName_; }
+
     // The contour table becomes the context's override table.
     virtual void BindOverrides(AEvaluateContext& context);
     virtual void SetContourIcon(AContour* contour, std::int32_t icon);
-    // 0 without an icon.
+    // 0 without an icon, and for a stored value that is no number within
+    // the int range.
     virtual std::int32_t GetContourIcon(AContour* contour);
     virtual void SetIconOfSelected(ALayer* layer, std::int32_t icon);
 
@@ -145,13 +183,14 @@ public:
     void InvalidateBounds(AView* view) override;
     // The union of the contours' real bounds (extent -1 without contours).
     ARealRect GetRealBounds(AView* view) override;
-    // 1 when the contour carries an icon value.
-    virtual int HasIcon(AContour* contour);
 
 protected:
     std::int32_t domain_ = 0;
 
 private:
+    // A new interpolator for the "Interpolation PIE" name: the built-in one
+    // for the empty name.
+    static AInterpolate* NewInterpolator(const std::string& name);
     AGraphicContour* Member(int i) const;
     bool IsMember(const AContour* contour) const;
 

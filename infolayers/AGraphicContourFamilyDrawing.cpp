@@ -44,7 +44,3 @@ ARealRect AGraphicContourFamily::GetRealBounds(AView* view) {
     return bounds;
 }
 
-int AGraphicContourFamily::HasIcon(AContour* contour) {
-    AExpression* icon = AOverrideValues::ReservedKey(kIconParameter);
-    return contourTable_.IsNotOverridden(icon, 0, contourkeys::KeyOf(contour)) == 0 ? 1 : 0;
-}

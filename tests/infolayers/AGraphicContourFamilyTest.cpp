@@ -157,6 +157,7 @@ TEST(ContourLayerTest, SyncingParametersKeepsValuesOfKeptParametersInBothTables)
     }
     // The icons stay.
     EXPECT_EQ(family.GetContourOverrides().HasTable(AOverrideValues::ReservedKey(-3)), 1);
+    layer.DeleteParameterExpressions();
 }
 
 TEST(ContourLayerTest, ValueForTakesTheOverrideOfTheLayersFamily) {
@@ -180,9 +181,11 @@ TEST(ContourLayerTest, ValueForTakesTheOverrideOfTheLayersFamily) {
     EXPECT_EQ(out.RealValue(), 4.5);
     EXPECT_EQ(context.fKey1, contourtest::KeyOf(contour));
     // The layer's first layer parameter, through the layer's own context.
-    layer.AddParameter(ALayer::kLayerParameters, "k", "", ADataHandlerManager::FindByName("Real"), &parameter);
+    family.SetContourValue(layer.GetParameterExpression(ALayer::kLayerParameters, 0), contour,
+                           GeneralValue::Real(6.5));
     contour->ValueOfLayerParameter(out, &layer);
-    EXPECT_EQ(out.RealValue(), 4.5);
+    EXPECT_EQ(out.RealValue(), 6.5);
+    layer.DeleteParameterExpressions();
 }
 
 }  // namespace

@@ -1,0 +1,316 @@
+#include "infolayers/AContourLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "document/ALayerManager.h"
+#include "document/ParametersInfoBlock.h"
+#include "document/TagList.h"
+#include "expression/AEvaluateContext.h"
+#include "expression/AExpression.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/AStream.h"
+#include "framework/base/GeneralValue.h"
+#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "infolayers/AGraphicContour.h"
+#include "kit/testing/testing.h"
+#include "tests/infolayers/ContourTestSupport.h"
+
+namespace {
+
+using contourtest::NewContour;
+using contourtest::Square;
+
+double Number(const GeneralValue& value) {
+    return value.Type() == valuetype::kInteger ? value.IntegerValue() : value.RealValue();
+}
+
+class InformationLayerTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        layer->DeleteParameterExpressions();
+        layer.reset();
+    }
+
+    AExpression* Parameter() { return layer->GetParameterExpression(ALayer::kLayerParameters, 0); }
+
+    AGraphicContour* Add(const APolygon& polygon, double value) {
+        AGraphicContour* contour = NewContour(polygon);
+        layer->AddContour(contour, true);
+        layer->GetContourFamily()->SetContourValue(Parameter(), contour, GeneralValue::Real(value));
+        return contour;
+    }
+
+    // A square valued 5 around a smaller one valued 7, a point valued 9;
+    // the parameter's own value is 1.
+    void AddValuedContours() {
+        Parameter()->SetText("1");
+        Add(Square(0, 0, 10), 5);
+        Add(Square(2, 2, 2), 7);
+        Add(APolygon{{7, 7}}, 9);
+    }
+
+    double ValueAt(double x, double y, std::int32_t method, std::int32_t mode = -1, std::int32_t ignore = 0) {
+        layer->GetLayerInfo().SetInterpretationMethod(method);
+        AEvaluateContext context(x, y, 1);
+        context.fMode = mode;
+        context.fIgnoreOverrides = ignore;
+        GeneralValue out;
+        layer->EvaluateAt(out, context);
+        return Number(out);
+    }
+
+    ALayerManager manager;
+    std::unique_ptr<AContourLayer> layer{new AContourLayer(nullptr, nullptr, {}, "Information", &manager)};
+};
+
+TEST_F(InformationLayerTest, ANewLayerHasOneParameterOfZeroAndShowsNamesValuesAndIcons) {
+    ASSERT_EQ(layer->CountParameters(ALayer::kLayerParameters), 1);
+    std::string text;
+    Parameter()->GetText(text);
+    EXPECT_EQ(text, "0");
+    EXPECT_EQ(layer->GetAllowIntersection(), 0);
+    EXPECT_EQ(layer->ShowsContourNames(), 1);
+    EXPECT_EQ(layer->ShowsContourValues(), 1);
+    EXPECT_EQ(layer->ShowsContourIcons(), 1);
+    EXPECT_EQ(layer->DrawsBlackOutline(), 1);
+    EXPECT_EQ(layer->FillsClosedContours(), 0);
+    EXPECT_EQ(layer->CanExport() + layer->CanCopy() + layer->CanImport() + layer->CanImportDXF(), 4);
+    EXPECT_EQ(layer->FindContourFamily(), nullptr);
+}
+
+TEST_F(InformationLayerTest, ValuesComeFromTheGoverningContour) {
+    const struct {
+        double x, y;
+        std::int32_t method;
+        double value;
+    } cases[] = {
+        {3, 3, XLayerContourFamily::kNearest, 7},  {6, 6, XLayerContourFamily::kNearest, 5},
+        {7, 7, XLayerContourFamily::kNearest, 9},  {20, 5, XLayerContourFamily::kNearest, 5},
+        {3, 3, XLayerContourFamily::kExact, 7},    {7, 7, XLayerContourFamily::kExact, 9},
+        {20, 5, XLayerContourFamily::kExact, 1},   {20, 5, 7, 1},
+    };
+    AddValuedContours();
+    for (const auto& c : cases) {
+        EXPECT_EQ(ValueAt(c.x, c.y, c.method), c.value) << c.x << "," << c.y << " method " << c.method;
+    }
+}
+
+TEST_F(InformationLayerTest, WithoutContoursEveryMethodGivesTheParameter) {
+    Parameter()->SetText("1");
+    for (std::int32_t method : {0, 1, 2}) EXPECT_EQ(ValueAt(3, 3, method), 1) << method;
+    layer->EnsureContourFamily();
+    for (std::int32_t method : {0, 1, 2}) EXPECT_EQ(ValueAt(3, 3, method), 1) << method;
+}
+
+TEST_F(InformationLayerTest, DefaultValueLooksNothingUpAndInterpolateForcesInterpolation) {
+    AddValuedContours();
+    EXPECT_EQ(ValueAt(3, 3, XLayerContourFamily::kNearest, -1, 1), 1);
+    const double interpolated = ValueAt(6, 6, XLayerContourFamily::kInterpolate);
+    EXPECT_GT(interpolated, 5.0);
+    EXPECT_LT(interpolated, 9.0);
+    EXPECT_EQ(ValueAt(6, 6, XLayerContourFamily::kNearest, 2), interpolated);
+    EXPECT_EQ(ValueAt(6, 6, XLayerContourFamily::kExact, 2), interpolated);
+}
+
+TEST_F(InformationLayerTest, AChangedInterpolationNameMakesOneNewInterpolatorAtTheNextInterpolation) {
+    AddValuedContours();
+    AGraphicContourFamily& family = layer->EnsureContourFamily();
+    AInterpolate* first = family.GetInterpolator();
+    ValueAt(6, 6, XLayerContourFamily::kInterpolate);
+    EXPECT_EQ(family.GetInterpolator(), first);
+    layer->GetLayerInfo().SetInterpolationPIE("Other");
+    ValueAt(6, 6, XLayerContourFamily::kNearest);
+    EXPECT_EQ(family.GetInterpolator(), first) << "only an interpolation makes it";
+    ValueAt(6, 6, XLayerContourFamily::kInterpolate);
+    AInterpolate* second = family.GetInterpolator();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(family.GetInterpolationName(), "Other");
+    ValueAt(6, 6, XLayerContourFamily::kInterpolate);
+    EXPECT_EQ(family.GetInterpolator(), second);
+}
+
+TEST_F(InformationLayerTest, AContextContourIsTakenOnlyWhenItIsAMember) {
+    AddValuedContours();
+    layer->GetLayerInfo().SetInterpretationMethod(XLayerContourFamily::kNearest);
+    AGraphicContourFamily& family = *layer->GetContourFamily();
+    AContour* inner = family.GetContour(1);
+    GeneralValue out;
+    // The caller located the inner square for a point of the outer one.
+    AEvaluateContext located(6, 6, 1);
+    located.fLocatedLayer = layer.get();
+    located.fLocatedContour = inner;
+    layer->EvaluateAt(out, located);
+    EXPECT_EQ(Number(out), 7);
+    // A contour that left the family is never read.
+    std::unique_ptr<AGraphicContour> gone(NewContour(Square(30, 30, 1)));
+    located.fLocatedContour = gone.get();
+    layer->EvaluateAt(out, located);
+    EXPECT_EQ(Number(out), 1);
+    AEvaluateContext named(30, 30, 1);
+    named.SetLayer(layer.get());
+    named.fKey1 = contourtest::KeyOf(gone.get());
+    layer->EvaluateAt(out, named);
+    EXPECT_EQ(Number(out), 5);
+}
+
+TEST_F(InformationLayerTest, ExtremesAndRangeSkipNothingButSpecialValues) {
+    GeneralValue low, high;
+    layer->GetParameterMinimum(low, 0);
+    EXPECT_EQ(ADataHandler::SpecialValueText(low), "$N/A");
+    double minimum = -1, maximum = -1;
+    layer->GetAutoRange(minimum, maximum);
+    EXPECT_EQ(minimum, 0.0);
+    EXPECT_EQ(maximum, 100.0);
+    AddValuedContours();
+    layer->GetParameterMinimum(low, 0);
+    layer->GetParameterMaximum(high, 0);
+    EXPECT_EQ(Number(low), 5);
+    EXPECT_EQ(Number(high), 9);
+}
+
+TEST_F(InformationLayerTest, TheValuesTableListsParametersAndContours) {
+    AddValuedContours();
+    std::string text;
+    layer->GetValuesCellText(text, 0, 0, 0);
+    EXPECT_EQ(text, "");
+    layer->GetValuesCellText(text, 0, 2, 0);
+    EXPECT_EQ(text, "2");
+    layer->GetValuesCellText(text, 0, 2, 1);
+    EXPECT_EQ(text, "7.");
+    layer->GetValuesCellText(text, 0, 4, 1);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(InformationLayerTest, IntersectionCannotBeClearedOverCrossingContours) {
+    EXPECT_EQ(layer->SetAllowIntersection(1, 0), 1);
+    Add(Square(0, 0, 4), 1);
+    Add(Square(2, 2, 4), 2);
+    EXPECT_EQ(layer->SetAllowIntersection(0, 0), 0);
+    EXPECT_EQ(layer->GetAllowIntersection(), 1);
+    EXPECT_EQ(layer->GetContourFamily()->GetAllowIntersection(), 1);
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text,
+              "Some contours intersect other contours. Cannot set 'Allow Intersection' flag off.");
+    // Through the layer property: quietly.
+    EXPECT_EQ(layer->SetLayerProperty("allow intersection", GeneralValue::Integer(0)), 0);
+    EXPECT_EQ(kit::testing::Alerts().size(), 1u);
+    GeneralValue value;
+    EXPECT_EQ(layer->GetLayerProperty("ALLOW INTERSECTION", value), 1);
+    EXPECT_EQ(value.IntegerValue(), 1);
+    // Without crossings the flag goes off.
+    AContour* second = layer->GetContourFamily()->GetContour(1);
+    layer->RemoveContour(second, true);
+    delete second;
+    EXPECT_EQ(layer->SetAllowIntersection(0, 0), 1);
+    EXPECT_EQ(layer->GetContourFamily()->GetAllowIntersection(), 0);
+}
+
+// --- Stream ---
+
+// The body of an information layer as a file of that version holds it, with
+// no family, no sub-layers and every display setting on.
+void WriteOldContourLayer(AStream& out, int version, const XSaveable* self) {
+    out.WriteObjectRef(self);
+    out.WriteTag(AStreamTag("cntl"));
+    WriteObjectRef(out, nullptr);
+    out.WriteIntPoint({0, 0});
+    out.WriteString("Old");
+    out.WriteString("");
+    out.WriteString("Information");
+    out.WriteBool(true);
+    out.WriteShort(0);
+    for (int i = 0; i < 4; ++i) out.WriteBool(true);
+    out.WriteBool(false);
+    out.WriteObjectRef(self);
+    WriteObjectRef(out, nullptr);
+    WriteObjectRef(out, nullptr);
+    ParametersInfoBlock parameters;
+    WriteObject(out, parameters);
+    WriteObjectRef(out, nullptr);
+    out.WriteString("");
+    WriteTagList(out, {}, {});
+    if (version >= 51) out.WriteString("");
+    out.WriteUShort(0);
+    for (int i = 0; i < 6; ++i) out.WriteBool(true);
+    WriteObjectRef(out, nullptr);
+    out.WriteBool(false);
+    // The layer's own fields.
+    WriteObjectRef(out, nullptr);
+    for (int i = 0; i < 5; ++i) out.WriteBool(true);
+    if (version >= 44) {
+        out.WriteBool(true);
+        out.WriteBool(false);
+    }
+    if (version >= 63) {
+        out.WriteBool(true);
+        out.WriteShortRect(AShortRect{{1, 2}, {3, 4}});
+    }
+    if (version >= 66) {
+        ADataValuesWindowInformationRecord record;
+        record.SetCurrentPage(3);
+        WriteObject(out, record);
+    }
+    // The object's end mark, then what follows it.
+    out.WriteChar('*');
+    out.WriteLong(777);
+}
+
+TEST(ContourLayerStreamTest, OlderFilesReadTheFieldsOfTheirVersion) {
+    const struct {
+        int version;
+        std::int32_t allow, outline, open;
+        std::int16_t frameX;
+    } cases[] = {{43, 0, 1, 0, 0}, {44, 1, 0, 0, 0}, {62, 1, 0, 0, 0}, {63, 1, 0, 1, 1}, {66, 1, 0, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        XSaveable self;
+        MemoryFile file;
+        streamtest::WriteThrough(file, 1, [&](AStream& out) { WriteOldContourLayer(out, c.version, &self); });
+        const std::string version = std::to_string(c.version);
+        file.bytes.replace(0, version.size(), version);
+        AContourLayer* read = nullptr;
+        std::int32_t after = 0;
+        streamtest::ReadThrough(file, 1, [&](AStream& in) {
+            ReadObjectRef(in, read);
+            in.ReadLong(after);
+        });
+        std::unique_ptr<AContourLayer> own(read);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(after, 777);
+        EXPECT_EQ(read->GetAllowIntersection(), c.allow);
+        EXPECT_EQ(read->DrawsBlackOutline(), c.outline);
+        EXPECT_EQ(read->IsValuesWindowOpen(), c.open);
+        EXPECT_EQ(read->GetValuesWindowFrame().origin.x, c.frameX);
+        ASSERT_NE(read->GetValuesWindowRecord(), nullptr);
+        EXPECT_EQ(read->GetValuesWindowRecord()->GetCurrentPage(), c.version >= 66 ? 3 : 0);
+        EXPECT_EQ(read->FindContourFamily(), nullptr);
+    }
+}
+
+TEST(ValuesWindowRecordTest, ARecordRoundTripsAndOlderFilesKeepTheDefaults) {
+    ADataValuesWindowInformationRecord record;
+    record.SetDataInColumns(0);
+    record.SetCurrentPage(2);
+    record.SetRange(1, 5);
+    record.GetSelectedSeries().InsertAt(4);
+    record.GetChart().title = "Heads";
+    const std::string body = contourtest::BodyOf(record);
+    ADataValuesWindowInformationRecord read;
+    contourtest::ReadBody(body, read);
+    EXPECT_EQ(read.GetDataInColumns(), 0);
+    EXPECT_EQ(read.GetCurrentPage(), 2);
+    EXPECT_EQ(read.GetRangeLast(), 5);
+    ASSERT_EQ(read.GetSelectedSeries().Count(), 1);
+    EXPECT_EQ(read.GetSelectedSeries()[0], 4);
+    EXPECT_EQ(read.GetChart().title, "Heads");
+    EXPECT_EQ(contourtest::BodyOf(read), body);
+    ADataValuesWindowInformationRecord old;
+    contourtest::ReadBody(body, old, 65);
+    EXPECT_EQ(old.GetDataInColumns(), 1);
+    EXPECT_EQ(old.GetChart().title, "Title");
+}
+
+}  // namespace
