@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/ALayerManager.h"
+#include "framework/ProgramEntry.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGeographicFamily.h"
 #include "infolayers/AGeographicLayer.h"
@@ -18,6 +19,9 @@ class ContourInLayerTest : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
         NewProjectTest::SetUp();
+        // Drawing resources that an earlier test looked up before the
+        // resource file was open come again, as at the program's start.
+        RunStartupFunctions();
         layer = dynamic_cast<AContourLayer*>(
             document->GetLayerManager()->AddLayer("Contours", Domain() ? "Domain" : "Information", nullptr));
         ASSERT_NE(layer, nullptr);

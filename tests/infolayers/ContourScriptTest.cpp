@@ -8,6 +8,7 @@
 
 #include "document/ALayerManager.h"
 #include "document/AScaleManager.h"
+#include "framework/ProgramEntry.h"
 #include "infolayers/AContourLayer.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
@@ -19,7 +20,15 @@ using contourtest::Vertices;
 
 namespace {
 
-class ContourScriptTest : public projecttest::NewProjectTest {};
+class ContourScriptTest : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        // Drawing resources that an earlier test looked up before the
+        // resource file was open come again, as at the program's start.
+        RunStartupFunctions();
+    }
+};
 
 std::string At(ALocalPoint p) { return " at " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; }
 
