@@ -511,6 +511,8 @@ public:
     // Points of the scrolled area drawn on its overview: one point is a
     // 2 x 2 square, more a polygon.
     virtual void DrawOverlayPolygon(const std::vector<ALocalPoint>& points);
+    // The overview's port of the scrolled area, or none.
+    kit::Widget* GetOverviewPort();
     virtual void DrawText(const std::string& text, const ALocalRect& rect, std::int32_t alignment);
     // The extent of the text, in the font when one is given (the port's
     // font is put back after).

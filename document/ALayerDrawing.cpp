@@ -330,9 +330,13 @@ void ALayer::DrawResourceImage(std::int32_t imageNumber, const ALocalRect& rect)
     DrawIcon(icon, ALocalPoint{rect.x, rect.y}, AIcon::kAlignLeft | AIcon::kAlignTop, 0);
 }
 
-void ALayer::DrawOverlayPolygon(const std::vector<ALocalPoint>& points) {
+kit::Widget* ALayer::GetOverviewPort() {
     auto* scroller = dynamic_cast<AScroller*>(FindScroller(0));
-    kit::Widget* overview = scroller != nullptr ? scroller->GetCompanion() : nullptr;
+    return scroller != nullptr ? scroller->GetCompanion() : nullptr;
+}
+
+void ALayer::DrawOverlayPolygon(const std::vector<ALocalPoint>& points) {
+    kit::Widget* overview = GetOverviewPort();
     if (overview == nullptr || points.empty()) return;
     std::vector<kit::Point> port;
     port.reserve(points.size());

@@ -26,6 +26,7 @@
 #include "framework/Alerts.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "framework/ACommand.h"
 #include "framework/base/AErrorState.h"
 #include "kit/core/err.h"
 #include "pluginapi/PlugInInterface.h"
@@ -112,6 +113,11 @@ AMeshDocument::AMeshDocument() : fDataHandlerManager(new ADataHandlerManager) {
 }
 
 AMeshDocument::~AMeshDocument() {
+    // The command still to be undone goes while the layers whose objects it
+    // may hold stand.
+    ACommand* last = GetLastCommand();
+    ClearLastCommand();
+    kit::QuietFrame([last] { delete last; });
     // The managers and the layers go first; the root layer leaves the
     // drawing view, which closes with the windows.
     DeleteContent();

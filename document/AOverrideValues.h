@@ -176,6 +176,9 @@ public:
     virtual int RunOverrideDialog(AInfoDialog* dialog, AValueKey key, std::vector<AValueKey>& selected,
                                   const ARealPoint& position, APositionFunction positionOf,
                                   AAfterApplyFunction afterApply);
+    // What the owner shows of the object beside its rows, each time the
+    // dialog shows one (none: nothing).
+    void SetShowHook(AAfterApplyFunction hook) { fShowHook = std::move(hook); }
     // Fills the rows with the object's values and shows them.
     virtual void ShowObject(AInfoDialog* dialog, ARows& rows, AValueKey key);
     // Writes the edited rows of the object back as overrides.
@@ -235,4 +238,5 @@ private:
     std::int32_t fReportedMessage = 0;
     // The running override dialog, or null.
     std::shared_ptr<EditState> fEdit;
+    AAfterApplyFunction fShowHook;
 };

@@ -213,7 +213,10 @@ void AOverrideValues::ShowObject(AInfoDialog* dialog, ARows& rows, AValueKey key
     FillDialogRows(dialog, rows, key);
 }
 
-void AOverrideValues::FillDialogRows(AInfoDialog* dialog, ARows& rows, AValueKey) { dialog->SetRows(rows); }
+void AOverrideValues::FillDialogRows(AInfoDialog* dialog, ARows& rows, AValueKey key) {
+    dialog->SetRows(rows);
+    if (fShowHook) fShowHook(dialog, key);
+}
 
 void AOverrideValues::ReadDialogRows(AInfoDialog* dialog, ARows& rows, AValueKey) { dialog->GetRows(rows); }
 

@@ -1,5 +1,8 @@
 #include "framework/AView.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "kit/draw/draw.h"
 #include "kit/objects/wgt.h"
 
@@ -10,6 +13,21 @@ AView::~AView() {
 }
 
 // ---- menu traffic
+
+void UniteLocalRects(ALocalRect& a, const ALocalRect& b) {
+    if (b.width <= 0 || b.height <= 0) return;
+    if (a.width <= 0 || a.height <= 0) {
+        a = b;
+        return;
+    }
+    const std::int64_t left = std::min<std::int64_t>(a.x, b.x);
+    const std::int64_t top = std::min<std::int64_t>(a.y, b.y);
+    const std::int64_t right = std::max<std::int64_t>(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
+    const std::int64_t bottom = std::max<std::int64_t>(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
+    if (right - left > INT_MAX || bottom - top > INT_MAX) return;
+    a = ALocalRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                   static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
+}
 
 void AView::DoMenuCommand(std::int32_t number) {
     for (int i = 0; i < CountSubViews(); ++i) {

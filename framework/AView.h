@@ -40,6 +40,10 @@ struct ALocalRect {
     bool operator==(const ALocalRect&) const = default;
 };
 
+// Grows a to hold b.  A b without positive extent changes nothing, an a
+// without one becomes b, and a union too large for 32 bits is left out.
+void UniteLocalRects(ALocalRect& a, const ALocalRect& b);
+
 class AView : public ACommandHandler {
 public:
     AView() = default;

@@ -6,6 +6,7 @@
 #include "document/ALayer.h"
 #include "document/AScaleManager.h"
 #include "geometry/APolygon.h"
+#include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "infolayers/ContourEditSupport.h"
@@ -60,7 +61,11 @@ ALocalRect AContourDragInformation::GetBounds(AView* view) {
         } else {
             bounds = contour->GetShapeBounds(layer);
         }
-        united = first ? bounds : contouredit::Union(united, bounds);
+        if (first) {
+            united = bounds;
+        } else {
+            UniteLocalRects(united, bounds);
+        }
         first = false;
     }
     return united;
@@ -89,7 +94,11 @@ void AContourDragInformation::Snap(ALayer* layer, ALocalPoint pixelOffset) {
     pixel.y += pixelOffset.y;
     const bool openEnd = !owner->IsClosed() && (vertex == 0 || vertex == owner->VertexCount() - 1);
     ARealPoint snapped;
-    contouredit::SnapPoint(layer, snapped, pixel, openEnd ? owner : nullptr);
+    if (auto* contourLayer = dynamic_cast<AContourLayer*>(layer)) {
+        contourLayer->SnapPoint(snapped, pixel, openEnd ? owner : nullptr);
+    } else {
+        layer->ScreenToReal(pixel, snapped);
+    }
     ARealPoint at;
     owner->GetVertex(at, vertex);
     snappedOffset_ = ARealPoint(snapped.x - at.x, snapped.y - at.y);

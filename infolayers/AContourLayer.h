@@ -160,13 +160,15 @@ public:
                  int& partKind) override;
     XSelectionHandler* GetEffectiveHandler() override;
 
-protected:
-    // The layer's function contexts, once.
-    virtual void AddContourFunctionContexts();
-
     // --- Drawing (AContourLayerDrawing.cpp) ---
     // The contours in the area, plain while the layer is not active.
     void DrawContents(const ALocalRect& area) override;
+    // The contours in the scroll overview.
+    void DrawOverview() override;
+
+protected:
+    // The layer's function contexts, once.
+    virtual void AddContourFunctionContexts();
 
 private:
     void InitSearchRequest();

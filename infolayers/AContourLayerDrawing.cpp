@@ -5,5 +5,9 @@
 #include "infolayers/AGraphicContourFamily.h"
 
 void AContourLayer::DrawContents(const ALocalRect& area) {
-    if (AGraphicContourFamily* family = GetContourFamily()) family->DrawIfInRect(this, IsActive() == 0 ? 1 : 0, area, 0);
+    if (AGraphicContourFamily* family = FindContourFamily()) family->DrawIfInRect(this, IsActive() == 0 ? 1 : 0, area, 0);
+}
+
+void AContourLayer::DrawOverview() {
+    if (AGraphicContourFamily* family = FindContourFamily()) family->DrawOverview(this);
 }

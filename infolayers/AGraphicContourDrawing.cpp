@@ -5,7 +5,6 @@
 #include "infolayers/AGraphicContour.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "infolayers/ContourOverrideKeys.h"
+#include "infolayers/ContourResources.h"
 #include "kit/dialogs/print.h"
 #include "kit/draw/color.h"
 #include "kit/draw/draw.h"
@@ -49,14 +49,11 @@ constexpr std::int32_t kIconMargin = 3;
 // The click of the layer's editing tools, answered like the arrow's.
 constexpr int kToolClick = 1;
 
+// What only the drawing adds to the shared resources of module "Contour".
 struct ContourDrawingResources {
-    APen pen;
     APattern empty;
     APattern clear;
     AColor overview;
-    AColor text;
-    AFont number;
-    AFont numberPrint;
     bool loaded = false;
 };
 
@@ -67,15 +64,11 @@ ContourDrawingResources& Storage() {
 
 void LoadDrawingResources() {
     ContourDrawingResources& r = Storage();
-    r.pen = APen("Contour", "pnDefault");
     r.empty = APattern::APatternEmpty();
     // Our kit's empty pattern fills nothing; a bitmap without set bits fills
     // with the background colour, unless that is transparent.
     r.clear = APattern(PATT_CreateBitmap({0, 0, 0, 0, 0, 0, 0, 0}), 1);
     r.overview = AColor("Contour", "cOverViewColor");
-    r.text = AColor("Contour", "clTextFG");
-    r.number = AFont("Contour", "NumberFont");
-    r.numberPrint = AFont("Contour", "NumberFontPrint");
     r.loaded = true;
 }
 
@@ -86,7 +79,10 @@ const ContourDrawingResources& Resources() {
 
 const RegisterStartupFunction gLoadResources(&LoadDrawingResources);
 
-const AFont& NumberFont() { return PRINT_IsPrinting() ? Resources().numberPrint : Resources().number; }
+const AFont& NumberFont() {
+    const ContourResources& shared = GetContourResources();
+    return PRINT_IsPrinting() ? shared.numberFontPrint : shared.numberFont;
+}
 
 void UseColors(kit::Widget* port, kit::Color* on, kit::Color* off) { DRAW_SetColors(port, on, off); }
 
@@ -112,21 +108,6 @@ ALocalRect MarkerAround(const ALocalPoint& p) {
     return ALocalRect{p.x - kMarkerHalf, p.y - kMarkerHalf, 2 * kMarkerHalf, 2 * kMarkerHalf};
 }
 
-void Unite(ALocalRect& a, const ALocalRect& b) {
-    if (b.width <= 0 || b.height <= 0) return;
-    if (a.width <= 0 || a.height <= 0) {
-        a = b;
-        return;
-    }
-    const std::int64_t left = std::min<std::int64_t>(a.x, b.x);
-    const std::int64_t top = std::min<std::int64_t>(a.y, b.y);
-    const std::int64_t right = std::max<std::int64_t>(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
-    const std::int64_t bottom = std::max<std::int64_t>(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
-    if (right - left > INT_MAX || bottom - top > INT_MAX) return;
-    a = ALocalRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                   static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
-}
-
 std::string FormattedValue(const GeneralValue& value, AExpression* expression) {
     ADataHandler* handler = expression != nullptr ? expression->DataHandler() : nullptr;
     if (handler == nullptr) handler = ADataHandlerManager::FindByCode(value.TypeCode());
@@ -144,7 +125,7 @@ AIcon* ObjectIcon(AContourLayer& layer, std::int32_t number) {
 
 }  // namespace
 
-const APen& AGraphicContour::GetPen() const { return Resources().pen; }
+const APen& AGraphicContour::GetPen() const { return GetContourResources().pen; }
 
 const APattern& AGraphicContour::GetPattern() const { return Resources().empty; }
 
@@ -229,7 +210,7 @@ ALocalRect AGraphicContour::GetLabelRect(AView* view) {
 int AGraphicContour::HasIcon(AView* view) {
     auto* layer = dynamic_cast<AContourLayer*>(view);
     if (layer == nullptr || layer->ShowsContourIcons() == 0) return 0;
-    AGraphicContourFamily* family = layer->GetContourFamily();
+    AGraphicContourFamily* family = layer->FindContourFamily();
     return family != nullptr ? family->HasIcon(this) : 0;
 }
 
@@ -286,14 +267,14 @@ void AGraphicContour::GetBounds(AView* view, ALocalRect& bounds) {
                         shape.height + 2 * kShapeMargin + 1};
     if (ShowsLabel(view) != 0) {
         const ALocalRect label = GetLabelRect(view);
-        Unite(bounds, ALocalRect{label.x, label.y, label.width + 1, label.height + 1});
+        UniteLocalRects(bounds, ALocalRect{label.x, label.y, label.width + 1, label.height + 1});
     }
     // Without an icon the empty rectangle must not grow into one at the
     // port's origin.
     const ALocalRect icon = GetIconRect(view);
     if (icon.width > 0 && icon.height > 0) {
-        Unite(bounds, ALocalRect{icon.x - kIconMargin, icon.y - kIconMargin, icon.width + 2 * kIconMargin,
-                                 icon.height + 2 * kIconMargin});
+        UniteLocalRects(bounds, ALocalRect{icon.x - kIconMargin, icon.y - kIconMargin, icon.width + 2 * kIconMargin,
+                                           icon.height + 2 * kIconMargin});
     }
 }
 
@@ -395,12 +376,12 @@ void AGraphicContour::Draw(AView* view, const ALocalRect&, int plain) {
     if (ShowsLabel(view) != 0) {
         UseThinPen(port);
         UseFillingPattern(port, Resources().empty);
-        UseColors(port, Resources().text.Get(), paper.Get());
+        UseColors(port, GetContourResources().textColor.Get(), paper.Get());
         DRAW_SetFont(port, NumberFont().Get());
         const ALocalRect box = GetLabelRect(view);
         layer->DrawRect(box);
         const AColor white = AColor::AColorById(kColorWhite);
-        UseColors(port, Resources().text.Get(), white.Get());
+        UseColors(port, GetContourResources().textColor.Get(), white.Get());
         layer->DrawText(GetLabelText(view), ALocalRect{box.x + 1, box.y + 1, box.width, box.height}, kTextCentred);
     }
     if (HasIcon(view) != 0) {
@@ -417,16 +398,19 @@ void AGraphicContour::Draw(AView* view, const ALocalRect&, int plain) {
 
 void AGraphicContour::DrawOverview(AView* view) {
     auto* layer = dynamic_cast<ALayer*>(view);
-    kit::Widget* port = layer != nullptr ? layer->GetPort() : nullptr;
-    if (port == nullptr || VertexCount() == 0) return;
-    AGraphicContext saved(layer);
-    UseColors(port, Resources().overview.Get(), COLOR_Transparent);
-    DRAW_SetPen(port, PEN_Solid());
-    DRAW_SetPattern(port, PATT_Empty());
+    kit::Widget* overview = layer != nullptr ? layer->GetOverviewPort() : nullptr;
+    if (overview == nullptr || VertexCount() == 0) return;
+    UseColors(overview, Resources().overview.Get(), COLOR_Transparent);
+    DRAW_SetPen(overview, PEN_Solid());
+    DRAW_SetPattern(overview, PATT_Empty());
     std::vector<ALocalPoint> points;
     AppendScreenPoints(view, points);
-    layer->DrawOverlayPolygon(points);
-    saved.Restore(layer);
+    if (IsClosed() || points.size() == 1) {
+        layer->DrawOverlayPolygon(points);
+        return;
+    }
+    // An open line, edge by edge, so that it is not closed.
+    for (std::size_t i = 1; i < points.size(); ++i) layer->DrawOverlayPolygon({points[i - 1], points[i]});
 }
 
 void AGraphicContour::HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner,

@@ -148,10 +148,6 @@ AGraphicContour* AGraphicContourFamily::FindContourNear(const ARealPoint& p, dou
 
 void AGraphicContourFamily::BindOverrides(AEvaluateContext& context) { context.fOverrides = &contourTable_; }
 
-void AGraphicContourFamily::SetContourIcon(AContour* contour, std::int32_t icon) {
-    contourTable_.SetValueFor(IconKey(), contour, GeneralValue::Real(icon));
-}
-
 std::int32_t AGraphicContourFamily::GetContourIcon(AContour* contour) {
     const std::int64_t key = contourkeys::KeyOf(contour);
     if (contourTable_.IsNotOverridden(IconKey(), 0, key) != 0) return 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/XGraphicObject.h"
 #include "document/XLayerContourFamily.h"
@@ -16,8 +17,10 @@
 #include "infolayers/ACntrOverrideValues.h"
 #include "infolayers/AVrtxOverrideValues.h"
 
+class ADialogBox;
 class AEvaluateContext;
 class AGraphicContour;
+class AInfoDialog;
 class ALayer;
 class ParametersInfoBlock;
 
@@ -102,6 +105,32 @@ public:
     AOverrideValues* GetOverrideValues() override { return &contourTable_; }
     std::int32_t GetInterpretationMethod() override;
     const std::string& GetInterpolationName() const { return interpolationName_; }
+
+    // --- Value dialogs (AGraphicContourFamilyDialogs.cpp) ---
+    // The values of the selected contours and of the given one (none: the
+    // first selected), shown at the position (none: the contour's first
+    // vertex); 1 after OK.
+    virtual std::int32_t EditContourValues(ALayer* layer, AGraphicContour* contour, const ARealPoint* position);
+    // The values of one vertex; 1 after OK.
+    virtual std::int32_t EditVertexValues(ALayer* layer, AGraphicContour* contour, int vertex,
+                                          const ARealPoint* position);
+    // The typed vertices of the contour shown last in the values dialog; the
+    // dialog comes again until they are valid or the user cancels.  1 when
+    // the contour took them.
+    virtual std::int32_t EditContourPoints(ALayer* layer);
+    // The icon box "Icons*CBox" of a value dialog: the items of "mIconsMenu".
+    static void FillIconBox(ADialogBox& dialog);
+    // What a values dialog shows of the contour beside the rows, and what it
+    // gives the contour back (icon and name).
+    virtual void ShowContour(AInfoDialog& dialog, AGraphicContour& contour);
+    virtual void ApplyContour(ALayer* layer, AInfoDialog& dialog, AGraphicContour& contour);
+    // Answers of ReadTypedVertices.
+    static constexpr int kTypedAccepted = 0;
+    static constexpr int kTypedNotANumber = 1;
+    static constexpr int kTypedCrossesItself = 2;
+    // The polygon of the typed cells (x and y of each vertex in turn); a
+    // closed contour gets its closing vertex back.
+    static int ReadTypedVertices(const std::vector<std::string>& cells, bool closed, APolygon& out);
 
     // The contour table becomes the context's override table.
     virtual void BindOverrides(AEvaluateContext& context);
@@ -197,4 +226,6 @@ private:
     ACntrOverrideValues contourTable_;
     AVrtxOverrideValues vertexTable_;
     std::string interpolationName_;
+    // The contour that the values dialog showed last (only compared).
+    AGraphicContour* shownContour_ = nullptr;
 };

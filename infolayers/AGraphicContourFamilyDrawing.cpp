@@ -6,7 +6,6 @@
 #include "document/ALayer.h"
 #include "geometry/ARealRect.h"
 #include "infolayers/AGraphicContour.h"
-#include "infolayers/ContourOverrideKeys.h"
 
 namespace {
 
@@ -38,9 +37,4 @@ void AGraphicContourFamily::InvalidateBounds(AView* view) {
     for (int i = 0; i < ContourCount(); ++i) Member(i)->InvalidateBounds(view);
 }
 
-ARealRect AGraphicContourFamily::GetRealBounds(AView* view) {
-    ARealRect bounds;
-    for (int i = 0; i < ContourCount(); ++i) bounds.IncludeRect(Member(i)->GetRealBounds(view));
-    return bounds;
-}
-
+ARealRect AGraphicContourFamily::GetRealBounds(AView*) { return GetContoursBounds(0); }

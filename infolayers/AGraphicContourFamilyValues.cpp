@@ -9,6 +9,7 @@
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "infolayers/ContourOverrideKeys.h"
+#include "shell/APIEInterpolate.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ void PlaceAtContour(AEvaluateContext& context, AContour* contour) {
 }  // namespace
 
 AInterpolate* AGraphicContourFamily::NewInterpolator(const std::string& name) {
-    (void)name;
-    return new AInterpolate;
+    if (name.empty()) return new AInterpolate;
+    return new APIEInterpolate(name, 0);
 }
 
 AContour* AGraphicContourFamily::MemberOfKey(std::int64_t key1) const {

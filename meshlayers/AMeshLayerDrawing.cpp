@@ -4,7 +4,6 @@
 #include "meshlayers/AMeshLayer.h"
 
 #include <algorithm>
-#include <climits>
 #include <sstream>
 
 #include "document/AMeshDocument.h"
@@ -31,20 +30,7 @@ ALocalSize AMeshLayer::MeasureText(const AFont& font, const std::string& text) {
     return ALocalSize{width, lines * (ascent + descent + leading)};
 }
 
-void AMeshLayer::UniteBounds(ALocalRect& a, const ALocalRect& b) {
-    if (b.width <= 0 || b.height <= 0) return;
-    if (a.width <= 0 || a.height <= 0) {
-        a = b;
-        return;
-    }
-    const std::int64_t left = std::min<std::int64_t>(a.x, b.x);
-    const std::int64_t top = std::min<std::int64_t>(a.y, b.y);
-    const std::int64_t right = std::max<std::int64_t>(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
-    const std::int64_t bottom = std::max<std::int64_t>(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
-    if (right - left > INT_MAX || bottom - top > INT_MAX) return;
-    a = ALocalRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                   static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
-}
+void AMeshLayer::UniteBounds(ALocalRect& a, const ALocalRect& b) { UniteLocalRects(a, b); }
 
 bool AMeshLayer::IsPrinting() { return PRINT_IsPrinting(); }
 

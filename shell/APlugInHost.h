@@ -1,7 +1,7 @@
 // The program's plug-in host as the expression language and the document
 // see it: the descriptors come from a plug-in manager, the host callback is
-// PIEHostCallback.  The plug-in function context and the import command are
-// not offered yet.
+// PIEHostCallback; a root layer gets an APIEFunCx of its project's document
+// type, a layer menu's file command an AImportPIECommand.
 #pragma once
 
 #include "expression/XPlugInHost.h"
@@ -19,8 +19,8 @@ public:
     PIEHostCallbackFn HostCallback() override;
     void ListPIEsOfCategory(std::int32_t category, std::vector<const APIEDescriptor*>& descriptors) override;
     const APIEDescriptor* FindPIEByName(std::int32_t category, const std::string& name) override;
-    AFunctionContext* NewFunctionContext(ALayer*) override { return nullptr; }
-    AObject* NewImportCommand(const APIEDescriptor*, ALayer*) override { return nullptr; }
+    AFunctionContext* NewFunctionContext(ALayer* rootLayer) override;
+    AObject* NewImportCommand(const APIEDescriptor* descriptor, ALayer* layer) override;
     // The project of the layer (an AMeshDocument), or null.
     void* DocumentOfLayer(ALayer* layer) override;
 

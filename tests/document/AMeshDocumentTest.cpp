@@ -33,70 +33,12 @@
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "tests/support/StoredSnapshots.h"
+#include "tests/document/ProjectTestSupport.h"
 #include "tests/framework/WindowsTestSupport.h"
 
 namespace {
 
-double FixedClock() { return 146097.5; }
-
-std::string GoldenPath() { return testsupport::DataPath("document/DefaultProject.lwb"); }
-
-std::vector<char> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class ProjectTest : public windows_test::WindowsTest {
-protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        ABaseTimeRecord::SetClock(&FixedClock);
-    }
-    void TearDown() override {
-        documents.clear();
-        while (!application->QueueIsEmpty()) delete application->NextEvent();
-        ABaseTimeRecord::SetClock(nullptr);
-        WindowsTest::TearDown();
-    }
-
-    AMeshDocument* NewProject() {
-        auto* document = new AMeshDocument;
-        documents.emplace_back(document);
-        document->InitDocument(application.get(), nullptr, nullptr);
-        document->SetUpNewDocument(0);
-        return document;
-    }
-    static std::vector<char> Save(AMeshDocument& document) {
-        AMemoryFile file;
-        {
-            AFileStream stream(file, AStream::kWriteMode);
-            document.Write(stream);
-            stream.Flush();
-        }
-        return file.Bytes();
-    }
-    // A project read from the bytes and set up; null (with the error
-    // pending) when reading failed.
-    AMeshDocument* Open(const std::vector<char>& bytes) {
-        auto document = std::make_unique<AMeshDocument>();
-        document->InitDocument(application.get(), nullptr, nullptr);
-        bool ok = false;
-        kit::CatchFrame(
-            [&] {
-                AMemoryFile file(bytes);
-                AFileStream stream(file, AStream::kReadMode);
-                document->Read(stream);
-                document->SetUpNewDocument(0);
-                ok = true;
-            },
-            [] { return kit::FrameEnd::Recover; });
-        if (!ok) return nullptr;
-        documents.push_back(std::move(document));
-        return documents.back().get();
-    }
-
-    std::vector<std::unique_ptr<AMeshDocument>> documents;
-};
+using projecttest::ProjectTest;
 
 std::string Names(const ALayerManager& manager) {
     std::string names;
@@ -130,13 +72,11 @@ TEST_F(ProjectTest, NewProjectHasTheSevenDefaultLayers) {
     EXPECT_EQ(manager.FindLayerByName("Grid")->GetLayerInfoConst().GetTemplateText().substr(0, 3), "# \n");
 }
 
-TEST_F(ProjectTest, DefaultProjectSavesAsTheStoredFileAndReadsBackToTheSameBytes) {
+TEST_F(ProjectTest, DefaultProjectReadsBackToTheSameBytes) {
+    // The stored default project is compared where every layer kind is
+    // linked (the information layers' tests).
     AMeshDocument* document = NewProject();
     const std::vector<char> bytes = Save(*document);
-    if (std::getenv("VELMO_WRITE_GOLDEN") != nullptr) {
-        std::ofstream(GoldenPath(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ASSERT_EQ(bytes, ReadBytes(GoldenPath())) << "the default project's bytes changed";
     // The tail: no global variables (int 0), no document type (one empty
     // string), the layers window asked for with no frame, no page record,
     // the drawing option on.
@@ -275,7 +215,7 @@ TEST_F(ProjectTest, ANewerVersionIsRefused) {
 // --- Damaged files ---
 
 TEST_F(ProjectTest, EveryTruncationAndEveryImpossibleCountIsRefused) {
-    const std::vector<char> golden = ReadBytes(GoldenPath());
+    const std::vector<char> golden = Save(*NewProject());
     ASSERT_FALSE(golden.empty());
     auto refused = [&](const std::vector<char>& bytes) {
         AErrorState::Clear();
@@ -310,7 +250,7 @@ TEST_F(ProjectTest, EveryTruncationAndEveryImpossibleCountIsRefused) {
 // --- Document types ---
 
 TEST_F(ProjectTest, AMissingDocumentTypeIsToldOnceAndKeptOnSave) {
-    std::vector<char> bytes = ReadBytes(GoldenPath());
+    std::vector<char> bytes = Save(*NewProject());
     // The empty document-type name becomes "X" with its saved text.
     const std::string named = std::string("\1\0\0\0X", 5) + std::string("\4\0\0\0text", 8);
     const auto at = bytes.end() - 15;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "document/ALayerManager.h"
+#include "document/AScaleManager.h"
 #include "document/ParametersInfoBlock.h"
 #include "document/TagList.h"
 #include "expression/AEvaluateContext.h"
@@ -16,7 +18,9 @@
 #include "infolayers/ADataValuesWindowInformationRecord.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/testing/testing.h"
+#include "shell/APIEInterpolate.h"
 #include "tests/infolayers/ContourTestSupport.h"
+#include "tests/shell/SamplePlugInFixture.h"
 
 namespace {
 
@@ -132,6 +136,24 @@ TEST_F(InformationLayerTest, AChangedInterpolationNameMakesOneNewInterpolatorAtT
     EXPECT_EQ(family.GetInterpolator(), second);
 }
 
+TEST_F(InformationLayerTest, APlugInMethodInterpolatesWhenTheLayerNamesIt) {
+    sampletest::SampleHost host;
+    AddValuedContours();
+    AGraphicContourFamily& family = layer->EnsureContourFamily();
+    layer->GetLayerInfo().SetInterpolationPIE("Plain");
+    // The sample's "Plain" answers x + y.
+    EXPECT_EQ(ValueAt(6, 7, XLayerContourFamily::kInterpolate), 13);
+    AInterpolate* made = family.GetInterpolator();
+    EXPECT_TRUE(APIEInterpolate::IsFor(made, "Plain"));
+    EXPECT_EQ(ValueAt(1, 2, XLayerContourFamily::kInterpolate), 3);
+    EXPECT_EQ(family.GetInterpolator(), made);
+    layer->GetLayerInfo().SetInterpolationPIE("");
+    const double builtIn = ValueAt(6, 6, XLayerContourFamily::kInterpolate);
+    EXPECT_GT(builtIn, 5.0);
+    EXPECT_LT(builtIn, 9.0);
+    EXPECT_FALSE(APIEInterpolate::IsFor(family.GetInterpolator(), "Plain"));
+}
+
 TEST_F(InformationLayerTest, AContextContourIsTakenOnlyWhenItIsAMember) {
     AddValuedContours();
     layer->GetLayerInfo().SetInterpretationMethod(XLayerContourFamily::kNearest);
@@ -206,6 +228,45 @@ TEST_F(InformationLayerTest, IntersectionCannotBeClearedOverCrossingContours) {
     delete second;
     EXPECT_EQ(layer->SetAllowIntersection(0, 0), 1);
     EXPECT_EQ(layer->GetContourFamily()->GetAllowIntersection(), 0);
+}
+
+TEST_F(InformationLayerTest, WithIntersectionAllowedAPointerStrictlyNearAVertexSnapsOntoIt) {
+    AScaleManager scale;
+    scale.RecomputeAndNotify();
+    layer->SetScaleManager(&scale);
+    const ARealPoint tolerance = scale.GetPickTolerance();
+    ASSERT_GT(tolerance.x, 0.0);
+    const ALocalPoint pointer{40, 30};
+    ARealPoint p;
+    layer->ScreenToReal(pointer, p);
+    const struct {
+        double dx;
+        std::int32_t allow;
+        bool snaps;
+    } cases[] = {{0.5, 1, true}, {0.999, 1, true}, {1.0, 1, false}, {1.5, 1, false}, {0.5, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dx);
+        layer->SetAllowIntersection(c.allow, 1);
+        const ARealPoint vertex(p.x + c.dx * tolerance.x, p.y);
+        // The vertex lies exactly so far from the pointer.
+        ASSERT_EQ(std::fabs(vertex.x - p.x) == tolerance.x, c.dx == 1.0);
+        AGraphicContour* contour = Add(APolygon{vertex, {vertex.x + 50, vertex.y + 50}}, 1);
+        ARealPoint snapped;
+        layer->SnapPoint(snapped, pointer, nullptr);
+        EXPECT_EQ(snapped == vertex, c.snaps);
+        EXPECT_EQ(snapped == p, !c.snaps);
+        ALocalPoint moved = pointer;
+        layer->MouseMoved(moved, 0, 0, 0, 0);
+        ALocalPoint onVertex;
+        layer->RealToScreen(vertex, onVertex);
+        EXPECT_EQ(moved == onVertex, c.snaps || onVertex == pointer);
+        ALocalPoint screen;
+        ARealPoint real;
+        EXPECT_EQ(layer->SnapToVertex(pointer, screen, real, 0), c.snaps ? 1 : 0);
+        layer->RemoveContour(contour, true);
+        delete contour;
+    }
+    layer->SetScaleManager(nullptr);
 }
 
 // --- Stream ---

@@ -16,6 +16,7 @@
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/AIcon.h"
+#include "framework/ProgramEntry.h"
 #include "framework/base/GeneralValue.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContourFamily.h"
@@ -63,6 +64,8 @@ class ContourDrawingTest : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
         NewProjectTest::SetUp();
+        // As the program does once the resource file is open.
+        RunStartupFunctions();
         static ALayerTypeInfo type{&MakeRecordingLayer, 1, 1, ALayerTypeInfo::kInformation, "ContourSketch", nullptr};
         RegisterLayerType("ContourSketch", &type);
         document->Rename("untitled");
@@ -78,15 +81,17 @@ protected:
         return contour;
     }
 
-    // A layer parameter "Head" of the expression text, in metres.
-    AExpression* AddHead(const std::string& text) {
+    // A layer parameter of the value type and expression text.
+    AExpression* AddParameter(const std::string& name, const std::string& units, ADataHandler* type,
+                              const std::string& text) {
         auto* expression = new AExpression(layer, nullptr);
         expression->SetText(text);
-        layer->AddParameter(ALayer::kLayerParameters, "Head", "m", expr::RealHandler(), expression);
-        AExpression* head = layer->GetParameterExpression(ALayer::kLayerParameters, 0);
-        family->CreateTable(head, expr::RealHandler());
-        return head;
+        layer->AddParameter(ALayer::kLayerParameters, name, units, type, expression);
+        layer->SyncOverrideTables(nullptr);
+        return layer->GetParameterExpressionByName(ALayer::kLayerParameters, name);
     }
+    // "Head" in metres, after the layer's own first parameter.
+    AExpression* AddHead(const std::string& text) { return AddParameter("Head", "m", expr::RealHandler(), text); }
 
     ALocalPoint Pixel(const AGraphicContour& contour, int i) {
         ARealPoint p;
@@ -173,11 +178,13 @@ class ContourLabelTest : public ContourDrawingTest, public ::testing::WithParamI
 
 TEST_P(ContourLabelTest, NamesAndValuesMakeTheLabel) {
     const LabelCase& c = GetParam();
+    // The shown value is an empty text: it labels as a blank.
+    AddParameter("Note", "", expr::StringHandler(), "\"\"");
+    layer->SetColoringParameter("Note");
     AGraphicContour* contour = Add(Square(1, 1, 2), c.contourName);
     layer->SetShowContourNames(c.names);
     layer->SetShowContourValues(c.values);
     EXPECT_EQ(contour->ShowsLabel(layer), c.shows);
-    // The layer has no parameter: the value is empty and shows as a blank.
     EXPECT_EQ(contour->GetLabelText(layer), c.text);
 }
 
@@ -195,8 +202,10 @@ TEST_F(ContourDrawingTest, TheLabelShowsTheValueWithItsUnits) {
     AGraphicContour* lake = Add(Square(1, 1, 2), "Lake");
     AGraphicContour* pond = Add(Square(5, 5, 1));
     family->SetContourValue(head, pond, GeneralValue::Real(7));
-    // The first parameter with the layer's units (none here).
-    EXPECT_EQ(lake->GetLabelText(layer), "Lake\n2.5");
+    // Without a colouring parameter the first parameter ("0") with the
+    // layer's units (none here).
+    layer->SetColoringParameter("");
+    EXPECT_EQ(lake->GetLabelText(layer), "Lake\n0.");
     // The colouring parameter with its own units.
     layer->SetColoringParameter("Head");
     EXPECT_EQ(lake->GetLabelText(layer), "Lake\n2.5 [m]");
@@ -314,6 +323,7 @@ class ContourSnapshotTest : public ContourDrawingTest {
 protected:
     void Build() {
         head = AddHead("2");
+        layer->SetColoringParameter("Head");
         layer->SetFillClosedContours(1);
         AGraphicContour* well = Add(APolygon{{2, 9}}, "Well");
         family->SetContourIcon(well, 1);
@@ -331,6 +341,8 @@ protected:
 
 TEST_F(ContourSnapshotTest, ASmallLayerDrawsAsStored) {
     Build();
+    document->SetColorPanelOpen(0);
+    ASSERT_EQ(layer->IsColoredByParameter(), 0);
     projecttest::ExpectWindowLikeStored(*document, layer, "infolayers/snapshots/ContourObjects.png");
 }
 
