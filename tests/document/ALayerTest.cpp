@@ -19,6 +19,7 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"
 #include "tests/document/LayerTypesFixture.h"
+#include "tests/document/OldLayerStream.h"
 #include "tests/framework/base/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -79,50 +80,6 @@ protected:
 
 // --- Stream ---
 
-// A layer body as files of older versions hold it: a root without
-// sub-layers, every capability set and a colour block.
-void WriteOldLayer(AStream& out, int version, bool isRoot, const XSaveable* self) {
-    out.WriteObjectRef(self);
-    out.WriteTag(AStreamTag("layr"));
-    WriteObjectRef(out, nullptr);
-    out.WriteIntPoint({3, 4});
-    // The layer information of those versions.
-    out.WriteString("Old");
-    out.WriteString("m");
-    out.WriteString("Information");
-    out.WriteBool(true);
-    if (version >= 17) out.WriteShort(0);
-    for (int i = 0; i < 4; ++i) out.WriteBool(true);
-    out.WriteBool(false);
-    out.WriteObjectRef(self);
-    WriteObjectRef(out, nullptr);
-    WriteObjectRef(out, nullptr);
-    ParametersInfoBlock parameters;
-    WriteObject(out, parameters);
-    WriteObjectRef(out, nullptr);
-    out.WriteString("");
-    if (version == 30) out.WriteString("");
-    if (version > 30) WriteTagList(out, {}, {});
-    // The layer's own fields.
-    out.WriteUShort(0);
-    for (int i = 0; i < (version >= 16 ? 5 : 4); ++i) out.WriteBool(true);
-    out.WriteBool(isRoot);
-    WriteObjectRef(out, nullptr);
-    out.WriteBool(true);
-    out.WriteBool(true);
-    out.WriteDouble(1.0);
-    out.WriteDouble(3.0);
-    out.WriteString("Head");
-    if (version >= 14) out.WriteBool(true);
-    if (version >= 32 && version <= 36) {
-        out.WriteBool(true);
-        out.WriteBool(true);
-        WriteObjectRef(out, nullptr);
-    }
-    out.WriteChar('*');
-    out.WriteLong(777);
-}
-
 TEST_F(ALayerTest, OlderFilesReadTheFieldsOfTheirVersion) {
     const struct {
         int version;
@@ -134,19 +91,15 @@ TEST_F(ALayerTest, OlderFilesReadTheFieldsOfTheirVersion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         XSaveable self;
-        MemoryFile file;
-        streamtest::WriteThrough(file, 1, [&](AStream& out) { WriteOldLayer(out, c.version, c.isRoot, &self); });
-        const std::string version = std::to_string(c.version);
-        file.bytes.replace(0, version.size(), version);
-        ALayer* read = nullptr;
-        std::int32_t after = 0;
-        streamtest::ReadThrough(file, 1, [&](AStream& in) {
-            ReadObjectRef(in, read);
-            in.ReadLong(after);
+        MemoryFile file = oldlayer::OldFile(c.version, [&](AStream& out) {
+            oldlayer::WriteLayerPart(out, c.version, "layr", c.isRoot, &self);
+            oldlayer::WriteEnd(out);
         });
+        std::int32_t after = 0;
+        ALayer* read = oldlayer::ReadLayer<ALayer>(file, after);
         std::unique_ptr<ALayer> own(read);
         ASSERT_NE(read, nullptr);
-        EXPECT_EQ(after, 777);
+        EXPECT_EQ(after, oldlayer::kAfter);
         EXPECT_EQ(read->GetName(), "Old");
         EXPECT_EQ(read->CanExport(), 1);
         EXPECT_EQ(read->CanExportByTemplate(), c.exportByTemplate);

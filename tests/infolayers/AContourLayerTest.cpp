@@ -19,6 +19,7 @@
 #include "infolayers/AGraphicContour.h"
 #include "kit/testing/testing.h"
 #include "shell/APIEInterpolate.h"
+#include "tests/document/OldLayerStream.h"
 #include "tests/infolayers/ContourTestSupport.h"
 #include "tests/shell/SamplePlugInFixture.h"
 
@@ -269,36 +270,34 @@ TEST_F(InformationLayerTest, WithIntersectionAllowedAPointerStrictlyNearAVertexS
     layer->SetScaleManager(nullptr);
 }
 
+TEST_F(InformationLayerTest, TheStatusTextAddsTheLayersValueAtThePointer) {
+    AScaleManager scale;
+    scale.RecomputeAndNotify();
+    layer->SetScaleManager(&scale);
+    layer->SetName("Density");
+    layer->SetUnits("kg");
+    ALocalPoint inside;
+    layer->RealToScreen(ARealPoint(0.5, 0.5), inside);
+    ALocalPoint outside;
+    layer->RealToScreen(ARealPoint(30, 30), outside);
+    const std::string plain = layer->ALayer::GetInfoText(inside, nullptr);
+    // Without contours the layer has no family and tells nothing more.
+    EXPECT_EQ(layer->GetInfoText(inside, nullptr), plain);
+    Parameter()->SetText("1");
+    Add(Square(0, 0, 1), 5);
+    EXPECT_EQ(layer->GetInfoText(inside, nullptr), plain + "Density: 5. [kg]");
+    layer->GetLayerInfo().SetInterpretationMethod(XLayerContourFamily::kExact);
+    EXPECT_EQ(layer->GetInfoText(outside, nullptr), layer->ALayer::GetInfoText(outside, nullptr) + "Density: 1 [kg]");
+    layer->SetScaleManager(nullptr);
+}
+
 // --- Stream ---
 
 // The body of an information layer as a file of that version holds it, with
-// no family, no sub-layers and every display setting on.
+// no family and every display setting on.
 void WriteOldContourLayer(AStream& out, int version, const XSaveable* self) {
-    out.WriteObjectRef(self);
-    out.WriteTag(AStreamTag("cntl"));
-    WriteObjectRef(out, nullptr);
-    out.WriteIntPoint({0, 0});
-    out.WriteString("Old");
-    out.WriteString("");
-    out.WriteString("Information");
-    out.WriteBool(true);
-    out.WriteShort(0);
-    for (int i = 0; i < 4; ++i) out.WriteBool(true);
-    out.WriteBool(false);
-    out.WriteObjectRef(self);
-    WriteObjectRef(out, nullptr);
-    WriteObjectRef(out, nullptr);
-    ParametersInfoBlock parameters;
-    WriteObject(out, parameters);
-    WriteObjectRef(out, nullptr);
-    out.WriteString("");
-    WriteTagList(out, {}, {});
-    if (version >= 51) out.WriteString("");
-    out.WriteUShort(0);
-    for (int i = 0; i < 6; ++i) out.WriteBool(true);
-    WriteObjectRef(out, nullptr);
-    out.WriteBool(false);
-    // The layer's own fields.
+    oldlayer::WriteLayerPart(out, version, "cntl", false, self);
+    // The information layer's own fields.
     WriteObjectRef(out, nullptr);
     for (int i = 0; i < 5; ++i) out.WriteBool(true);
     if (version >= 44) {
@@ -314,9 +313,7 @@ void WriteOldContourLayer(AStream& out, int version, const XSaveable* self) {
         record.SetCurrentPage(3);
         WriteObject(out, record);
     }
-    // The object's end mark, then what follows it.
-    out.WriteChar('*');
-    out.WriteLong(777);
+    oldlayer::WriteEnd(out);
 }
 
 TEST(ContourLayerStreamTest, OlderFilesReadTheFieldsOfTheirVersion) {
@@ -328,19 +325,13 @@ TEST(ContourLayerStreamTest, OlderFilesReadTheFieldsOfTheirVersion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         XSaveable self;
-        MemoryFile file;
-        streamtest::WriteThrough(file, 1, [&](AStream& out) { WriteOldContourLayer(out, c.version, &self); });
-        const std::string version = std::to_string(c.version);
-        file.bytes.replace(0, version.size(), version);
-        AContourLayer* read = nullptr;
+        MemoryFile file =
+            oldlayer::OldFile(c.version, [&](AStream& out) { WriteOldContourLayer(out, c.version, &self); });
         std::int32_t after = 0;
-        streamtest::ReadThrough(file, 1, [&](AStream& in) {
-            ReadObjectRef(in, read);
-            in.ReadLong(after);
-        });
+        AContourLayer* read = oldlayer::ReadLayer<AContourLayer>(file, after);
         std::unique_ptr<AContourLayer> own(read);
         ASSERT_NE(read, nullptr);
-        EXPECT_EQ(after, 777);
+        EXPECT_EQ(after, oldlayer::kAfter);
         EXPECT_EQ(read->GetAllowIntersection(), c.allow);
         EXPECT_EQ(read->DrawsBlackOutline(), c.outline);
         EXPECT_EQ(read->IsValuesWindowOpen(), c.open);
