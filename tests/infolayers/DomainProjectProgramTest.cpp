@@ -4,9 +4,6 @@
 // snapshot of the project window is compared with a stored picture.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,32 +17,15 @@
 #include "infolayers/AGeographicLayer.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/infolayers/ContourTestSupport.h"
+#include "tests/infolayers/ProgramRunSupport.h"
 #include "tests/support/StoredSnapshots.h"
 
-extern char** environ;
-
+using contourtest::RunVelmo;
 using contourtest::Square;
 
 namespace {
 
 class DomainProjectProgramTest : public projecttest::NewProjectTest {};
-
-// Runs velmo with the environment's additions; its exit status.
-int RunVelmo(const std::vector<std::string>& settings) {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    for (const std::string& s : settings) environment.push_back(s);
-    std::vector<char*> envp;
-    for (std::string& s : environment) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string program = std::string(VELMO_BINARY_DIR) + "/bin/velmo";
-    std::vector<char*> argv = {program.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(DomainProjectProgramTest, ADomainAndValuedContoursReopenedByTheProgramLookAsStored) {
     ALayerManager* manager = document->GetLayerManager();
