@@ -193,6 +193,8 @@ public:
     void MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,
                 int undoing) override;
     void EndDrag(AView* view, ADragSelectInfo* info, int undoing) override;
+    // A double click on a contour edits its values.
+    void DoubleClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) override;
 
     // Every contour, or the selected ones only; the selected only are kept
     // when they cross no other contour and the nesting stays valid, else

@@ -257,3 +257,12 @@ void AGraphicContourFamily::MoveBy(AView* view, ADragSelectInfo* info, ALocalPoi
 void AGraphicContourFamily::EndDrag(AView* view, ADragSelectInfo*, int) {
     if (auto* layer = dynamic_cast<ALayer*>(view)) layer->InvalidateAll();
 }
+
+void AGraphicContourFamily::DoubleClickPart(AView* view, ASelectionPart part, int, ALocalPoint point) {
+    auto* layer = dynamic_cast<ALayer*>(view);
+    AGraphicContour* contour = ContourOfPart(part);
+    if (layer == nullptr || contour == nullptr) return;
+    ARealPoint position;
+    layer->ScreenToReal(point, position);
+    EditContourValues(layer, contour, &position);
+}

@@ -121,6 +121,14 @@ TEST_F(ContourInLayerTest, ARectangleOrLassoSelectsVerticesOfSelectedContoursAnd
     }
 }
 
+TEST_F(ContourInLayerTest, ADoubleClickOnAContourEditsItsValues) {
+    AGraphicContour* contour = Add(Square(0, 0, 4));
+    kit::testing::PlayScriptText("type dGetValuesDBox1/Name*TField Pond\nclick dGetValuesDBox1/Ok*TButton\n",
+                                 "values.script");
+    family->DoubleClickPart(layer, PartOfObject(contour), 0, Pixel(0, 2));
+    EXPECT_EQ(contour->GetName(), "Pond");
+}
+
 // --- Deletion ---
 
 struct ClearCase {
