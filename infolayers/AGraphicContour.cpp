@@ -300,6 +300,10 @@ ALocalRect AGraphicContour::GetDragBounds(AView* view, ADragSelectInfo* info) {
     return info != nullptr ? info->GetBounds(view) : ALocalRect{};
 }
 
+void AGraphicContour::DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int) {
+    if (info != nullptr) info->DrawDragged(view, offset);
+}
+
 ADragSelectInfo* AGraphicContour::NewDragInfo(AView* view, ASelectionPart, int partKind, ALocalPoint) {
     AGraphicContourFamily* family = FamilyOf(view);
     if (family == nullptr || partKind < 1 || partKind > VertexCount()) return nullptr;

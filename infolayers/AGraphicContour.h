@@ -104,6 +104,8 @@ public:
                          const ALocalRect& screenBounds, const ARealRect& realBounds, int toggle,
                          AObject* snapshot) override;
     ALocalRect GetDragBounds(AView* view, ADragSelectInfo* info) override;
+    // The drag record's rubber band.
+    void DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show) override;
     // A vertex drag record of the layer's family.
     ADragSelectInfo* NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) override;
     int AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset) override;

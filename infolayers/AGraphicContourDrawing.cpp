@@ -269,9 +269,13 @@ void AGraphicContour::GetBounds(AView* view, ALocalRect& bounds) {
         const ALocalRect label = GetLabelRect(view);
         UniteLocalRects(bounds, ALocalRect{label.x, label.y, label.width + 1, label.height + 1});
     }
+    // Without an icon the empty rectangle must not grow into one at the
+    // port's origin.
     const ALocalRect icon = GetIconRect(view);
-    UniteLocalRects(bounds, ALocalRect{icon.x - kIconMargin, icon.y - kIconMargin, icon.width + 2 * kIconMargin,
-                             icon.height + 2 * kIconMargin});
+    if (icon.width > 0 && icon.height > 0) {
+        UniteLocalRects(bounds, ALocalRect{icon.x - kIconMargin, icon.y - kIconMargin, icon.width + 2 * kIconMargin,
+                                           icon.height + 2 * kIconMargin});
+    }
 }
 
 ARealRect AGraphicContour::GetRealBounds(AView*) {

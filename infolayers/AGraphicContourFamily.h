@@ -152,6 +152,50 @@ public:
     ACntrOverrideValues& GetContourOverrides() { return contourTable_; }
     AVrtxOverrideValues& GetVertexOverrides() { return vertexTable_; }
 
+    AGraphicContour* GraphicContourAt(int i) const { return Member(i); }
+
+    // --- Selection, deletion and dragging (AGraphicContourFamilySelection.cpp) ---
+    // Parts are contours (kind 0) and their vertices (kind k: vertex k-1).
+    // The contour near the point; modes 0 to 6 ask a selected contour for a
+    // vertex, mode 9 any contour.
+    void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
+                 int& partKind) override;
+    // A contour with selected vertices loses them and stays selected; any
+    // other selected contour is deselected.
+    void DeselectAll(AView* view, int partKind) override;
+    void SelectAll(AView* view) override;
+    int IsPartSelected(ASelectionPart part, int partKind) override;
+    void SelectPart(AView* view, ASelectionPart part, int partKind) override;
+    void DeselectPart(AView* view, ASelectionPart part, int partKind) override;
+    // Selected contours (and those of the snapshot) take their vertices in
+    // the rectangle; any other contour wholly inside it is selected.
+    void SelectInRect(AView* view, const ALocalRect& rect, AObject* snapshot) override;
+    void ToggleInRect(AView* view, const ALocalRect& rect, AObject* snapshot) override;
+    void SelectInPolygon(AView* view, const std::vector<ALocalPoint>& screenPath, const APolygon& polygon,
+                         const ALocalRect& screenBounds, const ARealRect& realBounds, int toggle,
+                         AObject* snapshot) override;
+    // Twice the contours; a selected contour counts 1 with selected
+    // vertices and 2 without.
+    int CountObjects() override;
+    int CountSelected() override;
+    AObject* TakeSnapshot(AObject* previous) override;
+    void RestoreSnapshot(AView* view, AObject* snapshot) override;
+    // Deletes the selected vertices, and the contours that are selected
+    // whole; a deletion that would make contours overlap is undone with an
+    // alert and gives no record.
+    ADragSelectInfo* MakeClearRecord(AView* view, ADragSelectInfo* record) override;
+    void UndoClear(AView* view, ADragSelectInfo*& record) override;
+    ADragSelectInfo* NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) override;
+    ALocalRect GetDragBounds(AView* view, ADragSelectInfo* info) override;
+    void DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show) override;
+    int AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset) override;
+    // The record's selection comes back, then its contours move.
+    void MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,
+                int undoing) override;
+    void EndDrag(AView* view, ADragSelectInfo* info, int undoing) override;
+    // A double click on a contour edits its values.
+    void DoubleClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) override;
+
     // Every contour, or the selected ones only; the selected only are kept
     // when they cross no other contour and the nesting stays valid, else
     // every polygon is put back and 0 is the answer.

@@ -27,6 +27,25 @@ AVertexDragInforamtion::AVertexDragInforamtion(AGraphicContour* contour, int ind
     }
 }
 
+void AVertexDragInforamtion::DrawDragged(AView* view, ALocalPoint offset) {
+    auto* layer = dynamic_cast<ALayer*>(view);
+    if (layer == nullptr) return;
+    if (contour_->IsPoint()) {
+        contour_->DrawOutline(view, offset, 0);
+        return;
+    }
+    ALocalPoint moved;
+    contour_->VertexToScreen(view, index_, moved);
+    moved.x += offset.x;
+    moved.y += offset.y;
+    for (int neighbour : {previous_, next_}) {
+        if (neighbour < 0) continue;
+        ALocalPoint from;
+        contour_->VertexToScreen(view, neighbour, from);
+        layer->DrawLine(from, moved);
+    }
+}
+
 ALocalRect AVertexDragInforamtion::GetBounds(AView* view) {
     auto* layer = dynamic_cast<ALayer*>(view);
     if (layer == nullptr) return {};

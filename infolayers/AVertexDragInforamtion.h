@@ -25,6 +25,9 @@ public:
     int GetPrevious() const { return previous_; }
     int GetNext() const { return next_; }
 
+    // A point's square, else the rubber lines from the neighbours to the
+    // vertex moved by the offset.
+    void DrawDragged(AView* view, ALocalPoint offset) override;
     // The 2 by 2 pixel rectangle around the vertex.
     ALocalRect GetBounds(AView* view) override;
     // Validate with the pixel offset in real units.

@@ -1,0 +1,22 @@
+// The contours of a domain layer: outlines with their islands and wells.
+// Open contours may lie inside outlines; nothing may touch or lie inside an
+// island.
+#pragma once
+
+#include "infolayers/AGraphicContourFamily.h"
+
+class AGeographicFamily : public AGraphicContourFamily {
+public:
+    // For the stream factory.
+    AGeographicFamily();
+    AGeographicFamily(ALayer* layer, std::int32_t allowIntersection);
+
+    AGraphicContour* NewContour(const APolygon& polygon) const override;
+    using AGraphicContourFamily::NoContourCrossesPolygon;
+    // The rule of every family, and the polygon keeps clear of every island.
+    bool NoContourCrossesPolygon(const APolygon& polygon, int closed, int point) const override;
+    // 0 when an island holds a contour.
+    int NestingIsValid() const override;
+
+    AStreamTag StreamTag() const override;
+};

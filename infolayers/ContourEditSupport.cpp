@@ -1,0 +1,13 @@
+#include "infolayers/ContourEditSupport.h"
+
+#include "document/ALayer.h"
+#include "document/ALayerManager.h"
+
+namespace contouredit {
+
+void RefreshColouredLayers(ALayer* layer) {
+    if (layer == nullptr || layer->ColorsShown() == 0) return;
+    if (ALayerManager* manager = layer->GetLayerManager()) manager->RefreshColoredLayers();
+}
+
+}  // namespace contouredit

@@ -1,0 +1,91 @@
+// A person's session on a project window, played by the script player
+// through the whole mouse path: a rubber band around two contours of the
+// information layer, a drag of the two, and Undo from the menu.  The
+// snapshots taken on the way are compared with stored pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/ALayerManager.h"
+#include "document/AScaleManager.h"
+#include "framework/ProgramEntry.h"
+#include "infolayers/AContourLayer.h"
+#include "kit/testing/testing.h"
+#include "tests/document/NewProjectFixture.h"
+#include "tests/infolayers/ContourTestSupport.h"
+#include "tests/support/StoredSnapshots.h"
+
+using contourtest::Square;
+using contourtest::Vertices;
+
+namespace {
+
+class ContourScriptTest : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        // Drawing resources that an earlier test looked up before the
+        // resource file was open come again, as at the program's start.
+        RunStartupFunctions();
+    }
+};
+
+std::string At(ALocalPoint p) { return " at " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; }
+
+TEST_F(ContourScriptTest, ARubberBandADragAndUndoFromTheMenu) {
+    ALayerManager* manager = document->GetLayerManager();
+    auto* layer = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
+    ASSERT_NE(layer, nullptr);
+    manager->SetCurrentLayer(layer);
+    layer->SetVisible(1);
+    static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+    AGraphicContour* a = layer->NewContour(Square(2, 6, 2));
+    AGraphicContour* b = layer->NewContour(Square(6, 6, 2));
+    AGraphicContour* far = layer->NewContour(Square(10, 2, 2));
+    for (AGraphicContour* c : {a, b, far}) layer->AddContour(c, true);
+    const auto aBefore = Vertices(*a);
+    const auto bBefore = Vertices(*b);
+    document->GetMainWindow()->Show();
+    manager->InvalidateDrawing();
+    kit::testing::Drain();
+    // The drawing area's own coordinates of a real point.
+    auto pixel = [&](double x, double y) {
+        ALocalPoint p;
+        layer->RealToScreen(ARealPoint(x, y), p);
+        kit::Rect port;
+        layer->LocalRectToPort(ALocalRect{p.x, p.y, 1, 1}, port);
+        return ALocalPoint{port.x, port.y};
+    };
+    const std::string folder = testing::TempDir();
+    const std::string banded = folder + "/contours_band.png";
+    const std::string moved = folder + "/contours_moved.png";
+    const std::string undone = folder + "/contours_undone.png";
+    const std::string area = "MainWin/A*Scroller";
+    // The band runs from above left of the two squares to below right of
+    // them; the drag takes the second square's lower left corner.
+    const std::string script = "click " + area + At(pixel(13, 11)) + "press " + area + At(pixel(1, 9)) + "move " +
+                               area + At(pixel(5, 7)) + "move " + area + At(pixel(9, 5)) + "release " + area +
+                               At(pixel(9, 5)) + "snapshot MainWin " + banded + "\n" + "press " + area +
+                               At(pixel(7, 7)) + "move " + area + At(pixel(7.5, 6)) + "move " + area +
+                               At(pixel(8, 5)) + "release " + area + At(pixel(8, 5)) + "snapshot MainWin " + moved +
+                               "\n" + "menu MainWin 100\n" + "snapshot MainWin " + undone + "\n" + "quit\n";
+    kit::testing::PlayScriptText(script, "contours.script");
+    application->MainLoop();
+    kit::testing::StopScript();
+
+    EXPECT_EQ(a->IsSelected(), 1);
+    EXPECT_EQ(b->IsSelected(), 1);
+    EXPECT_EQ(far->IsSelected(), 0);
+    ASSERT_EQ(a->VertexCount(), 5);
+    for (std::size_t i = 0; i < aBefore.size(); ++i) {
+        EXPECT_NEAR(Vertices(*a)[i].x, aBefore[i].x, 1e-9);
+        EXPECT_NEAR(Vertices(*a)[i].y, aBefore[i].y, 1e-9);
+        EXPECT_NEAR(Vertices(*b)[i].x, bBefore[i].x, 1e-9);
+        EXPECT_NEAR(Vertices(*b)[i].y, bBefore[i].y, 1e-9);
+    }
+    testsupport::ExpectLikeStored(banded, "infolayers/snapshots/ContoursBanded.png");
+    testsupport::ExpectLikeStored(moved, "infolayers/snapshots/ContoursMoved.png");
+    testsupport::ExpectLikeStored(undone, "infolayers/snapshots/ContoursUndone.png");
+}
+
+}  // namespace
