@@ -4,12 +4,11 @@
 #include "document/AMeshDocument.h"
 
 #include "document/AScaleManager.h"
-#include "framework/base/AFileStream.h"
-#include "framework/base/AMemoryFile.h"
 #include "kit/core/err.h"
 #include "kit/dialogs/print.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/document/ProjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,20 +71,11 @@ TEST_F(ProjectPrintTest, PrintingClearsFitToPageAndTheNextSaveWritesIt) {
     // The job got the scales halved; the project's record keeps its own.
     EXPECT_EQ(DoubleAt(document->PageInfo(), 72), 1.5);
 
-    AMemoryFile file;
-    {
-        AFileStream stream(file, AStream::kWriteMode);
-        document->Write(stream);
-        stream.Flush();
-    }
-    AMeshDocument reopened;
-    reopened.InitDocument(application.get(), nullptr, nullptr);
-    AMemoryFile bytes(file.Bytes());
-    AFileStream stream(bytes, AStream::kReadMode);
-    reopened.Read(stream);
-    ASSERT_TRUE(reopened.HasPageInfo());
-    EXPECT_EQ(IntAt(reopened.PageInfo(), 8), 0);
-    EXPECT_EQ(DoubleAt(reopened.PageInfo(), 72), 1.5);
+    std::unique_ptr<AMeshDocument> reopened =
+        projecttest::ReadProject(application.get(), projecttest::SavedBytes(*document));
+    ASSERT_TRUE(reopened->HasPageInfo());
+    EXPECT_EQ(IntAt(reopened->PageInfo(), 8), 0);
+    EXPECT_EQ(DoubleAt(reopened->PageInfo(), 72), 1.5);
 }
 
 TEST_F(ProjectPrintTest, AFailingPrintTellsTheUserAndKeepsZoomAndScale) {

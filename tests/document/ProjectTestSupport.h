@@ -29,6 +29,16 @@ inline std::vector<char> SavedBytes(AMeshDocument& project) {
     return file.Bytes();
 }
 
+// A project read back from its file's bytes, not yet set up.
+inline std::unique_ptr<AMeshDocument> ReadProject(AApplication* application, const std::vector<char>& bytes) {
+    auto project = std::make_unique<AMeshDocument>();
+    project->InitDocument(application, nullptr, nullptr);
+    AMemoryFile file(bytes);
+    AFileStream stream(file, AStream::kReadMode);
+    project->Read(stream);
+    return project;
+}
+
 inline double FixedClock() { return 146097.5; }
 
 inline std::string GoldenPath() { return testsupport::DataPath("document/DefaultProject.lwb"); }

@@ -7,11 +7,10 @@
 #include <memory>
 
 #include "document/AMeshDocument.h"
-#include "framework/base/AFileStream.h"
-#include "framework/base/AMemoryFile.h"
 #include "framework/base/GeneralValue.h"
 #include "infolayers/AGeographicContour.h"
 #include "infolayers/AGeographicFamily.h"
+#include "tests/document/ProjectTestSupport.h"
 #include "tests/infolayers/ContourLayerFixture.h"
 #include "tests/infolayers/ContourTestSupport.h"
 
@@ -73,18 +72,9 @@ TEST_F(DomainLayerTest, SavedAndReadBackItKeepsItsDomainContoursAndIsChangeableO
     AGraphicContour* outline = written->NewContour(Square(0, 0, 10));
     written->AddContour(outline, true);
     written->AddContour(written->NewContour(Square(2, 2, 2)), true);
-    AMemoryFile file;
-    {
-        AFileStream stream(file, AStream::kWriteMode);
-        document->Write(stream);
-        stream.Flush();
-    }
-    AMeshDocument reopened;
-    reopened.InitDocument(application.get(), nullptr, nullptr);
-    AMemoryFile bytes(file.Bytes());
-    AFileStream stream(bytes, AStream::kReadMode);
-    reopened.Read(stream);
-    auto* read = dynamic_cast<AGeographicLayer*>(reopened.GetLayerManager()->FindLayerByName("Written"));
+    std::unique_ptr<AMeshDocument> reopened =
+        projecttest::ReadProject(application.get(), projecttest::SavedBytes(*document));
+    auto* read = dynamic_cast<AGeographicLayer*>(reopened->GetLayerManager()->FindLayerByName("Written"));
     ASSERT_NE(read, nullptr);
     // Made by the stream: fixed until attached.
     EXPECT_EQ(read->IsAllowIntersectionChangeable(), 0);
@@ -96,8 +86,8 @@ TEST_F(DomainLayerTest, SavedAndReadBackItKeepsItsDomainContoursAndIsChangeableO
     EXPECT_EQ(Vertices(*family->GetContour(0)), Vertices(*outline));
     EXPECT_EQ(dynamic_cast<AGeographicContour*>(family->GetContour(1))->IsIsland(), 1);
     // The preference is the program's, not the project's.
-    reopened.GetPreferences().domainCanIntersect = true;
-    reopened.SetUpNewDocument(0);
+    reopened->GetPreferences().domainCanIntersect = true;
+    reopened->SetUpNewDocument(0);
     EXPECT_EQ(read->IsAllowIntersectionChangeable(), 1);
     EXPECT_EQ(SetProperty(read, 1), 1);
 }

@@ -10,8 +10,6 @@
 #include "document/StandInCommands.h"
 #include "framework/AMenuManager.h"
 #include "framework/SystemServices.h"
-#include "framework/base/AFileStream.h"
-#include "framework/base/AMemoryFile.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
 #include "tests/document/ProjectTestSupport.h"
@@ -63,11 +61,7 @@ protected:
         return dynamic_cast<AMeshDocument*>(Application().Documents().back());
     }
     std::unique_ptr<AMeshDocument> Open(const std::vector<char>& bytes) {
-        auto project = std::make_unique<AMeshDocument>();
-        project->InitDocument(&Application(), nullptr, nullptr);
-        AMemoryFile file(bytes);
-        AFileStream stream(file, AStream::kReadMode);
-        project->Read(stream);
+        std::unique_ptr<AMeshDocument> project = projecttest::ReadProject(&Application(), bytes);
         project->SetUpNewDocument(0);
         return project;
     }
