@@ -33,7 +33,7 @@ struct FakeLayer : XLayerInfoOwner {
 
 class ALayerInfoTest : public ::testing::Test {
 protected:
-    void SetUp() override { layertypes::RegisterAll(); }
+    layertypes::Registration types;
     ALayerManager manager;
 };
 

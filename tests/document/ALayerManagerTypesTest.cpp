@@ -13,7 +13,7 @@ namespace {
 
 class LayerTypeTest : public ::testing::Test {
 protected:
-    void SetUp() override { layertypes::RegisterAll(); }
+    layertypes::Registration types;
     ALayerManager manager;
 };
 

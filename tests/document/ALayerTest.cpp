@@ -61,7 +61,7 @@ public:
 
 class ALayerTest : public ::testing::Test {
 protected:
-    void SetUp() override { layertypes::RegisterAll(); }
+    layertypes::Registration types;
     // A root layer with sub-layers of the given names, in order.
     RecordingLayer* MakeTree(std::initializer_list<const char*> names) {
         auto* root = new RecordingLayer(nullptr, nullptr, {}, "Group", &manager);

@@ -286,7 +286,7 @@ TEST_F(AOverrideValuesTest, ExpressionTablesRoundTripInAStableOrder) {
 }
 
 TEST_F(AOverrideValuesTest, TablesAreWrittenInTheLayersParameterOrder) {
-    layertypes::RegisterAll();
+    layertypes::Registration types;
     ALayerManager manager;
     ALayer layer(nullptr, nullptr, {}, "Information", &manager);
     ADataHandler* real = HandlerForCode(valuetype::kReal);

@@ -2,6 +2,11 @@
 // questions about layer types.
 #pragma once
 
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "document/LayerTypeRegistry.h"
 
 namespace layertypes {
@@ -12,6 +17,12 @@ inline AMenuCommandInfo* const* Table(int which) {
     static AMenuCommandInfo* rows[2][2] = {{reinterpret_cast<AMenuCommandInfo*>(0x10), nullptr},
                                            {reinterpret_cast<AMenuCommandInfo*>(0x20), nullptr}};
     return rows[which];
+}
+
+inline const std::array<const char*, 8>& Names() {
+    static const std::array<const char*, 8> names = {"Information", "Domain", "Grid", "Mesh",
+                                                     "Data",        "QuadMesh", "Maps", "Group"};
+    return names;
 }
 
 inline void RegisterAll() {
@@ -25,8 +36,28 @@ inline void RegisterAll() {
         {nullptr, 0, 0, ALayerTypeInfo::kMaps, "Maps", nullptr},
         {nullptr, 0, 0, ALayerTypeInfo::kGroup, "Group", nullptr},
     };
-    const char* names[] = {"Information", "Domain", "Grid", "Mesh", "Data", "QuadMesh", "Maps", "Group"};
-    for (int i = 0; i < 8; ++i) RegisterLayerType(names[i], &records[i]);
+    for (int i = 0; i < 8; ++i) RegisterLayerType(Names()[i], &records[i]);
 }
+
+// The eight kinds registered as above for as long as it lives; then the
+// names take back the records they had, so that later tests of the same
+// process meet the program's own kinds and menu tables again.
+class Registration {
+public:
+    Registration() {
+        for (const char* name : Names()) saved_.emplace_back(name, FindLayerType(name));
+        RegisterAll();
+    }
+    ~Registration() {
+        for (const auto& [name, info] : saved_) {
+            if (info != nullptr) RegisterLayerType(name, const_cast<ALayerTypeInfo*>(info));
+        }
+    }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+
+private:
+    std::vector<std::pair<std::string, const ALayerTypeInfo*>> saved_;
+};
 
 }  // namespace layertypes

@@ -188,12 +188,12 @@ public:
 class PointLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        layertypes::RegisterAll();
         layer = std::make_unique<PointLayer>(&manager);
         layer->Attach(&project, nullptr);
     }
     void Add(std::initializer_list<Point> points) { layer->points.insert(layer->points.end(), points); }
 
+    layertypes::Registration types;
     ALayerManager manager;
     PointProject project;
     std::unique_ptr<PointLayer> layer;
