@@ -283,6 +283,17 @@ TEST_F(ScaleDialogTest, CountsMustBePositiveNumbersAndAreReadAsFarAsTheyGo) {
     }
 }
 
+TEST_F(ScaleDialogTest, ANonUniformYCountOfZeroIsRefusedAndStretchesNothing) {
+    Played<ADoScaleNUnitsDialogCommand> command(
+        document.get(),
+        {Choose({"NonUni", "KeepLogical"}, {{"RealUnitsXCount", "2"}, {"RealUnitsYCount", "0"}}, {"Uniform"})});
+    Run(command, 1);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Please type a positive number"});
+    EXPECT_DOUBLE_EQ(Scale().GetHorizontalStretch(), 1.0);
+    EXPECT_DOUBLE_EQ(Scale().GetXYRatio(), 1.0);
+    ExpectRect(Scale().GetDrawingArea(), 0.0, 0.0, 30.0, 20.0);
+}
+
 TEST_F(ScaleDialogTest, ChoosingNonUniformCarriesTheCountToBothAxes) {
     std::string x, y, uniform;
     bool uniPanelEnabled = true;
