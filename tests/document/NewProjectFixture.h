@@ -19,6 +19,15 @@
 
 namespace projecttest {
 
+// The drawing area's own coordinates of a real point of the layer.
+inline ALocalPoint PortPointOf(ALayer& layer, double x, double y) {
+    ALocalPoint p;
+    layer.RealToScreen(ARealPoint(x, y), p);
+    kit::Rect port;
+    layer.LocalRectToPort(ALocalRect{p.x, p.y, 1, 1}, port);
+    return ALocalPoint{port.x, port.y};
+}
+
 class NewProjectTest : public windows_test::WindowsTest {
 protected:
     void SetUp() override {

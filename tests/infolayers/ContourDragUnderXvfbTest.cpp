@@ -82,13 +82,7 @@ TEST_F(ContourDragUnderXvfb, ADraggedVertexShowsItsRubberLinesAndIsRedrawnWhereI
     manager->InvalidateDrawing();
     kit::testing::Drain();
     // Port points of the drawing area, and their place in the window.
-    auto port = [&](double x, double y) {
-        ALocalPoint p;
-        layer->RealToScreen(ARealPoint(x, y), p);
-        kit::Rect r;
-        layer->LocalRectToPort(ALocalRect{p.x, p.y, 1, 1}, r);
-        return ALocalPoint{r.x, r.y};
-    };
+    auto port = [&](double x, double y) { return projecttest::PortPointOf(*layer, x, y); };
     kit::Widget* area = layer->GetPort();
     kit::Point origin{};
     WGT_ConvertWgtToAbs(area, origin);

@@ -48,14 +48,7 @@ TEST_F(ContourScriptTest, ARubberBandADragAndUndoFromTheMenu) {
     document->GetMainWindow()->Show();
     manager->InvalidateDrawing();
     kit::testing::Drain();
-    // The drawing area's own coordinates of a real point.
-    auto pixel = [&](double x, double y) {
-        ALocalPoint p;
-        layer->RealToScreen(ARealPoint(x, y), p);
-        kit::Rect port;
-        layer->LocalRectToPort(ALocalRect{p.x, p.y, 1, 1}, port);
-        return ALocalPoint{port.x, port.y};
-    };
+    auto pixel = [&](double x, double y) { return projecttest::PortPointOf(*layer, x, y); };
     const std::string folder = testing::TempDir();
     const std::string banded = folder + "/contours_band.png";
     const std::string moved = folder + "/contours_moved.png";
