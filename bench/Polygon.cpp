@@ -2,9 +2,10 @@
 // star-shaped polygons with a wavy outline, like a digitised contour, near
 // the origin and at map coordinates (x ~ 500 000, y ~ 5 700 000).  Where
 // GEOS is installed, its prepared geometries and overlay run beside ours on
-// the same data: compare BM_ClassifyPoint with BM_GeosPreparedContains and
-// BM_IntersectionArea with BM_GeosIntersectionArea of the same arguments
-// (vertices, 1 at map coordinates).
+// the same data: compare BM_ClassifyPoint with BM_GeosPreparedContains,
+// BM_Prepare with BM_GeosPrepare and BM_IntersectionArea with
+// BM_GeosIntersectionArea of the same arguments (vertices, 1 at map
+// coordinates).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -93,6 +94,24 @@ void BM_ClassifyPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassifyPoint)->Apply(Sizes);
 
+// Preparing for point queries: the caches dropped (by setting a vertex to
+// itself), then one point classified, which builds what the queries use.
+// Compare with BM_GeosPrepare of the same arguments.
+void BM_Prepare(benchmark::State& state) {
+    bool map = state.range(1) != 0;
+    APolygon star = FirstOfPair(static_cast<int>(state.range(0)), map);
+    std::vector<ARealPoint> points = QueryPoints(map);
+    std::size_t i = 0;
+    int inside = 0;
+    for (auto _ : state) {
+        star.SetVertex(0, star.GetVertex(0));
+        inside += star.ClassifyPoint(points[i]) == APolygon::kInside ? 1 : 0;
+        i = (i + 1) % points.size();
+    }
+    benchmark::DoNotOptimize(inside);
+}
+BENCHMARK(BM_Prepare)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
 void BM_IntersectionArea(benchmark::State& state) {
     bool map = state.range(1) != 0;
     int corners = static_cast<int>(state.range(0));
@@ -175,6 +194,29 @@ void BM_GeosPreparedContains(benchmark::State& state) {
     GEOSGeom_destroy_r(h, polygon);
 }
 BENCHMARK(BM_GeosPreparedContains)->Apply(Sizes);
+
+// GEOS prepares lazily: the first query builds its index of the edges.
+void BM_GeosPrepare(benchmark::State& state) {
+    bool map = state.range(1) != 0;
+    Geos geos;
+    GEOSContextHandle_t h = geos.Handle();
+    APolygon star = FirstOfPair(static_cast<int>(state.range(0)), map);
+    GEOSGeometry* polygon = geos.Polygon(star);
+    std::vector<GEOSGeometry*> points;
+    for (const ARealPoint& p : QueryPoints(map)) points.push_back(GEOSGeom_createPointFromXY_r(h, p.x, p.y));
+    std::size_t i = 0;
+    int inside = 0;
+    for (auto _ : state) {
+        const GEOSPreparedGeometry* prepared = GEOSPrepare_r(h, polygon);
+        inside += GEOSPreparedContains_r(h, prepared, points[i]) == 1 ? 1 : 0;
+        GEOSPreparedGeom_destroy_r(h, prepared);
+        i = (i + 1) % points.size();
+    }
+    benchmark::DoNotOptimize(inside);
+    for (GEOSGeometry* p : points) GEOSGeom_destroy_r(h, p);
+    GEOSGeom_destroy_r(h, polygon);
+}
+BENCHMARK(BM_GeosPrepare)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 void BM_GeosIntersectionArea(benchmark::State& state) {
     bool map = state.range(1) != 0;

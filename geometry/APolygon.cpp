@@ -299,9 +299,57 @@ void APolygon::BuildEdgeCaches() const {
     }
 }
 
+bool APolygon::PlainBounds() const {
+    if ((cacheFlags_ & kPlainBoundsCache) == 0) {
+        int n = vertices_.Count();
+        const ARealPoint* v = vertices_.Data();
+        double xmin = n > 0 ? v[0].x : 0.0;
+        double xmax = xmin;
+        double ymin = n > 0 ? v[0].y : 0.0;
+        double ymax = ymin;
+        bool finite = true;
+        for (int i = 0; i < n; ++i) {
+            double x = v[i].x;
+            double y = v[i].y;
+            // Comparisons with a value that is not finite fail, or make the
+            // extent infinite: both caught below.
+            finite = finite && x - x == 0.0 && y - y == 0.0;
+            xmin = x < xmin ? x : xmin;
+            xmax = x > xmax ? x : xmax;
+            ymin = y < ymin ? y : ymin;
+            ymax = y > ymax ? y : ymax;
+        }
+        plainBounds_[0] = xmin;
+        plainBounds_[1] = ymin;
+        plainBounds_[2] = xmax;
+        plainBounds_[3] = ymax;
+        finite_ = finite;
+        cacheFlags_ |= kPlainBoundsCache;
+    }
+    return finite_;
+}
+
+const AEdgeBins* APolygon::EdgeBins() const {
+    if ((cacheFlags_ & kEdgeBinsCache) == 0) {
+        binned_ = PlainBounds() &&
+                  bins_.Build(vertices_.Data(), vertices_.Count(), plainBounds_[1], plainBounds_[3]);
+        cacheFlags_ |= kEdgeBinsCache;
+    }
+    return binned_ ? &bins_ : nullptr;
+}
+
 void APolygon::BoundingBox(double& xmin, double& ymin, double& xmax, double& ymax) const {
     int n = vertices_.Count();
     if (n >= 6) {
+        // The first and last keys of the sorted caches are the smallest and
+        // largest coordinates: a plain pass gives them without the caches.
+        if ((cacheFlags_ & kEdgeCaches) == 0 && PlainBounds()) {
+            xmin = plainBounds_[0];
+            ymin = plainBounds_[1];
+            xmax = plainBounds_[2];
+            ymax = plainBounds_[3];
+            return;
+        }
         EnsureCaches(kEdgeCaches);
         xmin = xCache_[0].key;
         xmax = xCache_.Last().key;

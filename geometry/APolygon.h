@@ -22,6 +22,7 @@
 
 #include "framework/base/ABlock.h"
 #include "framework/base/ASortedRecordBlock.h"
+#include "geometry/AEdgeBins.h"
 #include "geometry/ARealPoint.h"
 #include "geometry/ARealRect.h"
 #include "geometry/ARealSegment.h"
@@ -234,6 +235,23 @@ private:
                            double a, double b, double margin, int& first, int& last);
     void BuildEdgeCaches() const;
     void BoundingBox(double& xmin, double& ymin, double& xmax, double& ymax) const;
+    // The bounds by one pass over the vertices: false when a coordinate is
+    // not finite (the sorted caches then give the bounds).
+    bool PlainBounds() const;
+    // The edges binned by y, built on first use; null when a coordinate is
+    // not finite or there is no edge.
+    const AEdgeBins* EdgeBins() const;
+
+    // Caches of this implementation besides the three above, dropped with
+    // them: the plain bounds and the edge bins.
+    static constexpr std::uint32_t kPlainBoundsCache = 8;
+    static constexpr std::uint32_t kEdgeBinsCache = 16;
+    // Up to this many vertices a point is tested against every edge, with
+    // no index at all.
+    static constexpr int kPlainScanVertices = 24;
+    // Up to this many pairs of edges (the product of the vertex counts) the
+    // contacts of two polygons are sought among all pairs.
+    static constexpr std::int64_t kPlainPairs = 1024;
 
     mutable std::uint32_t cacheFlags_ = 0;
     mutable ASortedRecordBlock xCache_;
@@ -247,6 +265,10 @@ private:
     static constexpr int kSampleStep = 16;
     mutable std::vector<double> xSample_;
     mutable std::vector<double> ySample_;
+    mutable double plainBounds_[4] = {0.0, 0.0, 0.0, 0.0};  // xmin, ymin, xmax, ymax
+    mutable bool finite_ = false;
+    mutable bool binned_ = false;
+    mutable AEdgeBins bins_;
     mutable int closed_ = 0;
     mutable double area_ = 0.0;
     ARealPointBlock vertices_;

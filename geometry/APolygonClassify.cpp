@@ -33,6 +33,63 @@ int APolygon::ClassifyPoint(const ARealPoint& p, int* edge, double* fraction) co
     ARealRect box = Bounds();
     double tol = geo::RelativeTolerance(box.width + box.height);
     if (NearBounds(p) == 0) return kOutside;
+    auto hit = [&](int code, int k, double f) {
+        if (edge != nullptr) *edge = k;
+        if (fraction != nullptr) *fraction = f;
+        return code;
+    };
+    bool plain = n <= kPlainScanVertices && PlainBounds();
+    if (plain || EdgeBins() != nullptr) {
+        // The edges level with the point, from the bins (or all of them for
+        // a small polygon), in any order: of the edges that hold the point,
+        // the first in the order of the y cache answers, the one with the
+        // lowest lower end (on a tie the higher edge number), as the walk
+        // through that cache would have met it first.
+        if (Within(p, v[0], tol)) return hit(kOnVertex, 0, 1.0);
+        const ARealPoint* w = v.Data();
+        int crossings = 0;
+        int bestCode = -1;
+        int bestEdge = 0;
+        double bestLow = 0.0;
+        double bestFraction = 0.0;
+        double below = p.y - tol;
+        double above = p.y + tol;
+        auto test = [&](int k) {
+            const ARealPoint& a = w[k - 1];
+            const ARealPoint& b = w[k];
+            bool up = a.y <= b.y;
+            double low = up ? a.y : b.y;
+            double high = up ? b.y : a.y;
+            if (low > above || high < below) return;
+            int code;
+            double f;
+            if (Within(p, b, tol)) {
+                code = kOnVertex;
+                f = 1.0;
+            } else {
+                int c = ARealSegment(a, b).RayCrossing(p);
+                if (c != ARealSegment::kRayOnSegment) {
+                    if (c == ARealSegment::kRayCrosses) ++crossings;
+                    return;
+                }
+                code = kOnEdge;
+                f = EdgeFraction(p, a, b);
+            }
+            if (bestCode < 0 || low < bestLow || (low == bestLow && k > bestEdge)) {
+                bestCode = code;
+                bestEdge = k;
+                bestLow = low;
+                bestFraction = f;
+            }
+        };
+        if (plain) {
+            for (int k = 1; k < n; ++k) test(k);
+        } else {
+            EdgeBins()->ForEachEdgeNear(w, below, above, test);
+        }
+        if (bestCode >= 0) return hit(bestCode, bestEdge, bestFraction);
+        return (IsClosed() != 0 && crossings % 2 == 1) ? kInside : kOutside;
+    }
     // The ray is horizontal: only the edges level with the point (within
     // the tolerances of the polygon and of its edges, which are smaller)
     // can hold it or cross the ray.
@@ -42,11 +99,6 @@ int APolygon::ClassifyPoint(const ARealPoint& p, int* edge, double* fraction) co
     CacheRange(YEdgeCache(), ySample_, p.y, p.y,
                geo::CandidateMargin(box.width + box.height, magnitude),
                yFirst, yLast);
-    auto hit = [&](int code, int k, double f) {
-        if (edge != nullptr) *edge = k;
-        if (fraction != nullptr) *fraction = f;
-        return code;
-    };
     if (Within(p, v[0], tol)) return hit(kOnVertex, 0, 1.0);
     const ASortedRecordBlock& ys = YEdgeCache();
     int crossings = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "geometry/Predicates.h"
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/APolygon.h"
@@ -167,7 +168,7 @@ int APolygon::EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& 
                                  std::fabs(qBox.y), std::fabs(qBox.y + qBox.height)});
     double margin = geo::CandidateMargin(
         box.width + box.height + qBox.width + qBox.height, magnitude);
-    ForEachNearEdgePair(*this, q, margin, [&](int k, int i) {
+    auto meet = [&](int k, int i) {
         // Both edges are moved by -o to keep the arithmetic near the origin.
         const ARealPoint o = v[k];
         ARealSegment e(ARealPoint(0, 0), v[k + 1] - o);
@@ -215,7 +216,39 @@ int APolygon::EdgeIntersectionParameters(const APolygon& q, AIntersectionLists& 
             if (unit(s3)) hit(0.0, s3);
             if (unit(s4)) hit(1.0, s4);
         }
-    });
+    };
+    // Small pairs test every pair of edges; larger ones look up the edges of
+    // q in its bins, or sweep along the sorted caches when a coordinate is
+    // not finite.  Each finds the pairs whose boxes come within the margin,
+    // this polygon's grown by it, and meet adds its contacts to sorted
+    // lists, so all give the same lists.
+    auto near = [margin](const ARealPoint& a0, const ARealPoint& a1, const ARealPoint& b0,
+                         const ARealPoint& b1) {
+        return std::min(a0.x, a1.x) - margin <= std::max(b0.x, b1.x) &&
+               std::min(b0.x, b1.x) <= std::max(a0.x, a1.x) + margin &&
+               std::min(a0.y, a1.y) - margin <= std::max(b0.y, b1.y) &&
+               std::min(b0.y, b1.y) <= std::max(a0.y, a1.y) + margin;
+    };
+    bool finite = PlainBounds() && q.PlainBounds();
+    if (finite && static_cast<std::int64_t>(n) * m <= kPlainPairs) {
+        for (int k = 0; k + 1 < n; ++k) {
+            for (int i = 0; i + 1 < m; ++i) {
+                if (near(v[k], v[k + 1], w[i], w[i + 1])) meet(k, i);
+            }
+        }
+    } else if (const AEdgeBins* bins = finite ? q.EdgeBins() : nullptr) {
+        const ARealPoint* wp = w.Data();
+        for (int k = 0; k + 1 < n; ++k) {
+            const ARealPoint& a0 = v[k];
+            const ARealPoint& a1 = v[k + 1];
+            bins->ForEachEdgeNear(wp, std::min(a0.y, a1.y) - margin, std::max(a0.y, a1.y) + margin,
+                                  [&](int i) {
+                                      if (near(a0, a1, wp[i - 1], wp[i])) meet(k, i - 1);
+                                  });
+        }
+    } else {
+        ForEachNearEdgePair(*this, q, margin, meet);
+    }
     return result;
 }
 

@@ -280,4 +280,116 @@ TEST(APolygonClassifyTest, AgreesWithAPlainPointInPolygonTestAwayFromTheBoundary
     EXPECT_GT(compared, 40000);
 }
 
+// --- Point classification against the walk through the y cache ---
+
+// The answer of a walk through the whole y cache in its order, as the
+// classification is defined: the first edge level with the point (within
+// the tolerance) that holds it answers, else the parity of the crossings.
+int WalkTheYCache(const APolygon& polygon, const ARealPoint& p, int& edge, double& fraction) {
+    const ARealPointBlock& v = polygon.Vertices();
+    int n = v.Count();
+    if (n <= 1) return APolygon::kOutside;
+    ARealRect box = polygon.Bounds();
+    double tol = 1e-6 * (box.width + box.height);
+    if (polygon.NearBounds(p) == 0) return APolygon::kOutside;
+    auto within = [tol](const ARealPoint& a, const ARealPoint& b) {
+        return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol;
+    };
+    auto answer = [&](int code, int k, double f) {
+        edge = k;
+        fraction = f;
+        return code;
+    };
+    if (within(p, v[0])) return answer(APolygon::kOnVertex, 0, 1.0);
+    const ASortedRecordBlock& ys = polygon.YEdgeCache();
+    int crossings = 0;
+    for (const AEdgeEndRecord& r : ys) {
+        if (r.tag >= 0) continue;
+        int k = -r.tag;
+        const ARealPoint& a = v[k - 1];
+        const ARealPoint& b = v[k];
+        if (std::max(a.y, b.y) < p.y - tol) continue;
+        if (r.key > p.y + tol) break;
+        if (within(p, b)) return answer(APolygon::kOnVertex, k, 1.0);
+        int c = ARealSegment(a, b).RayCrossing(p);
+        if (c == ARealSegment::kRayOnSegment) {
+            double ax = std::fabs(p.x - a.x);
+            double ay = std::fabs(p.y - a.y);
+            double bx = std::fabs(b.x - a.x);
+            double by = std::fabs(b.y - a.y);
+            double f = ax > ay && bx != 0.0 ? ax / bx : (ay > 0.0 && by != 0.0 ? ay / by : 0.0);
+            return answer(APolygon::kOnEdge, k, f);
+        }
+        if (c == ARealSegment::kRayCrosses) ++crossings;
+    }
+    return polygon.IsClosed() != 0 && crossings % 2 == 1 ? APolygon::kInside : APolygon::kOutside;
+}
+
+// Histograms joined side by side, with straight and doubled vertices and a
+// random first vertex: many vertices level with each other and with the
+// points tested, so that several edges hold a point and the order decides.
+std::vector<ARealPoint> LatticeOutline(std::mt19937& random, int pieces) {
+    std::vector<ARealPoint> v{{0, 0}};
+    int columns = pieces * 4;
+    for (int c = 1; c <= columns; ++c) v.push_back({double(c), 0});
+    for (int c = columns - 1; c >= 0; --c) {
+        double h = 1 + static_cast<double>(random() % 6);
+        if (v.back().y != h) v.push_back({double(c + 1), h});
+        v.push_back({double(c), h});
+        if (random() % 5 == 0) v.push_back(v.back());
+    }
+    v.push_back({0, 0});
+    // Start at another vertex: drop the repeated one, turn, close again.
+    v.pop_back();
+    std::rotate(v.begin(), v.begin() + static_cast<long>(random() % v.size()), v.end());
+    v.push_back(v.front());
+    return v;
+}
+
+TEST(APolygonClassifyTest, ClassifyPointAnswersAsTheWalkThroughTheYCache) {
+    // Small outlines are tested edge by edge, larger ones through the edge
+    // bins; both must name the edge the walk meets first.
+    std::mt19937 random(57);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int onBoundary = 0;
+    for (int trial = 0; trial < 120; ++trial) {
+        int pieces = 1 + trial % 40;
+        std::vector<ARealPoint> v = LatticeOutline(random, pieces);
+        if (trial % 2 == 1) std::reverse(v.begin(), v.end());
+        bool open = trial % 7 == 3;
+        if (open) v.pop_back();
+        double scale = trial % 3 == 0 ? 0.1 : 1.0;
+        ARealPoint shift = trial % 4 < 2 ? ARealPoint(0, 0) : ARealPoint(500000, 5700000);
+        APolygon polygon;
+        for (const ARealPoint& p : v) polygon.AppendVertex({p.x * scale + shift.x, p.y * scale + shift.y});
+        ARealRect box = polygon.Bounds();
+        std::vector<ARealPoint> queries;
+        for (int i = 0; i < polygon.VertexCount(); ++i) {
+            ARealPoint a = polygon.GetVertex(i);
+            ARealPoint b = polygon.GetVertex((i + 1) % polygon.VertexCount());
+            queries.push_back(a);
+            queries.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});
+            queries.push_back({a.x + 1e-7 * scale, a.y});
+        }
+        for (int i = 0; i < 60; ++i) {
+            // Lattice and half-lattice positions: rays along horizontal edges.
+            queries.push_back({box.x + std::round((unit(random) * 1.2 - 0.1) * box.width / scale * 2) / 2 * scale,
+                               box.y + std::round((unit(random) * 1.2 - 0.1) * box.height / scale * 2) / 2 * scale});
+        }
+        for (const ARealPoint& p : queries) {
+            int edge = -1;
+            double fraction = -1;
+            int expectedEdge = -1;
+            double expectedFraction = -1;
+            int expected = WalkTheYCache(polygon, p, expectedEdge, expectedFraction);
+            ASSERT_EQ(polygon.ClassifyPoint(p, &edge, &fraction), expected)
+                << "trial " << trial << " point " << p.x << "," << p.y;
+            ASSERT_EQ(edge, expectedEdge) << "trial " << trial << " point " << p.x << "," << p.y;
+            ASSERT_EQ(fraction, expectedFraction) << "trial " << trial;
+            if (expected == APolygon::kOnVertex || expected == APolygon::kOnEdge) ++onBoundary;
+        }
+    }
+    EXPECT_GT(onBoundary, 10000);
+}
+
 }  // namespace

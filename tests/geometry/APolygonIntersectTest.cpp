@@ -564,4 +564,57 @@ TEST(APolygonIntersectTest, RandomLatticePairsAgreeWithCellCounting) {
     }
 }
 
+// --- Contacts found for polygons of every size ---
+
+// A closed star of the given number of corners, its radius waving.
+APolygon WavyStar(int corners, ARealPoint centre, double radius, unsigned seed, double phase) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    APolygon p;
+    for (int i = 0; i < corners; ++i) {
+        double a = (i + 0.9 * unit(random)) * 2 * std::numbers::pi / corners;
+        double r = radius * (1 + 0.3 * std::sin(7 * a + phase) + 0.01 * unit(random));
+        p.AppendVertex({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    p.AppendVertex(p.GetVertex(0));
+    return p;
+}
+
+TEST(APolygonIntersectTest, ContactListsHoldEveryCrossingPairWhateverTheSize) {
+    // Few edges are paired one by one, more are found through the other
+    // polygon's edge bins: every pair of edges that cross is recorded, and
+    // every record names a pair that meets.
+    for (int corners : {5, 30, 400, 1500}) {
+        for (bool map : {false, true}) {
+            SCOPED_TRACE(std::to_string(corners) + (map ? " at map coordinates" : ""));
+            ARealPoint c = map ? ARealPoint(500000, 5700000) : ARealPoint(0, 0);
+            APolygon a = WavyStar(corners, c, 5000, 1, 0.0);
+            APolygon b = WavyStar(corners + 3, {c.x + 1500, c.y + 1000}, 5000, 2, 1.0);
+            AIntersectionLists mine;
+            AIntersectionLists theirs;
+            ASSERT_EQ(a.EdgeIntersectionParameters(b, mine, theirs), 1);
+            const ARealPointBlock& v = a.Vertices();
+            const ARealPointBlock& w = b.Vertices();
+            int crossings = 0;
+            for (int k = 0; k + 1 < v.Count(); ++k) {
+                for (int i = 0; i + 1 < w.Count(); ++i) {
+                    const ARealPoint o = v[k];
+                    int code = ARealSegment(ARealPoint(0, 0), v[k + 1] - o).Intersect(ARealSegment(w[i] - o, w[i + 1] - o));
+                    bool recorded = false;
+                    for (const AEdgeHitRecord& hit : Hits(mine, k)) recorded = recorded || hit.tag == i;
+                    if (code == ARealSegment::kCross) {
+                        ++crossings;
+                        ASSERT_TRUE(recorded) << "edges " << k << " and " << i;
+                    } else if (code == ARealSegment::kNoContact) {
+                        ASSERT_FALSE(recorded) << "edges " << k << " and " << i;
+                    }
+                }
+            }
+            EXPECT_GT(crossings, 0);
+            mine.DeleteAll();
+            theirs.DeleteAll();
+        }
+    }
+}
+
 }  // namespace
