@@ -714,6 +714,47 @@ void APolygon::CacheRange(const ASortedRecordBlock& cache, const std::vector<dou
 
 int APolygon::EdgeIndicesNear(const ARealSegment& s, ASortedBlock& indices) const {
     if (vertices_.Count() < 2) return indices.Count() > 0 ? 1 : 0;
+    std::vector<std::int32_t> found;
+    if (const AEdgeBins* bins = EdgeBins()) {
+        // The edges whose intervals meet the segment's box grown by the
+        // band of the candidate ranges, from the bins: those ranges hold
+        // them all, and the others they hold meet nothing a test accepts.
+        double xmin = plainBounds_[0];
+        double ymin = plainBounds_[1];
+        double xmax = plainBounds_[2];
+        double ymax = plainBounds_[3];
+        double length = (xmax - xmin) + (ymax - ymin) + std::fabs(s.Dx()) + std::fabs(s.Dy());
+        double magnitude = std::max({std::fabs(xmin), std::fabs(xmax), std::fabs(ymin),
+                                     std::fabs(ymax), std::fabs(s.X1()), std::fabs(s.X2()),
+                                     std::fabs(s.Y1()), std::fabs(s.Y2())});
+        double margin = geo::CandidateMargin(length, magnitude);
+        double xlo = std::min(s.X1(), s.X2()) - margin;
+        double xhi = std::max(s.X1(), s.X2()) + margin;
+        double ylo = std::min(s.Y1(), s.Y2()) - margin;
+        double yhi = std::max(s.Y1(), s.Y2()) + margin;
+        const ARealPoint* v = vertices_.Data();
+        bins->ForEachEdgeNear(v, ylo, yhi, [&](int k) {
+            const ARealPoint& a = v[k - 1];
+            const ARealPoint& b = v[k];
+            if (std::min(a.x, b.x) <= xhi && std::max(a.x, b.x) >= xlo &&
+                std::min(a.y, b.y) <= yhi && std::max(a.y, b.y) >= ylo) {
+                found.push_back(k);
+            }
+        });
+    } else {
+        CollectNearEdges(s, found);
+    }
+    std::sort(found.begin(), found.end());
+    if (indices.Count() == 0) {
+        indices.SetCapacity(static_cast<int>(found.size()) + 1);
+        for (std::int32_t k : found) indices.InsertAt(k, -1);
+    } else {
+        for (std::int32_t k : found) indices.InsertSorted(k);
+    }
+    return indices.Count() > 0 ? 1 : 0;
+}
+
+void APolygon::CollectNearEdges(const ARealSegment& s, std::vector<std::int32_t>& found) const {
     int xFirst, xLast, yFirst, yLast;
     CandidateRanges(s, xFirst, xLast, yFirst, yLast);
     // Edges listed in both ranges, each by the record of its lower end: walk
@@ -725,21 +766,12 @@ int APolygon::EdgeIndicesNear(const ARealSegment& s, ASortedBlock& indices) cons
     int last = walkX ? xLast : yLast;
     int otherFirst = walkX ? yFirst : xFirst;
     int otherLast = walkX ? yLast : xLast;
-    std::vector<std::int32_t> found;
     for (int i = first; i <= last; ++i) {
         int id = walked[i].tag;
         if (id >= 0) continue;
         int position = otherPosition[static_cast<std::size_t>(-id)];
         if (otherFirst <= position && position <= otherLast) found.push_back(-id);
     }
-    std::sort(found.begin(), found.end());
-    if (indices.Count() == 0) {
-        indices.SetCapacity(static_cast<int>(found.size()) + 1);
-        for (std::int32_t k : found) indices.InsertAt(k, -1);
-    } else {
-        for (std::int32_t k : found) indices.InsertSorted(k);
-    }
-    return indices.Count() > 0 ? 1 : 0;
 }
 
 void APolygon::SampleIndices(ASortedBlock& indices, double spacing) const {

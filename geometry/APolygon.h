@@ -234,6 +234,8 @@ private:
     static void CacheRange(const ASortedRecordBlock& cache, const std::vector<double>& sample,
                            double a, double b, double margin, int& first, int& last);
     void BuildEdgeCaches() const;
+    // The edges EdgeIndicesNear lists, from the sorted caches, in no order.
+    void CollectNearEdges(const ARealSegment& s, std::vector<std::int32_t>& found) const;
     void BoundingBox(double& xmin, double& ymin, double& xmax, double& ymax) const;
     // The bounds by one pass over the vertices: false when a coordinate is
     // not finite (the sorted caches then give the bounds).
