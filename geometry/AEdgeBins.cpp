@@ -36,26 +36,33 @@ bool AEdgeBins::Build(const ARealPoint* v, int n, double ymin, double ymax) {
     // bands that the lists outgrow a few entries per edge.
     setBins(edges);
     std::int64_t total = 0;
-    for (int attempt = 0;; ++attempt) {
+    for (;;) {
+        // The change of the count at each band, and the entries in all.
+        starts_.assign(static_cast<std::size_t>(bins_) + 1, 0);
         total = 0;
         for (int k = 1; k <= edges; ++k) {
             int b0, b1;
             range(k, b0, b1);
             total += b1 - b0 + 1;
+            ++starts_[static_cast<std::size_t>(b0)];
+            --starts_[static_cast<std::size_t>(b1) + 1];
         }
         std::int64_t spread = total - edges;  // grows with the band count
-        if (bins_ == 1 || spread <= 3 * static_cast<std::int64_t>(edges) || attempt == 3) break;
+        if (bins_ == 1 || spread <= 3 * static_cast<std::int64_t>(edges)) break;
+        // Fewer bands each time: the loop ends at one band at the latest.
         auto fewer = static_cast<int>(static_cast<double>(bins_) * 2.0 * edges / static_cast<double>(spread));
         setBins(std::clamp(fewer, 1, bins_ - 1));
     }
-    starts_.assign(static_cast<std::size_t>(bins_) + 1, 0);
-    for (int k = 1; k <= edges; ++k) {
-        int b0, b1;
-        range(k, b0, b1);
-        for (int b = b0; b <= b1; ++b) ++starts_[static_cast<std::size_t>(b) + 1];
+    // Counts from their changes, and from the counts where each band begins.
+    std::int32_t count = 0;
+    std::int32_t begin = 0;
+    for (int b = 0; b < bins_; ++b) {
+        count += starts_[static_cast<std::size_t>(b)];
+        starts_[static_cast<std::size_t>(b)] = begin;
+        begin += count;
     }
-    for (int b = 0; b < bins_; ++b) starts_[static_cast<std::size_t>(b) + 1] += starts_[static_cast<std::size_t>(b)];
-    assert(starts_[static_cast<std::size_t>(bins_)] == total);
+    starts_[static_cast<std::size_t>(bins_)] = begin;
+    assert(begin == total);
     edges_.resize(static_cast<std::size_t>(total));
     // Filled through starts_[b], which then holds where band b ends: the
     // start of band b + 1.

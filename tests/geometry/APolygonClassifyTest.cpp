@@ -390,6 +390,25 @@ TEST(APolygonClassifyTest, ClassifyPointAnswersAsTheWalkThroughTheYCache) {
         }
     }
     EXPECT_GT(onBoundary, 10000);
+    // A comb whose teeth all span the whole height: every band lists every
+    // edge, so the bins thin out to few bands.
+    APolygon comb;
+    for (int i = 0; i <= 600; ++i) comb.AppendVertex({double(i), i % 2 == 0 ? 0.0 : 10.0});
+    comb.AppendVertex({600, -1});
+    comb.AppendVertex({0, -1});
+    comb.AppendVertex({0, 0});
+    for (double x = -0.5; x <= 601; x += 0.25) {
+        for (double y : {-1.0, -0.5, 0.0, 2.5, 5.0, 10.0}) {
+            int edge = -1;
+            double fraction = -1;
+            int expectedEdge = -1;
+            double expectedFraction = -1;
+            ASSERT_EQ(comb.ClassifyPoint({x, y}, &edge, &fraction),
+                      WalkTheYCache(comb, {x, y}, expectedEdge, expectedFraction))
+                << x << "," << y;
+            ASSERT_EQ(edge, expectedEdge) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
