@@ -142,7 +142,10 @@ BENCHMARK(BM_IsSimple)->Range(1 << 10, 1 << 15)->Complexity();
 class Geos {
 public:
     Geos() : handle_(GEOS_init_r()) {}
-    ~Geos() { GEOS_finish_r(handle_); }
+    ~Geos() {
+        for (GEOSGeometry* p : points_) GEOSGeom_destroy_r(handle_, p);
+        GEOS_finish_r(handle_);
+    }
     Geos(const Geos&) = delete;
     Geos& operator=(const Geos&) = delete;
     GEOSContextHandle_t Handle() const { return handle_; }
@@ -158,8 +161,15 @@ public:
         return GEOSGeom_createPolygon_r(handle_, ring, nullptr, 0);
     }
 
+    // The query points as GEOS points, freed with the context.
+    const std::vector<GEOSGeometry*>& Points(bool map) {
+        for (const ARealPoint& p : QueryPoints(map)) points_.push_back(GEOSGeom_createPointFromXY_r(handle_, p.x, p.y));
+        return points_;
+    }
+
 private:
     GEOSContextHandle_t handle_;
+    std::vector<GEOSGeometry*> points_;
 };
 
 void BM_GeosPreparedContains(benchmark::State& state) {
@@ -169,8 +179,7 @@ void BM_GeosPreparedContains(benchmark::State& state) {
     APolygon star = FirstOfPair(static_cast<int>(state.range(0)), map);
     GEOSGeometry* polygon = geos.Polygon(star);
     const GEOSPreparedGeometry* prepared = GEOSPrepare_r(h, polygon);
-    std::vector<GEOSGeometry*> points;
-    for (const ARealPoint& p : QueryPoints(map)) points.push_back(GEOSGeom_createPointFromXY_r(h, p.x, p.y));
+    const std::vector<GEOSGeometry*>& points = geos.Points(map);
     // The same answers as ours on these points, away from the boundary.
     star.EnsureCaches(APolygon::kEdgeCaches | APolygon::kClosedCache);
     std::vector<ARealPoint> queries = QueryPoints(map);
@@ -189,7 +198,6 @@ void BM_GeosPreparedContains(benchmark::State& state) {
         i = (i + 1) % points.size();
     }
     benchmark::DoNotOptimize(inside);
-    for (GEOSGeometry* p : points) GEOSGeom_destroy_r(h, p);
     GEOSPreparedGeom_destroy_r(h, prepared);
     GEOSGeom_destroy_r(h, polygon);
 }
@@ -202,8 +210,7 @@ void BM_GeosPrepare(benchmark::State& state) {
     GEOSContextHandle_t h = geos.Handle();
     APolygon star = FirstOfPair(static_cast<int>(state.range(0)), map);
     GEOSGeometry* polygon = geos.Polygon(star);
-    std::vector<GEOSGeometry*> points;
-    for (const ARealPoint& p : QueryPoints(map)) points.push_back(GEOSGeom_createPointFromXY_r(h, p.x, p.y));
+    const std::vector<GEOSGeometry*>& points = geos.Points(map);
     std::size_t i = 0;
     int inside = 0;
     for (auto _ : state) {
@@ -213,7 +220,6 @@ void BM_GeosPrepare(benchmark::State& state) {
         i = (i + 1) % points.size();
     }
     benchmark::DoNotOptimize(inside);
-    for (GEOSGeometry* p : points) GEOSGeom_destroy_r(h, p);
     GEOSGeom_destroy_r(h, polygon);
 }
 BENCHMARK(BM_GeosPrepare)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
