@@ -331,11 +331,15 @@ bool APolygon::PlainBounds() const {
 
 const AEdgeBins* APolygon::EdgeBins() const {
     if ((cacheFlags_ & kEdgeBinsCache) == 0) {
-        binned_ = PlainBounds() &&
-                  bins_.Build(vertices_.Data(), vertices_.Count(), plainBounds_[1], plainBounds_[3]);
+        if (PlainBounds() && vertices_.Count() >= 2) {
+            if (!bins_) bins_ = std::make_unique<AEdgeBins>();
+            if (!bins_->Build(vertices_.Data(), vertices_.Count(), plainBounds_[1], plainBounds_[3])) bins_.reset();
+        } else {
+            bins_.reset();
+        }
         cacheFlags_ |= kEdgeBinsCache;
     }
-    return binned_ ? &bins_ : nullptr;
+    return bins_.get();
 }
 
 void APolygon::BoundingBox(double& xmin, double& ymin, double& xmax, double& ymax) const {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "framework/base/ABlock.h"
@@ -269,8 +270,8 @@ private:
     mutable std::vector<double> ySample_;
     mutable double plainBounds_[4] = {0.0, 0.0, 0.0, 0.0};  // xmin, ymin, xmax, ymax
     mutable bool finite_ = false;
-    mutable bool binned_ = false;
-    mutable AEdgeBins bins_;
+    // Made on first use: most polygons (elements, cells) never need them.
+    mutable std::unique_ptr<AEdgeBins> bins_;
     mutable int closed_ = 0;
     mutable double area_ = 0.0;
     ARealPointBlock vertices_;
