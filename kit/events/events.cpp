@@ -68,7 +68,8 @@ MenuBar* BarFor(Window* window) {
     return nullptr;
 }
 
-// Finds the item whose key equivalent matches the key.
+}  // namespace
+
 int FindKeyEquivalent(Menu* menu, int code, int ch, int mods) {
     for (auto& item : menu->items) {
         if (item->separator) continue;
@@ -80,8 +81,6 @@ int FindKeyEquivalent(Menu* menu, int code, int ch, int mods) {
     }
     return -1;
 }
-
-}  // namespace
 
 void InstallMenuInput(MenuInput input) { gMenuInput = input; }
 
