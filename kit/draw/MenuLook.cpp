@@ -51,7 +51,8 @@ void Arrow(cairo_t* cr, double x, double y, const look::Rgb& colour) {
     cairo_fill(cr);
 }
 
-void DrawIcon(cairo_t* cr, const Icon* icon, double x, double y) {
+// An icon in the mark column; a disabled item's icon is faded.
+void DrawIcon(cairo_t* cr, const Icon* icon, double x, double y, bool enabled) {
     if (!icon || icon->image.IsEmpty()) return;
     const int w = icon->image.Width(), h = icon->image.Height();
     cairo_save(cr);
@@ -59,24 +60,35 @@ void DrawIcon(cairo_t* cr, const Icon* icon, double x, double y) {
     cairo_clip(cr);
     cairo_set_source_surface(cr, icon->image.pixels.Get(), x + std::floor((kMarkColumn - 4 - w) / 2.0),
                              y + std::floor((kMenuItemHeight - h) / 2.0));
-    cairo_paint(cr);
+    cairo_paint_with_alpha(cr, enabled ? 1.0 : 0.4);
     cairo_restore(cr);
 }
 
-// A checked item with an icon shows its icon on a pressed-in square; a
-// checked item without one shows the check mark; an unchecked item shows
-// its unchecked icon, or its icon.
+// A small check mark at the lower right of an icon.
+void SmallCheckMark(cairo_t* cr, double x, double y, const look::Rgb& colour) {
+    look::Set(cr, colour);
+    cairo_set_line_width(cr, 1.5);
+    cairo_move_to(cr, x + 12, y + 14);
+    cairo_line_to(cr, x + 14, y + 17);
+    cairo_line_to(cr, x + 19, y + 11);
+    cairo_stroke(cr);
+}
+
+// A checked item with an icon shows its icon pressed in, with a small check
+// mark; a checked item without one shows the check mark; an unchecked item
+// shows its unchecked icon, or its icon.
 void DrawMark(cairo_t* cr, const MenuItem& item, double x, double y, const look::Rgb& colour) {
     if (item.checked) {
         if (item.icon) {
             look::FillBox(cr, x + 1, y + 1, kMarkColumn - 4, kMenuItemHeight - 2, look::kPressedColor);
             look::FrameBox(cr, x + 1, y + 1, kMarkColumn - 4, kMenuItemHeight - 2, look::kBorderColor);
-            DrawIcon(cr, item.icon, x + 1, y);
+            DrawIcon(cr, item.icon, x + 1, y, item.enabled);
+            SmallCheckMark(cr, x, y, colour);
         } else {
             CheckMark(cr, x + 1, y, colour);
         }
     } else if (const Icon* icon = item.uncheckedIcon ? item.uncheckedIcon : item.icon) {
-        DrawIcon(cr, icon, x + 1, y);
+        DrawIcon(cr, icon, x + 1, y, item.enabled);
     }
 }
 
@@ -97,6 +109,19 @@ std::size_t MnemonicPos(const std::string& shown, char mnemonic) {
 bool MatchesMnemonic(char mnemonic, int ch) {
     return mnemonic != 0 && ch > 0 && ch < 256 &&
            std::tolower(static_cast<unsigned char>(mnemonic)) == std::tolower(ch);
+}
+
+bool Selectable(const MenuItem& item) { return item.visible && item.enabled && !item.separator; }
+
+int NextSelectable(const Menu* menu, int from, int step) {
+    const int count = static_cast<int>(menu->items.size());
+    if (count == 0) return -1;
+    int at = from < 0 ? (step > 0 ? -1 : count) : from;
+    for (int tried = 0; tried < count; ++tried) {
+        at = ((at + step) % count + count) % count;
+        if (Selectable(*menu->items[static_cast<std::size_t>(at)])) return at;
+    }
+    return -1;
 }
 
 Layout LayoutMenu(const Menu* menu, int room, int minWidth, bool wrap) {

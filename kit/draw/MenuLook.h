@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/draw/Look.h"
 #include "kit/objects/object.h"
 
 namespace kit {
@@ -49,6 +50,30 @@ std::size_t MnemonicPos(const std::string& shown, char mnemonic);
 
 // Whether a typed character is the item's (or title's) letter.
 bool MatchesMnemonic(char mnemonic, int ch);
+
+// Whether the keyboard can stop on an item: shown, enabled, not a separator.
+bool Selectable(const MenuItem& item);
+// The next item the keyboard stops on from `from` in steps of `step`
+// (wrapping round); from -1 with step 1 the first, with step -1 the last;
+// -1 when none.
+int NextSelectable(const Menu* menu, int from, int step);
+
+// The entry (a menu's item, a bar's menu) whose letter is typed: the first
+// usable one with that underlined letter, or else the first whose label
+// begins with it; -1 when none.
+template <typename Entries, typename Usable>
+int EntryByLetter(const Entries& entries, int ch, Usable usable) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const auto& e = *entries[i];
+            if (!usable(e)) continue;
+            const std::string shown = ShownLabel(e.label);
+            const char letter = pass == 0 ? e.mnemonic : (shown.empty() ? 0 : shown[0]);
+            if (MatchesMnemonic(letter, ch)) return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
 
 }  // namespace menulook
 }  // namespace kit

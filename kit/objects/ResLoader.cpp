@@ -83,6 +83,8 @@ void FillItem(MenuItem& item, const res::Node& node) {
 
 void BuildItems(Menu& menu, const res::Node& node, const res::Resource& resource, const std::string& path);
 
+IconFinder gIconFinder = nullptr;
+
 std::unique_ptr<MenuItem> BuildItem(const res::Node& node, const res::Resource& resource, const std::string& path) {
     auto item = std::make_unique<MenuItem>();
     item->module = resource.module;
@@ -93,6 +95,7 @@ std::unique_ptr<MenuItem> BuildItem(const res::Node& node, const res::Resource& 
         return item;
     }
     FillItem(*item, node);
+    if (node.Has("icon") && gIconFinder) item->icon = gIconFinder(resource.module, node.Text("icon"));
     item->resPath = CutPath(path + "." + item->label);
     if (node.kind == "menu") {
         auto sub = std::make_unique<Menu>();
@@ -138,6 +141,8 @@ std::unique_ptr<MenuBar> BuildMenuBar(const res::Resource& resource) {
 }
 
 }  // namespace
+
+void InstallIconFinder(IconFinder finder) { gIconFinder = finder; }
 
 std::unique_ptr<Window> BuildWindow(const res::Resource& resource) {
     const res::Node& node = resource.node;

@@ -122,22 +122,6 @@ void CloseAll() {
     s = State{};
 }
 
-// Whether the keyboard can stop on an item: shown, enabled, not a separator.
-bool Selectable(const MenuItem& item) { return item.visible && item.enabled && !item.separator; }
-
-// The next item the keyboard stops on from `from` in steps of `step`
-// (wrapping round); from -1 with step 1 the first, with step -1 the last.
-int NextSelectable(const Menu* menu, int from, int step) {
-    const int count = static_cast<int>(menu->items.size());
-    if (count == 0) return -1;
-    int at = from < 0 ? (step > 0 ? -1 : count) : from;
-    for (int tried = 0; tried < count; ++tried) {
-        at = ((at + step) % count + count) % count;
-        if (Selectable(*menu->items[static_cast<std::size_t>(at)])) return at;
-    }
-    return -1;
-}
-
 // The title the keyboard reaches from `from` in steps of `step`: shown and
 // enabled; -1 when none.
 int NextTitle(Window* window, int from, int step) {
@@ -172,7 +156,7 @@ void OpenTitle(Window* window, int title, bool keyboard, int hotStep = 0) {
     menulook::Layout layout = menulook::LayoutMenu(menu, window->box.h);
     const Rect size = layout.size;
     const int x = titles[static_cast<std::size_t>(title)].x;
-    const int hot = hotStep != 0 ? NextSelectable(menu, -1, hotStep) : -1;
+    const int hot = hotStep != 0 ? menulook::NextSelectable(menu, -1, hotStep) : -1;
     s.levels.push_back({menu, Place(window, size, x, 0, window->box.w - size.w), std::move(layout), hot});
     InvalidateBar(window);
     Invalidate(window, s.levels.back().box);
@@ -232,7 +216,7 @@ void OpenSubmenu(State& s, int hotStep) {
     const Rect head = level.layout.items[static_cast<std::size_t>(level.hot)];
     const int right = level.box.x + head.x + head.w + 1 - 2;
     const Rect placed = Place(s.window, size, right, level.box.y + head.y - 1, level.box.x + head.x - 1 - size.w + 2);
-    const int hot = hotStep != 0 ? NextSelectable(it.submenu.get(), -1, hotStep) : -1;
+    const int hot = hotStep != 0 ? menulook::NextSelectable(it.submenu.get(), -1, hotStep) : -1;
     s.levels.push_back({it.submenu.get(), placed, std::move(layout), hot});
     Invalidate(s.window, placed);
 }
@@ -271,25 +255,8 @@ void Enter(State& s) {
     }
 }
 
-// A title (of the bar) or an item (of the last open menu) whose letter is
-// typed: the first with that underlined letter, or else the first whose
-// label begins with it.
-template <typename Range, typename Usable>
-int ByLetter(const Range& entries, int ch, Usable usable) {
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const auto& e = *entries[i];
-            if (!usable(e)) continue;
-            const std::string shown = ShownLabel(e.label);
-            const char letter = pass == 0 ? e.mnemonic : (shown.empty() ? 0 : shown[0]);
-            if (menulook::MatchesMnemonic(letter, ch)) return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 int TitleByLetter(Window* window, int ch) {
-    return ByLetter(window->menuBar->menus, ch, [](const Menu& m) { return m.visible && m.enabled; });
+    return menulook::EntryByLetter(window->menuBar->menus, ch, [](const Menu& m) { return m.visible && m.enabled; });
 }
 
 // Walks the titles: with a menu open, the neighbour's menu opens.
@@ -353,7 +320,7 @@ void TakeKey(State& s, const Event& ev) {
                 return;
             }
             const std::size_t l = s.levels.size() - 1;
-            const int next = NextSelectable(s.levels[l].menu, s.levels[l].hot, step);
+            const int next = menulook::NextSelectable(s.levels[l].menu, s.levels[l].hot, step);
             if (next >= 0) SetHot(s, static_cast<int>(l), next, false);
             return;
         }
@@ -373,7 +340,7 @@ void TakeKey(State& s, const Event& ev) {
                 return;
             }
             OpenLevel& last = s.levels.back();
-            const int item = ByLetter(last.menu->items, ev.ch, [](const MenuItem& i) { return Selectable(i); });
+            const int item = menulook::EntryByLetter(last.menu->items, ev.ch, menulook::Selectable);
             if (item < 0) return;
             SetHot(s, static_cast<int>(s.levels.size()) - 1, item, false);
             Enter(s);
