@@ -33,12 +33,17 @@ const Font* ItemFont(const Menu* menu, const MenuItem& item) {
     return item.itemFont ? item.itemFont : look::FontOf(menu);
 }
 
-void CheckMark(cairo_t* cr, double x, double y, const look::Rgb& colour) {
+// The check mark of a checked item, or a small one at the lower right of an
+// icon.
+void CheckMark(cairo_t* cr, double x, double y, const look::Rgb& colour, bool small) {
+    // Line width, then the three points of the mark.
+    static constexpr double kMarks[2][7] = {{2, 6, 10, 9, 14, 15, 6}, {1.5, 12, 14, 14, 17, 19, 11}};
+    const double* m = kMarks[small ? 1 : 0];
     look::Set(cr, colour);
-    cairo_set_line_width(cr, 2);
-    cairo_move_to(cr, x + 6, y + 10);
-    cairo_line_to(cr, x + 9, y + 14);
-    cairo_line_to(cr, x + 15, y + 6);
+    cairo_set_line_width(cr, m[0]);
+    cairo_move_to(cr, x + m[1], y + m[2]);
+    cairo_line_to(cr, x + m[3], y + m[4]);
+    cairo_line_to(cr, x + m[5], y + m[6]);
     cairo_stroke(cr);
 }
 
@@ -64,16 +69,6 @@ void DrawIcon(cairo_t* cr, const Icon* icon, double x, double y, bool enabled) {
     cairo_restore(cr);
 }
 
-// A small check mark at the lower right of an icon.
-void SmallCheckMark(cairo_t* cr, double x, double y, const look::Rgb& colour) {
-    look::Set(cr, colour);
-    cairo_set_line_width(cr, 1.5);
-    cairo_move_to(cr, x + 12, y + 14);
-    cairo_line_to(cr, x + 14, y + 17);
-    cairo_line_to(cr, x + 19, y + 11);
-    cairo_stroke(cr);
-}
-
 // A checked item with an icon shows its icon pressed in, with a small check
 // mark; a checked item without one shows the check mark; an unchecked item
 // shows its unchecked icon, or its icon.
@@ -83,9 +78,9 @@ void DrawMark(cairo_t* cr, const MenuItem& item, double x, double y, const look:
             look::FillBox(cr, x + 1, y + 1, kMarkColumn - 4, kMenuItemHeight - 2, look::kPressedColor);
             look::FrameBox(cr, x + 1, y + 1, kMarkColumn - 4, kMenuItemHeight - 2, look::kBorderColor);
             DrawIcon(cr, item.icon, x + 1, y, item.enabled);
-            SmallCheckMark(cr, x, y, colour);
+            CheckMark(cr, x, y, colour, true);
         } else {
-            CheckMark(cr, x + 1, y, colour);
+            CheckMark(cr, x + 1, y, colour, false);
         }
     } else if (const Icon* icon = item.uncheckedIcon ? item.uncheckedIcon : item.icon) {
         DrawIcon(cr, icon, x + 1, y, item.enabled);

@@ -245,6 +245,7 @@ void Dispatch(Event ev) {
     s.current = ev;
     Event& cur = s.current;
     Window* window = cur.window;
+    if (IsUser(cur.type) && !s.seized && TakeHelpInput(cur)) return;
     if (gMenuInput && IsUser(cur.type) && !s.seized && gMenuInput(cur)) return;
 
     switch (cur.type) {
@@ -430,6 +431,7 @@ void ForgetObject(Object* object) {
     for (detail::Track& t : s.tracks)
         if (t.widget == object) t.widget = nullptr;
     if (Widget* w = object->AsWidget()) detail::ForgetFocus(w);
+    detail::ForgetHelpMode(object);
 }
 
 }  // namespace kit
