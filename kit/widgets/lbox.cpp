@@ -200,6 +200,49 @@ void ListBox::DeleteRow(int row) {
     --rows_;
 }
 
+namespace {
+
+// A column of a cell address after a column was inserted (+1) or deleted
+// (-1) at `col`.
+void ShiftColumn(std::int16_t& at, int col, int step) {
+    if (at > col || (step > 0 && at == col)) at = static_cast<std::int16_t>(std::max(1, at + step));
+}
+
+}  // namespace
+
+void ListBox::InsertColumn(int col) {
+    const int before = Columns();
+    if (before >= 255) return;  // the style's low byte holds the count
+    col = std::clamp(col, 1, before + 1);
+    std::vector<CellData> grown;
+    grown.reserve(static_cast<std::size_t>(rows_ * (before + 1)));
+    for (int r = 0; r < rows_; ++r) {
+        const auto row = cells_.begin() + r * before;
+        grown.insert(grown.end(), row, row + (col - 1));
+        grown.emplace_back();
+        grown.insert(grown.end(), row + (col - 1), row + before);
+    }
+    cells_ = std::move(grown);
+    style = (style & ~0xFFu) | static_cast<std::uint32_t>(before + 1);
+    if (!widths_.empty()) {
+        widths_.resize(static_cast<std::size_t>(before), 0);
+        widths_.insert(widths_.begin() + (col - 1), 0);
+    }
+    for (Cell* cell : {&cursor, &anchor, &edited}) ShiftColumn(cell->col, col, +1);
+}
+
+void ListBox::DeleteColumn(int col) {
+    const int before = Columns();
+    if (before <= 1 || col < 1 || col > before) return;
+    for (int r = rows_ - 1; r >= 0; --r) cells_.erase(cells_.begin() + r * before + (col - 1));
+    style = (style & ~0xFFu) | static_cast<std::uint32_t>(before - 1);
+    if (static_cast<int>(widths_.size()) >= col) widths_.erase(widths_.begin() + (col - 1));
+    for (Cell* cell : {&cursor, &anchor, &edited}) {
+        ShiftColumn(cell->col, col, -1);
+        cell->col = static_cast<std::int16_t>(std::min(cell->col, static_cast<std::int16_t>(before - 1)));
+    }
+}
+
 void ListBox::Clear() {
     cells_.clear();
     heights_.clear();
@@ -450,6 +493,22 @@ void LBOX_DeleteRow(kit::Widget* lb) {
     if (ListBox* list = kit::AsList(lb)) {
         if (list->editing) LBOX_EndEdit(list);
         list->DeleteRow(list->cursor.row);
+        WGT_Inval(list, nullptr);
+    }
+}
+
+void LBOX_InsertCol(kit::Widget* lb, int col) {
+    if (ListBox* list = kit::AsList(lb)) {
+        if (list->editing) LBOX_EndEdit(list);
+        list->InsertColumn(col);
+        WGT_Inval(list, nullptr);
+    }
+}
+
+void LBOX_DeleteCol(kit::Widget* lb) {
+    if (ListBox* list = kit::AsList(lb)) {
+        if (list->editing) LBOX_EndEdit(list);
+        list->DeleteColumn(list->cursor.col);
         WGT_Inval(list, nullptr);
     }
 }

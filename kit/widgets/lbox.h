@@ -113,6 +113,12 @@ public:
     void EnsureRow(int row);
     void DeleteRow(int row);
     void InsertRow(int row);
+    // Inserts an empty column before `col` (beyond the last: after it), up
+    // to 255 columns; the cells, widths, cursor and selection move right.
+    void InsertColumn(int col);
+    // Deletes a column (never the last one left); what stood right of it
+    // moves left.
+    void DeleteColumn(int col);
     void Clear();
     int ColumnWidth(int col) const;
     void SetColumnWidth(int col, int width);
@@ -168,6 +174,10 @@ void LBOX_Reset(kit::Widget* lb);
 void LBOX_InsertRow(kit::Widget* lb, int row);
 // Deletes the current row.
 void LBOX_DeleteRow(kit::Widget* lb);
+// Inserts an empty column before `col` (after the last when beyond it).
+void LBOX_InsertCol(kit::Widget* lb, int col);
+// Deletes the current column (a list keeps at least one).
+void LBOX_DeleteCol(kit::Widget* lb);
 void LBOX_CurInval(kit::Widget* lb);
 void LBOX_SetCellRangeCx(kit::Widget* lb, kit::Cell first, kit::Cell last, const kit::CellContext& context);
 kit::CellContext LBOX_CurGetCx(kit::Widget* lb);
