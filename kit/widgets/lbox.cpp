@@ -554,54 +554,51 @@ void LBOX_DefCellDrawStr(kit::Widget* lb, const std::string& text) {
     });
 }
 
+namespace kit {
+namespace {
+
+// Changes the rows or columns of a list: an open edit ends first, and the
+// whole list is drawn again.
+template <typename Change>
+void Reshape(Widget* lb, Change change) {
+    if (ListBox* list = AsList(lb)) {
+        if (list->editing) LBOX_EndEdit(list);
+        change(*list);
+        WGT_Inval(list, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace kit
+
 void LBOX_Reset(kit::Widget* lb) {
-    ListBox* list = kit::AsList(lb);
-    if (!list) return;
-    if (list->editing) LBOX_EndEdit(list);
-    list->Clear();
-    list->cursor = {1, 1};
-    WGT_Inval(list, nullptr);
+    kit::Reshape(lb, [](ListBox& list) {
+        list.Clear();
+        list.cursor = {1, 1};
+    });
 }
 
 void LBOX_InsertRow(kit::Widget* lb, int row) {
-    if (ListBox* list = kit::AsList(lb)) {
-        if (list->editing) LBOX_EndEdit(list);
-        list->InsertRow(row);
-        WGT_Inval(list, nullptr);
-    }
+    kit::Reshape(lb, [row](ListBox& list) { list.InsertRow(row); });
 }
 
 void LBOX_DeleteRow(kit::Widget* lb) {
-    if (ListBox* list = kit::AsList(lb)) {
-        if (list->editing) LBOX_EndEdit(list);
-        list->DeleteRow(list->cursor.row);
-        WGT_Inval(list, nullptr);
-    }
+    kit::Reshape(lb, [](ListBox& list) { list.DeleteRow(list.cursor.row); });
 }
 
 void LBOX_SetVirtualRows(kit::Widget* lb, int rows) {
-    if (ListBox* list = kit::AsList(lb)) {
-        if (list->editing) LBOX_EndEdit(list);
-        list->SetVirtualRows(rows);
-        list->cursor = list->anchor = {1, 1};
-        WGT_Inval(list, nullptr);
-    }
+    kit::Reshape(lb, [rows](ListBox& list) {
+        list.SetVirtualRows(rows);
+        list.cursor = list.anchor = {1, 1};
+    });
 }
 
 void LBOX_InsertCol(kit::Widget* lb, int col) {
-    if (ListBox* list = kit::AsList(lb)) {
-        if (list->editing) LBOX_EndEdit(list);
-        list->InsertColumn(col);
-        WGT_Inval(list, nullptr);
-    }
+    kit::Reshape(lb, [col](ListBox& list) { list.InsertColumn(col); });
 }
 
 void LBOX_DeleteCol(kit::Widget* lb) {
-    if (ListBox* list = kit::AsList(lb)) {
-        if (list->editing) LBOX_EndEdit(list);
-        list->DeleteColumn(list->cursor.col);
-        WGT_Inval(list, nullptr);
-    }
+    kit::Reshape(lb, [](ListBox& list) { list.DeleteColumn(list.cursor.col); });
 }
 
 void LBOX_CurInval(kit::Widget* lb) {
