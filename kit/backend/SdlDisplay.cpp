@@ -104,6 +104,7 @@ KitKey MapSdlKey(std::int32_t sym, std::uint16_t m) {
         case SDLK_END: return {24, 0};
         case SDLK_PAGEUP: return {25, 0};
         case SDLK_PAGEDOWN: return {26, 0};
+        case SDLK_F10: return {40, 0};
         default: break;
     }
     // Printable keys bring their character with the text input, except with
@@ -275,6 +276,7 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                altAlone_ = false;
                 if (down) buttons_ |= ButtonBit(e.button.button);
                 else buttons_ &= ~ButtonBit(e.button.button);
                 in.kind = down ? SdlInput::Kind::Press : SdlInput::Kind::Release;
@@ -315,6 +317,23 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                // Alt pressed and released with nothing between is a key of
+                // its own: it takes the menu bar.
+                const bool alt = e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT;
+                if (alt && e.type == SDL_KEYDOWN) {
+                    altAlone_ = e.key.repeat == 0 || altAlone_;
+                    break;
+                }
+                if (alt && altAlone_) {
+                    altAlone_ = false;
+                    in.kind = SdlInput::Kind::Key;
+                    in.window = e.key.windowID;
+                    in.keyCode = 41;
+                    in.mods = MapSdlMods(e.key.keysym.mod) | buttons_;
+                    out.push_back(in);
+                    break;
+                }
+                if (e.type == SDL_KEYDOWN) altAlone_ = false;
                 const KitKey key = MapSdlKey(e.key.keysym.sym, e.key.keysym.mod);
                 if (key.code == 0) break;  // a character comes as text input
                 in.kind = e.type == SDL_KEYDOWN ? SdlInput::Kind::Key : SdlInput::Kind::KeyUp;

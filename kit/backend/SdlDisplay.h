@@ -71,6 +71,7 @@ private:
     int windows_ = 0;         // SDL windows open
     void* cursor_ = nullptr;  // the SDL_Cursor in use
     int buttons_ = 0;         // buttons held, as modifier bits
+    bool altAlone_ = false;   // Alt is down and nothing else was pressed since
 };
 
 // Maps an SDL key (SDL_Keycode) and SDL modifier state to a kit key code and

@@ -22,6 +22,8 @@ enum KeyCode : int {
     kKeyPageUp = 25,
     kKeyPageDown = 26,
     kKeyCtrlReturn = 34,  // a further confirming key of dialogs
+    kKeyF10 = 40,         // walks the menu bar by keyboard
+    kKeyAlt = 41,         // Alt pressed and released alone: walks the menu bar
 };
 
 // The modifier word (EVENT_KbUserGetMods).

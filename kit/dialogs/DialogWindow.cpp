@@ -174,6 +174,8 @@ void SetTabOrder(Window* window, std::vector<Widget*> order) {
 
 void Click(Window* window, Widget* widget) { QueueClickAt(window, Centre(widget)); }
 
+void ClickAt(Window* window, Point pos) { QueueClickAt(window, pos); }
+
 void ClickOutside(Window* window) { QueueClickAt(window, {-2, -2}); }
 
 int Run(Window* window) { return WIN_ModalProcess(window); }

@@ -52,6 +52,8 @@ void SetTabOrder(Window* window, std::vector<Widget*> order);
 // Queues a click on the widget (press and release at its centre) at the head
 // of the event queue.
 void Click(Window* window, Widget* widget);
+// Queues a click at a point of the window's client area.
+void ClickAt(Window* window, Point pos);
 // Queues a press and a release just outside the window.
 void ClickOutside(Window* window);
 // Runs the window modally; the caller closes it with Close.

@@ -68,6 +68,15 @@ bool MatchesGlob(const std::string& name, const std::string& glob) {
     }
 }
 
+std::string GlobExtension(const std::string& glob) {
+    const std::string first = glob.substr(0, glob.find(';'));
+    const std::size_t dot = first.rfind('.');
+    if (dot == std::string::npos || first.find('/') != std::string::npos) return {};
+    const std::string extension = first.substr(dot);
+    if (extension.size() < 2 || extension.find_first_of("*?[") != std::string::npos) return {};
+    return extension;
+}
+
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder, const std::string& glob,
                                                    bool foldersOnly) {
     std::error_code ec;

@@ -20,6 +20,11 @@ struct FolderEntry {
 // glob matches every name too.
 bool MatchesGlob(const std::string& name, const std::string& glob);
 
+// The extension that a filter's glob names, with its dot: "*.lwb" gives
+// ".lwb" (of several patterns, the first).  None ("") for "*", "*.*" and a
+// pattern whose extension holds a wildcard.
+std::string GlobExtension(const std::string& glob);
+
 // The entries of a folder: its sub-folders, then (unless `foldersOnly`) its
 // files that match the glob, each group sorted by name without case (then
 // byte by byte).  Hidden entries (a leading ".") are left out; symbolic links

@@ -1,9 +1,13 @@
-// Pop-up menus run as modal windows of the kit: one button per visible item;
-// a press outside, Escape or the close box dismiss the menu.
+// Pop-up menus run as modal windows of the kit, their own top-level windows
+// placed at the menu's origin: one menu view shows the items with the look
+// of the menu bar's menus; a press outside, Escape or the close box dismiss
+// the menu.
 #include "kit/dialogs/DialogWindow.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
+#include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/widgets/mview.h"
 
 #include <stdexcept>
 
@@ -20,91 +24,98 @@ bool Holds(const Menu& menu, const dialogs::PopUpAnswer& answer) {
     return false;
 }
 
+bool Names(const MenuItem& item, const dialogs::PopUpAnswer& answer) {
+    return (answer.label && item.label == *answer.label) || (answer.id && item.id == *answer.id);
+}
+
+Point Centre(const Rect& r) {
+    return {static_cast<std::int16_t>(r.x + r.w / 2), static_cast<std::int16_t>(r.y + r.h / 2)};
+}
+
+// Queues the script's or the test driver's answer as a person's click on the
+// item it names (or outside the menu); an answer naming an item of a
+// submenu clicks its head and stays for the submenu.
+void ClickAnswer(Window* window, MenuView* view, const dialogs::PopUpAnswer& answer) {
+    namespace d = dialogs::detail;
+    if (!answer.label && !answer.id) {
+        d::ClickOutside(window);
+        return;
+    }
+    const Menu& menu = *view->GetMenu();
+    int pressed = -1;
+    for (std::size_t i = 0; i < menu.items.size() && pressed < 0; ++i) {
+        const MenuItem& item = *menu.items[i];
+        if (item.visible && !item.separator && Names(item, answer)) pressed = static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < menu.items.size() && pressed < 0; ++i) {
+        const MenuItem& item = *menu.items[i];
+        if (item.visible && !item.separator && item.submenu && Holds(*item.submenu, answer)) {
+            pressed = static_cast<int>(i);
+            d::DS().popUpAnswers.push_front(answer);
+        }
+    }
+    const std::string name = answer.label ? "\"" + *answer.label + "\"" : std::to_string(*answer.id);
+    if (pressed < 0) throw std::invalid_argument("the pop-up menu has no item " + name);
+    if (!menu.items[static_cast<std::size_t>(pressed)]->enabled)
+        throw std::invalid_argument("the pop-up item " + name + " is disabled");
+    d::ClickAt(window, Centre(view->ItemBox(pressed)));
+}
+
 MenuItem* Run(Menu& menu) {
     namespace d = dialogs::detail;
     auto& records = d::DS().popUps;
     const std::size_t recordIndex = records.size();
     dialogs::PopUpRecord record;
-    std::vector<MenuItem*> shown;
-    for (auto& item : menu.items) {
-        if (!item->visible) continue;
-        shown.push_back(item.get());
-        record.labels.push_back(item->separator ? "-" : item->label);
-    }
+    for (auto& item : menu.items)
+        if (item->visible) record.labels.push_back(item->separator ? "-" : item->label);
     records.push_back(record);
 
-    int height = 0;
-    for (MenuItem* item : shown) height += item->separator ? kMenuSeparatorHeight : kMenuItemHeight;
-    const Rect box{menu.origin.x, menu.origin.y, static_cast<std::int16_t>(kMenuWidth),
-                   static_cast<std::int16_t>(std::max(height, 1))};
+    auto made = MakeWidget("menuview");
+    auto* view = dynamic_cast<MenuView*>(made.get());
+    if (!view) throw std::logic_error("the menu view is not registered");
+    view->resName = "Menu*MenuView";
+    view->SetMenu(&menu, kMenuWidth);
+    const Rect box{menu.origin.x, menu.origin.y, view->box.w, view->box.h};
     d::DialogBuilder builder("PopUp", menu.label, box, {-1, -1, true, {}});
-    std::vector<Widget*> buttons(shown.size(), nullptr);
-    int y = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        MenuItem* item = shown[i];
-        const int h = item->separator ? kMenuSeparatorHeight : kMenuItemHeight;
-        if (!item->separator)
-            buttons[i] = builder.Button(item->label + "*MItem", item->label, static_cast<int>(i),
-                                        {0, static_cast<std::int16_t>(y), static_cast<std::int16_t>(kMenuWidth),
-                                         static_cast<std::int16_t>(h)},
-                                        item->enabled);
-        y += h;
-    }
     Window* window = builder.window;
+    window->Add(std::move(made));
+    WGT_GainFocus(view);
     // Shown before it asks for its answer, so that a script can take a
     // snapshot of the open menu.
     WIN_Show(window);
 
     int value = -1;
+    Rect chosenBox;
     try {
         std::optional<dialogs::PopUpAnswer> answer = d::TakePopUpAnswer();
-        if (!answer && d::AskScript(Need::PopUp, "the pop-up menu \"" + menu.label + "\""))
-            answer = d::TakePopUpAnswer();
+        // A script answers with a "popup" line, or works the menu with its
+        // input lines as a person would.
+        const bool scripted = !answer && d::AskScript(Need::PopUp, "the pop-up menu \"" + menu.label + "\"");
+        if (scripted) answer = d::TakePopUpAnswer();
         if (answer) {
             records[recordIndex].answered = true;
-            if (!answer->label && !answer->id) {
-                d::ClickOutside(window);
-            } else {
-                Widget* pressed = nullptr;
-                for (std::size_t i = 0; i < shown.size() && !pressed; ++i) {
-                    if (!buttons[i]) continue;
-                    if ((answer->label && shown[i]->label == *answer->label) ||
-                        (answer->id && shown[i]->id == *answer->id))
-                        pressed = buttons[i];
-                }
-                // An answer that names an item of a submenu opens the
-                // submenu, which takes the same answer.
-                for (std::size_t i = 0; i < shown.size() && !pressed; ++i) {
-                    if (buttons[i] && shown[i]->submenu && Holds(*shown[i]->submenu, *answer)) {
-                        pressed = buttons[i];
-                        d::DS().popUpAnswers.push_front(*answer);
-                    }
-                }
-                const std::string name = answer->label ? "\"" + *answer->label + "\"" : std::to_string(*answer->id);
-                if (!pressed) throw std::invalid_argument("the pop-up menu has no item " + name);
-                if (!pressed->enabled) throw std::invalid_argument("the pop-up item " + name + " is disabled");
-                d::Click(window, pressed);
-            }
+            ClickAnswer(window, view, *answer);
+        } else if (scripted) {
+            records[recordIndex].answered = true;
         } else if (d::Headless()) {
             d::ClickOutside(window);
         }
         value = d::Run(window);
+        chosenBox = view->ItemBox(value);
         d::Close(window);
         if (!d::Headless()) records[recordIndex].answered = true;
     } catch (...) {
         d::Close(window);
         throw;
     }
-    if (value < 0 || value >= static_cast<int>(shown.size())) return nullptr;
-    MenuItem* chosen = shown[static_cast<std::size_t>(value)];
+    if (value < 0 || value >= static_cast<int>(menu.items.size())) return nullptr;
+    MenuItem* chosen = menu.items[static_cast<std::size_t>(value)].get();
     records[recordIndex].chosenId = chosen->id;
     records[recordIndex].chosenLabel = chosen->label;
     if (chosen->submenu) {
-        int offset = 0;
-        for (int i = 0; i < value; ++i)
-            offset += shown[static_cast<std::size_t>(i)]->separator ? kMenuSeparatorHeight : kMenuItemHeight;
-        chosen->submenu->origin = {static_cast<std::int16_t>(menu.origin.x + kMenuWidth),
-                                   static_cast<std::int16_t>(menu.origin.y + offset)};
+        // The submenu opens beside its head.
+        chosen->submenu->origin = {static_cast<std::int16_t>(menu.origin.x + box.w - 2),
+                                   static_cast<std::int16_t>(menu.origin.y + chosenBox.y - 1)};
         return Run(*chosen->submenu);
     }
     return chosen;

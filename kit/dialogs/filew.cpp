@@ -354,9 +354,16 @@ std::optional<std::string> FileDialog::Accept(const std::string& typed) {
         Say(why);
         return std::nullopt;
     }
-    const std::string path = kit::dialogs::ResolveTypedPath(folder_, typed);
+    std::string path = kit::dialogs::ResolveTypedPath(folder_, typed);
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    fs::file_status status = fs::status(path, ec);
+    // A new name typed without an extension takes the chosen filter's.
+    if (mode_ == FILEW_Save && !folderMode_ && !fs::is_directory(status) && fs::path(path).extension().empty()) {
+        if (const std::string extension = kit::dialogs::GlobExtension(Glob()); !extension.empty()) {
+            path += extension;
+            status = fs::status(path, ec);
+        }
+    }
     if (fs::is_directory(status)) {
         if (folderMode_) return path;
         Enter(path);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "kit/objects/internal.h"
 #include "kit/res/res.h"
 
 namespace {
@@ -121,3 +122,16 @@ kit::Icon* ICON_Load(const std::string& module, const std::string& name) {
         return kit::LoadIconFile(IconPath(r));
     }));
 }
+
+namespace {
+
+// The icons of menu items: borrowed from what the kit keeps.
+kit::Icon* MenuItemIcon(const std::string& module, const std::string& name) {
+    kit::Icon* icon = ICON_Load(module, name);
+    kit::Unref(icon);
+    return icon;
+}
+
+[[maybe_unused]] const bool gIconFinderInstalled = (kit::detail::InstallIconFinder(&MenuItemIcon), true);
+
+}  // namespace

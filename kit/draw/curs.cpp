@@ -1,5 +1,7 @@
 #include "kit/draw/curs.h"
 
+#include <cairo.h>
+
 #include <cctype>
 #include <map>
 
@@ -52,3 +54,36 @@ kit::Cursor* CURS_LoadById(int id) {
 }
 
 kit::Cursor* CURS_Wait() { return StockCursor(3); }
+
+kit::Cursor* CURS_Help() {
+    static kit::Cursor* help = [] {
+        kit::Image image;
+        image.pixels = kit::CairoSurface(24, 24);
+        cairo_t* cr = cairo_create(image.pixels.Get());
+        // The arrow, white with a black outline.
+        cairo_move_to(cr, 1, 1);
+        cairo_line_to(cr, 1, 15);
+        cairo_line_to(cr, 5, 11);
+        cairo_line_to(cr, 10, 11);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        // The question mark beside it.
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 12);
+        cairo_move_to(cr, 12, 21);
+        cairo_text_path(cr, "?");
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke_preserve(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(image.pixels.Get());
+        return kit::CreateImageCursor(image, kit::Point{1, 1});
+    }();
+    return help;
+}

@@ -37,3 +37,6 @@ kit::Cursor* CURS_LoadById(int id);
 
 // The wait cursor of WGT_UseWaitCursor (no reference taken).
 kit::Cursor* CURS_Wait();
+// The cursor of help mode: an arrow with a question mark (no reference
+// taken).
+kit::Cursor* CURS_Help();

@@ -68,7 +68,8 @@ MenuBar* BarFor(Window* window) {
     return nullptr;
 }
 
-// Finds the item whose key equivalent matches the key.
+}  // namespace
+
 int FindKeyEquivalent(Menu* menu, int code, int ch, int mods) {
     for (auto& item : menu->items) {
         if (item->separator) continue;
@@ -80,8 +81,6 @@ int FindKeyEquivalent(Menu* menu, int code, int ch, int mods) {
     }
     return -1;
 }
-
-}  // namespace
 
 void InstallMenuInput(MenuInput input) { gMenuInput = input; }
 
@@ -246,6 +245,7 @@ void Dispatch(Event ev) {
     s.current = ev;
     Event& cur = s.current;
     Window* window = cur.window;
+    if (IsUser(cur.type) && !s.seized && TakeHelpInput(cur)) return;
     if (gMenuInput && IsUser(cur.type) && !s.seized && gMenuInput(cur)) return;
 
     switch (cur.type) {
@@ -431,6 +431,7 @@ void ForgetObject(Object* object) {
     for (detail::Track& t : s.tracks)
         if (t.widget == object) t.widget = nullptr;
     if (Widget* w = object->AsWidget()) detail::ForgetFocus(w);
+    detail::ForgetHelpMode(object);
 }
 
 }  // namespace kit

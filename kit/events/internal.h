@@ -24,5 +24,13 @@ void QueueUpdate(Window* window);
 // it; without one the bars take no pointer input.
 using MenuInput = bool (*)(const Event& event);
 void InstallMenuInput(MenuInput input);
+// Takes every pointer and key event of a window in help mode (help.h);
+// answers whether it took it.
+bool TakeHelpInput(const Event& event);
+// A window that goes leaves help mode.
+void ForgetHelpMode(Object* object);
+// The number of the item of the menu (or of its submenus) whose key
+// equivalent is that key; -1 when none.
+int FindKeyEquivalent(Menu* menu, int code, int ch, int mods);
 
 }  // namespace kit::detail

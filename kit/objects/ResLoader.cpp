@@ -55,8 +55,24 @@ void BuildChildren(Panel& panel, const res::Node& node, const res::Resource& res
     }
 }
 
+// A menu label of the resource file: "&" marks the letter that the keyboard
+// chooses it by (underlined when the keyboard walks the menus); "&&" is an
+// ampersand.
+std::string MenuLabel(const std::string& text, char* mnemonic) {
+    std::string label;
+    *mnemonic = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&' && *mnemonic == 0) *mnemonic = text[i];
+        }
+        label += text[i];
+    }
+    return label;
+}
+
 void FillItem(MenuItem& item, const res::Node& node) {
-    item.label = node.name;
+    item.label = MenuLabel(node.name, &item.mnemonic);
     item.id = static_cast<std::uint16_t>(node.Int("id"));
     item.visible = node.Int("visible", 0, 1) != 0;
     item.enabled = node.Int("enabled", 0, 1) != 0;
@@ -66,6 +82,8 @@ void FillItem(MenuItem& item, const res::Node& node) {
 }
 
 void BuildItems(Menu& menu, const res::Node& node, const res::Resource& resource, const std::string& path);
+
+IconFinder gIconFinder = nullptr;
 
 std::unique_ptr<MenuItem> BuildItem(const res::Node& node, const res::Resource& resource, const std::string& path) {
     auto item = std::make_unique<MenuItem>();
@@ -77,10 +95,12 @@ std::unique_ptr<MenuItem> BuildItem(const res::Node& node, const res::Resource& 
         return item;
     }
     FillItem(*item, node);
-    item->resPath = CutPath(path + "." + node.name);
+    if (node.Has("icon") && gIconFinder) item->icon = gIconFinder(resource.module, node.Text("icon"));
+    item->resPath = CutPath(path + "." + item->label);
     if (node.kind == "menu") {
         auto sub = std::make_unique<Menu>();
-        sub->label = node.name;
+        sub->label = item->label;
+        sub->mnemonic = item->mnemonic;
         sub->headId = item->id;
         sub->module = resource.module;
         sub->library = resource.library;
@@ -106,13 +126,13 @@ std::unique_ptr<MenuBar> BuildMenuBar(const res::Resource& resource) {
     Stamp(*bar, resource, resource.node.name, resource.module + "." + resource.node.name);
     for (const res::Node& menuNode : resource.node.children) {
         auto menu = std::make_unique<Menu>();
-        menu->label = menuNode.name;
+        menu->label = MenuLabel(menuNode.name, &menu->mnemonic);
         menu->headId = static_cast<std::uint16_t>(menuNode.Int("id"));
         menu->enabled = menuNode.Int("enabled", 0, 1) != 0;
         menu->visible = menuNode.Int("visible", 0, 1) != 0;
         menu->module = resource.module;
         menu->library = resource.library;
-        menu->resPath = CutPath(bar->resPath + "." + menuNode.name);
+        menu->resPath = CutPath(bar->resPath + "." + menu->label);
         BuildItems(*menu, menuNode, resource, menu->resPath);
         menu->parent = bar.get();
         bar->menus.push_back(std::move(menu));
@@ -121,6 +141,8 @@ std::unique_ptr<MenuBar> BuildMenuBar(const res::Resource& resource) {
 }
 
 }  // namespace
+
+void InstallIconFinder(IconFinder finder) { gIconFinder = finder; }
 
 std::unique_ptr<Window> BuildWindow(const res::Resource& resource) {
     const res::Node& node = resource.node;

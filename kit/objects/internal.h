@@ -73,6 +73,12 @@ const WindowEvents& Events();
 using WindowPainter = void (*)(Window* window);
 void InstallWindowPainter(WindowPainter painter);
 
+// Finds an icon of the resource file for the items of the menus built from
+// it; none when missing.  The drawing room installs it.  The kit keeps every
+// icon it loads for the program's lifetime, so the items borrow theirs.
+using IconFinder = Icon* (*)(const std::string& module, const std::string& name);
+void InstallIconFinder(IconFinder finder);
+
 // ---- menu bars
 
 // Chooses the item with that number of a bar whose menu was told 158 when it

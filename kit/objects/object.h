@@ -270,6 +270,7 @@ public:
     Icon* uncheckedIcon = nullptr;
     Font* itemFont = nullptr;
     std::optional<res::Key> key;
+    char mnemonic = 0;  // the underlined letter of the label ("&Save"); 0: none
 };
 
 class Menu : public Widget {
@@ -289,6 +290,7 @@ public:
     int posMode = 0;
     Point origin;           // where the menu opens (screen)
     std::uint16_t headId = 0;  // the number of the menu's head in a menu bar
+    char mnemonic = 0;         // the underlined letter of the title ("&File"); 0: none
     bool owned = false;        // made by MENU_Create or MENU_Load: the caller terminates it
 };
 

@@ -519,7 +519,8 @@ std::optional<Key> ParseKey(const std::string& text) {
         {"Tab", kKeyTab},       {"Enter", kKeyEnter},         {"Return", kKeyReturn},
         {"Left", kKeyLeft},     {"Right", kKeyRight},         {"Up", kKeyUp},
         {"Down", kKeyDown},     {"Home", kKeyHome},           {"End", kKeyEnd},
-        {"PageUp", kKeyPageUp}, {"PageDown", kKeyPageDown},
+        {"PageUp", kKeyPageUp}, {"PageDown", kKeyPageDown}, {"F10", kKeyF10},
+        {"Alt", kKeyAlt},
     };
     if (auto it = named.find(rest); it != named.end()) {
         key.code = it->second;

@@ -239,7 +239,7 @@ bool ScriptPlayer::Supply(Need need) {
                           (need == Need::PopUp && a.verb == "popup");
         // A line of input at the open dialog works it as a person would:
         // the dialog then runs and takes its input from the lines.
-        const bool works = (need == Need::Alert || need == Need::File) &&
+        const bool works = (need == Need::Alert || need == Need::File || need == Need::PopUp) &&
                            (a.verb == "press" || a.verb == "release" || a.verb == "move" || a.verb == "click" ||
                             a.verb == "doubleclick" || a.verb == "key" || a.verb == "type") &&
                            WIN_FindOpen(a.window) != nullptr;

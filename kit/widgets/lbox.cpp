@@ -6,6 +6,8 @@
 #include "kit/widgets/ted.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 
 namespace kit {
 namespace {
@@ -36,15 +38,9 @@ bool IsUsed(ListBox* list, Cell cell) {
     return cell.row >= 1 && cell.row <= list->Rows() && cell.col >= 1 && cell.col <= list->Columns();
 }
 
-void SelectRow(ListBox* list, int row, bool on) {
-    for (int c = 1; c <= list->Columns(); ++c)
-        if (auto* cell = list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(row)}))
-            cell->selected = on;
-}
+void SelectRow(ListBox* list, int row, bool on) { list->SelectRows(row, row, on); }
 
-void Unselect(ListBox* list) {
-    for (int r = 1; r <= list->Rows(); ++r) SelectRow(list, r, false);
-}
+void Unselect(ListBox* list) { list->SelectRows(1, list->Rows(), false); }
 
 bool CellMode(const ListBox* list) { return (list->selFlags & kSelCells) != 0; }
 
@@ -52,6 +48,10 @@ bool CellMode(const ListBox* list) { return (list->selFlags & kSelCells) != 0; }
 // a list that selects cells the cells of the rectangle.
 void SelectRect(ListBox* list, Cell a, Cell b, bool on) {
     const int top = std::max(1, std::min<int>(a.row, b.row)), bottom = std::min(list->Rows(), std::max<int>(a.row, b.row));
+    if (list->IsVirtual() || !CellMode(list)) {
+        list->SelectRows(top, bottom, on);
+        return;
+    }
     const int left = CellMode(list) ? std::max(1, std::min<int>(a.col, b.col)) : 1;
     const int right = CellMode(list) ? std::min(list->Columns(), std::max<int>(a.col, b.col)) : list->Columns();
     for (int r = top; r <= bottom; ++r)
@@ -61,6 +61,8 @@ void SelectRect(ListBox* list, Cell a, Cell b, bool on) {
 
 std::vector<bool> Snapshot(ListBox* list) {
     std::vector<bool> selection;
+    list->keptRanges = list->selectedRanges;
+    if (list->IsVirtual()) return selection;
     for (int r = 1; r <= list->Rows(); ++r)
         for (int c = 1; c <= list->Columns(); ++c)
             selection.push_back(list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected);
@@ -68,6 +70,10 @@ std::vector<bool> Snapshot(ListBox* list) {
 }
 
 void Restore(ListBox* list, const std::vector<bool>& selection) {
+    if (list->IsVirtual()) {
+        list->selectedRanges = list->keptRanges;
+        return;
+    }
     std::size_t i = 0;
     for (int r = 1; r <= list->Rows(); ++r)
         for (int c = 1; c <= list->Columns(); ++c, ++i)
@@ -87,12 +93,13 @@ void ClickSelect(ListBox* list) {
     const bool multiple = (list->selFlags & kSelMultiple) != 0;
     const bool keep = multiple && (mods & kModControl) != 0;
     const bool extend = multiple && (mods & kModShift) != 0 && IsUsed(list, list->anchor);
+    list->keptRanges.clear();
     list->keptSelection = keep ? Snapshot(list) : std::vector<bool>();
     if (extend) {
         if (!keep) Unselect(list);
         SelectRect(list, list->anchor, cell, true);
     } else if (keep) {
-        SelectRect(list, cell, cell, !list->At(cell)->selected);
+        SelectRect(list, cell, cell, !list->IsSelected(cell));
         list->anchor = cell;
     } else {
         Unselect(list);
@@ -107,6 +114,8 @@ void ClickSelect(ListBox* list) {
 // scrolls a row at a time while the pointer is above or below it.
 void DragSelect(ListBox* list) {
     if ((list->selFlags & kSelMultiple) == 0 || !IsUsed(list, list->anchor)) return;
+    const Cell start = list->cursor;
+    bool moved = false;
     EVENT_TrackDownBegin(list);
     while (EVENT_TrackDown()) {
         const Point at = WGT_QueryUserEventLoc(list);
@@ -118,6 +127,10 @@ void DragSelect(ListBox* list) {
                                   static_cast<std::int16_t>(std::clamp<int>(at.y, 0, std::max(0, list->box.h - 1)))});
         cell.row = static_cast<std::int16_t>(std::clamp<int>(cell.row, 1, list->Rows()));
         cell.col = static_cast<std::int16_t>(std::clamp<int>(cell.col, 1, list->Columns()));
+        // Until the pointer leaves the pressed cell, the click's own
+        // selection (a row Control toggled off) stands.
+        if (!moved && cell == start) continue;
+        moved = true;
         Restore(list, list->keptSelection);
         SelectRect(list, list->anchor, cell, true);
         list->cursor = cell;
@@ -175,18 +188,27 @@ ListBox::~ListBox() = default;
 int ListBox::Columns() const { return std::max<int>(1, static_cast<int>(style & 0xFF)); }
 
 ListBox::CellData* ListBox::At(Cell cell) {
-    if (cell.row < 1 || cell.row > rows_ || cell.col < 1 || cell.col > Columns()) return nullptr;
+    if (virtual_ || cell.row < 1 || cell.row > rows_ || cell.col < 1 || cell.col > Columns()) return nullptr;
     return &cells_[static_cast<std::size_t>((cell.row - 1) * Columns() + (cell.col - 1))];
 }
 
 void ListBox::EnsureRow(int row) {
-    if (row <= rows_) return;
+    if (virtual_ || row <= rows_) return;
     cells_.resize(static_cast<std::size_t>(row * Columns()));
     rows_ = row;
 }
 
 void ListBox::InsertRow(int row) {
     row = std::clamp(row, 1, rows_ + 1);
+    if (virtual_) {
+        if (rows_ >= 32767) return;
+        for (auto& [first, last] : selectedRanges) {
+            if (first >= row) ++first;
+            if (last >= row) ++last;
+        }
+        ++rows_;
+        return;
+    }
     cells_.insert(cells_.begin() + (row - 1) * Columns(), static_cast<std::size_t>(Columns()), CellData{});
     if (static_cast<int>(heights_.size()) >= row) heights_.insert(heights_.begin() + (row - 1), 0);
     ++rows_;
@@ -194,13 +216,116 @@ void ListBox::InsertRow(int row) {
 
 void ListBox::DeleteRow(int row) {
     if (row < 1 || row > rows_) return;
+    if (virtual_) {
+        SelectRows(row, row, false);
+        for (auto& [first, last] : selectedRanges) {
+            if (first > row) --first;
+            if (last > row) --last;
+        }
+        --rows_;
+        return;
+    }
     auto first = cells_.begin() + (row - 1) * Columns();
     cells_.erase(first, first + Columns());
     if (static_cast<int>(heights_.size()) >= row) heights_.erase(heights_.begin() + (row - 1));
     --rows_;
 }
 
+namespace {
+
+// A column of a cell address after a column was inserted (+1) or deleted
+// (-1) at `col`.
+void ShiftColumn(std::int16_t& at, int col, int step) {
+    if (at > col || (step > 0 && at == col)) at = static_cast<std::int16_t>(std::max(1, at + step));
+}
+
+}  // namespace
+
+void ListBox::InsertColumn(int col) {
+    const int before = Columns();
+    if (before >= 255) return;  // the style's low byte holds the count
+    col = std::clamp(col, 1, before + 1);
+    std::vector<CellData> grown;
+    grown.reserve(cells_.size() / static_cast<std::size_t>(before) * static_cast<std::size_t>(before + 1));
+    for (int r = 0; !virtual_ && r < rows_; ++r) {
+        const auto row = cells_.begin() + r * before;
+        grown.insert(grown.end(), row, row + (col - 1));
+        grown.emplace_back();
+        grown.insert(grown.end(), row + (col - 1), row + before);
+    }
+    cells_ = std::move(grown);
+    style = (style & ~0xFFu) | static_cast<std::uint32_t>(before + 1);
+    if (!widths_.empty()) {
+        widths_.resize(static_cast<std::size_t>(before), 0);
+        widths_.insert(widths_.begin() + (col - 1), 0);
+    }
+    for (Cell* cell : {&cursor, &anchor, &edited}) ShiftColumn(cell->col, col, +1);
+}
+
+void ListBox::DeleteColumn(int col) {
+    const int before = Columns();
+    if (before <= 1 || col < 1 || col > before) return;
+    for (int r = virtual_ ? -1 : rows_ - 1; r >= 0; --r) cells_.erase(cells_.begin() + r * before + (col - 1));
+    style = (style & ~0xFFu) | static_cast<std::uint32_t>(before - 1);
+    if (static_cast<int>(widths_.size()) >= col) widths_.erase(widths_.begin() + (col - 1));
+    for (Cell* cell : {&cursor, &anchor, &edited}) {
+        ShiftColumn(cell->col, col, -1);
+        cell->col = static_cast<std::int16_t>(std::min(cell->col, static_cast<std::int16_t>(before - 1)));
+    }
+}
+
+void ListBox::SetVirtualRows(int rows) {
+    Clear();
+    virtual_ = rows > 0;
+    rows_ = std::clamp(rows, 0, 32767);
+}
+
+bool ListBox::IsSelected(Cell cell) {
+    if (!virtual_) {
+        const CellData* data = At(cell);
+        return data && data->selected;
+    }
+    if (cell.col < 1 || cell.col > Columns()) return false;
+    const auto after = std::upper_bound(selectedRanges.begin(), selectedRanges.end(), std::pair<int, int>(cell.row, INT_MAX));
+    return after != selectedRanges.begin() && std::prev(after)->second >= cell.row;
+}
+
+void ListBox::SelectRows(int top, int bottom, bool on) {
+    top = std::max(top, 1);
+    bottom = std::min(bottom, rows_);
+    if (top > bottom) return;
+    if (!virtual_) {
+        for (int r = top; r <= bottom; ++r)
+            for (int c = 1; c <= Columns(); ++c)
+                At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected = on;
+        return;
+    }
+    // The ranges outside top..bottom stay (cut where they reach into it);
+    // when selecting, top..bottom joins the ranges it touches.
+    std::vector<std::pair<int, int>> kept;
+    int first = top, last = bottom;
+    for (const auto& [a, b] : selectedRanges) {
+        if (b < top - 1 || a > bottom + 1) {
+            kept.emplace_back(a, b);
+            continue;
+        }
+        if (on) {
+            first = std::min(first, a);
+            last = std::max(last, b);
+        } else {
+            if (a < top) kept.emplace_back(a, top - 1);
+            if (b > bottom) kept.emplace_back(bottom + 1, b);
+        }
+    }
+    if (on) kept.emplace_back(first, last);
+    std::sort(kept.begin(), kept.end());
+    selectedRanges = std::move(kept);
+}
+
 void ListBox::Clear() {
+    selectedRanges.clear();
+    keptRanges.clear();
+    virtual_ = false;
     cells_.clear();
     heights_.clear();
     rows_ = 0;
@@ -265,7 +390,7 @@ void ListBox::Draw() {
             for (int c = 1; c <= Columns(); ++c) {
                 const Cell cell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
                 const Rect rect = CellRect(cell);
-                if (At(cell)->selected) look::FillBox(cr, rect.x, rect.y, rect.w, rect.h, look::kSelectionColor);
+                if (IsSelected(cell)) look::FillBox(cr, rect.x, rect.y, rect.w, rect.h, look::kSelectionColor);
             }
         }
     });
@@ -379,7 +504,7 @@ void LBOX_CurSetClientData(kit::Widget* lb, void* data) {
     ListBox* list = kit::AsList(lb);
     if (!list || list->cursor.row < 1 || list->cursor.col < 1 || list->cursor.col > list->Columns()) return;
     list->EnsureRow(list->cursor.row);
-    list->At(list->cursor)->data = data;
+    if (auto* cell = list->At(list->cursor)) cell->data = data;  // a virtual list stores nothing
     WGT_Inval(list, nullptr);
 }
 
@@ -429,29 +554,51 @@ void LBOX_DefCellDrawStr(kit::Widget* lb, const std::string& text) {
     });
 }
 
+namespace kit {
+namespace {
+
+// Changes the rows or columns of a list: an open edit ends first, and the
+// whole list is drawn again.
+template <typename Change>
+void Reshape(Widget* lb, Change change) {
+    if (ListBox* list = AsList(lb)) {
+        if (list->editing) LBOX_EndEdit(list);
+        change(*list);
+        WGT_Inval(list, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace kit
+
 void LBOX_Reset(kit::Widget* lb) {
-    ListBox* list = kit::AsList(lb);
-    if (!list) return;
-    if (list->editing) LBOX_EndEdit(list);
-    list->Clear();
-    list->cursor = {1, 1};
-    WGT_Inval(list, nullptr);
+    kit::Reshape(lb, [](ListBox& list) {
+        list.Clear();
+        list.cursor = {1, 1};
+    });
 }
 
 void LBOX_InsertRow(kit::Widget* lb, int row) {
-    if (ListBox* list = kit::AsList(lb)) {
-        if (list->editing) LBOX_EndEdit(list);
-        list->InsertRow(row);
-        WGT_Inval(list, nullptr);
-    }
+    kit::Reshape(lb, [row](ListBox& list) { list.InsertRow(row); });
 }
 
 void LBOX_DeleteRow(kit::Widget* lb) {
-    if (ListBox* list = kit::AsList(lb)) {
-        if (list->editing) LBOX_EndEdit(list);
-        list->DeleteRow(list->cursor.row);
-        WGT_Inval(list, nullptr);
-    }
+    kit::Reshape(lb, [](ListBox& list) { list.DeleteRow(list.cursor.row); });
+}
+
+void LBOX_SetVirtualRows(kit::Widget* lb, int rows) {
+    kit::Reshape(lb, [rows](ListBox& list) {
+        list.SetVirtualRows(rows);
+        list.cursor = list.anchor = {1, 1};
+    });
+}
+
+void LBOX_InsertCol(kit::Widget* lb, int col) {
+    kit::Reshape(lb, [col](ListBox& list) { list.InsertColumn(col); });
+}
+
+void LBOX_DeleteCol(kit::Widget* lb) {
+    kit::Reshape(lb, [](ListBox& list) { list.DeleteColumn(list.cursor.col); });
 }
 
 void LBOX_CurInval(kit::Widget* lb) {
@@ -465,7 +612,7 @@ void LBOX_CurInval(kit::Widget* lb) {
 void LBOX_SetCellRangeCx(kit::Widget* lb, Cell first, Cell last, const kit::CellContext& context) {
     ListBox* list = kit::AsList(lb);
     if (!list) return;
-    for (int r = std::max<int>(first.row, 1); r <= std::min<int>(last.row, list->Rows()); ++r)
+    for (int r = std::max<int>(first.row, 1); !list->IsVirtual() && r <= std::min<int>(last.row, list->Rows()); ++r)
         for (int c = std::max<int>(first.col, 1); c <= std::min<int>(last.col, list->Columns()); ++c)
             list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->context = context;
     // The first option word is the rows' height (icon rows).
@@ -488,40 +635,51 @@ void LBOX_SetRowHeight(kit::Widget* lb, int row, int height) {
     }
 }
 
-void LBOX_CurSelect(kit::Widget* lb) {
-    ListBox* list = kit::AsList(lb);
-    if (auto* cell = list ? list->At(list->cursor) : nullptr) {
-        cell->selected = true;
-        WGT_Inval(list, nullptr);
+namespace kit {
+namespace {
+
+// Selects or unselects the current cell (a virtual list: its row).
+void SelectCurrent(Widget* lb, bool on) {
+    ListBox* list = AsList(lb);
+    if (!list || !IsUsed(list, list->cursor)) return;
+    if (list->IsVirtual()) {
+        list->SelectRows(list->cursor.row, list->cursor.row, on);
+    } else {
+        list->At(list->cursor)->selected = on;
     }
+    WGT_Inval(list, nullptr);
 }
 
-void LBOX_CurUnselect(kit::Widget* lb) {
-    ListBox* list = kit::AsList(lb);
-    if (auto* cell = list ? list->At(list->cursor) : nullptr) {
-        cell->selected = false;
-        WGT_Inval(list, nullptr);
-    }
-}
+}  // namespace
+}  // namespace kit
+
+void LBOX_CurSelect(kit::Widget* lb) { kit::SelectCurrent(lb, true); }
+
+void LBOX_CurUnselect(kit::Widget* lb) { kit::SelectCurrent(lb, false); }
 
 void LBOX_CurSelectRow(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
-    if (!list || !list->At(list->cursor)) return;
+    if (!list || !kit::IsUsed(list, list->cursor)) return;
     kit::SelectRow(list, list->cursor.row, true);
     WGT_Inval(list, nullptr);
 }
 
 void LBOX_CurSelectCol(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
-    if (!list || !list->At(list->cursor)) return;
-    for (int r = 1; r <= list->Rows(); ++r) list->At({list->cursor.col, static_cast<std::int16_t>(r)})->selected = true;
+    if (!list || !kit::IsUsed(list, list->cursor)) return;
+    if (list->IsVirtual()) {
+        list->SelectRows(1, list->Rows(), true);
+    } else {
+        for (int r = 1; r <= list->Rows(); ++r)
+            list->At({list->cursor.col, static_cast<std::int16_t>(r)})->selected = true;
+    }
     WGT_Inval(list, nullptr);
 }
 
 void LBOX_AllSelect(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
     if (!list) return;
-    for (int r = 1; r <= list->Rows(); ++r) kit::SelectRow(list, r, true);
+    list->SelectRows(1, list->Rows(), true);
     WGT_Inval(list, nullptr);
 }
 
@@ -534,13 +692,16 @@ void LBOX_AllUnselect(kit::Widget* lb) {
 
 bool LBOX_IsCurSelected(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
-    auto* cell = list ? list->At(list->cursor) : nullptr;
-    return cell && cell->selected;
+    return list && list->IsSelected(list->cursor);
 }
 
 void LBOX_GoSelFirst(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
     if (!list) return;
+    if (list->IsVirtual()) {
+        if (!list->selectedRanges.empty()) list->cursor = {1, static_cast<std::int16_t>(list->selectedRanges.front().first)};
+        return;
+    }
     for (int r = 1; r <= list->Rows(); ++r)
         for (int c = 1; c <= list->Columns(); ++c) {
             const Cell cell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
@@ -674,6 +835,14 @@ bool LBOX_SelQueryBounds(kit::Widget* lb, int& firstCol, int& firstRow, int& mor
     firstCol = firstRow = moreCols = moreRows = 0;
     ListBox* list = kit::AsList(lb);
     if (!list) return false;
+    if (list->IsVirtual()) {
+        if (list->selectedRanges.empty()) return false;
+        firstCol = firstRow = 1;
+        firstRow = list->selectedRanges.front().first;
+        moreCols = list->Columns() - 1;
+        moreRows = list->selectedRanges.back().second - firstRow;
+        return true;
+    }
     int left = 0, top = 0, right = 0, bottom = 0;
     for (int r = 1; r <= list->Rows(); ++r)
         for (int c = 1; c <= list->Columns(); ++c) {

@@ -37,6 +37,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -106,13 +107,29 @@ public:
         CellContext context;
         std::optional<CellStyle> style;
     };
+    // The stored cell; none outside the used cells and in a virtual list.
     CellData* At(Cell cell);
     int Columns() const;
+    // Makes the list virtual with that many rows (at most 32767) and no
+    // storage per row: the owner draws each visible cell when told 212, the
+    // cells hold no client value, context or style, and the selection is of
+    // whole rows, kept as ranges.  0 rows: back to stored rows, empty.
+    void SetVirtualRows(int rows);
+    bool IsVirtual() const { return virtual_; }
+    bool IsSelected(Cell cell);
+    // Selects or unselects whole rows, from `top` to `bottom`.
+    void SelectRows(int top, int bottom, bool on);
     int Rows() const { return rows_; }
     // Grows the rows to hold `row`.
     void EnsureRow(int row);
     void DeleteRow(int row);
     void InsertRow(int row);
+    // Inserts an empty column before `col` (beyond the last: after it), up
+    // to 255 columns; the cells, widths, cursor and selection move right.
+    void InsertColumn(int col);
+    // Deletes a column (never the last one left); what stood right of it
+    // moves left.
+    void DeleteColumn(int col);
     void Clear();
     int ColumnWidth(int col) const;
     void SetColumnWidth(int col, int width);
@@ -132,8 +149,12 @@ public:
     Cell edited;
     Widget* editor = nullptr;  // a child text field, shown while editing
     std::vector<bool> keptSelection;  // what Control kept while a selection is dragged
+    // The selected rows of a virtual list, as sorted, separate ranges (first
+    // and last row); what Control kept of them.
+    std::vector<std::pair<int, int>> selectedRanges, keptRanges;
 
 private:
+    bool virtual_ = false;
     int rows_ = 0;
     std::vector<CellData> cells_;  // rows_ × Columns(), row by row
     std::vector<int> widths_;
@@ -168,6 +189,13 @@ void LBOX_Reset(kit::Widget* lb);
 void LBOX_InsertRow(kit::Widget* lb, int row);
 // Deletes the current row.
 void LBOX_DeleteRow(kit::Widget* lb);
+// Makes the list virtual with that many rows, without storage per row
+// (ListBox::SetVirtualRows); 0 makes it a list of stored rows again.
+void LBOX_SetVirtualRows(kit::Widget* lb, int rows);
+// Inserts an empty column before `col` (after the last when beyond it).
+void LBOX_InsertCol(kit::Widget* lb, int col);
+// Deletes the current column (a list keeps at least one).
+void LBOX_DeleteCol(kit::Widget* lb);
 void LBOX_CurInval(kit::Widget* lb);
 void LBOX_SetCellRangeCx(kit::Widget* lb, kit::Cell first, kit::Cell last, const kit::CellContext& context);
 kit::CellContext LBOX_CurGetCx(kit::Widget* lb);

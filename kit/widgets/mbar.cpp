@@ -3,41 +3,37 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 
 #include "kit/core/keys.h"
 #include "kit/draw/Look.h"
+#include "kit/draw/MenuLook.h"
 #include "kit/draw/Paint.h"
 #include "kit/draw/WindowSurface.h"
-#include "kit/draw/font.h"
-#include "kit/draw/icon.h"
 #include "kit/events/internal.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
 
 namespace kit {
 namespace {
 
-constexpr int kTitlePadding = 8;     // each side of a title
-constexpr int kMarkColumn = 22;      // check marks and icons, left of the labels
-constexpr int kKeyGap = 24;          // between a label and its key equivalent
-constexpr int kArrowColumn = 14;     // the arrow of a submenu head
-constexpr int kRightPadding = 10;
-constexpr int kMinMenuWidth = 120;
+constexpr int kTitlePadding = 8;  // each side of a title
 
 struct OpenLevel {
     Menu* menu = nullptr;
-    Rect box;                   // client coordinates
-    std::vector<Rect> items;    // the items' boxes in the menu's box
-    int hot = -1;               // the item under the pointer
+    Rect box;                  // client coordinates
+    menulook::Layout layout;   // the items' boxes in the menu's box
+    int hot = -1;              // the highlighted item
 };
 
+// The bar of one window is in use: a menu is open on it, or the keyboard
+// walks its titles with none open (`levels` empty).
 struct State {
     Window* window = nullptr;
     int title = -1;
     std::vector<OpenLevel> levels;
+    bool keyboard = false;  // walked by keys: the labels show their underlined letters
 };
 
 State& St() {
@@ -50,66 +46,7 @@ bool IsOpenWindow(Window* window) {
     return window && std::find(open.begin(), open.end(), window) != open.end();
 }
 
-// Measures texts in the kit's default font.
-double TextWidth(const Widget* w, const std::string& text) {
-    static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(scratch);
-    look::FontOf(w)->Apply(cr);
-    cairo_text_extents_t te;
-    cairo_text_extents(cr, text.c_str(), &te);
-    cairo_destroy(cr);
-    return std::ceil(te.x_advance);
-}
-
-int ItemHeight(const MenuItem& item) {
-    if (!item.visible) return 0;
-    return item.separator ? kMenuSeparatorHeight : kMenuItemHeight;
-}
-
-std::string KeyText(const MenuItem& item) {
-    return item.key ? KeyEquivalentText(item.key->code, item.key->ch, item.key->mods) : std::string();
-}
-
-// Where the items of a menu lie in its box: one column as wide as the widest
-// item, wrapped into further columns where the menu would be taller than
-// the room it has.
-struct MenuLayout {
-    Rect size;
-    std::vector<Rect> items;  // in the menu's box; empty for a hidden item
-};
-
-MenuLayout LayoutMenu(Menu* menu, int room) {
-    double width = kMinMenuWidth;
-    for (const auto& item : menu->items) {
-        if (!item->visible || item->separator) continue;
-        double w = kMarkColumn + TextWidth(menu, ShownLabel(item->label)) + kRightPadding;
-        const std::string key = KeyText(*item);
-        if (!key.empty()) w += kKeyGap + TextWidth(menu, key);
-        if (item->submenu) w += kArrowColumn;
-        width = std::max(width, w);
-    }
-    const int column = static_cast<int>(width);
-    const int tallest = std::max(room - 2, kMenuItemHeight);
-    MenuLayout layout;
-    int x = 0, y = 0, height = 4;
-    for (const auto& item : menu->items) {
-        const int h = ItemHeight(*item);
-        if (h == 0) {
-            layout.items.emplace_back();
-            continue;
-        }
-        if (y > 0 && y + h > tallest) {
-            x += column;
-            y = 0;
-        }
-        layout.items.push_back({static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1),
-                                static_cast<std::int16_t>(column - 2), static_cast<std::int16_t>(h)});
-        y += h;
-        height = std::max(height, y);
-    }
-    layout.size = {0, 0, static_cast<std::int16_t>(x + column), static_cast<std::int16_t>(height + 2)};
-    return layout;
-}
+double TitleWidth(const Menu* menu) { return menulook::LabelWidth(look::FontOf(menu), ShownLabel(menu->label)); }
 
 // Keeps the open levels that the program's changes to its menus left in
 // place (a refresh may remove items and their submenus while a menu is
@@ -117,19 +54,19 @@ MenuLayout LayoutMenu(Menu* menu, int room) {
 // before.
 void Prune(State& s) {
     MenuBar* bar = s.window->menuBar.get();
-    if (!bar || s.title < 0 || s.title >= static_cast<int>(bar->menus.size()) || s.levels.empty() ||
-        s.levels.front().menu != bar->menus[static_cast<std::size_t>(s.title)].get()) {
+    if (!bar || s.title < 0 || s.title >= static_cast<int>(bar->menus.size()) ||
+        (s.levels.empty() && !s.keyboard) ||
+        (!s.levels.empty() && s.levels.front().menu != bar->menus[static_cast<std::size_t>(s.title)].get())) {
         s = State{};
         return;
     }
     for (std::size_t l = 0; l < s.levels.size(); ++l) {
         OpenLevel& level = s.levels[l];
-        if (level.items.size() != level.menu->items.size()) {
+        if (level.layout.items.size() != level.menu->items.size()) {
             // Items came or went: laid out again where the menu lies.
-            MenuLayout layout = LayoutMenu(level.menu, s.window->box.h);
-            level.box.w = layout.size.w;
-            level.box.h = layout.size.h;
-            level.items = std::move(layout.items);
+            level.layout = menulook::LayoutMenu(level.menu, s.window->box.h);
+            level.box.w = level.layout.size.w;
+            level.box.h = level.layout.size.h;
         }
         if (level.hot >= static_cast<int>(level.menu->items.size())) level.hot = -1;
         if (l + 1 == s.levels.size()) break;
@@ -185,7 +122,23 @@ void CloseAll() {
     s = State{};
 }
 
-void OpenTitle(Window* window, int title) {
+// The title the keyboard reaches from `from` in steps of `step`: shown and
+// enabled; -1 when none.
+int NextTitle(Window* window, int from, int step) {
+    const auto& menus = window->menuBar->menus;
+    const int count = static_cast<int>(menus.size());
+    int at = from < 0 ? (step > 0 ? -1 : count) : from;
+    for (int tried = 0; tried < count; ++tried) {
+        at = ((at + step) % count + count) % count;
+        const Menu& menu = *menus[static_cast<std::size_t>(at)];
+        if (menu.visible && menu.enabled) return at;
+    }
+    return -1;
+}
+
+// Opens the menu of a title; with `hotStep` 1 (-1) the keyboard stands on
+// its first (last) item.
+void OpenTitle(Window* window, int title, bool keyboard, int hotStep = 0) {
     if (Live().window) CloseAll();
     Menu* menu = window->menuBar->menus[static_cast<std::size_t>(title)].get();
     // The program brings its menus up to date before one opens.
@@ -198,13 +151,29 @@ void OpenTitle(Window* window, int title) {
     s = State{};
     s.window = window;
     s.title = title;
+    s.keyboard = keyboard;
     const std::vector<Rect> titles = MenuBarTitleBoxes(window);
-    MenuLayout layout = LayoutMenu(menu, window->box.h);
+    menulook::Layout layout = menulook::LayoutMenu(menu, window->box.h);
     const Rect size = layout.size;
     const int x = titles[static_cast<std::size_t>(title)].x;
-    s.levels.push_back({menu, Place(window, size, x, 0, window->box.w - size.w), std::move(layout.items), -1});
+    const int hot = hotStep != 0 ? menulook::NextSelectable(menu, -1, hotStep) : -1;
+    s.levels.push_back({menu, Place(window, size, x, 0, window->box.w - size.w), std::move(layout), hot});
     InvalidateBar(window);
     Invalidate(window, s.levels.back().box);
+}
+
+// The keyboard takes the bar of a window: its first title is highlighted,
+// no menu is open.
+void ActivateBar(Window* window) {
+    if (Live().window) CloseAll();
+    const int title = NextTitle(window, -1, 1);
+    if (title < 0) return;
+    State& s = St();
+    s = State{};
+    s.window = window;
+    s.title = title;
+    s.keyboard = true;
+    InvalidateBar(window);
 }
 
 int TitleAt(Window* window, Point p) {
@@ -227,32 +196,41 @@ int LevelAt(const State& s, Point p, int* item) {
         if (!level.box.Contains(p)) continue;
         *item = -1;
         const Point in{static_cast<std::int16_t>(p.x - level.box.x), static_cast<std::int16_t>(p.y - level.box.y)};
-        for (std::size_t i = 0; i < level.items.size() && i < level.menu->items.size(); ++i)
-            if (level.items[i].Contains(in) && !level.menu->items[i]->separator) *item = static_cast<int>(i);
+        const auto& items = level.layout.items;
+        for (std::size_t i = 0; i < items.size() && i < level.menu->items.size(); ++i)
+            if (items[i].Contains(in) && !level.menu->items[i]->separator) *item = static_cast<int>(i);
         return l;
     }
     return -1;
 }
 
-// Makes `item` the hot item of level `l`; an enabled submenu head opens its
-// submenu beside it.
-void SetHot(State& s, int l, int item) {
+// Opens the submenu of the hot item of the last level beside it; with
+// `hotStep` 1 the keyboard stands on its first item.
+void OpenSubmenu(State& s, int hotStep) {
+    OpenLevel& level = s.levels.back();
+    if (level.hot < 0) return;
+    MenuItem& it = *level.menu->items[static_cast<std::size_t>(level.hot)];
+    if (!it.submenu || !it.enabled) return;
+    menulook::Layout layout = menulook::LayoutMenu(it.submenu.get(), s.window->box.h);
+    const Rect size = layout.size;
+    const Rect head = level.layout.items[static_cast<std::size_t>(level.hot)];
+    const int right = level.box.x + head.x + head.w + 1 - 2;
+    const Rect placed = Place(s.window, size, right, level.box.y + head.y - 1, level.box.x + head.x - 1 - size.w + 2);
+    const int hot = hotStep != 0 ? menulook::NextSelectable(it.submenu.get(), -1, hotStep) : -1;
+    s.levels.push_back({it.submenu.get(), placed, std::move(layout), hot});
+    Invalidate(s.window, placed);
+}
+
+// Makes `item` the hot item of level `l`; under the pointer, an enabled
+// submenu head opens its submenu beside it.
+void SetHot(State& s, int l, int item, bool openSubmenu) {
     CloseLevels(s, static_cast<std::size_t>(l) + 1);
     OpenLevel& level = s.levels[static_cast<std::size_t>(l)];
     if (level.hot != item) {
         level.hot = item;
         Invalidate(s.window, level.box);
     }
-    if (item < 0) return;
-    MenuItem& it = *level.menu->items[static_cast<std::size_t>(item)];
-    if (!it.submenu || !it.enabled) return;
-    MenuLayout layout = LayoutMenu(it.submenu.get(), s.window->box.h);
-    const Rect size = layout.size;
-    const Rect head = level.items[static_cast<std::size_t>(item)];
-    const int right = level.box.x + head.x + head.w + 1 - 2;
-    const Rect placed = Place(s.window, size, right, level.box.y + head.y - 1, level.box.x + head.x - 1 - size.w + 2);
-    s.levels.push_back({it.submenu.get(), placed, std::move(layout.items), -1});
-    Invalidate(s.window, placed);
+    if (item >= 0 && openSubmenu) OpenSubmenu(s, 0);
 }
 
 void Choose(State& s, Menu* menu, int item) {
@@ -264,18 +242,156 @@ void Choose(State& s, Menu* menu, int item) {
 
 bool Chooseable(const MenuItem& item) { return item.visible && item.enabled && !item.separator && !item.submenu; }
 
+// The keyboard acts on the hot item of the last level: a submenu head opens
+// its submenu, any other item is chosen.
+void Enter(State& s) {
+    OpenLevel& last = s.levels.back();
+    if (last.hot < 0) return;
+    const MenuItem& item = *last.menu->items[static_cast<std::size_t>(last.hot)];
+    if (item.submenu) {
+        OpenSubmenu(s, 1);
+    } else if (Chooseable(item)) {
+        Choose(s, last.menu, last.hot);
+    }
+}
+
+int TitleByLetter(Window* window, int ch) {
+    return menulook::EntryByLetter(window->menuBar->menus, ch, [](const Menu& m) { return m.visible && m.enabled; });
+}
+
+// Walks the titles: with a menu open, the neighbour's menu opens.
+void StepTitle(State& s, int step) {
+    Window* window = s.window;
+    const int next = NextTitle(window, s.title, step);
+    if (next < 0) return;
+    if (s.levels.empty()) {
+        s.title = next;
+        InvalidateBar(window);
+    } else {
+        OpenTitle(window, next, true, 1);
+    }
+}
+
+// A key while the bar is in use.
+void TakeKey(State& s, const Event& ev) {
+    Window* window = s.window;
+    if (ev.keyCode != kKeyEscape && ev.keyCode != kKeyF10 && ev.keyCode != kKeyAlt && !s.keyboard) {
+        s.keyboard = true;
+        InvalidateBar(window);
+        if (!s.levels.empty()) Invalidate(window, s.levels.back().box);
+    }
+    switch (ev.keyCode) {
+        case kKeyEscape:
+            // One level closes; a menu opened by the pointer closes whole.
+            if (!s.keyboard || s.levels.empty()) {
+                CloseAll();
+            } else {
+                CloseLevels(s, s.levels.size() - 1);
+                InvalidateBar(window);
+            }
+            return;
+        case kKeyF10:
+        case kKeyAlt:
+            CloseAll();
+            return;
+        case kKeyLeft:
+            if (s.levels.size() > 1) {
+                CloseLevels(s, s.levels.size() - 1);
+            } else {
+                StepTitle(s, -1);
+            }
+            return;
+        case kKeyRight: {
+            if (!s.levels.empty()) {
+                const OpenLevel& last = s.levels.back();
+                if (last.hot >= 0 && last.menu->items[static_cast<std::size_t>(last.hot)]->submenu) {
+                    OpenSubmenu(s, 1);
+                    return;
+                }
+            }
+            StepTitle(s, 1);
+            return;
+        }
+        case kKeyDown:
+        case kKeyUp: {
+            const int step = ev.keyCode == kKeyDown ? 1 : -1;
+            if (s.levels.empty()) {
+                OpenTitle(window, s.title, true, step);
+                return;
+            }
+            const std::size_t l = s.levels.size() - 1;
+            const int next = menulook::NextSelectable(s.levels[l].menu, s.levels[l].hot, step);
+            if (next >= 0) SetHot(s, static_cast<int>(l), next, false);
+            return;
+        }
+        case kKeyReturn:
+        case kKeyEnter:
+            if (s.levels.empty()) {
+                OpenTitle(window, s.title, true, 1);
+            } else {
+                Enter(s);
+            }
+            return;
+        case kKeyChar: {
+            if (ev.mods & (kModControl | kModSuper)) return;
+            if (s.levels.empty()) {
+                const int title = TitleByLetter(window, ev.ch);
+                if (title >= 0) OpenTitle(window, title, true, 1);
+                return;
+            }
+            OpenLevel& last = s.levels.back();
+            const int item = menulook::EntryByLetter(last.menu->items, ev.ch, menulook::Selectable);
+            if (item < 0) return;
+            SetHot(s, static_cast<int>(s.levels.size()) - 1, item, false);
+            Enter(s);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// A key while no bar is in use: F10 or Alt takes the bar of the window,
+// Alt with the letter of a title opens its menu.
+bool TakeFirstKey(const Event& ev) {
+    Window* window = ev.window ? ev.window : WIN_GetActiveWin();
+    if (!window || !window->open || detail::MenuBarHeight(window) == 0 || !detail::InputAllowed(window)) return false;
+    if (ev.keyCode == kKeyF10 || ev.keyCode == kKeyAlt) {
+        ActivateBar(window);
+        return true;
+    }
+    if (ev.keyCode != kKeyChar || (ev.mods & kModKeys) != kModAlt) return false;
+    for (auto& menu : window->menuBar->menus)
+        if (detail::FindKeyEquivalent(menu.get(), ev.keyCode, ev.ch, ev.mods) >= 0) return false;
+    const int title = TitleByLetter(window, ev.ch);
+    if (title < 0) return false;
+    OpenTitle(window, title, true, 1);
+    return true;
+}
+
 bool TakeInput(const Event& ev) {
     State& s = Live();
     if (!s.window) {
+        if (ev.type == kEvKey) return TakeFirstKey(ev);
         // Only a press on a bar's title opens a menu.
         if (ev.type != kEvPress || !ev.window || !ev.window->open || !InBar(ev.window, ev.pos)) return false;
         if (!detail::InputAllowed(ev.window)) return false;
         const int title = TitleAt(ev.window, ev.pos);
-        if (title >= 0 && ev.button == 1) OpenTitle(ev.window, title);
+        if (title >= 0 && ev.button == 1) OpenTitle(ev.window, title, false);
         return true;
     }
     Window* window = s.window;
     const bool here = ev.window == window;
+    if (s.levels.empty() && ev.type != kEvKey && ev.type != kEvKeyUp) {
+        // The keyboard holds the bar with no menu open: a press on a title
+        // opens its menu, any other press leaves the bar and acts.
+        if (ev.type != kEvPress) return false;
+        const int title = here && InBar(window, ev.pos) ? TitleAt(window, ev.pos) : -1;
+        CloseAll();
+        if (title < 0) return false;
+        OpenTitle(window, title, false);
+        return true;
+    }
     int item = -1;
     const int level = here ? LevelAt(s, ev.pos, &item) : -1;
     switch (ev.type) {
@@ -283,7 +399,7 @@ bool TakeInput(const Event& ev) {
             if (here && InBar(window, ev.pos)) {
                 const int title = TitleAt(window, ev.pos);
                 if (title >= 0 && title != s.title) {
-                    OpenTitle(window, title);
+                    OpenTitle(window, title, false);
                 } else {
                     CloseAll();
                 }
@@ -294,9 +410,9 @@ bool TakeInput(const Event& ev) {
         case kEvMove:
             if (here && InBar(window, ev.pos)) {
                 const int title = TitleAt(window, ev.pos);
-                if (title >= 0 && title != s.title) OpenTitle(window, title);
+                if (title >= 0 && title != s.title) OpenTitle(window, title, s.keyboard);
             } else if (level >= 0) {
-                SetHot(s, level, item);
+                SetHot(s, level, item, true);
             }
             return true;
         case kEvRelease:
@@ -306,14 +422,7 @@ bool TakeInput(const Event& ev) {
             }
             return true;
         case kEvKey:
-            if (ev.keyCode == kKeyEscape) {
-                CloseAll();
-            } else if (ev.keyCode == kKeyReturn || ev.keyCode == kKeyEnter) {
-                const OpenLevel& last = s.levels.back();
-                if (last.hot >= 0 && Chooseable(*last.menu->items[static_cast<std::size_t>(last.hot)])) {
-                    Choose(s, last.menu, last.hot);
-                }
-            }
+            TakeKey(s, ev);
             return true;
         default:
             return true;
@@ -321,86 +430,6 @@ bool TakeInput(const Event& ev) {
 }
 
 // ---- drawing
-
-void Text(cairo_t* cr, const Widget* font, const std::string& text, double x, double y, double h,
-          const look::Rgb& colour) {
-    if (text.empty()) return;
-    cairo_save(cr);
-    look::FontOf(font)->Apply(cr);
-    cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
-    const double ascent = std::ceil(fe.ascent), height = std::ceil(fe.ascent) + std::ceil(fe.descent);
-    look::Set(cr, colour);
-    cairo_move_to(cr, x, y + std::floor((h - height) / 2) + ascent);
-    cairo_show_text(cr, text.c_str());
-    cairo_restore(cr);
-}
-
-void CheckMark(cairo_t* cr, double x, double y, const look::Rgb& colour) {
-    look::Set(cr, colour);
-    cairo_set_line_width(cr, 2);
-    cairo_move_to(cr, x + 6, y + 10);
-    cairo_line_to(cr, x + 9, y + 14);
-    cairo_line_to(cr, x + 15, y + 6);
-    cairo_stroke(cr);
-}
-
-void Arrow(cairo_t* cr, double x, double y, const look::Rgb& colour) {
-    look::Set(cr, colour);
-    cairo_move_to(cr, x, y + 6);
-    cairo_line_to(cr, x + 5, y + 10);
-    cairo_line_to(cr, x, y + 14);
-    cairo_close_path(cr);
-    cairo_fill(cr);
-}
-
-void DrawIcon(cairo_t* cr, Icon* icon, double x, double y) {
-    if (!icon || icon->image.IsEmpty()) return;
-    const int w = icon->image.Width(), h = icon->image.Height();
-    cairo_save(cr);
-    cairo_rectangle(cr, x, y, kMarkColumn - 4, kMenuItemHeight);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, icon->image.pixels.Get(), x + std::floor((kMarkColumn - 4 - w) / 2.0),
-                             y + std::floor((kMenuItemHeight - h) / 2.0));
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
-
-void DrawMenu(cairo_t* cr, const OpenLevel& level, int top) {
-    Menu* menu = level.menu;
-    const double x0 = level.box.x, y0 = level.box.y + top;
-    look::FillBox(cr, x0, y0, level.box.w, level.box.h, look::kFieldColor);
-    look::FrameBox(cr, x0, y0, level.box.w, level.box.h, look::kBorderColor);
-    for (std::size_t i = 0; i < menu->items.size() && i < level.items.size(); ++i) {
-        MenuItem& item = *menu->items[i];
-        const Rect& r = level.items[i];
-        if (r.Empty()) continue;
-        const double x = x0 + r.x, y = y0 + r.y;
-        if (item.separator) {
-            look::FillBox(cr, x + 3, y + kMenuSeparatorHeight / 2, r.w - 6, 1, look::kLineColor);
-            continue;
-        }
-        if (static_cast<int>(i) == level.hot && item.enabled) look::FillBox(cr, x, y, r.w, r.h, look::kSelectionColor);
-        const look::Rgb colour = item.enabled ? look::kTextColor : look::kDimmedColor;
-        if (item.checked) {
-            if (item.icon) {
-                DrawIcon(cr, item.icon, x + 1, y);
-            } else {
-                CheckMark(cr, x + 1, y, colour);
-            }
-        } else if (Icon* icon = item.uncheckedIcon ? item.uncheckedIcon : item.icon) {
-            DrawIcon(cr, icon, x + 1, y);
-        }
-        Text(cr, menu, ShownLabel(item.label), x - 1 + kMarkColumn, y, kMenuItemHeight, colour);
-        double right = x + r.w + 1 - kRightPadding;
-        if (item.submenu) {
-            Arrow(cr, right - 6, y, colour);
-            right -= kArrowColumn;
-        }
-        const std::string key = KeyText(item);
-        if (!key.empty()) Text(cr, menu, key, right - TextWidth(menu, key), y, kMenuItemHeight, colour);
-    }
-}
 
 void PaintBar(Window* window) {
     const int top = detail::MenuBarHeight(window);
@@ -410,19 +439,21 @@ void PaintBar(Window* window) {
     look::FillBox(cr, 0, 0, width, top, look::kFaceColor);
     look::FillBox(cr, 0, top - 1, width, 1, look::kLineColor);
     const State& s = Live();
-    const bool open = s.window == window;
+    const bool inUse = s.window == window;
+    const bool underline = inUse && s.keyboard;
     const std::vector<Rect> titles = MenuBarTitleBoxes(window);
     MenuBar* bar = window->menuBar.get();
     for (std::size_t i = 0; i < titles.size(); ++i) {
         Menu* menu = bar->menus[i].get();
         const Rect& t = titles[i];
-        if (open && s.title == static_cast<int>(i)) look::FillBox(cr, t.x, 0, t.w, top - 1, look::kSelectionColor);
+        if (inUse && s.title == static_cast<int>(i)) look::FillBox(cr, t.x, 0, t.w, top - 1, look::kSelectionColor);
         const bool enabled = menu->enabled && bar->enabled;
-        Text(cr, menu, ShownLabel(menu->label), t.x + kTitlePadding, 0, top - 1,
-             enabled ? look::kTextColor : look::kDimmedColor);
+        menulook::DrawLabel(cr, look::FontOf(menu), menu->label, menu->mnemonic, t.x + kTitlePadding, 0, top - 1,
+                            enabled, underline);
     }
-    if (open)
-        for (const OpenLevel& level : s.levels) DrawMenu(cr, level, top);
+    if (inUse)
+        for (const OpenLevel& level : s.levels)
+            menulook::DrawMenu(cr, level.menu, level.box.x, level.box.y + top, level.layout, level.hot, underline);
     cairo_destroy(cr);
     if (auto* surface = dynamic_cast<WindowSurface*>(window->surface.get())) surface->unshown = true;
 }
@@ -436,7 +467,7 @@ std::vector<Rect> MenuBarTitleBoxes(Window* window) {
     if (detail::MenuBarHeight(window) == 0) return boxes;
     int x = 4;
     for (const auto& menu : window->menuBar->menus) {
-        const int w = static_cast<int>(TextWidth(menu.get(), ShownLabel(menu->label))) + 2 * kTitlePadding;
+        const int w = static_cast<int>(TitleWidth(menu.get())) + 2 * kTitlePadding;
         const int shown = menu->visible ? w : 0;
         boxes.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(-kMenuBarHeight),
                          static_cast<std::int16_t>(shown), static_cast<std::int16_t>(kMenuBarHeight)});
@@ -462,31 +493,23 @@ Rect OpenMenuBox(Menu* menu) {
 Rect OpenMenuItemBox(Menu* menu, int index) {
     for (const OpenLevel& level : Live().levels) {
         if (level.menu != menu) continue;
-        if (index < 0 || index >= static_cast<int>(level.items.size())) return {};
-        const Rect r = level.items[static_cast<std::size_t>(index)];
+        if (index < 0 || index >= static_cast<int>(level.layout.items.size())) return {};
+        const Rect r = level.layout.items[static_cast<std::size_t>(index)];
         if (r.Empty()) return {};
         return {static_cast<std::int16_t>(level.box.x + r.x), static_cast<std::int16_t>(level.box.y + r.y), r.w, r.h};
     }
     return {};
 }
 
-std::string KeyEquivalentText(int keyCode, int ch, int mods) {
-    std::string text;
-    if (mods & kModControl) text += "Ctrl+";
-    if (mods & kModShift) text += "Shift+";
-    if (mods & kModAlt) text += "Alt+";
-    if (mods & kModSuper) text += "Super+";
-    static const std::map<int, const char*> named = {
-        {kKeyEscape, "Escape"}, {kKeyBackspace, "Backspace"}, {kKeyDelete, "Delete"}, {kKeyTab, "Tab"},
-        {kKeyEnter, "Enter"},   {kKeyReturn, "Return"},       {kKeyLeft, "Left"},     {kKeyRight, "Right"},
-        {kKeyUp, "Up"},         {kKeyDown, "Down"},           {kKeyHome, "Home"},     {kKeyEnd, "End"},
-        {kKeyPageUp, "PageUp"}, {kKeyPageDown, "PageDown"},
-    };
-    if (auto it = named.find(keyCode); it != named.end()) return text + it->second;
-    if (keyCode != kKeyChar) return {};
-    if (ch == ' ') return text + "Space";
-    if (ch >= 'a' && ch <= 'z') ch += 'A' - 'a';
-    return text + static_cast<char>(ch);
+int HotMenuItem(Menu* menu) {
+    for (const OpenLevel& level : Live().levels)
+        if (level.menu == menu) return level.hot;
+    return -1;
+}
+
+int KeyboardTitle(Window* window) {
+    const State& s = Live();
+    return s.window == window && s.keyboard ? s.title : -1;
 }
 
 }  // namespace kit

@@ -13,8 +13,18 @@
 // the open title closes the menu with nothing chosen.  Headless, the test
 // driver presses and moves at client points above the client area (negative
 // y) to reach the bar.
+//
+// The keyboard walks the bar too: F10 or Alt (pressed and released alone)
+// takes the bar, its first title highlighted; Left and Right walk the
+// titles, Down, Up or Return open the menu, Up and Down walk its items
+// (skipping separators and disabled items), Right opens a submenu, Left
+// closes it, Return chooses, Escape closes one level; the underlined letter
+// of a title or item ("&File" in the resource file) opens or chooses it, and
+// Alt with a title's letter opens its menu.  While the keyboard is in use
+// the labels show their underlined letters.
 #pragma once
 
+#include "kit/draw/MenuLook.h"
 #include "kit/objects/object.h"
 
 #include <string>
@@ -34,7 +44,10 @@ Rect OpenMenuBox(Menu* menu);
 // The box of item `index` of an open menu, in client coordinates; empty
 // when the menu is not open or the item is hidden.
 Rect OpenMenuItemBox(Menu* menu, int index);
-// The text shown for a key equivalent ("Ctrl+S").
-std::string KeyEquivalentText(int keyCode, int ch, int mods);
+// The highlighted item of an open menu; -1 when none or not open.
+int HotMenuItem(Menu* menu);
+// The title that the keyboard stands on in a window's bar (with its menu
+// open or not); -1 when the keyboard does not walk that bar.
+int KeyboardTitle(Window* window);
 
 }  // namespace kit

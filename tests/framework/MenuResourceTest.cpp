@@ -146,7 +146,9 @@ TEST_F(MenuResourceTest, NamedCommandsAreTheirItems) {
     for (const auto& n : named) {
         const kit::res::Node* item = FindId(bar->node, n.number);
         ASSERT_NE(item, nullptr) << "no item " << n.number;
-        EXPECT_EQ(item->name, n.label) << n.number;
+        std::string label = item->name;  // "&" marks the keyboard's letter
+        std::erase(label, '&');
+        EXPECT_EQ(label, n.label) << n.number;
     }
     // The window list's and the plug-in types' numbers are free for the items
     // the program adds.

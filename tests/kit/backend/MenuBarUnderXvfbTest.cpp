@@ -104,4 +104,20 @@ TEST_F(MenuBarUnderXvfb, ARealClickOpensTheMenuAndAnotherChoosesAndTheScreenShow
     EXPECT_TRUE(Await([&] { return ScreenDifferences() == 0; })) << "the screen does not show the closed menu";
 }
 
+TEST_F(MenuBarUnderXvfb, RealKeysWalkToSaveAsAndTheScreenShowsTheUnderlinesAndTheHighlight) {
+    const auto keys = [](const std::string& names) {
+        const std::string command = "xdotool key --delay 30 " + names + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    };
+    XClick({300, 200});  // the window takes the keyboard
+    keys("alt Down Down Down");
+    ASSERT_TRUE(Await([&] { return kit::HotMenuItem(Menu(0)) == menubar_test::kSaveAs; }))
+        << "Alt and Down did not walk the menu";
+    EXPECT_EQ(kit::KeyboardTitle(window), 0);
+    EXPECT_TRUE(Await([&] { return ScreenDifferences() == 0; })) << "the screen does not show the walked menu";
+    keys("Return");
+    ASSERT_TRUE(Await([&] { return kit::OpenMenus(window).empty(); }));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"158 File", "194 1540"}));
+}
+
 }  // namespace

@@ -214,6 +214,31 @@ TEST_F(FileDialogTest, SaveTakesNewNamesWithBlanksLettersAndADash) {
     }
 }
 
+TEST_F(FileDialogTest, SaveAddsTheChosenFiltersExtensionToANameTypedWithoutOne) {
+    struct Case {
+        const char* typed;
+        const char* filter;  // chosen before typing
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"model", "Velmo Projects (*.lwb)", "model.lwb"},
+        {"model.txt", "Velmo Projects (*.lwb)", "model.txt"},
+        {"model", "All Files (*.*)", "model"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Person({[&] {
+            kit::Widget* filter = Child("Filter*CBox");
+            for (int i = 0; i < CBOX_GetMaxElts(filter); ++i) {
+                CBOX_GoIndex(filter, i);
+                if (CBOX_CurGetLabel(filter) == c.filter) CBOX_CurSelect(filter);
+            }
+            TypeInto("Name*TField", c.typed);
+        }});
+        EXPECT_EQ(FILEW_GetFileName("Save project as:", "", &pattern, FILEW_Save), Root() + "/" + c.saved);
+    }
+}
+
 TEST_F(FileDialogTest, TheFolderFieldAndTheFolderDialog) {
     std::string refusal;
     Strings rows;

@@ -99,3 +99,19 @@ TEST(TypedNames, ResolveInTheFolderWithHomeAndLatin1) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GlobExtensions, AFiltersPatternNamesTheExtensionASavedNameTakes) {
+    struct Case {
+        const char* glob;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"*.lwb", ".lwb"}, {"*.dxf;*.DXF", ".dxf"}, {"*.*", ""},  {"*", ""},
+        {"", ""},          {"*.tx?", ""},           {"*.", ""},   {"dir/*.lwb", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kit::dialogs::GlobExtension(c.glob), c.extension) << c.glob;
+}
+
+}  // namespace

@@ -34,8 +34,9 @@ TEST_F(MenuTest, MenuBarOfAWindowComesFromTheResourceFile) {
     EXPECT_EQ(WIN_GetMenuBar(WIN_Load("TestMod", "wOther")), nullptr);
     ASSERT_EQ(MBAR_GetNumMenus(bar), 2);
     kit::Menu* file = MBAR_GetNthMenu(bar, 0);
-    EXPECT_EQ(MENU_GetTitle(file), "&File");
-    EXPECT_EQ(Labels(file), (std::vector<std::string>{"&New", "&Open...", "-", "&Import", "Hidden", "&Quit"}));
+    // "&" marks the letter that the keyboard walks by; the labels are without it.
+    EXPECT_EQ(MENU_GetTitle(file), "File");
+    EXPECT_EQ(Labels(file), (std::vector<std::string>{"New", "Open...", "-", "Import", "Hidden", "Quit"}));
 
     ASSERT_TRUE(MENU_GoId(file, 1510));
     int code = 0, ch = 0, mods = 0;
@@ -153,7 +154,7 @@ TEST_F(MenuTest, ChoosingTellsTheMenuFirstAndTheWindowTheChosenNumber) {
     Seen().clear();
 
     EXPECT_TRUE(MBAR_Choose(bar, 1510));
-    EXPECT_EQ(Seen(), (std::vector<std::string>{"&File:158", "wMain:194", "chosen 1510"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"File:158", "wMain:194", "chosen 1510"}));
     Seen().clear();
     // The menu's refresh on opening decides: the hidden item becomes visible.
     EXPECT_TRUE(MBAR_Choose(bar, 420));

@@ -1,6 +1,6 @@
 // A test window with the menu bar "MainMenuBar" (a checked item with an
 // icon, a disabled and a hidden item, separators, a submenu and key
-// equivalents), and what its window and menus were told: "158 <title>" when
+// equivalents, underlined letters), and what its window and menus were told: "158 <title>" when
 // a menu of the bar was about to open, "194 <number>" when an item was
 // chosen.
 #pragma once
@@ -31,23 +31,24 @@ window wMenus box 40 60 480 260 label "Menus" menubar MainMenuBar {
   button Ok*TButton box 140 10 70 22 label "OK"
 }
 menubar MainMenuBar {
-  menu "File" {
-    item "New" id 1520 key Ctrl+N
-    item "Save" id 1530 key Ctrl+S
-    item "Revert" id 1570 enabled 0
+  menu "&File" {
+    item "&New" id 1520 key Ctrl+N
+    item "&Save" id 1530 key Ctrl+S
+    item "Save &As..." id 1540
+    item "&Revert" id 1570 enabled 0
     separator
     item "Hidden" id 1580 visible 0
-    menu "Export" id 1535 {
-      item "Export Layer..." id 15351
-      item "Export by Template..." id 15352 key Ctrl+Shift+E
+    menu "&Export" id 1535 {
+      item "Export &Layer..." id 15351
+      item "Export by &Template..." id 15352 key Ctrl+Shift+E
     }
     separator
-    item "Drawing Options" id 1110 checkmode 1 checked 1
+    item "&Drawing Options" id 1110 checkmode 1 checked 1
     item "Quit" id 999 key Ctrl+Q
   }
-  menu "View" {
-    item "Zoom In" id 601 key Ctrl+Plus
-    item "Zoom Out" id 602 key Ctrl+-
+  menu "&View" {
+    item "Zoom &In" id 601 key Ctrl+Plus
+    item "Zoom &Out" id 602 key Ctrl+-
   }
 }
 )";
@@ -55,10 +56,11 @@ menubar MainMenuBar {
 // Items of the menu "File" by index.
 inline constexpr int kNew = 0;
 inline constexpr int kSave = 1;
-inline constexpr int kRevert = 2;
-inline constexpr int kSeparator = 3;
-inline constexpr int kHidden = 4;
-inline constexpr int kExportHead = 5;
+inline constexpr int kSaveAs = 2;
+inline constexpr int kRevert = 3;
+inline constexpr int kSeparator = 4;
+inline constexpr int kHidden = 5;
+inline constexpr int kExportHead = 6;
 
 inline std::vector<std::string>& SeenEvents() {
     static std::vector<std::string> seen;

@@ -1,0 +1,117 @@
+#include "kit/widgets/mview.h"
+
+#include "kit/core/keys.h"
+#include "kit/draw/Look.h"
+#include "kit/events/event.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+
+namespace kit {
+namespace {
+
+using menulook::Selectable;
+
+[[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<MenuView>("menuview");
+
+}  // namespace
+
+MenuView::MenuView() : Widget("menuview") {}
+
+void MenuView::SetMenu(Menu* shown, int minWidth) {
+    menu_ = shown;
+    hot_ = -1;
+    layout_ = shown ? menulook::LayoutMenu(shown, 0, minWidth, false) : menulook::Layout{};
+    // The items stack from the top edge and the menu is as tall as they are
+    // (placing a pop-up menu counts on it): the frame lies over their edges.
+    for (Rect& r : layout_.items)
+        if (!r.Empty()) r.y = static_cast<std::int16_t>(r.y - 1);
+    if (layout_.size.h > 2) layout_.size.h = static_cast<std::int16_t>(layout_.size.h - 2);
+    box.w = layout_.size.w;
+    box.h = layout_.size.h;
+    WGT_Inval(this, nullptr);
+}
+
+Rect MenuView::ItemBox(int index) const {
+    if (index < 0 || index >= static_cast<int>(layout_.items.size())) return {};
+    return layout_.items[static_cast<std::size_t>(index)];
+}
+
+int MenuView::ItemAt(Point p) const {
+    if (!menu_) return -1;
+    for (std::size_t i = 0; i < layout_.items.size() && i < menu_->items.size(); ++i)
+        if (layout_.items[i].Contains(p) && Selectable(*menu_->items[i])) return static_cast<int>(i);
+    return -1;
+}
+
+void MenuView::SetHot(int index) {
+    if (hot_ == index) return;
+    hot_ = index;
+    WGT_Inval(this, nullptr);
+}
+
+void MenuView::Choose(int index) {
+    if (index < 0 || !menu_ || !Selectable(*menu_->items[static_cast<std::size_t>(index)])) return;
+    if (Window* window = GetWindow()) WIN_ModalReturn(window, index);
+}
+
+void MenuView::Draw() {
+    if (!menu_) return;
+    look::InPort(this, [this](cairo_t* cr) {
+        menulook::DrawMenu(cr, menu_, 0, 0, layout_, hot_, false);
+        look::FrameBox(cr, 0, 0, box.w, box.h, look::kBorderColor);
+    });
+}
+
+std::intptr_t MenuView::HandleInput(int code) {
+    if (!menu_) return Widget::HandleInput(code);
+    switch (code) {
+        case kNfyMouseOver:
+            SetHot(ItemAt(WGT_QueryUserEventLoc(this)));
+            return 1;
+        case kNfyPress: {
+            WGT_MouseHandled(this);
+            // The highlight follows the pointer while the button is down; the
+            // item under it on release is chosen.
+            int under = ItemAt(WGT_QueryUserEventLoc(this));
+            SetHot(under);
+            EVENT_TrackDownBegin(this);
+            while (EVENT_TrackDown()) {
+                if (EVENT_GetType() == kEvIdle) continue;
+                under = ItemAt(WGT_QueryUserEventLoc(this));
+                SetHot(under);
+            }
+            EVENT_TrackDownEnd();
+            Choose(under);
+            return 1;
+        }
+        case kNfyNavKey: {
+            const int key = EVENT_KbUserGetCode();
+            if (key == kKeyUp || key == kKeyDown) {
+                const int next = menulook::NextSelectable(menu_, hot_, key == kKeyDown ? 1 : -1);
+                if (next >= 0) SetHot(next);
+                WGT_KeyHandled(this);
+                return 1;
+            }
+            const bool onHead = hot_ >= 0 && menu_->items[static_cast<std::size_t>(hot_)]->submenu != nullptr;
+            if (((key == kKeyReturn || key == kKeyEnter) && hot_ >= 0) || (key == kKeyRight && onHead)) {
+                WGT_KeyHandled(this);
+                Choose(hot_);
+                return 1;
+            }
+            return 0;
+        }
+        case kNfyKey: {
+            if (EVENT_KbUserGetCode() != kKeyChar || (EVENT_KbUserGetMods() & (kModControl | kModSuper))) return 0;
+            const int item = menulook::EntryByLetter(menu_->items, EVENT_KbUserGetAsciiChar(), Selectable);
+            if (item < 0) return 0;
+            WGT_KeyHandled(this);
+            SetHot(item);
+            Choose(item);
+            return 1;
+        }
+        default:
+            return Widget::HandleInput(code);
+    }
+}
+
+}  // namespace kit
