@@ -6,6 +6,7 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -57,6 +58,10 @@ AExpression* ALayerParamHandler::ExpressionOf(const GeneralValue& reference) {
 }
 
 void ALayerParamHandler::Resolve(GeneralValue& out, const GeneralValue& reference, AEvaluateContext& context) {
+    if (reference.TypeCode() != valuetype::kLayerParam) {
+        out = reference;
+        return;
+    }
     ALayer* layer = LayerOf(reference);
     AExpression* expression = ExpressionOf(reference);
     if (layer != nullptr && expression == nullptr && layer->CountParameters(ALayer::kLayerParameters) > 0) {
@@ -68,6 +73,41 @@ void ALayerParamHandler::Resolve(GeneralValue& out, const GeneralValue& referenc
         return;
     }
     layer->EvaluateExpression(out, context, expression);
+}
+
+void ALayerParamHandler::ResolveAt(GeneralValue& out, const GeneralValue& reference, AEvaluateContext& context,
+                                   double x, double y) {
+    // The context is the caller's: everything that names the current point
+    // is put back however the evaluation ends.
+    struct Restore {
+        AEvaluateContext& context;
+        double x, y;
+        ALayer* locatedLayer;
+        AContour* locatedContour;
+        ~Restore() {
+            context.fX = x;
+            context.fY = y;
+            context.fLocatedLayer = locatedLayer;
+            context.fLocatedContour = locatedContour;
+        }
+    } restore{context, context.fX, context.fY, context.fLocatedLayer, context.fLocatedContour};
+    context.fX = x;
+    context.fY = y;
+    context.fLocatedLayer = nullptr;
+    context.fLocatedContour = nullptr;
+    Resolve(out, reference, context);
+}
+
+void ALayerParamHandler::ResolveAtArguments(GeneralValue& out, const GeneralValue& reference,
+                                            AEvaluateContext& context, const GeneralValueList& arguments) {
+    assert(arguments.size() == 2);
+    const GeneralValue& x = arguments[0];
+    const GeneralValue& y = arguments[1];
+    if (x.Type() != valuetype::kReal || y.Type() != valuetype::kReal || x.IsSpecial() || y.IsSpecial()) {
+        out.SetSpecial(valuetype::kNaN);
+        return;
+    }
+    ResolveAt(out, reference, context, x.RealValue(), y.RealValue());
 }
 
 int ALayerParamHandler::ResolveInto(const GeneralValue& reference, GeneralValue& result,
