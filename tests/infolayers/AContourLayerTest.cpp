@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
@@ -100,6 +101,48 @@ TEST_F(InformationLayerTest, ValuesComeFromTheGoverningContour) {
     AddValuedContours();
     for (const auto& c : cases) {
         EXPECT_EQ(ValueAt(c.x, c.y, c.method), c.value) << c.x << "," << c.y << " method " << c.method;
+    }
+}
+
+// Many positions at once give, in the caller's order, what each position
+// gives alone: by every method, with the parameter varying over the map and
+// contours without override values, on one thread and on several.
+TEST_F(InformationLayerTest, ManyPositionsAtOnceGiveWhatEachGivesAlone) {
+    AddValuedContours();
+    Parameter()->SetText("X() * 10 + Y()");
+    Add(Square(20, 0, 5), 3);
+    layer->AddContour(NewContour(Square(21, 1, 2)), true);
+    layer->AddContour(NewContour(APolygon{{30, 2}, {34, 6}}), true);
+    std::vector<ARealPoint> positions;
+    for (int i = 0; i < 9000; ++i) {
+        // A scatter over and around the contours, with vertices and edges hit.
+        positions.emplace_back((i * 7919 % 4100) / 100.0 - 3.0, (i * 104729 % 1700) / 100.0 - 3.0);
+    }
+    positions.emplace_back(7, 7);
+    positions.emplace_back(2, 2);
+    for (std::int32_t method : {0, 1, 2}) {
+        layer->GetLayerInfo().SetInterpretationMethod(method);
+        AEvaluateContext context(1.5, 2.5, 1);
+        std::vector<GeneralValue> alone(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            AEvaluateContext at(context);
+            at.fX = positions[i].x;
+            at.fY = positions[i].y;
+            layer->EvaluateAt(alone[i], at);
+        }
+        for (int threads : {1, 0}) {
+            std::vector<GeneralValue> together(positions.size());
+            layer->EvaluateAtPositions(positions, together, context, Parameter(), threads);
+            int differences = 0;
+            for (std::size_t i = 0; i < positions.size() && differences < 5; ++i) {
+                if (Number(together[i]) == Number(alone[i]) && together[i].TypeCode() == alone[i].TypeCode()) continue;
+                ++differences;
+                ADD_FAILURE() << "method " << method << ", threads " << threads << ", at " << positions[i].x << ","
+                              << positions[i].y << ": " << Number(together[i]) << " alone " << Number(alone[i]);
+            }
+            EXPECT_EQ(context.fX, 1.5);
+            EXPECT_EQ(context.fY, 2.5);
+        }
     }
 }
 
