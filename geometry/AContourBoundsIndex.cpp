@@ -175,24 +175,24 @@ int AContourBoundsIndex::PositionOfValueIndex(std::int16_t valueIndex) const {
 }
 
 double AContourBoundsIndex::GapBeyond(const ARealPoint& p, int c0, int c1, int r0, int r1) const {
-    double gap = std::numeric_limits<double>::infinity();
-    bool all = true;
-    if (c0 > 0) {
-        all = false;
-        gap = std::min(gap, p.x - (origin_.x + c0 * cellWidth_));
-    }
-    if (c1 < columns_ - 1) {
-        all = false;
-        gap = std::min(gap, origin_.x + (c1 + 1) * cellWidth_ - p.x);
-    }
-    if (r0 > 0) {
-        all = false;
-        gap = std::min(gap, p.y - (origin_.y + r0 * cellHeight_));
-    }
-    if (r1 < rows_ - 1) {
-        all = false;
-        gap = std::min(gap, origin_.y + (r1 + 1) * cellHeight_ - p.y);
-    }
-    if (all) return -1.0;
-    return std::max(0.0, gap - slack_);
+    // The cells not yet visited lie in four boxes around the visited ones:
+    // the columns to the left and to the right (all rows), and below and
+    // above (the visited columns); none is nearer than the nearest box.
+    const int first = std::max(c0, 0), last = std::min(c1, columns_ - 1);
+    const double x0 = origin_.x, y0 = origin_.y;
+    const double x1 = origin_.x + columns_ * cellWidth_, y1 = origin_.y + rows_ * cellHeight_;
+    double nearest = std::numeric_limits<double>::infinity();
+    bool any = false;
+    auto box = [&](double bx0, double by0, double bx1, double by1) {
+        any = true;
+        const double gx = p.x < bx0 ? bx0 - p.x : (p.x > bx1 ? p.x - bx1 : 0.0);
+        const double gy = p.y < by0 ? by0 - p.y : (p.y > by1 ? p.y - by1 : 0.0);
+        nearest = std::min(nearest, std::sqrt(gx * gx + gy * gy));
+    };
+    if (c0 > 0) box(x0, y0, x0 + c0 * cellWidth_, y1);
+    if (c1 < columns_ - 1) box(x0 + (c1 + 1) * cellWidth_, y0, x1, y1);
+    if (r0 > 0) box(x0 + first * cellWidth_, y0, x0 + (last + 1) * cellWidth_, y0 + r0 * cellHeight_);
+    if (r1 < rows_ - 1) box(x0 + first * cellWidth_, y0 + (r1 + 1) * cellHeight_, x0 + (last + 1) * cellWidth_, y1);
+    if (!any) return -1.0;
+    return std::max(0.0, nearest - slack_);
 }

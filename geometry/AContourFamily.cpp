@@ -179,6 +179,9 @@ AContour* AContourFamily::ContourAt(const ARealPoint& p, bool insideOnly, int* e
     // cannot hold it and is left out of the walk.
     AContour* r = nullptr;
     for (int i : index.At(p)) {
+        // The cell's contours whose boxes miss p are passed over before
+        // their contours are touched.
+        if (!index.BoxHolds(i, p)) continue;
         AContour* c = contours_[i];
         if (c->GetParent() != r) continue;
         if (c->IsPoint() ? AtPoint(c, p) : c->ClassifyPoint(p, edge, position) != AContour::kPointOutside) r = c;

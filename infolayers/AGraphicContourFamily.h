@@ -78,9 +78,10 @@ public:
     // interpolation between the contours, or the expression itself where no
     // contour governs.
     void EvaluateAt(GeneralValue& out, ALayer* layer, AEvaluateContext& context, AExpression* expression) override;
-    // EvaluateAt at each of the positions: out[i] for positions[i].  The
-    // positions are taken along a space-filling curve, and the governing
-    // contours found on up to threads threads (0: every core).
+    // EvaluateAt at each of the positions: out[i] for positions[i].  Over
+    // many contours the positions are taken along a space-filling curve;
+    // the governing contours are found on up to threads threads (0: every
+    // core), and a contour's stored override is looked up once.
     virtual void EvaluateAtPositions(std::span<const ARealPoint> positions, std::span<GeneralValue> out,
                                      ALayer* layer, AEvaluateContext& context, AExpression* expression,
                                      int threads);

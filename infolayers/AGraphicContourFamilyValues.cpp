@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,9 @@ namespace {
 // Below this many positions a part is not worth a thread.
 constexpr std::size_t kPositionsPerThread = 4096;
 constexpr unsigned kMostThreads = 64;
+// From this many contour vertices on, positions are taken along a
+// space-filling curve.
+constexpr int kVerticesWorthSorting = 16384;
 
 // Runs work(begin, end) over consecutive stretches of [0, n): on the
 // caller's thread alone for threads 1 or few positions, else on up to
@@ -133,8 +137,19 @@ void AGraphicContourFamily::EvaluateAtPositions(std::span<const ARealPoint> posi
                                                 ALayer* layer, AEvaluateContext& context, AExpression* expression,
                                                 int threads) {
     assert(out.size() >= positions.size());
-    const std::vector<std::uint32_t> order = geo::HilbertOrder(positions);
     const std::int32_t method = MethodFor(layer, context);
+    // Along the curve consecutive positions meet the same contours, which
+    // pays once the contours outgrow the processor's caches; for fewer the
+    // caller's order reads the arrays straight through.
+    int vertices = 0;
+    for (int i = 0; i < ContourCount() && vertices < kVerticesWorthSorting; ++i) vertices += GetContour(i)->VertexCount();
+    std::vector<std::uint32_t> order;
+    if (vertices >= kVerticesWorthSorting) {
+        order = geo::HilbertOrder(positions);
+    } else {
+        order.resize(positions.size());
+        std::iota(order.begin(), order.end(), 0u);
+    }
     if (context.fIgnoreOverrides != 0 || (method == kInterpolate && ContourCount() > 0)) {
         // The interpolator asks the contours for their values as it goes:
         // one position after the other, along the curve.
@@ -150,32 +165,51 @@ void AGraphicContourFamily::EvaluateAtPositions(std::span<const ARealPoint> posi
 
     // Finding the governing contours only reads the family: on several
     // threads, each along its stretch of the curve.
-    std::vector<AContour*> governing(positions.size(), nullptr);
+    std::vector<int> governing(positions.size(), -1);  // by place along the curve
     if (ContourCount() > 0) {
         PrepareLookups();
         RunInStretches(order.size(), threads, [&](std::size_t begin, std::size_t end) {
             for (std::size_t k = begin; k < end; ++k) {
-                const std::uint32_t i = order[k];
-                governing[i] = Governing(context, layer, positions[i], method);
+                governing[k] = PositionOf(Governing(context, layer, positions[order[k]], method));
             }
         });
     }
 
     // The values come from the override tables and the expression, which
-    // serve one evaluation at a time: on this thread, along the curve.
+    // serve one evaluation at a time: on this thread, along the curve.  A
+    // contour's stored override does not depend on the position, so it is
+    // looked up once.
+    constexpr int kUnknown = -1;
+    constexpr int kVaries = -2;
+    constexpr int kStored = -3;
+    std::vector<int> stored(static_cast<std::size_t>(ContourCount()), kUnknown);
+    std::vector<GeneralValue> storedValues;
     AEvaluateContext base(context);
     base.SetLayer(layer);
     base.SetDocument(layer->GetDocument());
     base.SetParameterExpression(expression);
     AEvaluateContext at(base);
-    for (std::uint32_t i : order) {
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::uint32_t i = order[k];
+        const int g = governing[k];
+        int* slot = g >= 0 ? &stored[static_cast<std::size_t>(g)] : nullptr;
+        if (slot != nullptr && *slot >= 0) {
+            out[i] = storedValues[static_cast<std::size_t>(*slot)];
+            continue;
+        }
         at = base;
         at.fX = positions[i].x;
         at.fY = positions[i].y;
-        if (governing[i] != nullptr) {
-            OwnValueFor(out[i], governing[i], at);
-        } else {
+        if (slot == nullptr) {
             at.Evaluate(out[i], expression, 0, context.fKey1);
+            continue;
+        }
+        AContour* contour = GetContour(g);
+        if (*slot == kUnknown) *slot = contourTable_.IsNotOverriddenFor(expression, contour) == 0 ? kStored : kVaries;
+        OwnValueFor(out[i], contour, at);
+        if (*slot == kStored) {
+            *slot = static_cast<int>(storedValues.size());
+            storedValues.push_back(out[i]);
         }
     }
 }

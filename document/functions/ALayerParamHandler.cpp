@@ -20,6 +20,27 @@ ALayerParamHandler* const gInstance = [] {
 
 void SetNotAvailable(GeneralValue& result) { result.SetSpecial(valuetype::kNA); }
 
+// The number an argument of a position stands for: a real as it is, an
+// integer or a truth as its number, any other value as its handler reads
+// it; false for a special value and what reads as none.
+bool Coordinate(const GeneralValue& value, AEvaluateContext& context, double& out) {
+    if (value.IsSpecial()) return false;
+    if (value.Type() == valuetype::kReal) {
+        out = value.RealValue();
+        return true;
+    }
+    if (value.Type() == valuetype::kInteger || value.Type() == valuetype::kBoolean) {
+        out = value.IntegerValue();
+        return true;
+    }
+    ADataHandler* handler = ADataHandlerManager::FindByCode(value.TypeCode());
+    GeneralValue real;
+    if (handler == nullptr || handler->ToReal(value, real, &context, 0) == 0) return false;
+    if (real.IsSpecial() || real.Type() != valuetype::kReal) return false;
+    out = real.RealValue();
+    return true;
+}
+
 // The value a reference stands for, resolved in the context (or in a fresh
 // one when there is none).
 GeneralValue Resolved(const GeneralValue& reference, AEvaluateContext* context) {
@@ -101,13 +122,12 @@ void ALayerParamHandler::ResolveAt(GeneralValue& out, const GeneralValue& refere
 void ALayerParamHandler::ResolveAtArguments(GeneralValue& out, const GeneralValue& reference,
                                             AEvaluateContext& context, const GeneralValueList& arguments) {
     assert(arguments.size() == 2);
-    const GeneralValue& x = arguments[0];
-    const GeneralValue& y = arguments[1];
-    if (x.Type() != valuetype::kReal || y.Type() != valuetype::kReal || x.IsSpecial() || y.IsSpecial()) {
+    double x = 0.0, y = 0.0;
+    if (!Coordinate(arguments[0], context, x) || !Coordinate(arguments[1], context, y)) {
         out.SetSpecial(valuetype::kNaN);
         return;
     }
-    ResolveAt(out, reference, context, x.RealValue(), y.RealValue());
+    ResolveAt(out, reference, context, x, y);
 }
 
 int ALayerParamHandler::ResolveInto(const GeneralValue& reference, GeneralValue& result,
