@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,15 +115,24 @@ TEST_F(InformationLayerTest, ManyPositionsAtOnceGiveWhatEachGivesAlone) {
     Add(Square(20, 0, 5), 3);
     layer->AddContour(NewContour(Square(21, 1, 2)), true);
     layer->AddContour(NewContour(APolygon{{30, 2}, {34, 6}}), true);
-    std::vector<ARealPoint> positions;
-    for (int i = 0; i < 9000; ++i) {
-        // A scatter over and around the contours, with vertices and edges hit.
-        positions.emplace_back((i * 7919 % 4100) / 100.0 - 3.0, (i * 104729 % 1700) / 100.0 - 3.0);
+    // A ring of many vertices, so that the positions go along the curve.
+    APolygon ring;
+    for (int i = 0; i < 17000; ++i) {
+        const double a = 2 * std::numbers::pi * i / 17000;
+        ring.AppendVertex({36 + 2 * std::cos(a), 10 + 2 * std::sin(a)});
     }
-    positions.emplace_back(7, 7);
-    positions.emplace_back(2, 2);
+    ring.AppendVertex(ring.GetVertex(0));
+    Add(ring, 11);
+    // A scatter over and around the contours, with vertices and edges hit,
+    // enough for several threads.
+    std::vector<ARealPoint> all{{7, 7}, {2, 2}};
+    for (int i = 0; i < 9000; ++i) all.emplace_back((i * 7919 % 4100) / 100.0 - 3.0, (i * 104729 % 1700) / 100.0 - 3.0);
     for (std::int32_t method : {0, 1, 2}) {
         layer->GetLayerInfo().SetInterpretationMethod(method);
+        // Interpolation runs on one thread whatever the count: a few
+        // positions show its order.
+        const std::span<const ARealPoint> positions =
+            method == 2 ? std::span<const ARealPoint>(all).first(500) : std::span<const ARealPoint>(all);
         AEvaluateContext context(1.5, 2.5, 1);
         std::vector<GeneralValue> alone(positions.size());
         for (std::size_t i = 0; i < positions.size(); ++i) {
