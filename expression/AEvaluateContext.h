@@ -85,9 +85,30 @@ public:
     std::int32_t fMode = -1;
     ATimeRecord fTime{0.0};
     ALayer* fLayer = nullptr;
-    // The parameter being evaluated (its expression, or a negative code of a
-    // layer kind) and three words for the layer kinds.
-    std::intptr_t fParameter = 0;
+    // The parameter being evaluated: its expression, the contour whose
+    // value an aggregate gathers, or a bare word (a layer kind's negative
+    // code).  It holds one of them at a time; asked for another kind it
+    // answers null.  The word is what a plug-in is handed, whichever it is.
+    AExpression* GetParameterExpression() const {
+        return parameterKind_ == ParameterKind::kExpression ? reinterpret_cast<AExpression*>(parameter_) : nullptr;
+    }
+    void SetParameterExpression(AExpression* expression) {
+        parameter_ = reinterpret_cast<std::intptr_t>(expression);
+        parameterKind_ = ParameterKind::kExpression;
+    }
+    AContour* GetParameterContour() const {
+        return parameterKind_ == ParameterKind::kContour ? reinterpret_cast<AContour*>(parameter_) : nullptr;
+    }
+    void SetParameterContour(AContour* contour) {
+        parameter_ = reinterpret_cast<std::intptr_t>(contour);
+        parameterKind_ = ParameterKind::kContour;
+    }
+    std::intptr_t GetParameterWord() const { return parameter_; }
+    void SetParameterWord(std::intptr_t word) {
+        parameter_ = word;
+        parameterKind_ = ParameterKind::kWord;
+    }
+    // Three words for the layer kinds.
     std::intptr_t fWord1 = 0;
     std::intptr_t fWord2 = 0;
     std::intptr_t fWord3 = 0;
@@ -97,4 +118,9 @@ public:
     // contour may be none).
     ALayer* fLocatedLayer = nullptr;
     AContour* fLocatedContour = nullptr;
+
+private:
+    enum class ParameterKind : std::uint8_t { kWord, kExpression, kContour };
+    std::intptr_t parameter_ = 0;
+    ParameterKind parameterKind_ = ParameterKind::kWord;
 };

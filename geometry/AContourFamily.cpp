@@ -14,6 +14,10 @@ namespace {
 // The longest segment that no contour can have: the shortest segment length
 // starts here.
 constexpr double kNoSegment = 1e50;
+// How far beyond the pick tolerance a contour can still be picked: a point
+// contour found within the tolerance on both axes lies up to the square
+// root of two of it away, and sets how near the next contour must come.
+constexpr double kToleranceReach = 1.5;
 // Fraction of the contours' extent below which the sampling spacing never
 // goes.
 constexpr double kSpacingShare = 0.05;
@@ -29,6 +33,15 @@ int FamilySameSource(void* family, std::int32_t a, std::int32_t b) {
 // Whether the point lies within the box, borders included.
 bool InBox(const ARealRect& box, const ARealPoint& p) {
     return p.x >= box.x && p.x <= box.x + box.width && p.y >= box.y && p.y <= box.y + box.height;
+}
+
+bool Finite(const ARealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Whether the point contour c lies within 1e-6 of p on both axes.
+bool AtPoint(const AContour* c, const ARealPoint& p) {
+    ARealPoint v;
+    c->GetVertex(v, 0);
+    return std::fabs(p.x - v.x) < geo::kAbsoluteTolerance && std::fabs(p.y - v.y) < geo::kAbsoluteTolerance;
 }
 
 // The FindContour kind of a contour found within the tolerance.
@@ -60,6 +73,7 @@ void AContourFamily::AddContour(AContour* contour, bool notify) {
     assert(contour != nullptr && contours_.IndexOf(contour) < 0);
     contour->SetValueIndex(NextValueIndex());
     contours_.InsertAt(contour, -1);
+    InvalidateIndex();
     if (notify) ContourChanged(contour);
 }
 
@@ -67,6 +81,7 @@ void AContourFamily::RemoveContour(AContour* contour, bool notify) {
     const int i = contours_.IndexOf(contour);
     if (i < 0) return;
     contours_.RemoveAt(i);
+    InvalidateIndex();
     if (notify) ContourChanged(contour);
 }
 
@@ -157,20 +172,34 @@ bool AContourFamily::NoContoursCross() const {
 
 AContour* AContourFamily::ContourAt(const ARealPoint& p, bool insideOnly, int* edge, double* position) {
     if (contours_.IsEmpty()) return nullptr;
+    if (!Finite(p)) return ContourAtByScan(p, insideOnly, edge, position);
+    const AContourBoundsIndex& index = Index();
     // Parents precede their children, so the walk descends into the
-    // innermost contour that contains p.
+    // innermost contour that contains p; a contour whose box misses p
+    // cannot hold it and is left out of the walk.
+    AContour* r = nullptr;
+    for (int i : index.At(p)) {
+        // The cell's contours whose boxes miss p are passed over before
+        // their contours are touched.
+        if (!index.BoxHolds(i, p)) continue;
+        AContour* c = contours_[i];
+        if (c->GetParent() != r) continue;
+        if (c->IsPoint() ? AtPoint(c, p) : c->ClassifyPoint(p, edge, position) != AContour::kPointOutside) r = c;
+    }
+    if (r != nullptr || insideOnly) return r;
+    double best = 0.0;
+    const int nearest = index.Nearest(
+        p,
+        [&](int i) { return contours_[i]->GetParent() == nullptr && !contours_[i]->IsPoint(); },
+        [&](int i) { return contours_[i]->SquaredDistance(p, false, 0.0); }, best);
+    return nearest >= 0 ? contours_[nearest] : nullptr;
+}
+
+AContour* AContourFamily::ContourAtByScan(const ARealPoint& p, bool insideOnly, int* edge, double* position) {
     AContour* r = nullptr;
     for (AContour* c : contours_) {
         if (c->GetParent() != r) continue;
-        if (c->IsPoint()) {
-            ARealPoint v;
-            c->GetVertex(v, 0);
-            if (std::fabs(p.x - v.x) < geo::kAbsoluteTolerance && std::fabs(p.y - v.y) < geo::kAbsoluteTolerance) {
-                r = c;
-            }
-        } else if (c->ClassifyPoint(p, edge, position) != AContour::kPointOutside) {
-            r = c;
-        }
+        if (c->IsPoint() ? AtPoint(c, p) : c->ClassifyPoint(p, edge, position) != AContour::kPointOutside) r = c;
     }
     if (r != nullptr || insideOnly) return r;
     double best = 0.0;
@@ -217,7 +246,7 @@ AContour* AContourFamily::Scan(const ARealPoint& p, double tx, double ty, const 
         if (edge != nullptr) *edge = e;
         if (position != nullptr) *position = t;
     };
-    for (AContour* c : contours_) {
+    auto visit = [&](AContour* c) {
         int e = 0;
         double t = 0.0;
         const double d = scale != nullptr ? c->ScaledDistance(p, *scale, true, 0.0, &e, &t)
@@ -239,6 +268,18 @@ AContour* AContourFamily::Scan(const ARealPoint& p, double tx, double ty, const 
             f = c;
             take(e, t);
         }
+    };
+    // Only a contour that holds p, or comes within the tolerance of it (a
+    // point contour found may stretch that by up to the square root of two),
+    // changes the answer: the others are left out.  A negative tolerance
+    // takes the nearest contour however far, and walks them all.
+    if (tx == 0.0 || (tx > 0.0 && ty > 0.0)) {
+        const double reach = tx == 0.0 ? 0.0 : kToleranceReach;
+        std::vector<int> near;
+        MembersNear(p, reach * tx, reach * ty, near);
+        for (int i : near) visit(contours_[i]);
+    } else {
+        for (AContour* c : contours_) visit(c);
     }
     if (kind != nullptr) *kind = r != nullptr ? KindOf(r) : f != nullptr ? kEnclosing : kNothing;
     return r != nullptr ? r : f;
@@ -250,66 +291,59 @@ double AContourFamily::InterpolateAt(AEvaluatePosition& context) {
     return interpolator_->ValueAt(context);
 }
 
-void AContourFamily::MarkDirty() { dirty_ = 1; }
+void AContourFamily::MarkDirty() {
+    dirty_ = 1;
+    InvalidateIndex();
+}
 
-// The members' bounds binned into a uniform grid, so that the contours
-// whose bounds hold a point are found without looking at every member.
-class AContourFamily::BoundsIndex {
-public:
-    explicit BoundsIndex(const AContourBlock& contours) : boxes_(static_cast<std::size_t>(contours.Count())) {
-        ARealRect all;
-        for (int i = 0; i < contours.Count(); ++i) {
-            contours[i]->Bounds(boxes_[i]);
-            all.IncludeRect(boxes_[i]);
-        }
-        if (all.IsEmpty()) return;
-        side_ = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(contours.Count()))), 1, 256);
-        origin_ = all.Origin();
-        cellWidth_ = all.width > 0.0 ? all.width / side_ : 1.0;
-        cellHeight_ = all.height > 0.0 ? all.height / side_ : 1.0;
-        cells_.resize(static_cast<std::size_t>(side_) * side_);
-        for (int i = 0; i < contours.Count(); ++i) {
-            const ARealRect& box = boxes_[i];
-            if (box.IsEmpty()) continue;
-            const int x0 = Column(box.x);
-            const int x1 = Column(box.x + box.width);
-            const int y0 = Row(box.y);
-            const int y1 = Row(box.y + box.height);
-            for (int y = y0; y <= y1; ++y) {
-                for (int x = x0; x <= x1; ++x) cells_[static_cast<std::size_t>(y) * side_ + x].push_back(i);
-            }
+const AContourBoundsIndex& AContourFamily::Index() const {
+    if (!indexValid_.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> lock(indexMutex_);
+        if (!indexValid_.load(std::memory_order_relaxed)) {
+            index_.Build(contours_);
+            indexValid_.store(true, std::memory_order_release);
         }
     }
+    return index_;
+}
 
-    // The members whose bounds may hold p, in array order.
-    const std::vector<int>& Candidates(const ARealPoint& p) const {
-        static const std::vector<int> kNone;
-        if (cells_.empty() || !(p.x >= origin_.x && p.y >= origin_.y)) return kNone;
-        return cells_[static_cast<std::size_t>(Row(p.y)) * side_ + Column(p.x)];
+int AContourFamily::PositionOf(const AContour* contour) const {
+    if (contour == nullptr) return -1;
+    return Index().PositionOf(contour);
+}
+
+int AContourFamily::PositionOfValueIndex(std::int16_t valueIndex) const {
+    return Index().PositionOfValueIndex(valueIndex);
+}
+
+void AContourFamily::MembersNear(const ARealPoint& p, double mx, double my, std::vector<int>& out) const {
+    if (!Finite(p) || !(mx >= 0.0 && my >= 0.0 && std::isfinite(mx) && std::isfinite(my))) {
+        out.resize(static_cast<std::size_t>(contours_.Count()));
+        for (int i = 0; i < contours_.Count(); ++i) out[static_cast<std::size_t>(i)] = i;
+        return;
     }
-    const ARealRect& Box(int i) const { return boxes_[i]; }
+    Index().Near(p, mx, my, out);
+}
 
-private:
-    int Column(double x) const { return std::clamp(static_cast<int>((x - origin_.x) / cellWidth_), 0, side_ - 1); }
-    int Row(double y) const { return std::clamp(static_cast<int>((y - origin_.y) / cellHeight_), 0, side_ - 1); }
+void AContourFamily::PrepareLookups() const {
+    Index();
+    for (const AContour* c : contours_) {
+        c->GetPolygon().EnsureCaches(APolygon::kEdgeCaches | APolygon::kClosedCache | APolygon::kAreaCache);
+    }
+}
 
-    std::vector<ARealRect> boxes_;
-    std::vector<std::vector<int>> cells_;
-    ARealPoint origin_;
-    double cellWidth_ = 1.0;
-    double cellHeight_ = 1.0;
-    int side_ = 0;
-};
-
-AContour* AContourFamily::EnclosingContour(const AContour& s, const BoundsIndex& index) const {
+AContour* AContourFamily::EnclosingContour(const AContour& s, const AContourBoundsIndex& index) const {
     if (s.VertexCount() == 0) return nullptr;
     ARealPoint first;
     s.GetVertex(first, 0);
     AContour* parent = nullptr;
-    for (int i : index.Candidates(first)) {
+    for (int i : index.At(first)) {
         AContour* t = contours_[i];
         // A contour can hold the first vertex only within its bounds.
-        if (t == &s || !InBox(index.Box(i), first) || !t->IsClosed()) continue;
+        if (t == &s || !t->IsClosed()) continue;
+        ARealRect bounds;
+        t->Bounds(bounds);
+        if (!InBox(bounds, first)) continue;
         if (s.FirstVertexRelation(*t) != AContour::kInside) continue;
         if (parent == nullptr || t->FirstVertexRelation(*parent) == AContour::kInside) parent = t;
     }
@@ -317,6 +351,7 @@ AContour* AContourFamily::EnclosingContour(const AContour& s, const BoundsIndex&
 }
 
 void AContourFamily::UpdateHierarchy(AContour* contour) {
+    InvalidateIndex();
     if (contour != nullptr) {
         contour->MakeCounterClockwise();
     } else {
@@ -350,7 +385,7 @@ void AContourFamily::UpdateHierarchy(AContour* contour) {
         return;
     }
 
-    const BoundsIndex boxes(contours_);
+    const AContourBoundsIndex boxes(contours_);
     if (contour == nullptr) {
         for (AContour* c : contours_) c->SetParent(EnclosingContour(*c, boxes));
     } else {
@@ -408,13 +443,17 @@ void AContourFamily::ReorderBreadthFirst() {
     sorted.reserve(order.size());
     for (int i : order) sorted.push_back(contours_[i]);
     for (int i = 0; i < n; ++i) contours_[i] = sorted[i];
+    InvalidateIndex();
 }
 
 double AContourFamily::ContourValue(std::int32_t /*source*/, AEvaluatePosition& /*context*/) { return 0.0; }
 
 int AContourFamily::SameContour(std::int32_t /*a*/, std::int32_t /*b*/) { return 0; }
 
-void AContourFamily::SetAllowIntersection(std::int32_t allow) { allowIntersection_ = allow; }
+void AContourFamily::SetAllowIntersection(std::int32_t allow) {
+    allowIntersection_ = allow;
+    InvalidateIndex();
+}
 
 int AContourFamily::AreaShares(const APolygon& polygon, AContourBlock& contours, ABlock<double>& shares,
                                double& rest) {
@@ -530,7 +569,7 @@ bool AContourFamily::CheckHierarchy() const {
     }
     // Breadth first: the roots, then children in the order of their
     // parents' positions.
-    const BoundsIndex boxes(contours_);
+    const AContourBoundsIndex boxes(contours_);
     int lastParent = -1;
     for (int i = 0; i < n; ++i) {
         const AContour* c = contours_[i];

@@ -12,11 +12,15 @@
 // plus the vertex number along the contour (at most 65535).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "framework/base/ABlock.h"
 #include "framework/base/AObject.h"
 #include "geometry/AContour.h"
+#include "geometry/AContourBoundsIndex.h"
 #include "geometry/AEvaluatePosition.h"
 
 class AInterpolate;
@@ -90,6 +94,19 @@ public:
     virtual void RebuildInterpolator();
 
     bool IsDirty() const { return dirty_ != 0; }
+    // The member's position in the nesting order; -1 for a contour that is
+    // no member.
+    int PositionOf(const AContour* contour) const;
+    // The positions, ascending, of the members that may lie within (mx, my)
+    // of p on each axis or hold it: every member that does is among them.
+    void MembersNear(const ARealPoint& p, double mx, double my, std::vector<int>& out) const;
+    // The position of the first member stamped with the value index; -1
+    // when none is.
+    int PositionOfValueIndex(std::int16_t valueIndex) const;
+    // Builds what the lookups use (the index of the members by their
+    // bounds, each member's edge caches) so that lookups may then run on
+    // several threads at once, as long as no contour changes.
+    void PrepareLookups() const;
     // The source index of vertex j of a contour with value index k.
     static std::int32_t SourceIndex(std::int16_t k, int j);
     // True when every parent is the innermost enclosing closed member (or,
@@ -97,17 +114,29 @@ public:
     // the array is in breadth-first nesting order.
     bool CheckHierarchy() const;
 
+protected:
+    // The index of the members by their bounds, built when first asked for
+    // after a change.
+    const AContourBoundsIndex& Index() const;
+    // Every change of the members or of their order calls this.
+    void InvalidateIndex() { indexValid_.store(false, std::memory_order_release); }
+
 private:
-    class BoundsIndex;
     // The innermost closed member that s lies inside, by first vertex.
-    AContour* EnclosingContour(const AContour& s, const BoundsIndex& index) const;
+    AContour* EnclosingContour(const AContour& s, const AContourBoundsIndex& index) const;
     void ReorderBreadthFirst();
     AContour* Scan(const ARealPoint& p, double tx, double ty, const ARealPoint* scale, AContour* r, int* kind,
                    int* edge, double* position);
+    // ContourAt over every member in order, for positions the index cannot
+    // place.
+    AContour* ContourAtByScan(const ARealPoint& p, bool insideOnly, int* edge, double* position);
 
     AContourBlock contours_;
     AInterpolate* interpolator_ = nullptr;
     std::int16_t nextValueIndex_ = 0;
     std::int32_t dirty_ = 0;
     std::int32_t allowIntersection_ = 0;
+    mutable AContourBoundsIndex index_;
+    mutable std::atomic<bool> indexValid_{false};
+    mutable std::mutex indexMutex_;
 };

@@ -41,7 +41,7 @@ void ACntrOverrideValues::SetValueFor(AExpression* parameter, AContour* contour,
 }
 
 void ACntrOverrideValues::ValueFor(GeneralValue& out, AEvaluateContext& context) {
-    out = GetValue(reinterpret_cast<AExpression*>(context.fParameter), 0, context.fKey1, &context, 1);
+    out = GetValue(context.GetParameterExpression(), 0, context.fKey1, &context, 1);
 }
 
 void ACntrOverrideValues::RemoveValueFor(AExpression* parameter, AContour* contour) {

@@ -466,8 +466,17 @@ void AContourLayer::EvaluateExpression(GeneralValue& out, AEvaluateContext& cont
     }
     AEvaluateContext copy(context);
     copy.SetLayer(this);
-    copy.fParameter = reinterpret_cast<std::intptr_t>(expression);
+    copy.SetParameterExpression(expression);
     copy.Evaluate(out, expression, 0, context.fKey1);
+}
+
+void AContourLayer::EvaluateAtPositions(std::span<const ARealPoint> positions, std::span<GeneralValue> out,
+                                        AEvaluateContext& context, AExpression* expression, int threads) {
+    if (!family_) {
+        ALayer::EvaluateAtPositions(positions, out, context, expression, threads);
+        return;
+    }
+    family_->EvaluateAtPositions(positions, out, this, context, expression, threads);
 }
 
 void AContourLayer::EvaluateAt(GeneralValue& out, AEvaluateContext& context) {

@@ -135,6 +135,8 @@ public:
     // The family's values; the empty value without a family.
     void EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AExpression* expression) override;
     void EvaluateAt(GeneralValue& out, AEvaluateContext& context) override;
+    void EvaluateAtPositions(std::span<const ARealPoint> positions, std::span<GeneralValue> out,
+                             AEvaluateContext& context, AExpression* expression, int threads = 0) override;
     void GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) override;
     ARealRect GetBounds() override;
     std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,

@@ -82,7 +82,7 @@ void AGraphicContour::ValueOfLayerParameter(GeneralValue& out, ALayer* layer) {
     context.fKey1 = contourkeys::KeyOf(this);
     context.fX = first.x;
     context.fY = first.y;
-    context.fParameter = reinterpret_cast<std::intptr_t>(layer->GetParameterExpression(ALayer::kLayerParameters, 0));
+    context.SetParameterExpression(layer->GetParameterExpression(ALayer::kLayerParameters, 0));
     ValueFor(out, context);
 }
 

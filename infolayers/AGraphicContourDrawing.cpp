@@ -143,7 +143,7 @@ void EvaluateFor(AGraphicContour& contour, AContourLayer& layer, AExpression* ex
     context.fKey1 = contourkeys::KeyOf(&contour);
     context.fX = first.x;
     context.fY = first.y;
-    context.fParameter = reinterpret_cast<std::intptr_t>(expression);
+    context.SetParameterExpression(expression);
     contour.ValueFor(out, context);
 }
 

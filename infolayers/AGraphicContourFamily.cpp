@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 #include "document/layers/ALayer.h"
@@ -31,6 +32,10 @@ double NumberOf(const GeneralValue& value) {
 // Layer change flags.
 constexpr std::int32_t kContourAdded = 4;
 constexpr std::int32_t kContourRemoved = 8;
+// How far beyond the pick tolerance, on each axis, a contour found near a
+// point can lie: a point contour within the tolerance on both axes is up
+// to the square root of two of it away.
+constexpr double kPickReach = 1.5;
 
 }  // namespace
 
@@ -62,12 +67,7 @@ AGraphicContourFamily::~AGraphicContourFamily() {
 
 AGraphicContour* AGraphicContourFamily::Member(int i) const { return static_cast<AGraphicContour*>(GetContour(i)); }
 
-bool AGraphicContourFamily::IsMember(const AContour* contour) const {
-    for (int i = 0; i < ContourCount(); ++i) {
-        if (GetContour(i) == contour) return true;
-    }
-    return false;
-}
+bool AGraphicContourFamily::IsMember(const AContour* contour) const { return PositionOf(contour) >= 0; }
 
 void AGraphicContourFamily::AddContour(AContour*, bool) {}
 
@@ -123,8 +123,12 @@ AGraphicContour* AGraphicContourFamily::FindContourNear(const ARealPoint& p, dou
     AGraphicContour* best = nullptr;
     double bestDistance = tx;
     const ARealPoint scale(tx, ty);
+    // Only the contours that hold p or come within the tolerance of it can
+    // be found.
+    std::vector<int> near;
+    MembersNear(p, kPickReach * tx, kPickReach * ty, near);
     for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < ContourCount(); ++i) {
+        for (int i : near) {
             AGraphicContour* c = Member(i);
             if ((c->IsSelected() != 0) != (pass == 0)) continue;
             const double d = c->ScaledDistance(p, scale, true, tx);
@@ -272,10 +276,14 @@ void AGraphicContourFamily::Read(AStream& stream) {
     if (version <= kLastVersionWithoutIconTable) contourTable_.CreateTable(IconKey(), RealType());
     std::int32_t count = 0;
     stream.ReadCount(count);
+    // A contour read twice, or already a member, makes the file bad (asked
+    // of a set, not of the family, whose index every addition renews).
+    std::unordered_set<const AContour*> members;
+    for (int i = 0; i < ContourCount(); ++i) members.insert(GetContour(i));
     for (std::int32_t i = 0; i < count; ++i) {
         AGraphicContour* contour = nullptr;
         ::ReadObjectRef(stream, contour);
-        if (contour == nullptr || IsMember(contour)) AStream::FailBadFormat();
+        if (contour == nullptr || !members.insert(contour).second) AStream::FailBadFormat();
         AddLayerContour(nullptr, contour, false);
     }
     if (version >= kFirstVersionWithOwners) {

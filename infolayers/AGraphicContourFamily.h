@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,13 @@ public:
     // interpolation between the contours, or the expression itself where no
     // contour governs.
     void EvaluateAt(GeneralValue& out, ALayer* layer, AEvaluateContext& context, AExpression* expression) override;
+    // EvaluateAt at each of the positions: out[i] for positions[i].  Over
+    // many contours the positions are taken along a space-filling curve;
+    // the governing contours are found on up to threads threads (0: every
+    // core), and a contour's stored override is looked up once.
+    virtual void EvaluateAtPositions(std::span<const ARealPoint> positions, std::span<GeneralValue> out,
+                                     ALayer* layer, AEvaluateContext& context, AExpression* expression,
+                                     int threads);
     // EvaluateAt with the layer's first layer parameter; empty without one.
     virtual void EvaluateLayerParameterAt(GeneralValue& out, ALayer* layer, AEvaluateContext& context);
     // The interpolator's callbacks: the value of the contour whose value
@@ -223,6 +231,17 @@ private:
     // for the empty name.
     static AInterpolate* NewInterpolator(const std::string& name);
     AGraphicContour* Member(int i) const;
+    // The interpretation method of an evaluation: the layer's, or the
+    // context's mode when higher.
+    static std::int32_t MethodFor(ALayer* layer, const AEvaluateContext& context);
+    // The contour that governs the position: the one the context located
+    // in this layer, the contour the context names when p is its first
+    // vertex, else the innermost containing one (the nearest one too
+    // unless the method is exact).  Only reads the family.
+    AContour* Governing(const AEvaluateContext& context, ALayer* layer, const ARealPoint& p, std::int32_t method);
+    // The contour's value of the context's parameter from the contour
+    // table, with the context naming the contour.
+    void OwnValueFor(GeneralValue& out, AContour* contour, AEvaluateContext& context);
     bool IsMember(const AContour* contour) const;
 
     ACntrOverrideValues contourTable_;

@@ -1,24 +1,59 @@
 // The values of an information layer's parameters: at a point, by the
 // layer's interpretation method, and per contour.
+#include <algorithm>
+#include <cassert>
+#include <functional>
+#include <numeric>
+#include <thread>
+#include <vector>
+
 #include "document/layers/ALayer.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/GeneralValue.h"
 #include "geometry/AInterpolate.h"
+#include "geometry/SpaceFillingOrder.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "infolayers/ContourOverrideKeys.h"
+#include "kit/core/err.h"
 #include "shell/APIEInterpolate.h"
 
 namespace {
 
+// Below this many positions a part is not worth a thread.
+constexpr std::size_t kPositionsPerThread = 4096;
+constexpr unsigned kMostThreads = 64;
+// From this many contour vertices on, positions are taken along a
+// space-filling curve.
+constexpr int kVerticesWorthSorting = 16384;
+
+// Runs work(begin, end) over consecutive stretches of [0, n): on the
+// caller's thread alone for threads 1 or few positions, else on up to
+// threads (0: every core) at once.
+void RunInStretches(std::size_t n, int threads, const std::function<void(std::size_t, std::size_t)>& work) {
+    unsigned wanted = threads > 0 ? static_cast<unsigned>(threads) : std::thread::hardware_concurrency();
+    wanted = std::clamp(wanted, 1u, kMostThreads);
+    const std::size_t parts = std::min<std::size_t>(wanted, std::max<std::size_t>(1, n / kPositionsPerThread));
+    if (parts <= 1) {
+        work(0, n);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    helpers.reserve(parts - 1);
+    const std::size_t step = (n + parts - 1) / parts;
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t begin = std::min(n, part * step);
+        const std::size_t end = std::min(n, begin + step);
+        helpers.emplace_back([&work, begin, end] { work(begin, end); });
+    }
+    work(0, std::min(n, step));
+    for (std::thread& helper : helpers) helper.join();
+}
+
 // The contour's value index in a source of the interpolator.
 std::int16_t ValueIndexOf(std::int32_t source) { return static_cast<std::int16_t>(source >> 16); }
-
-AExpression* ParameterOf(const AEvaluateContext& context) {
-    return reinterpret_cast<AExpression*>(context.fParameter);
-}
 
 // The context at the contour's first vertex, naming the contour.
 void PlaceAtContour(AEvaluateContext& context, AContour* contour) {
@@ -54,12 +89,11 @@ void AGraphicContourFamily::EvaluateAt(GeneralValue& out, ALayer* layer, AEvalua
         context.Evaluate(out, expression);
         return;
     }
-    std::int32_t method = layer->GetLayerInfo().GetInterpretationMethod();
-    if (context.fMode > method) method = context.fMode;
+    const std::int32_t method = MethodFor(layer, context);
     AEvaluateContext copy(context);
     copy.SetLayer(layer);
     copy.SetDocument(layer->GetDocument());
-    copy.fParameter = reinterpret_cast<std::intptr_t>(expression);
+    copy.SetParameterExpression(expression);
 
     if (method == kInterpolate && ContourCount() > 0) {
         const std::string& name = layer->GetLayerInfo().GetInterpolationPIE();
@@ -74,26 +108,110 @@ void AGraphicContourFamily::EvaluateAt(GeneralValue& out, ALayer* layer, AEvalua
         return;
     }
 
-    AContour* governing = nullptr;
-    if (ContourCount() > 0) {
-        const ARealPoint p(copy.fX, copy.fY);
-        AContour* named = context.fLayer == layer ? MemberOfKey(context.fKey1) : nullptr;
-        ARealPoint first;
-        if (context.fLocatedLayer == layer) {
-            governing = IsMember(context.fLocatedContour) ? context.fLocatedContour : nullptr;
-        } else if (named != nullptr && named->VertexCount() > 0 && named->GetVertex(first, 0) == p) {
-            governing = named;
-        } else {
-            governing = ContourAt(p, method != kNearest);
-        }
-    }
+    AContour* governing = Governing(context, layer, ARealPoint(copy.fX, copy.fY), method);
     if (governing != nullptr) {
-        copy.fKey0 = 0;
-        copy.fKey1 = contourkeys::KeyOf(governing);
-        static_cast<AGraphicContour*>(governing)->ValueFor(out, copy);
+        OwnValueFor(out, governing, copy);
         return;
     }
     copy.Evaluate(out, expression, 0, context.fKey1);
+}
+
+std::int32_t AGraphicContourFamily::MethodFor(ALayer* layer, const AEvaluateContext& context) {
+    const std::int32_t method = layer->GetLayerInfo().GetInterpretationMethod();
+    return context.fMode > method ? context.fMode : method;
+}
+
+AContour* AGraphicContourFamily::Governing(const AEvaluateContext& context, ALayer* layer, const ARealPoint& p,
+                                           std::int32_t method) {
+    if (ContourCount() == 0) return nullptr;
+    if (context.fLocatedLayer == layer) {
+        return IsMember(context.fLocatedContour) ? context.fLocatedContour : nullptr;
+    }
+    AContour* named = context.fLayer == layer ? MemberOfKey(context.fKey1) : nullptr;
+    ARealPoint first;
+    if (named != nullptr && named->VertexCount() > 0 && named->GetVertex(first, 0) == p) return named;
+    return ContourAt(p, method != kNearest);
+}
+
+void AGraphicContourFamily::EvaluateAtPositions(std::span<const ARealPoint> positions, std::span<GeneralValue> out,
+                                                ALayer* layer, AEvaluateContext& context, AExpression* expression,
+                                                int threads) {
+    assert(out.size() >= positions.size());
+    const std::int32_t method = MethodFor(layer, context);
+    // Along the curve consecutive positions meet the same contours, which
+    // pays once the contours outgrow the processor's caches; for fewer the
+    // caller's order reads the arrays straight through.
+    int vertices = 0;
+    for (int i = 0; i < ContourCount() && vertices < kVerticesWorthSorting; ++i) vertices += GetContour(i)->VertexCount();
+    std::vector<std::uint32_t> order;
+    if (vertices >= kVerticesWorthSorting) {
+        order = geo::HilbertOrder(positions);
+    } else {
+        order.resize(positions.size());
+        std::iota(order.begin(), order.end(), 0u);
+    }
+    if (context.fIgnoreOverrides != 0 || (method == kInterpolate && ContourCount() > 0)) {
+        // The interpolator asks the contours for their values as it goes:
+        // one position after the other, along the curve.
+        AEvaluateContext at(context);
+        for (std::uint32_t i : order) {
+            at = context;
+            at.fX = positions[i].x;
+            at.fY = positions[i].y;
+            EvaluateAt(out[i], layer, at, expression);
+        }
+        return;
+    }
+
+    // Finding the governing contours only reads the family: on several
+    // threads, each along its stretch of the curve.
+    std::vector<int> governing(positions.size(), -1);  // by place along the curve
+    if (ContourCount() > 0) {
+        PrepareLookups();
+        RunInStretches(order.size(), threads, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                governing[k] = PositionOf(Governing(context, layer, positions[order[k]], method));
+            }
+        });
+    }
+
+    // The values come from the override tables and the expression, which
+    // serve one evaluation at a time: on this thread, along the curve.  A
+    // contour's stored override does not depend on the position, so it is
+    // looked up once.
+    constexpr int kUnknown = -1;
+    constexpr int kVaries = -2;
+    constexpr int kStored = -3;
+    std::vector<int> stored(static_cast<std::size_t>(ContourCount()), kUnknown);
+    std::vector<GeneralValue> storedValues;
+    AEvaluateContext base(context);
+    base.SetLayer(layer);
+    base.SetDocument(layer->GetDocument());
+    base.SetParameterExpression(expression);
+    AEvaluateContext at(base);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::uint32_t i = order[k];
+        const int g = governing[k];
+        int* slot = g >= 0 ? &stored[static_cast<std::size_t>(g)] : nullptr;
+        if (slot != nullptr && *slot >= 0) {
+            out[i] = storedValues[static_cast<std::size_t>(*slot)];
+            continue;
+        }
+        at = base;
+        at.fX = positions[i].x;
+        at.fY = positions[i].y;
+        if (slot == nullptr) {
+            at.Evaluate(out[i], expression, 0, context.fKey1);
+            continue;
+        }
+        AContour* contour = GetContour(g);
+        if (*slot == kUnknown) *slot = contourTable_.IsNotOverriddenFor(expression, contour) == 0 ? kStored : kVaries;
+        OwnValueFor(out[i], contour, at);
+        if (*slot == kStored) {
+            *slot = static_cast<int>(storedValues.size());
+            storedValues.push_back(out[i]);
+        }
+    }
 }
 
 void AGraphicContourFamily::EvaluateLayerParameterAt(GeneralValue& out, ALayer* layer, AEvaluateContext& context) {
@@ -107,22 +225,26 @@ void AGraphicContourFamily::EvaluateLayerParameterAt(GeneralValue& out, ALayer* 
     EvaluateAt(out, layer, context, expression);
 }
 
+void AGraphicContourFamily::OwnValueFor(GeneralValue& out, AContour* contour, AEvaluateContext& context) {
+    out = GeneralValue();
+    if (ERR_InError()) return;
+    context.fKey0 = 0;
+    context.fKey1 = contourkeys::KeyOf(contour);
+    contourTable_.ValueFor(out, context);
+}
+
 double AGraphicContourFamily::ContourValue(std::int32_t source, AEvaluatePosition& position) {
-    const std::int16_t index = ValueIndexOf(source);
-    for (int i = 0; i < ContourCount(); ++i) {
-        AGraphicContour* contour = Member(i);
-        if (contour->GetValueIndex() != index) continue;
-        AEvaluateContext copy(static_cast<AEvaluateContext&>(position));
-        GeneralValue value;
-        contour->ValueFor(value, copy);
-        AExpression* parameter = ParameterOf(copy);
-        ADataHandler* handler = parameter != nullptr ? parameter->ResultHandler(0) : nullptr;
-        if (handler == nullptr) return 0.0;
-        GeneralValue real;
-        handler->ToReal(value, real, &copy, 0);
-        return real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue();
-    }
-    return 0.0;
+    const int i = PositionOfValueIndex(ValueIndexOf(source));
+    if (i < 0) return 0.0;
+    AEvaluateContext copy(static_cast<AEvaluateContext&>(position));
+    GeneralValue value;
+    OwnValueFor(value, GetContour(i), copy);
+    AExpression* parameter = copy.GetParameterExpression();
+    ADataHandler* handler = parameter != nullptr ? parameter->ResultHandler(0) : nullptr;
+    if (handler == nullptr) return 0.0;
+    GeneralValue real;
+    handler->ToReal(value, real, &copy, 0);
+    return real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue();
 }
 
 int AGraphicContourFamily::SameContour(std::int32_t a, std::int32_t b) {
@@ -135,7 +257,7 @@ void AGraphicContourFamily::ValueForContour(GeneralValue& out, ALayer* layer, AE
     context.fQuiet = quiet;
     context.SetLayer(layer);
     if (layer != nullptr) context.SetDocument(layer->GetDocument());
-    context.fParameter = reinterpret_cast<std::intptr_t>(parameter);
+    context.SetParameterExpression(parameter);
     PlaceAtContour(context, contour);
     contourTable_.ValueFor(out, context);
 }
@@ -144,7 +266,7 @@ void AGraphicContourFamily::CacheParameterValues(ALayer* layer, AExpression* par
     contourTable_.ClearCaches();
     AEvaluateContext context = layer->GetEvaluateContext();
     context.fQuiet = 1;
-    context.fParameter = reinterpret_cast<std::intptr_t>(parameter);
+    context.SetParameterExpression(parameter);
     for (int i = 0; i < ContourCount(); ++i) {
         PlaceAtContour(context, GetContour(i));
         contourTable_.PrecomputeValue(parameter, 0, context.fKey1, &context);

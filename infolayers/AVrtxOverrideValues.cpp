@@ -43,11 +43,11 @@ void AVrtxOverrideValues::OrderKeysForWriting(std::vector<AValueKey>& keys) {
 }
 
 void AVrtxOverrideValues::ValueFor(GeneralValue& out, AEvaluateContext& context) {
-    out = GetValue(reinterpret_cast<AExpression*>(context.fParameter), context.fKey0, context.fKey1, &context, 1);
+    out = GetValue(context.GetParameterExpression(), context.fKey0, context.fKey1, &context, 1);
 }
 
 int AVrtxOverrideValues::LookUpFor(AEvaluateContext& context, std::int32_t vertex, GeneralValue& out) {
-    auto* parameter = reinterpret_cast<AExpression*>(context.fParameter);
+    auto* parameter = context.GetParameterExpression();
     if (IsNotOverridden(parameter, vertex, context.fKey1) != 0) return 0;
     out = GetValue(parameter, vertex, context.fKey1, &context, 1);
     return 1;

@@ -12,7 +12,7 @@ namespace {
 // The parameter word of an evaluation context; 0 for a bare position.
 std::intptr_t ParameterWord(const AEvaluatePosition& context) {
     const auto* full = dynamic_cast<const AEvaluateContext*>(&context);
-    return full != nullptr ? full->fParameter : 0;
+    return full != nullptr ? full->GetParameterWord() : 0;
 }
 
 // A copy of the context of its own class, to move about.

@@ -116,7 +116,7 @@ AFunctionContext* ALayerFunCx::FindFunction(const std::string& name, ParseNodeBl
 }
 
 void ALayerFunCx::CallFunction(const std::string&, GeneralValueList& arguments, void* descriptor,
-                               AEvaluateContext&, GeneralValue& result) {
+                               AEvaluateContext& context, GeneralValue& result) {
     auto* record = static_cast<ALayerFunCxInfoRecord*>(descriptor);
     AExpression* parameter = record->parameter;
     if (record->kind == 1) {
@@ -124,6 +124,11 @@ void ALayerFunCx::CallFunction(const std::string&, GeneralValueList& arguments, 
         parameter = member != record->family.end() ? member->second : nullptr;
     }
     ALayerParamHandler::MakeReference(result, fLayer, parameter);
+    // Only a call with a position has two arguments: the value there.
+    if (record->kind == 0 && arguments.size() == 2) {
+        const GeneralValue reference = result;
+        ALayerParamHandler::ResolveAtArguments(result, reference, context, arguments);
+    }
 }
 
 void ALayerFunCx::ReleaseDescriptor(void** descriptor) {

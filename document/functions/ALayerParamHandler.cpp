@@ -6,6 +6,7 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -18,6 +19,27 @@ ALayerParamHandler* const gInstance = [] {
 }();
 
 void SetNotAvailable(GeneralValue& result) { result.SetSpecial(valuetype::kNA); }
+
+// The number an argument of a position stands for: a real as it is, an
+// integer or a truth as its number, any other value as its handler reads
+// it; false for a special value and what reads as none.
+bool Coordinate(const GeneralValue& value, AEvaluateContext& context, double& out) {
+    if (value.IsSpecial()) return false;
+    if (value.Type() == valuetype::kReal) {
+        out = value.RealValue();
+        return true;
+    }
+    if (value.Type() == valuetype::kInteger || value.Type() == valuetype::kBoolean) {
+        out = value.IntegerValue();
+        return true;
+    }
+    ADataHandler* handler = ADataHandlerManager::FindByCode(value.TypeCode());
+    GeneralValue real;
+    if (handler == nullptr || handler->ToReal(value, real, &context, 0) == 0) return false;
+    if (real.IsSpecial() || real.Type() != valuetype::kReal) return false;
+    out = real.RealValue();
+    return true;
+}
 
 // The value a reference stands for, resolved in the context (or in a fresh
 // one when there is none).
@@ -57,6 +79,10 @@ AExpression* ALayerParamHandler::ExpressionOf(const GeneralValue& reference) {
 }
 
 void ALayerParamHandler::Resolve(GeneralValue& out, const GeneralValue& reference, AEvaluateContext& context) {
+    if (reference.TypeCode() != valuetype::kLayerParam) {
+        out = reference;
+        return;
+    }
     ALayer* layer = LayerOf(reference);
     AExpression* expression = ExpressionOf(reference);
     if (layer != nullptr && expression == nullptr && layer->CountParameters(ALayer::kLayerParameters) > 0) {
@@ -68,6 +94,40 @@ void ALayerParamHandler::Resolve(GeneralValue& out, const GeneralValue& referenc
         return;
     }
     layer->EvaluateExpression(out, context, expression);
+}
+
+void ALayerParamHandler::ResolveAt(GeneralValue& out, const GeneralValue& reference, AEvaluateContext& context,
+                                   double x, double y) {
+    // The context is the caller's: everything that names the current point
+    // is put back however the evaluation ends.
+    struct Restore {
+        AEvaluateContext& context;
+        double x, y;
+        ALayer* locatedLayer;
+        AContour* locatedContour;
+        ~Restore() {
+            context.fX = x;
+            context.fY = y;
+            context.fLocatedLayer = locatedLayer;
+            context.fLocatedContour = locatedContour;
+        }
+    } restore{context, context.fX, context.fY, context.fLocatedLayer, context.fLocatedContour};
+    context.fX = x;
+    context.fY = y;
+    context.fLocatedLayer = nullptr;
+    context.fLocatedContour = nullptr;
+    Resolve(out, reference, context);
+}
+
+void ALayerParamHandler::ResolveAtArguments(GeneralValue& out, const GeneralValue& reference,
+                                            AEvaluateContext& context, const GeneralValueList& arguments) {
+    assert(arguments.size() == 2);
+    double x = 0.0, y = 0.0;
+    if (!Coordinate(arguments[0], context, x) || !Coordinate(arguments[1], context, y)) {
+        out.SetSpecial(valuetype::kNaN);
+        return;
+    }
+    ResolveAt(out, reference, context, x, y);
 }
 
 int ALayerParamHandler::ResolveInto(const GeneralValue& reference, GeneralValue& result,

@@ -27,8 +27,18 @@ public:
     static AExpression* ExpressionOf(const GeneralValue& reference);
 
     // The referenced parameter's value at the context: the real "$N/A"
-    // without a layer.
+    // without a layer.  A value that is no reference (what a call with a
+    // position gave) stands for itself.
     static void Resolve(GeneralValue& out, const GeneralValue& reference, AEvaluateContext& context);
+    // The referenced parameter's value at the position (x, y): the context
+    // moves there for this evaluation, forgetting the contour located at
+    // its own point, and comes back afterwards, errors included.
+    static void ResolveAt(GeneralValue& out, const GeneralValue& reference, AEvaluateContext& context, double x,
+                          double y);
+    // ResolveAt the position the two arguments of a call name; "$NaN"
+    // when either is no number.
+    static void ResolveAtArguments(GeneralValue& out, const GeneralValue& reference, AEvaluateContext& context,
+                                   const GeneralValueList& arguments);
     // Resolve; answers 1.
     int ResolveInto(const GeneralValue& reference, GeneralValue& result, AEvaluateContext& context) override;
 

@@ -148,10 +148,15 @@ void ARootLayerFunCx::PrepareSuffix(const std::string&, GeneralValueList& argume
 }
 
 void ARootLayerFunCx::CallFunction(const std::string&, GeneralValueList& arguments, void* descriptor,
-                                   AEvaluateContext&, GeneralValue& result) {
+                                   AEvaluateContext& context, GeneralValue& result) {
     auto& record = *static_cast<ARootLayerFunCxInfoRecord*>(descriptor);
     if (record.kind == 0) {
         ALayerParamHandler::MakeReference(result, record.layer, FirstLayerParameter(record.layer));
+        // Only a call with a position has two arguments: the value there.
+        if (arguments.size() == 2) {
+            const GeneralValue reference = result;
+            ALayerParamHandler::ResolveAtArguments(result, reference, context, arguments);
+        }
         return;
     }
     if (record.noMemberSelected) {

@@ -71,7 +71,7 @@ void ContourValue(GeneralValue& value, const Reference& reference, XLayerContour
     copy.SetLayer(reference.layer);
     copy.fKey0 = 0;
     copy.fKey1 = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(contour));
-    copy.fParameter = reinterpret_cast<std::intptr_t>(contour);
+    copy.SetParameterContour(contour);
     copy.fOverrides = family.GetOverrideValues();
     copy.Evaluate(value, reference.expression);
 }

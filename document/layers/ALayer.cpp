@@ -378,6 +378,18 @@ void ALayer::EvaluateAt(GeneralValue& out, AEvaluateContext& context) {
     EvaluateExpression(out, context, expression);
 }
 
+void ALayer::EvaluateAtPositions(std::span<const ARealPoint> positions, std::span<GeneralValue> out,
+                                 AEvaluateContext& context, AExpression* expression, int /*threads*/) {
+    assert(out.size() >= positions.size());
+    AEvaluateContext at(context);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        at = context;
+        at.fX = positions[i].x;
+        at.fY = positions[i].y;
+        EvaluateExpression(out[i], at, expression);
+    }
+}
+
 void ALayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t) {
     AEvaluateContext& target = context != nullptr ? *context : fContext;
     target.fQuiet = 1;

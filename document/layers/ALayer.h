@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,13 @@ public:
     // The value of the first layer parameter in the context ("$N/A" when the
     // layer has none).
     virtual void EvaluateAt(GeneralValue& out, AEvaluateContext& context);
+    // EvaluateExpression at many positions (a mesh's nodes, a grid's
+    // blocks, an overlay's pixels): out[i] is the value at positions[i], the
+    // context giving all else and staying as it is.  Kinds that can find
+    // their values faster together answer for themselves; threads 0 uses
+    // every core, 1 only the caller's.
+    virtual void EvaluateAtPositions(std::span<const ARealPoint> positions, std::span<GeneralValue> out,
+                                     AEvaluateContext& context, AExpression* expression, int threads = 0);
     // The layer's contour family with the values its contours carry; the
     // information and domain layers have one, the base none.
     virtual XLayerContourFamily* GetContourFamily() { return nullptr; }

@@ -89,6 +89,16 @@ TEST_F(ALayerFunCxTest, ParameterNamesAreReferencesToTheParameters) {
     };
     for (const auto& c : cases) EXPECT_EQ(Value(layer, c.text), c.value) << c.text;
 
+    // With a position, the parameter's value there, not at the current point.
+    Parameter(layer, "Eastward", "X() * 3 - Y()");
+    const struct {
+        const char* text;
+        const char* value;
+    } positioned[] = {
+        {"Eastward", "0"}, {"Eastward(1, 2)", "1"}, {"Eastward(X() + 100, Y())", "300"}, {"Density(1, 2)", "1.5"},
+    };
+    for (const auto& c : positioned) EXPECT_EQ(Value(layer, c.text), c.value) << c.text;
+
     // Where a reference is wanted the name stays one.
     std::unique_ptr<AExpression> reference = Parse(layer, "ParamMin(Density)");
     ASSERT_NE(reference, nullptr);

@@ -55,6 +55,45 @@ TEST_F(ARootLayerFunCxTest, LayerNamesAndFamiliesReferToParameters) {
     for (const auto& c : cases) EXPECT_EQ(Value(c.text), c.value) << c.text;
 }
 
+// A layer's name with a position gives the layer's value there; the name
+// alone gives the current point's, and the context's own position is back
+// afterwards.
+TEST_F(ARootLayerFunCxTest, ALayerNameWithAPositionEvaluatesThere) {
+    for (const char* type : {"Information", "Domain", "Data"}) {
+        SCOPED_TRACE(type);
+        ALayer* layer = Layer("Eastward", type);
+        layer->AddFunctionContext(new ALayerFunCx(layer));
+        Parameter(layer, "Value", "X() * 2 + Y() / 10");
+        const struct {
+            const char* text;
+            double value;
+        } cases[] = {
+            {"Eastward", 2 * 5 + 0.7},
+            {"Eastward(X() + 100, Y())", 2 * 105 + 0.7},
+            {"Eastward(1, 2)", 2 + 0.2},
+            {"Eastward(X() + 100, Y()) - Eastward", 200},
+            // The argument is evaluated at the current point, the inner call at its own.
+            {"Eastward(Eastward(X(), 0), 0)", 2 * 10},
+            {"Eastward.Value(0, 20) + X()", 2 + 5},
+        };
+        for (const auto& c : cases) {
+            std::string message;
+            std::unique_ptr<AExpression> expression = Parse(main, c.text, &message);
+            ASSERT_NE(expression, nullptr) << c.text << ": " << message;
+            AEvaluateContext context(5.0, 7.0, 1);
+            context.SetLayer(main);
+            GeneralValue value;
+            expression->Evaluate(context, value);
+            ASSERT_EQ(value.Type(), valuetype::kReal) << c.text;
+            EXPECT_DOUBLE_EQ(value.RealValue(), c.value) << c.text;
+            EXPECT_EQ(context.fX, 5.0) << c.text;
+            EXPECT_EQ(context.fY, 7.0) << c.text;
+        }
+        // The next kind's layer takes the name.
+        layer->SetName(std::string("Done") + type);
+    }
+}
+
 TEST_F(ARootLayerFunCxTest, OnlyValueLayersDirectlyUnderTheRootAreNames) {
     ALayer* mesh = Layer("Triangles", "Mesh");
     Parameter(mesh, "Head", "4", ALayer::kNodeParameters | ALayer::kLayerParameters);

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
@@ -100,6 +103,57 @@ TEST_F(InformationLayerTest, ValuesComeFromTheGoverningContour) {
     AddValuedContours();
     for (const auto& c : cases) {
         EXPECT_EQ(ValueAt(c.x, c.y, c.method), c.value) << c.x << "," << c.y << " method " << c.method;
+    }
+}
+
+// Many positions at once give, in the caller's order, what each position
+// gives alone: by every method, with the parameter varying over the map and
+// contours without override values, on one thread and on several.
+TEST_F(InformationLayerTest, ManyPositionsAtOnceGiveWhatEachGivesAlone) {
+    AddValuedContours();
+    Parameter()->SetText("X() * 10 + Y()");
+    Add(Square(20, 0, 5), 3);
+    layer->AddContour(NewContour(Square(21, 1, 2)), true);
+    layer->AddContour(NewContour(APolygon{{30, 2}, {34, 6}}), true);
+    // A ring of many vertices, so that the positions go along the curve.
+    APolygon ring;
+    for (int i = 0; i < 17000; ++i) {
+        const double a = 2 * std::numbers::pi * i / 17000;
+        ring.AppendVertex({36 + 2 * std::cos(a), 10 + 2 * std::sin(a)});
+    }
+    ring.AppendVertex(ring.GetVertex(0));
+    Add(ring, 11);
+    // A scatter over and around the contours, with vertices and edges hit,
+    // enough for several threads.
+    std::vector<ARealPoint> all{{7, 7}, {2, 2}};
+    for (int i = 0; i < 9000; ++i) all.emplace_back((i * 7919 % 4100) / 100.0 - 3.0, (i * 104729 % 1700) / 100.0 - 3.0);
+    for (std::int32_t method : {0, 1, 2}) {
+        layer->GetLayerInfo().SetInterpretationMethod(method);
+        // Interpolation runs on one thread whatever the count: a few
+        // positions show its order.
+        const std::span<const ARealPoint> positions =
+            method == 2 ? std::span<const ARealPoint>(all).first(500) : std::span<const ARealPoint>(all);
+        AEvaluateContext context(1.5, 2.5, 1);
+        std::vector<GeneralValue> alone(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            AEvaluateContext at(context);
+            at.fX = positions[i].x;
+            at.fY = positions[i].y;
+            layer->EvaluateAt(alone[i], at);
+        }
+        for (int threads : {1, 0}) {
+            std::vector<GeneralValue> together(positions.size());
+            layer->EvaluateAtPositions(positions, together, context, Parameter(), threads);
+            int differences = 0;
+            for (std::size_t i = 0; i < positions.size() && differences < 5; ++i) {
+                if (Number(together[i]) == Number(alone[i]) && together[i].TypeCode() == alone[i].TypeCode()) continue;
+                ++differences;
+                ADD_FAILURE() << "method " << method << ", threads " << threads << ", at " << positions[i].x << ","
+                              << positions[i].y << ": " << Number(together[i]) << " alone " << Number(alone[i]);
+            }
+            EXPECT_EQ(context.fX, 1.5);
+            EXPECT_EQ(context.fY, 2.5);
+        }
     }
 }
 

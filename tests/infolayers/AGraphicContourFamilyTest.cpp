@@ -172,7 +172,7 @@ TEST(ContourLayerTest, ValueForTakesTheOverrideOfTheLayersFamily) {
     AEvaluateContext context;
     context.fQuiet = 1;
     context.SetLayer(&layer);
-    context.fParameter = reinterpret_cast<std::intptr_t>(&parameter);
+    context.SetParameterExpression(&parameter);
     GeneralValue out;
     contour->ValueFor(out, context);
     EXPECT_EQ(out.Type() == valuetype::kInteger ? out.IntegerValue() : out.RealValue(), 2.0);

@@ -16,7 +16,7 @@ namespace {
 // A point's value is its source index, times 100 for parameter word 2.
 double SourceValue(void*, std::int32_t source, AEvaluatePosition& context) {
     const auto& full = dynamic_cast<AEvaluateContext&>(context);
-    return source * (full.fParameter == 2 ? 100.0 : 1.0);
+    return source * (full.GetParameterWord() == 2 ? 100.0 : 1.0);
 }
 
 class APIEInterpolateTest : public ::testing::Test {
@@ -34,7 +34,7 @@ protected:
     }
     double At(APIEInterpolate& interpolator, double x, double y, std::intptr_t parameter) {
         AEvaluateContext context(x, y, 1);
-        context.fParameter = parameter;
+        context.SetParameterWord(parameter);
         return interpolator.ValueAt(context);
     }
 
