@@ -124,6 +124,9 @@ class CheckStackTest(unittest.TestCase):
             'b/framework.dir/AWindow.cpp.o': ({'OpenWindow()'}, {'ERR_Clear()'}),
             'b/geometry.dir/APolygon.cpp.o': (set(), {'OpenWindow()', 'ERR_Clear()'}),
             'b/polyport.dir/Plugin.cpp.o': (set(), {'OpenWindow()'}),
+            # A document class's member kept in a higher room is held by the includes alone.
+            'b/document.dir/layers/ADoc.cpp.o': (set(), {'ADoc::Menu()'}),
+            'b/document.dir/commands/ADocMenu.cpp.o': ({'ADoc::Menu()'}, set()),
         }
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, {'CMakeLists.txt': CMAKE, 'kit/README.md': README, **CLEAN})
