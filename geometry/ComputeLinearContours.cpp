@@ -12,6 +12,7 @@
 #include "framework/base/XProgress.h"
 #include "geometry/ARealPoint.h"
 #include "geometry/ContourSourceTopology.h"
+#include "geometry/JoinContourPieces.h"
 #include "geometry/XValueFilter.h"
 #include "kit/core/ptr.h"
 
@@ -275,17 +276,12 @@ bool LinearContouring::TraceAll(XProgress* progress) {
     return true;
 }
 
-// Appends p unless it repeats the line's last point (a line through a node
-// at the level meets it from both edges there).
-void AppendDistinct(ARealPointBlock& line, const ARealPoint& p) {
-    if (line.Count() == 0 || !(line.Last() == p)) line.InsertAt(p, -1);
-}
-
 // Every line of level j: from each triangle not yet traced, by index, the
 // half line of its first crossing reversed, then that of its second one
 // without the start triangle's two crossings.  Repeated points are left
-// out, and a line that shrinks to one point (around a node at the level
-// whose neighbours all lie below) is no line.
+// out and spikes of no width fold back (around nodes at the level whose
+// neighbours lie below on both sides); a line that shrinks to one point is
+// no line.
 bool LinearContouring::TraceLevelLines(std::int32_t j, APtrBlock& lines) {
     const double level = levelValues_[j];
     for (std::size_t i = 0; i < activeCount_; ++i) {
@@ -300,9 +296,9 @@ bool LinearContouring::TraceLevelLines(std::int32_t j, APtrBlock& lines) {
         assert(back.count >= 2 && ahead.count >= 2);
         const std::size_t count = back.count + ahead.count - 2;
         auto line = std::make_unique<ARealPointBlock>(static_cast<int>(count));
-        for (std::size_t p = back.count; p-- > 0;) AppendDistinct(*line, back.points[p]);
-        for (std::size_t p = 2; p < ahead.count; ++p) AppendDistinct(*line, ahead.points[p]);
-        if (line->Count() < 2) continue;
+        for (std::size_t p = back.count; p-- > 0;) AppendContourPoint(*line, back.points[p]);
+        for (std::size_t p = 2; p < ahead.count; ++p) AppendContourPoint(*line, ahead.points[p]);
+        if (!TrimContourLine(*line)) continue;
         lines.InsertAt(line.get(), -1);
         line.release();
     }

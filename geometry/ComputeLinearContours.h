@@ -25,7 +25,9 @@
 // traced from there in both directions and ends at the border of the
 // remaining triangles, or where it began when it is closed (its first
 // point is then repeated at its end, to the last bit).  Repeated points are
-// left out; a line that shrinks to one point is no line.  A triangle whose
+// left out and a spike of no width (along nodes at the level with values
+// below on both sides) folds back; a line that shrinks to one point is no
+// line.  A triangle whose
 // values are not all finite numbers gives no line.
 #pragma once
 

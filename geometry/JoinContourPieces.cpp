@@ -28,11 +28,31 @@ struct NamedEnd {
     PieceEnd end;
 };
 
-void AppendDistinct(ARealPointBlock& line, const ARealPoint& p) {
-    if (line.Count() == 0 || !(line.Last() == p)) line.InsertAt(p, -1);
+}  // namespace
+
+void AppendContourPoint(ARealPointBlock& line, const ARealPoint& p) {
+    const int n = line.Count();
+    if (n > 0 && line[n - 1] == p) return;
+    if (n > 1 && line[n - 2] == p) {
+        line.SetCount(n - 1);
+        return;
+    }
+    line.InsertAt(p, -1);
 }
 
-}  // namespace
+bool TrimContourLine(ARealPointBlock& line) {
+    int first = 0;
+    int last = line.Count() - 1;
+    while (last - first >= 2 && line[first] == line[last] && line[first + 1] == line[last - 1]) {
+        ++first;
+        --last;
+    }
+    if (first > 0) {
+        for (int i = first; i <= last; ++i) line[i - first] = line[i];
+        line.SetCount(last - first + 1);
+    }
+    return line.Count() >= 2 && !(line.Count() == 2 && line[0] == line[1]);
+}
 
 void JoinContourPieces(APtrBlock& pieces, const std::vector<AContourPieceEnds>& ends) {
     // Drop the short pieces, keeping each one's crossings beside it.
@@ -108,14 +128,14 @@ void JoinContourPieces(APtrBlock& pieces, const std::vector<AContourPieceEnds>& 
         while (at.IsSet() && !links[at.piece].used) {
             const ARealPointBlock& points = piece(at.piece);
             const int n = points.Count();
-            for (int k = 0; k < n; ++k) AppendDistinct(*line, points[at.start ? k : n - 1 - k]);
+            for (int k = 0; k < n; ++k) AppendContourPoint(*line, points[at.start ? k : n - 1 - k]);
             links[at.piece].used = true;
             const PieceEnd next = links[at.piece].At(!at.start);
             delete static_cast<ARealPointBlock*>(pieces[at.piece]);
             pieces[at.piece] = nullptr;
             at = next;
         }
-        if (line->Count() >= 2) joined.InsertAt(line.release(), -1);
+        if (TrimContourLine(*line)) joined.InsertAt(line.release(), -1);
     }
     // Pieces in a ring of links that no walk reached (none when every
     // crossing joins two ends) stay as they are.

@@ -18,6 +18,16 @@
 #include "geometry/AContourPieceCollector.h"
 #include "geometry/ARealPoint.h"
 
+// Appends p to a contour line, leaving out a point that repeats the last
+// one and folding back a spike of no width (p equal to the point before the
+// last: the line went out and came back along the same segment, around an
+// area of no width at the level).
+void AppendContourPoint(ARealPointBlock& line, const ARealPoint& p);
+
+// Folds back the spikes of a closed line that pass its first point; false
+// when fewer than two points remain (no line).
+bool TrimContourLine(ARealPointBlock& line);
+
 // Replaces the pieces (ARealPointBlock pointers; ends[i] names the crossings
 // of piece i) by the joined lines; the pieces taken into a line, and those
 // of fewer than two points, are deleted.  A crossing named by more than two
