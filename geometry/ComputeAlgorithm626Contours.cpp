@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -265,7 +266,8 @@ double TriangleContourTracer::FindRootInInterval(double ta, double tb, double f1
 // triangles of an edge find the same crossings on it to the last bit.
 // A value equal to the level counts as above it, so a level never crosses
 // an edge at a node unless the node lies at the level and its neighbour on
-// the edge below it; the crossing is then the node itself.
+// the edge below it; the crossing is then the node itself.  An edge whose
+// two nodes lie at the level is not crossed.
 class EdgeQuintic {
 public:
     static constexpr double kTolerance = 1e-11;
@@ -357,6 +359,9 @@ private:
 }
 
 int EdgeQuintic::Crossings(double level, double t[kMaxRoots]) const {
+    // An edge between two nodes at the level lies in a flat area at the
+    // level, which counts as above it, whatever the quintic does between.
+    if (values_[0] == level && values_[pieces_] == level) return 0;
     int n = 0;
     for (int j = 0; j < pieces_; ++j) {
         const bool above1 = values_[j] >= level;
@@ -458,7 +463,6 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     // pieces once, searched for each level's crossings.
     EdgeQuintic edge[4];
     bool reversed[4] = {};
-    double tper[4] = {};
     for (int side = 1; side <= 3; ++side) {
         int np1 = 0, np2 = 0;
         SideCorners(side, np1, np2);
@@ -466,7 +470,6 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
         const std::int32_t to = corners[np2];
         reversed[side] = to < from;
         edge[side].Build(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to));
-        tper[side] = poserr / sl_[side];
     }
 
     // Per side: the crossings' parameters along the side (from np1), their
@@ -560,6 +563,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                 const double thetac = thetas[side] + thetsc;
                 Plot(at[jzr][side].x, at[jzr][side].y, AContourPieceCollector::kPenUp);
                 collector_->MarkCrossing(named[jzr][side], true);
+                tzr[jzr][side] += 10;
                 // The queue P1..P3 of points not yet reported, P4 the next.
                 double ds = fstep;
                 const double dx12 = ds * std::cos(thetac);
@@ -572,11 +576,9 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                 int npq = 0;
                 std::int32_t np = 0;
                 double dsp = 0;
-                bool stopped = false;
-                bool notFound = false;
+                bool found = false;
                 int j1 = 0;
                 bool tooLong = false;
-                bool startedAtCorner = false;
                 for (;;) {
                     // Direction of the curve through the last three points.
                     const double ds13 = ds23 + ds12;
@@ -627,10 +629,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                             if (!(std::abs(rma) > poserr)) break;
                         }
                     }
-                    if (!bracketed) {
-                        stopped = true;
-                        break;
-                    }
+                    if (!bracketed) break;
                     ++npq;
                     if (++np > kMaxStepsPerPiece) {
                         tooLong = true;
@@ -670,18 +669,11 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                         if (std::abs(r) < rmin) ds = std::min(dsmax, ds * 2);
                         continue;
                     }
-                    // Outside.  A piece that leaves at once from a root at a
-                    // corner is not traced.
-                    if (np == 1 && (tzr[jzr][side] > 1 - tper[side] || tzr[jzr][side] < tper[side])) {
-                        startedAtCorner = true;
-                        break;
-                    }
-                    tzr[jzr][side] += 10;
-                    // The end root: the root closest to the walk's line,
-                    // unused ones first, starting with the side left through.
+                    // Outside.  The end root: the root closest to the
+                    // walk's line, unused ones first, starting with the
+                    // side left through.
                     double check = 5;
                     double dist = 99999;
-                    bool found = false;
                     for (int round = 1; round <= 2 && !found; ++round) {
                         for (int tries = 1; tries <= 3 && !found; ++tries) {
                             for (int j = 1; j <= nz[ke]; ++j) {
@@ -700,15 +692,38 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                         }
                         check = 15;
                     }
-                    if (found) {
-                        tzr[j1][ke] += 10;
-                    } else {
-                        notFound = true;
-                    }
                     break;
                 }
-                if (tooLong || startedAtCorner) continue;
-                // Report the points still queued, then the end root.
+                // Every crossing ends one piece of the triangle: a walk that
+                // found no unused root, or none at all, or stopped, ends at
+                // the unused root closest to where it got to, when there is
+                // one, so that pieces join into whole lines.
+                int endSide = found && tzr[j1][ke] <= 5 ? ke : 0;
+                int endRoot = j1;
+                if (endSide == 0) {
+                    double closest = std::numeric_limits<double>::infinity();
+                    for (int s = 1; s <= 3; ++s) {
+                        for (int j = 1; j <= nz[s]; ++j) {
+                            if (tzr[j][s] > 5) continue;
+                            const double d = (x0[j][s] - xx3) * (x0[j][s] - xx3) + (y0[j][s] - yy3) * (y0[j][s] - yy3);
+                            if (d < closest) {
+                                closest = d;
+                                endSide = s;
+                                endRoot = j;
+                            }
+                        }
+                    }
+                }
+                if (endSide == 0 && found) endSide = ke;
+                if (endSide != 0) {
+                    ke = endSide;
+                    j1 = endRoot;
+                    tzr[j1][ke] += 10;
+                }
+                const bool ended = endSide != 0;
+                // Report the points still queued (none after a walk too
+                // long), then the end root.
+                if (tooLong) npq = 0;
                 if (npq > 3) {
                     dsp += ds01;
                     if (kMinPlotDistance <= dsp) {
@@ -727,7 +742,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                     dsp += ds23;
                     if (kMinPlotDistance <= dsp) Plot(xx3 + x_[3], yy3 + y_[3], AContourPieceCollector::kPenDown);
                 }
-                if (!notFound && !stopped) {
+                if (ended) {
                     Plot(at[j1][ke].x, at[j1][ke].y, AContourPieceCollector::kPenDown);
                     collector_->MarkCrossing(named[j1][ke], false);
                 }
