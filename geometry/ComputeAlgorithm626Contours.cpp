@@ -13,6 +13,7 @@
 #include "geometry/AkimaDerivatives.h"
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/JoinContourPieces.h"
+#include "geometry/QuadraticFitDerivatives.h"
 #include "geometry/XValueFilter.h"
 #include "kit/core/ptr.h"
 
@@ -900,8 +901,20 @@ std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, AP
         std::copy(triangles.begin(), triangles.end(), iwk.items + 1);
 
         AContourPieceCollector collector(lists);
-        ContourTriangulatedData(x.data(), y.data(), z.data(), n, levels.data(), nc, wk.items, iwk.items, mode,
-                                collector);
+        if (mode == 0 && n >= kClosestNodesPerNode + 1) {
+            // IPT from IWK(2), IPL from IWK(6N - 13), IWL from IWK(12N - 13),
+            // IWP from IWK(30N - 13).
+            const std::ptrdiff_t count = n;
+            std::int32_t nl = 0;
+            TriangulateAkima(n, x.data(), y.data(), iwk.items[0], iwk.items + 1, nl, iwk.items + 6 * count - 14,
+                             iwk.items + 12 * count - 14, iwk.items + 30 * count - 14, wk.items);
+        }
+        // The derivatives from quadratic fits, which reproduce quadratics
+        // and converge, then the published contouring on them (MODE 3).
+        if (EstimatePartialDerivativesByQuadraticFits(n, x.data(), y.data(), z.data(), wk.items)) {
+            ContourTriangulatedData(x.data(), y.data(), z.data(), n, levels.data(), nc, wk.items, iwk.items, 3,
+                                    collector);
+        }
         for (std::int32_t j = 0; j < nc; ++j) JoinContourPieces(*static_cast<APtrBlock*>(lists[j]), collector.PieceEnds(j));
         deliver();
     } catch (const std::bad_alloc&) {

@@ -44,7 +44,12 @@ inline constexpr std::int32_t kClosestNodesPerNode = 4;
 // (ARealPointBlock) per level to the result, which the caller owns.  With
 // the flag set the layer's triangles are used (those with a node the filter
 // rejects left out, clockwise ones turned); otherwise the accepted nodes
-// are triangulated anew.  The progress display is not used.
+// are triangulated anew.  The derivatives come from quadratic fits
+// (EstimatePartialDerivativesByQuadraticFits), not from the published
+// planes through three nodes: those reproduce planes only, and the smooth
+// lines were no closer to the true ones than straight lines; so no
+// closest-node lists are built.  Pieces are joined where they name the same
+// crossing.  The progress display is not used.
 std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, APtrBlock& result,
                                          std::int32_t useLayerTriangulation, const XValueFilter& filter,
                                          XProgress* progress);
