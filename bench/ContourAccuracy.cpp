@@ -1,8 +1,8 @@
 // How close the contour lines of both methods come to the true level sets of
 // analytic fields sampled at scattered nodes: the largest and the RMS
-// distance of the lines' points from the true level set (found by Newton
-// steps along the gradient; points where the slope is below 0.2 are left
-// out), in units of the unit square, for random nodes
+// distance of the lines' points from the true level set (to first order,
+// the value's error over the slope; points where the slope is below 0.2
+// are left out), over [0.1, 0.9]² in units of the unit square, for random nodes
 // and a jittered grid of 100 to 100 000 nodes.  Each row runs once; the
 // figures are its counters ("max", "rms"), the time is the contouring's.
 #include <benchmark/benchmark.h>
@@ -68,23 +68,16 @@ testsupport::NodeSet Nodes(std::int32_t count, bool jitteredGrid) {
 // levels) the level set has no well-defined nearest point.
 constexpr double kLeastSlope = 0.2;
 
-// The distance from p to the level set of f at level, by Newton steps along
-// the gradient (central differences); negative where the slope at p is
-// below kLeastSlope.
+// The distance from p to the level set of f at level, to first order:
+// |f(p) - level| / |grad f(p)| (central differences); negative where the
+// slope at p is below kLeastSlope.
 double DistanceToLevelSet(const std::function<double(double, double)>& f, double level, double x, double y) {
-    double qx = x, qy = y;
-    const double h = 1e-7;
-    for (int k = 0; k < 6; ++k) {
-        const double gx = (f(qx + h, qy) - f(qx - h, qy)) / (2 * h);
-        const double gy = (f(qx, qy + h) - f(qx, qy - h)) / (2 * h);
-        const double g2 = gx * gx + gy * gy;
-        if (k == 0 && !(g2 >= kLeastSlope * kLeastSlope)) return -1;
-        if (!(g2 > 0)) break;
-        const double r = (f(qx, qy) - level) / g2;
-        qx -= r * gx;
-        qy -= r * gy;
-    }
-    return std::hypot(qx - x, qy - y);
+    const double h = 1e-6;
+    const double gx = (f(x + h, y) - f(x - h, y)) / (2 * h);
+    const double gy = (f(x, y + h) - f(x, y - h)) / (2 * h);
+    const double slope = std::hypot(gx, gy);
+    if (!(slope >= kLeastSlope)) return -1;
+    return std::abs(f(x, y) - level) / slope;
 }
 
 void ContourAccuracy(benchmark::State& state) {
@@ -113,6 +106,9 @@ void ContourAccuracy(benchmark::State& state) {
                                     : field.min + 0.01 * field.step + static_cast<double>(j) * field.step;
         for (const testsupport::ContourLine& line : levels[j]) {
             for (const ARealPoint& p : line) {
+                // Along the hull of scattered nodes long, thin triangles
+                // show the hull's sampling rather than the method's.
+                if (p.x < 0.1 || p.x > 0.9 || p.y < 0.1 || p.y > 0.9) continue;
                 const double d = DistanceToLevelSet(field.value, level, p.x, p.y);
                 if (d < 0) continue;
                 largest = std::max(largest, d);
