@@ -249,3 +249,54 @@ INSTANTIATE_TEST_SUITE_P(Fields, ContourTopologyTest,
                          testing::Combine(testing::ValuesIn(kFields), testing::Bool(), testing::Bool()), CaseName);
 
 }  // namespace
+
+namespace {
+
+// The largest distance of the lines' points inside [0.1, 0.9]² from the true
+// level sets, to first order (the value's error over the slope).
+double LargestDistance(const std::vector<Level>& lines, const std::vector<double>& levels,
+                       const std::function<double(double, double)>& f) {
+    double largest = 0;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        for (const Line& line : lines[j]) {
+            for (const ARealPoint& p : line) {
+                if (p.x < 0.1 || p.x > 0.9 || p.y < 0.1 || p.y > 0.9) continue;
+                const double h = 1e-6;
+                const double slope = std::hypot((f(p.x + h, p.y) - f(p.x - h, p.y)) / (2 * h),
+                                                (f(p.x, p.y + h) - f(p.x, p.y - h)) / (2 * h));
+                largest = std::max(largest, std::abs(f(p.x, p.y) - levels[j]) / slope);
+            }
+        }
+    }
+    return largest;
+}
+
+TEST(ContourAccuracyTest, SmoothLinesAreCloserToTheTrueOnesThanStraightOnes) {
+    // A hill and a saddle at 1 000 and 10 000 random nodes: the smooth
+    // lines' largest distance from the true level set falls at least as
+    // fast as the straight lines', and is at least three times smaller.
+    const std::function<double(double, double)> fields[] = {
+        Hill, [](double x, double y) { return (x - 0.5) * (y - 0.47); }};
+    const double ranges[][3] = {{0.1, 0.9, 0.075}, {-0.18, 0.2, 0.04}};
+    for (int which = 0; which < 2; ++which) {
+        const auto& f = fields[which];
+        const double* range = ranges[which];
+        double last[2] = {0, 0};
+        for (const std::int32_t count : {1000, 10000}) {
+            auto topology = testsupport::DelaunayTopology(testsupport::RandomNodes(count, 56), f);
+            ASSERT_NE(topology, nullptr);
+            const double linear = LargestDistance(Linear(*topology, range[0], range[1], range[2]),
+                                                  LinearLevels(range[0], range[1], range[2]), f);
+            const double smooth = LargestDistance(Smooth(*topology, range[0], range[1], range[2]),
+                                                  SmoothLevels(range[0], range[1], range[2]), f);
+            EXPECT_LT(3 * smooth, linear) << which << " " << count;
+            if (last[0] > 0) {
+                EXPECT_LT(smooth / last[1], linear / last[0]) << which << " " << count;
+            }
+            last[0] = linear;
+            last[1] = smooth;
+        }
+    }
+}
+
+}  // namespace
