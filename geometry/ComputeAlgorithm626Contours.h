@@ -98,7 +98,13 @@ std::int32_t ExchangeTest(const double x[], const double y[], const std::int32_t
 
 // TRICP's contouring core: every level CN(1..NC) (ascending) in every one of
 // the NT triangles of IPT, reported to the collector with the level's
-// number.  PDD holds the five derivatives per node as WK above.
+// number.  PDD holds the five derivatives per node as WK above.  A side's
+// crossings are found on its edge's quintic taken from the lower-numbered
+// node, so both triangles of an edge find them alike; a node value equal
+// to a level counts as above it, and an edge between two nodes at a level
+// is not crossed.  Each piece names the crossings it starts and ends at
+// (MarkCrossing); every crossing ends one piece of each triangle: a walk
+// that finds no unused end root ends at the closest unused one.
 void TraceTriangleContours(const double x[], const double y[], const double z[], const double cn[],
                            const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
                            const std::int32_t& nt, AContourPieceCollector& collector);

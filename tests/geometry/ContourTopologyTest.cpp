@@ -159,6 +159,8 @@ struct FieldCase {
     // and dips between such nodes, and its own level sets hold small extra
     // rings there; only their closure is checked.
     bool smoothClosureOnly = false;
+    // 50 more nodes rounded onto a slanted line, which makes slivers.
+    bool slantedLine = false;
 };
 
 // The levels ComputeLinearContours and ComputeAlgorithm626Contours use.
@@ -196,6 +198,13 @@ TEST_P(ContourTopologyTest, LinesHaveTheShapeOfTheTrueField) {
     const double x0 = map ? 5e5 : 0;
     const double y0 = map ? 5.7e6 : 0;
     testsupport::NodeSet nodes = testsupport::RandomNodes(field.nodes, 2026);
+    if (field.slantedLine) {
+        for (int k = 0; k < 50; ++k) {
+            const double x = 0.1 + 0.016 * k + 0.0003;
+            nodes.x.push_back(x);
+            nodes.y.push_back(std::round((0.3 + 0.37 * x) * 1000) / 1000);
+        }
+    }
     const std::vector<double> levels =
         smooth ? SmoothLevels(field.min, field.max, field.step) : LinearLevels(field.min, field.max, field.step);
     std::vector<double> values;
@@ -235,6 +244,9 @@ const FieldCase kFields[] = {
     {"NodesAtLevels", 2000, SnappedHill, 0.1, 0.92, 0.075, 1, 0, false, true},
     // A flat top at the middle level: its boundary, once.
     {"FlatTopAtALevel", 2000, ClippedHill, 0.1, 0.92, 0.075, 1, 0, true, true},
+    // Slivers along a line of nearly collinear nodes through the rings.
+    {"NearlyCollinearNodes", 2000, [](double x, double y, const std::vector<double>&) { return Hill(x, y); }, 0.1,
+     0.92, 0.075, 1, 0, false, false, true},
     // A saddle: two open lines per level, none closed.
     {"Saddle", 2000, [](double x, double y, const std::vector<double>&) { return (x - 0.5) * (y - 0.47); }, 0.02,
      0.2, 0.04, 0, 2},
