@@ -51,15 +51,14 @@ TEST(QuadraticFitDerivativesTest, AQuadraticIsReproducedAtEveryNode) {
         std::vector<double> pd(5 * z.size());
         const std::int32_t n = nodes.Count();
         ASSERT_TRUE(EstimatePartialDerivativesByQuadraticFits(n, nodes.x.data(), nodes.y.data(), z.data(), pd.data()));
-        // Rounding of the map coordinates' offsets (1e-10 of a node
-        // spacing of 0.02) grows by the spacing squared in the second
-        // derivatives.
-        EXPECT_LT(LargestError(nodes, field, pd), shift == 0 ? 5e-8 : 5e-4) << shift;
+        EXPECT_LT(LargestError(nodes, field, pd), 1e-8) << shift;
 
         // The published estimate from planes through the node and two of
         // its four closest nodes is exact for planes only: its first
-        // derivatives are off by the spacing times the curvature, and its
-        // second derivatives, the same planes through those, by O(1).
+        // derivatives are off by the spacing times the curvature (here up
+        // to 0.1), and its second derivatives, the same planes through
+        // those, by O(1) and more where the closest nodes lie nearly in
+        // line (here up to 22, the field's being 1.4).
         std::vector<std::int32_t> closest(4 * z.size());
         FindClosestNodes(n, nodes.x.data(), nodes.y.data(), 4, closest.data());
         std::vector<double> published(5 * z.size());
