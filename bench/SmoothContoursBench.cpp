@@ -1,10 +1,10 @@
 // Smooth contouring, over the layer's triangles or its own, of a smooth field,
 // sin 6x cos 5y + x, on the Delaunay triangulation of random nodes in a
 // square of side 1000 at map coordinates, 20 levels over the field's range.
-// The nodes come sorted by x or in random order: the closest-node search
-// keeps the lists of a scan in index order, and nodes sorted by x make
-// thousands of replacements per node, every one replayed (some 10^10 at a
-// million nodes), so that order stops at 100 000 nodes.
+// The nodes come sorted by x or in random order (the derivatives' closest
+// nodes are found through a grid, so the order costs nothing).  Beside it,
+// on the same data: linear contouring, and the Delaunay triangulation that
+// makes the layer's triangles.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "geometry/ComputeAlgorithm626Contours.h"
+#include "geometry/ComputeLinearContours.h"
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/XValueFilter.h"
 #include "tests/support/ContourLevels.h"
@@ -71,12 +72,43 @@ void ContourSmooth(benchmark::State& state) {
     ContourSourceTopology = nullptr;
 }
 
+void ContourLinear(benchmark::State& state) {
+    ContourSourceTopology = &Topology(static_cast<std::int32_t>(state.range(0)), state.range(1) != 0);
+    const double step = 3.0 / 20;
+    for (auto _ : state) {
+        APtrBlock result;
+        if (ComputeLinearContours(-1, 2 - step / 2, step, result, AcceptAll(), nullptr) != kContoursDone) {
+            state.SkipWithError("contouring failed");
+        }
+        DeleteContourLevels(result);
+    }
+    ContourSourceTopology = nullptr;
+}
+
+void Triangulate(benchmark::State& state) {
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    testsupport::NodeSet nodes = testsupport::RandomNodes(count, 20240601);
+    for (auto _ : state) {
+        auto topology = testsupport::DelaunayTopology(nodes, [](double x, double) { return x; });
+        benchmark::DoNotOptimize(topology.get());
+    }
+}
+
 BENCHMARK(ContourSmooth)
     ->ArgNames({"nodes", "layer", "shuffled"})
-    ->ArgsProduct({{10000, 100000}, {1, 0}, {0, 1}})
-    ->Args({1000000, 1, 1})
+    ->ArgsProduct({{100000, 1000000}, {1}, {0, 1}})
+    ->ArgsProduct({{10000, 100000}, {0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+BENCHMARK(ContourLinear)
+    ->ArgNames({"nodes", "shuffled"})
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+BENCHMARK(Triangulate)->ArgNames({"nodes"})->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -17,3 +17,17 @@ void AContourPieceCollector::PlotContourPoint(const double& x, const double& y, 
     }
     if (line_ != nullptr) line_->InsertAt({x, y}, -1);
 }
+
+void AContourPieceCollector::MarkCrossing(const AContourCrossing& crossing, bool atStart) {
+    if (line_ == nullptr) return;
+    std::vector<AContourPieceEnds>& ends = PieceEnds(level_);
+    AContourPieceEnds& piece = ends.back();
+    (atStart ? piece.start : piece.end) = crossing;
+}
+
+std::vector<AContourPieceEnds>& AContourPieceCollector::PieceEnds(std::int32_t j) {
+    if (ends_.size() < static_cast<std::size_t>(levels_.Count())) ends_.resize(static_cast<std::size_t>(levels_.Count()));
+    std::vector<AContourPieceEnds>& ends = ends_[static_cast<std::size_t>(j)];
+    ends.resize(static_cast<std::size_t>(static_cast<APtrBlock*>(levels_[j])->Count()));
+    return ends;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "geometry/AkimaDerivatives.h"
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/JoinContourPieces.h"
+#include "geometry/QuadraticFitDerivatives.h"
 #include "geometry/XValueFilter.h"
 #include "kit/core/ptr.h"
 
@@ -208,10 +210,11 @@ double TriangleContourTracer::EvaluateContourPolynomial(double t) const {
     }
 }
 
-// A root of the current polynomial between ta and tb, where it takes the
-// values f1 and f2 of opposite signs: regula falsi steps of at least er,
-// falling back on the midpoint, until the bracket is within er.
-double TriangleContourTracer::FindRootInInterval(double ta, double tb, double f1, double f2, double er) const {
+// A root of f between ta and tb, where it takes the values f1 and f2 of
+// opposite signs: regula falsi steps of at least er, falling back on the
+// midpoint, until the bracket is within er.
+template <class Function>
+double FindRoot(const Function& f, double ta, double tb, double f1, double f2, double er) {
     double b = tb;
     double fb = f2;
     double c = ta;
@@ -244,7 +247,7 @@ double TriangleContourTracer::FindRootInInterval(double ta, double tb, double f1
             if (std::abs(e - s) <= er) e = s + TransferSign(er, g - s);
             b = (e - h) * (s - e) < 0 ? h : e;
         }
-        fb = EvaluateContourPolynomial(b);
+        fb = f(b);
         if (fg * fb >= 0) {
             c = s;
             fc = fs;
@@ -253,6 +256,134 @@ double TriangleContourTracer::FindRootInInterval(double ta, double tb, double f1
             fc = fg;
         }
     }
+}
+
+double TriangleContourTracer::FindRootInInterval(double ta, double tb, double f1, double f2, double er) const {
+    return FindRoot([this](double t) { return EvaluateContourPolynomial(t); }, ta, tb, f1, f2, er);
+}
+
+// The quintic along the edge from node a to node b (a < b), parameter 0 at
+// a to 1 at b, from the two nodes' values and derivatives alone: both
+// triangles of an edge find the same crossings on it to the last bit.
+// A value equal to the level counts as above it, so a level never crosses
+// an edge at a node unless the node lies at the level and its neighbour on
+// the edge below it; the crossing is then the node itself.  An edge whose
+// two nodes lie at the level is not crossed.
+class EdgeQuintic {
+public:
+    static constexpr double kTolerance = 1e-11;
+    static constexpr int kMaxRoots = 5;
+
+    void Build(const double* xd, const double* yd, const double* zd, const double* pdd, std::int32_t a,
+               std::int32_t b);
+    std::int32_t Low() const { return a_; }
+    std::int32_t High() const { return b_; }
+    double Least() const { return *std::min_element(values_, values_ + pieces_ + 1); }
+    double Greatest() const { return *std::max_element(values_, values_ + pieces_ + 1); }
+    // The level's crossings, ascending; their count.
+    int Crossings(double level, double t[kMaxRoots]) const;
+    // The point at parameter t (the nodes themselves at 0 and 1).
+    ARealPoint PointAt(double t) const;
+
+private:
+    // The derivative of order d at t.
+    double Value(int d, double t) const {
+        double v = 0;
+        for (int i = 5; i >= d; --i) v = v * t + derivative_[d][i];
+        return v;
+    }
+
+    std::int32_t a_ = 0, b_ = 0;
+    ARealPoint pa_, pb_;
+    // derivative_[d][i]: the coefficient of t^(i - d) in the derivative of
+    // order d.
+    double derivative_[6][6] = {};
+    // The ends of the monotone pieces and the values there.
+    double breaks_[6] = {};
+    double values_[6] = {};
+    int pieces_ = 1;
+};
+
+[[gnu::noinline]] void EdgeQuintic::Build(const double* xd, const double* yd, const double* zd, const double* pdd,
+                                          std::int32_t a, std::int32_t b) {
+    a_ = a;
+    b_ = b;
+    pa_ = {xd[a], yd[a]};
+    pb_ = {xd[b], yd[b]};
+    const double dx = pb_.x - pa_.x;
+    const double dy = pb_.y - pa_.y;
+    auto along = [&](std::int32_t node, double& first, double& second) {
+        const double* d = pdd + 5 * (node - 1);
+        first = dx * d[1] + dy * d[2];
+        second = dx * dx * d[3] + 2 * dx * dy * d[4] + dy * dy * d[5];
+    };
+    double ga, ha, gb, hb;
+    along(a, ga, ha);
+    along(b, gb, hb);
+    double* c = derivative_[0];
+    c[0] = zd[a];
+    c[1] = ga;
+    c[2] = 0.5 * ha;
+    const double h1 = zd[b] - c[0] - c[1] - c[2];
+    const double h2 = gb - c[1] - ha;
+    const double h3 = hb - ha;
+    c[3] = 10 * h1 - 4 * h2 + 0.5 * h3;
+    c[4] = -15 * h1 + 7 * h2 - h3;
+    c[5] = 6 * h1 - 3 * h2 + 0.5 * h3;
+    for (int d = 1; d <= 5; ++d) {
+        for (int i = d; i <= 5; ++i) derivative_[d][i] = derivative_[d - 1][i] * (i - d + 1);
+    }
+    // The roots of each derivative, bracketed by those of the next higher.
+    double breaks[6] = {0, 1};
+    int count = 2;
+    for (int d = 4; d >= 1; --d) {
+        double found[6] = {0};
+        int n = 1;
+        double f2 = Value(d, breaks[0]);
+        for (int j = 1; j < count; ++j) {
+            const double f1 = f2;
+            f2 = Value(d, breaks[j]);
+            if (f1 * f2 <= 0 && (f1 != 0 || f2 != 0)) {
+                found[n++] = FindRoot([this, d](double t) { return Value(d, t); }, breaks[j - 1], breaks[j], f1, f2,
+                                      kTolerance);
+            }
+        }
+        found[n++] = 1;
+        std::copy(found, found + n, breaks);
+        count = n;
+    }
+    pieces_ = count - 1;
+    std::copy(breaks, breaks + count, breaks_);
+    values_[0] = zd[a];
+    values_[pieces_] = zd[b];
+    for (int j = 1; j < pieces_; ++j) values_[j] = Value(0, breaks_[j]);
+}
+
+int EdgeQuintic::Crossings(double level, double t[kMaxRoots]) const {
+    // An edge between two nodes at the level lies in a flat area at the
+    // level, which counts as above it, whatever the quintic does between.
+    if (values_[0] == level && values_[pieces_] == level) return 0;
+    int n = 0;
+    for (int j = 0; j < pieces_; ++j) {
+        const bool above1 = values_[j] >= level;
+        const bool above2 = values_[j + 1] >= level;
+        if (above1 == above2) continue;
+        if (j == 0 && values_[0] == level) {
+            t[n++] = 0;
+        } else if (j == pieces_ - 1 && values_[pieces_] == level) {
+            t[n++] = 1;
+        } else {
+            t[n++] = FindRoot([this, level](double u) { return Value(0, u) - level; }, breaks_[j], breaks_[j + 1],
+                              values_[j] - level, values_[j + 1] - level, kTolerance);
+        }
+    }
+    return n;
+}
+
+ARealPoint EdgeQuintic::PointAt(double t) const {
+    if (t == 0) return pa_;
+    if (t == 1) return pb_;
+    return {pa_.x + t * (pb_.x - pa_.x), pa_.y + t * (pb_.y - pa_.y)};
 }
 
 void TriangleContourTracer::LoadTriangle(const std::int32_t ipt[], std::int32_t it) {
@@ -329,50 +460,24 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
 
     TriangleQuinticCoefficients(ipt, it);
     cl_ = 0;
-    // Each side split where the side quintic has its extremes, degree by
-    // degree; ts1 holds the ends of the monotone pieces, z1 the values there.
-    double ts1[7][4] = {}, z1[7][4] = {}, tper[4] = {}, zmax[4] = {}, zmin[4] = {};
-    int intervals[4] = {};
+    // The quintic along each side, as its edge has it: split into monotone
+    // pieces once, searched for each level's crossings.
+    EdgeQuintic edge[4];
+    bool reversed[4] = {};
     for (int side = 1; side <= 3; ++side) {
-        kse_ = side;
-        tper[side] = poserr / sl_[side];
-        ts1[1][side] = 0;
-        ts1[2][side] = 1;
-        int i = 2;
-        for (int k = 1; k <= 4; ++k) {
-            kk_ = k;
-            double ts2[7] = {};
-            int ii = 2;
-            double tb = 0;
-            double f2 = EvaluateContourPolynomial(tb);
-            for (int j = 2; j <= i; ++j) {
-                const double ta = tb;
-                const double f1 = f2;
-                tb = ts1[j][side];
-                f2 = EvaluateContourPolynomial(tb);
-                if (f1 * f2 <= 0 && (f1 != 0 || f2 != 0)) ts2[ii++] = FindRootInInterval(ta, tb, f1, f2, tper[side]);
-            }
-            ts2[ii] = 1;
-            for (int j = 1; j <= ii; ++j) ts1[j][side] = ts2[j];
-            i = ii;
-        }
-        i -= 1;
-        intervals[side] = i;
         int np1 = 0, np2 = 0;
         SideCorners(side, np1, np2);
-        zmax[side] = std::max(z_[np1], z_[np2]);
-        zmin[side] = std::min(z_[np1], z_[np2]);
-        z1[1][side] = z_[np1];
-        z1[i + 1][side] = z_[np2];
-        kk_ = kSideQuintic;
-        for (int j = 2; j <= i; ++j) {
-            z1[j][side] = EvaluateContourPolynomial(ts1[j][side]);
-            zmax[side] = std::max(zmax[side], z1[j][side]);
-            zmin[side] = std::min(zmin[side], z1[j][side]);
-        }
+        const std::int32_t from = corners[np1];
+        const std::int32_t to = corners[np2];
+        reversed[side] = to < from;
+        edge[side].Build(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to));
     }
 
+    // Per side: the crossings' parameters along the side (from np1), their
+    // points relative to corner 3 and as reported, and their edge names.
     double tzr[6][4] = {}, x0[6][4] = {}, y0[6][4] = {}, thetas[4] = {}, dt[4] = {};
+    ARealPoint at[6][4];
+    AContourCrossing named[6][4];
     int nz[4] = {};
     int ka = 1;
     int ke = 1;
@@ -380,51 +485,42 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     double rma = rmax;
     for (std::int32_t level = 1; level <= nc; ++level) {
         collector_->BeginContourLevel(level);
-        cl_ = cn[level - 1] - zs;
+        const double value = cn[level - 1];
+        cl_ = value - zs;
         kk_ = kSideQuintic;
-        // The level's roots on the sides.
         for (int side = 1; side <= 3; ++side) {
             nz[side] = 0;
-            if (cl_ < zmin[side] || cl_ > zmax[side]) continue;
-            kse_ = side;
-            int jn = 0;
-            const int ni = intervals[side];
-            for (int j = 1; j <= ni; ++j) {
-                const double f1 = z1[j][side] - cl_;
-                const double f2 = z1[j + 1][side] - cl_;
-                const double f1f2 = f1 * f2;
-                if (f1f2 > 0) continue;
-                if (f1f2 == 0) {
-                    if (ni == 1 && f1 == 0 && f2 == 0) {
-                        // The contour is the side itself.
-                        int np1 = 0, np2 = 0;
-                        SideCorners(side, np1, np2);
-                        Plot(x_[np1], y_[np1], AContourPieceCollector::kPenUp);
-                        Plot(x_[np2], y_[np2], AContourPieceCollector::kPenDown);
-                        continue;
-                    }
-                    if ((j == 1 && f1 == 0) || (j == ni && f2 == 0)) {
-                        // Through a corner: one root for the triangle, taken
-                        // on one side only, just inside it.
-                        if (side == 3 || (f1 == 0 && side == 2)) continue;
-                        ++jn;
-                        if (f2 == 0) tzr[jn][side] = 1 - tper[side] * 0.5;
-                        if (f1 == 0) tzr[jn][side] = tper[side] * 0.5;
-                        continue;
-                    }
-                }
-                ++jn;
-                tzr[jn][side] = FindRootInInterval(ts1[j][side], ts1[j + 1][side], f1, f2, tper[side]);
+            const EdgeQuintic& e = edge[side];
+            if (value <= e.Least() || value > e.Greatest()) continue;
+            double t[EdgeQuintic::kMaxRoots];
+            const int count = e.Crossings(value, t);
+            for (int r = 0; r < count; ++r) {
+                const int j = r + 1;
+                tzr[j][side] = reversed[side] ? 1 - t[r] : t[r];
+                at[j][side] = e.PointAt(t[r]);
+                x0[j][side] = at[j][side].x - x_[3];
+                y0[j][side] = at[j][side].y - y_[3];
+                named[j][side] = {e.Low(), e.High(), r};
             }
-            nz[side] = jn;
+            nz[side] = count;
         }
         if (nz[1] + nz[2] + nz[3] < 2) continue;
-        // The roots' positions relative to corner 3.
-        for (int side = 1; side <= 3; ++side) {
-            for (int j = 1; j <= nz[side]; ++j) {
-                const double t = tzr[j][side];
-                x0[j][side] = side != 3 ? dx_[side] * t : dx_[2] + dx_[3] * t;
-                y0[j][side] = side != 3 ? dy_[side] * t : dy_[2] + dy_[3] * t;
+        // Two crossings at one node, on two sides: the contour passes
+        // through the node, and the triangle adds a piece of no length there.
+        for (int s1 = 1; s1 <= 3; ++s1) {
+            for (int j1 = 1; j1 <= nz[s1]; ++j1) {
+                for (int s2 = s1 + 1; s2 <= 3 && tzr[j1][s1] <= 5; ++s2) {
+                    for (int j2 = 1; j2 <= nz[s2]; ++j2) {
+                        if (tzr[j2][s2] > 5 || !(at[j1][s1] == at[j2][s2])) continue;
+                        Plot(at[j1][s1].x, at[j1][s1].y, AContourPieceCollector::kPenUp);
+                        collector_->MarkCrossing(named[j1][s1], true);
+                        Plot(at[j2][s2].x, at[j2][s2].y, AContourPieceCollector::kPenDown);
+                        collector_->MarkCrossing(named[j2][s2], false);
+                        tzr[j1][s1] += 10;
+                        tzr[j2][s2] += 10;
+                        break;
+                    }
+                }
             }
         }
         if (++kc == 1) {
@@ -466,7 +562,9 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                     if (thetsc <= 0) thetsc += pi;
                 }
                 const double thetac = thetas[side] + thetsc;
-                Plot(x0[jzr][side] + x_[3], y0[jzr][side] + y_[3], AContourPieceCollector::kPenUp);
+                Plot(at[jzr][side].x, at[jzr][side].y, AContourPieceCollector::kPenUp);
+                collector_->MarkCrossing(named[jzr][side], true);
+                tzr[jzr][side] += 10;
                 // The queue P1..P3 of points not yet reported, P4 the next.
                 double ds = fstep;
                 const double dx12 = ds * std::cos(thetac);
@@ -479,11 +577,9 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                 int npq = 0;
                 std::int32_t np = 0;
                 double dsp = 0;
-                bool stopped = false;
-                bool notFound = false;
+                bool found = false;
                 int j1 = 0;
                 bool tooLong = false;
-                bool startedAtCorner = false;
                 for (;;) {
                     // Direction of the curve through the last three points.
                     const double ds13 = ds23 + ds12;
@@ -534,10 +630,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                             if (!(std::abs(rma) > poserr)) break;
                         }
                     }
-                    if (!bracketed) {
-                        stopped = true;
-                        break;
-                    }
+                    if (!bracketed) break;
                     ++npq;
                     if (++np > kMaxStepsPerPiece) {
                         tooLong = true;
@@ -577,18 +670,11 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                         if (std::abs(r) < rmin) ds = std::min(dsmax, ds * 2);
                         continue;
                     }
-                    // Outside.  A piece that leaves at once from a root at a
-                    // corner is not traced.
-                    if (np == 1 && (tzr[jzr][side] > 1 - tper[side] || tzr[jzr][side] < tper[side])) {
-                        startedAtCorner = true;
-                        break;
-                    }
-                    tzr[jzr][side] += 10;
-                    // The end root: the root closest to the walk's line,
-                    // unused ones first, starting with the side left through.
+                    // Outside.  The end root: the root closest to the
+                    // walk's line, unused ones first, starting with the
+                    // side left through.
                     double check = 5;
                     double dist = 99999;
-                    bool found = false;
                     for (int round = 1; round <= 2 && !found; ++round) {
                         for (int tries = 1; tries <= 3 && !found; ++tries) {
                             for (int j = 1; j <= nz[ke]; ++j) {
@@ -607,15 +693,38 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                         }
                         check = 15;
                     }
-                    if (found) {
-                        tzr[j1][ke] += 10;
-                    } else {
-                        notFound = true;
-                    }
                     break;
                 }
-                if (tooLong || startedAtCorner) continue;
-                // Report the points still queued, then the end root.
+                // Every crossing ends one piece of the triangle: a walk that
+                // found no unused root, or none at all, or stopped, ends at
+                // the unused root closest to where it got to, when there is
+                // one, so that pieces join into whole lines.
+                int endSide = found && tzr[j1][ke] <= 5 ? ke : 0;
+                int endRoot = j1;
+                if (endSide == 0) {
+                    double closest = std::numeric_limits<double>::infinity();
+                    for (int s = 1; s <= 3; ++s) {
+                        for (int j = 1; j <= nz[s]; ++j) {
+                            if (tzr[j][s] > 5) continue;
+                            const double d = (x0[j][s] - xx3) * (x0[j][s] - xx3) + (y0[j][s] - yy3) * (y0[j][s] - yy3);
+                            if (d < closest) {
+                                closest = d;
+                                endSide = s;
+                                endRoot = j;
+                            }
+                        }
+                    }
+                }
+                if (endSide == 0 && found) endSide = ke;
+                if (endSide != 0) {
+                    ke = endSide;
+                    j1 = endRoot;
+                    tzr[j1][ke] += 10;
+                }
+                const bool ended = endSide != 0;
+                // Report the points still queued (none after a walk too
+                // long), then the end root.
+                if (tooLong) npq = 0;
                 if (npq > 3) {
                     dsp += ds01;
                     if (kMinPlotDistance <= dsp) {
@@ -634,8 +743,9 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                     dsp += ds23;
                     if (kMinPlotDistance <= dsp) Plot(xx3 + x_[3], yy3 + y_[3], AContourPieceCollector::kPenDown);
                 }
-                if (!notFound && !stopped) {
-                    Plot(x0[j1][ke] + x_[3], y0[j1][ke] + y_[3], AContourPieceCollector::kPenDown);
+                if (ended) {
+                    Plot(at[j1][ke].x, at[j1][ke].y, AContourPieceCollector::kPenDown);
+                    collector_->MarkCrossing(named[j1][ke], false);
                 }
             }
         }
@@ -791,12 +901,21 @@ std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, AP
         std::copy(triangles.begin(), triangles.end(), iwk.items + 1);
 
         AContourPieceCollector collector(lists);
-        ContourTriangulatedData(x.data(), y.data(), z.data(), n, levels.data(), nc, wk.items, iwk.items, mode,
-                                collector);
-        for (void* list : lists) {
-            RemoveShortContourPieces(*static_cast<APtrBlock*>(list));
-            JoinContourPieces(*static_cast<APtrBlock*>(list));
+        if (mode == 0 && n >= kClosestNodesPerNode + 1) {
+            // IPT from IWK(2), IPL from IWK(6N - 13), IWL from IWK(12N - 13),
+            // IWP from IWK(30N - 13).
+            const std::ptrdiff_t count = n;
+            std::int32_t nl = 0;
+            TriangulateAkima(n, x.data(), y.data(), iwk.items[0], iwk.items + 1, nl, iwk.items + 6 * count - 14,
+                             iwk.items + 12 * count - 14, iwk.items + 30 * count - 14, wk.items);
         }
+        // The derivatives from quadratic fits, which reproduce quadratics
+        // and converge, then the published contouring on them (MODE 3).
+        if (EstimatePartialDerivativesByQuadraticFits(n, x.data(), y.data(), z.data(), wk.items)) {
+            ContourTriangulatedData(x.data(), y.data(), z.data(), n, levels.data(), nc, wk.items, iwk.items, 3,
+                                    collector);
+        }
+        for (std::int32_t j = 0; j < nc; ++j) JoinContourPieces(*static_cast<APtrBlock*>(lists[j]), collector.PieceEnds(j));
         deliver();
     } catch (const std::bad_alloc&) {
         return kSmoothContoursFailed;

@@ -44,7 +44,12 @@ inline constexpr std::int32_t kClosestNodesPerNode = 4;
 // (ARealPointBlock) per level to the result, which the caller owns.  With
 // the flag set the layer's triangles are used (those with a node the filter
 // rejects left out, clockwise ones turned); otherwise the accepted nodes
-// are triangulated anew.  The progress display is not used.
+// are triangulated anew.  The derivatives come from quadratic fits
+// (EstimatePartialDerivativesByQuadraticFits), not from the published
+// planes through three nodes: those reproduce planes only, and the smooth
+// lines were no closer to the true ones than straight lines; so no
+// closest-node lists are built.  Pieces are joined where they name the same
+// crossing.  The progress display is not used.
 std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, APtrBlock& result,
                                          std::int32_t useLayerTriangulation, const XValueFilter& filter,
                                          XProgress* progress);
@@ -93,7 +98,13 @@ std::int32_t ExchangeTest(const double x[], const double y[], const std::int32_t
 
 // TRICP's contouring core: every level CN(1..NC) (ascending) in every one of
 // the NT triangles of IPT, reported to the collector with the level's
-// number.  PDD holds the five derivatives per node as WK above.
+// number.  PDD holds the five derivatives per node as WK above.  A side's
+// crossings are found on its edge's quintic taken from the lower-numbered
+// node, so both triangles of an edge find them alike; a node value equal
+// to a level counts as above it, and an edge between two nodes at a level
+// is not crossed.  Each piece names the crossings it starts and ends at
+// (MarkCrossing); every crossing ends one piece of each triangle: a walk
+// that finds no unused end root ends at the closest unused one.
 void TraceTriangleContours(const double x[], const double y[], const double z[], const double cn[],
                            const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
                            const std::int32_t& nt, AContourPieceCollector& collector);

@@ -12,6 +12,7 @@
 #include "framework/base/XProgress.h"
 #include "geometry/ARealPoint.h"
 #include "geometry/ContourSourceTopology.h"
+#include "geometry/JoinContourPieces.h"
 #include "geometry/XValueFilter.h"
 #include "kit/core/ptr.h"
 
@@ -58,19 +59,19 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// Crossing codes: 0..2 the node at that corner, 3 + k the edge opposite
-// corner k, crossed strictly between its end nodes.
+// Crossing codes: 3 + k the edge opposite corner k.  A node whose value
+// equals the level counts as above it, so a level never passes through a
+// node: it crosses an edge whose one end is below and the other at or
+// above, and a triangle in exactly two edges or none.
 constexpr std::int8_t kNoCrossing = -1;
 constexpr std::int8_t kFirstEdgeCode = 3;
-
-// How the walk came into a triangle.
-enum class Arrival { kStart, kAcrossEdge, kThroughNode };
 
 double MinOfThree(double a, double b, double c) { return std::min(std::min(a, b), c); }
 double MaxOfThree(double a, double b, double c) { return std::max(std::max(a, b), c); }
 
-// Whether a and b lie strictly on opposite sides of zero.
-bool OppositeSigns(double a, double b) { return (a < 0 && b > 0) || (a > 0 && b < 0); }
+// Whether a value lies at or above the level (a difference of 0 counts as
+// above).
+bool AtOrAbove(double difference) { return difference >= 0; }
 
 // A half line: the points met walking from the start triangle one way.
 struct HalfLine {
@@ -113,11 +114,9 @@ private:
     void ClassifyTriangleCrossings(std::int32_t t, double level);
     bool TraceLevelLines(std::int32_t j, APtrBlock& lines);
     bool TraceHalfLine(std::int32_t start, std::int32_t pass, double level, HalfLine& buffer);
-    std::int32_t EnterTriangle(std::int32_t t, std::int32_t previous, Arrival arrival,
-                               std::int32_t pass, double level, HalfLine& buffer, bool& ok);
+    std::int32_t EnterTriangle(std::int32_t t, std::int32_t previous, std::int32_t pass, double level,
+                               HalfLine& buffer, bool& ok);
     bool AppendCrossingPoint(std::int32_t t, std::int32_t crossing, double level, HalfLine& buffer);
-    std::int32_t NextTriangleThroughNode(std::int32_t t, std::int32_t corner, std::int32_t entryCode);
-    static bool IsTriangleAroundNode(std::int32_t t, std::int32_t f, std::int32_t k);
 
     const double min_;
     const double max_;
@@ -244,25 +243,21 @@ void LinearContouring::UpdateActiveTriangles(std::int32_t j) {
 }
 
 // The crossings of the level with triangle t: the edges 2-0, 0-1 and 1-2
-// crossed strictly inside, then the nodes at the level.  Only exactly two
-// crossings make a line; the first code is kNoCrossing otherwise.
+// with one end below the level and the other at or above it.  A level
+// crosses a triangle in two edges or none.
 void LinearContouring::ClassifyTriangleCrossings(std::int32_t t, double level) {
-    const double d0 = CornerValue(t, 0) - level;
-    const double d1 = CornerValue(t, 1) - level;
-    const double d2 = CornerValue(t, 2) - level;
+    const bool above0 = AtOrAbove(CornerValue(t, 0) - level);
+    const bool above1 = AtOrAbove(CornerValue(t, 1) - level);
+    const bool above2 = AtOrAbove(CornerValue(t, 2) - level);
     std::int8_t found[2] = {kNoCrossing, kNoCrossing};
     std::int32_t count = 0;
     auto record = [&](bool crosses, std::int8_t code) {
-        if (!crosses) return;
-        if (count < 2) found[count] = code;
-        ++count;
+        if (crosses) found[count++] = code;
     };
-    record(OppositeSigns(d2, d0), kFirstEdgeCode + 1);
-    record(OppositeSigns(d1, d0), kFirstEdgeCode + 2);
-    record(OppositeSigns(d1, d2), kFirstEdgeCode + 0);
-    record(d0 == 0, 0);
-    record(d1 == 0, 1);
-    record(d2 == 0, 2);
+    record(above2 != above0, kFirstEdgeCode + 1);
+    record(above1 != above0, kFirstEdgeCode + 2);
+    record(above1 != above2, kFirstEdgeCode + 0);
+    assert(count == 0 || count == 2);
     Code(t, 0) = count == 2 ? found[0] : kNoCrossing;
     Code(t, 1) = found[1];
 }
@@ -283,7 +278,10 @@ bool LinearContouring::TraceAll(XProgress* progress) {
 
 // Every line of level j: from each triangle not yet traced, by index, the
 // half line of its first crossing reversed, then that of its second one
-// without the start triangle's two crossings.
+// without the start triangle's two crossings.  Repeated points are left
+// out and spikes of no width fold back (around nodes at the level whose
+// neighbours lie below on both sides); a line that shrinks to one point is
+// no line.
 bool LinearContouring::TraceLevelLines(std::int32_t j, APtrBlock& lines) {
     const double level = levelValues_[j];
     for (std::size_t i = 0; i < activeCount_; ++i) {
@@ -298,8 +296,9 @@ bool LinearContouring::TraceLevelLines(std::int32_t j, APtrBlock& lines) {
         assert(back.count >= 2 && ahead.count >= 2);
         const std::size_t count = back.count + ahead.count - 2;
         auto line = std::make_unique<ARealPointBlock>(static_cast<int>(count));
-        for (std::size_t p = back.count; p-- > 0;) line->InsertAt(back.points[p], -1);
-        for (std::size_t p = 2; p < ahead.count; ++p) line->InsertAt(ahead.points[p], -1);
+        for (std::size_t p = back.count; p-- > 0;) AppendContourPoint(*line, back.points[p]);
+        for (std::size_t p = 2; p < ahead.count; ++p) AppendContourPoint(*line, ahead.points[p]);
+        if (!TrimContourLine(*line)) continue;
         lines.InsertAt(line.get(), -1);
         line.release();
     }
@@ -307,28 +306,19 @@ bool LinearContouring::TraceLevelLines(std::int32_t j, APtrBlock& lines) {
 }
 
 // Walks from the start triangle through its crossing 1 - pass, triangle by
-// triangle, marking each traced, until the line leaves the remaining
-// triangles or comes back to a traced one.
+// triangle across the crossed edges, marking each traced, until the line
+// leaves the remaining triangles or comes back to a traced one.
 bool LinearContouring::TraceHalfLine(std::int32_t start, std::int32_t pass, double level,
                                      HalfLine& buffer) {
     buffer.count = 0;
     std::int32_t current = start;
     std::int32_t previous = -1;
-    Arrival arrival = Arrival::kStart;
     for (;;) {
         bool ok = true;
-        const std::int32_t exit = EnterTriangle(current, previous, arrival, pass, level, buffer, ok);
+        const std::int32_t exit = EnterTriangle(current, previous, pass, level, buffer, ok);
         if (!ok) return false;
-        const std::int8_t exitCode = Code(current, exit);
-        std::int32_t next = -1;
-        if (exitCode >= kFirstEdgeCode) {
-            next = ContourTopoTriangleNeighbour(current, exitCode - kFirstEdgeCode);
-            if (next >= 0 && FirstCode(next) == kNoCrossing) next = -1;
-            arrival = Arrival::kAcrossEdge;
-        } else {
-            next = NextTriangleThroughNode(current, exitCode, Code(current, 1 - exit));
-            arrival = Arrival::kThroughNode;
-        }
+        std::int32_t next = ContourTopoTriangleNeighbour(current, Code(current, exit) - kFirstEdgeCode);
+        if (next >= 0 && FirstCode(next) == kNoCrossing) next = -1;
         if (next < 0 && !AppendCrossingPoint(current, exit, level, buffer)) return false;
         FirstCode(current) = kNoCrossing;
         if (next < 0) return true;
@@ -337,77 +327,40 @@ bool LinearContouring::TraceHalfLine(std::int32_t start, std::int32_t pass, doub
     }
 }
 
-// Appends the point where the walk enters triangle t and answers the index
-// of the crossing where it leaves.
-std::int32_t LinearContouring::EnterTriangle(std::int32_t t, std::int32_t previous, Arrival arrival,
-                                             std::int32_t pass, double level, HalfLine& buffer,
-                                             bool& ok) {
-    const std::int8_t first = Code(t, 0);
-    const std::int8_t second = Code(t, 1);
-    std::int32_t entry = 0;
-    if (arrival == Arrival::kStart) {
-        entry = pass;
-    } else if (first >= kFirstEdgeCode && second >= kFirstEdgeCode) {
-        entry = ContourTopoTriangleNeighbour(t, first - kFirstEdgeCode) == previous ? 0 : 1;
-    } else if (first >= kFirstEdgeCode) {
-        entry = arrival == Arrival::kThroughNode ? 1 : 0;
-    } else {
-        entry = IsTriangleAroundNode(t, previous, first) ? 0 : 1;
-    }
+// Appends the point where the walk enters triangle t (crossing `pass` in
+// the start triangle, else the edge shared with the previous triangle) and
+// answers the index of the crossing where it leaves.
+std::int32_t LinearContouring::EnterTriangle(std::int32_t t, std::int32_t previous, std::int32_t pass,
+                                             double level, HalfLine& buffer, bool& ok) {
+    std::int32_t entry = pass;
+    if (previous >= 0) entry = ContourTopoTriangleNeighbour(t, Code(t, 0) - kFirstEdgeCode) == previous ? 0 : 1;
     ok = AppendCrossingPoint(t, entry, level, buffer);
     return 1 - entry;
 }
 
-// The point of crossing `crossing` of triangle t: the node, or the point of
-// the crossed edge where the linear value reaches the level.
+// The point of crossing `crossing` of triangle t: where the linear value
+// along the crossed edge reaches the level.  It is computed from the edge's
+// lower-numbered node, so the two triangles of an edge give the same point
+// to the last bit and a closed line ends exactly where it begins.
 bool LinearContouring::AppendCrossingPoint(std::int32_t t, std::int32_t crossing, double level,
                                            HalfLine& buffer) {
-    const std::int32_t code = Code(t, crossing);
-    ARealPoint point;
-    if (code < kFirstEdgeCode) {
-        ContourTopoVertexPoint(point, ContourTopoTriangleVertex(t, code));
-    } else {
-        const std::int32_t k = code - kFirstEdgeCode;
-        const std::int32_t a = ContourTopoTriangleVertex(t, (k + 1) % 3);
-        const std::int32_t b = ContourTopoTriangleVertex(t, (k + 2) % 3);
-        ARealPoint pa;
-        ARealPoint pb;
-        ContourTopoVertexPoint(pa, a);
-        ContourTopoVertexPoint(pb, b);
-        const double za = values_[a];
-        const double zb = values_[b];
-        point.x = pa.x + (level - za) * (pb.x - pa.x) / (zb - za);
-        point.y = pa.y + (level - za) * (pb.y - pa.y) / (zb - za);
+    const std::int32_t k = Code(t, crossing) - kFirstEdgeCode;
+    std::int32_t a = ContourTopoTriangleVertex(t, (k + 1) % 3);
+    std::int32_t b = ContourTopoTriangleVertex(t, (k + 2) % 3);
+    if (b < a) std::swap(a, b);
+    ARealPoint pa;
+    ARealPoint pb;
+    ContourTopoVertexPoint(pa, a);
+    ContourTopoVertexPoint(pb, b);
+    const double za = values_[a];
+    const double zb = values_[b];
+    const double s = (level - za) / (zb - za);
+    ARealPoint point = s == 1 ? pb : pa;
+    if (s != 0 && s != 1) {
+        point.x = pa.x + s * (pb.x - pa.x);
+        point.y = pa.y + s * (pb.y - pa.y);
     }
     return buffer.Append(point);
-}
-
-// Where a line that leaves triangle t through the node at `corner` goes on:
-// the first triangle around the node, in list order, that the level crosses
-// in two places and that is not yet traced.  When the line came in through
-// a node (entryCode < 3), triangles around that node too share the edge
-// just traced: they are skipped and marked traced.
-std::int32_t LinearContouring::NextTriangleThroughNode(std::int32_t t, std::int32_t corner,
-                                                       std::int32_t entryCode) {
-    for (std::int32_t n = 0;; ++n) {
-        const std::int32_t f = ContourTopoNthTriangleAroundVertex(t, corner, n);
-        if (f < 0) return -1;
-        if (f == t || FirstCode(f) == kNoCrossing) continue;
-        if (entryCode < kFirstEdgeCode && IsTriangleAroundNode(t, f, entryCode)) {
-            FirstCode(f) = kNoCrossing;
-            continue;
-        }
-        return f;
-    }
-}
-
-// Whether f is in the triangle list of the node at corner k of t.
-bool LinearContouring::IsTriangleAroundNode(std::int32_t t, std::int32_t f, std::int32_t k) {
-    for (std::int32_t n = 0;; ++n) {
-        const std::int32_t g = ContourTopoNthTriangleAroundVertex(t, k, n);
-        if (g < 0) return false;
-        if (g == f) return true;
-    }
 }
 
 bool LinearContouring::Deliver(APtrBlock& result) {

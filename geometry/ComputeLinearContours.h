@@ -15,14 +15,20 @@
 // the order traced, each a new ARealPointBlock; the caller owns everything
 // appended (DeleteContourLevels frees it).
 //
-// Tracing: the triangles that a level crosses in exactly two places (an
-// edge crossed strictly between its end nodes, or a node at the level) are
-// joined into lines through the edges and nodes they share.  A line starts
-// in the first such triangle, by index, not yet traced; it is traced from
-// there in both directions and ends at the border of the remaining
-// triangles, or where it began when it is closed (its first point is then
-// repeated at its end).  A triangle whose three values equal the level, or
-// whose values are not all finite numbers, gives no line.
+// Tracing: a node whose value equals a level counts as above it, so a level
+// crosses an edge whose one end lies below it and the other at or above it
+// (at that end's node when its value is the level), and a triangle in two
+// edges or none.  The crossed triangles are joined into lines through the
+// edges they share; each segment is traced once, a flat area at a level
+// gives its boundary once, and lines of one level never cross.  A line
+// starts in the first crossed triangle, by index, not yet traced; it is
+// traced from there in both directions and ends at the border of the
+// remaining triangles, or where it began when it is closed (its first
+// point is then repeated at its end, to the last bit).  Repeated points are
+// left out and a spike of no width (along nodes at the level with values
+// below on both sides) folds back; a line that shrinks to one point is no
+// line.  A triangle whose
+// values are not all finite numbers gives no line.
 #pragma once
 
 #include <cstdint>

@@ -176,15 +176,26 @@ INSTANTIATE_TEST_SUITE_P(
         // back from the second crossing to the first.
         Shape{"EdgeToEdge", {{0, 0, 0}, {1, 0, 1}, {0, 1, 2}}, {{0, 1, 2}}, 1, 1, kBig,
               {{{0.99, 0.01}, {0, 0.505}}}},
-        // The level passes the node (1, 1); around it one triangle has both
-        // other values below, the next one suitable has them on both sides.
+        // The level passes the node (1, 1), which counts as above it: the
+        // triangle with both other values below meets it from two edges at
+        // the node, and the point is kept once.
         Shape{"ThroughANode",
               {{0, 0, 0}, {2, 0, 2}, {1, 1, 1}, {2, 2, 2}, {0, 2, 0}},
               {{0, 1, 2}, {1, 3, 2}, {3, 4, 2}, {4, 0, 2}}, 0, 100, kBig,
-              {{{1, 2}, {1, 1}, {1, 0}}}},
-        // The level runs along the shared edge 0-1: traced once.
+              {{{1, 0}, {1, 1}, {1, 2}}}},
+        // The level runs along the shared edge 0-1, whose nodes count as
+        // above: only the triangle below it crosses, so it is traced once.
         Shape{"AlongAnEdge", {{0, 0, 1}, {1, 0, 1}, {0, 1, 2}, {1, -1, 0}}, {{0, 1, 2}, {1, 0, 3}}, 0, 100,
-              kBig, {{{1, 0}, {0, 0}}}},
+              kBig, {{{0, 0}, {1, 0}}}},
+        // A peak exactly at the level, all around it below: the ring
+        // shrinks to the node and is no line.
+        Shape{"PeakAtTheLevel",
+              {{0, 0, 1}, {2, 0, 0}, {1, 1.5, 0}, {-1, 1.5, 0}, {-2, 0, 0}, {-1, -1.5, 0}, {1, -1.5, 0}},
+              {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6}, {0, 6, 1}}, 0, 100, kBig, {}},
+        // A pit at the level, all around it above: no line either.
+        Shape{"PitAtTheLevel",
+              {{0, 0, 1}, {2, 0, 2}, {1, 1.5, 2}, {-1, 1.5, 2}, {-2, 0, 2}, {-1, -1.5, 2}, {1, -1.5, 2}},
+              {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6}, {0, 6, 1}}, 0, 100, kBig, {}},
         Shape{"FlatTriangle", {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 1, 2}}, 0, 100, kBig, {}},
         // A hexagon of values 0 around a peak of 1 at level 0.5.
         Shape{"ClosedAroundAPeak",

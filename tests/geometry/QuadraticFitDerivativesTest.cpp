@@ -1,0 +1,132 @@
+#include "geometry/QuadraticFitDerivatives.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "geometry/AkimaDerivatives.h"
+#include "tests/support/TriangulatedNodes.h"
+
+namespace {
+
+// 1 + 2u - 3v + 0.7u² - 1.1uv + 0.4v² with (u, v) the offset from (x0, y0):
+// the value and its five derivatives.
+struct Quadratic {
+    double x0, y0;
+    double Value(double x, double y) const {
+        const double u = x - x0, v = y - y0;
+        return 1 + 2 * u - 3 * v + 0.7 * u * u - 1.1 * u * v + 0.4 * v * v;
+    }
+    std::array<double, 5> Derivatives(double x, double y) const {
+        const double u = x - x0, v = y - y0;
+        return {2 + 1.4 * u - 1.1 * v, -3 - 1.1 * u + 0.8 * v, 1.4, -1.1, 0.8};
+    }
+};
+
+// The largest error of the five estimated derivatives over the nodes.
+double LargestError(const testsupport::NodeSet& nodes, const Quadratic& field, const std::vector<double>& pd) {
+    double largest = 0;
+    for (std::int32_t i = 0; i < nodes.Count(); ++i) {
+        const auto exact = field.Derivatives(nodes.x[i], nodes.y[i]);
+        for (int d = 0; d < 5; ++d) largest = std::max(largest, std::abs(pd[5 * i + d] - exact[d]));
+    }
+    return largest;
+}
+
+TEST(QuadraticFitDerivativesTest, AQuadraticIsReproducedAtEveryNode) {
+    // Random nodes in the unit square, near the origin and at map
+    // coordinates; the field's scale is about 5.
+    for (const double shift : {0.0, 5e5}) {
+        testsupport::NodeSet nodes = testsupport::RandomNodes(2000, 626);
+        for (double& x : nodes.x) x += shift;
+        for (double& y : nodes.y) y += shift * 11.4;
+        const Quadratic field{shift + 0.4, shift * 11.4 + 0.6};
+        std::vector<double> z;
+        for (std::int32_t i = 0; i < nodes.Count(); ++i) z.push_back(field.Value(nodes.x[i], nodes.y[i]));
+        std::vector<double> pd(5 * z.size());
+        const std::int32_t n = nodes.Count();
+        ASSERT_TRUE(EstimatePartialDerivativesByQuadraticFits(n, nodes.x.data(), nodes.y.data(), z.data(), pd.data()));
+        EXPECT_LT(LargestError(nodes, field, pd), 1e-8) << shift;
+
+        // The published estimate from planes through the node and two of
+        // its four closest nodes is exact for planes only: its first
+        // derivatives are off by the spacing times the curvature (here up
+        // to 0.1), and its second derivatives, the same planes through
+        // those, by O(1) and more where the closest nodes lie nearly in
+        // line (here up to 22, the field's being 1.4).
+        std::vector<std::int32_t> closest(4 * z.size());
+        FindClosestNodes(n, nodes.x.data(), nodes.y.data(), 4, closest.data());
+        std::vector<double> published(5 * z.size());
+        EstimatePartialDerivatives(n, nodes.x.data(), nodes.y.data(), z.data(), 4, closest.data(), published.data());
+        EXPECT_GT(LargestError(nodes, field, published), 0.1) << shift;
+    }
+}
+
+TEST(QuadraticFitDerivativesTest, TheFirstDerivativesConvergeOneOrderFasterThanTheSecond) {
+    // A smooth field that is no quadratic: halving the spacing divides the
+    // gradient's error by about four and the second derivatives' by two.
+    auto f = [](double x, double y) { return std::sin(3 * x) * std::cos(2 * y); };
+    double last[2] = {0, 0};
+    for (const std::int32_t count : {2500, 10000, 40000}) {
+        const std::int32_t side = static_cast<std::int32_t>(std::sqrt(count));
+        testsupport::NodeSet nodes;
+        std::mt19937_64 engine(7);
+        std::uniform_real_distribution<double> jitter(-0.25, 0.25);
+        for (std::int32_t j = 0; j < side; ++j) {
+            for (std::int32_t i = 0; i < side; ++i) {
+                nodes.x.push_back((i + 0.5 + jitter(engine)) / side);
+                nodes.y.push_back((j + 0.5 + jitter(engine)) / side);
+            }
+        }
+        std::vector<double> z;
+        for (std::int32_t i = 0; i < nodes.Count(); ++i) z.push_back(f(nodes.x[i], nodes.y[i]));
+        std::vector<double> pd(5 * z.size());
+        ASSERT_TRUE(EstimatePartialDerivativesByQuadraticFits(nodes.Count(), nodes.x.data(), nodes.y.data(), z.data(),
+                                                              pd.data()));
+        double error[2] = {0, 0};
+        for (std::int32_t i = 0; i < nodes.Count(); ++i) {
+            const double x = nodes.x[i], y = nodes.y[i];
+            if (x < 0.1 || x > 0.9 || y < 0.1 || y > 0.9) continue;
+            const double exact[5] = {3 * std::cos(3 * x) * std::cos(2 * y), -2 * std::sin(3 * x) * std::sin(2 * y),
+                                     -9 * std::sin(3 * x) * std::cos(2 * y), -6 * std::cos(3 * x) * std::sin(2 * y),
+                                     -4 * std::sin(3 * x) * std::cos(2 * y)};
+            for (int d = 0; d < 5; ++d) {
+                error[d < 2 ? 0 : 1] = std::max(error[d < 2 ? 0 : 1], std::abs(pd[5 * i + d] - exact[d]));
+            }
+        }
+        if (last[0] > 0) {
+            EXPECT_LT(error[0], last[0] / 3) << count;
+            EXPECT_LT(error[1], last[1] / 1.4) << count;
+        }
+        last[0] = error[0];
+        last[1] = error[1];
+    }
+}
+
+TEST(QuadraticFitDerivativesTest, NodesOnALineGiveZeros) {
+    // Nodes on one line fix neither a quadratic nor a plane: all five
+    // derivatives are 0.
+    std::vector<double> x, y, z;
+    for (int i = 0; i < 20; ++i) {
+        x.push_back(i);
+        y.push_back(2 * i);
+        z.push_back(3.0 * i);
+    }
+    std::vector<double> pd(5 * x.size(), 7.0);
+    const auto n = static_cast<std::int32_t>(x.size());
+    ASSERT_TRUE(EstimatePartialDerivativesByQuadraticFits(n, x.data(), y.data(), z.data(), pd.data()));
+    for (double d : pd) EXPECT_EQ(d, 0.0);
+    // Too few nodes, or a coordinate that is not a number: nothing written.
+    std::vector<double> untouched(10, 7.0);
+    EXPECT_FALSE(EstimatePartialDerivativesByQuadraticFits(2, x.data(), y.data(), z.data(), untouched.data()));
+    x[3] = std::nan("");
+    EXPECT_FALSE(EstimatePartialDerivativesByQuadraticFits(n, x.data(), y.data(), z.data(), untouched.data()));
+    for (double d : untouched) EXPECT_EQ(d, 7.0);
+}
+
+}  // namespace
