@@ -75,6 +75,7 @@ std::int32_t BlockOnAxis(const std::vector<double>& lines, bool centred, double 
 AGraphicGrid::AGraphicGrid()
     : XGraphicObject(true, true, true), fValues(std::make_unique<ACellOverrideValues>()) {
     fValues->SetGrid(this);
+    AddReservedTables();
 }
 
 AGraphicGrid::AGraphicGrid(ALayer* layer, const ARealRect& extent, std::int32_t blockCentred, double dx, double dy)

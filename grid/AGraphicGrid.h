@@ -49,7 +49,8 @@ public:
     static AExpression* IconTable() { return AOverrideValues::ReservedKey(-3); }
 
     // An empty grid, as the stream factory makes it: no lines, angle 0, not
-    // block-centred, its value store bound to no layer.
+    // block-centred, its value store bound to no layer (with the tables of
+    // the marks and icons).
     AGraphicGrid();
     // A grid over the world extent with angle 0: with both spacings nonzero,
     // n = trunc(length / spacing) + 1 equal blocks per axis (each narrower
