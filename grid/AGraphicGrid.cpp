@@ -49,25 +49,33 @@ double SpanCentre(const std::vector<double>& lines, bool centred, std::int32_t i
     return (LineAt(lines, index) + LineAt(lines, index + 1)) / 2.0;
 }
 
-// The block (from 1) of a position relative to the origin.
+// The block (from 1) of a position relative to the origin.  The lines are
+// sorted, so the scans along the axis are binary searches.
 std::int32_t BlockOnAxis(const std::vector<double>& lines, bool centred, double at) {
     const auto n = static_cast<std::int32_t>(lines.size());
+    if (n < 2) return 1;
     if (!centred) {
         // A point on a line belongs to the block after it; the last block
         // takes the far edge and everything beyond.
-        std::int32_t b = 1;
-        while (b < n - 1 && at >= lines[static_cast<std::size_t>(b)]) ++b;
-        return b;
+        const auto after = std::upper_bound(lines.begin() + 1, lines.end() - 1, at);
+        return static_cast<std::int32_t>(after - lines.begin());
     }
-    if (n >= 2 && at > (lines[static_cast<std::size_t>(n - 2)] + lines[static_cast<std::size_t>(n - 1)]) / 2.0) {
-        return n;
+    auto midpoint = [&lines](std::int32_t k) {
+        return (lines[static_cast<std::size_t>(k)] + lines[static_cast<std::size_t>(k + 1)]) / 2.0;
+    };
+    if (at > midpoint(n - 2)) return n;
+    // One more block for every midpoint strictly below the point.
+    std::int32_t low = 0;
+    std::int32_t high = n - 1;
+    while (low < high) {
+        const std::int32_t middle = low + (high - low) / 2;
+        if (midpoint(middle) < at) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
     }
-    std::int32_t b = 1;
-    for (std::int32_t k = 0; k + 1 < n; ++k) {
-        if (!((lines[static_cast<std::size_t>(k)] + lines[static_cast<std::size_t>(k + 1)]) / 2.0 < at)) break;
-        ++b;
-    }
-    return b;
+    return low + 1;
 }
 
 }  // namespace
