@@ -364,6 +364,7 @@ void AGraphicGrid::EvaluateAllBlocks(ALayer* layer, AExpression* parameter) {
     for (std::size_t i = 0; i < ys.size(); ++i) ys[i] = SpanCentre(fRowLines, centred, static_cast<std::int32_t>(i));
     const double cosine = std::cos(fAngle);
     const double sine = std::sin(fAngle);
+    fValues->GetCache(parameter).SetCapacity(static_cast<int>(xs.size() * ys.size()));
     for (std::size_t c = 0; c < xs.size(); ++c) {
         for (std::size_t r = 0; r < ys.size(); ++r) {
             context.fX = fExtent.x + xs[c] * cosine - ys[r] * sine;
@@ -373,7 +374,10 @@ void AGraphicGrid::EvaluateAllBlocks(ALayer* layer, AExpression* parameter) {
             fValues->PrecomputeValue(parameter, at.word0, at.word1, &context);
         }
     }
-    fValues->SortCaches();
+    // Columns outer and rows inner is the order of the blocks' table keys:
+    // the cache is sorted as it stands.
+    assert(std::is_sorted(fValues->GetCache(parameter).begin(), fValues->GetCache(parameter).end(),
+                          [](const AOverrideCacheRecord& a, const AOverrideCacheRecord& b) { return a.key < b.key; }));
 }
 
 void AGraphicGrid::LinkValues(AEvaluateContext& context) { context.fOverrides = fValues.get(); }
