@@ -34,16 +34,22 @@ std::unique_ptr<AGraphicGrid> MakeGrid() {
     return grid;
 }
 
-void BM_AddColumnLineReKeysAFullTable(benchmark::State& state) {
-    BuiltIns owner;
-    AExpression parameter(&owner, nullptr);
-    parameter.SetText(kFormula);
+// The grid with the parameter's value on every block.
+std::unique_ptr<AGraphicGrid> MakeFullGrid(AExpression& parameter) {
     auto grid = MakeGrid();
     for (std::int32_t c = 1; c <= grid->NumColumns(); ++c) {
         for (std::int32_t r = 1; r <= grid->NumRows(); ++r) {
             grid->GetValues().SetCellValue(&parameter, {c, r}, GeneralValue::Real(c + r));
         }
     }
+    return grid;
+}
+
+void BM_AddColumnLineReKeysAFullTable(benchmark::State& state) {
+    BuiltIns owner;
+    AExpression parameter(&owner, nullptr);
+    parameter.SetText(kFormula);
+    auto grid = MakeFullGrid(parameter);
     const double middle = grid->GetColumnLine(kBlocks / 2) + 0.25;
     for (auto _ : state) {
         benchmark::DoNotOptimize(grid->AddColumnLine(nullptr, middle, 0));
@@ -58,12 +64,7 @@ void BM_RemoveColumnLineReKeysAFullTable(benchmark::State& state) {
     BuiltIns owner;
     AExpression parameter(&owner, nullptr);
     parameter.SetText(kFormula);
-    auto grid = MakeGrid();
-    for (std::int32_t c = 1; c <= grid->NumColumns(); ++c) {
-        for (std::int32_t r = 1; r <= grid->NumRows(); ++r) {
-            grid->GetValues().SetCellValue(&parameter, {c, r}, GeneralValue::Real(c + r));
-        }
-    }
+    auto grid = MakeFullGrid(parameter);
     const double middle = grid->GetColumnLine(kBlocks / 2) + 0.25;
     for (auto _ : state) {
         state.PauseTiming();

@@ -382,51 +382,45 @@ void AGraphicGrid::EvaluateAllBlocks(ALayer* layer, AExpression* parameter) {
 
 void AGraphicGrid::LinkValues(AEvaluateContext& context) { context.fOverrides = fValues.get(); }
 
-ARealPoint AGraphicGrid::GridToWorld(const ARealPoint& point) const {
-    const double dx = point.x - fExtent.x;
-    const double dy = point.y - fExtent.y;
-    const double cosine = std::cos(fAngle);
-    const double sine = std::sin(fAngle);
-    return {fExtent.x + dx * cosine - dy * sine, fExtent.y + dx * sine + dy * cosine};
-}
+ARealPoint AGraphicGrid::GridToWorld(const ARealPoint& point) const { return TurnedAboutOrigin(point, fAngle); }
 
-ARealPoint AGraphicGrid::WorldToGrid(const ARealPoint& point) const {
+ARealPoint AGraphicGrid::WorldToGrid(const ARealPoint& point) const { return TurnedAboutOrigin(point, -fAngle); }
+
+ARealPoint AGraphicGrid::TurnedAboutOrigin(const ARealPoint& point, double angle) const {
     const double dx = point.x - fExtent.x;
     const double dy = point.y - fExtent.y;
-    const double cosine = std::cos(-fAngle);
-    const double sine = std::sin(-fAngle);
+    const double cosine = std::cos(angle);
+    const double sine = std::sin(angle);
     return {fExtent.x + dx * cosine - dy * sine, fExtent.y + dx * sine + dy * cosine};
 }
 
 ALocalPoint AGraphicGrid::ScreenToGridScreen(ALayer* layer, const ALocalPoint& point) const {
-    ARealPoint real;
-    layer->ScreenToReal(point, real);
-    ALocalPoint out;
-    layer->RealToScreen(WorldToGrid(real), out);
-    return out;
+    return TurnedOnScreen(layer, point, -fAngle);
 }
 
 ALocalPoint AGraphicGrid::GridScreenToScreen(ALayer* layer, const ALocalPoint& point) const {
+    return TurnedOnScreen(layer, point, fAngle);
+}
+
+ALocalPoint AGraphicGrid::TurnedOnScreen(ALayer* layer, const ALocalPoint& point, double angle) const {
     ARealPoint real;
     layer->ScreenToReal(point, real);
     ALocalPoint out;
-    layer->RealToScreen(GridToWorld(real), out);
+    layer->RealToScreen(TurnedAboutOrigin(real, angle), out);
     return out;
 }
 
-ARealRect AGraphicGrid::GridRectToWorldBounds(const ARealRect& rect) const {
-    ARealRect bounds;
-    const ARealPoint a = rect.Origin();
-    const ARealPoint c = rect.Corner();
-    for (const ARealPoint& p : {a, ARealPoint(c.x, a.y), c, ARealPoint(a.x, c.y)}) bounds.IncludePoint(GridToWorld(p));
-    return bounds;
-}
+ARealRect AGraphicGrid::GridRectToWorldBounds(const ARealRect& rect) const { return TurnedBounds(rect, fAngle); }
 
-ARealRect AGraphicGrid::WorldRectToGridBounds(const ARealRect& rect) const {
+ARealRect AGraphicGrid::WorldRectToGridBounds(const ARealRect& rect) const { return TurnedBounds(rect, -fAngle); }
+
+ARealRect AGraphicGrid::TurnedBounds(const ARealRect& rect, double angle) const {
     ARealRect bounds;
     const ARealPoint a = rect.Origin();
     const ARealPoint c = rect.Corner();
-    for (const ARealPoint& p : {a, ARealPoint(c.x, a.y), c, ARealPoint(a.x, c.y)}) bounds.IncludePoint(WorldToGrid(p));
+    for (const ARealPoint& p : {a, ARealPoint(c.x, a.y), c, ARealPoint(a.x, c.y)}) {
+        bounds.IncludePoint(TurnedAboutOrigin(p, angle));
+    }
     return bounds;
 }
 

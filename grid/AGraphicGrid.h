@@ -220,6 +220,11 @@ private:
     void RemoveLine(const Axis& axis, std::int32_t index);
     void StretchAxis(const Axis& axis, double low, double high, bool copyOnGrowth);
     void InvalidateGridRect(ALayer* layer, const ARealRect& gridRect);
+    // The point turned by the angle about the origin, and the bounds of a
+    // rectangle's turned corners.
+    ARealPoint TurnedAboutOrigin(const ARealPoint& point, double angle) const;
+    ARealRect TurnedBounds(const ARealRect& rect, double angle) const;
+    ALocalPoint TurnedOnScreen(ALayer* layer, const ALocalPoint& point, double angle) const;
     void AddReservedTables();
 
     ARealRect fExtent{0.0, 0.0, -1.0, -1.0};
