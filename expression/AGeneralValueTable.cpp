@@ -78,32 +78,54 @@ void AGeneralValueTable::InsertColumns(std::int16_t column, std::int16_t count) 
 void AGeneralValueTable::DeleteRows(std::int16_t row, std::int16_t count) { DeleteLines(row, count, false); }
 void AGeneralValueTable::DeleteColumns(std::int16_t column, std::int16_t count) { DeleteLines(column, count, true); }
 
-// From the largest key to the smallest: the entries of the line are copied
-// `count` lines on, and every later line moves on by `count`.  The walk never
-// meets an entry that it wrote, since those lie behind it.
+// One pass in key order builds the re-keyed entries in key order: lines
+// before `line` keep their keys, later ones move on by `count`, and the
+// copies of line `line` are merged in where they belong.  The map is then
+// rebuilt in linear time, which matters for tables of a value on every
+// block of a large grid.
 void AGeneralValueTable::InsertLines(std::int32_t line, std::int32_t count, bool columns) {
-    std::vector<std::pair<AValueKey, GeneralValue>> entries;
-    for (AValueTableIter it(fEntries); it.Next();) entries.emplace_back(it.Key(), it.Value());
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        const AValueKey key = entry->first;
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(fEntries.Count()));
+    std::vector<Entry> copies;
+    std::size_t nextCopy = 0;
+    auto emit = [&](Entry entry) {
+        while (nextCopy < copies.size() && copies[nextCopy].first < entry.first) {
+            entries.push_back(std::move(copies[nextCopy++]));
+        }
+        entries.push_back(std::move(entry));
+    };
+    for (AValueTableIter it(fEntries); it.Next();) {
+        const AValueKey key = it.Key();
         const std::int32_t at = columns ? ColumnOf(key.word1) : RowOf(key.word1);
-        if (at < line) continue;
-        SetValue({key.word0, Shifted(key.word1, count, columns)}, entry->second);
-        if (at > line) RemoveValue(key);
+        const AValueKey moved{key.word0, Shifted(key.word1, count, columns)};
+        if (at < line) {
+            emit({key, it.Value()});
+        } else if (at == line) {
+            emit({key, it.Value()});
+            copies.emplace_back(moved, it.Value());
+        } else {
+            emit({moved, it.Value()});
+        }
     }
+    while (nextCopy < copies.size()) entries.push_back(std::move(copies[nextCopy++]));
+    fEntries.ReplaceAll(std::move(entries));
 }
 
-// From the smallest key to the largest: the deleted lines lose their entries
-// and every later line moves back by `count`.
+// The deleted lines lose their entries and every later line moves back by
+// `count`, in one pass as above.
 void AGeneralValueTable::DeleteLines(std::int32_t line, std::int32_t count, bool columns) {
-    std::vector<std::pair<AValueKey, GeneralValue>> entries;
-    for (AValueTableIter it(fEntries); it.Next();) entries.emplace_back(it.Key(), it.Value());
-    for (const auto& [key, value] : entries) {
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(fEntries.Count()));
+    for (AValueTableIter it(fEntries); it.Next();) {
+        const AValueKey key = it.Key();
         const std::int32_t at = columns ? ColumnOf(key.word1) : RowOf(key.word1);
-        if (at < line) continue;
-        RemoveValue(key);
-        if (at >= line + count) SetValue({key.word0, Shifted(key.word1, -count, columns)}, value);
+        if (at < line) {
+            entries.emplace_back(key, it.Value());
+        } else if (at >= line + count) {
+            entries.emplace_back(AValueKey{key.word0, Shifted(key.word1, -count, columns)}, it.Value());
+        }
     }
+    fEntries.ReplaceAll(std::move(entries));
 }
 
 AExprValueTableMap::AExprValueTableMap() : fTables(EmptyTable()) {}

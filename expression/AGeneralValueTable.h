@@ -10,6 +10,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <utility>
 
 class ADataHandler;
 class AExpression;
@@ -63,6 +64,7 @@ public:
     void DeleteColumns(std::int16_t column, std::int16_t count);
 
 private:
+    using Entry = std::pair<AValueKey, GeneralValue>;
     void InsertLines(std::int32_t line, std::int32_t count, bool columns);
     void DeleteLines(std::int32_t line, std::int32_t count, bool columns);
 

@@ -1,7 +1,8 @@
 // Fuzz target of the binary object stream: a project file with any mix of
 // records (values of every handler, points, rectangles, polygons,
 // transforms, topology handlers and expressions, embedded and by reference,
-// in either sub-mode).
+// in either sub-mode; by reference any object the program saves, grids
+// among them).
 //
 // After the header each record starts with one character naming its kind
 // (see ReadRecord).  The target checks what the stream promises:
@@ -21,6 +22,7 @@
 #include "geometry/ARealSegment.h"
 #include "geometry/ATopologyHandler.h"
 #include "geometry/AXformMatrix.h"
+#include "grid/AGraphicGrid.h"
 #include "tests/framework/base/MemoryFile.h"
 
 #include <cmath>
@@ -211,6 +213,31 @@ std::string WriteAll(std::vector<Record>& records) {
     return file.bytes;
 }
 
+// What the grid layer asks of a grid it read: blocks under points, their
+// geometry and marks, and a line added and taken out again (which re-keys
+// every table there and back).
+void UseGrid(AGraphicGrid& grid) {
+    const std::int32_t columns = grid.NumColumns();
+    const std::int32_t rows = grid.NumRows();
+    const ABlockKey middle = grid.BlockAtPoint(grid.GetExtent().Center());
+    if (columns > 0) Check(middle.Column() >= 1 && middle.Column() <= columns, "a point's block lies beyond the grid");
+    if (rows > 0) Check(middle.Row() >= 1 && middle.Row() <= rows, "a point's block lies beyond the grid");
+    for (const ABlockKey key : {middle, ABlockKey(1, 1), ABlockKey(columns, rows), ABlockKey(columns + 1, 0)}) {
+        (void)grid.GetBlockCentre(key);
+        (void)grid.GetBlockRect(key);
+        (void)grid.BlockOnBoundary(key);
+        (void)grid.GetBlockIcon(key);
+        (void)grid.IsBlockSelected(key);
+    }
+    constexpr std::int64_t kFewBlocks = 10000;
+    if (static_cast<std::int64_t>(columns) * rows <= kFewBlocks) (void)grid.GetActiveArea();
+    if (grid.CountColumnLines() >= 2) {
+        const double between = (grid.GetColumnLine(0) + grid.GetColumnLine(1)) / 2.0;
+        const std::int32_t at = grid.AddColumnLine(nullptr, between, 0);
+        if (at < grid.CountColumnLines() - 1) grid.RemoveColumnLine(at);
+    }
+}
+
 // What the program does with what it read.
 void Use(const std::vector<Record>& records) {
     const APolygon* previous = nullptr;
@@ -248,6 +275,8 @@ void Use(const std::vector<Record>& records) {
                     if (around > 0) (void)topology.NthTriangleAroundVertex(t, k, around - 1);
                     (void)topology.VertexPoint(topology.TriangleVertex(t, k));
                 }
+        } else if (const auto* reference = std::get_if<ObjectRef>(&record)) {
+            if (auto* grid = dynamic_cast<AGraphicGrid*>(reference->object)) UseGrid(*grid);
         } else if (const auto* expression = std::get_if<std::unique_ptr<AExpression>>(&record)) {
             AEvaluateContext context;
             GeneralValue result;

@@ -42,6 +42,15 @@ nodes = b"".join(f64(x) + f64(y) + f64(v) + i32(0) + i32(k)
 topology_body = i32(3) + nodes + i32(1) + i32(0) + i32(1) + i32(2) + i32(-1) * 3 + (i32(-1) + i32(0)) * 3
 topology = b"t" + b"TopH" + topology_body + b"*"
 by_reference = b"o" + i32(1) + b"TopH" + topology_body + b"*" + b"o" + i32(1) + b"o" + i32(0)
+# A grid by reference: turned, lines 0, 5, 20 and 0, 10, 30, block (2, 1)
+# with an icon and inactive (its identifier is column 2 in the high half).
+block = i32(2 * 65536 + 1)
+cell_values = (b"gOvr" + b"F" + i32(0) + i32(2)
+               + i16(2) + i32(-3) + i16(48) + i32(1) + block + f64(4) + i16(48)
+               + i16(2) + i32(-2) + i16(32) + i32(1) + block + i32(1) + b"*")
+grid = (b"o" + i32(1) + b"ggrd" + f64(0) + f64(0) + f64(30) + f64(20) + i16(0) + f64(0.5)
+        + i16(3) + f64(0) + f64(5) + f64(20) + i16(3) + f64(0) + f64(10) + f64(30)
+        + cell_values + i32(0xB5) + b"*")
 text_mode = b"m" + b"T" + b"p" + field("3", 12) + b"".join(field(v, 25) for v in ["0", "0", "1", "0", "0", "1"])
 
 streams = {
@@ -49,6 +58,7 @@ streams = {
     "values": binary + values,
     "objects": binary + expression + topology + by_reference,
     "text-mode": text_mode,
+    "grid": binary + grid,
 }
 
 keywords = {

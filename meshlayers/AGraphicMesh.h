@@ -109,6 +109,10 @@ public:
     // The icon number of a stored value: a number within the int range,
     // truncated; anything else is no icon.
     static std::int32_t IconOfValue(const GeneralValue& value);
+    // Icons of files older than real-valued icons (stream versions before
+    // 29), in the icon table: integers become reals, numbers outside 0 to 10
+    // become 0.  The grid's block icons share it.
+    static void ConvertOldIcons(AOverrideValues& table);
 
     // --- Override parameters: kind 1 the node table, 2 the element table ---
     void AddOverrideParameter(std::int32_t kind, AExpression* parameter, ADataHandler* valueType);
@@ -145,9 +149,6 @@ private:
         static void SetSlot(AGraphicElement* handle, std::int32_t slot) { handle->SetMeshSlot(slot); }
     };
     void RegisterIconTables();
-    // Icons of files older than real-valued icons: integers become reals,
-    // numbers outside 0 to 10 become 0.
-    static void ConvertOldIcons(AOverrideValues& table);
 
     std::uint32_t countBits_ = 0;
     AMeshArray<AGraphicElement, ElementTraits> elements_;

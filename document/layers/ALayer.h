@@ -46,6 +46,7 @@ class ATimeManager;
 class AToolManager;
 class AXformMatrix;
 class XLayerContourFamily;
+class XGraphicGridAccess;
 class XLayerDocument;
 class XTopologyHandler;
 struct AIntRect;
@@ -206,6 +207,9 @@ public:
     // The layer's contour family with the values its contours carry; the
     // information and domain layers have one, the base none.
     virtual XLayerContourFamily* GetContourFamily() { return nullptr; }
+    // The finite-difference grid that the layer holds; the grid layer has
+    // one, the base none.
+    virtual XGraphicGridAccess* GetGraphicGridAccess() { return nullptr; }
     AEvaluateContext& GetOwnEvaluateContext() { return fContext; }
 
     // --- Layer information ---

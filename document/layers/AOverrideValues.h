@@ -200,6 +200,10 @@ public:
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;
 
+protected:
+    // The table under the key, or null.
+    AGeneralValueTable* TableOf(AExpression* key);
+
 private:
     struct EditState;
     // The project type's override notification for an event, with the
@@ -215,8 +219,6 @@ private:
     // which they were made (never by address, so that the bytes of a file
     // depend only on its content).
     std::vector<AExpression*> TablesInFileOrder();
-    // The table under the key, or null.
-    AGeneralValueTable* TableOf(AExpression* key);
     // The table under the key, made empty with the value type when absent
     // or replacing the one there.
     AGeneralValueTable& NewTable(AExpression* key, ADataHandler* valueType);

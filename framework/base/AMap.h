@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 template <class K, class V>
@@ -110,6 +111,21 @@ public:
             }
         }
         count_ = 0;
+    }
+
+    // Replaces every entry by the given pairs; of a key given twice the
+    // first pair counts.  Pairs in key order go in at constant cost each,
+    // so a whole map re-keyed in order is rebuilt in linear time.
+    void ReplaceAll(std::vector<std::pair<K, V>>&& entries) {
+        RemoveAll();
+        if (!iterators_.empty()) {
+            for (auto& [key, value] : entries) {
+                if (!Contains(key)) Lookup(key) = std::move(value);
+            }
+            return;
+        }
+        for (auto& [key, value] : entries) nodes_.emplace_hint(nodes_.end(), std::move(key), Node{std::move(value), false});
+        count_ = static_cast<int>(nodes_.size());
     }
 
     // How many iterators are registered (for tests and assertions).

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 
@@ -67,6 +69,45 @@ TEST(GeneralValueTable, InsertAndDeleteColumnsMoveTheValues) {
     EXPECT_EQ(Contents(table), (Contents_t{{{1, 0}, 10}, {{2, 0}, 10}, {{3, -1}, -21}, {{3, 0}, 20}}));
     table.DeleteColumns(1, 2);
     EXPECT_EQ(Contents(table), (Contents_t{{{1, -1}, -21}, {{1, 0}, 20}}));
+}
+
+// A full block of rows and columns re-keyed: the entries come out in key
+// order, each where its line moved.
+TEST(GeneralValueTable, ReKeyedEntriesStayInKeyOrder) {
+    for (const bool columns : {true, false}) {
+        AGeneralValueTable table(RealHandler());
+        for (int c = 1; c <= 4; ++c) {
+            for (int r = 1; r <= 4; ++r) table.SetValue(Block(c, r), Real(10 * c + r));
+        }
+        if (columns) {
+            table.InsertColumns(2, 1);
+        } else {
+            table.InsertRows(2, 1);
+        }
+        Contents_t expected;
+        for (int c = 1; c <= 4; ++c) {
+            for (int r = 1; r <= 4; ++r) {
+                const int line = columns ? c : r;
+                const int moved = line > 2 ? line + 1 : line;
+                expected[columns ? std::pair{moved, r} : std::pair{c, moved}] = 10 * c + r;
+                if (line == 2) expected[columns ? std::pair{3, r} : std::pair{c, 3}] = 10 * c + r;
+            }
+        }
+        EXPECT_EQ(Contents(table), expected) << columns;
+        std::vector<AValueKey> keys;
+        for (AValueTableIter it = table.Begin(); it.Next();) keys.push_back(it.Key());
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << columns;
+        EXPECT_EQ(keys.size(), 20u);
+        if (columns) {
+            table.DeleteColumns(2, 1);
+        } else {
+            table.DeleteRows(2, 1);
+        }
+        EXPECT_EQ(table.Count(), 16);
+        GeneralValue value;
+        table.GetValue(value, Block(4, 4));
+        EXPECT_EQ(RealOf(value), 44.0);
+    }
 }
 
 TEST(GeneralValueTable, AbsentKeysAnswerTheDefaultSource) {

@@ -155,4 +155,22 @@ TEST(AMapTest, AssignmentReplacesEveryEntryEvenWhileIterated) {
     EXPECT_EQ(copy.Lookup("new"), 30);
 }
 
+TEST(AMapTest, ReplaceAllTakesPairsInAnyOrderAndKeepsTheFirstOfAKey) {
+    AMap<int, std::string> map;
+    map.Lookup(9) = "old";
+    map.ReplaceAll({{3, "c"}, {1, "a"}, {2, "b"}, {1, "again"}});
+    std::vector<int> keys;
+    for (AMapIter it(map); it.Next();) keys.push_back(it.Key());
+    EXPECT_EQ(keys, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(map.Count(), 3);
+    EXPECT_EQ(*map.Get(1), "a");
+    // While an iterator walks the map the old entries are only marked.
+    AMapIter walking(map);
+    ASSERT_TRUE(walking.Next());
+    map.ReplaceAll({{5, "e"}, {5, "f"}});
+    EXPECT_EQ(map.Count(), 1);
+    EXPECT_EQ(*map.Get(5), "e");
+    EXPECT_FALSE(map.Contains(1));
+}
+
 }  // namespace

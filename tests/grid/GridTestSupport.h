@@ -1,0 +1,49 @@
+// Small grids and a stand-in layer for the tests of the grid object.
+#pragma once
+
+#include "document/layers/ALayer.h"
+#include "grid/AGraphicGrid.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gridtest {
+
+// A layer that holds one grid, maps real coordinates to pixels one to one,
+// answers whether it is coloured as told and records what it invalidates.
+class GridLayer : public ALayer {
+public:
+    std::int32_t IsColoredByParameter() const override { return fColored; }
+    XGraphicGridAccess* GetGraphicGridAccess() override { return fGrid; }
+    void ScreenToReal(const ALocalPoint& pixel, ARealPoint& real) override { real = {double(pixel.x), double(pixel.y)}; }
+    void RealToScreen(const ARealPoint& real, ALocalPoint& pixel) override {
+        pixel = {static_cast<std::int32_t>(std::lround(real.x)), static_cast<std::int32_t>(std::lround(real.y))};
+    }
+    void RealRectToScreen(const ARealRect& real, ALocalRect& pixel) override {
+        pixel = {static_cast<std::int32_t>(std::floor(real.x)), static_cast<std::int32_t>(std::floor(real.y)),
+                 static_cast<std::int32_t>(std::ceil(real.width)), static_cast<std::int32_t>(std::ceil(real.height))};
+    }
+    void InvalidateScreenRect(const ALocalRect& rect) override { fInvalidated.push_back(rect); }
+    void InvalidateRealRect(const ARealRect& rect) override { fInvalidatedReal.push_back(rect); }
+
+    std::int32_t fColored = 0;
+    AGraphicGrid* fGrid = nullptr;
+    std::vector<ALocalRect> fInvalidated;
+    std::vector<ARealRect> fInvalidatedReal;
+};
+
+// A grid at the origin whose lines (relative, the first 0) are given: its
+// border lines, then every interior line added in ascending order.
+inline std::unique_ptr<AGraphicGrid> MakeGrid(const std::vector<double>& columns, const std::vector<double>& rows,
+                                              std::int32_t blockCentred = 0, ARealPoint origin = {},
+                                              ALayer* layer = nullptr) {
+    auto grid = std::make_unique<AGraphicGrid>(layer, ARealRect(origin.x, origin.y, columns.back(), rows.back()),
+                                               blockCentred, 0.0, 0.0);
+    for (std::size_t i = 1; i + 1 < columns.size(); ++i) grid->AddColumnLine(nullptr, columns[i], 0);
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i) grid->AddRowLine(nullptr, rows[i], 0);
+    return grid;
+}
+
+}  // namespace gridtest
