@@ -11,6 +11,8 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AMenuCommandInfo.h"
 #include "document/layers/LayerCommands.h"
+#include "document/layers/AScaleManager.h"
+#include "document/layers/ASearchRequest.h"
 #include "document/layers/LayerKinds.h"
 #include "document/project/ALoomwrightWindow.h"
 #include "document/project/AMeshDocument.h"
@@ -18,6 +20,7 @@
 #include "framework/base/AErrorState.h"
 #include "framework/base/AStream.h"
 #include "kit/objects/menu.h"
+#include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "tests/document/ProjectTestSupport.h"
 #include "tests/support/ScopedLayerTypes.h"
@@ -173,6 +176,7 @@ TEST_F(TestLayerKindTest, ACurrentLayerOfTheKindDrawsInTheProjectWindow) {
     ASSERT_NE(layer, nullptr);
     document->GetLayerManager()->SetCurrentLayer(layer);
     layer->SetVisible(1);
+    static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
     document->GetMainWindow()->Show();
     document->GetLayerManager()->InvalidateDrawing();
     kit::testing::Drain();
