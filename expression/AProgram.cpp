@@ -254,6 +254,30 @@ struct FastInstr {
     double k = 0.0;
 };
 
+// One node on the compile walk's stack, at a stage of its compiling.
+struct Task {
+    AParseNode* node = nullptr;
+    std::int32_t stage = 0;
+    std::int32_t startPc = 0;
+    std::int32_t raisingAtStart = 0;
+    std::int32_t frame = -1;
+    std::int32_t jump = -1;
+    std::int32_t site = -1;
+    std::int32_t firstFrame = -1;
+    std::int32_t foldStart = 0;
+    Ref dst;
+    Ref left;
+    // The fields known where the node starts and where its conditional or
+    // framed part starts; what stays known at its end depends on whether
+    // the code in between may be skipped.
+    std::array<std::int32_t, 8> fieldsAtStart{};
+    std::array<std::int32_t, 8> fieldsAtMiddle{};
+    bool framed = false;
+    bool skips = false;
+
+    explicit Task(AParseNode* n) : node(n) {}
+};
+
 }  // namespace
 
 struct AProgram::Impl {
@@ -372,6 +396,25 @@ struct AProgram::Impl {
     bool Fold(std::int32_t startPc, Ref& dst);
     void Compile(AParseNode* root);
     void Compact();
+
+    // The node families of Compile: each takes the task on top of the walk's
+    // stack and either pushes the task of an operand or pops itself and
+    // pushes its value's slot.
+    using Tasks = std::vector<Task>;
+    using Results = std::vector<Ref>;
+    void CompileLiteral(Task& task, Tasks& tasks, Results& results);
+    void CompileOpaque(Task& task, Tasks& tasks, Results& results);
+    void CompileDivide(Task& task, Tasks& tasks, Results& results);
+    void CompileLogical(Task& task, Tasks& tasks, Results& results);
+    void CompileCall(Task& task, Tasks& tasks, Results& results);
+    void CompileDyad(Task& task, Tasks& tasks, Results& results);
+    void CompileUnary(Task& task, Tasks& tasks, Results& results);
+    // Opens the frame placeholder of an arithmetic node; it becomes a frame
+    // only when the code inside can raise (CloseFrame answers whether).  An
+    // error inside a frame skips to the node's end, so only the fields
+    // known before the frame stay known there.
+    void OpenFrame(Task& task, Kind kind, const char* operation, std::int32_t divisor);
+    bool CloseFrame(Task& task);
 };
 
 // --- Compiling ---------------------------------------------------------------
@@ -472,29 +515,6 @@ bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst) {
 
 namespace {
 
-struct Task {
-    AParseNode* node = nullptr;
-    std::int32_t stage = 0;
-    std::int32_t startPc = 0;
-    std::int32_t raisingAtStart = 0;
-    std::int32_t frame = -1;
-    std::int32_t jump = -1;
-    std::int32_t site = -1;
-    std::int32_t firstFrame = -1;
-    std::int32_t foldStart = 0;
-    Ref dst;
-    Ref left;
-    // The fields known where the node starts and where its conditional or
-    // framed part starts; what stays known at its end depends on whether
-    // the code in between may be skipped.
-    std::array<std::int32_t, 8> fieldsAtStart{};
-    std::array<std::int32_t, 8> fieldsAtMiddle{};
-    bool framed = false;
-    bool skips = false;
-
-    explicit Task(AParseNode* n) : node(n) {}
-};
-
 Op IntOp(ANodeKind kind) {
     switch (kind) {
     case ANodeKind::kIntPlus: return Op::kAddI;
@@ -553,365 +573,389 @@ bool HasFrame(ANodeKind kind) { return OperationName(kind) != nullptr; }
 
 }  // namespace
 
-void AProgram::Impl::Compile(AParseNode* root) {
-    std::vector<Task> tasks;
-    std::vector<Ref> results;
-    tasks.push_back(Task(root));
+void AProgram::Impl::OpenFrame(Task& task, Kind kind, const char* operation, std::int32_t divisor) {
+    Frame frame;
+    frame.kind = kind;
+    frame.dst = task.dst.index;
+    frame.operation = operation;
+    frame.divisor = divisor;
+    if (operation == nullptr && divisor < 0) frame.operation = "dividing";
+    frames.push_back(frame);
+    task.frame = static_cast<std::int32_t>(frames.size()) - 1;
+    task.startPc = Emit(Op::kNop);
+    task.raisingAtStart = raisingOps;
+}
 
-    // Opens the frame placeholder of an arithmetic node; it becomes a frame
-    // only when the code inside can raise.
-    auto openFrame = [this](Task& task, Kind kind, const char* operation, std::int32_t divisor) {
-        Frame frame;
-        frame.kind = kind;
-        frame.dst = task.dst.index;
-        frame.operation = operation;
-        frame.divisor = divisor;
-        if (operation == nullptr && divisor < 0) frame.operation = "dividing";
-        frames.push_back(frame);
-        task.frame = static_cast<std::int32_t>(frames.size()) - 1;
-        task.startPc = Emit(Op::kNop);
+bool AProgram::Impl::CloseFrame(Task& task) {
+    if (raisingOps == task.raisingAtStart) return false;
+    code[static_cast<std::size_t>(task.startPc)] = Instr{Op::kTry, 0, 0, 0, task.frame};
+    Emit(Op::kEndTry);
+    return true;
+}
+
+// A literal: a constant slot, no code.
+void AProgram::Impl::CompileLiteral(Task& task, Tasks& tasks, Results& results) {
+    AParseNode* node = task.node;
+    const ANodeKind kind = node->Kind();
+    const GeneralValue& value = static_cast<ALiteral*>(node)->Value();
+    const Kind preferred = kind == ANodeKind::kIntLiteral ? Kind::kInt
+                           : kind == ANodeKind::kRealLiteral ? Kind::kReal
+                                                             : Kind::kBox;
+    results.push_back(Literal(value, preferred));
+    tasks.pop_back();
+}
+
+// A node the program cannot see into: the tree evaluates it.
+void AProgram::Impl::CompileOpaque(Task& task, Tasks& tasks, Results& results) {
+    AParseNode* node = task.node;
+    const Ref dst = Allocate(Kind::kBox);
+    opaque.push_back(node);
+    Emit(Op::kOpaque, dst.index, 0, 0, static_cast<std::int32_t>(opaque.size()) - 1);
+    results.push_back(dst);
+    tasks.pop_back();
+}
+
+// A real division: the divisor first, tested unless it is a constant that
+// passes, then the dividend, each in its frame.
+void AProgram::Impl::CompileDivide(Task& task, Tasks& tasks, Results& results) {
+    AParseNode* node = task.node;
+    auto* dyad = static_cast<ADyad*>(node);
+    if (task.stage == 0) {
+        task.foldStart = Pc();
+        task.fieldsAtStart = fieldSlots;
+        task.dst = Allocate(Kind::kReal);
+        OpenFrame(task, Kind::kReal, nullptr, -1);
+        task.firstFrame = task.frame;
+        task.stage = 1;
+        tasks.push_back(Task(dyad->Right()));
+    } else if (task.stage == 1) {
+        const Ref divisor = NeedNum(results.back(), Kind::kReal);
+        results.pop_back();
+        task.framed = CloseFrame(task);
+        task.fieldsAtMiddle = fieldSlots;
+        task.left = divisor;
+        // A constant divisor that passes the test needs none.
+        const Num& known = state.nums[static_cast<std::size_t>(divisor.index)];
+        const bool passes = divisor.constant && known.mark == 0 && known.r != 0.0 && !std::isnan(known.r);
+        task.jump = Emit(passes ? Op::kNop : Op::kDivCheck, task.dst.index, divisor.index);
+        task.skips = !passes;
+        // The left operand's frame: its message depends on the divisor.
+        OpenFrame(task, Kind::kReal, nullptr, divisor.index);
+        task.stage = 2;
+        tasks.push_back(Task(dyad->Left()));
+    } else {
+        const Ref dividend = NeedNum(results.back(), Kind::kReal);
+        results.pop_back();
+        if (CloseFrame(task)) task.skips = true;
+        Emit(Op::kDivR, task.dst.index, dividend.index, task.left.index);
+        // A failed test or an error may skip the dividend.
+        if (task.framed) {
+            fieldSlots = task.fieldsAtStart;
+        } else if (task.skips) {
+            fieldSlots = task.fieldsAtMiddle;
+        }
+        const std::int32_t end = Pc();
+        code[static_cast<std::size_t>(task.jump)].aux = end;
+        frames[static_cast<std::size_t>(task.frame)].resume = end;
+        frames[static_cast<std::size_t>(task.firstFrame)].resume = end;
+        Ref dst = task.dst;
+        const bool constant = dividend.constant && task.left.constant;
+        const std::int32_t start = task.foldStart;
+        Release(dividend);
+        Release(task.left);
+        if (constant) Fold(start, dst);
+        tasks.pop_back();
+        results.push_back(dst);
+    }
+}
+
+// "And" and "or": the right operand runs only when the left one does not
+// decide.
+void AProgram::Impl::CompileLogical(Task& task, Tasks& tasks, Results& results) {
+    AParseNode* node = task.node;
+    const ANodeKind kind = node->Kind();
+    auto* dyad = static_cast<ADyad*>(node);
+    if (task.stage == 0) {
+        task.startPc = Pc();
+        task.stage = 1;
+        tasks.push_back(Task(dyad->Left()));
+    } else if (task.stage == 1) {
+        task.left = NeedNum(results.back(), Kind::kInt);
+        results.pop_back();
+        task.jump = Emit(kind == ANodeKind::kAnd ? Op::kJumpIfZero : Op::kJumpIfNonZero, 0,
+                         task.left.index);
+        task.fieldsAtMiddle = fieldSlots;
+        task.stage = 2;
+        tasks.push_back(Task(dyad->Right()));
+    } else {
+        const Ref right = NeedNum(results.back(), Kind::kInt);
+        results.pop_back();
+        Ref dst = Allocate(Kind::kInt);
+        Emit(kind == ANodeKind::kAnd ? Op::kAnd : Op::kOr, dst.index, task.left.index, right.index);
+        const std::int32_t skip = Emit(Op::kJump);
+        code[static_cast<std::size_t>(task.jump)].aux = Pc();
+        Emit(kind == ANodeKind::kAnd ? Op::kAndShort : Op::kOrShort, dst.index, task.left.index);
+        code[static_cast<std::size_t>(skip)].aux = Pc();
+        fieldSlots = task.fieldsAtMiddle;  // the right operand may not have run
+        const bool constant = task.left.constant && right.constant;
+        Release(task.left);
+        Release(right);
+        if (constant) Fold(task.startPc, dst);
+        tasks.pop_back();
+        results.push_back(dst);
+    }
+}
+
+// A function call: a field of the context read once, the real shortcut, or
+// the full call with its arguments compiled in place.
+void AProgram::Impl::CompileCall(Task& task, Tasks& tasks, Results& results) {
+    AParseNode* node = task.node;
+    auto* call = static_cast<AFunction*>(node);
+    AFunctionContext* context = call->Context();
+    if (task.stage == 0) {
+        const std::int32_t field = call->Arguments().Count() == 0 && call->Suffix() == nullptr &&
+                                           context != nullptr
+                                       ? context->DirectField(call->Descriptor())
+                                       : AFunctionContext::kNoField;
+        const std::int32_t type = call->ResultType();
+        const bool realField = (field == AFunctionContext::kFieldX || field == AFunctionContext::kFieldY) &&
+                               type == kRealType;
+        const bool intField = (field == AFunctionContext::kFieldKey0 ||
+                               field == AFunctionContext::kFieldObject ||
+                               field == AFunctionContext::kFieldMode) &&
+                              type == kIntegerType;
+        if (realField || intField) {
+            std::int32_t& cached = fieldSlots[field];
+            if (cached >= 0) {
+                results.push_back(Ref{realField ? Kind::kReal : Kind::kInt, cached, false, true});
+                tasks.pop_back();
+                return;
+            }
+            Ref dst = Allocate(realField ? Kind::kReal : Kind::kInt);
+            dst.pinned = true;
+            cached = dst.index;
+            Op op = Op::kFieldX;
+            switch (field) {
+            case AFunctionContext::kFieldY: op = Op::kFieldY; break;
+            case AFunctionContext::kFieldKey0: op = Op::kFieldKey0; break;
+            case AFunctionContext::kFieldObject: op = Op::kFieldObject; break;
+            case AFunctionContext::kFieldMode: op = Op::kFieldMode; break;
+            default: break;
+            }
+            Emit(op, dst.index);
+            results.push_back(dst);
+            tasks.pop_back();
+            return;
+        }
+        task.dst = Allocate(Kind::kBox);
+        calls.emplace_back();
+        calls.back().node = call;
+        task.site = static_cast<std::int32_t>(calls.size()) - 1;
+        // A call with the real shortcut changes nothing in the
+        // context, by its context's promise: the fields known stay
+        // known in its arguments.
+        task.skips = context == nullptr || context->HasRealCall(call->Descriptor()) == 0;
+        task.fieldsAtStart = fieldSlots;
+        task.startPc = Emit(Op::kCall, task.dst.index, 0, 0, task.site);
+        if (!task.skips) fieldSlots = task.fieldsAtStart;
+        task.jump = raisingOps;
+        task.stage = 1;
+    } else {
+        // An argument has just been compiled.
+        CallSite& site = calls[static_cast<std::size_t>(task.site)];
+        Argument& argument = site.arguments.back();
+        argument.ref = results.back();
+        results.pop_back();
+        argument.end = Pc();
+        argument.needsCopy = raisingOps != task.raisingAtStart;
+    }
+    CallSite& site = calls[static_cast<std::size_t>(task.site)];
+    const auto next = static_cast<std::int32_t>(site.arguments.size());
+    if (next < call->Arguments().Count()) {
+        // Each argument may run on a context of its own, or not at
+        // all.
+        if (task.skips) ForgetFields();
+        site.arguments.emplace_back();
+        site.arguments.back().begin = Pc();
         task.raisingAtStart = raisingOps;
-    };
-    // An error inside a frame skips to the node's end, so only the fields
-    // known before the frame stay known there.
-    auto closeFrame = [this](Task& task) {
-        if (raisingOps == task.raisingAtStart) return false;
-        code[static_cast<std::size_t>(task.startPc)] = Instr{Op::kTry, 0, 0, 0, task.frame};
-        Emit(Op::kEndTry);
-        return true;
-    };
+        tasks.push_back(Task(call->Arguments().At(next)));
+        return;
+    }
+    site.end = Pc();
+    // The shortcut: real arguments whose code raises nothing are
+    // evaluated first, and the call follows them.
+    const bool reals =
+        context != nullptr && call->Suffix() == nullptr && call->ResultType() == kRealType &&
+        site.arguments.size() <= kMaxRealArguments && raisingOps == task.jump &&
+        std::all_of(site.arguments.begin(), site.arguments.end(),
+                    [](const Argument& argument) { return argument.ref.kind == Kind::kReal; }) &&
+        context->HasRealCall(call->Descriptor()) != 0;
+    if (reals) {
+        code[static_cast<std::size_t>(task.startPc)].op = Op::kNop;
+        --raisingOps;  // the placeholder no longer calls
+        Emit(Op::kCallReals, task.dst.index, 0, 0, task.site);
+        site.end = Pc();
+    } else {
+        ForgetFields();
+    }
+    for (const Argument& argument : site.arguments) Release(argument.ref);
+    const Ref dst = task.dst;
+    tasks.pop_back();
+    results.push_back(dst);
+}
 
+// The other binary operators: both operands, then the operation, arithmetic
+// in its frame.
+void AProgram::Impl::CompileDyad(Task& task, Tasks& tasks, Results& results) {
+    AParseNode* node = task.node;
+    const ANodeKind kind = node->Kind();
+    auto* dyad = static_cast<ADyad*>(node);
+    if (task.stage == 0) {
+        task.startPc = Pc();
+        task.fieldsAtStart = fieldSlots;
+        if (HasFrame(kind)) {
+            task.dst = Allocate(kind == ANodeKind::kStringPlus ? Kind::kBox : OperandKind(kind));
+            OpenFrame(task, task.dst.kind, OperationName(kind), -1);
+        }
+        task.stage = 1;
+        tasks.push_back(Task(dyad->Left()));
+        return;
+    }
+    if (task.stage == 1) {
+        const Kind operands = OperandKind(kind);
+        task.left = operands == Kind::kBox ? NeedBox(results.back()) : NeedNum(results.back(), operands);
+        results.pop_back();
+        task.stage = 2;
+        tasks.push_back(Task(dyad->Right()));
+        return;
+    }
+    const Kind operands = OperandKind(kind);
+    const Ref left = operands == Kind::kBox ? NeedBox(task.left) : NeedNum(task.left, operands);
+    const Ref right = operands == Kind::kBox ? NeedBox(results.back()) : NeedNum(results.back(), operands);
+    results.pop_back();
+    if (task.frame >= 0 && CloseFrame(task)) fieldSlots = task.fieldsAtStart;
+    // Arithmetic writes the slot its frame knows; relations give
+    // integers 0 or 1.
+    Ref dst = HasFrame(kind) ? task.dst : Allocate(Kind::kInt);
+    Emit(kind == ANodeKind::kStringPlus ? Op::kStrPlus : IntOp(kind), dst.index, left.index, right.index);
+    if (task.frame >= 0) frames[static_cast<std::size_t>(task.frame)].resume = Pc();
+    const bool constant = left.constant && right.constant;
+    Release(left);
+    Release(right);
+    if (constant) Fold(task.startPc, dst);
+    tasks.pop_back();
+    results.push_back(dst);
+}
+
+// Unary operators and conversions.
+void AProgram::Impl::CompileUnary(Task& task, Tasks& tasks, Results& results) {
+    AParseNode* node = task.node;
+    const ANodeKind kind = node->Kind();
+    auto* unary = static_cast<AUnary*>(node);
+    if (task.stage == 0) {
+        task.startPc = Pc();
+        task.stage = 1;
+        tasks.push_back(Task(unary->Operand()));
+        return;
+    }
+    Ref operand = results.back();
+    results.pop_back();
+    Ref dst;
+    ADataHandler* handler = unary->Operand()->ResultHandler();
+    auto boxedUnary = [&](Op op) {
+        operand = NeedBox(operand);
+        dst = Allocate(Kind::kBox);
+        Emit(op, dst.index, operand.index);
+    };
+    auto numUnary = [&](Op op, Kind out) {
+        dst = Allocate(out);
+        Emit(op, dst.index, operand.index);
+    };
+    bool aliased = false;
+    switch (kind) {
+    case ANodeKind::kNot:
+        if (operand.kind == Kind::kInt) numUnary(Op::kNotI, Kind::kInt);
+        else boxedUnary(Op::kNotBox);
+        break;
+    case ANodeKind::kIntNegate:
+        if (operand.kind == Kind::kInt) numUnary(Op::kNegI, Kind::kInt);
+        else boxedUnary(Op::kNegIBox);
+        break;
+    case ANodeKind::kFloatNegate:
+        if (operand.kind == Kind::kReal) numUnary(Op::kNegR, Kind::kReal);
+        else boxedUnary(Op::kNegRBox);
+        break;
+    case ANodeKind::kToInteger:
+        if (operand.kind == Kind::kInt && handler == IntegerHandler()) {
+            dst = operand;
+            aliased = true;
+        } else if (operand.kind == Kind::kInt && handler == BooleanHandler()) {
+            numUnary(Op::kBoolI, Kind::kInt);
+        } else if (operand.kind == Kind::kReal && handler == RealHandler()) {
+            numUnary(Op::kTruncR, Kind::kInt);
+        } else {
+            handlers.push_back(handler);
+            boxedUnary(Op::kToIntBox);
+            code.back().aux = static_cast<std::int32_t>(handlers.size()) - 1;
+        }
+        break;
+    case ANodeKind::kToFloat:
+        if (operand.kind == Kind::kReal) {
+            dst = operand;
+            aliased = true;
+        } else if (operand.kind == Kind::kInt) {
+            numUnary(Op::kIntToReal, Kind::kReal);
+        } else {
+            boxedUnary(Op::kToRealBox);
+        }
+        break;
+    case ANodeKind::kToString:
+        handlers.push_back(handler);
+        boxedUnary(Op::kToStrBox);
+        code.back().aux = static_cast<std::int32_t>(handlers.size()) - 1;
+        break;
+    case ANodeKind::kToValue:
+    default:
+        resolvers.push_back(dynamic_cast<XReferenceResolver*>(handler));
+        boxedUnary(Op::kToValue);
+        code.back().aux = static_cast<std::int32_t>(resolvers.size()) - 1;
+        break;
+    }
+    if (!aliased) {
+        const bool constant = operand.constant && kind != ANodeKind::kToValue;
+        Release(operand);
+        if (constant) Fold(task.startPc, dst);
+    }
+    tasks.pop_back();
+    results.push_back(dst);
+}
+
+// The parse tree is walked without recursion: a stack of node tasks, each
+// compiled by its node family in stages, and the slots of the values
+// compiled so far.
+void AProgram::Impl::Compile(AParseNode* root) {
+    Tasks tasks;
+    Results results;
+    tasks.push_back(Task(root));
     while (!tasks.empty()) {
         Task& task = tasks.back();
-        AParseNode* node = task.node;
-        const ANodeKind kind = node->Kind();
-
+        const ANodeKind kind = task.node->Kind();
         switch (kind) {
         case ANodeKind::kIntLiteral:
         case ANodeKind::kRealLiteral:
-        case ANodeKind::kStringLiteral: {
-            const GeneralValue& value = static_cast<ALiteral*>(node)->Value();
-            const Kind preferred = kind == ANodeKind::kIntLiteral ? Kind::kInt
-                                   : kind == ANodeKind::kRealLiteral ? Kind::kReal
-                                                                     : Kind::kBox;
-            results.push_back(Literal(value, preferred));
-            tasks.pop_back();
-            break;
-        }
-
-        case ANodeKind::kOpaque: {
-            const Ref dst = Allocate(Kind::kBox);
-            opaque.push_back(node);
-            Emit(Op::kOpaque, dst.index, 0, 0, static_cast<std::int32_t>(opaque.size()) - 1);
-            results.push_back(dst);
-            tasks.pop_back();
-            break;
-        }
-
-        case ANodeKind::kFloatDivide: {
-            auto* dyad = static_cast<ADyad*>(node);
-            if (task.stage == 0) {
-                task.foldStart = Pc();
-                task.fieldsAtStart = fieldSlots;
-                task.dst = Allocate(Kind::kReal);
-                openFrame(task, Kind::kReal, nullptr, -1);
-                task.firstFrame = task.frame;
-                task.stage = 1;
-                tasks.push_back(Task(dyad->Right()));
-            } else if (task.stage == 1) {
-                const Ref divisor = NeedNum(results.back(), Kind::kReal);
-                results.pop_back();
-                task.framed = closeFrame(task);
-                task.fieldsAtMiddle = fieldSlots;
-                task.left = divisor;
-                // A constant divisor that passes the test needs none.
-                const Num& known = state.nums[static_cast<std::size_t>(divisor.index)];
-                const bool passes = divisor.constant && known.mark == 0 && known.r != 0.0 && !std::isnan(known.r);
-                task.jump = Emit(passes ? Op::kNop : Op::kDivCheck, task.dst.index, divisor.index);
-                task.skips = !passes;
-                // The left operand's frame: its message depends on the divisor.
-                openFrame(task, Kind::kReal, nullptr, divisor.index);
-                task.stage = 2;
-                tasks.push_back(Task(dyad->Left()));
-            } else {
-                const Ref dividend = NeedNum(results.back(), Kind::kReal);
-                results.pop_back();
-                if (closeFrame(task)) task.skips = true;
-                Emit(Op::kDivR, task.dst.index, dividend.index, task.left.index);
-                // A failed test or an error may skip the dividend.
-                if (task.framed) {
-                    fieldSlots = task.fieldsAtStart;
-                } else if (task.skips) {
-                    fieldSlots = task.fieldsAtMiddle;
-                }
-                const std::int32_t end = Pc();
-                code[static_cast<std::size_t>(task.jump)].aux = end;
-                frames[static_cast<std::size_t>(task.frame)].resume = end;
-                frames[static_cast<std::size_t>(task.firstFrame)].resume = end;
-                Ref dst = task.dst;
-                const bool constant = dividend.constant && task.left.constant;
-                const std::int32_t start = task.foldStart;
-                Release(dividend);
-                Release(task.left);
-                if (constant) Fold(start, dst);
-                tasks.pop_back();
-                results.push_back(dst);
-            }
-            break;
-        }
-
+        case ANodeKind::kStringLiteral: CompileLiteral(task, tasks, results); break;
+        case ANodeKind::kOpaque: CompileOpaque(task, tasks, results); break;
+        case ANodeKind::kFloatDivide: CompileDivide(task, tasks, results); break;
         case ANodeKind::kAnd:
-        case ANodeKind::kOr: {
-            auto* dyad = static_cast<ADyad*>(node);
-            if (task.stage == 0) {
-                task.startPc = Pc();
-                task.stage = 1;
-                tasks.push_back(Task(dyad->Left()));
-            } else if (task.stage == 1) {
-                task.left = NeedNum(results.back(), Kind::kInt);
-                results.pop_back();
-                task.jump = Emit(kind == ANodeKind::kAnd ? Op::kJumpIfZero : Op::kJumpIfNonZero, 0,
-                                 task.left.index);
-                task.fieldsAtMiddle = fieldSlots;
-                task.stage = 2;
-                tasks.push_back(Task(dyad->Right()));
-            } else {
-                const Ref right = NeedNum(results.back(), Kind::kInt);
-                results.pop_back();
-                Ref dst = Allocate(Kind::kInt);
-                Emit(kind == ANodeKind::kAnd ? Op::kAnd : Op::kOr, dst.index, task.left.index, right.index);
-                const std::int32_t skip = Emit(Op::kJump);
-                code[static_cast<std::size_t>(task.jump)].aux = Pc();
-                Emit(kind == ANodeKind::kAnd ? Op::kAndShort : Op::kOrShort, dst.index, task.left.index);
-                code[static_cast<std::size_t>(skip)].aux = Pc();
-                fieldSlots = task.fieldsAtMiddle;  // the right operand may not have run
-                const bool constant = task.left.constant && right.constant;
-                Release(task.left);
-                Release(right);
-                if (constant) Fold(task.startPc, dst);
-                tasks.pop_back();
-                results.push_back(dst);
-            }
-            break;
-        }
-
-        case ANodeKind::kCall: {
-            auto* call = static_cast<AFunction*>(node);
-            AFunctionContext* context = call->Context();
-            if (task.stage == 0) {
-                const std::int32_t field = call->Arguments().Count() == 0 && call->Suffix() == nullptr &&
-                                                   context != nullptr
-                                               ? context->DirectField(call->Descriptor())
-                                               : AFunctionContext::kNoField;
-                const std::int32_t type = call->ResultType();
-                const bool realField = (field == AFunctionContext::kFieldX || field == AFunctionContext::kFieldY) &&
-                                       type == kRealType;
-                const bool intField = (field == AFunctionContext::kFieldKey0 ||
-                                       field == AFunctionContext::kFieldObject ||
-                                       field == AFunctionContext::kFieldMode) &&
-                                      type == kIntegerType;
-                if (realField || intField) {
-                    std::int32_t& cached = fieldSlots[field];
-                    if (cached >= 0) {
-                        results.push_back(Ref{realField ? Kind::kReal : Kind::kInt, cached, false, true});
-                        tasks.pop_back();
-                        break;
-                    }
-                    Ref dst = Allocate(realField ? Kind::kReal : Kind::kInt);
-                    dst.pinned = true;
-                    cached = dst.index;
-                    Op op = Op::kFieldX;
-                    switch (field) {
-                    case AFunctionContext::kFieldY: op = Op::kFieldY; break;
-                    case AFunctionContext::kFieldKey0: op = Op::kFieldKey0; break;
-                    case AFunctionContext::kFieldObject: op = Op::kFieldObject; break;
-                    case AFunctionContext::kFieldMode: op = Op::kFieldMode; break;
-                    default: break;
-                    }
-                    Emit(op, dst.index);
-                    results.push_back(dst);
-                    tasks.pop_back();
-                    break;
-                }
-                task.dst = Allocate(Kind::kBox);
-                calls.emplace_back();
-                calls.back().node = call;
-                task.site = static_cast<std::int32_t>(calls.size()) - 1;
-                // A call with the real shortcut changes nothing in the
-                // context, by its context's promise: the fields known stay
-                // known in its arguments.
-                task.skips = context == nullptr || context->HasRealCall(call->Descriptor()) == 0;
-                task.fieldsAtStart = fieldSlots;
-                task.startPc = Emit(Op::kCall, task.dst.index, 0, 0, task.site);
-                if (!task.skips) fieldSlots = task.fieldsAtStart;
-                task.jump = raisingOps;
-                task.stage = 1;
-            } else {
-                // An argument has just been compiled.
-                CallSite& site = calls[static_cast<std::size_t>(task.site)];
-                Argument& argument = site.arguments.back();
-                argument.ref = results.back();
-                results.pop_back();
-                argument.end = Pc();
-                argument.needsCopy = raisingOps != task.raisingAtStart;
-            }
-            CallSite& site = calls[static_cast<std::size_t>(task.site)];
-            const auto next = static_cast<std::int32_t>(site.arguments.size());
-            if (next < call->Arguments().Count()) {
-                // Each argument may run on a context of its own, or not at
-                // all.
-                if (task.skips) ForgetFields();
-                site.arguments.emplace_back();
-                site.arguments.back().begin = Pc();
-                task.raisingAtStart = raisingOps;
-                tasks.push_back(Task(call->Arguments().At(next)));
-                break;
-            }
-            site.end = Pc();
-            // The shortcut: real arguments whose code raises nothing are
-            // evaluated first, and the call follows them.
-            const bool reals =
-                context != nullptr && call->Suffix() == nullptr && call->ResultType() == kRealType &&
-                site.arguments.size() <= kMaxRealArguments && raisingOps == task.jump &&
-                std::all_of(site.arguments.begin(), site.arguments.end(),
-                            [](const Argument& argument) { return argument.ref.kind == Kind::kReal; }) &&
-                context->HasRealCall(call->Descriptor()) != 0;
-            if (reals) {
-                code[static_cast<std::size_t>(task.startPc)].op = Op::kNop;
-                --raisingOps;  // the placeholder no longer calls
-                Emit(Op::kCallReals, task.dst.index, 0, 0, task.site);
-                site.end = Pc();
-            } else {
-                ForgetFields();
-            }
-            for (const Argument& argument : site.arguments) Release(argument.ref);
-            const Ref dst = task.dst;
-            tasks.pop_back();
-            results.push_back(dst);
-            break;
-        }
-
-        default: {
+        case ANodeKind::kOr: CompileLogical(task, tasks, results); break;
+        case ANodeKind::kCall: CompileCall(task, tasks, results); break;
+        default:
             if (IsDyadKind(kind)) {
-                auto* dyad = static_cast<ADyad*>(node);
-                if (task.stage == 0) {
-                    task.startPc = Pc();
-                    task.fieldsAtStart = fieldSlots;
-                    if (HasFrame(kind)) {
-                        task.dst = Allocate(kind == ANodeKind::kStringPlus ? Kind::kBox : OperandKind(kind));
-                        openFrame(task, task.dst.kind, OperationName(kind), -1);
-                    }
-                    task.stage = 1;
-                    tasks.push_back(Task(dyad->Left()));
-                    break;
-                }
-                if (task.stage == 1) {
-                    const Kind operands = OperandKind(kind);
-                    task.left = operands == Kind::kBox ? NeedBox(results.back()) : NeedNum(results.back(), operands);
-                    results.pop_back();
-                    task.stage = 2;
-                    tasks.push_back(Task(dyad->Right()));
-                    break;
-                }
-                const Kind operands = OperandKind(kind);
-                const Ref left = operands == Kind::kBox ? NeedBox(task.left) : NeedNum(task.left, operands);
-                const Ref right = operands == Kind::kBox ? NeedBox(results.back()) : NeedNum(results.back(), operands);
-                results.pop_back();
-                if (task.frame >= 0 && closeFrame(task)) fieldSlots = task.fieldsAtStart;
-                // Arithmetic writes the slot its frame knows; relations give
-                // integers 0 or 1.
-                Ref dst = HasFrame(kind) ? task.dst : Allocate(Kind::kInt);
-                Emit(kind == ANodeKind::kStringPlus ? Op::kStrPlus : IntOp(kind), dst.index, left.index, right.index);
-                if (task.frame >= 0) frames[static_cast<std::size_t>(task.frame)].resume = Pc();
-                const bool constant = left.constant && right.constant;
-                Release(left);
-                Release(right);
-                if (constant) Fold(task.startPc, dst);
-                tasks.pop_back();
-                results.push_back(dst);
-                break;
+                CompileDyad(task, tasks, results);
+            } else {
+                CompileUnary(task, tasks, results);
             }
-
-            // Unary operators and conversions.
-            auto* unary = static_cast<AUnary*>(node);
-            if (task.stage == 0) {
-                task.startPc = Pc();
-                task.stage = 1;
-                tasks.push_back(Task(unary->Operand()));
-                break;
-            }
-            Ref operand = results.back();
-            results.pop_back();
-            Ref dst;
-            ADataHandler* handler = unary->Operand()->ResultHandler();
-            auto boxedUnary = [&](Op op) {
-                operand = NeedBox(operand);
-                dst = Allocate(Kind::kBox);
-                Emit(op, dst.index, operand.index);
-            };
-            auto numUnary = [&](Op op, Kind out) {
-                dst = Allocate(out);
-                Emit(op, dst.index, operand.index);
-            };
-            bool aliased = false;
-            switch (kind) {
-            case ANodeKind::kNot:
-                if (operand.kind == Kind::kInt) numUnary(Op::kNotI, Kind::kInt);
-                else boxedUnary(Op::kNotBox);
-                break;
-            case ANodeKind::kIntNegate:
-                if (operand.kind == Kind::kInt) numUnary(Op::kNegI, Kind::kInt);
-                else boxedUnary(Op::kNegIBox);
-                break;
-            case ANodeKind::kFloatNegate:
-                if (operand.kind == Kind::kReal) numUnary(Op::kNegR, Kind::kReal);
-                else boxedUnary(Op::kNegRBox);
-                break;
-            case ANodeKind::kToInteger:
-                if (operand.kind == Kind::kInt && handler == IntegerHandler()) {
-                    dst = operand;
-                    aliased = true;
-                } else if (operand.kind == Kind::kInt && handler == BooleanHandler()) {
-                    numUnary(Op::kBoolI, Kind::kInt);
-                } else if (operand.kind == Kind::kReal && handler == RealHandler()) {
-                    numUnary(Op::kTruncR, Kind::kInt);
-                } else {
-                    handlers.push_back(handler);
-                    boxedUnary(Op::kToIntBox);
-                    code.back().aux = static_cast<std::int32_t>(handlers.size()) - 1;
-                }
-                break;
-            case ANodeKind::kToFloat:
-                if (operand.kind == Kind::kReal) {
-                    dst = operand;
-                    aliased = true;
-                } else if (operand.kind == Kind::kInt) {
-                    numUnary(Op::kIntToReal, Kind::kReal);
-                } else {
-                    boxedUnary(Op::kToRealBox);
-                }
-                break;
-            case ANodeKind::kToString:
-                handlers.push_back(handler);
-                boxedUnary(Op::kToStrBox);
-                code.back().aux = static_cast<std::int32_t>(handlers.size()) - 1;
-                break;
-            case ANodeKind::kToValue:
-            default:
-                resolvers.push_back(dynamic_cast<XReferenceResolver*>(handler));
-                boxedUnary(Op::kToValue);
-                code.back().aux = static_cast<std::int32_t>(resolvers.size()) - 1;
-                break;
-            }
-            if (!aliased) {
-                const bool constant = operand.constant && kind != ANodeKind::kToValue;
-                Release(operand);
-                if (constant) Fold(task.startPc, dst);
-            }
-            tasks.pop_back();
-            results.push_back(dst);
             break;
-        }
         }
     }
     assert(results.size() == 1);

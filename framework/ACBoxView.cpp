@@ -1,5 +1,7 @@
 #include "framework/ACBoxView.h"
 
+#include "framework/base/AScopeGuard.h"
+
 #include <new>
 
 #include "kit/draw/font.h"
@@ -304,13 +306,10 @@ void ACBoxView::SelectByLabel(const std::string& label) {
 void ACBoxView::TakeChoice() {
     kit::Widget* combo = GetKitWidget();
     gChoiceNoticeSuppressed = true;
-    try {
+    {
+        AScopeGuard restore([] { gChoiceNoticeSuppressed = false; });
         CBOX_CurSelect(combo);
-    } catch (...) {
-        gChoiceNoticeSuppressed = false;
-        throw;
     }
-    gChoiceNoticeSuppressed = false;
     fChosenClientData = CBOX_ChosenGetClientData(combo);
     fChosenIndex = CBOX_ChosenGetIndex(combo);
     fChosenLabel = CBOX_ChosenGetLabel(combo);

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "framework/ALayerBase.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/AToolManager.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"

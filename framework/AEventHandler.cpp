@@ -3,7 +3,16 @@
 #include "framework/AApplication.h"
 #include "framework/ACommand.h"
 #include "framework/AMenuManager.h"
+#include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
+
+namespace {
+
+// A notice the kit never sends on its own: the program sends it to a widget
+// whose change may alter what the menus show.
+constexpr int kNfyMenusMayChange = 134;
+
+}  // namespace
 
 void AEventHandler::HandleEvent(std::int32_t number, std::int32_t value, AEvent* event) {
     DoEvent(number, value, event);
@@ -40,8 +49,8 @@ void SetWrapperOf(kit::Object* kitObject, AEventHandler* wrapper) {
 
 std::intptr_t DispatchKitNotify(kit::Object* kitObject, int code) {
     AEventHandler* wrapper = WrapperOf(kitObject);
-    // Presses, activation and code 134 may change what the menus show; the
-    // mark is set even when the wrapper's handling fails.
-    if (code == 104 || code == 117 || code == 134) MarkMenusDirty();
+    // Presses, activation and the program's own menu notice may change what
+    // the menus show; the mark is set even when the wrapper's handling fails.
+    if (code == kit::kNfyPress || code == kit::kNfyActivated || code == kNfyMenusMayChange) MarkMenusDirty();
     return wrapper != nullptr ? wrapper->Notify(code) : WGT_DefNfy(kitObject, code);
 }

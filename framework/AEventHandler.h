@@ -31,8 +31,9 @@ public:
 };
 
 // The notification procedure of every kit object that a wrapper wraps: calls
-// Notify (code) of the wrapper kept in the object's client field.  Codes 104,
-// 117 and 134 also mark the menus dirty.
+// Notify (code) of the wrapper kept in the object's client field.  A press,
+// an activation and the program's menu notice (134) also mark the menus
+// dirty.
 std::intptr_t DispatchKitNotify(kit::Object* kitObject, int code);
 
 // The wrapper that a kit object's client field holds, or none.  Wrappers

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/base/AObject.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "kit/objects/object.h"
 
 class AView;

@@ -4,6 +4,7 @@
 
 #include "framework/AFile.h"
 #include "kit/core/err.h"
+#include "kit/draw/DrawResources.h"
 #include "kit/draw/icon.h"
 #include "kit/draw/image.h"
 #include "kit/files/file.h"

@@ -5,6 +5,8 @@
 #include "framework/AApplication.h"
 #include "framework/ACommandHandler.h"
 #include "framework/ADocument.h"
+#include "framework/base/AScopeGuard.h"
+#include "kit/core/keys.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 
@@ -280,20 +282,15 @@ void AMenuManager::DispatchMenuBarChoice() {
     // The menus are marked dirty whatever the command did, failures included.
     MarkMenusDirty();
     if (number < 0 || gApplication == nullptr) return;
-    try {
-        gApplication->DoMenuCommandAgain(number);
-    } catch (...) {
-        MarkMenusDirty();
-        throw;
-    }
-    MarkMenusDirty();
+    AScopeGuard markAfter([] { MarkMenusDirty(); });
+    gApplication->DoMenuCommandAgain(number);
 }
 
 std::intptr_t MenuBarNotifyProc(kit::Object* object, int code) {
     auto* menu = static_cast<kit::Menu*>(object);
     const std::intptr_t answer = MENU_DefNfy(menu, code);
     // A menu of the bar is about to open: show it up to date.
-    if (code == 158 && gApplication != nullptr) gApplication->Idle();
+    if (code == kit::kNfyMenuOpen && gApplication != nullptr) gApplication->Idle();
     return answer;
 }
 

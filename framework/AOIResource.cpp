@@ -1,4 +1,19 @@
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
+
+template <class Kit>
+AKitResource<Kit>::AKitResource(Kit* object, int adopt) : AOIResource(object, adopt) {}
+
+template <class Kit>
+Kit* AKitResource<Kit>::Get() const {
+    return static_cast<Kit*>(fObject);
+}
+
+template class AKitResource<kit::Font>;
+template class AKitResource<kit::Pen>;
+template class AKitResource<kit::Cursor>;
+template class AKitResource<kit::Pattern>;
+template class AKitResource<kit::Color>;
+template class AKitResource<kit::Icon>;
 
 AOIResource::AOIResource(kit::DrawResource* object, int adopt) : fObject(object) {
     if (adopt == 0) kit::Ref(fObject);
@@ -36,6 +51,10 @@ APen APen::APenById(int id) { return APen(PEN_LoadById(id), 1); }
 ACursor::ACursor(const std::string& module, const std::string& name) { Adopt(CURS_Load(module, name)); }
 
 ACursor::ACursor(int id) { Adopt(CURS_LoadById(id)); }
+
+ACursor::ACursor(const ACursorId& id) {
+    Adopt(id.stock >= 0 ? CURS_LoadById(id.stock) : CURS_Load(id.module, id.name));
+}
 
 APattern::APattern(const std::string& module, const std::string& name) { Adopt(PATT_Load(module, name)); }
 

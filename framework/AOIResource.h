@@ -5,13 +5,27 @@
 // assignment and gives it back when it goes, so wrappers are passed and
 // stored by value.  A wrapper may hold no object (a resource the resource
 // file does not have); it is then passed to the kit as none.
+//
+// This header names the kit's resources without their declarations, so that
+// a model may hold and pass wrappers and still compile without the kit's
+// drawing (and Cairo).  Code that draws with them, or reaches into the kit
+// objects, includes framework/AKitResources.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "kit/draw/DrawResource.h"
-#include "kit/draw/DrawResources.h"
+#include "framework/AResourceIds.h"
+
+namespace kit {
+class Color;
+class Cursor;
+class DrawResource;
+class Font;
+class Icon;
+class Pattern;
+class Pen;
+}  // namespace kit
 
 class AOIResource {
 public:
@@ -43,11 +57,19 @@ public:
     using KitType = Kit;
 
     AKitResource() = default;
-    AKitResource(Kit* object, int adopt) : AOIResource(object, adopt) {}
+    AKitResource(Kit* object, int adopt);
 
-    Kit* Get() const { return static_cast<Kit*>(fObject); }
+    Kit* Get() const;
     operator Kit*() const { return Get(); }
 };
+
+// Made once, in AOIResource.cpp, where the kit's types are complete.
+extern template class AKitResource<kit::Font>;
+extern template class AKitResource<kit::Pen>;
+extern template class AKitResource<kit::Cursor>;
+extern template class AKitResource<kit::Pattern>;
+extern template class AKitResource<kit::Color>;
+extern template class AKitResource<kit::Icon>;
 
 class AFont : public AKitResource<kit::Font> {
 public:
@@ -70,6 +92,7 @@ public:
     ACursor() = default;
     ACursor(kit::Cursor* cursor, int adopt) : AKitResource(cursor, adopt) {}
     ACursor(const std::string& module, const std::string& name);
+    explicit ACursor(const ACursorId& id);
     // The kit's stock cursor of that number (CURS_LoadById).
     explicit ACursor(int id);
 };

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/AMenu.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "kit/objects/object.h"
 
 class APopUpMenu : public AMenu {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "kit/core/time.h"
 #include "kit/draw/color.h"
 #include "kit/draw/draw.h"

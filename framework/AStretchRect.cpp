@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "framework/ALayerBase.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 
 namespace {
 

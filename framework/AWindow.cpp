@@ -6,7 +6,7 @@
 #include "framework/AApplication.h"
 #include "framework/ADocument.h"
 #include "framework/AMenuManager.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "kit/backend/dsply.h"
 #include "kit/core/err.h"
 #include "kit/events/event.h"

@@ -8,12 +8,12 @@
 namespace cmd {
 
 inline constexpr std::int32_t kUndo = 100;
-// The looks of the windows: Motif, Presentation Manager, Windows,
-// Macintosh, Windows 95 and the native look.
 // The model time: the time table and the current time.
 inline constexpr std::int32_t kTimeTable = 180;
 inline constexpr std::int32_t kCurrentTime = 181;
 inline constexpr std::int32_t kGlobalVariables = 185;
+// The looks of the windows: Motif, Presentation Manager, Windows,
+// Macintosh, Windows 95 and the native look.
 inline constexpr std::int32_t kMotifLook = 301;
 inline constexpr std::int32_t kPresentationManagerLook = 302;
 inline constexpr std::int32_t kWindowsLook = 303;

@@ -10,7 +10,8 @@
 #include "document/layers/AMenuCommandInfo.h"
 #include "document/layers/AParameterInfo.h"
 #include "document/layers/ASearchRequest.h"
-#include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/LayerCommands.h"
+#include "document/layers/LayerKinds.h"
 #include "document/layers/ParametersInfoBlock.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
@@ -41,8 +42,8 @@ ALayer* MakeContourLayer(ACommandHandler* nextHandler, ALayer* parent, const std
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record{&MakeContourLayer, 1, 1, ALayerTypeInfo::kInformation, "Information",
-                                 ContourMenuCommandTable()};
+    static ALayerTypeInfo record =
+        layerkind::WithClass(layerkind::Information(), &MakeContourLayer, ContourMenuCommandTable());
     RegisterLayerType("Information", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AContourLayer()); },
                           AStreamTag("cntl"));
@@ -105,32 +106,13 @@ void ForEachContourValue(AGraphicContourFamily& family, AEvaluateContext& contex
 }  // namespace
 
 AMenuCommandInfo* const* ContourMenuCommandTable() {
-    static AMenuCommandInfo rows[AContourLayer::kCommandCount] = {
-        AMenuCommandInfo(551),
-        AMenuCommandInfo(552),
-        AMenuCommandInfo(553),
-        AMenuCommandInfo(554),
-        AMenuCommandInfo(555),
-        AMenuCommandInfo(556),
-        AMenuCommandInfo(565, &Always, &Always, &FillsClosed),
-        AMenuCommandInfo(561),
-        AMenuCommandInfo(562, &Always, &Always, &ShowsNames),
-        AMenuCommandInfo(563, &Always, &Always, &ShowsValues),
-        AMenuCommandInfo(564, &Always, &Always, &ShowsIcons),
-        AMenuCommandInfo(566, &Always, &CanOutline, &Outlines),
-        AMenuCommandInfo(501),
-        AMenuCommandInfo(502),
-        AMenuCommandInfo(503),
-        AMenuCommandInfo(504),
-        AMenuCommandInfo(505),
-        AMenuCommandInfo(510),
-        AMenuCommandInfo(511),
-        AMenuCommandInfo(512),
-        AMenuCommandInfo(513)};
-    static AMenuCommandInfo* const table[AContourLayer::kCommandCount + 1] = {
-        &rows[0],  &rows[1],  &rows[2],  &rows[3],  &rows[4],  &rows[5],  &rows[6],  &rows[7],
-        &rows[8],  &rows[9],  &rows[10], &rows[11], &rows[12], &rows[13], &rows[14], &rows[15],
-        &rows[16], &rows[17], &rows[18], &rows[19], &rows[20], nullptr};
+    static AMenuCommandInfo* const* const table = MakeDisplayCommandTable({
+        AMenuCommandInfo(cmd::kFillClosedContours, &Always, &Always, &FillsClosed),
+        AMenuCommandInfo(cmd::kContourNames, &Always, &Always, &ShowsNames),
+        AMenuCommandInfo(cmd::kContourValues, &Always, &Always, &ShowsValues),
+        AMenuCommandInfo(cmd::kContourIcons, &Always, &Always, &ShowsIcons),
+        AMenuCommandInfo(cmd::kBlackOutline, &Always, &CanOutline, &Outlines),
+    });
     return table;
 }
 

@@ -27,10 +27,6 @@ public:
     static constexpr std::int32_t kWindowClosing = 11;
     // The change flag of a layer whose intersection rule changed.
     static constexpr std::int32_t kIntersectionChanged = 0x80;
-    // The tool-bar command of the intersection rule.
-    static constexpr std::int32_t kAllowIntersectionCommand = 617;
-    // The rows of the command table.
-    static constexpr int kCommandCount = 21;
 
     AContourLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
                   ALayerManager* manager);

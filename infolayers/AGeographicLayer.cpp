@@ -1,7 +1,7 @@
 #include "infolayers/AGeographicLayer.h"
 
 #include "document/project/AMeshDocument.h"
-#include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/LayerKinds.h"
 #include "infolayers/AGeographicFamily.h"
 
 namespace {
@@ -14,8 +14,8 @@ ALayer* MakeGeographicLayer(ACommandHandler* nextHandler, ALayer* parent, const 
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record{&MakeGeographicLayer, 1, 1, ALayerTypeInfo::kDomain, "Domain",
-                                 ContourMenuCommandTable()};
+    static ALayerTypeInfo record =
+        layerkind::WithClass(layerkind::Domain(), &MakeGeographicLayer, ContourMenuCommandTable());
     RegisterLayerType("Domain", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AGeographicLayer()); },
                           AStreamTag("geol"));

@@ -14,6 +14,8 @@
 
 class AEvaluateContext;
 class AGraphicContourFamily;
+class APattern;
+class APen;
 class ALayer;
 class GeneralValue;
 

@@ -4,6 +4,8 @@
 // its drawing in the overview, and which vertex a pointer hits.
 #include "infolayers/AGraphicContour.h"
 
+#include "document/layers/StockDrawing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +17,7 @@
 #include "expression/AExpression.h"
 #include "framework/AGraphicContext.h"
 #include "framework/AIcon.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/ProgramEntry.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -33,14 +35,8 @@
 
 namespace {
 
-// Stock colours: the kit's white, the paper and the ink.
-constexpr int kColorWhite = 0;
-constexpr int kColorPaper = 2;
-constexpr int kColorInk = 3;
 // The thin pen of point squares, vertex markers and label boxes.
 constexpr int kThinPen = 0;
-// Text flags: centred both ways.
-constexpr int kTextCentred = 68;
 // Half the side of a point's square and of a vertex marker (7 pixels).
 constexpr std::int32_t kMarkerHalf = 3;
 // The margin of the shape in its bounds (vertex markers and pen).
@@ -323,12 +319,12 @@ void AGraphicContour::Draw(AView* view, const ALocalRect&, int plain) {
     kit::Widget* port = layer != nullptr ? layer->GetPort() : nullptr;
     if (port == nullptr || VertexCount() == 0) return;
     AGraphicContext saved(layer);
-    UseStockColors(port, kColorInk, kColorPaper);
+    UseStockColors(port, stock::kColorInk, stock::kColorPaper);
     const AColor* colour = ValueColour(*this, *layer);
     kit::Color* value = colour != nullptr ? colour->Get() : nullptr;
     const bool highlighted = IsSelected() != 0 && plain == 0;
-    const AColor ink = AColor::AColorById(kColorInk);
-    const AColor paper = AColor::AColorById(kColorPaper);
+    const AColor ink = AColor::AColorById(stock::kColorInk);
+    const AColor paper = AColor::AColorById(stock::kColorPaper);
     if (IsPoint()) {
         UseThinPen(port);
         UseFillingPattern(port, Resources().empty);
@@ -358,14 +354,14 @@ void AGraphicContour::Draw(AView* view, const ALocalRect&, int plain) {
         UseThinPen(port);
         UseFillingPattern(port, Resources().empty);
         ALocalPoint p;
-        UseStockColors(port, kColorPaper, kColorInk);
+        UseStockColors(port, stock::kColorPaper, stock::kColorInk);
         for (int i = 0; i < VertexCount(); ++i) {
             if (IsVertexSelected(i) != 0) continue;
             VertexToScreen(view, i, p);
             layer->DrawRect(MarkerAround(p));
         }
         if (HasSelectedVertices() != 0) {
-            UseStockColors(port, kColorInk, kColorPaper);
+            UseStockColors(port, stock::kColorInk, stock::kColorPaper);
             for (int i = 0; i < VertexCount(); ++i) {
                 if (IsVertexSelected(i) == 0) continue;
                 VertexToScreen(view, i, p);
@@ -380,9 +376,9 @@ void AGraphicContour::Draw(AView* view, const ALocalRect&, int plain) {
         DRAW_SetFont(port, NumberFont().Get());
         const ALocalRect box = GetLabelRect(view);
         layer->DrawRect(box);
-        const AColor white = AColor::AColorById(kColorWhite);
+        const AColor white = AColor::AColorById(stock::kColorWhite);
         UseColors(port, GetContourResources().textColor.Get(), white.Get());
-        layer->DrawText(GetLabelText(view), ALocalRect{box.x + 1, box.y + 1, box.width, box.height}, kTextCentred);
+        layer->DrawText(GetLabelText(view), ALocalRect{box.x + 1, box.y + 1, box.width, box.height}, stock::kTextCentred);
     }
     if (HasIcon(view) != 0) {
         UseColors(port, ink.Get(), paper.Get());

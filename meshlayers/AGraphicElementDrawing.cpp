@@ -2,13 +2,15 @@
 // highlighting, opaque filling and parameter colour, its label and its icon.
 #include "meshlayers/AGraphicElement.h"
 
+#include "document/layers/StockDrawing.h"
+
 #include <vector>
 
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/AGraphicContext.h"
 #include "framework/AIcon.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/ProgramEntry.h"
 #include "framework/SystemServices.h"
 #include "framework/base/GeneralValue.h"
@@ -23,11 +25,7 @@
 
 namespace {
 
-constexpr int kColorWhite = 0;
-constexpr int kColorPaper = 2;
-constexpr int kColorInk = 3;
-// Text flags: centred both ways; icons centred above their point.
-constexpr int kTextCentred = 68;
+// Icons centred above their point.
 constexpr int kIconAlignment = AIcon::kAlignCentre | AIcon::kAlignTop;
 
 struct ElementResources {
@@ -211,7 +209,7 @@ void AGraphicElement::Draw(AMeshLayer& layer, int plain, int phase) {
     if (!label.empty()) {
         DRAW_SetPattern(port, PATT_Empty());
         const AColor& foreground = !opaque ? FGColor() : highlighted ? OpaqueBGColor() : OpaqueFGColor();
-        const AColor background = AColor::AColorById(kColorWhite);
+        const AColor background = AColor::AColorById(stock::kColorWhite);
         DRAW_SetColors(port, foreground.Get(), background.Get());
         const AFont& font = AMeshLayer::IsPrinting() ? NumberFontPrint() : NumberFont();
         DRAW_SetFont(port, font.Get());
@@ -219,14 +217,14 @@ void AGraphicElement::Draw(AMeshLayer& layer, int plain, int phase) {
         if (LabelFits(text, shape)) {
             kit::Rect rect;
             layer.LocalRectToPort(ALocalRect{c.x - text.width / 2, c.y - text.height / 2, text.width, text.height}, rect);
-            DRAW_MultiLineText(port, label, rect, kTextCentred);
+            DRAW_MultiLineText(port, label, rect, stock::kTextCentred);
         }
     }
     if (layer.ShowElementIcons() != 0) {
         AIcon* icon = layer.GetObjectIcon(layer.GetGraphicMesh().GetElementIcon(this));
         const ALocalRect rect = GetIconRect(layer);
         if (icon != nullptr && LabelFits(ALocalSize{rect.width, rect.height}, shape)) {
-            layer.UseStockColors(kColorInk, kColorPaper);
+            layer.UseStockColors(stock::kColorInk, stock::kColorPaper);
             DRAW_SetPattern(port, PATT_Empty());
             kit::Point at;
             layer.LocalToPort(c, at);

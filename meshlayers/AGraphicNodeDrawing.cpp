@@ -2,9 +2,11 @@
 // circle of a selected node.
 #include "meshlayers/AGraphicNode.h"
 
+#include "document/layers/StockDrawing.h"
+
 #include "framework/AGraphicContext.h"
 #include "framework/AIcon.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/ProgramEntry.h"
 #include "kit/draw/color.h"
 #include "kit/draw/draw.h"
@@ -14,12 +16,8 @@
 
 namespace {
 
-// Stock colours and pen of labels, icons and selection circles.
-constexpr int kColorPaper = 2;
-constexpr int kColorInk = 3;
+// The pen of labels, icons and selection circles.
 constexpr int kLabelPen = 0;
-// Text flags: centred both ways.
-constexpr int kTextCentred = 68;
 constexpr int kSelectionCircle = 9;
 
 struct NodeFonts {
@@ -90,19 +88,19 @@ void AGraphicNode::Draw(AMeshLayer& layer, int plain) {
         const APen pen = APen::APenById(kLabelPen);
         DRAW_SetPen(port, pen.Get());
         DRAW_SetPattern(port, PATT_Empty());
-        layer.UseStockColors(kColorInk, kColorPaper);
+        layer.UseStockColors(stock::kColorInk, stock::kColorPaper);
         DRAW_SetFont(port, NumberFont(AMeshLayer::IsPrinting()).Get());
         const ALocalRect rect = GetLabelRect(layer);
         layer.DrawRect(rect);
         // The text in ink: the kit's stock colour 0 is white and would vanish
         // on the paper.
-        layer.UseStockColors(kColorInk, kColorPaper);
+        layer.UseStockColors(stock::kColorInk, stock::kColorPaper);
         kit::Rect text;
         layer.LocalRectToPort(ALocalRect{rect.x, rect.y, rect.width + 1, rect.height + 1}, text);
-        DRAW_MultiLineText(port, GetLabel(layer), text, kTextCentred);
+        DRAW_MultiLineText(port, GetLabel(layer), text, stock::kTextCentred);
     }
     if (HasIcon(layer) != 0) {
-        layer.UseStockColors(kColorInk, kColorPaper);
+        layer.UseStockColors(stock::kColorInk, stock::kColorPaper);
         DRAW_SetPattern(port, PATT_Empty());
         if (AIcon* icon = layer.GetObjectIcon(layer.GetGraphicMesh().GetNodeIcon(this))) {
             const ALocalRect rect = GetIconRect(layer);
@@ -116,9 +114,9 @@ void AGraphicNode::Draw(AMeshLayer& layer, int plain) {
         DRAW_SetPen(port, PEN_Solid());
         DRAW_SetPattern(port, PATT_Empty());
         if (IsOnBoundary()) {
-            layer.UseStockColors(kColorInk, kColorPaper);
+            layer.UseStockColors(stock::kColorInk, stock::kColorPaper);
         } else {
-            layer.UseStockColors(kColorPaper, kColorInk);
+            layer.UseStockColors(stock::kColorPaper, stock::kColorInk);
         }
         layer.DrawMarker(GetScreenPoint(&layer), kSelectionCircle, 0);
     }

@@ -8,7 +8,7 @@
 
 #include "document/project/AMeshDocument.h"
 #include "framework/AIcon.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "kit/dialogs/print.h"
 #include "kit/draw/draw.h"
 #include "kit/draw/font.h"

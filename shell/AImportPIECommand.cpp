@@ -87,7 +87,7 @@ ALayer* AImportPIECommand::ChooseTarget() {
     for (std::int32_t i = 0; manager != nullptr && i < manager->CountLayers(); ++i) {
         ALayer* layer = manager->GetLayer(i);
         if (layer == nullptr) continue;
-        if ((layer->GetLayerInfoConst().LayerTypeCode(*manager) & fRecord->targetLayerTypeMask) == 0) continue;
+        if ((layer->GetLayerInfoConst().LayerTypeCode() & fRecord->targetLayerTypeMask) == 0) continue;
         layers.push_back(layer);
         names.push_back(layer->GetName());
     }

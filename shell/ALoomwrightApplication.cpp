@@ -10,6 +10,7 @@
 #include "framework/base/AVersion.h"
 #include "framework/base/CharClasses.h"
 #include "kit/core/time.h"
+#include "kit/draw/DrawResources.h"
 #include "kit/draw/font.h"
 #include "kit/events/event.h"
 #include "shell/AAboutPIEsDialog.h"

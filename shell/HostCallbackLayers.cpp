@@ -72,7 +72,7 @@ intptr_t LayerNames(ALayerManager* manager, int32_t mask) {
     if (manager != nullptr) {
         for (int32_t i = 0; i < manager->CountLayers(); ++i) {
             ALayer* layer = manager->GetLayer(i);
-            if (layer != nullptr && (layer->GetLayerInfoConst().LayerTypeCode(*manager) & mask) != 0) {
+            if (layer != nullptr && (layer->GetLayerInfoConst().LayerTypeCode() & mask) != 0) {
                 names.push_back(layer->GetName());
             }
         }
@@ -157,7 +157,7 @@ intptr_t Layers(APIEHostContext& context, int32_t code, const VLMArg* args) {
         case kPIELayerTypeCode: {
             ALayer* layer = LayerIn(args[0]);
             ALayerManager* owner = layer != nullptr ? layer->GetLayerManager() : nullptr;
-            return owner != nullptr ? layer->GetLayerInfoConst().LayerTypeCode(*owner) : 0;
+            return owner != nullptr ? layer->GetLayerInfoConst().LayerTypeCode() : 0;
         }
         case kPIESetCurrentLayer:
             if (manager != nullptr && LayerIn(args[0]) != nullptr) manager->SetCurrentLayer(LayerIn(args[0]));

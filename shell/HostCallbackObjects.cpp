@@ -13,7 +13,7 @@ namespace {
 
 bool HasTypeCode(ALayer* layer, int32_t typeMask) {
     ALayerManager* manager = layer != nullptr ? layer->GetLayerManager() : nullptr;
-    return manager != nullptr && (layer->GetLayerInfoConst().LayerTypeCode(*manager) & typeMask) != 0;
+    return manager != nullptr && (layer->GetLayerInfoConst().LayerTypeCode() & typeMask) != 0;
 }
 
 // Information and domain layers hold contours.

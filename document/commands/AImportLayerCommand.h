@@ -1,4 +1,4 @@
-// Import of a layer export text file into a layer (command 15151), and the
+// Import of a layer export text file into a layer (cmd::kImportLayer), and the
 // reading step that paste shares with it.  Undo gives the layer its import
 // record back and restores the selection from before the import.
 #pragma once
@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "document/layers/LayerCommands.h"
 #include "framework/ACommand.h"
 
 class AFile;
@@ -35,7 +36,7 @@ AFile* NewFileForCommand(ALayer& layer, std::int32_t command);
 
 class AImportLayerCommand : public ACommand {
 public:
-    static constexpr std::int32_t kNumber = 15151;
+    static constexpr std::int32_t kNumber = cmd::kImportLayer;
 
     AImportLayerCommand(std::int32_t number, ALayer* layer);
     ~AImportLayerCommand() override;

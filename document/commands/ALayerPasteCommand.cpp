@@ -11,11 +11,8 @@
 ALayerPasteCommand::ALayerPasteCommand(std::int32_t number, ALayer* layer) : fLayer(layer) {
     ACommandHandler* next = layer != nullptr ? layer->GetNextHandler() : nullptr;
     InitCommand(number, next, true, true, next);
-    try {
-        fClipboardLength = static_cast<std::int32_t>(GetClipboardText().size());
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        ERR_Recover();
+    // A clipboard that cannot be read counts as none.
+    if (!kit::CatchFrame([&] { fClipboardLength = static_cast<std::int32_t>(GetClipboardText().size()); })) {
         fClipboardLength = -1;
     }
 }

@@ -47,10 +47,7 @@ void AScaleCommand::DeleteRecords() {
 }
 
 bool AScaleCommand::OffersSelection(ALayer& layer) {
-    const ALayerManager* manager = layer.GetLayerManager();
-    if (manager == nullptr) return false;
-    const std::string& type = layer.GetLayerInfoConst().GetTypeName();
-    return manager->IsMapsType(type) || (manager->IsValueSourceType(type) && !manager->IsDataType(type));
+    return layer.GetLayerManager() != nullptr && layer.GetLayerInfoConst().Kind().scalable;
 }
 
 AXformMatrix AScaleCommand::MakeTransform(const AScaleInfo& info, bool inverse) {

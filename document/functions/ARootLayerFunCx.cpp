@@ -78,7 +78,7 @@ AFunctionContext* ARootLayerFunCx::FindFunction(const std::string& name, ParseNo
             return nullptr;
         }
         record->layer = layer;
-        type = layer->GetLayerInfoConst().IsDataType(ALayerManager()) != 0
+        type = layer->GetLayerInfoConst().Kind().scatteredData
                    ? valuetype::kReal
                    : ParameterType(layer, ALayer::kAllParameters, 0);
     }

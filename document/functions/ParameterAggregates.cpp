@@ -53,10 +53,10 @@ Reference ReferenceOf(const GeneralValueList& arguments) {
     return reference;
 }
 
-// A registered layer type that is not the data kind.
+// A registered layer type whose values are not scattered data.
 bool PassesLayerTest(ALayer* layer) {
     const std::string& type = layer->GetLayerInfoConst().GetTypeName();
-    return FindLayerType(type) != nullptr && !ALayerManager().IsDataType(type);
+    return FindLayerType(type) != nullptr && !LayerKind(type).scatteredData;
 }
 
 // The value of the parameter on one contour: its own override value, else
@@ -199,7 +199,7 @@ void AggregateEffectiveValue(GeneralValue& result, const APolygon& region, Gener
         double x = 0.0;
         std::int32_t mark = 0;
         if (!PassesLayerTest(reference.layer)) {
-            if (reference.layer->GetLayerInfoConst().IsDataType(ALayerManager()) == 0) {
+            if (!reference.layer->GetLayerInfoConst().Kind().scatteredData) {
                 expr::SetNaN(result);
                 return;
             }

@@ -1,6 +1,6 @@
 // The layer kind "Group": a layer that holds other layers as its sub-layers
 // and has no objects of its own.  Its command table hides, disables and
-// unchecks the 21 layer commands that the other kinds offer.  Saved under
+// unchecks the display items that the other kinds offer.  Saved under
 // "grpl": the layer's body and the group flag.
 #pragma once
 
@@ -10,9 +10,6 @@ struct AMenuCommandInfo;
 
 class AGroupLayer : public ALayer {
 public:
-    // The rows of the group's command table.
-    static constexpr int kCommandCount = 21;
-
     AGroupLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
                 ALayerManager* manager);
     // An empty group that Read fills.

@@ -55,7 +55,7 @@ ALayer::ALayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origi
                ALayerManager* manager)
     : fLayerManager(manager) {
     assert(manager != nullptr);
-    fInfo = *ALayerInfo::ForType(typeName, *manager, this);
+    fInfo = *ALayerInfo::ForType(typeName, this);
     fInfo.SetOwner(this);
     InitView(nextHandler, superView, origin);
     InitFields();
@@ -404,7 +404,7 @@ void ALayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t) {
     fInfo.SetOwner(this);
     ASearchRequest* request = fInfo.GetSearchRequest();
     if (request != nullptr && request->searchFor == -1 && fLayerManager != nullptr) {
-        request->searchFor = fLayerManager->TypeClassCode(fInfo.GetTypeName());
+        request->searchFor = fInfo.Kind().searchClass;
     }
 }
 

@@ -188,7 +188,7 @@ void ALayer::UpdateLegend() {
         label->SetText(colored != 0 ? LegendText(v) : std::string());
     }
     if (AOIWidget* panel = document->FindNamedWindow("DXFColors*Panel")) {
-        if (fLayerManager != nullptr && fLayerManager->IsMapsType(fInfo.GetTypeName())) {
+        if (fLayerManager != nullptr && fInfo.Kind().drawingColors) {
             panel->Show();
         } else {
             panel->Hide();

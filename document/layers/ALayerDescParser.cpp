@@ -9,8 +9,8 @@
 namespace {
 
 // A fresh information: type "Information", no name or units, visible.
-ALayerInfo FreshInfo(const ALayerManager& manager) {
-    return ALayerInfo("", 0, "", "Information", 0, 0, 1, 0, nullptr, manager);
+ALayerInfo FreshInfo() {
+    return ALayerInfo("", 0, "", "Information", 0, 0, 1, 0, nullptr);
 }
 
 }  // namespace
@@ -30,16 +30,16 @@ void ALayerDescParser::BeginBlock(void*) {
 
 int ALayerDescParser::HandleLayer(const std::string&, const std::string& value, void*, AResourceParser&) {
     AExtraLayerParseInfo extra(0, 0, 1);
-    ALayerInfo info = FreshInfo(*fManager);
+    ALayerInfo info = FreshInfo();
     auto block = std::make_unique<ALayerBlockParser>(fManager);
     block->SetExtraInfo(&extra);
     {
         AResourceParser reader(*block);
         reader.ParseText(value, &info);
     }
-    info.SetValueSource(fManager->IsValueSourceType(info.GetTypeName()) ? 1 : 0);
+    info.SetValueSource(info.Kind().valueSource ? 1 : 0);
     ALayer* layer = fManager->AddLayer(info.GetName(), info.GetTypeName(), fManager->GetRootLayer());
-    if (info.IsGridType(*fManager) != 0) {
+    if (info.Kind().gridFlags) {
         if (auto* grid = dynamic_cast<XGridLayerFlags*>(layer)) {
             grid->SetGridFlags(extra.reverseX, extra.reverseY, extra.blockCentered);
         }
@@ -77,7 +77,7 @@ void ALayersDialogLayerDescParser::BeginBlock(void*) {
 int ALayersDialogLayerDescParser::HandleLayer(const std::string&, const std::string& value, void*,
                                               AResourceParser&) {
     fExtras.emplace_back(0, 0, 1);
-    auto info = std::make_unique<ALayerInfo>(FreshInfo(*fManager));
+    auto info = std::make_unique<ALayerInfo>(FreshInfo());
     auto block = std::make_unique<ALayerBlockParser>(fManager);
     block->SetExtraInfo(&fExtras.back());
     {
@@ -85,7 +85,7 @@ int ALayersDialogLayerDescParser::HandleLayer(const std::string&, const std::str
         reader.ParseText(value, info.get());
     }
     block->SetExtraInfo(nullptr);
-    info->SetValueSource(fManager->IsValueSourceType(info->GetTypeName()) ? 1 : 0);
+    info->SetValueSource(info->Kind().valueSource ? 1 : 0);
     fEntries.push_back(std::move(info));
     fBlocks.push_back(std::move(block));
     return 1;

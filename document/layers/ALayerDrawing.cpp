@@ -4,6 +4,8 @@
 // extent against the drawing area.
 #include "document/layers/ALayer.h"
 
+#include "document/layers/StockDrawing.h"
+
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "document/layers/XLayerDocument.h"
@@ -11,7 +13,7 @@
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
 #include "framework/AIcon.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/AScroller.h"
 #include "framework/ATextArea.h"
 #include "framework/AToolManager.h"
@@ -40,13 +42,7 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 // Curve points of one smoothed leg.
 constexpr int kCurveSteps = 10;
 constexpr std::size_t kMinInfoText = 20;
-// Stock colours, pens and the pattern of the root's margins and outlines.
-constexpr int kColorWhite = 0;
-constexpr int kColorBlack = 1;
-constexpr int kColorPaper = 2;
-constexpr int kColorInk = 3;
-constexpr int kColorGrey = 4;
-constexpr int kColorBlue = 7;
+// Pens and the pattern of the root's margins and outlines.
 constexpr int kPenThin = 1;
 constexpr int kPenDotted = 4;
 constexpr int kPenThick = 6;
@@ -189,11 +185,11 @@ void ALayer::DrawRootMargins(const ALocalRect& r) {
     const std::int32_t bottom = d.y + d.height;
     const APattern checker = APattern::APatternById4();
     const auto strip = [&](const ALocalRect& area, const ALocalPoint& from, const ALocalPoint& to) {
-        SetStockColors(port, kColorGrey, kColorWhite);
+        SetStockColors(port, stock::kColorGrey, stock::kColorWhite);
         DRAW_SetPattern(port, checker.Get());
         SetStockPen(port, kPenThin);
         DrawRect(area);
-        SetStockColors(port, kColorInk, kColorWhite);
+        SetStockColors(port, stock::kColorInk, stock::kColorWhite);
         SetStockPen(port, kPenThick);
         DrawLine(from, to);
     };
@@ -252,7 +248,7 @@ int ALayer::Redraw() {
     right = std::min(right, root.x + size.width);
     bottom = std::min(bottom, root.y + size.height);
     if (right < left || bottom < top) return drawn;
-    SetStockColors(port, kColorBlue, kColorPaper);
+    SetStockColors(port, stock::kColorBlue, stock::kColorPaper);
     SetStockPen(port, kPenDotted);
     DRAW_SetPattern(port, PATT_Empty());
     DrawLine(ALocalPoint{left, bottom}, ALocalPoint{right, bottom});
@@ -271,7 +267,7 @@ void ALayer::DrawPageBreaks(const ALocalRect& r) {
     fScaleManager->GetPageSizeAtZoom(pageWidth, pageHeight);
     if (pageWidth <= 0 || pageHeight <= 0) return;
     if (port != nullptr) {
-        SetStockColors(port, kColorInk, kColorPaper);
+        SetStockColors(port, stock::kColorInk, stock::kColorPaper);
         SetStockPen(port, kPenDotted);
     }
     // The first multiple at or left of the area (the remainder is taken as
@@ -472,7 +468,7 @@ void ALayer::ShowPosition(const ARealPoint& point, std::int32_t) {
         }
         EVENT_ProcessPending();
         if (port == nullptr) continue;
-        SetStockColors(port, kColorBlack, kColorWhite);
+        SetStockColors(port, stock::kColorBlack, stock::kColorWhite);
         DRAW_SetPen(port, PEN_Solid());
         for (double s = kMarkerStart; s > kMarkerEnd; s *= kMarkerShrink) {
             // Inverting ink: the second drawing takes the circle away.
@@ -481,9 +477,9 @@ void ALayer::ShowPosition(const ARealPoint& point, std::int32_t) {
             EVENT_ProcessPending();
             EVENT_WaitDelay(kMarkerDelayMs);
             DrawMarker(screen, static_cast<std::int32_t>(s), 0);
-            SetStockColors(port, kColorBlack, kColorWhite);
+            SetStockColors(port, stock::kColorBlack, stock::kColorWhite);
         }
-        SetStockColors(port, kColorInk, kColorPaper);
+        SetStockColors(port, stock::kColorInk, stock::kColorPaper);
     }
     pending.clear();
 }

@@ -70,11 +70,11 @@ bool InterpolationPlugInLoaded(const std::string& name) {
 
 ALayerInfo::ALayerInfo(std::string name, std::int32_t spare, std::string units, std::string typeName,
                        std::int32_t mark, std::int32_t currentMark, std::int32_t visible, std::int32_t lockBits,
-                       XLayerInfoOwner* owner, const ALayerManager& manager)
+                       XLayerInfoOwner* owner)
     : fName(std::move(name)),
       fUnits(std::move(units)),
       fTypeName(std::move(typeName)),
-      fValueSource(manager.IsValueSourceType(fTypeName) ? 1 : 0),
+      fValueSource(LayerKind(fTypeName).valueSource ? 1 : 0),
       fSpare(spare),
       fMark(mark),
       fCurrentMark(currentMark),
@@ -83,11 +83,10 @@ ALayerInfo::ALayerInfo(std::string name, std::int32_t spare, std::string units, 
       fOwner(owner),
       fSearchRequest(std::make_unique<ASearchRequest>()) {}
 
-std::unique_ptr<ALayerInfo> ALayerInfo::ForType(const std::string& typeName, const ALayerManager& manager,
-                                                XLayerInfoOwner* owner) {
-    const std::int32_t valueSource = manager.IsValueSourceType(typeName) ? 1 : 0;
-    auto info = std::make_unique<ALayerInfo>("", valueSource, "", typeName, 1, 0, 1, 0, owner, manager);
-    info->fSearchRequest->searchFor = manager.TypeClassCode(typeName);
+std::unique_ptr<ALayerInfo> ALayerInfo::ForType(const std::string& typeName, XLayerInfoOwner* owner) {
+    const ALayerTypeInfo& kind = LayerKind(typeName);
+    auto info = std::make_unique<ALayerInfo>("", kind.valueSource ? 1 : 0, "", typeName, 1, 0, 1, 0, owner);
+    info->fSearchRequest->searchFor = kind.searchClass;
     return info;
 }
 
@@ -134,8 +133,7 @@ void ALayerInfo::SetName(const std::string& name) {
     const bool followsName = first != nullptr && first->GetName() == fName;
     fName = name;
     // An information layer's first layer parameter carries the layer's name.
-    if (followsName && fValueSource != 0 && fOwner != nullptr && !IsDomainType(ALayerManager()) &&
-        !IsDataType(ALayerManager())) {
+    if (followsName && fValueSource != 0 && fOwner != nullptr && Kind().parameterTakesLayerName) {
         // The position of that parameter in the whole list: element
         // parameters may come first.
         SetParameterName(kLayerKind, name, PositionOf(kLayerKind, 0), 1);
@@ -144,7 +142,7 @@ void ALayerInfo::SetName(const std::string& name) {
 
 void ALayerInfo::SetUnits(const std::string& units) {
     fUnits = units;
-    if (fValueSource != 0 && fOwner != nullptr && !IsDataType(ALayerManager()) && CountParameters(kLayerKind) > 0) {
+    if (HasContourValues() != 0 && fOwner != nullptr && CountParameters(kLayerKind) > 0) {
         SetParameterUnits(kLayerKind, units, 0);  // an index among the layer parameters
     }
 }
@@ -162,27 +160,11 @@ void ALayerInfo::SetSearchRequest(const ASearchRequest& request) {
     }
 }
 
-int ALayerInfo::IsParameterType(const ALayerManager& manager) const { return manager.IsParameterType(fTypeName); }
-int ALayerInfo::IsDomainType(const ALayerManager& manager) const { return manager.IsDomainType(fTypeName); }
-int ALayerInfo::IsContourType(const ALayerManager& manager) const {
-    return fValueSource != 0 && !manager.IsDataType(fTypeName);
-}
-int ALayerInfo::IsMeshType(const ALayerManager& manager) const { return manager.IsMeshType(fTypeName); }
-int ALayerInfo::IsQuadMeshType(const ALayerManager& manager) const { return manager.IsQuadMeshType(fTypeName); }
-int ALayerInfo::IsTriMeshType(const ALayerManager& manager) const { return manager.IsTriMeshType(fTypeName); }
-int ALayerInfo::IsGridType(const ALayerManager& manager) const { return manager.IsGridType(fTypeName); }
-int ALayerInfo::IsDataType(const ALayerManager& manager) const { return manager.IsDataType(fTypeName); }
-int ALayerInfo::IsGroupType(const ALayerManager& manager) const { return manager.IsGroupType(fTypeName); }
+int ALayerInfo::HasContourValues() const { return fValueSource != 0 && Kind().contourValues ? 1 : 0; }
 
-std::int32_t ALayerInfo::LayerTypeCode(const ALayerManager& manager) const {
-    if (IsTriMeshType(manager)) return 1;
-    if (IsQuadMeshType(manager)) return 2;
-    if (IsGridType(manager)) return 8;
-    if (IsDataType(manager)) return 16;
-    if (IsGroupType(manager)) return 128;
-    if (IsDomainType(manager)) return 64;
-    if (!IsParameterType(manager)) return fValueSource == 0 ? 32 : 0;
-    return 4;
+std::int32_t ALayerInfo::LayerTypeCode() const {
+    if (FindLayerType(fTypeName) == nullptr) return fValueSource == 0 ? ALayerTypeInfo::kPlugInMaps : 0;
+    return Kind().plugInTypeCode;
 }
 
 std::int32_t ALayerInfo::PositionOf(std::int32_t mask, std::int32_t index) const {

@@ -5,6 +5,7 @@
 // layers dialog edits copies.
 #pragma once
 
+#include "document/layers/LayerTypeRegistry.h"
 #include "document/layers/ParametersInfoBlock.h"
 #include "framework/base/ABlock.h"
 #include "framework/base/AObject.h"
@@ -61,12 +62,10 @@ public:
     // The record that the layer description text and the layers dialog
     // build.
     ALayerInfo(std::string name, std::int32_t spare, std::string units, std::string typeName, std::int32_t mark,
-               std::int32_t currentMark, std::int32_t visible, std::int32_t lockBits, XLayerInfoOwner* owner,
-               const ALayerManager& manager);
+               std::int32_t currentMark, std::int32_t visible, std::int32_t lockBits, XLayerInfoOwner* owner);
     // The record of a new layer of the type: marked, visible, and a search
     // request of the type's class.
-    static std::unique_ptr<ALayerInfo> ForType(const std::string& typeName, const ALayerManager& manager,
-                                               XLayerInfoOwner* owner);
+    static std::unique_ptr<ALayerInfo> ForType(const std::string& typeName, XLayerInfoOwner* owner);
     // Empty, without a search request: Read fills it.
     ALayerInfo();
     ALayerInfo(const ALayerInfo& other);
@@ -114,20 +113,13 @@ public:
     // Copies the request into the owned one.
     void SetSearchRequest(const ASearchRequest& request);
 
-    // Type questions, through the manager.
-    int IsParameterType(const ALayerManager& manager) const;
-    int IsDomainType(const ALayerManager& manager) const;
-    // A value source that is not a data layer ("Information", "Domain").
-    int IsContourType(const ALayerManager& manager) const;
-    int IsMeshType(const ALayerManager& manager) const;
-    int IsQuadMeshType(const ALayerManager& manager) const;
-    int IsTriMeshType(const ALayerManager& manager) const;
-    int IsGridType(const ALayerManager& manager) const;
-    int IsDataType(const ALayerManager& manager) const;
-    int IsGroupType(const ALayerManager& manager) const;
-    // The kind as plug-ins see it: 1 triangle mesh, 2 quadrilateral mesh,
-    // 4 information, 8 grid, 16 data, 32 maps, 64 domain, 128 group.
-    std::int32_t LayerTypeCode(const ALayerManager& manager) const;
+    // The record of the layer's kind: what the kind is and does.
+    const ALayerTypeInfo& Kind() const { return LayerKind(fTypeName); }
+    // A value source whose values lie on contours ("Information", "Domain").
+    int HasContourValues() const;
+    // The kind as plug-ins see it (ALayerTypeInfo::kPlugIn...); a type
+    // nobody registered answers 32, or 0 when it is a value source.
+    std::int32_t LayerTypeCode() const;
 
     // Parameters.  An index counts among the parameters that match the kind
     // mask (share a bit with it) unless "over all" says otherwise.

@@ -20,11 +20,6 @@
 
 namespace {
 
-bool HasKind(const std::string& typeName, std::int32_t kind) {
-    const ALayerTypeInfo* info = FindLayerType(typeName);
-    return info != nullptr && info->kindCode == kind;
-}
-
 const bool gRegistered = [] {
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new ALayerManager()); },
                           AStreamTag("LMgr"));
@@ -109,7 +104,7 @@ std::int32_t ALayerManager::IndexOfLayer(const ALayer* layer) const {
 std::int32_t ALayerManager::FindSelectableLayer(std::int32_t start, std::int32_t direction, int visibleOnly) const {
     auto selectable = [&](std::int32_t index) {
         const ALayer* layer = GetLayer(index);
-        return layer != nullptr && !IsGroupType(layer->GetLayerInfoConst().GetTypeName()) &&
+        return layer != nullptr && layer->GetLayerInfoConst().Kind().selectable &&
                (visibleOnly == 0 || layer->IsVisible() != 0);
     };
     const std::int32_t count = CountLayers();
@@ -213,11 +208,11 @@ std::int32_t ALayerManager::RemoveLayer(ALayer* layer, const std::string& name, 
     XLayerInfoOwner* domainReplacement = nullptr;
     XLayerInfoOwner* densityReplacement = nullptr;
     const ALayerInfo& info = layer->GetLayerInfoConst();
-    if (info.IsContourType(*this) != 0) {
+    if (info.HasContourValues() != 0) {
         for (std::int32_t i = 0; i < CountLayers(); ++i) {
             ALayer* other = GetLayer(i);
-            if (other == layer || other->GetLayerInfoConst().IsContourType(*this) == 0) continue;
-            if (IsDomainType(other->GetLayerInfoConst().GetTypeName())) {
+            if (other == layer || other->GetLayerInfoConst().HasContourValues() == 0) continue;
+            if (other->GetLayerInfoConst().Kind().outlinesDomain) {
                 domainReplacement = other;
             } else {
                 densityReplacement = other;
@@ -443,8 +438,7 @@ void ALayerManager::DescribeParameters(ALayer* layer, std::int32_t cellKind, std
     std::int32_t mask = AParameterInfo::kLayerKind;
     if (cellKind == 1) mask = AParameterInfo::kLayerKind | AParameterInfo::kNodeKind;
     if (cellKind == 2) {
-        mask = AParameterInfo::kLayerKind |
-               (IsMeshType(info.GetTypeName()) ? AParameterInfo::kElementKind : AParameterInfo::kBlockKind);
+        mask = AParameterInfo::kLayerKind | info.Kind().cellKind;
     }
     for (std::int32_t i = 0; i < info.CountParameters(ALayerInfo::kAllKinds); ++i) {
         const AParameterInfo* parameter = info.GetParameter(ALayerInfo::kAllKinds, i);
@@ -507,38 +501,7 @@ AStreamTag ALayerManager::StreamTag() const { return AStreamTag("LMgr"); }
 
 // --- Layer types ---
 
-bool ALayerManager::IsValueSourceType(const std::string& typeName) const {
-    const ALayerTypeInfo* info = FindLayerType(typeName);
-    return info != nullptr && info->valueSource != 0;
-}
-
-bool ALayerManager::IsParameterType(const std::string& typeName) const {
-    const ALayerTypeInfo* info = FindLayerType(typeName);
-    return info != nullptr && info->parameters != 0;
-}
-
-bool ALayerManager::IsDomainType(const std::string& typeName) const { return HasKind(typeName, ALayerTypeInfo::kDomain); }
-bool ALayerManager::IsGridType(const std::string& typeName) const { return HasKind(typeName, ALayerTypeInfo::kGrid); }
-bool ALayerManager::IsMeshType(const std::string& typeName) const {
-    return IsTriMeshType(typeName) || IsQuadMeshType(typeName);
-}
-bool ALayerManager::IsQuadMeshType(const std::string& typeName) const {
-    return HasKind(typeName, ALayerTypeInfo::kQuadMesh);
-}
-bool ALayerManager::IsTriMeshType(const std::string& typeName) const {
-    return HasKind(typeName, ALayerTypeInfo::kTriMesh);
-}
-bool ALayerManager::IsDataType(const std::string& typeName) const { return HasKind(typeName, ALayerTypeInfo::kData); }
-bool ALayerManager::IsMapsType(const std::string& typeName) const { return HasKind(typeName, ALayerTypeInfo::kMaps); }
-bool ALayerManager::IsGroupType(const std::string& typeName) const { return HasKind(typeName, ALayerTypeInfo::kGroup); }
-
 bool ALayerManager::IsRootName(const std::string& name) { return name == "Root"; }
-
-std::int32_t ALayerManager::TypeClassCode(const std::string& typeName) const {
-    if (IsMeshType(typeName)) return 0;
-    if (IsGridType(typeName)) return 2;
-    return 3;
-}
 
 std::string ALayerManager::GetTypeDisplayName(const std::string& typeName) const {
     const ALayerTypeInfo* info = FindLayerType(typeName);

@@ -167,21 +167,9 @@ public:
     virtual void DescribeParameters(ALayer* layer, std::int32_t cellKind, std::vector<AParameterEntry>& list);
     virtual void Ignore(std::intptr_t, std::intptr_t, std::intptr_t) {}
 
-    // --- Layer types ---
-    bool IsValueSourceType(const std::string& typeName) const;
-    bool IsParameterType(const std::string& typeName) const;
-    bool IsDomainType(const std::string& typeName) const;
-    bool IsGridType(const std::string& typeName) const;
-    bool IsMeshType(const std::string& typeName) const;
-    bool IsQuadMeshType(const std::string& typeName) const;
-    bool IsTriMeshType(const std::string& typeName) const;
-    bool IsDataType(const std::string& typeName) const;
-    bool IsMapsType(const std::string& typeName) const;
-    bool IsGroupType(const std::string& typeName) const;
+    // --- Layer types (what a kind does is its record's: see LayerKind) ---
     // Exactly "Root", case included.
     static bool IsRootName(const std::string& name);
-    // The class of search requests: 0 for meshes, 2 for grids, 3 otherwise.
-    std::int32_t TypeClassCode(const std::string& typeName) const;
     std::string GetTypeDisplayName(const std::string& typeName) const;
     // The first type in key order with exactly that display name; "" when
     // none.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "document/layers/LayerCommands.h"
 #include "kit/dialogs/filew.h"
 
 namespace {
@@ -54,17 +55,17 @@ ALoomwrightFile::ALoomwrightFile(std::int32_t kind) {
 
 std::int32_t ALoomwrightFile::KindForCommand(std::int32_t number) {
     switch (number) {
-    case 185:
+    case cmd::kGlobalVariables:
         return kGlobalVariables;
-    case 1525:
+    case cmd::kPlaceImage:
         return kAnyFile;
-    case 15151:
-    case 15351:
-    case 15352:
+    case cmd::kImportLayer:
+    case cmd::kExportLayer:
+    case cmd::kExportByTemplate:
         return kLayerExport;
-    case 15152:
+    case cmd::kImportDXF:
         return kDXF;
-    case 15355:
+    case cmd::kTemplateEditor:
         return kTemplate;
     default:
         return kProject;

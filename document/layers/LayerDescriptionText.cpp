@@ -52,19 +52,19 @@ void AppendTags(std::string& text, const std::string& indent, const AStringBlock
 
 }  // namespace
 
-std::string LayerDescriptionText(const ALayerInfo& info, const ALayerManager& manager) {
+std::string LayerDescriptionText(const ALayerInfo& info) {
     const std::string& type = info.GetTypeName();
     std::string text = std::string("Layer:") + kEnd + "{" + kEnd;
     text += "\tName: " + Quoted(info.GetName()) + kEnd;
     text += "\tUnits: " + Quoted(info.GetUnits()) + kEnd;
     text += "\tType: \"" + type + "\"" + kEnd;
     text += std::string("\tVisible: ") + YesNo(info.IsVisible()) + kEnd;
-    if (manager.IsValueSourceType(type)) {
+    if (info.Kind().valueSource) {
         text += std::string("\tInterpretation Method: ") + MethodWord(info.GetInterpretationMethod()) + kEnd;
     }
     // Information and domain layers use plug-in methods as data layers do.
     if (!info.GetInterpolationPIE().empty()) text += "\tInterpolation PIE: " + info.GetInterpolationPIE() + kEnd;
-    if (manager.IsGridType(type)) {
+    if (info.Kind().gridFlags) {
         const auto* grid = dynamic_cast<const XGridLayerFlags*>(info.GetOwner());
         text += std::string("\tReverse Grid X Direction: ") + YesNo(grid == nullptr || grid->IsReverseX()) + kEnd;
         text += std::string("\tReverse Grid Y Direction: ") + YesNo(grid == nullptr || grid->IsReverseY()) + kEnd;

@@ -6,9 +6,8 @@
 #include <string>
 
 class ALayerInfo;
-class ALayerManager;
 
 // The block of the layer information.  Grid switches come from the grid
 // layer that owns the information ("Yes" each without one); domain and
 // density layers are named only when both are set.
-std::string LayerDescriptionText(const ALayerInfo& info, const ALayerManager& manager);
+std::string LayerDescriptionText(const ALayerInfo& info);

@@ -24,7 +24,15 @@ const ALayerTypeInfo* FindLayerType(const std::string& typeName) {
     return found != registry.end() ? found->second : nullptr;
 }
 
+const ALayerTypeInfo& LayerKind(const std::string& typeName) {
+    static const ALayerTypeInfo unregistered{};
+    const ALayerTypeInfo* info = FindLayerType(typeName);
+    return info != nullptr ? *info : unregistered;
+}
+
 const std::map<std::string, ALayerTypeInfo*>& LayerTypes() { return Registry(); }
+
+void RestoreLayerTypes(const std::map<std::string, ALayerTypeInfo*>& types) { Registry() = types; }
 
 ALayer* CreateLayerOfType(const std::string& typeName, ALayer* parent, ALayerManager* manager) {
     assert(parent != nullptr && manager != nullptr);

@@ -1,9 +1,9 @@
-// The layer kinds whose own classes are not built yet, registered with
-// their codes, flags and display names; their layers are plain layers.
-// A kind whose own class is linked registers its own record, which this
-// list never replaces, whichever registers first.
+// The layer kinds whose own classes are not built yet, registered with their
+// records; their layers are plain layers.  A kind whose own class is linked
+// registers its own record, which this list never replaces, whichever
+// registers first.
 #include "document/layers/ALayer.h"
-#include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/LayerKinds.h"
 
 namespace {
 
@@ -13,16 +13,14 @@ ALayer* MakePlainLayer(ACommandHandler* nextHandler, ALayer* parent, const std::
 }
 
 const bool gRegistered = [] {
+    using namespace layerkind;
     static ALayerTypeInfo records[] = {
-        {&MakePlainLayer, 1, 1, ALayerTypeInfo::kInformation, "Information", nullptr},
-        {&MakePlainLayer, 1, 1, ALayerTypeInfo::kDomain, "Domain", nullptr},
-        {&MakePlainLayer, 1, 1, ALayerTypeInfo::kData, "Data", nullptr},
-        {&MakePlainLayer, 0, 1, ALayerTypeInfo::kTriMesh, "Tri Mesh", nullptr},
-        {&MakePlainLayer, 0, 1, ALayerTypeInfo::kQuadMesh, "Quad Mesh", nullptr},
-        {&MakePlainLayer, 0, 1, ALayerTypeInfo::kGrid, "Grid", nullptr},
-        {&MakePlainLayer, 0, 0, ALayerTypeInfo::kMaps, "Maps", nullptr},
-    };
+        WithClass(Information(), &MakePlainLayer), WithClass(Domain(), &MakePlainLayer),
+        WithClass(Data(), &MakePlainLayer),        WithClass(TriMesh(), &MakePlainLayer),
+        WithClass(QuadMesh(), &MakePlainLayer),    WithClass(Grid(), &MakePlainLayer),
+        WithClass(Maps(), &MakePlainLayer)};
     const char* names[] = {"Information", "Domain", "Data", "Mesh", "QuadMesh", "Grid", "Maps"};
+    static_assert(std::size(names) == std::size(records));
     for (std::size_t i = 0; i < std::size(names); ++i) {
         if (FindLayerType(names[i]) == nullptr) RegisterLayerType(names[i], &records[i]);
     }

@@ -34,7 +34,8 @@ public:
     virtual int ColorDrawingFlag() { return 1; }
     virtual void SetColorDrawingFlag(int) {}
     // A new file object of the kind that the menu command reads or writes:
-    // layer export texts for 15151 and 15351, DXF drawings for 15152.
+    // layer export texts for importing and exporting a layer, DXF drawings
+    // for importing one.
     virtual AFile* MakeFileForCommand(std::int32_t command);
     // Whether the project holds no objects yet.
     virtual int IsProjectEmpty() { return 0; }

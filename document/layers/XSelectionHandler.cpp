@@ -51,7 +51,7 @@ void XSelectionHandler::ToggleInRect(AView*, const ALocalRect&, AObject*) {}
 void XSelectionHandler::SelectInPolygon(AView*, const std::vector<ALocalPoint>&, const APolygon&, const ALocalRect&,
                                         const ARealRect&, int, AObject*) {}
 
-ACursor XSelectionHandler::GetCursor(AView*, ASelectionPart, int) { return ACursor("LoomwrightMod", "crDefaultCursor"); }
+ACursorId XSelectionHandler::GetCursor(AView*, ASelectionPart, int) { return {"LoomwrightMod", "crDefaultCursor"}; }
 
 int XSelectionHandler::CountObjects() {
     XSelectionHandler* to = Forward();

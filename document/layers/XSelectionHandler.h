@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/AOIResource.h"
+#include "framework/AResourceIds.h"
 #include "framework/AView.h"
 
 struct ARealPoint;
@@ -45,78 +45,78 @@ public:
     XSelectionHandler& operator=(const XSelectionHandler&) = default;
     virtual ~XSelectionHandler() = default;
 
-    // 1. What lies under the point: the handler that owns it, the part (0:
+    // What lies under the point: the handler that owns it, the part (0:
     // nothing) and its kind.  Forwards.
     virtual void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner,
                          ASelectionPart& part, int& partKind);
-    // 2., 3. Forward.
+    // Forward.
     virtual void DeselectAll(AView* view, int partKind);
     virtual void SelectAll(AView* view);
-    // 4.-6. On the part object.
+    // On the part object.
     virtual int IsPartSelected(ASelectionPart part, int partKind);
     virtual void SelectPart(AView* view, ASelectionPart part, int partKind);
     virtual void DeselectPart(AView* view, ASelectionPart part, int partKind);
-    // 7., 8. Select, or toggle, every object wholly inside the pixel
+    // Select, or toggle, every object wholly inside the pixel
     // rectangle; nothing here.
     virtual void SelectInRect(AView* view, const ALocalRect& rect, AObject* snapshot);
     virtual void ToggleInRect(AView* view, const ALocalRect& rect, AObject* snapshot);
-    // 9. Select (toggle when asked) every object inside the bounds and the
+    // Select (toggle when asked) every object inside the bounds and the
     // polygon; nothing here.
     virtual void SelectInPolygon(AView* view, const std::vector<ALocalPoint>& screenPath, const APolygon& polygon,
                                  const ALocalRect& screenBounds, const ARealRect& realBounds, int toggle,
                                  AObject* snapshot);
-    // 10. The program's default cursor here.
-    virtual ACursor GetCursor(AView* view, ASelectionPart part, int partKind);
-    // 11. Follows the delegates while they are set and not the handler itself.
+    // The program's default cursor here.
+    virtual ACursorId GetCursor(AView* view, ASelectionPart part, int partKind);
+    // Follows the delegates while they are set and not the handler itself.
     virtual XSelectionHandler* GetEffectiveHandler();
-    // 12., 13. Two queries for the layer kinds; 0 here.
+    // Two queries for the layer kinds; 0 here.
     virtual int ExtraQuery1() { return 0; }
     virtual int ExtraQuery2() { return 0; }
-    // 14., 15. Forward.
+    // Forward.
     virtual int CountObjects();
     virtual int CountSelected();
     // Whether the selected objects may be deleted; 1 here.
     virtual int CanDeleteSelection() { return 1; }
-    // 16. A snapshot record of the current selection.  Forwards.
+    // A snapshot record of the current selection.  Forwards.
     virtual AObject* TakeSnapshot(AObject* previous);
-    // 17. Forwards.
+    // Forwards.
     virtual void RestoreSnapshot(AView* view, AObject* snapshot);
-    // 18. The effective handler's MakeClearRecord (this handler's own when
+    // The effective handler's MakeClearRecord (this handler's own when
     // it delegates to nobody).
     virtual ADragSelectInfo* Clear(AView* view, ADragSelectInfo* record);
-    // 19. Removes the selected objects into the record (made when none is
+    // Removes the selected objects into the record (made when none is
     // given); nothing here.
     virtual ADragSelectInfo* MakeClearRecord(AView* view, ADragSelectInfo* record);
-    // 20. Puts the recorded objects back; nothing here.
+    // Puts the recorded objects back; nothing here.
     virtual void UndoClear(AView* view, ADragSelectInfo*& record);
-    // 21. The owner's word here.
+    // The owner's word here.
     virtual std::intptr_t HasSelection() { return fSelectionData; }
-    // 22. After a clear or its undo; nothing here.
+    // After a clear or its undo; nothing here.
     virtual void ClearDone(AView* view, ADragSelectInfo* record, int undoing);
-    // 23. The record of what a drag from this part moves; none here.
+    // The record of what a drag from this part moves; none here.
     virtual ADragSelectInfo* NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start);
-    // 24. The pixel bounds of the dragged objects; all zero here.
+    // The pixel bounds of the dragged objects; all zero here.
     virtual ALocalRect GetDragBounds(AView* view, ADragSelectInfo* info);
-    // 25. Draws (or erases) the dragged objects moved by the offset.
+    // Draws (or erases) the dragged objects moved by the offset.
     virtual void DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show);
-    // 26., 27. 1 here.
+    // 1 here.
     virtual int DragMayScroll(ADragSelectInfo* info);
     virtual int IsDragConstrained(ADragSelectInfo* info);
-    // 28. Nothing here.
+    // Nothing here.
     virtual void ConstrainDrag(ADragSelectInfo* info, std::int32_t phase, const ALocalPoint& anchor,
                                const ALocalPoint& previous, ALocalPoint& current, int changed);
-    // 29. Whether the dragged objects may move by the offset; 0 here.
+    // Whether the dragged objects may move by the offset; 0 here.
     virtual int AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset);
-    // 30., 31. Nothing here.
+    // Nothing here.
     virtual void MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,
                         int undoing);
     virtual void EndDrag(AView* view, ADragSelectInfo* info, int undoing);
-    // 32. 0 here.
+    // 0 here.
     virtual int DragAllowsSnapping(AView* view, ADragSelectInfo* info);
-    // 33. An arrow click on a part that is already selected, or a Shift-click
+    // An arrow click on a part that is already selected, or a Shift-click
     // on nothing; nothing here.
     virtual void ClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point);
-    // 34. The arrow's double click on a part; nothing here.
+    // The arrow's double click on a part; nothing here.
     virtual void DoubleClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point);
 
     XSelectionHandler* GetDelegate() const { return fDelegate; }

@@ -5,7 +5,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/AIcon.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "kit/events/event.h"
 #include "kit/objects/menu.h"

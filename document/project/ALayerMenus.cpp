@@ -12,6 +12,7 @@
 #include "document/commands/ALayerCopyCommand.h"
 #include "document/commands/ALayerCutCommand.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerCommands.h"
 #include "document/commands/ALayerPasteCommand.h"
 #include "document/layers/AMenuCommandInfo.h"
 #include "document/commands/AScaleCommand.h"
@@ -27,49 +28,6 @@
 
 
 namespace {
-
-namespace menu {
-constexpr std::int32_t kCut = 101;
-constexpr std::int32_t kCopy = 102;
-constexpr std::int32_t kPaste = 103;
-constexpr std::int32_t kClear = 104;
-constexpr std::int32_t kSelectAll = 109;
-constexpr std::int32_t kSelectAcute = 110;
-constexpr std::int32_t kSelectAdjoining = 111;
-constexpr std::int32_t kReadFromLayer = 115;
-constexpr std::int32_t kReadMeshFromGrid = 116;
-constexpr std::int32_t kFindNext = 121;
-constexpr std::int32_t kExportAnchor = 430;
-constexpr std::int32_t kImportAnchor = 440;
-constexpr std::int32_t kHiddenLayerItem = 540;
-constexpr std::int32_t kSeparatorAfter1 = 564;
-constexpr std::int32_t kColorRange = 570;
-constexpr std::int32_t kAutoColorRange = 575;
-constexpr std::int32_t kHidden580 = 580;
-constexpr std::int32_t kHidden585 = 585;
-constexpr std::int32_t kScale = 619;
-constexpr std::int32_t kHiddenPosition1 = 701;
-constexpr std::int32_t kHiddenPosition2 = 702;
-constexpr std::int32_t kGotoPosition = 703;
-constexpr std::int32_t kHiddenPosition4 = 704;
-constexpr std::int32_t kHiddenPosition5 = 705;
-constexpr std::int32_t kHidden713 = 713;
-constexpr std::int32_t kHidden750 = 750;
-constexpr std::int32_t kImportMenu = 1515;
-constexpr std::int32_t kExportMenu = 1535;
-constexpr std::int32_t kImportLayer = 15151;
-constexpr std::int32_t kImportDXF = 15152;
-constexpr std::int32_t kImportAnchor2 = 15153;
-constexpr std::int32_t kFirstPlugInImport = 15155;
-constexpr std::int32_t kLastPlugInImport = 15198;
-constexpr std::int32_t kLastPlugInImportRange = 15199;
-constexpr std::int32_t kExportLayer = 15351;
-constexpr std::int32_t kExportByTemplate = 15352;
-constexpr std::int32_t kExportAnchor2 = 15353;
-constexpr std::int32_t kTemplateEditor = 15355;
-constexpr std::int32_t kFirstPlugInExport = 15360;
-constexpr std::int32_t kLastPlugInExport = 15399;
-}  // namespace menu
 
 std::vector<const APIEDescriptor*> Descriptors(std::int32_t category) {
     std::vector<const APIEDescriptor*> list;
@@ -115,75 +73,75 @@ void ALayer::SetUpMenus() {
         bool exportPresent = false;
         const std::string& name = GetName();
         if (fCanImport == 0 && fCanImportDXF == 0) {
-            SetMenuCommandLabel(menu::kImportMenu, "Import...");
-            EnableMenuCommand(menu::kImportLayer, false);
-            EnableMenuCommand(menu::kImportDXF, false);
+            SetMenuCommandLabel(cmd::kImportMenu, "Import...");
+            EnableMenuCommand(cmd::kImportLayer, false);
+            EnableMenuCommand(cmd::kImportDXF, false);
         } else {
-            SetMenuCommandLabel(menu::kImportMenu, "Import " + name + "...");
-            EnableMenuCommand(menu::kImportLayer, fCanImport != 0);
-            EnableMenuCommand(menu::kImportDXF, fCanImportDXF != 0);
+            SetMenuCommandLabel(cmd::kImportMenu, "Import " + name + "...");
+            EnableMenuCommand(cmd::kImportLayer, fCanImport != 0);
+            EnableMenuCommand(cmd::kImportDXF, fCanImportDXF != 0);
             importPresent = true;
         }
-        if (fCanExportByTemplate != 0) EnableMenuCommand(menu::kTemplateEditor, true);
+        if (fCanExportByTemplate != 0) EnableMenuCommand(cmd::kTemplateEditor, true);
         if (fExportEnabled != 0) {
-            SetMenuCommandLabel(menu::kExportLayer, "Export " + name + "...");
-            EnableMenuCommand(menu::kExportLayer, true);
+            SetMenuCommandLabel(cmd::kExportLayer, "Export " + name + "...");
+            EnableMenuCommand(cmd::kExportLayer, true);
             exportPresent = true;
             if (fCanExportByTemplate != 0 && !fInfo.GetTemplateText().empty()) {
-                EnableMenuCommand(menu::kExportByTemplate, true);
+                EnableMenuCommand(cmd::kExportByTemplate, true);
             }
         } else {
-            SetMenuCommandLabel(menu::kExportLayer, "Export...");
-            EnableMenuCommand(menu::kExportLayer, false);
-            EnableMenuCommand(menu::kExportByTemplate, false);
+            SetMenuCommandLabel(cmd::kExportLayer, "Export...");
+            EnableMenuCommand(cmd::kExportLayer, false);
+            EnableMenuCommand(cmd::kExportByTemplate, false);
         }
-        EnableMenuCommand(menu::kClear, fClearEnabled != 0);
-        EnableMenuCommand(menu::kCopy, fCopyEnabled != 0);
-        EnableMenuCommand(menu::kCut, fCutEnabled != 0);
-        EnableMenuCommand(menu::kPaste, fPasteEnabled != 0);
-        EnableMenuCommand(menu::kSelectAll, fSelectAllEnabled != 0);
-        SetMenuCommandVisible(menu::kSelectAll, true);
-        for (std::int32_t hidden : {menu::kSelectAcute, menu::kSelectAdjoining, menu::kReadFromLayer,
-                                    menu::kReadMeshFromGrid}) {
+        EnableMenuCommand(cmd::kClear, fClearEnabled != 0);
+        EnableMenuCommand(cmd::kCopy, fCopyEnabled != 0);
+        EnableMenuCommand(cmd::kCut, fCutEnabled != 0);
+        EnableMenuCommand(cmd::kPaste, fPasteEnabled != 0);
+        EnableMenuCommand(cmd::kSelectAll, fSelectAllEnabled != 0);
+        SetMenuCommandVisible(cmd::kSelectAll, true);
+        for (std::int32_t hidden : {cmd::kSelectAcute, cmd::kSelectAdjoining, cmd::kReadFromLayer,
+                                    cmd::kReadMeshFromGrid}) {
             SetMenuCommandVisible(hidden, false);
         }
-        EnableMenuCommand(menu::kFindNext, fCommand121Enabled != 0);
-        EnableMenuCommand(menu::kScale, true);
-        EnableMenuCommand(menu::kGotoPosition, true);
-        for (std::int32_t hidden : {menu::kHiddenPosition5, menu::kHiddenPosition2, menu::kHiddenPosition1,
-                                    menu::kHiddenPosition4, menu::kHiddenLayerItem}) {
+        EnableMenuCommand(cmd::kFindNext, fCommand121Enabled != 0);
+        EnableMenuCommand(cmd::kScale, true);
+        EnableMenuCommand(cmd::kGotoPosition, true);
+        for (std::int32_t hidden : {cmd::kHiddenPosition5, cmd::kHiddenPosition2, cmd::kHiddenPosition1,
+                                    cmd::kHiddenPosition4, cmd::kHiddenLayerItem}) {
             SetMenuCommandVisible(hidden, false);
         }
-        SetMenuCommandSeparatorAfter(menu::kHidden585, false);
-        SetMenuCommandSeparatorAfter(menu::kSeparatorAfter1, true);
-        SetMenuCommandVisible(menu::kHidden713, false);
+        SetMenuCommandSeparatorAfter(cmd::kHidden585, false);
+        SetMenuCommandSeparatorAfter(cmd::kSeparatorAfter1, true);
+        SetMenuCommandVisible(cmd::kHidden713, false);
         if (fColoringAvailable != 0) {
-            SetMenuCommandVisible(menu::kColorRange, true);
-            SetMenuCommandVisible(menu::kAutoColorRange, true);
-            EnableMenuCommand(menu::kColorRange, fColoredByParameter != 0);
-            EnableMenuCommand(menu::kAutoColorRange, fColoredByParameter != 0);
+            SetMenuCommandVisible(cmd::kColorRange, true);
+            SetMenuCommandVisible(cmd::kAutoColorRange, true);
+            EnableMenuCommand(cmd::kColorRange, fColoredByParameter != 0);
+            EnableMenuCommand(cmd::kAutoColorRange, fColoredByParameter != 0);
         }
-        SetMenuCommandSeparatorAfter(menu::kAutoColorRange, true);
-        for (std::int32_t hidden : {menu::kHidden580, menu::kHidden585, menu::kHidden750, menu::kExportAnchor2,
-                                    menu::kExportAnchor}) {
+        SetMenuCommandSeparatorAfter(cmd::kAutoColorRange, true);
+        for (std::int32_t hidden : {cmd::kHidden580, cmd::kHidden585, cmd::kHidden750, cmd::kExportAnchor2,
+                                    cmd::kExportAnchor}) {
             SetMenuCommandVisible(hidden, false);
         }
 
-        const std::int32_t layerCode = fLayerManager != nullptr ? fInfo.LayerTypeCode(*fLayerManager) : 0;
+        const std::int32_t layerCode = fLayerManager != nullptr ? fInfo.LayerTypeCode() : 0;
         const std::string documentType = DocumentTypeName(*this);
         const std::vector<const APIEDescriptor*> exports = Descriptors(kAPIEExportCommand);
-        if (!HasMenuCommand(menu::kFirstPlugInExport)) {
+        if (!HasMenuCommand(cmd::kFirstPlugInExport)) {
             for (std::size_t i = 0; i < exports.size(); ++i) {
                 const auto* record = static_cast<const ExportCommandRecord*>(exports[i]->record);
                 const std::int32_t after =
-                    (record->flags & kPIEExportForDocumentType) != 0 ? menu::kExportAnchor : menu::kExportAnchor2;
-                InsertMenuCommandAfter(menu::kFirstPlugInExport + static_cast<std::int32_t>(i), after,
+                    (record->flags & kPIEExportForDocumentType) != 0 ? cmd::kExportAnchor : cmd::kExportAnchor2;
+                InsertMenuCommandAfter(cmd::kFirstPlugInExport + static_cast<std::int32_t>(i), after,
                                        record->label != nullptr ? record->label : "", true, true, 0, 0, false);
             }
         }
         for (std::size_t i = 0; i < exports.size(); ++i) {
             const auto* record = static_cast<const ExportCommandRecord*>(exports[i]->record);
-            const std::int32_t number = menu::kFirstPlugInExport + static_cast<std::int32_t>(i);
+            const std::int32_t number = cmd::kFirstPlugInExport + static_cast<std::int32_t>(i);
             const bool shown = (record->layerTypeMask & layerCode) != 0 &&
                                ((record->flags & kPIEExportForDocumentType) == 0 ||
                                 SameText(record->documentTypeName, documentType));
@@ -194,24 +152,24 @@ void ALayer::SetUpMenus() {
             }
         }
 
-        SetMenuCommandVisible(menu::kImportAnchor2, false);
-        SetMenuCommandVisible(menu::kImportAnchor, false);
-        RemoveMenuCommandRange(menu::kImportAnchor2, menu::kFirstPlugInImport, menu::kLastPlugInImportRange);
-        RemoveMenuCommandRange(menu::kImportAnchor, menu::kFirstPlugInImport, menu::kLastPlugInImportRange);
+        SetMenuCommandVisible(cmd::kImportAnchor2, false);
+        SetMenuCommandVisible(cmd::kImportAnchor, false);
+        RemoveMenuCommandRange(cmd::kImportAnchor2, cmd::kFirstPlugInImport, cmd::kLastPlugInImportRange);
+        RemoveMenuCommandRange(cmd::kImportAnchor, cmd::kFirstPlugInImport, cmd::kLastPlugInImportRange);
         const std::vector<const APIEDescriptor*> imports = Descriptors(kAPIEFileCommand);
-        if (!HasMenuCommand(menu::kFirstPlugInImport)) {
+        if (!HasMenuCommand(cmd::kFirstPlugInImport)) {
             for (std::size_t i = 0; i < imports.size(); ++i) {
                 const auto* record = static_cast<const FileCommandRecord*>(imports[i]->record);
                 const std::int32_t after = (record->flags & (kPIEFileForDocumentType | kPIEFileAlwaysEnabled)) != 0
-                                               ? menu::kImportAnchor
-                                               : menu::kImportAnchor2;
-                InsertMenuCommandAfter(menu::kFirstPlugInImport + static_cast<std::int32_t>(i), after,
+                                               ? cmd::kImportAnchor
+                                               : cmd::kImportAnchor2;
+                InsertMenuCommandAfter(cmd::kFirstPlugInImport + static_cast<std::int32_t>(i), after,
                                        record->label != nullptr ? record->label : "", true, true, 0, 0, false);
             }
         }
         for (std::size_t i = 0; i < imports.size(); ++i) {
             const auto* record = static_cast<const FileCommandRecord*>(imports[i]->record);
-            const std::int32_t number = menu::kFirstPlugInImport + static_cast<std::int32_t>(i);
+            const std::int32_t number = cmd::kFirstPlugInImport + static_cast<std::int32_t>(i);
             const bool shown = (record->layerTypeMask & layerCode) != 0 &&
                                ((record->flags & kPIEFileForDocumentType) == 0 ||
                                 SameText(record->documentTypeName, documentType));
@@ -221,8 +179,8 @@ void ALayer::SetUpMenus() {
                 importPresent = true;
             }
         }
-        if (importPresent) EnableMenuCommand(menu::kImportMenu, true);
-        if (exportPresent) EnableMenuCommand(menu::kExportMenu, true);
+        if (importPresent) EnableMenuCommand(cmd::kImportMenu, true);
+        if (exportPresent) EnableMenuCommand(cmd::kExportMenu, true);
         if (fLayerManager != nullptr) SetUpTypeMenuCommands(*this, *fLayerManager);
     }
     ALayerBase::SetUpMenus();
@@ -232,11 +190,11 @@ void ALayer::DoMenuCommand(std::int32_t command) {
     const std::int32_t n = command & 0xFFFF;
     if (IsCurrent() != 0) {
         switch (n) {
-            case menu::kCut: PostCommand(new ALayerCutCommand(n, this)); break;
-            case menu::kCopy: PostCommand(new ALayerCopyCommand(n, this)); break;
-            case menu::kPaste: PostCommand(new ALayerPasteCommand(n, this)); break;
-            case menu::kClear: PostCommand(new AClearCommand(this)); break;
-            case menu::kSelectAll: {
+            case cmd::kCut: PostCommand(new ALayerCutCommand(n, this)); break;
+            case cmd::kCopy: PostCommand(new ALayerCopyCommand(n, this)); break;
+            case cmd::kPaste: PostCommand(new ALayerPasteCommand(n, this)); break;
+            case cmd::kClear: PostCommand(new AClearCommand(this)); break;
+            case cmd::kSelectAll: {
                 XSelectionHandler* handler = GetEffectiveHandler();
                 auto* selection = new ASelectionCommand(this, handler);
                 handler->DeselectAll(this, 0);
@@ -244,7 +202,7 @@ void ALayer::DoMenuCommand(std::int32_t command) {
                 PostCommand(selection);
                 break;
             }
-            case menu::kAutoColorRange: {
+            case cmd::kAutoColorRange: {
                 double minimum = fColorMinimum;
                 double maximum = fColorMaximum;
                 GetAutoRange(minimum, maximum);
@@ -252,11 +210,11 @@ void ALayer::DoMenuCommand(std::int32_t command) {
                 if (ColorsShown() != 0) Changed(1);
                 break;
             }
-            case menu::kColorRange: ColorRangeDialog(); break;
-            case menu::kScale: PostCommand(new AScaleCommand(n, this)); break;
-            case menu::kGotoPosition: PostCommand(new AGotoPosCommand(n, this)); break;
-            case menu::kImportLayer: PostCommand(new AImportLayerCommand(n, this)); break;
-            case menu::kImportDXF: {
+            case cmd::kColorRange: ColorRangeDialog(); break;
+            case cmd::kScale: PostCommand(new AScaleCommand(n, this)); break;
+            case cmd::kGotoPosition: PostCommand(new AGotoPosCommand(n, this)); break;
+            case cmd::kImportLayer: PostCommand(new AImportLayerCommand(n, this)); break;
+            case cmd::kImportDXF: {
                 AFile* file = NewFileForCommand(*this, n);
                 if (file == nullptr) break;
                 if (file->ChooseExistingFile("Choose DXF file to import:", std::string()) == 0) {
@@ -267,21 +225,21 @@ void ALayer::DoMenuCommand(std::int32_t command) {
                 PostCommand(new ADXFImpCommand(n, this, file));
                 break;
             }
-            case menu::kExportLayer:
+            case cmd::kExportLayer:
                 PrepareExport();
                 PostCommand(new AExportLayerCommand(n, this));
                 break;
-            case menu::kExportByTemplate:
+            case cmd::kExportByTemplate:
                 PostCommand(new AExportLayerByTemplateCommand(n, GetNextHandler(), this, std::string(), 1, 1));
                 break;
             case cmd::kTimeTable: PostCommand(new AEditTimeTableCommand(n, this)); break;
             case cmd::kCurrentTime: PostCommand(new ASetCurrentTimeCommand(n, this)); break;
             default:
-                if (n >= menu::kFirstPlugInExport && n <= menu::kLastPlugInExport) {
+                if (n >= cmd::kFirstPlugInExport && n <= cmd::kLastPlugInExport) {
                     RunPlugInExport(n);
-                } else if (n >= menu::kFirstPlugInImport && n <= menu::kLastPlugInImport) {
+                } else if (n >= cmd::kFirstPlugInImport && n <= cmd::kLastPlugInImport) {
                     const std::vector<const APIEDescriptor*> imports = Descriptors(kAPIEFileCommand);
-                    const auto i = static_cast<std::size_t>(n - menu::kFirstPlugInImport);
+                    const auto i = static_cast<std::size_t>(n - cmd::kFirstPlugInImport);
                     XPlugInHost* host = XPlugInHost::Installed();
                     if (i < imports.size() && host != nullptr) {
                         PostCommand(dynamic_cast<ACommand*>(host->NewImportCommand(imports[i], this)));
@@ -295,7 +253,7 @@ void ALayer::DoMenuCommand(std::int32_t command) {
 
 void ALayer::RunPlugInExport(std::int32_t n) {
     const std::vector<const APIEDescriptor*> exports = Descriptors(kAPIEExportCommand);
-    const auto i = static_cast<std::size_t>(n - menu::kFirstPlugInExport);
+    const auto i = static_cast<std::size_t>(n - cmd::kFirstPlugInExport);
     if (i >= exports.size()) return;
     const auto* record = static_cast<const ExportCommandRecord*>(exports[i]->record);
     if (record->command == nullptr) return;
@@ -310,7 +268,7 @@ void ALayer::RunPlugInExport(std::int32_t n) {
 
 int ALayer::HandleKey(int keyCode, int character) {
     if (IsCurrent() != 0 && (keyCode == kit::kKeyBackspace || keyCode == kit::kKeyDelete)) {
-        if (IsMenuCommandEnabled(menu::kClear)) DoMenuCommand(menu::kClear);
+        if (IsMenuCommandEnabled(cmd::kClear)) DoMenuCommand(cmd::kClear);
         return 1;
     }
     return ALayerBase::HandleKey(keyCode, character);

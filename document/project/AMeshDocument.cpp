@@ -217,7 +217,7 @@ void AMeshDocument::LoadIcons() {
 
 void AMeshDocument::SetUpNewDocument(int) {
     const bool read = fLayerManager != nullptr;
-    // 1. The layers of a new project.
+    // The layers of a new project.
     std::string layerText;
     if (fDocumentType == nullptr || read) {
         layerText = DefaultProjectText();
@@ -231,21 +231,21 @@ void AMeshDocument::SetUpNewDocument(int) {
         if ((accepted == 0 && fDocumentType->version >= 2) || text == nullptr) RefuseDocumentType();
         layerText = text;
     }
-    // 2, 3. The managers.
+    // The managers.
     if (fScaleManager != nullptr) {
         fScaleManager->RecomputeAndNotify();
     } else {
         fScaleManager = new AScaleManager;
     }
     if (fLayerManager == nullptr) fLayerManager = new ALayerManager;
-    // 4. The global variables, bound to the layers of their names.
+    // The global variables, bound to the layers of their names.
     MakeGlobalVariables();
     fGlobalVariables->BindLayers();
-    // 5 to 8. The main window, its layer list and time field, its tools and
+    // The main window, its layer list and time field, its tools and
     // its drawing view.
     BuildMainWindow();
     AScroller* view = GetDrawingScroller();
-    // 9, 10. The layers.
+    // The layers.
     fLayerManager->SetDocument(this);
     fLayerManager->SetDrawingView(view);
     fLayerManager->SetToolManager(fToolManager);
@@ -262,14 +262,14 @@ void AMeshDocument::SetUpNewDocument(int) {
             fLayerManager->SetCurrentLayer(layer);
         }
     }
-    // 11. The document type's own set-up of a new project.
+    // The document type's own set-up of a new project.
     if (fDocumentType != nullptr && !read && (fDocumentType->flags & kPIEDocumentCommandOnNew) != 0) {
         APIEHostContext context = MakeHostContext();
         if (fDocumentType->projectCommand == nullptr || fDocumentType->projectCommand(&context, fProjectData) == 0) {
             RefuseDocumentType();
         }
     }
-    // 12. The root passes the managers on to the whole tree.
+    // The root passes the managers on to the whole tree.
     if (ALayer* root = fLayerManager->GetRootLayer()) {
         root->SetTimeManager(fTimeManager);
         root->SetScaleManager(fScaleManager);
@@ -279,32 +279,32 @@ void AMeshDocument::SetUpNewDocument(int) {
                             dynamic_cast<ATextArea*>(FindNamedWindow("InfoRuler*TArea")));
         root->InheritManagers();
     }
-    // 13. The time field.
+    // The time field.
     if (AOIWidget* field = FindNamedWindow("Time*TField")) {
         kit::Widget* widget = field->GetKitWidget();
         fTimeManager->SetTimeField([widget](const std::string& text) { SetTextFieldText(widget, text); });
     }
     fTimeManager->SetCurrentTime(fTimeManager->GetCurrentTime());
     fTimeManager->AddDependent(this);
-    // 14, 15. Open the window and show the saved part of the drawing.
+    // Open the window and show the saved part of the drawing.
     fMainWindow->OpenWindow();
     fMainWindow->RunModal();
     if (view != nullptr) {
         const ALocalPoint centre{fViewCentre.x, fViewCentre.y};
         view->SetScrollArea(&centre, 1);
     }
-    fScaleManager->Changed(5800, 0);
+    fScaleManager->Changed(AScaleManager::kZoomChanged, 0);
     fLayerManager->Changed(ALayerManager::kLayersChanged, 0);
     if (view != nullptr) view->TakeFocus();
-    // 16, 17. The controls and the palettes' colours.
+    // The controls and the palettes' colours.
     BindControls();
     FillPalettes();
-    // 18. Panels that only some windows have.
+    // Panels that only some windows have.
     if (HasNamedWindow("LayerProps*Panel") != 0) {
         if (AOIWidget* panel = FindNamedWindow("LayerProps*Panel")) panel->Hide();
         if (AOIWidget* panel = FindNamedWindow("ObjectProps*Panel")) panel->Hide();
     }
-    // 19. The layers window opens again when it was open; its command sets
+    // The layers window opens again when it was open; its command sets
     // the flag again.
     if (fLayersWindowOpen != 0) {
         PostCommand(new AShowLayersWindowCommand(cmd::kLayersWindow, this, false));

@@ -265,7 +265,7 @@ void AMeshDocument::SetUpMenus() {
     }
     ALayer* current = fLayerManager->GetCurrentLayer();
     if (auto* button = dynamic_cast<AIButton*>(FindNamedWindow("ColorsMenu*IButton"))) {
-        button->SetEnabled(current != nullptr && fLayerManager->IsParameterType(current->GetLayerInfoConst().GetTypeName()));
+        button->SetEnabled(current != nullptr && current->GetLayerInfoConst().Kind().parameters);
     }
     // The menu items.
     bool otherVisible = false;
@@ -354,7 +354,7 @@ void AMeshDocument::OnLayerListChoice(AOIWidget* child, std::intptr_t) {
     if (layer == nullptr) return;
     ALayer* current = fLayerManager->GetCurrentLayer();
     if (layer != current) fLayerManager->InvalidateDrawing();
-    if (fLayerManager->IsGroupType(layer->GetLayerInfoConst().GetTypeName())) {
+    if (!layer->GetLayerInfoConst().Kind().selectable) {
         DSPLY_Beep();
         fLayerManager->SetCurrentLayer(current);
         return;

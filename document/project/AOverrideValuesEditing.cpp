@@ -57,14 +57,13 @@ struct AOverrideValues::EditState {
 };
 
 std::int32_t AOverrideValues::PlugInObjectKind() {
+    // The object kinds a plug-in meets are the parameter kinds of the objects.
     switch (ObjectKind()) {
-        case 0: return 16;
-        case 1: return 64;
+        case 0: return AParameterInfo::kLayerKind;
+        case 1: return AParameterInfo::kNodeKind;
         default: break;
     }
-    const ALayerManager* manager = fLayer != nullptr ? fLayer->GetLayerManager() : nullptr;
-    const bool mesh = manager != nullptr && fLayer->GetLayerInfoConst().IsMeshType(*manager) != 0;
-    return mesh ? 32 : 128;
+    return fLayer != nullptr ? fLayer->GetLayerInfoConst().Kind().cellKind : AParameterInfo::kBlockKind;
 }
 
 bool AOverrideValues::HasPlugInEditing() {

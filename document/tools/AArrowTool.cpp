@@ -7,7 +7,7 @@
 #include "document/commands/ASelectionCommand.h"
 #include "document/layers/XSelectionHandler.h"
 #include "framework/ALayerBase.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/AScroller.h"
 #include "framework/AToolManager.h"
 #include "framework/Alerts.h"
@@ -68,7 +68,7 @@ void AArrowTool::AdjustCursor(ALocalPoint point, int duringTracking) {
                                  duringTracking != 0 ? XSelectionHandler::kPointerMovedTracking
                                                      : XSelectionHandler::kPointerMoved);
     if (hit.owner == nullptr) return;
-    const ACursor cursor = hit.owner->GetCursor(fLayer, hit.part, hit.partKind);
+    const ACursor cursor(hit.owner->GetCursor(fLayer, hit.part, hit.partKind));
     fLayer->SetCursor(cursor.Get());
 }
 
@@ -131,17 +131,11 @@ int AArrowTool::DoDrag(ALocalPoint point) {
         SetGridCursor(fLayer, "crMoveGridCursor");
         return 1;
     }
-    try {
-        StartDrag(point);
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        InfoAlert("Cant perform this operation");
-        // Shown to the user: the failure ends here.
-        ERR_Recover();
-        ERR_Clear();
-        return 0;
-    }
-    return 1;
+    // Shown to the user: the failure ends here.
+    const bool dragged = kit::CatchFrame([&] { StartDrag(point); },
+                                         [] { InfoAlert("Cant perform this operation"); });
+    if (!dragged) ERR_Clear();
+    return dragged ? 1 : 0;
 }
 
 int AArrowTool::DoDoubleClick(ALocalPoint point) {

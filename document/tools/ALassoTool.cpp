@@ -3,7 +3,7 @@
 #include "document/tools/ALassoSelectTrack.h"
 #include "document/layers/XSelectionHandler.h"
 #include "framework/ALayerBase.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/AToolManager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/AStretchLine.h"
 #include "geometry/APolygon.h"
 

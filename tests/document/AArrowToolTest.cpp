@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectionTestSupport.h"
+#include "framework/AKitResources.h"
 #include "document/tools/AArrowTool.h"
 #include "document/tools/ADragTracker.h"
 #include "document/tools/ARectSelectTrack.h"

@@ -29,8 +29,8 @@ TEST_F(LayerManagerTest, AGroupHidesDisablesAndUnchecksItsTwentyOneCommands) {
     EXPECT_EQ(group->CanImportDXF(), 0);
     EXPECT_EQ(group->IsColoringAvailable(), 0);
     EXPECT_EQ(manager.GetTypeDisplayName("Group"), "Group");
-    EXPECT_FALSE(manager.IsParameterType("Group"));
-    EXPECT_FALSE(manager.IsValueSourceType("Group"));
+    EXPECT_FALSE(LayerKind("Group").parameters);
+    EXPECT_FALSE(LayerKind("Group").valueSource);
 
     const std::vector<int> expected = {551, 552, 553, 554, 555, 556, 565, 561, 562, 563, 564,
                                        566, 501, 502, 503, 504, 505, 510, 511, 512, 513};

@@ -1,6 +1,7 @@
 #include "document/layers/ALayer.h"
 
 #include "document/layers/AParameterInfo.h"
+#include "framework/AOIResource.h"
 #include "framework/base/GeneralValue.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "kit/draw/color.h"

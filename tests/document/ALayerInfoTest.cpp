@@ -57,25 +57,25 @@ TEST_F(ALayerInfoTest, TypeCodesAsPlugInsSeeThem) {
     } cases[] = {{"Mesh", 1},  {"QuadMesh", 2}, {"Information", 4}, {"Grid", 8},    {"Data", 16},
                  {"Maps", 32}, {"Domain", 64},  {"Group", 128},     {"Nothing", 32}};
     for (const auto& c : cases) {
-        ALayerInfo info("L", 0, "", c.type, 0, 0, 1, 0, nullptr, manager);
-        EXPECT_EQ(info.LayerTypeCode(manager), c.code) << c.type;
+        ALayerInfo info("L", 0, "", c.type, 0, 0, 1, 0, nullptr);
+        EXPECT_EQ(info.LayerTypeCode(), c.code) << c.type;
     }
-    auto information = ALayerInfo::ForType("Information", manager, nullptr);
+    auto information = ALayerInfo::ForType("Information", nullptr);
     EXPECT_EQ(information->IsValueSource(), 1);
     EXPECT_EQ(information->GetSpare(), 1);
     EXPECT_EQ(information->GetMark(), 1);
     EXPECT_EQ(information->IsVisible(), 1);
     EXPECT_EQ(information->GetSearchRequest()->searchFor, 3);
-    EXPECT_EQ(ALayerInfo::ForType("QuadMesh", manager, nullptr)->GetSearchRequest()->searchFor, 0);
-    EXPECT_TRUE(information->IsContourType(manager));
-    EXPECT_FALSE(ALayerInfo::ForType("Data", manager, nullptr)->IsContourType(manager));
+    EXPECT_EQ(ALayerInfo::ForType("QuadMesh", nullptr)->GetSearchRequest()->searchFor, 0);
+    EXPECT_TRUE(information->HasContourValues());
+    EXPECT_FALSE(ALayerInfo::ForType("Data", nullptr)->HasContourValues());
 }
 
 TEST_F(ALayerInfoTest, RenamingAnInformationLayerRenamesItsFirstLayerParameter) {
     for (const char* type : {"Information", "Data"}) {
         SCOPED_TRACE(type);
         FakeLayer layer;
-        ALayerInfo info("A", 0, "", type, 0, 0, 1, 0, &layer, manager);
+        ALayerInfo info("A", 0, "", type, 0, 0, 1, 0, &layer);
         info.AddParameter(0x20, "A", "", expr::RealHandler(), nullptr);
         info.AddParameter(0x10, "A", "", expr::RealHandler(), nullptr);
         info.SetName("B");
@@ -87,7 +87,7 @@ TEST_F(ALayerInfoTest, RenamingAnInformationLayerRenamesItsFirstLayerParameter) 
         info.SetUnits("m");
         EXPECT_EQ(info.GetParameterUnits(0x10, 0), follows ? "m" : "");
     }
-    ALayerInfo empty("A", 0, "", "Information", 0, 0, 1, 0, nullptr, manager);
+    ALayerInfo empty("A", 0, "", "Information", 0, 0, 1, 0, nullptr);
     empty.SetUnits("m");  // no parameter to carry them
     EXPECT_EQ(empty.GetUnits(), "m");
     // Nor an expression or a text for a parameter it lacks.
@@ -96,7 +96,7 @@ TEST_F(ALayerInfoTest, RenamingAnInformationLayerRenamesItsFirstLayerParameter) 
 }
 
 TEST_F(ALayerInfoTest, ParametersAreInsertedFoundAndMoved) {
-    ALayerInfo info("L", 0, "", "Mesh", 0, 0, 1, 0, nullptr, manager);
+    ALayerInfo info("L", 0, "", "Mesh", 0, 0, 1, 0, nullptr);
     info.InsertParameter(0x20, 0, "e1");  // an empty list inserts at 0
     info.InsertParameter(0x40, 0, "n1");
     info.InsertParameter(0x20, 5, "e2");  // past the end appends
@@ -127,7 +127,7 @@ TEST_F(ALayerInfoTest, ParametersAreInsertedFoundAndMoved) {
 }
 
 TEST_F(ALayerInfoTest, CopiesOwnTheirParametersAndRequest) {
-    ALayerInfo info("L", 0, "u", "Grid", 0, 0, 1, 0, nullptr, manager);
+    ALayerInfo info("L", 0, "u", "Grid", 0, 0, 1, 0, nullptr);
     info.InsertParameter(0x80, 0, "k");
     info.AddTag("a", "1");
     info.GetSearchRequest()->namePattern = "X";
@@ -150,7 +150,7 @@ TEST_F(ALayerInfoTest, CopiesOwnTheirParametersAndRequest) {
 TEST_F(ALayerInfoTest, TimingAParameterWithOverridesIsRefusedOnlyWhenUntiming) {
     FakeLayer layer;
     layer.overrides = true;
-    ALayerInfo info("L", 0, "", "Information", 0, 0, 1, 0, &layer, manager);
+    ALayerInfo info("L", 0, "", "Information", 0, 0, 1, 0, &layer);
     info.AddParameter(0x10, "p", "", expr::RealHandler(), nullptr);
     info.SetParameterTimed(1, 0);
     EXPECT_EQ(info.IsParameterTimed(0), 1);
@@ -220,7 +220,7 @@ TEST_F(ALayerInfoTest, OldRecordsReadTheirGroupFlagTagsAndPlugIn) {
 
 TEST_F(ALayerInfoTest, RecordRoundTripsWithParametersAndRequest) {
     for (int binary : {0, 1}) {
-        ALayerInfo written("Heads", 1, "m", "Mesh", 1, 0, 1, 0x11, nullptr, manager);
+        ALayerInfo written("Heads", 1, "m", "Mesh", 1, 0, 1, 0x11, nullptr);
         written.SetInterpretationMethod(1);
         written.SetTemplateText("a\nb");
         written.AddTag("k", "v");

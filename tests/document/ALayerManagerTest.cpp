@@ -153,7 +153,7 @@ TEST_F(LayerManagerTest, TheDialogsListRebuildsTheLayers) {
     EXPECT_EQ(current, 2);
     // Drop A, put C first, add a new "Mesh" layer marked current.
     list[1]->SetCurrentMark(0);
-    auto fresh = std::make_unique<ALayerInfo>("New", 0, "", "Mesh", 0, 1, 1, 0, nullptr, manager);
+    auto fresh = std::make_unique<ALayerInfo>("New", 0, "", "Mesh", 0, 1, 1, 0, nullptr);
     ALayerInfoPtrBlock edited;
     edited.push_back(std::move(list[2]));
     edited.push_back(std::move(list[1]));

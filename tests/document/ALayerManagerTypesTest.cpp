@@ -17,35 +17,51 @@ protected:
     ALayerManager manager;
 };
 
-TEST_F(LayerTypeTest, QuestionsReadTheRegisteredRecords) {
-    // type, value source, parameters, class code, the one kind test that holds
+TEST_F(LayerTypeTest, EachKindAnswersFromItsRecord) {
+    // type, value source, parameters, search class, cell kind, plug-in code,
+    // contour values, selectable
     const struct {
         const char* type;
         bool valueSource, parameters;
-        int classCode;
-        bool (ALayerManager::*kind)(const std::string&) const;
+        int searchClass, cellKind, plugInCode;
+        bool contours, selectable;
     } cases[] = {
-        {"Information", true, true, 3, nullptr},
-        {"Domain", true, true, 3, &ALayerManager::IsDomainType},
-        {"Grid", false, true, 2, &ALayerManager::IsGridType},
-        {"Mesh", false, true, 0, &ALayerManager::IsTriMeshType},
-        {"Data", true, true, 3, &ALayerManager::IsDataType},
-        {"QuadMesh", false, true, 0, &ALayerManager::IsQuadMeshType},
-        {"Maps", false, false, 3, &ALayerManager::IsMapsType},
-        {"Group", false, false, 3, &ALayerManager::IsGroupType},
-        {"grid", false, false, 3, nullptr},  // names are exact
+        {"Information", true, true, 3, 0x80, 4, true, true},
+        {"Domain", true, true, 3, 0x80, 64, true, true},
+        {"Grid", false, true, 2, 0x80, 8, false, true},
+        {"Mesh", false, true, 0, 0x20, 1, false, true},
+        {"Data", true, true, 3, 0x80, 16, false, true},
+        {"QuadMesh", false, true, 0, 0x20, 2, false, true},
+        {"Maps", false, false, 3, 0x80, 32, false, true},
+        {"Group", false, false, 3, 0x80, 128, false, false},
+        {"grid", false, false, 3, 0x80, 0, false, true},  // names are exact
     };
-    const decltype(cases[0].kind) kinds[] = {&ALayerManager::IsDomainType, &ALayerManager::IsGridType,
-                                             &ALayerManager::IsTriMeshType, &ALayerManager::IsDataType,
-                                             &ALayerManager::IsQuadMeshType, &ALayerManager::IsMapsType,
-                                             &ALayerManager::IsGroupType};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        EXPECT_EQ(manager.IsValueSourceType(c.type), c.valueSource);
-        EXPECT_EQ(manager.IsParameterType(c.type), c.parameters);
-        EXPECT_EQ(manager.TypeClassCode(c.type), c.classCode);
-        for (auto kind : kinds) EXPECT_EQ((manager.*kind)(c.type), kind == c.kind);
-        EXPECT_EQ(manager.IsMeshType(c.type), c.classCode == 0);
+        const ALayerTypeInfo& kind = LayerKind(c.type);
+        EXPECT_EQ(kind.valueSource, c.valueSource);
+        EXPECT_EQ(kind.parameters, c.parameters);
+        EXPECT_EQ(kind.searchClass, c.searchClass);
+        EXPECT_EQ(kind.cellKind, c.cellKind);
+        EXPECT_EQ(kind.plugInTypeCode, c.plugInCode);
+        EXPECT_EQ(kind.contourValues, c.contours);
+        EXPECT_EQ(kind.selectable, c.selectable);
+    }
+    // The questions only one kind answers yes to.
+    const struct {
+        bool ALayerTypeInfo::*question;
+        const char* kind;
+    } only[] = {{&ALayerTypeInfo::parameterTakesLayerName, "Information"},
+                {&ALayerTypeInfo::outlinesDomain, "Domain"},
+                {&ALayerTypeInfo::scatteredData, "Data"},
+                {&ALayerTypeInfo::gridFlags, "Grid"},
+                {&ALayerTypeInfo::drawingColors, "Maps"}};
+    for (const auto& o : only) {
+        for (const char* type : layertypes::Names()) EXPECT_EQ(LayerKind(type).*o.question, type == std::string(o.kind)) << type;
+    }
+    for (const char* type : layertypes::Names()) {
+        const std::string name = type;
+        EXPECT_EQ(LayerKind(type).scalable, name == "Information" || name == "Domain" || name == "Maps") << type;
     }
 }
 
@@ -71,7 +87,7 @@ TEST_F(LayerTypeTest, DisplayNamesAndCommandTables) {
 }
 
 TEST_F(LayerTypeTest, ASecondRecordReplacesTheFirst) {
-    static ALayerTypeInfo replacement{nullptr, 0, 0, ALayerTypeInfo::kMaps, "Other Maps", nullptr};
+    static ALayerTypeInfo replacement{.displayName = "Other Maps"};
     RegisterLayerType("Maps", &replacement);
     EXPECT_EQ(manager.GetTypeDisplayName("Maps"), "Other Maps");
     layertypes::RegisterAll();

@@ -12,8 +12,9 @@
 #include "document/project/AMeshDocument.h"
 #include "document/layers/AScaleManager.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "tests/support/ScopedLayerTypes.h"
 #include "framework/AIcon.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "kit/draw/Port.h"
 #include "kit/draw/icon.h"
 #include "kit/draw/color.h"
@@ -93,7 +94,8 @@ protected:
     // show; its window's picture against the stored one.
     template <class Layer>
     void ExpectDrawnAsStored(const std::string& type, int pageBreaks, const std::string& name) {
-        static ALayerTypeInfo info{&MakeLayer<Layer>, 0, 0, ALayerTypeInfo::kInformation, "Sketch", nullptr};
+        static ALayerTypeInfo info{.factory = &MakeLayer<Layer>, .displayName = "Sketch"};
+        ScopedLayerTypes types;
         RegisterLayerType(type, &info);
         auto document = std::make_unique<AMeshDocument>();
         document->InitDocument(application.get(), nullptr, nullptr);

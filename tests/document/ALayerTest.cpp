@@ -284,7 +284,7 @@ TEST_F(ALayerTest, AssignedInformationGetsTheSearchClassOfTheLayersType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         ALayer layer(nullptr, nullptr, {}, c.type, &manager);
-        ALayerInfo info("Assigned", 0, "", c.type, 0, 0, 1, 0, nullptr, manager);
+        ALayerInfo info("Assigned", 0, "", c.type, 0, 0, 1, 0, nullptr);
         ASSERT_NE(info.GetSearchRequest(), nullptr);
         ASSERT_EQ(info.GetSearchRequest()->searchFor, -1);
         layer.AssignLayerInfo(info, 0);

@@ -8,7 +8,7 @@
 #include "document/tools/AZoomRectTool.h"
 #include "document/tools/AZoomTrack.h"
 #include "framework/ACommandHandler.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/AToolManager.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"

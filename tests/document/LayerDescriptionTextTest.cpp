@@ -95,7 +95,7 @@ TEST_F(LayerTextTest, TemplateLinesReadAndWriteBackAsTheSameLines) {
     ALayer* layer = Read("Layer: { Name: \"T\" Template: { Line: \"a\" Line: \"\" Line: \"b\" } }");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->GetLayerInfo().GetTemplateText(), "a\n\nb\n");
-    const std::string text = LayerDescriptionText(layer->GetLayerInfoConst(), manager);
+    const std::string text = LayerDescriptionText(layer->GetLayerInfoConst());
     EXPECT_NE(text.find("\t\r\n\tTemplate: \r\n\t{\r\n\t\tLine: \"a\"\r\n\t\tLine: \"\"\r\n\t\tLine: \"b\"\r\n\t}\r\n"),
               std::string::npos)
         << text;
@@ -135,7 +135,7 @@ TEST_F(LayerTextTest, WrittenTextReadsBackToEqualLayerInformation) {
         "Parameter: { Name: \"Head\" Value Type: String Value: \"\\\"x\\\"\" Parameter Type: Node } "
         "Template: { Line: \"first\" Line: \"\\tsecond\" } }");
     ASSERT_NE(original, nullptr);
-    const std::string text = LayerDescriptionText(original->GetLayerInfoConst(), manager);
+    const std::string text = LayerDescriptionText(original->GetLayerInfoConst());
     EXPECT_TRUE(text.starts_with("Layer:\r\n{\r\n\tName: \"Wells \\\"north\\\"\"\r\n")) << text;
     EXPECT_EQ(text.find('\n', 0), text.find("\r\n", 0) + 1);
 
@@ -170,7 +170,7 @@ TEST_F(LayerTextTest, WrittenTextReadsBackToEqualLayerInformation) {
     EXPECT_EQ(b.GetParameter(ALayerInfo::kAllKinds, 0)->GetHandler()->GetTypeName(), "Integer");
     EXPECT_EQ(b.GetParameter(ALayerInfo::kAllKinds, 1)->GetExpression()->Text(), "\"x\"");
     EXPECT_EQ(b.GetParameter(ALayerInfo::kAllKinds, 1)->GetKind(), AParameterInfo::kNodeKind);
-    EXPECT_EQ(LayerDescriptionText(b, other), text);
+    EXPECT_EQ(LayerDescriptionText(b), text);
     DeleteTree(other);
 }
 
@@ -194,7 +194,7 @@ TEST_F(LayerTextTest, InterpolationPlugInsAreFoundIgnoringCaseAndWrittenForEvery
     ALayer* layer = Read("Layer: { Name: \"I\" Type: \"Information\" Interpolation PIE: nn2d }");
     EXPECT_EQ(layer->GetLayerInfoConst().GetInterpolationPIE(), "NN2D");
     EXPECT_TRUE(kit::testing::Alerts().empty());
-    EXPECT_NE(LayerDescriptionText(layer->GetLayerInfoConst(), manager).find("\tInterpolation PIE: NN2D\r\n"),
+    EXPECT_NE(LayerDescriptionText(layer->GetLayerInfoConst()).find("\tInterpolation PIE: NN2D\r\n"),
               std::string::npos);
 
     manager.ApplyLayerText("Interpolation PIE: \"Kriging\"", layer, ALayerBlockParser::kNoInsertPosition);

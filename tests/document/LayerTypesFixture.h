@@ -3,11 +3,9 @@
 #pragma once
 
 #include <array>
-#include <string>
-#include <utility>
-#include <vector>
 
-#include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/LayerKinds.h"
+#include "tests/support/ScopedLayerTypes.h"
 
 namespace layertypes {
 
@@ -26,38 +24,24 @@ inline const std::array<const char*, 8>& Names() {
 }
 
 inline void RegisterAll() {
+    using namespace layerkind;
     static ALayerTypeInfo records[] = {
-        {nullptr, 1, 1, ALayerTypeInfo::kInformation, "Information", Table(1)},
-        {nullptr, 1, 1, ALayerTypeInfo::kDomain, "Domain", Table(1)},
-        {nullptr, 0, 1, ALayerTypeInfo::kGrid, "Grid", nullptr},
-        {nullptr, 0, 1, ALayerTypeInfo::kTriMesh, "Tri Mesh", Table(0)},
-        {nullptr, 1, 1, ALayerTypeInfo::kData, "Data", nullptr},
-        {nullptr, 0, 1, ALayerTypeInfo::kQuadMesh, "Quad Mesh", Table(0)},
-        {nullptr, 0, 0, ALayerTypeInfo::kMaps, "Maps", nullptr},
-        {nullptr, 0, 0, ALayerTypeInfo::kGroup, "Group", nullptr},
+        WithClass(Information(), nullptr, Table(1)), WithClass(Domain(), nullptr, Table(1)),
+        Grid(),                                      WithClass(TriMesh(), nullptr, Table(0)),
+        Data(),                                      WithClass(QuadMesh(), nullptr, Table(0)),
+        Maps(),                                      Group(),
     };
     for (int i = 0; i < 8; ++i) RegisterLayerType(Names()[i], &records[i]);
 }
 
 // The eight kinds registered as above for as long as it lives; then the
-// names take back the records they had, so that later tests of the same
-// process meet the program's own kinds and menu tables again.
+// registry is as it was.
 class Registration {
 public:
-    Registration() {
-        for (const char* name : Names()) saved_.emplace_back(name, FindLayerType(name));
-        RegisterAll();
-    }
-    ~Registration() {
-        for (const auto& [name, info] : saved_) {
-            if (info != nullptr) RegisterLayerType(name, const_cast<ALayerTypeInfo*>(info));
-        }
-    }
-    Registration(const Registration&) = delete;
-    Registration& operator=(const Registration&) = delete;
+    Registration() { RegisterAll(); }
 
 private:
-    std::vector<std::pair<std::string, const ALayerTypeInfo*>> saved_;
+    ScopedLayerTypes scope_;
 };
 
 }  // namespace layertypes

@@ -268,8 +268,8 @@ public:
         Log().push_back("end drag " + std::to_string(undoing));
     }
     // The move cross over a rectangle, the default cursor elsewhere.
-    ACursor GetCursor(AView* view, ASelectionPart part, int partKind) override {
-        return part != 0 ? ACursor(7) : XSelectionHandler::GetCursor(view, part, partKind);
+    ACursorId GetCursor(AView* view, ASelectionPart part, int partKind) override {
+        return part != 0 ? ACursorId::Stock(7) : XSelectionHandler::GetCursor(view, part, partKind);
     }
     void ClickPart(AView*, ASelectionPart part, int, ALocalPoint p) override {
         Log().push_back("click part " + NameOf(part) + " " + Pt(p));

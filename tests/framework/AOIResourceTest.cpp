@@ -1,4 +1,4 @@
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "infolayers/AContourDragInformation.h"
 #include "infolayers/AGeographicContour.h"
 #include "kit/core/err.h"

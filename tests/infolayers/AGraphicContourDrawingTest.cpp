@@ -12,7 +12,8 @@
 #include "document/layers/ALayerManager.h"
 #include "document/project/AMeshDocument.h"
 #include "document/layers/AScaleManager.h"
-#include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/LayerKinds.h"
+#include "tests/support/ScopedLayerTypes.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/AIcon.h"
@@ -62,11 +63,15 @@ ALayer* MakeRecordingLayer(ACommandHandler* handler, ALayer* parent, const std::
 
 class ContourDrawingTest : public projecttest::NewProjectTest {
 protected:
+    ScopedLayerTypes types;
+
     void SetUp() override {
         NewProjectTest::SetUp();
         // As the program does once the resource file is open.
         RunStartupFunctions();
-        static ALayerTypeInfo type{&MakeRecordingLayer, 1, 1, ALayerTypeInfo::kInformation, "ContourSketch", nullptr};
+        static ALayerTypeInfo type =
+            layerkind::WithClass(layerkind::Information(), &MakeRecordingLayer);
+        type.displayName = "ContourSketch";
         RegisterLayerType("ContourSketch", &type);
         document->Rename("untitled");
         layer = dynamic_cast<RecordingLayer*>(document->GetLayerManager()->AddLayer("Sketch", "ContourSketch", nullptr));

@@ -1,9 +1,8 @@
-// The default project with its information layer "Density": the stored
-// project file, and contours with values saved and read back.
+// The default project with its information layer "Density", and contours
+// with values saved and read back.  The stored project file is compared by
+// the program's own tests, where every layer kind is linked.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@ AContourLayer* Density(AMeshDocument& document) {
     return dynamic_cast<AContourLayer*>(document.GetLayerManager()->FindLayerByName("Density"));
 }
 
-TEST_F(ProjectTest, DensityIsAnInformationLayerAndTheProjectSavesAsTheStoredFile) {
+TEST_F(ProjectTest, DensityIsAnInformationLayerThroughTheFile) {
     AMeshDocument* document = NewProject();
     AContourLayer* density = Density(*document);
     ASSERT_NE(density, nullptr);
@@ -32,11 +31,6 @@ TEST_F(ProjectTest, DensityIsAnInformationLayerAndTheProjectSavesAsTheStoredFile
     EXPECT_EQ(name, "Density");
     EXPECT_EQ(density->CountParameters(ALayer::kLayerParameters), 1);
     const std::vector<char> bytes = Save(*document);
-    if (std::getenv("VELMO_WRITE_GOLDEN") != nullptr) {
-        std::ofstream(projecttest::GoldenPath(), std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ASSERT_EQ(bytes, projecttest::ReadBytes(projecttest::GoldenPath())) << "the default project's bytes changed";
     AMeshDocument* reopened = Open(bytes);
     ASSERT_NE(reopened, nullptr) << AErrorState::Code();
     EXPECT_NE(Density(*reopened), nullptr);

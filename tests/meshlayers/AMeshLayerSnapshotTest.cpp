@@ -12,6 +12,7 @@
 #include "document/project/AMeshDocument.h"
 #include "document/layers/AScaleManager.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "tests/support/ScopedLayerTypes.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AGraphicQuadElement.h"
@@ -76,7 +77,8 @@ ALayer* MakeSketch(ACommandHandler* handler, ALayer* parent, const std::string& 
 class MeshLayerSnapshotTest : public projecttest::NewProjectTest {};
 
 TEST_F(MeshLayerSnapshotTest, ASmallMeshDrawsAsStored) {
-    static ALayerTypeInfo sketchType{&MakeSketch, 0, 0, ALayerTypeInfo::kInformation, "MeshSketch", nullptr};
+    static ALayerTypeInfo sketchType{.factory = &MakeSketch, .displayName = "MeshSketch"};
+    ScopedLayerTypes types;
     RegisterLayerType("MeshSketch", &sketchType);
     document->Rename("untitled");
     ALayerManager* manager = document->GetLayerManager();

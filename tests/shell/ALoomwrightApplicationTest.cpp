@@ -8,6 +8,7 @@
 #include "framework/ADialogBox.h"
 #include "framework/SystemServices.h"
 #include "kit/core/time.h"
+#include "kit/draw/DrawResources.h"
 #include "kit/draw/font.h"
 #include "kit/platform/process.h"
 #include "kit/res/res.h"

@@ -5,6 +5,7 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "tests/support/ScopedLayerTypes.h"
 #include "geometry/ARealRect.h"
 
 #include <algorithm>
@@ -62,23 +63,18 @@ public:
 class ContourLayerKind {
 public:
     ContourLayerKind() {
-        auto found = LayerTypes().find("Information");
-        previous_ = found != LayerTypes().end() ? found->second : nullptr;
-        if (previous_ != nullptr) record_ = *previous_;
+        record_ = LayerKind("Information");
         record_.factory = [](ACommandHandler* next, ALayer* parent, const std::string& type,
                              ALayerManager* manager) -> ALayer* {
             return new ContourLayer(next, parent, type, manager);
         };
         RegisterLayerType("Information", &record_);
     }
-    ~ContourLayerKind() {
-        if (previous_ != nullptr) RegisterLayerType("Information", previous_);
-    }
     ContourLayerKind(const ContourLayerKind&) = delete;
     ContourLayerKind& operator=(const ContourLayerKind&) = delete;
 
 private:
-    ALayerTypeInfo* previous_ = nullptr;
+    ScopedLayerTypes types_;
     // The registry keeps a pointer to it while it is registered.
     ALayerTypeInfo record_;
 };

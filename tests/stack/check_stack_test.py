@@ -41,7 +41,7 @@ commands
 CLEAN = {
     'kit/core/err.h': '#pragma once\n',
     'pluginapi/Api.h': '#include <stdint.h>\n',
-    'kit/objects/object.h': '#include "kit/core/err.h"\n#include "kit/draw/draw.h"\n',
+    'kit/objects/object.h': '#include "kit/core/err.h"\n',
     'kit/draw/draw.h': '#include "kit/objects/object.h"\n#include <cairo.h>\n',
     'kit/widgets/tbut.h': '#include "kit/objects/object.h"\n',
     'framework/base/AArray.h': '#include "kit/core/err.h"\n#include <vector>\n',
@@ -82,6 +82,13 @@ CASES = [
     ('document source outside the rooms', 'document/ALoose.cpp', '#include "geometry/APolygon.h"\n',
      'document/ALoose.cpp: a source outside the rooms of document'),
     ('higher library with its own base folder', 'framework/AMenu.cpp', '#include "framework/base/AArray.h"\n', ''),
+    ('layer model reaches Cairo through a header', 'document/layers/AKind.cpp',
+     '#include "kit/widgets/tbut.h"\n#include "kit/draw/draw.h"\n',
+     'document/layers/AKind.cpp:2: includes "kit/draw/draw.h", which reaches <cairo.h>'),
+    ('layer model includes Cairo itself', 'document/layers/AKind.h', '#include <cairo.h>\n',
+     'document/layers/AKind.h:1: includes "cairo.h", which reaches <cairo.h>'),
+    ("a kind's drawing file draws", 'document/layers/AKindDrawing.cpp', '#include "kit/draw/draw.h"\n', ''),
+    ('a command outside the models draws', 'document/commands/ACut.cpp', '#include "kit/draw/draw.h"\n', ''),
 ]
 
 

@@ -2,9 +2,11 @@
 // menu of colouring parameters and the palette window of object colours.
 #include "document/layers/ALayer.h"
 
+#include "document/layers/StockDrawing.h"
+
 #include "framework/AIcon.h"
 #include "framework/AListWindow.h"
-#include "framework/AOIResource.h"
+#include "framework/AKitResources.h"
 #include "framework/APaletteWindow.h"
 #include "framework/APopUpMenu.h"
 #include "kit/draw/color.h"
@@ -17,8 +19,6 @@ namespace {
 
 const char* const kNoneLabel = "None";
 const char* const kMoreLabel = "More parameters...";
-constexpr int kColorPaper = 2;
-constexpr int kColorInk = 3;
 // The frame of the selected cell lies this far outside it.
 constexpr std::int16_t kFrameMargin = 1;
 
@@ -29,8 +29,8 @@ void DrawCell(AObject* data, kit::Widget* palette, int index, const kit::Rect& r
 }  // namespace
 
 void ALayer::DrawPaletteCell(kit::Widget* palette, std::int32_t n, const kit::Rect& rect) {
-    const AColor ink = AColor::AColorById(kColorInk);
-    const AColor paper = AColor::AColorById(kColorPaper);
+    const AColor ink = AColor::AColorById(stock::kColorInk);
+    const AColor paper = AColor::AColorById(stock::kColorPaper);
     std::uint16_t red = 0;
     std::uint16_t green = 0;
     std::uint16_t blue = 0;

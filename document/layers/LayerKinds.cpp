@@ -1,0 +1,71 @@
+#include "document/layers/LayerKinds.h"
+
+namespace layerkind {
+
+ALayerTypeInfo Information() {
+    return {.displayName = "Information",
+            .valueSource = true,
+            .parameters = true,
+            .plugInTypeCode = ALayerTypeInfo::kPlugInInformation,
+            .contourValues = true,
+            .parameterTakesLayerName = true,
+            .scalable = true};
+}
+
+ALayerTypeInfo Domain() {
+    return {.displayName = "Domain",
+            .valueSource = true,
+            .parameters = true,
+            .plugInTypeCode = ALayerTypeInfo::kPlugInDomain,
+            .contourValues = true,
+            .outlinesDomain = true,
+            .scalable = true};
+}
+
+ALayerTypeInfo Data() {
+    return {.displayName = "Data",
+            .valueSource = true,
+            .parameters = true,
+            .plugInTypeCode = ALayerTypeInfo::kPlugInData,
+            .scatteredData = true};
+}
+
+ALayerTypeInfo TriMesh() {
+    return {.displayName = "Tri Mesh",
+            .parameters = true,
+            .plugInTypeCode = ALayerTypeInfo::kPlugInTriMesh,
+            .searchClass = ALayerTypeInfo::kSearchMesh,
+            .cellKind = AParameterInfo::kElementKind};
+}
+
+ALayerTypeInfo QuadMesh() {
+    return {.displayName = "Quad Mesh",
+            .parameters = true,
+            .plugInTypeCode = ALayerTypeInfo::kPlugInQuadMesh,
+            .searchClass = ALayerTypeInfo::kSearchMesh,
+            .cellKind = AParameterInfo::kElementKind};
+}
+
+ALayerTypeInfo Grid() {
+    return {.displayName = "Grid",
+            .parameters = true,
+            .plugInTypeCode = ALayerTypeInfo::kPlugInGrid,
+            .searchClass = ALayerTypeInfo::kSearchGrid,
+            .gridFlags = true};
+}
+
+ALayerTypeInfo Maps() {
+    return {.displayName = "Maps", .plugInTypeCode = ALayerTypeInfo::kPlugInMaps, .drawingColors = true, .scalable = true};
+}
+
+ALayerTypeInfo Group() {
+    return {.displayName = "Group", .plugInTypeCode = ALayerTypeInfo::kPlugInGroup, .selectable = false};
+}
+
+ALayerTypeInfo WithClass(ALayerTypeInfo record, ALayerFactory factory, AMenuCommandInfo* const* commandTable) {
+    record.factory = factory;
+    record.commandTable = commandTable;
+    return record;
+}
+
+}  // namespace layerkind

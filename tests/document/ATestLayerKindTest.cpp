@@ -1,0 +1,255 @@
+// A layer kind written the way a new kind is, in this one file: its class,
+// its record and menu rows by name, its stream tag.  Registered, it saves
+// and reads back, draws, answers plug-ins and shows its menu without any
+// edit outside this file: the seam a new kind stands on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AMenuCommandInfo.h"
+#include "document/layers/LayerCommands.h"
+#include "document/layers/AScaleManager.h"
+#include "document/layers/ASearchRequest.h"
+#include "document/layers/LayerKinds.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/project/AMeshDocument.h"
+#include "framework/AMenuManager.h"
+#include "framework/base/AErrorState.h"
+#include "framework/base/AStream.h"
+#include "kit/objects/menu.h"
+#include "kit/objects/win.h"
+#include "kit/testing/testing.h"
+#include "tests/document/ProjectTestSupport.h"
+#include "tests/support/ScopedLayerTypes.h"
+
+namespace {
+
+constexpr const char* kTypeName = "Marks";
+
+// A layer of marked points, drawn as markers, that plug-ins see as data
+// points and whose menu row shows the markers filled or not.
+class MarksLayer : public ALayer {
+public:
+    using ALayer::ALayer;
+    MarksLayer() = default;
+
+    void AddMark(const ARealPoint& point) { fMarks.push_back(point); }
+    const std::vector<ARealPoint>& Marks() const { return fMarks; }
+    int FillsMarks() const { return fFilled; }
+    void SetFillsMarks(int filled) { fFilled = filled; }
+    int DrawnMarks() const { return fDrawn; }
+
+    void Write(AStream& stream) override {
+        ALayer::Write(stream);
+        stream.WriteInt(fFilled);
+        stream.WriteInt(static_cast<std::int32_t>(fMarks.size()));
+        for (const ARealPoint& mark : fMarks) stream.WriteDouble(mark.x).WriteDouble(mark.y);
+    }
+    void Read(AStream& stream) override {
+        ALayer::Read(stream);
+        stream.ReadInt(fFilled);
+        std::int32_t count = 0;
+        stream.ReadCount(count);
+        fMarks.assign(static_cast<std::size_t>(count), ARealPoint{});
+        for (ARealPoint& mark : fMarks) stream.ReadDouble(mark.x).ReadDouble(mark.y);
+    }
+    AStreamTag StreamTag() const override { return AStreamTag("mrkl"); }
+
+    void DrawContents(const ALocalRect&) override {
+        for (const ARealPoint& mark : fMarks) {
+            ALocalPoint pixel;
+            RealToPixel(mark, pixel);
+            DrawMarker(pixel, 5, fFilled);
+            ++fDrawn;
+        }
+    }
+
+    std::int32_t CountPlugInObjects(APIEHostContext*, std::int32_t objectKind) override {
+        return objectKind == kPlugInDataPoints ? static_cast<std::int32_t>(fMarks.size()) : 0;
+    }
+    void* GetPlugInObject(APIEHostContext*, std::int32_t objectKind, std::int32_t index) override {
+        if (objectKind != kPlugInDataPoints || index < 0 || index >= static_cast<std::int32_t>(fMarks.size())) {
+            return nullptr;
+        }
+        return &fMarks[static_cast<std::size_t>(index)];
+    }
+
+private:
+    std::vector<ARealPoint> fMarks;
+    std::int32_t fFilled = 0;
+    int fDrawn = 0;
+};
+
+ALayer* MakeMarks(ACommandHandler* next, ALayer* parent, const std::string& type, ALayerManager* manager) {
+    return new MarksLayer(next, parent, ALocalPoint{}, type, manager);
+}
+
+int Always(ALayer&) { return 1; }
+int Filled(ALayer& layer) { return static_cast<MarksLayer&>(layer).FillsMarks(); }
+
+// The kind's record: what it is, its factory and its menu rows by name.
+ALayerTypeInfo& MarksKind() {
+    static ALayerTypeInfo record = [] {
+        ALayerTypeInfo kind{.factory = &MakeMarks,
+                            .displayName = "Marked Points",
+                            .commandTable = MakeDisplayCommandTable({
+                                AMenuCommandInfo(cmd::kNodeIcons, &Always, &Always, &Filled),
+                            }),
+                            .parameters = true,
+                            .plugInTypeCode = ALayerTypeInfo::kPlugInData,
+                            .cellKind = AParameterInfo::kElementKind,
+                            .scalable = true};
+        return kind;
+    }();
+    return record;
+}
+
+const bool gStreamRegistered = [] {
+    RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new MarksLayer()); },
+                          AStreamTag("mrkl"));
+    return true;
+}();
+
+class TestLayerKindTest : public projecttest::ProjectTest {
+protected:
+    void SetUp() override {
+        ProjectTest::SetUp();
+        RegisterLayerType(kTypeName, &MarksKind());
+    }
+
+    MarksLayer* AddMarks(AMeshDocument& document) {
+        auto* layer = dynamic_cast<MarksLayer*>(document.GetLayerManager()->AddLayer("Wells", kTypeName, nullptr));
+        if (layer != nullptr) {
+            layer->AddMark({2.0, 3.0});
+            layer->AddMark({7.5, 1.25});
+        }
+        return layer;
+    }
+
+    ScopedLayerTypes types;
+};
+
+TEST_F(TestLayerKindTest, TheKindRegistersAndAnswersFromItsRecord) {
+    ALayerManager manager;
+    EXPECT_EQ(manager.GetTypeDisplayName(kTypeName), "Marked Points");
+    EXPECT_EQ(manager.TypeNameFromDisplayName("Marked Points"), kTypeName);
+    AStringBlock names;
+    manager.ListLayerTypeNames(names);
+    bool listed = false;
+    for (std::int32_t i = 0; i < names.Count(); ++i) listed = listed || names[i] == "Marked Points";
+    EXPECT_TRUE(listed);
+
+    AMeshDocument* document = NewProject();
+    MarksLayer* layer = AddMarks(*document);
+    ASSERT_NE(layer, nullptr);
+    const ALayerInfo& info = layer->GetLayerInfoConst();
+    EXPECT_EQ(info.LayerTypeCode(), ALayerTypeInfo::kPlugInData);
+    EXPECT_EQ(info.GetSearchRequest()->searchFor, ALayerTypeInfo::kSearchOther);
+    EXPECT_EQ(info.HasContourValues(), 0);
+    EXPECT_EQ(info.Kind().cellKind, AParameterInfo::kElementKind);
+}
+
+TEST_F(TestLayerKindTest, ALayerOfTheKindSavesAndReadsBack) {
+    AMeshDocument* document = NewProject();
+    MarksLayer* layer = AddMarks(*document);
+    ASSERT_NE(layer, nullptr);
+    layer->SetFillsMarks(1);
+    const std::vector<char> bytes = Save(*document);
+    AMeshDocument* reopened = Open(bytes);
+    ASSERT_NE(reopened, nullptr) << AErrorState::Code();
+    auto* read = dynamic_cast<MarksLayer*>(reopened->GetLayerManager()->FindLayerByName("Wells"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetLayerInfoConst().GetTypeName(), kTypeName);
+    ASSERT_EQ(read->Marks().size(), 2u);
+    EXPECT_EQ(read->Marks()[1].x, 7.5);
+    EXPECT_EQ(read->Marks()[1].y, 1.25);
+    EXPECT_EQ(read->FillsMarks(), 1);
+    EXPECT_EQ(Save(*reopened), bytes);
+}
+
+TEST_F(TestLayerKindTest, ACurrentLayerOfTheKindDrawsInTheProjectWindow) {
+    AMeshDocument* document = NewProject();
+    MarksLayer* layer = AddMarks(*document);
+    ASSERT_NE(layer, nullptr);
+    document->GetLayerManager()->SetCurrentLayer(layer);
+    layer->SetVisible(1);
+    static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+    document->GetMainWindow()->Show();
+    document->GetLayerManager()->InvalidateDrawing();
+    kit::testing::Drain();
+    EXPECT_GE(layer->DrawnMarks(), 2);
+}
+
+TEST_F(TestLayerKindTest, PlugInsSeeItsObjectsAndItsCodes) {
+    AMeshDocument* document = NewProject();
+    MarksLayer* layer = AddMarks(*document);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->CountPlugInObjects(nullptr, ALayer::kPlugInDataPoints), 2);
+    EXPECT_EQ(layer->CountPlugInObjects(nullptr, ALayer::kPlugInContours), 0);
+    const auto* second = static_cast<const ARealPoint*>(layer->GetPlugInObject(nullptr, ALayer::kPlugInDataPoints, 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->x, 7.5);
+    EXPECT_EQ(layer->GetPlugInObject(nullptr, ALayer::kPlugInDataPoints, 2), nullptr);
+    // A layer type mask of plug-in records finds the kind by its code.
+    EXPECT_NE(layer->GetLayerInfoConst().LayerTypeCode() & ALayerTypeInfo::kPlugInData, 0);
+    EXPECT_EQ(layer->GetLayerInfoConst().LayerTypeCode() & ALayerTypeInfo::kPlugInGrid, 0);
+}
+
+// The owner of a window's commands whose current layer is of the kind.
+class MarksMenuOwner : public ACommandHandler {
+public:
+    MarksMenuOwner(ALayer& layer, const ALayerManager& manager) : fLayer(layer), fManager(manager) {}
+    void SetUpMenus() override { SetUpTypeMenuCommands(fLayer, fManager); }
+
+private:
+    ALayer& fLayer;
+    const ALayerManager& fManager;
+};
+
+TEST_F(TestLayerKindTest, ItsMenuShowsItsOwnRowAndHidesTheOthers) {
+    AMeshDocument* document = NewProject();
+    MarksLayer* layer = AddMarks(*document);
+    ASSERT_NE(layer, nullptr);
+    kit::res::OpenLibraryText("MarksMenus",
+                              "module MarksMod\n"
+                              "menubar MarksBar {\n"
+                              "  menu \"View\" {\n"
+                              "    item \"Node Icons\" id 513 checkmode 1\n"
+                              "    item \"Contour Names\" id 562 checkmode 1\n"
+                              "  }\n"
+                              "}\n"
+                              "window MarksWin box 0 0 200 100 label \"Marks\" menubar MarksBar\n",
+                              "marksmenus.dat");
+    kit::Window* window = WIN_Load("MarksMod", "MarksWin");
+    ASSERT_NE(window, nullptr);
+    kit::MenuBar* bar = WIN_GetMenuBar(window);
+    MarksMenuOwner owner(*layer, *document->GetLayerManager());
+    application->MenuManager().SetMenuBar(bar, &owner, nullptr);
+    const struct {
+        int filled;
+        std::int32_t command;
+        bool visible, checked;
+    } cases[] = {{0, cmd::kNodeIcons, true, false},
+                 {1, cmd::kNodeIcons, true, true},
+                 {1, cmd::kContourNames, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        layer->SetFillsMarks(c.filled);
+        application->MenuManager().RefreshMenus();
+        int index = -1;
+        kit::Menu* menu = MBAR_FindMenuOfId(bar, c.command, &index);
+        ASSERT_NE(menu, nullptr);
+        MENU_GoIndex(menu, index);
+        EXPECT_EQ(MENU_CurIsVisible(menu), c.visible);
+        EXPECT_EQ(MENU_CurIsEnabled(menu), c.visible);
+        EXPECT_EQ(MENU_CurIsChecked(menu), c.checked);
+    }
+    application->MenuManager().ForgetMenuBar(bar);
+    WIN_SelfTerminate(window);
+    kit::res::CloseLibrary("MarksMenus");
+}
+
+}  // namespace
