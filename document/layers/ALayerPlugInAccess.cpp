@@ -5,6 +5,7 @@
 #include "document/layers/ALayer.h"
 
 #include "document/layers/AParameterInfo.h"
+#include "document/layers/XLayerDocument.h"
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AExpression.h"
 #include "expression/XPlugInHost.h"
