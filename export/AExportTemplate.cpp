@@ -98,6 +98,13 @@ void AExportTemplate::Parse() {
     LinkBlocks(first);
 }
 
+std::unique_ptr<AExportItem> AExportTemplate::ReplaceItem(std::int32_t index, std::unique_ptr<AExportItem> item) {
+    assert(!fRunning);
+    assert(dynamic_cast<AFlatExportItem*>(ItemAt(index)) != nullptr && dynamic_cast<AFlatExportItem*>(item.get()) != nullptr);
+    fItems[static_cast<std::size_t>(index)].swap(item);
+    return item;
+}
+
 void AExportTemplate::LinkBlocks(std::size_t first) {
     std::vector<std::int32_t> open;
     for (std::size_t i = first; i < fItems.size(); ++i) {

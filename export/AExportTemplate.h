@@ -57,6 +57,9 @@ public:
     std::int32_t ParseResult() const { return fParseResult; }
     std::int32_t CountItems() const { return static_cast<std::int32_t>(fItems.size()); }
     AExportItem* ItemAt(std::int32_t index) const { return fItems[static_cast<std::size_t>(index)].get(); }
+    // Puts a flat item in the place of another flat item (the block links
+    // stay as they are); answers the item it replaced.
+    std::unique_ptr<AExportItem> ReplaceItem(std::int32_t index, std::unique_ptr<AExportItem> item);
 
     // Runs every item once in order (structures jump) against the layer,
     // writing beside the export file path with the delimiter and the wrap
