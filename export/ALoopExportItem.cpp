@@ -70,6 +70,17 @@ std::int32_t ALoopExportItem::InitialMask(LoopKind kind) {
     }
 }
 
+std::int32_t ALoopExportItem::ObjectKindMask() const {
+    switch (fKind) {
+        case kLoopElements: return 32;
+        case kLoopNodes: return 64;
+        case kLoopBlocks: return 128;
+        case kLoopLayers: return 16;
+        case kLoopObjects: return 512 | 16;
+        default: return 0;
+    }
+}
+
 void ALoopExportItem::SetKind(LoopKind kind) {
     fKind = kind;
     fMask = InitialMask(kind);

@@ -32,6 +32,9 @@ public:
     std::int32_t ItemKind() const override { return kLoopExportItem; }
     // The kind's parameter mask as the parser stores it.
     static std::int32_t InitialMask(LoopKind kind);
+    // The kind of object current inside the loop: 32 elements, 64 nodes,
+    // 128 blocks, 16 layers, 528 contours; 0 for the other kinds.
+    std::int32_t ObjectKindMask() const override;
     void ParseArgument(const std::string& argument) override;
     // The layer text of an OBJECTS loop.
     std::string SecondaryText() const override { return fLayerText.GetText(); }

@@ -174,25 +174,26 @@ struct LoopCase {
     int known;
     LoopKind kind;
     std::int32_t mask;
+    std::int32_t objects;
 };
 
 TEST(ParseExportTemplate, LoopKindsAndMasks) {
     const LoopCase cases[] = {
-        {"Elements", 1, kLoopElements, 32},
-        {"NODES", 1, kLoopNodes, 64},
-        {"rows", 1, kLoopRows, 16},
-        {"Columns", 1, kLoopColumns, 16},
-        {"Blocks", 1, kLoopBlocks, 128},
-        {"Layers", 1, kLoopLayers, 16},
-        {"Parameters", 1, kLoopParameters, 144},
-        {"Element Parameters", 1, kLoopElementParameters, 48},
-        {"Node parameters", 1, kLoopNodeParameters, 80},
-        {"Block Parameters", 1, kLoopBlockParameters, 144},
-        {"Objects", 1, kLoopObjects, 16},
-        {"Objectsfoo", 1, kLoopObjects, 16},
-        {"Variable i From: 1 To: 2", 1, kLoopVariable, 16},
-        {"Node  parameters", 0, kLoopElements, 32},
-        {"Nodes ", 0, kLoopElements, 32},
+        {"Elements", 1, kLoopElements, 32, 32},
+        {"NODES", 1, kLoopNodes, 64, 64},
+        {"rows", 1, kLoopRows, 16, 0},
+        {"Columns", 1, kLoopColumns, 16, 0},
+        {"Blocks", 1, kLoopBlocks, 128, 128},
+        {"Layers", 1, kLoopLayers, 16, 16},
+        {"Parameters", 1, kLoopParameters, 144, 0},
+        {"Element Parameters", 1, kLoopElementParameters, 48, 0},
+        {"Node parameters", 1, kLoopNodeParameters, 80, 0},
+        {"Block Parameters", 1, kLoopBlockParameters, 144, 0},
+        {"Objects", 1, kLoopObjects, 16, 528},
+        {"Objectsfoo", 1, kLoopObjects, 16, 528},
+        {"Variable i From: 1 To: 2", 1, kLoopVariable, 16, 0},
+        {"Node  parameters", 0, kLoopElements, 32, 32},
+        {"Nodes ", 0, kLoopElements, 32, 32},
     };
     for (const LoopCase& c : cases) {
         ALoopExportItem item;
@@ -200,6 +201,7 @@ TEST(ParseExportTemplate, LoopKindsAndMasks) {
         EXPECT_EQ(ParseLoopArgument(c.argument, &item), c.known) << c.argument;
         EXPECT_EQ(item.Kind(), c.kind) << c.argument;
         EXPECT_EQ(item.Mask(), c.mask) << c.argument;
+        EXPECT_EQ(item.ObjectKindMask(), c.objects) << c.argument;
     }
 }
 
