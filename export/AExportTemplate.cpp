@@ -16,6 +16,7 @@
 #include "framework/base/GeneralValue.h"
 #include "kit/core/err.h"
 
+#include <bitset>
 #include <cassert>
 #include <cstring>
 
@@ -471,14 +472,29 @@ void AExportTemplate::Expand(std::string& text, std::string* fromValue) const {
         }
     }
 
+    // The characters that follow a "$" in the text, upper-cased: a macro
+    // "$X..." is searched only when "$X" occurs.  Kept up to date after each
+    // replacement.
+    std::bitset<256> afterDollar;
+    const auto noteDollars = [&] {
+        afterDollar.reset();
+        for (std::size_t at = text.find('$'); at != std::string::npos && at + 1 < text.size();
+             at = text.find('$', at + 1))
+            afterDollar.set(static_cast<unsigned char>(exporttext::UpperCased(text[at + 1])));
+    };
+    noteDollars();
     for (std::size_t i = fMacroKeys.size(); i-- > 0;) {
         const std::string& key = fMacroKeys[i];
+        if (key.size() >= 2 && key[0] == '$' && !afterDollar.test(static_cast<unsigned char>(key[1]))) continue;
         const std::string& value = fMacroValues[i];
+        bool replaced = false;
         std::size_t at = 0;
         while ((at = FindIgnoringCase(text, key, at)) != std::string::npos) {
             Replace(text, fromValue, at, key.size(), value);
             at += value.size();
+            replaced = true;
         }
+        if (replaced) noteDollars();
     }
 }
 

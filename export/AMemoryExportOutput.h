@@ -1,5 +1,6 @@
 // Outputs kept in memory, by path: what a run would have written to its
-// files, for tests, dry runs and benchmarks.
+// files, for tests, dry runs and benchmarks.  The text is kept in blocks,
+// so that a long output is never copied while it grows.
 #pragma once
 
 #include "export/XExportOutput.h"
@@ -10,6 +11,8 @@
 
 class AMemoryExportOutput : public XExportOutputOpener {
 public:
+    static constexpr std::size_t kBlockSize = 1 << 20;
+
     // Opening a path empties its text, as truncating a file would.
     std::unique_ptr<XExportOutput> Open(const std::string& path) override;
 
@@ -25,8 +28,15 @@ public:
 
 private:
     class Output;
+    struct Blocks {
+        std::vector<std::string> blocks;
+        std::size_t size = 0;
+        // The blocks joined, made when asked for.
+        mutable std::string joined;
+        mutable bool joinedValid = true;
+    };
 
-    std::map<std::string, std::string> fTexts;
+    std::map<std::string, Blocks> fTexts;
     std::vector<std::string> fPaths;
     std::size_t fLimit = static_cast<std::size_t>(-1);
     std::size_t fTotal = 0;
