@@ -2,6 +2,7 @@
 
 #include "document/functions/AVariableFunCx.h"
 #include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
 #include "export/AExportItem.h"
 #include "export/AFileExportOutput.h"
 #include "export/AIfExportItem.h"
@@ -160,6 +161,7 @@ void AExportTemplate::Run(ALayer* layer, const std::string& exportFilePath, cons
     while (last->GetParent() != nullptr) last = last->GetParent();
     last->SetParent(this);
     fLinkedTo = last;
+    fLayerManager = layer->GetLayerManager();
     fRunning = true;
 
     fExportFilePath = exportFilePath;
@@ -234,7 +236,13 @@ void AExportTemplate::EndRun() {
     }
     // The parsed expressions may name the variables about to go.
     ForgetExpressions();
-    if (fVariables != nullptr) fVariables->DeleteAll();
+    if (fVariables != nullptr) {
+        AStringBlock names;
+        fVariables->ListNames(names);
+        for (int i = 0; i < names.Count(); ++i) ForgetUsesOfVariable(names[i]);
+        fVariables->DeleteAll();
+    }
+    fLayerManager = nullptr;
     if (fLinkedTo != nullptr) fLinkedTo->SetParent(nullptr);
     fLinkedTo = nullptr;
 }
@@ -529,8 +537,17 @@ void AExportTemplate::AppendBadExpression(const std::string& written, const std:
 
 // --- Variables ---
 
+void AExportTemplate::ForgetUsesOfVariable(const std::string& name) {
+    // While the template runs, the layers' own formulas see its variables
+    // too; a parameter whose formula named one keeps a parse tree that
+    // points at the variable, so the tree goes with the variable.
+    if (fLayerManager != nullptr && fVariables != nullptr)
+        if (AVariableRec* record = fVariables->GetVariable(name)) fLayerManager->InvalidateReferences(name, record, 0);
+}
+
 int AExportTemplate::DefineVariable(const std::string& name, std::int32_t typeCode) {
     if (fVariables == nullptr) return 0;
+    ForgetUsesOfVariable(name);
     const int isNew = fVariables->AddValueVariable(name, typeCode);
     // The old variable is gone: expressions parsed against it are parsed
     // again, from the next item on (this one may be evaluating).

@@ -28,6 +28,7 @@
 class AExportItem;
 class AItemExpression;
 class ALayer;
+class ALayerManager;
 class AVariableFunCx;
 class ADataHandler;
 class GeneralValue;
@@ -164,6 +165,9 @@ private:
     // unlinked from the layer's functions.
     void EndRun();
     void ForgetExpressions();
+    // Drops the parse trees of the layers' parameters that use the
+    // variable, before it goes.
+    void ForgetUsesOfVariable(const std::string& name);
     // The expansion; `fromValue`, when given, gets a byte per byte of the
     // result, non-zero where a macro's or tag's value put it.
     void Expand(std::string& text, std::string* fromValue) const;
@@ -211,5 +215,7 @@ private:
     bool fForgetPending = false;
     // The end of the layer's function chain that the run linked to.
     XFunctionAware* fLinkedTo = nullptr;
+    // The exported layer's layer manager, during a run.
+    ALayerManager* fLayerManager = nullptr;
     std::string fScratch;
 };

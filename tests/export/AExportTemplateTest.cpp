@@ -12,6 +12,7 @@
 #include "export/AIfExportItem.h"
 #include "export/ALoopExportItem.h"
 #include "export/AMemoryExportOutput.h"
+#include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/AProgressDialog.h"
 #include "framework/base/ADataHandler.h"
@@ -318,6 +319,39 @@ TEST_F(AExportTemplateTest, ReplacedVariableIsParsedAgain) {
     Run(*t);
     EXPECT_EQ(seen, (std::vector<double>{5, 1}));
     EXPECT_EQ(t->GetErrors(), "");
+}
+
+TEST_F(AExportTemplateTest, ParameterFormulaNamingAVariableIsParsedAgainAfterTheRun) {
+    // The layer's parameter list owns the formula.
+    auto* formula = new AExpression();
+    formula->SetText("Count * 2");
+    layer->AddParameter(ALayer::kLayerParameters, "Depth", "", expr::RealHandler(), formula);
+    layer->BindParameterList();
+    std::vector<double> seen;
+    auto define = [](AExportTemplate& t) {
+        t.DefineVariable("Count", expr::RealHandler()->GetTypeCode());
+        GeneralValue value;
+        expr::SetReal(value, 3);
+        t.SetVariable("Count", value);
+    };
+    // During the run the layer's own formulas see the template's variables.
+    auto evaluate = [&](AExportTemplate& t) {
+        GeneralValue value;
+        formula->Evaluate(t.EvaluationContext(), value);
+        seen.push_back(expr::PlainReal(value, nullptr));
+    };
+    auto t = Make("File: out\n#\n#\n#\n#\nEnd file", {define, evaluate, define, evaluate});
+    Run(*t);
+    // The second DEFINE replaced the variable: the formula's tree went with
+    // the old one (under AddressSanitizer a kept tree would read it freed).
+    EXPECT_EQ(seen, (std::vector<double>{6, 6}));
+    // After the run the variable is gone: the formula is parsed again and no
+    // longer finds it.
+    AEvaluateContext context;
+    layer->SetEvaluateContext(&context, 0, 0);
+    GeneralValue value;
+    formula->Evaluate(context, value);
+    EXPECT_TRUE(value.IsSpecial());
 }
 
 TEST_F(AExportTemplateTest, FileNamedByLayerStaysInTheExportFolder) {
