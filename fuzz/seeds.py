@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the stream, keyword, resource and expression
-targets (the image seeds are small files made once).  Run from anywhere:
+"""Writes the seed corpus of the stream, keyword, resource, expression and
+template targets (the image seeds are small files made once; so are the
+template target's copies of the default templates, "default-*").  Run from anywhere:
     fuzz/seeds.py
 """
 import os
@@ -112,8 +113,29 @@ expressions = {
     "special": b"$N/A",
 }
 
+templates = {
+    "file-lower-case": b"file:x\nend file\n",
+    "file-blank-before-colon": b"FILE :x\n",
+    "lone-line-and-expr": b"File: a\nLine\nExpr\nEnd line\nEnd file\n",
+    "comments": b"#\n# a:b\nComment: c\n",
+    "crlf": b"File: $BaseName$\r\n\tLine\r\n\tExpr: \"N\";\r\n\tEnd line\r\nEnd file\r\n",
+    "end-loop-after-file": b"File: x\nEnd loop\nEnd file\n",
+    "open-blocks": b"File: a\n\tLoop: Nodes\n\t\tLine\n\t\tIf: 1\n",
+    "eight-unknown": b"".join(b"bad %d\n" % i for i in range(8)),
+    "empty": b"",
+    "arguments": b"Loop: Variable i From: 1 To: 10\nEnd loop\nLoop: Objects\nEnd loop\n"
+                 b"Loop for: Objects Layer: Rivers\nEnd loop\nExpr: \"a[1]\" [G8]\nExpr: x [5F12.4] dropped\n"
+                 b"Define: 2nd [Integer]\nSet: total := a + 1\\n\n",
+    "tags-and-macros": b"File: $LAYER$-$TAG(Path)$-$HASTAG(up)$$BaseNameNoExt$.txt\nLine\n"
+                       b"Eval: $delimiter$$CR$$LF$$HT$\nEnd line\nEnd file\n",
+    "blocks": b"File: out\nIf: 1\nEval: 1 +\nElse\nEval: 2\nEnd if\nStart a new line\nEnd line\nEnd file\n",
+    "long-forms": b"Redirect output to: a\nLoop for: Nodes\nStart a new line\nExport expression: 1\n"
+                  b"Export matrix: 2\nEvaluate expression: 3\nAlert: 4\nExecute external code: 5\n"
+                  b"Define variable: v\nSet variable: v := 1\nEnd line\nEnd loop\nEnd file\n",
+}
+
 for target, seeds in (("stream", {k: header() + v for k, v in streams.items()}), ("keyword", keywords),
-                      ("resource", resources), ("expression", expressions)):
+                      ("resource", resources), ("expression", expressions), ("template", templates)):
     folder = os.path.join(here, "corpus", target)
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():

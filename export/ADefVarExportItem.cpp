@@ -1,0 +1,45 @@
+#include "export/ADefVarExportItem.h"
+
+#include "document/layers/Identifiers.h"
+#include "export/ExportText.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/ADataHandlerManager.h"
+
+namespace {
+
+constexpr std::int32_t kRealTypeCode = 48;
+
+void MakeValid(std::string& name) {
+    if (!name.empty()) MakeValidIdentifier(name);
+}
+
+}  // namespace
+
+void ADefVarExportItem::ParseArgument(const std::string& argument) {
+    const std::size_t open = argument.find('[');
+    const std::size_t close = argument.find(']');
+    fTypeCode = kRealTypeCode;
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+        fName = argument;
+    } else {
+        fName = argument.substr(0, open);
+        while (!fName.empty() && fName.back() == ' ') fName.pop_back();
+        if (ADataHandler* handler = ADataHandlerManager::FindByName(argument.substr(open + 1, close - open - 1)))
+            fTypeCode = handler->GetTypeCode();
+    }
+    MakeValid(fName);
+}
+
+void ASetVarExportItem::ParseArgument(const std::string& argument) {
+    const std::size_t assign = argument.find(":=");
+    if (assign == std::string::npos) {
+        fName.clear();
+        fExpression.SetText({});
+        return;
+    }
+    fName = argument.substr(0, assign);
+    std::string text = argument.substr(assign + 2);
+    exporttext::TrimLeadingBlanksAndTabs(text);
+    fExpression.SetText(exporttext::WithLineFeeds(std::move(text)));
+    MakeValid(fName);
+}

@@ -1,0 +1,36 @@
+// DEFINE and SET: the template's variables.  "DEFINE name [Type]" enters a
+// variable of the type's default value (Real when the type is missing or
+// unknown); "SET name := expression" gives it a value.
+#pragma once
+
+#include "export/AExportItem.h"
+#include "export/AItemExpression.h"
+
+#include <cstdint>
+#include <string>
+
+class ADefVarExportItem : public AFlatExportItem {
+public:
+    std::int32_t ItemKind() const override { return kDefineExportItem; }
+    void ParseArgument(const std::string& argument) override;
+    void SetName(std::string name) { fName = std::move(name); }
+    const std::string& GetName() const { return fName; }
+    std::int32_t ValueTypeCode() const { return fTypeCode; }
+
+private:
+    std::string fName;
+    std::int32_t fTypeCode = 48;
+};
+
+class ASetVarExportItem : public AFlatExportItem {
+public:
+    void ParseArgument(const std::string& argument) override;
+    void ForgetExpressions() override { fExpression.Forget(); }
+    void SetName(std::string name) { fName = std::move(name); }
+    const std::string& GetName() const { return fName; }
+    AItemExpression& Expression() { return fExpression; }
+
+private:
+    std::string fName;
+    AItemExpression fExpression;
+};

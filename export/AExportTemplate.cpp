@@ -1,0 +1,568 @@
+#include "export/AExportTemplate.h"
+
+#include "document/functions/AVariableFunCx.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "export/AExportItem.h"
+#include "export/AFileExportOutput.h"
+#include "export/AIfExportItem.h"
+#include "export/AItemExpression.h"
+#include "export/ALoopExportItem.h"
+#include "export/ExportOutputPath.h"
+#include "export/ExportText.h"
+#include "export/ParseExportTemplate.h"
+#include "expression/AExpression.h"
+#include "framework/AProgressDialog.h"
+#include "framework/base/AErrorState.h"
+#include "framework/base/GeneralValue.h"
+#include "kit/core/err.h"
+
+#include <bitset>
+#include <cassert>
+#include <cstring>
+
+namespace {
+
+// The pending error that a run reports when it breaks without one of its
+// own.
+constexpr std::int32_t kRunErrorCode = 2006;
+constexpr std::int32_t kRunErrorMessage = 2021;
+
+constexpr const char* kFixedMacros[] = {"$DELIMITER$", "$CR$", "$LF$", "$HT$"};
+
+// The first occurrence of `key` (upper-cased) in the text at or after
+// `from`, letters compared without regard to case.
+std::size_t FindIgnoringCase(const std::string& text, const std::string& key, std::size_t from) {
+    if (key.empty() || text.size() < key.size()) return std::string::npos;
+    const std::size_t last = text.size() - key.size();
+    const char first = key[0];
+    const bool letter = first >= 'A' && first <= 'Z';
+    for (std::size_t at = from; at <= last; ++at) {
+        if (!letter) {
+            const void* hit = std::memchr(text.data() + at, first, last - at + 1);
+            if (hit == nullptr) return std::string::npos;
+            at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        } else if (exporttext::UpperCased(text[at]) != first) {
+            continue;
+        }
+        std::size_t i = 1;
+        while (i < key.size() && exporttext::UpperCased(text[at + i]) == key[i]) ++i;
+        if (i == key.size()) return at;
+    }
+    return std::string::npos;
+}
+
+// The value of the tag of the (upper-cased) name in the lists, or null.
+const std::string* FindTag(const std::string& name, const AStringBlock* names, const AStringBlock* values) {
+    if (names == nullptr) return nullptr;
+    for (int i = 0; i < names->Count(); ++i) {
+        if (exporttext::UpperCased((*names)[i]) == name)
+            return values != nullptr && i < values->Count() ? &(*values)[i] : nullptr;
+    }
+    return nullptr;
+}
+
+bool HasTag(const std::string& name, const AStringBlock* names) {
+    if (names == nullptr) return false;
+    for (int i = 0; i < names->Count(); ++i)
+        if (exporttext::UpperCased((*names)[i]) == name) return true;
+    return false;
+}
+
+// Replaces `length` bytes at `at` by the value, keeping the byte marks in
+// step (the value's bytes are marked).
+void Replace(std::string& text, std::string* fromValue, std::size_t at, std::size_t length, const std::string& value) {
+    text.replace(at, length, value);
+    if (fromValue != nullptr) fromValue->replace(at, length, value.size(), '\1');
+}
+
+}  // namespace
+
+AExportTemplate::AExportTemplate(std::string text) : fText(std::move(text)) { Parse(); }
+
+AExportTemplate::~AExportTemplate() { EndRun(); }
+
+void AExportTemplate::SetText(std::string text) {
+    fText = std::move(text);
+    Parse();
+}
+
+bool AExportTemplate::IsValid() const { return fErrors.empty() && !fItems.empty() && fParseResult != 0; }
+
+void AExportTemplate::AddItem(void* receiver, AExportItem* item, std::int32_t) {
+    static_cast<AExportTemplate*>(receiver)->fItems.emplace_back(item);
+}
+
+void AExportTemplate::Parse() {
+    const std::size_t first = fItems.size();
+    std::string messages;
+    fParseResult = ParseExportTemplate(fText, this, &AExportTemplate::AddItem, messages);
+    LinkBlocks(first);
+}
+
+std::unique_ptr<AExportItem> AExportTemplate::ReplaceItem(std::int32_t index, std::unique_ptr<AExportItem> item) {
+    assert(!fRunning);
+    assert(dynamic_cast<AFlatExportItem*>(ItemAt(index)) != nullptr && dynamic_cast<AFlatExportItem*>(item.get()) != nullptr);
+    fItems[static_cast<std::size_t>(index)].swap(item);
+    return item;
+}
+
+void AExportTemplate::LinkBlocks(std::size_t first) {
+    std::vector<std::int32_t> open;
+    for (std::size_t i = first; i < fItems.size(); ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        AExportItem* item = fItems[i].get();
+        switch (item->ItemKind()) {
+            case kLoopExportItem:
+            case kIfExportItem: open.push_back(index); break;
+            case kElseExportItem:
+                if (auto* start = open.empty() ? nullptr : dynamic_cast<AIfExportItem*>(ItemAt(open.back())))
+                    start->SetElseIndex(index);
+                break;
+            case kEndIfExportItem: {
+                if (open.empty()) break;
+                if (auto* start = dynamic_cast<AIfExportItem*>(ItemAt(open.back()))) {
+                    const std::int32_t target = start->FalseTarget();
+                    if (target > 0 && target - 1 < CountItems())
+                        if (auto* otherwise = dynamic_cast<AElseExportItem*>(ItemAt(target - 1)))
+                            otherwise->SetLoopIndex(index);
+                    start->SetEndIndex(index);
+                }
+                open.pop_back();
+                break;
+            }
+            case kEndLoopExportItem: {
+                if (open.empty()) break;
+                if (auto* start = dynamic_cast<ALoopExportItem*>(ItemAt(open.back()))) {
+                    static_cast<AEndLoopExportItem*>(item)->SetLoopIndex(open.back());
+                    start->SetEndIndex(index);
+                }
+                open.pop_back();
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+// --- The run ---
+
+void AExportTemplate::Run(ALayer* layer, const std::string& exportFilePath, const std::string& delimiter,
+                          std::int32_t wrap) {
+    assert(layer != nullptr);
+    assert(!fRunning);
+    if (CountFunctionContexts() == 0) {
+        // The contour-intersection functions join this list once the
+        // contour layers offer them.
+        fVariables = new AVariableFunCx("Variables", nullptr);
+        AddFunctionContext(fVariables);
+    }
+    XFunctionAware* last = layer->FunctionAware();
+    while (last->GetParent() != nullptr) last = last->GetParent();
+    last->SetParent(this);
+    fLinkedTo = last;
+    fLayerManager = layer->GetLayerManager();
+    fRunning = true;
+
+    fExportFilePath = exportFilePath;
+    fDelimiter = delimiter;
+    fWrap = wrap;
+    fIndex = 0;
+    fOutputOpen = 0;
+    fColumn = 0;
+    fJustWrapped = 0;
+    fErrors.clear();
+
+    const kit::ErrorRecord before = AErrorState::Record();
+    AErrorState::Set(AErrorState::kCritical, kRunErrorCode, kRunErrorMessage);
+    try {
+        kit::CatchFrame([&] { RunItems(layer); },
+                        [&] {
+                            EndRun();
+                            return kit::FrameEnd::Propagate;
+                        });
+    } catch (...) {
+        EndRun();
+        throw;
+    }
+    EndRun();
+    AErrorState::Record() = before;
+}
+
+void AExportTemplate::RunItems(ALayer* layer) {
+    DefineMacro(kFixedMacros[0], fDelimiter);
+    DefineMacro(kFixedMacros[1], "\n");
+    DefineMacro(kFixedMacros[2], "\r");
+    DefineMacro(kFixedMacros[3], "\t");
+    if (fShowsProgress) {
+        OpenProgressDialog("Export in progress...", 1, 1);
+        fProgressOpen = true;
+    }
+    fCurrentObjects.push_back(layer);
+    layer->SetEvaluateContext(&fContext, 1, 0);
+    fContext.fKey0 = 0;
+    fContext.fKey1 = -1;
+    while (fIndex < CountItems()) {
+        if (fForgetPending) {
+            fForgetPending = false;
+            ForgetExpressions();
+        }
+        ItemAt(fIndex)->Execute(*this);
+        ++fIndex;
+        if (fProgressOpen) StepProgress(1);
+    }
+}
+
+void AExportTemplate::EndRun() {
+    if (!fRunning) return;
+    fRunning = false;
+    fForgetPending = false;
+    while (!fOutputs.empty()) CloseOutput();
+    fStructures.clear();
+    fMacroNames.clear();
+    fMacroValues.clear();
+    fMacroKeys.clear();
+    fPlainMacroNames = 0;
+    fTagNames1.clear();
+    fTagValues1.clear();
+    fTagNames2.clear();
+    fTagValues2.clear();
+    fCurrentObjects.clear();
+    fSavedObjects.clear();
+    fContextStructures.clear();
+    if (fProgressOpen) {
+        fProgressOpen = false;
+        CloseProgressDialog();
+    }
+    // The parsed expressions may name the variables about to go.
+    ForgetExpressions();
+    if (fVariables != nullptr) {
+        AStringBlock names;
+        fVariables->ListNames(names);
+        for (int i = 0; i < names.Count(); ++i) ForgetUsesOfVariable(names[i]);
+        fVariables->DeleteAll();
+    }
+    fLayerManager = nullptr;
+    if (fLinkedTo != nullptr) fLinkedTo->SetParent(nullptr);
+    fLinkedTo = nullptr;
+}
+
+void AExportTemplate::ForgetExpressions() {
+    for (const auto& item : fItems) item->ForgetExpressions();
+}
+
+// --- Outputs ---
+
+std::string AExportTemplate::ExportFileName() const {
+    const std::size_t slash = fExportFilePath.find_last_of('/');
+    return slash == std::string::npos ? fExportFilePath : fExportFilePath.substr(slash + 1);
+}
+
+void AExportTemplate::OpenOutput(const std::string& name) {
+    std::string expanded = name;
+    std::string fromValue(name.size(), '\0');
+    Expand(expanded, &fromValue);
+    const std::size_t slash = fExportFilePath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fExportFilePath.substr(0, slash + 1);
+    std::string path;
+    std::unique_ptr<XExportOutput> output;
+    if (ResolveExportOutputPath(folder, expanded, fromValue, name, path)) {
+        if (fOpener == nullptr && fFileOpener == nullptr) fFileOpener = std::make_unique<AFileExportOutputOpener>();
+        output = (fOpener != nullptr ? fOpener : fFileOpener.get())->Open(path);
+    } else {
+        fErrors += "Line " + std::to_string(fIndex + 1) + ":\nOutput file refused: \"" + expanded +
+                   "\": a macro's value may not name a folder or leave the export folder.\n";
+    }
+    fOutputs.push_back(std::move(output));
+    fStructures.push_back(fIndex);
+    fOutputOpen = 1;
+}
+
+void AExportTemplate::CloseOutput() {
+    if (fOutputs.empty()) return;
+    if (fOutputs.back() != nullptr) fOutputs.back()->Close();
+    fOutputs.pop_back();
+    if (!fStructures.empty()) fStructures.pop_back();
+    fOutputOpen = fOutputs.empty() ? 0 : 1;
+}
+
+XExportOutput* AExportTemplate::CurrentOutput() const { return fOutputs.empty() ? nullptr : fOutputs.back().get(); }
+
+void AExportTemplate::Emit(std::string_view bytes) {
+    if (XExportOutput* output = CurrentOutput()) output->Write(bytes);
+}
+
+void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap) {
+    std::int32_t width = wrap;
+    if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
+    std::string_view whole = text;
+    if (before > 0 || after > 0) {
+        fScratch.clear();
+        for (std::int32_t i = 0; i < before; ++i) fScratch += fDelimiter;
+        fScratch.append(text);
+        for (std::int32_t i = 0; i < after; ++i) fScratch += fDelimiter;
+        whole = fScratch;
+    }
+    if (whole.empty()) return;
+    if (width <= 0) {
+        Emit(whole);
+        const std::size_t feed = whole.rfind('\n');
+        fColumn = feed == std::string_view::npos ? fColumn + static_cast<std::int32_t>(whole.size())
+                                                 : static_cast<std::int32_t>(whole.size() - feed - 1);
+        fJustWrapped = 0;
+        return;
+    }
+    std::size_t at = 0;
+    while (at < whole.size()) {
+        const std::size_t start = at;
+        while (at < whole.size() && fColumn < width) {
+            fColumn = whole[at] == '\n' ? 0 : fColumn + 1;
+            ++at;
+        }
+        Emit(whole.substr(start, at - start));
+        if (fColumn >= width) {
+            Emit("\n");
+            fColumn = 0;
+            fJustWrapped = 1;
+        } else {
+            fJustWrapped = 0;
+        }
+    }
+}
+
+void AExportTemplate::EndLine() {
+    if (fJustWrapped == 0) WriteText("\n", 0, 0, 0);
+    fJustWrapped = 0;
+}
+
+// --- Scopes ---
+
+void AExportTemplate::BeginScope(const std::string& macroName, AExportItem* contextStructure) {
+    fStructures.push_back(fIndex);
+    fCurrentObjects.push_back(CurrentObject());
+    fSavedObjects.emplace_back(fContext.fKey0, fContext.fKey1);
+    DefineMacro(macroName, {});
+    if (contextStructure != nullptr) fContextStructures.push_back(contextStructure);
+}
+
+void AExportTemplate::BeginScopeWithTags(const std::string& macroName, AExportItem* contextStructure) {
+    BeginScope(macroName, contextStructure);
+    fTagNames1.push_back(fTagNames1.empty() ? nullptr : fTagNames1.back());
+    fTagValues1.push_back(fTagValues1.empty() ? nullptr : fTagValues1.back());
+    fTagNames2.push_back(nullptr);
+    fTagValues2.push_back(nullptr);
+}
+
+void AExportTemplate::SetMacroValue(std::string value) {
+    if (!fMacroValues.empty()) fMacroValues.back() = std::move(value);
+}
+
+void AExportTemplate::SetScopeValues(std::string value, const AStringBlock* names1, const AStringBlock* values1,
+                                     const AStringBlock* names2, const AStringBlock* values2) {
+    SetMacroValue(std::move(value));
+    if (fTagNames1.empty()) return;
+    if (names1 != nullptr) {
+        fTagNames1.back() = names1;
+        fTagValues1.back() = values1;
+    }
+    fTagNames2.back() = names2;
+    fTagValues2.back() = values2;
+}
+
+void AExportTemplate::EndScope() {
+    if (fStructures.empty()) return;
+    if (!fContextStructures.empty() && fContextStructures.back() == CurrentStructure()) fContextStructures.pop_back();
+    fStructures.pop_back();
+    if (!fCurrentObjects.empty()) fCurrentObjects.pop_back();
+    PopMacro();
+    if (ALayer* layer = CurrentObject()) fContext.SetLayer(layer);
+    if (!fSavedObjects.empty()) {
+        fContext.fKey0 = fSavedObjects.back().first;
+        fContext.fKey1 = fSavedObjects.back().second;
+        fSavedObjects.pop_back();
+    }
+}
+
+void AExportTemplate::EndScopeWithTags() {
+    EndScope();
+    if (fTagNames1.empty()) return;
+    fTagNames1.pop_back();
+    fTagValues1.pop_back();
+    fTagNames2.pop_back();
+    fTagValues2.pop_back();
+}
+
+AExportItem* AExportTemplate::CurrentStructure() const {
+    if (fStructures.empty()) return nullptr;
+    const std::int32_t index = fStructures.back();
+    return index >= 0 && index < CountItems() ? ItemAt(index) : nullptr;
+}
+
+std::int32_t AExportTemplate::EnclosingObjectKindMask() const {
+    for (std::size_t i = fStructures.size(); i-- > 0;) {
+        const std::int32_t index = fStructures[i];
+        if (index < 0 || index >= CountItems()) continue;
+        if (const std::int32_t mask = ItemAt(index)->ObjectKindMask()) return mask;
+    }
+    return 0;
+}
+
+void AExportTemplate::SetCurrentObject(ALayer* layer) {
+    if (fCurrentObjects.empty()) return;
+    fCurrentObjects.back() = layer;
+    if (layer != nullptr) fContext.SetLayer(layer);
+}
+
+void AExportTemplate::RefreshContext() {
+    if (!fContextStructures.empty()) fContextStructures.back()->PrepareEvaluation(*this, fContext);
+}
+
+// --- Macros ---
+
+void AExportTemplate::DefineMacro(std::string name, std::string value) {
+    fMacroKeys.push_back(exporttext::UpperCased(name));
+    if (name.empty() || name[0] != '$') ++fPlainMacroNames;
+    fMacroNames.push_back(std::move(name));
+    fMacroValues.push_back(std::move(value));
+}
+
+void AExportTemplate::PopMacro() {
+    if (fMacroNames.empty()) return;
+    if (fMacroNames.back().empty() || fMacroNames.back()[0] != '$') --fPlainMacroNames;
+    fMacroNames.pop_back();
+    fMacroValues.pop_back();
+    fMacroKeys.pop_back();
+}
+
+std::string AExportTemplate::ExpandMacros(const std::string& text) const {
+    std::string expanded = text;
+    Expand(expanded, nullptr);
+    return expanded;
+}
+
+void AExportTemplate::Expand(std::string& text, std::string* fromValue) const {
+    // Every reference and every macro name but the odd one begins with "$".
+    if (fPlainMacroNames == 0 && text.find('$') == std::string::npos) return;
+
+    if (!fTagNames1.empty() && (fTagNames1.back() != nullptr || fTagNames2.back() != nullptr)) {
+        static const std::string kTag = "$TAG(";
+        static const std::string kHasTag = "$HASTAG(";
+        std::size_t at = 0;
+        while ((at = FindIgnoringCase(text, kTag, at)) != std::string::npos) {
+            const std::size_t close = text.find(")$", at + kTag.size());
+            if (close == std::string::npos) {
+                ++at;
+                continue;
+            }
+            const std::string name = exporttext::UpperCased(text.substr(at + kTag.size(), close - at - kTag.size()));
+            const std::string* value = FindTag(name, fTagNames1.back(), fTagValues1.back());
+            if (value == nullptr) value = FindTag(name, fTagNames2.back(), fTagValues2.back());
+            if (value == nullptr) {
+                ++at;
+                continue;
+            }
+            const std::string copy = *value;
+            Replace(text, fromValue, at, close + 2 - at, copy);
+            at += copy.size();
+        }
+        at = 0;
+        while ((at = FindIgnoringCase(text, kHasTag, at)) != std::string::npos) {
+            const std::size_t close = text.find(")$", at + kHasTag.size());
+            if (close == std::string::npos) {
+                ++at;
+                continue;
+            }
+            const std::string name =
+                exporttext::UpperCased(text.substr(at + kHasTag.size(), close - at - kHasTag.size()));
+            const bool has = HasTag(name, fTagNames1.back()) || HasTag(name, fTagNames2.back());
+            Replace(text, fromValue, at, close + 2 - at, has ? "1" : "0");
+            at += 1;
+        }
+    }
+
+    // The characters that follow a "$" in the text, upper-cased: a macro
+    // "$X..." is searched only when "$X" occurs.  Kept up to date after each
+    // replacement.
+    std::bitset<256> afterDollar;
+    const auto noteDollars = [&] {
+        afterDollar.reset();
+        for (std::size_t at = text.find('$'); at != std::string::npos && at + 1 < text.size();
+             at = text.find('$', at + 1))
+            afterDollar.set(static_cast<unsigned char>(exporttext::UpperCased(text[at + 1])));
+    };
+    noteDollars();
+    for (std::size_t i = fMacroKeys.size(); i-- > 0;) {
+        const std::string& key = fMacroKeys[i];
+        if (key.size() >= 2 && key[0] == '$' && !afterDollar.test(static_cast<unsigned char>(key[1]))) continue;
+        const std::string& value = fMacroValues[i];
+        bool replaced = false;
+        std::size_t at = 0;
+        while ((at = FindIgnoringCase(text, key, at)) != std::string::npos) {
+            Replace(text, fromValue, at, key.size(), value);
+            at += value.size();
+            replaced = true;
+        }
+        if (replaced) noteDollars();
+    }
+}
+
+// --- Evaluation ---
+
+void AExportTemplate::EvaluateItemExpression(AItemExpression& expression, GeneralValue& result,
+                                             ADataHandler* handler) {
+    if (!expression.MayHoldMacros() && fPlainMacroNames == 0) {
+        EvaluateExpanded(expression, expression.GetText(), result, handler);
+        return;
+    }
+    std::string expanded = expression.GetText();
+    Expand(expanded, nullptr);
+    EvaluateExpanded(expression, expanded, result, handler);
+}
+
+void AExportTemplate::EvaluateExpanded(AItemExpression& expression, const std::string& expanded,
+                                       GeneralValue& result, ADataHandler* handler) {
+    ALayer* owner = CurrentObject();
+    bool valid = false;
+    const std::string* message = nullptr;
+    AExpression& parsed =
+        expression.Prepare(expanded, owner != nullptr ? owner->FunctionAware() : nullptr, valid, message, handler);
+    if (!valid) AppendBadExpression(expression.GetText(), *message);
+    fContext.Evaluate(result, &parsed, -1, -1);
+}
+
+void AExportTemplate::AppendBadExpression(const std::string& written, const std::string& message) {
+    fErrors += "Line " + std::to_string(fIndex + 1) + ":\nBad expression encountered: \"" + written +
+               "\".\nError:\n" + message + "\n";
+}
+
+// --- Variables ---
+
+void AExportTemplate::ForgetUsesOfVariable(const std::string& name) {
+    // While the template runs, the layers' own formulas see its variables
+    // too; a parameter whose formula named one keeps a parse tree that
+    // points at the variable, so the tree goes with the variable.
+    if (fLayerManager != nullptr && fVariables != nullptr)
+        if (AVariableRec* record = fVariables->GetVariable(name)) fLayerManager->InvalidateReferences(name, record, 0);
+}
+
+int AExportTemplate::DefineVariable(const std::string& name, std::int32_t typeCode) {
+    if (fVariables == nullptr) return 0;
+    ForgetUsesOfVariable(name);
+    const int isNew = fVariables->AddValueVariable(name, typeCode);
+    // The old variable is gone: expressions parsed against it are parsed
+    // again, from the next item on (this one may be evaluating).
+    if (isNew == 0) fForgetPending = true;
+    return isNew;
+}
+
+int AExportTemplate::SetVariable(const std::string& name, const GeneralValue& value) {
+    return fVariables != nullptr ? fVariables->SetValue(name, value) : 0;
+}
+
+GeneralValue* AExportTemplate::FindVariable(const std::string& name) {
+    return fVariables != nullptr ? fVariables->ValueOf(name) : nullptr;
+}
+
+std::int32_t AExportTemplate::VariableType(const std::string& name) {
+    return fVariables != nullptr ? fVariables->TypeCode(name) : 48;
+}

@@ -1,0 +1,221 @@
+// One parsed export template and its run against a layer.
+//
+// The template owns the items that ParseExportTemplate delivers and links
+// the block items to each other.  During a run it keeps what the items
+// share: the index of the item being run, the open structures, the open
+// output files, the macros and the tag lists that "$TAG(...)$" and
+// "$HASTAG(...)$" read, the current object of each open structure, the
+// evaluation context of every expression, the template's variables, the
+// delimiter and the wrap width, and the run's messages.  The items act only
+// through the operations below.
+//
+// Output goes through an opener (files by default; memory for tests and dry
+// runs).  Every line feed is written as one line feed.
+#pragma once
+
+#include "expression/AEvaluateContext.h"
+#include "expression/XFunctionAware.h"
+#include "framework/base/ABlock.h"
+#include "framework/base/AObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class AExportItem;
+class AItemExpression;
+class ALayer;
+class ALayerManager;
+class AVariableFunCx;
+class ADataHandler;
+class GeneralValue;
+class XExportOutput;
+class XExportOutputOpener;
+
+class AExportTemplate : public AObject, public XFunctionAware {
+public:
+    // Keeps the text, sets the delimiter to ", " and parses at once.
+    explicit AExportTemplate(std::string text);
+    ~AExportTemplate() override;
+    AExportTemplate(const AExportTemplate&) = delete;
+    AExportTemplate& operator=(const AExportTemplate&) = delete;
+
+    // Replaces the text and parses it; its items are added after those held.
+    void SetText(std::string text);
+    const std::string& GetText() const { return fText; }
+    // The run's messages (parse messages are not kept here).
+    const std::string& GetErrors() const { return fErrors; }
+    void AppendError(const std::string& message) { fErrors += message; }
+    // A spare word for the template's user; the template neither sets nor
+    // reads it.
+    std::intptr_t GetClientData() const { return fClientData; }
+    void SetClientData(std::intptr_t data) { fClientData = data; }
+    // The error text is empty, there are items, and the text parsed.
+    bool IsValid() const;
+    std::int32_t ParseResult() const { return fParseResult; }
+    std::int32_t CountItems() const { return static_cast<std::int32_t>(fItems.size()); }
+    AExportItem* ItemAt(std::int32_t index) const { return fItems[static_cast<std::size_t>(index)].get(); }
+    // Puts a flat item in the place of another flat item (the block links
+    // stay as they are); answers the item it replaced.
+    std::unique_ptr<AExportItem> ReplaceItem(std::int32_t index, std::unique_ptr<AExportItem> item);
+
+    // Runs every item once in order (structures jump) against the layer,
+    // writing beside the export file path with the delimiter and the wrap
+    // width (0: no wrapping).  Errors of the items and of evaluation pass
+    // out after the run closed its files and dropped its variables; what was
+    // written before stays.
+    void Run(ALayer* layer, const std::string& exportFilePath, const std::string& delimiter, std::int32_t wrap);
+    // Where outputs are opened; null (the default) writes files.  Not owned.
+    void SetOutputOpener(XExportOutputOpener* opener) { fOpener = opener; }
+    // Whether a run shows the progress dialog (on by default).
+    void SetShowsProgress(bool shows) { fShowsProgress = shows; }
+
+    // --- For the items, while the template runs ---
+    std::int32_t CurrentItemIndex() const { return fIndex; }
+    // The item at the index runs next.
+    void JumpTo(std::int32_t index) { fIndex = index - 1; }
+
+    // Opens the file that the name (macros expanded) names beside the
+    // export file.  A name that a macro's value turns into a folder or a
+    // path out of the export folder is refused with a message; the FILE
+    // then writes nothing.
+    void OpenOutput(const std::string& name);
+    void CloseOutput();
+    bool IsOutputOpen() const { return fOutputOpen != 0; }
+
+    // Writes the text with the delimiter written `before` times before it
+    // and `after` times after it, breaking lines at the wrap width: the
+    // given one, or the template's when that is 0 or the given one is not
+    // smaller.  Text written while no output is open is dropped.
+    void WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap);
+    // A line feed, unless the last write ended by wrapping.
+    void EndLine();
+    std::int32_t Column() const { return fColumn; }
+    bool JustWrapped() const { return fJustWrapped != 0; }
+
+    // Scopes of the structures that iterate or redirect.
+    void BeginScope(const std::string& macroName, AExportItem* contextStructure);
+    void BeginScopeWithTags(const std::string& macroName, AExportItem* contextStructure);
+    void SetMacroValue(std::string value);
+    // The macro's value; the first tag lists when names1 is given; the
+    // second tag lists always (none clears them).
+    void SetScopeValues(std::string value, const AStringBlock* names1, const AStringBlock* values1,
+                        const AStringBlock* names2, const AStringBlock* values2);
+    void EndScope();
+    void EndScopeWithTags();
+    // The item of the innermost open structure, or null.
+    AExportItem* CurrentStructure() const;
+    bool IsInsideStructure() const { return !fStructures.empty(); }
+    // The first non-zero object-kind mask of the open structures, from the
+    // innermost outwards.
+    std::int32_t EnclosingObjectKindMask() const;
+
+    // Macros: a name such as "$NODE$", matched without regard to case.
+    void DefineMacro(std::string name, std::string value);
+    void PopMacro();
+    // The text with "$TAG(name)$" and "$HASTAG(name)$" replaced from the
+    // innermost tag lists, then every macro from the latest to the first.
+    std::string ExpandMacros(const std::string& text) const;
+
+    ALayer* CurrentObject() const { return fCurrentObjects.empty() ? nullptr : fCurrentObjects.back(); }
+    ALayer* RootObject() const { return fCurrentObjects.empty() ? nullptr : fCurrentObjects.front(); }
+    void SetCurrentObject(ALayer* layer);
+    // The innermost context structure points the evaluation context at its
+    // current object.
+    void RefreshContext();
+    AEvaluateContext& EvaluationContext() { return fContext; }
+
+    const std::string& Delimiter() const { return fDelimiter; }
+    const std::string& ExportFilePath() const { return fExportFilePath; }
+    // The file-name part of the export file path.
+    std::string ExportFileName() const;
+
+    // The standard evaluation of an item's expression: expanded, parsed in
+    // the current object's functions (once per expanded text), checked (a
+    // text that does not parse adds a "Line" message and gives "$NaN") and
+    // evaluated.  `handler` replaces the expression's result handler.
+    void EvaluateItemExpression(AItemExpression& expression, GeneralValue& result, ADataHandler* handler = nullptr);
+    // The same for a text the item already expanded (and perhaps trimmed).
+    void EvaluateExpanded(AItemExpression& expression, const std::string& expanded, GeneralValue& result,
+                          ADataHandler* handler = nullptr);
+    // The "Line" message of an expression that does not parse.
+    void AppendBadExpression(const std::string& written, const std::string& message);
+
+    // The template's variables (value variables of a type; names match
+    // without regard to case).  0 when the name existed (it is replaced all
+    // the same).
+    int DefineVariable(const std::string& name, std::int32_t typeCode);
+    // 0 when there is no such variable.
+    int SetVariable(const std::string& name, const GeneralValue& value);
+    GeneralValue* FindVariable(const std::string& name);
+    std::int32_t VariableType(const std::string& name);
+    // Created by the first run; null before.
+    AVariableFunCx* VariablesContext() const { return fVariables; }
+
+private:
+    static void AddItem(void* receiver, AExportItem* item, std::int32_t depth);
+    void Parse();
+    void LinkBlocks(std::size_t first);
+    void RunItems(ALayer* layer);
+    // The clean-up of a run, normal or broken: outputs closed, stacks
+    // emptied, the progress dialog closed, variables removed, the template
+    // unlinked from the layer's functions.
+    void EndRun();
+    void ForgetExpressions();
+    // Drops the parse trees of the layers' parameters that use the
+    // variable, before it goes.
+    void ForgetUsesOfVariable(const std::string& name);
+    // The expansion; `fromValue`, when given, gets a byte per byte of the
+    // result, non-zero where a macro's or tag's value put it.
+    void Expand(std::string& text, std::string* fromValue) const;
+    XExportOutput* CurrentOutput() const;
+    void Emit(std::string_view bytes);
+
+    std::string fExportFilePath;
+    std::string fDelimiter = ", ";
+    std::int32_t fWrap = 0;
+    std::int8_t fJustWrapped = 0;
+    std::int32_t fColumn = 0;
+    std::string fText;
+    std::vector<std::unique_ptr<AExportItem>> fItems;
+    std::string fErrors;
+    std::int32_t fParseResult = 0;
+    std::int32_t fIndex = 0;
+    std::vector<std::unique_ptr<XExportOutput>> fOutputs;
+    std::vector<std::int32_t> fStructures;
+    std::vector<std::string> fMacroValues;
+    std::vector<std::string> fMacroNames;
+    // The names upper-cased, for the search.
+    std::vector<std::string> fMacroKeys;
+    // Macros whose name does not begin with "$" (a text without "$" then
+    // still needs the search).
+    std::int32_t fPlainMacroNames = 0;
+    std::vector<const AStringBlock*> fTagNames1;
+    std::vector<const AStringBlock*> fTagValues1;
+    std::vector<const AStringBlock*> fTagNames2;
+    std::vector<const AStringBlock*> fTagValues2;
+    std::vector<ALayer*> fCurrentObjects;
+    std::vector<std::pair<std::int32_t, std::int64_t>> fSavedObjects;
+    std::vector<AExportItem*> fContextStructures;
+    std::int32_t fOutputOpen = 0;
+    AEvaluateContext fContext;
+    AVariableFunCx* fVariables = nullptr;  // in the function-context list
+    std::intptr_t fClientData = 0;
+
+    XExportOutputOpener* fOpener = nullptr;
+    std::unique_ptr<XExportOutputOpener> fFileOpener;
+    bool fShowsProgress = true;
+    bool fRunning = false;
+    bool fProgressOpen = false;
+    // A variable was replaced: the items' parsed expressions go before the
+    // next item runs.
+    bool fForgetPending = false;
+    // The end of the layer's function chain that the run linked to.
+    XFunctionAware* fLinkedTo = nullptr;
+    // The exported layer's layer manager, during a run.
+    ALayerManager* fLayerManager = nullptr;
+    std::string fScratch;
+};

@@ -1,0 +1,55 @@
+// EXPR and MATRIX: the items that write values in a number format.  The
+// format is the "[...]" at the end of the argument ("[G8]", "[F12.4]",
+// "[5F12.4]" with a repeat count); it also converts the value: kind I to an
+// integer, F and E to a real.
+#pragma once
+
+#include "export/AExportItem.h"
+#include "export/AItemExpression.h"
+#include "framework/base/ANumberFormat.h"
+
+#include <cstdint>
+#include <string>
+
+class AFormattedExportItem : public AFlatExportItem {
+public:
+    AFormattedExportItem();
+    // Takes a trailing format off the argument and reads it.  A "[" inside
+    // the last quoted string, or a "]" not after the last "[", is no format.
+    void SplitFormat(std::string& argument);
+    void SetFormat(std::int32_t kind, std::int32_t width, std::int32_t decimals, std::int32_t repeat);
+    std::string FormatSpec() const { return fFormat.ToSpec(); }
+    std::string FormatSample() const { return fFormat.Sample(); }
+    std::int32_t FormatKind() const { return fFormat.kind; }
+    std::int32_t FormatRepeatCount() const { return fFormat.width; }
+    std::int32_t FormatWidth() const { return fFormat.digits; }
+    std::int32_t FormatDecimals() const { return fFormat.decimals; }
+    const ANumberFormat& Format() const { return fFormat; }
+
+    AItemExpression& Expression() { return fExpression; }
+    // Sets the expression text with the handler that the format asks for.
+    void SetExpressionText(std::string text);
+    void ForgetExpressions() override { fExpression.Forget(); }
+
+private:
+    ANumberFormat fFormat;
+    AItemExpression fExpression;
+};
+
+class AExpressionExportItem : public AFormattedExportItem {
+public:
+    std::int32_t ItemKind() const override { return kExprExportItem; }
+    // The format, then the text with backslash-n made a line feed.
+    void ParseArgument(const std::string& argument) override;
+};
+
+class AMatrixExportItem : public AFormattedExportItem {
+public:
+    std::int32_t ItemKind() const override { return kMatrixExportItem; }
+    std::int32_t ObjectKindMask() const override { return 128; }
+    // The format, then the text as it is.
+    void ParseArgument(const std::string& argument) override;
+
+    std::int16_t fRow = 0;
+    std::int16_t fColumn = 0;
+};

@@ -1,0 +1,79 @@
+// The expression of a template item: the text as the template wrote it and
+// the parsed expressions of its macro-expanded forms.
+//
+// An item runs once per object of its loops, and its text changes only
+// where a macro's value changes: a text without a "$" expands to itself and
+// is parsed once per run, and one naming "$PARAMETER$" inside a loop over
+// nodes comes back to the same few texts for every node.  So the parsed
+// expressions are kept by their expanded text (with the function owner and
+// result handler they were parsed for), and a text met again is evaluated
+// without parsing it again.  The store is bounded: when it is full it starts
+// afresh.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class ADataHandler;
+class AExpression;
+class XFunctionAware;
+
+class AItemExpression {
+public:
+    // Expanded texts kept at most; beyond it the store starts afresh.
+    static constexpr std::size_t kMaxKept = 256;
+
+    explicit AItemExpression(ADataHandler* handler = nullptr);
+    ~AItemExpression();
+    AItemExpression(const AItemExpression&) = delete;
+    AItemExpression& operator=(const AItemExpression&) = delete;
+
+    // The text as written in the template (macros not expanded).
+    void SetText(std::string text);
+    const std::string& GetText() const { return fText; }
+    // False when the text holds no "$", so that expanding it cannot change it.
+    bool MayHoldMacros() const { return fMayHoldMacros; }
+
+    // The handler that results are converted to (none: the expression's own
+    // result type).
+    void SetDataHandler(ADataHandler* handler) { fHandler = handler; }
+    ADataHandler* DataHandler() const { return fHandler; }
+
+    // The expression of the expanded text in the owner, checked once: `valid`
+    // tells whether it parsed and `message` holds the parser's lines when it
+    // did not.  `handler` overrides the item's handler when given.
+    AExpression& Prepare(const std::string& expanded, XFunctionAware* owner, bool& valid,
+                         const std::string*& message, ADataHandler* handler = nullptr);
+
+    // Drops every parsed expression.
+    void Forget();
+    std::size_t KeptCount() const { return fKept.size(); }
+
+private:
+    struct Key {
+        std::string text;
+        XFunctionAware* owner;
+        ADataHandler* handler;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        std::unique_ptr<AExpression> expression;
+        bool valid = false;
+        std::string message;
+    };
+
+    std::string fText;
+    bool fMayHoldMacros = false;
+    ADataHandler* fHandler;
+    std::unordered_map<Key, Entry, KeyHash> fKept;
+    // The entry used last and its key: a text that did not change since the
+    // last evaluation is found without hashing it.
+    const Key* fLastKey = nullptr;
+    Entry* fLast = nullptr;
+};
