@@ -2,15 +2,64 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace kdx {
 
 namespace {
 
-// Lanes summed apart; the compiler keeps each group of lanes in vector
-// registers.
-constexpr std::size_t kLanes = 8;
+// Four doubles a vector; the compiler maps them onto the machine's vector
+// registers (two SSE2 halves, or one AVX register in the AVX2 clone).
+typedef double Vec4 __attribute__((vector_size(32)));
+
+double Weight(double x, double y, double px, double py) {
+    const double dx = x - px;
+    const double dy = y - py;
+    const double d = dx * dx + dy * dy;
+    return 1.0 / (d < AInvDistSq::kLeastDistance ? AInvDistSq::kLeastDistance : d);
+}
+
+// The sums of 1 / d and v / d over n points, in two groups of four lanes.
+__attribute__((target_clones("avx2", "default"))) void SumWeights(const double* px, const double* py,
+                                                                  const double* pv, std::size_t n, double x,
+                                                                  double y, double& weight, double& sum) {
+    const Vec4 vx = {x, x, x, x};
+    const Vec4 vy = {y, y, y, y};
+    const Vec4 least = {AInvDistSq::kLeastDistance, AInvDistSq::kLeastDistance, AInvDistSq::kLeastDistance,
+                        AInvDistSq::kLeastDistance};
+    const Vec4 one = {1.0, 1.0, 1.0, 1.0};
+    Vec4 weights[2] = {};
+    Vec4 sums[2] = {};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        for (int k = 0; k < 2; ++k) {
+            const std::size_t at = i + 4 * static_cast<std::size_t>(k);
+            Vec4 ax, ay, av;
+            std::memcpy(&ax, px + at, sizeof ax);
+            std::memcpy(&ay, py + at, sizeof ay);
+            std::memcpy(&av, pv + at, sizeof av);
+            const Vec4 dx = vx - ax;
+            const Vec4 dy = vy - ay;
+            Vec4 d = dx * dx + dy * dy;
+            d = d < least ? least : d;
+            const Vec4 w = one / d;
+            weights[k] += w;
+            sums[k] += av * w;
+        }
+    }
+    weight = 0.0;
+    sum = 0.0;
+    for (int lane = 0; lane < 4; ++lane) {
+        weight += weights[0][lane] + weights[1][lane];
+        sum += sums[0][lane] + sums[1][lane];
+    }
+    for (; i < n; ++i) {
+        const double w = Weight(x, y, px[i], py[i]);
+        weight += w;
+        sum += pv[i] * w;
+    }
+}
 
 }  // namespace
 
@@ -18,38 +67,10 @@ AInvDistSq::AInvDistSq(std::int32_t n, const double* x, const double* y, const d
     : fX(x, x + std::max(n, 0)), fY(y, y + std::max(n, 0)), fV(v, v + std::max(n, 0)) {}
 
 double AInvDistSq::Evaluate(double x, double y) const {
-    const std::size_t n = fX.size();
-    if (n == 0) return std::numeric_limits<double>::quiet_NaN();
-    const double* px = fX.data();
-    const double* py = fY.data();
-    const double* pv = fV.data();
-    double weights[kLanes] = {};
-    double sums[kLanes] = {};
-    std::size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (std::size_t j = 0; j < kLanes; ++j) {
-            const double dx = x - px[i + j];
-            const double dy = y - py[i + j];
-            const double d = dx * dx + dy * dy;
-            const double w = 1.0 / (d < kLeastDistance ? kLeastDistance : d);
-            weights[j] += w;
-            sums[j] += pv[i + j] * w;
-        }
-    }
-    for (; i < n; ++i) {
-        const double dx = x - px[i];
-        const double dy = y - py[i];
-        const double d = dx * dx + dy * dy;
-        const double w = 1.0 / (d < kLeastDistance ? kLeastDistance : d);
-        weights[0] += w;
-        sums[0] += pv[i] * w;
-    }
+    if (fX.empty()) return std::numeric_limits<double>::quiet_NaN();
     double weight = 0.0;
     double sum = 0.0;
-    for (std::size_t j = 0; j < kLanes; ++j) {
-        weight += weights[j];
-        sum += sums[j];
-    }
+    SumWeights(fX.data(), fY.data(), fV.data(), fX.size(), x, y, weight, sum);
     return sum / weight;
 }
 
