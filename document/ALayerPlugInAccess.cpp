@@ -4,7 +4,6 @@
 // notice of changed objects.  The kinds override what they hold.
 #include "document/ALayer.h"
 
-#include "document/AMeshDocument.h"
 #include "document/AParameterInfo.h"
 #include "document/XPlugInObjects.h"
 #include "expression/AExpression.h"
@@ -237,23 +236,11 @@ void ALayer::GetParameterValuesAt(const std::string& name, const std::vector<dou
     }
 }
 
-namespace {
-
-void NotifyObjects(ALayer& layer, std::int32_t count, void* const* objects, std::int32_t event) {
-    auto* document = dynamic_cast<AMeshDocument*>(layer.GetDocument());
-    if (document == nullptr) return;
-    const DocumentTypeRecord* record = document->GetDocumentType();
-    if (record == nullptr || record->version <= 2 || record->objectsNotify == nullptr) return;
-    APIEHostContext context{};
-    context.callback = XPlugInHost::CurrentHostCallback();
-    context.document = document;
-    record->objectsNotify(&context, document->GetProjectData(), &layer, count, objects, event);
+void ALayer::NotifyDocumentPIE(void* object, std::int32_t event) {
+    if (XLayerDocument* document = GetLayerDocument()) document->NotifyPlugInObjects(this, 1, &object, event);
 }
 
-}  // namespace
-
-void ALayer::NotifyDocumentPIE(void* object, std::int32_t event) { NotifyObjects(*this, 1, &object, event); }
-
 void ALayer::NotifyDocumentPIEEvent(const std::vector<void*>& objects, std::int32_t event) {
-    NotifyObjects(*this, static_cast<std::int32_t>(objects.size()), objects.data(), event);
+    if (XLayerDocument* document = GetLayerDocument())
+        document->NotifyPlugInObjects(this, static_cast<std::int32_t>(objects.size()), objects.data(), event);
 }

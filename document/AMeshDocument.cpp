@@ -364,6 +364,17 @@ void AMeshDocument::ForwardToLayersWindow(ALayer* layer) {
     ForwardToLayersWindow(reinterpret_cast<std::intptr_t>(layer));
 }
 
+// Only document types of record version 3 and later hear of changed objects.
+void AMeshDocument::NotifyPlugInObjects(ALayer* layer, std::int32_t count, void* const* objects,
+                                        std::int32_t event) {
+    const DocumentTypeRecord* record = GetDocumentType();
+    if (record == nullptr || record->version <= 2 || record->objectsNotify == nullptr) return;
+    APIEHostContext context{};
+    context.callback = XPlugInHost::CurrentHostCallback();
+    context.document = this;
+    record->objectsNotify(&context, GetProjectData(), layer, count, objects, event);
+}
+
 int AMeshDocument::IncludeInDrawingArea(const ARealRect& rect, int flag) {
     if (fScaleManager == nullptr) return 0;
     ARealRect area = fScaleManager->GetDrawingArea();

@@ -187,6 +187,8 @@ public:
     AFile* MakeFileForCommand(std::int32_t command) override { return NewFile(command); }
     int IsProjectEmpty() override { return IsEmpty() ? 1 : 0; }
     void IncludeInDrawing(const ARealRect& area, int) override { IncludeInDrawingArea(area, 0); }
+    void NotifyPlugInObjects(ALayer* layer, std::int32_t count, void* const* objects,
+                             std::int32_t event) override;
 
     // --- What the framework's views and tools ask ---
     AScroller* GetDrawingScroller() override;

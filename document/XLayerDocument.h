@@ -40,4 +40,8 @@ public:
     virtual int IsProjectEmpty() { return 0; }
     // Grows the drawing area to hold the area.
     virtual void IncludeInDrawing(const ARealRect&, int) {}
+    // Tells the document-type plug-in that created the project of changed
+    // objects of the layer; a project without such a plug-in hears nothing.
+    virtual void NotifyPlugInObjects(ALayer*, std::int32_t /*count*/, void* const* /*objects*/,
+                                     std::int32_t /*event*/) {}
 };
