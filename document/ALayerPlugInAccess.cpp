@@ -5,6 +5,7 @@
 #include "document/ALayer.h"
 
 #include "document/AParameterInfo.h"
+#include "document/XLayerDocument.h"
 #include "document/XPlugInObjects.h"
 #include "expression/AExpression.h"
 #include "expression/XPlugInHost.h"
