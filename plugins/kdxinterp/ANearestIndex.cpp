@@ -65,8 +65,10 @@ void ANearestIndex<T>::BuildNodes() {
         node.count = task.count;
         node.minX = node.maxX = fX[static_cast<std::size_t>(task.first)];
         node.minY = node.maxY = fY[static_cast<std::size_t>(task.first)];
+        node.lowestIndex = kNone;
         for (std::int32_t i = task.first; i < task.first + task.count; ++i) {
             const auto k = static_cast<std::size_t>(i);
+            node.lowestIndex = std::min(node.lowestIndex, fIndex[k]);
             node.minX = std::min(node.minX, fX[k]);
             node.maxX = std::max(node.maxX, fX[k]);
             node.minY = std::min(node.minY, fY[k]);
@@ -121,8 +123,10 @@ typename ANearestIndex<T>::Hit ANearestIndex<T>::Nearest(T x, T y, std::int32_t 
     stack[top++] = {0, BoxDistance(fNodes[0], x, y)};
     while (top > 0) {
         const Entry entry = stack[--top];
-        if (entry.bound > best.distance) continue;
         const Node& node = fNodes[static_cast<std::size_t>(entry.node)];
+        if (entry.bound > best.distance || (entry.bound == best.distance && node.lowestIndex > best.index)) {
+            continue;
+        }
         if (node.left < 0) {
             for (std::int32_t i = node.first; i < node.first + node.count; ++i) {
                 const auto k = static_cast<std::size_t>(i);
@@ -160,7 +164,8 @@ bool ANearestIndex<T>::IsValid() const {
         if (node.left >= 0) {
             const Node& a = fNodes[static_cast<std::size_t>(node.left)];
             const Node& b = fNodes[static_cast<std::size_t>(node.left + 1)];
-            if (a.first != node.first || b.first != a.first + a.count || a.count + b.count != node.count) {
+            if (a.first != node.first || b.first != a.first + a.count || a.count + b.count != node.count ||
+                node.lowestIndex != std::min(a.lowestIndex, b.lowestIndex)) {
                 return false;
             }
         }

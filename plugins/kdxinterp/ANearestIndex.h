@@ -5,7 +5,9 @@
 // to their points' bounding box, computed the same way, is strictly larger
 // than the best so far; rounding is monotone, so that bound never exceeds the
 // computed distance of a point inside, and no answer depends on the tree.
-// Points whose coordinates are not finite are left out: they are never the
+// A subtree whose bound equals the best distance is skipped too when all its
+// points were given after the best one, so that many points at one place
+// cost no more than one.  Points whose coordinates are not finite are left out: they are never the
 // nearest.
 #pragma once
 
@@ -40,6 +42,7 @@ private:
     struct Node {
         T minX, maxX, minY, maxY;
         std::int32_t first, count;  // the node's points in fX, fY, fIndex
+        std::int32_t lowestIndex;   // the smallest point number among them
         std::int32_t left = -1;     // -1: a leaf; else the children left and left + 1
     };
     void BuildNodes();

@@ -68,26 +68,25 @@ void ReleaseTrainedData(APIEHostContext*, void* handle) { delete static_cast<ATr
 
 constexpr std::int32_t kFlags = kPIEInterpolationHasPrepare | kPIEInterpolationHasFree;
 
-InterpolationMethodRecord gRecords[3];
-APIEDescriptor gDescriptors[3];
-const APIEDescriptor* gTable[3];
+const InterpolationMethodRecord kRecords[] = {
+    {1, kNN2D, kFlags, &Prepare<kdx::ANearestNeighbour>, &Evaluate<kNN2D>, &ReleaseTrainedData},
+    {1, kScann, kFlags, &Prepare<kdx::AScannNetwork>, &Evaluate<kScann>, &ReleaseTrainedData},
+    {1, kInvDistSq, kFlags, &Prepare<kdx::AInvDistSq>, &Evaluate<kInvDistSq>, &ReleaseTrainedData},
+};
+const APIEDescriptor kDescriptors[] = {
+    {0, kMaker, 0, kNN2D, kAPIEInterpolation, &kRecords[0]},
+    {0, kMaker, 0, kScann, kAPIEInterpolation, &kRecords[1]},
+    {0, kMaker, 0, kInvDistSq, kAPIEInterpolation, &kRecords[2]},
+};
+const APIEDescriptor* const kTable[] = {&kDescriptors[0], &kDescriptors[1], &kDescriptors[2]};
 
 }  // namespace
 
-// The three descriptors in the order NN2D, SCANN2D/v1, InvDistSq; the same
-// values at every call.
+// The three descriptors in the order NN2D, SCANN2D/v1, InvDistSq.
 VLM_EXPORT void GetVLMFunctions(std::int32_t* count, const APIEDescriptor* const** table) {
     if (count == nullptr || table == nullptr) return;
-    *count = 0;
-    gRecords[0] = {1, kNN2D, kFlags, &Prepare<kdx::ANearestNeighbour>, &Evaluate<kNN2D>, &ReleaseTrainedData};
-    gRecords[1] = {1, kScann, kFlags, &Prepare<kdx::AScannNetwork>, &Evaluate<kScann>, &ReleaseTrainedData};
-    gRecords[2] = {1, kInvDistSq, kFlags, &Prepare<kdx::AInvDistSq>, &Evaluate<kInvDistSq>, &ReleaseTrainedData};
-    for (int i = 0; i < 3; ++i) {
-        gDescriptors[i] = {0, kMaker, 0, gRecords[i].name, kAPIEInterpolation, &gRecords[i]};
-        gTable[*count] = &gDescriptors[i];
-        ++*count;
-    }
-    *table = gTable;
+    *count = static_cast<std::int32_t>(sizeof kTable / sizeof kTable[0]);
+    *table = kTable;
 }
 
 VLM_EXPORT std::int32_t GetVLMApiVersion(void) { return VLM_API_VERSION; }

@@ -112,26 +112,28 @@ TEST(KdxInterpEntry, AHandleThatWasNeverPreparedGivesNaNWithOneLineOnTheErrorStr
     }
 }
 
-TEST(KdxInterpEntry, TwoHandlesOfOneMethodLiveSideBySide) {
-    const double x1[] = {0.0, 10.0};
-    const double y1[] = {0.0, 0.0};
-    const double v1[] = {1.0, 2.0};
-    const double x2[] = {0.0, 10.0, 20.0};
-    const double y2[] = {0.0, 0.0, 0.0};
-    const double v2[] = {3.0, 4.0, 5.0};
+// Each handle keeps its own points, ranges and counts: preparing another
+// with a different number of points, or with as many points elsewhere,
+// leaves the first one's values as they were.
+TEST(KdxInterpEntry, HandlesOfOneMethodLiveSideBySide) {
+    const struct {
+        double x[3], y[3], v[3];
+        std::int32_t n;
+    } sets[] = {{{0, 10}, {0, 0}, {1, 2}, 2}, {{0, 10, 20}, {0, 0, 0}, {3, 4, 5}, 3},
+                {{1000, 2000}, {500, 500}, {6, 7}, 2}};
     for (const char* name : kMethods) {
         const InterpolationMethodRecord* method = KdxInterpFile::Get().Method(name);
-        void* first = nullptr;
-        void* second = nullptr;
-        method->prepare(nullptr, &first, 2, x1, y1, v1);
-        method->prepare(nullptr, &second, 3, x2, y2, v2);
-        double a = 0.0, b = 0.0;
-        method->evaluate(nullptr, first, 0.0, 0.0, &a);
-        method->evaluate(nullptr, second, 20.0, 0.0, &b);
-        EXPECT_NEAR(a, 1.0, 1e-6) << name;
-        EXPECT_NEAR(b, 5.0, 1e-6) << name;
-        method->free(nullptr, first);
-        method->free(nullptr, second);
+        ASSERT_NE(method, nullptr) << name;
+        void* handles[3] = {};
+        for (int i = 0; i < 3; ++i) method->prepare(nullptr, &handles[i], sets[i].n, sets[i].x, sets[i].y, sets[i].v);
+        for (int i = 0; i < 3; ++i) {
+            for (std::int32_t k = 0; k < sets[i].n; ++k) {
+                double value = 0.0;
+                method->evaluate(nullptr, handles[i], sets[i].x[k], sets[i].y[k], &value);
+                EXPECT_NEAR(value, sets[i].v[k], 1e-6) << name << ", handle " << i << ", point " << k;
+            }
+        }
+        for (void* handle : handles) method->free(nullptr, handle);
     }
 }
 
