@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "document/ALayerManager.h"
+#include "document/layers/ALayerManager.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/GeneralValue.h"

@@ -3,7 +3,7 @@
 // (every value precomputed in the objects' order, one sort, then a binary
 // search per object).  Objects are keyed by their addresses, which come in
 // no particular order.
-#include "document/AOverrideValues.h"
+#include "document/layers/AOverrideValues.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/AMathFunCx.h"

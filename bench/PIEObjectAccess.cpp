@@ -2,9 +2,9 @@
 // an export plug-in does: the handle of each of 100 000 data points (code
 // 37), then two of its parameter values (code 62), one a real and one an
 // integer.
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/XPlugInObjects.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/XPlugInObjects.h"
 #include "framework/base/GeneralValue.h"
 #include "pluginapi/PlugInInterface.h"
 #include "shell/PIEHostCallback.h"

@@ -1,8 +1,8 @@
 // Saving and reopening a project of 100 layers, each with parameters whose
 // values are expressions: the body written to memory, read back, and read
 // back with the project set up again (managers bound, main window built).
-#include "document/ALayerManager.h"
-#include "document/AMeshDocument.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/AMeshDocument.h"
 #include "framework/base/AFileStream.h"
 #include "framework/base/AMemoryFile.h"
 #include "kit/core/err.h"

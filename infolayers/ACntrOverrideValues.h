@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "document/AOverrideValues.h"
+#include "document/layers/AOverrideValues.h"
 
 class AContour;
 class AContourFamily;

@@ -3,8 +3,8 @@
 #include <cassert>
 #include <string>
 
-#include "document/ALayer.h"
-#include "document/AScaleManager.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/AScaleManager.h"
 #include "geometry/APolygon.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"

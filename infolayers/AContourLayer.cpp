@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "document/ALayerManager.h"
-#include "document/ALayerStrMapFunCx.h"
-#include "document/AMenuCommandInfo.h"
-#include "document/AParameterInfo.h"
-#include "document/ASearchRequest.h"
-#include "document/LayerTypeRegistry.h"
-#include "document/ParametersInfoBlock.h"
+#include "document/layers/ALayerManager.h"
+#include "document/functions/ALayerStrMapFunCx.h"
+#include "document/layers/AMenuCommandInfo.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/ASearchRequest.h"
+#include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/ParametersInfoBlock.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/ADocument.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "document/ALayer.h"
+#include "document/layers/ALayer.h"
 #include "framework/base/AStream.h"
 #include "infolayers/AGraphicContourFamily.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ADragSelectInfo.h"
+#include "document/layers/ADragSelectInfo.h"
 
 class AGraphicContour;
 class AGraphicContourFamily;

@@ -1,7 +1,7 @@
 #include "infolayers/AGeographicLayer.h"
 
-#include "document/AMeshDocument.h"
-#include "document/LayerTypeRegistry.h"
+#include "document/project/AMeshDocument.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "infolayers/AGeographicFamily.h"
 
 namespace {

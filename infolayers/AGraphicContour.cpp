@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "document/ALayer.h"
+#include "document/layers/ALayer.h"
 #include "expression/AEvaluateContext.h"
 #include "framework/base/AStream.h"
 #include "framework/base/GeneralValue.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "document/XGraphicObject.h"
-#include "document/XSelectionHandler.h"
+#include "document/layers/XGraphicObject.h"
+#include "document/layers/XSelectionHandler.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/AContour.h"
 

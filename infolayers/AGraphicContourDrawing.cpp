@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/AMeshDocument.h"
-#include "document/AScaleManager.h"
+#include "document/project/AMeshDocument.h"
+#include "document/layers/AScaleManager.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/AGraphicContext.h"

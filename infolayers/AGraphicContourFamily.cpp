@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "document/ALayer.h"
-#include "document/ParametersInfoBlock.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ParametersInfoBlock.h"
 #include "expression/AEvaluateContext.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "document/XGraphicObject.h"
-#include "document/XLayerContourFamily.h"
-#include "document/XSelectionHandler.h"
+#include "document/layers/XGraphicObject.h"
+#include "document/layers/XLayerContourFamily.h"
+#include "document/layers/XSelectionHandler.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/AContourFamily.h"
 #include "infolayers/ACntrOverrideValues.h"

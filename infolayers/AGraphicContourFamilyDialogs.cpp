@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "document/AInfoDialog.h"
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
+#include "document/project/AInfoDialog.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
 #include "framework/ADialogBox.h"
 #include "framework/AListBox.h"
 #include "framework/Alerts.h"

@@ -3,7 +3,7 @@
 // the first contour lies on top.
 #include "infolayers/AGraphicContourFamily.h"
 
-#include "document/ALayer.h"
+#include "document/layers/ALayer.h"
 #include "geometry/ARealRect.h"
 #include "infolayers/AGraphicContour.h"
 

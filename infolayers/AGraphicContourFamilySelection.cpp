@@ -2,8 +2,8 @@
 // contours and vertices, deleting them with undo, and dragging them.
 #include <cassert>
 
-#include "document/ALayer.h"
-#include "document/AScaleManager.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/AScaleManager.h"
 #include "framework/Alerts.h"
 #include "infolayers/AContourClearInformation.h"
 #include "infolayers/AContourDragInformation.h"

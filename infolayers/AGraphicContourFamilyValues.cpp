@@ -1,6 +1,6 @@
 // The values of an information layer's parameters: at a point, by the
 // layer's interpretation method, and per contour.
-#include "document/ALayer.h"
+#include "document/layers/ALayer.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandler.h"

@@ -3,8 +3,8 @@
 #include <cassert>
 #include <string>
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
 #include "framework/AScaleManagerBase.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"

@@ -5,7 +5,7 @@
 // coordinate as it was.
 #pragma once
 
-#include "document/ADragSelectInfo.h"
+#include "document/layers/ADragSelectInfo.h"
 #include "geometry/APolygon.h"
 
 class AGraphicContour;

@@ -1,7 +1,7 @@
 #include "infolayers/ContourEditSupport.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
 
 namespace contouredit {
 

@@ -3,7 +3,7 @@
 // whose death clears the values of their handles.  Stream body "EOvr".
 #pragma once
 
-#include "document/AOverrideValues.h"
+#include "document/layers/AOverrideValues.h"
 
 class ADocument;
 class AGraphicElement;

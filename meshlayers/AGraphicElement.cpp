@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "document/AOverrideValues.h"
+#include "document/layers/AOverrideValues.h"
 #include "framework/base/AStream.h"
 #include "geometry/AElement.h"
 #include "meshlayers/AGraphicNode.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/XGraphicObject.h"
+#include "document/layers/XGraphicObject.h"
 #include "framework/base/XSaveable.h"
 
 class AColor;

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "document/ALayer.h"
+#include "document/layers/ALayer.h"
 #include "expression/AEvaluateContext.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"

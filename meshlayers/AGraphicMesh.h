@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/XGraphicObject.h"
-#include "document/XSelectionHandler.h"
+#include "document/layers/XGraphicObject.h"
+#include "document/layers/XSelectionHandler.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/AMesh.h"
 #include "meshlayers/AElemOverrideValues.h"

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "document/ALayer.h"
-#include "document/AOverrideValues.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/AOverrideValues.h"
 #include "framework/base/AStream.h"
 #include "geometry/APolygon.h"
 #include "meshlayers/AGraphicElement.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/XGraphicObject.h"
+#include "document/layers/XGraphicObject.h"
 #include "framework/base/ABlock.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/ANode.h"

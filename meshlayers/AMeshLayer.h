@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/ALayer.h"
+#include "document/layers/ALayer.h"
 #include "meshlayers/AGraphicMesh.h"
 
 class AFont;

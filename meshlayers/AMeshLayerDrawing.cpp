@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "document/AMeshDocument.h"
+#include "document/project/AMeshDocument.h"
 #include "framework/AIcon.h"
 #include "framework/AOIResource.h"
 #include "kit/dialogs/print.h"

@@ -2,7 +2,7 @@
 // to the nodes.  Stream body "NOvr".
 #pragma once
 
-#include "document/AOverrideValues.h"
+#include "document/layers/AOverrideValues.h"
 
 class ADocument;
 class AGraphicNode;

@@ -1,9 +1,9 @@
 #include "shell/AImportPIECommand.h"
 
-#include "document/AImportLayerCommand.h"
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/XLayerDocument.h"
+#include "document/commands/AImportLayerCommand.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/XLayerDocument.h"
 #include "expression/XPlugInHost.h"
 #include "framework/AFile.h"
 #include "framework/AListWindow.h"

@@ -11,7 +11,7 @@
 // they are taken out again and the import cannot be undone.
 #pragma once
 
-#include "document/XPlugInObjects.h"
+#include "document/layers/XPlugInObjects.h"
 #include "framework/ACommand.h"
 #include "geometry/ARealRect.h"
 #include "pluginapi/PlugInInterface.h"

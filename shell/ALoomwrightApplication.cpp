@@ -1,7 +1,7 @@
 #include "shell/ALoomwrightApplication.h"
 
-#include "document/ALoomwrightFile.h"
-#include "document/AMeshDocument.h"
+#include "document/layers/ALoomwrightFile.h"
+#include "document/project/AMeshDocument.h"
 #include "framework/ADialogBox.h"
 #include "framework/AFile.h"
 #include "framework/AMenuManager.h"

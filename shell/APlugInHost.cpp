@@ -1,8 +1,8 @@
 #include "shell/APlugInHost.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/AMeshDocument.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/AMeshDocument.h"
 #include "shell/AImportPIECommand.h"
 #include "shell/APIEFunCx.h"
 #include "shell/APIEManager.h"

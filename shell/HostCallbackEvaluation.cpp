@@ -2,8 +2,8 @@
 // prepared on a handle and evaluated at positions until released.
 #include "shell/HostCallbackGroups.h"
 
-#include "document/ALayer.h"
-#include "document/XPlugInObjects.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/XPlugInObjects.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandler.h"

@@ -3,8 +3,8 @@
 #include "shell/HostCallbackGroups.h"
 #include "shell/PIEHostCallback.h"
 
-#include "document/ALayer.h"
-#include "document/AMeshDocument.h"
+#include "document/layers/ALayer.h"
+#include "document/project/AMeshDocument.h"
 #include "framework/AListWindow.h"
 #include "framework/AProgressDialog.h"
 #include "framework/Alerts.h"

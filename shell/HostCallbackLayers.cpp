@@ -2,11 +2,11 @@
 // properties, and the project settings.
 #include "shell/HostCallbackGroups.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/AMeshDocument.h"
-#include "document/ADragSelectInfo.h"
-#include "document/XPlugInObjects.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/AMeshDocument.h"
+#include "document/layers/ADragSelectInfo.h"
+#include "document/layers/XPlugInObjects.h"
 #include "framework/base/GeneralValue.h"
 
 #include <cstdlib>

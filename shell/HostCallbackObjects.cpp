@@ -3,9 +3,9 @@
 // points, grid cells and a data layer's data.
 #include "shell/HostCallbackGroups.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/XPlugInObjects.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/XPlugInObjects.h"
 #include "framework/base/AObject.h"
 
 namespace hostcb {

@@ -3,9 +3,9 @@
 #include "shell/HostCallbackGroups.h"
 #include "shell/PIEHostCallback.h"
 
-#include "document/ALoomwrightFile.h"
-#include "document/ALoomwrightWindow.h"
-#include "document/AMeshDocument.h"
+#include "document/layers/ALoomwrightFile.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/project/AMeshDocument.h"
 #include "framework/base/AVersion.h"
 #include "kit/core/time.h"
 #include "kit/dialogs/filew.h"

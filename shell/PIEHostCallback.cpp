@@ -2,9 +2,9 @@
 // and the group's function unpacks the slots and calls the operation.
 #include "shell/PIEHostCallback.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/AMeshDocument.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/AMeshDocument.h"
 #include "shell/HostCallbackGroups.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "SelectionTestSupport.h"
-#include "document/AArrowTool.h"
-#include "document/ADragTracker.h"
-#include "document/ARectSelectTrack.h"
-#include "document/ASelectionCommand.h"
+#include "document/tools/AArrowTool.h"
+#include "document/tools/ADragTracker.h"
+#include "document/tools/ARectSelectTrack.h"
+#include "document/commands/ASelectionCommand.h"
 #include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectionTestSupport.h"
-#include "document/AClearCommand.h"
+#include "document/commands/AClearCommand.h"
 
 namespace selection_test {
 namespace {

@@ -2,11 +2,11 @@
 // scale and units.  A person's turns at the dialog are played by steps that
 // type into its fields and press OK or Cancel; every refused entry shows
 // its alert and the dialog opens again with the stored values.
-#include "document/ADoDrawingSizeDialogCommand.h"
-#include "document/ADoScaleNUnitsDialogCommand.h"
-#include "document/ASetPrintAreaDialogCommand.h"
+#include "document/project/ADoDrawingSizeDialogCommand.h"
+#include "document/project/ADoScaleNUnitsDialogCommand.h"
+#include "document/project/ASetPrintAreaDialogCommand.h"
 
-#include "document/AScaleManager.h"
+#include "document/layers/AScaleManager.h"
 #include "framework/ADialogBox.h"
 #include "framework/AOIWidget.h"
 #include "kit/objects/wgt.h"

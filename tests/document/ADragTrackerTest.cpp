@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectionTestSupport.h"
-#include "document/ADragTracker.h"
+#include "document/tools/ADragTracker.h"
 
 namespace selection_test {
 namespace {

@@ -1,13 +1,13 @@
 // The rows of the global-variables dialog: inserting, removing, unique
 // names and the names each row had when the dialog opened.
-#include "document/AEditGlobalsCommand.h"
+#include "document/project/AEditGlobalsCommand.h"
 
-#include "document/AGlobalVariablesList.h"
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/AParameterInfo.h"
-#include "document/AVariableFunCx.h"
-#include "document/AMeshDocument.h"
+#include "document/project/AGlobalVariablesList.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/functions/AVariableFunCx.h"
+#include "document/project/AMeshDocument.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "tests/framework/WindowsTestSupport.h"

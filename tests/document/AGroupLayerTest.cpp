@@ -1,8 +1,8 @@
 // The group layer: its type record, command table and stream body.
-#include "document/AGroupLayer.h"
+#include "document/layers/AGroupLayer.h"
 
-#include "document/AMenuCommandInfo.h"
-#include "document/LayerTypeRegistry.h"
+#include "document/layers/AMenuCommandInfo.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "tests/document/LayerManagerFixture.h"
 #include "tests/framework/base/MemoryFile.h"
 #include "tests/framework/base/StreamTestSupport.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectionTestSupport.h"
-#include "document/ALassoTool.h"
+#include "document/tools/ALassoTool.h"
 #include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 

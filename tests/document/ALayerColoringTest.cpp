@@ -1,6 +1,6 @@
-#include "document/ALayer.h"
+#include "document/layers/ALayer.h"
 
-#include "document/AParameterInfo.h"
+#include "document/layers/AParameterInfo.h"
 #include "framework/base/GeneralValue.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "kit/draw/color.h"

@@ -1,6 +1,6 @@
-#include "document/ALayer.h"
+#include "document/layers/ALayer.h"
 
-#include "document/AScaleManager.h"
+#include "document/layers/AScaleManager.h"
 #include "framework/ACursorTool.h"
 #include "framework/AToolManager.h"
 #include "kit/events/internal.h"

@@ -1,7 +1,7 @@
-#include "document/ALayerFunCx.h"
+#include "document/functions/ALayerFunCx.h"
 
-#include "document/ALayerParamHandler.h"
-#include "document/ALayerStrMapFunCx.h"
+#include "document/functions/ALayerParamHandler.h"
+#include "document/functions/ALayerStrMapFunCx.h"
 #include "tests/document/LayerFunctionFixture.h"
 
 #include <vector>

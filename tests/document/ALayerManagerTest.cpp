@@ -1,9 +1,9 @@
 // The layer list of the manager: logical order while the current layer sits
 // first, moving, removing, names and the layers dialog's list.
-#include "document/ALayerManager.h"
+#include "document/layers/ALayerManager.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerInfo.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerInfo.h"
 #include "framework/base/AStream.h"
 #include "tests/document/LayerManagerFixture.h"
 #include "tests/framework/base/MemoryFile.h"

@@ -1,6 +1,6 @@
-#include "document/ALayerManager.h"
-#include "document/Identifiers.h"
-#include "document/LayerTypeRegistry.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/Identifiers.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "framework/base/CharClasses.h"
 #include "tests/document/LayerTypesFixture.h"
 

@@ -1,4 +1,4 @@
-#include "document/ALayer.h"
+#include "document/layers/ALayer.h"
 
 #include "expression/XPlugInHost.h"
 #include "framework/AMenuManager.h"

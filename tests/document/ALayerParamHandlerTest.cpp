@@ -1,4 +1,4 @@
-#include "document/ALayerParamHandler.h"
+#include "document/functions/ALayerParamHandler.h"
 
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"

@@ -1,17 +1,17 @@
 // A layer of a new project that draws with every primitive of the layer
 // base, in a drawing area smaller than the view, as the project window
 // shows it.
-#include "document/ALayer.h"
+#include "document/layers/ALayer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "document/ALayerManager.h"
-#include "document/ALoomwrightWindow.h"
-#include "document/AMeshDocument.h"
-#include "document/AScaleManager.h"
-#include "document/LayerTypeRegistry.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/project/AMeshDocument.h"
+#include "document/layers/AScaleManager.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "framework/AIcon.h"
 #include "framework/AOIResource.h"
 #include "kit/draw/Port.h"

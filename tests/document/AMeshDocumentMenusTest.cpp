@@ -2,15 +2,15 @@
 // enabled and checked, the layer buttons, the show-layer items and the list
 // of layers to show or hide, the layer lists, zooming, the colour lever and
 // the time field.
-#include "document/AMeshDocument.h"
+#include "document/project/AMeshDocument.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/ALoomwrightWindow.h"
-#include "document/AScaleManager.h"
-#include "document/AShowHideLayerCommand.h"
-#include "document/ATimeManager.h"
-#include "document/DefaultProject.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/layers/AScaleManager.h"
+#include "document/project/AShowHideLayerCommand.h"
+#include "document/layers/ATimeManager.h"
+#include "document/project/DefaultProject.h"
 #include "framework/base/AErrorState.h"
 #include "kit/core/err.h"
 #include "pluginapi/PlugInInterface.h"

@@ -1,9 +1,9 @@
 // Printing a project: the page record keeps its cleared fit-to-page flag
 // and the next save writes it; a failing print tells the user and leaves
 // the zoom, the scale and the kit's default page as they were.
-#include "document/AMeshDocument.h"
+#include "document/project/AMeshDocument.h"
 
-#include "document/AScaleManager.h"
+#include "document/layers/AScaleManager.h"
 #include "kit/core/err.h"
 #include "kit/dialogs/print.h"
 #include "kit/testing/testing.h"

@@ -1,7 +1,7 @@
 // The project document: the default project, its file body (a stored golden
 // file, older versions, truncations, a missing document type) and its main
 // window.
-#include "document/AMeshDocument.h"
+#include "document/project/AMeshDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/ALoomwrightFile.h"
-#include "document/ALoomwrightWindow.h"
-#include "document/AVariableFunCx.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/ALoomwrightFile.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/functions/AVariableFunCx.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/GeneralValue.h"
 #include "pluginapi/PlugInInterface.h"
@@ -27,7 +27,7 @@
 #include "framework/base/AErrorState.h"
 #include "framework/base/AFileStream.h"
 #include "framework/base/AMemoryFile.h"
-#include "document/AShowLayersWindowCommand.h"
+#include "document/project/AShowLayersWindowCommand.h"
 #include "kit/core/err.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"

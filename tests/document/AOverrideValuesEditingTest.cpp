@@ -1,12 +1,12 @@
 // Editing override values in the parameter-values dialog on the test layer
 // kind: one object, stepping through three, "Set All", Cancel putting every
 // object back, and a project type's plug-in taking part.
-#include "document/AOverrideValues.h"
+#include "document/layers/AOverrideValues.h"
 
-#include "document/AInfoDialog.h"
-#include "document/AMeshDocument.h"
-#include "document/AParameterInfo.h"
-#include "document/DefaultProject.h"
+#include "document/project/AInfoDialog.h"
+#include "document/project/AMeshDocument.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/project/DefaultProject.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "expression/XPlugInHost.h"

@@ -1,7 +1,7 @@
-#include "document/AOverrideValues.h"
+#include "document/layers/AOverrideValues.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
 #include "tests/document/LayerTypesFixture.h"
 
 #include "expression/AEvaluateContext.h"

@@ -1,4 +1,4 @@
-#include "document/AParameterInfo.h"
+#include "document/layers/AParameterInfo.h"
 
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"

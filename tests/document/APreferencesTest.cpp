@@ -1,4 +1,4 @@
-#include "document/APreferences.h"
+#include "document/layers/APreferences.h"
 
 #include "framework/base/AStream.h"
 #include "kit/res/res.h"

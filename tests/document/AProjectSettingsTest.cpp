@@ -1,8 +1,8 @@
 // Project settings by keyword: the kinds that setting requires and getting
 // answers, the 16-bit setting, and the name that cannot be set.
-#include "document/AProjectSettings.h"
+#include "document/layers/AProjectSettings.h"
 
-#include "document/APreferences.h"
+#include "document/layers/APreferences.h"
 #include "framework/base/GeneralValue.h"
 
 #include <gtest/gtest.h>

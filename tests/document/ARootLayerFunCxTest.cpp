@@ -1,6 +1,6 @@
-#include "document/ARootLayerFunCx.h"
+#include "document/functions/ARootLayerFunCx.h"
 
-#include "document/ALayerFunCx.h"
+#include "document/functions/ALayerFunCx.h"
 #include "tests/document/LayerFunctionFixture.h"
 
 using namespace expr;

@@ -7,8 +7,8 @@
 
 #include "ScrollTestSupport.h"
 #include "tests/framework/ToolsTestSupport.h"
-#include "document/APrintAreaTracker.h"
-#include "document/ARuler.h"
+#include "document/tools/APrintAreaTracker.h"
+#include "document/tools/ARuler.h"
 #include "kit/testing/Capture.h"
 
 namespace scroll_test {

@@ -1,4 +1,4 @@
-#include "document/AScaleManager.h"
+#include "document/layers/AScaleManager.h"
 
 #include "framework/base/AStream.h"
 #include "tests/framework/base/StreamTestSupport.h"

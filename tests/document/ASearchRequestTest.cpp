@@ -1,6 +1,6 @@
-#include "document/ASearchRequest.h"
+#include "document/layers/ASearchRequest.h"
 
-#include "document/AParameterRequest.h"
+#include "document/layers/AParameterRequest.h"
 #include "expression/ExpressionValues.h"
 #include "framework/base/AStream.h"
 #include "tests/framework/base/StreamTestSupport.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectionTestSupport.h"
-#include "document/ASelectionCommand.h"
+#include "document/commands/ASelectionCommand.h"
 
 namespace selection_test {
 namespace {

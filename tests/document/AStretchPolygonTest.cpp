@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectionTestSupport.h"
-#include "document/AStretchPolygon.h"
+#include "document/tools/AStretchPolygon.h"
 
 namespace selection_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "SelectionTestSupport.h"
-#include "document/AStretchPolygon.h"
+#include "document/tools/AStretchPolygon.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "tests/framework/ToolsOnDisplay.h"

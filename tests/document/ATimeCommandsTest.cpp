@@ -1,11 +1,11 @@
 // The time table and current-time commands: the dialogs are answered by a
 // step that works their fields and lists and presses OK or Cancel.
-#include "document/AEditTimeTableCommand.h"
-#include "document/ASetCurrentTimeCommand.h"
+#include "document/project/AEditTimeTableCommand.h"
+#include "document/project/ASetCurrentTimeCommand.h"
 
-#include "document/ATimeManager.h"
-#include "document/ATimePeriodList.h"
-#include "document/ATimeSelectList.h"
+#include "document/layers/ATimeManager.h"
+#include "document/project/ATimePeriodList.h"
+#include "document/project/ATimeSelectList.h"
 #include "framework/ADialogBox.h"
 #include "kit/widgets/lbox.h"
 #include "tests/document/NewProjectFixture.h"

@@ -1,4 +1,4 @@
-#include "document/ATimeManager.h"
+#include "document/layers/ATimeManager.h"
 
 #include "expression/ATimeRecord.h"
 #include "framework/base/AStream.h"

@@ -1,5 +1,5 @@
-#include "document/ATimedDataHandler.h"
-#include "document/ATimedValue.h"
+#include "document/layers/ATimedDataHandler.h"
+#include "document/layers/ATimedValue.h"
 
 #include "expression/AEvaluateContext.h"
 #include "expression/ExpressionValues.h"

@@ -1,11 +1,11 @@
 // The variables context of a project: names in expressions, binding to
 // layers, cached values while automatic update is off, renaming, the text
 // form and the project file's form of every version.
-#include "document/AVariableFunCx.h"
+#include "document/functions/AVariableFunCx.h"
 
-#include "document/ALayer.h"
-#include "document/AVariableRec.h"
-#include "document/XLayerDocument.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/AVariableRec.h"
+#include "document/layers/XLayerDocument.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExprListItemInfo.h"
 #include "expression/AExpression.h"

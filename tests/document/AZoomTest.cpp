@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ScrollTestSupport.h"
-#include "document/AZoomCommand.h"
-#include "document/AZoomField.h"
-#include "document/AZoomRectTool.h"
-#include "document/AZoomTrack.h"
+#include "document/commands/AZoomCommand.h"
+#include "document/tools/AZoomField.h"
+#include "document/tools/AZoomRectTool.h"
+#include "document/tools/AZoomTrack.h"
 #include "framework/ACommandHandler.h"
 #include "framework/AOIResource.h"
 #include "framework/AToolManager.h"

@@ -1,6 +1,6 @@
 // The one-line-per-variable text of the global variables: what each line
 // reads as, which lines are skipped, and that writing gives the lines back.
-#include "document/GlobalVariablesText.h"
+#include "document/layers/GlobalVariablesText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Reading and writing the layer description text.
-#include "document/LayerDescriptionText.h"
+#include "document/layers/LayerDescriptionText.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerDescParser.h"
-#include "document/ALayerInfo.h"
-#include "document/AParameterInfo.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerDescParser.h"
+#include "document/layers/ALayerInfo.h"
+#include "document/layers/AParameterInfo.h"
 #include "expression/AExpression.h"
 #include "expression/XPlugInHost.h"
 #include "framework/base/ADataHandler.h"

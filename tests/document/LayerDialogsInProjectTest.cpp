@@ -1,7 +1,7 @@
 // The layers' dialogs opened inside a real project, answered with a click on
 // OK as a person would give it: the click must end the dialog.
-#include "document/AGotoPosCommand.h"
-#include "document/AScaleCommand.h"
+#include "document/commands/AGotoPosCommand.h"
+#include "document/commands/AScaleCommand.h"
 #include "kit/dialogs/answers.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"

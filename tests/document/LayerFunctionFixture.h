@@ -3,8 +3,8 @@
 // references.
 #pragma once
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"

@@ -2,8 +2,8 @@
 // manager, the group layer and the layer description text.
 #pragma once
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
 
 #include <gtest/gtest.h>
 

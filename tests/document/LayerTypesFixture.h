@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/LayerTypeRegistry.h"
+#include "document/layers/LayerTypeRegistry.h"
 
 namespace layertypes {
 

@@ -2,11 +2,11 @@
 // tests that need a whole project document.
 #pragma once
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/ALoomwrightWindow.h"
-#include "document/AMeshDocument.h"
-#include "document/AScaleManager.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/project/AMeshDocument.h"
+#include "document/layers/AScaleManager.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "tests/framework/WindowsTestSupport.h"

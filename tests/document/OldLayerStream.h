@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "document/ParametersInfoBlock.h"
-#include "document/TagList.h"
+#include "document/layers/ParametersInfoBlock.h"
+#include "document/layers/TagList.h"
 #include "framework/base/AStream.h"
 #include "tests/framework/base/StreamTestSupport.h"
 

@@ -1,8 +1,8 @@
-#include "document/ParameterAggregates.h"
+#include "document/functions/ParameterAggregates.h"
 
-#include "document/ALayerFunCx.h"
-#include "document/ALayerParamHandler.h"
-#include "document/XLayerContourFamily.h"
+#include "document/functions/ALayerFunCx.h"
+#include "document/functions/ALayerParamHandler.h"
+#include "document/layers/XLayerContourFamily.h"
 #include "expression/AStringMapFunCx.h"
 #include "geometry/AContourFamily.h"
 #include "tests/document/LayerFunctionFixture.h"

@@ -3,10 +3,10 @@
 // import records that undo and redo take back, and what it drew.
 #pragma once
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/ADragSelectInfo.h"
-#include "document/XLayerDocument.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/ADragSelectInfo.h"
+#include "document/layers/XLayerDocument.h"
 #include "framework/ADocument.h"
 #include "geometry/AXformMatrix.h"
 #include "tests/document/LayerTypesFixture.h"

@@ -2,12 +2,12 @@
 // project's automatic update decides their caching, they are renamed with
 // the layers and they outlive neither the layers nor the project.  The
 // project's settings by keyword.
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/AMeshDocument.h"
-#include "document/APreferences.h"
-#include "document/AVariableFunCx.h"
-#include "document/AVariableRec.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/AMeshDocument.h"
+#include "document/layers/APreferences.h"
+#include "document/functions/AVariableFunCx.h"
+#include "document/layers/AVariableRec.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"

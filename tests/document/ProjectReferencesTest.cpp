@@ -1,13 +1,13 @@
 // Layer names and parameters in the expressions of a whole project: the
 // root's layer context sees the project's layers, and the project's three
 // rename steps reach every parameter expression and global variable.
-#include "document/AMeshDocument.h"
+#include "document/project/AMeshDocument.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerFunCx.h"
-#include "document/ALayerManager.h"
-#include "document/ARootLayerFunCx.h"
-#include "document/AVariableFunCx.h"
+#include "document/layers/ALayer.h"
+#include "document/functions/ALayerFunCx.h"
+#include "document/layers/ALayerManager.h"
+#include "document/functions/ARootLayerFunCx.h"
+#include "document/functions/AVariableFunCx.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/AMeshDocument.h"
+#include "document/project/AMeshDocument.h"
 #include "expression/ATimeRecord.h"
 #include "framework/base/AFileStream.h"
 #include "framework/base/AMemoryFile.h"

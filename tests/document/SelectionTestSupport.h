@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "document/ADragSelectInfo.h"
-#include "document/XGraphicObject.h"
-#include "document/XSelectionHandler.h"
+#include "document/layers/ADragSelectInfo.h"
+#include "document/layers/XGraphicObject.h"
+#include "document/layers/XSelectionHandler.h"
 #include "framework/AScaleManagerBase.h"
 #include "geometry/APolygon.h"
 #include "geometry/ARealRect.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectionTestSupport.h"
-#include "document/XGraphicObject.h"
+#include "document/layers/XGraphicObject.h"
 #include "tests/framework/base/StreamTestSupport.h"
 
 namespace selection_test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectionTestSupport.h"
-#include "document/XRectStretchInformation.h"
+#include "document/layers/XRectStretchInformation.h"
 
 namespace selection_test {
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "document/ALayerManager.h"
-#include "document/AScaleManager.h"
-#include "document/ParametersInfoBlock.h"
-#include "document/TagList.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
+#include "document/layers/ParametersInfoBlock.h"
+#include "document/layers/TagList.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandler.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "document/AMeshDocument.h"
+#include "document/project/AMeshDocument.h"
 #include "framework/base/GeneralValue.h"
 #include "infolayers/AGeographicContour.h"
 #include "infolayers/AGeographicFamily.h"

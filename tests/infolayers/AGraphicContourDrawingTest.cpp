@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "document/ALayerManager.h"
-#include "document/AMeshDocument.h"
-#include "document/AScaleManager.h"
-#include "document/LayerTypeRegistry.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/AMeshDocument.h"
+#include "document/layers/AScaleManager.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/AIcon.h"

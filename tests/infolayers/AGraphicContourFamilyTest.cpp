@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "document/ALayerManager.h"
-#include "document/AParameterInfo.h"
-#include "document/ParametersInfoBlock.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/ParametersInfoBlock.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"

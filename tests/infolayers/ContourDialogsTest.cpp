@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "document/AInfoDialog.h"
-#include "document/ALayerManager.h"
+#include "document/project/AInfoDialog.h"
+#include "document/layers/ALayerManager.h"
 #include "framework/base/GeneralValue.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "document/ALayerManager.h"
-#include "document/ALoomwrightWindow.h"
-#include "document/AScaleManager.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/layers/AScaleManager.h"
 #include "framework/ProgramEntry.h"
 #include "infolayers/AContourLayer.h"
 #include "kit/backend/SdlBackend.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "document/ALayerManager.h"
+#include "document/layers/ALayerManager.h"
 #include "framework/ProgramEntry.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGeographicFamily.h"

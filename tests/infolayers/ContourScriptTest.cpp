@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "document/ALayerManager.h"
-#include "document/AScaleManager.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
 #include "framework/ProgramEntry.h"
 #include "infolayers/AContourLayer.h"
 #include "kit/testing/testing.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/AClearCommand.h"
+#include "document/commands/AClearCommand.h"
 #include "infolayers/AContourClearInformation.h"
 #include "infolayers/AContourDragInformation.h"
 #include "infolayers/AGraphicContour.h"

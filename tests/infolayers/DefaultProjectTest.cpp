@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ALayerManager.h"
+#include "document/layers/ALayerManager.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/GeneralValue.h"
 #include "infolayers/AContourLayer.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "document/ALayerManager.h"
-#include "document/AMeshDocument.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/AMeshDocument.h"
 #include "framework/ADocument.h"
 #include "framework/base/AErrorState.h"
 #include "infolayers/AContourLayer.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "document/ALayerManager.h"
-#include "document/AScaleManager.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
 #include "framework/base/AFileStream.h"
 #include "framework/base/AMemoryFile.h"
 #include "framework/base/GeneralValue.h"

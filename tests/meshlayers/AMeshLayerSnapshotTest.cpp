@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "document/ALayerManager.h"
-#include "document/ALoomwrightWindow.h"
-#include "document/AMeshDocument.h"
-#include "document/AScaleManager.h"
-#include "document/LayerTypeRegistry.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/project/AMeshDocument.h"
+#include "document/layers/AScaleManager.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AGraphicQuadElement.h"

@@ -3,9 +3,9 @@
 // refused imports, undo and redo, and the target layer choice.
 #include "shell/AImportPIECommand.h"
 
-#include "document/ALayerManager.h"
-#include "document/ALoomwrightWindow.h"
-#include "document/AScaleManager.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/layers/AScaleManager.h"
 #include "framework/AMenuManager.h"
 #include "framework/Commands.h"
 #include "kit/testing/testing.h"

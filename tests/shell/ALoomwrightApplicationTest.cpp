@@ -2,9 +2,9 @@
 // loaded plug-ins, the help pages and the new-project commands.
 #include "shell/ALoomwrightApplication.h"
 
-#include "document/ALayerManager.h"
-#include "document/ALoomwrightFile.h"
-#include "document/AMeshDocument.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/ALoomwrightFile.h"
+#include "document/project/AMeshDocument.h"
 #include "framework/ADialogBox.h"
 #include "framework/SystemServices.h"
 #include "kit/core/time.h"

@@ -3,7 +3,7 @@
 // expressions.
 #include "shell/APIEFunCx.h"
 
-#include "document/ALayerManager.h"
+#include "document/layers/ALayerManager.h"
 #include "expression/AExprListItemInfo.h"
 #include "expression/ExpressionValues.h"
 #include "framework/base/AObjectBlock.h"

@@ -4,7 +4,7 @@
 // until the real layer kinds do.
 #pragma once
 
-#include "document/XPlugInObjects.h"
+#include "document/layers/XPlugInObjects.h"
 #include "expression/AExpression.h"
 #include "framework/base/GeneralValue.h"
 #include "pluginapi/PlugInInterface.h"

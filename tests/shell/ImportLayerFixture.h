@@ -3,8 +3,8 @@
 // ContourLayerKind lives, new "Information" layers are of this kind.
 #pragma once
 
-#include "document/ALayer.h"
-#include "document/LayerTypeRegistry.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "geometry/ARealRect.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // keep-alive and progress codes, properties, evaluation and objects.
 #include "shell/PIEHostCallback.h"
 
-#include "document/AMeshDocument.h"
-#include "document/AParameterInfo.h"
-#include "document/AScaleManager.h"
+#include "document/project/AMeshDocument.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/AScaleManager.h"
 #include "framework/ACommandHandler.h"
 #include "framework/AProgressDialog.h"
 #include "framework/base/ADataHandlerManager.h"

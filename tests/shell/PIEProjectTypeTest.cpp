@@ -3,11 +3,11 @@
 // command; and start-up with the sample beside a broken file.
 #include "shell/ALoomwrightApplication.h"
 
-#include "document/ALayer.h"
-#include "document/ALayerManager.h"
-#include "document/ALoomwrightWindow.h"
-#include "document/AMeshDocument.h"
-#include "document/StandInCommands.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/project/AMeshDocument.h"
+#include "document/commands/StandInCommands.h"
 #include "framework/AMenuManager.h"
 #include "framework/SystemServices.h"
 #include "kit/res/res.h"

@@ -30,6 +30,13 @@ objects draw
 widgets
 ```
 """
+DOCUMENT_README = """# document
+## Room order
+```
+layers functions
+commands
+```
+"""
 # A small tree that keeps the stack; each case adds one file to it.
 CLEAN = {
     'kit/core/err.h': '#pragma once\n',
@@ -40,7 +47,8 @@ CLEAN = {
     'framework/base/AArray.h': '#include "kit/core/err.h"\n#include <vector>\n',
     'framework/AWindow.h': '#include "framework/base/AArray.h"\n#include "kit/widgets/tbut.h"\n',
     'geometry/APolygon.h': '#include "framework/base/AArray.h"\n#include "kit/core/err.h"\n',
-    'document/ADoc.cpp': '#include "geometry/APolygon.h"\n#include "framework/AWindow.h"\n',
+    'document/layers/ADoc.cpp': '#include "geometry/APolygon.h"\n#include "framework/AWindow.h"\n',
+    'document/README.md': DOCUMENT_README,
 }
 
 CASES = [
@@ -48,8 +56,8 @@ CASES = [
     ('plug-in interface includes the kit', 'pluginapi/Api.h', '#include <stdint.h>\n#include "kit/core/err.h"\n',
      'pluginapi/Api.h:2: includes "kit/core/err.h" of kit; pluginapi includes nothing of the other libraries'),
     ('GUI-free library includes the plug-in interface', 'geometry/AHook.h', '#include "pluginapi/Api.h"\n', ''),
-    ('upward library include', 'geometry/ASegment.cpp', '// x\n#include "document/ADoc.h"\n',
-     'geometry/ASegment.cpp:2: includes "document/ADoc.h" of document, which lies above geometry'),
+    ('upward library include', 'geometry/ASegment.cpp', '// x\n#include "document/layers/ADoc.h"\n',
+     'geometry/ASegment.cpp:2: includes "document/layers/ADoc.h" of document, which lies above geometry'),
     ('kit includes the framework', 'kit/core/ptr.cpp', '#include "framework/base/AArray.h"\n',
      'kit/core/ptr.cpp:1: includes "framework/base/AArray.h" of framework, which lies above kit'),
     ('base includes the rest of framework', 'framework/base/AMap.h', '\n\n# include "framework/AWindow.h"\n',
@@ -68,6 +76,11 @@ CASES = [
      'kit/extra: a kit room that the room order in kit/README.md does not name'),
     ('same floor and lower rooms', 'kit/widgets/ted.cpp', '#include "kit/draw/draw.h"\n#include "kit/core/err.h"\n',
      ''),
+    ('document room includes a higher room', 'document/layers/ALayer.cpp', '#include "document/commands/ACut.h"\n',
+     'document/layers/ALayer.cpp:1: includes "document/commands/ACut.h"; the document room commands lies above layers'),
+    ('document rooms of one floor', 'document/functions/AFunCx.cpp', '#include "document/layers/ADoc.h"\n', ''),
+    ('document source outside the rooms', 'document/ALoose.cpp', '#include "geometry/APolygon.h"\n',
+     'document/ALoose.cpp: a source outside the rooms of document'),
     ('higher library with its own base folder', 'framework/AMenu.cpp', '#include "framework/base/AArray.h"\n', ''),
 ]
 

@@ -1,8 +1,0 @@
-#include "document/ADoLayersDialogCommand.h"
-
-#include "document/ALayersDialog.h"
-
-void ADoLayersDialogCommand::DoIt() {
-    auto* dialog = new ALayersDialog(GetDocument());
-    RunAndClose(*dialog);
-}

@@ -1,8 +1,0 @@
-#include "document/AShowAllLayersCommand.h"
-
-#include "document/ALayerManager.h"
-#include "document/AMeshDocument.h"
-
-void AShowAllLayersCommand::DoIt() {
-    if (ALayerManager* manager = GetDocument()->GetLayerManager()) manager->ShowAllLayers();
-}

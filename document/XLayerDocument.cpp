@@ -1,7 +1,0 @@
-#include "document/XLayerDocument.h"
-
-#include "document/ALoomwrightFile.h"
-
-AFile* XLayerDocument::MakeFileForCommand(std::int32_t command) {
-    return new ALoomwrightFile(ALoomwrightFile::KindForCommand(command & 0xFFFF));
-}

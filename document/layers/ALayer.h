@@ -1,0 +1,630 @@
+// The base class of every layer of a project, and the invisible root layer
+// "Root" itself.  A layer is a view of the project's drawing area whose
+// subviews are its sub-layers, so the layers form a tree under the root.
+// It embeds its layer information (name, units, type, parameters) and an
+// evaluation context, borrows the managers and the main window's two
+// information fields from its parent (the root from the document), keeps its
+// colour-scale settings and is saved in the project file under "layr".
+//
+// The layer kinds override the operations whose base behaviour answers that
+// nothing is there.
+#pragma once
+
+#include "document/layers/ALayerInfo.h"
+#include "document/layers/AScaleManager.h"
+#include "document/layers/XSelectionHandler.h"
+#include "expression/AEvaluateContext.h"
+#include "expression/XFunctionAware.h"
+#include "framework/ALayerBase.h"
+#include "framework/base/GeneralValue.h"
+#include "framework/base/XSaveable.h"
+#include "geometry/ARealRect.h"
+#include "pluginapi/PlugInInterface.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class AColor;
+class AFont;
+class AIcon;
+class AColorRangeBlock;
+class ACursorTool;
+class ADataHandler;
+class ADocument;
+class AExpression;
+class AOverrideValues;
+class ParametersInfoBlock;
+class AFunctionContext;
+class AOIWidget;
+class ALayerManager;
+class AParameterInfo;
+class ATextArea;
+class ATimeManager;
+class AToolManager;
+class AXformMatrix;
+class XLayerContourFamily;
+class XLayerDocument;
+class XTopologyHandler;
+struct AIntRect;
+namespace kit {
+struct TextExtent;
+}
+
+class ALayer : public ALayerBase,
+               public XSaveable,
+               public XSelectionHandler,
+               public XFunctionAware,
+               public XLayerInfoOwner {
+public:
+    // Change codes.
+    static constexpr std::int32_t kLayerChanged = 1000;
+    static constexpr std::int32_t kActivated = 5200;
+    static constexpr std::int32_t kDeactivated = 5201;
+    static constexpr std::int32_t kLayersChanged = 5202;
+
+    // Flags of Changed and UpdateByFlags.
+    static constexpr std::int32_t kSuspendUpdates = 0x20;
+    static constexpr std::int32_t kResumeUpdates = 0x40;
+    // Flags that make the layers window show the layer again and the layer
+    // recompute.
+    static constexpr std::int32_t kRecomputeFlags = 0x8C;
+    // Recompute only: the drawing is not invalidated.
+    static constexpr std::int32_t kRecomputeOnly = 0x80;
+
+    // Kind masks of the parameters.
+    static constexpr std::int32_t kLayerParameters = 0x10;
+    static constexpr std::int32_t kElementParameters = 0x20;
+    static constexpr std::int32_t kNodeParameters = 0x40;
+    static constexpr std::int32_t kAllParameters = 0x7fff;
+
+    // A new layer of the type; it joins the superview when one is given.
+    ALayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
+           ALayerManager* manager);
+    // An empty layer that Read fills and Attach binds.
+    ALayer();
+    ALayer(const ALayer&) = delete;
+    ALayer& operator=(const ALayer&) = delete;
+    // The sub-layers go with the view tree.
+    ~ALayer() override;
+
+    // --- Stream ---
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override;
+
+    // --- Tree ---
+    virtual ALayer* GetRootLayer();
+    ALayer* FindRootLayer() { return GetRootLayer(); }
+    virtual std::int32_t CountSubLayers() const;
+    // The index is taken as 16 bits; null outside the list.
+    virtual ALayer* GetSubLayer(std::int32_t index) const;
+    // Null for the root.
+    virtual ALayer* GetParentLayer() const;
+    virtual void AddSubLayer(ALayer* layer);
+    virtual void RemoveSubLayer(ALayer* layer);
+    virtual void MoveSubLayer(ALayer* layer, std::int32_t index);
+    std::int32_t IsRoot() const { return fIsRoot; }
+    void SetRoot(std::int32_t flag) { fIsRoot = flag; }
+
+    // --- Managers, windows, tools ---
+    ALayerManager* GetLayerManager() const { return fLayerManager; }
+    // Both make the layer a dependent of a manager that is not null.
+    virtual void SetTimeManager(ATimeManager* manager);
+    virtual ATimeManager* GetTimeManager() const { return fTimeManager; }
+    virtual void SetScaleManager(AScaleManager* manager);
+    AScaleManager* GetScaleManager() override;
+    virtual void SetToolManager(AToolManager* manager) { fToolManager = manager; }
+    AToolManager* GetToolManager() override { return fToolManager; }
+    virtual void SetInfoFields(ATextArea* first, ATextArea* second);
+    virtual ATextArea* GetFirstInfoField() const { return fFirstInfoField; }
+    virtual ATextArea* GetSecondInfoField() const { return fSecondInfoField; }
+    virtual void SetCurrentTool(ACursorTool* tool) { fCurrentTool = tool; }
+    ACursorTool* GetCurrentTool() const { return fCurrentTool; }
+    virtual AFunctionContext* GetFunctionContext() const { return fFunctionContext; }
+    virtual void SetFunctionContext(AFunctionContext* context) { fFunctionContext = context; }
+    // The tool manager's tool of the kind, or null.
+    ACursorTool* GetTool(int kindMask) override;
+
+    // The project document: the next handler, as a document and as what a
+    // layer asks of its project (null when it is not one).
+    ADocument* GetDocument() const;
+    XLayerDocument* GetLayerDocument() const;
+
+    // --- Notifications ---
+    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+    // AObject::Changed (1000, the layer), for dependents other than layers.
+    virtual void NotifyChanged();
+    // Batches the updates of every layer: 0x20 suspends them, 0x40 resumes
+    // them; unless they are suspended, UpdateByFlags (flags) runs.
+    virtual void Changed(std::int32_t flags);
+    // With a data word: the dependency notification of every object.
+    void Changed(std::int32_t what, AChangeData data) override { AObject::Changed(what, data); }
+    // Unless the flags are exactly 0x80 the drawing is invalidated; flags of
+    // 0x8C show the layer again in the layers window and recompute it; the
+    // sub-layers follow.
+    virtual void UpdateByFlags(std::int32_t flags);
+    // Whether Changed holds every update back.
+    static bool UpdatesSuspended();
+    // Marks the layer current, rebuilds the legend and notifies 5200.
+    virtual void Activate();
+    // Clears the mark and notifies 5201.
+    virtual void Deactivate();
+    // The evaluation context takes the model time; a layer with a timed
+    // parameter is drawn again.
+    virtual void TimeChanged();
+    // Recompute.
+    virtual void LayersChanged();
+    virtual void Recompute() {}
+    virtual void ZoomChanged() {}
+    // ZoomChanged.
+    virtual void ScaleChanged();
+    // Passes the project's automatic-update flag to every sub-layer.
+    virtual void SetAutomaticUpdate(std::int32_t flag);
+    // The same on every sub-layer.
+    virtual void ClearCaches();
+
+    // --- Binding ---
+    // The document becomes the next handler of the layer and of its whole
+    // tree; the root sets up its function contexts.
+    virtual void Attach(ACommandHandler* document, AView* parentView);
+    virtual void AttachSubLayers(ACommandHandler* document);
+    // Takes the information fields and the managers from the parent, and
+    // links function lookup to the parent's; then the sub-layers.
+    virtual void InheritManagers();
+    // The root's function contexts: global variables, mathematical, string,
+    // plug-in and root-layer functions, in that order.
+    virtual void SetUpRootFunctionContexts();
+    // The layer information belongs to the layer, and its expressions look
+    // functions up through the layer.
+    virtual void BindParameterList();
+
+    // --- Evaluation ---
+    // Null stands for the layer's own context; the context is made quiet and
+    // bound to the layer, and with the copy flag copied into the own one.
+    // With locate, a layer of objects makes the object at the context's
+    // position its object; the base has none.
+    virtual void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate);
+    void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy) { SetEvaluateContext(context, copy, 0); }
+    virtual AEvaluateContext& GetEvaluateContext() { return fContext; }
+    // The value of one of the layer's parameter expressions in the context.
+    // The data layer answers from its data; the base evaluates the
+    // expression through the context.
+    virtual void EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AExpression* expression);
+    // The value of the first layer parameter in the context ("$N/A" when the
+    // layer has none).
+    virtual void EvaluateAt(GeneralValue& out, AEvaluateContext& context);
+    // The layer's contour family with the values its contours carry; the
+    // information and domain layers have one, the base none.
+    virtual XLayerContourFamily* GetContourFamily() { return nullptr; }
+    AEvaluateContext& GetOwnEvaluateContext() { return fContext; }
+
+    // --- Layer information ---
+    const ALayerInfo& GetLayerInfoConst() const { return fInfo; }
+    ALayerInfo& GetLayerInfo() { return fInfo; }
+    // Assigns the information; a saved search request without a layer class
+    // gets the class of the layer's type.
+    virtual void AssignLayerInfo(const ALayerInfo& info, std::int32_t flag);
+    virtual void GetName(std::string& out) const { out = fInfo.GetName(); }
+    const std::string& GetName() const { return fInfo.GetName(); }
+    virtual void SetName(const std::string& name) { fInfo.SetName(name); }
+    virtual void GetUnits(std::string& out) const { out = fInfo.GetUnits(); }
+    virtual void SetUnits(const std::string& units) { fInfo.SetUnits(units); }
+    virtual std::int32_t IsVisible() const { return fInfo.IsVisible(); }
+    virtual void SetVisible(std::int32_t flag) { fInfo.SetVisible(flag); }
+    virtual std::int32_t IsCurrent() const { return fInfo.GetCurrentMark(); }
+    virtual void SetCurrent(std::int32_t flag) { fInfo.SetCurrentMark(flag); }
+    virtual std::int32_t GetLockFlags() const { return fInfo.GetLockFlags(); }
+    virtual void SetLockFlags(std::int32_t bits) { fInfo.SetLockFlags(bits); }
+    // The layer's part of renaming a name inside expression texts; nothing
+    // in the base.
+    virtual void BeginRename() {}
+    virtual void PrepareRename(const std::string&, const std::string&, APtrBlock&) {}
+    virtual void ApplyRename(const std::string&, const std::string&) {}
+
+    // --- Parameters (kind mask, then index or name) ---
+    // Deletes the default expressions of the layer's parameters, which a
+    // layer made a moment ago alone knows, before a layer text or a list
+    // entry gives it its information; the layer manager does the same when
+    // it deletes a layer.
+    virtual void DeleteParameterExpressions();
+    virtual std::int32_t CountParameters(std::int32_t mask) const;
+    virtual void AddParameter(std::int32_t kind, const std::string& name, const std::string& units,
+                              ADataHandler* handler, AExpression* expression);
+    virtual void SetParameterExpressionByName(std::int32_t mask, const std::string& name, AExpression* expression);
+    virtual AParameterInfo* FindParameter(std::int32_t mask, const std::string& name) const;
+    virtual void GetParameterName(std::string& out, std::int32_t mask, std::int32_t index) const;
+    virtual void GetParameterUnitsByName(std::string& out, std::int32_t mask, const std::string& name) const;
+    virtual void GetParameterUnits(std::string& out, std::int32_t mask, std::int32_t index) const;
+    virtual ADataHandler* GetParameterHandlerByName(std::int32_t mask, const std::string& name) const;
+    virtual ADataHandler* GetParameterHandler(std::int32_t mask, std::int32_t index) const;
+    virtual AExpression* GetParameterExpressionByName(std::int32_t mask, const std::string& name) const;
+    virtual AExpression* GetParameterExpression(std::int32_t mask, std::int32_t index) const;
+    // Whether the parameter at the index holds override values; none in the
+    // base.
+    bool HasOverrideValues(std::int32_t mask, std::int32_t index) override;
+    virtual void ClearOverrideValues(std::int32_t, std::int32_t) {}
+    virtual std::int32_t AnyParameterHasOverrideValues();
+    virtual void ClearAllOverrideValues();
+    // The smallest and largest value of the parameter (index over all kinds)
+    // over the layer's objects; "$N/A" in the base.
+    virtual void GetParameterMinimum(GeneralValue& out, std::int32_t index);
+    virtual void GetParameterMaximum(GeneralValue& out, std::int32_t index);
+
+    // --- Capabilities and contents ---
+    std::int32_t CanExport() const { return fCanExport; }
+    std::int32_t CanExportByTemplate() const { return fCanExportByTemplate; }
+    std::int32_t CanCopy() const { return fCanCopy; }
+    std::int32_t CanImport() const { return fCanImport; }
+    std::int32_t CanImportDXF() const { return fCanImportDXF; }
+    void SetCapabilities(std::int32_t exportText, std::int32_t exportByTemplate, std::int32_t copy,
+                         std::int32_t import, std::int32_t importDXF);
+    virtual std::int32_t ContentEditable() { return 1; }
+    // 0 unless the layer is current, else ContentEditable.
+    virtual std::int32_t IsEnabledForEdit();
+    // The root, and the current layer.
+    int IsActive() override;
+    virtual ARealRect GetBounds() { return ARealRect(0.0, 0.0, 0.0, 0.0); }
+    // Whether the selection handler counts no objects.
+    virtual std::int32_t IsEmpty() { return CountObjects() == 0 ? 1 : 0; }
+    virtual std::int32_t ReturnsTrue() { return 1; }
+    virtual std::int32_t ReturnsFalse() { return 0; }
+
+    // --- What the kinds supply; the base answers that nothing is there ---
+    virtual void DrawContents(const ALocalRect&) {}
+    // The bounds of the objects (only the selected ones when asked).
+    virtual void GetObjectBounds(ARealRect&, std::int32_t) {}
+    // Moves the objects by the matrix; answers 1 when it went through.
+    virtual std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix,
+                                          std::int32_t selectedOnly, ARealRect& changedArea);
+    // TransformObjects with a changed area of its own.
+    virtual void RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly);
+    // The rotated frame of the layer's drawing and its angle: 0.0 here.
+    virtual double GetRotatedFrame(ARealRect&) { return 0.0; }
+    // The sample points of the layer and its topology over them.
+    virtual void BuildTopology(ARealBlock&, ARealBlock&, AObject*) {}
+    virtual XTopologyHandler* GetTopologyHandler() { return nullptr; }
+    virtual void ApplyPaletteColor(std::int32_t) {}
+    virtual std::int32_t ExportOptions(std::int32_t&) { return 1; }
+    virtual std::int32_t RunExportOptions();
+    virtual void PrepareExport() {}
+    virtual std::int32_t ImportOptions(std::int32_t&) { return 1; }
+    virtual std::int32_t RunImportOptions();
+    virtual std::int32_t AcceptsSectionText() { return 0; }
+    // Writes the objects (the selected ones when asked) as a layer export
+    // text; nothing here.
+    virtual void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,
+                             std::int32_t clipboard);
+    // Reads a layer export text into the layer, widening the extent by what
+    // it read; answers the record that undo and redo take back, or null.
+    virtual AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
+                            std::int64_t byteCount, std::int32_t reserved, const std::string* path);
+    virtual void UndoImport(AObject*) {}
+    virtual void RedoImport(AObject*) {}
+
+    // --- Plug-in access (ALayerPlugInAccess.cpp) ---
+    // Object kinds as plug-ins name them.
+    static constexpr std::int32_t kPlugInContours = 1;
+    static constexpr std::int32_t kPlugInCells = 2;
+    static constexpr std::int32_t kPlugInElements = 4;
+    static constexpr std::int32_t kPlugInNodes = 8;
+    static constexpr std::int32_t kPlugInPictureObjects = 16;
+    static constexpr std::int32_t kPlugInDataPoints = 32;
+    // Layer properties by keyword ("NAME", "COORDYUP", "COORDXRIGHT",
+    // "COORDUNITS", "COORDSCALE", "COORDXYRATIO"); keys are compared upper-
+    // cased.  Get answers 1 and writes the value when the key is known, else
+    // 0 with the value untouched; the base sets nothing.
+    virtual std::int32_t SetLayerProperty(const std::string& key, const GeneralValue& value);
+    virtual std::int32_t GetLayerProperty(const std::string& key, GeneralValue& value);
+    // Parameter properties; the index counts the parameters of all kinds.
+    // Set takes "NAME", "UNITS", "EXPR", "LOCK", "+LOCK", "-LOCK" with a
+    // string value; Get also answers "TYPE", "PARAMTYPE" and "TYPESTR".
+    virtual std::int32_t SetParameterProperty(std::int32_t index, const std::string& key, const GeneralValue& value);
+    virtual std::int32_t GetParameterProperty(std::int32_t index, const std::string& key, GeneralValue& value);
+    // One cell of the values window's table (row 0 the header, column 0 the
+    // object number); the base writes the empty text.
+    virtual void GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
+                                   std::int32_t column);
+    // The objects of a plug-in object kind: how many, and the handle of one
+    // (null outside).  Kinds that do not hold the object kind write their
+    // text into the context's message buffer; the base holds none.
+    virtual std::int32_t CountPlugInObjects(APIEHostContext* context, std::int32_t objectKind);
+    virtual void* GetPlugInObject(APIEHostContext* context, std::int32_t objectKind, std::int32_t index);
+    // Parameter values of one object from and to the plug-in's value words;
+    // 1 when every index was valid.  The base answers 0.
+    virtual std::int32_t SetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                                  std::int32_t count, const std::int32_t* types,
+                                                  const std::int16_t* parameters, const void* const* values);
+    virtual std::int32_t GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                                  std::int32_t count, const std::int32_t* types,
+                                                  const std::int16_t* parameters, void* const* outs);
+    // Undo and redo of the objects a plug-in command created; nothing here.
+    virtual void InsertPlugInObject(std::int32_t, void*, std::int32_t) {}
+    virtual void RemovePlugInObject(std::int32_t, void*, std::int32_t) {}
+    virtual void DeletePlugInObject(std::int32_t, void*) {}
+    virtual void PlugInObjectHook(std::int32_t, void*) {}
+    virtual void PlugInObjectsChanged(std::int32_t, std::int32_t) {}
+    // A new object from the plug-in's vertices (pairs of doubles x, y): a
+    // contour of an information layer, a polygon of a maps layer; the
+    // bounding rectangle of the vertices comes back.  Null here.
+    virtual void* NewPlugInContour(APIEHostContext* context, std::int32_t count, const double* xy,
+                                   ARealRect& bounds);
+    virtual void* NewPlugInPolygon(APIEHostContext* context, std::int32_t count, const double* xy,
+                                   ARealRect& bounds);
+    // The data layer's data from a plug-in's slots: scattered data set up
+    // from six words, filled from ten (count, x array, y array, seven more),
+    // or gridded from three addresses of doubles and seven words.  Nothing
+    // here.
+    virtual void SetPlugInScatteredData(const VLMArg* words) { (void)words; }
+    virtual void FillPlugInScatteredData(const VLMArg* words) { (void)words; }
+    virtual void SetPlugInGriddedData(const VLMArg* words) { (void)words; }
+    // The position of a data point (number from 1); 0 when there is none.
+    virtual std::int32_t GetPlugInDataPoint(std::int32_t number, double& x, double& y);
+    // The four corners of a grid block (its two indices packed in the high
+    // and low 16 bits); 0 when there is none.
+    virtual std::int32_t GetPlugInCellCorners(std::int32_t cellCode, double* xs, double* ys);
+    // The samples of the layer parameter of the name at the points; the
+    // values are left untouched when there is no such parameter.
+    virtual void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                                      const std::vector<double>& ys, std::vector<double>& values);
+    // Tell the project's document-type plug-in (record version 3 on) that
+    // objects of the layer changed.
+    virtual void NotifyDocumentPIE(void* object, std::int32_t event);
+    virtual void NotifyDocumentPIEEvent(const std::vector<void*>& objects, std::int32_t event);
+
+    // --- Colouring (ALayerColoring.cpp) ---
+    // The number of colours of the scale, blue at the minimum to red at the
+    // maximum, and the number of legend labels.
+    static constexpr std::int32_t kColorCount = 51;
+    static constexpr std::int32_t kLegendLabels = 11;
+    // The lock bit of a parameter that is never offered for colouring.
+    static constexpr std::int32_t kDontEvalColor = 0x800;
+    // How many colourable parameters the pop-up menu lists before "More
+    // parameters...".
+    static constexpr std::int32_t kParameterMenuItems = 20;
+    std::int32_t IsColoringAvailable() const { return fColoringAvailable; }
+    void SetColoringAvailable(std::int32_t flag) { fColoringAvailable = flag; }
+    // Gives the override table a table for every listed parameter, of the
+    // parameter's value type (a table of that type keeps its values), and
+    // drops the tables of the removed parameters that it has.
+    virtual void SyncOverrideTable(const ParametersInfoBlock& parameters, AOverrideValues& table,
+                                   const ParametersInfoBlock* removed);
+    // A colouring parameter is chosen and the document shows colours.
+    virtual std::int32_t IsColoredByParameter() const;
+    std::int32_t HasColoringParameter() const { return fColoredByParameter; }
+    // Whether the document's colour panel is open and its colour-drawing
+    // flag set.
+    std::int32_t ColorsShown() const;
+    const std::string& GetColoringParameterName() const { return fColoringParameter; }
+    // Chooses the parameter ("" for none); the project counts as changed.
+    virtual void SetColoringParameter(const std::string& name);
+    virtual double GetColorMinimum() const { return fColorMinimum; }
+    virtual double GetColorMaximum() const { return fColorMaximum; }
+    virtual double GetColorStep() const { return fColorStep; }
+    virtual std::int32_t GetTransparentOutside() const { return fTransparentOutside; }
+    void SetTransparentOutside(std::int32_t flag) { fTransparentOutside = flag; }
+    // Stores the range, then UpdateLegend.
+    virtual void SetColorRange(double minimum, double maximum);
+    virtual void SetColorRange(double minimum, double maximum, std::int32_t transparentOutside);
+    // Rebuilds the colours and the step; the current layer also writes the
+    // legend labels of its document.
+    virtual void UpdateLegend();
+    // The range of a parameter's values: 0.0 and 0.0 here.
+    virtual void GetParameterRange(const std::string& name, double& minimum, double& maximum);
+    // The automatic range of the colouring parameter: nothing here.
+    virtual void GetAutoRange(double& minimum, double& maximum);
+    // 0 to 50, or -1 for no colour (special values, or outside the range
+    // while transparent outside is set).
+    virtual std::int32_t ColorIndexForValue(const GeneralValue& value, ADataHandler* handler);
+    // The colour of that index, or null.
+    virtual AColor* ColorForValue(const GeneralValue& value, ADataHandler* handler);
+    AColor* GetColor(std::int32_t index) const;
+    std::int32_t CountColors() const { return static_cast<std::int32_t>(fColors.size()); }
+    // Whether the parameter may colour the layer: a layer parameter here.
+    virtual std::int32_t IsColorableParameter(const std::string& name);
+    // The names of the colourable parameters, in order.
+    virtual void ListColorableParameters(std::vector<std::string>& names);
+    // The labels of the colouring pop-up menu: the first 20 colourable
+    // parameters and "More parameters..." when there are more.
+    virtual void FillParameterMenu(std::vector<std::string>& labels);
+    // Applies the choice of a label of the colouring pop-up menu ("None",
+    // "More parameters..." with the name picked from the whole list, or a
+    // parameter's name); an empty label is no choice.
+    virtual void ApplyColoringChoice(const std::string& label, const std::string& picked);
+    // The default expression of the colouring parameter, or null; a name
+    // that is no longer colourable is dropped.
+    virtual AExpression* GetColoringExpression();
+    virtual void GetColoringUnits(std::string& out);
+    // "dMinMaxDBox": the range and what values outside it get.
+    virtual void ColorRangeDialog();
+    // "dColorsRangeDBox": one row per colour step.
+    virtual void ColorTableDialog();
+    // The rows that "dColorsRangeDBox" shows: one per step of the scale but
+    // the last, one for a range without width.
+    virtual void BuildColorRanges(AColorRangeBlock& rows);
+    // Opens the palette window "ColorsPalette" for the widget and answers
+    // the cell chosen (0 and below: transparent).
+    virtual std::int32_t ShowColorPalette(AOIWidget* widget, std::intptr_t unused, std::int32_t selected);
+    // Draws one cell of that palette.
+    virtual void DrawPaletteCell(kit::Widget* palette, std::int32_t n, const kit::Rect& rect);
+    // The pop-up menu of colouring parameters at a screen point.
+    virtual void ChooseColoringParameter(kit::Point place);
+    // The text of a legend label for a value.
+    static std::string LegendText(double value);
+    // The hue of the colour-scale entry (0 to 50).
+    static std::uint16_t ScaleHue(std::int32_t index);
+    // The red, green and blue levels of cell n of the "ColorsPalette"
+    // window; false for the transparent cells (n <= 0).
+    static bool PaletteColor(std::int32_t n, std::uint16_t& red, std::uint16_t& green, std::uint16_t& blue);
+
+    // --- Menus (ALayerMenus.cpp) ---
+    // Recomputes the six flags that follow the selection; kinds may replace
+    // it.
+    virtual void UpdateMenuState();
+    void SetUpMenus() override;
+    void DoMenuCommand(std::int32_t number) override;
+    // Keys 4 and 5 of the current layer are the Clear command.
+    int HandleKey(int keyCode, int character) override;
+    std::int32_t IsExportEnabled() const { return fExportEnabled; }
+    std::int32_t IsSelectAllEnabled() const { return fSelectAllEnabled; }
+    std::int32_t IsCutEnabled() const { return fCutEnabled; }
+    std::int32_t IsCopyEnabled() const { return fCopyEnabled; }
+    std::int32_t IsPasteEnabled() const { return fPasteEnabled; }
+    std::int32_t IsClearEnabled() const { return fClearEnabled; }
+    void SetCommand121Enabled(std::int32_t flag) { fCommand121Enabled = flag; }
+    // Asks the export plug-in of the command for a template and posts its
+    // export; nothing when it stores none.
+    virtual void RunPlugInExport(std::int32_t command);
+
+    // --- Drawing (ALayerDrawing.cpp) ---
+    // Pairs: the first calls the second, which the kinds replace.
+    void DrawArc(const ALocalPoint& centre, std::int32_t width, std::int32_t height, double start, double end) {
+        DoDrawArc(centre, width, height, start, end);
+    }
+    // One polygon point every 4 degrees from start to end (a full circle
+    // when they are equal); a background colour that is not transparent
+    // fills the wedge to the centre.
+    virtual void DoDrawArc(const ALocalPoint& centre, std::int32_t width, std::int32_t height, double start,
+                           double end);
+    void DrawEllipse(const ALocalPoint& centre, std::int32_t width, std::int32_t height) {
+        DoDrawEllipse(centre, width, height);
+    }
+    virtual void DoDrawEllipse(const ALocalPoint& centre, std::int32_t width, std::int32_t height);
+    // Size 1 is one pixel; otherwise a square (filled) or a circle of that
+    // size centred on the point.
+    virtual void DrawMarker(const ALocalPoint& point, std::int32_t size, std::int32_t filled);
+    // The points as one polygon, or with the smooth flag as quadratic curves
+    // through the midpoints of the legs.
+    virtual void DrawSmoothPolyline(const std::vector<ALocalPoint>& points, std::int32_t smooth);
+    virtual void DrawTriangle(const ALocalPoint& a, const ALocalPoint& b, const ALocalPoint& c);
+    // The icon aligned at the point (AIcon's alignment codes) in the on
+    // colour over a transparent background; highlighted, a filled rectangle
+    // 2 pixels larger on each side lies under it.  The colours are restored.
+    virtual void DrawIcon(const AIcon& icon, const ALocalPoint& point, std::int32_t alignment,
+                          std::int32_t highlight);
+    // The icon centred in the rectangle; the highlight is the rectangle
+    // grown by 2 pixels.
+    virtual void DrawIconCentred(const AIcon& icon, const ALocalRect& rect, std::int32_t highlight);
+    // The resource file's image of that number; nothing without one.
+    virtual void DrawResourceImage(std::int32_t imageNumber, const ALocalRect& rect);
+    // Points of the scrolled area drawn on its overview: one point is a
+    // 2 x 2 square, more a polygon.
+    virtual void DrawOverlayPolygon(const std::vector<ALocalPoint>& points);
+    // The overview's port of the scrolled area, or none.
+    kit::Widget* GetOverviewPort();
+    virtual void DrawText(const std::string& text, const ALocalRect& rect, std::int32_t alignment);
+    // The extent of the text, in the font when one is given (the port's
+    // font is put back after).
+    virtual void MeasureText(kit::TextExtent& extent, const std::string& text, const AFont* font);
+    // One line from each point of the first list to its partner.
+    virtual void DrawSegments(const std::vector<ALocalPoint>& from, const std::vector<ALocalPoint>& to);
+    // The root fills the strips beyond the drawing area and draws the page
+    // breaks; a visible layer draws its objects.
+    void Draw(const ALocalRect& area) override;
+    // Sub-layers cover their parent: each is as large as the drawing.
+    void GetContentSize(ALocalSize& size) override { size = GetSize(); }
+    // The root sets the document's colour-drawing flag before and after the
+    // redraw and outlines the print area when the drawing option is on.
+    int Redraw() override;
+    int ShowStatusAtPoint(kit::Point position, int flag) override;
+    // Empties the first information field and the status text.
+    int UpdateCursorAndStatus() override;
+    // The unit name and the real coordinates of the point, at least 20
+    // characters; a second line goes to the status bar.
+    virtual std::string GetInfoText(const ALocalPoint& point, AExpression* expression);
+    // Marks a position with shrinking circles; a call made while a marking
+    // runs joins it.
+    virtual void ShowPosition(const ARealPoint& point, std::int32_t flag);
+    // The points that the running marking still has to show.
+    static std::vector<ARealPoint>& PendingPositions();
+    // Checks an imported extent against the drawing area and offers to
+    // extend it; 0 when the user cancelled or the drawing cannot grow.
+    virtual std::int32_t FitImportExtent(const ARealRect& extent, std::int32_t documentWasEmpty,
+                                         const std::string& pastVerb, const std::string& action,
+                                         const std::string& objects);
+
+    // --- Drawing requests and conversions through the scale manager ---
+    virtual void ScreenToReal(const ALocalPoint& pixel, ARealPoint& real);
+    virtual void RealToScreen(const ARealPoint& real, ALocalPoint& pixel);
+    virtual void RealRectToScreen(const ARealRect& real, ALocalRect& pixel);
+    virtual void ScreenRectToReal(const ALocalRect& pixel, ARealRect& real);
+    void PixelToReal(const ALocalPoint& pixel, ARealPoint& real) override { ScreenToReal(pixel, real); }
+    void RealToPixel(const ARealPoint& real, ALocalPoint& pixel) override { RealToScreen(real, pixel); }
+    void RealRectToPixel(const ARealRect& real, ALocalRect& pixel) override { RealRectToScreen(real, pixel); }
+    void ToScreenRect(ALocalPoint& out, const ALocalPoint& pixel, const ALocalPoint& centre, double angle) override;
+    // 0.0, the centre untouched; rotated grids answer their angle.
+    virtual double GetRotationAngle(ALocalPoint& centre);
+    double GetRotation(ALocalPoint& centre) override { return GetRotationAngle(centre); }
+    // Follows the pointer from the press: 1 once it moved far enough for a
+    // drag.
+    virtual int TrackMouseMoved(ALocalPoint start) { return ALayerBase::WaitForDrag(start); }
+    int WaitForDrag(ALocalPoint press) override { return TrackMouseMoved(press); }
+    // The current layer takes the mouse.
+    int TakesMouseInput() override { return IsCurrent(); }
+    // The layer itself when it shows itself, else its parent's.
+    ALayerBase* GetDisplayLayer() override;
+    virtual void InvalidateScreenRect(const ALocalRect& rect);
+    virtual void InvalidateAll();
+    // The real rectangle on screen, one pixel larger on each side.
+    virtual void InvalidateRealRect(const ARealRect& rect);
+    virtual void InvalidateRealArea(double x, double y, double width, double height);
+    // The scrolled area again, only while the layer's window is displayed.
+    virtual void InvalidateIfShown();
+    // Pending redraws now.
+    virtual void UpdateDisplay();
+    // A button release in the current layer goes to the release tool.
+    int MouseUp(kit::Point position) override;
+    // The tool tracking in the layer gets the idle turn.
+    void DoIdle() override;
+
+    // --- The project document's view of the layer's owner ---
+    XSaveable* Saveable() override { return this; }
+    XFunctionAware* FunctionAware() override { return this; }
+    void RenameLayer(const std::string& newName) override;
+    void InvalidateReferences(const std::string& name, AExpression* expression, int qualified) override;
+
+private:
+    void InitFields();
+    void DeleteColors();
+    // The root's strips beyond the drawing area and its page breaks.
+    void DrawRootMargins(const ALocalRect& area);
+    // Dotted lines at the page edges when the page breaks are shown.
+    void DrawPageBreaks(const ALocalRect& area);
+    // Repaints the outline of the print area (root only, drawing option on).
+    void RepaintPrintOutline();
+
+    std::int32_t fCanExport = 0;
+    std::int32_t fCanExportByTemplate = 0;
+    std::int32_t fCanCopy = 0;
+    std::int32_t fCanImport = 0;
+    std::int32_t fCanImportDXF = 0;
+    ALayerInfo fInfo;
+    std::int32_t fColoringAvailable = 0;
+    std::int32_t fColoredByParameter = 0;
+    std::string fColoringParameter;
+    AEvaluateContext fContext;
+    double fColorMinimum = 0.0;
+    double fColorMaximum = 100.0;
+    std::int32_t fTransparentOutside = 0;
+    double fColorStep = 2.0;
+    std::int32_t fCommand121Enabled = 0;
+    std::int32_t fExportEnabled = 0;
+    std::int32_t fSelectAllEnabled = 0;
+    std::int32_t fCutEnabled = 0;
+    std::int32_t fCopyEnabled = 0;
+    std::int32_t fPasteEnabled = 0;
+    std::int32_t fClearEnabled = 0;
+    std::vector<AColor*> fColors;
+    std::int32_t fIsRoot = 0;
+    ALayerManager* fLayerManager = nullptr;
+    ATimeManager* fTimeManager = nullptr;
+    AScaleManager* fScaleManager = nullptr;
+    ATextArea* fFirstInfoField = nullptr;
+    ATextArea* fSecondInfoField = nullptr;
+    ACursorTool* fCurrentTool = nullptr;
+    AToolManager* fToolManager = nullptr;
+    AFunctionContext* fFunctionContext = nullptr;
+    // The borrowed context that the root put first in its function list.
+    AFunctionContext* fBorrowedContext = nullptr;
+};

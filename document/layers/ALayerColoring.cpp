@@ -1,0 +1,362 @@
+// The colour scale of a layer: 51 colours from blue at the minimum to red at
+// the maximum, the mapping of values to them, the legend labels of the main
+// window and the choice of the colouring parameter.
+#include "document/layers/ALayer.h"
+
+#include "document/layers/AColorRange.h"
+#include "document/layers/AColorRangeDialog.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/XLayerDocument.h"
+#include "framework/ADialogBox.h"
+#include "framework/ADocument.h"
+#include "framework/AOIResource.h"
+#include "framework/AOIWidget.h"
+#include "framework/ATextArea.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/NumberText.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace {
+
+constexpr double kStepFactor = 0.02;
+constexpr double kLegendFactor = 0.1;
+constexpr std::int32_t kFullLevel = 65535;
+// Entry i of the scale has hue (kHueBase - kHueStep * i) / 51 + 1.
+constexpr std::int32_t kHueBase = 2228190;
+constexpr std::int32_t kHueStep = 43690;
+// A value equal to a range without width takes the middle colour, a larger
+// one the end beyond the scale (clamped to the last).
+constexpr std::int32_t kMiddleIndex = 25;
+constexpr std::int32_t kBeyondIndex = 52;
+
+// The palette of "ColorsPalette": 14 columns, the first two grey ramps.
+constexpr std::int32_t kPaletteColumns = 14;
+constexpr std::int32_t kPaletteGreyTop = 69622;
+constexpr std::int32_t kPaletteGreyStep = 4095;
+constexpr std::int32_t kPaletteLevelStep = 5461;
+constexpr std::int32_t kPaletteRows = 12;
+constexpr double kPaletteFactors[12][3] = {{1, 0, 0},   {1, 0.5, 0}, {1, 1, 0},   {0.5, 1, 0},
+                                           {0, 1, 0},   {0, 1, 0.5}, {0, 1, 1},   {0, 0.5, 1},
+                                           {0, 0, 1},   {0.5, 0, 1}, {1, 0, 1},   {1, 0, 0.5}};
+
+const char* const kNoneLabel = "None";
+const char* const kMoreLabel = "More parameters...";
+const char* const kFirstParameter = "1";
+
+// "1.5e+005" reads "1.5e5", "2.0e-003" reads "2.0e-3".
+std::string ShortenExponent(std::string text) {
+    const std::size_t e = text.find_first_of("eE");
+    if (e == std::string::npos || text.size() < e + 3) return text;
+    std::size_t digits = e + 1;
+    if (text[digits] == '+') {
+        text.erase(digits, 1);
+    } else if (text[digits] == '-') {
+        ++digits;
+    }
+    while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
+    return text;
+}
+
+std::string IntegerPart(double v, int width) {
+    return numtext::PrintInteger(static_cast<std::int64_t>(v), width);
+}
+
+}  // namespace
+
+std::string ALayer::LegendText(double v) {
+    using numtext::PrintExponent;
+    using numtext::PrintFixed;
+    using numtext::PrintGeneral;
+    std::string text;
+    if (v >= 1e10) {
+        text = PrintGeneral(v, 6, 2);
+    } else if (v >= 1e6) {
+        text = PrintGeneral(v, 6, 3);
+    } else if (v >= 1e5) {
+        text = IntegerPart(v, 6);
+    } else if (v >= 1e4) {
+        text = PrintFixed(v, 5, 0);
+    } else if (v >= 1000) {
+        text = PrintFixed(v, 5, 1);
+    } else if (v >= 100) {
+        text = PrintFixed(v, 5, 2);
+    } else if (v >= 10) {
+        text = PrintFixed(v, 5, 3);
+    } else if (v >= 0.001) {
+        text = PrintFixed(v, 5, 4);
+    } else if (v >= 0) {
+        text = PrintExponent(v, 6, 2);
+    } else if (v >= -0.01) {
+        text = PrintExponent(v, 6, 1);
+    } else if (v >= -0.1) {
+        text = PrintGeneral(v, 5, 2);
+    } else if (v >= -100) {
+        text = PrintFixed(v, 5, 3);
+    } else if (v >= -1000) {
+        text = PrintFixed(v, 5, 2);
+    } else if (v >= -1e4) {
+        text = PrintFixed(v, 5, 1);
+    } else if (v >= -1e5) {
+        text = PrintFixed(v, 5, 0);
+    } else if (v >= -1e6) {
+        text = IntegerPart(v, 6);
+    } else if (v >= -1e10) {
+        text = PrintGeneral(v, 6, 2);
+    } else {
+        text = PrintGeneral(v, 6, 1);
+    }
+    return ShortenExponent(text);
+}
+
+std::uint16_t ALayer::ScaleHue(std::int32_t index) {
+    assert(index >= 0 && index < kColorCount);
+    return static_cast<std::uint16_t>((kHueBase - kHueStep * index) / kColorCount + 1);
+}
+
+bool ALayer::PaletteColor(std::int32_t n, std::uint16_t& red, std::uint16_t& green, std::uint16_t& blue) {
+    if (n <= 0) return false;
+    const std::int32_t column = n % kPaletteColumns;
+    const std::int32_t row = n / kPaletteColumns;
+    if (column < 2) {
+        const std::int32_t level = column == 0 ? kPaletteGreyTop - kPaletteGreyStep * row : kPaletteGreyStep * row;
+        red = green = blue = static_cast<std::uint16_t>(level);
+        return true;
+    }
+    const double level = (kPaletteRows - row) * kPaletteLevelStep;
+    const double* factors = kPaletteFactors[column - 2];
+    red = static_cast<std::uint16_t>(static_cast<std::int32_t>(level * factors[0]));
+    green = static_cast<std::uint16_t>(static_cast<std::int32_t>(level * factors[1]));
+    blue = static_cast<std::uint16_t>(static_cast<std::int32_t>(level * factors[2]));
+    return true;
+}
+
+std::int32_t ALayer::ColorsShown() const {
+    XLayerDocument* document = GetLayerDocument();
+    return document != nullptr && document->ColorPanelIsOpen() != 0 && document->ColorDrawingFlag() != 0 ? 1 : 0;
+}
+
+std::int32_t ALayer::IsColoredByParameter() const { return fColoredByParameter != 0 && ColorsShown() != 0 ? 1 : 0; }
+
+void ALayer::SetColoringParameter(const std::string& name) {
+    fColoringParameter = name;
+    fColoredByParameter = name.empty() ? 0 : 1;
+    if (ADocument* document = GetDocument()) document->Changed(0, 0);
+}
+
+void ALayer::SetColorRange(double minimum, double maximum) {
+    fColorMinimum = minimum;
+    fColorMaximum = maximum;
+    UpdateLegend();
+}
+
+void ALayer::SetColorRange(double minimum, double maximum, std::int32_t transparentOutside) {
+    fTransparentOutside = transparentOutside;
+    SetColorRange(minimum, maximum);
+}
+
+void ALayer::DeleteColors() {
+    for (AColor* color : fColors) delete color;
+    fColors.clear();
+}
+
+AColor* ALayer::GetColor(std::int32_t index) const {
+    if (index < 0 || index >= CountColors()) return nullptr;
+    return fColors[static_cast<std::size_t>(index)];
+}
+
+void ALayer::UpdateLegend() {
+    DeleteColors();
+    fColors.reserve(kColorCount);
+    fColorStep = (fColorMaximum - fColorMinimum) * kStepFactor;
+    for (std::int32_t i = 0; i < kColorCount; ++i) {
+        auto* color = new AColor(AColor::AColorNew());
+        color->SetHsv(ScaleHue(i), kFullLevel, kFullLevel);
+        fColors.push_back(color);
+    }
+    if (IsCurrent() == 0) return;
+    ADocument* document = GetDocument();
+    if (document == nullptr) return;
+    const std::int32_t colored = IsColoredByParameter();
+    for (std::int32_t k = 0; k < kLegendLabels; ++k) {
+        const std::int32_t n = kLegendLabels - 1 - k;
+        auto* label = dynamic_cast<ATextArea*>(document->FindNamedWindow("ColorLabel" + std::to_string(n) + "*TArea"));
+        if (label == nullptr) continue;
+        const double v = fColorMinimum + k * (fColorMaximum - fColorMinimum) * kLegendFactor;
+        label->SetText(colored != 0 ? LegendText(v) : std::string());
+    }
+    if (AOIWidget* panel = document->FindNamedWindow("DXFColors*Panel")) {
+        if (fLayerManager != nullptr && fLayerManager->IsMapsType(fInfo.GetTypeName())) {
+            panel->Show();
+        } else {
+            panel->Hide();
+        }
+    }
+    if (AOIWidget* panel = document->FindNamedWindow("Colors*Panel")) panel->Invalidate();
+}
+
+void ALayer::GetParameterRange(const std::string&, double& minimum, double& maximum) {
+    minimum = 0.0;
+    maximum = 0.0;
+}
+
+void ALayer::GetAutoRange(double&, double&) {}
+
+std::int32_t ALayer::ColorIndexForValue(const GeneralValue& value, ADataHandler* handler) {
+    if (value.IsSpecial()) return -1;
+    double x = value.RealValue();
+    if (handler != nullptr) {
+        GeneralValue real;
+        handler->ToReal(value, real, &GetEvaluateContext(), 0);
+        if (real.IsSpecial()) return -1;
+        x = real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue();
+    }
+    if (std::isnan(x)) return -1;
+    std::int32_t index = 0;
+    if (fColorStep != 0.0) {
+        index = numtext::TruncateToInt32((x - fColorMinimum) / fColorStep + 0.5);
+    } else if (x == fColorMinimum) {
+        index = kMiddleIndex;
+    } else {
+        index = x > fColorMinimum ? kBeyondIndex : -1;
+    }
+    if (fTransparentOutside != 0 && (x < fColorMinimum || x > fColorMaximum)) return -1;
+    if (index < 0) return 0;
+    return index > kColorCount - 1 ? kColorCount - 1 : index;
+}
+
+AColor* ALayer::ColorForValue(const GeneralValue& value, ADataHandler* handler) {
+    return GetColor(ColorIndexForValue(value, handler));
+}
+
+std::int32_t ALayer::IsColorableParameter(const std::string& name) {
+    return FindParameter(kLayerParameters, name) != nullptr ? 1 : 0;
+}
+
+void ALayer::ListColorableParameters(std::vector<std::string>& names) {
+    ParametersInfoBlock& parameters = fInfo.GetParameterList();
+    for (std::int32_t i = 0; i < parameters.Count(); ++i) {
+        const AParameterInfo* parameter = parameters[i];
+        if ((parameter->GetLockFlags() & kDontEvalColor) != 0) continue;
+        if (IsColorableParameter(parameter->GetName()) != 0) names.push_back(parameter->GetName());
+    }
+}
+
+void ALayer::FillParameterMenu(std::vector<std::string>& labels) {
+    std::vector<std::string> names;
+    ListColorableParameters(names);
+    for (std::size_t i = 0; i < names.size() && i < static_cast<std::size_t>(kParameterMenuItems); ++i) {
+        labels.push_back(names[i]);
+    }
+    if (names.size() > static_cast<std::size_t>(kParameterMenuItems)) labels.emplace_back(kMoreLabel);
+}
+
+void ALayer::ApplyColoringChoice(const std::string& label, const std::string& picked) {
+    if (label.empty()) return;
+    if (label == kNoneLabel) {
+        fColoredByParameter = 0;
+    } else if (label == kMoreLabel) {
+        if (!picked.empty()) {
+            fColoredByParameter = 1;
+            fColoringParameter = picked;
+        }
+    } else {
+        fColoredByParameter = 1;
+        fColoringParameter = label;
+    }
+    if (ColorsShown() != 0) {
+        Changed(1);
+        if (IsColoredByParameter() != 0) {
+            double minimum = fColorMinimum;
+            double maximum = fColorMaximum;
+            GetAutoRange(minimum, maximum);
+            SetColorRange(minimum, maximum);
+        }
+    }
+    if (ADocument* document = GetDocument()) document->Changed(0, 0);
+}
+
+AExpression* ALayer::GetColoringExpression() {
+    ParametersInfoBlock& parameters = fInfo.GetParameterList();
+    if (fColoringParameter == kFirstParameter) {
+        return parameters.Count() > 0 ? parameters[0]->GetExpression() : nullptr;
+    }
+    if (fColoringParameter.empty()) return nullptr;
+    if (IsColorableParameter(fColoringParameter) == 0) {
+        SetColoringParameter(std::string());
+        UpdateLegend();
+        return nullptr;
+    }
+    const AParameterInfo* parameter = FindParameter(kAllParameters, fColoringParameter);
+    return parameter != nullptr ? parameter->GetExpression() : nullptr;
+}
+
+void ALayer::GetColoringUnits(std::string& out) {
+    ParametersInfoBlock& parameters = fInfo.GetParameterList();
+    out.clear();
+    if (fColoringParameter == kFirstParameter) {
+        if (parameters.Count() > 0) out = parameters[0]->GetUnits();
+        return;
+    }
+    if (const AParameterInfo* parameter = FindParameter(kAllParameters, fColoringParameter)) {
+        out = parameter->GetUnits();
+    }
+}
+
+void ALayer::ColorRangeDialog() {
+    // Closing the dialog frees it.
+    auto* dialog = new AColorRangeDialog(nullptr, this);
+    dialog->OpenWindow();
+    dialog->SetChildHandler("Auto*TButton", dialog, &AColorRangeDialog::AutoRange, AOIWidget::kChildClick);
+    dialog->SetFieldReal("Max", fColorMaximum);
+    dialog->SetFieldReal("Min", fColorMinimum);
+    dialog->SetButtonSelected("Xparent", fTransparentOutside);
+    dialog->SetButtonSelected("Closest", fTransparentOutside != 0 ? 0 : 1);
+    if (dialog->RunModal() == 0) {
+        dialog->Close(0);
+        return;
+    }
+    double minimum = fColorMinimum;
+    double maximum = fColorMaximum;
+    dialog->GetFieldReal("Min", minimum);
+    dialog->GetFieldReal("Max", maximum);
+    fTransparentOutside = dialog->IsButtonSelected("Xparent") != 0 ? 1 : 0;
+    dialog->Close(0);
+    SetColorRange(minimum, maximum);
+    if (ColorsShown() != 0) Changed(1);
+}
+
+void ALayer::BuildColorRanges(AColorRangeBlock& rows) {
+    // A range without width has no steps: its one colour is the middle one.
+    if (fColorStep == 0.0) {
+        AColorRange row;
+        row.color = GetColor(kMiddleIndex);
+        row.lower = fColorMinimum;
+        row.upper = fColorMaximum;
+        row.upperInclusive = 1;
+        rows.InsertAt(row);
+        return;
+    }
+    const std::int32_t count = numtext::TruncateToInt32((fColorMaximum - fColorMinimum) / fColorStep) - 1;
+    for (std::int32_t i = 0; i < count && i < CountColors(); ++i) {
+        AColorRange row;
+        row.color = GetColor(i);
+        row.lower = fColorMinimum + i * fColorStep;
+        row.upper = fColorMinimum + (i + 1) * fColorStep;
+        rows.InsertAt(row);
+    }
+}
+
+void ALayer::ColorTableDialog() {
+    // Closing the dialog frees it.
+    auto* dialog = new ADialogBox(nullptr, 0, "ColorsMod", "dColorsRangeDBox");
+    dialog->OpenWindow();
+    // The rows go to the colour-range list once that list can show them.
+    AColorRangeBlock rows;
+    BuildColorRanges(rows);
+    const int answer = dialog->RunModal();
+    dialog->Close(0);
+    if (answer != 0 && ColorsShown() != 0) Changed(1);
+}

@@ -1,0 +1,247 @@
+// What plug-ins read and change of a layer through the host callback: layer
+// and parameter properties by keyword, the layer's objects by plug-in object
+// kind, the samples of a layer parameter, and the document-type plug-in's
+// notice of changed objects.  The kinds override what they hold.
+#include "document/layers/ALayer.h"
+
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/XLayerDocument.h"
+#include "document/layers/XPlugInObjects.h"
+#include "expression/AExpression.h"
+#include "expression/XPlugInHost.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "framework/base/AResourceParser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool IsStringValue(const GeneralValue& value) {
+    return (value.TypeCode() & 0xFF0) == 0x40 && value.TextValue() != nullptr;
+}
+
+XPlugInObjects gNoAccess;
+std::array<XPlugInObjects*, 6> gAccess{};
+
+// 1, 2, 4, ..., 32 to 0 ... 5; -1 for anything else.
+int SlotOfKind(std::int32_t kind) {
+    for (int i = 0; i < 6; ++i) {
+        if (kind == (1 << i)) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// --- Object access by handle ---
+
+XPlugInObjects::~XPlugInObjects() = default;
+std::int32_t XPlugInObjects::VertexCount(void*) { return 0; }
+std::int32_t XPlugInObjects::VertexAt(void*, std::int32_t, double&, double&) { return 0; }
+std::int32_t XPlugInObjects::Position(void*, double&, double&) { return 0; }
+std::int32_t XPlugInObjects::KindCode(void*) { return 0; }
+
+XPlugInObjects& XPlugInObjects::For(std::int32_t objectKind) {
+    const int slot = SlotOfKind(objectKind);
+    if (slot < 0 || gAccess[static_cast<std::size_t>(slot)] == nullptr) return gNoAccess;
+    return *gAccess[static_cast<std::size_t>(slot)];
+}
+
+XPlugInObjects* XPlugInObjects::Install(std::int32_t objectKind, XPlugInObjects* access) {
+    const int slot = SlotOfKind(objectKind);
+    if (slot < 0) return nullptr;
+    XPlugInObjects* previous = gAccess[static_cast<std::size_t>(slot)];
+    gAccess[static_cast<std::size_t>(slot)] = access;
+    return previous;
+}
+
+XPlugInObjectCreator::~XPlugInObjectCreator() = default;
+
+void pieobjects::PutMessage(APIEHostContext* context, const std::string& text) {
+    if (context == nullptr) return;
+    const std::size_t n = std::min(text.size(), sizeof(context->message) - 1);
+    std::memcpy(context->message, text.data(), n);
+    context->message[n] = '\0';
+}
+
+bool pieobjects::CheckIndex(APIEHostContext* context, std::int32_t index, std::int32_t count) {
+    if (index >= 0 && index < count) return true;
+    char text[96];
+    std::snprintf(text, sizeof(text), "Object index (%d) must be between 0 and %d.", index, count - 1);
+    PutMessage(context, text);
+    return false;
+}
+
+bool pieobjects::IsValueWordType(std::int32_t type) {
+    return type == valuetype::kBoolean || type == valuetype::kInteger || type == valuetype::kReal ||
+           type == valuetype::kString;
+}
+
+bool pieobjects::StoreValueWord(const GeneralValue& value, std::int32_t type, void* out) {
+    ADataHandler* handler = IsValueWordType(type) ? HandlerForCode(type) : nullptr;
+    if (handler == nullptr || out == nullptr) return false;
+    // The value in the form of the requested type first.
+    GeneralValue converted;
+    const GeneralValue* source = &value;
+    ADataHandler* own = value.Handler();
+    const bool isNumber = value.Type() == valuetype::kInteger || value.Type() == valuetype::kBoolean;
+    if (type == valuetype::kReal && value.Type() != valuetype::kReal) {
+        own->ToReal(value, converted, nullptr, 0);
+        source = &converted;
+    } else if ((type == valuetype::kInteger || type == valuetype::kBoolean) && !isNumber) {
+        own->ToInteger(value, converted, nullptr, 0);
+        source = &converted;
+    } else if (type == valuetype::kString && value.TextValue() == nullptr) {
+        own->Format(value, converted, nullptr, nullptr);
+        source = &converted;
+    }
+    handler->ExportRaw(out, *source);
+    return true;
+}
+
+bool pieobjects::ValueFromWord(std::int32_t type, const void* word, GeneralValue& value) {
+    ADataHandler* handler = IsValueWordType(type) ? HandlerForCode(type) : nullptr;
+    if (handler == nullptr || word == nullptr) return false;
+    handler->ConvertFrom(value, type, word);
+    return true;
+}
+
+// --- Properties ---
+
+std::int32_t ALayer::SetLayerProperty(const std::string&, const GeneralValue&) { return 0; }
+
+std::int32_t ALayer::GetLayerProperty(const std::string& key, GeneralValue& value) {
+    const std::string upper = UpperCaseKeyword(key);
+    if (upper == "NAME") {
+        value.SetText(GetName());
+        return 1;
+    }
+    AScaleManager* scale = GetScaleManager();
+    if (scale == nullptr) return 0;
+    if (upper == "COORDYUP") {
+        value.SetInteger(scale->GetVerticalDirection() == 1 ? 1 : 0);
+    } else if (upper == "COORDXRIGHT") {
+        value.SetInteger(scale->GetHorizontalDirection() == 2 ? 1 : 0);
+    } else if (upper == "COORDUNITS") {
+        value.SetText(AScaleManager::UnitName(scale->GetRealUnit()));
+    } else if (upper == "COORDSCALE") {
+        value.SetReal(scale->GetScaleRatio());
+    } else if (upper == "COORDXYRATIO") {
+        value.SetReal(scale->GetXYRatio());
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+std::int32_t ALayer::SetParameterProperty(std::int32_t index, const std::string& key, const GeneralValue& value) {
+    if (index < 0 || index >= CountParameters(kAllParameters)) return 0;
+    const std::string upper = UpperCaseKeyword(key);
+    if (!IsStringValue(value)) return 0;
+    const std::string& text = *value.TextValue();
+    ALayerInfo& info = GetLayerInfo();
+    if (upper == "NAME") {
+        info.SetParameterName(kAllParameters, text, index, 1);
+    } else if (upper == "UNITS") {
+        info.SetParameterUnits(kAllParameters, text, index);
+    } else if (upper == "EXPR") {
+        info.SetParameterText(kAllParameters, text, index);
+    } else if (upper == "LOCK" || upper == "+LOCK" || upper == "-LOCK") {
+        const std::int32_t bits = AParameterInfo::ParseLockFlags(text);
+        const std::int32_t old = info.GetParameterLockFlags(kAllParameters, index);
+        const std::int32_t now = upper == "LOCK" ? bits : upper == "+LOCK" ? (old | bits) : (old & ~bits);
+        info.SetParameterLockFlags(kAllParameters, now, index);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+std::int32_t ALayer::GetParameterProperty(std::int32_t index, const std::string& key, GeneralValue& value) {
+    if (index < 0 || index >= CountParameters(kAllParameters)) return 0;
+    const std::string upper = UpperCaseKeyword(key);
+    const ALayerInfo& info = GetLayerInfoConst();
+    if (upper == "NAME") {
+        value.SetText(info.GetParameterName(kAllParameters, index));
+    } else if (upper == "UNITS") {
+        value.SetText(info.GetParameterUnits(kAllParameters, index));
+    } else if (upper == "EXPR") {
+        value.SetText(info.GetParameterText(kAllParameters, index));
+    } else if (upper == "LOCK") {
+        value.SetText(AParameterInfo::LockFlagsText(info.GetParameterLockFlags(kAllParameters, index)));
+    } else if (upper == "TYPE") {
+        const ADataHandler* handler = info.GetParameterHandler(kAllParameters, index);
+        value.SetInteger(handler != nullptr ? handler->GetTypeCode() : 0);
+    } else if (upper == "PARAMTYPE") {
+        value.SetInteger(info.GetParameterKind(index));
+    } else if (upper == "TYPESTR") {
+        value.SetText(info.GetParameterTypeName(kAllParameters, index));
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+void ALayer::GetValuesCellText(std::string& out, std::intptr_t, std::int32_t, std::int32_t) { out.clear(); }
+
+// --- Objects ---
+
+std::int32_t ALayer::CountPlugInObjects(APIEHostContext*, std::int32_t) { return 0; }
+
+void* ALayer::GetPlugInObject(APIEHostContext*, std::int32_t, std::int32_t) { return nullptr; }
+
+std::int32_t ALayer::SetObjectParameterValues(APIEHostContext*, std::int32_t, void*, std::int32_t,
+                                              const std::int32_t*, const std::int16_t*, const void* const*) {
+    return 0;
+}
+
+std::int32_t ALayer::GetObjectParameterValues(APIEHostContext*, std::int32_t, void*, std::int32_t,
+                                              const std::int32_t*, const std::int16_t*, void* const*) {
+    return 0;
+}
+
+void* ALayer::NewPlugInContour(APIEHostContext*, std::int32_t, const double*, ARealRect&) { return nullptr; }
+
+void* ALayer::NewPlugInPolygon(APIEHostContext*, std::int32_t, const double*, ARealRect&) { return nullptr; }
+
+std::int32_t ALayer::GetPlugInDataPoint(std::int32_t, double&, double&) { return 0; }
+
+std::int32_t ALayer::GetPlugInCellCorners(std::int32_t, double*, double*) { return 0; }
+
+// --- Samples and notices ---
+
+void ALayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                                  const std::vector<double>& ys, std::vector<double>& values) {
+    const AParameterInfo* parameter = FindParameter(kLayerParameters, name);
+    AExpression* expression = parameter != nullptr ? parameter->GetExpression() : nullptr;
+    if (expression == nullptr) return;
+    AEvaluateContext& context = GetEvaluateContext();
+    values.clear();
+    const std::size_t n = std::min(xs.size(), ys.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        context.fX = xs[i];
+        context.fY = ys[i];
+        GeneralValue value;
+        context.Evaluate(value, expression);
+        if (value.Type() == valuetype::kReal) {
+            values.push_back(value.RealValue());
+        } else {
+            GeneralValue real;
+            value.Handler()->ToReal(value, real, &context, 0);
+            values.push_back(real.RealValue());
+        }
+    }
+}
+
+void ALayer::NotifyDocumentPIE(void* object, std::int32_t event) {
+    if (XLayerDocument* document = GetLayerDocument()) document->NotifyPlugInObjects(this, 1, &object, event);
+}
+
+void ALayer::NotifyDocumentPIEEvent(const std::vector<void*>& objects, std::int32_t event) {
+    if (XLayerDocument* document = GetLayerDocument())
+        document->NotifyPlugInObjects(this, static_cast<std::int32_t>(objects.size()), objects.data(), event);
+}
