@@ -2,8 +2,8 @@
 // plug-in folder: its three methods are listed, the plug-in list names it,
 // and an information layer set to each method evaluates through it, with
 // the host's prepare, evaluate and free calls counted.
-#include "document/ALayerInfo.h"
-#include "document/ALayerManager.h"
+#include "document/layers/ALayerInfo.h"
+#include "document/layers/ALayerManager.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/GeneralValue.h"
