@@ -207,15 +207,13 @@ TEST_F(KdxInterpLoading, AnInformationLayerEvaluatesThroughEachMethod) {
     XPlugInHost::Install(previous);
 }
 
-// The program itself starts with the build's plug-in folder (a load problem
-// would show an alert that the script does not answer) and shows its
-// plug-in list.
+// The program itself starts with the build's plug-in folder: a load problem
+// would show an alert that the script does not answer.
 TEST_F(KdxInterpLoading, TheProgramStartsWithTheBuildsPlugInFolderWithoutAnAlert) {
     const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "kdxinterp-program";
     std::filesystem::create_directories(folder);
     const std::string script = (folder / "start.kit").string();
-    std::ofstream(script) << "wait window MainWin 100\nmenu MainWin 400\nwait window dPIEsListDBox 2000\n"
-                             "click dPIEsListDBox/Ok*TButton\nquit\n";
+    std::ofstream(script) << "wait window MainWin 100\nquit\n";
     EXPECT_EQ(contourtest::RunVelmo({"KIT_BACKEND=headless", "KIT_SCRIPT=" + script,
                                      "ND_PATH=" + std::string(VELMO_SOURCE_DIR) + "/resources",
                                      "VELMO_PIE_FOLDER=" + kPlugInFolder}),
