@@ -124,6 +124,7 @@ AContourLayer::AContourLayer(ACommandHandler* nextHandler, AView* superView, ALo
     SetCapabilities(1, CanExportByTemplate(), 1, 1, 1);
     SetDelegate(nullptr);
     SetColoringAvailable(1);
+    InitColoringParameter(kFirstParameter);
     ADataHandler* real = ADataHandlerManager::FindByName("Real");
     AddParameter(kLayerParameters, "", "", real, new AExpression(this, real));
     GetParameterExpression(kLayerParameters, CountParameters(kLayerParameters) - 1)->SetText("0");

@@ -397,6 +397,14 @@ public:
     static constexpr std::int32_t kParameterMenuItems = 20;
     std::int32_t IsColoringAvailable() const { return fColoringAvailable; }
     void SetColoringAvailable(std::int32_t flag) { fColoringAvailable = flag; }
+    // The colouring parameter's text that names the layer's first parameter.
+    static constexpr const char* kFirstParameter = "1";
+    // The colouring parameter of a layer being made: as SetColoringParameter,
+    // without telling a document of a change.
+    void InitColoringParameter(const std::string& name) {
+        fColoringParameter = name;
+        fColoredByParameter = name.empty() ? 0 : 1;
+    }
     // Gives the override table a table for every listed parameter, of the
     // parameter's value type (a table of that type keeps its values), and
     // drops the tables of the removed parameters that it has.

@@ -44,7 +44,6 @@ constexpr double kPaletteFactors[12][3] = {{1, 0, 0},   {1, 0.5, 0}, {1, 1, 0}, 
 
 const char* const kNoneLabel = "None";
 const char* const kMoreLabel = "More parameters...";
-const char* const kFirstParameter = "1";
 
 // "1.5e+005" reads "1.5e5", "2.0e-003" reads "2.0e-3".
 std::string ShortenExponent(std::string text) {
@@ -141,8 +140,7 @@ std::int32_t ALayer::ColorsShown() const {
 std::int32_t ALayer::IsColoredByParameter() const { return fColoredByParameter != 0 && ColorsShown() != 0 ? 1 : 0; }
 
 void ALayer::SetColoringParameter(const std::string& name) {
-    fColoringParameter = name;
-    fColoredByParameter = name.empty() ? 0 : 1;
+    InitColoringParameter(name);
     if (ADocument* document = GetDocument()) document->Changed(0, 0);
 }
 

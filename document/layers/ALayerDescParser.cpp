@@ -8,9 +8,10 @@
 
 namespace {
 
-// A fresh information: type "Information", no name or units, visible.
+// A fresh information: type "Information", no name or units, visible; the
+// spare flag marks information made from the description text.
 ALayerInfo FreshInfo() {
-    return ALayerInfo("", 0, "", "Information", 0, 0, 1, 0, nullptr);
+    return ALayerInfo("", 1, "", "Information", 0, 0, 1, 0, nullptr);
 }
 
 }  // namespace

@@ -60,4 +60,34 @@ TEST_F(ProjectTest, DensityContoursKeepTheirValuesThroughTheFile) {
     EXPECT_EQ(Save(*reopened), bytes);
 }
 
+// Every layer below the root, depth first.
+void CollectLayers(ALayer* layer, std::vector<ALayer*>& out) {
+    for (std::int32_t i = 0; i < layer->CountSubLayers(); ++i) {
+        out.push_back(layer->GetSubLayer(i));
+        CollectLayers(layer->GetSubLayer(i), out);
+    }
+}
+
+// An information or domain layer is coloured by its first parameter from
+// the start; every layer made from the description text carries the spare
+// flag; and a new project is not changed by either.
+TEST_F(ProjectTest, ANewProjectColoursItsContourLayersByTheFirstParameterAndMarksItsLayers) {
+    AMeshDocument* document = NewProject();
+    std::vector<ALayer*> layers;
+    CollectLayers(document->GetLayerManager()->GetRootLayer(), layers);
+    ASSERT_FALSE(layers.empty());
+    int contourLayers = 0;
+    for (ALayer* layer : layers) {
+        SCOPED_TRACE(layer->GetLayerInfoConst().GetName());
+        EXPECT_EQ(layer->GetLayerInfoConst().GetSpare(), 1);
+        if (dynamic_cast<AContourLayer*>(layer) == nullptr) continue;
+        ++contourLayers;
+        EXPECT_EQ(layer->GetColoringParameterName(), ALayer::kFirstParameter);
+        EXPECT_EQ(layer->HasColoringParameter(), 1);
+        EXPECT_EQ(layer->GetColoringExpression(), layer->GetParameterExpression(ALayer::kLayerParameters, 0));
+    }
+    EXPECT_EQ(contourLayers, 2);  // "Domain Outline" and "Density"
+    EXPECT_EQ(document->GetChangeCount(), 0);
+}
+
 }  // namespace
