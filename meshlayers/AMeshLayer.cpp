@@ -1,5 +1,29 @@
 #include "meshlayers/AMeshLayer.h"
 
+#include "framework/ACommand.h"
+#include "framework/ACommandHandler.h"
+
+namespace {
+
+AMeshLayer::AMGCommandMaker& TheAMGCommandMaker() {
+    static AMeshLayer::AMGCommandMaker maker = nullptr;
+    return maker;
+}
+
+}  // namespace
+
+void AMeshLayer::SetAMGCommandMaker(AMGCommandMaker maker) { TheAMGCommandMaker() = maker; }
+
+AMeshLayer::AMGCommandMaker AMeshLayer::GetAMGCommandMaker() { return TheAMGCommandMaker(); }
+
+void AMeshLayer::CreateAMGCommand(std::int32_t commandNumber, AContour* domainContour) {
+    AMGCommandMaker maker = TheAMGCommandMaker();
+    if (maker == nullptr) return;
+    ACommandHandler* context = GetNextHandler();
+    ACommand* command = maker(commandNumber, context, this, domainContour, GeneratesTriangles());
+    if (command != nullptr) PostCommand(command);
+}
+
 AMeshLayer::AMeshLayer() : mesh_(this) {}
 
 AMeshLayer::AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin,

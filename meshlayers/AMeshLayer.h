@@ -8,6 +8,9 @@
 #include "document/layers/ALayer.h"
 #include "meshlayers/AGraphicMesh.h"
 
+class ACommand;
+class ACommandHandler;
+class AContour;
 class AFont;
 class AIcon;
 
@@ -33,6 +36,21 @@ public:
     AMeshLayer(const AMeshLayer&) = delete;
     AMeshLayer& operator=(const AMeshLayer&) = delete;
     ~AMeshLayer() override;
+
+    // The maker of the mesh generation command; the generator library
+    // installs it at start-up.  Arguments: command number, the handler that
+    // is the command's context (the document), the layer, the domain contour
+    // or null for every domain, and 1 for triangles or 0 for quadrilaterals.
+    using AMGCommandMaker = ACommand* (*)(std::int32_t commandNumber, ACommandHandler* context, AMeshLayer* layer,
+                                          AContour* domainContour, std::int32_t generateTriangles);
+    static void SetAMGCommandMaker(AMGCommandMaker maker);
+    static AMGCommandMaker GetAMGCommandMaker();
+    // Makes the generation command for the domain contour (null: all
+    // domains) and posts it; nothing without an installed maker.
+    void CreateAMGCommand(std::int32_t commandNumber, AContour* domainContour);
+    // 1 when the layer's generated elements are triangles, 0 for
+    // quadrilaterals.
+    virtual std::int32_t GeneratesTriangles() const { return 1; }
 
     AGraphicMesh& GetGraphicMesh() { return mesh_; }
     const AGraphicMesh& GetGraphicMesh() const { return mesh_; }
