@@ -118,6 +118,11 @@ public:
     // quadrilaterals around the pair's centre, or, beside a straight ring
     // node, into four with two new nodes.
     void CleanUpBoundaryQuads();
+    // The clean-up's templates applied to the quadrilateral q, with its
+    // large corner, and its neighbour n across edge `edge` (corner + 1 or
+    // corner + 2): three quadrilaterals with one new node, or four with two.
+    void ApplyThreeQuads(AGraphicElement* q, AGraphicElement* n, int corner, int edge);
+    void ApplyFourQuads(AGraphicElement* q, AGraphicElement* n, int corner, int edge);
 
     // --- Icons: the IconParameter overrides; 0 is no icon ---
     void SetIconOfSelectedNodes(AView* layer, std::int32_t icon);
@@ -171,10 +176,6 @@ private:
         static void SetSlot(AGraphicElement* handle, std::int32_t slot) { handle->SetMeshSlot(slot); }
     };
     void RegisterIconTables();
-    // The clean-up's templates applied to the quadrilateral q, with its
-    // large corner, and its neighbour n across edge `edge`.
-    void ApplyThreeQuads(AGraphicElement* q, AGraphicElement* n, int corner, int edge);
-    void ApplyFourQuads(AGraphicElement* q, AGraphicElement* n, int corner, int edge);
     // Takes both elements out of the mesh and deletes them.
     void ReplacePair(AGraphicElement* element, AGraphicElement* neighbour);
 
