@@ -17,9 +17,6 @@ using namespace quadclean;
 constexpr int kCleanUpMark = 1;
 // A boundary corner is large below this cosine (about 140 degrees).
 constexpr double kLargeBoundaryCosine = -0.766;
-constexpr double kDegrees = 57.29577951308232;
-// The score of an outline that is not simple, in whole degrees.
-constexpr int kNotSimple = 1000;
 
 AGraphicNode* GraphicNode(ANode* node) { return static_cast<AGraphicNode*>(node); }
 
@@ -43,42 +40,6 @@ AGraphicQuadElement* NewQuad(AGraphicNode* a, AGraphicNode* b, AGraphicNode* c, 
     return new AGraphicQuadElement(a, b, c, d);
 }
 
-// Whole degrees of an angle in radians, truncated.
-int WholeDegrees(double radians) { return static_cast<int>(radians * kDegrees); }
-
-// The worst corner of quadrilaterals in whole degrees; an outline that is
-// not simple counts as 1000.
-int WorstWholeDegrees(const std::vector<AQuadCorners>& quads) {
-    int worst = 0;
-    for (const AQuadCorners& quad : quads) {
-        if (!IsSimpleOutline(quad)) return kNotSimple;
-        worst = std::max(worst, WholeDegrees(LargestAngle(quad)));
-    }
-    return worst;
-}
-
-ARealPoint RingMean(const std::vector<ANode*>& ring) {
-    double x = 0.0;
-    double y = 0.0;
-    for (int i = 0; i < 6; ++i) {
-        x += ring[i]->Position().x;
-        y += ring[i]->Position().y;
-    }
-    return ARealPoint(x / 6.0, y / 6.0);
-}
-
-// Whether the ring node at position p lies on a straight line between its
-// ring neighbours (their directions differ by 179 to 181 whole degrees).
-bool StraightRingNode(const std::vector<ANode*>& ring, int p) {
-    const ARealPoint& at = ring[p % 6]->Position();
-    const ARealPoint& before = ring[(p + 5) % 6]->Position();
-    const ARealPoint& after = ring[(p + 1) % 6]->Position();
-    const double d1 = std::atan2(before.y - at.y, before.x - at.x);
-    const double d2 = std::atan2(after.y - at.y, after.x - at.x);
-    const int difference = WholeDegrees(std::fabs(d1 - d2));
-    return difference >= 179 && difference <= 181;
-}
-
 // A boundary candidate: the neighbour, its ring and its three-quadrilateral
 // score.
 struct BoundaryCandidate {
@@ -87,11 +48,6 @@ struct BoundaryCandidate {
     int corner = 0;  // the ring position of the corner node
     int worst = kNotSimple;
 };
-
-std::vector<AQuadCorners> ThreeAroundCentre(const std::vector<ANode*>& ring, int r, const ARealPoint& c) {
-    auto p = [&ring, r](int k) { return ring[(r + k) % 6]->Position(); };
-    return {{p(0), c, p(4), p(5)}, {p(0), p(1), p(2), c}, {p(2), p(3), p(4), c}};
-}
 
 }  // namespace
 
@@ -248,18 +204,13 @@ void AGraphicMesh::CleanUpBoundaryQuads() {
                 ARealPoint bestK;
                 ARealPoint bestL;
                 for (int m = 0; m < 3; ++m) {
-                    auto p = [&ring, m](int i) { return ring[(m + i) % 6]->Position(); };
-                    const ARealPoint d(((p(1).x - p(0).x) + (p(3).x - p(4).x)) / 2.0,
-                                       ((p(1).y - p(0).y) + (p(3).y - p(4).y)) / 2.0);
-                    const ARealPoint k((p(0).x + p(4).x) / 2.0 + d.x / 4.0, (p(0).y + p(4).y) / 2.0 + d.y / 4.0);
-                    const ARealPoint l(k.x + d.x / 2.0, k.y + d.y / 2.0);
-                    const int score = WorstWholeDegrees(
-                        {{p(0), p(1), l, k}, {p(1), p(2), p(3), l}, {p(3), p(4), k, l}, {p(4), p(5), p(0), k}});
+                    const ATemplateLayout layout = LayOutTwoNodeRotation(ring, m);
+                    const int score = WorstWholeDegrees(layout.quads);
                     if (score < bestScore) {
                         bestScore = score;
                         bestRotation = m;
-                        bestK = k;
-                        bestL = l;
+                        bestK = layout.newNodes[0];
+                        bestL = layout.newNodes[1];
                     }
                 }
                 if (bestRotation >= 0) {

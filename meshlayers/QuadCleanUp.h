@@ -85,4 +85,28 @@ struct APairNodes {
 };
 APairNodes PairNodes(const AElement& q, const AElement& n, int corner, int edge);
 
+// --- The clean-up of large corners at boundary nodes ---
+
+// The score of an outline that is not simple, in whole degrees.
+inline constexpr int kNotSimple = 1000;
+// Whole degrees of an angle in radians, truncated.
+int WholeDegrees(double radians);
+// The worst corner of the quadrilaterals in whole degrees; an outline that
+// is not simple counts as kNotSimple.
+int WorstWholeDegrees(const std::vector<AQuadCorners>& quads);
+// The mean of the six ring positions.
+ARealPoint RingMean(const std::vector<ANode*>& ring);
+// Whether the ring node at position p (mod 6) lies on a straight line
+// between its ring neighbours: their directions differ by 179 to 181 whole
+// degrees.
+bool StraightRingNode(const std::vector<ANode*>& ring, int p);
+// The three quadrilaterals around the centre c, with r the ring position of
+// the large corner: (r, c, r+4, r+5), (r, r+1, r+2, c), (r+2, r+3, r+4, c).
+std::vector<AQuadCorners> ThreeAroundCentre(const std::vector<ANode*>& ring, int r, const ARealPoint& c);
+// The four quadrilaterals of rotation m (0 to 2) of the ring, h_i the ring
+// node at m + i: with D = ((h1 - h0) + (h3 - h4)) / 2, K = (h0 + h4) / 2 +
+// D / 4 and L = K + D / 2, the quadrilaterals (h0, h1, L, K), (h1, h2, h3,
+// L), (h3, h4, K, L), (h4, h5, h0, K); newNodes holds K and L.
+ATemplateLayout LayOutTwoNodeRotation(const std::vector<ANode*>& ring, int m);
+
 }  // namespace quadclean

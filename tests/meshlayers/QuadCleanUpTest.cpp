@@ -266,6 +266,71 @@ TEST(QuadCleanUp, BothTemplatesTileThePairSoundlyWithEitherNeighbour) {
     }
 }
 
+// A boundary corner whose neighbour continues the corner's edge in a
+// straight line: no split around the pair's centre lowers the corner (the
+// straight ring node makes a 180-degree corner), so the pair becomes four
+// quadrilaterals with two new nodes when a rotation of the ring allows.
+struct BoundaryCase {
+    const char* name;
+    std::vector<ARealPoint> corners;
+    ARealPoint f1, f2;
+    bool replaced;
+};
+
+TEST(QuadCleanUp, ABoundaryCornerBesideAStraightRingNodeBecomesFourQuads) {
+    const BoundaryCase cases[] = {
+        {"a rotation of four simple outlines", Corner150(), {2, 0}, {1.8, 1.1}, true},
+        {"no rotation of four simple outlines", {{0, 0}, {1, 0}, {-0.4, 0.6}, {-1.6, 1.1}}, {2.5, 0},
+         {-2.9, 2}, false},
+    };
+    for (const BoundaryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AGraphicMesh mesh;
+        Pair pair = BuildPair(mesh, c.corners, 1, c.f1, c.f2);
+        const std::vector<ANode*> ring = HexagonRing(*pair.q, *pair.n);
+        ASSERT_TRUE(pair.nodes[0]->IsOnBoundary());
+        ASSERT_GT(LargestAngle(*pair.q->GetElement()), kLargeAngle);
+        ASSERT_TRUE(StraightRingNode(ring, 1));
+        ASSERT_GE(WorstWholeDegrees(ThreeAroundCentre(ring, 0, RingMean(ring))), 180);
+        int best = kNotSimple;
+        for (int m = 0; m < 3; ++m) best = std::min(best, WorstWholeDegrees(LayOutTwoNodeRotation(ring, m).quads));
+        ASSERT_EQ(best < kNotSimple, c.replaced);
+        const double area = Area(mesh);
+        std::vector<ARealPoint> positions;
+        for (AGraphicNode* node : pair.nodes) positions.push_back(node->Position());
+
+        mesh.CleanUpBoundaryQuads();
+        if (c.replaced) {
+            // q and n are gone (ASan sees them freed).
+            ASSERT_EQ(mesh.ElementCount(), 4);
+            EXPECT_EQ(mesh.NodeCount(), 8);
+            ExpectSoundTiling(mesh, area, pair.nodes, 6, 2);
+        } else {
+            EXPECT_EQ(mesh.ElementCount(), 2);
+            EXPECT_EQ(mesh.NodeCount(), 6);
+            EXPECT_TRUE(pair.q->InMesh() && pair.n->InMesh());
+            for (std::size_t i = 0; i < positions.size(); ++i) EXPECT_EQ(pair.nodes[i]->Position(), positions[i]);
+        }
+    }
+}
+
+TEST(QuadCleanUp, ABoundaryCornerSplitAroundThePairsCentreWhenThatHelps) {
+    // The neighbour's far nodes leave no straight ring node: three
+    // quadrilaterals around the ring's mean replace the pair when their
+    // worst corner is below the corner's 150 degrees.
+    AGraphicMesh mesh;
+    Pair pair = BuildPair(mesh, Corner150(), 1, {1.6, 0.6}, {1.5, 1.4});
+    const std::vector<ANode*> ring = HexagonRing(*pair.q, *pair.n);
+    const int worst = WorstWholeDegrees(ThreeAroundCentre(ring, 0, RingMean(ring)));
+    ASSERT_LT(worst, 150);
+    const double area = Area(mesh);
+    mesh.CleanUpBoundaryQuads();
+    ASSERT_EQ(mesh.ElementCount(), 3);
+    EXPECT_EQ(mesh.NodeCount(), 7);
+    ExpectSoundTiling(mesh, area, pair.nodes, 6, 2);
+    EXPECT_LT(WholeDegrees(WorstAngle(mesh)), 150);
+}
+
 TEST(QuadCleanUp, HexagonRingAndCommonNodes) {
     AGraphicMesh mesh;
     Pair pair = BuildPair(mesh, Corner150(), 1, {1.6, 0.6}, {1.5, 1.4});
