@@ -89,35 +89,38 @@ void ADoRenumberCommand::TellChanged() {
     if (ALayer* layer = manager != nullptr ? manager->GetCurrentLayer() : nullptr) layer->Changed(kNumbersChanged);
 }
 
-void ADoRenumberCommand::ApplyNumbers(const Choice& choice) {
+void ADoRenumberCommand::Apply(bool elements, bool nodes, bool optimize, std::int32_t firstElement,
+                               std::int32_t firstNode) {
+    firstElement_ = firstElement;
+    firstNode_ = firstNode;
     // Optimising relies on node numbers that run on from the first node's.
-    const bool optimize = choice.optimize && choice.nodes;
+    optimize = optimize && nodes;
     numbersChanged_ = false;
-    const std::int32_t elements = mesh_->ElementCount();
-    const std::int32_t nodes = mesh_->NodeCount();
-    if (choice.elements) {
-        oldElementNumbers_.resize(static_cast<std::size_t>(elements));
-        for (std::int32_t i = 0; i < elements; ++i) oldElementNumbers_[i] = mesh_->GetElement(i)->GetNumber();
+    const std::int32_t elementCount = mesh_->ElementCount();
+    const std::int32_t nodeCount = mesh_->NodeCount();
+    if (elements) {
+        oldElementNumbers_.resize(static_cast<std::size_t>(elementCount));
+        for (std::int32_t i = 0; i < elementCount; ++i) oldElementNumbers_[i] = mesh_->GetElement(i)->GetNumber();
         elementsRecorded_ = true;
     }
-    if (choice.nodes) {
-        oldNodeNumbers_.resize(static_cast<std::size_t>(nodes));
-        for (std::int32_t i = 0; i < nodes; ++i) oldNodeNumbers_[i] = mesh_->GetNode(i)->GetNumber();
+    if (nodes) {
+        oldNodeNumbers_.resize(static_cast<std::size_t>(nodeCount));
+        for (std::int32_t i = 0; i < nodeCount; ++i) oldNodeNumbers_[i] = mesh_->GetNode(i)->GetNumber();
         nodesRecorded_ = true;
     }
     numbersChanged_ = true;
     // Numbers that run on in the present order keep both arrays sorted.
-    if (choice.elements) {
-        for (std::int32_t i = 0; i < elements; ++i) mesh_->GetElement(i)->SetNumber(firstElement_ + i);
+    if (elements) {
+        for (std::int32_t i = 0; i < elementCount; ++i) mesh_->GetElement(i)->SetNumber(firstElement_ + i);
     }
-    if (choice.nodes) {
-        for (std::int32_t i = 0; i < nodes; ++i) mesh_->GetNode(i)->SetNumber(firstNode_ + i);
+    if (nodes) {
+        for (std::int32_t i = 0; i < nodeCount; ++i) mesh_->GetNode(i)->SetNumber(firstNode_ + i);
     }
-    if (optimize && nodes > 0) {
+    if (optimize && nodeCount > 0) {
         AMeshNumbering numbering;
         mesh_->OptimizeBandwidth(numbering, IncludeDiagonals());
         optimisedNumbers_.assign(numbering.begin(), numbering.end());
-        for (std::int32_t i = 0; i < nodes; ++i) mesh_->GetNode(i)->SetNumber(optimisedNumbers_[i]);
+        for (std::int32_t i = 0; i < nodeCount; ++i) mesh_->GetNode(i)->SetNumber(optimisedNumbers_[i]);
         mesh_->SortNodesByNumber();
         optimized_ = true;
     }
@@ -132,7 +135,7 @@ void ADoRenumberCommand::DoIt() {
                 SetCanUndo(false);
                 return;
             }
-            ApplyNumbers(choice);
+            Apply(choice.elements, choice.nodes, choice.optimize, firstElement_, firstNode_);
         },
         [this] {
             CloseDialog();

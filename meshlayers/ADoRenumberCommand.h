@@ -32,6 +32,10 @@ public:
     void RedoIt() override;
     void GetName(std::string& name, bool done) const override;
 
+    // What OK in the dialog does with these answers: records the old
+    // numbers, renumbers, and optimises when nodes are renumbered too.
+    void Apply(bool elements, bool nodes, bool optimize, std::int32_t firstElement, std::int32_t firstNode);
+
     std::int32_t FirstElementNumber() const { return firstElement_; }
     std::int32_t FirstNodeNumber() const { return firstNode_; }
     bool Optimized() const { return optimized_; }
@@ -51,7 +55,6 @@ private:
     // on Cancel.
     bool AskForNumbers(Choice& choice);
     void CloseDialog();
-    void ApplyNumbers(const Choice& choice);
     // The node that stood at each position before the optimisation gets
     // the number of `numbers` at that position; the nodes are then sorted.
     void GiveOptimisedPositionsNumbers(const std::vector<std::int32_t>& numbers);
