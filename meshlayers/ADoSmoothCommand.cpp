@@ -11,7 +11,7 @@
 
 ADoSmoothCommand::ADoSmoothCommand(std::int32_t number, ALayer* layer, ACommandHandler* handler,
                                    AGraphicMesh* mesh)
-    : ASelectionCommand(layer, mesh), handler_(handler), mesh_(mesh), layer_(layer) {
+    : ASelectionCommand(layer, mesh), mesh_(mesh), layer_(layer) {
     InitCommand(number, handler, true, true, handler);
 }
 

@@ -38,7 +38,6 @@ private:
     void ExchangePositions();
     void InvalidateElementsOf(AGraphicNode* node);
 
-    ACommandHandler* handler_ = nullptr;
     AGraphicMesh* mesh_ = nullptr;
     ALayer* layer_ = nullptr;
     ALayer* redrawLayer_ = nullptr;

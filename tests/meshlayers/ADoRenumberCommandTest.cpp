@@ -131,6 +131,8 @@ TEST_F(RenumberTest, TheCheckBoxesAndFirstNumbersDecideWhatChanges) {
          oldElements, oldNodes},
         {"zero and negative starts", TypeInto("MinElemNum", "0") + TypeInto("MinNodeNum", "-7") + kOk, {0, 1, 2, 3},
          {-7, -6, -5, -4, -3, -2}},
+        {"minus one is a number like any other", TypeInto("MinElemNum", "-1") + kOk, {-1, 0, 1, 2},
+         {1, 2, 3, 4, 5, 6}},
         {"leading digits", TypeInto("MinElemNum", "12abc") + kOk, {12, 13, 14, 15}, {1, 2, 3, 4, 5, 6}},
     };
     for (const ChoiceCase& c : cases) {
