@@ -96,7 +96,8 @@ AGraphicGrid::AGraphicGrid(ALayer* layer, const ARealRect& extent, std::int32_t 
     fColumnLines = columns >= 2 && columns <= kMaxLines ? EvenLines(extent.width, columns) : EvenLines(extent.width, 2);
     fRowLines = rows >= 2 && rows <= kMaxLines ? EvenLines(extent.height, rows) : EvenLines(extent.height, 2);
     AddReservedTables();
-    Unmark(layer);
+    // Without the lever's feedback: nobody is looking yet.
+    XGraphicObject::Unmark(layer);
 }
 
 AGraphicGrid::~AGraphicGrid() = default;
