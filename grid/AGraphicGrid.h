@@ -28,6 +28,7 @@
 class AEvaluateContext;
 class AGridLayer;
 class ALayer;
+class ALinePosDialog;
 class APolygon;
 class AXformMatrix;
 class ParametersInfoBlock;
@@ -250,6 +251,10 @@ public:
     // Toggles, activates or deactivates the selected blocks by the
     // modifiers held (Shift toggles, Alt activates); not undoable.
     void ActivateSelection(ALayer* layer);
+    // The position dialog of an interior line, open and filled in with the
+    // limits and the line's absolute position (null for no such line); the
+    // caller closes it.
+    ALinePosDialog* OpenLinePosDialog(std::int32_t axis, std::int32_t index);
     // The position dialog of a line; posts the undoable command on OK.
     void EditLinePosition(ALayer* layer, std::int32_t axis, std::int32_t index);
 

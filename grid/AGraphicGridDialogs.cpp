@@ -43,21 +43,33 @@ int ALinePosDialog::ValidateValues() {
     return 0;
 }
 
-void AGraphicGrid::EditLinePosition(ALayer* layer, std::int32_t axis, std::int32_t index) {
-    auto* gridLayer = dynamic_cast<AGridLayer*>(layer);
+ALinePosDialog* AGraphicGrid::OpenLinePosDialog(std::int32_t axis, std::int32_t index) {
     const bool column = axis != kRowAxis;
     const std::vector<double>& lines = column ? fColumnLines : fRowLines;
-    if (gridLayer == nullptr || index <= 0 || index + 1 >= static_cast<std::int32_t>(lines.size())) return;
+    if (index <= 0 || index + 1 >= static_cast<std::int32_t>(lines.size())) return nullptr;
     const double origin = column ? fExtent.x : fExtent.y;
     const double lower = origin + lines[static_cast<std::size_t>(index - 1)];
     const double upper = origin + lines[static_cast<std::size_t>(index + 1)];
     auto* dialog = new ALinePosDialog(nullptr, 0, gridres::kModule, "dLinePosDialogBox", lower, upper);
-    double value = 0.0;
-    int answer = 0;
     try {
         dialog->OpenWindow();
         dialog->SetAreaText(kLimits, Printed("%g..%g", lower, upper));
         dialog->SetFieldText(kPosition, Printed("%g", origin + lines[static_cast<std::size_t>(index)]));
+    } catch (...) {
+        dialog->Close(0);
+        throw;
+    }
+    return dialog;
+}
+
+void AGraphicGrid::EditLinePosition(ALayer* layer, std::int32_t axis, std::int32_t index) {
+    auto* gridLayer = dynamic_cast<AGridLayer*>(layer);
+    if (gridLayer == nullptr) return;
+    ALinePosDialog* dialog = OpenLinePosDialog(axis, index);
+    if (dialog == nullptr) return;
+    double value = 0.0;
+    int answer = 0;
+    try {
         answer = dialog->RunModal();
         if (answer == 1) answer = ALinePosDialog::ReadPosition(*dialog, kPosition, value) ? 1 : 0;
     } catch (...) {

@@ -313,13 +313,14 @@ void AGraphicGrid::Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t 
             std::int16_t w = 0;
             std::int16_t h = 0;
             icon->GetSize(w, h);
+            // Kept inside the block in the grid frame, then turned.
             ALocalPoint centre;
-            view.RealToScreen(GetBlockCentre(key), centre);
+            view.RealToScreen(WorldToGrid(GetBlockCentre(key)), centre);
             ALocalRect block;
             GetBlockScreenRect(layer, key, block);
             centre.x = std::clamp(centre.x, block.x + w / 2, std::max(block.x + w / 2, block.x + block.width - w / 2));
             centre.y = std::clamp(centre.y, block.y + h / 2, std::max(block.y + h / 2, block.y + block.height - h / 2));
-            layer->DrawIcon(*icon, centre, AIcon::kAlignCentre | AIcon::kAlignMiddle, 1);
+            layer->DrawIcon(*icon, GridScreenToScreen(layer, centre), AIcon::kAlignCentre | AIcon::kAlignMiddle, 1);
         }
     }
 
