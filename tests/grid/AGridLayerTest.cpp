@@ -19,12 +19,15 @@
 #include "grid/ADeactivateCellsCommand.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridAngleCommand.h"
+#include "grid/ALineDragInformation.h"
 #include "grid/ALinePosDialog.h"
+#include "infolayers/ADataValuesWindowInformationRecord.h"
 #include "grid/ASetLinePosCommand.h"
 #include "grid/Commands.h"
 #include "kit/core/keys.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/document/OldLayerStream.h"
 #include "tests/document/ProjectTestSupport.h"
 #include "tests/grid/GridTestSupport.h"
 
@@ -296,6 +299,53 @@ TEST_F(GridLayerTest, TheKeyDPostsADeactivation) {
     delete posted[0];
 }
 
+TEST_F(GridLayerTest, ADraggedLineStaysOnePixelInsideItsNeighboursAndUndoPutsItBack) {
+    AGraphicGrid* grid = Give({0, 10, 20, 30}, {0, 10, 20}, {1, 2});
+    grid->Select(nullptr);
+    const ALocalPoint on = Pixel(21.0, 7.0);
+    ASSERT_EQ(grid->HitTest(layer, on), AGraphicGrid::kHitColumnLine);
+    std::unique_ptr<ADragSelectInfo> record(grid->NewDragInfo(layer, PartOfObject(grid), AGraphicGrid::kHitColumnLine, on));
+    auto* line = dynamic_cast<ALineDragInformation*>(record.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetIndex(), 2);
+    EXPECT_EQ(line->GetLowerLimit(), Pixel(11.0, 0.0).x + 1);
+    EXPECT_EQ(line->GetUpperLimit(), Pixel(31.0, 0.0).x - 1);
+    // Onto the right neighbour's pixel: refused, with a beep.
+    const int beeps = kit::testing::Beeps();
+    const ALocalPoint onNeighbour{Pixel(31.0, 0.0).x - on.x, 0};
+    EXPECT_EQ(grid->AcceptMove(layer, record.get(), onNeighbour), 0);
+    EXPECT_EQ(kit::testing::Beeps(), beeps + 1);
+    const ALocalPoint inside{onNeighbour.x - 2, 5};
+    ASSERT_EQ(grid->AcceptMove(layer, record.get(), inside), 1);
+    grid->MoveBy(layer, record.get(), inside, {}, 0);
+    ARealPoint dropped;
+    layer->ScreenToReal({on.x + inside.x, 0}, dropped);
+    EXPECT_DOUBLE_EQ(grid->GetColumnLine(2), dropped.x - 1.0);
+    EXPECT_GT(grid->GetColumnLine(2), 28.0);
+    EXPECT_LT(grid->GetColumnLine(2), 30.0);
+    grid->MoveBy(layer, record.get(), {-inside.x, -inside.y}, {}, 1);
+    EXPECT_DOUBLE_EQ(grid->GetColumnLine(2), 20.0);
+    grid->MoveBy(layer, record.get(), inside, {}, 0);
+    EXPECT_DOUBLE_EQ(grid->GetColumnLine(2), dropped.x - 1.0);
+    // Only lines make drag records.
+    EXPECT_EQ(grid->NewDragInfo(layer, PartOfObject(grid), AGraphicGrid::kHitInside, on), nullptr);
+}
+
+TEST_F(GridLayerTest, ADoubleClickOnARowLineOpensItsPositionDialog) {
+    AGraphicGrid* grid = Give({0, 10, 20}, {0, 10, 20}, {0, 0});
+    grid->Select(nullptr);
+    kit::testing::PlayScriptText("click dLinePosDialogBox/Ok*TButton\n", "ok.script");
+    DropPosted();
+    grid->DoubleClickPart(layer, PartOfObject(grid), AGraphicGrid::kHitInside, Pixel(5.0, 10.0));
+    std::vector<ACommand*> posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    auto* command = dynamic_cast<ASetLinePosCommand*>(posted[0]);
+    ASSERT_NE(command, nullptr);
+    command->DoIt();
+    EXPECT_DOUBLE_EQ(grid->GetRowLine(1), 10.0);
+    delete command;
+}
+
 // --- The layer ---
 
 TEST_F(GridLayerTest, ReversedNumberingIsItsOwnInverse) {
@@ -419,6 +469,65 @@ TEST_F(GridLayerTest, AGridLayerComesBackFromTheProjectFile) {
     EXPECT_EQ(projecttest::SavedBytes(*reopened), bytes);
 }
 
+// The body of a grid layer as a file of that version holds it: no grid,
+// every flag the other way from its default.
+void WriteOldGridLayer(AStream& out, int version, const XSaveable* self) {
+    oldlayer::WriteLayerPart(out, version, "grdl", false, self);
+    out.WriteBool(true);
+    out.WriteBool(true);
+    out.WriteBool(true);
+    out.WriteBool(false);
+    if (version >= 3) out.WriteBool(true);
+    if (version >= 44) out.WriteBool(false);
+    if (version >= 77) {
+        out.WriteBool(false);
+    } else {
+        WriteObjectRef(out, nullptr);
+    }
+    if (version >= 8) out.WriteBool(false);
+    if (version >= 45) {
+        out.WriteBool(true);
+        out.WriteBool(true);
+    }
+    if (version >= 63) {
+        out.WriteBool(true);
+        out.WriteShortRect(AShortRect{{1, 2}, {3, 4}});
+    }
+    if (version >= 66) {
+        ADataValuesWindowInformationRecord record;
+        record.SetCurrentPage(3);
+        WriteObject(out, record);
+    }
+    oldlayer::WriteEnd(out);
+}
+
+TEST(GridLayerStreamTest, OlderFilesReadTheFieldsOfTheirVersion) {
+    // The test files carry a two-digit version and the layer part of
+    // versions up to 66: the gates of versions 3 (bullets) and 8 (edge
+    // lines) are met from above only, that of 77 (the has-grid flag) by the
+    // project round trips.
+    for (const int version : {10, 43, 44, 45, 62, 63, 66}) {
+        SCOPED_TRACE(version);
+        XSaveable self;
+        MemoryFile file = oldlayer::OldFile(version, [&](AStream& out) { WriteOldGridLayer(out, version, &self); });
+        std::int32_t after = 0;
+        std::unique_ptr<AGridLayer> read(oldlayer::ReadLayer<AGridLayer>(file, after));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(after, oldlayer::kAfter);
+        EXPECT_EQ(read->GetColourFlag(), 1);
+        EXPECT_EQ(read->GetIconsFlag(), 0);
+        EXPECT_EQ(read->GetBulletsFlag(), 1);
+        EXPECT_EQ(read->GetGridLinesFlag(), version >= 44 ? 0 : 1);
+        EXPECT_EQ(read->GetEdgeLinesFlag(), version >= 8 ? 0 : 1);
+        EXPECT_EQ(read->IsReverseX(), version >= 45 ? 1 : 0);
+        EXPECT_EQ(read->IsValuesWindowOpen(), version >= 63 ? 1 : 0);
+        EXPECT_EQ(read->GetValuesWindowFrame().origin.x, version >= 63 ? 1 : 0);
+        ASSERT_NE(read->GetValuesWindowRecord(), nullptr);
+        EXPECT_EQ(read->GetValuesWindowRecord()->GetCurrentPage(), version >= 66 ? 3 : 0);
+        EXPECT_EQ(read->GetGraphicGrid(), nullptr);
+    }
+}
+
 // --- Snapshots ---
 
 class GridSnapshotTest : public GridLayerTest {
@@ -444,6 +553,24 @@ TEST_F(GridSnapshotTest, AnUnrotatedGridDrawsAsStored) {
 TEST_F(GridSnapshotTest, AGridTurnedBy30DegreesDrawsAsStored) {
     Build(30.0);
     projecttest::ExpectWindowLikeStored(*document, layer, "grid/snapshots/GridTurned30.png");
+}
+
+TEST_F(GridSnapshotTest, ABlockCentredColouredGridDrawsAsStored) {
+    AGraphicGrid* grid = Give({0, 2, 4, 6, 8}, {0, 2, 4, 6}, {2.0, 2.0}, 1);
+    auto* expression = new AExpression(layer, nullptr);
+    expression->SetText("X() + Y()");
+    layer->AddParameter(ALayer::kLayerParameters, "Head", "m", expr::RealHandler(), expression);
+    layer->SetColoringParameter("Head");
+    layer->SetColorRange(4.0, 20.0);
+    document->SetColorPanelOpen(1);
+    layer->SetColourFlag(1);
+    layer->SetBulletsFlag(1);
+    grid->DeactivateBlock({1, 1});
+    grid->SelectBlock({3, 2});
+    grid->SelectBlock({4, 2});
+    grid->Select(nullptr);
+    grid->MarkWithFeedback(nullptr, 0);
+    projecttest::ExpectWindowLikeStored(*document, layer, "grid/snapshots/GridBlockCentredColoured.png");
 }
 
 }  // namespace
