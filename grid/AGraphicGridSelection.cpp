@@ -66,6 +66,23 @@ std::vector<double> BlockEdges(const std::vector<double>& lines, bool centred) {
     return edges;
 }
 
+// The interior lines (1 … n − 2) that may lie within the tolerance of the
+// position (relative to the origin): a range one wider on each side than
+// the sorted lines give, so that the callers' exact test decides.  Empty
+// (first > last) when the axis has no interior line.
+void CandidateLines(const std::vector<double>& lines, double at, double tolerance, std::size_t& first,
+                    std::size_t& last) {
+    first = 1;
+    last = 0;
+    if (lines.size() < 3) return;
+    const auto interiorBegin = lines.begin() + 1;
+    const auto interiorEnd = lines.end() - 1;
+    const auto low = static_cast<std::size_t>(std::upper_bound(interiorBegin, interiorEnd, at - tolerance) - lines.begin());
+    const auto high = static_cast<std::size_t>(std::lower_bound(interiorBegin, interiorEnd, at + tolerance) - lines.begin());
+    first = std::max<std::size_t>(1, low - 1);
+    last = std::min(lines.size() - 2, high);
+}
+
 }  // namespace
 
 void AGraphicGrid::HalfPixelTolerance(ALayer* layer, double& tx, double& ty) const {
@@ -127,10 +144,14 @@ std::int32_t AGraphicGrid::HitTest(ALayer* layer, ALocalPoint point) {
         double tx = 0.0;
         double ty = 0.0;
         HalfPixelTolerance(layer, tx, ty);
-        for (std::size_t i = 1; i + 1 < fColumnLines.size(); ++i) {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        CandidateLines(fColumnLines, at.x - fExtent.x, tx, first, last);
+        for (std::size_t i = first; i <= last; ++i) {
             if (std::fabs(fExtent.x + fColumnLines[i] - at.x) < tx) return kHitColumnLine;
         }
-        for (std::size_t i = 1; i + 1 < fRowLines.size(); ++i) {
+        CandidateLines(fRowLines, at.y - fExtent.y, ty, first, last);
+        for (std::size_t i = first; i <= last; ++i) {
             if (std::fabs(fExtent.y + fRowLines[i] - at.y) < ty) return kHitRowLine;
         }
     }
@@ -152,7 +173,10 @@ void AGraphicGrid::FindLineNear(ALayer* layer, ALocalPoint point, std::int32_t a
     const double coordinate = column ? at.x : at.y;
     const double tolerance = column ? tx : ty;
     const ALocalPoint p = ScreenToGridScreen(layer, point);
-    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    CandidateLines(lines, coordinate - origin, tolerance, first, last);
+    for (std::size_t i = first; i <= last; ++i) {
         if (std::fabs(origin + lines[i] - coordinate) >= tolerance) continue;
         index = static_cast<std::int32_t>(i);
         screen = column ? p.x : p.y;
