@@ -168,9 +168,47 @@ void AGridLayer::SetGraphicGrid(AGraphicGrid* grid) {
     fGrid.reset(grid);
     if (fGrid) {
         fGrid->BindToLayer(this);
+        SyncBlockTables(nullptr);
         fGrid->InvalidateBounds(this);
     }
     Changed(replaced ? kContentReplaced : kContentAdded);
+}
+
+void AGridLayer::SyncBlockTables(const ParametersInfoBlock* removed) {
+    if (fGrid) SyncOverrideTable(GetLayerInfo().GetParameterList(), fGrid->GetValues(), removed);
+}
+
+void AGridLayer::RemoveBlockParameter(std::int32_t objectKind, AExpression* parameter) {
+    if (objectKind == ACellOverrideValues::kBlockKind && fGrid) fGrid->RemoveValueTable(parameter);
+}
+
+void AGridLayer::AddBlockParameter(std::int32_t objectKind, AExpression* parameter) {
+    if (objectKind == ACellOverrideValues::kBlockKind && fGrid) fGrid->AddValueTable(parameter);
+}
+
+std::int32_t AGridLayer::HasBlockParameter(std::int32_t objectKind, AExpression* parameter) {
+    if (objectKind != ACellOverrideValues::kBlockKind || !fGrid) return 0;
+    return fGrid->HasValueTable(parameter) != 0 ? 1 : 0;
+}
+
+void AGridLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
+    std::vector<AExpression*> before;
+    for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
+        before.push_back(GetParameterExpression(kAllParameters, i));
+    }
+    ALayer::AssignLayerInfo(info, flag);
+    InitSearchRequest();
+    if (!fGrid) return;
+    std::vector<AExpression*> after;
+    for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
+        after.push_back(GetParameterExpression(kAllParameters, i));
+    }
+    for (AExpression* expression : before) {
+        if (expression != nullptr && std::find(after.begin(), after.end(), expression) == after.end()) {
+            fGrid->RemoveValueTable(expression);
+        }
+    }
+    SyncBlockTables(nullptr);
 }
 
 XGraphicGridAccess* AGridLayer::GetGraphicGridAccess() { return fGrid.get(); }
@@ -212,7 +250,10 @@ void AGridLayer::Attach(ACommandHandler* document, AView* parentView) {
         ReopenValuesWindow(fWindowRecord ? *fWindowRecord : ADataValuesWindowInformationRecord());
     }
     fWindowRecord.reset();
-    if (fGrid) fGrid->BindToLayer(this);
+    if (fGrid) {
+        fGrid->BindToLayer(this);
+        SyncBlockTables(nullptr);
+    }
     if (CountFunctionContexts() == 0) AddGridFunctionContexts();
 }
 

@@ -50,6 +50,13 @@ public:
     // Takes the grid (or none); the old one is deleted.
     void SetGraphicGrid(AGraphicGrid* grid);
     XGraphicGridAccess* GetGraphicGridAccess() override;
+    // The grid's value store keeps a table for every parameter of the
+    // layer; the tables of the parameters that went are dropped.
+    void SyncBlockTables(const ParametersInfoBlock* removed);
+    // For object kind 2 (blocks): the store's table of the parameter.
+    void RemoveBlockParameter(std::int32_t objectKind, AExpression* parameter);
+    void AddBlockParameter(std::int32_t objectKind, AExpression* parameter);
+    std::int32_t HasBlockParameter(std::int32_t objectKind, AExpression* parameter);
     // Converts a block's (column, row) between the internal and the user's
     // numbering, in place; its own inverse.
     void ApplyNumberingDirection(std::int16_t& column, std::int16_t& row) const;
@@ -92,6 +99,8 @@ public:
     // --- The layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
     void Attach(ACommandHandler* document, AView* parentView) override;
+    // The tables of parameters that the new information no longer has go.
+    void AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) override;
     void UpdateMenuState() override;
     void DoMenuCommand(std::int32_t number) override;
     // "D" and "d" toggle the selected blocks' active state.

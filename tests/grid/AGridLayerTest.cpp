@@ -115,6 +115,41 @@ TEST_F(GridLayerTest, HitCodesOfAnUnrotatedSelectedGrid) {
     }
 }
 
+TEST_F(GridLayerTest, TheLineUnderAPointIsTheOneAScanOfEveryLineFinds) {
+    // Uneven lines, some closer than a pixel.
+    AGraphicGrid* grid = Give({0, 0.3, 0.31, 1, 2.5, 2.52, 2.9, 4, 7, 7.01, 9}, {0, 0.02, 3, 3.01, 6}, {1.5, 0.5});
+    grid->Select(nullptr);
+    double tx = 0.0;
+    double ty = 0.0;
+    grid->HalfPixelTolerance(layer, tx, ty);
+    const ALocalRect f = Frame();
+    for (std::int32_t y = f.y + 6; y < f.y + f.height - 6; y += 3) {
+        for (std::int32_t x = f.x + 6; x < f.x + f.width - 6; ++x) {
+            if (grid->HitsLever(layer, {x, y})) continue;
+            ARealPoint real;
+            layer->ScreenToReal({x, y}, real);
+            const ARealPoint at = grid->WorldToGrid(real);
+            std::int32_t expected = AGraphicGrid::kHitInside;
+            std::int32_t lastColumn = 0;
+            for (std::int32_t i = grid->CountColumnLines() - 2; i >= 1; --i) {
+                if (std::fabs(1.5 + grid->GetColumnLine(i) - at.x) < tx) expected = AGraphicGrid::kHitColumnLine;
+                if (lastColumn == 0 && std::fabs(1.5 + grid->GetColumnLine(i) - at.x) < tx) lastColumn = i;
+            }
+            if (expected == AGraphicGrid::kHitInside) {
+                for (std::int32_t i = 1; i + 1 < grid->CountRowLines(); ++i) {
+                    if (std::fabs(0.5 + grid->GetRowLine(i) - at.y) < ty) expected = AGraphicGrid::kHitRowLine;
+                }
+            }
+            ASSERT_EQ(grid->HitTest(layer, {x, y}), expected) << x << "," << y;
+            std::int32_t index = -1;
+            std::int32_t screen = 0;
+            double position = 0.0;
+            grid->FindLineNear(layer, {x, y}, AGraphicGrid::kColumnAxis, index, screen, position);
+            ASSERT_EQ(index, lastColumn) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(GridLayerTest, AGridNotSelectedAnswersOnlyItsLever) {
     AGraphicGrid* grid = Give({0, 10, 20, 30}, {0, 10, 20});
     const ALocalRect f = Frame();
