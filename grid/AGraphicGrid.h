@@ -22,6 +22,7 @@
 #include "grid/ACellOverrideValues.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -251,6 +252,10 @@ public:
     // Toggles, activates or deactivates the selected blocks by the
     // modifiers held (Shift toggles, Alt activates); not undoable.
     void ActivateSelection(ALayer* layer);
+    // Selects or deselects a block and draws it again.
+    void SetBlockSelected(AView* view, ABlockKey key, bool selected);
+    // Every block wholly inside the screen rectangle, columns outer.
+    void ForEachBlockInRect(AView* view, const ALocalRect& rect, const std::function<void(ABlockKey)>& visit);
     // The position dialog of an interior line, open and filled in with the
     // limits and the line's absolute position (null for no such line); the
     // caller closes it.

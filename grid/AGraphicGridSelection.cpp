@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -307,8 +308,7 @@ void AGraphicGrid::SelectPart(AView* view, ASelectionPart part, int partKind) {
         XSelectionHandler::SelectPart(view, part, partKind);
         return;
     }
-    SelectBlock(BlockOfWord(partKind));
-    InvalidateBlock(LayerOf(view), BlockOfWord(partKind));
+    SetBlockSelected(view, BlockOfWord(partKind), true);
 }
 
 void AGraphicGrid::DeselectPart(AView* view, ASelectionPart part, int partKind) {
@@ -316,61 +316,47 @@ void AGraphicGrid::DeselectPart(AView* view, ASelectionPart part, int partKind) 
         XSelectionHandler::DeselectPart(view, part, partKind);
         return;
     }
-    DeselectBlock(BlockOfWord(partKind));
-    InvalidateBlock(LayerOf(view), BlockOfWord(partKind));
+    SetBlockSelected(view, BlockOfWord(partKind), false);
+}
+
+void AGraphicGrid::SetBlockSelected(AView* view, ABlockKey key, bool selected) {
+    if (selected) {
+        SelectBlock(key);
+    } else {
+        DeselectBlock(key);
+    }
+    InvalidateBlock(LayerOf(view), key);
 }
 
 void AGraphicGrid::SelectInRect(AView* view, const ALocalRect& rect, AObject*) {
-    ALayer* layer = LayerOf(view);
-    if (layer == nullptr) return;
-    std::int32_t r0 = 0, r1 = 0, c0 = 0, c1 = 0;
-    BlockRangeInScreenRect(layer, rect, r0, r1, c0, c1);
-    if (c0 == 0) return;
-    for (std::int32_t c = c0; c <= c1; ++c) {
-        for (std::int32_t r = r0; r <= r1; ++r) SelectPart(view, PartOfObject(this), ABlockIdentifier(c, r).Word());
-    }
+    ForEachBlockInRect(view, rect, [&](ABlockKey key) { SetBlockSelected(view, key, true); });
 }
 
 void AGraphicGrid::ToggleInRect(AView* view, const ALocalRect& rect, AObject*) {
+    ForEachBlockInRect(view, rect, [&](ABlockKey key) { SetBlockSelected(view, key, IsBlockSelected(key) == 0); });
+}
+
+void AGraphicGrid::ForEachBlockInRect(AView* view, const ALocalRect& rect,
+                                      const std::function<void(ABlockKey)>& visit) {
     ALayer* layer = LayerOf(view);
     if (layer == nullptr) return;
     std::int32_t r0 = 0, r1 = 0, c0 = 0, c1 = 0;
     BlockRangeInScreenRect(layer, rect, r0, r1, c0, c1);
     if (c0 == 0) return;
     for (std::int32_t c = c0; c <= c1; ++c) {
-        for (std::int32_t r = r0; r <= r1; ++r) {
-            const std::int32_t word = ABlockIdentifier(c, r).Word();
-            if (IsBlockSelected({c, r}) != 0) {
-                DeselectPart(view, PartOfObject(this), word);
-            } else {
-                SelectPart(view, PartOfObject(this), word);
-            }
-        }
+        for (std::int32_t r = r0; r <= r1; ++r) visit({c, r});
     }
 }
 
 void AGraphicGrid::SelectInPolygon(AView* view, const std::vector<ALocalPoint>&, const APolygon& polygon,
                                    const ALocalRect& screenBounds, const ARealRect&, int toggle, AObject*) {
-    ALayer* layer = LayerOf(view);
-    if (layer == nullptr) return;
-    std::int32_t r0 = 0, r1 = 0, c0 = 0, c1 = 0;
-    BlockRangeInScreenRect(layer, screenBounds, r0, r1, c0, c1);
-    if (c0 == 0) return;
     // A polygon lying inside the lasso.
     constexpr int kLiesInside = 3;
     APolygon block;
-    for (std::int32_t c = c0; c <= c1; ++c) {
-        for (std::int32_t r = r0; r <= r1; ++r) {
-            BuildBlockPolygon({c, r}, block);
-            if (block.RelationTo(polygon) != kLiesInside) continue;
-            const std::int32_t word = ABlockIdentifier(c, r).Word();
-            if (toggle != 0 && IsBlockSelected({c, r}) != 0) {
-                DeselectPart(view, PartOfObject(this), word);
-            } else {
-                SelectPart(view, PartOfObject(this), word);
-            }
-        }
-    }
+    ForEachBlockInRect(view, screenBounds, [&](ABlockKey key) {
+        BuildBlockPolygon(key, block);
+        if (block.RelationTo(polygon) == kLiesInside) SetBlockSelected(view, key, toggle == 0 || IsBlockSelected(key) == 0);
+    });
 }
 
 int AGraphicGrid::CountSelected() { return fValues->CountValues(SelectionTable()); }

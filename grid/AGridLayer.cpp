@@ -24,9 +24,6 @@ namespace {
 
 constexpr const char* kReverseXKey = "GRIDREVERSEXDIRECTION";
 constexpr const char* kReverseYKey = "GRIDREVERSEYDIRECTION";
-// The kinds of parameters a grid layer looks up by name: blocks and the
-// layer's own.
-constexpr std::int32_t kBlockAndLayerKinds = 144;
 
 ALayer* MakeGridLayer(ACommandHandler* nextHandler, ALayer* parent, const std::string& typeName,
                       ALayerManager* manager) {
@@ -305,6 +302,12 @@ ARealRect AGridLayer::GetBounds() {
 }
 
 void AGridLayer::GetObjectBounds(ARealRect& bounds, std::int32_t) { bounds = GetBounds(); }
+
+double AGridLayer::GetRotatedFrame(ARealRect& frame) {
+    if (!fGrid) return 0.0;
+    frame = fGrid->GetExtent();
+    return fGrid->GetAngle();
+}
 
 double AGridLayer::GetRotationAngle(ALocalPoint& centre) {
     if (!fGrid) return 0.0;

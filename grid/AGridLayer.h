@@ -107,6 +107,9 @@ public:
     int HandleKey(int keyCode, int character) override;
     ARealRect GetBounds() override;
     void GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) override;
+    // The grid's unrotated extent and its angle; 0 without a grid.
+    double GetRotatedFrame(ARealRect& frame) override;
+    // The origin on screen and the angle; 0 without a grid.
     double GetRotationAngle(ALocalPoint& centre) override;
     std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
                                   ARealRect& changedArea) override;

@@ -28,6 +28,7 @@
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/OldLayerStream.h"
+#include "tests/infolayers/OldValuesWindowState.h"
 #include "tests/document/ProjectTestSupport.h"
 #include "tests/grid/GridTestSupport.h"
 
@@ -524,15 +525,7 @@ void WriteOldGridLayer(AStream& out, int version, const XSaveable* self) {
         out.WriteBool(true);
         out.WriteBool(true);
     }
-    if (version >= 63) {
-        out.WriteBool(true);
-        out.WriteShortRect(AShortRect{{1, 2}, {3, 4}});
-    }
-    if (version >= 66) {
-        ADataValuesWindowInformationRecord record;
-        record.SetCurrentPage(3);
-        WriteObject(out, record);
-    }
+    oldlayer::WriteValuesWindowState(out, version);
     oldlayer::WriteEnd(out);
 }
 
@@ -567,17 +560,7 @@ TEST(GridLayerStreamTest, OlderFilesReadTheFieldsOfTheirVersion) {
 
 class GridSnapshotTest : public GridLayerTest {
 protected:
-    void Build(double degrees) {
-        AGraphicGrid* grid = Give({0, 2, 3.5, 5, 7, 9}, {0, 1.5, 3, 5, 6}, {2.5, 2.0});
-        grid->SetAngle(degrees * kPi / 180.0);
-        grid->DeactivateBlock({2, 2});
-        grid->DeactivateBlock({3, 2});
-        grid->SelectBlock({4, 3});
-        grid->SelectBlock({5, 3});
-        grid->SetBlockIcon({1, 4}, 1);
-        grid->Select(nullptr);
-        layer->SetBlockLabelsFlag(1);
-    }
+    void Build(double degrees) { gridtest::GiveSampleGrid(*layer, degrees * kPi / 180.0); }
 };
 
 TEST_F(GridSnapshotTest, AnUnrotatedGridDrawsAsStored) {

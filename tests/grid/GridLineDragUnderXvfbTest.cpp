@@ -17,7 +17,7 @@
 #include "kit/backend/SdlBackend.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
-#include "tests/document/NewProjectFixture.h"
+#include "tests/document/ProjectUnderXvfb.h"
 #include "tests/framework/ToolsTestSupport.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
@@ -26,39 +26,14 @@ namespace {
 
 using kit::testsupport::Crop;
 
-class GridUnderXvfb : public projecttest::NewProjectTest {
+class GridUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
+    const char* WhatIsTried() const override { return "the grid"; }
     void SetUp() override {
-        if (!kit::testsupport::HaveProgram("Xvfb")) {
-            GTEST_SKIP() << "Xvfb is not installed: the grid is not tried on a display";
-        }
-        std::string why;
-        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
-        env = std::make_unique<kit::testsupport::ScopedDisplayEnv>(server.Display());
-        NewProjectTest::SetUp();
-        document.reset();
-        while (!application->QueueIsEmpty()) delete application->NextEvent();
-        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-        ASSERT_NE(made, nullptr) << why;
-        kit::InstallBackend(std::move(made));
-        document = std::make_unique<AMeshDocument>();
-        document->InitDocument(application.get(), nullptr, nullptr);
-        document->SetUpNewDocument(0);
-        RunStartupFunctions();
+        ProjectUnderXvfb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         layer = dynamic_cast<AGridLayer*>(document->GetLayerManager()->FindLayerByName("Grid"));
         ASSERT_NE(layer, nullptr);
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        NewProjectTest::TearDown();
-        env.reset();
-        server.Stop();
-    }
-    kit::CairoSurface Screen() {
-        kit::CairoSurface shot;
-        std::string why;
-        EXPECT_TRUE(kit::testsupport::CaptureScreen(server.Display(), &shot, &why)) << why;
-        return Crop(shot, WGT_GetBox(document->GetMainWindow()->GetKitWindow()));
     }
     void ProcessQueue() {
         kit::testing::Drain();
@@ -66,21 +41,11 @@ protected:
         kit::testing::Drain();
     }
 
-    kit::testsupport::XvfbServer server;
-    std::unique_ptr<kit::testsupport::ScopedDisplayEnv> env;
     AGridLayer* layer = nullptr;
 };
 
 TEST_F(GridUnderXvfb, AGridDrawsAsTheHeadlessKitDrawsIt) {
-    layer->SetGraphicGrid(gridtest::MakeGrid({0, 2, 3.5, 5, 7, 9}, {0, 1.5, 3, 5, 6}, 0, {2.5, 2.0}, layer).release());
-    AGraphicGrid* grid = layer->GetGraphicGrid();
-    grid->DeactivateBlock({2, 2});
-    grid->DeactivateBlock({3, 2});
-    grid->SelectBlock({4, 3});
-    grid->SelectBlock({5, 3});
-    grid->SetBlockIcon({1, 4}, 1);
-    grid->Select(nullptr);
-    layer->SetBlockLabelsFlag(1);
+    gridtest::GiveSampleGrid(*layer, 0.0);
     projecttest::ExpectWindowLikeStored(*document, layer, "grid/snapshots/GridUnrotated.png");
 }
 
