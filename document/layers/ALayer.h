@@ -493,6 +493,9 @@ public:
     std::int32_t IsPasteEnabled() const { return fPasteEnabled; }
     std::int32_t IsClearEnabled() const { return fClearEnabled; }
     void SetCommand121Enabled(std::int32_t flag) { fCommand121Enabled = flag; }
+    // A kind whose objects are never cut, copied or pasted turns the three
+    // commands off after UpdateMenuState.
+    void DisableEditCommands() { fCutEnabled = fCopyEnabled = fPasteEnabled = 0; }
     // Asks the export plug-in of the command for a template and posts its
     // export; nothing when it stores none.
     virtual void RunPlugInExport(std::int32_t command);
