@@ -24,6 +24,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/widgets/sarea.h"
 #include "kit/widgets/sover.h"
+#include "tests/support/NeededTools.h"
 
 namespace {
 
@@ -303,7 +304,7 @@ class ScrollerUnderXvfb : public AScrollerTest {
 protected:
     void SetUp() override {
         if (!kit::testsupport::HaveProgram("Xvfb") || !kit::testsupport::HaveProgram("xdotool")) {
-            GTEST_SKIP() << "Xvfb or xdotool is not installed: the scroller is not tried on a display";
+            VELMO_SKIP_WITHOUT_TOOL() << "Xvfb or xdotool is not installed: the scroller is not tried on a display";
         }
         std::string why;
         ASSERT_TRUE(server.Start(800, 600, &why)) << why;
@@ -321,7 +322,7 @@ protected:
         kit::testing::Drain();
     }
     void TearDown() override {
-        if (IsSkipped()) return;
+        if (!env) return;  // skipped, or failed before the display came up
         AScrollerTest::TearDown();
         env.reset();
         server.Stop();

@@ -18,6 +18,7 @@
 #include "tests/framework/ToolsTestSupport.h"
 #include "tests/infolayers/ContourTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
+#include "tests/support/NeededTools.h"
 
 using contourtest::Square;
 
@@ -29,7 +30,7 @@ class ContourDragUnderXvfb : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
         if (!kit::testsupport::HaveProgram("Xvfb")) {
-            GTEST_SKIP() << "Xvfb is not installed: a contour's vertex drag is not tried on a display";
+            VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: a contour's vertex drag is not tried on a display";
         }
         std::string why;
         ASSERT_TRUE(server.Start(800, 600, &why)) << why;
@@ -48,7 +49,7 @@ protected:
         RunStartupFunctions();
     }
     void TearDown() override {
-        if (IsSkipped()) return;
+        if (!env) return;  // skipped, or failed before the display came up
         NewProjectTest::TearDown();  // back to headless: SDL stops
         env.reset();
         server.Stop();

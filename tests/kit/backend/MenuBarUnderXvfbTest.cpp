@@ -12,6 +12,7 @@
 #include "Xvfb.h"
 #include "kit/backend/SdlBackend.h"
 #include "kit/testing/Capture.h"
+#include "tests/support/NeededTools.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class MenuBarUnderXvfb : public menubar_test::MenuBarTest {
 public:
     void SetUp() override {
         if (!HaveProgram("Xvfb") || !HaveProgram("xwd") || !HaveProgram("xdotool")) {
-            GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed: the menu bar is not tried on a real display";
+            VELMO_SKIP_WITHOUT_TOOL() << "Xvfb, xwd or xdotool is not installed: the menu bar is not tried on a real display";
         }
         std::string why;
         ASSERT_TRUE(server.Start(640, 480, &why)) << why;

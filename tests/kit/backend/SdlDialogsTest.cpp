@@ -23,6 +23,7 @@
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/ted.h"
+#include "tests/support/NeededTools.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ private:
 class SdlDialogs : public testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the SDL backend is not tested";
+        if (!HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: the SDL backend is not tested";
         kit::testing::Reset();
         std::string why;
         ASSERT_TRUE(server.Start(800, 600, &why)) << why;
@@ -158,7 +159,7 @@ TEST_F(SdlDialogs, TheBellSaysNothingOnStandardError) {
 TEST_F(SdlDialogs, ARealDoubleClickOnAFolderRowEntersIt) {
     FakeInput input;
     std::string why;
-    if (!input.Open(server.Display(), &why)) GTEST_SKIP() << why;
+    if (!input.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
     kittest::TempFolder tree;
     std::filesystem::create_directory(tree.Path() / "Alpha");
     std::filesystem::create_directory(tree.Path() / "Beta");
@@ -197,7 +198,7 @@ class SdlAlertKeys : public SdlDialogs, public testing::WithParamInterface<RealK
 TEST_P(SdlAlertKeys, ARealKeyPressesTheAlertsButton) {
     FakeInput input;
     std::string why;
-    if (!input.Open(server.Display(), &why)) GTEST_SKIP() << why;
+    if (!input.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
     ActOnceShown(
         "Alert",
         [&](kit::Rect frame) {
