@@ -25,6 +25,7 @@
 #include "kit/widgets/sarea.h"
 #include "kit/widgets/sover.h"
 #include "tests/support/NeededTools.h"
+#include "tests/support/Polling.h"
 
 namespace {
 
@@ -358,13 +359,12 @@ protected:
         argv.push_back(nullptr);
         pid_t pid = -1;
         ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        const auto takeEvents = [] {
             while (EVENT_IsPending()) EVENT_ProcessNext();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        while (EVENT_IsPending()) EVENT_ProcessNext();
+        };
+        testsupport::PollUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; }, takeEvents);
+        takeEvents();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool did not finish";
     }
     ALocalPoint Scroll() {

@@ -27,6 +27,12 @@ FakeInput::~FakeInput() {
     if (library_) dlclose(library_);
 }
 
+bool FakeInput::Shows(unsigned long window) {
+    XWindowAttributes attributes{};
+    return window != 0 && XGetWindowAttributes(static_cast<Display*>(display_), window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
 void FakeInput::MapAWindowNobodyMade() {
     Display* x = static_cast<Display*>(display_);
     XMapWindow(x, 0x3fffffe);

@@ -13,6 +13,7 @@
 #include "kit/backend/SdlBackend.h"
 #include "kit/testing/Capture.h"
 #include "tests/support/NeededTools.h"
+#include "tests/support/Polling.h"
 
 namespace {
 
@@ -53,13 +54,7 @@ public:
     // Processes what comes from the server until the condition holds, for
     // at most ten seconds.
     bool Await(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            kit::testing::Drain();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return testsupport::PollUntil(done, [] { kit::testing::Drain(); });
     }
 
     // Pixels of the window's place on the screen that differ from the kit's

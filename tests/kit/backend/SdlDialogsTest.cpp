@@ -4,6 +4,7 @@
 #include "kit/backend/SdlBackend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/ted.h"
 #include "tests/support/NeededTools.h"
+#include "tests/support/Polling.h"
 
 namespace {
 
@@ -84,22 +86,32 @@ protected:
         server.Stop();
     }
 
-    // Half a second after the window `name` shows, `act` runs once with its
+    // Once the window `name` shows on the server, `act` runs once with its
     // frame on the screen; `watch` runs at every poll while the window is
     // open, told when ten seconds have gone by.
-    void ActOnceShown(const std::string& name, std::function<void(kit::Rect)> act,
+    void ActOnceShown(FakeInput& input, const std::string& name, std::function<void(kit::Rect)> act,
                       std::function<void(kit::Window*, bool late)> watch) {
         const auto start = std::chrono::steady_clock::now();
-        backend->beforePoll = [this, name, act, watch, start, acted = false]() mutable {
+        backend->beforePoll = [this, &input, name, act, watch, start, acted = false]() mutable {
             kit::Window* window = WIN_FindOpen(name);
             if (!window) return;
             const auto elapsed = std::chrono::steady_clock::now() - start;
-            if (!acted && elapsed > std::chrono::milliseconds(500)) {
+            if (!acted && ShownOnServer(input, *window)) {
                 act(backend->Sdl().Display().GetFrame(backend->Sdl().WindowId(*window)));
                 acted = true;
             }
             watch(window, elapsed > std::chrono::seconds(10));
         };
+    }
+
+    // Whether the X server shows the kit's window: input made now reaches it.
+    bool ShownOnServer(FakeInput& input, kit::Window& window) {
+        SDL_Window* sdlWindow = SDL_GetWindowFromID(backend->Sdl().WindowId(window));
+        if (sdlWindow == nullptr) return false;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+        return input.Shows(info.info.x11.window);
     }
 
     XvfbServer server;
@@ -141,11 +153,12 @@ TEST_F(SdlDialogs, WaitingBlocksWithNoWindowAndWithAQuietWindow) {
     ASSERT_NE(window, nullptr);
     WIN_Show(window);
     // The window's first events (mapping, exposure) come and are drawn.
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < settle) {
-        EVENT_ProcessPending();
-        SDL_Delay(10);
-    }
+    FakeInput view;
+    std::string why;
+    if (!view.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
+    ASSERT_TRUE(testsupport::PollUntil([&] { return ShownOnServer(view, *window); }, [] { EVENT_ProcessPending(); }))
+        << "the window never showed";
+    EVENT_ProcessPending();
     EXPECT_LE(WaitASecond(backend), 12);
 }
 
@@ -167,7 +180,7 @@ TEST_F(SdlDialogs, ARealDoubleClickOnAFolderRowEntersIt) {
 
     std::string entered;
     ActOnceShown(
-        "FileDialog",
+        input, "FileDialog",
         [&](kit::Rect frame) {
             // The second row, "Beta/": the list lies at (16, 72) in the dialog.
             input.Click(frame.x + 16 + 40, frame.y + 72 + kit::kListRowHeight + 9, 2);
@@ -200,7 +213,7 @@ TEST_P(SdlAlertKeys, ARealKeyPressesTheAlertsButton) {
     std::string why;
     if (!input.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
     ActOnceShown(
-        "Alert",
+        input, "Alert",
         [&](kit::Rect frame) {
             // The pointer rests on the alert's icon, as a person's might.
             input.Click(frame.x + 30, frame.y + 30, 1);

@@ -72,6 +72,8 @@ public:
     void Click(int x, int y, int count);
     // Presses and releases the key of an X keysym (XK_Return 0xff0d, XK_Escape 0xff1b).
     void Key(unsigned long keysym);
+    // Whether the server shows the X window (mapped, and its parents too).
+    bool Shows(unsigned long window);
     // Asks the server to map a window that does not exist, which it answers
     // with a BadWindow error; waits for the answer.
     void MapAWindowNobodyMade();
