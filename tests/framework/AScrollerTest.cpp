@@ -363,7 +363,7 @@ protected:
         const auto takeEvents = [] {
             while (EVENT_IsPending()) EVENT_ProcessNext();
         };
-        testsupport::PollUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; }, takeEvents);
+        ::testsupport::PollUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; }, takeEvents);
         takeEvents();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool did not finish";
     }

@@ -165,7 +165,7 @@ TEST_F(ATrackerTest, RubberLineIsDrawnInvertedInThePartAndErasedAtTheEnd) {
     const kit::CairoSurface after = kit::testing::CaptureWindow(kitWindow);
     EXPECT_EQ(after.CountDifferences(before), 0);
     const std::string stored = windows_test::DataPath("rubber-line.png");
-    testsupport::ExpectPictureLikeStored(during, stored);
+    ::testsupport::ExpectPictureLikeStored(during, stored);
     EXPECT_GT(during.CountDifferences(before), 0);
 }
 

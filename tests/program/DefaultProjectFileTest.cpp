@@ -18,7 +18,7 @@ using projecttest::ProjectTest;
 TEST_F(ProjectTest, TheDefaultProjectSavesAsTheStoredFile) {
     AMeshDocument* document = NewProject();
     const std::vector<char> bytes = Save(*document);
-    testsupport::ExpectBytesLikeStored(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), projecttest::GoldenPath());
+    ::testsupport::ExpectBytesLikeStored(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), projecttest::GoldenPath());
     ASSERT_FALSE(HasFatalFailure());
     AMeshDocument* reopened = Open(bytes);
     ASSERT_NE(reopened, nullptr) << AErrorState::Code();

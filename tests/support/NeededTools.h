@@ -23,9 +23,9 @@ inline bool UnderCi() {
 // Skips the test, or fails it under CI; a message may follow with <<.
 #define VELMO_SKIP_WITHOUT_TOOL()                                                                          \
     return ::testing::internal::AssertHelper(                                                              \
-               testsupport::UnderCi() ? ::testing::TestPartResult::kFatalFailure                           \
+               ::testsupport::UnderCi() ? ::testing::TestPartResult::kFatalFailure                           \
                                       : ::testing::TestPartResult::kSkip,                                  \
                __FILE__, __LINE__,                                                                         \
-               testsupport::UnderCi() ? "CI=true, yet a tool that this test needs is missing "             \
+               ::testsupport::UnderCi() ? "CI=true, yet a tool that this test needs is missing "             \
                                         "(scripts/install-deps test installs it): "                        \
                                       : "") = ::testing::Message()

@@ -1,5 +1,7 @@
 #include "Xvfb.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -27,9 +29,14 @@ FakeInput::~FakeInput() {
     if (library_) dlclose(library_);
 }
 
-bool FakeInput::Shows(unsigned long window) {
+bool FakeInput::ShowsSdlWindow(std::uint32_t sdlWindowId) {
+    SDL_Window* window = SDL_GetWindowFromID(sdlWindowId);
+    if (window == nullptr) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
     XWindowAttributes attributes{};
-    return window != 0 && XGetWindowAttributes(static_cast<Display*>(display_), window, &attributes) != 0 &&
+    return XGetWindowAttributes(static_cast<Display*>(display_), info.info.x11.window, &attributes) != 0 &&
            attributes.map_state == IsViewable;
 }
 

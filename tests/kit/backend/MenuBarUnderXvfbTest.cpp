@@ -54,7 +54,7 @@ public:
     // Processes what comes from the server until the condition holds, for
     // at most ten seconds.
     bool Await(const std::function<bool()>& done) {
-        return testsupport::PollUntil(done, [] { kit::testing::Drain(); });
+        return ::testsupport::PollUntil(done, [] { kit::testing::Drain(); });
     }
 
     // Pixels of the window's place on the screen that differ from the kit's

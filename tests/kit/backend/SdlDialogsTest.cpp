@@ -4,7 +4,6 @@
 #include "kit/backend/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -106,12 +105,7 @@ protected:
 
     // Whether the X server shows the kit's window: input made now reaches it.
     bool ShownOnServer(FakeInput& input, kit::Window& window) {
-        SDL_Window* sdlWindow = SDL_GetWindowFromID(backend->Sdl().WindowId(window));
-        if (sdlWindow == nullptr) return false;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-        return input.Shows(info.info.x11.window);
+        return input.ShowsSdlWindow(backend->Sdl().WindowId(window));
     }
 
     XvfbServer server;
@@ -156,7 +150,7 @@ TEST_F(SdlDialogs, WaitingBlocksWithNoWindowAndWithAQuietWindow) {
     FakeInput view;
     std::string why;
     if (!view.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
-    ASSERT_TRUE(testsupport::PollUntil([&] { return ShownOnServer(view, *window); }, [] { EVENT_ProcessPending(); }))
+    ASSERT_TRUE(::testsupport::PollUntil([&] { return ShownOnServer(view, *window); }, [] { EVENT_ProcessPending(); }))
         << "the window never showed";
     EVENT_ProcessPending();
     EXPECT_LE(WaitASecond(backend), 12);

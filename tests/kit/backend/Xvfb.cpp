@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 // Waits up to `timeout` for a child; true when it ended.
 bool WaitChild(int pid, std::chrono::milliseconds timeout, int* status) {
     bool gone = false;
-    testsupport::PollUntil(
+    ::testsupport::PollUntil(
         [&] {
             const int r = waitpid(pid, status, WNOHANG);
             gone = r == pid;

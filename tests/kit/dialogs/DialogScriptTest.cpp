@@ -32,7 +32,7 @@ void ExpectLikeStored(const std::string& shot, const std::string& name, kit::Rec
     ASSERT_FALSE(actual.IsNull()) << shot;
     for (int y = ignored.y; y < ignored.y + ignored.h; ++y)
         for (int x = ignored.x; x < ignored.x + ignored.w; ++x) actual.SetPixel(x, y, 0xFFFF00FF);
-    testsupport::ExpectPictureLikeStored(actual, stored);
+    ::testsupport::ExpectPictureLikeStored(actual, stored);
 }
 
 const kit::Rect kFolderField{76, 40, 352, 22};

@@ -139,7 +139,7 @@ TEST(StartFailureReasonTest, MapsErrnoToReasonNumbers) {
 
 TEST(ReapTest, FinishedProgramsDoNotLinger) {
     ASSERT_TRUE(kit::RunCommandLine("/bin/true").started);
-    EXPECT_TRUE(testsupport::PollUntil([] { return kit::ReapFinishedPrograms() == 0; }));
+    EXPECT_TRUE(::testsupport::PollUntil([] { return kit::ReapFinishedPrograms() == 0; }));
 }
 
 class OpenActionTest : public testing::Test {
