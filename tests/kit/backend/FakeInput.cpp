@@ -29,15 +29,20 @@ FakeInput::~FakeInput() {
     if (library_) dlclose(library_);
 }
 
-bool FakeInput::ShowsSdlWindow(std::uint32_t sdlWindowId) {
+bool FakeInput::ShowsSdlWindow(std::uint32_t sdlWindowId, Point at) {
     SDL_Window* window = SDL_GetWindowFromID(sdlWindowId);
     if (window == nullptr) return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* x = static_cast<Display*>(display_);
     XWindowAttributes attributes{};
-    return XGetWindowAttributes(static_cast<Display*>(display_), info.info.x11.window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
+    if (XGetWindowAttributes(x, info.info.x11.window, &attributes) == 0 || attributes.map_state != IsViewable) return false;
+    int screenX = 0;
+    int screenY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x, info.info.x11.window, DefaultRootWindow(x), 0, 0, &screenX, &screenY, &child);
+    return screenX == at.x && screenY == at.y;
 }
 
 void FakeInput::MapAWindowNobodyMade() {

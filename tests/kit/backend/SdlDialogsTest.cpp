@@ -85,17 +85,17 @@ protected:
         server.Stop();
     }
 
-    // Once the window `name` shows on the server, `act` runs once with its
-    // frame on the screen; `watch` runs at every poll while the window is
-    // open, told when ten seconds have gone by.
-    void ActOnceShown(FakeInput& input, const std::string& name, std::function<void(kit::Rect)> act,
-                      std::function<void(kit::Window*, bool late)> watch) {
+    // Once the window `name` shows on the server and is `ready`, `act` runs
+    // once with its frame on the screen; `watch` runs at every poll while
+    // the window is open, told when ten seconds have gone by.
+    void ActOnceShown(FakeInput& input, const std::string& name, std::function<bool(kit::Window*)> ready,
+                      std::function<void(kit::Rect)> act, std::function<void(kit::Window*, bool late)> watch) {
         const auto start = std::chrono::steady_clock::now();
-        backend->beforePoll = [this, &input, name, act, watch, start, acted = false]() mutable {
+        backend->beforePoll = [this, &input, name, ready, act, watch, start, acted = false]() mutable {
             kit::Window* window = WIN_FindOpen(name);
             if (!window) return;
             const auto elapsed = std::chrono::steady_clock::now() - start;
-            if (!acted && ShownOnServer(input, *window)) {
+            if (!acted && ready(window) && ShownOnServer(input, *window)) {
                 act(backend->Sdl().Display().GetFrame(backend->Sdl().WindowId(*window)));
                 acted = true;
             }
@@ -103,14 +103,18 @@ protected:
         };
     }
 
-    // Whether the X server shows the kit's window: input made now reaches it.
+    // Whether the X server shows the kit's window where the kit has it, so
+    // that input made now at a point of its frame reaches it.
     bool ShownOnServer(FakeInput& input, kit::Window& window) {
-        return input.ShowsSdlWindow(backend->Sdl().WindowId(window));
+        const std::uint32_t id = backend->Sdl().WindowId(window);
+        const kit::Rect frame = backend->Sdl().Display().GetFrame(id);
+        return input.ShowsSdlWindow(id, kit::Point{frame.x, frame.y});
     }
 
     XvfbServer server;
     std::unique_ptr<ScopedDisplayEnv> env;
     WatchedSdl* backend = nullptr;
+
 };
 
 // Processes events until the alarm of a widget fires, one second ahead, and
@@ -173,8 +177,12 @@ TEST_F(SdlDialogs, ARealDoubleClickOnAFolderRowEntersIt) {
     FILEW_SetCurrentDir(tree.Path().string());
 
     std::string entered;
+    // The dialog lists the folder once it shows: the rows must be there.
+    const auto listed = [](kit::Window* dialog) {
+        return LBOX_GetUsedRows(PANEL_FindChild(dialog, "Files*LBox")) >= 2;
+    };
     ActOnceShown(
-        input, "FileDialog",
+        input, "FileDialog", listed,
         [&](kit::Rect frame) {
             // The second row, "Beta/": the list lies at (16, 72) in the dialog.
             input.Click(frame.x + 16 + 40, frame.y + 72 + kit::kListRowHeight + 9, 2);
@@ -207,7 +215,7 @@ TEST_P(SdlAlertKeys, ARealKeyPressesTheAlertsButton) {
     std::string why;
     if (!input.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
     ActOnceShown(
-        input, "Alert",
+        input, "Alert", [](kit::Window*) { return true; },
         [&](kit::Rect frame) {
             // The pointer rests on the alert's icon, as a person's might.
             input.Click(frame.x + 30, frame.y + 30, 1);

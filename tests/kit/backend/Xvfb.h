@@ -74,8 +74,9 @@ public:
     // Presses and releases the key of an X keysym (XK_Return 0xff0d, XK_Escape 0xff1b).
     void Key(unsigned long keysym);
     // Whether the server shows the SDL window of that id (mapped, and its
-    // parents too): input made now reaches it.
-    bool ShowsSdlWindow(std::uint32_t sdlWindowId);
+    // parents too) with its content's top left corner at `at` on the screen:
+    // input made now at a point of the frame reaches it.
+    bool ShowsSdlWindow(std::uint32_t sdlWindowId, Point at);
     // Asks the server to map a window that does not exist, which it answers
     // with a BadWindow error; waits for the answer.
     void MapAWindowNobodyMade();
