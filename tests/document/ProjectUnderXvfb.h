@@ -15,6 +15,7 @@
 #include "kit/objects/wgt.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/kit/backend/Xvfb.h"
+#include "tests/support/NeededTools.h"
 
 namespace projecttest {
 
@@ -25,7 +26,7 @@ protected:
 
     void SetUp() override {
         if (!kit::testsupport::HaveProgram("Xvfb")) {
-            GTEST_SKIP() << "Xvfb is not installed: " << WhatIsTried() << " is not tried on a display";
+            VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: " << WhatIsTried() << " is not tried on a display";
         }
         std::string why;
         ASSERT_TRUE(server.Start(800, 600, &why)) << why;
