@@ -29,7 +29,7 @@
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/meshlayers/MeshTestSupport.h"
-#include "tests/support/ScopedLayerTypes.h"
+#include "tests/meshgen/MeshgenTestSupport.h"
 
 namespace {
 
@@ -132,11 +132,7 @@ public:
 class AAMGCommandTest : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
-        scope = std::make_unique<ScopedLayerTypes>();
-        static ALayerTypeInfo record;
-        record = *FindLayerType("Mesh");
-        record.factory = &MakeRecordingMeshLayer;
-        RegisterLayerType("Mesh", &record);
+        kind = std::make_unique<meshgentest::MeshKindFromFactory>(&MakeRecordingMeshLayer);
         NewProjectTest::SetUp();
         ALayerManager* manager = document->GetLayerManager();
         mesh = dynamic_cast<RecordingMeshLayer*>(manager->FindLayerByName("TriMesh"));
@@ -153,21 +149,14 @@ protected:
     void TearDown() override {
         kit::SetInputSupplier(nullptr);
         NewProjectTest::TearDown();
-        scope.reset();
+        kind.reset();
     }
 
-    AGraphicContour* Add(AContourLayer* layer, const APolygon& polygon, double value, const std::string& name = {}) {
-        AGraphicContourFamily& family = layer->EnsureContourFamily();
-        AGraphicContour* contour = family.NewContour(polygon);
-        contour->SetName(name);
-        family.AddLayerContour(layer, contour, true);
-        family.SetContourValue(layer->GetParameterExpression(ALayer::kLayerParameters, 0), contour,
-                               GeneralValue::Real(value));
-        return contour;
+    static AGraphicContour* Add(AContourLayer* layer, const APolygon& polygon, double value,
+                                const std::string& name = {}) {
+        return meshgentest::AddContour(layer, polygon, value, name);
     }
-    static APolygon Square(double x, double y, double size) {
-        return APolygon{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}};
-    }
+    static APolygon Square(double x, double y, double size) { return meshgentest::Square(x, y, size); }
     static APolygon Point(double x, double y) { return APolygon{{x, y}}; }
 
     // Runs the command for the contour (null: every domain); true when it
@@ -208,7 +197,7 @@ protected:
         m.AddElement(Tri(Node(20, 20), Node(21, 20), Node(20, 21)));
     }
 
-    std::unique_ptr<ScopedLayerTypes> scope;
+    std::unique_ptr<meshgentest::MeshKindFromFactory> kind;
     RecordingMeshLayer* mesh = nullptr;
     AContourLayer* domain = nullptr;
     AContourLayer* density = nullptr;

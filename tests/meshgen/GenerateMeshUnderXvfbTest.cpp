@@ -31,9 +31,8 @@
 #include "meshgen/AAMGCommand.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshlayers/AMeshLayer.h"
-#include "tests/document/NewProjectFixture.h"
-#include "tests/kit/backend/Xvfb.h"
-#include "tests/support/ScopedLayerTypes.h"
+#include "tests/document/ProjectOnDisplayFixture.h"
+#include "tests/meshgen/MeshgenTestSupport.h"
 
 namespace {
 
@@ -100,62 +99,26 @@ private:
     std::function<kit::CairoSurface()> screen_;
 };
 
-class GenerateMeshUnderXvfb : public projecttest::NewProjectTest {
+class GenerateMeshUnderXvfb : public projecttest::ProjectOnDisplayTest {
 protected:
+    // Until the mesh layer kind arrives, the project's mesh layer is a mesh
+    // layer of this test's making.
     void SetUp() override {
-        if (!kit::testsupport::HaveProgram("Xvfb")) {
-            GTEST_SKIP() << "Xvfb is not installed: mesh generation is not tried on a display";
-        }
-        std::string why;
-        ASSERT_TRUE(server.Start(1024, 768, &why)) << why;
-        env = std::make_unique<kit::testsupport::ScopedDisplayEnv>(server.Display());
-        NewProjectTest::SetUp();
-        document.reset();
-        while (!application->QueueIsEmpty()) delete application->NextEvent();
-        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-        ASSERT_NE(made, nullptr) << why;
-        kit::InstallBackend(std::move(made));
-        // Until the mesh layer kind arrives, the project's mesh layer is a
-        // mesh layer of this test's registration.
-        scope = std::make_unique<ScopedLayerTypes>();
-        static ALayerTypeInfo record;
-        record = *FindLayerType("Mesh");
-        record.factory = [](ACommandHandler* next, ALayer* parent, const std::string& type,
-                            ALayerManager* manager) -> ALayer* {
-            return new AMeshLayer(next, parent, ALocalPoint{}, type, manager);
-        };
-        RegisterLayerType("Mesh", &record);
-        document = std::make_unique<AMeshDocument>();
-        document->InitDocument(application.get(), nullptr, nullptr);
-        document->SetUpNewDocument(0);
-        RunStartupFunctions();
+        kind = std::make_unique<meshgentest::MeshKindFromFactory>(
+            [](ACommandHandler* next, ALayer* parent, const std::string& type, ALayerManager* manager) -> ALayer* {
+                return new AMeshLayer(next, parent, ALocalPoint{}, type, manager);
+            });
+        ProjectOnDisplayTest::SetUp();
     }
     void TearDown() override {
-        if (IsSkipped()) return;
         kit::SetInputSupplier(nullptr);
-        NewProjectTest::TearDown();
-        scope.reset();
-        env.reset();
-        server.Stop();
+        ProjectOnDisplayTest::TearDown();
+        kind.reset();
     }
-    kit::CairoSurface Screen() {
-        kit::CairoSurface shot;
-        std::string why;
-        EXPECT_TRUE(kit::testsupport::CaptureScreen(server.Display(), &shot, &why)) << why;
-        return shot;
-    }
-    void Add(AContourLayer* layer, const APolygon& polygon, double value, const std::string& name) {
-        AGraphicContourFamily& family = layer->EnsureContourFamily();
-        AGraphicContour* contour = family.NewContour(polygon);
-        contour->SetName(name);
-        family.AddLayerContour(layer, contour, true);
-        family.SetContourValue(layer->GetParameterExpression(ALayer::kLayerParameters, 0), contour,
-                               GeneralValue::Real(value));
-    }
+    int ScreenWidth() const override { return 1024; }
+    int ScreenHeight() const override { return 768; }
 
-    kit::testsupport::XvfbServer server;
-    std::unique_ptr<kit::testsupport::ScopedDisplayEnv> env;
-    std::unique_ptr<ScopedLayerTypes> scope;
+    std::unique_ptr<meshgentest::MeshKindFromFactory> kind;
 };
 
 TEST_F(GenerateMeshUnderXvfb, EveryDomainShowsItsProgressAndCtrlCEndsTheRunSilently) {
@@ -164,8 +127,8 @@ TEST_F(GenerateMeshUnderXvfb, EveryDomainShowsItsProgressAndCtrlCEndsTheRunSilen
     auto* domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
     ASSERT_NE(mesh, nullptr);
     ASSERT_NE(domain, nullptr);
-    Add(domain, APolygon{{1, 1}, {5, 1}, {5, 5}, {1, 5}, {1, 1}}, 1.0, "");
-    Add(domain, APolygon{{7, 1}, {12, 1}, {12, 6}, {7, 6}, {7, 1}}, 2.0, "East");
+    meshgentest::AddContour(domain, meshgentest::Square(1, 1, 4), 1.0);
+    meshgentest::AddContour(domain, meshgentest::Square(7, 1, 5), 2.0, "East");
     manager->SetCurrentLayer(domain);
     domain->SetVisible(1);
     static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
@@ -174,8 +137,8 @@ TEST_F(GenerateMeshUnderXvfb, EveryDomainShowsItsProgressAndCtrlCEndsTheRunSilen
     manager->InvalidateDrawing();
     kit::testing::Drain();
 
-    WatchedGenerator generator([this] { return Screen(); });
-    DialogUser user([this] { return Screen(); });
+    WatchedGenerator generator([this] { return WholeScreen(); });
+    DialogUser user([this] { return WholeScreen(); });
     // What the new project queued runs first.
     while (AEvent* queued = application->NextEvent()) application->ProcessEvent(queued);
     kit::testing::Drain();
