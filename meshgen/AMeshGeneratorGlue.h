@@ -7,6 +7,10 @@
 
 class AMeshGeneratorGlue : public AObject {
 public:
+    // The generators live for the whole process and have no dependents, so
+    // their going at exit asks nobody.
+    AMeshGeneratorGlue() { SetFlags(GetFlags() | kNoDependents); }
+
     // Both mesh nothing here.  A failure or a cancel leaves as a raised
     // error.
     virtual void MeshTriangles(const AAMGInput& input);
