@@ -1,5 +1,6 @@
 #include "meshgen/AAMGCommand.h"
 
+#include <cassert>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -80,6 +81,7 @@ AAMGCommand::AAMGCommand(std::int32_t number, ACommandHandler* context, AMeshLay
       generateTriangles_(generateTriangles != 0 ? 1 : 0),
       plainGenerator_(&TheQuendAMG()),
       intersectingGenerator_(&TheQuendMWAMG()) {
+    assert(layer != nullptr);
     InitCommand(number, context, false, true, context);
 }
 
