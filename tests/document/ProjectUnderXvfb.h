@@ -29,7 +29,7 @@ protected:
             VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: " << WhatIsTried() << " is not tried on a display";
         }
         std::string why;
-        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
+        ASSERT_TRUE(server.Start(ScreenWidth(), ScreenHeight(), &why)) << why;
         env = std::make_unique<kit::testsupport::ScopedDisplayEnv>(server.Display());
         NewProjectTest::SetUp();
         // The project again, on the display.
@@ -50,12 +50,18 @@ protected:
         env.reset();
         server.Stop();
     }
-    // The project window as the screen shows it.
-    kit::CairoSurface Screen() {
+    virtual int ScreenWidth() const { return 800; }
+    virtual int ScreenHeight() const { return 600; }
+    // The whole screen.
+    kit::CairoSurface WholeScreen() {
         kit::CairoSurface shot;
         std::string why;
         EXPECT_TRUE(kit::testsupport::CaptureScreen(server.Display(), &shot, &why)) << why;
-        return kit::testsupport::Crop(shot, WGT_GetBox(document->GetMainWindow()->GetKitWindow()));
+        return shot;
+    }
+    // The project window as the screen shows it.
+    kit::CairoSurface Screen() {
+        return kit::testsupport::Crop(WholeScreen(), WGT_GetBox(document->GetMainWindow()->GetKitWindow()));
     }
 
     kit::testsupport::XvfbServer server;
