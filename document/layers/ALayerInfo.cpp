@@ -367,6 +367,13 @@ void ALayerInfo::InsertParameter(std::int32_t kind, std::int32_t index, const st
     fParameters.InsertAt(parameter, at);
 }
 
+void ALayerInfo::DeleteParameterExpressions() {
+    for (std::int32_t i = 0; i < fParameters.Count(); ++i) {
+        delete fParameters[i]->GetExpression();
+        fParameters[i]->SetExpression(nullptr);
+    }
+}
+
 void ALayerInfo::DeleteParameter(std::int32_t index, int notify) {
     AParameterInfo* parameter = fParameters[index];
     if (notify != 0 && fOwner != nullptr) {

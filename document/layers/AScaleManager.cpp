@@ -396,16 +396,16 @@ void AScaleManager::Write(AStream& stream) {
 void AScaleManager::Read(AStream& stream) {
     fScreenUnit = ReadShortValue(stream);
     fRealUnit = ReadShortValue(stream);
-    stream.ReadDouble(fScreenCount);
-    stream.ReadDouble(fRealCount);
+    stream.ReadFiniteDouble(fScreenCount);
+    stream.ReadFiniteDouble(fRealCount);
     fHorizontal = ReadShortValue(stream);
     fVertical = ReadShortValue(stream);
     ReadRealPoint(stream, fOrigin);
     ReadRealPoint(stream, fExtent);
-    stream.ReadDouble(fZoom);
-    stream.ReadDouble(fPointsPerUnit);
-    stream.ReadDouble(fHStretch);
-    stream.ReadDouble(fVStretch);
+    stream.ReadFiniteDouble(fZoom);
+    stream.ReadFiniteDouble(fPointsPerUnit);
+    stream.ReadFiniteDouble(fHStretch);
+    stream.ReadFiniteDouble(fVStretch);
     if (stream.GetVersion().DataVersion() >= kPrintAreaVersion) {
         ReadRealRect(stream, fPrintArea);
     } else {

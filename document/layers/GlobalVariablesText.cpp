@@ -25,7 +25,9 @@ void ParseLine(std::string_view line, AStringBlock& names, AStringBlock& typeNam
                AStringBlock& valueTexts) {
     constexpr std::size_t npos = std::string_view::npos;
     const std::size_t equals = line.find('=');
-    if (equals == npos || line.empty() || line.front() == '#') return;
+    // A comment may be indented.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (equals == npos || first == npos || line[first] == '#') return;
     const std::size_t open = line.find('[');
     const std::size_t close = line.find(']');
     const std::size_t comma = open == npos ? npos : line.find(',', open);
@@ -72,6 +74,11 @@ void FormatGlobalVariables(std::string& out, const AStringBlock& names, const AS
         out += valueTexts[i];
         out += lineEnd;
     }
+}
+
+bool IsGlobalVariableName(const std::string& name) {
+    const std::string trimmed = Trimmed(name);
+    return !trimmed.empty() && trimmed.front() != '#' && trimmed.find_first_of("=[]\r\n") == std::string::npos;
 }
 
 int ParseGlobalVariables(const std::string& text, AStringBlock& names, AStringBlock& typeNames,
