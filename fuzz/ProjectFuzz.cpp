@@ -11,7 +11,9 @@
 // behaviour on every path.
 //
 // With VELMO_FUZZ_WRITE_SEEDS set to a folder, the target first writes
-// projects made by the program into it (the seed corpus).
+// projects made by the program into it (the seed corpus); with
+// VELMO_FUZZ_WRITE_CRASHES, the damaged inputs that reached the faults
+// mended with it.
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/ALayerManager.h"
@@ -45,7 +47,7 @@ namespace {
 
 double FixedClock() { return 146097.5; }
 
-ALoomwrightApplication* gApplication = nullptr;
+ALoomwrightApplication* gProgram = nullptr;
 std::string gPath;
 
 void CheckRefusal() {
@@ -60,11 +62,11 @@ void CheckRefusal() {
 }
 
 void DropQueuedCommands() {
-    while (!gApplication->QueueIsEmpty()) delete gApplication->NextEvent();
+    while (!gProgram->QueueIsEmpty()) delete gProgram->NextEvent();
 }
 
 AMeshDocument* OpenedProject() {
-    for (ADocument* document : gApplication->Documents()) {
+    for (ADocument* document : gProgram->Documents()) {
         if (auto* project = dynamic_cast<AMeshDocument*>(document)) return project;
     }
     return nullptr;
@@ -84,10 +86,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::create_directories(folder);
     setenv("VELMO_PIE_FOLDER", folder.c_str(), 1);
     static APIEManager plugIns;
-    gApplication = new ALoomwrightApplication(plugIns);
-    gApplication->LoadResources();
+    gProgram = new ALoomwrightApplication(plugIns);
+    gProgram->LoadResources();
     gPath = std::filesystem::temp_directory_path() / ("velmo-fuzz-project-" + std::to_string(getpid()) + ".lwb");
-    if (const char* seeds = std::getenv("VELMO_FUZZ_WRITE_SEEDS")) fuzzseeds::WriteProjectSeeds(gApplication, seeds);
+    if (const char* seeds = std::getenv("VELMO_FUZZ_WRITE_SEEDS")) fuzzseeds::WriteProjectSeeds(gProgram, seeds);
+    if (const char* damaged = std::getenv("VELMO_FUZZ_WRITE_CRASHES")) {
+        fuzzseeds::WriteDamagedInputs(gProgram, damaged);
+    }
     return 0;
 }
 
@@ -101,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [&] {
             auto* file = new ALoomwrightFile(ALoomwrightFile::kProject);
             file->SetName(gPath);
-            gApplication->OpenDocument(0, file);
+            gProgram->OpenDocument(0, file);
         },
         [] {
             CheckRefusal();

@@ -243,9 +243,7 @@ void AMeshDocument::SetUpNewDocument(int) {
     BuildMainWindow();
     AScroller* view = GetDrawingScroller();
     // The layers.
-    fLayerManager->SetDocument(this);
-    fLayerManager->SetDrawingView(view);
-    fLayerManager->SetToolManager(fToolManager);
+    BindLayerManager(view);
     if (read) {
         fLayerManager->AttachLayers(this, view);
     } else {
@@ -329,6 +327,12 @@ void AMeshDocument::PrepareManagers() {
     fGlobalVariables->BindLayers();
 }
 
+void AMeshDocument::BindLayerManager(AScroller* view) {
+    fLayerManager->SetDocument(this);
+    fLayerManager->SetDrawingView(view);
+    fLayerManager->SetToolManager(fToolManager);
+}
+
 void AMeshDocument::BindRootAndTime() {
     // The root passes the managers on to the whole tree.
     if (ALayer* root = fLayerManager->GetRootLayer()) {
@@ -355,9 +359,7 @@ void AMeshDocument::ContentReloaded() {
     PrepareManagers();
     AScroller* view = GetDrawingScroller();
     BindRulers(fScaleManager);
-    fLayerManager->SetDocument(this);
-    fLayerManager->SetDrawingView(view);
-    fLayerManager->SetToolManager(fToolManager);
+    BindLayerManager(view);
     fLayerManager->AttachLayers(this, view);
     BindRootAndTime();
     if (view != nullptr) {

@@ -232,6 +232,8 @@ private:
     // The rulers of the drawing view paint with this scale manager (none:
     // they paint nothing).
     void BindRulers(AScaleManager* manager);
+    // The layer manager works for this document in the drawing view.
+    void BindLayerManager(AScroller* view);
     // The root layer and the time manager receive the managers and fields.
     void BindRootAndTime();
     void WriteGlobals(AStream& stream);
