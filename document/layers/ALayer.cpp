@@ -147,9 +147,9 @@ void ALayer::Read(AStream& stream) {
     fCanImportDXF = ReadFlag(stream);
     fIsRoot = ReadFlag(stream);
 
-    XSaveable* manager = nullptr;
+    ALayerManager* manager = nullptr;
     ReadObjectRef(stream, manager);
-    fLayerManager = dynamic_cast<ALayerManager*>(manager);
+    fLayerManager = manager;
 
     fColoringAvailable = ReadFlag(stream);
     if (fColoringAvailable != 0) {

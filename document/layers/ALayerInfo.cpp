@@ -50,10 +50,12 @@ bool ReadFlag(AStream& stream) {
     return value;
 }
 
+// A reference that names anything but a layer makes the file bad (the
+// object it brought goes with the refusal).
 XLayerInfoOwner* ReadLayerRef(AStream& stream) {
-    XSaveable* layer = nullptr;
+    XLayerInfoOwner* layer = nullptr;
     ReadObjectRef(stream, layer);
-    return dynamic_cast<XLayerInfoOwner*>(layer);
+    return layer;
 }
 
 void WriteLayerRef(AStream& stream, XLayerInfoOwner* layer) {
