@@ -32,6 +32,9 @@ void ParseLine(std::string_view line, AStringBlock& names, AStringBlock& typeNam
     const std::size_t close = line.find(']');
     const std::size_t comma = open == npos ? npos : line.find(',', open);
     if (open != npos && !(close != npos && open < close && close < equals)) return;
+    // A closing bracket before the "=" without an opening one is out of
+    // place too (written back, it would hide the type's bracket).
+    if (open == npos && close != npos && close < equals) return;
     const bool hasLayer = open != npos && comma != npos && close != npos && comma < close;
 
     std::string name;
@@ -59,9 +62,12 @@ void FormatGlobalVariables(std::string& out, const AStringBlock& names, const AS
     out.clear();
     for (int i = 0; i < names.Count(); ++i) {
         const bool hasLayer = layerNames[i] != kNoLayer;
+        // A bracket in the value would be taken for the type's when read:
+        // the type's own bracket then comes first.
+        const bool bracketInValue = valueTexts[i].find_first_of("[]") != std::string::npos;
         out += names[i];
         out += '\t';
-        if (typeNames[i] != RealTypeName() || hasLayer) {
+        if (typeNames[i] != RealTypeName() || hasLayer || bracketInValue) {
             out += '[';
             out += typeNames[i];
             if (hasLayer) {

@@ -34,6 +34,7 @@ TEST(GlobalVariablesTextTest, LinesReadAsNameTypeLayerAndValue) {
         // An indented comment is a comment: a variable " #x" would otherwise
         // be written back as "#x", a comment, and lost on the next read.
         {" #x = 1\n\t# y = 2\nx# = 3", "x#|Real|No Layer|3\n"},
+        {"a]b = 1\nc = d]", "c|Real|No Layer|d]\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Parsed(c.text), c.variables) << c.text;
 }
@@ -61,6 +62,21 @@ TEST(GlobalVariablesTextTest, EveryAcceptedNameComesBackFromItsLine) {
         EXPECT_EQ(Parsed(text), std::string(name) + "|Real|No Layer|1\n");
     }
     for (const char* name : {" #x", "#", "", " ", "a=b", "a[", "]", "a\rb"}) EXPECT_FALSE(IsGlobalVariableName(name)) << name;
+}
+
+TEST(GlobalVariablesTextTest, AValueWithBracketsComesBack) {
+    // Read, "B = [1]" is skipped (brackets after the "="); written, the
+    // type's bracket comes first so that the variable reads back.
+    for (const char* value : {"[1]", "\"][\"", "a ] b"}) {
+        AStringBlock names, types, layers, values;
+        names.InsertAt("B");
+        types.InsertAt("Real");
+        layers.InsertAt("No Layer");
+        values.InsertAt(value);
+        std::string text;
+        FormatGlobalVariables(text, names, types, layers, values, "\n");
+        EXPECT_EQ(Parsed(text), std::string("B|Real|No Layer|") + value + "\n") << text;
+    }
 }
 
 }  // namespace
