@@ -28,6 +28,7 @@
 #include "infolayers/AGraphicContour.h"
 #include "meshlayers/AGraphicTriElement.h"
 #include "meshlayers/AMeshLayer.h"
+#include "tests/framework/base/AliasingStream.h"
 
 #include <cstring>
 #include <filesystem>
@@ -58,21 +59,6 @@ std::vector<char> StreamBytes(Write write) {
     }
     return file.Bytes();
 }
-
-// Writes one object in place of another, as a damaged file can name it: the
-// second owner then holds the first object's id alone.
-class AliasingStream : public AFileStream {
-public:
-    AliasingStream(XFileAccess& file, const XSaveable* alias, const XSaveable* target)
-        : AFileStream(file, kWriteMode), alias_(alias), target_(target) {}
-    int WriteObjectRef(const XSaveable* object) override {
-        return AFileStream::WriteObjectRef(object == alias_ ? target_ : object);
-    }
-
-private:
-    const XSaveable* alias_;
-    const XSaveable* target_;
-};
 
 // The body of an object by reference as the body targets read it: the
 // layer's parameter expressions first (the keys of the body's value

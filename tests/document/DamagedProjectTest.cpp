@@ -15,24 +15,10 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/ASearchRequest.h"
 #include "framework/base/AErrorState.h"
+#include "tests/framework/base/AliasingStream.h"
 
 namespace projecttest {
 namespace {
-
-// Writes one object in place of another, as a damaged file can name it:
-// the second owner then holds the first object's id alone.
-class AliasingStream : public AFileStream {
-public:
-    AliasingStream(XFileAccess& file, const XSaveable* alias, const XSaveable* target)
-        : AFileStream(file, kWriteMode), fAlias(alias), fTarget(target) {}
-    int WriteObjectRef(const XSaveable* object) override {
-        return AFileStream::WriteObjectRef(object == fAlias ? fTarget : object);
-    }
-
-private:
-    const XSaveable* fAlias;
-    const XSaveable* fTarget;
-};
 
 class DamagedProjectTest : public ProjectTest {
 protected:
