@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -53,7 +54,10 @@ void ABaseTimeRecord::SetDateTime(int year, int month, int day, int hour, int mi
 }
 
 void ABaseTimeRecord::GetDateTime(int& year, int& month, int& day, int& hour, int& minute, int& second) const {
-    const double value = fValue;
+    // Day numbers past some 270 000 years either way are held there, so
+    // that no conversion below leaves the integers.
+    constexpr double kFarthestDay = 1e8;
+    const double value = std::isfinite(fValue) ? std::clamp(fValue, -kFarthestDay, kFarthestDay) : 0.0;
     int a = static_cast<int>((400.0 * value + 97.0) / 146097.0 - 1.0);
     int b = static_cast<int>(value - 365.0 * a - (a - 1) / 4 + (a - 1) / 100 - (a - 1) / 400);
     while (b > YearLength(1600 + a)) {

@@ -142,6 +142,10 @@ void AFile::CreateTemporary(const std::string& targetPath) {
     const FNAME_Split target = FNAME_SplitFile(targetPath);
     const std::string prefix =
         TempFileName() + "-" + FNAME_MakeValidIn(target.name, FNAME_GetCurSyntax()) + "-";
+    // Saves of this file that ended before their rename (a full disk, a
+    // killed program) left their temporary files; those no running program
+    // still writes go.
+    FILE_RemoveUnheldUnique(target.folder, prefix);
     FILE_CreateUnique(fFile, target.folder, prefix, kPermissions);
     fOpen = 1;
     fHasFile = 1;

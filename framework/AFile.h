@@ -88,7 +88,9 @@ public:
     // Sets the name to a new file in the folder of the target path, named
     // after TempFileName, the target's name and six characters that no file
     // there has, and opens it for writing.  Raises when no file can be made
-    // there (the name is then left as it was).
+    // there (the name is then left as it was).  Temporary files of the same
+    // target that no open file holds any more (saves that ended before
+    // their rename) are removed first.
     virtual void CreateTemporary(const std::string& targetPath);
     // Writes what is buffered and has the system store the data on its disk;
     // raises when that fails.

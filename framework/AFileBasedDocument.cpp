@@ -251,14 +251,18 @@ void AFileBasedDocument::Revert() {
         [&] {
             ClearContent();
             Load(fFile);
+            ContentReloaded();
         },
         [&] {
             const std::string path = fFile->GetPath();
             kit::QuietFrame([this, &backup] {
                 ClearContent();
                 backup.SetPosition(0);
-                AFileStream in(backup, AStream::kReadMode);
-                Read(in);
+                {
+                    AFileStream in(backup, AStream::kReadMode);
+                    Read(in);
+                }
+                ContentReloaded();
             });
             if (AErrorState::Argument(3).empty()) AErrorState::SetArgument(3, path);
             return kit::FrameEnd::Propagate;

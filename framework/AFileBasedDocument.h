@@ -74,6 +74,9 @@ public:
 protected:
     // Empties the document before it is read again; nothing here.
     virtual void ClearContent() {}
+    // Binds what a revert read into the windows that stayed open; nothing
+    // here.
+    virtual void ContentReloaded() {}
 
     AFile* fFile = nullptr;
     std::int32_t fExpectedSize = 0;

@@ -175,7 +175,7 @@ void AContourLayer::Read(AStream& stream) {
     ALayer::Read(stream);
     const int version = stream.GetVersion().DataVersion();
     AGraphicContourFamily* family = nullptr;
-    ReadObjectRef(stream, family);
+    ReadOwnedObjectRef(stream, family, [](AGraphicContourFamily* half) { delete half; });
     family_.reset(family);
     fillClosedContours_ = ReadFlag(stream);
     showContourNames_ = ReadFlag(stream);

@@ -282,7 +282,7 @@ void AGraphicContourFamily::Read(AStream& stream) {
     for (int i = 0; i < ContourCount(); ++i) members.insert(GetContour(i));
     for (std::int32_t i = 0; i < count; ++i) {
         AGraphicContour* contour = nullptr;
-        ::ReadObjectRef(stream, contour);
+        ::ReadOwnedObjectRef(stream, contour, [](AGraphicContour* half) { delete half; });
         if (contour == nullptr || !members.insert(contour).second) AStream::FailBadFormat();
         AddLayerContour(nullptr, contour, false);
     }

@@ -46,7 +46,12 @@ public:
     void Read(AStream& stream) override {
         for (std::int16_t i = 0; i < N; ++i) {
             AGraphicNode* node = nullptr;
-            ReadObjectRef(stream, node);
+            // A node whose own body failed is held by no one yet.
+            kit::CatchFrame([&] { ReadObjectRef(stream, node); },
+                            [&] {
+                                delete node;
+                                return kit::FrameEnd::Propagate;
+                            });
             if (node == nullptr) AStream::FailBadFormat();
             SetNode(i, node);
             node->AttachElement(this);

@@ -1,5 +1,6 @@
 #include "meshlayers/AGraphicMesh.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -362,6 +363,19 @@ void AGraphicMesh::ConvertOldIcons(AOverrideValues& table) {
     for (const auto& [key, value] : icons) table.AOverrideValues::SetValue(IconParameter(), key.word0, key.word1, value);
 }
 
+void AGraphicMesh::DropHalfElement(AGraphicElement* half) {
+    std::vector<AGraphicNode*> nodes;
+    const AElement* element = half->GetElement();
+    for (std::int16_t i = 0; i < element->NodeCount(); ++i) {
+        AGraphicNode* node = element->GetNode(i) != nullptr ? half->GetGraphicNode(i) : nullptr;
+        if (node != nullptr && std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(node);
+    }
+    half->DeleteElement();
+    for (AGraphicNode* node : nodes) {
+        if (!nodes_.Contains(node) && node->ElementCount() == 0) delete node;
+    }
+}
+
 void AGraphicMesh::Read(AStream& stream) {
     const int version = stream.GetVersion().DataVersion();
     bool present = true;
@@ -371,7 +385,7 @@ void AGraphicMesh::Read(AStream& stream) {
         stream.ReadCount(count);
         for (std::int32_t i = 0; i < count; ++i) {
             AGraphicElement* handle = nullptr;
-            ReadObjectRef(stream, handle);
+            ReadOwnedObjectRef(stream, handle, [this](AGraphicElement* half) { DropHalfElement(half); });
             if (handle == nullptr) AStream::FailBadFormat();
             AddElement(handle);
         }

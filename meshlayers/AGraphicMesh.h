@@ -165,6 +165,8 @@ public:
     AStreamTag StreamTag() const override { return AStreamTag("gmsh"); }
 
 private:
+    // An element whose body failed goes, with the nodes that only it held.
+    void DropHalfElement(AGraphicElement* half);
     struct NodeTraits {
         static bool Less(const AGraphicNode* a, const AGraphicNode* b);
         static std::int32_t Slot(const AGraphicNode* node) { return node->MeshSlot(); }

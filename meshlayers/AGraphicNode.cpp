@@ -158,7 +158,8 @@ void AGraphicNode::Write(AStream& stream) {
 
 void AGraphicNode::Read(AStream& stream) {
     ARealPoint position;
-    stream.ReadDouble(position.x).ReadDouble(position.y);
+    // Positions become pixels when drawn: a node off every number is refused.
+    stream.ReadFiniteDouble(position.x).ReadFiniteDouble(position.y);
     SetPosition(position, 0);
     std::int32_t number = -1;
     stream.ReadInt(number);

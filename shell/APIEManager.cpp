@@ -82,6 +82,16 @@ void APIEManager::LoadPIEModule(const std::string& path, const std::string& show
         fProblems += "Module " + shownName + " offers nothing (GetVLMFunctions is missing).\n";
         return;
     }
+    std::int32_t count = 0;
+    const APIEDescriptor* const* table = nullptr;
+    functions(&count, &table);
+    // The table is the plug-in's own static array: a count below zero, one
+    // no module could hold, or a count without a table cannot be read.
+    if (count < 0 || count > kMostDescriptors || (count > 0 && table == nullptr)) {
+        fProblems += "Module " + shownName + " offers a descriptor table that cannot be read (" +
+                     std::to_string(count) + (table == nullptr ? " descriptors, no table" : " descriptors") + ").\n";
+        return;
+    }
     auto texts = reinterpret_cast<GetVLMModuleTextFn>(library->Symbol("GetVLMModuleText"));
     const std::string fileName = FileNameOf(path);
     auto module = std::make_unique<APIEModule>(texts);
@@ -90,10 +100,6 @@ void APIEManager::LoadPIEModule(const std::string& path, const std::string& show
     // earlier one stays loaded.
     fModules[fileName] = std::move(module);
     KeepLoaded(std::move(library));
-
-    std::int32_t count = 0;
-    const APIEDescriptor* const* table = nullptr;
-    functions(&count, &table);
     for (std::int32_t i = 0; table != nullptr && i < count; ++i) {
         if (table[i] != nullptr) RegisterPIEDescriptor(fileName, table[i]);
     }

@@ -27,6 +27,10 @@ using PIELoadProgressFn = void (*)(const std::string& fileName, const std::strin
 
 class APIEManager {
 public:
+    // More descriptors than any module's table holds: a larger count is
+    // reported and the module skipped.
+    static constexpr std::int32_t kMostDescriptors = 65536;
+
     APIEManager();
     ~APIEManager();
     APIEManager(const APIEManager&) = delete;

@@ -147,9 +147,9 @@ void ALayer::Read(AStream& stream) {
     fCanImportDXF = ReadFlag(stream);
     fIsRoot = ReadFlag(stream);
 
-    XSaveable* manager = nullptr;
+    ALayerManager* manager = nullptr;
     ReadObjectRef(stream, manager);
-    fLayerManager = dynamic_cast<ALayerManager*>(manager);
+    fLayerManager = manager;
 
     fColoringAvailable = ReadFlag(stream);
     if (fColoringAvailable != 0) {
@@ -408,13 +408,7 @@ void ALayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t) {
     }
 }
 
-void ALayer::DeleteParameterExpressions() {
-    ParametersInfoBlock& parameters = fInfo.GetParameterList();
-    for (std::int32_t i = 0; i < parameters.Count(); ++i) {
-        delete parameters[i]->GetExpression();
-        parameters[i]->SetExpression(nullptr);
-    }
-}
+void ALayer::DeleteParameterExpressions() { fInfo.DeleteParameterExpressions(); }
 
 std::int32_t ALayer::CountParameters(std::int32_t mask) const { return fInfo.CountParameters(mask); }
 

@@ -5,6 +5,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/XGridLayerFlags.h"
 #include "framework/base/AResourceParser.h"
+#include "framework/base/AScopeGuard.h"
 
 namespace {
 
@@ -32,6 +33,11 @@ void ALayerDescParser::BeginBlock(void*) {
 int ALayerDescParser::HandleLayer(const std::string&, const std::string& value, void*, AResourceParser&) {
     AExtraLayerParseInfo extra(0, 0, 1);
     ALayerInfo info = FreshInfo();
+    // The expressions read are the information's until the layer takes them.
+    bool taken = false;
+    const AScopeGuard freeUntaken([&] {
+        if (!taken) info.DeleteParameterExpressions();
+    });
     auto block = std::make_unique<ALayerBlockParser>(fManager);
     block->SetExtraInfo(&extra);
     {
@@ -48,6 +54,7 @@ int ALayerDescParser::HandleLayer(const std::string&, const std::string& value, 
     block->SetExtraInfo(nullptr);
     layer->DeleteParameterExpressions();
     layer->AssignLayerInfo(info, 0);
+    taken = true;
     layer->BindParameterList();
     fManager->ClearLayerMark(layer->GetName());
     fCreated.push_back(layer);
@@ -63,14 +70,22 @@ void ALayerDescParser::EndBlock(void*) {
 
 ALayersDialogLayerDescParser::ALayersDialogLayerDescParser(ALayerManager* manager) : fManager(manager) {}
 
-ALayersDialogLayerDescParser::~ALayersDialogLayerDescParser() = default;
+ALayersDialogLayerDescParser::~ALayersDialogLayerDescParser() { DropEntries(); }
+
+void ALayersDialogLayerDescParser::DropEntries() {
+    // An entry still here owns the expressions of its parameters.
+    for (const std::unique_ptr<ALayerInfo>& entry : fEntries) {
+        if (entry != nullptr) entry->DeleteParameterExpressions();
+    }
+    fEntries.clear();
+}
 
 void ALayersDialogLayerDescParser::RegisterKeys() {
     RegisterKey("LAYER", &ALayersDialogLayerDescParser::HandleLayer);
 }
 
 void ALayersDialogLayerDescParser::BeginBlock(void*) {
-    fEntries.clear();
+    DropEntries();
     fExtras.clear();
     fBlocks.clear();
 }
@@ -79,6 +94,9 @@ int ALayersDialogLayerDescParser::HandleLayer(const std::string&, const std::str
                                               AResourceParser&) {
     fExtras.emplace_back(0, 0, 1);
     auto info = std::make_unique<ALayerInfo>(FreshInfo());
+    const AScopeGuard freeUnlisted([&] {
+        if (info != nullptr) info->DeleteParameterExpressions();
+    });
     auto block = std::make_unique<ALayerBlockParser>(fManager);
     block->SetExtraInfo(&fExtras.back());
     {

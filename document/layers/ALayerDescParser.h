@@ -51,7 +51,9 @@ public:
     void BeginBlock(void* target) override;
     void EndBlock(void* target) override;
 
-    // The entries read, and the grid switches of each.
+    // The entries read, and the grid switches of each.  An entry left here
+    // frees its parameters' expressions with the parser; a caller that
+    // takes one (moves it out) takes them too.
     std::vector<std::unique_ptr<ALayerInfo>>& Entries() { return fEntries; }
     const std::vector<AExtraLayerParseInfo>& GridSwitches() const { return fExtras; }
 
@@ -59,6 +61,8 @@ protected:
     int HandleLayer(const std::string&, const std::string& value, void* target, AResourceParser&);
 
 private:
+    void DropEntries();
+
     ALayerManager* fManager;
     std::vector<std::unique_ptr<ALayerInfo>> fEntries;
     std::vector<AExtraLayerParseInfo> fExtras;

@@ -50,10 +50,12 @@ bool ReadFlag(AStream& stream) {
     return value;
 }
 
+// A reference that names anything but a layer makes the file bad (the
+// object it brought goes with the refusal).
 XLayerInfoOwner* ReadLayerRef(AStream& stream) {
-    XSaveable* layer = nullptr;
+    XLayerInfoOwner* layer = nullptr;
     ReadObjectRef(stream, layer);
-    return dynamic_cast<XLayerInfoOwner*>(layer);
+    return layer;
 }
 
 void WriteLayerRef(AStream& stream, XLayerInfoOwner* layer) {
@@ -365,6 +367,13 @@ void ALayerInfo::InsertParameter(std::int32_t kind, std::int32_t index, const st
     // An index below -1 inserts at the front too.
     const std::int32_t at = std::clamp(index + 1, 0, count);
     fParameters.InsertAt(parameter, at);
+}
+
+void ALayerInfo::DeleteParameterExpressions() {
+    for (std::int32_t i = 0; i < fParameters.Count(); ++i) {
+        delete fParameters[i]->GetExpression();
+        fParameters[i]->SetExpression(nullptr);
+    }
 }
 
 void ALayerInfo::DeleteParameter(std::int32_t index, int notify) {

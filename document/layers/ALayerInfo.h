@@ -172,6 +172,10 @@ public:
     // A new "Real" parameter after position index (over all).
     void InsertParameter(std::int32_t kind, std::int32_t index, const std::string& name);
     void DeleteParameter(std::int32_t index, int notify);
+    // Frees the expression of every parameter and leaves the parameters
+    // without one: an information that owns its expressions (a layer's, or
+    // one read from text that no layer took) lets them go.
+    void DeleteParameterExpressions();
     // A copy, with its own copy of the expression, right after the original.
     void DuplicateParameter(std::int32_t index);
     void MoveParameterUp(std::int32_t mask, std::int32_t index);

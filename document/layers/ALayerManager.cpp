@@ -482,7 +482,7 @@ void ALayerManager::Write(AStream& stream) {
 }
 
 void ALayerManager::Read(AStream& stream) {
-    ReadObjectRef(stream, fRootLayer);
+    ReadOwnedObjectRef(stream, fRootLayer);
     ReadObjectRef(stream, fCurrentLayer);
     stream.ReadInt(fCurrentPosition);
     std::int16_t count = 0;

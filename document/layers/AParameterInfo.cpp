@@ -92,7 +92,8 @@ void AParameterInfo::Read(AStream& stream) {
     const int version = stream.GetVersion().DataVersion();
     stream.ReadString(fName);
     stream.ReadString(fUnits);
-    ReadObjectRef(stream, fExpression);
+    // The parameter's expression is its own (its holder frees the two).
+    ReadOwnedObjectRef(stream, fExpression);
     std::int16_t kind = 0;
     stream.ReadShort(kind);
     fKind = kind;

@@ -42,7 +42,13 @@ double PointsPerScreenUnit(std::int32_t unit) {
 // Codes that make the screen coordinate grow as the real one falls.
 bool Reverses(std::int32_t code) { return code == -2 || code == 1; }
 
-std::int32_t Truncated(double value) { return static_cast<std::int32_t>(value); }
+// Screen coordinates far beyond any screen are held at a limit that leaves
+// room for sums of two; a value that is no number is 0.
+std::int32_t Truncated(double value) {
+    constexpr double kFarthestPixel = 1 << 30;
+    if (std::isnan(value)) return 0;
+    return static_cast<std::int32_t>(std::clamp(value, -kFarthestPixel, kFarthestPixel));
+}
 
 // One axis of the print area following a new drawing area.
 void FollowAxis(double& start, double& length, double oldOrigin, double oldExtent, double origin, double extent) {
@@ -396,20 +402,26 @@ void AScaleManager::Write(AStream& stream) {
 void AScaleManager::Read(AStream& stream) {
     fScreenUnit = ReadShortValue(stream);
     fRealUnit = ReadShortValue(stream);
-    stream.ReadDouble(fScreenCount);
-    stream.ReadDouble(fRealCount);
+    stream.ReadFiniteDouble(fScreenCount);
+    stream.ReadFiniteDouble(fRealCount);
     fHorizontal = ReadShortValue(stream);
     fVertical = ReadShortValue(stream);
     ReadRealPoint(stream, fOrigin);
     ReadRealPoint(stream, fExtent);
-    stream.ReadDouble(fZoom);
-    stream.ReadDouble(fPointsPerUnit);
-    stream.ReadDouble(fHStretch);
-    stream.ReadDouble(fVStretch);
+    stream.ReadFiniteDouble(fZoom);
+    stream.ReadFiniteDouble(fPointsPerUnit);
+    stream.ReadFiniteDouble(fHStretch);
+    stream.ReadFiniteDouble(fVStretch);
     if (stream.GetVersion().DataVersion() >= kPrintAreaVersion) {
         ReadRealRect(stream, fPrintArea);
     } else {
         fPrintArea = GetDrawingArea();
+    }
+    // A scale that maps every real point onto one pixel, or off every
+    // number, cannot be drawn.
+    const double scale = 1.0 / (fPointsPerUnit * fZoom);
+    for (const double factor : {scale * fHStretch, scale * fVStretch}) {
+        if (!std::isfinite(factor) || factor == 0.0 || !std::isfinite(1.0 / factor)) AStream::FailBadFormat();
     }
 }
 

@@ -68,25 +68,25 @@ void ATimeManager::Read(AStream& stream) {
         ATimePeriod period;
         double length = 0.0;
         stream.ReadString(period.name);
-        stream.ReadDouble(length);
+        stream.ReadFiniteDouble(length);
         period.length.SetValue(length);
         stream.ReadInt(period.repeatCount);
         stream.ReadInt(period.periodType);
         stream.ReadInt(period.stepCount);
         period.factor = kOldFactor;
-        if (version >= kFactorVersion) stream.ReadDouble(period.factor);
+        if (version >= kFactorVersion) stream.ReadFiniteDouble(period.factor);
         fPeriods.push_back(std::move(period));
     }
     double start = 0.0;
     stream.ReadInt(fTimeUnit);
-    stream.ReadDouble(start);
+    stream.ReadFiniteDouble(start);
     fStart.SetValue(start);
     stream.ReadInt(fCurrentSelection);
     if (version >= kEnabledVersion) {
         bool enabled = false;
         double current = 0.0;
         stream.ReadBool(enabled);
-        stream.ReadDouble(current);
+        stream.ReadFiniteDouble(current);
         fEnabled = enabled;
         fCurrentTime.SetValue(current);
     } else {

@@ -91,7 +91,7 @@ void ATimedDataHandler::ReadValue(AStream& stream, GeneralValue& v) {
     for (std::int32_t i = 0; i < count; ++i) {
         ATimedValue entry;
         double time = 0.0;
-        stream.ReadDouble(time);
+        stream.ReadFiniteDouble(time);
         entry.time.SetValue(time);
         BaseHandler()->ReadValue(stream, entry.value);
         stream.ReadInt(entry.kind);

@@ -25,11 +25,16 @@ void ParseLine(std::string_view line, AStringBlock& names, AStringBlock& typeNam
                AStringBlock& valueTexts) {
     constexpr std::size_t npos = std::string_view::npos;
     const std::size_t equals = line.find('=');
-    if (equals == npos || line.empty() || line.front() == '#') return;
+    // A comment may be indented.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (equals == npos || first == npos || line[first] == '#') return;
     const std::size_t open = line.find('[');
     const std::size_t close = line.find(']');
     const std::size_t comma = open == npos ? npos : line.find(',', open);
     if (open != npos && !(close != npos && open < close && close < equals)) return;
+    // A closing bracket before the "=" without an opening one is out of
+    // place too (written back, it would hide the type's bracket).
+    if (open == npos && close != npos && close < equals) return;
     const bool hasLayer = open != npos && comma != npos && close != npos && comma < close;
 
     std::string name;
@@ -57,9 +62,12 @@ void FormatGlobalVariables(std::string& out, const AStringBlock& names, const AS
     out.clear();
     for (int i = 0; i < names.Count(); ++i) {
         const bool hasLayer = layerNames[i] != kNoLayer;
+        // A bracket in the value would be taken for the type's when read:
+        // the type's own bracket then comes first.
+        const bool bracketInValue = valueTexts[i].find_first_of("[]") != std::string::npos;
         out += names[i];
         out += '\t';
-        if (typeNames[i] != RealTypeName() || hasLayer) {
+        if (typeNames[i] != RealTypeName() || hasLayer || bracketInValue) {
             out += '[';
             out += typeNames[i];
             if (hasLayer) {
@@ -72,6 +80,11 @@ void FormatGlobalVariables(std::string& out, const AStringBlock& names, const AS
         out += valueTexts[i];
         out += lineEnd;
     }
+}
+
+bool IsGlobalVariableName(const std::string& name) {
+    const std::string trimmed = Trimmed(name);
+    return !trimmed.empty() && trimmed.front() != '#' && trimmed.find_first_of("=[]\r\n") == std::string::npos;
 }
 
 int ParseGlobalVariables(const std::string& text, AStringBlock& names, AStringBlock& typeNames,

@@ -14,8 +14,12 @@
 void FormatGlobalVariables(std::string& out, const AStringBlock& names, const AStringBlock& typeNames,
                            const AStringBlock& layerNames, const AStringBlock& valueTexts, const std::string& lineEnd);
 
+// Whether a variable of this name comes back from its line: not empty, no
+// "#" first (after blanks: a comment), no "=", bracket or line break.
+bool IsGlobalVariableName(const std::string& name);
+
 // Appends one entry per variable line to each of the four lists; lines
-// without "=", comments ("#" first) and lines whose brackets are out of
+// without "=", comments ("#" first, after any blanks) and lines whose brackets are out of
 // place are skipped.  A type that no data handler bears is "Real", a line
 // without layer part has "No Layer".  Answers 1.
 int ParseGlobalVariables(const std::string& text, AStringBlock& names, AStringBlock& typeNames,

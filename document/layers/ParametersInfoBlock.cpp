@@ -70,11 +70,9 @@ void ParametersInfoBlock::Read(AStream& stream) {
             delete half->GetExpression();
             delete half;
         });
-        // A null reference, or one to a parameter the list already holds,
-        // adds nothing: the list owns each parameter once.
-        if (parameter != nullptr && std::find(fItems.begin(), fItems.end(), parameter) == fItems.end()) {
-            fItems.push_back(parameter);
-        }
+        // A null reference adds nothing; a parameter named twice, here or
+        // by another list, was refused as one object of two owners.
+        if (parameter != nullptr) fItems.push_back(parameter);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "document/project/AExprDialog.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/GlobalVariablesText.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/AIcon.h"
 #include "framework/AKitResources.h"
@@ -66,7 +67,7 @@ std::string AGlobalVariablesList::CellText(int column, int row) {
 
 void AGlobalVariablesList::SetCellText(int column, int row, const std::string& text) {
     LBOX_GoColRow(GetKitWidget(), column, row);
-    SetCurrentText(LBOX_CurQueryCell(GetKitWidget()), text);
+    PutText(LBOX_CurQueryCell(GetKitWidget()), text);
 }
 
 bool AGlobalVariablesList::NameInOtherRow(const std::string& name, int row) {
@@ -78,6 +79,14 @@ bool AGlobalVariablesList::NameInOtherRow(const std::string& name, int row) {
 }
 
 void AGlobalVariablesList::SetCurrentText(ACell cell, const std::string& text) {
+    // A typed name that the variables' text would not give back (it would
+    // read as a comment or break its line) is refused: the cell keeps its
+    // name.
+    if (cell.col == kNameColumn && cell.row >= 1 && !IsGlobalVariableName(text)) return;
+    PutText(cell, text);
+}
+
+void AGlobalVariablesList::PutText(ACell cell, const std::string& text) {
     if (cell.col == kNameColumn && cell.row >= 1) {
         const std::string name = UniqueName(text, [&](const std::string& n) { return NameInOtherRow(n, cell.row); });
         AListBox::SetCurrentText(cell, name);

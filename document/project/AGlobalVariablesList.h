@@ -28,7 +28,9 @@ public:
 
     void SetUp() override;
     // A name equal to another row's, letter case aside, is made unique: its
-    // digits at the end (never the first character) count up by one.
+    // digits at the end (never the first character) count up by one.  A
+    // typed name that the variables' text cannot carry (a "#" first after
+    // blanks, "=", brackets, line breaks) is refused: the cell keeps its name.
     void SetCurrentText(ACell cell, const std::string& text) override;
     int IsCellEditable(ACell cell) override;
     virtual bool IsTextColumn(int column) const { return column != kTypeColumn && column != kValueColumn && column != kLayerColumn; }
@@ -42,7 +44,8 @@ public:
 
     // The text of a cell ("" when it holds none); the cursor stays.
     std::string CellText(int column, int row);
-    // Sets a cell through SetCurrentText; the cursor moves there.
+    // Sets a cell as SetCurrentText does, without refusing names; the
+    // cursor moves there.
     void SetCellText(int column, int row, const std::string& text);
     int CountRows();
 
@@ -56,6 +59,7 @@ public:
 
 private:
     bool NameInOtherRow(const std::string& name, int row);
+    void PutText(ACell cell, const std::string& text);
     // Pops up the menu with the entry of the cell's text checked; the chosen
     // non-empty label becomes the cell's text.
     void ChooseFromMenu(APopUpMenu& menu, ACell cell, const kit::Rect& cellRect);

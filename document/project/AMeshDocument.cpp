@@ -123,7 +123,7 @@ AMeshDocument::~AMeshDocument() {
     kit::QuietFrame([last] { delete last; });
     // The managers and the layers go first; the root layer leaves the
     // drawing view, which closes with the windows.
-    DeleteContent();
+    DeleteContent(false);
     delete fDataHandlerManager;
     fSmallIcons.clear();
     fLargeIconSet.clear();
@@ -146,7 +146,7 @@ AMeshDocument::~AMeshDocument() {
     }
 }
 
-void AMeshDocument::DeleteContent() {
+void AMeshDocument::DeleteContent(bool keepToolManager) {
     // The root layer borrows the global variables and lets them go.
     AVariableFunCx* globals = fGlobalVariables;
     fGlobalVariables = nullptr;
@@ -162,15 +162,21 @@ void AMeshDocument::DeleteContent() {
         delete fLayerManager;
         fLayerManager = nullptr;
     }
-    delete fToolManager;
-    fToolManager = nullptr;
+    if (!keepToolManager) {
+        delete fToolManager;
+        fToolManager = nullptr;
+    }
     delete fTimeManager;
     fTimeManager = nullptr;
     delete globals;
 }
 
 void AMeshDocument::ClearContent() {
-    DeleteContent();
+    // The rulers let go of the scale manager first: the progress dialog of
+    // the read lets the windows paint.  The tool manager belongs with the
+    // main window's tool buttons and stays.
+    BindRulers(nullptr);
+    DeleteContent(true);
     fTimeManager = new ATimeManager(fPreferences.enableTime);
 }
 
@@ -231,24 +237,13 @@ void AMeshDocument::SetUpNewDocument(int) {
         if ((accepted == 0 && fDocumentType->version >= 2) || text == nullptr) RefuseDocumentType();
         layerText = text;
     }
-    // The managers.
-    if (fScaleManager != nullptr) {
-        fScaleManager->RecomputeAndNotify();
-    } else {
-        fScaleManager = new AScaleManager;
-    }
-    if (fLayerManager == nullptr) fLayerManager = new ALayerManager;
-    // The global variables, bound to the layers of their names.
-    MakeGlobalVariables();
-    fGlobalVariables->BindLayers();
+    PrepareManagers();
     // The main window, its layer list and time field, its tools and
     // its drawing view.
     BuildMainWindow();
     AScroller* view = GetDrawingScroller();
     // The layers.
-    fLayerManager->SetDocument(this);
-    fLayerManager->SetDrawingView(view);
-    fLayerManager->SetToolManager(fToolManager);
+    BindLayerManager(view);
     if (read) {
         fLayerManager->AttachLayers(this, view);
     } else {
@@ -269,23 +264,7 @@ void AMeshDocument::SetUpNewDocument(int) {
             RefuseDocumentType();
         }
     }
-    // The root passes the managers on to the whole tree.
-    if (ALayer* root = fLayerManager->GetRootLayer()) {
-        root->SetTimeManager(fTimeManager);
-        root->SetScaleManager(fScaleManager);
-        root->SetToolManager(fToolManager);
-        root->SetFunctionContext(GetGlobalVariablesContext());
-        root->SetInfoFields(dynamic_cast<ATextArea*>(FindNamedWindow("InfoRuler0*TArea")),
-                            dynamic_cast<ATextArea*>(FindNamedWindow("InfoRuler*TArea")));
-        root->InheritManagers();
-    }
-    // The time field.
-    if (AOIWidget* field = FindNamedWindow("Time*TField")) {
-        kit::Widget* widget = field->GetKitWidget();
-        fTimeManager->SetTimeField([widget](const std::string& text) { SetTextFieldText(widget, text); });
-    }
-    fTimeManager->SetCurrentTime(fTimeManager->GetCurrentTime());
-    fTimeManager->AddDependent(this);
+    BindRootAndTime();
     // Open the window and show the saved part of the drawing.
     fMainWindow->OpenWindow();
     fMainWindow->RunModal();
@@ -325,11 +304,71 @@ void AMeshDocument::BuildMainWindow() {
     if (auto* overview = dynamic_cast<ASOverView*>(FindNamedWindow("A*SOver")); overview != nullptr && view != nullptr) {
         overview->SetScroller(view);
     }
-    if (view != nullptr) {
-        for (ARulerBase* ruler : {view->GetHorizontalRuler(), view->GetVerticalRuler()}) {
-            if (ruler != nullptr) ruler->SetScaleManager(fScaleManager);
-        }
+    BindRulers(fScaleManager);
+}
+
+void AMeshDocument::BindRulers(AScaleManager* manager) {
+    AScroller* view = GetDrawingScroller();
+    if (view == nullptr) return;
+    for (ARulerBase* ruler : {view->GetHorizontalRuler(), view->GetVerticalRuler()}) {
+        if (ruler != nullptr) ruler->SetScaleManager(manager);
     }
+}
+
+void AMeshDocument::PrepareManagers() {
+    if (fScaleManager != nullptr) {
+        fScaleManager->RecomputeAndNotify();
+    } else {
+        fScaleManager = new AScaleManager;
+    }
+    if (fLayerManager == nullptr) fLayerManager = new ALayerManager;
+    // The global variables, bound to the layers of their names.
+    MakeGlobalVariables();
+    fGlobalVariables->BindLayers();
+}
+
+void AMeshDocument::BindLayerManager(AScroller* view) {
+    fLayerManager->SetDocument(this);
+    fLayerManager->SetDrawingView(view);
+    fLayerManager->SetToolManager(fToolManager);
+}
+
+void AMeshDocument::BindRootAndTime() {
+    // The root passes the managers on to the whole tree.
+    if (ALayer* root = fLayerManager->GetRootLayer()) {
+        root->SetTimeManager(fTimeManager);
+        root->SetScaleManager(fScaleManager);
+        root->SetToolManager(fToolManager);
+        root->SetFunctionContext(GetGlobalVariablesContext());
+        root->SetInfoFields(dynamic_cast<ATextArea*>(FindNamedWindow("InfoRuler0*TArea")),
+                            dynamic_cast<ATextArea*>(FindNamedWindow("InfoRuler*TArea")));
+        root->InheritManagers();
+    }
+    // The time field.
+    if (AOIWidget* field = FindNamedWindow("Time*TField")) {
+        kit::Widget* widget = field->GetKitWidget();
+        fTimeManager->SetTimeField([widget](const std::string& text) { SetTextFieldText(widget, text); });
+    }
+    fTimeManager->SetCurrentTime(fTimeManager->GetCurrentTime());
+    fTimeManager->AddDependent(this);
+}
+
+void AMeshDocument::ContentReloaded() {
+    // Before set-up there is no window to bind: set-up binds everything.
+    if (fMainWindow == nullptr) return;
+    PrepareManagers();
+    AScroller* view = GetDrawingScroller();
+    BindRulers(fScaleManager);
+    BindLayerManager(view);
+    fLayerManager->AttachLayers(this, view);
+    BindRootAndTime();
+    if (view != nullptr) {
+        const ALocalPoint centre{fViewCentre.x, fViewCentre.y};
+        view->SetScrollArea(&centre, 1);
+        view->InvalidateContent();
+    }
+    fScaleManager->Changed(AScaleManager::kZoomChanged, 0);
+    fLayerManager->Changed(ALayerManager::kLayersChanged, 0);
 }
 
 void AMeshDocument::Update(std::int32_t what, AObject* sender, AChangeData data) {
@@ -563,8 +602,8 @@ void AMeshDocument::Read(AStream& stream) {
                 fTimeManager = manager;
             }
         }
-        ReadObjectRef(stream, fScaleManager);
-        ReadObjectRef(stream, fLayerManager);
+        ReadOwnedObjectRef(stream, fScaleManager);
+        ReadOwnedObjectRef(stream, fLayerManager);
         if (v < 13) {
             double dropped = 0.0;
             stream.ReadDouble(dropped);

@@ -203,6 +203,7 @@ public:
 
 protected:
     void ClearContent() override;
+    void ContentReloaded() override;
 
 private:
     // A host context for calls into the document-type plug-in.
@@ -223,7 +224,18 @@ private:
     // The project type's own command (410).
     void RunProjectTypeCommand();
     void LoadIcons();
-    void DeleteContent();
+    // The managers and the layers go; the tool manager stays when asked.
+    void DeleteContent(bool keepToolManager);
+    // The scale and layer managers and the global variables: those the file
+    // gave are readied, the others made.
+    void PrepareManagers();
+    // The rulers of the drawing view paint with this scale manager (none:
+    // they paint nothing).
+    void BindRulers(AScaleManager* manager);
+    // The layer manager works for this document in the drawing view.
+    void BindLayerManager(AScroller* view);
+    // The root layer and the time manager receive the managers and fields.
+    void BindRootAndTime();
     void WriteGlobals(AStream& stream);
     void ReadGlobals(AStream& stream);
     // The global variables made on the layer manager when there are none.

@@ -1,10 +1,12 @@
 #include "framework/base/AStream.h"
 
+#include "framework/base/AScopeGuard.h"
 #include "framework/base/NumberText.h"
 #include "kit/core/err.h"
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -404,6 +406,12 @@ AStream& AStream::ReadCount(std::int32_t& count) {
     return *this;
 }
 
+AStream& AStream::ReadFiniteDouble(double& value) {
+    ReadDouble(value);
+    if (!std::isfinite(value)) FailBadFormat();
+    return *this;
+}
+
 int AStream::ReadObjectRef(XSaveable*& object, std::int32_t& id) {
     object = nullptr;
     ReadInt(id);
@@ -415,6 +423,16 @@ int AStream::ReadObjectRef(XSaveable*& object, std::int32_t& id) {
 }
 
 void AStream::RegisterReadObject(std::int32_t id, XSaveable* object) { readObjects_[id] = object; }
+
+bool AStream::ClaimObject(const XSaveable* object) {
+    if (object == nullptr) return true;
+    if (bodiesBeingRead_.contains(object)) return false;
+    return claimedObjects_.insert(object).second;
+}
+
+void AStream::BeginBody(const XSaveable* object) { bodiesBeingRead_.insert(object); }
+
+void AStream::EndBody(const XSaveable* object) { bodiesBeingRead_.erase(object); }
 
 // --- the rest -----------------------------------------------------------------
 
@@ -474,10 +492,13 @@ AStream& ReadObject(AStream& stream, XSaveable& object) {
 
 namespace streamdetail {
 
-AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place) {
+AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place, bool owned) {
     XSaveable* object = nullptr;
     std::int32_t id = 0;
     if (stream.ReadObjectRef(object, id) == 0) {
+        // An object read before: an owner may take it only when no other
+        // owner has, and it is not its own.
+        if (owned && !stream.ClaimObject(object)) AStream::FailBadFormat();
         if (!place(object, slot)) AStream::FailBadFormat();
         return stream;
     }
@@ -490,7 +511,12 @@ AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place) {
     }
     // Registered before the body, so that the body can refer back to it.
     stream.RegisterReadObject(id, object);
-    if (object != nullptr) object->Read(stream);
+    if (owned) stream.ClaimObject(object);
+    if (object != nullptr) {
+        stream.BeginBody(object);
+        const AScopeGuard bodyRead([&] { stream.EndBody(object); });
+        object->Read(stream);
+    }
     char mark = 0;
     stream.ReadChar(mark);
     if (mark != '*') AStream::FailBadEndMark();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 struct AShortPoint {
     std::int16_t x = 0;
@@ -106,6 +107,13 @@ public:
     // before under that id; answers 1 with the object null for a new id.
     virtual int ReadObjectRef(XSaveable*& object, std::int32_t& id);
     virtual void RegisterReadObject(std::int32_t id, XSaveable* object);
+    // An owner takes the object read: false when another owner has taken it
+    // already, or when it is the object whose body is being read (it would
+    // own itself).  Owners read through ReadOwnedObjectRef.
+    bool ClaimObject(const XSaveable* object);
+    // The objects whose bodies are being read, innermost last.
+    void BeginBody(const XSaveable* object);
+    void EndBody(const XSaveable* object);
 
     // The header: the program's version when writing, the stored one when
     // reading.  Readers gate fields on its data version.
@@ -130,6 +138,10 @@ public:
     // Reads a count of items that follow: a negative count, or one larger
     // than the bytes left, fails.
     AStream& ReadCount(std::int32_t& count);
+
+    // Reads a double that later code turns into integers, counts or
+    // pixels: NaN and the infinities fail as a bad file format.
+    AStream& ReadFiniteDouble(double& value);
 
     // The stream tag of an object record, as four raw bytes.
     AStream& WriteTag(AStreamTag tag);
@@ -168,6 +180,8 @@ private:
     AVersion header_;
     std::unordered_map<const XSaveable*, std::int32_t> writtenObjects_;
     std::unordered_map<std::int32_t, XSaveable*> readObjects_;
+    std::unordered_set<const XSaveable*> claimedObjects_;
+    std::unordered_set<const XSaveable*> bodiesBeingRead_;
     std::int32_t mode_ = kNoMode;
     ProgressFunction progress_ = nullptr;
     void* progressData_ = nullptr;
@@ -192,7 +206,22 @@ namespace streamdetail {
 // Stores the object (or null) into the slot when it is of the slot's class;
 // false when it is not.
 using PlaceObject = bool (*)(XSaveable* object, void* slot);
-AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place);
+// With `owned` the reader takes the object: a second owner of one object
+// fails as a bad file format.
+AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place, bool owned = false);
+
+template <class T>
+bool PlaceTyped(XSaveable* object, void* where) {
+    T*& target = *static_cast<T**>(where);
+    if (object == nullptr) {
+        target = nullptr;
+        return true;
+    }
+    T* typed = dynamic_cast<T*>(object);
+    if (typed == nullptr) return false;
+    target = typed;
+    return true;
+}
 }  // namespace streamdetail
 
 // Reads an object by reference into the slot.  A new object is made by the
@@ -201,27 +230,27 @@ AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place);
 // null.  An object that is not a T fails as a bad file format.
 template <class T>
 AStream& ReadObjectRef(AStream& stream, T*& slot) {
-    return streamdetail::ReadObjectRefInto(stream, &slot, [](XSaveable* object, void* where) {
-        T*& target = *static_cast<T**>(where);
-        if (object == nullptr) {
-            target = nullptr;
-            return true;
-        }
-        T* typed = dynamic_cast<T*>(object);
-        if (typed == nullptr) return false;
-        target = typed;
-        return true;
-    });
+    return streamdetail::ReadObjectRefInto(stream, &slot, &streamdetail::PlaceTyped<T>);
 }
 
-// Reads by reference an object that the caller is to own.  When the body of
-// a new object fails, the half-read object goes to `orphan` (which deletes it
-// unless something else already holds it), the slot is null again and the
-// error passes on: a damaged file leaves nothing behind.
+// Reads by reference an object that the slot's holder owns: an object that
+// another owner took already (a damaged file naming one object twice), or
+// that would own itself, fails as a bad file format and stays out of the
+// slot.  When the object's body fails, the half-read object stays in the
+// slot for its holder to free.
+template <class T>
+AStream& ReadOwnedObjectRef(AStream& stream, T*& slot) {
+    return streamdetail::ReadObjectRefInto(stream, &slot, &streamdetail::PlaceTyped<T>, true);
+}
+
+// The same for a holder that keeps the object only once it is read: when
+// the body of a new object fails, the half-read object goes to `orphan`
+// (which deletes it unless something else already holds it), the slot is
+// null again and the error passes on: a damaged file leaves nothing behind.
 template <class T, class Orphan>
 AStream& ReadOwnedObjectRef(AStream& stream, T*& slot, Orphan orphan) {
     slot = nullptr;
-    kit::CatchFrame([&] { ReadObjectRef(stream, slot); },
+    kit::CatchFrame([&] { ReadOwnedObjectRef(stream, slot); },
                     [&] {
                         T* half = slot;
                         slot = nullptr;

@@ -3,11 +3,15 @@
 #include "kit/core/err.h"
 #include "kit/files/fname.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <memory>
 #include <random>
 #include <sys/stat.h>
@@ -232,6 +236,41 @@ void FILE_CreateUnique(FILE_File* file, std::string_view folder, std::string_vie
         file->specName = previous;
         kit::Raise(3, -999, 0, Reason(err), "", std::string(folder));
     }
+    // Held while open, so that no other writer takes it for a leftover.
+    (void)::flock(file->fd, LOCK_EX | LOCK_NB);
+}
+
+int FILE_RemoveUnheldUnique(std::string_view folder, std::string_view prefix) {
+    std::string base = kit::files::NativePath(folder);
+    if (base.empty()) base = ".";
+    const std::string start = kit::files::NativePath(prefix);
+    DIR* listing = ::opendir(base.c_str());
+    if (listing == nullptr) return 0;
+    if (base.back() != '/') base += '/';
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != start.size() + 6 || !name.starts_with(start)) continue;
+        const std::string_view tail = name.substr(start.size());
+        if (!std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+            continue;
+        }
+        const std::string path = base + std::string(name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        // Only a plain file that nobody holds, and still the one of that
+        // name when it goes.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+            ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 void FILE_Sync(FILE_File* file) {

@@ -65,6 +65,12 @@ bool FILE_TryCreateOpen(FILE_File* file, int permissions, std::uint32_t creator,
 // the folder) when no such file can be made.
 void FILE_CreateUnique(FILE_File* file, std::string_view folder, std::string_view prefix,
                        int permissions);
+// Removes the files of the folder that FILE_CreateUnique made with this
+// prefix (the prefix and six letters or digits) and that no open file holds
+// any more: the leftovers of writes that ended before their file was put in
+// place.  A file that FILE_CreateUnique made stays held while it is open,
+// in this process or another.  Answers how many were removed.
+int FILE_RemoveUnheldUnique(std::string_view folder, std::string_view prefix);
 
 // Opens the file in the given mode and raises on failure.  Write mode creates
 // a missing file with permissions 0666 less the umask.  The options word of

@@ -104,6 +104,19 @@ TEST_F(EditGlobalsTest, ANameEqualToAnotherButForCaseGetsANumber) {
     EXPECT_EQ(List().CellText(1, 1), "DEPTH10");
 }
 
+TEST_F(EditGlobalsTest, ATypedNameTheTextWouldLoseIsRefused) {
+    command_->InsertRow();
+    const ACell cell{1, 1};
+    // A "#" after blanks would come back from the variables' text as a
+    // comment; "=", brackets and line breaks break the line.
+    for (const char* name : {" #x", "#x", "\t#", "a = b", "a[b", "a]b", "a\nb", "", "  "}) {
+        List().SetCurrentText(cell, name);
+        EXPECT_EQ(List().CellText(1, 1), "New Variable") << name;
+    }
+    List().SetCurrentText(cell, "x#");
+    EXPECT_EQ(List().CellText(1, 1), "x#");
+}
+
 TEST_F(EditGlobalsTest, UniqueNamesCountTheTrailingNumberUp) {
     const std::set<std::string> used{"A", "A1", "9", "x99999999999999999999"};
     auto inUse = [&](const std::string& n) { return used.contains(n); };

@@ -31,6 +31,10 @@ TEST(GlobalVariablesTextTest, LinesReadAsNameTypeLayerAndValue) {
         // wrong order are skipped; the last line needs no line feed.
         {"# A = 1\nno value\nB = [1]\nC ]x[ = 2\n\nD = 4", "D|Real|No Layer|4\n"},
         {"A = 1\nB [Boolean] = X() > 0\n", "A|Real|No Layer|1\nB|Boolean|No Layer|X() > 0\n"},
+        // An indented comment is a comment: a variable " #x" would otherwise
+        // be written back as "#x", a comment, and lost on the next read.
+        {" #x = 1\n\t# y = 2\nx# = 3", "x#|Real|No Layer|3\n"},
+        {"a]b = 1\nc = d]", "c|Real|No Layer|d]\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Parsed(c.text), c.variables) << c.text;
 }
@@ -43,6 +47,36 @@ TEST(GlobalVariablesTextTest, WritingGivesTheLinesBack) {
     std::string written;
     FormatGlobalVariables(written, names, types, layers, values, "\r\n");
     EXPECT_EQ(written, text);
+}
+
+TEST(GlobalVariablesTextTest, EveryAcceptedNameComesBackFromItsLine) {
+    for (const char* name : {"x", "x#", "a b", "Depth9"}) {
+        ASSERT_TRUE(IsGlobalVariableName(name)) << name;
+        AStringBlock names, types, layers, values;
+        names.InsertAt(name);
+        types.InsertAt("Real");
+        layers.InsertAt("No Layer");
+        values.InsertAt("1");
+        std::string text;
+        FormatGlobalVariables(text, names, types, layers, values, "\n");
+        EXPECT_EQ(Parsed(text), std::string(name) + "|Real|No Layer|1\n");
+    }
+    for (const char* name : {" #x", "#", "", " ", "a=b", "a[", "]", "a\rb"}) EXPECT_FALSE(IsGlobalVariableName(name)) << name;
+}
+
+TEST(GlobalVariablesTextTest, AValueWithBracketsComesBack) {
+    // Read, "B = [1]" is skipped (brackets after the "="); written, the
+    // type's bracket comes first so that the variable reads back.
+    for (const char* value : {"[1]", "\"][\"", "a ] b"}) {
+        AStringBlock names, types, layers, values;
+        names.InsertAt("B");
+        types.InsertAt("Real");
+        layers.InsertAt("No Layer");
+        values.InsertAt(value);
+        std::string text;
+        FormatGlobalVariables(text, names, types, layers, values, "\n");
+        EXPECT_EQ(Parsed(text), std::string("B|Real|No Layer|") + value + "\n") << text;
+    }
 }
 
 }  // namespace

@@ -91,6 +91,24 @@ TEST_F(LayerTextTest, GridSwitchesDefaultToNoNoYes) {
     }
 }
 
+TEST_F(LayerTextTest, TheLayersDialogReaderFreesTheExpressionsOfEntriesNotTaken) {
+    // Under the leak checker: every read, the entries it drops and the
+    // entries the parser still holds at its end free their expressions.
+    const char* text = "Layer: { Name: \"A\" Parameter: { Name: \"P\" Value: \"1 + 2\" } "
+                       "Parameter: { Name: \"Q\" Value: \"X()\" } }";
+    ALayersDialogLayerDescParser parser(&manager);
+    for (int read = 0; read < 3; ++read) {
+        AResourceParser reader(parser);
+        reader.ParseText(text, &manager);
+        ASSERT_EQ(parser.Entries().size(), 1u);
+        ASSERT_EQ(parser.Entries()[0]->CountParameters(0x7FFF), 2);
+    }
+    // An entry taken out keeps its expressions.
+    std::unique_ptr<ALayerInfo> taken = std::move(parser.Entries()[0]);
+    EXPECT_NE(taken->GetParameterList()[0]->GetExpression(), nullptr);
+    taken->DeleteParameterExpressions();
+}
+
 TEST_F(LayerTextTest, TemplateLinesReadAndWriteBackAsTheSameLines) {
     ALayer* layer = Read("Layer: { Name: \"T\" Template: { Line: \"a\" Line: \"\" Line: \"b\" } }");
     ASSERT_NE(layer, nullptr);

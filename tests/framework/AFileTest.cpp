@@ -264,6 +264,36 @@ TEST_F(AFileTest, TemporaryFilesLieBesideTheTargetUnderNewNames) {
     EXPECT_EQ(third.IsOpen(), 0);
 }
 
+TEST_F(AFileTest, ASaveRemovesTheLeftoversOfItsFileThatNoSaveHolds) {
+    WriteText(dir_ / "model.lwb", "old");
+    // A save still writing holds its temporary file.
+    AFile writing;
+    writing.CreateTemporary(dir_ / "model.lwb");
+    // Left by saves that ended before their rename, and files that only
+    // look alike.
+    const std::vector<std::string> leftovers = {"Velmo-model.lwb-abc123", "Velmo-model.lwb-ZZZZZZ"};
+    const std::vector<std::string> others = {"Velmo-model.lwb-abc12", "Velmo-model.lwb-abc1234", "Velmo-other.lwb-abc123",
+                                             "Velmo-model.lwb-abc_12", "model.lwb"};
+    for (const std::string& name : leftovers) WriteText(dir_ / name, "half");
+    for (const std::string& name : others) WriteText(dir_ / name, "other");
+    std::filesystem::create_directory(dir_.Path() / "Velmo-model.lwb-folder");
+
+    AFile next;
+    next.CreateTemporary(dir_ / "model.lwb");
+    for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir_.Path() / name)) << name;
+    for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(dir_.Path() / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "Velmo-model.lwb-folder"));
+    EXPECT_TRUE(std::filesystem::exists(writing.GetPath()));
+    EXPECT_TRUE(std::filesystem::exists(next.GetPath()));
+    // Once closed, a temporary file that was not put in place is a leftover.
+    const std::string closed = writing.GetPath();
+    writing.Close();
+    AFile third;
+    third.CreateTemporary(dir_ / "model.lwb");
+    EXPECT_FALSE(std::filesystem::exists(closed));
+    EXPECT_TRUE(std::filesystem::exists(next.GetPath()));
+}
+
 // A write that the disk refuses raises from Close; destroying a file with
 // such data does not raise and leaves the pending error alone.
 TEST_F(AFileTest, WriteFailuresRaiseAndTheDestructorNeverDoes) {

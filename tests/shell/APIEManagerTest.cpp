@@ -143,6 +143,29 @@ TEST_F(APIEManagerTest, EachBrokenFileGetsALineAndLoadingGoesOn) {
     EXPECT_EQ(Progress(), called);
 }
 
+TEST_F(APIEManagerTest, ATableWithACountThatCannotBeRightIsNamedAndSkipped) {
+    PlugInFolder folder;
+    folder.Add("negative", "a-negative.pie");
+    folder.Add("huge", "b-huge.pie");
+    folder.Add("notable", "c-notable.pie");
+    folder.Add("alpha", "d-alpha.pie");
+    folder.Add("helper", "e-helper.pie");
+    Load(folder);
+    ASSERT_EQ(AlertTexts().size(), 1u);
+    const std::string& text = AlertTexts()[0];
+    for (const char* line : {"Module a-negative.pie offers a descriptor table that cannot be read (-3 descriptors).\n",
+                             "Module b-huge.pie offers a descriptor table that cannot be read (2000000000 descriptors).\n",
+                             "Module c-notable.pie offers a descriptor table that cannot be read (1 descriptors, no "
+                             "table).\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+    }
+    // The sound module loads beside them; the others leave nothing.
+    ASSERT_EQ(manager.Modules().size(), 1u);
+    EXPECT_NE(manager.FindPIEByName(kAPIEFunction, "Alpha"), nullptr);
+    EXPECT_EQ(manager.FindPIEByName(kAPIEFunction, "Negative"), nullptr);
+    EXPECT_EQ(manager.FindPIEByName(kAPIEFunction, "Huge"), nullptr);
+}
+
 TEST_F(APIEManagerTest, AFolderLinkLoopEnds) {
     PlugInFolder folder;
     folder.Add("alpha", "alpha.pie");

@@ -59,11 +59,24 @@ public:
     AStreamTag StreamTag() const override { return "Othr"; }
 };
 
+// Owns the object it refers to.
+class OwnerNode : public Tracked {
+public:
+    OwnerNode* child = nullptr;
+    ~OwnerNode() override {
+        if (child != this) delete child;
+    }
+
+    AStreamTag StreamTag() const override { return "Ownr"; }
+    void Write(AStream& stream) override { WriteObjectRef(stream, child); }
+    void Read(AStream& stream) override { ReadOwnedObjectRef(stream, child); }
+};
+
 // Keeps the base tag "????".
 class Untagged : public XSaveable {};
 
 const int kRegistered = RegisterStreamFactory(&Make<Node>, "Node") +
-                        RegisterStreamFactory(&Make<Other>, "Othr") +
+                        RegisterStreamFactory(&Make<Other>, "Othr") + RegisterStreamFactory(&Make<OwnerNode>, "Ownr") +
                         RegisterStreamFactory([]() -> XSaveable* { return nullptr; }, "None");
 
 class AStreamTest : public testing::Test {
@@ -443,6 +456,71 @@ TEST_F(AStreamTest, ObjectOfTheWrongClassFails) {
     ReadObjectRef(second, any);
     ASSERT_NE(dynamic_cast<Other*>(any), nullptr);
     ExpectRefused(ErrorOf([&] { ReadObjectRef(second, slot); }), "Bad file format.");
+}
+
+TEST_F(AStreamTest, AnObjectHasOneOwner) {
+    Node shared;
+    shared.value = 5;
+    Node self;
+    self.next = &self;
+    MemoryFile file;
+    {
+        AFileStream out(file, AStream::kWriteMode);
+        WriteObjectRef(out, &shared);
+        WriteObjectRef(out, &shared);
+        WriteObjectRef(out, &self);
+        out.Flush();
+    }
+    // A reader that does not own may name an object any number of times;
+    // a first owner takes an object read before.
+    {
+        MemoryFile bytes(file.bytes);
+        AFileStream in(bytes, AStream::kReadMode);
+        Node* seen = nullptr;
+        Node* owned = nullptr;
+        ReadObjectRef(in, seen);
+        ReadOwnedObjectRef(in, owned);
+        EXPECT_EQ(owned, seen);
+    }
+    // A second owner of the same object is refused and gets nothing.
+    {
+        MemoryFile bytes(file.bytes);
+        AFileStream in(bytes, AStream::kReadMode);
+        Node* first = nullptr;
+        Node* second = nullptr;
+        ReadOwnedObjectRef(in, first);
+        ASSERT_NE(first, nullptr);
+        ExpectRefused(ErrorOf([&] { ReadOwnedObjectRef(in, second, [](Node* half) { delete half; }); }),
+                      "Bad file format.");
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(first->value, 5);
+    }
+    // An object that would own itself is refused; the half-read object goes
+    // to the orphan handler once.
+    {
+        OwnerNode self;
+        self.child = &self;
+        MemoryFile bytes;
+        {
+            AFileStream out(bytes, AStream::kWriteMode);
+            WriteObjectRef(out, &self);
+            out.Flush();
+        }
+        self.child = nullptr;
+        bytes.position = 0;
+        AFileStream in(bytes, AStream::kReadMode);
+        OwnerNode* owner = nullptr;
+        int orphans = 0;
+        ExpectRefused(ErrorOf([&] {
+                          ReadOwnedObjectRef(in, owner, [&](OwnerNode* half) {
+                              ++orphans;
+                              delete half;
+                          });
+                      }),
+                      "Bad file format.");
+        EXPECT_EQ(owner, nullptr);
+        EXPECT_EQ(orphans, 1);
+    }
 }
 
 TEST_F(AStreamTest, EmbeddedObjectsHaveNoId) {

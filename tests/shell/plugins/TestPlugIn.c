@@ -4,6 +4,8 @@
  *   PIE_API_VERSION      the version it answers (default VLM_API_VERSION)
  *   PIE_NO_VERSION       no GetVLMApiVersion
  *   PIE_NO_FUNCTIONS     no GetVLMFunctions
+ *   PIE_COUNT            the descriptor count it answers (default: its table's)
+ *   PIE_NO_TABLE         it answers no table
  *   PIE_PRODUCT          GetVLMModuleText answers texts with this product
  */
 #include "pluginapi/PlugInInterface.h"
@@ -38,8 +40,16 @@ static const APIEDescriptor* const kTable[] = {
 
 #ifndef PIE_NO_FUNCTIONS
 VLM_EXPORT void GetVLMFunctions(int32_t* count, const APIEDescriptor* const** table) {
+#ifdef PIE_COUNT
+    *count = PIE_COUNT;
+#else
     *count = (int32_t)(sizeof kTable / sizeof kTable[0]) - 1;
+#endif
+#ifdef PIE_NO_TABLE
+    *table = NULL;
+#else
     *table = kTable;
+#endif
 }
 #endif
 
