@@ -21,6 +21,9 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AVersion.h"
+#include "infolayers/ACntrFunCx.h"
+#include "infolayers/AContourLayerFunCx.h"
+#include "infolayers/AContourLayerStrFunCx.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/ContourOverrideKeys.h"
@@ -149,9 +152,10 @@ void AContourLayer::InitSearchRequest() {
 }
 
 void AContourLayer::AddContourFunctionContexts() {
-    // The contour functions of the layer join these, in their order around
-    // the layer functions.
+    AddFunctionContext(new ACntrFunCx(this));
     AddFunctionContext(new ALayerStrMapFunCx(this));
+    AddFunctionContext(new AContourLayerFunCx(this));
+    AddFunctionContext(new AContourLayerStrFunCx(this));
 }
 
 // --- Stream ---
