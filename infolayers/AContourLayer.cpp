@@ -243,6 +243,11 @@ int AContourLayer::CanPlaceContour(const APolygon& polygon, int closed, int poin
     return !family_ || family_->NoContourCrossesPolygon(polygon, closed, point) ? 1 : 0;
 }
 
+int AContourLayer::CanPlaceContourAmong(const APolygon& polygon, int closed, int point,
+                                        std::span<AContour* const> candidates) {
+    return !family_ || family_->NoContourCrossesPolygonAmong(polygon, closed, point, candidates) ? 1 : 0;
+}
+
 int AContourLayer::ContourKindAt(const ARealPoint& point) {
     int kind = AContourFamily::kNothing;
     if (family_) family_->FindContour(point, 0.0, 0.0, &kind);

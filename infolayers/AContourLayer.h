@@ -57,6 +57,10 @@ public:
     // Takes the contour out (the caller owns it again).
     virtual void RemoveContour(AContour* contour, bool notify);
     virtual int CanPlaceContour(const APolygon& polygon, int closed, int point);
+    // CanPlaceContour against the given contours only: those whose bounds
+    // meet the polygon's (the others lie apart from it).
+    virtual int CanPlaceContourAmong(const APolygon& polygon, int closed, int point,
+                                     std::span<AContour* const> candidates);
     // The kind of the contour that governs the point (AContourFamily's
     // FoundKind), kNothing without a family.
     virtual int ContourKindAt(const ARealPoint& point);

@@ -237,6 +237,7 @@ AImportContourInfo* AContourLayer::ImportContours(std::istream& in, ARealRect& e
                 in.clear(in.rdstate() & ~std::ios::failbit);
                 if (in.peek() == std::char_traits<char>::eof()) break;
             }
+            if (record->CreatedCount() > 0) RearrangeContours();
             std::int32_t message = 0;
             if (record->HadRefused() != 0 && record->HadNonSimple() != 0) {
                 message = AImportContourInfo::kRefusedAndNotSimple;

@@ -1,12 +1,17 @@
 #include "infolayers/AImportContourInfo.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
+#include <cmath>
 #include <istream>
+#include <limits>
 
 #include "document/layers/AParameterInfo.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AErrorState.h"
 #include "geometry/APolygon.h"
+#include "geometry/Predicates.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 
@@ -14,9 +19,44 @@ namespace {
 
 bool IsAsciiBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
+// The polygon's bounds grown beyond every tolerance of the relation tests,
+// as xmin, ymin, xmax, ymax.
+std::array<double, 4> GrownBounds(const APolygon& polygon) {
+    const ARealRect box = polygon.Bounds();
+    const double magnitude =
+        std::max({std::fabs(box.x), std::fabs(box.y), std::fabs(box.x + box.width), std::fabs(box.y + box.height)});
+    const double grow = 1e-4 * (box.width + box.height) + 4.0 * geo::kAbsoluteTolerance +
+                        64.0 * std::numeric_limits<double>::epsilon() * magnitude;
+    return {box.x - grow, box.y - grow, box.x + box.width + grow, box.y + box.height + grow};
+}
+
 }  // namespace
 
-AImportContourInfo::AImportContourInfo(AContourLayer* layer) : layer_(layer) { assert(layer != nullptr); }
+void AImportContourInfo::BoundsSweep::Add(AContour* contour) {
+    if (contour->VertexCount() == 0) return;
+    const std::array<double, 4> b = GrownBounds(contour->GetPolygon());
+    byLeft_.emplace(b[0], Entry{contour, b[2], b[1], b[3]});
+    widest_ = std::max(widest_, b[2] - b[0]);
+}
+
+void AImportContourInfo::BoundsSweep::Candidates(const APolygon& polygon, std::vector<AContour*>& out) const {
+    out.clear();
+    if (polygon.VertexCount() == 0) return;
+    const std::array<double, 4> b = GrownBounds(polygon);
+    const bool finite = std::isfinite(b[0]) && std::isfinite(b[2]) && std::isfinite(widest_);
+    auto it = finite ? byLeft_.lower_bound(b[0] - widest_) : byLeft_.begin();
+    for (; it != byLeft_.end() && (!finite || it->first <= b[2]); ++it) {
+        const Entry& e = it->second;
+        if (!finite || (e.xmax >= b[0] && e.ymax >= b[1] && e.ymin <= b[3])) out.push_back(e.contour);
+    }
+}
+
+AImportContourInfo::AImportContourInfo(AContourLayer* layer) : layer_(layer) {
+    assert(layer != nullptr);
+    if (AGraphicContourFamily* family = layer->FindContourFamily()) {
+        for (int i = 0; i < family->ContourCount(); ++i) sweep_.Add(family->GetContour(i));
+    }
+}
 
 AImportContourInfo::~AImportContourInfo() {
     if (inLayer_ != 0) return;
@@ -29,7 +69,8 @@ int AImportContourInfo::AddContour(const APolygon& polygon) {
         return 0;
     }
     const int closed = polygon.IsClosed() != 0 ? 1 : 0;
-    if (layer_->CanPlaceContour(polygon, closed, polygon.VertexCount() == 1 ? 1 : 0) == 0) {
+    sweep_.Candidates(polygon, candidates_);
+    if (layer_->CanPlaceContourAmong(polygon, closed, polygon.VertexCount() == 1 ? 1 : 0, candidates_) == 0) {
         hadRefused_ = 1;
         return 0;
     }
@@ -38,7 +79,10 @@ int AImportContourInfo::AddContour(const APolygon& polygon) {
     ApplyPending(contour);
     RecordContour(contour);
     contour->SetVisible(0);
-    layer_->AddContour(contour, true);
+    // Where placement looks only at crossings the nesting is brought up to
+    // date once, when the import ends.
+    layer_->AddContour(contour, layer_->EnsureContourFamily().PlacementNeedsNesting() != 0);
+    sweep_.Add(contour);
     return 1;
 }
 

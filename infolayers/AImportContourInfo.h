@@ -7,15 +7,18 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "framework/base/AObject.h"
 #include "framework/base/GeneralValue.h"
 
+class AContour;
 class AContourLayer;
 class AGraphicContour;
 class APolygon;
+struct ARealRect;
 
 class AImportContourInfo : public AObject {
 public:
@@ -69,6 +72,22 @@ public:
     void SetValueSeparators(std::string separators) { separators_ = std::move(separators); }
 
 private:
+    // The layer's contours by the left edges of their bounds, so that a new
+    // polygon is checked only against those whose bounds meet its own.
+    class BoundsSweep {
+    public:
+        void Add(AContour* contour);
+        void Candidates(const APolygon& polygon, std::vector<AContour*>& out) const;
+
+    private:
+        struct Entry {
+            AContour* contour;
+            double xmax, ymin, ymax;
+        };
+        std::multimap<double, Entry> byLeft_;
+        double widest_ = 0.0;
+    };
+
     // Skips blanks and separators; false at the end of the line or text.
     bool AnotherValueFollows(std::istream& in, std::int32_t paste);
 
@@ -81,4 +100,6 @@ private:
     std::int32_t hadNonSimple_ = 0;
     std::int32_t hadRefused_ = 0;
     std::string separators_;
+    BoundsSweep sweep_;
+    std::vector<AContour*> candidates_;
 };

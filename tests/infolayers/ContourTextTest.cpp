@@ -364,3 +364,44 @@ TEST_F(ContourTextTest, ANameIsKeptWithoutItsTrailingBlanksAndTabs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The import checks a block only against the contours whose bounds meet
+// it; it refuses exactly what the layer's rule over every contour refuses.
+class ContourPlacementTest : public ContourTextTest, public testing::WithParamInterface<bool> {
+protected:
+    bool Domain() const override { return GetParam(); }
+};
+
+TEST_P(ContourPlacementTest, ImportRefusesWhatTheLayerRefuses) {
+    Add(Square(0, 0, 10));
+    Add(Square(2, 2, 2));
+    Add(Line({{20, 0}, {25, 5}}));
+    Add(APolygon{{30, 30}});
+    const std::vector<APolygon> blocks = {
+        Square(2.5, 2.5, 1),      Square(5, 5, 1),           Square(8, 8, 4),        Line({{5, 5}, {6, 6}}),
+        Line({{3, 3}, {3.5, 3}}), Square(19, -1, 8),         Line({{-1, 5}, {1, 5}}), APolygon{{3, 3}},
+        APolygon{{6, 6}},         APolygon{{30, 30}},        Square(29, 29, 2),      Line({{40, 40}, {41, 40}}),
+        Square(-5, -5, 30),       APolygon{{10, 5}},
+    };
+    for (const APolygon& block : blocks) {
+        const int expected = layer->CanPlaceContour(block, block.IsClosed(), block.VertexCount() == 1 ? 1 : 0);
+        std::ostringstream text;
+        text.precision(17);
+        text << block.VertexCount() << "\n";
+        for (int i = 0; i < block.VertexCount(); ++i) text << block.GetVertex(i).x << " " << block.GetVertex(i).y << "\n";
+        kit::dialogs::ClearRecords();
+        AImportContourInfo* record = nullptr;
+        const bool ran = kit::CatchFrame([&] { record = Import(layer, text.str()); });
+        AErrorState::Clear();
+        EXPECT_EQ(ran ? record->CreatedCount() : 0, expected) << text.str();
+        if (record != nullptr) record->Undo();
+        delete record;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ContourPlacementTest, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Domain" : "Information"); });
+
+}  // namespace
