@@ -405,3 +405,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ContourPlacementTest, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Domain" : "Information"); });
 
 }  // namespace
+
+namespace {
+
+// An icon number beyond the icon set is kept as read but shows no icon.
+TEST_F(ContourTextTest, AnIconBeyondTheSetIsKeptButShowsNone) {
+    for (const auto& [icon, shown] : std::vector<std::pair<int, int>>{{4, 1}, {10, 1}, {11, 0}, {99, 0}, {-2, 0}}) {
+        std::unique_ptr<AImportContourInfo> record(Import(layer, "## Icon:" + std::to_string(icon) + "\n1\n1 2\n"));
+        AGraphicContour* contour = record->CreatedAt(0);
+        EXPECT_EQ(family->GetContourIcon(contour), icon);
+        EXPECT_EQ(contour->HasIcon(layer), shown) << icon;
+        record->Undo();
+    }
+}
+
+}  // namespace
