@@ -2,11 +2,13 @@
 // reader, and the import record's undo and redo.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/commands/AImportLayerCommand.h"
 #include "document/commands/ALayerPasteCommand.h"
 #include "document/layers/AParameterInfo.h"
 #include "document/layers/APreferences.h"
@@ -417,6 +419,31 @@ TEST_F(ContourTextTest, AnIconBeyondTheSetIsKeptButShowsNone) {
         EXPECT_EQ(contour->HasIcon(layer), shown) << icon;
         record->Undo();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The layer's import command reads a file with the progress dialog shown,
+// and undoes and redoes what it read.
+TEST_F(ContourTextTest, TheImportCommandReadsAFileAndUndoes) {
+    const std::string path = testing::TempDir() + "contours.exp";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "## Name:Well\n1\t2.5\n3 4\n\n## Name:Lake\n5\n0 0\n1 0\n1 1\n0 1\n0 0\n";
+    }
+    kit::testing::AnswerFile(path);
+    AImportLayerCommand import(AImportLayerCommand::kNumber, layer);
+    import.DoIt();
+    ASSERT_TRUE(import.CanUndo());
+    ASSERT_EQ(family->ContourCount(), 2);
+    EXPECT_NE(ByName(layer, "Well"), nullptr);
+    import.UndoIt();
+    EXPECT_EQ(family->ContourCount(), 0);
+    import.RedoIt();
+    EXPECT_EQ(family->ContourCount(), 2);
+    EXPECT_EQ(ByName(layer, "Lake")->IsSelected(), 1);
 }
 
 }  // namespace
