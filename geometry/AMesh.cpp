@@ -13,6 +13,8 @@ namespace {
 
 // The error of a mesh whose nodes do not all hang together.
 [[noreturn]] void RaiseNotConnected() { kit::Raise(3, 2005, 2020); }
+// The user broke the work off: a silent cancel.
+[[noreturn]] void RaiseBreak() { kit::Raise(0, -998, 0); }
 
 }  // namespace
 
@@ -130,7 +132,8 @@ void AMesh::OptimizeBandwidth(AMeshNumbering& numbering, bool diagonals) {
     }
     const std::int32_t limit = 2 * Bandwidth(diagonals);
     const std::int32_t base = GetNode(0)->GetNumber();
-    XProgress* progress = OpenProgress("Optimization in progress...", 0, 0);
+    // The search may be long: the user may break it off.
+    XProgress* progress = OpenProgress("Optimization in progress...", 1, 0);
     try {
         if (progress != nullptr) progress->SetRange(0.0, n - 1, 100.0);
         if (numbering.Capacity() <= n) numbering.Grow(n);
@@ -143,7 +146,9 @@ void AMesh::OptimizeBandwidth(AMeshNumbering& numbering, bool diagonals) {
         if (!NumberBreadthFirst(adjacency, 0, bandwidth, numbering.Data())) RaiseNotConnected();
         const std::int32_t best = FindBestStart(
             adjacency, limit, RenumberingThreads(n), [progress](std::int32_t start) {
-                if (progress != nullptr) progress->SetValue(start, 0);
+                if (progress == nullptr) return;
+                progress->SetValue(start, 0);
+                if (progress->AbortRequested()) RaiseBreak();
             });
         if (best >= 0) {
             NumberBreadthFirst(adjacency, best, bandwidth, numbering.Data());

@@ -54,7 +54,8 @@ public:
     // Entry i of the array becomes node i's number in the breadth-first
     // numbering with the smallest bandwidth, or its current number when no
     // start node beats twice the current bandwidth.  The mesh's numbers stay;
-    // a mesh that is not connected raises an error.
+    // a mesh that is not connected raises an error, and so does a break the
+    // user asks for in the progress display (a silent cancel, -998).
     virtual void OptimizeBandwidth(AMeshNumbering& numbering, bool diagonals);
     virtual bool IsOptimized() const { return changed_ == 0; }
     virtual void MarkNotOptimized() { changed_ = 1; }

@@ -1,6 +1,9 @@
 #include "grid/AGraphicGrid.h"
 
 #include "document/layers/ALayer.h"
+#include "document/project/AMeshDocument.h"
+#include "framework/AIcon.h"
+#include "grid/AGridLayer.h"
 #include "expression/AEvaluateContext.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "geometry/APolygon.h"
@@ -96,7 +99,8 @@ AGraphicGrid::AGraphicGrid(ALayer* layer, const ARealRect& extent, std::int32_t 
     fColumnLines = columns >= 2 && columns <= kMaxLines ? EvenLines(extent.width, columns) : EvenLines(extent.width, 2);
     fRowLines = rows >= 2 && rows <= kMaxLines ? EvenLines(extent.height, rows) : EvenLines(extent.height, 2);
     AddReservedTables();
-    Unmark(layer);
+    // Without the lever's feedback: nobody is looking yet.
+    XGraphicObject::Unmark(layer);
 }
 
 AGraphicGrid::~AGraphicGrid() = default;
@@ -273,6 +277,18 @@ void AGraphicGrid::InvalidateBlock(ALayer* layer, ABlockKey key) {
     layer->RealRectToScreen(polygon.Bounds(), rect);
     constexpr std::int32_t kMargin = 2;
     layer->InvalidateScreenRect({rect.x - kMargin, rect.y - kMargin, rect.width + 2 * kMargin, rect.height + 2 * kMargin});
+    // A shown icon may stick out of a small block.
+    auto* gridLayer = dynamic_cast<AGridLayer*>(layer);
+    const std::int32_t number = gridLayer != nullptr && gridLayer->GetIconsFlag() != 0 ? GetBlockIcon(key) : 0;
+    const auto* document = number != 0 ? dynamic_cast<const AMeshDocument*>(layer->GetDocument()) : nullptr;
+    const AIcon* icon = document != nullptr ? document->GetObjectIcon(number) : nullptr;
+    if (icon == nullptr) return;
+    std::int16_t w = 0;
+    std::int16_t h = 0;
+    icon->GetSize(w, h);
+    ALocalPoint centre;
+    layer->RealToScreen(GetBlockCentre(key), centre);
+    layer->InvalidateScreenRect({centre.x - w / 2 - kMargin, centre.y - h / 2 - kMargin, w + 2 * kMargin, h + 2 * kMargin});
 }
 
 void AGraphicGrid::SelectBlock(ABlockKey key) { fValues->SetCellValue(SelectionTable(), key, GeneralValue::Integer(1)); }

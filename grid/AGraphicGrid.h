@@ -22,11 +22,14 @@
 #include "grid/ACellOverrideValues.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class AEvaluateContext;
+class AGridLayer;
 class ALayer;
+class ALinePosDialog;
 class APolygon;
 class AXformMatrix;
 class ParametersInfoBlock;
@@ -43,6 +46,22 @@ public:
     // Axis arguments of MoveLine.
     static constexpr std::int32_t kRowAxis = 0;
     static constexpr std::int32_t kColumnAxis = 1;
+    // Hit codes of HitTest.
+    static constexpr std::int32_t kHitNothing = 0;
+    static constexpr std::int32_t kHitLever = 4098;
+    static constexpr std::int32_t kHitFrameBand = 4099;
+    static constexpr std::int32_t kHitHandle = 4104;
+    static constexpr std::int32_t kHitMarkedLever = 8193;
+    static constexpr std::int32_t kHitInside = 8194;
+    static constexpr std::int32_t kHitAboveNode = 8195;
+    static constexpr std::int32_t kHitRowLine = 8196;
+    static constexpr std::int32_t kHitColumnLine = 8197;
+    static constexpr std::int32_t kHitOtherLine = 8198;
+    // A handle's code: kHitHandle + 256·a + 512·b.
+    static bool IsHandleCode(std::int32_t code) {
+        return code == kHitHandle || code == kHitHandle + 256 || code == kHitHandle + 512 || code == kHitHandle + 768;
+    }
+    static bool IsLineCode(std::int32_t code) { return code == kHitRowLine || code == kHitColumnLine; }
     // The reserved tables of the value store.
     static AExpression* SelectionTable() { return AOverrideValues::ReservedKey(-1); }
     static AExpression* InactiveTable() { return AOverrideValues::ReservedKey(-2); }
@@ -196,6 +215,81 @@ public:
     ALocalPoint GridScreenToScreen(ALayer* layer, const ALocalPoint& point) const;
     ARealRect GridRectToWorldBounds(const ARealRect& rect) const;
     ARealRect WorldRectToGridBounds(const ARealRect& rect) const;
+
+    // --- Screen: hits, ranges and drawing ---
+    // The code of what lies under a raw screen point (see the constants).
+    std::int32_t HitTest(ALayer* layer, ALocalPoint point);
+    using XSelectionHandler::HitTest;
+    // Whether a grid-frame screen point lies on the lever: the triangle in
+    // the frame's top-left screen corner as wide as the lever icon.
+    bool HitsLever(ALayer* layer, ALocalPoint point);
+    // The width of the lever icon, set when the drawing resources load.
+    static std::int32_t& LeverWidth();
+    // Half a screen pixel in real units, taken into the grid frame.
+    void HalfPixelTolerance(ALayer* layer, double& tx, double& ty) const;
+    // The last interior line of the axis nearer than half a pixel to the raw
+    // screen point: its index (0 when none), the point's grid-frame screen
+    // coordinate across the axis and the line's relative position.
+    void FindLineNear(ALayer* layer, ALocalPoint point, std::int32_t axis, std::int32_t& index,
+                      std::int32_t& screen, double& position);
+    // The blocks wholly inside a screen rectangle: first and last row and
+    // column, each 0 when there is none.
+    void BlockRangeInScreenRect(ALayer* layer, const ALocalRect& rect, std::int32_t& firstRow,
+                                std::int32_t& lastRow, std::int32_t& firstColumn, std::int32_t& lastColumn);
+    // The block of the identifier word that the selection tool exchanges.
+    static ABlockKey BlockOfWord(std::intptr_t word) {
+        return ABlockKey(ABlockIdentifier::FromWord(static_cast<std::int32_t>(word)));
+    }
+    static bool IsBlockWord(std::intptr_t word) { return word >= 65536; }
+    // Draws the grid in the layer over the update rectangle (in the drawing
+    // file).
+    void Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t notActive);
+    // Lock and unlock with the lever's cursor feedback.
+    void MarkWithFeedback(ALayer* layer, int feedback);
+    void UnmarkWithFeedback(ALayer* layer, int feedback);
+    void Mark(AView* view) override;
+    void Unmark(AView* view) override;
+    // Toggles, activates or deactivates the selected blocks by the
+    // modifiers held (Shift toggles, Alt activates); not undoable.
+    void ActivateSelection(ALayer* layer);
+    // Selects or deselects a block and draws it again.
+    void SetBlockSelected(AView* view, ABlockKey key, bool selected);
+    // Every block wholly inside the screen rectangle, columns outer.
+    void ForEachBlockInRect(AView* view, const ALocalRect& rect, const std::function<void(ABlockKey)>& visit);
+    // The position dialog of an interior line, open and filled in with the
+    // limits and the line's absolute position (null for no such line); the
+    // caller closes it.
+    ALinePosDialog* OpenLinePosDialog(std::int32_t axis, std::int32_t index);
+    // The position dialog of a line; posts the undoable command on OK.
+    void EditLinePosition(ALayer* layer, std::int32_t axis, std::int32_t index);
+
+    // --- Selection protocol (the blocks) ---
+    void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
+                 int& partKind) override;
+    void DeselectAll(AView* view, int partKind) override;
+    void SelectAll(AView* view) override;
+    int IsPartSelected(ASelectionPart part, int partKind) override;
+    void SelectPart(AView* view, ASelectionPart part, int partKind) override;
+    void DeselectPart(AView* view, ASelectionPart part, int partKind) override;
+    void SelectInRect(AView* view, const ALocalRect& rect, AObject* snapshot) override;
+    void ToggleInRect(AView* view, const ALocalRect& rect, AObject* snapshot) override;
+    void SelectInPolygon(AView* view, const std::vector<ALocalPoint>& screenPath, const APolygon& polygon,
+                         const ALocalRect& screenBounds, const ARealRect& realBounds, int toggle,
+                         AObject* snapshot) override;
+    ACursorId GetCursor(AView* view, ASelectionPart part, int partKind) override;
+    // The cursor of a hit code at the grid's angle.
+    ACursorId CursorForHit(std::int32_t code) const;
+    int CountObjects() override { return NumColumns() * NumRows(); }
+    int CountSelected() override;
+    AObject* TakeSnapshot(AObject* previous) override;
+    void RestoreSnapshot(AView* view, AObject* snapshot) override;
+    ADragSelectInfo* NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) override;
+    ALocalRect GetDragBounds(AView* view, ADragSelectInfo* info) override;
+    void DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show) override;
+    int AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset) override;
+    void MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,
+                int undoing) override;
+    void DoubleClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) override;
 
     // --- Drawable object ---
     // The world bounds of the extent on screen, grown by 4 pixels.

@@ -100,16 +100,9 @@ void AGraphicGrid::MoveLine(ALayer* layer, std::int32_t axis, std::int32_t index
     if (index < 0 || index >= static_cast<std::int32_t>(lines.size())) return;
     lines[static_cast<std::size_t>(index)] = position;
     if (layer == nullptr) return;
-    // Half a pixel in real units, taken into the grid frame.
-    ARealPoint zero;
-    ARealPoint one;
-    layer->ScreenToReal({0, 0}, zero);
-    layer->ScreenToReal({1, 1}, one);
-    const ARealPoint origin = fExtent.Origin();
-    const ARealPoint half = WorldToGrid({origin.x + std::fabs(one.x - zero.x) / 2.0,
-                                         origin.y + std::fabs(one.y - zero.y) / 2.0});
-    const double toleranceX = std::fabs(half.x - origin.x);
-    const double toleranceY = std::fabs(half.y - origin.y);
+    double toleranceX = 0.0;
+    double toleranceY = 0.0;
+    HalfPixelTolerance(layer, toleranceX, toleranceY);
     const double low = lines[static_cast<std::size_t>(std::max(0, index - 1))];
     const double high = lines[static_cast<std::size_t>(std::min<std::int32_t>(index + 1, static_cast<std::int32_t>(lines.size()) - 1))];
     if (axis != kRowAxis) {

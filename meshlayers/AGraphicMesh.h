@@ -19,6 +19,7 @@
 
 class ALayer;
 class ParametersInfoBlock;
+class XProgress;
 
 class AGraphicMesh : public AMesh, public XGraphicObject, public XSelectionHandler, public XSaveable {
 public:
@@ -97,6 +98,32 @@ public:
     void InvalidateNodeGeometry();
     void InvalidateNodeLabels();
 
+    // --- Smoothing (AGraphicMeshSmoothing.cpp) ---
+    // One pass of ANode::Smooth over the selected nodes in node order, each
+    // seeing the nodes moved before it; the progress (optional) steps by 1
+    // per node.
+    void SmoothSelectedNodes(XProgress* progress);
+    // One pass over the listed nodes (null entries skipped), the progress
+    // value set to each index; answers the count.
+    std::int32_t SmoothNodes(const ANodePtrBlock& nodes, XProgress* progress);
+
+    // --- Quadrilateral clean-up (AGraphicMeshQuadCleanUp.cpp) ---
+    // Re-meshes every quadrilateral with a corner above 140 degrees together
+    // with one neighbour into three or four better quadrilaterals; with the
+    // straight-corner flag a nearly straight corner is re-meshed whenever a
+    // template fits.  Elements it makes or changes carry user mark 1 (kept
+    // until the next drawing).  Answers 1.
+    std::int32_t CleanUpQuads(std::int32_t straightCorners);
+    // Re-meshes large corners at boundary nodes with a neighbour into three
+    // quadrilaterals around the pair's centre, or, beside a straight ring
+    // node, into four with two new nodes.
+    void CleanUpBoundaryQuads();
+    // The clean-up's templates applied to the quadrilateral q, with its
+    // large corner, and its neighbour n across edge `edge` (corner + 1 or
+    // corner + 2): three quadrilaterals with one new node, or four with two.
+    void ApplyThreeQuads(AGraphicElement* q, AGraphicElement* n, int corner, int edge);
+    void ApplyFourQuads(AGraphicElement* q, AGraphicElement* n, int corner, int edge);
+
     // --- Icons: the IconParameter overrides; 0 is no icon ---
     void SetIconOfSelectedNodes(AView* layer, std::int32_t icon);
     void SetIconOfSelectedElements(AView* layer, std::int32_t icon);
@@ -149,6 +176,8 @@ private:
         static void SetSlot(AGraphicElement* handle, std::int32_t slot) { handle->SetMeshSlot(slot); }
     };
     void RegisterIconTables();
+    // Takes both elements out of the mesh and deletes them.
+    void ReplacePair(AGraphicElement* element, AGraphicElement* neighbour);
 
     std::uint32_t countBits_ = 0;
     AMeshArray<AGraphicElement, ElementTraits> elements_;

@@ -493,6 +493,9 @@ public:
     std::int32_t IsPasteEnabled() const { return fPasteEnabled; }
     std::int32_t IsClearEnabled() const { return fClearEnabled; }
     void SetCommand121Enabled(std::int32_t flag) { fCommand121Enabled = flag; }
+    // A kind whose objects are never cut, copied or pasted turns the three
+    // commands off after UpdateMenuState.
+    void DisableEditCommands() { fCutEnabled = fCopyEnabled = fPasteEnabled = 0; }
     // Asks the export plug-in of the command for a template and posts its
     // export; nothing when it stores none.
     virtual void RunPlugInExport(std::int32_t command);
@@ -591,6 +594,11 @@ public:
     virtual void InvalidateRealArea(double x, double y, double width, double height);
     // The scrolled area again, only while the layer's window is displayed.
     virtual void InvalidateIfShown();
+    // Whether the layer's drawing shows its selection: 0 hides it (while a
+    // generator rebuilds the layer's objects), 1 shows it.  A change redraws
+    // the layer where its window is shown.
+    virtual void SetSelectionShown(std::int32_t shown);
+    virtual std::int32_t IsSelectionShown() const { return fSelectionShown; }
     // Pending redraws now.
     virtual void UpdateDisplay();
     // A button release in the current layer goes to the release tool.
@@ -637,6 +645,7 @@ private:
     std::int32_t fClearEnabled = 0;
     std::vector<AColor*> fColors;
     std::int32_t fIsRoot = 0;
+    std::int32_t fSelectionShown = 1;
     ALayerManager* fLayerManager = nullptr;
     ATimeManager* fTimeManager = nullptr;
     AScaleManager* fScaleManager = nullptr;

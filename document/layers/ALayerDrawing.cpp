@@ -382,6 +382,13 @@ void ALayer::InvalidateIfShown() {
     if (auto* scroller = dynamic_cast<AScroller*>(FindScroller(0))) scroller->InvalidateContent();
 }
 
+void ALayer::SetSelectionShown(std::int32_t shown) {
+    const std::int32_t word = shown != 0 ? 1 : 0;
+    if (word == fSelectionShown) return;
+    fSelectionShown = word;
+    InvalidateIfShown();
+}
+
 void ALayer::UpdateDisplay() { EVENT_Update(); }
 
 int ALayer::MouseUp(kit::Point position) {

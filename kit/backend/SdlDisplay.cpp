@@ -139,6 +139,11 @@ bool SdlDisplay::Start() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click that brings a window the focus acts too, as on the platform the
+    // program comes from; SDL would otherwise drop a press that comes within
+    // 10 ms of the focus, which on a busy machine is any press that arrives
+    // with it (the first click of a double click on a dialog just opened).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();
         return false;

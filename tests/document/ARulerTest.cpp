@@ -133,7 +133,13 @@ TEST_F(ARulerTest, FarFromTheOriginTheTicksStillEnd) {
     manager.offsetX = 1.8e18;
     scroller->InvalidateRulerParts();
     kit::testing::Drain();
-    SUCCEED();
+    // The drawing came back, and went on to the vertical ruler, whose ticks
+    // are where they were.
+    const kit::CairoSurface shot = Capture();
+    const kit::Rect left = SAREA_PartToRect(area, 3);
+    int ticks = 0;
+    for (int y = left.y; y < left.y + left.h; ++y) ticks += Black(shot.Pixel(left.x + left.w - 1, y)) ? 1 : 0;
+    EXPECT_GT(ticks, 2);
 }
 
 // ---- the print area

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestApplication.h"
@@ -273,12 +274,27 @@ TEST_F(ApplicationTest, ClipboardTextGoesThroughTheSystemServices) {
     kit::clipboard::local::Clear();
 }
 
+// A command, or the file a command holds, that counts its going.
+template <class Base>
+class Counted : public Base {
+public:
+    template <class... Args>
+    explicit Counted(int* gone, Args&&... args) : Base(std::forward<Args>(args)...), gone_(gone) {}
+    ~Counted() override { ++*gone_; }
+
+private:
+    int* gone_;
+};
+
 TEST_F(ApplicationTest, QueuedCommandsAreFreedWithTheApplication) {
+    int gone = 0;
     auto* local = new TestApplication;
-    local->PostCommand(new ANewDocumentCommand(1520));
-    local->PostCommand(new AOpenDocCommand(1510, new TestFile("x")));
-    delete local;  // the sanitizer reports anything left behind
+    local->PostCommand(new Counted<ANewDocumentCommand>(&gone, 1520));
+    local->PostCommand(new Counted<AOpenDocCommand>(&gone, 1510, new Counted<TestFile>(&gone, "x")));
+    EXPECT_EQ(gone, 0);
+    delete local;  // and the sanitizer reports anything else left behind
     gApplication = &app;
+    EXPECT_EQ(gone, 3) << "both commands that never ran, and the file one of them held";
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "kit/objects/wgt.h"
 #include "kit/widgets/sarea.h"
 #include "kit/widgets/sover.h"
+#include "tests/support/NeededTools.h"
+#include "tests/support/Polling.h"
 
 namespace {
 
@@ -303,7 +305,7 @@ class ScrollerUnderXvfb : public AScrollerTest {
 protected:
     void SetUp() override {
         if (!kit::testsupport::HaveProgram("Xvfb") || !kit::testsupport::HaveProgram("xdotool")) {
-            GTEST_SKIP() << "Xvfb or xdotool is not installed: the scroller is not tried on a display";
+            VELMO_SKIP_WITHOUT_TOOL() << "Xvfb or xdotool is not installed: the scroller is not tried on a display";
         }
         std::string why;
         ASSERT_TRUE(server.Start(800, 600, &why)) << why;
@@ -321,7 +323,7 @@ protected:
         kit::testing::Drain();
     }
     void TearDown() override {
-        if (IsSkipped()) return;
+        if (!env) return;  // skipped, or failed before the display came up
         AScrollerTest::TearDown();
         env.reset();
         server.Stop();
@@ -357,13 +359,12 @@ protected:
         argv.push_back(nullptr);
         pid_t pid = -1;
         ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        const auto takeEvents = [] {
             while (EVENT_IsPending()) EVENT_ProcessNext();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        while (EVENT_IsPending()) EVENT_ProcessNext();
+        };
+        ::testsupport::PollUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; }, takeEvents);
+        takeEvents();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool did not finish";
     }
     ALocalPoint Scroll() {

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "ToolsTestSupport.h"
 #include "kit/objects/wgt.h"
 #include "kit/testing/Capture.h"
+#include "tests/support/ExpectedFiles.h"
 
 namespace tools_test {
 namespace {
@@ -167,14 +165,7 @@ TEST_F(ATrackerTest, RubberLineIsDrawnInvertedInThePartAndErasedAtTheEnd) {
     const kit::CairoSurface after = kit::testing::CaptureWindow(kitWindow);
     EXPECT_EQ(after.CountDifferences(before), 0);
     const std::string stored = windows_test::DataPath("rubber-line.png");
-    if (std::getenv("VELMO_WRITE_SNAPSHOTS") != nullptr) {
-        ASSERT_TRUE(during.WritePng(stored));
-    }
-    std::ifstream file(stored, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-    const kit::CairoSurface expected = kit::CairoSurface::DecodePng(bytes.data(), bytes.size());
-    ASSERT_FALSE(expected.IsNull()) << stored;
-    EXPECT_EQ(during.CountDifferences(expected), 0);
+    ::testsupport::ExpectPictureLikeStored(during, stored);
     EXPECT_GT(during.CountDifferences(before), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "kit/testing/Capture.h"
 #include "tests/kit/PdfTools.h"
 #include "tests/kit/TempFolder.h"
+#include "tests/support/NeededTools.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(PrintingTest, PageSetUpStoresTheAnswerInTheDocumentAndTheDefaultAndCancel
 }
 
 TEST_F(PrintingTest, TheScrollerPrintsItsWholeContentOverPagesLikeItsDrawing) {
-    if (!pdftest::HavePdfTools()) GTEST_SKIP() << "pdfinfo or pdftoppm is not installed: printed files are not read";
+    if (!pdftest::HavePdfTools()) VELMO_SKIP_WITHOUT_TOOL() << "pdfinfo or pdftoppm is not installed: printed files are not read";
     auto* bands = new BandsLayer;
     bands->InitView(document, scroller, ALocalPoint{});
     kit::ScrollInfo info = SAREA_QueryInfo(area);

@@ -14,6 +14,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "tests/kit/backend/Xvfb.h"
+#include "tests/support/NeededTools.h"
 
 namespace tools_test {
 
@@ -22,7 +23,7 @@ class OnDisplay : public Base {
 protected:
     void SetUp() override {
         if (!kit::testsupport::HaveProgram("Xvfb")) {
-            GTEST_SKIP() << "Xvfb is not installed: the tools are not tried on a display";
+            VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: the tools are not tried on a display";
         }
         std::string why;
         ASSERT_TRUE(server.Start(800, 600, &why)) << why;
@@ -37,7 +38,7 @@ protected:
         Reopened();
     }
     void TearDown() override {
-        if (this->IsSkipped()) return;
+        if (!env) return;  // skipped, or failed before the display came up
         Base::TearDown();  // back to headless: SDL stops
         env.reset();
         server.Stop();

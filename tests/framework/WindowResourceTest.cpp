@@ -82,6 +82,11 @@ std::vector<NamedWindow> NamedWindows() {
           "CreatePictPostProc*ToolButton", "Lasso*ToolButton",
           "Detach*ToolButton",   "Zoom*ToolButton",
           "Refine*CommandButton", "Smooth*CommandButton"}},
+        {"Mesh",
+         "dMeshAllDBox",
+         {"SkipOnZeroDens*TButton", "IgnoreZeroDens*TButton", "SkipOnElems*TButton", "RemoveElems*TButton",
+          "Ok*TButton", "Cancel*TButton"}},
+        {"Mesh", "aElementsExist", {"DeleteOver*TButton", "DeleteAll*TButton", "Cancel*TButton"}},
     };
     for (const std::string& name : SearchParameterRows()) windows[3].children.push_back(name);
     return windows;

@@ -14,6 +14,7 @@
 #include "WindowsTestSupport.h"
 #include "kit/backend/SdlBackend.h"
 #include "tests/kit/backend/Xvfb.h"
+#include "tests/support/NeededTools.h"
 
 namespace windows_test {
 
@@ -22,7 +23,7 @@ protected:
     // A subclass goes on with its own set-up only when this one ran through:
     // if (!Ready()) return;
     void SetUp() override {
-        if (!kit::testsupport::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: nothing is tried on a display";
+        if (!kit::testsupport::HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: nothing is tried on a display";
         WindowsTest::SetUp();
         std::string why;
         ASSERT_TRUE(server.Start(800, 600, &why)) << why;

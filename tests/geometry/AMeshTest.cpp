@@ -43,6 +43,8 @@ struct ProgressRecord {
     bool closed = false;
 };
 std::vector<ProgressRecord> gProgress;
+// The user breaks the work off once the display has shown this many values.
+int gBreakAfterValues = -1;
 
 class RecordingProgress : public XProgress {
 public:
@@ -52,16 +54,20 @@ public:
         gProgress[at_].maximum = maximum;
         gProgress[at_].share = share;
     }
-    void SetValue(double value, int) override { gProgress[at_].value = value; }
+    void SetValue(double value, int) override {
+        gProgress[at_].value = value;
+        ++values_;
+    }
     void Step(double amount) override { gProgress[at_].value += amount; }
     void Close(int) override {
         gProgress[at_].closed = true;
         delete this;
     }
-    bool AbortRequested() const override { return false; }
+    bool AbortRequested() const override { return gBreakAfterValues >= 0 && values_ >= gBreakAfterValues; }
 
 private:
     std::size_t at_;
+    int values_ = 0;
 };
 
 XProgress* OpenRecording(const std::string& title, int breakAllowed, int) {
@@ -73,6 +79,7 @@ class AMeshTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gProgress.clear();
+        gBreakAfterValues = -1;
         previous_ = SetProgressOpener(&OpenRecording);
     }
     void TearDown() override { SetProgressOpener(previous_); }
@@ -336,7 +343,7 @@ TEST_P(MeshCaseTest, OptimizedNumberingIsThePlainLoopsBestRun) {
         EXPECT_EQ(mesh.GetNode(0)->GetNumber(), base) << "the mesh keeps its numbers";
         ASSERT_EQ(gProgress.size(), 1u);
         EXPECT_EQ(gProgress[0].title, "Optimization in progress...");
-        EXPECT_EQ(gProgress[0].breakAllowed, 0);
+        EXPECT_EQ(gProgress[0].breakAllowed, 1);
         EXPECT_EQ(gProgress[0].maximum, n - 1);
         EXPECT_EQ(gProgress[0].share, 100.0);
         EXPECT_EQ(gProgress[0].value, n - 1);
@@ -439,6 +446,22 @@ TEST_F(AMeshTest, DisconnectedMeshFailsAndClosesTheDialog) {
     const auto fromStart = testsupport::RaisedBy([&] { mesh.RenumberFrom(4, bandwidth, numbering, false); });
     ASSERT_TRUE(fromStart.has_value());
     EXPECT_EQ(fromStart->messageId, 2020);
+}
+
+TEST_F(AMeshTest, ABreakInTheProgressDisplayCancelsSilentlyAndClosesIt) {
+    Mesh mesh;
+    testmesh::BuildQuadGrid(mesh, 6, 6);
+    Shuffle(mesh, 3, 1);
+    mesh.MarkNotOptimized();
+    gBreakAfterValues = 1;
+    AMeshNumbering numbering;
+    const auto error = testsupport::RaisedBy([&] { mesh.OptimizeBandwidth(numbering, false); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->severity, 0);
+    EXPECT_EQ(error->code, -998);
+    ASSERT_EQ(gProgress.size(), 1u);
+    EXPECT_TRUE(gProgress[0].closed);
+    EXPECT_FALSE(mesh.IsOptimized());
 }
 
 TEST_F(AMeshTest, NoStartBelowTwiceTheBandwidthKeepsTheCurrentNumbers) {

@@ -59,9 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
     ClosestCaseName);
 
 TEST(FindClosestNodesTest, WritesNothingWithoutRoom) {
-    FindClosestNodes(0, nullptr, nullptr, 4, nullptr);
-    const double x = 0;
-    FindClosestNodes(1, &x, &x, 0, nullptr);
+    // No nodes, or no closest nodes wanted: the lists are left as they were
+    // (and a null list is never touched).
+    const double x[] = {0, 1, 0};
+    const double y[] = {0, 0, 1};
+    for (const auto& [n, ncp] : {std::pair<std::int32_t, std::int32_t>{0, 4}, {3, 0}, {-1, 2}, {3, -1}}) {
+        std::vector<std::int32_t> lists(12, -7);
+        FindClosestNodes(n, x, y, ncp, lists.data());
+        EXPECT_EQ(lists, std::vector<std::int32_t>(12, -7)) << n << " nodes, " << ncp << " wanted";
+        FindClosestNodes(n, x, y, ncp, nullptr);
+    }
 }
 
 // Node sets full of ties: equal distances, coincident nodes, rows of

@@ -3,6 +3,7 @@
 
 #include "document/layers/ALayer.h"
 #include "grid/AGraphicGrid.h"
+#include "grid/AGridLayer.h"
 
 #include <cmath>
 #include <cstdint>
@@ -43,6 +44,23 @@ inline std::unique_ptr<AGraphicGrid> MakeGrid(const std::vector<double>& columns
                                                blockCentred, 0.0, 0.0);
     for (std::size_t i = 1; i + 1 < columns.size(); ++i) grid->AddColumnLine(nullptr, columns[i], 0);
     for (std::size_t i = 1; i + 1 < rows.size(); ++i) grid->AddRowLine(nullptr, rows[i], 0);
+    return grid;
+}
+
+// The grid of the stored pictures, given to the layer: uneven lines, two
+// inactive blocks, two selected, an icon, labels shown, the grid selected
+// and turned by the angle (radians).
+inline AGraphicGrid* GiveSampleGrid(AGridLayer& layer, double angle) {
+    layer.SetGraphicGrid(MakeGrid({0, 2, 3.5, 5, 7, 9}, {0, 1.5, 3, 5, 6}, 0, {2.5, 2.0}, &layer).release());
+    AGraphicGrid* grid = layer.GetGraphicGrid();
+    grid->SetAngle(angle);
+    grid->DeactivateBlock({2, 2});
+    grid->DeactivateBlock({3, 2});
+    grid->SelectBlock({4, 3});
+    grid->SelectBlock({5, 3});
+    grid->SetBlockIcon({1, 4}, 1);
+    grid->Select(nullptr);
+    layer.SetBlockLabelsFlag(1);
     return grid;
 }
 

@@ -23,6 +23,7 @@
 #include "kit/testing/testing.h"
 #include "shell/APIEInterpolate.h"
 #include "tests/document/OldLayerStream.h"
+#include "tests/infolayers/OldValuesWindowState.h"
 #include "tests/infolayers/ContourTestSupport.h"
 #include "tests/shell/SamplePlugInFixture.h"
 
@@ -358,15 +359,7 @@ void WriteOldContourLayer(AStream& out, int version, const XSaveable* self) {
         out.WriteBool(true);
         out.WriteBool(false);
     }
-    if (version >= 63) {
-        out.WriteBool(true);
-        out.WriteShortRect(AShortRect{{1, 2}, {3, 4}});
-    }
-    if (version >= 66) {
-        ADataValuesWindowInformationRecord record;
-        record.SetCurrentPage(3);
-        WriteObject(out, record);
-    }
+    oldlayer::WriteValuesWindowState(out, version);
     oldlayer::WriteEnd(out);
 }
 

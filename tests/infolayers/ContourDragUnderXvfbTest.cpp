@@ -14,7 +14,7 @@
 #include "kit/backend/SdlBackend.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
-#include "tests/document/NewProjectFixture.h"
+#include "tests/document/ProjectUnderXvfb.h"
 #include "tests/framework/ToolsTestSupport.h"
 #include "tests/infolayers/ContourTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
@@ -25,43 +25,9 @@ namespace {
 
 using kit::testsupport::Crop;
 
-class ContourDragUnderXvfb : public projecttest::NewProjectTest {
+class ContourDragUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
-    void SetUp() override {
-        if (!kit::testsupport::HaveProgram("Xvfb")) {
-            GTEST_SKIP() << "Xvfb is not installed: a contour's vertex drag is not tried on a display";
-        }
-        std::string why;
-        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
-        env = std::make_unique<kit::testsupport::ScopedDisplayEnv>(server.Display());
-        NewProjectTest::SetUp();
-        // The project again, on the display.
-        document.reset();
-        // The last project's going asked to quit: not in this test.
-        while (!application->QueueIsEmpty()) delete application->NextEvent();
-        std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
-        ASSERT_NE(made, nullptr) << why;
-        kit::InstallBackend(std::move(made));
-        document = std::make_unique<AMeshDocument>();
-        document->InitDocument(application.get(), nullptr, nullptr);
-        document->SetUpNewDocument(0);
-        RunStartupFunctions();
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        NewProjectTest::TearDown();  // back to headless: SDL stops
-        env.reset();
-        server.Stop();
-    }
-    kit::CairoSurface Screen() {
-        kit::CairoSurface shot;
-        std::string why;
-        EXPECT_TRUE(kit::testsupport::CaptureScreen(server.Display(), &shot, &why)) << why;
-        return Crop(shot, WGT_GetBox(document->GetMainWindow()->GetKitWindow()));
-    }
-
-    kit::testsupport::XvfbServer server;
-    std::unique_ptr<kit::testsupport::ScopedDisplayEnv> env;
+    const char* WhatIsTried() const override { return "a contour's vertex drag"; }
 };
 
 TEST_F(ContourDragUnderXvfb, ADraggedVertexShowsItsRubberLinesAndIsRedrawnWhereItIsDropped) {

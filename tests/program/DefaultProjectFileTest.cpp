@@ -4,12 +4,12 @@
 // file again on purpose.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <cstdint>
 #include <vector>
 
 #include "framework/base/AErrorState.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/support/ExpectedFiles.h"
 
 namespace {
 
@@ -18,11 +18,8 @@ using projecttest::ProjectTest;
 TEST_F(ProjectTest, TheDefaultProjectSavesAsTheStoredFile) {
     AMeshDocument* document = NewProject();
     const std::vector<char> bytes = Save(*document);
-    if (std::getenv("VELMO_WRITE_GOLDEN") != nullptr) {
-        std::ofstream(projecttest::GoldenPath(), std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ASSERT_EQ(bytes, projecttest::ReadBytes(projecttest::GoldenPath())) << "the default project's bytes changed";
+    ::testsupport::ExpectBytesLikeStored(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), projecttest::GoldenPath());
+    ASSERT_FALSE(HasFatalFailure());
     AMeshDocument* reopened = Open(bytes);
     ASSERT_NE(reopened, nullptr) << AErrorState::Code();
     EXPECT_EQ(Save(*reopened), bytes);

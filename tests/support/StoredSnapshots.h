@@ -1,7 +1,7 @@
 // Snapshots compared with the pictures stored under tests/data: a test
 // writes its snapshot to a file, and the stored picture of that name must
-// match it pixel for pixel.  VELMO_UPDATE_SNAPSHOTS=1 stores the snapshot
-// instead.
+// match it pixel for pixel.  A test never stores a picture: one that differs
+// is left for scripts/store-expected (tests/support/ExpectedFiles.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kit/draw/CairoSurface.h"
+#include "tests/support/ExpectedFiles.h"
 #include "tests/support/TestData.h"
 
 namespace testsupport {
@@ -28,18 +29,9 @@ inline kit::CairoSurface ReadPng(const std::string& path) {
 // The snapshot file against the stored picture at `relative` below the
 // tests' data folder.
 inline void ExpectLikeStored(const std::string& shot, const std::string& relative) {
-    const std::string stored = DataPath(relative);
-    if (std::getenv("VELMO_UPDATE_SNAPSHOTS") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
-        std::filesystem::copy_file(shot, stored, std::filesystem::copy_options::overwrite_existing);
-    }
-    const kit::CairoSurface expected = ReadPng(stored);
     const kit::CairoSurface actual = ReadPng(shot);
-    ASSERT_FALSE(expected.IsNull()) << stored << " is missing: run with VELMO_UPDATE_SNAPSHOTS=1 to store it";
     ASSERT_FALSE(actual.IsNull()) << shot;
-    ASSERT_EQ(actual.Width(), expected.Width());
-    ASSERT_EQ(actual.Height(), expected.Height());
-    EXPECT_EQ(actual.CountDifferences(expected), 0) << relative << " differs from the stored picture";
+    ExpectPictureLikeStored(actual, DataPath(relative));
 }
 
 }  // namespace testsupport

@@ -1,4 +1,5 @@
 #include "framework/base/ANumberFormat.h"
+#include "tests/support/NeededTools.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(ANumberFormatTest, AbsurdFieldLengthsAreCapped) {
 
 TEST(ANumberFormatTest, IgnoresTheUsersLocale) {
     // A locale with a decimal comma must not change the texts.
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale";
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) VELMO_SKIP_WITHOUT_TOOL() << "no German locale";
     ANumberFormat format = Parsed("F6.2");
     std::string text = FormatReal(2.5, &format);
     std::setlocale(LC_ALL, "C");

@@ -1,5 +1,7 @@
 #include "Xvfb.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -25,6 +27,22 @@ bool FakeInput::Open(const std::string& display, std::string* why) {
 FakeInput::~FakeInput() {
     if (display_) XCloseDisplay(static_cast<Display*>(display_));
     if (library_) dlclose(library_);
+}
+
+bool FakeInput::ShowsSdlWindow(std::uint32_t sdlWindowId, Point at) {
+    SDL_Window* window = SDL_GetWindowFromID(sdlWindowId);
+    if (window == nullptr) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* x = static_cast<Display*>(display_);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, info.info.x11.window, &attributes) == 0 || attributes.map_state != IsViewable) return false;
+    int screenX = 0;
+    int screenY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x, info.info.x11.window, DefaultRootWindow(x), 0, 0, &screenX, &screenY, &child);
+    return screenX == at.x && screenY == at.y;
 }
 
 void FakeInput::MapAWindowNobodyMade() {

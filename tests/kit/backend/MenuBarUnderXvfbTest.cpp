@@ -12,6 +12,8 @@
 #include "Xvfb.h"
 #include "kit/backend/SdlBackend.h"
 #include "kit/testing/Capture.h"
+#include "tests/support/NeededTools.h"
+#include "tests/support/Polling.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ class MenuBarUnderXvfb : public menubar_test::MenuBarTest {
 public:
     void SetUp() override {
         if (!HaveProgram("Xvfb") || !HaveProgram("xwd") || !HaveProgram("xdotool")) {
-            GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed: the menu bar is not tried on a real display";
+            VELMO_SKIP_WITHOUT_TOOL() << "Xvfb, xwd or xdotool is not installed: the menu bar is not tried on a real display";
         }
         std::string why;
         ASSERT_TRUE(server.Start(640, 480, &why)) << why;
@@ -52,13 +54,7 @@ public:
     // Processes what comes from the server until the condition holds, for
     // at most ten seconds.
     bool Await(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            kit::testing::Drain();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return ::testsupport::PollUntil(done, [] { kit::testing::Drain(); });
     }
 
     // Pixels of the window's place on the screen that differ from the kit's

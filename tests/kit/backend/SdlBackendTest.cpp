@@ -19,6 +19,7 @@
 #include "kit/res/res.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
+#include "tests/support/NeededTools.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class SdlBackendUnderXvfb : public testing::Test {
 protected:
     void SetUp() override {
         if (!HaveProgram("Xvfb") || !HaveProgram("xwd")) {
-            GTEST_SKIP() << "Xvfb or xwd is not installed: the SDL backend is not tested";
+            VELMO_SKIP_WITHOUT_TOOL() << "Xvfb or xwd is not installed: the SDL backend is not tested";
         }
         kit::testing::Reset();
         kit::res::OpenLibraryText("SdlTest", kResources, "sdltest.dat");

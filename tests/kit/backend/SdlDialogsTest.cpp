@@ -23,6 +23,8 @@
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/ted.h"
+#include "tests/support/NeededTools.h"
+#include "tests/support/Polling.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ private:
 class SdlDialogs : public testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the SDL backend is not tested";
+        if (!HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: the SDL backend is not tested";
         kit::testing::Reset();
         std::string why;
         ASSERT_TRUE(server.Start(800, 600, &why)) << why;
@@ -83,17 +85,17 @@ protected:
         server.Stop();
     }
 
-    // Half a second after the window `name` shows, `act` runs once with its
-    // frame on the screen; `watch` runs at every poll while the window is
-    // open, told when ten seconds have gone by.
-    void ActOnceShown(const std::string& name, std::function<void(kit::Rect)> act,
-                      std::function<void(kit::Window*, bool late)> watch) {
+    // Once the window `name` shows on the server and is `ready`, `act` runs
+    // once with its frame on the screen; `watch` runs at every poll while
+    // the window is open, told when ten seconds have gone by.
+    void ActOnceShown(FakeInput& input, const std::string& name, std::function<bool(kit::Window*)> ready,
+                      std::function<void(kit::Rect)> act, std::function<void(kit::Window*, bool late)> watch) {
         const auto start = std::chrono::steady_clock::now();
-        backend->beforePoll = [this, name, act, watch, start, acted = false]() mutable {
+        backend->beforePoll = [this, &input, name, ready, act, watch, start, acted = false]() mutable {
             kit::Window* window = WIN_FindOpen(name);
             if (!window) return;
             const auto elapsed = std::chrono::steady_clock::now() - start;
-            if (!acted && elapsed > std::chrono::milliseconds(500)) {
+            if (!acted && ready(window) && ShownOnServer(input, *window)) {
                 act(backend->Sdl().Display().GetFrame(backend->Sdl().WindowId(*window)));
                 acted = true;
             }
@@ -101,9 +103,18 @@ protected:
         };
     }
 
+    // Whether the X server shows the kit's window where the kit has it, so
+    // that input made now at a point of its frame reaches it.
+    bool ShownOnServer(FakeInput& input, kit::Window& window) {
+        const std::uint32_t id = backend->Sdl().WindowId(window);
+        const kit::Rect frame = backend->Sdl().Display().GetFrame(id);
+        return input.ShowsSdlWindow(id, kit::Point{frame.x, frame.y});
+    }
+
     XvfbServer server;
     std::unique_ptr<ScopedDisplayEnv> env;
     WatchedSdl* backend = nullptr;
+
 };
 
 // Processes events until the alarm of a widget fires, one second ahead, and
@@ -140,11 +151,12 @@ TEST_F(SdlDialogs, WaitingBlocksWithNoWindowAndWithAQuietWindow) {
     ASSERT_NE(window, nullptr);
     WIN_Show(window);
     // The window's first events (mapping, exposure) come and are drawn.
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < settle) {
-        EVENT_ProcessPending();
-        SDL_Delay(10);
-    }
+    FakeInput view;
+    std::string why;
+    if (!view.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
+    ASSERT_TRUE(::testsupport::PollUntil([&] { return ShownOnServer(view, *window); }, [] { EVENT_ProcessPending(); }))
+        << "the window never showed";
+    EVENT_ProcessPending();
     EXPECT_LE(WaitASecond(backend), 12);
 }
 
@@ -158,15 +170,19 @@ TEST_F(SdlDialogs, TheBellSaysNothingOnStandardError) {
 TEST_F(SdlDialogs, ARealDoubleClickOnAFolderRowEntersIt) {
     FakeInput input;
     std::string why;
-    if (!input.Open(server.Display(), &why)) GTEST_SKIP() << why;
+    if (!input.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
     kittest::TempFolder tree;
     std::filesystem::create_directory(tree.Path() / "Alpha");
     std::filesystem::create_directory(tree.Path() / "Beta");
     FILEW_SetCurrentDir(tree.Path().string());
 
     std::string entered;
+    // The dialog lists the folder once it shows: the rows must be there.
+    const auto listed = [](kit::Window* dialog) {
+        return LBOX_GetUsedRows(PANEL_FindChild(dialog, "Files*LBox")) >= 2;
+    };
     ActOnceShown(
-        "FileDialog",
+        input, "FileDialog", listed,
         [&](kit::Rect frame) {
             // The second row, "Beta/": the list lies at (16, 72) in the dialog.
             input.Click(frame.x + 16 + 40, frame.y + 72 + kit::kListRowHeight + 9, 2);
@@ -197,9 +213,9 @@ class SdlAlertKeys : public SdlDialogs, public testing::WithParamInterface<RealK
 TEST_P(SdlAlertKeys, ARealKeyPressesTheAlertsButton) {
     FakeInput input;
     std::string why;
-    if (!input.Open(server.Display(), &why)) GTEST_SKIP() << why;
+    if (!input.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
     ActOnceShown(
-        "Alert",
+        input, "Alert", [](kit::Window*) { return true; },
         [&](kit::Rect frame) {
             // The pointer rests on the alert's icon, as a person's might.
             input.Click(frame.x + 30, frame.y + 30, 1);

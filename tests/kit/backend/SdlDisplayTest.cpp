@@ -11,6 +11,7 @@
 #include "Xvfb.h"
 #include "kit/backend/XErrors.h"
 #include "kit/draw/Port.h"
+#include "tests/support/NeededTools.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class SdlUnderXvfb : public testing::Test {
 protected:
     void SetUp() override {
         if (!HaveProgram("Xvfb") || !HaveProgram("xwd")) {
-            GTEST_SKIP() << "Xvfb or xwd is not installed: the SDL display is not tested";
+            VELMO_SKIP_WITHOUT_TOOL() << "Xvfb or xwd is not installed: the SDL display is not tested";
         }
         std::string why;
         ASSERT_TRUE(server.Start(640, 480, &why)) << why;
@@ -137,7 +138,7 @@ TEST_F(SdlUnderXvfb, AProtocolErrorOnAVanishedWindowDoesNotEndTheProgram) {
     // Xlib's own handler would exit here; the display's keeps the program up.
     kit::testsupport::FakeInput x;
     std::string why;
-    if (!x.Open(server.Display(), &why)) GTEST_SKIP() << why;
+    if (!x.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
     const unsigned long before = kit::XProtocolErrorCount();
     testing::internal::CaptureStderr();
     x.MapAWindowNobodyMade();

@@ -1,4 +1,5 @@
 #include "Xvfb.h"
+#include "tests/support/Polling.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,14 +27,15 @@ using Clock = std::chrono::steady_clock;
 
 // Waits up to `timeout` for a child; true when it ended.
 bool WaitChild(int pid, std::chrono::milliseconds timeout, int* status) {
-    const auto end = Clock::now() + timeout;
-    while (true) {
-        const int r = waitpid(pid, status, WNOHANG);
-        if (r == pid) return true;
-        if (r < 0) return false;
-        if (Clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    bool gone = false;
+    ::testsupport::PollUntil(
+        [&] {
+            const int r = waitpid(pid, status, WNOHANG);
+            gone = r == pid;
+            return r != 0;
+        },
+        timeout);
+    return gone;
 }
 
 int Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions) {

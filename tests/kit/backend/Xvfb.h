@@ -1,6 +1,7 @@
 // Test support: a private Xvfb server and screen captures taken with xwd.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "kit/draw/CairoSurface.h"
@@ -72,6 +73,10 @@ public:
     void Click(int x, int y, int count);
     // Presses and releases the key of an X keysym (XK_Return 0xff0d, XK_Escape 0xff1b).
     void Key(unsigned long keysym);
+    // Whether the server shows the SDL window of that id (mapped, and its
+    // parents too) with its content's top left corner at `at` on the screen:
+    // input made now at a point of the frame reaches it.
+    bool ShowsSdlWindow(std::uint32_t sdlWindowId, Point at);
     // Asks the server to map a window that does not exist, which it answers
     // with a BadWindow error; waits for the answer.
     void MapAWindowNobodyMade();

@@ -1,9 +1,10 @@
 // The kit's dialogs worked end to end by the script player, as the real
 // program is driven headless: the script clicks and types at the dialog's
 // window, and its snapshots are compared with stored pictures
-// (VELMO_UPDATE_SNAPSHOTS=1 stores them instead).
+// (scripts/store-expected stores them again on purpose).
 #include "../KitFixture.h"
 #include "DialogTree.h"
+#include "tests/support/ExpectedFiles.h"
 
 #include "kit/dialogs/alrtw.h"
 #include "kit/dialogs/filew.h"
@@ -31,15 +32,7 @@ void ExpectLikeStored(const std::string& shot, const std::string& name, kit::Rec
     ASSERT_FALSE(actual.IsNull()) << shot;
     for (int y = ignored.y; y < ignored.y + ignored.h; ++y)
         for (int x = ignored.x; x < ignored.x + ignored.w; ++x) actual.SetPixel(x, y, 0xFFFF00FF);
-    if (std::getenv("VELMO_UPDATE_SNAPSHOTS") != nullptr) {
-        fs::create_directories(fs::path(stored).parent_path());
-        ASSERT_TRUE(actual.WritePng(stored));
-    }
-    const kit::CairoSurface expected = ReadPng(stored);
-    ASSERT_FALSE(expected.IsNull()) << stored << " is missing: run with VELMO_UPDATE_SNAPSHOTS=1 to store it";
-    ASSERT_EQ(actual.Width(), expected.Width());
-    ASSERT_EQ(actual.Height(), expected.Height());
-    EXPECT_EQ(actual.CountDifferences(expected), 0) << name << " differs from the stored picture";
+    ::testsupport::ExpectPictureLikeStored(actual, stored);
 }
 
 const kit::Rect kFolderField{76, 40, 352, 22};

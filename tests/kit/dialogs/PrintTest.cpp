@@ -18,6 +18,7 @@
 #include "kit/res/res.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
+#include "tests/support/NeededTools.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_F(PrintTest, PageSetUpTakesTheScriptsAnswersAndCancelLeavesThePageAsItWas) 
 }
 
 TEST_F(PrintTest, AWidgetTwoPagesWidePrintsTwoPagesLikeItsDrawing) {
-    if (!pdftest::HavePdfTools()) GTEST_SKIP() << "pdfinfo or pdftoppm is not installed: printed files are not read";
+    if (!pdftest::HavePdfTools()) VELMO_SKIP_WITHOUT_TOOL() << "pdfinfo or pdftoppm is not installed: printed files are not read";
     kit::Widget* bands = ShowBands();
     const kit::CairoSurface drawn = kit::testing::CaptureWindow(bands->GetWindow());
     ASSERT_FALSE(PrintingSeen().empty());

@@ -1,6 +1,7 @@
 #include "kit/platform/process.h"
 
 #include "tests/kit/TempFolder.h"
+#include "tests/support/Polling.h"
 
 #include <gtest/gtest.h>
 
@@ -138,8 +139,7 @@ TEST(StartFailureReasonTest, MapsErrnoToReasonNumbers) {
 
 TEST(ReapTest, FinishedProgramsDoNotLinger) {
     ASSERT_TRUE(kit::RunCommandLine("/bin/true").started);
-    for (int i = 0; i < 2000 && kit::ReapFinishedPrograms() > 0; ++i) usleep(1000);
-    EXPECT_EQ(kit::ReapFinishedPrograms(), 0);
+    EXPECT_TRUE(::testsupport::PollUntil([] { return kit::ReapFinishedPrograms() == 0; }));
 }
 
 class OpenActionTest : public testing::Test {

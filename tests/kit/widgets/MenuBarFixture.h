@@ -138,8 +138,8 @@ public:
         kit::testing::Drain();
     }
 
-    // Compares a capture with its stored picture (VELMO_UPDATE_SNAPSHOTS=1
-    // stores it instead).
+    // Compares a capture with its stored picture (scripts/store-expected
+    // stores it again on purpose).
     static void ExpectLikeStored(const kit::CairoSurface& shot, const std::string& name) {
         const std::string file = testing::TempDir() + "/menubar-" + name;
         ASSERT_TRUE(shot.WritePng(file));

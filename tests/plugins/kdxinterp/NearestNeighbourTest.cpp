@@ -4,6 +4,7 @@
 #include "plugins/kdxinterp/ANearestIndex.h"
 #include "plugins/kdxinterp/ANearestNeighbour.h"
 #include "tests/plugins/kdxinterp/KdxInterpTestSupport.h"
+#include "tests/support/NeededTools.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ void WriteDoubles(const std::filesystem::path& file, const std::vector<double>& 
 // exactly as near.
 TEST(NearestNeighbour, AnswersAsScipyGriddataNearest) {
     const std::string python = PythonWithScipy();
-    if (python.empty()) GTEST_SKIP() << "no Python with scipy (scripts/install-deps installs python3-scipy)";
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with scipy (scripts/install-deps installs python3-scipy)";
     const Points p = RandomPoints(10000, 1000.0, 21);
     Points q = RandomPoints(100000, 1100.0, 22);
     std::vector<double> index(p.x.size());

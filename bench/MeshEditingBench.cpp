@@ -1,0 +1,324 @@
+// Editing a mesh: one smoothing pass beside one Laplacian pass of gmsh on
+// the same nodes and triangles, renumbering with bandwidth optimisation
+// beside Boost's reverse Cuthill-McKee ordering, and the quadrilateral
+// clean-up.  The peers run when they are installed.
+#include "framework/base/XProgress.h"
+#include "meshlayers/ADoRenumberCommand.h"
+#include "meshlayers/AGraphicMesh.h"
+#include "meshlayers/AGraphicQuadElement.h"
+#include "meshlayers/AGraphicTriElement.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef VELMO_HAVE_GMSH
+#include <gmsh.h>
+#endif
+#ifdef VELMO_HAVE_BOOST_GRAPH
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/bandwidth.hpp>
+#include <boost/graph/cuthill_mckee_ordering.hpp>
+#endif
+
+namespace {
+
+// The benchmarks open no progress display.
+[[maybe_unused]] const ProgressOpener gNoDisplay = SetProgressOpener(nullptr);
+
+// A square grid of side + 1 by side + 1 nodes numbered row by row, interior
+// nodes jittered by up to a third of a cell, two triangles a cell.
+struct JitteredGrid {
+    int side = 0;
+    std::vector<ARealPoint> points;
+    std::vector<std::array<int, 3>> triangles;  // node indices
+
+    explicit JitteredGrid(std::int64_t nodes) {
+        side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(nodes)))) - 1;
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> jitter(-0.33, 0.33);
+        for (int j = 0; j <= side; ++j) {
+            for (int i = 0; i <= side; ++i) {
+                const bool boundary = i == 0 || j == 0 || i == side || j == side;
+                points.emplace_back(i + (boundary ? 0.0 : jitter(random)), j + (boundary ? 0.0 : jitter(random)));
+            }
+        }
+        auto at = [this](int i, int j) { return j * (side + 1) + i; };
+        for (int j = 0; j < side; ++j) {
+            for (int i = 0; i < side; ++i) {
+                triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+                triangles.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+            }
+        }
+    }
+    bool IsBoundary(int k) const {
+        const int i = k % (side + 1);
+        const int j = k / (side + 1);
+        return i == 0 || j == 0 || i == side || j == side;
+    }
+};
+
+// The drawable mesh of the grid; its nodes in grid order.
+std::vector<AGraphicNode*> BuildMesh(const JitteredGrid& grid, AGraphicMesh& mesh) {
+    std::vector<AGraphicNode*> nodes;
+    nodes.reserve(grid.points.size());
+    for (std::size_t k = 0; k < grid.points.size(); ++k) {
+        nodes.push_back(new AGraphicNode(grid.points[k]));
+        nodes.back()->SetNumber(static_cast<std::int32_t>(k + 1));
+    }
+    std::int32_t number = 0;
+    for (const auto& t : grid.triangles) {
+        auto* element = new AGraphicTriElement(nodes[t[0]], nodes[t[1]], nodes[t[2]]);
+        element->SetNumber(++number);
+        mesh.AddElement(element);
+    }
+    return nodes;
+}
+
+double MinAngleDegrees(const ARealPoint& a, const ARealPoint& b, const ARealPoint& c) {
+    auto angle = [](const ARealPoint& p, const ARealPoint& q, const ARealPoint& r) {
+        const double ux = q.x - p.x, uy = q.y - p.y, vx = r.x - p.x, vy = r.y - p.y;
+        return std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy);
+    };
+    return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)}) * 180.0 / std::numbers::pi;
+}
+
+// The smallest angle of the triangles, and the mean of each triangle's
+// smallest angle (degrees).
+struct AngleFigures {
+    double smallest = 180.0;
+    double mean = 0.0;
+    void Add(double angle, std::size_t count) {
+        smallest = std::min(smallest, angle);
+        mean += angle / static_cast<double>(count);
+    }
+    void Report(benchmark::State& state, const std::string& when) const {
+        state.counters["min_angle_" + when] = smallest;
+        state.counters["mean_min_angle_" + when] = mean;
+    }
+};
+
+AngleFigures AnglesOf(const AGraphicMesh& mesh) {
+    AngleFigures figures;
+    const auto count = static_cast<std::size_t>(mesh.ElementCount());
+    for (std::int32_t e = 0; e < mesh.ElementCount(); ++e) {
+        const AElement* t = mesh.GetElement(e);
+        figures.Add(MinAngleDegrees(t->CornerPosition(0), t->CornerPosition(1), t->CornerPosition(2)), count);
+    }
+    return figures;
+}
+
+// One SmoothNodes pass over every node, from the jittered positions each
+// time.
+void BM_SmoothNodesPass(benchmark::State& state) {
+    const JitteredGrid grid(state.range(0));
+    AGraphicMesh mesh;
+    const std::vector<AGraphicNode*> nodes = BuildMesh(grid, mesh);
+    ANodePtrBlock list;
+    list.SetCapacity(static_cast<int>(nodes.size()));
+    for (AGraphicNode* node : nodes) list.InsertAt(node);
+    auto restore = [&] {
+        for (std::size_t k = 0; k < nodes.size(); ++k) nodes[k]->SetPosition(grid.points[k], 0);
+    };
+    AnglesOf(mesh).Report(state, "before");
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(mesh.SmoothNodes(list, nullptr));
+    }
+    restore();
+    mesh.SmoothNodes(list, nullptr);
+    AnglesOf(mesh).Report(state, "after");
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes.size()));
+}
+BENCHMARK(BM_SmoothNodesPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+#ifdef VELMO_HAVE_GMSH
+// One "Laplace2D" pass of gmsh over the same nodes and triangles: the
+// boundary nodes lie on a discrete curve, the others on a discrete planar
+// surface whose parametrisation is made before the timing.
+void BM_GmshLaplacePass(benchmark::State& state) {
+    const JitteredGrid grid(state.range(0));
+    gmsh::initialize();
+    gmsh::option::setNumber("General.Terminal", 0);
+    gmsh::model::add("grid");
+    std::vector<std::size_t> inner, outer;
+    std::vector<double> innerXyz, outerXyz;
+    for (std::size_t k = 0; k < grid.points.size(); ++k) {
+        const bool boundary = grid.IsBoundary(static_cast<int>(k));
+        (boundary ? outer : inner).push_back(k + 1);
+        std::vector<double>& xyz = boundary ? outerXyz : innerXyz;
+        xyz.insert(xyz.end(), {grid.points[k].x, grid.points[k].y, 0.0});
+    }
+    gmsh::model::addDiscreteEntity(1, 1);
+    gmsh::model::addDiscreteEntity(2, 1, {1});
+    gmsh::model::mesh::addNodes(1, 1, outer, outerXyz);
+    gmsh::model::mesh::addNodes(2, 1, inner, innerXyz);
+    std::vector<std::size_t> elementTags, elementNodes;
+    for (std::size_t e = 0; e < grid.triangles.size(); ++e) {
+        elementTags.push_back(e + 1);
+        for (int k : grid.triangles[e]) elementNodes.push_back(static_cast<std::size_t>(k) + 1);
+    }
+    gmsh::model::mesh::addElementsByType(1, 2, elementTags, elementNodes);
+    gmsh::model::mesh::createGeometry();
+    bool first = true;
+    for (auto _ : state) {
+        gmsh::model::mesh::optimize("Laplace2D", true, 1);
+        if (first) {
+            // The smallest angle after the first pass, from the jittered
+            // positions as ours.
+            state.PauseTiming();
+            std::vector<std::size_t> tags;
+            std::vector<double> xyz, parametric;
+            gmsh::model::mesh::getNodes(tags, xyz, parametric, -1, -1, true, false);
+            std::vector<ARealPoint> at(grid.points.size() + 1);
+            for (std::size_t k = 0; k < tags.size(); ++k) {
+                if (tags[k] < at.size()) at[tags[k]] = ARealPoint(xyz[3 * k], xyz[3 * k + 1]);
+            }
+            std::vector<int> types;
+            std::vector<std::vector<std::size_t>> byType, nodesByType;
+            gmsh::model::mesh::getElements(types, byType, nodesByType, 2, -1);
+            AngleFigures figures;
+            for (std::size_t t = 0; t < types.size(); ++t) {
+                if (types[t] != 2) continue;
+                const std::vector<std::size_t>& n = nodesByType[t];
+                for (std::size_t k = 0; k + 2 < n.size(); k += 3) {
+                    figures.Add(MinAngleDegrees(at[n[k]], at[n[k + 1]], at[n[k + 2]]), n.size() / 3);
+                }
+            }
+            figures.Report(state, "after");
+            first = false;
+            state.ResumeTiming();
+        }
+    }
+    gmsh::finalize();
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(grid.points.size()));
+}
+BENCHMARK(BM_GmshLaplacePass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
+
+// The node numbers of the grid shuffled.
+void ShuffleNumbers(const std::vector<AGraphicNode*>& nodes, AGraphicMesh& mesh) {
+    std::vector<std::int32_t> numbers(nodes.size());
+    std::iota(numbers.begin(), numbers.end(), 1);
+    std::shuffle(numbers.begin(), numbers.end(), std::mt19937(5));
+    for (std::size_t k = 0; k < nodes.size(); ++k) nodes[k]->SetNumber(numbers[k]);
+    mesh.SortNodesByNumber();
+}
+
+// The renumber command's work with optimisation, on the grid numbered at
+// random.
+void BM_RenumberOptimised(benchmark::State& state) {
+    const JitteredGrid grid(state.range(0));
+    AGraphicMesh mesh;
+    const std::vector<AGraphicNode*> nodes = BuildMesh(grid, mesh);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShuffleNumbers(nodes, mesh);
+        mesh.MarkNotOptimized();
+        ADoRenumberCommand command(ADoRenumberCommand::kNumber, nullptr, &mesh);
+        state.ResumeTiming();
+        command.Apply(false, true, true, 1, 1);
+    }
+    state.counters["bandwidth"] = mesh.Bandwidth(true);
+}
+BENCHMARK(BM_RenumberOptimised)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+#ifdef VELMO_HAVE_BOOST_GRAPH
+// Boost's reverse Cuthill-McKee ordering of the same graph (the triangles'
+// edges) in the same random numbering; the bandwidth of its numbering.
+void BM_BoostReverseCuthillMcKee(benchmark::State& state) {
+    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS,
+                                        boost::property<boost::vertex_color_t, boost::default_color_type,
+                                                        boost::property<boost::vertex_degree_t, int>>>;
+    using Vertex = boost::graph_traits<Graph>::vertex_descriptor;
+    const JitteredGrid grid(state.range(0));
+    AGraphicMesh mesh;
+    const std::vector<AGraphicNode*> nodes = BuildMesh(grid, mesh);
+    ShuffleNumbers(nodes, mesh);
+    // Vertex v is the node numbered v + 1; every edge once.
+    std::vector<std::pair<int, int>> edges;
+    for (const auto& t : grid.triangles) {
+        for (int k = 0; k < 3; ++k) {
+            const int a = nodes[t[k]]->GetNumber() - 1;
+            const int b = nodes[t[(k + 1) % 3]]->GetNumber() - 1;
+            edges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    Graph graph(nodes.size());
+    for (const auto& [a, b] : edges) boost::add_edge(static_cast<Vertex>(a), static_cast<Vertex>(b), graph);
+    std::vector<Vertex> order(nodes.size());
+    for (auto _ : state) {
+        boost::cuthill_mckee_ordering(graph, order.rbegin(), boost::get(boost::vertex_color, graph),
+                                      boost::make_degree_map(graph));
+    }
+    std::vector<std::size_t> position(nodes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) position[order[i]] = i;
+    std::size_t bandwidth = 0;
+    for (const auto& t : grid.triangles) {
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t a = position[nodes[t[k]]->GetNumber() - 1];
+            const std::size_t b = position[nodes[t[(k + 1) % 3]]->GetNumber() - 1];
+            bandwidth = std::max(bandwidth, a > b ? a - b : b - a);
+        }
+    }
+    state.counters["bandwidth"] = static_cast<double>(bandwidth);
+}
+BENCHMARK(BM_BoostReverseCuthillMcKee)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+#endif
+
+// A grid of quadrilaterals with one interior node in twenty pulled towards
+// a corner of its cell, which gives the quadrilateral beyond it a corner of
+// about 157 degrees.
+void BuildQuadGrid(AGraphicMesh& mesh, std::int64_t quads) {
+    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(quads))));
+    std::mt19937 random(3);
+    std::vector<AGraphicNode*> nodes;
+    for (int j = 0; j <= side; ++j) {
+        for (int i = 0; i <= side; ++i) {
+            const bool interior = i > 0 && j > 0 && i < side && j < side;
+            const bool pulled = interior && random() % 20 == 0;
+            nodes.push_back(new AGraphicNode(ARealPoint(i + (pulled ? 0.4 : 0.0), j + (pulled ? 0.4 : 0.0))));
+        }
+    }
+    auto at = [&](int i, int j) { return nodes[static_cast<std::size_t>(j * (side + 1) + i)]; };
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < side; ++i) {
+            mesh.AddElement(new AGraphicQuadElement(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)));
+        }
+    }
+}
+
+void BM_CleanUpQuads(benchmark::State& state) {
+    std::int32_t before = 0;
+    std::int32_t after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mesh = std::make_unique<AGraphicMesh>();
+        BuildQuadGrid(*mesh, state.range(0));
+        before = mesh->ElementCount();
+        state.ResumeTiming();
+        mesh->CleanUpQuads(1);
+        state.PauseTiming();
+        after = mesh->ElementCount();
+        mesh.reset();
+        state.ResumeTiming();
+    }
+    state.counters["elements_added"] = after - before;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CleanUpQuads)->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

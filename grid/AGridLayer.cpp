@@ -1,0 +1,565 @@
+#include "grid/AGridLayer.h"
+
+#include "document/functions/ALayerFunCx.h"
+#include "document/functions/ALayerStrMapFunCx.h"
+#include "document/layers/AMenuCommandInfo.h"
+#include "document/layers/APreferences.h"
+#include "document/layers/ASearchRequest.h"
+#include "document/layers/LayerKinds.h"
+#include "framework/AWindow.h"
+#include "framework/base/AVersion.h"
+#include "geometry/APolygon.h"
+#include "grid/ADeactivateCellsCommand.h"
+#include "grid/AGraphicGrid.h"
+#include "grid/Commands.h"
+#include "grid/GridResources.h"
+#include "infolayers/ADataValuesWindowInformationRecord.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kReverseXKey = "GRIDREVERSEXDIRECTION";
+constexpr const char* kReverseYKey = "GRIDREVERSEYDIRECTION";
+
+ALayer* MakeGridLayer(ACommandHandler* nextHandler, ALayer* parent, const std::string& typeName,
+                      ALayerManager* manager) {
+    return new AGridLayer(nextHandler, parent, ALocalPoint{}, typeName, manager);
+}
+
+const bool gRegistered = [] {
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Grid(), &MakeGridLayer, GridMenuCommandTable());
+    RegisterLayerType("Grid", &record);
+    RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AGridLayer()); },
+                          AStreamTag("grdl"));
+    return true;
+}();
+
+AGridLayer& AsGridLayer(ALayer& layer) { return static_cast<AGridLayer&>(layer); }
+int Always(ALayer&) { return 1; }
+int Colours(ALayer& layer) { return AsGridLayer(layer).GetColourFlag(); }
+int Labels(ALayer& layer) { return AsGridLayer(layer).GetBlockLabelsFlag(); }
+int Icons(ALayer& layer) { return AsGridLayer(layer).GetIconsFlag(); }
+int Bullets(ALayer& layer) { return AsGridLayer(layer).GetBulletsFlag(); }
+int Lines(ALayer& layer) { return AsGridLayer(layer).GetGridLinesFlag(); }
+
+std::int32_t ReadFlag(AStream& stream) {
+    bool flag = false;
+    stream.ReadBool(flag);
+    return flag ? 1 : 0;
+}
+
+std::string Upper(const std::string& text) {
+    std::string upper = text;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(std::toupper(c)) : static_cast<char>(c);
+    });
+    return upper;
+}
+
+}  // namespace
+
+AMenuCommandInfo* const* GridMenuCommandTable() {
+    static AMenuCommandInfo* const* const table = MakeDisplayCommandTable({
+        AMenuCommandInfo(cmd::kGridColours, &Always, &Always, &Colours),
+        AMenuCommandInfo(cmd::kBlockLabels, &Always, &Always, &Labels),
+        AMenuCommandInfo(cmd::kBlockIcons, &Always, &Always, &Icons),
+        AMenuCommandInfo(cmd::kBlockBullets, &Always, &Always, &Bullets),
+        AMenuCommandInfo(cmd::kGridLines, &Always, &Always, &Lines),
+    });
+    return table;
+}
+
+// --- Construction ---
+
+AGridLayer::AGridLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin,
+                       const std::string& typeName, ALayerManager* manager)
+    : ALayer(nextHandler, superView, origin, typeName, manager) {
+    GetLayerInfo().SetTemplateText(DefaultGridExportTemplate());
+    InitSearchRequest();
+    // Colour scale and export by template on; the layer imports only while
+    // it has no grid (UpdateMenuState).
+    SetColoringAvailable(1);
+    SetCapabilities(1, 1, 0, 0, 1);
+    AddGridFunctionContexts();
+}
+
+AGridLayer::AGridLayer() { InitSearchRequest(); }
+
+AGridLayer::~AGridLayer() {
+    if (fWindow != nullptr) {
+        AWindow* window = fWindow;
+        fWindow = nullptr;
+        window->Close(0);
+    }
+    fGrid.reset();
+}
+
+void AGridLayer::InitSearchRequest() {
+    if (ASearchRequest* request = GetLayerInfo().GetSearchRequest()) request->searchFor = ALayerTypeInfo::kSearchGrid;
+}
+
+void AGridLayer::AddGridFunctionContexts() {
+    AddFunctionContext(new ALayerStrMapFunCx(this));
+    AddFunctionContext(new ALayerFunCx(this));
+}
+
+// --- Stream ---
+
+void AGridLayer::Write(AStream& stream) {
+    ALayer::Write(stream);
+    for (std::int32_t flag : {fColourFlag, fReservedFlag, fBlockLabels, fIcons, fBullets, fGridLines}) {
+        stream.WriteBool(flag != 0);
+    }
+    stream.WriteBool(true);
+    WriteObjectRef(stream, fGrid.get());
+    for (std::int32_t flag : {fEdgeLines, fReverseX, fReverseY}) stream.WriteBool(flag != 0);
+    // The settings of a values window are the defaults until one keeps its
+    // own.
+    ADataValuesWindowInformationRecord record;
+    stream.WriteBool(fWindowOpen != 0);
+    stream.WriteShortRect(fWindowFrame);
+    WriteObject(stream, record);
+}
+
+void AGridLayer::Read(AStream& stream) {
+    ALayer::Read(stream);
+    const int version = stream.GetVersion().DataVersion();
+    fColourFlag = ReadFlag(stream);
+    fReservedFlag = ReadFlag(stream);
+    fBlockLabels = ReadFlag(stream);
+    fIcons = ReadFlag(stream);
+    fBullets = version >= kFirstVersionWithBullets ? ReadFlag(stream) : 0;
+    fGridLines = version >= kFirstVersionWithGridLines ? ReadFlag(stream) : 1;
+    const bool hasGrid = version >= kFirstVersionWithGridFlag ? ReadFlag(stream) != 0 : true;
+    AGraphicGrid* grid = nullptr;
+    if (hasGrid) ReadObjectRef(stream, grid);
+    fGrid.reset(grid);
+    if (version >= kFirstVersionWithEdgeLines) fEdgeLines = ReadFlag(stream);
+    if (version >= kFirstVersionWithDirections) {
+        fReverseX = ReadFlag(stream);
+        fReverseY = ReadFlag(stream);
+    }
+    fWindowOpen = 0;
+    fWindowFrame = AShortRect{};
+    if (version >= kFirstVersionWithWindowState) {
+        fWindowOpen = ReadFlag(stream);
+        stream.ReadShortRect(fWindowFrame);
+    }
+    fWindowRecord = std::make_unique<ADataValuesWindowInformationRecord>();
+    if (version >= ADataValuesWindowInformationRecord::kFirstVersionWithSettings) {
+        ReadObject(stream, *fWindowRecord);
+    }
+}
+
+AStreamTag AGridLayer::StreamTag() const { return AStreamTag("grdl"); }
+
+// --- The grid ---
+
+void AGridLayer::SetGraphicGrid(AGraphicGrid* grid) {
+    const bool replaced = fGrid != nullptr;
+    if (fGrid) fGrid->InvalidateBounds(this);
+    fGrid.reset(grid);
+    if (fGrid) {
+        fGrid->BindToLayer(this);
+        SyncBlockTables(nullptr);
+        fGrid->InvalidateBounds(this);
+    }
+    Changed(replaced ? kContentReplaced : kContentAdded);
+}
+
+void AGridLayer::SyncBlockTables(const ParametersInfoBlock* removed) {
+    if (fGrid) SyncOverrideTable(GetLayerInfo().GetParameterList(), fGrid->GetValues(), removed);
+}
+
+void AGridLayer::RemoveBlockParameter(std::int32_t objectKind, AExpression* parameter) {
+    if (objectKind == ACellOverrideValues::kBlockKind && fGrid) fGrid->RemoveValueTable(parameter);
+}
+
+void AGridLayer::AddBlockParameter(std::int32_t objectKind, AExpression* parameter) {
+    if (objectKind == ACellOverrideValues::kBlockKind && fGrid) fGrid->AddValueTable(parameter);
+}
+
+std::int32_t AGridLayer::HasBlockParameter(std::int32_t objectKind, AExpression* parameter) {
+    if (objectKind != ACellOverrideValues::kBlockKind || !fGrid) return 0;
+    return fGrid->HasValueTable(parameter) != 0 ? 1 : 0;
+}
+
+void AGridLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
+    std::vector<AExpression*> before;
+    for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
+        before.push_back(GetParameterExpression(kAllParameters, i));
+    }
+    ALayer::AssignLayerInfo(info, flag);
+    InitSearchRequest();
+    if (!fGrid) return;
+    std::vector<AExpression*> after;
+    for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
+        after.push_back(GetParameterExpression(kAllParameters, i));
+    }
+    for (AExpression* expression : before) {
+        if (expression != nullptr && std::find(after.begin(), after.end(), expression) == after.end()) {
+            fGrid->RemoveValueTable(expression);
+        }
+    }
+    SyncBlockTables(nullptr);
+}
+
+XGraphicGridAccess* AGridLayer::GetGraphicGridAccess() { return fGrid.get(); }
+
+void AGridLayer::ApplyNumberingDirection(std::int16_t& column, std::int16_t& row) const {
+    assert((fReverseX == 0 && fReverseY == 0) || fGrid != nullptr);
+    if (!fGrid) return;
+    if (fReverseX != 0) column = static_cast<std::int16_t>(fGrid->NumColumns() - column + 1);
+    if (fReverseY != 0) row = static_cast<std::int16_t>(fGrid->NumRows() - row + 1);
+}
+
+void AGridLayer::SetGridFlags(std::int32_t reverseX, std::int32_t reverseY, std::int32_t blockCentered) {
+    fReverseX = reverseX != 0 ? 1 : 0;
+    fReverseY = reverseY != 0 ? 1 : 0;
+    fEdgeLines = blockCentered != 0 ? 1 : 0;
+}
+
+void AGridLayer::ReopenValuesWindow(const ADataValuesWindowInformationRecord&) {}
+
+// --- The layer framework ---
+
+void AGridLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
+    ALayer::Update(what, sender, data);
+    if (what != kWindowClosing || sender == nullptr || sender != fWindow) return;
+    // The data carries the window's frame: origin and extent, 16 bits each.
+    const auto frame = static_cast<std::uint64_t>(data);
+    fWindowFrame.origin.x = static_cast<std::int16_t>(frame & 0xffff);
+    fWindowFrame.origin.y = static_cast<std::int16_t>((frame >> 16) & 0xffff);
+    fWindowFrame.extent.x = static_cast<std::int16_t>((frame >> 32) & 0xffff);
+    fWindowFrame.extent.y = static_cast<std::int16_t>((frame >> 48) & 0xffff);
+    fWindowOpen = 0;
+    fWindow = nullptr;
+}
+
+void AGridLayer::Attach(ACommandHandler* document, AView* parentView) {
+    ALayer::Attach(document, parentView);
+    if (fWindowOpen != 0) {
+        fWindowOpen = 0;
+        ReopenValuesWindow(fWindowRecord ? *fWindowRecord : ADataValuesWindowInformationRecord());
+    }
+    fWindowRecord.reset();
+    if (fGrid) {
+        fGrid->BindToLayer(this);
+        SyncBlockTables(nullptr);
+    }
+    if (CountFunctionContexts() == 0) AddGridFunctionContexts();
+}
+
+void AGridLayer::UpdateMenuState() {
+    ALayer::UpdateMenuState();
+    // Layer import only into a layer without a grid; the grid is never cut,
+    // copied or pasted as a layer's objects.
+    SetCapabilities(CanExport(), CanExportByTemplate(), CanCopy(), fGrid ? 0 : 1, CanImportDXF());
+    DisableEditCommands();
+}
+
+void AGridLayer::DoMenuCommand(std::int32_t number) {
+    const std::int32_t n = number & 0xFFFF;
+    auto toggle = [this](std::int32_t& flag) {
+        flag = flag != 0 ? 0 : 1;
+        if (fGrid) fGrid->InvalidateBounds(this);
+    };
+    switch (n) {
+        case cmd::kGridColours: toggle(fColourFlag); return;
+        case cmd::kBlockLabels: toggle(fBlockLabels); return;
+        case cmd::kBlockIcons: toggle(fIcons); return;
+        case cmd::kBlockBullets: toggle(fBullets); return;
+        case cmd::kGridLines: toggle(fGridLines); return;
+        case cmd::kEdgeLines: fEdgeLines = 1; return;
+        case cmd::kCentreLines: fEdgeLines = 0; return;
+        case cmd::kColumnsFromLeft: fReverseX = 0; return;
+        case cmd::kColumnsFromRight: fReverseX = 1; return;
+        case cmd::kRowsForward: fReverseY = 0; return;
+        case cmd::kRowsReversed: fReverseY = 1; return;
+        case cmd::kDeactivateBlocks:
+            if (fGrid) PostCommand(new ADeactivateCellsCommand(this));
+            return;
+        default: ALayer::DoMenuCommand(number); return;
+    }
+}
+
+int AGridLayer::HandleKey(int keyCode, int character) {
+    if (ALayer::HandleKey(keyCode, character) != 0) return 1;
+    if ((character != 'D' && character != 'd') || !fGrid) return 0;
+    PostCommand(new ADeactivateCellsCommand(this));
+    return 1;
+}
+
+ARealRect AGridLayer::GetBounds() {
+    if (!fGrid) return ARealRect(0.0, 0.0, -1.0, -1.0);
+    APolygon outline;
+    fGrid->BuildOutline(outline);
+    return outline.Bounds();
+}
+
+void AGridLayer::GetObjectBounds(ARealRect& bounds, std::int32_t) { bounds = GetBounds(); }
+
+double AGridLayer::GetRotatedFrame(ARealRect& frame) {
+    if (!fGrid) return 0.0;
+    frame = fGrid->GetExtent();
+    return fGrid->GetAngle();
+}
+
+double AGridLayer::GetRotationAngle(ALocalPoint& centre) {
+    if (!fGrid) return 0.0;
+    RealToScreen(fGrid->GetExtent().Origin(), centre);
+    return fGrid->GetAngle();
+}
+
+std::int32_t AGridLayer::TransformObjects(AObject*&, const AXformMatrix& matrix, std::int32_t selectedOnly,
+                                          ARealRect& changedArea) {
+    if (!fGrid) {
+        changedArea = ARealRect(0.0, 0.0, -1.0, -1.0);
+        return 1;
+    }
+    fGrid->InvalidateBounds(this);
+    const int answer = fGrid->Transform(matrix, selectedOnly, changedArea);
+    fGrid->InvalidateBounds(this);
+    return answer;
+}
+
+bool AGridLayer::HasOverrideValues(std::int32_t mask, std::int32_t index) {
+    if (!fGrid) return false;
+    AExpression* parameter = GetParameterExpression(mask, index);
+    return parameter != nullptr && fGrid->GetValues().IsTableEmpty(parameter) == 0;
+}
+
+void AGridLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate) {
+    AEvaluateContext& target = context != nullptr ? *context : GetOwnEvaluateContext();
+    ALayer::SetEvaluateContext(&target, copy, locate);
+    if (!fGrid) return;
+    fGrid->LinkValues(target);
+    if (locate != 0) {
+        const ABlockKey block = fGrid->BlockAtPoint(fGrid->WorldToGrid(ARealPoint(target.fX, target.fY)));
+        target.fKey0 = 0;
+        target.fKey1 = ABlockIdentifier(block).Word();
+    }
+}
+
+std::string AGridLayer::GetInfoText(const ALocalPoint& point, AExpression* expression) {
+    std::string text = ALayer::GetInfoText(point, expression);
+    if (!fGrid) return text;
+    ALocalRect frame;
+    RealRectToScreen(fGrid->GetExtent(), frame);
+    frame = ALocalRect{frame.x + 1, frame.y + 1, frame.width - 2, frame.height - 2};
+    const ALocalPoint p = fGrid->ScreenToGridScreen(this, point);
+    if (p.x < frame.x || p.y < frame.y || p.x >= frame.x + frame.width || p.y >= frame.y + frame.height) return text;
+    const ABlockKey block = fGrid->BlockAtScreenPoint(this, p);
+    auto column = static_cast<std::int16_t>(block.Column());
+    auto row = static_cast<std::int16_t>(block.Row());
+    ApplyNumberingDirection(column, row);
+    char line[64];
+    std::snprintf(line, sizeof line, "Row: %-6d Col: %-6d", row, column);
+    return text + line;
+}
+
+std::int32_t AGridLayer::SetLayerProperty(const std::string& key, const GeneralValue& value) {
+    const std::string upper = Upper(key);
+    const bool x = upper == kReverseXKey;
+    if (!x && upper != kReverseYKey) return ALayer::SetLayerProperty(key, value);
+    if ((value.TypeCode() & 0xff0) != valuetype::kBoolean) return 0;
+    const bool on = value.IntegerValue() != 0;
+    DoMenuCommand(x ? (on ? cmd::kColumnsFromRight : cmd::kColumnsFromLeft)
+                    : (on ? cmd::kRowsReversed : cmd::kRowsForward));
+    return 1;
+}
+
+std::int32_t AGridLayer::GetLayerProperty(const std::string& key, GeneralValue& value) {
+    const std::string upper = Upper(key);
+    if (upper == kReverseXKey) {
+        value = GeneralValue::Integer(fReverseX);
+        return 1;
+    }
+    if (upper == kReverseYKey) {
+        value = GeneralValue::Integer(fReverseY);
+        return 1;
+    }
+    return ALayer::GetLayerProperty(key, value);
+}
+
+std::int32_t AGridLayer::GetPlugInCellCorners(std::int32_t cellCode, double* xs, double* ys) {
+    if (!fGrid) return 0;
+    const ABlockKey block(ABlockIdentifier::FromWord(cellCode));
+    if (block.Column() < 1 || block.Row() < 1 || block.Column() > fGrid->NumColumns() ||
+        block.Row() > fGrid->NumRows()) {
+        return 0;
+    }
+    APolygon polygon;
+    fGrid->BuildBlockPolygon(block, polygon);
+    for (int i = 0; i < 4; ++i) {
+        const ARealPoint p = polygon.GetVertex(i);
+        xs[i] = p.x;
+        ys[i] = p.y;
+    }
+    return 1;
+}
+
+// --- Selection ---
+
+void AGridLayer::HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner,
+                         ASelectionPart& part, int& partKind) {
+    owner = this;
+    part = 0;
+    partKind = 0;
+    if (!fGrid) return;
+    ALocalRect bounds;
+    fGrid->GetBounds(this, bounds);
+    const bool within = point.x >= bounds.x && point.y >= bounds.y && point.x < bounds.x + bounds.width &&
+                        point.y < bounds.y + bounds.height;
+    if (!within) {
+        fGrid->HitTest(view, point, hitKind, owner, part, partKind);
+        return;
+    }
+    const std::int32_t d = fGrid->HitTest(this, point);
+    const bool locked = fGrid->IsMarked() != 0;
+    switch (hitKind) {
+        case kArrowClick:
+        case kArrowDrag:
+        case kArrowShiftDrag:
+            if (d == AGraphicGrid::kHitLever || d == AGraphicGrid::kHitMarkedLever || AGraphicGrid::IsLineCode(d) ||
+                d == AGraphicGrid::kHitFrameBand) {
+                part = PartOfObject(fGrid.get());
+                partKind = d;
+            } else if (AGraphicGrid::IsHandleCode(d)) {
+                if (!locked) {
+                    part = PartOfObject(fGrid.get());
+                    partKind = d;
+                }
+            } else {
+                fGrid->HitTest(view, point, hitKind, owner, part, partKind);
+            }
+            return;
+        case kLassoDrag:
+            owner = fGrid.get();
+            part = PartOfObject(fGrid.get());
+            partKind = d;
+            return;
+        case kArrowDoubleClick:
+            if (AGraphicGrid::IsLineCode(d)) {
+                owner = fGrid.get();
+                part = PartOfObject(fGrid.get());
+                partKind = d;
+            } else {
+                fGrid->HitTest(view, point, hitKind, owner, part, partKind);
+            }
+            return;
+        case kPointerMoved:
+        case kPointerMovedTracking:
+            part = PartOfObject(fGrid.get());
+            partKind = locked && AGraphicGrid::IsHandleCode(d) ? 0 : d;
+            return;
+        default:
+            return;
+    }
+}
+
+ACursorId AGridLayer::GetCursor(AView*, ASelectionPart, int partKind) {
+    using namespace gridres;
+    if (!fGrid) return Cursor(kNormalCursor);
+    if (partKind == AGraphicGrid::kHitFrameBand) return Cursor(kMoveGridCursor);
+    if (AGraphicGrid::IsHandleCode(partKind)) return Cursor(kAboveNodeCursor);
+    switch (partKind) {
+        case AGraphicGrid::kHitLever:
+        case AGraphicGrid::kHitMarkedLever:
+        case AGraphicGrid::kHitRowLine:
+        case AGraphicGrid::kHitColumnLine:
+            return fGrid->CursorForHit(partKind);
+        default:
+            return Cursor(kNormalCursor);
+    }
+}
+
+XSelectionHandler* AGridLayer::GetEffectiveHandler() {
+    if (fGrid && fGrid->IsMarked() != 0) return fGrid.get();
+    return this;
+}
+
+void AGridLayer::DeselectAll(AView* view, int partKind) {
+    if (fGrid) fGrid->DeselectAll(view, partKind);
+}
+
+void AGridLayer::SelectAll(AView* view) {
+    if (fGrid) fGrid->SelectAll(view);
+}
+
+int AGridLayer::IsPartSelected(ASelectionPart part, int partKind) {
+    if (!fGrid) return 0;
+    return fGrid->IsPartSelected(part, partKind);
+}
+
+void AGridLayer::SelectPart(AView* view, ASelectionPart part, int partKind) {
+    if (!fGrid) return;
+    if (ObjectOfPart(part) != fGrid.get() || AGraphicGrid::IsBlockWord(partKind)) {
+        fGrid->SelectPart(view, part, partKind);
+        return;
+    }
+    fGrid->Select(view);
+    if (partKind == AGraphicGrid::kHitLever) fGrid->Mark(view);
+}
+
+void AGridLayer::SelectInRect(AView* view, const ALocalRect& rect, AObject* snapshot) {
+    if (fGrid) fGrid->SelectInRect(view, rect, snapshot);
+}
+
+void AGridLayer::ToggleInRect(AView* view, const ALocalRect& rect, AObject* snapshot) {
+    if (fGrid) fGrid->ToggleInRect(view, rect, snapshot);
+}
+
+void AGridLayer::SelectInPolygon(AView* view, const std::vector<ALocalPoint>& screenPath, const APolygon& polygon,
+                                 const ALocalRect& screenBounds, const ARealRect& realBounds, int toggle,
+                                 AObject* snapshot) {
+    if (fGrid) fGrid->SelectInPolygon(view, screenPath, polygon, screenBounds, realBounds, toggle, snapshot);
+}
+
+int AGridLayer::CountObjects() { return fGrid ? fGrid->CountObjects() : 0; }
+
+int AGridLayer::CountSelected() { return fGrid ? fGrid->CountSelected() : 0; }
+
+AObject* AGridLayer::TakeSnapshot(AObject* previous) { return fGrid ? fGrid->TakeSnapshot(previous) : nullptr; }
+
+void AGridLayer::RestoreSnapshot(AView* view, AObject* snapshot) {
+    if (fGrid) fGrid->RestoreSnapshot(view, snapshot);
+}
+
+ADragSelectInfo* AGridLayer::NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) {
+    return fGrid ? fGrid->NewDragInfo(view, part, partKind, start) : nullptr;
+}
+
+ALocalRect AGridLayer::GetDragBounds(AView* view, ADragSelectInfo* info) {
+    return fGrid ? fGrid->GetDragBounds(view, info) : ALocalRect{};
+}
+
+void AGridLayer::DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show) {
+    if (fGrid) fGrid->DrawDragFeedback(view, info, offset, show);
+}
+
+int AGridLayer::AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset) {
+    return fGrid ? fGrid->AcceptMove(view, info, offset) : 0;
+}
+
+void AGridLayer::MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,
+                        int undoing) {
+    if (fGrid) fGrid->MoveBy(view, info, pixelOffset, realOffset, undoing);
+}
+
+void AGridLayer::ClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) {
+    if (!fGrid || ObjectOfPart(part) != fGrid.get()) {
+        ALayer::ClickPart(view, part, partKind, point);
+        return;
+    }
+    if (partKind == AGraphicGrid::kHitLever) fGrid->Mark(view);
+    if (partKind == AGraphicGrid::kHitMarkedLever) fGrid->Unmark(view);
+}
+
+void AGridLayer::DoubleClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) {
+    if (fGrid) fGrid->DoubleClickPart(view, part, partKind, point);
+}

@@ -1,0 +1,184 @@
+// The grid layer ("Grid"): a layer that holds at most one finite-difference
+// grid with the layer's parameters, the options that decide how its blocks
+// are numbered and drawn, and the state of its block values window.  It
+// answers the selection tool for its grid: the lever, the lines that drag,
+// and the blocks through the grid's own selection.  Saved under "grdl";
+// its drawing lives in its own file.
+#pragma once
+
+#include "document/layers/ALayer.h"
+#include "document/layers/XGridLayerFlags.h"
+#include "framework/base/AStream.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ADataValuesWindowInformationRecord;
+class AGraphicGrid;
+class AWindow;
+struct AMenuCommandInfo;
+
+class AGridLayer : public ALayer, public XGridLayerFlags {
+public:
+    // Stream versions that changed the body.
+    static constexpr int kFirstVersionWithBullets = 3;
+    static constexpr int kFirstVersionWithEdgeLines = 8;
+    static constexpr int kFirstVersionWithGridLines = 44;
+    static constexpr int kFirstVersionWithDirections = 45;
+    static constexpr int kFirstVersionWithWindowState = 63;
+    static constexpr int kFirstVersionWithGridFlag = 77;
+    // The dependency code of a values window that goes.
+    static constexpr std::int32_t kWindowClosing = 11;
+    // Change flags of SetGraphicGrid.
+    static constexpr std::int32_t kContentAdded = 4;
+    static constexpr std::int32_t kContentReplaced = 12;
+
+    AGridLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
+               ALayerManager* manager);
+    // An empty layer that Read fills and Attach binds.
+    AGridLayer();
+    ~AGridLayer() override;
+
+    // --- Stream ---
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override;
+
+    // --- The grid ---
+    AGraphicGrid* GetGraphicGrid() const { return fGrid.get(); }
+    // Takes the grid (or none); the old one is deleted.
+    void SetGraphicGrid(AGraphicGrid* grid);
+    XGraphicGridAccess* GetGraphicGridAccess() override;
+    // The grid's value store keeps a table for every parameter of the
+    // layer; the tables of the parameters that went are dropped.
+    void SyncBlockTables(const ParametersInfoBlock* removed);
+    // For object kind 2 (blocks): the store's table of the parameter.
+    void RemoveBlockParameter(std::int32_t objectKind, AExpression* parameter);
+    void AddBlockParameter(std::int32_t objectKind, AExpression* parameter);
+    std::int32_t HasBlockParameter(std::int32_t objectKind, AExpression* parameter);
+    // Converts a block's (column, row) between the internal and the user's
+    // numbering, in place; its own inverse.
+    void ApplyNumberingDirection(std::int16_t& column, std::int16_t& row) const;
+
+    // --- Display and numbering options ---
+    std::int32_t GetColourFlag() const { return fColourFlag; }
+    std::int32_t GetReservedFlag() const { return fReservedFlag; }
+    std::int32_t GetBlockLabelsFlag() const { return fBlockLabels; }
+    std::int32_t GetIconsFlag() const { return fIcons; }
+    std::int32_t GetBulletsFlag() const { return fBullets; }
+    std::int32_t GetGridLinesFlag() const { return fGridLines; }
+    std::int32_t GetEdgeLinesFlag() const { return fEdgeLines; }
+    void SetColourFlag(std::int32_t flag) { fColourFlag = flag; }
+    void SetBlockLabelsFlag(std::int32_t flag) { fBlockLabels = flag; }
+    void SetIconsFlag(std::int32_t flag) { fIcons = flag; }
+    void SetBulletsFlag(std::int32_t flag) { fBullets = flag; }
+    void SetGridLinesFlag(std::int32_t flag) { fGridLines = flag; }
+    void SetEdgeLinesFlag(std::int32_t flag) { fEdgeLines = flag; }
+    void SetReverseX(std::int32_t flag) { fReverseX = flag; }
+    void SetReverseY(std::int32_t flag) { fReverseY = flag; }
+    // The layer text's "Grid Block Centered" means the finite-difference
+    // sense, values at the block centres: the lines lie on the block edges.
+    std::int32_t IsReverseX() const override { return fReverseX; }
+    std::int32_t IsReverseY() const override { return fReverseY; }
+    std::int32_t IsBlockCentered() const override { return fEdgeLines; }
+    void SetGridFlags(std::int32_t reverseX, std::int32_t reverseY, std::int32_t blockCentered) override;
+
+    // --- Block values window ---
+    std::int32_t IsValuesWindowOpen() const { return fWindowOpen; }
+    void SetValuesWindowOpen(std::int32_t flag) { fWindowOpen = flag; }
+    const AShortRect& GetValuesWindowFrame() const { return fWindowFrame; }
+    void SetValuesWindowFrame(const AShortRect& frame) { fWindowFrame = frame; }
+    AWindow* GetValuesWindow() const { return fWindow; }
+    void SetValuesWindow(AWindow* window) { fWindow = window; }
+    ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return fWindowRecord.get(); }
+    // Asks for the block values window again, with the settings read from
+    // the project; the window's command does it once it exists.
+    virtual void ReopenValuesWindow(const ADataValuesWindowInformationRecord& settings);
+
+    // --- The layer framework ---
+    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+    void Attach(ACommandHandler* document, AView* parentView) override;
+    // The tables of parameters that the new information no longer has go.
+    void AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) override;
+    void UpdateMenuState() override;
+    void DoMenuCommand(std::int32_t number) override;
+    // "D" and "d" toggle the selected blocks' active state.
+    int HandleKey(int keyCode, int character) override;
+    ARealRect GetBounds() override;
+    void GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) override;
+    // The grid's unrotated extent and its angle; 0 without a grid.
+    double GetRotatedFrame(ARealRect& frame) override;
+    // The origin on screen and the angle; 0 without a grid.
+    double GetRotationAngle(ALocalPoint& centre) override;
+    std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
+                                  ARealRect& changedArea) override;
+    bool HasOverrideValues(std::int32_t mask, std::int32_t index) override;
+    using ALayer::SetEvaluateContext;
+    // With locate, the block under the context's position becomes its
+    // object.
+    void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate) override;
+    // The base text, then the block under the point in the user's
+    // numbering.
+    std::string GetInfoText(const ALocalPoint& point, AExpression* expression) override;
+    // "GRIDREVERSEXDIRECTION" and "GRIDREVERSEYDIRECTION", then the base
+    // keys.
+    std::int32_t SetLayerProperty(const std::string& key, const GeneralValue& value) override;
+    std::int32_t GetLayerProperty(const std::string& key, GeneralValue& value) override;
+    std::int32_t GetPlugInCellCorners(std::int32_t cellCode, double* xs, double* ys) override;
+
+    // --- Selection: the lever and the lines here, the blocks in the grid ---
+    void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
+                 int& partKind) override;
+    ACursorId GetCursor(AView* view, ASelectionPart part, int partKind) override;
+    // The grid's block selection while the grid is locked, else the layer.
+    XSelectionHandler* GetEffectiveHandler() override;
+    void DeselectAll(AView* view, int partKind) override;
+    void SelectAll(AView* view) override;
+    int IsPartSelected(ASelectionPart part, int partKind) override;
+    // Selecting by the lever also locks the grid.
+    void SelectPart(AView* view, ASelectionPart part, int partKind) override;
+    void SelectInRect(AView* view, const ALocalRect& rect, AObject* snapshot) override;
+    void ToggleInRect(AView* view, const ALocalRect& rect, AObject* snapshot) override;
+    void SelectInPolygon(AView* view, const std::vector<ALocalPoint>& screenPath, const APolygon& polygon,
+                         const ALocalRect& screenBounds, const ARealRect& realBounds, int toggle,
+                         AObject* snapshot) override;
+    int CountObjects() override;
+    int CountSelected() override;
+    AObject* TakeSnapshot(AObject* previous) override;
+    void RestoreSnapshot(AView* view, AObject* snapshot) override;
+    ADragSelectInfo* NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) override;
+    ALocalRect GetDragBounds(AView* view, ADragSelectInfo* info) override;
+    void DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show) override;
+    int AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset) override;
+    void MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,
+                int undoing) override;
+    // The lever locks and unlocks the grid.
+    void ClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) override;
+    void DoubleClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) override;
+
+    // --- Drawing (AGridLayerDrawing.cpp) ---
+    void DrawContents(const ALocalRect& area) override;
+
+private:
+    void AddGridFunctionContexts();
+    void InitSearchRequest();
+
+    std::unique_ptr<AGraphicGrid> fGrid;
+    std::int32_t fColourFlag = 0;
+    std::int32_t fReservedFlag = 0;
+    std::int32_t fBlockLabels = 0;
+    std::int32_t fIcons = 1;
+    std::int32_t fBullets = 0;
+    std::int32_t fGridLines = 1;
+    std::int32_t fEdgeLines = 1;
+    std::int32_t fReverseX = 0;
+    std::int32_t fReverseY = 0;
+    AWindow* fWindow = nullptr;
+    std::int32_t fWindowOpen = 0;
+    AShortRect fWindowFrame{};
+    std::unique_ptr<ADataValuesWindowInformationRecord> fWindowRecord;
+};
+
+// The command table of "Grid", ended by a null row.
+AMenuCommandInfo* const* GridMenuCommandTable();

@@ -1,0 +1,352 @@
+#include "meshgen/AAMGCommand.h"
+
+#include <cassert>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "document/layers/ALayerInfo.h"
+#include "document/layers/AScaleManager.h"
+#include "document/project/AMeshDocument.h"
+#include "framework/ADialogBox.h"
+#include "framework/Alerts.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "framework/base/AErrorState.h"
+#include "geometry/AXformMatrix.h"
+#include "infolayers/AContourLayer.h"
+#include "infolayers/AGraphicContour.h"
+#include "infolayers/AGraphicContourFamily.h"
+#include "kit/events/event.h"
+#include "meshgen/AQuendAMG.h"
+#include "meshlayers/AGraphicElement.h"
+#include "meshlayers/AGraphicMesh.h"
+#include "meshlayers/AGraphicNode.h"
+#include "meshlayers/AMeshLayer.h"
+
+namespace {
+
+constexpr const char* kModule = "Mesh";
+constexpr const char* kAllDomainsDialog = "dMeshAllDBox";
+constexpr const char* kElementsExistAlert = "aElementsExist";
+constexpr const char* kZeroDensityText = "sAMGZeroDensity";
+constexpr const char* kDeleteOver = "DeleteOver*TButton";
+constexpr const char* kDeleteAll = "DeleteAll*TButton";
+
+// The mesh layers post the command through this maker.
+const bool gMakerInstalled = (AMeshLayer::SetAMGCommandMaker(&AAMGCommand::Make), true);
+
+[[noreturn]] void RaiseCannotMesh() {
+    AErrorState::Raise(AErrorState::kCritical, AAMGCommand::kErrorCode, AAMGCommand::kCannotMeshMessage);
+}
+
+[[noreturn]] void RaiseCancel() { AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0); }
+
+// The contour's value of the layer's first parameter as a real; a value
+// that is no number counts as 0.
+double LayerValueOf(AGraphicContour& contour, ALayer& layer) {
+    GeneralValue value;
+    contour.ValueOfLayerParameter(value, &layer);
+    if (value.IsSpecial()) return 0.0;
+    ADataHandler* handler = ADataHandlerManager::FindByCode(valuetype::kReal);
+    GeneralValue real;
+    if (handler == nullptr || handler->ToReal(value, real, nullptr, 0) == 0 || real.IsSpecial()) return 0.0;
+    const double out = real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue();
+    return std::isnan(out) ? 0.0 : out;
+}
+
+// Closes a dialog however the scope ends.
+struct DialogCloser {
+    ADialogBox* dialog;
+    ~DialogCloser() {
+        if (dialog != nullptr) dialog->Close(0);
+    }
+};
+
+}  // namespace
+
+void AMGLists::Clear() {
+    geometry.Clear();
+    density.Clear();
+    densityValues.Clear();
+    wellPositions.Clear();
+    wellSizes.Clear();
+}
+
+AAMGCommand::AAMGCommand(std::int32_t number, ACommandHandler* context, AMeshLayer* layer, AContour* domainContour,
+                         std::int32_t generateTriangles)
+    : meshLayer_(layer),
+      domainContour_(dynamic_cast<AGraphicContour*>(domainContour)),
+      generateTriangles_(generateTriangles != 0 ? 1 : 0),
+      plainGenerator_(&TheQuendAMG()),
+      intersectingGenerator_(&TheQuendMWAMG()) {
+    assert(layer != nullptr);
+    InitCommand(number, context, false, true, context);
+}
+
+ACommand* AAMGCommand::Make(std::int32_t number, ACommandHandler* context, AMeshLayer* layer, AContour* domainContour,
+                            std::int32_t generateTriangles) {
+    if (layer == nullptr) return nullptr;
+    return new AAMGCommand(number, context, layer, domainContour, generateTriangles);
+}
+
+void AAMGCommand::SetGenerators(AMeshGeneratorGlue* plain, AMeshGeneratorGlue* intersecting) {
+    plainGenerator_ = plain;
+    intersectingGenerator_ = intersecting;
+}
+
+// ---------------------------------------------------------------- DoIt
+
+void AAMGCommand::DoIt() {
+    AMeshLayer* layer = meshLayer_;
+    layer->Changed(kSuspend);
+    AMGLists lists;
+    kit::CatchFrame(
+        [&] {
+            if (domainContour_ != nullptr) {
+                allDomains_ = 0;
+                MeshDomain(lists, "in progress");
+            } else {
+                MeshAllDomains(lists);
+            }
+        },
+        [&] {
+            layer->Changed(kResumeAndNotify);
+            return kit::FrameEnd::Propagate;
+        });
+    layer->Changed(kResumeAndNotify);
+}
+
+void AAMGCommand::MeshAllDomains(AMGLists& lists) {
+    {
+        DialogCloser closer{new ADialogBox(nullptr, 0, kModule, kAllDomainsDialog)};
+        ADialogBox& dialog = *closer.dialog;
+        dialog.OpenWindow();
+        // Each pair of radio buttons keeps one of its two on.
+        for (const auto& [one, other] : {std::pair{"SkipOnZeroDens", "IgnoreZeroDens"},
+                                         std::pair{"IgnoreZeroDens", "SkipOnZeroDens"},
+                                         std::pair{"SkipOnElems", "RemoveElems"},
+                                         std::pair{"RemoveElems", "SkipOnElems"}}) {
+            const std::string partner = other;
+            dialog.SetChildHandler(
+                std::string(one) + "*TButton", &dialog,
+                AChildAction([&dialog, partner](AOIWidget*, std::intptr_t) { dialog.SetButtonSelected(partner, 0); }),
+                AOIWidget::kChildClick);
+        }
+        dialog.SetButtonSelected("SkipOnZeroDens", 0);
+        dialog.SetButtonSelected("IgnoreZeroDens", 1);
+        dialog.SetButtonSelected("SkipOnElems", 0);
+        dialog.SetButtonSelected("RemoveElems", 1);
+        ignoreZeroDensity_ = 1;
+        removeElements_ = 1;
+        allDomains_ = 1;
+        if (dialog.RunModal() != 1) return;
+        ignoreZeroDensity_ = dialog.IsButtonSelected("IgnoreZeroDens") != 0 ? 1 : 0;
+        removeElements_ = dialog.IsButtonSelected("RemoveElems") != 0 ? 1 : 0;
+    }
+    AGraphicContourFamily* family = DomainLayer()->GetContourFamily();
+    // The outlines first, as the family holds them now: meshing adds no
+    // contour, but the list is taken before any domain runs.
+    std::vector<AGraphicContour*> outlines;
+    for (int i = 0; i < family->ContourCount(); ++i) {
+        AGraphicContour* contour = family->GraphicContourAt(i);
+        if (contour != nullptr && contour->GetParent() == nullptr) outlines.push_back(contour);
+    }
+    std::int32_t unnamed = 0;
+    for (AGraphicContour* outline : outlines) {
+        domainContour_ = outline;
+        MeshDomain(lists, DomainName(*outline, unnamed));
+        lists.Clear();
+    }
+}
+
+std::string AAMGCommand::DomainName(const AGraphicContour& contour, std::int32_t& unnamedCount) {
+    if (contour.GetName().empty()) return "Domain Outline " + std::to_string(++unnamedCount);
+    return "\"" + contour.GetName() + "\"";
+}
+
+// ---------------------------------------------------------------- one domain
+
+AContourLayer* AAMGCommand::DomainLayer() const {
+    auto* layer = dynamic_cast<AContourLayer*>(meshLayer_->GetLayerInfo().GetDomainLayer());
+    if (layer == nullptr) RaiseCannotMesh();
+    return layer;
+}
+
+AContourLayer* AAMGCommand::DensityLayer() const {
+    XLayerInfoOwner* link = meshLayer_->GetLayerInfo().GetDensityLayer();
+    if (link == nullptr) return nullptr;
+    auto* layer = dynamic_cast<AContourLayer*>(link);
+    if (layer == nullptr) RaiseCannotMesh();
+    return layer;
+}
+
+void AAMGCommand::BuildScaling(double r, const ARealPoint& origin, AXformMatrix& toLocal, AXformMatrix& toReal) {
+    if (!(r > 0.0) || !std::isfinite(r)) r = 1.0;
+    const AHomogeneousPoint centre = AHomogeneousPoint::AHomogeneousPointXY(origin.x, origin.y);
+    if (r <= 1.0) {
+        toLocal.SetBasis({r, 1.0, 1.0, 1.0}, centre);
+        toReal.SetBasis({1.0 / r, 1.0, 1.0, 1.0}, centre);
+    } else {
+        r = 1.0 / r;
+        toLocal.SetBasis({1.0, r, 1.0, 1.0}, centre);
+        toReal.SetBasis({1.0, 1.0 / r, 1.0, 1.0}, centre);
+    }
+}
+
+void AAMGCommand::GatherLists(AMGLists& lists, AContourLayer& domainLayer, AContourLayer* densityLayer) {
+    AGraphicContour& domain = *domainContour_;
+    AGraphicContourFamily* family = domainLayer.GetContourFamily();
+    std::vector<AGraphicContour*> near;
+    for (int i = 0; i < family->ContourCount(); ++i) {
+        AGraphicContour* contour = family->GraphicContourAt(i);
+        if (contour == nullptr || contour == &domain) continue;
+        if (contour->RelationToContour(domain) != AContour::kApart) near.push_back(contour);
+    }
+    // A: the outline, then the inner contours; the points are wells (D, E).
+    lists.geometry.InsertAt(&domain);
+    for (AGraphicContour* contour : near) {
+        if (contour->IsPoint()) {
+            ARealPoint first;
+            contour->GetVertex(first, 0);
+            lists.wellSizes.InsertAt(LayerValueOf(*contour, domainLayer));
+            lists.wellPositions.InsertAt(first);
+        } else {
+            lists.geometry.InsertAt(contour);
+        }
+    }
+    // B and C: the outline with its density, then every valued contour.
+    lists.density.InsertAt(&domain);
+    lists.densityValues.InsertAt(LayerValueOf(domain, domainLayer));
+    for (AGraphicContour* contour : near) {
+        const double value = LayerValueOf(*contour, domainLayer);
+        if (value == 0.0) continue;
+        lists.density.InsertAt(contour);
+        lists.densityValues.InsertAt(value);
+    }
+    if (densityLayer == nullptr) return;
+    AGraphicContourFamily* densities = densityLayer->GetContourFamily();
+    for (int i = 0; i < densities->ContourCount(); ++i) {
+        AGraphicContour* contour = densities->GraphicContourAt(i);
+        if (contour == nullptr || domain.RelationToContour(*contour) == AContour::kApart) continue;
+        lists.density.InsertAt(contour);
+        lists.densityValues.InsertAt(LayerValueOf(*contour, *densityLayer));
+    }
+}
+
+bool AAMGCommand::SettleZeroDensities(AMGLists& lists) {
+    if (!(lists.densityValues[0] > 0.0)) {
+        if (allDomains_ != 0) return false;
+        AErrorState::Raise(AErrorState::kCritical, kErrorCode, kOutlineDensityMessage);
+    }
+    bool confirmed = false;
+    for (int i = lists.densityValues.Count() - 1; i >= 0; --i) {
+        if (lists.densityValues[i] > 0.0) continue;
+        if (allDomains_ != 0) {
+            if (ignoreZeroDensity_ == 0) return false;
+        } else if (!confirmed) {
+            const bool yes = WarningAlertResource(kModule, kZeroDensityText);
+            EVENT_Update();
+            if (!yes) RaiseCancel();
+            confirmed = true;
+        }
+        lists.densityValues.RemoveAt(i);
+        lists.density.RemoveAt(i);
+    }
+    return true;
+}
+
+void AAMGCommand::RemoveAllElements() {
+    meshLayer_->GetGraphicMesh().RemoveAll();
+}
+
+void AAMGCommand::RemoveElementsInside(const APolygon& polygon) {
+    AGraphicMesh& mesh = meshLayer_->GetGraphicMesh();
+    for (AGraphicElement* element : mesh.CollectElementsInside(polygon)) {
+        std::vector<AGraphicNode*> nodes;
+        for (std::int16_t i = 0; i < element->GetElement()->NodeCount(); ++i) nodes.push_back(element->GetGraphicNode(i));
+        mesh.RemoveElement(element);
+        element->DeleteElement();
+        // A node that only this element used left the mesh with it.
+        for (AGraphicNode* node : nodes) {
+            if (node->ElementCount() == 0 && !node->InMesh()) delete node;
+        }
+    }
+}
+
+bool AAMGCommand::SettleExistingElements() {
+    const APolygon& polygon = domainContour_->GetPolygon();
+    if (meshLayer_->GetGraphicMesh().AnyElementInside(polygon) == 0) return true;
+    enum class Removal { kNone, kInside, kAll } removal = Removal::kNone;
+    if (allDomains_ != 0) {
+        if (removeElements_ != 0) removal = Removal::kInside;
+    } else {
+        const std::string answer = RunAlertWindow(kModule, kElementsExistAlert);
+        if (answer == kDeleteOver) removal = Removal::kInside;
+        if (answer == kDeleteAll) removal = Removal::kAll;
+    }
+    if (removal == Removal::kNone) {
+        if (allDomains_ != 0) return false;
+        RaiseCancel();
+    }
+    EVENT_Update();
+    meshLayer_->SetSelectionShown(0);
+    if (removal == Removal::kAll) {
+        RemoveAllElements();
+    } else {
+        RemoveElementsInside(polygon);
+    }
+    return true;
+}
+
+void AAMGCommand::MeshDomain(AMGLists& lists, const std::string& name) {
+    AContourLayer* domainLayer = DomainLayer();
+    AContourLayer* densityLayer = DensityLayer();
+
+    AXformMatrix toLocal;
+    AXformMatrix toReal;
+    ARealPoint origin;
+    double r = 1.0;
+    if (AScaleManager* scale = domainLayer->GetScaleManager()) {
+        const ARealPoint point = scale->ScreenToRealDistance({1, 1});
+        r = std::fabs(point.y / point.x);
+        origin = scale->GetOrigin();
+    }
+    BuildScaling(r, origin, toLocal, toReal);
+
+    GatherLists(lists, *domainLayer, densityLayer);
+    if (!SettleZeroDensities(lists)) return;
+    if (!SettleExistingElements()) return;
+
+    meshLayer_->SetSelectionShown(0);
+    // The selection shows again however the generator ends.
+    kit::CatchFrame(
+        [&] {
+            auto* document = dynamic_cast<AMeshDocument*>(meshLayer_->GetDocument());
+            if (document == nullptr) RaiseCannotMesh();
+            AMeshGeneratorGlue* generator =
+                domainLayer->GetAllowIntersection() != 0 ? intersectingGenerator_ : plainGenerator_;
+            AAMGInput input;
+            input.meshLayer = meshLayer_;
+            input.prefs = &document->GetPreferences();
+            input.geometryContours = &lists.geometry;
+            input.densityContours = &lists.density;
+            input.densityValues = &lists.densityValues;
+            input.wellPositions = &lists.wellPositions;
+            input.wellSizes = &lists.wellSizes;
+            input.domainName = name;
+            input.toLocal = &toLocal;
+            input.toReal = &toReal;
+            if (generateTriangles_ != 0) {
+                generator->MeshTriangles(input);
+            } else {
+                generator->MeshQuads(input);
+            }
+        },
+        [&] {
+            meshLayer_->SetSelectionShown(1);
+            return kit::FrameEnd::Propagate;
+        });
+    meshLayer_->SetSelectionShown(1);
+}

@@ -1,0 +1,30 @@
+#include "meshgen/AMGState.h"
+
+void AMGState::FreeWorkArrays() {
+    for (AMGArray* table : {&boundaryPoints, &outlinePoints, &front, &frontEdgeTriangle, &boundaryFirstNode,
+                            &frontAngles, &frontActive, &bridges, &contourJoined, &contourPointCounts, &sizeGrid,
+                            &gridMask, &wells, &densities}) {
+        table->Dispose();
+    }
+    contourPoints.clear();
+    contourPoints.shrink_to_fit();
+}
+
+void AMGState::FreeResultArrays() {
+    for (AMGArray* table : {&nodes, &triangles, &nodeFlags, &triangleFlags, &triangleNeighbours, &quads}) {
+        table->Dispose();
+    }
+}
+
+bool AMGState::HoldsAnyTable() const {
+    for (const AMGArray* table :
+         {&boundaryPoints, &outlinePoints, &front, &frontEdgeTriangle, &boundaryFirstNode, &frontAngles, &frontActive,
+          &bridges, &contourJoined, &contourPointCounts, &sizeGrid, &gridMask, &wells, &densities, &nodes, &triangles,
+          &nodeFlags, &triangleFlags, &triangleNeighbours, &quads}) {
+        if (table->IsAllocated()) return true;
+    }
+    for (const AMGArray& table : contourPoints) {
+        if (table.IsAllocated()) return true;
+    }
+    return false;
+}

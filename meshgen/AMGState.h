@@ -1,0 +1,165 @@
+// The working state of one mesh generator run: the inputs copied from the
+// command's record, the run's parameters and every table the stages read
+// and write.  One state belongs to one run and is handed to every stage, so
+// that each stage can be tried on a state built by hand and a second run
+// never sees what the first left behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geometry/AXformMatrix.h"
+#include "meshgen/AAMGInput.h"
+#include "meshgen/AMGArray.h"
+
+class AProgressDialog;
+
+// A point of the point tables: x, y and a word whose meaning each table
+// gives.
+struct MeshPoint {
+    double x = 0.0;
+    double y = 0.0;
+    double w = 0.0;
+};
+
+// A well: its position and, until the size grid is built, its element
+// size; afterwards 0 for "not yet a node", then its node index.
+struct WellRecord {
+    double x = 0.0;
+    double y = 0.0;
+    double s = 0.0;
+};
+
+// A bridge that joins an inner contour to the boundary, or one side of a
+// slit.
+struct BridgeRecord {
+    // Kinds.
+    static constexpr std::int32_t kHoleBridge = 0;
+    static constexpr std::int32_t kSlitSide = 1;
+    static constexpr std::int32_t kSlitEnd = 2;
+
+    std::int32_t back = 0;       // the boundary segment that runs back
+    std::int32_t out = 0;        // the boundary segment that runs out
+    std::int32_t firstNode = 0;  // the first node on the back segment (a front slot)
+    std::int32_t endNode = 0;    // the node count after the back segment's nodes
+    std::int32_t kind = kHoleBridge;
+};
+
+// A triangle's neighbours: how many, and their indices.
+struct TriangleNeighbours {
+    std::int32_t count = 0;
+    std::int32_t triangle[3] = {0, 0, 0};
+};
+
+struct TriangleNodes {
+    std::int32_t node[3] = {0, 0, 0};
+};
+
+struct QuadNodes {
+    std::int32_t node[4] = {0, 0, 0, 0};
+};
+
+struct AMGState {
+    // Mesh kinds.
+    static constexpr std::int32_t kTriangles = 1;
+    static constexpr std::int32_t kQuads = 2;
+    // Node flag bits.
+    static constexpr std::int32_t kInteriorNode = 1;
+    static constexpr std::int32_t kQuadNode = 2;
+    static constexpr std::int32_t kUsedNode = 4;
+    // Triangle flag bit: an edge on the domain boundary.
+    static constexpr std::int32_t kBoundaryTriangle = 16;
+    // frontEdgeTriangle: a boundary edge no triangle uses yet, an empty slot.
+    static constexpr std::int32_t kUnusedBoundaryEdge = -2;
+    static constexpr std::int32_t kEmptySlot = -1;
+
+    // --- Inputs, copied from the record by the entry ---
+    AAMGInput input;
+    AXformMatrix toLocal;
+    AXformMatrix toReal;
+    AProgressDialog* progress = nullptr;
+
+    // --- Run parameters ---
+    std::int32_t meshKind = kTriangles;
+    double growth = 1.1;
+    double qualityFactor = 1.0;
+    double minimalSize = 0.0;
+    std::int32_t estimatedElements = 0;
+    double originX = 0.0;
+    double originY = 0.0;
+    std::int32_t quadriClear = 0;
+    std::int32_t reactivated = 0;
+    // The preference switches the driver reads.
+    std::int32_t wellToWell = 0;
+    std::int32_t contourToWell = 0;
+    std::int32_t contourToContour = 0;
+    std::int32_t smallSegments = 0;
+    std::int32_t removePoints = 0;
+
+    // --- Contour tables ---
+    std::int32_t contourCount = 0;
+    std::vector<AMGArray> contourPoints;  // MeshPoint, one table per contour
+    AMGArray contourPointCounts;          // int32
+    AMGArray densities;                   // double
+    AMGArray outlinePoints;               // MeshPoint
+    std::int32_t outlinePointCount = 0;
+    AMGArray contourJoined;  // int32
+
+    // --- Boundary ---
+    AMGArray boundaryPoints;  // MeshPoint
+    std::int32_t boundaryPointCount = 0;
+    AMGArray boundaryFirstNode;  // int32
+    AMGArray bridges;            // BridgeRecord
+    std::int32_t bridgeCount = 0;
+
+    // --- Wells ---
+    AMGArray wells;  // WellRecord
+    std::int32_t wellCount = 0;
+
+    // --- Nodes, front and triangles ---
+    AMGArray nodes;  // MeshPoint
+    std::int32_t nodeCount = 0;
+    AMGArray nodeFlags;  // int32
+    AMGArray front;      // int32: node index, -1 for an empty slot
+    std::int32_t frontLength = 0;
+    std::int32_t frontNodeCount = 0;
+    AMGArray frontAngles;        // int32, whole degrees
+    AMGArray frontActive;        // int32
+    AMGArray frontEdgeTriangle;  // int32
+    AMGArray triangles;          // TriangleNodes
+    std::int32_t triangleCount = 0;
+    AMGArray triangleFlags;       // int32
+    AMGArray triangleNeighbours;  // TriangleNeighbours
+    AMGArray quads;               // QuadNodes
+    std::int32_t quadCount = 0;
+
+    // --- Background size grid ---
+    double cellSize = 0.0;
+    std::int32_t gridColumns = 0;
+    std::int32_t gridRows = 0;
+    AMGArray sizeGrid;  // double, (gridColumns + 1) * (gridRows + 1), row-major
+    AMGArray gridMask;  // int32: 1 outside the outline
+    double outlineWidth = 0.0;
+
+    // Frees every table of the work group: the boundary, front, contour,
+    // bridge, well and size-grid tables.
+    void FreeWorkArrays();
+    // Frees every table of the result group: nodes, triangles, their flags
+    // and neighbours, and the quadrilaterals.
+    void FreeResultArrays();
+    // Whether any table holds storage.
+    bool HoldsAnyTable() const;
+
+    // Typed element access.
+    MeshPoint& Node(std::int32_t i) const { return nodes.At<MeshPoint>(i); }
+    std::int32_t FrontNode(std::int32_t slot) const { return front.At<std::int32_t>(slot); }
+    MeshPoint& BoundaryPoint(std::int32_t i) const { return boundaryPoints.At<MeshPoint>(i); }
+    BridgeRecord& Bridge(std::int32_t i) const { return bridges.At<BridgeRecord>(i); }
+    MeshPoint& ContourPoint(std::int32_t contour, std::int32_t i) const {
+        return contourPoints[static_cast<std::size_t>(contour)].At<MeshPoint>(i);
+    }
+    std::int32_t ContourPointCount(std::int32_t contour) const {
+        return contourPointCounts.At<std::int32_t>(contour);
+    }
+};

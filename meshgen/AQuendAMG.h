@@ -1,0 +1,154 @@
+// The mesh generator for domains whose contours do not cross: an advancing
+// front over a background size grid.  Its entries copy the command's record
+// into a fresh state, open the progress dialog and run the stage driver,
+// turning its result into the error the user sees.  Every stage is a
+// virtual operation on that state, so the second generator can replace
+// stages and tests can stand in for them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "meshgen/AMGState.h"
+#include "meshgen/AMeshGeneratorGlue.h"
+
+class APreferences;
+class AProgressDialog;
+
+// The switches and weights of the minimal size and the size grid: well to
+// well, contour to well, contour to contour, small segments.
+struct ASizeTerms {
+    std::int32_t wells = 1;
+    std::int32_t wellToWell = 0;
+    std::int32_t contourToWell = 0;
+    std::int32_t contourToContour = 0;
+    std::int32_t smallSegments = 0;
+    double weights[4] = {0.25, 0.25, 0.6, 1.3};
+};
+
+class AQuendAMG : public AMeshGeneratorGlue {
+public:
+    // Results of the driver and the stages.
+    static constexpr std::int32_t kDone = 0;
+    static constexpr std::int32_t kNoMemory = -1;
+    static constexpr std::int32_t kCannotMesh = -2;
+    static constexpr std::int32_t kCancelled = -9;
+    // The error the entries raise for a failed run, and its messages.
+    static constexpr std::int32_t kErrorCode = 2004;
+    static constexpr std::int32_t kNoMemoryMessage = 2018;
+    static constexpr std::int32_t kCannotMeshMessage = 2019;
+    // Above this many elements the user is asked first.
+    static constexpr std::int32_t kConfirmAbove = 2500;
+    // Degrees in a radian, as front angles are measured.
+    static constexpr double kDegreesPerRadian = 57.29577951308232;
+
+    // --- Entries ---
+    void MeshTriangles(const AAMGInput& input) override;
+    void MeshQuads(const AAMGInput& input) override;
+
+    // --- The stage driver ---
+    // Runs every stage on the state: kDone, or the code that ended it.
+    // Every way out leaves no table allocated.
+    virtual std::int32_t RunMeshGenerator(AMGState& s, APreferences* prefs, std::int32_t kind);
+    // Sets the bar to the value without forcing a redraw; the abort flag.
+    virtual std::int32_t StepMeshProgress(AMGState& s, std::int32_t value);
+    // The run's progress dialog; tests stand in for it.
+    virtual AProgressDialog* NewProgressDialog(const std::string& title);
+
+    // --- Input preparation and minimal size ---
+    virtual std::int32_t ReadGeometryContoursRaw(AMGState& s);
+    virtual std::int32_t ReadDensityContours(AMGState& s);
+    virtual std::int32_t LoadWells(AMGState& s);
+    virtual void FreeContourArrays(AMGState& s);
+    virtual void ShiftToLocalOrigin(AMGState& s);
+    virtual void ShiftContoursToLocalOrigin(AMGState& s);
+    // The smallest element size of the run; negative to end it.
+    virtual double ComputeMinimalSize(AMGState& s, const ASizeTerms& terms);
+    virtual std::int32_t ReadGeometryContours(AMGState& s);
+    virtual std::int32_t RemoveCollinearPoints(AMGState& s);
+    virtual std::int32_t CopyOutline(AMGState& s);
+    virtual std::int32_t OrientContours(AMGState& s);
+
+    // --- Building the layer's mesh, smoothing, the element-count question ---
+    virtual std::int32_t BuildTriMesh(AMGState& s);
+    virtual std::int32_t BuildQuadMesh(AMGState& s);
+    // Starts the bar's phase of the advancing front and asks the user
+    // before more than 2500 elements: -1 when declined, else 0.
+    virtual std::int32_t ConfirmElementCount(AMGState& s, std::int32_t n, std::int32_t quads);
+    virtual void BeginSmoothingPass(AMGState& s, std::int32_t nodes, std::int32_t elements, std::int32_t passes);
+    virtual void EndSmoothingPass(AMGState& s);
+    // The question's text for n elements.
+    static std::string ElementCountQuestion(std::int32_t n);
+
+    // --- Front geometry and distances (AQuendAMGFrontGeometry.cpp) ---
+    // Whole degrees from the node of slot a to the node of slot b.
+    virtual std::int32_t FrontEdgeAngle(const AMGState& s, std::int32_t a, std::int32_t b);
+    // The inner angle of the front at slot a, 0 to 360 whole degrees.
+    virtual std::int32_t FrontAngle(const AMGState& s, std::int32_t a);
+    virtual void ComputeFrontAngles(AMGState& s);
+    virtual std::int32_t SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3,
+                                           double x4, double y4);
+    virtual std::int32_t IsPointInTriangle(const AMGState& s, double x, double y, double x1, double y1, double x2,
+                                           double y2, double x3, double y3);
+    virtual std::int32_t SegmentsCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                       double y4);
+    // The distance from point d of geometry contour c, at (x, y), to the
+    // nearest segment that counts; 1e10 when none does.
+    virtual double ContourPointClearance(const AMGState& s, double x, double y, std::int32_t c, std::int32_t d);
+    // The distance from (x, y) to the joined boundary, skipping the point's
+    // own segments (index k, -1 for none) and the bridges; -1 when no
+    // segment counts.
+    virtual double BoundaryDistance(const AMGState& s, double x, double y, std::int32_t k);
+    // 0 when the node of slot p lies inside the triangle of slots a, b, c
+    // or on its edges, else 1 (also on a corner).
+    virtual std::int32_t IsOutsideFrontTriangle(const AMGState& s, std::int32_t a, std::int32_t b, std::int32_t c,
+                                                std::int32_t p);
+    virtual std::int32_t IsOnBridgedContour(const AMGState& s, std::int32_t slot);
+    virtual std::int32_t EstimateElementCount(const AMGState& s);
+    // The occupied slot after (step 1) or before (step -1) the slot,
+    // wrapping at the ends of the front; the slot itself when no other is
+    // occupied.
+    virtual std::int32_t NextFrontSlot(const AMGState& s, std::int32_t slot, std::int32_t step);
+
+    // --- Background size grid ---
+    virtual std::int32_t BuildSizeGrid(AMGState& s, const ASizeTerms& terms);
+    virtual std::int32_t BuildDensityGrid(AMGState& s);
+
+    // --- Tables ---
+    virtual void FreeWorkArrays(AMGState& s);
+    virtual void FreeResultArrays(AMGState& s);
+    // Resets the counts and origin and makes the first tables.
+    virtual std::int32_t AllocateArrays(AMGState& s);
+
+    // --- Hole bridging, boundary, advancing front, checks ---
+    virtual std::int32_t BridgeHoles(AMGState& s);
+    virtual std::int32_t DiscretiseBoundary(AMGState& s);
+    virtual std::int32_t AllocateFront(AMGState& s);
+    virtual std::int32_t AdvanceFront(AMGState& s);
+    virtual std::int32_t MarkFreeNodes(AMGState& s);
+    virtual std::int32_t JoinBridgeNodes(AMGState& s);
+    virtual std::int32_t ConvertToQuads(AMGState& s);
+    virtual std::int32_t CheckTriangles(AMGState& s);
+    virtual std::int32_t MarkUsedNodes(AMGState& s);
+
+protected:
+    // The entries' common frame: kind 1 triangles, 2 quadrilaterals.
+    void Mesh(const AAMGInput& input, std::int32_t kind);
+    // The build phase of the bar (15 per cent) and the smoothing passes'
+    // phases (30 per cent together), for the building stages.
+    void BeginBuildPhase(AMGState& s);
+    void RunSmoothingPhases(AMGState& s);
+    // Raises the error of a driver result that is not kDone.
+    [[noreturn]] static void RaiseResult(std::int32_t result);
+};
+
+// The second generator, for domains whose contours may cross: it meshes
+// region by region and measures angles without the bridge rule.
+class AQuendMWAMG : public AQuendAMG {
+public:
+    std::int32_t FrontAngle(const AMGState& s, std::int32_t a) override;
+};
+
+// The one instance of each generator.
+AQuendAMG& TheQuendAMG();
+AQuendMWAMG& TheQuendMWAMG();

@@ -1,0 +1,42 @@
+// Plane geometry of the mesh generator's front, as free functions on
+// coordinates: directions, segment meetings and the nearest point of a
+// segment.  The generator's own operations read its tables and call these.
+#pragma once
+
+#include <cstdint>
+
+namespace frontgeometry {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The direction from point 1 to point 2 in radians, in [0, 2 pi); equal
+// points give 3 pi / 2.
+double DirectionAngle(double x1, double y1, double x2, double y2);
+
+// 1 when the segment (x1, y1)-(x2, y2), which must not be vertical, meets
+// the segment (x3, y3)-(x4, y4), ends included; parallel lines never meet.
+std::int32_t SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                               double y4);
+// The same for any two segments, the first with x1 <= x2.
+std::int32_t SegmentsCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+
+// 1 when (x, y) lies inside the triangle or on its edges: two horizontal
+// rays of length `reach` from the point must both meet an edge.
+std::int32_t PointInTriangle(double x, double y, double x1, double y1, double x2, double y2, double x3, double y3,
+                             double reach);
+
+// The point of the segment A-B nearest to P: the foot of the perpendicular
+// when it falls within the segment (for a vertical or horizontal segment,
+// when P lies within its y or x range), else the nearer end, A on a tie.
+struct NearestOnSegment {
+    double x = 0.0;
+    double y = 0.0;
+    double squaredDistance = 0.0;
+    bool atEnd = false;  // the nearest point is B, the segment's end
+};
+NearestOnSegment NearestPointOnSegment(double px, double py, double ax, double ay, double bx, double by);
+
+// Twice the area of the triangle, unsigned.
+double TwiceArea(double xa, double ya, double xb, double yb, double xc, double yc);
+
+}  // namespace frontgeometry

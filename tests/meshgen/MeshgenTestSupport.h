@@ -1,0 +1,51 @@
+// What the generate-mesh tests share: the project's mesh layer made by a
+// factory of the test, and valued contours.
+#pragma once
+
+#include <string>
+
+#include "document/layers/ALayer.h"
+#include "document/layers/LayerTypeRegistry.h"
+#include "framework/base/GeneralValue.h"
+#include "geometry/APolygon.h"
+#include "infolayers/AContourLayer.h"
+#include "infolayers/AGraphicContour.h"
+#include "infolayers/AGraphicContourFamily.h"
+#include "tests/support/ScopedLayerTypes.h"
+
+namespace meshgentest {
+
+// While it lives, layers of the type "Mesh" come from the factory (the
+// project's "TriMesh" among them); then the registry is as it was.
+class MeshKindFromFactory {
+public:
+    explicit MeshKindFromFactory(ALayerFactory factory) {
+        static ALayerTypeInfo record;
+        record = *FindLayerType("Mesh");
+        record.factory = factory;
+        RegisterLayerType("Mesh", &record);
+    }
+
+private:
+    ScopedLayerTypes scope_;
+};
+
+// A contour of the layer with the name and the value of the layer's first
+// parameter.
+inline AGraphicContour* AddContour(AContourLayer* layer, const APolygon& polygon, double value,
+                                   const std::string& name = {}) {
+    AGraphicContourFamily& family = layer->EnsureContourFamily();
+    AGraphicContour* contour = family.NewContour(polygon);
+    contour->SetName(name);
+    family.AddLayerContour(layer, contour, true);
+    family.SetContourValue(layer->GetParameterExpression(ALayer::kLayerParameters, 0), contour,
+                           GeneralValue::Real(value));
+    return contour;
+}
+
+// A closed square, counter-clockwise from (x, y).
+inline APolygon Square(double x, double y, double size) {
+    return APolygon{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}};
+}
+
+}  // namespace meshgentest
