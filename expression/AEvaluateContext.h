@@ -16,6 +16,7 @@ class AEvaluateContext;
 class AExpression;
 class ALayer;
 class AOverrideValues;
+class APolygon;
 class GeneralValue;
 
 // What evaluation needs of the layer model, which lives above the expression
@@ -118,6 +119,9 @@ public:
     // contour may be none).
     ALayer* fLocatedLayer = nullptr;
     AContour* fLocatedContour = nullptr;
+    // The polygon that a caller measuring contours against an area sets
+    // for the contour-intersection functions (not owned).
+    const APolygon* fClipPolygon = nullptr;
 
 private:
     enum class ParameterKind : std::uint8_t { kWord, kExpression, kContour };

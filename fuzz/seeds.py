@@ -134,8 +134,32 @@ templates = {
                   b"Define variable: v\nSet variable: v := 1\nEnd line\nEnd loop\nEnd file\n",
 }
 
+# Contour text: the writer's blocks with each delimiter and line end, and
+# the reader's odd forms.
+def contour_blocks(d, end):
+    return (f"## Name:{end}## Icon:3{end}# Points Count{d}Value{end}1{d}0{d}\"none\"{end}# X pos{d}Y pos{end}"
+            f"7{d}8.125{end}{end}## Name:River  {end}## Icon:0{end}# Points Count{d}Value{end}4{d}0{d}\"a b\"{end}"
+            f"# X pos{d}Y pos{end}0.5{d}1{end}123456.789012345{d}-2.5{end}123460{d}1e-07{end}"
+            f"-0.000123456789012345{d}20{end}{end}## Name:Lake{end}## Icon:0{end}# Points Count{d}Value{end}"
+            f"5{d}12.25{d}\"none\"{end}# X pos{d}Y pos{end}30{d}30{end}35{d}30{end}35{d}35{end}30{d}35{end}"
+            f"30{d}30{end}").encode()
+
+
+contour_texts = {
+    "export-tab": contour_blocks("\t", "\n"),
+    "export-comma": contour_blocks(",", "\n"),
+    "export-blank": contour_blocks(" ", "\n"),
+    "copy-tab": b"\r\n" + contour_blocks("\t", "\r\n"),
+    "headers-any-case": b"## name:Well A  \t\n## ICON:4\n1\t2.5\t7\n1\t2\n",
+    "crossing-and-good": b"5\n20 20\n22 22\n22 20\n20 22\n20 20\n\n2\n-5 5\n5 5\n\n1\n30 30\n",
+    "comments-only": b"# only a comment\n\n# another\n",
+    "ends-early": b"2\n1 1\n",
+    "no-final-line-end": b"1\n3 4",
+}
+
 for target, seeds in (("stream", {k: header() + v for k, v in streams.items()}), ("keyword", keywords),
-                      ("resource", resources), ("expression", expressions), ("template", templates)):
+                      ("resource", resources), ("expression", expressions), ("template", templates),
+                      ("contour_text", contour_texts)):
     folder = os.path.join(here, "corpus", target)
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():

@@ -21,6 +21,9 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AVersion.h"
+#include "infolayers/ACntrFunCx.h"
+#include "infolayers/AContourLayerFunCx.h"
+#include "infolayers/AContourLayerStrFunCx.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/ContourOverrideKeys.h"
@@ -149,9 +152,10 @@ void AContourLayer::InitSearchRequest() {
 }
 
 void AContourLayer::AddContourFunctionContexts() {
-    // The contour functions of the layer join these, in their order around
-    // the layer functions.
+    AddFunctionContext(new ACntrFunCx(this));
     AddFunctionContext(new ALayerStrMapFunCx(this));
+    AddFunctionContext(new AContourLayerFunCx(this));
+    AddFunctionContext(new AContourLayerStrFunCx(this));
 }
 
 // --- Stream ---
@@ -237,6 +241,11 @@ void AContourLayer::RemoveContour(AContour* contour, bool notify) {
 
 int AContourLayer::CanPlaceContour(const APolygon& polygon, int closed, int point) {
     return !family_ || family_->NoContourCrossesPolygon(polygon, closed, point) ? 1 : 0;
+}
+
+int AContourLayer::CanPlaceContourAmong(const APolygon& polygon, int closed, int point,
+                                        std::span<AContour* const> candidates) {
+    return !family_ || family_->NoContourCrossesPolygonAmong(polygon, closed, point, candidates) ? 1 : 0;
 }
 
 int AContourLayer::ContourKindAt(const ARealPoint& point) {

@@ -15,6 +15,7 @@
 #include "infolayers/AGraphicContourFamily.h"
 
 class ADataValuesWindowInformationRecord;
+class AImportContourInfo;
 class AWindow;
 struct AMenuCommandInfo;
 
@@ -56,6 +57,10 @@ public:
     // Takes the contour out (the caller owns it again).
     virtual void RemoveContour(AContour* contour, bool notify);
     virtual int CanPlaceContour(const APolygon& polygon, int closed, int point);
+    // CanPlaceContour against the given contours only: those whose bounds
+    // meet the polygon's (the others lie apart from it).
+    virtual int CanPlaceContourAmong(const APolygon& polygon, int closed, int point,
+                                     std::span<AContour* const> candidates);
     // The kind of the contour that governs the point (AContourFamily's
     // FoundKind), kNothing without a family.
     virtual int ContourKindAt(const ARealPoint& point);
@@ -157,6 +162,31 @@ public:
     void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
                  int& partKind) override;
     XSelectionHandler* GetEffectiveHandler() override;
+
+    // --- Contour text (AContourLayerText.cpp) ---
+    // The contour text of every contour, or of the selected ones (a contour
+    // with some vertices selected: a block for each run of them); an export
+    // uses the project's EXPORTDELIMITER and line feeds, the clipboard
+    // COPYDELIMITER and carriage return with line feed.
+    void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,
+                     std::int32_t clipboard) override;
+    // One block: the contour's name, icon and values, the polygon's
+    // vertices.
+    virtual void WriteContourText(std::ostream& out, AGraphicContour& contour, const APolygon& polygon,
+                                  const std::string& delimiter, const char* lineEnd, bool withName, bool withIcon,
+                                  bool withValues);
+    // ImportContours, with a progress dialog when reading a file.
+    AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
+                    std::int64_t byteCount, std::int32_t reserved, const std::string* path) override;
+    // Reads contour text into the layer and answers the record of what it
+    // made; every vertex read widens the extent.  Unreadable text, or text
+    // that gives no contour, raises code 3001 (message 3001, 3002 when
+    // pasting) with the layer as it was; dropped blocks are reported and the
+    // rest stays.  A negative progress shows a progress dialog.
+    virtual AImportContourInfo* ImportContours(std::istream& in, ARealRect& extent, std::int32_t paste,
+                                               std::int32_t progress);
+    void UndoImport(AObject* record) override;
+    void RedoImport(AObject* record) override;
 
     // --- Drawing (AContourLayerDrawing.cpp) ---
     // The contours in the area, plain while the layer is not active.

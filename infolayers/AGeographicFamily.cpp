@@ -20,10 +20,10 @@ AGraphicContour* AGeographicFamily::NewContour(const APolygon& polygon) const {
     return new AGeographicContour(polygon);
 }
 
-bool AGeographicFamily::NoContourCrossesPolygon(const APolygon& polygon, int closed, int point) const {
-    if (!AGraphicContourFamily::NoContourCrossesPolygon(polygon, closed, point)) return false;
-    for (int i = 0; i < ContourCount(); ++i) {
-        const AContour* contour = GetContour(i);
+bool AGeographicFamily::NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,
+                                                     std::span<AContour* const> candidates) const {
+    if (!AGraphicContourFamily::NoContourCrossesPolygonAmong(polygon, closed, point, candidates)) return false;
+    for (const AContour* contour : candidates) {
         if (contour->GetParent() != nullptr && contour->RelationToPolygon(polygon) != AContour::kApart) return false;
     }
     return true;

@@ -207,7 +207,10 @@ int AGraphicContour::HasIcon(AView* view) {
     auto* layer = dynamic_cast<AContourLayer*>(view);
     if (layer == nullptr || layer->ShowsContourIcons() == 0) return 0;
     AGraphicContourFamily* family = layer->FindContourFamily();
-    return family != nullptr ? family->HasIcon(this) : 0;
+    if (family == nullptr || family->HasIcon(this) == 0) return 0;
+    // A number a text gave that names no icon of the set shows none.
+    const std::int32_t icon = family->GetContourIcon(this);
+    return icon >= 1 && icon <= AGraphicContourFamily::kHighestIcon ? 1 : 0;
 }
 
 ALocalRect AGraphicContour::GetIconRect(AView* view) {

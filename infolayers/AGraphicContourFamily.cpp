@@ -84,12 +84,18 @@ void AGraphicContourFamily::RemoveLayerContour(ALayer* layer, AContour* contour,
 }
 
 bool AGraphicContourFamily::NoContourCrossesPolygon(const APolygon& polygon, int closed, int point) const {
+    std::vector<AContour*> members(static_cast<std::size_t>(ContourCount()));
+    for (int i = 0; i < ContourCount(); ++i) members[static_cast<std::size_t>(i)] = GetContour(i);
+    return NoContourCrossesPolygonAmong(polygon, closed, point, members);
+}
+
+bool AGraphicContourFamily::NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,
+                                                         std::span<AContour* const> candidates) const {
     if (GetAllowIntersection() != 0) return true;
-    if (!AContourFamily::NoContourCrossesPolygon(polygon)) return false;
-    if (domain_ != 0) return true;
-    for (int i = 0; i < ContourCount(); ++i) {
-        const AContour* c = GetContour(i);
+    for (const AContour* c : candidates) {
         const int r = c->RelationToPolygon(polygon);
+        if (r == AContour::kCrossing) return false;
+        if (domain_ != 0) continue;
         if (closed == 0 && point == 0) {
             if (r != AContour::kApart) return false;
         } else if (closed != 0 && point == 0 && polygon.IsClosed() != 0) {

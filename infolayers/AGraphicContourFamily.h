@@ -56,6 +56,11 @@ public:
     // crosses no contour and, unless this is a domain family, an open line
     // lies in no contour and a closed contour encloses no open one.
     virtual bool NoContourCrossesPolygon(const APolygon& polygon, int closed, int point) const;
+    // The same rule against the given members only: the answer of every
+    // member whose bounds miss the polygon's is known (they lie apart), so
+    // a caller that keeps the members by their bounds passes the others.
+    virtual bool NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,
+                                              std::span<AContour* const> candidates) const;
 
     // The base addition (stamp, append, sort when asked), then the layer
     // hears of it (flag 4).
@@ -66,6 +71,10 @@ public:
     virtual int HasClosedContour() const;
     virtual AGraphicContour* NewContour(const APolygon& polygon) const;
     virtual int IsDomainFamily() const { return domain_; }
+    // Whether placing a contour depends on the nesting of those placed
+    // before it (so that the nesting must be brought up to date after each
+    // one); not here: only crossings and containment count.
+    virtual int PlacementNeedsNesting() const { return 0; }
     // 1 unless an open contour has an owner (always 1 when contours may
     // intersect or in a domain family).
     virtual int NestingIsValid() const;

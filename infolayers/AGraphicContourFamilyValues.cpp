@@ -74,8 +74,13 @@ AInterpolate* AGraphicContourFamily::NewInterpolator(const std::string& name) {
 
 AContour* AGraphicContourFamily::MemberOfKey(std::int64_t key1) const {
     if (key1 == 0 || key1 == -1) return nullptr;
-    AContour* contour = contourkeys::ContourOf(key1);
-    return IsMember(contour) ? contour : nullptr;
+    // The word may name an object of another kind (a node's index): it is
+    // only compared with the members, never followed, until one matches.
+    const auto* candidate = reinterpret_cast<const AContour*>(static_cast<std::intptr_t>(key1));
+    const int position = PositionOf(candidate);
+    if (position < 0) return nullptr;
+    AContour* member = GetContour(position);
+    return contourkeys::KeyOf(member) == key1 ? member : nullptr;
 }
 
 std::int32_t AGraphicContourFamily::GetInterpretationMethod() {

@@ -4,6 +4,7 @@
 #include "document/layers/XLayerDocument.h"
 #include "framework/AFile.h"
 #include "framework/Alerts.h"
+#include "kit/core/err.h"
 
 #include <fstream>
 #include <locale>
@@ -24,7 +25,13 @@ ALayerImportResult ImportIntoLayer(ALayer& layer, std::istream& in, std::int32_t
     ARealRect extent(0.0, 0.0, -1.0, -1.0);
     XLayerDocument* project = ProjectOf(layer);
     const int wasEmpty = project != nullptr ? project->IsProjectEmpty() : 0;
-    result.importState = layer.Import(in, kind, extent, paste, byteCount, 0, path);
+    // A refused text leaves the selection as it was; the error goes on.
+    kit::CatchFrame([&] { result.importState = layer.Import(in, kind, extent, paste, byteCount, 0, path); },
+                    [&] {
+                        handler->RestoreSnapshot(&layer, result.selection);
+                        delete result.selection;
+                        return kit::FrameEnd::Propagate;
+                    });
     result.fitted = layer.FitImportExtent(extent, wasEmpty, pastVerb, action, "objects");
     return result;
 }

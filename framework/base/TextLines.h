@@ -1,0 +1,17 @@
+// Line skipping shared by the text readers (contour, mesh, data and picture
+// texts): the rest of a line, and comment and empty lines.
+#pragma once
+
+#include <iosfwd>
+
+// The most characters one skip passes over, the line feed included.
+inline constexpr int kMaxLineSkip = 32767;
+
+// Skips the rest of the current line: up to kMaxLineSkip characters,
+// through the next line feed.
+void SkipRestOfLine(std::istream& in);
+
+// While the next character is "#" or a line feed, skips that line (each
+// skip as SkipRestOfLine).  Answers the next character without taking it
+// (end of file at the end).
+int SkipCommentLines(std::istream& in);

@@ -1,0 +1,5 @@
+#include "infolayers/AContourLayerFunCx.h"
+
+AContourLayerFunCx::AContourLayerFunCx(ALayer* layer) : ALayerFunCx(layer) {}
+
+AContourLayerFunCx::~AContourLayerFunCx() = default;

@@ -1,0 +1,105 @@
+// The record of one contour import or paste: it makes the contours of the
+// text one block at a time with the values, name and icon read before
+// them, notes the blocks that were dropped, and keeps the contours it made
+// so that the import can be undone and redone.  While undone the contours
+// belong to the record, which deletes them when it goes.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/base/AObject.h"
+#include "framework/base/GeneralValue.h"
+
+class AContour;
+class AContourLayer;
+class AGraphicContour;
+class APolygon;
+struct ARealRect;
+
+class AImportContourInfo : public AObject {
+public:
+    // The error code of every contour-text problem, and its messages (the
+    // next even number for a paste).
+    static constexpr std::int32_t kErrorCode = 3001;
+    static constexpr std::int32_t kUnreadable = 3001;
+    static constexpr std::int32_t kRefused = 3003;
+    static constexpr std::int32_t kNotSimple = 3005;
+    static constexpr std::int32_t kRefusedAndNotSimple = 3007;
+    static constexpr std::int32_t kCritical = 3;
+
+    explicit AImportContourInfo(AContourLayer* layer);
+    ~AImportContourInfo() override;
+    AImportContourInfo(const AImportContourInfo&) = delete;
+    AImportContourInfo& operator=(const AImportContourInfo&) = delete;
+
+    // A contour of the polygon with the pending name, icon and values,
+    // hidden, in the layer; 0 (nothing made) for a polygon that crosses
+    // itself, that the layer refuses, or that is empty.
+    virtual int AddContour(const APolygon& polygon);
+    virtual void RecordContour(AGraphicContour* contour);
+    // Takes every contour made out of the layer again.
+    virtual void Undo();
+    // Gives them back to the layer, selected.
+    virtual void Redo();
+    // No name, icon or values for the next contour.
+    virtual void Reset();
+    // The text without its trailing blanks, tabs and carriage returns.
+    virtual void SetPendingName(const std::string& text);
+    virtual void SetPendingIcon(std::int32_t icon);
+    virtual int CreatedCount() const { return static_cast<int>(created_.size()); }
+    virtual AContourLayer* GetLayer() const { return layer_; }
+    // The values of a count line, one per layer parameter in order, parsed
+    // by each parameter's value type; raises the unreadable-text error
+    // (message 3001, 3002 when pasting) for a value that does not parse.
+    virtual void ReadValues(std::istream& in, std::int32_t paste);
+    virtual void AddValue(const GeneralValue& value);
+    // The pending name, icon and values become the contour's (the values
+    // as override values, except of parameters that may not be overridden).
+    virtual void ApplyPending(AGraphicContour* contour);
+    // Shows and selects every contour made.
+    virtual void Finish();
+    virtual int HadNonSimple() const { return hadNonSimple_; }
+    virtual int HadRefused() const { return hadRefused_; }
+
+    AGraphicContour* CreatedAt(int i) const { return created_[static_cast<std::size_t>(i)]; }
+    int IsInLayer() const { return inLayer_; }
+    // Characters that separate values besides blanks (a delimiter such as
+    // ",").
+    void SetValueSeparators(std::string separators) { separators_ = std::move(separators); }
+
+private:
+    // The layer's contours by the left edges of their bounds, so that a new
+    // polygon is checked only against those whose bounds meet its own.
+    class BoundsSweep {
+    public:
+        void Add(AContour* contour);
+        void Candidates(const APolygon& polygon, std::vector<AContour*>& out) const;
+
+    private:
+        struct Entry {
+            AContour* contour;
+            double xmax, ymin, ymax;
+        };
+        std::multimap<double, Entry> byLeft_;
+        double widest_ = 0.0;
+    };
+
+    // Skips blanks and separators; false at the end of the line or text.
+    bool AnotherValueFollows(std::istream& in, std::int32_t paste);
+
+    AContourLayer* layer_;
+    std::vector<AGraphicContour*> created_;
+    std::int32_t inLayer_ = 1;
+    std::string pendingName_;
+    std::int32_t pendingIcon_ = 0;
+    std::vector<GeneralValue> pendingValues_;
+    std::int32_t hadNonSimple_ = 0;
+    std::int32_t hadRefused_ = 0;
+    std::string separators_;
+    BoundsSweep sweep_;
+    std::vector<AContour*> candidates_;
+};

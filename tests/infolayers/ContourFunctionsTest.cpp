@@ -1,0 +1,269 @@
+// The "Contour", "Contour Layer" and "Contour Intersection" functions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "expression/AEvaluateContext.h"
+#include "expression/AExprListItemInfo.h"
+#include "expression/AExpression.h"
+#include "expression/ExpressionValues.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "framework/base/AErrorState.h"
+#include "infolayers/ACntrIntersectFunCx.h"
+#include "infolayers/AContourLayerStrFunCx.h"
+#include "document/functions/ALayerStrMapFunCx.h"
+#include "infolayers/ACntrFunCx.h"
+#include "infolayers/AContourLayerFunCx.h"
+#include "kit/testing/testing.h"
+#include "tests/document/ProjectTestSupport.h"
+#include "tests/infolayers/ContourLayerFixture.h"
+
+namespace {
+
+using contourtest::KeyOf;
+using contourtest::Line;
+using contourtest::Square;
+
+constexpr double kNoObject = -1;
+
+class ContourFunctionsTest : public contourtest::ContourInLayerTest {
+protected:
+    void SetUp() override {
+        ContourInLayerTest::SetUp();
+        layer->GetLayerInfo().SetParameterName(ALayer::kLayerParameters, "P", 0, 0);
+    }
+
+    AExpression* P() { return layer->GetParameterExpression(ALayer::kLayerParameters, 0); }
+
+    // The formula evaluated in the layer with the contour as the object
+    // (none: an object that is no contour).
+    GeneralValue Eval(const std::string& text, const AContour* contour, std::int64_t object = -1) {
+        AExpression expression(layer, nullptr);
+        expression.SetText(text);
+        std::string message;
+        EXPECT_NE(expression.Validate(message, 0x7fff, 1), 0) << text << ": " << message;
+        AEvaluateContext context(0.0, 0.0, 0);
+        context.SetLayer(layer);
+        context.fKey0 = 0;
+        context.fKey1 = contour != nullptr ? KeyOf(contour) : object;
+        family->BindOverrides(context);
+        GeneralValue out;
+        expression.Evaluate(context, out);
+        return out;
+    }
+
+    static std::string Shown(const GeneralValue& value) {
+        if (value.IsSpecial()) return expr::SpecialText(value);
+        if (value.Type() == valuetype::kString) return expr::TextOf(value);
+        const double x = value.Type() == valuetype::kReal ? value.RealValue() : value.IntegerValue();
+        std::ostringstream out;
+        out.precision(17);
+        out << x;
+        return out.str();
+    }
+};
+
+TEST_F(ContourFunctionsTest, PropertiesOfTheCurrentContour) {
+    AGraphicContour* square = Add(Square(0, 0, 2));
+    square->SetName("Lake");
+    family->SetContourIcon(square, 3);
+    AGraphicContour* point = Add(APolygon{{7, 7}});
+    AGraphicContour* line = Add(Line({{11, 0}, {12, 0}, {13, 0}, {14, 1}}));
+    const struct {
+        const char* text;
+        const AContour* contour;
+        const char* value;
+    } cases[] = {
+        {"ContourArea()", square, "4"},       {"ContourLength()", square, "8"}, {"NumVertices()", square, "5"},
+        {"ContourType()", square, "3"},       {"ContourName()", square, "Lake"}, {"ContourIcon()", square, "3"},
+        {"ContourArea(1)", square, "4"},      {"ContourArea()", point, "0"},    {"ContourLength()", point, "0"},
+        {"NumVertices()", point, "1"},        {"ContourType()", point, "1"},    {"ContourIcon()", point, "0"},
+        {"ContourType()", line, "2"},         {"ContourArea()", line, "0"},     {"NthVertexX(0)", line, "14"},
+        {"NthVertexX(1, 3)", line, "13"},     {"NthVertexX(-1)", line, "13"},   {"NthVertexX(5)", line, "11"},
+        {"NthVertexY(4)", line, "1"},         {"NthVertexX(0)", square, "0"},   {"NthVertexY(3)", square, "2"},
+        {"NthVertexX(-2147483647)", line, "11"},
+        // The integral of a parameter over an open contour is 0, unevaluated.
+        {"EffectiveValue(P)", line, "0"},
+    };
+    P()->SetText("1/0");
+    for (const auto& c : cases) EXPECT_EQ(Shown(Eval(c.text, c.contour)), c.value) << c.text;
+}
+
+TEST_F(ContourFunctionsTest, IsOverridenLooksAtTheContoursOwnValues) {
+    layer->AddParameter(ALayer::kLayerParameters, "Q", "", ADataHandlerManager::FindByName("Real"),
+                        new AExpression(layer, ADataHandlerManager::FindByName("Real")));
+    layer->SyncOverrideTables(nullptr);
+    AExpression* q = layer->GetParameterExpression(ALayer::kLayerParameters, 1);
+    AGraphicContour* square = Add(Square(0, 0, 2));
+    EXPECT_EQ(Shown(Eval("IsOverriden()", square)), "0");
+    family->SetContourValue(q, square, GeneralValue::Real(3));
+    EXPECT_EQ(Shown(Eval("IsOverriden()", square)), "1");
+    EXPECT_EQ(Shown(Eval("IsOverriden(Q)", square)), "1");
+    EXPECT_EQ(Shown(Eval("IsOverriden(P)", square)), "0");
+    // A parameter of another layer.
+    document->GetLayerManager()->AddLayer("Other", "Information", nullptr);
+    EXPECT_EQ(Shown(Eval("IsOverriden(Other)", square)), "$NaN");
+}
+
+TEST_F(ContourFunctionsTest, WithoutAContourTheFunctionsAnswerNotAvailable) {
+    AGraphicContour* square = Add(Square(0, 0, 2));
+    AGraphicContour* stranger = contourtest::NewContour(Square(5, 5, 1));
+    for (const char* text : {"ContourArea()", "NumVertices()", "ContourName()", "IsOverriden()", "NthVertexX(1)",
+                             "EffectiveValue(P)", "CountObjectsInContour(P)"}) {
+        EXPECT_EQ(Shown(Eval(text, nullptr, -1)), "$N/A") << text;
+        EXPECT_EQ(Shown(Eval(text, stranger)), "$N/A") << text;
+        // The object of a node or an element: an index.
+        EXPECT_EQ(Shown(Eval(text, nullptr, 3)), "$N/A") << text;
+    }
+    EXPECT_EQ(Shown(Eval("NumVertices()", square)), "5");
+    delete stranger;
+}
+
+TEST_F(ContourFunctionsTest, AContourWithoutVerticesAnswersNotANumber) {
+    AGraphicContour* empty = Add(APolygon{});
+    for (const char* text : {"ContourArea()", "NumVertices()", "NthVertexX(1)", "NthVertexY(0)"}) {
+        EXPECT_EQ(Shown(Eval(text, empty)), "$NaN") << text;
+    }
+}
+
+// The contour functions, the layer functions, the layer's parameters and
+// the contour-layer functions, in this order: in a new information or
+// domain layer and in one read from a project and attached.
+TEST_F(ContourFunctionsTest, TheLayersFunctionContextsComeInTheirOrder) {
+    const auto expectOrder = [](ALayer* l) {
+        ASSERT_NE(l, nullptr);
+        ASSERT_EQ(l->CountFunctionContexts(), 4) << l->GetName();
+        EXPECT_NE(dynamic_cast<ACntrFunCx*>(l->FunctionContextAt(0)), nullptr);
+        EXPECT_NE(dynamic_cast<ALayerStrMapFunCx*>(l->FunctionContextAt(1)), nullptr);
+        EXPECT_NE(dynamic_cast<AContourLayerFunCx*>(l->FunctionContextAt(2)), nullptr);
+        EXPECT_NE(dynamic_cast<AContourLayerStrFunCx*>(l->FunctionContextAt(3)), nullptr);
+    };
+    expectOrder(layer);
+    ALayer* domain = document->GetLayerManager()->AddLayer("Outline", "Domain", nullptr);
+    expectOrder(domain);
+    std::unique_ptr<AMeshDocument> reopened =
+        projecttest::ReadProject(application.get(), projecttest::SavedBytes(*document));
+    reopened->SetUpNewDocument(0);
+    for (const char* name : {"Contours", "Outline"}) {
+        expectOrder(reopened->GetLayerManager()->FindLayerByName(name));
+    }
+}
+
+// Three point contours at (3, 4), (0, 0) and (5, 5) whose P is 2, 4 and
+// "$N/A".
+class ContourLayerFunctionsTest : public ContourFunctionsTest {
+protected:
+    void SetUp() override {
+        ContourFunctionsTest::SetUp();
+        const double values[] = {2, 4, 0};
+        const ARealPoint at[] = {{3, 4}, {0, 0}, {5, 5}};
+        for (int i = 0; i < 3; ++i) {
+            contours.push_back(Add(APolygon{at[i]}));
+            family->SetContourValue(P(), contours.back(),
+                                    i < 2 ? GeneralValue::Real(values[i]) : GeneralValue::Special(valuetype::kNA));
+        }
+    }
+    std::vector<AGraphicContour*> contours;
+};
+
+TEST_F(ContourLayerFunctionsTest, AggregatesAndTheValueAtOneContour) {
+    kit::dialogs::ClearRecords();
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"CalcAtContour(0, X())", "3"},
+        {"CalcAtContour(2, Y())", "5"},
+        {"CalcAtContour(1, P)", "4"},
+        {"CalcAtContour(3, X())", "$N/A"},
+        {"CalcAtContour(-1, X())", "$N/A"},
+        {"CountContours(1)", "3"},
+        {"CountContours(0)", "0"},
+        {"CountContours(X() > 2)", "2"},
+        {"SumContours(1, P)", "6"},
+        {"AverageContours(1, P)", "2"},
+        {"AverageContours(0, P)", "0"},
+        {"SDevContours(X() < 5, P)", "1"},
+        {"SDevContours(X() = 3, P)", "0"},
+        {"SumContours(1, 1/0)", "$N/A"},
+        {"AverageContours(1, P/(X() - 3))", "$N/A"},
+        {"CountContours(1/0 > 1)", "$N/A"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Shown(Eval(c.text, nullptr)), c.value) << c.text;
+    EXPECT_TRUE(kit::testing::Alerts().empty());
+    EXPECT_EQ(AErrorState::Code(), 0);
+}
+
+TEST_F(ContourLayerFunctionsTest, TheDeviationOfEqualValuesIsExactlyZero) {
+    for (double value : {1.3, 100000000.1}) {
+        for (AGraphicContour* c : contours) family->SetContourValue(P(), c, GeneralValue::Real(value));
+        const GeneralValue sdev = Eval("SDevContours(1, P)", nullptr);
+        ASSERT_EQ(sdev.Type(), valuetype::kReal);
+        EXPECT_EQ(sdev.RealValue(), 0.0) << value;
+    }
+}
+
+TEST_F(ContourLayerFunctionsTest, CalcAtContourIsCallableButNotListed) {
+    AContourLayerStrFunCx functions(layer);
+    AObjectBlock items;
+    functions.ListFunctions(items, 0x7fff);
+    ASSERT_EQ(items.Count(), 1);
+    auto* listed = static_cast<AExprListItemInfo*>(items[0]);
+    EXPECT_EQ(listed->Category(), "Contour Layer");
+    std::vector<std::string> names;
+    for (int i = 0; i < listed->Names().Count(); ++i) names.push_back(listed->Names()[i]);
+    EXPECT_EQ(names, (std::vector<std::string>{"AverageContours", "CountContours", "SDevContours", "SumContours"}));
+    delete listed;
+    EXPECT_EQ(Shown(Eval("CalcAtContour(0, NumVertices())", nullptr)), "1");
+}
+
+// The contour-intersection functions, as the export templates call them:
+// a domain outline of 100 with an island of 4, clipped by a larger square.
+class ContourIntersectTest : public contourtest::ContourInLayerTest {
+protected:
+    bool Domain() const override { return true; }
+
+    GeneralValue Call(const char* name, const AContour* contour, const APolygon* clip) {
+        ACntrIntersectFunCx functions;
+        AEvaluateContext context(0.0, 0.0, 1);
+        context.SetLayer(layer);
+        context.fKey1 = contour != nullptr ? KeyOf(contour) : -1;
+        context.fClipPolygon = clip;
+        GeneralValueList arguments;
+        GeneralValue result;
+        ALWFunctionDesc* function = functions.FunctionNamed(name);
+        function->Callback()(nullptr, arguments, *function, 0, functions, context, result);
+        return result;
+    }
+};
+
+TEST_F(ContourIntersectTest, AreasLeaveTheIslandsOutAndLengthsCountInside) {
+    AGraphicContour* outline = Add(Square(0, 0, 10));
+    AGraphicContour* island = Add(Square(4, 4, 2));
+    AGraphicContour* line = Add(Line({{-5, 1}, {5, 1}}));
+    AGraphicContour* well = Add(APolygon{{2, 8}});
+    ASSERT_EQ(island->GetParent(), outline);
+    const APolygon clip = Square(-1, -1, 20);
+    const APolygon half = Square(-1, -1, 6);
+    const struct {
+        const char* name;
+        const AContour* contour;
+        const APolygon* clip;
+        double value;
+    } cases[] = {
+        {"ContourIntersectArea", outline, &clip, 96},  {"ContourIntersectArea", island, &clip, 4},
+        {"ContourIntersectArea", outline, &half, 24},  {"ContourIntersectArea", line, &clip, 0},
+        {"ContourIntersectLength", line, &clip, 6},    {"ContourIntersectLength", well, &clip, 0},
+        {"ContourIntersectLength", outline, &half, 10}, {"ContourIntersectArea", nullptr, &clip, 0},
+        {"ContourIntersectLength", outline, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const GeneralValue value = Call(c.name, c.contour, c.clip);
+        ASSERT_EQ(value.Type(), valuetype::kReal) << c.name;
+        EXPECT_NEAR(value.RealValue(), c.value, 1e-12) << c.name << " " << c.value;
+    }
+}
+
+}  // namespace

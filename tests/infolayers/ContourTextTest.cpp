@@ -1,0 +1,449 @@
+// Contour text: the export, cut and copy writer, the import and paste
+// reader, and the import record's undo and redo.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/commands/AImportLayerCommand.h"
+#include "document/commands/ALayerPasteCommand.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/APreferences.h"
+#include "document/layers/LayerCommands.h"
+#include "expression/AExpression.h"
+#include "expression/ExpressionValues.h"
+#include "framework/SystemServices.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "framework/base/AErrorState.h"
+#include "infolayers/AImportContourInfo.h"
+#include "kit/core/err.h"
+#include "tests/infolayers/ContourLayerFixture.h"
+
+namespace {
+
+using contourtest::Line;
+using contourtest::Square;
+using contourtest::Vertices;
+
+ADataHandler* Handler(const char* name) { return ADataHandlerManager::FindByName(name); }
+
+class ContourTextTest : public contourtest::ContourInLayerTest {
+protected:
+    void TearDown() override {
+        AErrorState::Clear();
+        ContourInLayerTest::TearDown();
+    }
+
+    AContourLayer* NewLayer(const std::string& name) {
+        auto* added =
+            dynamic_cast<AContourLayer*>(document->GetLayerManager()->AddLayer(name, "Information", nullptr));
+        added->EnsureContourFamily();
+        return added;
+    }
+
+    static AExpression* Param(AContourLayer* l, int i) {
+        return l->GetParameterExpression(ALayer::kLayerParameters, i);
+    }
+
+    // "Head" (real, 0), "Kind" (text, "none") and "Rate" (real, 1, never
+    // overridden).
+    static void GiveThreeParameters(AContourLayer* l) {
+        l->GetLayerInfo().SetParameterName(ALayer::kLayerParameters, "Head", 0, 0);
+        l->AddParameter(ALayer::kLayerParameters, "Kind", "", Handler("String"),
+                        new AExpression(l, Handler("String")));
+        Param(l, 1)->SetText("\"none\"");
+        l->AddParameter(ALayer::kLayerParameters, "Rate", "", Handler("Real"), new AExpression(l, Handler("Real")));
+        Param(l, 2)->SetText("1");
+        l->GetLayerInfo().GetParameter(ALayer::kLayerParameters, 2)->SetLockFlags(AParameterInfo::kDontOverride);
+        l->SyncOverrideTables(nullptr);
+    }
+
+    static std::string Export(AContourLayer* l, int selectedOnly, int clipboard) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out.precision(15);
+        l->WriteExport(out, 0, selectedOnly, clipboard);
+        return out.str();
+    }
+
+    static AImportContourInfo* Import(AContourLayer* l, const std::string& text, int paste = 0) {
+        std::istringstream in(text);
+        ARealRect extent(0.0, 0.0, -1.0, -1.0);
+        return l->ImportContours(in, extent, paste, 0);
+    }
+
+    // The message of the error that the import raised; 0 when it ran.
+    static int FailedImport(AContourLayer* l, const std::string& text, int paste) {
+        AImportContourInfo* record = nullptr;
+        if (kit::CatchFrame([&] { record = Import(l, text, paste); })) {
+            delete record;
+            return 0;
+        }
+        EXPECT_EQ(AErrorState::Code(), 3001);
+        const int message = AErrorState::MessageId();
+        AErrorState::Clear();
+        return message;
+    }
+
+    static std::vector<std::string> AlertTexts() {
+        std::vector<std::string> texts;
+        for (const auto& alert : kit::testing::Alerts()) texts.push_back(alert.text);
+        return texts;
+    }
+
+    // The three contours of the round trip: a point with icon 3, an open
+    // line named "River  " of the text value "a b", a closed square with
+    // its own Head and Rate.
+    void AddThreeContours() {
+        GiveThreeParameters(layer);
+        AGraphicContour* point = Add(APolygon{{7.0, 8.125}});
+        family->SetContourIcon(point, 3);
+        AGraphicContour* river =
+            Add(Line({{0.5, 1.0}, {123456.789012345, -2.5}, {123460.0, 1e-7}, {-0.000123456789012345, 20.0}}));
+        river->SetName("River  ");
+        family->SetContourValue(Param(layer, 1), river, GeneralValue::Text("a b"));
+        AGraphicContour* lake = Add(Square(30.0, 30.0, 5.0));
+        lake->SetName("Lake");
+        family->SetContourValue(Param(layer, 0), lake, GeneralValue::Real(12.25));
+        family->SetContourValue(Param(layer, 2), lake, GeneralValue::Real(99.0));
+    }
+
+    AGraphicContour* ByName(AContourLayer* l, const std::string& name) {
+        AGraphicContourFamily* f = l->FindContourFamily();
+        for (int i = 0; i < f->ContourCount(); ++i) {
+            if (f->GraphicContourAt(i)->GetName() == name) return f->GraphicContourAt(i);
+        }
+        return nullptr;
+    }
+};
+
+struct DelimiterCase {
+    const char* name;
+    const char* delimiter;
+    int clipboard;
+};
+
+class ContourTextRoundTrip : public ContourTextTest, public testing::WithParamInterface<DelimiterCase> {};
+
+TEST_P(ContourTextRoundTrip, GivesTheSameContoursNamesIconsAndValues) {
+    const DelimiterCase& c = GetParam();
+    AddThreeContours();
+    APreferences& preferences = document->GetPreferences();
+    (c.clipboard != 0 ? preferences.copyDelimiter : preferences.exportDelimiter) = c.delimiter;
+    if (c.clipboard != 0) family->SelectAll(layer);
+    const std::string text = Export(layer, c.clipboard, c.clipboard);
+    // Every line ends as the caller chose.
+    const auto count = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\r"), c.clipboard != 0 ? count("\n") : 0u);
+    // One empty line between blocks.
+    const std::string lineEnd = c.clipboard != 0 ? "\r\n" : "\n";
+    EXPECT_EQ(text.find(lineEnd + lineEnd + lineEnd), std::string::npos);
+
+    AContourLayer* target = NewLayer("Target");
+    GiveThreeParameters(target);
+    std::unique_ptr<AImportContourInfo> record(Import(target, text, c.clipboard));
+    ASSERT_EQ(record->CreatedCount(), 3) << text;
+    AGraphicContourFamily* copied = target->FindContourFamily();
+    ASSERT_EQ(copied->ContourCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        AGraphicContour* from = family->GraphicContourAt(i);
+        const std::string name = from->GetName() == "River  " ? "River" : from->GetName();
+        AGraphicContour* to = ByName(target, name);
+        ASSERT_NE(to, nullptr) << name;
+        EXPECT_EQ(Vertices(*to), Vertices(*from)) << name;
+        EXPECT_EQ(copied->GetContourIcon(to), family->GetContourIcon(from)) << name;
+        EXPECT_EQ(to->IsSelected(), 1);
+        EXPECT_EQ(to->IsVisible(), 1);
+        for (int p = 0; p < 2; ++p) {
+            GeneralValue expected;
+            GeneralValue got;
+            family->ValueForContour(expected, layer, Param(layer, p), from, 1);
+            EXPECT_EQ(copied->ContourValueIsNotOverridden(Param(target, p), to), 0) << name << " " << p;
+            copied->ValueForContour(got, target, Param(target, p), to, 1);
+            if (p == 0) {
+                EXPECT_EQ(got.RealValue(), expected.RealValue()) << name;
+            } else {
+                EXPECT_EQ(expr::TextOf(got), expr::TextOf(expected)) << name;
+            }
+        }
+        // "Dont Override" keeps the parameter's own expression.
+        EXPECT_NE(copied->ContourValueIsNotOverridden(Param(target, 2), to), 0) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delimiters, ContourTextRoundTrip,
+                         testing::Values(DelimiterCase{"Tab", "^t", 0}, DelimiterCase{"Comma", ",", 0},
+                                         DelimiterCase{"Blank", " ", 0}, DelimiterCase{"CopyTab", "^T", 1},
+                                         DelimiterCase{"CopyComma", ",", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContourTextTest, ABlockIsWrittenLineByLine) {
+    GiveThreeParameters(layer);
+    AGraphicContour* river = Add(Line({{1.5, 2.0}, {3.0, -4.0}}));
+    river->SetName("River");
+    family->SetContourIcon(river, 2);
+    family->SetContourValue(Param(layer, 1), river, GeneralValue::Text("a b"));
+    EXPECT_EQ(Export(layer, 0, 0),
+              "## Name:River\n## Icon:2\n# Points Count\tValue\n2\t0\t\"a b\"\t1\n# X pos\tY pos\n1.5\t2\n3\t-4\n");
+    document->GetPreferences().copyName = false;
+    document->GetPreferences().copyIcon = false;
+    document->GetPreferences().copyParameters = false;
+    document->GetPreferences().exportDelimiter = ",";
+    EXPECT_EQ(Export(layer, 0, 0), "# Points Count\n2\n# X pos,Y pos\n1.5,2\n3,-4\n");
+}
+
+TEST_F(ContourTextTest, ASelectionWithoutTheFirstContourStartsWithAnEmptyLine) {
+    AddThreeContours();
+    family->SelectPart(layer, PartOfObject(family->GraphicContourAt(1)), 0);
+    family->SelectPart(layer, PartOfObject(family->GraphicContourAt(2)), 0);
+    const std::string text = Export(layer, 1, 1);
+    EXPECT_EQ(text.substr(0, 4), "\r\n##");
+    EXPECT_EQ(text.find("\r\n\r\n"), text.rfind("\r\n\r\n"));
+    EXPECT_NE(text.find("\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(ContourTextTest, APartlySelectedContourGivesABlockForEachRunOfSelectedVertices) {
+    AGraphicContour* creek = Add(Line({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}));
+    creek->SetName("Creek");
+    family->SetContourValue(Param(layer, 0), creek, GeneralValue::Real(4.5));
+    for (int v : {1, 2, 4}) family->SelectPart(layer, PartOfObject(creek), v + 1);
+    EXPECT_EQ(Export(layer, 1, 1),
+              "## Name:Creek\r\n## Icon:0\r\n# Points Count\tValue\r\n2\t4.5\r\n# X pos\tY pos\r\n1\t0\r\n2\t0\r\n"
+              "\r\n"
+              "## Name:Creek\r\n## Icon:0\r\n# Points Count\tValue\r\n1\t4.5\r\n# X pos\tY pos\r\n4\t0\r\n");
+}
+
+// What the reader makes of one text, in a layer of two parameters ("0"
+// and "5").
+struct ReadCase {
+    const char* name;
+    const char* text;
+    const char* contourName;
+    int icon;
+    std::vector<ARealPoint> vertices;
+    // The values that became overrides, in parameter order.
+    std::vector<double> values;
+};
+
+class ContourTextReader : public ContourTextTest, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ContourTextReader, ReadsTheBlock) {
+    const ReadCase& c = GetParam();
+    layer->AddParameter(ALayer::kLayerParameters, "Second", "", Handler("Real"), new AExpression(layer, Handler("Real")));
+    Param(layer, 1)->SetText("5");
+    layer->SyncOverrideTables(nullptr);
+    std::unique_ptr<AImportContourInfo> record(Import(layer, c.text));
+    ASSERT_EQ(record->CreatedCount(), 1);
+    AGraphicContour* contour = record->CreatedAt(0);
+    EXPECT_EQ(contour->GetName(), c.contourName);
+    EXPECT_EQ(family->GetContourIcon(contour), c.icon);
+    EXPECT_EQ(Vertices(*contour), c.vertices);
+    for (int p = 0; p < 2; ++p) {
+        const bool overridden = p < static_cast<int>(c.values.size());
+        EXPECT_EQ(family->ContourValueIsNotOverridden(Param(layer, p), contour) == 0, overridden) << p;
+        GeneralValue value;
+        family->ValueForContour(value, layer, Param(layer, p), contour, 1);
+        EXPECT_EQ(value.RealValue(), overridden ? c.values[static_cast<std::size_t>(p)] : p * 5.0) << p;
+    }
+}
+
+const ReadCase kReadCases[] = {
+    {"HeadersInAnyCase", "## name:Well A  \t\n## ICON:4\n# Points Count\tValue\n1\t2.5\t7\n# X pos\tY pos\n1\t2\n",
+     "Well A", 4, {{1, 2}}, {2.5, 7}},
+    {"NameHeaderAloneGivesAnEmptyName", "## Name:\n1\n1 2\n", "", 0, {{1, 2}}, {}},
+    {"BlanksBeforeTheNameStay", "## Name:  lead\n1\n1 2\n", "  lead", 0, {{1, 2}}, {}},
+    {"IconThatIsNoNumberIsNone", "## Icon:many\n1\n1 2\n", "", 0, {{1, 2}}, {}},
+    {"CommaDelimited", "2,3\n3,-4\n-5,+6\n", "", 0, {{3, -4}, {-5, 6}}, {3}},
+    {"TabDelimited", "2\t3\t8\n3\t-4\n5\t6\n", "", 0, {{3, -4}, {5, 6}}, {3, 8}},
+    {"CarriageReturns", "## Name:Dos\r\n2\t3\r\n3\t-4\r\n5\t6\r\n", "Dos", 0, {{3, -4}, {5, 6}}, {3}},
+    {"EqualConsecutiveVerticesGiveOne", "3\n1 1\n1 1\n2 2\n", "", 0, {{1, 1}, {2, 2}}, {}},
+    {"TheClosingVertexStays", "4\n0 0\n1 0\n0 1\n0 0\n", "", 0, {{0, 0}, {1, 0}, {0, 1}, {0, 0}}, {}},
+    {"MoreValuesThanParametersAreIgnored", "1 1 2 3 4\n1 2\n", "", 0, {{1, 2}}, {1, 2}},
+    {"NoFinalLineEnd", "1\n3 4", "", 0, {{3, 4}}, {}},
+    {"CommentsBetweenVertices", "2\n# first\n1 1\n\n# second\n2 2\n", "", 0, {{1, 1}, {2, 2}}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, ContourTextReader, testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContourTextTest, UnreadableTextRaisesTheImportOrPasteMessageAndChangesNothing) {
+    Add(Square(0, 0, 1));
+    const char* texts[] = {
+        "# only a comment\n\n# another\n",
+        "",
+        "2\n1 1\n",          // the text ends before the second vertex
+        "1\n3",              // the text ends before the y of the last vertex
+        "2\n1 1\n1 x\n",     // a coordinate that is no number
+        "1\n1e999 0\n",      // a coordinate beyond the doubles
+        "1\n1 2\n\n2\n1\n",  // the second block ends early: the first goes too
+    };
+    for (const char* text : texts) {
+        for (int paste : {0, 1}) {
+            EXPECT_EQ(FailedImport(layer, text, paste), 3001 + paste) << text;
+            EXPECT_EQ(family->ContourCount(), 1) << text;
+        }
+    }
+}
+
+TEST_F(ContourTextTest, DroppedBlocksAreReportedAndTheOthersLand) {
+    Add(Square(0, 0, 10));
+    kit::dialogs::ClearRecords();
+    const std::string crossesItself = "5\n20 20\n22 22\n22 20\n20 22\n20 20\n\n";
+    const std::string crossesTheSquare = "2\n-5 5\n5 5\n\n";
+    const std::string good = "1\n30 30\n";
+    const struct {
+        std::string text;
+        int paste;
+        const char* alert;
+        int landed;
+    } cases[] = {
+        {crossesItself + good, 0, "Some imported contours crossed themselves and were left out.", 1},
+        {crossesItself + good, 1, "Some pasted contours crossed themselves and were left out.", 1},
+        {crossesTheSquare + good, 0, "Some of the imported contours were refused by the layer.", 1},
+        {crossesTheSquare + crossesItself + good, 1,
+         "Some pasted contours were refused by the layer, and some crossed themselves and were left out.", 1},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<AImportContourInfo> record(Import(layer, c.text, c.paste));
+        EXPECT_EQ(record->CreatedCount(), c.landed) << c.text;
+        EXPECT_EQ(AlertTexts(), std::vector<std::string>{c.alert}) << c.text;
+        EXPECT_EQ(AErrorState::Code(), 0);
+        kit::dialogs::ClearRecords();
+        record->Undo();
+    }
+}
+
+TEST_F(ContourTextTest, UndoTakesTheContoursOutAndRedoBringsThemBackSelected) {
+    Add(Square(0, 0, 1));
+    AImportContourInfo* record = Import(layer, "1\n5 5\n\n2\n6 6\n7 7\n");
+    ASSERT_EQ(family->ContourCount(), 3);
+    for (int round = 0; round < 2; ++round) {
+        layer->UndoImport(record);
+        EXPECT_EQ(family->ContourCount(), 1);
+        EXPECT_EQ(record->IsInLayer(), 0);
+        family->DeselectAll(layer, 0);
+        layer->RedoImport(record);
+        ASSERT_EQ(family->ContourCount(), 3);
+        for (int i = 0; i < record->CreatedCount(); ++i) EXPECT_EQ(record->CreatedAt(i)->IsSelected(), 1);
+    }
+    // Undone for good: the record frees what it made.
+    layer->UndoImport(record);
+    delete record;
+    EXPECT_EQ(family->ContourCount(), 1);
+}
+
+TEST_F(ContourTextTest, ARefusedPasteLeavesTheSelectionAndTheLastCommand) {
+    AGraphicContour* kept = Add(Square(0, 0, 1));
+    family->SelectPart(layer, PartOfObject(kept), 0);
+    ACommand* last = document->GetLastCommand();
+    ASSERT_TRUE(PutClipboardText("# nothing but a comment\n"));
+    auto* paste = new ALayerPasteCommand(cmd::kPaste, layer);
+    EXPECT_FALSE(kit::CatchFrame([&] { document->PerformCommand(paste); }));
+    EXPECT_EQ(AErrorState::MessageId(), 3002);
+    AErrorState::Clear();
+    EXPECT_EQ(document->GetLastCommand(), last);
+    EXPECT_EQ(family->ContourCount(), 1);
+    EXPECT_EQ(kept->IsSelected(), 1);
+}
+
+TEST_F(ContourTextTest, ANameIsKeptWithoutItsTrailingBlanksAndTabs) {
+    AImportContourInfo record(layer);
+    for (const auto& [text, kept] : std::vector<std::pair<std::string, std::string>>{
+             {"River  ", "River"}, {" a b \t \t", " a b"}, {"\t", ""}, {"x\r", "x"}}) {
+        record.SetPendingName(text);
+        AGraphicContour* contour = layer->NewContour(APolygon{{0, 0}});
+        record.ApplyPending(contour);
+        EXPECT_EQ(contour->GetName(), kept);
+        delete contour;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The import checks a block only against the contours whose bounds meet
+// it; it refuses exactly what the layer's rule over every contour refuses.
+class ContourPlacementTest : public ContourTextTest, public testing::WithParamInterface<bool> {
+protected:
+    bool Domain() const override { return GetParam(); }
+};
+
+TEST_P(ContourPlacementTest, ImportRefusesWhatTheLayerRefuses) {
+    Add(Square(0, 0, 10));
+    Add(Square(2, 2, 2));
+    Add(Line({{20, 0}, {25, 5}}));
+    Add(APolygon{{30, 30}});
+    const std::vector<APolygon> blocks = {
+        Square(2.5, 2.5, 1),      Square(5, 5, 1),           Square(8, 8, 4),        Line({{5, 5}, {6, 6}}),
+        Line({{3, 3}, {3.5, 3}}), Square(19, -1, 8),         Line({{-1, 5}, {1, 5}}), APolygon{{3, 3}},
+        APolygon{{6, 6}},         APolygon{{30, 30}},        Square(29, 29, 2),      Line({{40, 40}, {41, 40}}),
+        Square(-5, -5, 30),       APolygon{{10, 5}},
+    };
+    for (const APolygon& block : blocks) {
+        const int expected = layer->CanPlaceContour(block, block.IsClosed(), block.VertexCount() == 1 ? 1 : 0);
+        std::ostringstream text;
+        text.precision(17);
+        text << block.VertexCount() << "\n";
+        for (int i = 0; i < block.VertexCount(); ++i) text << block.GetVertex(i).x << " " << block.GetVertex(i).y << "\n";
+        kit::dialogs::ClearRecords();
+        AImportContourInfo* record = nullptr;
+        const bool ran = kit::CatchFrame([&] { record = Import(layer, text.str()); });
+        AErrorState::Clear();
+        EXPECT_EQ(ran ? record->CreatedCount() : 0, expected) << text.str();
+        if (record != nullptr) record->Undo();
+        delete record;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ContourPlacementTest, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Domain" : "Information"); });
+
+}  // namespace
+
+namespace {
+
+// An icon number beyond the icon set is kept as read but shows no icon.
+TEST_F(ContourTextTest, AnIconBeyondTheSetIsKeptButShowsNone) {
+    for (const auto& [icon, shown] : std::vector<std::pair<int, int>>{{4, 1}, {10, 1}, {11, 0}, {99, 0}, {-2, 0}}) {
+        std::unique_ptr<AImportContourInfo> record(Import(layer, "## Icon:" + std::to_string(icon) + "\n1\n1 2\n"));
+        AGraphicContour* contour = record->CreatedAt(0);
+        EXPECT_EQ(family->GetContourIcon(contour), icon);
+        EXPECT_EQ(contour->HasIcon(layer), shown) << icon;
+        record->Undo();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The layer's import command reads a file with the progress dialog shown,
+// and undoes and redoes what it read.
+TEST_F(ContourTextTest, TheImportCommandReadsAFileAndUndoes) {
+    const std::string path = testing::TempDir() + "contours.exp";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "## Name:Well\n1\t2.5\n3 4\n\n## Name:Lake\n5\n0 0\n1 0\n1 1\n0 1\n0 0\n";
+    }
+    kit::testing::AnswerFile(path);
+    AImportLayerCommand import(AImportLayerCommand::kNumber, layer);
+    import.DoIt();
+    ASSERT_TRUE(import.CanUndo());
+    ASSERT_EQ(family->ContourCount(), 2);
+    EXPECT_NE(ByName(layer, "Well"), nullptr);
+    import.UndoIt();
+    EXPECT_EQ(family->ContourCount(), 0);
+    import.RedoIt();
+    EXPECT_EQ(family->ContourCount(), 2);
+    EXPECT_EQ(ByName(layer, "Lake")->IsSelected(), 1);
+}
+
+}  // namespace
