@@ -47,6 +47,9 @@ struct Bucket {
 
 void FlushPath(AMeshLayer& layer, Bucket& bucket, int plain) {
     bucket.elements.front()->SetDrawingAttributes(layer, plain, 0);
+    // The path only fills: its legs back to the origin join separate
+    // elements into one call, and the edges are drawn on their own.
+    if (kit::Widget* port = layer.GetPort()) DRAW_SetPen(port, PEN_Invisible());
     layer.DrawPolygon(bucket.path);
     bucket.path.clear();
     bucket.count = 0;
