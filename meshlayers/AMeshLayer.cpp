@@ -197,6 +197,14 @@ void AMeshLayer::GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) {
 
 ARealRect AMeshLayer::GetBounds() { return mesh_.RealBounds(false); }
 
+std::int32_t AMeshLayer::TransformObjects(AObject*&, const AXformMatrix& matrix, std::int32_t selectedOnly,
+                                          ARealRect& changedArea) {
+    const int done = mesh_.Transform(matrix, selectedOnly, changedArea);
+    mesh_.OrientAllElements();
+    InvalidateAll();
+    return done;
+}
+
 std::string AMeshLayer::GetInfoText(const ALocalPoint& point, AExpression* expression) {
     std::string text;
     if (const AGraphicNode* node = mesh_.FindNodeAtScreenPoint(*this, point)) {

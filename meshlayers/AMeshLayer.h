@@ -67,6 +67,9 @@ public:
     // Nodes alone do not count.
     std::int32_t IsEmpty() override;
     void GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) override;
+    // The mesh's nodes (only the selected ones) by the matrix.
+    std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
+                                  ARealRect& changedArea) override;
     ARealRect GetBounds() override;
     // "Node: ..." or "Element: ... Nodes: ... Neighbors: ..." after the
     // position text.

@@ -13,6 +13,8 @@
 #include "framework/AMenuManager.h"
 #include "framework/base/AStream.h"
 #include "geometry/APolygon.h"
+#include "geometry/AXformMatrix.h"
+#include "geometry/AElement.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
 #include "document/layers/ASearchRequest.h"
 #include "infolayers/AContourLayer.h"
@@ -319,6 +321,26 @@ TEST_F(MeshInLayerTest, DisplayTogglesFlipTheirSettingAndMarkTheProjectChanged) 
         EXPECT_EQ(layer->GetSetting(t.setting), 1 - before);
     }
     EXPECT_EQ(document->MustSave(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeshInLayerTest, TransformingMovesTheNodesAndKeepsElementsCounterClockwise) {
+    meshtest::Lattice(*mesh, 2, 1, 1, 1, 2);
+    mesh->GetGraphicNode(0)->Select(layer);
+    AXformMatrix mirror;
+    mirror.SetScaling(-1, 2, 1);
+    AObject* record = nullptr;
+    ARealRect changed;
+    EXPECT_EQ(layer->TransformObjects(record, mirror, 1, changed), 1);
+    EXPECT_EQ(changed, ARealRect(-1, 2, 0, 0));
+    EXPECT_EQ(layer->TransformObjects(record, mirror, 0, changed), 1);
+    EXPECT_EQ(layer->GetBounds(), changed);
+    for (std::int32_t i = 0; i < mesh->ElementCount(); ++i) {
+        EXPECT_GT(mesh->GetElementHandle(i)->GetElement()->Area(), 0.0) << i;
+    }
 }
 
 }  // namespace
