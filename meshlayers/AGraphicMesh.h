@@ -127,6 +127,10 @@ public:
     GeneralValue ElementValueAt(AExpression* parameter, std::int32_t index, ADocument* document);
     // Both tables add the parameters they lack.
     void AddOverrideParametersOf(ParametersInfoBlock& parameters);
+    // The node table, then the element table, takes a table for every
+    // listed parameter and drops those of the removed expressions.
+    void SyncOverrideTables(ALayer& layer, const ParametersInfoBlock& parameters,
+                            const std::vector<AExpression*>& removed);
     // The element table's value cache: switched on or off, emptied, and
     // filled with the parameter's value of every element, evaluated in the
     // layer's context at the element's interior point.

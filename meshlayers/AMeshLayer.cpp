@@ -179,6 +179,24 @@ void AMeshLayer::Attach(ACommandHandler* document, AView* parentView) {
     if (CountFunctionContexts() == 0) AddMeshFunctionContexts();
 }
 
+void AMeshLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
+    std::vector<AExpression*> before;
+    for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
+        before.push_back(GetParameterExpression(kAllParameters, i));
+    }
+    ALayer::AssignLayerInfo(info, flag);
+    InitLayer();
+    std::vector<AExpression*> removed;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(before.size()); ++i) {
+        bool kept = false;
+        for (std::int32_t k = 0; k < CountParameters(kAllParameters) && !kept; ++k) {
+            kept = GetParameterExpression(kAllParameters, k) == before[static_cast<std::size_t>(i)];
+        }
+        if (!kept) removed.push_back(before[static_cast<std::size_t>(i)]);
+    }
+    mesh_.SyncOverrideTables(*this, GetLayerInfo().GetParameterList(), removed);
+}
+
 void AMeshLayer::ClearCaches() {
     ALayer::ClearCaches();
     mesh_.ClearElementValueCache();

@@ -62,6 +62,8 @@ public:
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
     void Attach(ACommandHandler* document, AView* parentView) override;
     void ClearCaches() override;
+    // The mesh's override tables follow the new parameters.
+    void AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) override;
     // The nodes' screen points are computed again.
     void ZoomChanged() override;
     // Nodes alone do not count.

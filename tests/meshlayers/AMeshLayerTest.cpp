@@ -344,3 +344,30 @@ TEST_F(MeshInLayerTest, TransformingMovesTheNodesAndKeepsElementsCounterClockwis
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeshInLayerTest, TheOverrideTablesFollowTheLayersParameters) {
+    ALayerManager* manager = document->GetLayerManager();
+    manager->AddLayersFromText("Layer: { Name: \"Textured\" Type: \"Mesh\" Units: \"m\" "
+                               "Parameter: { Name: \"K\" Value Type: Real Value: \"2\" Parameter Type: Element } "
+                               "Parameter: { Name: \"H\" Value Type: Real Value: \"3\" Parameter Type: Node } }\n",
+                               nullptr);
+    auto* textured = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("Textured"));
+    ASSERT_NE(textured, nullptr);
+    ASSERT_EQ(textured->CountParameters(ALayer::kAllParameters), 2);
+    AGraphicMesh& own = textured->GetGraphicMesh();
+    AExpression* k = textured->GetParameterExpression(ALayer::kAllParameters, 0);
+    AExpression* h = textured->GetParameterExpression(ALayer::kAllParameters, 1);
+    for (AExpression* e : {k, h}) {
+        EXPECT_EQ(own.OverrideParameterExists(AGraphicMesh::kNodeTable, e), 1);
+        EXPECT_EQ(own.OverrideParameterExists(AGraphicMesh::kElementTable, e), 1);
+    }
+    // A removed parameter's tables go.
+    own.SyncOverrideTables(*textured, textured->GetLayerInfo().GetParameterList(), {h});
+    EXPECT_EQ(own.OverrideParameterExists(AGraphicMesh::kNodeTable, h), 0);
+    EXPECT_EQ(own.OverrideParameterExists(AGraphicMesh::kElementTable, h), 0);
+    EXPECT_EQ(own.OverrideParameterExists(AGraphicMesh::kElementTable, k), 1);
+}
+
+}  // namespace
