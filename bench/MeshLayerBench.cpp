@@ -4,6 +4,7 @@
 // follows the block, not the mesh.
 #include "document/layers/ADragSelectInfo.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/APreferences.h"
 #include "document/layers/AScaleManager.h"
 #include "document/layers/LayerTypeRegistry.h"
 #include "document/project/AMeshDocument.h"
@@ -112,11 +113,11 @@ void BM_DrawMesh(benchmark::State& state) {
     MeshProject project(static_cast<std::int32_t>(state.range(0)));
     if (state.range(1) != 0) project.ColourByXPlusY();
     AMeshLayer& layer = *project.layer;
-    ALocalRect visible;
-    layer.GetVisibleRect(visible);
+    // Every element is in the area; the port clips to its surface.
+    const ALocalRect everything{-1000000, -1000000, 2000000, 2000000};
     for (auto _ : state) {
         project.document->SetColorDrawingFlag(1);
-        layer.GetGraphicMesh().DrawMesh(layer, 0, visible);
+        layer.GetGraphicMesh().DrawMesh(layer, 0, everything);
     }
     state.counters["elements"] = layer.GetGraphicMesh().ElementCount();
 }
@@ -148,6 +149,10 @@ BENCHMARK(BM_ClearSelected)->Unit(benchmark::kMillisecond)->Iterations(5);
 // pixel, in meshes of about 250 000 and 1 000 000 triangles.
 void BM_ValidateBlockDrag(benchmark::State& state) {
     MeshProject project(static_cast<std::int32_t>(state.range(0)), false);
+    // The jittered mesh has thin triangles of its own: the angle limits
+    // let every move through, so that the whole check runs.
+    project.document->GetPreferences().minAngle = 0.001;
+    project.document->GetPreferences().maxAngle = 3.14;
     AGraphicMesh& mesh = project.layer->GetGraphicMesh();
     const std::int32_t first = project.side / 2 - 50;
     for (std::int32_t r = first; r < first + 100; ++r) {
