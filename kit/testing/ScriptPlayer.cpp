@@ -228,10 +228,7 @@ void ScriptPlayer::Fail(const Action& action, const std::string& problem) const 
 bool ScriptPlayer::Supply(Need need) {
     if (need != Need::Input) {
         // Snapshots before the answer show the dialog that asks for it.
-        while (!Finished() && actions_[next_]->verb == "snapshot") {
-            Perform(*actions_[next_]);
-            ++next_;
-        }
+        while (!Finished() && actions_[next_]->verb == "snapshot") Perform(*actions_[next_++]);
         if (Finished()) return false;
         Action& a = *actions_[next_];
         const bool fits = (need == Need::Alert && a.verb == "alert") ||
@@ -245,8 +242,10 @@ bool ScriptPlayer::Supply(Need need) {
                            WIN_FindOpen(a.window) != nullptr;
         if (works) return true;
         if (!fits) return false;
-        Perform(a);
+        // Past the line before it runs: an action that opens a modal
+        // dialog asks for the next line from inside.
         ++next_;
+        Perform(a);
         return true;
     }
     while (!Finished()) {
@@ -271,9 +270,8 @@ bool ScriptPlayer::Supply(Need need) {
             clock::WaitUntil(clock::Now() + kWaitStepMs);
             return true;
         }
-        const bool gave = Perform(a);
         ++next_;
-        if (gave) return true;
+        if (Perform(a)) return true;
     }
     throw NoInput("script " + name_ + " ended without \"quit\", and the program waits for input");
 }

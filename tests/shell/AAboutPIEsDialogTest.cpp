@@ -66,4 +66,23 @@ TEST(AAboutPIEsDialogTest, RemovedLibrariesAreGreyAndAPickedRowShowsItsInformati
     kit::testing::Reset();
 }
 
+TEST(AAboutPIEsDialogTest, ClosingTheShownListWithOkOrEscapeFreesIt) {
+    kit::testing::Reset();
+    kit::res::OpenLibrary("Loomwright", std::string(VELMO_SOURCE_DIR) + "/resources/Velmo.dat");
+    shelltest::PlugInFolder folder;
+    folder.Add("nn2d", "a.pie");
+    APIEManager manager;
+    manager.LoadPIEs(folder.Path());
+    for (const char* script : {"click dPIEsListDBox/Ok*TButton\n", "key dPIEsListDBox Escape\n"}) {
+        SCOPED_TRACE(script);
+        kit::testing::PlayScriptText(std::string("wait window dPIEsListDBox\n") + script, "close.script");
+        ShowAboutPIEsDialog(manager);
+        kit::testing::StopScript();
+        kit::testing::Drain();
+        EXPECT_EQ(kit::testing::FindWindow("dPIEsListDBox"), nullptr);
+    }
+    kit::res::CloseAllLibraries();
+    kit::testing::Reset();
+}
+
 }  // namespace

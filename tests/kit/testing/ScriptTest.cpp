@@ -199,4 +199,27 @@ TEST_F(ScriptTest, ScriptTypesKeysAndChoosesMenuCommands) {
     EXPECT_EQ(Seen(), (std::vector<std::string>{"a", " ", "b", "press 12 5", "menu 1520", "menu 1510"}));
 }
 
+// A menu choice that runs a modal dialog: the script's next line works the
+// dialog from inside its loop, and the menu line is not played again there.
+TEST_F(ScriptTest, AMenuChoiceThatRunsAModalDialogTakesTheNextLineInside) {
+    kit::Window* main = WIN_Load("TestMod", "wMain");
+    WIN_Show(main);
+    WGT_SetNfyProc(main, [](kit::Object* o, int code) -> std::intptr_t {
+        if (code != kit::kNfyMenuChosen) return 0;
+        Seen().push_back("menu " + std::to_string(MBAR_ChosenGetId(WIN_GetMenuBar(o->AsWidget()->AsWindow()))));
+        kit::Window* dlg = WIN_Load("TestMod", "dTest");
+        WGT_SetNfyProc(PANEL_FindChild(dlg, "Ok*TButton"), [](kit::Object*, int c) -> std::intptr_t {
+            if (c == kit::kNfyPress) WIN_ModalReturn(7);
+            return 0;
+        });
+        WIN_Show(dlg);
+        Seen().push_back("answer " + std::to_string(WIN_ModalProcess(dlg)));
+        WIN_SelfTerminate(dlg);
+        return 0;
+    });
+    kit::testing::PlayScriptText("menu wMain 1520\nclick dTest/Ok*TButton\nquit\n", "m.kit");
+    RunMainLoop();
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"menu 1520", "answer 7"}));
+}
+
 }  // namespace
