@@ -12,6 +12,7 @@
 #include "document/commands/AClearCommand.h"
 #include "framework/base/AErrorState.h"
 #include "geometry/AElement.h"
+#include "geometry/APolygon.h"
 #include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/AMeshDragInformation.h"
 #include "tests/framework/base/StreamTestSupport.h"
@@ -264,6 +265,51 @@ TEST_F(MeshDragTest, AnAcceptedBlockDragMovesTheSelectedNodesAndUndoRestoresThei
     EXPECT_EQ(centre->Position(), ARealPoint(start.x + real.x, start.y + real.y));
     Undo(info.get(), offset);
     EXPECT_EQ(BitsOf(*mesh), bits);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Selection by rectangle and polygon ---
+
+TEST_F(MeshInLayerTest, RectanglesAndPolygonsSelectWhatLiesWhollyInside) {
+    meshtest::Lattice(*mesh, 3, 1, 2, 2, 3);
+    // Around the first square (elements 1 and 2, nodes 1, 2, 5, 6) with
+    // room for the elements' bounds, short of the second square's far side.
+    layer->SetSetting(AMeshLayer::kShowNodeIcons, 0);
+    const ALocalPoint a = Pixel(1.5, 5.5);
+    const ALocalPoint b = Pixel(5.5, 1.5);
+    const ALocalRect rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    const auto selected = [&] {
+        std::vector<std::int32_t> numbers;
+        for (std::int32_t i = 0; i < mesh->ElementCount(); ++i) {
+            if (mesh->GetElementHandle(i)->IsSelected() != 0) numbers.push_back(i + 1);
+        }
+        numbers.push_back(0);
+        for (std::int32_t i = 0; i < mesh->NodeCount(); ++i) {
+            if (mesh->GetGraphicNode(i)->IsSelected() != 0) numbers.push_back(mesh->GetGraphicNode(i)->GetNumber());
+        }
+        return numbers;
+    };
+    mesh->SelectInRect(layer, rect, nullptr);
+    EXPECT_EQ(selected(), (std::vector<std::int32_t>{1, 2, 0, 1, 2, 5, 6}));
+    EXPECT_EQ(mesh->CountSelected(), 6);
+    EXPECT_EQ(mesh->CountObjects(), 14);
+    mesh->ToggleInRect(layer, rect, nullptr);
+    EXPECT_EQ(selected(), (std::vector<std::int32_t>{0}));
+    mesh->DeselectAll(layer, 0);
+    const APolygon around{{1.5, 1.5}, {5.5, 1.5}, {5.5, 5.5}, {1.5, 5.5}, {1.5, 1.5}};
+    ALocalRect bounds{a.x, a.y, b.x - a.x + 1, b.y - a.y + 1};
+    mesh->SelectInPolygon(layer, {}, around, bounds, ARealRect(1.5, 1.5, 4, 4), 0, nullptr);
+    EXPECT_EQ(selected(), (std::vector<std::int32_t>{1, 2, 0, 1, 2, 5, 6}));
+    mesh->SelectAll(layer);
+    EXPECT_EQ(mesh->CountSelected(), 14);
+    std::unique_ptr<AObject> snapshot(mesh->TakeSnapshot(nullptr));
+    mesh->DeselectAll(layer, 0);
+    EXPECT_EQ(mesh->CountSelected(), 0);
+    mesh->RestoreSnapshot(layer, snapshot.get());
+    EXPECT_EQ(mesh->CountSelected(), 14);
 }
 
 }  // namespace
