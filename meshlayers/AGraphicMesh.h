@@ -11,6 +11,7 @@
 #include "document/layers/XSelectionHandler.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/AMesh.h"
+#include "geometry/ARealRect.h"
 #include "meshlayers/AElemOverrideValues.h"
 #include "meshlayers/AGraphicElement.h"
 #include "meshlayers/AGraphicNode.h"
@@ -18,6 +19,8 @@
 #include "meshlayers/ANodeOverrideValues.h"
 
 class ALayer;
+class AMeshDragInformation;
+class AMeshLayer;
 class ParametersInfoBlock;
 class XProgress;
 
@@ -151,6 +154,10 @@ public:
     GeneralValue ElementValueAt(AExpression* parameter, std::int32_t index, ADocument* document);
     // Both tables add the parameters they lack.
     void AddOverrideParametersOf(ParametersInfoBlock& parameters);
+    // The node table, then the element table, takes a table for every
+    // listed parameter and drops those of the removed expressions.
+    void SyncOverrideTables(ALayer& layer, const ParametersInfoBlock& parameters,
+                            const std::vector<AExpression*>& removed);
     // The element table's value cache: switched on or off, emptied, and
     // filled with the parameter's value of every element, evaluated in the
     // layer's context at the element's interior point.
@@ -159,6 +166,79 @@ public:
     void CacheElementValues(ALayer& layer, AExpression* parameter);
     ANodeOverrideValues& GetNodeOverrides() { return nodeOverrides_; }
     AElemOverrideValues& GetElementOverrides() { return elementOverrides_; }
+
+    // --- Drawing and bounds (AGraphicMeshDrawing.cpp) ---
+    // Everything in the update rectangle: fills by colour bucket, shared
+    // edges once, labels and icons, then the nodes.
+    void DrawIfInRect(AView* view, int plain, const ALocalRect& update, int flags) override;
+    void Draw(AView* view, const ALocalRect& area, int plain) override;
+    void DrawMesh(AMeshLayer& layer, int plain, const ALocalRect& update);
+    // A pending Ctrl+C or mouse press switches the document's colouring off
+    // for the rest of the drawing; true when it did.
+    static bool CheckDrawingBreak(ALayer& layer);
+    // (0, 0, 1, 1) without elements; else the union of the elements' and
+    // the nodes' bounds.
+    void GetBounds(AView* view, ALocalRect& bounds) override;
+    // The real rectangle of every node (only the selected ones); negative
+    // extent when there is none.
+    ARealRect RealBounds(bool selectedOnly) const;
+    ARealRect GetRealBounds(AView*) override { return RealBounds(false); }
+    int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+
+    // --- Finders (AGraphicMeshSelection.cpp) ---
+    AGraphicNode* FindNodeNearPoint(ALayer& layer, const ARealPoint& point) const;
+    AGraphicNode* FindNodeAtScreenPoint(ALayer& layer, const ALocalPoint& point) const;
+    AGraphicElement* FindElementAtScreenPoint(AMeshLayer& layer, const ALocalPoint& point) const;
+
+    // --- The selection handler (AGraphicMeshSelection.cpp) ---
+    // Part kinds of hit results.
+    static constexpr int kNodePart = 1;
+    static constexpr int kElementPart = 2;
+    void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
+                 int& partKind) override;
+    void DeselectAll(AView* view, int partKind) override;
+    void SelectAll(AView* view) override;
+    void SelectInRect(AView* view, const ALocalRect& rect, AObject* snapshot) override;
+    void ToggleInRect(AView* view, const ALocalRect& rect, AObject* snapshot) override;
+    void SelectInPolygon(AView* view, const std::vector<ALocalPoint>& screenPath, const APolygon& polygon,
+                         const ALocalRect& screenBounds, const ARealRect& realBounds, int toggle,
+                         AObject* snapshot) override;
+    ACursorId GetCursor(AView* view, ASelectionPart part, int partKind) override;
+    XSelectionHandler* GetEffectiveHandler() override { return this; }
+    int CountObjects() override { return ElementCount() + NodeCount(); }
+    int CountSelected() override { return SelectedNodeCount() + SelectedElementCount(); }
+    std::int32_t HasSelectedElements() const;
+    AObject* TakeSnapshot(AObject* previous) override;
+    void RestoreSnapshot(AView* view, AObject* snapshot) override;
+    ADragSelectInfo* MakeClearRecord(AView* view, ADragSelectInfo* record) override;
+    void UndoClear(AView* view, ADragSelectInfo*& record) override;
+    ADragSelectInfo* NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) override;
+    ALocalRect GetDragBounds(AView* view, ADragSelectInfo* info) override;
+    void DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show) override;
+    int AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset) override;
+    void MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,
+                int undoing) override;
+    void EndDrag(AView* view, ADragSelectInfo* info, int undoing) override;
+
+    // --- Validation of new or moved elements (AGraphicMeshValidation.cpp) ---
+    // Message ids of code kRefusedCode.
+    static constexpr int kRefusedCode = 2002;
+    static constexpr int kTooAcute = 2010;
+    static constexpr int kTooObtuse = 2011;
+    static constexpr int kOverlapping = 2012;
+    static constexpr int kDegenerate = 2013;
+    // 1 when the reshaped elements may stand; otherwise the pending error
+    // is set (not raised) and the answer is 0.  Uses the minimum and
+    // maximum angles in radians.
+    static std::int32_t ValidateNewElements(ALayer* layer, const std::vector<AGraphicElement*>& others,
+                                            const std::vector<AGraphicElement*>& moved,
+                                            const std::vector<AGraphicElement*>& reshaped, double minAngle,
+                                            double maxAngle);
+    // The same with the angles of the layer's project (the defaults
+    // without one).
+    static std::int32_t ValidateNewElements(ALayer* layer, const std::vector<AGraphicElement*>& others,
+                                            const std::vector<AGraphicElement*>& moved,
+                                            const std::vector<AGraphicElement*>& reshaped);
 
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;

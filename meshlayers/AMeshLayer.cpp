@@ -1,13 +1,46 @@
 #include "meshlayers/AMeshLayer.h"
 
+#include <cstdio>
+
+#include "document/functions/ALayerFunCx.h"
+#include "document/functions/ALayerStrMapFunCx.h"
+#include "document/layers/APreferences.h"
+#include "document/layers/ASearchRequest.h"
+#include "document/layers/LayerKinds.h"
 #include "framework/ACommand.h"
 #include "framework/ACommandHandler.h"
+#include "framework/ADocument.h"
+#include "framework/AWindow.h"
+#include "geometry/AElement.h"
+#include "infolayers/ADataValuesWindowInformationRecord.h"
 
 namespace {
+
+// The search request of a mesh layer looks for elements.
+constexpr std::int32_t kSearchElements = 0;
 
 AMeshLayer::AMGCommandMaker& TheAMGCommandMaker() {
     static AMeshLayer::AMGCommandMaker maker = nullptr;
     return maker;
+}
+
+ALayer* MakeMeshLayer(ACommandHandler* nextHandler, ALayer* parent, const std::string& typeName,
+                      ALayerManager* manager) {
+    return new AMeshLayer(nextHandler, parent, ALocalPoint{}, typeName, manager);
+}
+
+const bool gRegistered = [] {
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::TriMesh(), &MakeMeshLayer, MeshMenuCommandTable());
+    RegisterLayerType("Mesh", &record);
+    RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AMeshLayer()); },
+                          AStreamTag("mshl"));
+    return true;
+}();
+
+std::int32_t ReadFlag(AStream& stream) {
+    bool flag = false;
+    stream.ReadBool(flag);
+    return flag ? 1 : 0;
 }
 
 }  // namespace
@@ -24,13 +57,219 @@ void AMeshLayer::CreateAMGCommand(std::int32_t commandNumber, AContour* domainCo
     if (command != nullptr) PostCommand(command);
 }
 
-AMeshLayer::AMeshLayer() : mesh_(this) {}
+// --- Construction ---
+
+AMeshLayer::AMeshLayer() : mesh_(this) {
+    (void)gRegistered;
+    InitLayer();
+}
 
 AMeshLayer::AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin,
                        const std::string& typeName, ALayerManager* manager)
-    : ALayer(nextHandler, superView, origin, typeName, manager), mesh_(this) {}
+    : ALayer(nextHandler, superView, origin, typeName, manager), mesh_(this) {
+    InitLayer();
+    SetCapabilities(0, 1, 0, 0, 0);
+    SetColoringAvailable(1);
+    GetLayerInfo().SetTemplateText(DefaultMeshExportTemplate());
+    AddMeshFunctionContexts();
+    if (auto* document = dynamic_cast<AObject*>(nextHandler)) document->AddDependent(&mesh_);
+}
 
-AMeshLayer::~AMeshLayer() = default;
+AMeshLayer::~AMeshLayer() {
+    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
+        if (state->window == nullptr) continue;
+        AWindow* window = state->window;
+        state->window = nullptr;
+        window->Close(0);
+    }
+}
+
+void AMeshLayer::InitLayer() {
+    if (ASearchRequest* request = GetLayerInfo().GetSearchRequest()) request->searchFor = kSearchElements;
+}
+
+void AMeshLayer::AddMeshFunctionContexts() {
+    // The node, element and mesh functions of the layer join these, before
+    // them, with the mesh functions.
+    AddFunctionContext(new ALayerStrMapFunCx(this));
+    AddFunctionContext(new ALayerFunCx(this));
+}
+
+// --- Stream ---
+
+void AMeshLayer::WriteWindowState(AStream& stream, const ValuesWindowState& state) {
+    stream.WriteBool(state.open != 0);
+    stream.WriteShortRect(state.frame);
+    // The settings of a window are the defaults until it keeps its own.
+    ADataValuesWindowInformationRecord record;
+    WriteObject(stream, record);
+}
+
+void AMeshLayer::ReadWindowState(AStream& stream, ValuesWindowState& state, int version) {
+    state.open = 0;
+    state.frame = AShortRect{};
+    if (version >= kFirstVersionWithWindowState) {
+        state.open = ReadFlag(stream);
+        stream.ReadShortRect(state.frame);
+    }
+    state.record = std::make_unique<ADataValuesWindowInformationRecord>();
+    if (version >= ADataValuesWindowInformationRecord::kFirstVersionWithSettings) ReadObject(stream, *state.record);
+}
+
+void AMeshLayer::Write(AStream& stream) {
+    ALayer::Write(stream);
+    mesh_.Write(stream);
+    for (Setting s : {kOpaqueElements, kShowElementNumbers, kShowElementIconNames, kShowElementIcons,
+                      kShowElementOutlines, kShowSelectedNodes, kShowNodeNumbers, kShowNodeIconNames,
+                      kShowNodeIcons}) {
+        stream.WriteBool(settings_[s] != 0);
+    }
+    stream.WriteBool(displayWordReserved_ != 0);
+    WriteWindowState(stream, elementWindow_);
+    WriteWindowState(stream, nodeWindow_);
+}
+
+void AMeshLayer::Read(AStream& stream) {
+    ALayer::Read(stream);
+    const int version = stream.GetVersion().DataVersion();
+    mesh_.Read(stream);
+    for (Setting s : {kOpaqueElements, kShowElementNumbers, kShowElementIconNames, kShowElementIcons}) {
+        settings_[s] = ReadFlag(stream);
+    }
+    settings_[kShowElementOutlines] = version >= kFirstVersionWithOutlines ? ReadFlag(stream) : 1;
+    for (Setting s : {kShowSelectedNodes, kShowNodeNumbers, kShowNodeIconNames, kShowNodeIcons}) {
+        settings_[s] = ReadFlag(stream);
+    }
+    displayWordReserved_ = ReadFlag(stream);
+    ReadWindowState(stream, elementWindow_, version);
+    ReadWindowState(stream, nodeWindow_, version);
+}
+
+AStreamTag AMeshLayer::StreamTag() const { return AStreamTag("mshl"); }
+
+// --- The layer framework ---
+
+void AMeshLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
+    ALayer::Update(what, sender, data);
+    if (what != kWindowClosing || sender == nullptr) return;
+    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
+        if (sender != state->window) continue;
+        // The data carries the window's frame: origin and extent, 16 bits
+        // each.
+        const auto frame = static_cast<std::uint64_t>(data);
+        state->frame.origin.x = static_cast<std::int16_t>(frame & 0xffff);
+        state->frame.origin.y = static_cast<std::int16_t>((frame >> 16) & 0xffff);
+        state->frame.extent.x = static_cast<std::int16_t>((frame >> 32) & 0xffff);
+        state->frame.extent.y = static_cast<std::int16_t>((frame >> 48) & 0xffff);
+        state->open = 0;
+        state->window = nullptr;
+    }
+}
+
+void AMeshLayer::Attach(ACommandHandler* document, AView* parentView) {
+    mesh_.BindToLayer(this);
+    ALayer::Attach(document, parentView);
+    if (auto* object = dynamic_cast<AObject*>(document)) object->AddDependent(&mesh_);
+    // The values windows reopen through their show commands, which set the
+    // words again when a window opens.
+    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
+        state->open = 0;
+        state->record.reset();
+    }
+    if (CountFunctionContexts() == 0) AddMeshFunctionContexts();
+}
+
+void AMeshLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
+    std::vector<AExpression*> before;
+    for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
+        before.push_back(GetParameterExpression(kAllParameters, i));
+    }
+    ALayer::AssignLayerInfo(info, flag);
+    InitLayer();
+    std::vector<AExpression*> removed;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(before.size()); ++i) {
+        bool kept = false;
+        for (std::int32_t k = 0; k < CountParameters(kAllParameters) && !kept; ++k) {
+            kept = GetParameterExpression(kAllParameters, k) == before[static_cast<std::size_t>(i)];
+        }
+        if (!kept) removed.push_back(before[static_cast<std::size_t>(i)]);
+    }
+    mesh_.SyncOverrideTables(*this, GetLayerInfo().GetParameterList(), removed);
+}
+
+void AMeshLayer::ClearCaches() {
+    ALayer::ClearCaches();
+    mesh_.ClearElementValueCache();
+}
+
+void AMeshLayer::ZoomChanged() {
+    ALayer::ZoomChanged();
+    mesh_.InvalidateNodeGeometry();
+}
+
+std::int32_t AMeshLayer::IsEmpty() { return mesh_.ElementCount() == 0 ? 1 : 0; }
+
+void AMeshLayer::GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) {
+    bounds = mesh_.RealBounds(selectedOnly != 0);
+}
+
+ARealRect AMeshLayer::GetBounds() { return mesh_.RealBounds(false); }
+
+std::int32_t AMeshLayer::TransformObjects(AObject*&, const AXformMatrix& matrix, std::int32_t selectedOnly,
+                                          ARealRect& changedArea) {
+    const int done = mesh_.Transform(matrix, selectedOnly, changedArea);
+    mesh_.OrientAllElements();
+    InvalidateAll();
+    return done;
+}
+
+std::string AMeshLayer::GetInfoText(const ALocalPoint& point, AExpression* expression) {
+    std::string text;
+    if (const AGraphicNode* node = mesh_.FindNodeAtScreenPoint(*this, point)) {
+        char line[96];
+        std::snprintf(line, sizeof line, "Node: %-6d Pos:%8.3g,%-8.3g", node->GetNumber(), node->Position().x,
+                      node->Position().y);
+        text = line;
+    } else if (AGraphicElement* handle = mesh_.FindElementAtScreenPoint(*this, point)) {
+        const AElement* element = handle->GetElement();
+        text = "Element: " + std::to_string(element->GetNumber()) + " Nodes:";
+        for (std::int16_t i = 0; i < element->NodeCount(); ++i) {
+            text += " " + std::to_string(element->GetNode(i)->GetNumber());
+        }
+        text += " Neighbors:";
+        for (std::int16_t i = 0; i < element->NodeCount(); ++i) {
+            const AGraphicElement* across = handle->GetNeighbourHandle(i);
+            text += " " + std::to_string(across != nullptr ? across->GetElement()->GetNumber() : 0);
+        }
+    }
+    return ALayer::GetInfoText(point, expression) + text;
+}
+
+void AMeshLayer::HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner,
+                         ASelectionPart& part, int& partKind) {
+    mesh_.HitTest(view, point, hitKind, owner, part, partKind);
+}
+
+XSelectionHandler* AMeshLayer::GetEffectiveHandler() { return &mesh_; }
+
+void AMeshLayer::AddElement(AGraphicElement* handle) {
+    mesh_.AddElement(handle);
+    ALayer::Changed(4);
+}
+
+AGraphicNode* AMeshLayer::NodeAtPoint(const ARealPoint& position) {
+    if (AGraphicNode* node = mesh_.FindNodeNearPoint(*this, position)) return node;
+    return new AGraphicNode(position);
+}
+
+AGraphicNode* AMeshLayer::NodeAtScreenPoint(const ALocalPoint& point) {
+    if (AGraphicNode* node = mesh_.FindNodeAtScreenPoint(*this, point)) return node;
+    ARealPoint real;
+    ScreenToReal(point, real);
+    return new AGraphicNode(real);
+}
+
+// --- Labels ---
 
 ALocalSize AMeshLayer::IconSize() const {
     if (ShowNodeIcons() == 0) return ALocalSize{0, 0};

@@ -1,18 +1,25 @@
-// The triangle mesh layer, so far as its nodes and elements need it: the
-// embedded drawable mesh bound to the layer and the display settings.
+// The triangle mesh layer "Mesh" ("Tri Mesh", saved under "mshl"): the
+// embedded drawable mesh bound to the layer, the nine display settings, the
+// values-window state, its drawing, selection, status text and menu.  The
+// quadrilateral layer derives from it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "document/layers/ALayer.h"
+#include "framework/base/AStream.h"
 #include "meshlayers/AGraphicMesh.h"
 
 class ACommand;
 class ACommandHandler;
 class AContour;
+class ADataValuesWindowInformationRecord;
 class AFont;
 class AIcon;
+class AWindow;
+struct AMenuCommandInfo;
 
 class AMeshLayer : public ALayer {
 public:
@@ -30,12 +37,67 @@ public:
         kSettingCount
     };
 
+    // Stream versions that changed the body.
+    static constexpr int kFirstVersionWithOutlines = 44;
+    static constexpr int kFirstVersionWithWindowState = 63;
+    // The dependency code of a values window that goes.
+    static constexpr std::int32_t kWindowClosing = 11;
+    // The change code that marks the document changed.
+    static constexpr std::int32_t kDocumentChanged = 15;
+
+    // An empty layer that Read fills and Attach binds.
     AMeshLayer();
     AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
                ALayerManager* manager);
     AMeshLayer(const AMeshLayer&) = delete;
     AMeshLayer& operator=(const AMeshLayer&) = delete;
     ~AMeshLayer() override;
+
+    // --- Stream ---
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override;
+
+    // --- The layer framework ---
+    void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+    void Attach(ACommandHandler* document, AView* parentView) override;
+    void ClearCaches() override;
+    // The mesh's override tables follow the new parameters.
+    void AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) override;
+    // The nodes' screen points are computed again.
+    void ZoomChanged() override;
+    // Nodes alone do not count.
+    std::int32_t IsEmpty() override;
+    void GetObjectBounds(ARealRect& bounds, std::int32_t selectedOnly) override;
+    // The mesh's nodes (only the selected ones) by the matrix.
+    std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly,
+                                  ARealRect& changedArea) override;
+    ARealRect GetBounds() override;
+    // "Node: ..." or "Element: ... Nodes: ... Neighbors: ..." after the
+    // position text.
+    std::string GetInfoText(const ALocalPoint& point, AExpression* expression) override;
+    // The layer's selection acts on the mesh.
+    void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
+                 int& partKind) override;
+    XSelectionHandler* GetEffectiveHandler() override;
+    // Adds the element with its nodes; the layer's objects changed.
+    virtual void AddElement(AGraphicElement* handle);
+    // The node near the real point, or a new one there (not in the mesh).
+    AGraphicNode* NodeAtPoint(const ARealPoint& position);
+    // The node under the pixel, or a new one at its real position.
+    AGraphicNode* NodeAtScreenPoint(const ALocalPoint& point);
+
+    // --- Menus (AMeshLayerMenus.cpp) ---
+    void SetUpMenus() override;
+    void DoMenuCommand(std::int32_t number) override;
+    // Whether a linked domain layer holds a contour (enables generation).
+    std::int32_t DomainHasContours();
+    // Toggles a display setting with its redraws; the document changed.
+    void ToggleSetting(Setting setting);
+
+    // --- Drawing ---
+    // The mesh in the area, plain while the layer is not active.
+    void DrawContents(const ALocalRect& area) override;
 
     // The maker of the mesh generation command; the generator library
     // installs it at start-up.  Arguments: command number, the handler that
@@ -96,8 +158,35 @@ public:
     void UseStockColors(int foreground, int background);
     void SetSmallIcons(bool small) { smallIcons_ = small; }
 
+    // --- Values windows (their records are kept for the windows) ---
+    struct ValuesWindowState {
+        AWindow* window = nullptr;
+        std::int32_t open = 0;
+        AShortRect frame{};
+        std::unique_ptr<ADataValuesWindowInformationRecord> record;
+    };
+    const ValuesWindowState& GetElementWindowState() const { return elementWindow_; }
+    const ValuesWindowState& GetNodeWindowState() const { return nodeWindow_; }
+    ValuesWindowState& ElementWindowState() { return elementWindow_; }
+    ValuesWindowState& NodeWindowState() { return nodeWindow_; }
+    std::int32_t GetDisplayWordReserved() const { return displayWordReserved_; }
+
+protected:
+    // The layer's function contexts, once.
+    void AddMeshFunctionContexts();
+
 private:
+    void InitLayer();
+    static void WriteWindowState(AStream& stream, const ValuesWindowState& state);
+    static void ReadWindowState(AStream& stream, ValuesWindowState& state, int version);
+
     std::int32_t settings_[kSettingCount] = {1, 0, 1, 1, 1, 1, 0, 1, 1};
+    std::int32_t displayWordReserved_ = 0;
     bool smallIcons_ = false;
     AGraphicMesh mesh_;
+    ValuesWindowState elementWindow_;
+    ValuesWindowState nodeWindow_;
 };
+
+// The command table of "Mesh" and "QuadMesh", ended by a null row.
+AMenuCommandInfo* const* MeshMenuCommandTable();

@@ -55,3 +55,5 @@ void AMeshLayer::UseStockColors(int foreground, int background) {
     const AColor off = AColor::AColorById(background);
     DRAW_SetColors(port, on.Get(), off.Get());
 }
+
+void AMeshLayer::DrawContents(const ALocalRect& area) { mesh_.DrawMesh(*this, IsActive() == 0 ? 1 : 0, area); }

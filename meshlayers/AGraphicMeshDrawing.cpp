@@ -1,0 +1,207 @@
+// How a drawable mesh draws itself into its layer: the elements in the
+// update rectangle are gathered into colour buckets and filled as a few long
+// polygon paths, shared edges are drawn once, labels and icons and the nodes
+// follow.  A slow coloured drawing can be cut short by the user.  Also the
+// mesh's bounds and transform.
+#include <array>
+#include <cassert>
+#include <vector>
+
+#include "document/layers/XLayerDocument.h"
+#include "geometry/AElement.h"
+#include "geometry/AXformMatrix.h"
+#include "kit/core/keys.h"
+#include "kit/dialogs/print.h"
+#include "kit/draw/draw.h"
+#include "kit/draw/pen.h"
+#include "kit/events/event.h"
+#include "meshlayers/AGraphicMesh.h"
+#include "meshlayers/AMeshLayer.h"
+
+namespace {
+
+// Buckets: one per colour key + 2 (see AGraphicElement::ColourIndexKey).
+constexpr std::size_t kBucketCount = 2 * (AGraphicElement::kLastColourIndex + 1) + 2;
+// A bucket's path is drawn once its point count passes this.
+constexpr std::int32_t kFlushPoints = 1000;
+// Beyond this many points a path returns to its origin between elements.
+constexpr std::int32_t kReturnAfterPoints = 5;
+// The elements in the area being drawn carry this user mark during a pass.
+constexpr int kInAreaMark = 1;
+// The interruption check runs at every element index divisible by this.
+constexpr std::size_t kBreakCheckStep = 100;
+// The portable toolkit's Ctrl+C: key code and character.
+constexpr int kCtrlCKeyCode = 16;
+constexpr int kCtrlCChar = 3;
+
+bool Overlap(const ALocalRect& a, const ALocalRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+struct Bucket {
+    std::vector<AGraphicElement*> elements;
+    std::vector<ALocalPoint> path;
+    std::int32_t count = 0;
+    ALocalPoint origin{};
+};
+
+void FlushPath(AMeshLayer& layer, Bucket& bucket, int plain) {
+    bucket.elements.front()->SetDrawingAttributes(layer, plain, 0);
+    // The path only fills: its legs back to the origin join separate
+    // elements into one call, and the edges are drawn on their own.
+    if (kit::Widget* port = layer.GetPort()) DRAW_SetPen(port, PEN_Invisible());
+    layer.DrawPolygon(bucket.path);
+    bucket.path.clear();
+    bucket.count = 0;
+}
+
+void FillBucket(AMeshLayer& layer, Bucket& bucket, int plain) {
+    for (AGraphicElement* handle : bucket.elements) {
+        const std::int16_t n = handle->GetElement()->NodeCount();
+        if (bucket.count == 0) bucket.origin = handle->GetGraphicNode(0)->GetScreenPoint(&layer);
+        for (std::int16_t i = 0; i < n; ++i) bucket.path.push_back(handle->GetGraphicNode(i)->GetScreenPoint(&layer));
+        bucket.count += n;
+        bucket.path.push_back(handle->GetGraphicNode(0)->GetScreenPoint(&layer));
+        if (bucket.count > kReturnAfterPoints) {
+            bucket.path.push_back(bucket.origin);
+            bucket.count += 1;
+        }
+        if (bucket.count > kFlushPoints) FlushPath(layer, bucket, plain);
+    }
+    if (bucket.count != 0) FlushPath(layer, bucket, plain);
+}
+
+void DrawBucketEdges(AMeshLayer& layer, const Bucket& bucket, int plain) {
+    bucket.elements.front()->SetDrawingAttributes(layer, plain, 1);
+    for (AGraphicElement* handle : bucket.elements) {
+        const std::int16_t n = handle->GetElement()->NodeCount();
+        const std::int32_t number = handle->GetElement()->GetNumber();
+        for (std::int16_t i = 0; i < n; ++i) {
+            AGraphicElement* across = handle->GetNeighbourHandle(i);
+            // The neighbour with the lower number draws the shared edge when
+            // it is drawn at all.
+            if (across != nullptr && across->GetElement()->GetNumber() < number &&
+                across->TestUserFlag(kInAreaMark) != 0) {
+                continue;
+            }
+            layer.DrawLine(handle->GetGraphicNode(i)->GetScreenPoint(&layer),
+                           handle->GetGraphicNode(static_cast<std::int16_t>((i + 1) % n))->GetScreenPoint(&layer));
+        }
+    }
+}
+
+bool ShowsNodes(const AMeshLayer& layer) {
+    return layer.ShowSelectedNodes() != 0 || layer.ShowNodeNumbers() != 0 || layer.ShowNodeIconNames() != 0 ||
+           layer.ShowNodeIcons() != 0;
+}
+
+}  // namespace
+
+bool AGraphicMesh::CheckDrawingBreak(ALayer& layer) {
+    const kit::Event* event = EVENT_PeekUserEvent();
+    if (event == nullptr) return false;
+    const bool ctrlC = event->type == kit::kEvKey &&
+                       ((event->keyCode == kCtrlCKeyCode && event->ch == kCtrlCChar) ||
+                        ((event->mods & kit::kModControl) != 0 && (event->ch == 'c' || event->ch == 'C')));
+    if (!ctrlC && event->type != kit::kEvPress) return false;
+    EVENT_CxtCurSetKbEvHandled(1);
+    if (XLayerDocument* document = layer.GetLayerDocument()) document->SetColorDrawingFlag(0);
+    return true;
+}
+
+void AGraphicMesh::DrawIfInRect(AView* view, int plain, const ALocalRect& update, int) {
+    if (auto* layer = dynamic_cast<AMeshLayer*>(view)) DrawMesh(*layer, plain, update);
+}
+
+void AGraphicMesh::Draw(AView* view, const ALocalRect& area, int plain) { DrawIfInRect(view, plain, area, 0); }
+
+void AGraphicMesh::DrawMesh(AMeshLayer& layer, int plain, const ALocalRect& update) {
+    layer.SetEvaluateContext(nullptr, 0);
+    const std::vector<AGraphicElement*>& handles = elements_.Items();
+    if (PRINT_IsPrinting()) {
+        for (AGraphicElement* handle : handles) handle->Draw(layer, plain, 1);
+        if (ShowsNodes(layer)) {
+            for (AGraphicNode* node : nodes_.Items()) node->DrawIfInRect(&layer, plain, update, plain);
+        }
+        for (AGraphicElement* handle : handles) handle->Draw(layer, plain, 2);
+        return;
+    }
+    if (kit::Widget* port = layer.GetPort()) DRAW_SetPen(port, PEN_LoadById(1));
+    std::array<Bucket, kBucketCount> buckets;
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        AGraphicElement* handle = handles[i];
+        if (!Overlap(handle->GetShapeBounds(layer), update)) {
+            handle->ClearUserFlag(kInAreaMark);
+            continue;
+        }
+        if (i % kBreakCheckStep == 0) CheckDrawingBreak(layer);
+        const std::int32_t key = handle->GetColourIndex(layer, plain) + 2;
+        assert(key >= 0 && static_cast<std::size_t>(key) < kBucketCount);
+        buckets[static_cast<std::size_t>(key)].elements.push_back(handle);
+        handle->SetUserFlag(kInAreaMark);
+    }
+    for (Bucket& bucket : buckets) {
+        if (!bucket.elements.empty()) FillBucket(layer, bucket, plain);
+    }
+    if (layer.OpaqueElements() == 0 || layer.ShowElementOutlines() != 0) {
+        if (kit::Widget* port = layer.GetPort()) DRAW_SetPen(port, PEN_Solid());
+        for (const Bucket& bucket : buckets) {
+            if (!bucket.elements.empty()) DrawBucketEdges(layer, bucket, plain);
+        }
+    }
+    for (const Bucket& bucket : buckets) {
+        for (AGraphicElement* handle : bucket.elements) handle->Draw(layer, plain, 2);
+    }
+    if (ShowsNodes(layer)) {
+        for (AGraphicNode* node : nodes_.Items()) node->DrawIfInRect(&layer, plain, update, plain);
+    }
+    for (AGraphicElement* handle : handles) handle->ClearUserFlag(kInAreaMark);
+}
+
+void AGraphicMesh::GetBounds(AView* view, ALocalRect& bounds) {
+    if (elements_.Count() == 0) {
+        bounds = ALocalRect{0, 0, 1, 1};
+        return;
+    }
+    ALocalRect united{};
+    const auto unite = [&united](const ALocalRect& next) {
+        if (united.width <= 0 || united.height <= 0) {
+            united = next;
+        } else if (next.width >= 1 && next.height >= 1) {
+            UniteLocalRects(united, next);
+        }
+    };
+    for (AGraphicElement* handle : elements_.Items()) {
+        ALocalRect next{};
+        handle->GetBounds(view, next);
+        unite(next);
+    }
+    for (AGraphicNode* node : nodes_.Items()) {
+        ALocalRect next{};
+        node->GetBounds(view, next);
+        unite(next);
+    }
+    bounds = united;
+}
+
+ARealRect AGraphicMesh::RealBounds(bool selectedOnly) const {
+    ARealRect bounds;
+    for (const AGraphicNode* node : nodes_.Items()) {
+        if (!selectedOnly || node->IsSelected() != 0) bounds.IncludePoint(node->Position());
+    }
+    return bounds;
+}
+
+int AGraphicMesh::Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) {
+    ARealRect bounds;
+    for (AGraphicNode* node : nodes_.Items()) {
+        if (selectedOnly != 0 && node->IsSelected() == 0) continue;
+        const ARealPoint p = node->Position();
+        const AHomogeneousPoint moved = AHomogeneousPoint::AHomogeneousPointXY(p.x, p.y).Transformed(matrix);
+        const ARealPoint to(moved.x, moved.y);
+        node->SetPosition(to);
+        bounds.IncludePoint(to);
+    }
+    newBounds = bounds;
+    return 1;
+}

@@ -1,0 +1,285 @@
+// How a mesh draws in its layer: fills by bucket in long paths, each shared
+// edge once, nothing of an element outside the update rectangle, and a
+// coloured drawing that the user cuts short; and pictures of a small mesh in
+// each display setting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/layers/ALayerManager.h"
+#include "document/layers/LayerTypeRegistry.h"
+#include "expression/AExpression.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "kit/core/keys.h"
+#include "kit/events/event.h"
+#include "kit/testing/testing.h"
+#include "meshlayers/AMeshLayer.h"
+#include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/support/ScopedLayerTypes.h"
+
+namespace {
+
+using meshtest::Node;
+using meshtest::Tri;
+
+kit::Event EventOf(int type, int keyCode, int ch, int mods) {
+    kit::Event event;
+    event.type = type;
+    event.keyCode = keyCode;
+    event.ch = ch;
+    event.mods = mods;
+    event.button = type == kit::kEvPress ? 1 : 0;
+    return event;
+}
+
+// A mesh layer that records what its mesh draws, and that is coloured by
+// its first parameter while the project lets it colour at all.
+class RecordingMeshLayer : public AMeshLayer {
+public:
+    using AMeshLayer::AMeshLayer;
+
+    void DrawPolygon(const std::vector<ALocalPoint>& points) override {
+        polygons.push_back(points);
+        if (draws) AMeshLayer::DrawPolygon(points);
+    }
+    void DrawLine(const ALocalPoint& from, const ALocalPoint& to) override {
+        lines.emplace_back(from, to);
+        if (draws) AMeshLayer::DrawLine(from, to);
+    }
+    std::int32_t IsColoredByParameter() const override {
+        const std::int32_t answer =
+            colours && GetLayerDocument() != nullptr && GetLayerDocument()->ColorDrawingFlag() != 0 ? 1 : 0;
+        auto* self = const_cast<RecordingMeshLayer*>(this);
+        self->answers.push_back(answer);
+        if (self->answers.size() == postAt) kit::PostEvent(interruption);
+        return answer;
+    }
+
+    // Whether a drawn line joins the two points, either way.
+    int LinesBetween(ALocalPoint a, ALocalPoint b) const {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+            return (line.first == a && line.second == b) || (line.first == b && line.second == a);
+        }));
+    }
+    bool AnyPolygonHolds(ALocalPoint p) const {
+        return std::any_of(polygons.begin(), polygons.end(), [&](const std::vector<ALocalPoint>& polygon) {
+            return std::find(polygon.begin(), polygon.end(), p) != polygon.end();
+        });
+    }
+    void Forget() {
+        polygons.clear();
+        lines.clear();
+        answers.clear();
+    }
+
+    std::vector<std::vector<ALocalPoint>> polygons;
+    std::vector<std::pair<ALocalPoint, ALocalPoint>> lines;
+    std::vector<std::int32_t> answers;
+    bool draws = true;
+    bool colours = false;
+    std::size_t postAt = 0;
+    kit::Event interruption;
+};
+
+ALayer* MakeRecording(ACommandHandler* handler, ALayer* parent, const std::string& type, ALayerManager* manager) {
+    return new RecordingMeshLayer(handler, parent, {}, type, manager);
+}
+
+class MeshDrawingTest : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        RunStartupFunctions();
+        static ALayerTypeInfo recording{.factory = &MakeRecording, .displayName = "Recording Mesh"};
+        RegisterLayerType("RecordingMesh", &recording);
+        document->Rename("untitled");
+        static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+        layer = dynamic_cast<RecordingMeshLayer*>(document->GetLayerManager()->AddLayer("Mesh", "RecordingMesh", nullptr));
+        ASSERT_NE(layer, nullptr);
+        mesh = &layer->GetGraphicMesh();
+    }
+    ALocalPoint Pixel(double x, double y) {
+        ALocalPoint p;
+        layer->RealToScreen(ARealPoint(x, y), p);
+        return p;
+    }
+    static constexpr ALocalRect kEverything{-100000, -100000, 200000, 200000};
+    // Colours the layer by X() over 0 to 14.
+    void ColourByX() {
+        ADataHandler* real = ADataHandlerManager::FindByName("Real");
+        auto* expression = new AExpression();
+        expression->SetText("X()");
+        layer->AddParameter(ALayer::kLayerParameters, "P", "", real, expression);
+        layer->BindParameterList();
+        layer->InitColoringParameter(ALayer::kFirstParameter);
+        layer->SetColorRange(0.0, 14.0);
+        layer->colours = true;
+    }
+
+    ScopedLayerTypes types;
+    RecordingMeshLayer* layer = nullptr;
+    AGraphicMesh* mesh = nullptr;
+};
+
+TEST_F(MeshDrawingTest, EachSharedEdgeIsDrawnOnce) {
+    const std::vector<AGraphicNode*> nodes = meshtest::Lattice(*mesh, 3, 2, 2, 2, 3);
+    mesh->DrawMesh(*layer, 0, kEverything);
+    // 12 nodes and 12 triangles: 12 + 12 - 1 edges.
+    EXPECT_EQ(layer->lines.size(), 23u);
+    std::set<std::pair<std::int32_t, std::int32_t>> edges;
+    for (std::int32_t i = 0; i < mesh->ElementCount(); ++i) {
+        AGraphicElement* handle = mesh->GetElementHandle(i);
+        for (std::int16_t k = 0; k < 3; ++k) {
+            const ALocalPoint a = handle->GetGraphicNode(k)->GetScreenPoint(layer);
+            const ALocalPoint b = handle->GetGraphicNode(static_cast<std::int16_t>((k + 1) % 3))->GetScreenPoint(layer);
+            EXPECT_EQ(layer->LinesBetween(a, b), 1);
+        }
+    }
+    // The pass leaves no mark behind.
+    for (std::int32_t i = 0; i < mesh->ElementCount(); ++i) EXPECT_EQ(mesh->GetElementHandle(i)->TestUserFlag(1), 0);
+}
+
+TEST_F(MeshDrawingTest, AnElementOutsideTheAreaIsNotDrawnAndItsNeighbourDrawsTheSharedEdge) {
+    // A wide flat triangle and, across its right edge, a tall one with the
+    // lower number that lies wholly right of the area.
+    AGraphicNode* a = Node(1, 2);
+    AGraphicNode* b = Node(12, 2);
+    AGraphicNode* c = Node(7, 3);
+    AGraphicNode* top = Node(12, 9);
+    mesh->AddElement(Tri(b, top, c, 1));
+    mesh->AddElement(Tri(a, b, c, 2));
+    const ALocalPoint left = Pixel(1, 2);
+    const ALocalPoint right = Pixel(4, 3);
+    const ALocalRect area{left.x - 5, std::min(left.y, right.y) - 5, right.x - left.x + 10, std::abs(right.y - left.y) + 10};
+    mesh->DrawMesh(*layer, 0, area);
+    EXPECT_FALSE(layer->AnyPolygonHolds(top->GetScreenPoint(layer)));
+    EXPECT_TRUE(layer->AnyPolygonHolds(a->GetScreenPoint(layer)));
+    EXPECT_EQ(layer->LinesBetween(b->GetScreenPoint(layer), top->GetScreenPoint(layer)), 0);
+    EXPECT_EQ(layer->LinesBetween(top->GetScreenPoint(layer), c->GetScreenPoint(layer)), 0);
+    EXPECT_EQ(layer->LinesBetween(b->GetScreenPoint(layer), c->GetScreenPoint(layer)), 1);
+    EXPECT_EQ(layer->lines.size(), 3u);
+}
+
+TEST_F(MeshDrawingTest, OutlinesFollowOpacityAndTheOutlineSetting) {
+    meshtest::Lattice(*mesh, 3, 1, 2, 2, 3);
+    const struct {
+        std::int32_t opaque, outlines;
+        bool edges;
+    } cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, true}, {0, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.opaque << c.outlines);
+        layer->SetSetting(AMeshLayer::kOpaqueElements, c.opaque);
+        layer->SetSetting(AMeshLayer::kShowElementOutlines, c.outlines);
+        layer->Forget();
+        mesh->DrawMesh(*layer, 0, kEverything);
+        EXPECT_EQ(!layer->lines.empty(), c.edges);
+        // Six triangles of one bucket: one polygon.
+        EXPECT_EQ(layer->polygons.size(), 1u);
+    }
+}
+
+TEST_F(MeshDrawingTest, ABucketIsDrawnOnceItsPathPassesAThousandPoints) {
+    layer->draws = false;
+    // 275 apart triangles of one bucket: 1 099 counted points in all.
+    for (int k = 0; k < 275; ++k) {
+        const double x = 1 + (k % 25) * 0.4;
+        const double y = 1 + (k / 25) * 0.9;
+        mesh->AddElement(Tri(Node(x, y), Node(x + 0.3, y), Node(x, y + 0.3)));
+    }
+    mesh->DrawMesh(*layer, 0, kEverything);
+    ASSERT_EQ(layer->polygons.size(), 2u);
+    // The first path holds 251 triangles: 3 points, the first again and,
+    // from the second on, the return to the origin.
+    EXPECT_EQ(layer->polygons[0].size(), 4u + 250u * 5u);
+    EXPECT_EQ(layer->polygons[1].size(), 4u + 23u * 5u);
+    // The next element starts a new origin, to which the path returns
+    // after the second element.
+    const ALocalPoint origin = layer->polygons[1].front();
+    EXPECT_EQ(layer->polygons[1][3], origin);
+    EXPECT_NE(layer->polygons[1][4], origin);
+    EXPECT_EQ(layer->polygons[1][8], origin);
+}
+
+TEST_F(MeshDrawingTest, ABreakDuringAColouredDrawingLeavesTheRestUncoloured) {
+    meshtest::Strip(*mesh, 300);
+    const struct {
+        const char* name;
+        kit::Event event;
+        bool breaks;
+    } cases[] = {
+        {"CtrlC", EventOf(kit::kEvKey, 16, 3, 0), true},
+        {"ControlAndC", EventOf(kit::kEvKey, kit::kKeyChar, 'c', kit::kModControl), true},
+        {"MousePress", EventOf(kit::kEvPress, 0, 0, 0), true},
+        {"PlainKey", EventOf(kit::kEvKey, kit::kKeyChar, 'c', 0), false},
+    };
+    ColourByX();
+    layer->draws = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document->SetColorDrawingFlag(1);
+        layer->Forget();
+        layer->interruption = c.event;
+        layer->interruption.window = document->GetMainWindow()->GetKitWindow();
+        layer->postAt = 150;
+        mesh->DrawMesh(*layer, 0, kEverything);
+        ASSERT_GE(layer->answers.size(), 300u);
+        // The check at element 200 sees the event posted while element 149
+        // was bucketed.
+        for (std::size_t i = 0; i < 300; ++i) EXPECT_EQ(layer->answers[i], !c.breaks || i < 200 ? 1 : 0) << i;
+        EXPECT_EQ(document->ColorDrawingFlag(), c.breaks ? 0 : 1);
+        kit::testing::Drain();
+    }
+}
+
+// --- Pictures ---
+
+class MeshPictureTest : public MeshDrawingTest {
+protected:
+    void Build() {
+        meshtest::Lattice(*mesh, 3, 1, 2, 3, 3);
+        meshtest::Lattice(*mesh, 3, 1, 2, 7, 3);
+        layer->SetSetting(AMeshLayer::kShowNodeIcons, 0);
+        layer->SetSetting(AMeshLayer::kShowSelectedNodes, 1);
+    }
+    void Expect(const std::string& name) {
+        projecttest::ExpectWindowLikeStored(*document, layer, "meshlayers/snapshots/Mesh" + name + ".png");
+    }
+};
+
+TEST_F(MeshPictureTest, OpaqueWithOutlines) {
+    Build();
+    Expect("Opaque");
+}
+
+TEST_F(MeshPictureTest, OpaqueWithoutOutlines) {
+    Build();
+    layer->SetSetting(AMeshLayer::kShowElementOutlines, 0);
+    Expect("OpaqueNoOutlines");
+}
+
+TEST_F(MeshPictureTest, NotOpaque) {
+    Build();
+    layer->SetSetting(AMeshLayer::kOpaqueElements, 0);
+    Expect("NotOpaque");
+}
+
+TEST_F(MeshPictureTest, Selected) {
+    Build();
+    mesh->GetElementHandle(1)->Select(layer);
+    mesh->GetElementHandle(8)->Select(layer);
+    Expect("Selected");
+}
+
+TEST_F(MeshPictureTest, ColouredByX) {
+    Build();
+    ColourByX();
+    document->SetColorDrawingFlag(1);
+    Expect("ColouredByX");
+}
+
+}  // namespace
