@@ -19,7 +19,7 @@
 #include "kit/events/event.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AMeshLayer.h"
-#include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/meshlayers/MeshInLayerFixture.h"
 #include "tests/support/ScopedLayerTypes.h"
 
 namespace {

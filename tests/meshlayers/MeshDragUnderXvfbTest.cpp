@@ -7,7 +7,7 @@
 #include "document/layers/AScaleManager.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/ProjectOnDisplay.h"
-#include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/meshlayers/MeshInLayerFixture.h"
 
 namespace {
 
