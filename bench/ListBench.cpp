@@ -72,12 +72,13 @@ kit::Widget* OpenList(bool isVirtual, bool show, kit::Window** window) {
 
 int Rows(bool isVirtual) { return isVirtual ? kVirtualRows : kStoredRows; }
 
+// Loading the window and filling its list (arg 2: shown and drawn too).
 void BM_ListOpen(benchmark::State& state) {
     StartKit();
     const bool isVirtual = state.range(0) != 0;
     for (auto _ : state) {
         kit::Window* window = nullptr;
-        OpenList(isVirtual, true, &window);
+        OpenList(isVirtual, state.range(1) != 0, &window);
         state.PauseTiming();
         WIN_SelfTerminate(window);
         kit::detail::FlushDisposed();
@@ -151,7 +152,7 @@ void BM_ListSelectRange(benchmark::State& state) {
 }
 
 // Argument 1: the virtual list; 0: the stored rows.
-BENCHMARK(BM_ListOpen)->ArgName("virtual")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListOpen)->ArgNames({"virtual", "shown"})->Args({1, 1})->Args({0, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListScrollToEnd)->ArgName("virtual")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListDrawScreen)->ArgName("virtual")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListSelectRange)->ArgName("virtual")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
