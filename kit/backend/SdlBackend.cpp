@@ -55,7 +55,7 @@ Window* SdlBackend::WindowFor(std::uint32_t id) const {
 
 void SdlBackend::OpenWindow(Window& window) {
     if (WindowId(window)) return;
-    const std::uint32_t id = display_.OpenWindow(window.label, WIN_QueryAbsFrame(&window), !window.minimized);
+    const std::uint32_t id = display_.OpenWindow(window.label, WIN_QueryAbsFrame(&window), !window.minimized, window.popUp);
     if (!id) return;
     ids_[&window] = id;
     window.native = display_.NativeWindow(id);

@@ -164,10 +164,11 @@ void SdlDisplay::Stop() {
     started_ = false;
 }
 
-std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame, bool visible) {
+std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame, bool visible, bool popUp) {
     if (!started_) return 0;
     NumericLocaleGuard guard;
-    const Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (popUp) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
     SDL_Window* w = SDL_CreateWindow(title.c_str(), frame.x, frame.y, std::max<int>(1, frame.w),
                                      std::max<int>(1, frame.h), flags);
     if (!w) return 0;

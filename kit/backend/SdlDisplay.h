@@ -41,8 +41,10 @@ public:
     bool IsStarted() const { return started_; }
     const std::string& Error() const { return error_; }
 
-    // Windows are named by SDL's window id; 0 when one cannot be made.
-    std::uint32_t OpenWindow(const std::string& title, const Rect& frame, bool visible);
+    // Windows are named by SDL's window id; 0 when one cannot be made.  A
+    // pop-up (a menu) has no frame, stays above the others and is left out
+    // of the task bar; the window manager neither moves nor focuses it.
+    std::uint32_t OpenWindow(const std::string& title, const Rect& frame, bool visible, bool popUp = false);
     void CloseWindow(std::uint32_t id);
     void ShowWindow(std::uint32_t id, bool visible);
     void RaiseWindow(std::uint32_t id);

@@ -1,8 +1,12 @@
-// Pop-up menus run as modal windows of the kit, their own top-level windows
-// placed at the menu's origin: one menu view shows the items with the look
-// of the menu bar's menus; a press outside, Escape or the close box dismiss
-// the menu.
+// Pop-up menus run as modal windows of the kit, their own undecorated
+// top-level windows placed at the menu's origin and kept on the screen
+// (flipped above or left of where they open from at the screen's edges; a
+// menu taller than the screen scrolls): one menu view shows the items with
+// the look of the menu bar's menus; a press outside, Escape or the close
+// box dismiss the menu.
 #include "kit/dialogs/DialogWindow.h"
+#include "kit/draw/MenuLook.h"
+#include "kit/objects/Backend.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
@@ -58,6 +62,8 @@ void ClickAnswer(Window* window, MenuView* view, const dialogs::PopUpAnswer& ans
     if (pressed < 0) throw std::invalid_argument("the pop-up menu has no item " + name);
     if (!menu.items[static_cast<std::size_t>(pressed)]->enabled)
         throw std::invalid_argument("the pop-up item " + name + " is disabled");
+    // An item scrolled out of a long menu is scrolled to first, as a person would.
+    view->ShowItem(pressed);
     d::ClickAt(window, Centre(view->ItemBox(pressed)));
 }
 
@@ -75,9 +81,17 @@ MenuItem* Run(Menu& menu) {
     if (!view) throw std::logic_error("the menu view is not registered");
     view->resName = "Menu*MenuView";
     view->SetMenu(&menu, kMenuWidth);
-    const Rect box{menu.origin.x, menu.origin.y, view->box.w, view->box.h};
+    // Where it would leave the screen it flips above or left of what it
+    // opens from (its anchor, or else its origin).
+    const Rect& anchor = menu.anchor;
+    const int flipBottom = anchor.Empty() ? menu.origin.y : anchor.y;
+    const int flipRight = anchor.Empty() ? menu.origin.x : anchor.x + anchor.w;
+    const Rect box = menulook::PlaceOnScreen(view->box, menu.origin, flipBottom, flipRight, CurrentBackend().ScreenSize());
+    view->FitHeight(box.h);
     d::DialogBuilder builder("PopUp", menu.label, box, {-1, -1, true, {}});
     Window* window = builder.window;
+    window->popUp = true;
+    records[recordIndex].box = box;
     window->Add(std::move(made));
     WGT_GainFocus(view);
     // Shown before it asks for its answer, so that a script can take a
@@ -86,6 +100,7 @@ MenuItem* Run(Menu& menu) {
 
     int value = -1;
     Rect chosenBox;
+    Rect placed;
     try {
         std::optional<dialogs::PopUpAnswer> answer = d::TakePopUpAnswer();
         // A script answers with a "popup" line, or works the menu with its
@@ -102,6 +117,7 @@ MenuItem* Run(Menu& menu) {
         }
         value = d::Run(window);
         chosenBox = view->ItemBox(value);
+        placed = window->box;
         d::Close(window);
         if (!d::Headless()) records[recordIndex].answered = true;
     } catch (...) {
@@ -113,10 +129,18 @@ MenuItem* Run(Menu& menu) {
     records[recordIndex].chosenId = chosen->id;
     records[recordIndex].chosenLabel = chosen->label;
     if (chosen->submenu) {
-        // The submenu opens beside its head.
-        chosen->submenu->origin = {static_cast<std::int16_t>(menu.origin.x + box.w - 2),
-                                   static_cast<std::int16_t>(menu.origin.y + chosenBox.y - 1)};
-        return Run(*chosen->submenu);
+        // The submenu opens beside its head, or left of the menu where the
+        // screen ends.
+        Menu& submenu = *chosen->submenu;
+        submenu.origin = {static_cast<std::int16_t>(placed.x + placed.w - 2),
+                          static_cast<std::int16_t>(placed.y + chosenBox.y - 1)};
+        // Flipped, it ends at its head's bottom and at the menu's left.
+        const int headBottom = placed.y + chosenBox.y + chosenBox.h + 1;
+        submenu.anchor = {static_cast<std::int16_t>(placed.x + 2 - placed.w), static_cast<std::int16_t>(headBottom),
+                          placed.w, 1};
+        MenuItem* picked = Run(submenu);
+        submenu.anchor = {};
+        return picked;
     }
     return chosen;
 }

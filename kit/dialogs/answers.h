@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/dialogs/filew.h"
+#include "kit/draw/Geometry.h"
 
 #include <optional>
 #include <string>
@@ -55,6 +56,7 @@ struct PopUpRecord {
     int chosenId = -1;
     std::string chosenLabel;
     bool answered = false;
+    kit::Rect box;  // where it showed on the screen
 };
 
 void QueueAlertAnswer(const AlertAnswer& answer);

@@ -4,14 +4,13 @@
 #include "kit/core/time.h"
 #include "kit/dialogs/DialogWindow.h"
 #include "kit/dialogs/FolderListing.h"
-#include "kit/dialogs/ListScroller.h"
 #include "kit/dialogs/alrtw.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/cbox.h"
 #include "kit/widgets/lbox.h"
-#include "kit/widgets/sarea.h"
+#include "kit/widgets/sbar.h"
 #include "kit/widgets/tarea.h"
 #include "kit/widgets/ted.h"
 
@@ -97,7 +96,6 @@ private:
     kit::Window* window_ = nullptr;
     kit::Widget* folderField_ = nullptr;
     kit::Widget* list_ = nullptr;
-    kit::Widget* scroller_ = nullptr;
     kit::Widget* name_ = nullptr;
     kit::Widget* filter_ = nullptr;
     kit::Widget* message_ = nullptr;
@@ -122,15 +120,12 @@ FileDialog::FileDialog(bool folderMode, int mode, const std::string& prompt, con
     builder.Button("Up*TButton", "Up", kUp, R(kWidth - 64, 40, 48, 22));
     auto list = kit::MakeWidget("listbox");
     list->resName = "Files*LBox";
+    // The list's own scroll bar takes the room at its right.
     const int listWidth = kWidth - 32 - kit::kScrollBarWidth;
-    list->box = list->resBox = R(16, 72, listWidth, 236);
+    list->box = list->resBox = R(16, 72, kWidth - 32, 236);
     list_ = window_->Add(std::move(list));
     LBOX_GoColRow(list_, 1, 1);
     LBOX_SetCurColWidth(list_, listWidth - 2);
-    auto scroller = std::make_unique<kit::dialogs::ListScroller>(list_);
-    scroller->resName = "Files*SBar";
-    scroller->box = scroller->resBox = R(16 + listWidth, 72, kit::kScrollBarWidth, 236);
-    scroller_ = window_->Add(std::move(scroller));
     builder.Area("NameLabel*TArea", "Name:", R(16, 323, 56, 18));
     name_ = builder.Field("Name*TField", "", R(76, 320, kWidth - 92, 22));
     if (!folderMode) {
@@ -213,7 +208,6 @@ void FileDialog::Fill() {
     LBOX_GoColRow(list_, 1, 1);
     LBOX_CurShow(list_);
     WGT_Inval(list_, nullptr);
-    WGT_Inval(scroller_, nullptr);
     Say(listed ? "" : "The folder \"" + folder_ + "\" cannot be read.");
 }
 
@@ -238,11 +232,7 @@ const kit::dialogs::FolderEntry* FileDialog::SelectedEntry() const {
 }
 
 std::intptr_t FileDialog::ListProc(kit::Object* object, int code) {
-    auto* self = static_cast<FileDialog*>(object->client);
-    const std::intptr_t done = self->ListNotified(code);
-    // Clicks and keys may scroll the list: the scroll bar follows.
-    if (code == kit::kNfyPress || code == kit::kNfyNavKey || code == kit::kNfyKey) WGT_Inval(self->scroller_, nullptr);
-    return done;
+    return static_cast<FileDialog*>(object->client)->ListNotified(code);
 }
 
 std::intptr_t FileDialog::ListNotified(int code) {

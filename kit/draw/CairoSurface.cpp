@@ -81,8 +81,9 @@ void CairoSurface::Fill(std::uint32_t argb) {
     cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
-    for (int y = 0; y < Height(); ++y)
-        for (int x = 0; x < Width(); ++x)
+    const int width = Width(), height = Height();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             std::memcpy(data + std::size_t(y) * stride + std::size_t(x) * 4, &argb, 4);
     cairo_surface_mark_dirty(surface_);
 }

@@ -119,7 +119,7 @@ int NextSelectable(const Menu* menu, int from, int step) {
     return -1;
 }
 
-Layout LayoutMenu(const Menu* menu, int room, int minWidth, bool wrap) {
+Layout LayoutMenu(const Menu* menu, int minWidth) {
     double width = minWidth;
     for (const auto& item : menu->items) {
         if (!item->visible || item->separator) continue;
@@ -131,26 +131,108 @@ Layout LayoutMenu(const Menu* menu, int room, int minWidth, bool wrap) {
         width = std::max(width, w);
     }
     const int column = static_cast<int>(width);
-    const int tallest = std::max(room - 2, kMenuItemHeight);
     Layout layout;
-    int x = 0, y = 0, height = 4;
+    int y = 0;
     for (const auto& item : menu->items) {
         const int h = ItemHeight(*item);
         if (h == 0) {
             layout.items.emplace_back();
             continue;
         }
-        if (wrap && y > 0 && y + h > tallest) {
-            x += column;
-            y = 0;
-        }
-        layout.items.push_back({static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1),
-                                static_cast<std::int16_t>(column - 2), static_cast<std::int16_t>(h)});
+        layout.items.push_back({1, static_cast<std::int16_t>(y + 1), static_cast<std::int16_t>(column - 2),
+                                static_cast<std::int16_t>(h)});
         y += h;
-        height = std::max(height, y);
     }
-    layout.size = {0, 0, static_cast<std::int16_t>(x + column), static_cast<std::int16_t>(height + 2)};
+    layout.size = {0, 0, static_cast<std::int16_t>(column), static_cast<std::int16_t>(std::max(y, 4) + 2)};
+    layout.full = layout.size.h;
     return layout;
+}
+
+namespace {
+
+// The bottom of the lowest item, as if the menu did not scroll.
+int ItemsBottom(const Layout& layout) {
+    int bottom = 0;
+    for (const Rect& r : layout.items)
+        if (!r.Empty()) bottom = std::max(bottom, r.y + r.h);
+    return bottom;
+}
+
+int MaxScroll(const Layout& layout) {
+    return layout.Scrolls() ? std::max(0, ItemsBottom(layout) + 2 * kScrollArrowHeight - layout.size.h) : 0;
+}
+
+}  // namespace
+
+void FitHeight(Layout& layout, int room) {
+    layout.full = std::max<int>(layout.full, layout.size.h);
+    // Room for the arrows and an item between them at least.
+    const int least = 2 * kScrollArrowHeight + kMenuItemHeight;
+    layout.size.h = static_cast<std::int16_t>(std::min(layout.full, std::max(room, least)));
+    layout.scroll = std::clamp(layout.scroll, 0, MaxScroll(layout));
+}
+
+Rect ShownItem(const Layout& layout, int index) {
+    if (index < 0 || index >= static_cast<int>(layout.items.size())) return {};
+    Rect r = layout.items[static_cast<std::size_t>(index)];
+    if (r.Empty() || !layout.Scrolls()) return r;
+    const int top = r.y + kScrollArrowHeight - layout.scroll;
+    const int from = std::max(top, kScrollArrowHeight);
+    const int to = std::min(top + r.h, layout.size.h - kScrollArrowHeight);
+    if (to <= from) return {};
+    r.y = static_cast<std::int16_t>(from);
+    r.h = static_cast<std::int16_t>(to - from);
+    return r;
+}
+
+int PartAt(const Layout& layout, const Menu* menu, Point p) {
+    if (p.x < 0 || p.x >= layout.size.w || p.y < 0 || p.y >= layout.size.h) return kPartNone;
+    if (layout.Scrolls()) {
+        if (p.y < kScrollArrowHeight) return kPartArrowUp;
+        if (p.y >= layout.size.h - kScrollArrowHeight) return kPartArrowDown;
+    }
+    for (std::size_t i = 0; i < layout.items.size() && i < menu->items.size(); ++i)
+        if (ShownItem(layout, static_cast<int>(i)).Contains(p) && !menu->items[i]->separator)
+            return static_cast<int>(i);
+    return kPartNone;
+}
+
+bool ScrollBy(Layout& layout, int pixels) {
+    const int now = std::clamp(layout.scroll + pixels, 0, MaxScroll(layout));
+    if (now == layout.scroll) return false;
+    layout.scroll = now;
+    return true;
+}
+
+void ScrollToShow(Layout& layout, int index) {
+    if (!layout.Scrolls() || index < 0 || index >= static_cast<int>(layout.items.size())) return;
+    const Rect& r = layout.items[static_cast<std::size_t>(index)];
+    if (r.Empty()) return;
+    const int view = layout.size.h - 2 * kScrollArrowHeight;
+    if (r.y < layout.scroll) {
+        layout.scroll = r.y;
+    } else if (r.y + r.h > layout.scroll + view) {
+        layout.scroll = r.y + r.h - view;
+    }
+    layout.scroll = std::clamp(layout.scroll, 0, MaxScroll(layout));
+}
+
+Rect PlaceOnScreen(Rect size, Point at, int flipBottom, int flipRight, Point screen) {
+    const int w = std::min<int>(size.w, screen.x);
+    int h = size.h;
+    int x = at.x, y = std::clamp<int>(at.y, 0, screen.y);
+    if (y + h > screen.y) {
+        // Below, above when it fits there whole, else on the roomier side,
+        // cut to it (it scrolls).
+        const int below = screen.y - y, above = std::clamp(flipBottom, 0, static_cast<int>(screen.y));
+        if (h > above) h = std::max(below, above);
+        if (h > below) y = above - h;
+    }
+    if (x + w > screen.x && flipRight - w >= 0) x = flipRight - w;
+    x = std::clamp(x, 0, std::max(0, screen.x - w));
+    y = std::clamp(y, 0, std::max(0, screen.y - h));
+    return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(size.w),
+            static_cast<std::int16_t>(h)};
 }
 
 void DrawLabel(cairo_t* cr, const Font* font, const std::string& label, char mnemonic, double x, double y, double h,
@@ -178,15 +260,39 @@ void DrawLabel(cairo_t* cr, const Font* font, const std::string& label, char mne
     cairo_restore(cr);
 }
 
+namespace {
+
+// The arrow strip at the top (up) or the bottom of a scrolling menu; dimmed
+// when nothing more lies that way.
+void ScrollArrow(cairo_t* cr, double x, double y, double w, bool up, bool more) {
+    look::Set(cr, more ? look::kTextColor : look::kDimmedColor);
+    const double cx = x + std::floor(w / 2), cy = y + kScrollArrowHeight / 2.0;
+    cairo_move_to(cr, cx - 5, up ? cy + 3 : cy - 3);
+    cairo_line_to(cr, cx + 5, up ? cy + 3 : cy - 3);
+    cairo_line_to(cr, cx, up ? cy - 3 : cy + 3);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+}  // namespace
+
 void DrawMenu(cairo_t* cr, const Menu* menu, double x0, double y0, const Layout& layout, int hot, bool underline) {
     const Rect& box = layout.size;
     look::FillBox(cr, x0, y0, box.w, box.h, look::kFieldColor);
     look::FrameBox(cr, x0, y0, box.w, box.h, look::kBorderColor);
+    cairo_save(cr);
+    if (layout.Scrolls()) {
+        ScrollArrow(cr, x0, y0, box.w, true, layout.scroll > 0);
+        ScrollArrow(cr, x0, y0 + box.h - kScrollArrowHeight, box.w, false, layout.scroll < MaxScroll(layout));
+        cairo_rectangle(cr, x0, y0 + kScrollArrowHeight, box.w, box.h - 2 * kScrollArrowHeight);
+        cairo_clip(cr);
+    }
+    const double shift = layout.Scrolls() ? kScrollArrowHeight - layout.scroll : 0;
     for (std::size_t i = 0; i < menu->items.size() && i < layout.items.size(); ++i) {
         const MenuItem& item = *menu->items[i];
         const Rect& r = layout.items[i];
-        if (r.Empty()) continue;
-        const double x = x0 + r.x, y = y0 + r.y;
+        if (ShownItem(layout, static_cast<int>(i)).Empty()) continue;
+        const double x = x0 + r.x, y = y0 + r.y + shift;
         if (item.separator) {
             look::FillBox(cr, x + 3, y + kMenuSeparatorHeight / 2, r.w - 6, 1, look::kLineColor);
             continue;
@@ -206,6 +312,7 @@ void DrawMenu(cairo_t* cr, const Menu* menu, double x0, double y0, const Layout&
         if (!key.empty())
             DrawLabel(cr, font, key, 0, right - LabelWidth(font, key), y, kMenuItemHeight, item.enabled, false);
     }
+    cairo_restore(cr);
 }
 
 }  // namespace menulook

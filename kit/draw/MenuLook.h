@@ -21,16 +21,48 @@ namespace menulook {
 inline constexpr int kMarkColumn = 22;   // check marks and icons, left of the labels
 inline constexpr int kMinMenuWidth = 120;
 
-// Where the items of a menu lie in its box.
+// Where the items of a menu lie in its box.  A menu taller than the room
+// it is given shows part of its items: an arrow strip at its top and one at
+// its bottom stand for the items hidden that way, and `scroll` pixel rows of
+// the items lie hidden above.
 struct Layout {
-    Rect size;
-    std::vector<Rect> items;  // in the menu's box; empty for a hidden item
+    Rect size;                // the box shown
+    std::vector<Rect> items;  // in the menu's box, as if it did not scroll; empty for a hidden item
+    int full = 0;             // the height of the box that shows every item
+    int scroll = 0;
+    bool Scrolls() const { return full > size.h; }
 };
 
-// One column as wide as the widest item (at least `minWidth`), wrapped into
-// further columns where the menu would be taller than `room`; with
-// `wrap` false, one column however tall.
-Layout LayoutMenu(const Menu* menu, int room, int minWidth = kMinMenuWidth, bool wrap = true);
+inline constexpr int kScrollArrowHeight = 14;
+// What lies under a point of a menu besides its items (PartAt).
+inline constexpr int kPartNone = -1;
+inline constexpr int kPartArrowUp = -2;
+inline constexpr int kPartArrowDown = -3;
+
+// One column as wide as the widest item (at least `minWidth`) and as tall
+// as its items.
+Layout LayoutMenu(const Menu* menu, int minWidth = kMinMenuWidth);
+// Cuts a layout to at most `room` high (it then scrolls).
+void FitHeight(Layout& layout, int room);
+// The box of an item as shown in the menu's box: empty when it is hidden
+// or scrolled out of view (cut where it is partly out).
+Rect ShownItem(const Layout& layout, int index);
+// The item under a point of the menu's box, one of the arrows, or none;
+// separators count as none.
+int PartAt(const Layout& layout, const Menu* menu, Point p);
+// Scrolls by `pixels` (up when negative), kept within the items; answers
+// whether the view moved.
+bool ScrollBy(Layout& layout, int pixels);
+// Scrolls the least that shows the item whole.
+void ScrollToShow(Layout& layout, int index);
+
+// Places a menu of that size on a screen of `screen` (width, height): its
+// top-left at `at` where it fits; where it would leave the screen at the
+// bottom it flips up to end at `flipBottom` when it fits there whole, and
+// is otherwise cut to the roomier of the two sides (the caller lets it
+// scroll); where it would leave the screen at the right it flips left to
+// end at `flipRight`; then it is kept on the screen.
+Rect PlaceOnScreen(Rect size, Point at, int flipBottom, int flipRight, Point screen);
 
 // Draws an open menu with its top-left at (x, y): `hot` is the highlighted
 // item (-1: none) and `underline` shows the labels' underlined letters.

@@ -236,6 +236,9 @@ public:
     bool minimized = false;
     bool maximized = false;
     bool hasStatus = false;  // the frame has a status line
+    // A pop-up (an open menu): shown without a frame above the other
+    // windows; it never becomes the active window.
+    bool popUp = false;
     std::string statusText;
     std::string iconLabel;
     std::unique_ptr<MenuBar> menuBar;
@@ -289,6 +292,10 @@ public:
     std::intptr_t chosenData = 0;  // client value of the item chosen last
     int posMode = 0;
     Point origin;           // where the menu opens (screen)
+    // The box on the screen that the menu opens from (a combo box): where
+    // the menu would leave the screen it flips above or left of it.  Empty:
+    // it flips about its origin.
+    Rect anchor;
     std::uint16_t headId = 0;  // the number of the menu's head in a menu bar
     char mnemonic = 0;         // the underlined letter of the title ("&File"); 0: none
     bool owned = false;        // made by MENU_Create or MENU_Load: the caller terminates it

@@ -40,7 +40,7 @@ bool IsLive(Window* w) {
 Window* Topmost() {
     const auto& open = WS().open;
     for (auto it = open.rbegin(); it != open.rend(); ++it)
-        if (!(*it)->minimized) return *it;
+        if (!(*it)->minimized && !(*it)->popUp) return *it;
     return nullptr;
 }
 
@@ -81,7 +81,9 @@ void Raise(Window* w) {
 
 void ActivatedByDisplay(Window* window) {
     auto& open = WS().open;
-    if (!window || !IsLive(window) || !window->open || window->minimized || !Events().inputAllowed(window)) return;
+    if (!window || !IsLive(window) || !window->open || window->minimized || window->popUp ||
+        !Events().inputAllowed(window))
+        return;
     if (!open.empty() && open.back() == window) return;
     std::erase(open, window);
     open.push_back(window);

@@ -83,6 +83,12 @@ void OpenMenu(ComboBox* combo) {
     WGT_ConvertWgtToAbs(combo, origin);
     MENU_SetPosMode(menu, 4);
     MENU_SetMenuOrigin(menu, origin);
+    // Under the box, or above it where the screen ends.
+    menu->anchor = {origin.x, static_cast<std::int16_t>(origin.y - combo->box.h), combo->box.w, combo->box.h};
+    struct Forget {
+        Menu* menu;
+        ~Forget() { menu->anchor = {}; }
+    } forget{menu};
     MENU_OpenProcess(menu);
     if (MENU_ChosenGetId(menu) != -1) {
         const std::string label = MENU_ChosenGetLabel(menu);

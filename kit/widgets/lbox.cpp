@@ -3,6 +3,7 @@
 #include "kit/draw/Look.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
+#include "kit/widgets/sbar.h"
 #include "kit/widgets/ted.h"
 
 #include <algorithm>
@@ -122,9 +123,10 @@ void DragSelect(ListBox* list) {
         int firstCol = 0, firstRow = 0, cols = 0, rows = 0;
         LBOX_QueryViewRange(list, firstCol, firstRow, cols, rows);
         if (at.y < 0 && list->firstRow > 1) --list->firstRow;
-        if (at.y >= list->box.h && list->firstRow + std::max(rows, 1) <= list->Rows()) ++list->firstRow;
-        Cell cell = list->CellAt({static_cast<std::int16_t>(std::clamp<int>(at.x, 0, std::max(0, list->box.w - 1))),
-                                  static_cast<std::int16_t>(std::clamp<int>(at.y, 0, std::max(0, list->box.h - 1)))});
+        const Rect cells = list->CellsBox();
+        if (at.y >= cells.h && list->firstRow + std::max(rows, 1) <= list->Rows()) ++list->firstRow;
+        Cell cell = list->CellAt({static_cast<std::int16_t>(std::clamp<int>(at.x, 0, std::max(0, cells.w - 1))),
+                                  static_cast<std::int16_t>(std::clamp<int>(at.y, 0, std::max(0, cells.h - 1)))});
         cell.row = static_cast<std::int16_t>(std::clamp<int>(cell.row, 1, list->Rows()));
         cell.col = static_cast<std::int16_t>(std::clamp<int>(cell.col, 1, list->Columns()));
         // Until the pointer leaves the pressed cell, the click's own
@@ -150,11 +152,11 @@ void EndEditing(ListBox* list) {
     if (list->editing) LBOX_EndEdit(list);
 }
 
-// Up and Down: one row, the new row selected.
+// The keys that move the cursor: the new row selected and shown.
 std::intptr_t StepRow(ListBox* list, int step) {
     EndEditing(list);
-    const int row = list->cursor.row + step;
-    if (row >= 1 && row <= list->Rows()) {
+    const int row = std::clamp(list->cursor.row + step, 1, std::max(1, list->Rows()));
+    if (row != list->cursor.row && row <= list->Rows()) {
         list->cursor.row = static_cast<std::int16_t>(row);
         Unselect(list);
         SelectRow(list, row, true);
@@ -330,12 +332,14 @@ void ListBox::Clear() {
     heights_.clear();
     rows_ = 0;
     firstRow = 1;
+    scrollX_ = 0;
 }
 
 int ListBox::ColumnWidth(int col) const {
     if (col >= 1 && col <= static_cast<int>(widths_.size()) && widths_[static_cast<std::size_t>(col - 1)] > 0)
         return widths_[static_cast<std::size_t>(col - 1)];
-    return box.w > 0 ? std::max(1, box.w / Columns()) : kListColumnWidth;
+    const int width = CellsBox().w;
+    return width > 0 ? std::max(1, width / Columns()) : kListColumnWidth;
 }
 
 void ListBox::SetColumnWidth(int col, int width) {
@@ -356,8 +360,85 @@ void ListBox::SetRowHeight(int row, int height) {
     heights_[static_cast<std::size_t>(row - 1)] = std::max(1, height);
 }
 
+bool ListBox::RowsOverflow(int height) const {
+    int y = 0;
+    for (int r = 1; r <= rows_; ++r) {
+        y += RowHeight(r);
+        if (y > height) return true;
+    }
+    return false;
+}
+
+int ListBox::ColumnsWidthIn(int width) const {
+    int total = 0;
+    for (int c = 1; c <= Columns(); ++c) {
+        const bool set = c <= static_cast<int>(widths_.size()) && widths_[static_cast<std::size_t>(c - 1)] > 0;
+        total += set ? widths_[static_cast<std::size_t>(c - 1)] : std::max(1, width / Columns());
+    }
+    return total;
+}
+
+ListBox::Bars ListBox::ScrollBars() const {
+    Bars bars;
+    // A list too small for a bar and a row shows none.
+    if (box.w < 3 * kScrollBarWidth || box.h < 3 * kScrollBarWidth) return bars;
+    bars.vertical = RowsOverflow(box.h);
+    const int width = box.w - (bars.vertical ? kScrollBarWidth : 0);
+    bars.horizontal = ColumnsWidthIn(width) > width;
+    if (bars.horizontal && !bars.vertical) bars.vertical = RowsOverflow(box.h - kScrollBarWidth);
+    return bars;
+}
+
+Rect ListBox::CellsBox() const {
+    const Bars bars = ScrollBars();
+    return {0, 0, static_cast<std::int16_t>(box.w - (bars.vertical ? kScrollBarWidth : 0)),
+            static_cast<std::int16_t>(box.h - (bars.horizontal ? kScrollBarWidth : 0))};
+}
+
+Rect ListBox::BarBox(bool vertical) const {
+    const Bars bars = ScrollBars();
+    const Rect cells = CellsBox();
+    if (vertical) return bars.vertical ? Rect{cells.w, 0, kScrollBarWidth, cells.h} : Rect{};
+    return bars.horizontal ? Rect{0, cells.h, cells.w, kScrollBarWidth} : Rect{};
+}
+
+int ListBox::ColumnsWidth() const { return ColumnsWidthIn(CellsBox().w); }
+
+void ListBox::SetScrollX(int x) {
+    const int now = std::clamp(x, 0, std::max(0, ColumnsWidth() - CellsBox().w));
+    if (now == scrollX_) return;
+    scrollX_ = now;
+    WGT_Inval(this, nullptr);
+}
+
+void ListBox::TrackBar(bool vertical, Point press) {
+    scrollbar::Gesture g;
+    g.owner = this;
+    g.bar = BarBox(vertical);
+    g.vertical = vertical;
+    if (vertical) {
+        int firstCol = 0, first = 0, cols = 0, shown = 0;
+        LBOX_QueryViewRange(this, firstCol, first, cols, shown);
+        g.step = 1;
+        g.page = std::max(1, shown - 1);
+        g.range = [this] {
+            int col = 0, top = 0, count = 0, rows = 0;
+            LBOX_QueryViewRange(this, col, top, count, rows);
+            const int room = LBOX_QueryScrollRange(this) - 1;
+            return scrollbar::Range{room + std::max(rows, 1), std::max(rows, 1), firstRow - 1};
+        };
+        g.scrollTo = [this](std::int32_t v) { LBOX_SetViewOrigin(this, v + 1); };
+    } else {
+        g.step = kDefaultScrollStep;
+        g.page = std::max(g.step, CellsBox().w - g.step);
+        g.range = [this] { return scrollbar::Range{ColumnsWidth(), CellsBox().w, scrollX_}; };
+        g.scrollTo = [this](std::int32_t v) { SetScrollX(v); };
+    }
+    scrollbar::Track(g, press);
+}
+
 Rect ListBox::CellRect(Cell cell) const {
-    int x = 0;
+    int x = -scrollX_;
     for (int c = 1; c < cell.col; ++c) x += ColumnWidth(c);
     int y = 0;
     for (int r = firstRow; r < cell.row; ++r) y += RowHeight(r);
@@ -369,7 +450,7 @@ Rect ListBox::CellRect(Cell cell) const {
 
 Cell ListBox::CellAt(Point pos) const {
     int col = 1;
-    for (int x = ColumnWidth(1); x <= pos.x && col < 32767; x += ColumnWidth(col)) ++col;
+    for (int x = ColumnWidth(1) - scrollX_; x <= pos.x && col < 32767; x += ColumnWidth(col)) ++col;
     int row = firstRow;
     for (int y = RowHeight(row); y <= pos.y && row < 32767; y += RowHeight(row)) ++row;
     return {static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)};
@@ -382,20 +463,25 @@ Widget* ListBox::WidgetAt(Point pos) {
 
 void ListBox::Draw() {
     const Cell saved = cursor;
-    look::InPort(this, [this](cairo_t* cr) {
+    const Rect cells = CellsBox();
+    look::InPort(this, [&](cairo_t* cr) {
         look::DrawField(cr, this);
+        cairo_save(cr);
+        cairo_rectangle(cr, cells.x, cells.y, cells.w, cells.h);
+        cairo_clip(cr);
         for (int r = firstRow; r <= rows_; ++r) {
             const Rect row = CellRect({1, static_cast<std::int16_t>(r)});
-            if (row.y >= box.h) break;
+            if (row.y >= cells.h) break;
             for (int c = 1; c <= Columns(); ++c) {
                 const Cell cell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
                 const Rect rect = CellRect(cell);
                 if (IsSelected(cell)) look::FillBox(cr, rect.x, rect.y, rect.w, rect.h, look::kSelectionColor);
             }
         }
+        cairo_restore(cr);
     });
     for (int r = firstRow; r <= rows_; ++r) {
-        if (CellRect({1, static_cast<std::int16_t>(r)}).y >= box.h) break;
+        if (CellRect({1, static_cast<std::int16_t>(r)}).y >= cells.h) break;
         for (int c = 1; c <= Columns(); ++c) {
             cursor = {static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
             NotifyRecord record;
@@ -404,14 +490,33 @@ void ListBox::Draw() {
         }
     }
     cursor = saved;
-    look::InPort(this, [this](cairo_t* cr) { look::FrameBox(cr, 0, 0, box.w, box.h, look::kBorderColor); });
+    look::InPort(this, [&](cairo_t* cr) {
+        const Bars bars = ScrollBars();
+        if (bars.vertical) {
+            int firstCol = 0, first = 0, cols = 0, shown = 0;
+            LBOX_QueryViewRange(this, firstCol, first, cols, shown);
+            const int room = LBOX_QueryScrollRange(this) - 1;
+            scrollbar::Draw(cr, BarBox(true), true, {room + std::max(shown, 1), std::max(shown, 1), firstRow - 1});
+        }
+        if (bars.horizontal) scrollbar::Draw(cr, BarBox(false), false, {ColumnsWidth(), cells.w, scrollX_});
+        if (bars.vertical && bars.horizontal)
+            look::FillBox(cr, cells.w, cells.h, kScrollBarWidth, kScrollBarWidth, look::kFaceColor);
+        look::FrameBox(cr, 0, 0, box.w, box.h, look::kBorderColor);
+    });
 }
 
 std::intptr_t ListBox::HandleInput(int code) {
     switch (code) {
         case kNfyPress: {
             if (!WGT_HasFocus(this, 0)) WGT_GainFocus(this);
-            cursor = CellAt(WGT_QueryUserEventLoc(this));
+            const Point at = WGT_QueryUserEventLoc(this);
+            for (bool vertical : {true, false}) {
+                if (!BarBox(vertical).Contains(at)) continue;
+                WGT_MouseHandled(this);
+                TrackBar(vertical, at);
+                return 1;
+            }
+            cursor = CellAt(at);
             NotifyRecord record;
             record.cell = PackCell(cursor);
             Notify(kNfyListClick, record);
@@ -425,6 +530,17 @@ std::intptr_t ListBox::HandleInput(int code) {
                     return StepRow(this, -1);
                 case kKeyDown:
                     return StepRow(this, +1);
+                case kKeyPageUp:
+                case kKeyPageDown: {
+                    int firstCol = 0, first = 0, cols = 0, shown = 0;
+                    LBOX_QueryViewRange(this, firstCol, first, cols, shown);
+                    const int page = std::max(1, shown - 1);
+                    return StepRow(this, EVENT_KbUserGetCode() == kKeyPageUp ? -page : page);
+                }
+                case kKeyHome:
+                    return StepRow(this, 1 - cursor.row);
+                case kKeyEnd:
+                    return StepRow(this, rows_ - cursor.row);
                 case kKeyReturn:
                 case kKeyEnter:
                 case kKeyTab:
@@ -516,8 +632,9 @@ void LBOX_CurQueryRects(kit::Widget* lb, kit::Rect& cellRect, kit::Rect& clipRec
     }
     cellRect = list->CellRect(list->cursor);
     const int left = std::max<int>(cellRect.x, 0), top = std::max<int>(cellRect.y, 0);
-    const int right = std::min<int>(cellRect.x + cellRect.w, list->box.w);
-    const int bottom = std::min<int>(cellRect.y + cellRect.h, list->box.h);
+    const kit::Rect cells = list->CellsBox();
+    const int right = std::min<int>(cellRect.x + cellRect.w, cells.w);
+    const int bottom = std::min<int>(cellRect.y + cellRect.h, cells.h);
     clipRect = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
                 static_cast<std::int16_t>(std::max(0, right - left)), static_cast<std::int16_t>(std::max(0, bottom - top))};
 }
@@ -807,7 +924,8 @@ void LBOX_QueryViewRange(kit::Widget* lb, int& firstCol, int& firstRow, int& col
     cols = list ? list->Columns() : 0;
     rows = 0;
     if (!list) return;
-    for (int y = 0, r = list->firstRow; y + list->RowHeight(r) <= list->box.h; y += list->RowHeight(r), ++r) ++rows;
+    const int height = list->CellsBox().h;
+    for (int y = 0, r = list->firstRow; y + list->RowHeight(r) <= height; y += list->RowHeight(r), ++r) ++rows;
 }
 
 void LBOX_CurShow(kit::Widget* lb) {
@@ -873,7 +991,8 @@ int LBOX_QueryScrollRange(kit::Widget* lb) {
     if (!list) return 1;
     // From the last row up, as many rows as fit.
     int first = std::max(list->Rows(), 1);
-    for (int y = list->RowHeight(first); first > 1 && y + list->RowHeight(first - 1) <= list->box.h;
+    const int height = list->CellsBox().h;
+    for (int y = list->RowHeight(first); first > 1 && y + list->RowHeight(first - 1) <= height;
          y += list->RowHeight(first - 1), --first) {
     }
     return first;
@@ -881,12 +1000,16 @@ int LBOX_QueryScrollRange(kit::Widget* lb) {
 
 namespace kit {
 
-bool ListBox::Wheel(int, int dy) {
+bool ListBox::Wheel(int dx, int dy) {
     constexpr int kWheelRows = 3;
+    if ((EVENT_KbUserGetMods() & kModShift) != 0 && dx == 0) std::swap(dx, dy);
+    if (dx != 0) {
+        if (!ScrollBars().horizontal) return false;
+        SetScrollX(scrollX_ + dx * kWheelRows * kDefaultScrollStep);
+        return true;
+    }
     if (dy == 0 || LBOX_QueryScrollRange(this) <= 1) return false;
     LBOX_SetViewOrigin(this, firstRow + dy * kWheelRows);
-    // A scroll bar beside the list shows the rows in view.
-    if (auto* holder = dynamic_cast<Widget*>(parent)) WGT_Inval(holder, nullptr);
     return true;
 }
 

@@ -19,7 +19,13 @@
 //    selects the rectangle from the anchor to the pointer, scrolling while
 //    the pointer is above or below the list;
 //  - Up and Down (106) move the cursor one row within the used rows and
-//    select that row;
+//    select that row; Page Up and Page Down a page, Home and End to the
+//    first and the last row; the list scrolls to keep the cursor's row in
+//    view;
+//  - the list shows its own scroll bars where its rows are taller or its
+//    columns wider than the list (a virtual list's too): the vertical bar
+//    scrolls by rows, the horizontal one by pixels; the wheel scrolls three
+//    rows (with Shift, sideways);
 //  - drawing (109) tells 212 for each visible used cell with the cell
 //    current; the default of 212 draws nothing, the program draws the text
 //    with LBOX_DefCellDrawStr;
@@ -141,6 +147,22 @@ public:
     // used ones).
     Cell CellAt(Point pos) const;
 
+    // The scroll bars the list shows now, and the part of the list that
+    // shows cells (the list less its bars).
+    struct Bars {
+        bool vertical = false;
+        bool horizontal = false;
+    };
+    Bars ScrollBars() const;
+    Rect CellsBox() const;
+    Rect BarBox(bool vertical) const;
+    // The width of every column together.
+    int ColumnsWidth() const;
+    // Pixels of the columns scrolled out at the left, and scrolling them
+    // (kept within the columns).
+    int ScrollX() const { return scrollX_; }
+    void SetScrollX(int x);
+
     Cell cursor{1, 1};
     Cell anchor{1, 1};
     std::int16_t firstRow = 1;  // first visible row
@@ -154,8 +176,14 @@ public:
     std::vector<std::pair<int, int>> selectedRanges, keptRanges;
 
 private:
+    // Whether the rows are taller than `height`.
+    bool RowsOverflow(int height) const;
+    int ColumnsWidthIn(int width) const;
+    void TrackBar(bool vertical, Point press);
+
     bool virtual_ = false;
     int rows_ = 0;
+    int scrollX_ = 0;
     std::vector<CellData> cells_;  // rows_ × Columns(), row by row
     std::vector<int> widths_;
     std::vector<int> heights_;

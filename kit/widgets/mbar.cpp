@@ -10,6 +10,7 @@
 #include "kit/draw/Paint.h"
 #include "kit/draw/WindowSurface.h"
 #include "kit/events/internal.h"
+#include "kit/objects/Backend.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
@@ -22,9 +23,10 @@ constexpr int kTitlePadding = 8;  // each side of a title
 
 struct OpenLevel {
     Menu* menu = nullptr;
-    Rect box;                  // client coordinates
+    Rect box;                  // client coordinates (beyond the client area for a pop-up)
     menulook::Layout layout;   // the items' boxes in the menu's box
     int hot = -1;              // the highlighted item
+    Window* popUp = nullptr;   // the pop-up window that shows a menu beyond its window
 };
 
 // The bar of one window is in use: a menu is open on it, or the keyboard
@@ -46,6 +48,20 @@ bool IsOpenWindow(Window* window) {
     return window && std::find(open.begin(), open.end(), window) != open.end();
 }
 
+void ClosePopUp(OpenLevel& level) {
+    if (level.popUp && IsOpenWindow(level.popUp) && level.popUp->popUp) WIN_SelfTerminate(level.popUp);
+    level.popUp = nullptr;
+}
+
+// Closes every level and forgets the bar.
+void Forget(State& s) {
+    for (OpenLevel& level : s.levels) ClosePopUp(level);
+    s = State{};
+}
+
+// The origin of the window's client area on the screen.
+Point ClientOrigin(const Window* window) { return {window->box.x, window->box.y}; }
+
 double TitleWidth(const Menu* menu) { return menulook::LabelWidth(look::FontOf(menu), ShownLabel(menu->label)); }
 
 // Keeps the open levels that the program's changes to its menus left in
@@ -57,22 +73,32 @@ void Prune(State& s) {
     if (!bar || s.title < 0 || s.title >= static_cast<int>(bar->menus.size()) ||
         (s.levels.empty() && !s.keyboard) ||
         (!s.levels.empty() && s.levels.front().menu != bar->menus[static_cast<std::size_t>(s.title)].get())) {
-        s = State{};
+        Forget(s);
         return;
     }
     for (std::size_t l = 0; l < s.levels.size(); ++l) {
         OpenLevel& level = s.levels[l];
         if (level.layout.items.size() != level.menu->items.size()) {
             // Items came or went: laid out again where the menu lies.
-            level.layout = menulook::LayoutMenu(level.menu, s.window->box.h);
+            const int room = level.popUp ? level.box.h : level.layout.size.h;
+            level.layout = menulook::LayoutMenu(level.menu);
+            if (level.popUp) menulook::FitHeight(level.layout, room);
             level.box.w = level.layout.size.w;
             level.box.h = level.layout.size.h;
+            if (level.popUp) {
+                const Point at = ClientOrigin(s.window);
+                detail::SetClientBox(level.popUp, {static_cast<std::int16_t>(at.x + level.box.x),
+                                                   static_cast<std::int16_t>(at.y + level.box.y), level.box.w,
+                                                   level.box.h});
+                WGT_Inval(level.popUp, nullptr);
+            }
         }
         if (level.hot >= static_cast<int>(level.menu->items.size())) level.hot = -1;
         if (l + 1 == s.levels.size()) break;
         bool held = false;
         for (const auto& item : level.menu->items) held = held || item->submenu.get() == s.levels[l + 1].menu;
         if (!held) {
+            for (std::size_t gone = l + 1; gone < s.levels.size(); ++gone) ClosePopUp(s.levels[gone]);
             s.levels.resize(l + 1);
             break;
         }
@@ -82,23 +108,78 @@ void Prune(State& s) {
 // The state, forgotten when its window has gone.
 State& Live() {
     State& s = St();
-    if (s.window && !IsOpenWindow(s.window)) s = State{};
+    if (s.window && !IsOpenWindow(s.window)) Forget(s);
     if (s.window) Prune(s);
     return s;
 }
 
-// Places a menu of that size with its top-left at (x, y), or at
-// (leftAlternative, y) when it does not fit at x but fits there (a submenu
-// then opens left of its menu), kept inside the client area where it fits.
-Rect Place(Window* window, Rect size, int x, int y, int leftAlternative) {
-    if (x + size.w > window->box.w && leftAlternative >= 0) x = leftAlternative;
-    x = std::max(0, std::min(x, window->box.w - size.w));
-    y = std::max(0, std::min(y, window->box.h - size.h));
-    return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), size.w, size.h};
-}
-
 void Invalidate(Window* window, const Rect& r) {
     if (!r.Empty()) WGT_Inval(window, &r);
+}
+
+void InvalidateLevel(const State& s, const OpenLevel& level) {
+    if (level.popUp) {
+        WGT_Inval(level.popUp, nullptr);
+    } else {
+        Invalidate(s.window, level.box);
+    }
+}
+
+// The pop-up window of an open menu that lies beyond its window: it draws
+// the menu's level of the bar's state.
+class MenuWindow : public Window {
+public:
+    explicit MenuWindow(Menu* menu) : shown_(menu) {}
+    void Draw() override;
+
+private:
+    Menu* shown_;
+};
+
+// Where a menu opening at (x, y) of the window's client area lies.  Inside
+// the client area where it fits there (moved left to `leftAlternative` when
+// it does not fit at x, and up), unless `inside` is false; else in a pop-up
+// window of its own on the screen, flipped up to end at `flipBottom` or left
+// to end at `flipRight` where the screen ends, and scrolling when it is
+// taller than the screen.
+struct Placing {
+    int x = 0, y = 0;
+    int leftAlternative = -1;
+    int flipRight = 0, flipBottom = 0;
+    bool inside = true;
+};
+
+OpenLevel MakeLevel(Window* window, Menu* menu, const Placing& at, int hot) {
+    OpenLevel level;
+    level.menu = menu;
+    level.hot = hot;
+    level.layout = menulook::LayoutMenu(menu);
+    const Rect size = level.layout.size;
+    if (at.inside && size.w <= window->box.w && size.h <= window->box.h) {
+        int x = at.x;
+        if (x + size.w > window->box.w && at.leftAlternative >= 0) x = at.leftAlternative;
+        x = std::max(0, std::min(x, window->box.w - size.w));
+        const int y = std::max(0, std::min(at.y, window->box.h - size.h));
+        level.box = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), size.w, size.h};
+        return level;
+    }
+    const Point origin = ClientOrigin(window);
+    const Rect onScreen =
+        menulook::PlaceOnScreen(size, {ClampCoord(origin.x + at.x), ClampCoord(origin.y + at.y)},
+                                origin.y + at.flipBottom, origin.x + at.flipRight, CurrentBackend().ScreenSize());
+    menulook::FitHeight(level.layout, onScreen.h);
+    if (hot >= 0) menulook::ScrollToShow(level.layout, hot);
+    level.box = {ClampCoord(onScreen.x - origin.x), ClampCoord(onScreen.y - origin.y), level.layout.size.w,
+                 level.layout.size.h};
+    auto made = std::make_unique<MenuWindow>(menu);
+    made->resName = "Menu*MenuWindow";
+    made->label = ShownLabel(menu->label);
+    made->box = made->resBox = {onScreen.x, onScreen.y, level.box.w, level.box.h};
+    made->popUp = true;
+    made->flags |= kFlagUnlisted;
+    level.popUp = detail::AdoptWindow(std::move(made));
+    WIN_Show(level.popUp);
+    return level;
 }
 
 void InvalidateBar(Window* window) {
@@ -109,7 +190,11 @@ void InvalidateBar(Window* window) {
 // Closes the levels from `keep` on.
 void CloseLevels(State& s, std::size_t keep) {
     while (s.levels.size() > keep) {
-        Invalidate(s.window, s.levels.back().box);
+        if (s.levels.back().popUp) {
+            ClosePopUp(s.levels.back());
+        } else {
+            Invalidate(s.window, s.levels.back().box);
+        }
         s.levels.pop_back();
     }
 }
@@ -119,7 +204,7 @@ void CloseAll() {
     if (!s.window) return;
     CloseLevels(s, 0);
     InvalidateBar(s.window);
-    s = State{};
+    Forget(s);
 }
 
 // The title the keyboard reaches from `from` in steps of `step`: shown and
@@ -148,18 +233,21 @@ void OpenTitle(Window* window, int title, bool keyboard, int hotStep = 0) {
         bar->menus[static_cast<std::size_t>(title)].get() != menu)
         return;
     State& s = St();
-    s = State{};
+    Forget(s);
     s.window = window;
     s.title = title;
     s.keyboard = keyboard;
-    const std::vector<Rect> titles = MenuBarTitleBoxes(window);
-    menulook::Layout layout = menulook::LayoutMenu(menu, window->box.h);
-    const Rect size = layout.size;
-    const int x = titles[static_cast<std::size_t>(title)].x;
+    const Rect t = MenuBarTitleBoxes(window)[static_cast<std::size_t>(title)];
+    Placing at;
+    at.x = t.x;
+    at.y = 0;
+    at.leftAlternative = std::max(0, window->box.w - menulook::LayoutMenu(menu).size.w);
+    at.flipRight = t.x + t.w;
+    at.flipBottom = -kMenuBarHeight;
     const int hot = hotStep != 0 ? menulook::NextSelectable(menu, -1, hotStep) : -1;
-    s.levels.push_back({menu, Place(window, size, x, 0, window->box.w - size.w), std::move(layout), hot});
+    s.levels.push_back(MakeLevel(window, menu, at, hot));
     InvalidateBar(window);
-    Invalidate(window, s.levels.back().box);
+    InvalidateLevel(s, s.levels.back());
 }
 
 // The keyboard takes the bar of a window: its first title is highlighted,
@@ -169,7 +257,7 @@ void ActivateBar(Window* window) {
     const int title = NextTitle(window, -1, 1);
     if (title < 0) return;
     State& s = St();
-    s = State{};
+    Forget(s);
     s.window = window;
     s.title = title;
     s.keyboard = true;
@@ -189,19 +277,25 @@ bool InBar(Window* window, Point p) {
     return detail::MenuBarHeight(window) > 0 && p.y < 0 && p.y >= -kMenuBarHeight && p.x >= 0 && p.x < window->box.w;
 }
 
-// The deepest open level under the point and the item there (-1: none).
+// The deepest open level under the point and the part there: an item, one
+// of the arrows of a scrolling menu, or none (menulook::PartAt).
 int LevelAt(const State& s, Point p, int* item) {
     for (int l = static_cast<int>(s.levels.size()) - 1; l >= 0; --l) {
         const OpenLevel& level = s.levels[static_cast<std::size_t>(l)];
         if (!level.box.Contains(p)) continue;
-        *item = -1;
         const Point in{static_cast<std::int16_t>(p.x - level.box.x), static_cast<std::int16_t>(p.y - level.box.y)};
-        const auto& items = level.layout.items;
-        for (std::size_t i = 0; i < items.size() && i < level.menu->items.size(); ++i)
-            if (items[i].Contains(in) && !level.menu->items[i]->separator) *item = static_cast<int>(i);
+        *item = menulook::PartAt(level.layout, level.menu, in);
         return l;
     }
     return -1;
+}
+
+// Scrolls a level by `pixels`, when it scrolls.
+void ScrollLevel(State& s, int l, int pixels) {
+    OpenLevel& level = s.levels[static_cast<std::size_t>(l)];
+    if (!menulook::ScrollBy(level.layout, pixels)) return;
+    CloseLevels(s, static_cast<std::size_t>(l) + 1);
+    InvalidateLevel(s, s.levels[static_cast<std::size_t>(l)]);
 }
 
 // Opens the submenu of the hot item of the last level beside it; with
@@ -211,14 +305,21 @@ void OpenSubmenu(State& s, int hotStep) {
     if (level.hot < 0) return;
     MenuItem& it = *level.menu->items[static_cast<std::size_t>(level.hot)];
     if (!it.submenu || !it.enabled) return;
-    menulook::Layout layout = menulook::LayoutMenu(it.submenu.get(), s.window->box.h);
-    const Rect size = layout.size;
-    const Rect head = level.layout.items[static_cast<std::size_t>(level.hot)];
-    const int right = level.box.x + head.x + head.w + 1 - 2;
-    const Rect placed = Place(s.window, size, right, level.box.y + head.y - 1, level.box.x + head.x - 1 - size.w + 2);
+    const Rect head = menulook::ShownItem(level.layout, level.hot);
+    if (head.Empty()) return;
+    const int width = menulook::LayoutMenu(it.submenu.get()).size.w;
+    // Beside its head, or left of its menu where there is no room; a menu
+    // of a pop-up window opens its submenus in pop-ups too.
+    Placing at;
+    at.x = level.box.x + head.x + head.w + 1 - 2;
+    at.y = level.box.y + head.y - 1;
+    at.leftAlternative = level.box.x + head.x - 1 - width + 2;
+    at.flipRight = level.box.x + 2;
+    at.flipBottom = level.box.y + head.y + head.h + 1;
+    at.inside = level.popUp == nullptr;
     const int hot = hotStep != 0 ? menulook::NextSelectable(it.submenu.get(), -1, hotStep) : -1;
-    s.levels.push_back({it.submenu.get(), placed, std::move(layout), hot});
-    Invalidate(s.window, placed);
+    s.levels.push_back(MakeLevel(s.window, it.submenu.get(), at, hot));
+    InvalidateLevel(s, s.levels.back());
 }
 
 // Makes `item` the hot item of level `l`; under the pointer, an enabled
@@ -226,9 +327,11 @@ void OpenSubmenu(State& s, int hotStep) {
 void SetHot(State& s, int l, int item, bool openSubmenu) {
     CloseLevels(s, static_cast<std::size_t>(l) + 1);
     OpenLevel& level = s.levels[static_cast<std::size_t>(l)];
-    if (level.hot != item) {
+    const int scrolled = level.layout.scroll;
+    if (item >= 0) menulook::ScrollToShow(level.layout, item);
+    if (level.hot != item || level.layout.scroll != scrolled) {
         level.hot = item;
-        Invalidate(s.window, level.box);
+        InvalidateLevel(s, level);
     }
     if (item >= 0 && openSubmenu) OpenSubmenu(s, 0);
 }
@@ -278,7 +381,7 @@ void TakeKey(State& s, const Event& ev) {
     if (ev.keyCode != kKeyEscape && ev.keyCode != kKeyF10 && ev.keyCode != kKeyAlt && !s.keyboard) {
         s.keyboard = true;
         InvalidateBar(window);
-        if (!s.levels.empty()) Invalidate(window, s.levels.back().box);
+        if (!s.levels.empty()) InvalidateLevel(s, s.levels.back());
     }
     switch (ev.keyCode) {
         case kKeyEscape:
@@ -369,8 +472,17 @@ bool TakeFirstKey(const Event& ev) {
     return true;
 }
 
-bool TakeInput(const Event& ev) {
+bool TakeInput(const Event& input) {
     State& s = Live();
+    // Input to the pop-up window of an open menu is the bar's window's, at
+    // the same place of the screen.
+    Event ev = input;
+    for (const OpenLevel& level : s.levels) {
+        if (!level.popUp || ev.window != level.popUp) continue;
+        ev.pos = {ClampCoord(ev.pos.x + level.popUp->box.x - s.window->box.x),
+                  ClampCoord(ev.pos.y + level.popUp->box.y - s.window->box.y)};
+        ev.window = s.window;
+    }
     if (!s.window) {
         if (ev.type == kEvKey) return TakeFirstKey(ev);
         // Only a press on a bar's title opens a menu.
@@ -405,15 +517,24 @@ bool TakeInput(const Event& ev) {
                 }
             } else if (level < 0) {
                 CloseAll();  // a press outside the menus closes them
+            } else if (item == menulook::kPartArrowUp || item == menulook::kPartArrowDown) {
+                ScrollLevel(s, level, item == menulook::kPartArrowUp ? -kMenuItemHeight : kMenuItemHeight);
             }
             return true;
         case kEvMove:
             if (here && InBar(window, ev.pos)) {
                 const int title = TitleAt(window, ev.pos);
                 if (title >= 0 && title != s.title) OpenTitle(window, title, s.keyboard);
+            } else if (level >= 0 && (item == menulook::kPartArrowUp || item == menulook::kPartArrowDown)) {
+                // Over an arrow, a long menu scrolls an item at a time.
+                ScrollLevel(s, level, item == menulook::kPartArrowUp ? -kMenuItemHeight : kMenuItemHeight);
             } else if (level >= 0) {
                 SetHot(s, level, item, true);
             }
+            return true;
+        case kEvWheel:
+            if (level >= 0 && (ev.button == kWheelUp || ev.button == kWheelDown))
+                ScrollLevel(s, level, (ev.button == kWheelUp ? -3 : 3) * kMenuItemHeight);
             return true;
         case kEvRelease:
             if (level >= 0 && item >= 0) {
@@ -453,9 +574,21 @@ void PaintBar(Window* window) {
     }
     if (inUse)
         for (const OpenLevel& level : s.levels)
-            menulook::DrawMenu(cr, level.menu, level.box.x, level.box.y + top, level.layout, level.hot, underline);
+            if (!level.popUp)
+                menulook::DrawMenu(cr, level.menu, level.box.x, level.box.y + top, level.layout, level.hot, underline);
     cairo_destroy(cr);
     if (auto* surface = dynamic_cast<WindowSurface*>(window->surface.get())) surface->unshown = true;
+}
+
+void MenuWindow::Draw() {
+    const State& s = Live();
+    for (const OpenLevel& level : s.levels) {
+        if (level.popUp != this || level.menu != shown_) continue;
+        look::InPort(this, [&](cairo_t* cr) {
+            menulook::DrawMenu(cr, level.menu, 0, 0, level.layout, level.hot, s.keyboard);
+        });
+        return;
+    }
 }
 
 [[maybe_unused]] const bool gInstalled = (InstallBarPainter(&PaintBar), detail::InstallMenuInput(&TakeInput), true);
@@ -493,12 +626,17 @@ Rect OpenMenuBox(Menu* menu) {
 Rect OpenMenuItemBox(Menu* menu, int index) {
     for (const OpenLevel& level : Live().levels) {
         if (level.menu != menu) continue;
-        if (index < 0 || index >= static_cast<int>(level.layout.items.size())) return {};
-        const Rect r = level.layout.items[static_cast<std::size_t>(index)];
+        const Rect r = menulook::ShownItem(level.layout, index);
         if (r.Empty()) return {};
         return {static_cast<std::int16_t>(level.box.x + r.x), static_cast<std::int16_t>(level.box.y + r.y), r.w, r.h};
     }
     return {};
+}
+
+Window* OpenMenuWindow(Menu* menu) {
+    for (const OpenLevel& level : Live().levels)
+        if (level.menu == menu) return level.popUp;
+    return nullptr;
 }
 
 int HotMenuItem(Menu* menu) {

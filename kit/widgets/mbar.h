@@ -22,6 +22,16 @@
 // of a title or item ("&File" in the resource file) opens or chooses it, and
 // Alt with a title's letter opens its menu.  While the keyboard is in use
 // the labels show their underlined letters.
+//
+// A menu that does not fit inside its window's client area opens as a
+// pop-up window of its own (Window::popUp), which may reach past the
+// window's edges and is kept on the screen: where the screen ends below it
+// flips above its title (a submenu: it ends at its head), where it ends at
+// the right it flips left; a menu taller than the screen scrolls (the
+// pointer on the arrow strips at its top and bottom, the wheel, and the
+// keyboard walking its items).  The submenus of such a menu open in pop-ups
+// too.  Input to a pop-up counts as the window's at the same place of the
+// screen, so the boxes below stay in the window's client coordinates.
 #pragma once
 
 #include "kit/draw/MenuLook.h"
@@ -41,9 +51,12 @@ std::vector<Menu*> OpenMenus(Window* window);
 // The box of an open menu in the client coordinates of its window; empty
 // when the menu is not open.
 Rect OpenMenuBox(Menu* menu);
-// The box of item `index` of an open menu, in client coordinates; empty
-// when the menu is not open or the item is hidden.
+// The box of item `index` of an open menu as shown, in client coordinates;
+// empty when the menu is not open, the item is hidden or scrolled out.
 Rect OpenMenuItemBox(Menu* menu, int index);
+// The pop-up window that shows an open menu beyond its window; none when
+// the menu lies inside its window or is not open.
+Window* OpenMenuWindow(Menu* menu);
 // The highlighted item of an open menu; -1 when none or not open.
 int HotMenuItem(Menu* menu);
 // The title that the keyboard stands on in a window's bar (with its menu

@@ -3,6 +3,7 @@
 #include "kit/core/keys.h"
 #include "kit/draw/Look.h"
 #include "kit/events/event.h"
+#include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 
@@ -20,27 +21,50 @@ MenuView::MenuView() : Widget("menuview") {}
 void MenuView::SetMenu(Menu* shown, int minWidth) {
     menu_ = shown;
     hot_ = -1;
-    layout_ = shown ? menulook::LayoutMenu(shown, 0, minWidth, false) : menulook::Layout{};
+    layout_ = shown ? menulook::LayoutMenu(shown, minWidth) : menulook::Layout{};
     // The items stack from the top edge and the menu is as tall as they are
     // (placing a pop-up menu counts on it): the frame lies over their edges.
     for (Rect& r : layout_.items)
         if (!r.Empty()) r.y = static_cast<std::int16_t>(r.y - 1);
     if (layout_.size.h > 2) layout_.size.h = static_cast<std::int16_t>(layout_.size.h - 2);
+    layout_.full = layout_.size.h;
     box.w = layout_.size.w;
     box.h = layout_.size.h;
     WGT_Inval(this, nullptr);
 }
 
-Rect MenuView::ItemBox(int index) const {
-    if (index < 0 || index >= static_cast<int>(layout_.items.size())) return {};
-    return layout_.items[static_cast<std::size_t>(index)];
+void MenuView::FitHeight(int room) {
+    menulook::FitHeight(layout_, room);
+    box.h = layout_.size.h;
+    WGT_Inval(this, nullptr);
 }
 
-int MenuView::ItemAt(Point p) const {
+Rect MenuView::ItemBox(int index) const { return menulook::ShownItem(layout_, index); }
+
+void MenuView::ShowItem(int index) {
+    const int before = layout_.scroll;
+    menulook::ScrollToShow(layout_, index);
+    if (layout_.scroll != before) WGT_Inval(this, nullptr);
+}
+
+void MenuView::Scroll(int pixels) {
+    if (menulook::ScrollBy(layout_, pixels)) WGT_Inval(this, nullptr);
+}
+
+int MenuView::ItemAt(Point p) {
     if (!menu_) return -1;
-    for (std::size_t i = 0; i < layout_.items.size() && i < menu_->items.size(); ++i)
-        if (layout_.items[i].Contains(p) && Selectable(*menu_->items[i])) return static_cast<int>(i);
-    return -1;
+    const int part = menulook::PartAt(layout_, menu_, p);
+    if (part == menulook::kPartArrowUp || part == menulook::kPartArrowDown) {
+        Scroll(part == menulook::kPartArrowUp ? -kMenuItemHeight : kMenuItemHeight);
+        return -1;
+    }
+    return part >= 0 && Selectable(*menu_->items[static_cast<std::size_t>(part)]) ? part : -1;
+}
+
+bool MenuView::Wheel(int, int dy) {
+    if (!layout_.Scrolls() || dy == 0) return false;
+    Scroll(dy * 3 * kMenuItemHeight);
+    return true;
 }
 
 void MenuView::SetHot(int index) {
@@ -76,7 +100,8 @@ std::intptr_t MenuView::HandleInput(int code) {
             SetHot(under);
             EVENT_TrackDownBegin(this);
             while (EVENT_TrackDown()) {
-                if (EVENT_GetType() == kEvIdle) continue;
+                // Held on an arrow, the menu goes on scrolling.
+                if (EVENT_GetType() == kEvIdle && !layout_.Scrolls()) continue;
                 under = ItemAt(WGT_QueryUserEventLoc(this));
                 SetHot(under);
             }
@@ -88,7 +113,10 @@ std::intptr_t MenuView::HandleInput(int code) {
             const int key = EVENT_KbUserGetCode();
             if (key == kKeyUp || key == kKeyDown) {
                 const int next = menulook::NextSelectable(menu_, hot_, key == kKeyDown ? 1 : -1);
-                if (next >= 0) SetHot(next);
+                if (next >= 0) {
+                    SetHot(next);
+                    ShowItem(next);
+                }
                 WGT_KeyHandled(this);
                 return 1;
             }
@@ -106,6 +134,7 @@ std::intptr_t MenuView::HandleInput(int code) {
             if (item < 0) return 0;
             WGT_KeyHandled(this);
             SetHot(item);
+            ShowItem(item);
             Choose(item);
             return 1;
         }

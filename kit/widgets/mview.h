@@ -10,6 +10,10 @@
 //    items), Return, Enter or, on a submenu head, Right choose the
 //    highlighted item, and an item's underlined letter (or, without one, its
 //    first letter) chooses it.  Escape and a press outside are the window's.
+//  - a menu cut shorter than its items (FitHeight) scrolls: the pointer on
+//    the arrow strip at its top or bottom scrolls an item at a time (while
+//    the button is held too), the wheel three items, and the keyboard
+//    scrolls the highlighted item into view.
 #pragma once
 
 #include "kit/draw/MenuLook.h"
@@ -25,16 +29,27 @@ public:
     // the menu's size.
     void SetMenu(Menu* shown, int minWidth);
     Menu* GetMenu() const { return menu_; }
-    // The box of item `index` in the widget; empty for a hidden item.
+    // Cuts the widget to at most `room` high; a menu taller scrolls.
+    void FitHeight(int room);
+    // The box of item `index` in the widget as shown; empty for a hidden
+    // item or one scrolled out of view.
     Rect ItemBox(int index) const;
+    // Scrolls the least that shows the item.
+    void ShowItem(int index);
+    // Pixel rows of the items scrolled out at the top.
+    int Scrolled() const { return layout_.scroll; }
     // The highlighted item; -1 when none.
     int Hot() const { return hot_; }
 
     void Draw() override;
     std::intptr_t HandleInput(int code) override;
+    bool Wheel(int dx, int dy) override;
 
 private:
-    int ItemAt(Point p) const;
+    // The item under a point that can be chosen, or -1; on an arrow strip
+    // the menu scrolls an item that way.
+    int ItemAt(Point p);
+    void Scroll(int pixels);
     void SetHot(int index);
     void Choose(int index);
 

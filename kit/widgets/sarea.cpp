@@ -20,73 +20,6 @@ std::int16_t Cut(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768,
 
 }  // namespace
 
-ScrollBar::ScrollBar(bool isVertical) : Widget("scrollbar"), vertical(isVertical) {}
-
-void ScrollBar::Draw() {}
-
-namespace {
-
-// How a scroll bar of a given length shows the extent: the arrows at both
-// ends, the trough between them and the thumb in the trough.
-struct BarLayout {
-    int arrow = 0;        // length of each arrow box
-    int troughFrom = 0;   // the trough, along the bar
-    int troughTo = 0;
-    int thumbFrom = 0;    // the thumb, along the bar (empty when all shows)
-    int thumbLength = 0;
-    std::int32_t room = 0;  // the largest scroll position
-
-    BarLayout(int length, std::int32_t extent, std::int32_t visible, std::int32_t at) {
-        arrow = std::min(kScrollBarWidth, length / 2);
-        troughFrom = arrow;
-        troughTo = length - arrow;
-        room = std::max(0, extent - visible);
-        const int trough = std::max(0, troughTo - troughFrom);
-        if (room <= 0 || trough <= 0) return;
-        const double share = static_cast<double>(visible) / std::max(1, extent);
-        thumbLength = std::min(trough, std::max(8, static_cast<int>(trough * share)));
-        const double along = static_cast<double>(std::clamp(at, 0, room)) / room;
-        thumbFrom = troughFrom + static_cast<int>((trough - thumbLength) * along + 0.5);
-    }
-    // Scroll positions per pixel of thumb movement.
-    double PerPixel() const {
-        const int free = troughTo - troughFrom - thumbLength;
-        return free > 0 ? static_cast<double>(room) / free : 0.0;
-    }
-};
-
-enum class BarZone { LineBack, PageBack, Thumb, PageOn, LineOn };
-
-BarZone ZoneAt(const BarLayout& layout, int along) {
-    if (along < layout.troughFrom) return BarZone::LineBack;
-    if (along >= layout.troughTo) return BarZone::LineOn;
-    if (layout.thumbLength == 0) return along < (layout.troughFrom + layout.troughTo) / 2 ? BarZone::PageBack
-                                                                                          : BarZone::PageOn;
-    if (along < layout.thumbFrom) return BarZone::PageBack;
-    if (along >= layout.thumbFrom + layout.thumbLength) return BarZone::PageOn;
-    return BarZone::Thumb;
-}
-
-void DrawArrow(cairo_t* cr, const Rect& box, bool vertical, bool forward) {
-    const double cx = box.x + box.w / 2.0, cy = box.y + box.h / 2.0, h = 3.5;
-    look::Set(cr, look::kTextColor);
-    if (vertical) {
-        const double d = forward ? h : -h;
-        cairo_move_to(cr, cx - h, cy - d / 2);
-        cairo_line_to(cr, cx + h, cy - d / 2);
-        cairo_line_to(cr, cx, cy + d / 2);
-    } else {
-        const double d = forward ? h : -h;
-        cairo_move_to(cr, cx - d / 2, cy - h);
-        cairo_line_to(cr, cx - d / 2, cy + h);
-        cairo_line_to(cr, cx + d / 2, cy);
-    }
-    cairo_close_path(cr);
-    cairo_fill(cr);
-}
-
-}  // namespace
-
 ScrollArea::ScrollArea()
     : Widget("scrollarea"),
       horizontal_(std::make_unique<ScrollBar>(false)),
@@ -137,21 +70,8 @@ void ScrollArea::Draw() {
         look::FillBox(cr, 0, 0, box.w, box.h, look::kWindowColor);
         const Rect content = PartRect(1);
         look::FillBox(cr, content.x, content.y, content.w, content.h, look::kFieldColor);
-        for (int part : {4, 5}) {
-            const Rect r = PartRect(part);
-            look::FillBox(cr, r.x, r.y, r.w, r.h, look::kFaceColor);
-            const bool v = part == 5;
-            const BarLayout layout(v ? r.h : r.w, v ? shown.extentHeight : shown.extentWidth,
-                                   v ? shown.visibleHeight : shown.visibleWidth, v ? shown.scrollY : shown.scrollX);
-            const Rect back = v ? Rect{r.x, r.y, r.w, Cut(layout.arrow)} : Rect{r.x, r.y, Cut(layout.arrow), r.h};
-            const Rect on = v ? Rect{r.x, Cut(r.y + layout.troughTo), r.w, Cut(layout.arrow)}
-                              : Rect{Cut(r.x + layout.troughTo), r.y, Cut(layout.arrow), r.h};
-            DrawArrow(cr, back, v, false);
-            DrawArrow(cr, on, v, true);
-            if (layout.thumbLength == 0) continue;
-            if (v) look::FillBox(cr, r.x + 2, r.y + layout.thumbFrom, r.w - 4, layout.thumbLength, look::kBorderColor);
-            else look::FillBox(cr, r.x + layout.thumbFrom, r.y + 2, layout.thumbLength, r.h - 4, look::kBorderColor);
-        }
+        scrollbar::Draw(cr, PartRect(4), false, {shown.extentWidth, shown.visibleWidth, shown.scrollX});
+        scrollbar::Draw(cr, PartRect(5), true, {shown.extentHeight, shown.visibleHeight, shown.scrollY});
         look::FrameBox(cr, 0, 0, box.w, box.h, look::kBorderColor);
     });
     for (int part : {1, 2, 3}) {
@@ -182,54 +102,23 @@ bool ScrollArea::Wheel(int dx, int dy) {
 }
 
 void ScrollArea::TrackBar(bool isVertical, Point press) {
-    const Rect bar = PartRect(isVertical ? 5 : 4);
-    const auto along = [&](Point p) { return isVertical ? p.y - bar.y : p.x - bar.x; };
-    const auto layoutNow = [&] {
+    scrollbar::Gesture g;
+    g.owner = this;
+    g.bar = PartRect(isVertical ? 5 : 4);
+    g.vertical = isVertical;
+    g.step = std::max(1, (isVertical ? vertical : horizontal)->step);
+    const Rect content = PartRect(1);
+    g.page = std::max(g.step, (isVertical ? content.h : content.w) - g.step);
+    g.range = [this, isVertical] {
         const ScrollInfo shown = SAREA_QueryInfo(this);
-        return BarLayout(isVertical ? bar.h : bar.w, isVertical ? shown.extentHeight : shown.extentWidth,
-                         isVertical ? shown.visibleHeight : shown.visibleWidth,
-                         isVertical ? shown.scrollY : shown.scrollX);
+        return isVertical ? scrollbar::Range{shown.extentHeight, shown.visibleHeight, shown.scrollY}
+                          : scrollbar::Range{shown.extentWidth, shown.visibleWidth, shown.scrollX};
     };
-    const auto position = [&] { return isVertical ? info.scrollY : info.scrollX; };
-    const auto scrollTo = [&](std::int32_t v) {
+    g.scrollTo = [this, isVertical](std::int32_t v) {
         if (isVertical) ScrollClamped(info.scrollX, v);
         else ScrollClamped(v, info.scrollY);
     };
-    const std::int32_t step = std::max(1, (isVertical ? vertical : horizontal)->step);
-    const Rect content = PartRect(1);
-    const std::int32_t page = std::max(step, (isVertical ? content.h : content.w) - step);
-    const BarZone zone = ZoneAt(layoutNow(), along(press));
-    const std::int32_t thumbStart = position();
-    const double perPixel = layoutNow().PerPixel();
-    // One step of the gesture at a pointer point: the arrows and the trough
-    // repeat while the pointer stays where it was pressed.
-    const auto act = [&](Point p) {
-        const BarLayout layout = layoutNow();
-        switch (zone) {
-            case BarZone::LineBack: scrollTo(position() - step); break;
-            case BarZone::LineOn: scrollTo(position() + step); break;
-            case BarZone::PageBack:
-                if (ZoneAt(layout, along(p)) == BarZone::PageBack) scrollTo(position() - page);
-                break;
-            case BarZone::PageOn:
-                if (ZoneAt(layout, along(p)) == BarZone::PageOn) scrollTo(position() + page);
-                break;
-            case BarZone::Thumb:
-                scrollTo(thumbStart + static_cast<std::int32_t>((along(p) - along(press)) * perPixel));
-                break;
-        }
-    };
-    act(press);
-    EVENT_TrackDownBegin(this);
-    while (EVENT_TrackDown()) {
-        if (EVENT_GetType() == kEvRelease) break;
-        Point p = EVENT_GetCurAbsLoc();
-        WGT_ConvertAbsToWgt(this, p);
-        if (zone == BarZone::Thumb && EVENT_GetType() != kEvMove) continue;
-        act(p);
-        EVENT_Update();
-    }
-    EVENT_TrackDownEnd();
+    scrollbar::Track(g, press);
 }
 
 }  // namespace kit

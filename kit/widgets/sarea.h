@@ -21,14 +21,13 @@
 #pragma once
 
 #include "kit/objects/object.h"
+#include "kit/widgets/sbar.h"
 
 #include <cstdint>
 
 namespace kit {
 
 inline constexpr int kRulerMargin = 16;
-inline constexpr int kScrollBarWidth = 14;
-inline constexpr int kDefaultScrollStep = 16;
 
 // The scroll-area notification that asks the program to draw a part.
 inline constexpr int kNfyDrawPart = 175;
@@ -44,14 +43,6 @@ struct ScrollInfo {
     std::int32_t scrollX = 0, scrollY = 0;
     std::int32_t visibleWidth = 0, visibleHeight = 0;  // read only: the size of part 1
     bool operator==(const ScrollInfo&) const = default;
-};
-
-class ScrollBar : public Widget {
-public:
-    explicit ScrollBar(bool vertical);
-    void Draw() override;
-    bool vertical;
-    std::int32_t step = kDefaultScrollStep;
 };
 
 // Lines scrolled by one notch of the wheel.

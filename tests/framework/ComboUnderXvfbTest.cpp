@@ -12,6 +12,7 @@
 #include "framework/ACBoxView.h"
 #include "kit/backend/SdlBackend.h"
 #include "kit/core/keys.h"
+#include "kit/draw/MenuLook.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -45,11 +46,13 @@ void PushEscape(std::uint32_t window) {
 
 // What the person does once the pop-up is placed: SDL numbers windows in
 // the order they open, so the pop-up is the window after the dialog.  A
-// press and a release on its fifth item, and Escape in case they miss.
+// press and a release on its fifth item, and Escape in case they miss.  The
+// menu of 30 items is taller than the screen, so it scrolls: its items
+// begin below its upper arrow strip.
 std::uint32_t gPopUpId = 0;
 
 std::intptr_t ClickFifthItem(kit::Object* menu, int code) {
-    const int itemY = 4 * kit::kMenuItemHeight + kit::kMenuItemHeight / 2;
+    const int itemY = kit::menulook::kScrollArrowHeight + 4 * kit::kMenuItemHeight + kit::kMenuItemHeight / 2;
     PushButton(gPopUpId, SDL_MOUSEBUTTONDOWN, kit::kMenuWidth / 2, itemY);
     PushButton(gPopUpId, SDL_MOUSEBUTTONUP, kit::kMenuWidth / 2, itemY);
     PushEscape(gPopUpId);

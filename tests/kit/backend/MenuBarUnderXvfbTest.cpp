@@ -58,17 +58,18 @@ public:
     }
 
     // Pixels of the window's place on the screen that differ from the kit's
-    // drawing of the window.
-    long ScreenDifferences() {
-        const kit::CairoSurface drawn = kit::testing::CaptureWindow(window);
-        sdl->Present(*window);
+    // drawing of the window (the bar's window, or a pop-up).
+    long ScreenDifferences() { return ScreenDifferencesOf(window); }
+    long ScreenDifferencesOf(kit::Window* shown) {
+        const kit::CairoSurface drawn = kit::testing::CaptureWindow(shown);
+        sdl->Present(*shown);
         kit::CairoSurface screen;
         std::string why;
         if (!CaptureScreen(server.Display(), &screen, &why)) {
             ADD_FAILURE() << why;
             return -1;
         }
-        return Crop(screen, sdl->Display().GetFrame(sdl->WindowId(*window))).CountDifferences(drawn);
+        return Crop(screen, sdl->Display().GetFrame(sdl->WindowId(*shown))).CountDifferences(drawn);
     }
 
     // A click of the X server's pointer at a client point of the window.
@@ -114,6 +115,28 @@ TEST_F(MenuBarUnderXvfb, RealKeysWalkToSaveAsAndTheScreenShowsTheUnderlinesAndTh
     keys("Return");
     ASSERT_TRUE(Await([&] { return kit::OpenMenus(window).empty(); }));
     EXPECT_EQ(Events(), (std::vector<std::string>{"158 File", "194 1540"}));
+}
+
+TEST_F(MenuBarUnderXvfb, AMenuTallerThanItsWindowShowsInAnUndecoratedPopUpPastTheWindowsEdge) {
+    WIN_ConfigureAbsFrame(window, 40, 40, 480, 120);  // 100 rows of client area
+    ASSERT_TRUE(Await([&] { return ScreenDifferences() == 0; })) << "the window did not take its new size";
+    XClick(Centre(kit::MenuBarTitleBoxes(window)[0]));
+    kit::Window* popUp = nullptr;
+    ASSERT_TRUE(Await([&] { return (popUp = kit::OpenMenuWindow(Menu(0))) != nullptr; }))
+        << "the menu did not open in a pop-up";
+    const std::uint32_t id = sdl->WindowId(*popUp);
+    ASSERT_NE(id, 0u) << "the pop-up has an SDL window";
+    // Undecorated: the SDL window is the menu's box on the screen, below the
+    // window's frame.
+    EXPECT_TRUE(Await([&] { return sdl->Display().GetFrame(id) == popUp->box; }));
+    EXPECT_GT(popUp->box.y + popUp->box.h, WIN_QueryAbsFrame(window).y + WIN_QueryAbsFrame(window).h);
+    EXPECT_TRUE(Await([&] { return ScreenDifferencesOf(popUp) == 0; })) << "the screen does not show the menu";
+
+    // A real click on "Quit", over the pop-up past the window's edge.
+    XClick(Centre(kit::OpenMenuItemBox(Menu(0), MENU_GetNumItems(Menu(0)) - 1)));
+    ASSERT_TRUE(Await([&] { return kit::OpenMenus(window).empty(); }));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"158 File", "194 999"}));
+    EXPECT_EQ(WIN_GetActiveWin(), window);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/cbox.h"
+#include "kit/widgets/sbar.h"
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/tarea.h"
 #include "kit/widgets/ted.h"
@@ -350,22 +351,26 @@ TEST_F(FileDialogTest, TheScrollBarPagesAndDragsTheList) {
         LBOX_QueryViewRange(Child("Files*LBox"), col, row, cols, rows);
         return row;
     };
-    const auto at = [](int y) { return kittest::At(7, y); };
+    // The list's own bar, along its right edge below an arrow box.
+    const auto at = [](int y) {
+        kit::Widget* list = Child("Files*LBox");
+        return kittest::At(list->box.w - kit::kScrollBarWidth / 2, y);
+    };
     Person({
         [&] {
             firstRows.push_back(first());
-            kit::testing::Click(Child("Files*SBar"), at(200));  // below the thumb: a page down
+            kit::testing::Click(Child("Files*LBox"), at(200));  // below the thumb: a page down
         },
         [&] {
             firstRows.push_back(first());
-            kit::testing::Click(Child("Files*SBar"), at(2));  // above it: a page up
+            kit::testing::Click(Child("Files*LBox"), at(16));  // above it: a page up
         },
         [&] {
             firstRows.push_back(first());
-            kit::testing::Press(Child("Files*SBar"), at(20));  // on the thumb, dragged to the end
-            kit::testing::Move(Child("Files*SBar"), at(120));
-            kit::testing::Move(Child("Files*SBar"), at(400));
-            kit::testing::Release(Child("Files*SBar"), at(400));
+            kit::testing::Press(Child("Files*LBox"), at(20));  // on the thumb, dragged to the end
+            kit::testing::Move(Child("Files*LBox"), at(120));
+            kit::testing::Move(Child("Files*LBox"), at(400));
+            kit::testing::Release(Child("Files*LBox"), at(400));
         },
         [&] {
             firstRows.push_back(first());

@@ -79,19 +79,6 @@ TEST_F(MenuBarTest, MovingAcrossTheTitlesSwitchesMenus) {
     EXPECT_EQ(Events(), (std::vector<std::string>{"158 File", "158 View"}));
 }
 
-TEST_F(MenuBarTest, AMenuTallerThanTheWindowWrapsIntoColumnsThatCanAllBeReached) {
-    WIN_ConfigureAbsFrame(window, 40, 40, 480, 120);  // 100 rows of client area
-    kit::testing::Drain();
-    OpenTitle(0);
-    kit::Menu* file = Menu(0);
-    const int quit = MENU_GetNumItems(file) - 1;
-    const kit::Rect first = kit::OpenMenuItemBox(file, kNew), last = kit::OpenMenuItemBox(file, quit);
-    EXPECT_GT(last.x, first.x) << "in a further column";
-    EXPECT_LE(kit::OpenMenuBox(file).y + kit::OpenMenuBox(file).h, 100);
-    ClickItem(file, quit);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"158 File", "194 999"}));
-}
-
 TEST_F(MenuBarTest, AnOpenSubmenuThatTheProgramRemovesCloses) {
     OpenTitle(0);
     kit::testing::Move(window, AtPoint(Centre(kit::OpenMenuItemBox(Menu(0), kExportHead))));
