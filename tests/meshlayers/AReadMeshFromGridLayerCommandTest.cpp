@@ -20,7 +20,7 @@
 #include "geometry/ARealRect.h"
 #include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/MeshLayerCommands.h"
-#include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/meshlayers/MeshInLayerFixture.h"
 #include "tests/support/ScopedLayerTypes.h"
 
 namespace {
