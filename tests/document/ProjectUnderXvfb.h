@@ -14,6 +14,7 @@
 #include "kit/backend/SdlBackend.h"
 #include "kit/objects/wgt.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/framework/ToolsTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
 #include "tests/support/NeededTools.h"
 
@@ -62,6 +63,51 @@ protected:
     // The project window as the screen shows it.
     kit::CairoSurface Screen() {
         return kit::testsupport::Crop(WholeScreen(), WGT_GetBox(document->GetMainWindow()->GetKitWindow()));
+    }
+
+    // The square of 2 half + 1 pixels of the window's screen around a point
+    // of the drawing area.
+    kit::Rect BoxAround(kit::Widget* area, ALocalPoint centre, int half) {
+        kit::Point origin{};
+        WGT_ConvertWgtToAbs(area, origin);
+        kit::Point windowOrigin{};
+        WGT_ConvertWgtToAbs(document->GetMainWindow()->GetKitWindow(), windowOrigin);
+        return kit::Rect{static_cast<std::int16_t>(centre.x - half + origin.x - windowOrigin.x),
+                         static_cast<std::int16_t>(centre.y - half + origin.y - windowOrigin.y),
+                         static_cast<std::int16_t>(2 * half + 1), static_cast<std::int16_t>(2 * half + 1)};
+    }
+    // Whether the two window screens differ around the point.
+    bool DiffersAround(const kit::CairoSurface& a, const kit::CairoSurface& b, kit::Widget* area, ALocalPoint p,
+                       int half) {
+        const kit::Rect box = BoxAround(area, p, half);
+        return kit::testsupport::Crop(a, box).CountDifferences(kit::testsupport::Crop(b, box)) > 0;
+    }
+    // Presses at `from` in the drawing area, moves by `past` (beyond the drag
+    // threshold) and on to `to`, holds there and releases; answers the
+    // window's screen while the pointer holds.
+    kit::CairoSurface DragOnScreen(kit::Widget* area, ALocalPoint from, ALocalPoint to,
+                                   kit::Point past = kit::Point{10, -10}) {
+        using A = tools_test::StepSupplier::Action;
+        tools_test::StepSupplier input(area, {{A::Move, from.x + past.x, from.y + past.y},
+                                              {A::Move, to.x, to.y},
+                                              {A::Idle},
+                                              {A::Idle},
+                                              {A::Release, to.x, to.y},
+                                              {A::Idle}});
+        kit::CairoSurface during;
+        input.hookAt = 4;
+        input.beforeAction = [&] { during = Screen(); };
+        kit::testing::Pointer press;
+        press.at = kit::Point{static_cast<std::int16_t>(from.x), static_cast<std::int16_t>(from.y)};
+        kit::testing::Press(area, press);
+        ProcessQueue();
+        return during;
+    }
+    // Delivers what the display queued, then runs the program's commands.
+    void ProcessQueue() {
+        kit::testing::Drain();
+        while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
+        kit::testing::Drain();
     }
 
     kit::testsupport::XvfbServer server;

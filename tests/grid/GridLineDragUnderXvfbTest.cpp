@@ -24,8 +24,6 @@
 
 namespace {
 
-using kit::testsupport::Crop;
-
 class GridUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
     const char* WhatIsTried() const override { return "the grid"; }
@@ -34,11 +32,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         layer = dynamic_cast<AGridLayer*>(document->GetLayerManager()->FindLayerByName("Grid"));
         ASSERT_NE(layer, nullptr);
-    }
-    void ProcessQueue() {
-        kit::testing::Drain();
-        while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
-        kit::testing::Drain();
     }
 
     AGridLayer* layer = nullptr;
@@ -57,56 +50,33 @@ TEST_F(GridUnderXvfb, ADraggedLineShowsItsFeedbackLandsWhereDroppedAndUndoes) {
     manager->SetCurrentLayer(layer);
     layer->SetVisible(1);
     static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-    ALoomwrightWindow* window = document->GetMainWindow();
-    window->Show();
+    document->GetMainWindow()->Show();
     manager->InvalidateDrawing();
     kit::testing::Drain();
     auto port = [&](double x, double y) { return projecttest::PortPointOf(*layer, x, y); };
     kit::Widget* area = layer->GetPort();
-    kit::Point origin{};
-    WGT_ConvertWgtToAbs(area, origin);
-    kit::Point windowOrigin{};
-    WGT_ConvertWgtToAbs(window->GetKitWindow(), windowOrigin);
-    const auto box = [&](ALocalPoint centre, int half) {
-        return kit::Rect{static_cast<std::int16_t>(centre.x - half + origin.x - windowOrigin.x),
-                         static_cast<std::int16_t>(centre.y - half + origin.y - windowOrigin.y),
-                         static_cast<std::int16_t>(2 * half + 1), static_cast<std::int16_t>(2 * half + 1)};
-    };
     // Column line 2 (x 6) dragged to x 7; the first move passes the drag
     // threshold.
     const ALocalPoint from = port(6.0, 4.0);
     const ALocalPoint to = port(7.0, 4.5);
     const kit::CairoSurface before = Screen();
-    using A = tools_test::StepSupplier::Action;
-    tools_test::StepSupplier input(area, {{A::Move, from.x + 10, from.y},
-                                          {A::Move, to.x, to.y},
-                                          {A::Idle},
-                                          {A::Idle},
-                                          {A::Release, to.x, to.y},
-                                          {A::Idle}});
-    kit::CairoSurface during;
-    input.hookAt = 4;
-    input.beforeAction = [&] { during = Screen(); };
-    kit::testing::Pointer press;
-    press.at = kit::Point{static_cast<std::int16_t>(from.x), static_cast<std::int16_t>(from.y)};
-    kit::testing::Press(area, press);
-    ProcessQueue();
+    const kit::CairoSurface during = DragOnScreen(area, from, to, kit::Point{10, 0});
     const kit::CairoSurface after = Screen();
     ASSERT_FALSE(during.IsNull());
     EXPECT_NEAR(grid->GetColumnLine(2), 5.0, 0.1);
     // The feedback line at the pointer, away from the old line.
     const ALocalPoint feedback = port(7.0, 6.5);
-    EXPECT_GT(Crop(during, box(feedback, 1)).CountDifferences(Crop(before, box(feedback, 1))), 0);
+    EXPECT_TRUE(DiffersAround(during, before, area, feedback, 1));
     // Dropped: the line is drawn at its new place and gone from the old.
-    EXPECT_GT(Crop(after, box(feedback, 1)).CountDifferences(Crop(before, box(feedback, 1))), 0);
+    EXPECT_TRUE(DiffersAround(after, before, area, feedback, 1));
     const ALocalPoint old = port(6.0, 6.5);
-    EXPECT_GT(Crop(after, box(old, 1)).CountDifferences(Crop(before, box(old, 1))), 0);
+    EXPECT_TRUE(DiffersAround(after, before, area, old, 1));
     // Undo from the menu puts it back.
     application->DoMenuCommand(cmd::kUndo);
     ProcessQueue();
     EXPECT_DOUBLE_EQ(grid->GetColumnLine(2), 4.0);
     const kit::CairoSurface undone = Screen();
-    EXPECT_EQ(Crop(undone, box(old, 1)).CountDifferences(Crop(before, box(old, 1))), 0);
+    EXPECT_FALSE(DiffersAround(undone, before, area, old, 1));
 }
 
 }  // namespace

@@ -23,8 +23,6 @@ using contourtest::Square;
 
 namespace {
 
-using kit::testsupport::Crop;
-
 class ContourDragUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
     const char* WhatIsTried() const override { return "a contour's vertex drag"; }
@@ -43,41 +41,15 @@ TEST_F(ContourDragUnderXvfb, ADraggedVertexShowsItsRubberLinesAndIsRedrawnWhereI
     AGraphicContourFamily* family = layer->GetContourFamily();
     family->SelectPart(layer, PartOfObject(square), 0);
     family->SelectPart(layer, PartOfObject(square), 3);
-    ALoomwrightWindow* window = document->GetMainWindow();
-    window->Show();
+    document->GetMainWindow()->Show();
     manager->InvalidateDrawing();
     kit::testing::Drain();
-    // Port points of the drawing area, and their place in the window.
     auto port = [&](double x, double y) { return projecttest::PortPointOf(*layer, x, y); };
     kit::Widget* area = layer->GetPort();
-    kit::Point origin{};
-    WGT_ConvertWgtToAbs(area, origin);
-    kit::Point windowOrigin{};
-    WGT_ConvertWgtToAbs(window->GetKitWindow(), windowOrigin);
-    const auto box = [&](ALocalPoint centre, int half) {
-        return kit::Rect{static_cast<std::int16_t>(centre.x - half + origin.x - windowOrigin.x),
-                         static_cast<std::int16_t>(centre.y - half + origin.y - windowOrigin.y),
-                         static_cast<std::int16_t>(2 * half + 1), static_cast<std::int16_t>(2 * half + 1)};
-    };
     const ALocalPoint from = port(6, 6);
     const ALocalPoint to = port(8, 8);
     const kit::CairoSurface before = Screen();
-    using A = tools_test::StepSupplier::Action;
-    tools_test::StepSupplier input(area, {{A::Move, from.x + 10, from.y - 10},
-                                          {A::Move, to.x, to.y},
-                                          {A::Idle},
-                                          {A::Idle},
-                                          {A::Release, to.x, to.y},
-                                          {A::Idle}});
-    kit::CairoSurface during;
-    input.hookAt = 4;
-    input.beforeAction = [&] { during = Screen(); };
-    kit::testing::Pointer press;
-    press.at = kit::Point{static_cast<std::int16_t>(from.x), static_cast<std::int16_t>(from.y)};
-    kit::testing::Press(area, press);
-    kit::testing::Drain();
-    while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
-    kit::testing::Drain();
+    const kit::CairoSurface during = DragOnScreen(area, from, to);
     const kit::CairoSurface after = Screen();
     ASSERT_FALSE(during.IsNull());
     ARealPoint moved;
@@ -89,16 +61,16 @@ TEST_F(ContourDragUnderXvfb, ADraggedVertexShowsItsRubberLinesAndIsRedrawnWhereI
     const ALocalPoint midLeft{(left.x + to.x) / 2, (left.y + to.y) / 2};
     const ALocalPoint midBelow{(below.x + to.x) / 2, (below.y + to.y) / 2};
     for (const ALocalPoint& p : {midLeft, midBelow}) {
-        EXPECT_GT(Crop(during, box(p, 2)).CountDifferences(Crop(before, box(p, 2))), 0) << p.x << "," << p.y;
+        EXPECT_TRUE(DiffersAround(during, before, area, p, 2)) << p.x << "," << p.y;
     }
     // Released: the vertex's old marker is gone and the contour shows its
     // new corner.
-    EXPECT_GT(Crop(after, box(from, 4)).CountDifferences(Crop(before, box(from, 4))), 0);
-    EXPECT_GT(Crop(after, box(to, 4)).CountDifferences(Crop(before, box(to, 4))), 0);
+    EXPECT_TRUE(DiffersAround(after, before, area, from, 4));
+    EXPECT_TRUE(DiffersAround(after, before, area, to, 4));
     // The old edge from the left neighbour is gone once the contour is
     // drawn again; the rubber lines left nothing behind.
     const ALocalPoint oldEdge = port(4, 6);
-    EXPECT_GT(Crop(after, box(oldEdge, 1)).CountDifferences(Crop(before, box(oldEdge, 1))), 0);
+    EXPECT_TRUE(DiffersAround(after, before, area, oldEdge, 1));
 }
 
 }  // namespace

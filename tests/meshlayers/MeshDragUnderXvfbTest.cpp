@@ -6,12 +6,15 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "meshlayers/AMeshLayer.h"
-#include "tests/document/ProjectOnDisplay.h"
+#include "tests/document/ProjectUnderXvfb.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 
 namespace {
 
-using MeshDragUnderXvfb = projecttest::ProjectOnDisplayTest;
+class MeshDragUnderXvfb : public projecttest::ProjectUnderXvfb {
+protected:
+    const char* WhatIsTried() const override { return "a mesh node's drag"; }
+};
 
 TEST_F(MeshDragUnderXvfb, ADraggedNodeShowsRubberLinesToItsNeighboursAndIsRedrawnWhereItIsDropped) {
     ALayerManager* manager = document->GetLayerManager();
