@@ -184,7 +184,9 @@ TEST(ASearchRequestTest, OldStreamsReadWithDefaultsAndThreeCriteria) {
 
 // A damaged file that names one criterion three times: the request owns it
 // once and the dialog still finds three.
-TEST(ASearchRequestTest, ARepeatedCriterionIsTakenOnce) {
+// A damaged file that names one criterion in two slots would have the
+// request delete it twice: the second owner is refused.
+TEST(ASearchRequestTest, ACriterionNamedInTwoSlotsIsRefused) {
     ASearchRequest request;
     MemoryFile image;
     streamtest::WriteThrough(image, 1, [&](AStream& out) {
@@ -199,11 +201,9 @@ TEST(ASearchRequestTest, ARepeatedCriterionIsTakenOnce) {
         (void)plain.criteria[1].release();
         (void)plain.criteria[2].release();
     });
-    streamtest::ReadThrough(image, 1, [&](AStream& in) { request.Read(in); });
-    ASSERT_EQ(request.CountCriteria(), 3u);
-    EXPECT_EQ(request.Criterion(0).paramName, "Once");
-    EXPECT_EQ(request.Criterion(1).paramName, "");
-    EXPECT_NE(&request.Criterion(1), &request.Criterion(2));
+    streamtest::ExpectRefused(
+        streamtest::ErrorOf([&] { streamtest::ReadThrough(image, 1, [&](AStream& in) { request.Read(in); }); }),
+        "Bad file format.");
 }
 
 TEST(ASearchRequestTest, OldCriteriaHoldRealBounds) {

@@ -152,7 +152,7 @@ TEST_F(APIEManagerTest, ATableWithACountThatCannotBeRightIsNamedAndSkipped) {
     folder.Add("helper", "e-helper.pie");
     Load(folder);
     ASSERT_EQ(AlertTexts().size(), 1u);
-    const std::string& text = AlertTexts()[0];
+    const std::string text = AlertTexts()[0];
     for (const char* line : {"Module a-negative.pie offers a descriptor table that cannot be read (-3 descriptors).\n",
                              "Module b-huge.pie offers a descriptor table that cannot be read (2000000000 descriptors).\n",
                              "Module c-notable.pie offers a descriptor table that cannot be read (1 descriptors, no "
