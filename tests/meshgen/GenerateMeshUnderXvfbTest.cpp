@@ -101,25 +101,13 @@ private:
 
 class GenerateMeshUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
-    // Until the mesh layer kind arrives, the project's mesh layer is a mesh
-    // layer of this test's making.
-    void SetUp() override {
-        kind = std::make_unique<meshgentest::MeshKindFromFactory>(
-            [](ACommandHandler* next, ALayer* parent, const std::string& type, ALayerManager* manager) -> ALayer* {
-                return new AMeshLayer(next, parent, ALocalPoint{}, type, manager);
-            });
-        ProjectUnderXvfb::SetUp();
-    }
     void TearDown() override {
         kit::SetInputSupplier(nullptr);
         ProjectUnderXvfb::TearDown();
-        kind.reset();
     }
     const char* WhatIsTried() const override { return "mesh generation"; }
     int ScreenWidth() const override { return 1024; }
     int ScreenHeight() const override { return 768; }
-
-    std::unique_ptr<meshgentest::MeshKindFromFactory> kind;
 };
 
 TEST_F(GenerateMeshUnderXvfb, EveryDomainShowsItsProgressAndCtrlCEndsTheRunSilently) {

@@ -13,20 +13,13 @@
 #include <vector>
 
 #include "document/layers/ALayerManager.h"
-#include "document/layers/LayerTypeRegistry.h"
 #include "framework/ACommandHandler.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/meshlayers/MeshTestSupport.h"
 #include "tests/support/ErrorFrame.h"
-#include "tests/support/ScopedLayerTypes.h"
 
 namespace meshtest {
-
-inline ALayer* MakeMeshLayer(ACommandHandler* handler, ALayer* parent, const std::string& type,
-                             ALayerManager* manager) {
-    return new AMeshLayer(handler, parent, {}, type, manager);
-}
 
 // A grid of nx by ny cells of two triangles each over the nodes (i, j),
 // nodes numbered row by row from 1.
@@ -59,9 +52,7 @@ class MeshLayerTest : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
         NewProjectTest::SetUp();
-        static ALayerTypeInfo type{.factory = &MakeMeshLayer, .displayName = "MeshUnderTest"};
-        RegisterLayerType("MeshUnderTest", &type);
-        layer = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->AddLayer("Mesh", "MeshUnderTest", nullptr));
+        layer = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->AddLayer("Mesh", "Mesh", nullptr));
         ASSERT_NE(layer, nullptr);
         document->GetLayerManager()->SetCurrentLayer(layer);
         mesh = &layer->GetGraphicMesh();
@@ -80,7 +71,6 @@ protected:
         return name;
     }
 
-    ScopedLayerTypes types;
     AMeshLayer* layer = nullptr;
     AGraphicMesh* mesh = nullptr;
 };
