@@ -19,12 +19,8 @@ using sizegrid::Grow;
 
 namespace {
 
-// A vertical scan line's crossing adds one to its cell, a horizontal one's
-// adds this much, so that each cell keeps both counts apart.  The radix is
-// large enough that a contour crossing one scan line of a cell many times
-// over does not carry into the other count.
-constexpr double kColumnCrossing = 1.0;
-constexpr double kRowCrossing = 1048576.0;
+using sizegrid::kColumnCrossing;
+using sizegrid::kRowCrossing;
 // Where the running minimum of the size sources starts, and how far above
 // it the spreading starts.
 constexpr double kNoSource = 1e20;

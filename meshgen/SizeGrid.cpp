@@ -32,25 +32,28 @@ double CappedCellSize(double width, double height, double h, std::int64_t maxCel
         return n >= 0 && n <= maxCells;
     };
     if (fits(h)) return h;
-    // (W / h + 2)(H / h + 2) <= cap bounds the count from above; its root
-    // in 1 / h is close to the smallest side that fits.
     const double a = std::max(width, 0.0);
     const double b = std::max(height, 0.0);
+    if (a + b == 0.0) return 1.0;  // any side gives the smallest grid
+    // (W / h + 2)(H / h + 2) <= cap bounds the count from above; its root
+    // in 1 / h is close to the smallest side that fits.
     const double room = static_cast<double>(maxCells) - 4.0;
-    double side = 0.0;
+    double fitting = 0.0;
     if (a * b > 0.0) {
         const double p = 2.0 * (a + b);
-        const double u = (-p + std::sqrt(p * p + 4.0 * a * b * room)) / (2.0 * a * b);
-        side = 1.0 / u;
-    } else if (a + b > 0.0) {
-        side = 2.0 * (a + b) / room;
+        fitting = 2.0 * a * b / (-p + std::sqrt(p * p + 4.0 * a * b * room));
     } else {
-        side = 1.0;
+        fitting = 2.0 * (a + b) / room;
     }
-    // Walk down while a smaller side still fits, then up until one does.
-    while (side > 0.0 && fits(side * (1.0 - 1e-6))) side *= 1.0 - 1e-6;
-    while (!fits(side)) side *= 1.0 + 1e-6;
-    return side;
+    while (!fits(fitting)) fitting *= 2.0;
+    double failing = fitting / 2.0;
+    for (int k = 0; k < 64 && fits(failing); ++k) failing /= 2.0;
+    // Bisect down to about a millionth.
+    while (fitting - failing > 1e-6 * fitting) {
+        const double middle = 0.5 * (fitting + failing);
+        (fits(middle) ? fitting : failing) = middle;
+    }
+    return fitting;
 }
 
 Cell CellAt(const AMGState& s, double x, double y) {

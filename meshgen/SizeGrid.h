@@ -17,6 +17,14 @@ namespace sizegrid {
 // that would need more gets coarser cells; the sizes themselves stay.
 constexpr std::int64_t kMaxCells = 20'000'000;
 
+// What one scan-line crossing adds to its cell while a contour is painted:
+// a vertical line's crossing counts in the units, a horizontal line's in
+// the multiples of kRowCrossing.  The radix is large enough that a contour
+// crossing one scan line of a cell many times over does not carry into the
+// other count.
+constexpr double kColumnCrossing = 1.0;
+constexpr double kRowCrossing = 1048576.0;
+
 // One growth step of the size w over a cell of side h with growth g:
 // w * g^(h / w) when w >= h, else w + h (g - 1).
 double Grow(double w, double h, double g);
