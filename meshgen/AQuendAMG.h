@@ -12,6 +12,7 @@
 #include "meshgen/AMGState.h"
 #include "meshgen/AMeshGeneratorGlue.h"
 
+class AClearanceIndex;
 struct ARealPoint;
 
 class APreferences;
@@ -103,6 +104,10 @@ public:
     // The distance from point d of geometry contour c, at (x, y), to the
     // nearest segment that counts; 1e10 when none does.
     virtual double ContourPointClearance(const AMGState& s, double x, double y, std::int32_t c, std::int32_t d);
+    // The same through an index of the segments, for the contour-to-contour
+    // terms that ask it of every contour point.
+    virtual double IndexedContourPointClearance(const AMGState& s, const AClearanceIndex& index, double x, double y,
+                                                std::int32_t c, std::int32_t d);
     // The distance from (x, y) to the joined boundary, skipping the point's
     // own segments (index k, -1 for none) and the bridges; -1 when no
     // segment counts.

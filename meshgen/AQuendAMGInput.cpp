@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "infolayers/AGraphicContour.h"
+#include "meshgen/AClearanceIndex.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/SizeGrid.h"
@@ -308,13 +309,14 @@ double AQuendAMG::ComputeMinimalSize(AMGState& s, const ASizeTerms& terms) {
     }
     if (cancelled()) return kCancelled;
     if (terms.contourToContour != 0) {
+        const AClearanceIndex index(s);
         for (std::int32_t k = 0; k < s.contourCount; ++k) {
             if (cancelled()) return kCancelled;
             const std::int32_t n = s.ContourPointCount(k);
             if (n < 2) continue;
             for (std::int32_t d = 0; d < n; ++d) {
                 const MeshPoint& p = s.ContourPoint(k, d);
-                m = std::min(m, c * ContourPointClearance(s, p.x, p.y, k, d) / q);
+                m = std::min(m, c * IndexedContourPointClearance(s, index, p.x, p.y, k, d) / q);
             }
         }
     }
@@ -336,4 +338,9 @@ std::int32_t AQuendAMG::IsOnOpenContour(const AMGState& s, const ARealPoint& p) 
         if (contour->ClassifyPoint(p) == AContour::kOnEdge) return 1;
     }
     return 0;
+}
+
+double AQuendAMG::IndexedContourPointClearance(const AMGState&, const AClearanceIndex& index, double x, double y,
+                                               std::int32_t c, std::int32_t d) {
+    return index.Clearance(x, y, c, d);
 }

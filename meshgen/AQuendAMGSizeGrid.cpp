@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <queue>
 #include <utility>
 #include <vector>
 
+#include "meshgen/AClearanceIndex.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/SizeGrid.h"
@@ -575,13 +577,15 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
     }
     if (r != kDone) return end(r);
     if (poll()) return end(kCancelled);
+    std::optional<AClearanceIndex> index;
+    if (terms.contourToContour != 0) index.emplace(s);
     for (std::int32_t k = 0; terms.contourToContour != 0 && k < s.contourCount && r == kDone; ++k) {
         if (poll()) return end(kCancelled);
         const std::int32_t n = s.ContourPointCount(k);
         if (n < 2) continue;
         for (std::int32_t d = 0; d < n && r == kDone; ++d) {
             const MeshPoint& p = s.ContourPoint(k, d);
-            const double distance = ContourPointClearance(s, p.x, p.y, k, d);
+            const double distance = IndexedContourPointClearance(s, *index, p.x, p.y, k, d);
             if (distance == -1.0) continue;
             const double v = distance / q;
             w = std::min(w, c * v);
