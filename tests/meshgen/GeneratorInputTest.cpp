@@ -13,6 +13,7 @@ namespace {
 
 using meshgentest::Box;
 using meshgentest::GeneratorInputs;
+using meshgentest::Switches;
 
 std::vector<ARealPoint> Points(const AMGState& s, std::int32_t c) {
     std::vector<ARealPoint> points;
@@ -125,15 +126,6 @@ struct MinimalCase {
     double expected;
 };
 
-ASizeTerms Terms(int w2w, int c2w, int c2c, int segments) {
-    ASizeTerms t;
-    t.wellToWell = w2w;
-    t.contourToWell = c2w;
-    t.contourToContour = c2c;
-    t.smallSegments = segments;
-    return t;
-}
-
 TEST(GeneratorInput, MinimalSize) {
     // Two wells of size 100 lying 10 apart; an open contour whose shortest
     // segment is 2 long beside a closed outline with sides of 100 and 40.
@@ -154,17 +146,17 @@ TEST(GeneratorInput, MinimalSize) {
         // No joined boundary yet: every well's boundary distance is -1.
         return g.ComputeMinimalSize(in.s, terms);
     };
-    ASizeTerms none = Terms(0, 0, 0, 0);
+    ASizeTerms none = Switches(0, 0, 0, 0);
     none.wells = 0;
     const MinimalCase cases[] = {
         {"every switch off, no wells", none, 1.0, 1e19},
-        {"only the wells' own sizes", Terms(0, 0, 0, 0), 1.0, 100.0},
-        {"well to well, triangles", Terms(1, 0, 0, 0), 1.0, 2.5},
-        {"well to well, quadrilaterals", Terms(1, 0, 0, 0), 1.5, 2.5 / 1.5},
-        {"a well without a boundary distance changes nothing", Terms(0, 1, 0, 0), 1.0, 100.0},
-        {"an open contour's short segment counts 0.52 of its length", Terms(0, 0, 0, 1), 1.0, 0.52 * 2.0},
-        {"segments are not divided by the quality factor", Terms(0, 0, 0, 1), 1.5, 0.52 * 2.0},
-        {"contour to contour: the open contour lies 10 from the outline", Terms(0, 0, 1, 0), 1.0, 0.6 * 10.0},
+        {"only the wells' own sizes", Switches(0, 0, 0, 0), 1.0, 100.0},
+        {"well to well, triangles", Switches(1, 0, 0, 0), 1.0, 2.5},
+        {"well to well, quadrilaterals", Switches(1, 0, 0, 0), 1.5, 2.5 / 1.5},
+        {"a well without a boundary distance changes nothing", Switches(0, 1, 0, 0), 1.0, 100.0},
+        {"an open contour's short segment counts 0.52 of its length", Switches(0, 0, 0, 1), 1.0, 0.52 * 2.0},
+        {"segments are not divided by the quality factor", Switches(0, 0, 0, 1), 1.5, 0.52 * 2.0},
+        {"contour to contour: the open contour lies 10 from the outline", Switches(0, 0, 1, 0), 1.0, 0.6 * 10.0},
     };
     for (const MinimalCase& c : cases) {
         const bool wells = c.terms.wells != 0;
@@ -176,7 +168,7 @@ TEST(GeneratorInput, MinimalSize) {
     closed.Geometry(Box(0, 0, 3, 40));
     ASSERT_EQ(TheQuendAMG().ReadGeometryContours(closed.s), 0);
     closed.s.wells.New(sizeof(WellRecord));
-    EXPECT_DOUBLE_EQ(TheQuendAMG().ComputeMinimalSize(closed.s, Terms(0, 0, 0, 1)), 1.3 * 3.0);
+    EXPECT_DOUBLE_EQ(TheQuendAMG().ComputeMinimalSize(closed.s, Switches(0, 0, 0, 1)), 1.3 * 3.0);
 }
 
 TEST(GeneratorInput, ABoundaryDistanceAndANegativeWellSize) {
@@ -191,8 +183,8 @@ TEST(GeneratorInput, ABoundaryDistanceAndANegativeWellSize) {
     in.s.boundaryPoints.New(sizeof(MeshPoint));
     for (std::int32_t k = 0; k < in.s.ContourPointCount(0); ++k) in.s.boundaryPoints.Append(in.s.ContourPoint(0, k));
     in.s.boundaryPointCount = in.s.boundaryPoints.Count();
-    EXPECT_DOUBLE_EQ(g.ComputeMinimalSize(in.s, Terms(0, 1, 0, 0)), 0.25 * 8.0);
-    EXPECT_DOUBLE_EQ(g.ComputeMinimalSize(in.s, Terms(0, 0, 0, 0)), 100.0);
+    EXPECT_DOUBLE_EQ(g.ComputeMinimalSize(in.s, Switches(0, 1, 0, 0)), 0.25 * 8.0);
+    EXPECT_DOUBLE_EQ(g.ComputeMinimalSize(in.s, Switches(0, 0, 0, 0)), 100.0);
 }
 
 TEST(GeneratorInput, ACancelEndsTheMinimalSizeWithTheTablesFreed) {
@@ -204,7 +196,7 @@ TEST(GeneratorInput, ACancelEndsTheMinimalSizeWithTheTablesFreed) {
     ASSERT_EQ(g.ReadGeometryContours(in.s), 0);
     ASSERT_EQ(g.LoadWells(in.s), 0);
     gAbortRequested = 1;
-    const double r = g.ComputeMinimalSize(in.s, Terms(1, 1, 1, 1));
+    const double r = g.ComputeMinimalSize(in.s, Switches(1, 1, 1, 1));
     gAbortRequested = 0;
     EXPECT_EQ(r, -9.0);
     EXPECT_FALSE(in.s.HoldsAnyTable());

@@ -56,6 +56,16 @@ private:
     }
 };
 
+// The size terms with the wells on and the four distance switches as given.
+inline ASizeTerms Switches(int wellToWell, int contourToWell, int contourToContour, int smallSegments) {
+    ASizeTerms terms;
+    terms.wellToWell = wellToWell;
+    terms.contourToWell = contourToWell;
+    terms.contourToContour = contourToContour;
+    terms.smallSegments = smallSegments;
+    return terms;
+}
+
 // A closed axis-parallel rectangle, counter-clockwise from (x, y).
 inline APolygon Box(double x, double y, double w, double h) {
     return APolygon{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};

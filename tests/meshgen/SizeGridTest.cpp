@@ -22,6 +22,7 @@ namespace {
 
 using meshgentest::Box;
 using meshgentest::GeneratorInputs;
+using meshgentest::Switches;
 using sizegrid::CellIndex;
 using sizegrid::Grow;
 
@@ -467,15 +468,6 @@ struct Sources {
     std::vector<double> before;
 };
 
-ASizeTerms Switches(int w2w, int c2w, int c2c, int segments) {
-    ASizeTerms t;
-    t.wellToWell = w2w;
-    t.contourToWell = c2w;
-    t.contourToContour = c2c;
-    t.smallSegments = segments;
-    return t;
-}
-
 TEST(SizeGrid, WithTheDistanceSwitchesOffWellsDoNotRefine) {
     Sources src({{20, 20, 0.5}});
     ASSERT_EQ(G().BuildSizeGrid(src.in.s, Switches(0, 0, 0, 0)), 0);
@@ -587,19 +579,12 @@ TEST(SizeGrid, ABreakWhilePaintingStaysABreak) {
 
 // --- the cap ---
 
-std::int64_t PeakKiB() {
+// A "Vm..." field of the process's status, in KiB.
+std::int64_t StatusKiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
-    }
-    return -1;
-}
-std::int64_t ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6));
+        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
     }
     return -1;
 }
@@ -610,7 +595,7 @@ TEST(SizeGrid, ATinyWellInAHugeOutlineBuildsACappedGridInBoundedMemory) {
         std::ofstream reset("/proc/self/clear_refs");
         reset << "5";  // the peak starts again from what is resident now
     }
-    const std::int64_t start = ResidentKiB();
+    const std::int64_t start = StatusKiB("VmRSS");
     GeneratorInputs in;
     const APolygon outline = Box(0, 0, 100000, 100000);
     in.Geometry(outline);
@@ -641,7 +626,7 @@ TEST(SizeGrid, ATinyWellInAHugeOutlineBuildsACappedGridInBoundedMemory) {
     const WellRecord& well = in.s.wells.At<WellRecord>(0);
     EXPECT_EQ(SizeAt(in.s, well.x, well.y), 0.1);
     EXPECT_EQ(SizeAt(in.s, 1000 - in.s.originX, 1000 - in.s.originY), 1000.0);
-    const std::int64_t peak = PeakKiB() - start;
+    const std::int64_t peak = StatusKiB("VmHWM") - start;
     EXPECT_LT(peak, 1024 * 1024) << "peak " << peak << " KiB above the start";
     std::cout << "capped grid: " << cells << " cells of " << in.s.cellSize << ", peak " << peak / 1024
               << " MiB above the start\n";
