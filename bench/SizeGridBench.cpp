@@ -1,8 +1,9 @@
 // The mesh generator's background size grid at scale: an outline of 1 000
 // or 100 000 vertices with 100 density contours and 1 000 wells, painted
 // and stamped at about 1e6 and 1e7 cells with every size source on; and
-// the contour-to-contour clearance of every contour point, through the
-// segment index and by the scan over every segment.
+// the smallest contour-to-contour clearance of the contour points, as the
+// minimal size asks it, through the segment index and by the scan over
+// every segment.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -134,7 +135,7 @@ void BM_ClearanceIndexed(benchmark::State& state) {
         smallest = 1e300;
         for (std::int32_t d = 0; d < s->ContourPointCount(0); ++d) {
             const MeshPoint& p = s->ContourPoint(0, d);
-            smallest = std::min(smallest, index.Clearance(p.x, p.y, 0, d));
+            smallest = std::min(smallest, index.Clearance(p.x, p.y, 0, d, smallest));
         }
     }
     state.counters["minimum"] = smallest;

@@ -100,7 +100,7 @@ bool AClearanceIndex::Fill(double side, std::int64_t budget) {
     return true;
 }
 
-double AClearanceIndex::Clearance(double x, double y, std::int32_t c, std::int32_t d) const {
+double AClearanceIndex::Clearance(double x, double y, std::int32_t c, std::int32_t d, double limit) const {
     double best = kFarSquared;
     if (segments_ == 0) return std::sqrt(best);
     const ClearanceRule rule(s_, x, y, c, d);
@@ -139,7 +139,8 @@ double AClearanceIndex::Clearance(double x, double y, std::int32_t c, std::int32
             }
         }
         const double reach = r * side_;
-        if (within && best <= reach * reach) break;
+        if (within && (best <= reach * reach || reach >= limit)) break;
     }
-    return std::sqrt(best);
+    const double found = std::sqrt(best);
+    return found < limit ? found : std::numeric_limits<double>::infinity();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "meshgen/AMGState.h"
@@ -15,8 +16,12 @@ public:
     explicit AClearanceIndex(const AMGState& s);
 
     // The distance from point d of contour c, at (x, y), to the nearest
-    // segment that counts; 1e10 when none does.
-    double Clearance(double x, double y, std::int32_t c, std::int32_t d) const;
+    // segment that counts; 1e10 when none does.  Only a distance below the
+    // limit is sought: when there is none, the answer is infinity.  The
+    // callers want a clearance only when it can lower a size, so the
+    // search stays near the point.
+    double Clearance(double x, double y, std::int32_t c, std::int32_t d,
+                     double limit = std::numeric_limits<double>::infinity()) const;
 
 private:
     struct SegmentRef {

@@ -105,9 +105,10 @@ public:
     // nearest segment that counts; 1e10 when none does.
     virtual double ContourPointClearance(const AMGState& s, double x, double y, std::int32_t c, std::int32_t d);
     // The same through an index of the segments, for the contour-to-contour
-    // terms that ask it of every contour point.
+    // terms that ask it of every contour point; only a clearance below the
+    // limit is sought, infinity standing for any other.
     virtual double IndexedContourPointClearance(const AMGState& s, const AClearanceIndex& index, double x, double y,
-                                                std::int32_t c, std::int32_t d);
+                                                std::int32_t c, std::int32_t d, double limit);
     // The distance from (x, y) to the joined boundary, skipping the point's
     // own segments (index k, -1 for none) and the bridges; -1 when no
     // segment counts.

@@ -316,7 +316,8 @@ double AQuendAMG::ComputeMinimalSize(AMGState& s, const ASizeTerms& terms) {
             if (n < 2) continue;
             for (std::int32_t d = 0; d < n; ++d) {
                 const MeshPoint& p = s.ContourPoint(k, d);
-                m = std::min(m, c * IndexedContourPointClearance(s, index, p.x, p.y, k, d) / q);
+                // Only a clearance that lowers the size is wanted.
+                m = std::min(m, c * IndexedContourPointClearance(s, index, p.x, p.y, k, d, m * q / c) / q);
             }
         }
     }
@@ -341,6 +342,6 @@ std::int32_t AQuendAMG::IsOnOpenContour(const AMGState& s, const ARealPoint& p) 
 }
 
 double AQuendAMG::IndexedContourPointClearance(const AMGState&, const AClearanceIndex& index, double x, double y,
-                                               std::int32_t c, std::int32_t d) {
-    return index.Clearance(x, y, c, d);
+                                               std::int32_t c, std::int32_t d, double limit) {
+    return index.Clearance(x, y, c, d, limit);
 }

@@ -585,7 +585,11 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
         if (n < 2) continue;
         for (std::int32_t d = 0; d < n && r == kDone; ++d) {
             const MeshPoint& p = s.ContourPoint(k, d);
-            const double distance = IndexedContourPointClearance(s, *index, p.x, p.y, k, d);
+            // A clearance matters only when it stamps its cell or lowers
+            // the running minimum; none at or beyond that is sought.
+            const sizegrid::Cell cell = sizegrid::CellAt(s, p.x, p.y);
+            const double limit = q * std::max(Size(s, CellIndex(s, cell.column, cell.row)), w) / c;
+            const double distance = IndexedContourPointClearance(s, *index, p.x, p.y, k, d, limit);
             if (distance == -1.0) continue;
             const double v = distance / q;
             w = std::min(w, c * v);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "meshgen/AClearanceIndex.h"
@@ -55,8 +56,12 @@ TEST(ClearanceIndex, TheSameMinimumAsTheScan) {
         for (std::int32_t c = 0; c < s.contourCount; ++c) {
             for (std::int32_t d = 0; d < s.ContourPointCount(c); ++d) {
                 const MeshPoint& p = s.ContourPoint(c, d);
-                EXPECT_EQ(index.Clearance(p.x, p.y, c, d), g.ContourPointClearance(s, p.x, p.y, c, d))
+                const double scan = g.ContourPointClearance(s, p.x, p.y, c, d);
+                EXPECT_EQ(index.Clearance(p.x, p.y, c, d), scan)
                     << "layout " << layout << ", contour " << c << ", point " << d;
+                // Bounded: the same below the limit, infinity at or beyond it.
+                EXPECT_EQ(index.Clearance(p.x, p.y, c, d, scan * 1.001), scan) << layout << "," << c << "," << d;
+                EXPECT_EQ(index.Clearance(p.x, p.y, c, d, scan), std::numeric_limits<double>::infinity());
             }
         }
     }
