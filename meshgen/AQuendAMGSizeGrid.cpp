@@ -74,6 +74,43 @@ void ForNeighbours(const AMGState& s, std::int32_t i, std::int32_t j, F&& f) {
 
 const MeshPoint& Vertex(const AMGState& s, std::int32_t k) { return s.ContourPoint(s.sizeWork.contour, k); }
 
+// The coverage of a cell, the box's outside value beyond it.
+double CoverageAt(AMGState& s, std::int32_t c, std::int32_t i, std::int32_t j) {
+    return s.sizeWork.box.Holds(i, j) ? Coverage(s, c) : s.sizeWork.outside;
+}
+
+// Calls f(cell index) for each cell of the box, row by row from the bottom.
+template <class F>
+void ForBox(const AMGState& s, const CellBox& box, F&& f) {
+    for (std::int32_t j = box.j0; j <= box.j1; ++j) {
+        const std::int32_t row = CellIndex(s, 0, j);
+        for (std::int32_t i = box.i0; i <= box.i1; ++i) f(row + i);
+    }
+}
+
+// The cells of the current contour's extent, clamped to the grid: every
+// crossing falls in them (those below or left of the grid in row or column 0).
+CellBox ContourBox(const AMGState& s) {
+    const std::int32_t n = s.ContourPointCount(s.sizeWork.contour);
+    if (n == 0) return {};
+    double minX = Vertex(s, 0).x;
+    double maxX = minX;
+    double minY = Vertex(s, 0).y;
+    double maxY = minY;
+    for (std::int32_t k = 1; k < n; ++k) {
+        minX = std::min(minX, Vertex(s, k).x);
+        maxX = std::max(maxX, Vertex(s, k).x);
+        minY = std::min(minY, Vertex(s, k).y);
+        maxY = std::max(maxY, Vertex(s, k).y);
+    }
+    const double h = s.cellSize;
+    const auto clamp = [](double v, std::int32_t last) {
+        return static_cast<std::int32_t>(std::clamp(std::trunc(v), 0.0, static_cast<double>(last)));
+    };
+    return {clamp(minX / h, s.gridColumns), clamp(minY / h, s.gridRows), clamp(maxX / h, s.gridColumns),
+            clamp(maxY / h, s.gridRows)};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the density grid
@@ -99,12 +136,16 @@ std::int32_t AQuendAMG::AllocateDensityGrids(AMGState& s) {
                       Fill<std::int32_t>(w.columnTouched, s.gridColumns + 1, 0) &&
                       Fill<std::int32_t>(w.rowTouched, s.gridRows + 1, 0) &&
                       *w.rings[0].New(sizeof(GridCell)) != nullptr && *w.rings[1].New(sizeof(GridCell)) != nullptr;
+    w.box = CellBox{};
+    w.outside = 0.0;
     return made ? kDone : kNoMemory;
 }
 
 void AQuendAMG::ClearCoverage(AMGState& s) {
     ASizeGridWork& w = s.sizeWork;
-    std::fill_n(static_cast<double*>(w.coverage.Data()), w.coverage.Count(), 0.0);
+    ForBox(s, w.box, [&s](std::int32_t c) { Coverage(s, c) = 0.0; });
+    w.box = ContourBox(s);
+    w.outside = 0.0;
     std::fill_n(static_cast<std::int32_t*>(w.columnTouched.Data()), w.columnTouched.Count(), 0);
     std::fill_n(static_cast<std::int32_t*>(w.rowTouched.Data()), w.rowTouched.Count(), 0);
 }
@@ -197,12 +238,13 @@ void AQuendAMG::CountScanLineCrossings(AMGState& s) {
     }
     // Crossings below or left of the grid were piled into row 0 and column
     // 0; only their parity matters there.
-    for (std::int32_t i = 0; i <= s.gridColumns; ++i) {
+    const CellBox& box = s.sizeWork.box;
+    for (std::int32_t i = box.i0; i <= box.i1 && box.j0 == 0; ++i) {
         if (s.sizeWork.columnTouched.At<std::int32_t>(i) != 0) continue;
         double& cell = Coverage(s, CellIndex(s, i, 0));
         if (!Odd(Units(cell))) cell = Hundreds(cell) * kRowCrossing;
     }
-    for (std::int32_t j = 0; j <= s.gridRows; ++j) {
+    for (std::int32_t j = box.j0; j <= box.j1 && box.i0 == 0; ++j) {
         if (s.sizeWork.rowTouched.At<std::int32_t>(j) != 0) continue;
         double& cell = Coverage(s, CellIndex(s, 0, j));
         if (!Odd(Hundreds(cell))) cell = Units(cell);
@@ -215,13 +257,12 @@ namespace {
 // crosses no scan line covers the cell of its first point, when that lies
 // in the grid.
 void PaintCovered(AMGState& s, const std::uint8_t* covered) {
-    const std::int32_t n = CellTotal(s);
     const double d = s.sizeWork.density;
     bool any = false;
-    for (std::int32_t c = 0; c < n; ++c) {
+    ForBox(s, s.sizeWork.box, [&](std::int32_t c) {
         any = any || Coverage(s, c) != 0.0;
         Coverage(s, c) = covered[c] != 0 ? d : 0.0;
-    }
+    });
     if (any || s.ContourPointCount(s.sizeWork.contour) == 0) return;
     const MeshPoint& first = Vertex(s, 0);
     const double i = std::trunc(first.x / s.cellSize);
@@ -234,8 +275,7 @@ void PaintCovered(AMGState& s, const std::uint8_t* covered) {
 
 void AQuendAMG::CoverOpenContour(AMGState& s) {
     auto* covered = static_cast<std::uint8_t*>(s.sizeWork.insideFlags.Data());
-    const std::int32_t n = CellTotal(s);
-    for (std::int32_t c = 0; c < n; ++c) covered[c] = Coverage(s, c) != 0.0 ? 1 : 0;
+    ForBox(s, s.sizeWork.box, [&](std::int32_t c) { covered[c] = Coverage(s, c) != 0.0 ? 1 : 0; });
     PaintCovered(s, covered);
 }
 
@@ -243,12 +283,13 @@ void AQuendAMG::CoverClosedContour(AMGState& s) {
     auto* covered = static_cast<std::uint8_t*>(s.sizeWork.insideFlags.Data());
     // Running parities: per column upward over the units, per row
     // rightward over the hundreds.  Rows are walked bottom to top so that
-    // memory is read in order.
+    // memory is read in order; below and left of the box every count is 0.
     auto* columnParity = static_cast<std::int32_t*>(s.sizeWork.columnTouched.Data());
     std::fill_n(columnParity, s.gridColumns + 1, 0);
-    for (std::int32_t j = 0; j <= s.gridRows; ++j) {
+    const CellBox& box = s.sizeWork.box;
+    for (std::int32_t j = box.j0; j <= box.j1; ++j) {
         std::int32_t rowParity = 0;
-        for (std::int32_t i = 0; i <= s.gridColumns; ++i) {
+        for (std::int32_t i = box.i0; i <= box.i1; ++i) {
             const std::int32_t c = CellIndex(s, i, j);
             const double count = Coverage(s, c);
             columnParity[i] ^= Odd(Units(count)) ? 1 : 0;
@@ -260,19 +301,25 @@ void AQuendAMG::CoverClosedContour(AMGState& s) {
 }
 
 void AQuendAMG::InvertCoverage(AMGState& s, double x) {
-    const std::int32_t n = CellTotal(s);
-    for (std::int32_t c = 0; c < n; ++c) Coverage(s, c) = Coverage(s, c) != 0.0 ? 0.0 : x;
+    // One cell more around the box, so that the covered cells' uncovered
+    // neighbours are in it; every cell beyond holds x.
+    CellBox& box = s.sizeWork.box;
+    if (box.i1 >= box.i0) {
+        box = {std::max(box.i0 - 1, 0), std::max(box.j0 - 1, 0), std::min(box.i1 + 1, s.gridColumns),
+               std::min(box.j1 + 1, s.gridRows)};
+    }
+    ForBox(s, box, [&s, x](std::int32_t c) { Coverage(s, c) = Coverage(s, c) != 0.0 ? 0.0 : x; });
+    s.sizeWork.outside = x;
 }
 
 double AQuendAMG::RecordPreviousDensity(AMGState& s) {
-    const std::int32_t n = CellTotal(s);
     double x = s.sizeWork.density;
-    for (std::int32_t c = 0; c < n; ++c) {
-        if (Coverage(s, c) == 0.0) continue;
+    ForBox(s, s.sizeWork.box, [&s, &x](std::int32_t c) {
+        if (Coverage(s, c) == 0.0) return;
         double& previous = s.sizeWork.previousDensity.At<double>(c);
         x = previous;
         previous = s.sizeWork.density;
-    }
+    });
     return x;
 }
 
@@ -324,28 +371,26 @@ void AQuendAMG::MaskOutsideCells(AMGState& s) {
 }
 
 void AQuendAMG::LowerSizeToCoverage(AMGState& s) {
-    const std::int32_t n = CellTotal(s);
-    for (std::int32_t c = 0; c < n; ++c) {
+    ForBox(s, s.sizeWork.box, [&s](std::int32_t c) {
         const double value = Coverage(s, c);
         if (value != 0.0) Size(s, c) = std::min(Size(s, c), value);
-    }
+    });
 }
 
 void AQuendAMG::RaiseSizeInside(AMGState& s, double x) {
-    const std::int32_t n = CellTotal(s);
-    for (std::int32_t c = 0; c < n; ++c) {
+    // Beyond the box every cell holds x, which this leaves alone.
+    ForBox(s, s.sizeWork.box, [&s, x](std::int32_t c) {
         const double value = Coverage(s, c);
         if (value != 0.0 && value <= s.sizeWork.previousDensity.At<double>(c) && value != x && Size(s, c) >= x) {
             Size(s, c) = value;
         }
-    }
+    });
 }
 
 void AQuendAMG::FillUnreachedCells(AMGState& s) {
-    const std::int32_t n = CellTotal(s);
-    for (std::int32_t c = 0; c < n; ++c) {
+    ForBox(s, s.sizeWork.box, [&s](std::int32_t c) {
         if (Coverage(s, c) == 0.0) Coverage(s, c) = s.sizeWork.density;
-    }
+    });
 }
 
 std::int32_t AQuendAMG::ExpandCoverageRing(AMGState& s, double level) {
@@ -356,7 +401,8 @@ std::int32_t AQuendAMG::ExpandCoverageRing(AMGState& s, double level) {
     for (std::int32_t r = 0; r < ring.Count(); ++r) {
         const GridCell cell = ring.At<GridCell>(r);
         ForNeighbours(s, cell.column, cell.row, [&](std::int32_t c, std::int32_t i, std::int32_t j) {
-            if (Mask(s, c) != 0 || Coverage(s, c) != 0.0) return;
+            if (Mask(s, c) != 0 || CoverageAt(s, c, i, j) != 0.0) return;
+            s.sizeWork.box.Include(i, j);  // beyond the box only while its outside is 0
             Coverage(s, c) = level;
             if (next.Append(GridCell{i, j}) != 0) failed = true;
         });
@@ -380,12 +426,14 @@ std::int32_t AQuendAMG::GradeCoverage(AMGState& s, double from, double target) {
 std::int32_t AQuendAMG::CollectCoverageBoundary(AMGState& s) {
     AMGArray& ring = s.sizeWork.rings[0];
     ring.SetCount(0);
-    for (std::int32_t j = 0; j <= s.gridRows; ++j) {
-        for (std::int32_t i = 0; i <= s.gridColumns; ++i) {
+    // Beyond the box no cell is both covered and beside an uncovered one.
+    const CellBox box = s.sizeWork.box;
+    for (std::int32_t j = box.j0; j <= box.j1; ++j) {
+        for (std::int32_t i = box.i0; i <= box.i1; ++i) {
             if (Coverage(s, CellIndex(s, i, j)) == 0.0) continue;
             bool edge = false;
-            ForNeighbours(s, i, j, [&](std::int32_t c, std::int32_t, std::int32_t) {
-                edge = edge || Coverage(s, c) == 0.0;
+            ForNeighbours(s, i, j, [&](std::int32_t c, std::int32_t a, std::int32_t b) {
+                edge = edge || CoverageAt(s, c, a, b) == 0.0;
             });
             if (edge && ring.Append(GridCell{i, j}) != 0) return kNoMemory;
         }
