@@ -11,6 +11,8 @@
 #include "geometry/APolygon.h"
 #include "grid/ADeactivateCellsCommand.h"
 #include "grid/AGraphicGrid.h"
+#include "grid/AGridFunCx.h"
+#include "grid/AGridLayerFunCx.h"
 #include "grid/Commands.h"
 #include "grid/GridResources.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
@@ -103,6 +105,8 @@ void AGridLayer::InitSearchRequest() {
 }
 
 void AGridLayer::AddGridFunctionContexts() {
+    AddFunctionContext(new AGridLayerFunCx(this));
+    AddFunctionContext(new AGridFunCx(this));
     AddFunctionContext(new ALayerStrMapFunCx(this));
     AddFunctionContext(new ALayerFunCx(this));
 }
