@@ -4,12 +4,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/commands/AExportLayerCommand.h"
 #include "document/layers/ALayerManager.h"
+#include "document/project/AMeshDocument.h"
+#include "framework/ACommandHandler.h"
 #include "document/layers/APreferences.h"
 #include "expression/AExpression.h"
 #include "framework/ADialogBox.h"
@@ -23,6 +29,7 @@
 #include "grid/GridExportDialog.h"
 #include "grid/GridText.h"
 #include "kit/core/err.h"
+#include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/ExpectedFiles.h"
@@ -108,6 +115,38 @@ TEST_F(GridTextTest, TheWorkedExampleIsWrittenByteForByte) {
     const std::string text = Export("^t", true, true);
     testsupport::ExpectBytesLikeStored(std::vector<std::uint8_t>(text.begin(), text.end()),
                                        testsupport::DataPath("grid/WorkedExample.exp"));
+}
+
+TEST_F(GridTextTest, TheExportCommandAsksTheOptionsAndABreakLeavesNoFile) {
+    GiveExample();
+    APreferences& preferences = document->GetPreferences();
+    preferences.exportTitles = true;
+    preferences.exportParameters = true;
+    preferences.exportDelimiter = "^t";
+    const std::string path = testing::TempDir() + "grid_export.exp";
+    std::remove(path.c_str());
+    auto run = [&] {
+        kit::testing::AnswerFile(path);
+        kit::testing::PlayScriptText("wait window dExportDBox\nclick dExportDBox/Ok*TButton\n", "export.script");
+        AExportLayerCommand command(AExportLayerCommand::kNumber, layer);
+        const bool ran = kit::CatchFrame([&] { command.DoIt(); });
+        kit::testing::StopScript();
+        return ran;
+    };
+    ASSERT_TRUE(run());
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, testsupport::ReadStoredBytes(testsupport::DataPath("grid/WorkedExample.exp")));
+    std::remove(path.c_str());
+    // Break, as Ctrl-C in the progress dialog asks for it.
+    gAbortRequested = 1;
+    const bool ran = run();
+    const bool silent = AErrorState::IsSilentCancel();
+    gAbortRequested = 0;
+    AErrorState::Clear();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(silent);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(GridTextTest, TitlesDataAndTheFormOfTheLines) {
