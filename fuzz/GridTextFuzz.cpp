@@ -52,7 +52,7 @@ bool Import(AGridLayer& layer, const std::string& text) {
     in.imbue(std::locale::classic());
     ARealRect extent(0.0, 0.0, -1.0, -1.0);
     try {
-        layer.Import(in, 0, extent, 0, 0, 0, nullptr);
+        delete layer.Import(in, 0, extent, 0, 0, 0, nullptr);
     } catch (const kit::Failure& failure) {
         const kit::ErrorRecord& r = failure.Record();
         Check(r.severity == 3 && r.code == gridtext::kUnreadableCode &&

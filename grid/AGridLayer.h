@@ -179,6 +179,10 @@ public:
     // severity 3, code 2, message 4002 and changes nothing.
     AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
                     std::int64_t byteCount, std::int32_t reserved, const std::string* path) override;
+    // Undo takes the imported grid out of the layer and keeps it in the
+    // record; redo gives it back.
+    void UndoImport(AObject* state) override;
+    void RedoImport(AObject* state) override;
 
     // --- Drawing (AGridLayerDrawing.cpp) ---
     void DrawContents(const ALocalRect& area) override;

@@ -31,6 +31,13 @@ APreferences* PreferencesOf(ALayer& layer) {
     return project != nullptr ? &project->GetPreferences() : nullptr;
 }
 
+// What undoing an import keeps: the grid it made, while it is out of the
+// layer.
+class AGridImportRecord : public AObject {
+public:
+    std::unique_ptr<AGraphicGrid> grid;
+};
+
 // Closes the dialog on every way out.
 struct ProgressGuard {
     AProgressDialog* dialog = nullptr;
@@ -92,7 +99,21 @@ AObject* AGridLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
     extent = bounds;
     fGrid->Select(this);
     fGrid->InvalidateBounds(this);
-    return nullptr;
+    return new AGridImportRecord;
+}
+
+void AGridLayer::UndoImport(AObject* state) {
+    auto* record = dynamic_cast<AGridImportRecord*>(state);
+    if (record == nullptr || !fGrid) return;
+    fGrid->InvalidateBounds(this);
+    record->grid = std::move(fGrid);
+    Changed(kContentReplaced);
+}
+
+void AGridLayer::RedoImport(AObject* state) {
+    auto* record = dynamic_cast<AGridImportRecord*>(state);
+    if (record == nullptr || !record->grid) return;
+    SetGraphicGrid(record->grid.release());
 }
 
 // --- The export dialog ---

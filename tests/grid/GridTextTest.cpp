@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -90,7 +91,7 @@ protected:
         std::istringstream in(text);
         ARealRect extent;
         std::vector<std::int32_t> error;
-        kit::CatchFrame([&] { layer->Import(in, 0, extent, 0, 0, 0, nullptr); },
+        kit::CatchFrame([&] { delete layer->Import(in, 0, extent, 0, 0, 0, nullptr); },
                         [&] {
                             error = {AErrorState::Severity(), AErrorState::Code(), AErrorState::MessageId()};
                         });
@@ -215,6 +216,23 @@ TEST_F(GridTextTest, TheWidthsFormReadsBackToTheSameLinesAndRotation) {
     EXPECT_EQ(layer->GetGraphicGrid()->NumRows(), 5);
     EXPECT_EQ(layer->GetGraphicGrid()->NumColumns(), 4);
     EXPECT_EQ(layer->GetGraphicGrid()->GetExtent().width, 8.0);
+}
+
+TEST_F(GridTextTest, UndoingAnImportTakesTheGridAwayAndRedoBringsItBack) {
+    std::istringstream in("2 3\n0\n10\n10\n0\n5\n5\n5\n");
+    ARealRect extent;
+    std::unique_ptr<AObject> record(layer->Import(in, 0, extent, 0, 0, 0, nullptr));
+    ASSERT_NE(layer->GetGraphicGrid(), nullptr);
+    EXPECT_EQ(extent.width, 15.0);
+    EXPECT_EQ(extent.height, 20.0);
+    layer->UndoImport(record.get());
+    EXPECT_EQ(layer->GetGraphicGrid(), nullptr);
+    layer->RedoImport(record.get());
+    ASSERT_NE(layer->GetGraphicGrid(), nullptr);
+    EXPECT_EQ(layer->GetGraphicGrid()->ColumnLines(), (std::vector<double>{0, 5, 10, 15}));
+    // The record given back its grid is freed without it.
+    layer->UndoImport(record.get());
+    record.reset();
 }
 
 TEST_F(GridTextTest, ABlockCentredLayerReadsOneLineLessPerAxis) {
