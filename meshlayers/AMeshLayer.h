@@ -13,6 +13,7 @@
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
 #include "meshlayers/AGraphicMesh.h"
+#include "meshlayers/AMeshLayerExportInfo.h"
 
 class ACommand;
 class ACommandHandler;
@@ -151,6 +152,16 @@ public:
     AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
                     std::int64_t byteCount, std::int32_t reserved, const std::string* path) override;
     void ImportMesh(std::istream& in, ARealRect& extent, bool showProgress);
+    // The export dialog "dExportDBox": 1 with the settings (also stored in
+    // the project) for the next WriteExport, 0 when the user cancels.
+    std::int32_t ExportOptions(std::int32_t& kind) override;
+    std::int32_t ExportDialog(std::unique_ptr<AMeshLayerExportInfo>& info);
+    // The fixed-layout text with the settings of the last confirmed dialog,
+    // else the project's.
+    void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,
+                     std::int32_t clipboard) override;
+    // The text with these settings (null: the project's), which it deletes.
+    void WriteMeshExport(std::ostream& out, std::unique_ptr<AMeshLayerExportInfo> info);
 
     // --- Menus (AMeshLayerMenus.cpp) ---
     void SetUpMenus() override;
@@ -254,6 +265,8 @@ private:
     bool smallIcons_ = false;
     AGraphicMesh mesh_;
     ATopologyHandler topology_;
+    // The settings that the export dialog handed over, until the export.
+    std::unique_ptr<AMeshLayerExportInfo> pendingExport_;
     ValuesWindowState elementWindow_;
     ValuesWindowState nodeWindow_;
 };
