@@ -165,6 +165,9 @@ public:
 
     // --- Menus (AMeshLayerMenus.cpp) ---
     void SetUpMenus() override;
+    // Never cut, copy or paste; import only into an empty mesh, export only
+    // from one that holds a node or an element.
+    void UpdateMenuState() override;
     void DoMenuCommand(std::int32_t number) override;
     // Whether a linked domain layer holds a contour (enables generation).
     std::int32_t DomainHasContours();

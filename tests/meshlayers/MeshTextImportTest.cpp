@@ -89,6 +89,23 @@ TEST_F(MeshImportTest, AQuadrilateralLayerReadsFourNodesPerElement) {
     EXPECT_EQ(qm.GetElement(0)->GetNumber(), 7);
 }
 
+TEST_F(MeshImportTest, ImportIsOfferedForAnEmptyMeshAndExportForAFullOne) {
+    layer->UpdateMenuState();
+    EXPECT_EQ(layer->CanImport(), 1);
+    EXPECT_EQ(layer->IsExportEnabled(), 0);
+    // Through the layer's import operation, as the import command calls it
+    // for a file: with the progress dialog.
+    std::istringstream in("1 3\nN 1 0 0\nN 2 1 0\nN 3 0 1\nE 1 1 2 3\n");
+    const std::string path = "mesh.txt";
+    ARealRect read;
+    EXPECT_EQ(layer->Import(in, 0, read, 0, 0, 0, &path), nullptr);
+    ASSERT_EQ(mesh->ElementCount(), 1);
+    layer->UpdateMenuState();
+    EXPECT_EQ(layer->CanImport(), 0);
+    EXPECT_EQ(layer->IsExportEnabled(), 1);
+    EXPECT_EQ(layer->IsCopyEnabled() + layer->IsCutEnabled() + layer->IsPasteEnabled(), 0);
+}
+
 TEST_F(MeshImportTest, AnEmptyHeaderImportsNothing) {
     ASSERT_FALSE(Import(*layer, "0 0\n"));
     EXPECT_EQ(mesh->NodeCount(), 0);
