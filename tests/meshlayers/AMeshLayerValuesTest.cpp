@@ -366,12 +366,22 @@ TEST_F(MeshPlugInTest, HandleCodesGivePositionsAndNodeCounts) {
     // Outside the element's nodes, or an address that is no element or node
     // of a mesh: nothing is written and the answer is 0.
     x = y = -1.0;
-    for (std::int64_t bad : {-1, 4}) Call(kPIEElementNode, P(quad), I(bad), P(&x), P(&y));
+    for (std::int64_t bad : {-1, 4}) {
+        Call(kPIEElementNode, P(quad), I(bad), P(&x), P(&y));
+        EXPECT_EQ(Message(), "Object index (" + std::to_string(bad) + ") must be between 0 and 3.");
+    }
     int stranger = 0;
     EXPECT_EQ(Call(kPIEElementNodeCount, P(&stranger)), 0);
+    EXPECT_EQ(Message(), "The object is not an element of a mesh layer.");
+    context.message[0] = '\0';
     Call(kPIEElementNode, P(&stranger), I(0), P(&x), P(&y));
+    EXPECT_EQ(Message(), "The object is not an element of a mesh layer.");
     Call(kPIENodePosition, P(&stranger), P(&x), P(&y));
+    EXPECT_EQ(Message(), "The object is not a node of a mesh layer.");
+    // An element handle is no node.
+    context.message[0] = '\0';
     Call(kPIENodePosition, P(triangle), P(&x), P(&y));
+    EXPECT_EQ(Message(), "The object is not a node of a mesh layer.");
     EXPECT_EQ(x, -1.0);
     EXPECT_EQ(y, -1.0);
 }
