@@ -171,6 +171,10 @@ public:
     void SetElementCacheContext(std::int32_t caching) { elementOverrides_.SetCaching(caching); }
     void ClearElementValueCache() { elementOverrides_.ClearCaches(); }
     void CacheElementValues(ALayer& layer, AExpression* parameter);
+    // The context's object becomes the element, at its interior point, or
+    // the node, at its position.
+    static void PlaceOn(AEvaluateContext& context, AGraphicElement* handle);
+    static void PlaceOn(AEvaluateContext& context, AGraphicNode* node);
     // The context consults the node or the element table.
     void NodeOverridesInto(AEvaluateContext& context) { context.fOverrides = &nodeOverrides_; }
     void ElementOverridesInto(AEvaluateContext& context) { context.fOverrides = &elementOverrides_; }

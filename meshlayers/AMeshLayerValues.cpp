@@ -47,22 +47,6 @@ bool RealOf(const GeneralValue& value, double& out) {
     return !std::isnan(out);
 }
 
-void PlaceOnElement(AEvaluateContext& context, AGraphicElement* handle) {
-    ARealPoint interior;
-    handle->GetElement()->InteriorPoint(interior);
-    context.fKey0 = 0;
-    context.fKey1 = AElemOverrideValues::KeyOf(handle);
-    context.fX = interior.x;
-    context.fY = interior.y;
-}
-
-void PlaceOnNode(AEvaluateContext& context, AGraphicNode* node) {
-    context.fKey0 = 0;
-    context.fKey1 = ANodeOverrideValues::KeyOf(node);
-    context.fX = node->Position().x;
-    context.fY = node->Position().y;
-}
-
 // The cell text of a value by its handler with its default number format;
 // special values by their names.
 std::string CellText(ADataHandler* handler, const GeneralValue& value) {
@@ -140,7 +124,7 @@ void AMeshLayer::GetAutoRange(double& minimum, double& maximum) {
     const std::vector<AGraphicElement*>& handles = mesh_.Elements();
     for (std::size_t i = 0; i < handles.size(); ++i) {
         ShowWaitCursor(*this, static_cast<std::int32_t>(i));
-        PlaceOnElement(context, handles[i]);
+        AGraphicMesh::PlaceOn(context, handles[i]);
         GeneralValue value;
         context.Evaluate(value, expression, -1, kValueCacheKey);
         double v = 0.0;
@@ -207,7 +191,7 @@ void AMeshLayer::ParameterExtreme(GeneralValue& out, std::int32_t index, bool la
         mesh_.ElementOverridesInto(context);
         const std::vector<AGraphicElement*>& handles = mesh_.Elements();
         for (std::size_t i = 0; i < handles.size(); ++i) {
-            PlaceOnElement(context, handles[i]);
+            AGraphicMesh::PlaceOn(context, handles[i]);
             visit(static_cast<std::int32_t>(i));
         }
     }
@@ -215,7 +199,7 @@ void AMeshLayer::ParameterExtreme(GeneralValue& out, std::int32_t index, bool la
         mesh_.NodeOverridesInto(context);
         const std::vector<AGraphicNode*>& nodes = mesh_.Nodes();
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            PlaceOnNode(context, nodes[i]);
+            AGraphicMesh::PlaceOn(context, nodes[i]);
             visit(static_cast<std::int32_t>(i));
         }
     }
@@ -283,7 +267,7 @@ void AMeshLayer::GetParameterValuesAt(const std::string& name, const std::vector
         ShowWaitCursor(*this, static_cast<std::int32_t>(i));
         double v = 0.0;
         if (expression != nullptr) {
-            PlaceOnNode(context, nodes[i]);
+            AGraphicMesh::PlaceOn(context, nodes[i]);
             GeneralValue value;
             context.Evaluate(value, expression, -1, kValueCacheKey);
             if (value.Type() == valuetype::kReal) {
