@@ -16,6 +16,7 @@
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/ADocument.h"
+#include "framework/AToolManager.h"
 #include "framework/AWindow.h"
 #include "framework/Alerts.h"
 #include "framework/base/ADataHandler.h"
@@ -395,6 +396,11 @@ void AContourLayer::Attach(ACommandHandler* document, AView* parentView) {
 
 void AContourLayer::UpdateByFlags(std::int32_t flags) {
     RefreshValuesWindow();
+    // The editing tools are usable only while some contour has an edge.
+    const std::int32_t contoursChanged = AGraphicContourFamily::kContourAdded | AGraphicContourFamily::kContourRemoved;
+    if ((flags & contoursChanged) != 0 && IsCurrent() != 0 && GetToolManager() != nullptr) {
+        GetToolManager()->UpdateButtons();
+    }
     ALayer::UpdateByFlags(flags);
 }
 
