@@ -20,7 +20,7 @@ int ARemoveSegmentTool::IsUsable() {
     return contourtools::HasEdges(contourtools::ContourLayerOf(*this)) ? 1 : 0;
 }
 
-void ARemoveSegmentTool::AdjustCursor(ALocalPoint point, int) {
+void ARemoveSegmentTool::NoteSegmentAt(ALocalPoint point) {
     segmentUnderPointer_ = false;
     AContourLayer* layer = contourtools::ContourLayerOf(*this);
     if (layer == nullptr) return;
@@ -31,12 +31,20 @@ void ARemoveSegmentTool::AdjustCursor(ALocalPoint point, int) {
             !pick.contour->IsClosed() || pick.contour->GetParent() == nullptr || family->IsDomainFamily() != 0;
         segmentUnderPointer_ = mayCut;
     }
+}
+
+void ARemoveSegmentTool::AdjustCursor(ALocalPoint point, int) {
+    NoteSegmentAt(point);
+    AContourLayer* layer = contourtools::ContourLayerOf(*this);
+    if (layer == nullptr) return;
     const ContourResources& resources = GetContourResources();
     layer->SetCursor(segmentUnderPointer_ ? resources.removeSegmentEnabled.Get()
                                           : resources.removeSegmentDisabled.Get());
 }
 
 int ARemoveSegmentTool::DoDrag(ALocalPoint point) {
+    // Where the button went down, not where the pointer was last seen.
+    NoteSegmentAt(point);
     AContourLayer* layer = contourtools::ContourLayerOf(*this);
     if (layer == nullptr || !segmentUnderPointer_) return 0;
     layer->PostCommand(new ASplitContour(layer, point));

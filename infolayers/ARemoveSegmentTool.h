@@ -15,11 +15,14 @@ public:
     // shows it by the cursor.
     void AdjustCursor(ALocalPoint point, int duringTracking) override;
     int DoClick(ALocalPoint point) override { return DoDrag(point); }
-    // Cuts the edge noted under the pointer; nothing without one.
+    // Cuts the edge under the point; nothing where none may be cut.
     int DoDrag(ALocalPoint point) override;
 
     bool IsSegmentUnderPointer() const { return segmentUnderPointer_; }
 
 private:
+    // Sets the flag for what lies under the point.
+    void NoteSegmentAt(ALocalPoint point);
+
     bool segmentUnderPointer_ = false;
 };
