@@ -13,6 +13,7 @@
 #include "infolayers/AGraphicContour.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/infolayers/ContourLayerFixture.h"
 #include "tests/infolayers/ContourTestSupport.h"
 #include "tests/support/StoredSnapshots.h"
 
@@ -86,15 +87,8 @@ TEST_F(ContourScriptTest, ARubberBandADragAndUndoFromTheMenu) {
 // values accepted), a vertex added in the middle of its top side, its right
 // side cut out, then Undo and Redo from the menu.
 TEST_F(ContourScriptTest, DrawAddAVertexCutASideUndoAndRedo) {
-    ALayerManager* manager = document->GetLayerManager();
-    auto* layer = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
+    AContourLayer* layer = contourtest::ShowDensityLayer(*document);
     ASSERT_NE(layer, nullptr);
-    manager->SetCurrentLayer(layer);
-    layer->SetVisible(1);
-    static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-    document->GetMainWindow()->Show();
-    manager->InvalidateDrawing();
-    kit::testing::Drain();
     auto pixel = [&](double x, double y) { return projecttest::PortPointOf(*layer, x, y); };
     const std::string folder = testing::TempDir();
     const std::string drawn = folder + "/tools_drawn.png";
