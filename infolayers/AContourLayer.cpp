@@ -16,7 +16,6 @@
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/ADocument.h"
-#include "framework/AToolManager.h"
 #include "framework/AWindow.h"
 #include "framework/Alerts.h"
 #include "framework/base/ADataHandler.h"
@@ -396,11 +395,11 @@ void AContourLayer::Attach(ACommandHandler* document, AView* parentView) {
 
 void AContourLayer::UpdateByFlags(std::int32_t flags) {
     RefreshValuesWindow();
-    // The editing tools are usable only while some contour has an edge.
+    // The editing tools are usable only while some contour has an edge:
+    // their buttons follow at the next set-up of the menus, once however
+    // many contours came or went.
     const std::int32_t contoursChanged = AGraphicContourFamily::kContourAdded | AGraphicContourFamily::kContourRemoved;
-    if ((flags & contoursChanged) != 0 && IsCurrent() != 0 && GetToolManager() != nullptr) {
-        GetToolManager()->UpdateButtons();
-    }
+    if ((flags & contoursChanged) != 0) toolButtonsStale_ = 1;
     ALayer::UpdateByFlags(flags);
 }
 

@@ -250,6 +250,8 @@ private:
     std::int32_t allowIntersectionChangeable_ = 1;
     // Where Find Next goes on in the family.
     std::int32_t searchResumeIndex_ = 0;
+    // Contours came or went since the tool buttons were set up.
+    std::int32_t toolButtonsStale_ = 0;
 };
 
 // The command table of "Information", ended by a null row.

@@ -7,6 +7,7 @@
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
 #include "framework/AMenuManager.h"
+#include "framework/AToolManager.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGotoContourCommand.h"
 #include "infolayers/AGraphicContour.h"
@@ -37,6 +38,10 @@ constexpr std::int32_t kIconSizeMenu = 740;
 void AContourLayer::SetUpMenus() {
     ALayer::SetUpMenus();
     if (IsCurrent() == 0) return;
+    if (toolButtonsStale_ != 0 && GetToolManager() != nullptr) {
+        toolButtonsStale_ = 0;
+        GetToolManager()->UpdateButtons();
+    }
     AGraphicContourFamily* family = family_.get();
     // Twice the contours; the whole count, so that a large family still
     // counts as having contours.
