@@ -61,12 +61,14 @@ void AMeshLayer::CreateAMGCommand(std::int32_t commandNumber, AContour* domainCo
 
 AMeshLayer::AMeshLayer() : mesh_(this) {
     (void)gRegistered;
+    LiveLayers().push_back(this);
     InitLayer();
 }
 
 AMeshLayer::AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin,
                        const std::string& typeName, ALayerManager* manager)
     : ALayer(nextHandler, superView, origin, typeName, manager), mesh_(this) {
+    LiveLayers().push_back(this);
     InitLayer();
     SetCapabilities(0, 1, 0, 0, 0);
     SetColoringAvailable(1);
@@ -76,6 +78,7 @@ AMeshLayer::AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoi
 }
 
 AMeshLayer::~AMeshLayer() {
+    std::erase(LiveLayers(), this);
     for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
         if (state->window == nullptr) continue;
         AWindow* window = state->window;
