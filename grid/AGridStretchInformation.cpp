@@ -24,17 +24,22 @@ void AGridStretchInformation::DrawDragged(AView* view, ALocalPoint offset) { Dra
 
 ALocalRect AGridStretchInformation::GetBounds(AView*) { return GetHandleRect(); }
 
-ARealRect AGridStretchInformation::ExtentAt(AView* view, ALocalPoint offset) {
+ARealRect AGridStretchInformation::ExtentAt(AView* view, ALocalPoint offset, bool& crossed) {
     const ARealPoint moving = fMovingCorner;
     const ARealRect extent = MoveCorner(view, offset);
+    // The grabbed corner stays on its side of the fixed one: a grid is
+    // never turned inside out.
+    crossed = (moving.x - fFixedCorner.x) * (fMovingCorner.x - fFixedCorner.x) <= 0.0 ||
+              (moving.y - fFixedCorner.y) * (fMovingCorner.y - fFixedCorner.y) <= 0.0;
     fMovingCorner = moving;
     return extent;
 }
 
 int AGridStretchInformation::Accepts(AView* view, ALocalPoint offset) {
     if (fStretched) return 1;
-    const ARealRect extent = ExtentAt(view, offset);
-    return extent.width > 0.0 && extent.height > 0.0 ? 1 : 0;
+    bool crossed = false;
+    const ARealRect extent = ExtentAt(view, offset, crossed);
+    return !crossed && extent.width > 0.0 && extent.height > 0.0 ? 1 : 0;
 }
 
 void AGridStretchInformation::MoveObjects(AView* view, ALocalPoint pixelOffset, const ARealPoint&, int undoing) {
@@ -46,7 +51,8 @@ void AGridStretchInformation::MoveObjects(AView* view, ALocalPoint pixelOffset, 
         return;
     }
     if (!fStretched) {
-        fTarget = ExtentAt(view, pixelOffset);
+        bool crossed = false;
+        fTarget = ExtentAt(view, pixelOffset, crossed);
         fValuesBefore = std::make_unique<ACellOverrideValues>(layer);
         fGrid->SaveValues(*fValuesBefore);
         fStretched = true;

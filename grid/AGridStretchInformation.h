@@ -24,7 +24,8 @@ public:
 
     void DrawDragged(AView* view, ALocalPoint offset) override;
     ALocalRect GetBounds(AView* view) override;
-    // A stretch that leaves the grid without width or height is refused.
+    // A stretch that leaves the grid without width or height, or moves the
+    // grabbed corner past the fixed one, is refused.
     int Accepts(AView* view, ALocalPoint offset) override;
     void MoveObjects(AView* view, ALocalPoint pixelOffset, const ARealPoint& realOffset, int undoing) override;
 
@@ -32,8 +33,9 @@ public:
     const ARealRect& GetTarget() const { return fTarget; }
 
 private:
-    // The extent the corner gives at the offset, leaving the record as it was.
-    ARealRect ExtentAt(AView* view, ALocalPoint offset);
+    // The extent the corner gives at the offset, and whether the corner
+    // reached or passed the fixed one; the record stays as it was.
+    ARealRect ExtentAt(AView* view, ALocalPoint offset, bool& crossed);
 
     AGraphicGrid* fGrid;
     AGraphicGrid::AShape fBefore;
