@@ -3,26 +3,18 @@
 #include "grid/AGridLayer.h"
 
 #include "shell/PIEHostCallback.h"
+#include "tests/shell/HostCallbackFixture.h"
 #include "tests/grid/GridProjectFixture.h"
 #include "tests/shell/SamplePlugInFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 
 namespace {
 
-VLMArg P(const void* pointer) {
-    VLMArg slot;
-    slot.p = pointer;
-    return slot;
-}
-VLMArg I(std::int64_t value) {
-    VLMArg slot;
-    slot.i = value;
-    return slot;
-}
+using hostcbtest::I;
+using hostcbtest::P;
 
 class GridPlugInTest : public gridtest::GridProjectTest {
 protected:
@@ -35,8 +27,7 @@ protected:
 
     template <typename... Slots>
     intptr_t Call(std::int32_t code, Slots... slots) {
-        std::array<VLMArg, sizeof...(Slots) + 1> args{slots..., I(0)};
-        return PIEHostCallback(&context, code, args.data());
+        return hostcbtest::Call(context, code, slots...);
     }
     std::string Message() const { return context.message; }
 

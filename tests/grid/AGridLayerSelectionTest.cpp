@@ -18,16 +18,6 @@ namespace {
 
 class GridSelectionTest : public gridtest::GridProjectTest {
 protected:
-    ALocalRect Frame() {
-        ALocalRect f;
-        layer->RealRectToScreen(layer->GetGraphicGrid()->GetExtent(), f);
-        return f;
-    }
-    ALocalPoint Pixel(double x, double y) {
-        ALocalPoint p;
-        layer->RealToScreen({x, y}, p);
-        return p;
-    }
     struct Hit {
         XSelectionHandler* owner = nullptr;
         ASelectionPart part = 0;

@@ -35,6 +35,18 @@ protected:
         return layer->GetGraphicGrid();
     }
 
+    // The grid's unrotated extent on screen, and a real point's pixel.
+    ALocalRect Frame() {
+        ALocalRect f;
+        layer->RealRectToScreen(layer->GetGraphicGrid()->GetExtent(), f);
+        return f;
+    }
+    ALocalPoint Pixel(double x, double y) {
+        ALocalPoint p;
+        layer->RealToScreen({x, y}, p);
+        return p;
+    }
+
     // A real parameter of the kind with the formula; answers its expression.
     AExpression* AddParameter(const std::string& name, const std::string& formula,
                               std::int32_t kind = ALayer::kLayerParameters) {
