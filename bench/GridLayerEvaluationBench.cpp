@@ -41,8 +41,12 @@ struct Project {
                 grid->GetValues().SetCellValue(head, {c, r}, GeneralValue::Real(-1.0));
             }
         }
-        layer->SetColoringParameter("Head");
-        index = layer->CountParameters(ALayer::kAllParameters) - 1;
+        // The colour scale runs on a layer parameter of the same formula.
+        auto* level = new AExpression(layer, nullptr);
+        level->SetText("X() * 2.5 + Y()");
+        layer->AddParameter(ALayer::kLayerParameters, "Level", "m", expr::RealHandler(), level);
+        layer->SetColoringParameter("Level");
+        index = layer->CountParameters(ALayer::kAllParameters) - 2;
     }
     ~Project() {
         document.reset();
@@ -73,12 +77,13 @@ BENCHMARK(BM_GridParameterExtreme)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 
 void BM_GridColourRange(benchmark::State& state) {
     Project project;
+    double minimum = 0.0;
+    double maximum = 0.0;
     for (auto _ : state) {
-        double minimum = 0.0;
-        double maximum = 0.0;
         project.layer->GetAutoRange(minimum, maximum);
         benchmark::DoNotOptimize(maximum);
     }
+    if (maximum < 3400.0) state.SkipWithError("the range missed the colouring parameter");
     state.counters["blocks/s"] = benchmark::Counter(1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_GridColourRange)->Unit(benchmark::kMillisecond);
