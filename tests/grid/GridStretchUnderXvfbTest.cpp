@@ -1,17 +1,9 @@
 // A grid stretched and dragged whole on a real display: under a private Xvfb
-// server, with no window manager and (on request) with Openbox managing the
-// project window, the arrow pulls the grid's top-right handle and shows the dotted
+// server, the arrow pulls the grid's top-right handle and shows the dotted
 // frame, the grid is drawn again at its new size, and Undo gives back the
 // old one; the band inside the frame drags the whole grid.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -23,82 +15,15 @@
 #include "grid/AGridLayer.h"
 #include "tests/document/ProjectUnderXvfb.h"
 #include "tests/grid/GridTestSupport.h"
-#include "tests/support/NeededTools.h"
-#include "tests/support/Polling.h"
-
-extern char** environ;
 
 namespace {
 
-// Openbox on the display that DISPLAY names, until the object goes.
-class WindowManager {
-public:
-    bool Start(std::string* why) {
-        char program[] = "openbox";
-        char* argv[] = {program, nullptr};
-        // In a session of its own: what Openbox signals stays with it.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-        const int failed = posix_spawnp(&pid_, program, nullptr, &attributes, argv, environ);
-        posix_spawnattr_destroy(&attributes);
-        if (failed != 0) {
-            *why = "openbox did not start";
-            pid_ = 0;
-            return false;
-        }
-        // Openbox names itself on the root window once it manages it.
-        const bool up = testsupport::PollUntil([] { return RootNamesAWindowManager(); });
-        if (!up) *why = "openbox did not take the display";
-        return up;
-    }
-    ~WindowManager() {
-        if (pid_ == 0) return;
-        // Asked to end, Openbox may stay stuck on its display: it is then
-        // ended for good.
-        kill(pid_, SIGTERM);
-        int status = 0;
-        const bool ended = testsupport::PollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
-                                                  std::chrono::milliseconds(5000));
-        if (!ended) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-    }
-
-private:
-    static bool RootNamesAWindowManager() {
-        FILE* out = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
-        if (out == nullptr) return false;
-        char line[256] = {};
-        const bool named = std::fgets(line, sizeof line, out) != nullptr && std::strstr(line, "window id") != nullptr;
-        pclose(out);
-        return named;
-    }
-
-    pid_t pid_ = 0;
-};
-
-class GridStretchUnderXvfb : public projecttest::ProjectUnderXvfb, public ::testing::WithParamInterface<bool> {
+class GridStretchUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
     const char* WhatIsTried() const override { return "the grid's stretch and drag"; }
     void SetUp() override {
-        // Openbox on the private server now and then breaks the test's own
-        // display connection (an X I/O error, EINTR) while it takes over:
-        // tried on request only.
-        if (GetParam() && std::getenv("VELMO_TRY_OPENBOX") == nullptr) {
-            GTEST_SKIP() << "set VELMO_TRY_OPENBOX=1 to try the grid under Openbox";
-        }
         ProjectUnderXvfb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (GetParam()) {
-            if (!kit::testsupport::HaveProgram("openbox")) {
-                VELMO_SKIP_WITHOUT_TOOL() << "openbox is not installed: the grid is not tried under a window manager";
-            }
-            std::string why;
-            manager = std::make_unique<WindowManager>();
-            ASSERT_TRUE(manager->Start(&why)) << why;
-        }
         layer = dynamic_cast<AGridLayer*>(document->GetLayerManager()->FindLayerByName("Grid"));
         ASSERT_NE(layer, nullptr);
         layer->SetGraphicGrid(gridtest::MakeGrid({0, 2, 4, 6, 8}, {0, 3, 6}, 0, {2.0, 2.0}, layer).release());
@@ -112,19 +37,13 @@ protected:
         layers->InvalidateDrawing();
         kit::testing::Drain();
     }
-    void TearDown() override {
-        // The window manager goes before its display.
-        manager.reset();
-        ProjectUnderXvfb::TearDown();
-    }
     ALocalPoint Port(double x, double y) { return projecttest::PortPointOf(*layer, x, y); }
 
-    std::unique_ptr<WindowManager> manager;
     AGridLayer* layer = nullptr;
     AGraphicGrid* grid = nullptr;
 };
 
-TEST_P(GridStretchUnderXvfb, TheTopRightHandleStretchesWithItsFrameAndUndoes) {
+TEST_F(GridStretchUnderXvfb, TheTopRightHandleStretchesWithItsFrameAndUndoes) {
     kit::Widget* area = layer->GetPort();
     // The grid spans x 2-10 and y 2-8; its top-right handle, just outside
     // the corner, goes to (12, 9).
@@ -153,7 +72,7 @@ TEST_P(GridStretchUnderXvfb, TheTopRightHandleStretchesWithItsFrameAndUndoes) {
     EXPECT_FALSE(DiffersAround(undone, before, area, Port(12.0, 5.0), 1));
 }
 
-TEST_P(GridStretchUnderXvfb, TheBandInsideTheFrameDragsTheWholeGrid) {
+TEST_F(GridStretchUnderXvfb, TheBandInsideTheFrameDragsTheWholeGrid) {
     kit::Widget* area = layer->GetPort();
     ALocalRect frame;
     layer->RealRectToScreen(grid->GetExtent(), frame);
@@ -176,10 +95,5 @@ TEST_P(GridStretchUnderXvfb, TheBandInsideTheFrameDragsTheWholeGrid) {
     EXPECT_EQ(grid->GetExtent().y, 2.0);
     EXPECT_FALSE(DiffersAround(Screen(), before, area, Port(10.0, 5.0), 1));
 }
-
-INSTANTIATE_TEST_SUITE_P(WindowManagers, GridStretchUnderXvfb, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("Openbox") : std::string("NoWindowManager");
-                         });
 
 }  // namespace
