@@ -30,7 +30,7 @@ AMeshLayer& MeshLayerOf(AStringMapFunCx& functions) { return *static_cast<AElemF
 template <class Body>
 void WithElement(AStringMapFunCx& functions, AEvaluateContext& context, GeneralValue& result, Body body) {
     AMeshLayer& layer = MeshLayerOf(functions);
-    AGraphicElement* handle = CurrentElement(layer, context);
+    AGraphicElement* handle = CurrentElement(layer, context, static_cast<AElemFunCx&>(functions).Elements());
     if (handle == nullptr) {
         SetNaN(result);
         return;
@@ -50,7 +50,8 @@ std::int16_t NextCorner(std::int16_t corner, const AElement& element) {
 
 // The integral of a parameter over the element; 0 without an element.
 void EffectiveValue(VELMO_ELEMENT_ARGS) {
-    AGraphicElement* handle = CurrentElement(MeshLayerOf(functions), context);
+    AGraphicElement* handle =
+        CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements());
     if (handle == nullptr) {
         SetReal(result, 0.0);
         return;
@@ -65,7 +66,8 @@ void EffectiveValue(VELMO_ELEMENT_ARGS) {
 template <void (*kAggregate)(GeneralValue&, const APolygon&, GeneralValueList&, AEvaluateContext&,
                              AStringMapFunCx&)>
 void ObjectsInElement(VELMO_ELEMENT_ARGS) {
-    AGraphicElement* handle = CurrentElement(MeshLayerOf(functions), context);
+    AGraphicElement* handle =
+        CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements());
     if (handle == nullptr) {
         SetNaN(result);
         return;

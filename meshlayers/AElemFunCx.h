@@ -7,6 +7,7 @@
 #pragma once
 
 #include "expression/AStringMapFunCx.h"
+#include "meshlayers/MeshFunctionSupport.h"
 
 class AMeshLayer;
 
@@ -17,4 +18,10 @@ public:
 
     void CategoryName(std::string& out) override;
     virtual AMeshLayer* GetMeshLayer() const;
+    // The element handles of the layer's mesh, to tell an element from any
+    // other object.
+    meshfunctions::MemberIndex& Elements() { return elements_; }
+
+private:
+    meshfunctions::MemberIndex elements_;
 };

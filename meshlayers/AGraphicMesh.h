@@ -61,6 +61,9 @@ public:
     AGraphicElement* FindElement(std::int32_t number) const;
     AGraphicNode* GetGraphicNode(std::int32_t i) const { return nodes_.Get(i); }
     AGraphicElement* GetElementHandle(std::int32_t i) const { return elements_.Get(i); }
+    // Change whenever a node (an element) comes or goes.
+    std::uint64_t NodeListVersion() const { return nodes_.Version(); }
+    std::uint64_t ElementListVersion() const { return elements_.Version(); }
 
     // --- Building ---
     // Numbers an unnumbered element after the last one and adds it with its

@@ -33,6 +33,8 @@ public:
         return items_;
     }
     bool Contains(const T* item) const { return Traits::Slot(item) >= 0; }
+    // Changes whenever an item comes or goes (not when the order changes).
+    std::uint64_t Version() const { return version_; }
 
     // Adds the item unless it is there already; false when it was.
     bool Insert(T* item) {
@@ -41,6 +43,7 @@ public:
         if (last == nullptr ? removed_ != 0 : !Traits::Less(last, item)) unsorted_ = true;
         Traits::SetSlot(item, static_cast<std::int32_t>(items_.size()));
         items_.push_back(item);
+        ++version_;
         return true;
     }
     // Takes the item out; false when it was not there.
@@ -49,6 +52,7 @@ public:
         if (slot < 0) return false;
         assert(static_cast<std::size_t>(slot) < items_.size() && items_[static_cast<std::size_t>(slot)] == item);
         Traits::SetSlot(item, -1);
+        ++version_;
         if (static_cast<std::size_t>(slot) + 1 == items_.size()) {
             items_.pop_back();
         } else {
@@ -63,6 +67,7 @@ public:
     std::vector<T*> TakeAll() {
         Settle();
         for (T* item : items_) Traits::SetSlot(item, -1);
+        ++version_;
         std::vector<T*> all;
         all.swap(items_);
         return all;
@@ -95,4 +100,5 @@ private:
     mutable std::vector<T*> items_;
     mutable std::size_t removed_ = 0;
     mutable bool unsorted_ = false;
+    std::uint64_t version_ = 0;
 };

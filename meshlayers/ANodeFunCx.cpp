@@ -32,7 +32,7 @@ ANodeFunCx& NodeFunctions(AStringMapFunCx& functions) { return static_cast<ANode
 template <class Body>
 void WithNode(AStringMapFunCx& functions, AEvaluateContext& context, GeneralValue& result, Body body) {
     AMeshLayer& layer = *NodeFunctions(functions).GetMeshLayer();
-    AGraphicNode* node = CurrentNode(layer, context);
+    AGraphicNode* node = CurrentNode(layer, context, NodeFunctions(functions).Nodes());
     if (node == nullptr) {
         SetNaN(result);
         return;
@@ -60,7 +60,8 @@ bool ToleranceOf(const GeneralValueList& arguments, std::size_t count, AMeshLaye
 // The integral of a parameter over the node's control area; 0 without a
 // node or for a node without elements.
 void NodeEffectiveValue(VELMO_NODE_ARGS) {
-    AGraphicNode* node = CurrentNode(*NodeFunctions(functions).GetMeshLayer(), context);
+    ANodeFunCx& self = NodeFunctions(functions);
+    AGraphicNode* node = CurrentNode(*self.GetMeshLayer(), context, self.Nodes());
     if (node == nullptr) {
         SetReal(result, 0.0);
         return;
@@ -98,7 +99,7 @@ void EnterLength(AEvaluateContext& context, ParseNodeBlock& arguments, AStringMa
     ANodeFunCx& self = NodeFunctions(functions);
     ANodeFunCx::LengthCall& call = self.LengthCalls().emplace_back();
     AMeshLayer& layer = *self.GetMeshLayer();
-    call.node = CurrentNode(layer, context);
+    call.node = CurrentNode(layer, context, self.Nodes());
     auto* name = arguments.Count() > 0 ? dynamic_cast<AFunction*>(arguments.At(0)) : nullptr;
     if (call.node == nullptr || name == nullptr || name->IsFunctionCall() == 0) return;
     const std::string& written = name->GetName();

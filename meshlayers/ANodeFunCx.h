@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expression/AStringMapFunCx.h"
+#include "meshlayers/MeshFunctionSupport.h"
 
 class AContourLayer;
 class AGraphicNode;
@@ -33,7 +34,10 @@ public:
         AContourLayer* contours = nullptr;
     };
     std::vector<LengthCall>& LengthCalls() { return lengthCalls_; }
+    // The nodes of the layer's mesh, to tell a node from any other object.
+    meshfunctions::MemberIndex& Nodes() { return nodes_; }
 
 private:
     std::vector<LengthCall> lengthCalls_;
+    meshfunctions::MemberIndex nodes_;
 };

@@ -18,25 +18,21 @@ bool NoObject(const AEvaluateContext& context) { return context.fKey1 == -1 || c
 
 }  // namespace
 
-AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context) {
+AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& nodes) {
     AGraphicMesh& mesh = layer.GetGraphicMesh();
     if (context.fOverrides != &mesh.GetNodeOverrides() || NoObject(context)) return nullptr;
-    AGraphicNode* node = ANodeOverrideValues::NodeOf(context.fKey1);
-    if (!node->InMesh() || node->MeshSlot() >= mesh.NodeCount() || mesh.GetGraphicNode(node->MeshSlot()) != node) {
-        return nullptr;
-    }
-    return node;
+    const bool member = nodes.Holds(context.fKey1, mesh.NodeListVersion(), mesh.NodeCount(), [&](std::int32_t i) {
+        return static_cast<const AObject*>(mesh.GetGraphicNode(i));
+    });
+    return member ? ANodeOverrideValues::NodeOf(context.fKey1) : nullptr;
 }
 
-AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& context) {
+AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& elements) {
     AGraphicMesh& mesh = layer.GetGraphicMesh();
     if (context.fOverrides != &mesh.GetElementOverrides() || NoObject(context)) return nullptr;
-    AGraphicElement* handle = AElemOverrideValues::HandleOf(context.fKey1);
-    if (!handle->InMesh() || handle->MeshSlot() >= mesh.ElementCount() ||
-        mesh.GetElementHandle(handle->MeshSlot()) != handle) {
-        return nullptr;
-    }
-    return handle;
+    const bool member = elements.Holds(context.fKey1, mesh.ElementListVersion(), mesh.ElementCount(),
+                                       [&](std::int32_t i) { return mesh.GetElementHandle(i); });
+    return member ? AElemOverrideValues::HandleOf(context.fKey1) : nullptr;
 }
 
 void BindToNode(AEvaluateContext& context, AMeshLayer& layer, AGraphicNode* node) {

@@ -4,7 +4,9 @@
 // default tolerance of the contour look-ups.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "expression/AParseNode.h"
 
@@ -16,15 +18,43 @@ class AOverrideValues;
 
 namespace meshfunctions {
 
+// The addresses of a mesh's nodes or element handles in address order,
+// made again when the list's version changes: whether an object word is
+// one of them is answered without following the word, which may be an
+// index, a grid block or the address of an object of another kind.
+class MemberIndex {
+public:
+    // Whether the word is the address of one of the `count` items that
+    // itemAt(i) gives, the list being at the version.
+    template <class ItemAt>
+    bool Holds(std::int64_t word, std::uint64_t version, std::int32_t count, ItemAt itemAt) {
+        if (!built_ || version != version_) {
+            addresses_.resize(static_cast<std::size_t>(count));
+            for (std::int32_t i = 0; i < count; ++i) {
+                addresses_[static_cast<std::size_t>(i)] = reinterpret_cast<std::uintptr_t>(itemAt(i));
+            }
+            std::sort(addresses_.begin(), addresses_.end());
+            version_ = version;
+            built_ = true;
+        }
+        return std::binary_search(addresses_.begin(), addresses_.end(),
+                                  static_cast<std::uintptr_t>(static_cast<std::intptr_t>(word)));
+    }
+
+private:
+    std::vector<std::uintptr_t> addresses_;
+    std::uint64_t version_ = 0;
+    bool built_ = false;
+};
+
 // The node of the layer's mesh that the context's object names, or null.
 // A node is evaluated with the mesh's node override table bound to the
-// context, an element with the element table: the object word is followed
-// only when that table is bound, so an index, a grid block, a contour or an
-// element is never taken for a node.
-AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context);
+// context and its address as the object word; an element with the element
+// table and the address of its handle.
+AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& nodes);
 // The element handle of the layer's mesh that the context's object names,
-// or null (the same rule with the element table).
-AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& context);
+// or null.
+AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& elements);
 
 // Makes the context the node's: the layer's, the node as object (part 0),
 // its position as the evaluation position, and the node override table.
