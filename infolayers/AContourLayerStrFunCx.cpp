@@ -13,11 +13,10 @@
 
 using namespace expr;
 using contourfunctions::RunQuietly;
-using objectfunctions::ConditionHolds;
-using objectfunctions::ConvertToReal;
 using objectfunctions::ExpressionResultType;
+using objectfunctions::GatherMoments;
 using objectfunctions::Moments;
-using objectfunctions::ResolveObjectValue;
+using objectfunctions::EvaluateForObject;
 
 namespace {
 
@@ -49,10 +48,6 @@ AEvaluateContext ContourContext(const AEvaluateContext& caller, ALayer* layer, A
     return context;
 }
 
-void Evaluate(const GeneralValue& argument, AEvaluateContext& context, GeneralValue& out) {
-    UnevaluatedNode(argument)->Evaluate(out, context);
-}
-
 // Runs the body over a family; "$N/A" without one or for an error inside.
 template <class Body>
 void OverContours(AStringMapFunCx& functions, GeneralValue& result, Body body) {
@@ -73,32 +68,21 @@ void CalcAtContour(VELMO_CONTOUR_LAYER_ARGS) {
         }
         AEvaluateContext contourContext =
             ContourContext(context, functions.GetLayer(), family, family.GetContour(index));
-        GeneralValue value;
-        Evaluate(arguments[1], contourContext, value);
-        ResolveObjectValue(result, value, contourContext);
+        EvaluateForObject(result, arguments[1], contourContext);
     });
 }
 
 // The count of the contours that meet the condition and the moments of
 // the expression's values over them; a value that does not convert counts
 // as 0.
-Moments Gather(AStringMapFunCx& functions, AGraphicContourFamily& family, AEvaluateContext& context,
+Moments Gather(AStringMapFunCx& functions, AGraphicContourFamily& family, AEvaluateContext& caller,
                GeneralValueList& arguments, bool withValues) {
-    Moments moments;
-    for (int i = 0; i < family.ContourCount(); ++i) {
-        AEvaluateContext contourContext = ContourContext(context, functions.GetLayer(), family, family.GetContour(i));
-        GeneralValue condition;
-        Evaluate(arguments[0], contourContext, condition);
-        if (!ConditionHolds(condition, contourContext)) continue;
-        double x = 0.0;
-        if (withValues) {
-            GeneralValue value;
-            Evaluate(arguments[1], contourContext, value);
-            if (!ConvertToReal(value, contourContext, x)) x = 0.0;
-        }
-        moments.Add(x);
-    }
-    return moments;
+    return GatherMoments(
+        family.ContourCount(), caller,
+        [&](std::int32_t i, AEvaluateContext& context) {
+            context = ContourContext(caller, functions.GetLayer(), family, family.GetContour(i));
+        },
+        arguments, withValues, true);
 }
 
 void CountContours(VELMO_CONTOUR_LAYER_ARGS) {

@@ -11,8 +11,6 @@
 #include "meshlayers/NumberSearch.h"
 
 using namespace expr;
-using objectfunctions::ConditionHolds;
-using objectfunctions::ConvertToReal;
 using objectfunctions::Moments;
 
 namespace {
@@ -77,10 +75,6 @@ void NumParameters(VELMO_MESH_ARGS) {
 
 // --- An expression at one node or element ---
 
-void Evaluate(const GeneralValue& argument, AEvaluateContext& context, GeneralValue& out) {
-    UnevaluatedNode(argument)->Evaluate(out, context);
-}
-
 // The nodes and the elements seen alike: their count, the number at an
 // index, and an evaluation context bound to the object at an index.
 struct Nodes {
@@ -110,9 +104,7 @@ void CalcAtIndex(AMeshLayer& layer, std::int32_t index, GeneralValueList& argume
     }
     AEvaluateContext context(caller);
     Objects::Bind(context, layer, index);
-    GeneralValue value;
-    Evaluate(arguments[1], context, value);
-    objectfunctions::ResolveObjectValue(result, value, context);
+    objectfunctions::EvaluateForObject(result, arguments[1], context);
 }
 
 template <class Objects>
@@ -138,23 +130,10 @@ void CalcAtNumber(VELMO_MESH_ARGS) {
 // convert to a number, a special value counting as 0.
 template <class Objects>
 Moments Gather(AMeshLayer& layer, GeneralValueList& arguments, AEvaluateContext& caller, bool withValues) {
-    Moments moments;
-    AEvaluateContext context(caller);
-    const std::int32_t count = Objects::Count(layer.GetGraphicMesh());
-    for (std::int32_t i = 0; i < count; ++i) {
-        Objects::Bind(context, layer, i);
-        GeneralValue condition;
-        Evaluate(arguments[0], context, condition);
-        if (!ConditionHolds(condition, context)) continue;
-        double x = 0.0;
-        if (withValues) {
-            GeneralValue value;
-            Evaluate(arguments[1], context, value);
-            if (!ConvertToReal(value, context, x)) continue;
-        }
-        moments.Add(x);
-    }
-    return moments;
+    return objectfunctions::GatherMoments(
+        Objects::Count(layer.GetGraphicMesh()), caller,
+        [&](std::int32_t i, AEvaluateContext& context) { Objects::Bind(context, layer, i); }, arguments, withValues,
+        false);
 }
 
 // The aggregates answer "$NaN" for an error inside.

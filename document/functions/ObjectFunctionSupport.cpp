@@ -22,7 +22,9 @@ ADataHandler* ExpressionResultType(std::int32_t, ParseNodeBlock& arguments) {
     return handler;
 }
 
-void ResolveObjectValue(GeneralValue& result, const GeneralValue& value, AEvaluateContext& context) {
+void EvaluateForObject(GeneralValue& result, const GeneralValue& expression, AEvaluateContext& context) {
+    GeneralValue value;
+    UnevaluatedNode(expression)->Evaluate(value, context);
     if (value.TypeCode() != kLayerParamType) {
         result = value;
         return;

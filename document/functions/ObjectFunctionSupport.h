@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
+#include "expression/AEvaluateContext.h"
 #include "expression/AParseNode.h"
 
 class ADataHandler;
-class AEvaluateContext;
 
 namespace objectfunctions {
 
@@ -21,11 +21,11 @@ namespace objectfunctions {
 // argument nodes.  One resolver serves every such function.
 ADataHandler* ExpressionResultType(std::int32_t mode, ParseNodeBlock& arguments);
 
-// The value an object's expression gave, made the call's result: a plain
-// layer-parameter reference (type 128) is replaced by the parameter's value
-// in the object's context, whose layer the referenced layer first binds to
-// itself when it is another one.
-void ResolveObjectValue(GeneralValue& result, const GeneralValue& value, AEvaluateContext& context);
+// The expression (an unevaluated argument) evaluated in the object's
+// context, made the call's result: a plain layer-parameter reference (type
+// 128) is replaced by the parameter's value in that context, whose layer
+// the referenced layer first binds to itself when it is another one.
+void EvaluateForObject(GeneralValue& result, const GeneralValue& expression, AEvaluateContext& context);
 
 // The truth of a condition's value: special values are false.
 bool ConditionHolds(const GeneralValue& value, AEvaluateContext& context);
@@ -59,5 +59,31 @@ private:
     double mean_ = 0.0;
     double squares_ = 0.0;
 };
+
+// Over `count` objects, each in the context that bind(i, context) makes of
+// a copy of the caller's: the count of those whose condition (argument 0,
+// unevaluated) holds and, with values, the moments of their expression's
+// (argument 1) values.  A value that does not convert is left out, or
+// with `unconvertedAsZero` counted as 0.
+template <class Bind>
+Moments GatherMoments(std::int32_t count, const AEvaluateContext& caller, Bind bind, const GeneralValueList& arguments,
+                      bool withValues, bool unconvertedAsZero) {
+    Moments moments;
+    AEvaluateContext context(caller);
+    for (std::int32_t i = 0; i < count; ++i) {
+        bind(i, context);
+        GeneralValue condition;
+        UnevaluatedNode(arguments[0])->Evaluate(condition, context);
+        if (!ConditionHolds(condition, context)) continue;
+        double x = 0.0;
+        if (withValues) {
+            GeneralValue value;
+            UnevaluatedNode(arguments[1])->Evaluate(value, context);
+            if (!ConvertToReal(value, context, x) && !unconvertedAsZero) continue;
+        }
+        moments.Add(x);
+    }
+    return moments;
+}
 
 }  // namespace objectfunctions
