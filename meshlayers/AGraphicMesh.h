@@ -68,6 +68,9 @@ public:
     bool HoldsNode(const void* address) const { return nodes_.HoldsAddress(address); }
     bool HoldsElement(const void* address) const { return elements_.HoldsAddress(address); }
     AGraphicElement* GetElementHandle(std::int32_t i) const { return elements_.Get(i); }
+    // Change whenever a node (an element) comes or goes.
+    std::uint64_t NodeListVersion() const { return nodes_.Version(); }
+    std::uint64_t ElementListVersion() const { return elements_.Version(); }
 
     // --- Building ---
     // Numbers an unnumbered element after the last one and adds it with its

@@ -46,6 +46,8 @@ public:
         }
         return std::binary_search(addresses_.begin(), addresses_.end(), address, std::less<const void*>());
     }
+    // Changes whenever an item comes or goes (not when the order changes).
+    std::uint64_t Version() const { return changes_; }
 
     // Adds the item unless it is there already; false when it was.
     bool Insert(T* item) {

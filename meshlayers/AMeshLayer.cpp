@@ -13,6 +13,9 @@
 #include "framework/AWindow.h"
 #include "geometry/AElement.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "meshlayers/AElemFunCx.h"
+#include "meshlayers/AMeshLayerFunCx.h"
+#include "meshlayers/ANodeFunCx.h"
 
 namespace {
 
@@ -92,8 +95,9 @@ void AMeshLayer::InitLayer() {
 }
 
 void AMeshLayer::AddMeshFunctionContexts() {
-    // The node, element and mesh functions of the layer join these, before
-    // them, with the mesh functions.
+    AddFunctionContext(new AMeshLayerFunCx(this));
+    AddFunctionContext(new AElemFunCx(this));
+    AddFunctionContext(new ANodeFunCx(this));
     AddFunctionContext(new ALayerStrMapFunCx(this));
     AddFunctionContext(new ALayerFunCx(this));
 }

@@ -251,7 +251,8 @@ public:
     std::int32_t GetDisplayWordReserved() const { return displayWordReserved_; }
 
 protected:
-    // The layer's function contexts, once.
+    // The layer's function contexts, once: the mesh, element and node
+    // functions, then the layer functions and the layer's parameters.
     void AddMeshFunctionContexts();
 
 private:
