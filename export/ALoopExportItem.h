@@ -102,8 +102,8 @@ private:
     AItemExpression fTo;
     AItemExpression fStep;
     AItemExpression fLayerText;
-    // The variable of a VARIABLE loop (the template's, not owned) and the
-    // handler of its type.
+    // The variable of a VARIABLE loop (the template's, not owned; null when
+    // it did not exist at the start) and the handler of its type.
     GeneralValue* fVariable = nullptr;
     ADataHandler* fVariableHandler = nullptr;
     // An OBJECTS loop's target layer, its contours (not owned) and the

@@ -296,6 +296,10 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
         }
         case kLoopVariable: {
             if (fVariable == nullptr) return false;
+            // The body may have defined the variable again: its record is
+            // looked up for every pass.
+            fVariable = exportTemplate.FindVariable(fVariableName);
+            if (fVariable == nullptr) return false;
             const double value = fCounter * fStepValue + fFromValue;
             if (fStepValue == 0.0) {
                 // A step of 0 would give the first value for ever: one pass.

@@ -26,6 +26,12 @@ namespace {
 
 using exporttest::ExportProjectTest;
 
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 // The template texts between the quotes of the default project's
 // "Line:" entries, escapes undone.
 std::vector<std::string> ProjectTemplates() {
@@ -203,6 +209,17 @@ TEST_F(ExportProjectTest, VariableLoopsStepTowardsTheEndAndRunOnceOnAnEmptyRange
                   c.written);
         EXPECT_EQ(exportTemplate->GetErrors(), "");
     }
+}
+
+// Defining the loop's variable again in the body replaces its record; the
+// loop goes on with the new one.
+TEST_F(ExportProjectTest, AVariableDefinedAgainInsideItsLoopIsFollowed) {
+    EXPECT_EQ(Run(triMesh,
+                  "File: $BaseName$\nDefine: v\nLoop: Variable v from: 1 to: 3\nExpr: v; [F4.1]\nDefine: v\n"
+                  "End loop\nEnd file\n",
+                  "|"),
+              " 1.0| 2.0| 3.0|");
+    EXPECT_EQ(Occurrences(exportTemplate->GetErrors(), "Variable already exist: \"v\""), 3);
 }
 
 TEST_F(ExportProjectTest, AnUnknownLoopVariableSkipsTheBodyWithAMessage) {
