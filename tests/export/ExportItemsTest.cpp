@@ -10,7 +10,10 @@
 #include "kit/core/err.h"
 #include "kit/platform/process.h"
 #include "kit/testing/testing.h"
+#include "infolayers/AContourLayer.h"
+#include "infolayers/AGraphicContourFamily.h"
 #include "tests/export/ExportProjectFixture.h"
+#include "tests/infolayers/ContourTestSupport.h"
 #include "tests/kit/TempFolder.h"
 #include "tests/support/ErrorFrame.h"
 #include "tests/support/ExpectedFiles.h"
@@ -236,6 +239,27 @@ TEST_F(ExportProjectTest, AFileInsideALayersLoopWritesOneFilePerLayer) {
         const std::string name = manager->GetLayer(i)->GetName();
         EXPECT_EQ(outputs.Text("/export/" + name + ".txt"), name);
     }
+}
+
+// Each block visits the contours of the layer that meet it; a contour's
+// pass is evaluated at its first vertex.
+TEST_F(ExportProjectTest, ObjectsInsideBlocksVisitTheContoursMeetingEachBlock) {
+    GiveGrid(3, 2);
+    auto* density = dynamic_cast<AContourLayer*>(document->GetLayerManager()->FindLayerByName("Density"));
+    ASSERT_NE(density, nullptr);
+    density->AddContour(contourtest::NewContour(contourtest::Square(0.2, 0.2, 0.3)), true);
+    density->AddContour(contourtest::NewContour(APolygon{{1.2, 0.2}, {2.8, 0.2}, {2.8, 1.8}, {1.2, 1.8}, {1.2, 0.2}}),
+                        true);
+    EXPECT_EQ(Run(grid,
+                  "File: $BaseName$\nLoop: Blocks\nLine\nExpr: $CELL$\nLoop: Objects layer: Density\n"
+                  "Expr: ;X()\nEnd loop\nEnd line\nEnd loop\nEnd file\n"),
+              "1, 0.2\n2, 1.2\n3, 1.2\n4\n5, 1.2\n6, 1.2\n");
+    // Without a block around it every contour is visited; without a layer
+    // there are none.
+    EXPECT_EQ(Run(grid, "File: $BaseName$\nLoop: Objects layer: Density\nExpr: X();\nEnd loop\nEnd file\n"),
+              "0.2, 1.2, ");
+    EXPECT_EQ(Run(grid, "File: $BaseName$\nLoop: Objects\nExpr: X();\nEnd loop\nEnd file\n"), "");
+    EXPECT_EQ(exportTemplate->GetErrors(), "");
 }
 
 TEST_F(ExportProjectTest, NodesAndParametersVisitEveryNodeWithItsValue) {
