@@ -1,6 +1,7 @@
 #include "export/AFormattedExportItem.h"
 
 #include "export/AExportTemplate.h"
+#include "export/BlockEvaluation.h"
 #include "export/ExportText.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/ExpressionValues.h"
@@ -125,15 +126,5 @@ void AMatrixExportItem::Execute(AExportTemplate& exportTemplate) {
 
 void AMatrixExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvaluateContext& context) {
     auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.CurrentObject());
-    if (layer == nullptr || layer->GetGraphicGrid() == nullptr || fRow < 1 || fColumn < 1) return;
-    std::int16_t column = fColumn;
-    std::int16_t row = fRow;
-    layer->ApplyNumberingDirection(column, row);
-    AGraphicGrid& grid = *layer->GetGraphicGrid();
-    grid.LinkValues(context);
-    context.fKey0 = 0;
-    context.fKey1 = ABlockIdentifier(column, row).Word();
-    const ARealPoint centre = grid.GetBlockCentre(ABlockKey(column, row));
-    context.fX = centre.x;
-    context.fY = centre.y;
+    if (layer != nullptr && fRow >= 1 && fColumn >= 1) PointContextAtBlock(*layer, fColumn, fRow, context);
 }

@@ -6,6 +6,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AParameterInfo.h"
 #include "export/AExportTemplate.h"
+#include "export/BlockEvaluation.h"
 #include "export/ALoopExportItem.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/ExpressionValues.h"
@@ -351,18 +352,8 @@ void ALoopExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvalua
             return;
         }
         case kLoopBlocks: {
-            auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.RootObject());
-            if (layer == nullptr || layer->GetGraphicGrid() == nullptr) return;
-            auto column = static_cast<std::int16_t>(blockkeys::HighHalf(fCounter));
-            auto row = static_cast<std::int16_t>(blockkeys::LowHalf(fCounter));
-            layer->ApplyNumberingDirection(column, row);
-            AGraphicGrid& grid = *layer->GetGraphicGrid();
-            grid.LinkValues(context);
-            context.fKey0 = 0;
-            context.fKey1 = ABlockIdentifier(column, row).Word();
-            const ARealPoint centre = grid.GetBlockCentre(ABlockKey(column, row));
-            context.fX = centre.x;
-            context.fY = centre.y;
+            if (auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.RootObject()))
+                PointContextAtBlock(*layer, blockkeys::HighHalf(fCounter), blockkeys::LowHalf(fCounter), context);
             return;
         }
         case kLoopObjects: {

@@ -170,6 +170,11 @@ TEST_F(ExportProjectTest, BlocksVisitRowByRowAndNumberCellsFromOne) {
                                     "Expr: Y()\nEnd line\nEnd loop\nEnd file\n");
     EXPECT_EQ(written,
               "1, 0.5, 0.5\n2, 1.5, 0.5\n3, 2.5, 0.5\n4, 0.5, 1.5\n5, 1.5, 1.5\n6, 2.5, 1.5\n");
+    // Columns numbered from the right: the user's first column is the
+    // grid's last, for BLOCKS and MATRIX alike.
+    grid->SetGridFlags(1, 0, 0);
+    EXPECT_EQ(Run(grid, "File: $BaseName$\nLoop: Blocks\nExpr: X();\nEnd loop\nMatrix: X()\nEnd file\n"),
+              "2.5, 1.5, 0.5, 2.5, 1.5, 0.5, 2.5, 1.5, 0.5\n2.5, 1.5, 0.5\n");
 }
 
 TEST_F(ExportProjectTest, RowsAndColumnsCountFromZeroAndMatrixFromOne) {
