@@ -5,6 +5,7 @@
 #include "document/layers/APreferences.h"
 #include "document/project/DefaultProject.h"
 #include "export/AExportItem.h"
+#include "framework/ACommandHandler.h"
 #include "export/ParseExportTemplate.h"
 #include "framework/SystemServices.h"
 #include "kit/core/err.h"
@@ -23,6 +24,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -228,6 +230,38 @@ TEST_F(ExportProjectTest, AVariableDefinedAgainInsideItsLoopIsFollowed) {
                   "|"),
               " 1.0| 2.0| 3.0|");
     EXPECT_EQ(Occurrences(exportTemplate->GetErrors(), "Variable already exist: \"v\""), 3);
+}
+
+// Does what the test asks when it runs.
+class AProbeItem : public AFlatExportItem {
+public:
+    explicit AProbeItem(std::function<void(AExportTemplate&)> body) : fBody(std::move(body)) {}
+    void Execute(AExportTemplate& exportTemplate) override { fBody(exportTemplate); }
+
+private:
+    std::function<void(AExportTemplate&)> fBody;
+};
+
+// Break, asked for in the progress dialog, ends even a loop that would run
+// long, between two steps; the files are closed with what was written.
+TEST_F(ExportProjectTest, BreakEndsTheRunBetweenTwoSteps) {
+    AExportTemplate run("File: $BaseName$\nDefine: v\nLoop: Variable v from: 1 to: 1e9\nExpr: v;\n#\nEnd loop\n"
+                        "End file\n");
+    ASSERT_TRUE(run.IsValid());
+    int passes = 0;
+    run.ReplaceItem(4, std::make_unique<AProbeItem>([&](AExportTemplate&) {
+                        if (++passes == 3) gAbortRequested = 1;
+                    }));
+    run.SetOutputOpener(&outputs);
+    const std::optional<kit::ErrorRecord> raised =
+        testsupport::RaisedBy([&] { run.Run(triMesh, "/export/Model.exp", ", ", 0); });
+    gAbortRequested = 0;
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_EQ(raised->severity, 0);
+    EXPECT_EQ(raised->code, -998);
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(outputs.Text("/export/Model.exp"), "1., 2., 3., ");
+    EXPECT_FALSE(run.IsOutputOpen());
 }
 
 TEST_F(ExportProjectTest, AnUnknownLoopVariableSkipsTheBodyWithAMessage) {
