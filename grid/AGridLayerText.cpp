@@ -124,6 +124,12 @@ void Fill(ADialogBox& dialog, const AGridLayerExportInfo& info) {
     dialog.HideChild("Template*Panel");
     dialog.HideChild("Prefix*Panel");
     dialog.HideChild("SelectionOnly*TButton");
+    // The mesh export's line prefixes, where the dialog has them loose.
+    for (const char* name : {"NodePrefixLabel*TArea", "NodePrefix*TField", "ElemPrefixLabel*TArea",
+                             "ElemPrefix*TField"}) {
+        dialog.HideChild(name);
+    }
+    dialog.ShowChild("Diff*TButton");
     dialog.SetButtonSelected("SelectionOnly", info.GetSelectionOnly());
     dialog.SetButtonSelected("Titles", info.GetTitles());
     dialog.SetButtonSelected("Data", info.GetData());

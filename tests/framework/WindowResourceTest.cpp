@@ -87,6 +87,10 @@ std::vector<NamedWindow> NamedWindows() {
          {"SkipOnZeroDens*TButton", "IgnoreZeroDens*TButton", "SkipOnElems*TButton", "RemoveElems*TButton",
           "Ok*TButton", "Cancel*TButton"}},
         {"Mesh", "aElementsExist", {"DeleteOver*TButton", "DeleteAll*TButton", "Cancel*TButton"}},
+        {"Mesh",
+         "dExportDBox",
+         {"Generic*Panel", "SelectionOnly*TButton", "Wrap*TField", "Tab*TButton", "Space*TButton", "Comma*TButton",
+          "Other*TButton", "OtherText*TField", "Ok*TButton", "Cancel*TButton"}},
     };
     for (const std::string& name : SearchParameterRows()) windows[3].children.push_back(name);
     return windows;
