@@ -91,8 +91,9 @@ bool AExportLayerByTemplateCommand::AskOptions(std::string& delimiter, std::int3
     DialogCloser closer{new ADialogBox(nullptr, 0, kModule, kOptionsDialog)};
     ADialogBox& dialog = *closer.dialog;
     dialog.OpenWindow();
-    dialog.HideChild("Generic*Panel");
-    dialog.HideChild("SelectionOnly*TButton");
+    for (const char* unused : {"Template*Panel", "Diff*TButton", "Diff*TArea", "Generic*Panel", "Prefix*Panel"}) {
+        dialog.HideChild(unused);
+    }
     // The delimiter choices are radio buttons: choosing one clears the
     // others.
     for (const char* button : kDelimiterButtons) {
@@ -110,7 +111,7 @@ bool AExportLayerByTemplateCommand::AskOptions(std::string& delimiter, std::int3
     const char first = delimiter.empty() ? '\0' : delimiter[0];
     const int selected = first == '\t' ? 0 : first == ' ' ? 1 : first == ',' ? 2 : 3;
     for (int i = 0; i < 4; ++i) dialog.SetButtonSelected(kDelimiterButtons[i], i == selected ? 1 : 0);
-    if (selected == 3) dialog.SetFieldText("OtherText", delimiter);
+    if (selected == 3) dialog.SetFieldText("Other", delimiter);
 
     if (dialog.RunModal() != 1) return false;
     std::int32_t entered = 0;
@@ -123,7 +124,7 @@ bool AExportLayerByTemplateCommand::AskOptions(std::string& delimiter, std::int3
     } else if (dialog.IsButtonSelected("Space") != 0) {
         delimiter = " ";
     } else {
-        dialog.GetFieldText("OtherText", delimiter);
+        dialog.GetFieldText("Other", delimiter);
     }
     return true;
 }

@@ -103,7 +103,7 @@ std::int32_t AMeshLayer::ExportDialog(std::unique_ptr<AMeshLayerExportInfo>& inf
     } closer{new ADialogBox(nullptr, 0, kModule, kDialog)};
     ADialogBox& dialog = *closer.dialog;
     dialog.OpenWindow();
-    for (const char* unused : {"Template*Panel", "Diff*TButton", "Diff*TArea"}) dialog.HideChild(unused);
+    for (const char* unused : {"Template*Panel", "Diff*TButton", "Diff*TArea", "Wrap*Panel"}) dialog.HideChild(unused);
     dialog.SetButtonSelected("SelectionOnly", info->selectionOnly);
     dialog.SetButtonSelected("Titles", info->titles);
     dialog.SetButtonSelected("Data", info->parameters);

@@ -47,7 +47,7 @@ public:
         dialog->GetFieldInteger("Wrap", now.wrap);
         for (const char* button : {"Tab", "Space", "Comma", "Other"})
             if (dialog->IsButtonSelected(button) != 0) now.chosen += button;
-        dialog->GetFieldText("OtherText", now.otherText);
+        dialog->GetFieldText("Other", now.otherText);
         seen.push_back(now);
         if (act) act(*dialog);
         AOIWidget* button = dialog->FindChild(cancel ? "Cancel*TButton" : "Ok*TButton");
@@ -130,7 +130,7 @@ TEST_F(ExportCommandTest, TheDialogStoresItsChoicesAndShowsThemNextTime) {
         dialog.SetFieldText("Wrap", "-5");
         dialog.SetButtonSelected("Space", 0);
         dialog.SetButtonSelected("Other", 1);
-        dialog.SetFieldText("OtherText", ";");
+        dialog.SetFieldText("Other", ";");
     };
     kit::testing::AnswerFile(model);
     EXPECT_FALSE(Export(triMesh, text, 1, 1).has_value());
