@@ -121,13 +121,8 @@ void AGridLayer::RedoImport(AObject* state) {
 namespace gridexportdialog {
 
 void Fill(ADialogBox& dialog, const AGridLayerExportInfo& info) {
-    dialog.HideChild("Template*Panel");
-    dialog.HideChild("Prefix*Panel");
-    dialog.HideChild("SelectionOnly*TButton");
-    // The mesh export's line prefixes, where the dialog has them loose.
-    for (const char* name : {"NodePrefixLabel*TArea", "NodePrefix*TField", "ElemPrefixLabel*TArea",
-                             "ElemPrefix*TField"}) {
-        dialog.HideChild(name);
+    for (const char* other : {"Template*Panel", "Wrap*Panel", "Prefix*Panel", "SelectionOnly*TButton"}) {
+        dialog.HideChild(other);
     }
     dialog.ShowChild("Diff*TButton");
     dialog.SetButtonSelected("SelectionOnly", info.GetSelectionOnly());

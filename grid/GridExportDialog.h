@@ -7,7 +7,8 @@ class AGridLayerExportInfo;
 
 namespace gridexportdialog {
 
-// Hides the template, prefix and selection-only controls, sets the check
+// Hides the template, wrap, prefix and selection-only controls, shows the
+// lines-as-widths check box, sets the check
 // boxes and the delimiter's radio buttons (a delimiter that begins with no
 // tab, blank or comma is "Other", with the whole delimiter in its field).
 void Fill(ADialogBox& dialog, const AGridLayerExportInfo& info);
