@@ -6,16 +6,15 @@
 
 #include "document/functions/ALayerParamHandler.h"
 #include "document/functions/ParameterAggregates.h"
+#include "document/functions/QuietErrors.h"
 #include "document/layers/ALayer.h"
 #include "expression/ExpressionValues.h"
 #include "geometry/APolygon.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/GridFunctionSupport.h"
-#include "infolayers/ContourFunctionSupport.h"
 
 using namespace expr;
-using contourfunctions::RunQuietly;
 using gridfunctions::CurrentBlock;
 using gridfunctions::GridOf;
 

@@ -13,10 +13,10 @@
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/GridFunctionSupport.h"
-#include "infolayers/ContourFunctionSupport.h"
+#include "document/functions/ObjectFunctionSupport.h"
+#include "document/functions/QuietErrors.h"
 
 using namespace expr;
-using contourfunctions::RunQuietly;
 using gridfunctions::GridOf;
 
 namespace {
@@ -153,59 +153,21 @@ void CalcAtBlock(VELMO_GRID_ARGS) {
             gridfunctions::GridLayerOf(functions.GetLayer())->ApplyNumberingDirection(column, row);
             AEvaluateContext blockContext =
                 gridfunctions::BlockContext(context, functions.GetLayer(), *grid, ABlockKey(column, row));
-            GeneralValue value;
-            gridfunctions::Evaluate(arguments[2], blockContext, value);
-            if (value.TypeCode() == kLayerParamType) {
-                ALayer* referenced = ALayerParamHandler::LayerOf(value);
-                if (referenced != nullptr && referenced != blockContext.GetLayer()) {
-                    referenced->SetEvaluateContext(&blockContext, 0, 1);
-                }
-                ALayerParamHandler::Resolve(result, value, blockContext);
-                return;
-            }
-            result = value;
+            objectfunctions::EvaluateForObject(result, arguments[2], blockContext);
         },
         [](GeneralValue& value) { SetNaN(value); });
 }
 
-// What the aggregates gather over the blocks that meet the condition: the
-// count, the sum, and the mean and the sum of squared deviations (Welford).
-struct Moments {
-    std::int64_t count = 0;
-    double sum = 0.0;
-    double mean = 0.0;
-    double squares = 0.0;
-};
-
-// Every block, active or not, column by column; each in a context of its own.
-Moments Gather(AStringMapFunCx& functions, AGraphicGrid& grid, AEvaluateContext& context,
-               GeneralValueList& arguments, bool withValues) {
-    Moments moments;
-    const std::int32_t columns = grid.NumColumns();
+// Every block, active or not, column by column, each in the context of
+// its own; a value that does not convert is left out.
+objectfunctions::Moments Gather(AStringMapFunCx& functions, AGraphicGrid& grid, AEvaluateContext& context,
+                                GeneralValueList& arguments, bool withValues) {
     const std::int32_t rows = grid.NumRows();
-    for (std::int32_t c = 1; c <= columns; ++c) {
-        for (std::int32_t r = 1; r <= rows; ++r) {
-            AEvaluateContext blockContext =
-                gridfunctions::BlockContext(context, functions.GetLayer(), grid, ABlockKey(c, r));
-            GeneralValue condition;
-            gridfunctions::Evaluate(arguments[0], blockContext, condition);
-            if (!gridfunctions::IsTrue(condition, blockContext)) continue;
-            if (!withValues) {
-                ++moments.count;
-                continue;
-            }
-            GeneralValue value;
-            gridfunctions::Evaluate(arguments[1], blockContext, value);
-            const std::optional<double> x = gridfunctions::RealOf(value, blockContext);
-            if (!x) continue;
-            ++moments.count;
-            moments.sum += *x;
-            const double delta = *x - moments.mean;
-            moments.mean += delta / static_cast<double>(moments.count);
-            moments.squares += delta * (*x - moments.mean);
-        }
-    }
-    return moments;
+    ALayer* layer = functions.GetLayer();
+    auto bind = [&](std::int32_t i, AEvaluateContext& blockContext) {
+        blockContext = gridfunctions::BlockContext(context, layer, grid, ABlockKey(i / rows + 1, i % rows + 1));
+    };
+    return objectfunctions::GatherMoments(grid.NumColumns() * rows, context, bind, arguments, withValues, false);
 }
 
 // Runs an aggregate over the grid; "$N/A" without one or for an error inside.
@@ -221,34 +183,32 @@ void OverBlocks(AStringMapFunCx& functions, GeneralValue& result, Body body) {
 
 void CountBlocks(VELMO_GRID_ARGS) {
     OverBlocks(functions, result, [&](AGraphicGrid& grid) {
-        SetInteger(result, static_cast<std::int32_t>(Gather(functions, grid, context, arguments, false).count));
+        SetInteger(result, static_cast<std::int32_t>(Gather(functions, grid, context, arguments, false).Count()));
     });
 }
 
 void SumBlocks(VELMO_GRID_ARGS) {
     OverBlocks(functions, result,
-               [&](AGraphicGrid& grid) { SetReal(result, Gather(functions, grid, context, arguments, true).sum); });
+               [&](AGraphicGrid& grid) { SetReal(result, Gather(functions, grid, context, arguments, true).Sum()); });
 }
 
 void AverageBlocks(VELMO_GRID_ARGS) {
     OverBlocks(functions, result, [&](AGraphicGrid& grid) {
-        const Moments m = Gather(functions, grid, context, arguments, true);
-        SetReal(result, m.count > 0 ? m.sum / static_cast<double>(m.count) : 0.0);
+        SetReal(result, Gather(functions, grid, context, arguments, true).Average());
     });
 }
 
 // The population standard deviation; rounding cannot make it negative.
 void SDevBlocks(VELMO_GRID_ARGS) {
     OverBlocks(functions, result, [&](AGraphicGrid& grid) {
-        const Moments m = Gather(functions, grid, context, arguments, true);
-        SetReal(result, m.count > 0 ? std::sqrt(std::max(0.0, m.squares / static_cast<double>(m.count))) : 0.0);
+        SetReal(result, Gather(functions, grid, context, arguments, true).PopulationDeviation());
     });
 }
 
 #undef VELMO_GRID_ARGS
 
-// The result type of CalcAtBlock: that of its expression, a referenced
-// parameter's own value type for a reference.
+// The result type of CalcAtBlock: that of its expression (the third
+// argument), a referenced parameter's own value type for a reference.
 ADataHandler* ExpressionResult(std::int32_t, ParseNodeBlock& arguments) {
     if (arguments.Count() < 3 || arguments.At(2) == nullptr) return nullptr;
     AParseNode* expression = arguments.At(2);

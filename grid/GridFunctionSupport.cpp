@@ -44,12 +44,6 @@ void Evaluate(const GeneralValue& argument, AEvaluateContext& context, GeneralVa
     UnevaluatedNode(argument)->Evaluate(out, context);
 }
 
-bool IsTrue(const GeneralValue& value, AEvaluateContext& context) {
-    if (value.IsSpecial()) return false;
-    ADataHandler* handler = ADataHandlerManager::FindByCode(value.TypeCode());
-    return handler != nullptr && handler->IsTrue(value, &context) != 0;
-}
-
 std::optional<double> RealOf(const GeneralValue& value, AEvaluateContext& context) {
     if (value.IsSpecial()) return std::nullopt;
     ADataHandler* handler = ADataHandlerManager::FindByCode(value.TypeCode());

@@ -1,6 +1,6 @@
 // What the "Block" and "Grid" function contexts share: the block that an
 // evaluation is about, the context made for another block, and the
-// conversions of the values that their unevaluated arguments give.
+// evaluation of an unevaluated argument to a number for the gradients.
 #pragma once
 
 #include "document/layers/XGraphicGridAccess.h"
@@ -31,8 +31,6 @@ AEvaluateContext BlockContext(const AEvaluateContext& caller, ALayer* layer, AGr
 
 // An unevaluated argument evaluated in the context.
 void Evaluate(const GeneralValue& argument, AEvaluateContext& context, GeneralValue& out);
-// Whether the value is true for its own type; a special value is not.
-bool IsTrue(const GeneralValue& value, AEvaluateContext& context);
 // The value as a real, none when it is special or does not convert.
 std::optional<double> RealOf(const GeneralValue& value, AEvaluateContext& context);
 
