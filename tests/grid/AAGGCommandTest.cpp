@@ -14,6 +14,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/APreferences.h"
 #include "document/layers/AScaleManager.h"
+#include "framework/ACommandHandler.h"
 #include "framework/base/AErrorState.h"
 #include "kit/res/res.h"
 #include "grid/AGraphicGrid.h"
@@ -423,5 +424,43 @@ TEST_P(AAGGInactivationTest, MatchesAnIndependentPointInPolygon) {
 INSTANTIATE_TEST_SUITE_P(Cases, AAGGInactivationTest,
                          testing::Values(InactivationCase{0, 0}, InactivationCase{1, 0}, InactivationCase{2, 0},
                                          InactivationCase{0, 30}));
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C in the progress dialog: the old grid stays with its values, and the
+// command ends without an error.
+TEST_F(AAGGCommandTest, ABreakKeepsTheOldGrid) {
+    AGraphicContour* outline = Outline(95, 40, 10);
+    ASSERT_TRUE(Run(outline));
+    AGraphicGrid* old = grid->GetGraphicGrid();
+    old->SetBlockIcon({2, 2}, 5);
+    family(domain).SetContourValue(domain->GetParameterExpression(ALayer::kLayerParameters, 0), outline,
+                                   GeneralValue::Real(5));
+    gAbortRequested = 1;
+    const bool done = Run(outline, "click dInactivateOnlyAlert/No*TButton\n");
+    gAbortRequested = 0;
+    EXPECT_TRUE(done);
+    EXPECT_EQ(grid->GetGraphicGrid(), old);
+    EXPECT_EQ(old->CountColumnLines(), 10);
+    EXPECT_EQ(old->GetBlockIcon({2, 2}), 5);
+    EXPECT_EQ(WIN_FindOpen("dProgressDBox"), nullptr);
+}
+
+// By the block outline with a second, separate outline in the domain layer:
+// the blocks inside the outline the grid covers stay active.
+TEST_F(AAGGCommandTest, ASecondOutlineDoesNotDeactivateEveryBlock) {
+    AGraphicContour* outline = Outline(95, 40, 10);
+    Add(domain, Rect(kX0 + 200, kY0, 20, 20), 10);
+    prefs().aggInactive = AAGGCommand::kByPolygon;
+    ASSERT_TRUE(Run(outline));
+    AGraphicGrid* made = grid->GetGraphicGrid();
+    ASSERT_NE(made, nullptr);
+    // The blocks on the rectangle's edge touch the outline.
+    EXPECT_EQ(made->IsBlockActive({5, 2}), 1);
+    EXPECT_EQ(made->IsBlockActive({1, 1}), 0);
+    EXPECT_NEAR(made->GetActiveArea(), (95.0 - 2 * 95.0 / 9) * 20.0, 1e-9);
+}
 
 }  // namespace
