@@ -215,15 +215,19 @@ void AAGGCommand::DrawCandidate(bool wait) {
         // The rectangle's corners, turned forward about its origin.
         const ARealPoint origin(fRect.x, fRect.y);
         std::vector<ALocalPoint> corners;
+        std::vector<ARealPoint> world;
         for (const ARealPoint& corner :
              {origin, ARealPoint(fRect.x + fRect.width, fRect.y),
               ARealPoint(fRect.x + fRect.width, fRect.y + fRect.height), ARealPoint(fRect.x, fRect.y + fRect.height)}) {
+            world.push_back(corner.RotatedAbout(origin, -fCandidateAngle));
             ALocalPoint pixel;
-            fGridLayer->RealToScreen(corner.RotatedAbout(origin, -fCandidateAngle), pixel);
+            fGridLayer->RealToScreen(world.back(), pixel);
             corners.push_back(pixel);
         }
         fGridLayer->DrawPolygon(corners);
         DRAW_ClipEnd(port);
+        // What was drawn goes once the search is over.
+        for (const ARealPoint& corner : world) fDrawnArea.IncludePoint(corner);
     }
     if (!wait) return;
     const std::int64_t due = fLastDrawing + kCandidateMillis;
@@ -342,6 +346,7 @@ void AAGGCommand::DoIt() {
     const auto finish = [&] {
         fProgress = nullptr;
         progress->Close(0);
+        if (!fDrawnArea.IsEmpty()) fGridLayer->InvalidateRealRect(fDrawnArea);
     };
     kit::CatchFrame(
         [&] {

@@ -130,6 +130,8 @@ private:
     std::int32_t fKeep = 0;
     std::int32_t fAutomatic = 0;
     std::int64_t fLastDrawing = 0;
+    // The world bounds of the candidates drawn.
+    ARealRect fDrawnArea{0.0, 0.0, -1.0, -1.0};
     AProgressDialog* fProgress = nullptr;
     ADialogBox* fDialog = nullptr;
     std::vector<double> fSearched;
