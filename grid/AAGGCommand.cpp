@@ -15,9 +15,8 @@
 #include "framework/AOIWidget.h"
 #include "framework/AProgressDialog.h"
 #include "framework/Alerts.h"
-#include "framework/base/ADataHandler.h"
-#include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/AScopeGuard.h"
 #include "geometry/APolygon.h"
 #include "geometry/AXformMatrix.h"
 #include "grid/AGraphicGrid.h"
@@ -27,6 +26,7 @@
 #include "infolayers/AGeographicContour.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
+#include "infolayers/ContourDensity.h"
 #include "kit/core/err.h"
 #include "kit/core/time.h"
 #include "kit/draw/color.h"
@@ -60,14 +60,6 @@ constexpr double kEdgeTolerance = 1e-7;
 constexpr int kFeedbackColour = 1;
 
 [[noreturn]] void RaiseCancel() { AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0); }
-
-// Closes a dialog however the scope ends.
-struct DialogCloser {
-    ADialogBox* dialog;
-    ~DialogCloser() {
-        if (dialog != nullptr) dialog->Close(0);
-    }
-};
 
 AContourLayer* ContourLayerOf(XLayerInfoOwner* link) { return dynamic_cast<AContourLayer*>(link); }
 
@@ -114,17 +106,6 @@ AAGGCommand::AAGGCommand(std::int32_t number, AGridLayer* layer, AGraphicContour
 AAGGCommand::~AAGGCommand() = default;
 
 // ---------------------------------------------------------------- densities
-
-double AAGGCommand::ContourDensity(AGraphicContour& contour, ALayer& layer) {
-    GeneralValue value;
-    contour.ValueOfLayerParameter(value, &layer);
-    if (value.IsSpecial()) return 0.0;
-    ADataHandler* handler = ADataHandlerManager::FindByCode(valuetype::kReal);
-    GeneralValue real;
-    if (handler == nullptr || handler->ToReal(value, real, nullptr, 0) == 0 || real.IsSpecial()) return 0.0;
-    const double out = real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue();
-    return std::isnan(out) ? 0.0 : out;
-}
 
 int AAGGCommand::HasNonPositiveDensity(AContourLayer* layer) {
     int found = 0;
@@ -288,32 +269,27 @@ int AAGGCommand::AskAboutExistingGrid(const APreferences& preferences) {
         if (button == kYesButton) return kKeep;
         return kLeave;
     }
-    DialogCloser closer{new ADialogBox(nullptr, 0, gridres::kModule, kExistingGridDialog)};
-    fDialog = closer.dialog;
-    struct Forget {
-        ADialogBox*& dialog;
-        ~Forget() { dialog = nullptr; }
-    } forget{fDialog};
-    fDialog->OpenWindow();
-    SetUpAngleDialog(*fDialog, preferences, true);
-    const int result = fDialog->RunModal();
-    if (result != kRegenerate && result != kKeep) return kLeave;
-    ReadAngleDialog(*fDialog);
-    return result;
+    const int result = RunAngleDialog(kExistingGridDialog, preferences, true);
+    return result == kRegenerate || result == kKeep ? result : kLeave;
 }
 
 bool AAGGCommand::AskForAngle(const APreferences& preferences) {
-    DialogCloser closer{new ADialogBox(nullptr, 0, gridres::kModule, kAngleDialog)};
-    fDialog = closer.dialog;
-    struct Forget {
-        ADialogBox*& dialog;
-        ~Forget() { dialog = nullptr; }
-    } forget{fDialog};
+    return RunAngleDialog(kAngleDialog, preferences, false) != 0;
+}
+
+int AAGGCommand::RunAngleDialog(const char* resource, const APreferences& preferences, bool yesNo) {
+    fDialog = new ADialogBox(nullptr, 0, gridres::kModule, resource);
+    // The dialog is closed however its run ends.
+    const AScopeGuard close([this] {
+        ADialogBox* dialog = fDialog;
+        fDialog = nullptr;
+        dialog->Close(0);
+    });
     fDialog->OpenWindow();
-    SetUpAngleDialog(*fDialog, preferences, false);
-    if (fDialog->RunModal() == 0) return false;
-    ReadAngleDialog(*fDialog);
-    return true;
+    SetUpAngleDialog(*fDialog, preferences, yesNo);
+    const int result = fDialog->RunModal();
+    if (result != 0) ReadAngleDialog(*fDialog);
+    return result;
 }
 
 // ---------------------------------------------------------------- the run

@@ -75,9 +75,6 @@ public:
     virtual void OnYesNo(AOIWidget* button, std::intptr_t value);
     virtual void OnAutomatic(AOIWidget* button, std::intptr_t value);
 
-    // The contour's value of its layer's first parameter as a real; a
-    // special value or text that is no number counts as 0.
-    static double ContourDensity(AGraphicContour& contour, ALayer& layer);
     // Whether some contour of the layer has a density not above 0; 0 for no
     // layer.
     static int HasNonPositiveDensity(AContourLayer* layer);
@@ -106,6 +103,9 @@ private:
     int AskAboutExistingGrid(const APreferences& preferences);
     // The dialog of a new grid's angle; false when it was cancelled.
     bool AskForAngle(const APreferences& preferences);
+    // Runs a rotation dialog of the module and answers its modal result;
+    // a confirmed dialog is read back.
+    int RunAngleDialog(const char* resource, const APreferences& preferences, bool yesNo);
     // Fills a rotation dialog and binds its handlers; reads it back.
     void SetUpAngleDialog(AWindow& dialog, const APreferences& preferences, bool yesNo);
     void ReadAngleDialog(AWindow& dialog);

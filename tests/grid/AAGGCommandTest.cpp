@@ -27,6 +27,8 @@
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/grid/AutoGridTestSupport.h"
+#include "tests/meshgen/MeshgenTestSupport.h"
 
 namespace {
 
@@ -84,13 +86,11 @@ class AAGGCommandTest : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
         NewProjectTest::SetUp();
-        ALayerManager* manager = document->GetLayerManager();
-        grid = dynamic_cast<AGridLayer*>(manager->FindLayerByName("Grid"));
-        domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
-        density = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_NE(domain, nullptr);
-        ASSERT_NE(density, nullptr);
+        autogridtest::ProjectLayers layers;
+        ASSERT_NO_FATAL_FAILURE(layers.Find(*document));
+        grid = layers.grid;
+        domain = layers.domain;
+        density = layers.density;
         prefs().allowRotatedGrid = false;
         prefs().aggInactive = 0;
         AErrorState::Clear();
@@ -104,14 +104,22 @@ protected:
     static AGraphicContourFamily& family(AContourLayer* layer) { return layer->EnsureContourFamily(); }
 
     static AGraphicContour* Add(AContourLayer* layer, const APolygon& polygon, double value) {
-        AGraphicContourFamily& family = layer->EnsureContourFamily();
-        AGraphicContour* contour = family.NewContour(polygon);
-        family.AddLayerContour(layer, contour, true);
-        family.SetContourValue(layer->GetParameterExpression(ALayer::kLayerParameters, 0), contour,
-                               GeneralValue::Real(value));
-        return contour;
+        return meshgentest::AddContour(layer, polygon, value);
     }
     AGraphicContour* Outline(double w, double h, double s) { return Add(domain, Rect(kX0, kY0, w, h), s); }
+    void SetDensity(AGraphicContour* contour, double value) {
+        family(domain).SetContourValue(domain->GetParameterExpression(ALayer::kLayerParameters, 0), contour,
+                                       GeneralValue::Real(value));
+    }
+    // A grid over the outline with an icon on block (2, 2); then the
+    // outline's density becomes the new one.
+    AGraphicGrid* GridWithAnIcon(AGraphicContour* outline, double newDensity) {
+        EXPECT_TRUE(Run(outline));
+        AGraphicGrid* made = grid->GetGraphicGrid();
+        if (made != nullptr) made->SetBlockIcon({2, 2}, 5);
+        SetDensity(outline, newDensity);
+        return made;
+    }
 
     // Runs the command over the outline with the user's part played by the
     // script; true when it ended without an error.
@@ -242,8 +250,7 @@ TEST_F(AAGGCommandTest, YesKeepsTheLinesAndDeactivatesAnew) {
     made->ActivateBlock({4, 3});
     made->DeactivateBlock({1, 1});
     made->SetBlockIcon({1, 1}, 3);
-    family(domain).SetContourValue(domain->GetParameterExpression(ALayer::kLayerParameters, 0), outline,
-                                   GeneralValue::Real(1));
+    SetDensity(outline, 1);
     prefs().allowRotatedGrid = true;
     ASSERT_TRUE(Run(outline, "click dInactivateWithGridAngleDBox/Yes*TButton\n"));
     EXPECT_EQ(grid->GetGraphicGrid(), made);
@@ -261,11 +268,8 @@ TEST_F(AAGGCommandTest, YesKeepsTheLinesAndDeactivatesAnew) {
 // back.
 TEST_F(AAGGCommandTest, NoThenDeclinedKeepsTheOldGridAndItsValues) {
     AGraphicContour* outline = Outline(95, 40, 10);
-    ASSERT_TRUE(Run(outline));
-    AGraphicGrid* old = grid->GetGraphicGrid();
-    old->SetBlockIcon({2, 2}, 5);
-    family(domain).SetContourValue(domain->GetParameterExpression(ALayer::kLayerParameters, 0), outline,
-                                   GeneralValue::Real(1));
+    AGraphicGrid* old = GridWithAnIcon(outline, 1);
+    ASSERT_NE(old, nullptr);
     // Without rotated grids the alert asks.
     kit::testing::AnswerAlert(3);
     EXPECT_FALSE(Run(outline, "click dInactivateOnlyAlert/No*TButton\n"));
@@ -425,19 +429,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, AAGGInactivationTest,
                          testing::Values(InactivationCase{0, 0}, InactivationCase{1, 0}, InactivationCase{2, 0},
                                          InactivationCase{0, 30}));
 
-}  // namespace
-
-namespace {
-
 // Ctrl-C in the progress dialog: the old grid stays with its values, and the
 // command ends without an error.
 TEST_F(AAGGCommandTest, ABreakKeepsTheOldGrid) {
     AGraphicContour* outline = Outline(95, 40, 10);
-    ASSERT_TRUE(Run(outline));
-    AGraphicGrid* old = grid->GetGraphicGrid();
-    old->SetBlockIcon({2, 2}, 5);
-    family(domain).SetContourValue(domain->GetParameterExpression(ALayer::kLayerParameters, 0), outline,
-                                   GeneralValue::Real(5));
+    AGraphicGrid* old = GridWithAnIcon(outline, 5);
+    ASSERT_NE(old, nullptr);
     gAbortRequested = 1;
     const bool done = Run(outline, "click dInactivateOnlyAlert/No*TButton\n");
     gAbortRequested = 0;

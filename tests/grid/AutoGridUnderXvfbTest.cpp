@@ -27,19 +27,14 @@
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "tests/document/ProjectUnderXvfb.h"
+#include "tests/grid/AutoGridTestSupport.h"
+#include "tests/meshgen/MeshgenTestSupport.h"
 
 namespace {
 
 using kit::testsupport::Crop;
 
-AGraphicContour* Add(AContourLayer* layer, const APolygon& polygon, double value) {
-    AGraphicContourFamily& family = layer->EnsureContourFamily();
-    AGraphicContour* contour = family.NewContour(polygon);
-    family.AddLayerContour(layer, contour, true);
-    family.SetContourValue(layer->GetParameterExpression(ALayer::kLayerParameters, 0), contour,
-                           GeneralValue::Real(value));
-    return contour;
-}
+using meshgentest::AddContour;
 
 // Looks at the angle dialog on the screen, then presses its OK.
 class AngleDialogUser : public kit::InputSupplier {
@@ -79,16 +74,15 @@ protected:
         ProjectUnderXvfb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ALayerManager* manager = document->GetLayerManager();
-        grid = dynamic_cast<AGridLayer*>(manager->FindLayerByName("Grid"));
-        domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
-        density = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_NE(domain, nullptr);
-        ASSERT_NE(density, nullptr);
+        autogridtest::ProjectLayers layers;
+        ASSERT_NO_FATAL_FAILURE(layers.Find(*document));
+        grid = layers.grid;
+        domain = layers.domain;
+        density = layers.density;
         // A slanted outline with an island, and a denser strip.
-        Add(domain, APolygon{{2, 1}, {12, 3}, {11, 10}, {4, 11}, {1, 6}, {2, 1}}, 0.6);
-        Add(domain, APolygon{{5, 5}, {7, 5}, {7, 7}, {5, 7}, {5, 5}}, 0.6);
-        Add(density, APolygon{{8, 2}, {10, 2}, {10, 9}, {8, 9}, {8, 2}}, 0.25);
+        AddContour(domain, APolygon{{2, 1}, {12, 3}, {11, 10}, {4, 11}, {1, 6}, {2, 1}}, 0.6);
+        AddContour(domain, APolygon{{5, 5}, {7, 5}, {7, 7}, {5, 7}, {5, 5}}, 0.6);
+        AddContour(density, APolygon{{8, 2}, {10, 2}, {10, 9}, {8, 9}, {8, 2}}, 0.25);
         domain->SetVisible(1);
         grid->SetVisible(1);
         manager->SetCurrentLayer(grid);
