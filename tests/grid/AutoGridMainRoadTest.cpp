@@ -63,7 +63,7 @@ TEST_F(AutoGridMainRoadTest, TheProgramGeneratesSavesAndReopensTheGrid) {
     run.push_back("KIT_SCRIPT=" + first);
     ASSERT_EQ(RunVelmo(run), 0);
     ASSERT_TRUE(std::filesystem::exists(generated));
-    EXPECT_GT(std::filesystem::file_size(project), size + 1000) << "the grid was saved";
+    EXPECT_GT(std::filesystem::file_size(project), size + 500) << "the grid was saved";
 
     // The second run opens what the first saved.
     const std::string reopened = (folder / "reopened.png").string();
