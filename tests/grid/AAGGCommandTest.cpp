@@ -26,6 +26,7 @@
 #include "kit/core/time.h"
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
+#include "tests/support/SegmentMeetsBox.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/grid/AutoGridTestSupport.h"
 #include "tests/meshgen/MeshgenTestSupport.h"
@@ -51,33 +52,11 @@ bool Inside(const APolygon& polygon, const ARealPoint& p) {
     return in;
 }
 
-// Whether the segment meets the closed axis-parallel rectangle (Liang-Barsky).
-bool SegmentMeetsRect(ARealPoint a, ARealPoint b, double x0, double y0, double x1, double y1) {
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) return false;
-    }
-    return true;
-}
+using testsupport::SegmentMeetsBox;
 
 bool EdgeMeetsBlock(const APolygon& polygon, double x0, double y0, double x1, double y1) {
     for (int i = 1; i < polygon.VertexCount(); ++i) {
-        if (SegmentMeetsRect(polygon.GetVertex(i - 1), polygon.GetVertex(i), x0, y0, x1, y1)) return true;
+        if (SegmentMeetsBox(polygon.GetVertex(i - 1), polygon.GetVertex(i), x0, y0, x1, y1)) return true;
     }
     return false;
 }
