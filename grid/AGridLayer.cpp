@@ -1,7 +1,5 @@
 #include "grid/AGridLayer.h"
 
-#include "grid/AAGGCommand.h"
-
 #include "document/functions/ALayerFunCx.h"
 #include "document/functions/ALayerStrMapFunCx.h"
 #include "document/layers/AMenuCommandInfo.h"
