@@ -6,17 +6,14 @@
 #include "document/project/AMeshDocument.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
-#include "framework/ProgramEntry.h"
+#include "bench/HeadlessProject.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/GridText.h"
 #include "kit/res/res.h"
-#include "kit/testing/testing.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,16 +24,7 @@ constexpr double kSide = 999.5;
 constexpr std::int32_t kBlockParameters = 128;
 
 struct Project {
-    Project() {
-        setenv("KIT_BACKEND", "headless", 1);
-        kit::testing::Reset();
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        setenv("ND_PATH", (std::filesystem::absolute(source) / "resources").string().c_str(), 0);
-        kit::res::OpenLibrary("Loomwright", "Velmo.dat");
-        RunStartupFunctions();
-        document = std::make_unique<AMeshDocument>();
-        document->InitDocument(nullptr, nullptr, nullptr);
-        document->SetUpNewDocument(0);
+    Project() : document(benchsupport::NewHeadlessProject()) {
         layer = dynamic_cast<AGridLayer*>(document->GetLayerManager()->FindLayerByName("Grid"));
         // 1000 blocks per axis: trunc(999.5 / 1) + 1.
         layer->SetGraphicGrid(new AGraphicGrid(layer, ARealRect(0, 0, kSide, kSide), 0, 1.0, 1.0));

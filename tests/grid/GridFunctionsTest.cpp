@@ -17,26 +17,14 @@
 #include "grid/AGridFunCx.h"
 #include "grid/AGridLayer.h"
 #include "grid/AGridLayerFunCx.h"
-#include "tests/document/NewProjectFixture.h"
+#include "tests/grid/GridInProjectFixture.h"
 #include "tests/grid/GridTestSupport.h"
 
 namespace {
 
-constexpr std::int32_t kBlockParameters = 128;
-
-class GridFunctionsTest : public projecttest::NewProjectTest {
+class GridFunctionsTest : public gridtest::GridInProjectTest {
 protected:
-    void SetUp() override {
-        NewProjectTest::SetUp();
-        RunStartupFunctions();
-        layer = dynamic_cast<AGridLayer*>(document->GetLayerManager()->FindLayerByName("Grid"));
-        ASSERT_NE(layer, nullptr);
-        ADataHandler* real = ADataHandlerManager::FindByName("Real");
-        layer->AddParameter(kBlockParameters, "K", "", real, new AExpression(layer, real));
-        K()->SetText("BlockCenterX() * 2 + BlockCenterY()");
-    }
-
-    AExpression* K() { return layer->GetParameterExpressionByName(kBlockParameters, "K"); }
+    GridFunctionsTest() : GridInProjectTest("BlockCenterX() * 2 + BlockCenterY()") {}
 
     AGraphicGrid* Give(const std::vector<double>& columns, const std::vector<double>& rows, ARealPoint origin = {}) {
         layer->SetGraphicGrid(gridtest::MakeGrid(columns, rows, 0, origin, layer).release());
@@ -76,8 +64,6 @@ protected:
         out << x;
         return out.str();
     }
-
-    AGridLayer* layer = nullptr;
 };
 
 TEST_F(GridFunctionsTest, TheLayerRegistersBothGroupsWithTheirKindsAndNames) {

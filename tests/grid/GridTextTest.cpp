@@ -31,14 +31,12 @@
 #include "grid/GridText.h"
 #include "kit/core/err.h"
 #include "kit/testing/testing.h"
-#include "tests/document/NewProjectFixture.h"
+#include "tests/grid/GridInProjectFixture.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/ExpectedFiles.h"
 #include "tests/support/TestData.h"
 
 namespace {
-
-constexpr std::int32_t kBlockParameters = 128;
 
 // A progress whose break is pressed once `breakAfter` rows were asked.
 class BreakingProgress : public XProgress {
@@ -54,17 +52,9 @@ private:
     mutable int fLeft;
 };
 
-class GridTextTest : public projecttest::NewProjectTest {
+class GridTextTest : public gridtest::GridInProjectTest {
 protected:
-    void SetUp() override {
-        NewProjectTest::SetUp();
-        RunStartupFunctions();
-        layer = dynamic_cast<AGridLayer*>(document->GetLayerManager()->FindLayerByName("Grid"));
-        ASSERT_NE(layer, nullptr);
-        ADataHandler* real = ADataHandlerManager::FindByName("Real");
-        layer->AddParameter(kBlockParameters, "K", "", real, new AExpression(layer, real));
-        layer->GetParameterExpressionByName(kBlockParameters, "K")->SetText("BlockCenterX()");
-    }
+    GridTextTest() : GridInProjectTest("BlockCenterX()") {}
 
     // The worked example: 2 rows of 10 and 3 columns of 5 at the origin.
     AGraphicGrid* GiveExample() {
@@ -98,8 +88,6 @@ protected:
         AErrorState::Clear();
         return error;
     }
-
-    AGridLayer* layer = nullptr;
 };
 
 std::string WithCrLf(const std::string& text) {
