@@ -8,12 +8,16 @@ void AMGState::FreeWorkArrays() {
     }
     contourPoints.clear();
     contourPoints.shrink_to_fit();
+    frontIndex.reset();
+    nodeTriangles.clear();
+    nodeTriangles.shrink_to_fit();
 }
 
 void AMGState::FreeResultArrays() {
     for (AMGArray* table : {&nodes, &triangles, &nodeFlags, &triangleFlags, &triangleNeighbours, &quads}) {
         table->Dispose();
     }
+    neighbourOverflow.clear();
 }
 
 bool AMGState::HoldsAnyTable() const {
@@ -26,5 +30,5 @@ bool AMGState::HoldsAnyTable() const {
     for (const AMGArray& table : contourPoints) {
         if (table.IsAllocated()) return true;
     }
-    return false;
+    return frontIndex != nullptr || !nodeTriangles.empty() || !neighbourOverflow.empty();
 }

@@ -6,13 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/AXformMatrix.h"
 #include "meshgen/AAMGInput.h"
 #include "meshgen/AMGArray.h"
 
+class AFrontEdgeIndex;
 class AProgressDialog;
 
 // A point of the point tables: x, y and a word whose meaning each table
@@ -133,6 +136,20 @@ struct AMGState {
     AMGArray triangleNeighbours;  // TriangleNeighbours
     AMGArray quads;               // QuadNodes
     std::int32_t quadCount = 0;
+    // The number of boundary nodes: the front's length when the advancing
+    // front began.
+    std::int32_t boundaryNodeCount = 0;
+    // Neighbours beyond a triangle's three places, until joining keeps only
+    // the triangles that share an edge with it.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> neighbourOverflow;
+    // While bridge nodes are joined: per node the triangles that use it, in
+    // rising order (empty when not built).
+    std::vector<std::vector<std::int32_t>> nodeTriangles;
+    // The front's edges by place, so that a crossing test looks at the
+    // edges near the segment only.
+    std::shared_ptr<AFrontEdgeIndex> frontIndex;
+    // Tests only: every crossing test walks the whole front.
+    bool wholeFrontWalk = false;
 
     // --- Background size grid ---
     double cellSize = 0.0;

@@ -279,15 +279,7 @@ std::int32_t AQuendAMG::CopyOutline(AMGState&) { return kDone; }
 std::int32_t AQuendAMG::OrientContours(AMGState&) { return kDone; }
 std::int32_t AQuendAMG::BuildSizeGrid(AMGState&, const ASizeTerms&) { return kDone; }
 std::int32_t AQuendAMG::BuildDensityGrid(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::BridgeHoles(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::DiscretiseBoundary(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::AllocateFront(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::AdvanceFront(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::MarkFreeNodes(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::JoinBridgeNodes(AMGState&) { return kDone; }
 std::int32_t AQuendAMG::ConvertToQuads(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::CheckTriangles(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::MarkUsedNodes(AMGState&) { return kDone; }
 
 std::int32_t AQuendAMG::BuildTriMesh(AMGState& s) {
     BeginBuildPhase(s);
