@@ -9,6 +9,7 @@ void AMGState::FreeWorkArrays() {
     contourPoints.clear();
     contourPoints.shrink_to_fit();
     frontIndex.reset();
+    slotQueue.reset();
     nodeTriangles.clear();
     nodeTriangles.shrink_to_fit();
 }
@@ -30,5 +31,5 @@ bool AMGState::HoldsAnyTable() const {
     for (const AMGArray& table : contourPoints) {
         if (table.IsAllocated()) return true;
     }
-    return frontIndex != nullptr || !nodeTriangles.empty() || !neighbourOverflow.empty();
+    return frontIndex != nullptr || slotQueue != nullptr || !nodeTriangles.empty() || !neighbourOverflow.empty();
 }

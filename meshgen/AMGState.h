@@ -16,6 +16,7 @@
 #include "meshgen/AMGArray.h"
 
 class AFrontEdgeIndex;
+class AFrontSlotQueue;
 class AProgressDialog;
 
 // A point of the point tables: x, y and a word whose meaning each table
@@ -148,7 +149,10 @@ struct AMGState {
     // The front's edges by place, so that a crossing test looks at the
     // edges near the segment only.
     std::shared_ptr<AFrontEdgeIndex> frontIndex;
-    // Tests only: every crossing test walks the whole front.
+    // The front's slots by angle, for the choice of the next slot.
+    std::shared_ptr<AFrontSlotQueue> slotQueue;
+    // Tests only: every crossing test walks the whole front, and every
+    // choice of slot looks at every slot.
     bool wholeFrontWalk = false;
 
     // --- Background size grid ---

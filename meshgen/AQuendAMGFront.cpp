@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "meshgen/AFrontEdgeIndex.h"
+#include "meshgen/AFrontSlotQueue.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/SizeLookup.h"
 
@@ -48,6 +49,16 @@ void IndexEdgeFrom(AQuendAMG& g, AMGState& s, std::int32_t slot) {
     const MeshPoint& a = s.Node(from);
     const MeshPoint& b = s.Node(to);
     s.frontIndex->SetEdge(from, to, a.x, a.y, b.x, b.y);
+}
+
+// The slot's node, angle or activity changed.
+void Touched(AMGState& s, std::int32_t slot) {
+    if (s.slotQueue != nullptr) s.slotQueue->Update(s, slot);
+}
+
+void SetAside(AMGState& s, std::int32_t slot) {
+    Active(s, slot) = 0;
+    Touched(s, slot);
 }
 
 void UnindexNode(AMGState& s, std::int32_t node) {
@@ -135,6 +146,7 @@ void AQuendAMG::RefreshFrontAngles(AMGState& s, std::int32_t a, std::int32_t b) 
     for (const std::int32_t slot : {a, b}) {
         Angle(s, slot) = FrontAngle(s, slot);
         Active(s, slot) = 1;
+        Touched(s, slot);
     }
 }
 
@@ -162,6 +174,7 @@ std::int32_t AQuendAMG::InsertFrontSlot(AMGState& s, std::int32_t& slot) {
         s.frontLength += kSlotGrowth;
         slot += kSlotGrowth;
         empty = slot - 1;
+        if (s.slotQueue != nullptr) s.slotQueue->Rebuild(s);
     }
     for (std::int32_t i = empty; i < slot - 1; ++i) {
         Slot(s, i) = Slot(s, i + 1);
@@ -171,6 +184,7 @@ std::int32_t AQuendAMG::InsertFrontSlot(AMGState& s, std::int32_t& slot) {
     }
     Slot(s, slot - 1) = AMGState::kEmptySlot;
     EdgeTriangle(s, slot - 1) = AMGState::kEmptySlot;
+    for (std::int32_t i = empty; i < slot; ++i) Touched(s, i);
     return 1;
 }
 
@@ -317,19 +331,30 @@ std::int32_t AQuendAMG::AdvanceFront(AMGState& s) {
     s.reactivated = 0;
     s.boundaryNodeCount = s.frontLength;
     s.frontIndex.reset();
-    if (!s.wholeFrontWalk) BuildFrontIndex(*this, s);
+    s.slotQueue.reset();
+    if (!s.wholeFrontWalk) {
+        BuildFrontIndex(*this, s);
+        s.slotQueue = std::make_shared<AFrontSlotQueue>(s);
+    }
     struct DropIndex {
         AMGState& s;
-        ~DropIndex() { s.frontIndex.reset(); }
+        ~DropIndex() {
+            s.frontIndex.reset();
+            s.slotQueue.reset();
+        }
     } dropIndex{s};
     while (s.frontNodeCount >= 4) {
         std::int32_t angle = kNoAngle;
         std::int32_t slot = 0;
-        for (std::int32_t i = 0; i < s.frontLength; ++i) {
-            if (Slot(s, i) < 0 || Active(s, i) == 0) continue;
-            if (Angle(s, i) < angle) {
-                angle = Angle(s, i);
-                slot = i;
+        if (s.slotQueue != nullptr) {
+            s.slotQueue->Choose(slot, angle);
+        } else {
+            for (std::int32_t i = 0; i < s.frontLength; ++i) {
+                if (Slot(s, i) < 0 || Active(s, i) == 0) continue;
+                if (Angle(s, i) < angle) {
+                    angle = Angle(s, i);
+                    slot = i;
+                }
             }
         }
         if (angle > 180) {
@@ -338,6 +363,7 @@ std::int32_t AQuendAMG::AdvanceFront(AMGState& s) {
             for (std::int32_t i = 0; i < s.frontLength; ++i) {
                 if (Slot(s, i) >= 0) Active(s, i) = 1;
             }
+            if (s.slotQueue != nullptr) s.slotQueue->Rebuild(s);
             angle = kReactivatedAngle;
         }
         std::int32_t result = kDone;
@@ -382,7 +408,7 @@ std::int32_t AQuendAMG::CloseFrontTriangle(AMGState& s, std::int32_t k) {
     }
     if (EdgeClearsFront(s, p, n, 1) == 0 || IsOutsideFrontTriangle(s, p, k, n, nn) == 0 ||
         IsOutsideFrontTriangle(s, p, k, n, pp) == 0) {
-        Active(s, k) = 0;
+        SetAside(s, k);
         return kDone;
     }
     const MeshPoint& np = s.Node(Slot(s, p));
@@ -404,6 +430,7 @@ std::int32_t AQuendAMG::CloseFrontTriangle(AMGState& s, std::int32_t k) {
     Slot(s, k) = AMGState::kEmptySlot;
     EdgeTriangle(s, k) = AMGState::kEmptySlot;
     --s.frontNodeCount;
+    Touched(s, k);
     UnindexNode(s, leaving);
     IndexEdgeFrom(*this, s, p);
     RefreshFrontAngles(s, p, n);
@@ -435,6 +462,7 @@ std::int32_t AQuendAMG::SplitBoundaryChord(AMGState& s, std::int32_t p, std::int
     RefreshFrontAngles(s, p, n);
     Angle(s, k) = FrontAngle(s, k);
     Active(s, k) = 1;
+    Touched(s, k);
     return kDone;
 }
 
@@ -451,7 +479,7 @@ std::int32_t AQuendAMG::AddFrontNode(AMGState& s, std::int32_t& k) {
     MeshPoint q{corner.x + size * c, corner.y + size * sn, 0.0};
     if (s.nodes.SetCount(s.nodeCount + 1) != 0) return kNoMemory;
     if (!sizelookup::IsInSizeGrid(s, q.x, q.y)) {
-        Active(s, k) = 0;
+        SetAside(s, k);
         return kDone;
     }
     const double there = sizelookup::SizeAt(s, q.x, q.y);
@@ -480,7 +508,7 @@ std::int32_t AQuendAMG::AddFrontNode(AMGState& s, std::int32_t& k) {
     const std::int32_t well = SnapToWell(*this, s, q, size, scratch, {n, p, k}, {{p, k}, {k, n}});
     if (EdgeClearsFront(s, scratch, n, 1) == 0 || EdgeClearsFront(s, scratch, p, 1) == 0 ||
         EdgeClearsFront(s, scratch, k, 1) == 0) {
-        Active(s, k) = 0;
+        SetAside(s, k);
         return kDone;
     }
     const std::int32_t node = s.nodeCount++;
@@ -501,6 +529,7 @@ std::int32_t AQuendAMG::AddFrontNode(AMGState& s, std::int32_t& k) {
     RefreshFrontAngles(s, p, n);
     Angle(s, k) = FrontAngle(s, k);
     Active(s, k) = 1;
+    Touched(s, k);
     return kDone;
 }
 
@@ -532,6 +561,7 @@ std::int32_t AQuendAMG::PlaceNewPoint(AMGState& s, std::int32_t& k, double size,
     RefreshFrontAngles(s, p, k - 1);
     Angle(s, k) = FrontAngle(s, k);
     Active(s, k) = 1;
+    Touched(s, k);
     added = 1;
     ++s.frontNodeCount;
     return kDone;

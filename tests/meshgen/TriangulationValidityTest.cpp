@@ -99,6 +99,34 @@ std::vector<DomainCase> Cases() {
                      12,
                      1.5,
                      [](double x, double) { return 0.4 + 0.08 * x; }});
+    // Fine at the centre, coarse at the outline: the front meets sides
+    // much longer than the size and places extra nodes.
+    cases.push_back({"RefinedCentre",
+                     {Rectangle(1, 1, 15, 15), Rectangle(7.5, 7.5, 8.5, 8.5)},
+                     {},
+                     16,
+                     16,
+                     0.5,
+                     [](double x, double y) { return 0.1 + 0.6 * std::hypot(x - 8, y - 8); }});
+    // A sudden step of the size: the front meets sides much longer than
+    // the size and places nodes beside them.
+    cases.push_back({"SizeStep",
+                     {Rectangle(1, 1, 13, 7)},
+                     {},
+                     14,
+                     8,
+                     0.5,
+                     [](double x, double) { return x < 7 ? 1.5 : 0.35; }});
+    // A circle of long sides around a fine inside: every corner is wider
+    // than 150 degrees and the size inside is below the sides, so nodes
+    // are placed beside the corners, opening slots in the front.
+    cases.push_back({"FineInsideCircle",
+                     {Circle(6, 6, 5, 24)},
+                     {},
+                     12,
+                     12,
+                     0.2,
+                     [](double x, double y) { return std::hypot(x - 6, y - 6) > 4.8 ? 2.0 : 0.6; }});
     cases.push_back(MapCoordinates());
     return cases;
 }
