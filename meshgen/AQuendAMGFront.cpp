@@ -65,6 +65,31 @@ void UnindexNode(AMGState& s, std::int32_t node) {
     if (s.frontIndex != nullptr) s.frontIndex->RemoveEdge(node);
 }
 
+// The new node in the scratch slot takes the place of the corner k between
+// p and n: the triangles (new, k, p) and (new, n, k), linked with each other
+// and with the triangles on the front edges of p and k.  0, or -1.
+std::int32_t ReplaceCornerNode(AQuendAMG& g, AMGState& s, std::int32_t p, std::int32_t k, std::int32_t n) {
+    const std::int32_t scratch = s.frontLength;
+    if (g.AddTriangle(s, scratch, k, p) != AQuendAMG::kDone) return AQuendAMG::kNoMemory;
+    const std::int32_t first = s.triangleCount - 1;
+    g.AddTriangleNeighbours(s, first, EdgeTriangle(s, p));
+    g.SetFrontEdgeTriangle(s, p);
+    if (g.AddTriangle(s, scratch, n, k) != AQuendAMG::kDone) return AQuendAMG::kNoMemory;
+    const std::int32_t second = s.triangleCount - 1;
+    g.AddTriangleNeighbours(s, first, second);
+    g.AddTriangleNeighbours(s, second, EdgeTriangle(s, k));
+    g.SetFrontEdgeTriangle(s, k);
+    UnindexNode(s, Slot(s, k));
+    Slot(s, k) = Slot(s, scratch);
+    IndexEdgeFrom(g, s, p);
+    IndexEdgeFrom(g, s, k);
+    g.RefreshFrontAngles(s, p, n);
+    Angle(s, k) = g.FrontAngle(s, k);
+    Active(s, k) = 1;
+    Touched(s, k);
+    return AQuendAMG::kDone;
+}
+
 // An index of the front's edges with cells of about the mean edge length.
 void BuildFrontIndex(AQuendAMG& g, AMGState& s) {
     double x0 = std::numeric_limits<double>::max();
@@ -446,24 +471,7 @@ std::int32_t AQuendAMG::SplitBoundaryChord(AMGState& s, std::int32_t p, std::int
     Slot(s, scratch) = s.nodeCount;
     Angle(s, scratch) = Angle(s, k);
     ++s.nodeCount;
-    if (AddTriangle(s, scratch, k, p) != kDone) return kNoMemory;
-    const std::int32_t first = s.triangleCount - 1;
-    AddTriangleNeighbours(s, first, EdgeTriangle(s, p));
-    SetFrontEdgeTriangle(s, p);
-    if (AddTriangle(s, scratch, n, k) != kDone) return kNoMemory;
-    const std::int32_t second = s.triangleCount - 1;
-    AddTriangleNeighbours(s, first, second);
-    AddTriangleNeighbours(s, second, EdgeTriangle(s, k));
-    SetFrontEdgeTriangle(s, k);
-    UnindexNode(s, Slot(s, k));
-    Slot(s, k) = Slot(s, scratch);
-    IndexEdgeFrom(*this, s, p);
-    IndexEdgeFrom(*this, s, k);
-    RefreshFrontAngles(s, p, n);
-    Angle(s, k) = FrontAngle(s, k);
-    Active(s, k) = 1;
-    Touched(s, k);
-    return kDone;
+    return ReplaceCornerNode(*this, s, p, k, n);
 }
 
 std::int32_t AQuendAMG::AddFrontNode(AMGState& s, std::int32_t& k) {
@@ -512,24 +520,8 @@ std::int32_t AQuendAMG::AddFrontNode(AMGState& s, std::int32_t& k) {
         return kDone;
     }
     const std::int32_t node = s.nodeCount++;
-    if (AddTriangle(s, scratch, k, p) != kDone) return kNoMemory;
-    const std::int32_t first = s.triangleCount - 1;
-    AddTriangleNeighbours(s, first, EdgeTriangle(s, p));
-    SetFrontEdgeTriangle(s, p);
-    if (AddTriangle(s, scratch, n, k) != kDone) return kNoMemory;
-    const std::int32_t second = s.triangleCount - 1;
-    AddTriangleNeighbours(s, first, second);
-    AddTriangleNeighbours(s, second, EdgeTriangle(s, k));
-    SetFrontEdgeTriangle(s, k);
+    if (ReplaceCornerNode(*this, s, p, k, n) != kDone) return kNoMemory;
     if (well >= 0) Well(s, well).s = node;
-    UnindexNode(s, Slot(s, k));
-    Slot(s, k) = node;
-    IndexEdgeFrom(*this, s, p);
-    IndexEdgeFrom(*this, s, k);
-    RefreshFrontAngles(s, p, n);
-    Angle(s, k) = FrontAngle(s, k);
-    Active(s, k) = 1;
-    Touched(s, k);
     return kDone;
 }
 
