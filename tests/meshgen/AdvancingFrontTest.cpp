@@ -228,6 +228,27 @@ TEST(AdvancingFrontTest, InsertingASlotUsesTheNearestEmptySlotOrGrowsTenAtOnce) 
     }
 }
 
+TEST(AdvancingFrontTest, BoundaryNeighboursLieOnTheSameOrOnAdjacentSegments) {
+    // Five boundary points, four segments with the node ranges [0,2],
+    // [2,2] (no node of its own), [2,5] and [5,8]; node 0 also lies on the
+    // last segment.  A node is counted on its first two segments only.
+    AQuendAMG g;
+    AMGState s;
+    meshgentest::StartRun(g, s);
+    s.boundaryPointCount = 5;
+    s.boundaryFirstNode.SetCount(5);
+    const std::int32_t first[] = {0, 2, 2, 5, 8};
+    for (std::int32_t k = 0; k < 5; ++k) s.boundaryFirstNode.At<std::int32_t>(k) = first[k];
+    struct Case {
+        std::int32_t m, n, neighbours;
+    };
+    for (const Case& c : {Case{0, 7, 1}, Case{1, 1, 1}, Case{2, 5, 1}, Case{1, 4, 0}, Case{1, 6, 1}, Case{3, 7, 1},
+                          Case{4, 0, 1}, Case{2, 7, 1}}) {
+        EXPECT_EQ(g.AreBoundaryNeighbours(s, c.m, c.n), c.neighbours) << c.m << " and " << c.n;
+        EXPECT_EQ(g.AreBoundaryNeighbours(s, c.n, c.m), c.neighbours) << c.n << " and " << c.m;
+    }
+}
+
 // ---------------------------------------------------------------- joining
 
 // The side of the line a-b a point lies on: 1 left, -1 right, 0 on it.
