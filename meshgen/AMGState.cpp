@@ -12,6 +12,7 @@ void AMGState::FreeWorkArrays() {
     slotQueue.reset();
     nodeTriangles.clear();
     nodeTriangles.shrink_to_fit();
+    sizeWork.Free();
 }
 
 void AMGState::FreeResultArrays() {
@@ -31,5 +32,6 @@ bool AMGState::HoldsAnyTable() const {
     for (const AMGArray& table : contourPoints) {
         if (table.IsAllocated()) return true;
     }
-    return frontIndex != nullptr || slotQueue != nullptr || !nodeTriangles.empty() || !neighbourOverflow.empty();
+    return frontIndex != nullptr || slotQueue != nullptr || !nodeTriangles.empty() || !neighbourOverflow.empty() ||
+           sizeWork.HoldsAnyTable();
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "meshgen/AQuendAMG.h"
-#include "meshgen/SizeLookup.h"
+#include "meshgen/SizeGrid.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::int32_t PlaceNodesBySize(AMGState& s, std::int32_t k, std::int32_t minimum)
     if (length > 0.0) {
         while (true) {
             positions.push_back(t);
-            const double size = sizelookup::SizeAt(s, from.x + t / length * dx, from.y + t / length * dy);
+            const double size = SizeAt(s, from.x + t / length * dx, from.y + t / length * dy);
             // A size that would never carry the walk to the end.
             if (!(size > 0.0)) return AQuendAMG::kNoMemory;
             t += size;

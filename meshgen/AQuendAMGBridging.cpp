@@ -27,17 +27,6 @@ bool IsOpenContour(const AMGState& s, std::int32_t c) {
     return n > 0 && !SamePlace(s.ContourPoint(c, 0), s.ContourPoint(c, n - 1));
 }
 
-// Swaps the x and y of vertex j and vertex n - 1 - j for every j below n / 2.
-void ReverseContourPoints(AMGState& s, std::int32_t c) {
-    const std::int32_t n = s.ContourPointCount(c);
-    for (std::int32_t j = 0; j < n / 2; ++j) {
-        MeshPoint& a = s.ContourPoint(c, j);
-        MeshPoint& b = s.ContourPoint(c, n - 1 - j);
-        std::swap(a.x, b.x);
-        std::swap(a.y, b.y);
-    }
-}
-
 // Every bridge field back or out at or after boundary point b moves by the
 // points inserted after it.
 void ShiftBridgeFields(AMGState& s, std::int32_t b, std::int32_t added) {
@@ -121,7 +110,7 @@ std::int32_t AQuendAMG::BridgeHoles(AMGState& s) {
             continue;
         }
         if (v > 0 && v < n - 1 && BridgeArrivesInward(s, c, v, b) == 1) {
-            ReverseContourPoints(s, c);
+            ReverseContour(s, c);
             v = n - 1 - v;
         }
         // V(v) .. V(n-1) forwards, V(n-2) .. V0 backwards, then V1 .. V(v).

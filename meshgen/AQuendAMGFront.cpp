@@ -11,7 +11,7 @@
 #include "meshgen/AFrontEdgeIndex.h"
 #include "meshgen/AFrontSlotQueue.h"
 #include "meshgen/AQuendAMG.h"
-#include "meshgen/SizeLookup.h"
+#include "meshgen/SizeGrid.h"
 
 namespace {
 
@@ -29,6 +29,14 @@ std::int32_t& Angle(const AMGState& s, std::int32_t slot) { return s.frontAngles
 std::int32_t& Active(const AMGState& s, std::int32_t slot) { return s.frontActive.At<std::int32_t>(slot); }
 std::int32_t& EdgeTriangle(const AMGState& s, std::int32_t slot) { return s.frontEdgeTriangle.At<std::int32_t>(slot); }
 WellRecord& Well(const AMGState& s, std::int32_t i) { return s.wells.At<WellRecord>(i); }
+
+// Whether the point lies in the grid's cells: x and y not negative, its
+// column at most the grid's columns and its row at most its rows.
+bool IsInSizeGrid(const AMGState& s, double x, double y) {
+    if (!(x >= 0.0) || !(y >= 0.0) || !(s.cellSize > 0.0)) return false;
+    return std::trunc(x / s.cellSize) <= static_cast<double>(s.gridColumns) &&
+           std::trunc(y / s.cellSize) <= static_cast<double>(s.gridRows);
+}
 
 std::int32_t WellCount(const AMGState& s) { return s.wells.IsAllocated() ? s.wellCount : 0; }
 
@@ -480,19 +488,19 @@ std::int32_t AQuendAMG::AddFrontNode(AMGState& s, std::int32_t& k) {
     std::int32_t d = FrontEdgeAngle(s, k, p) + Angle(s, k) / 2;
     if (d > 359) d -= 360;
     const MeshPoint corner = s.Node(Slot(s, k));
-    double size = sizelookup::SizeAt(s, corner.x, corner.y);
+    double size = SizeAt(s, corner.x, corner.y);
     if (size == 0.0) return kNoMemory;
     const double c = std::cos(d * kRadiansPerDegree);
     const double sn = std::sin(d * kRadiansPerDegree);
     MeshPoint q{corner.x + size * c, corner.y + size * sn, 0.0};
     if (s.nodes.SetCount(s.nodeCount + 1) != 0) return kNoMemory;
-    if (!sizelookup::IsInSizeGrid(s, q.x, q.y)) {
+    if (!IsInSizeGrid(s, q.x, q.y)) {
         SetAside(s, k);
         return kDone;
     }
-    const double there = sizelookup::SizeAt(s, q.x, q.y);
+    const double there = SizeAt(s, q.x, q.y);
     if (there < size) {
-        size = sizelookup::SizeAt(s, corner.x + (size - there) * c, corner.y + (size - there) * sn);
+        size = SizeAt(s, corner.x + (size - there) * c, corner.y + (size - there) * sn);
         q = MeshPoint{corner.x + size * c, corner.y + size * sn, 0.0};
     }
     const double sides = (FrontEdgeLength(s, p, k) + FrontEdgeLength(s, n, k)) * 0.5;
