@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "framework/AKitResources.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/backend/dsply.h"
@@ -12,8 +11,6 @@ namespace {
 
 // The icon that a new point contour shows.
 constexpr std::int32_t kPointContourIcon = 3;
-// The kit's pen of the closing edge's rubber band.
-constexpr int kClosingPen = 3;
 
 }  // namespace
 
@@ -51,11 +48,6 @@ int ACreateContour::CanAddVertex(const ARealPoint& real) {
     APolygon polygon = fPolygon;
     polygon.AppendVertex(real);
     return layer_->CanPlaceContour(polygon, fClosed, pointContour_ ? 1 : 0);
-}
-
-kit::Pen* ACreateContour::GetClosingPen() {
-    static const APen pen = APen::APenById(kClosingPen);
-    return pen.Get();
 }
 
 void ACreateContour::SelectOnlyContour() {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/AGraphicContext.h"
+#include "framework/AKitResources.h"
 #include "framework/ALayerBase.h"
 #include "framework/AStretchRect.h"
 #include "kit/backend/dsply.h"
@@ -36,12 +37,14 @@ int SquaredDistance(const ALocalPoint& a, const ALocalPoint& b) {
 
 AStretchPolygon::AStretchPolygon(ALayerBase* layer, ALocalPoint startPoint, bool closed, bool validate, bool canUndo,
                                  bool causesChange)
-    : fClosed(closed ? 1 : 0), fValidate(validate ? 1 : 0), fOutlinePen(APen::APenById(kOutlinePen)) {
+    : fClosed(closed ? 1 : 0), fValidate(validate ? 1 : 0), fOutlinePen(std::make_unique<APen>(APen::APenById(kOutlinePen))) {
     InitForLayer(layer, startPoint, canUndo, causesChange);
     fConstrainEnabled = 1;
     fClickMode = 1;
     RegisterLayer(layer);
 }
+
+AStretchPolygon::~AStretchPolygon() = default;
 
 std::int64_t AStretchPolygon::KeyEventTime() { return EVENT_GetTime(EVENT_GetCurEvent()); }
 
@@ -55,7 +58,7 @@ ARealPoint AStretchPolygon::ScreenToReal(ALocalPoint pixel) {
 
 kit::Pen* AStretchPolygon::GetClosingPen() { return PEN_Solid(); }
 
-kit::Pen* AStretchPolygon::GetOutlinePen() { return fOutlinePen.Get(); }
+kit::Pen* AStretchPolygon::GetOutlinePen() { return fOutlinePen->Get(); }
 
 kit::Pen* AStretchPolygon::GetFeedbackPen() { return fDrawingExtraSide != 0 ? GetClosingPen() : GetOutlinePen(); }
 

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "framework/AKitResources.h"
 #include "framework/AStretchLine.h"
 #include "geometry/APolygon.h"
+
+class APen;
 
 class AStretchPolygon : public AStretchLine {
 public:
@@ -19,6 +21,7 @@ public:
 
     AStretchPolygon(ALayerBase* layer, ALocalPoint startPoint, bool closed, bool validate, bool canUndo,
                     bool causesChange);
+    ~AStretchPolygon() override;
 
     // Whether a vertex may go there; 1 here.
     virtual int CanAddVertex(const ARealPoint& real);
@@ -68,5 +71,5 @@ protected:
     std::int32_t fSavedCount = 0;
 
 private:
-    APen fOutlinePen;
+    std::unique_ptr<APen> fOutlinePen;
 };
