@@ -104,15 +104,19 @@ protected:
         kit::testing::Reset();
         kit::res::CloseAllLibraries();
     }
+    // Every resource of the file, in file order.
+    std::vector<kit::res::Resource> Resources() const {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return kit::res::ParseText(text.str(), path, "Check");
+    }
     const std::string path = std::string(VELMO_SOURCE_DIR) + "/resources/Velmo.dat";
 };
 
 TEST_F(WindowResourceTest, EveryWindowOfTheFileLoads) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
     int windows = 0;
-    for (const kit::res::Resource& r : kit::res::ParseText(text.str(), path, "Check")) {
+    for (const kit::res::Resource& r : Resources()) {
         const std::string& kind = r.node.kind;
         if (kind != "window" && kind != "dialog" && kind != "alert") continue;
         ++windows;
@@ -155,11 +159,8 @@ std::vector<std::string> Words(const std::string& text) {
 // their own, not the plain squares.  The post-processing button keeps them:
 // its icon names name the overlay kinds, which come with the overlays.
 TEST_F(WindowResourceTest, EveryIconButtonShowsAPictureOfItsOwn) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
     int checked = 0;
-    for (const kit::res::Resource& r : kit::res::ParseText(text.str(), path, "Check")) {
+    for (const kit::res::Resource& r : Resources()) {
         std::vector<const kit::res::Node*> buttons;
         CollectIconButtons(r.node, buttons);
         for (const kit::res::Node* button : buttons) {
