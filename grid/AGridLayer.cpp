@@ -6,11 +6,15 @@
 #include "document/layers/APreferences.h"
 #include "document/layers/ASearchRequest.h"
 #include "document/layers/LayerKinds.h"
+#include "framework/AMenuManager.h"
 #include "framework/AWindow.h"
 #include "framework/base/AVersion.h"
 #include "geometry/APolygon.h"
+#include "grid/AAGGCommand.h"
 #include "grid/ADeactivateCellsCommand.h"
 #include "grid/AGraphicGrid.h"
+#include "grid/AGridFunCx.h"
+#include "grid/AGridLayerFunCx.h"
 #include "grid/Commands.h"
 #include "grid/GridResources.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
@@ -103,6 +107,8 @@ void AGridLayer::InitSearchRequest() {
 }
 
 void AGridLayer::AddGridFunctionContexts() {
+    AddFunctionContext(new AGridLayerFunCx(this));
+    AddFunctionContext(new AGridFunCx(this));
     AddFunctionContext(new ALayerStrMapFunCx(this));
     AddFunctionContext(new ALayerFunCx(this));
 }
@@ -260,6 +266,8 @@ void AGridLayer::UpdateMenuState() {
     // copied or pasted as a layer's objects.
     SetCapabilities(CanExport(), CanExportByTemplate(), CanCopy(), fGrid ? 0 : 1, CanImportDXF());
     DisableEditCommands();
+    SetMenuCommandVisible(cmd::kAutoGridTestHook, AAGGCommand::TestHookEnabled());
+    EnableMenuCommand(cmd::kAutoGridTestHook, AAGGCommand::FirstOutline(*this) != nullptr);
 }
 
 void AGridLayer::DoMenuCommand(std::int32_t number) {
@@ -282,6 +290,9 @@ void AGridLayer::DoMenuCommand(std::int32_t number) {
         case cmd::kRowsReversed: fReverseY = 1; return;
         case cmd::kDeactivateBlocks:
             if (fGrid) PostCommand(new ADeactivateCellsCommand(this));
+            return;
+        case cmd::kAutoGridTestHook:
+            if (AAGGCommand* command = AAGGCommand::MakeForFirstOutline(*this)) PostCommand(command);
             return;
         default: ALayer::DoMenuCommand(number); return;
     }

@@ -16,6 +16,7 @@
 #include "kit/testing/testing.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/SizeGrid.h"
+#include "tests/support/SegmentMeetsBox.h"
 #include "tests/meshgen/GeneratorInputsFixture.h"
 
 namespace {
@@ -75,29 +76,7 @@ bool Inside(const std::vector<ARealPoint>& polygon, double x, double y) {
     return in;
 }
 
-// Whether the segment meets the closed rectangle (Liang-Barsky).
-bool SegmentMeetsBox(ARealPoint a, ARealPoint b, double x0, double y0, double x1, double y1) {
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) return false;
-    }
-    return true;
-}
+using testsupport::SegmentMeetsBox;
 
 bool Crossed(const std::vector<ARealPoint>& line, double x0, double y0, double x1, double y1) {
     for (std::size_t k = 0; k + 1 < line.size(); ++k) {
