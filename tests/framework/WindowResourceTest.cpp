@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/draw/DrawResources.h"
+#include "kit/draw/image.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
@@ -107,15 +109,19 @@ protected:
         kit::testing::Reset();
         kit::res::CloseAllLibraries();
     }
+    // Every resource of the file, in file order.
+    std::vector<kit::res::Resource> Resources() const {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return kit::res::ParseText(text.str(), path, "Check");
+    }
     const std::string path = std::string(VELMO_SOURCE_DIR) + "/resources/Velmo.dat";
 };
 
 TEST_F(WindowResourceTest, EveryWindowOfTheFileLoads) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
     int windows = 0;
-    for (const kit::res::Resource& r : kit::res::ParseText(text.str(), path, "Check")) {
+    for (const kit::res::Resource& r : Resources()) {
         const std::string& kind = r.node.kind;
         if (kind != "window" && kind != "dialog" && kind != "alert") continue;
         ++windows;
@@ -135,6 +141,65 @@ TEST_F(WindowResourceTest, NamedWindowsHoldTheChildrenTheProgramLooksUp) {
             EXPECT_NE(PANEL_FindChild(window, child), nullptr) << named.name << ": " << child;
         }
         WIN_SelfTerminate(window);
+    }
+}
+
+// The icon buttons of a block, with the blocks inside it.
+void CollectIconButtons(const kit::res::Node& node, std::vector<const kit::res::Node*>& buttons) {
+    for (const kit::res::Node& child : node.children) {
+        if (child.kind == "iconbutton") buttons.push_back(&child);
+        CollectIconButtons(child, buttons);
+    }
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// A misspelt icon name leaves its button blank without a word, so every
+// name is loaded here; and the project window's buttons show pictures of
+// their own, not the plain squares.  The post-processing button keeps them:
+// its icon names name the overlay kinds, which come with the overlays.
+TEST_F(WindowResourceTest, EveryIconButtonShowsAPictureOfItsOwn) {
+    int checked = 0;
+    for (const kit::res::Resource& r : Resources()) {
+        std::vector<const kit::res::Node*> buttons;
+        CollectIconButtons(r.node, buttons);
+        for (const kit::res::Node* button : buttons) {
+            const std::vector<std::string> names = Words(button->Text("text"));
+            EXPECT_FALSE(names.empty()) << button->Where();
+            for (const std::string& name : names) {
+                kit::Icon* icon = ICON_Load(r.module, name);
+                EXPECT_NE(icon, nullptr) << button->Where() << ": no icon " << name << " in " << r.module;
+                kit::Unref(icon);
+                const bool placeholder = name == "iButton0" || name == "iButton1";
+                if (r.node.name == "MainWin" && button->name != "CreatePictPostProc*ToolButton") {
+                    EXPECT_FALSE(placeholder) << button->Where() << ": " << button->name << " is a blank square";
+                }
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 30);
+}
+
+// The drawn pictures come at twice the size too (NAME@2x.png), for the day
+// the kit draws on a doubled display.
+TEST_F(WindowResourceTest, DoubledPicturesAreTwiceTheSize) {
+    const std::string folder = std::string(VELMO_SOURCE_DIR) + "/resources/icons/";
+    for (const char* name : {"Arrow", "Lasso", "Zoom", "CreateElement", "Detach", "Refine", "UpLayer",
+                             "InvisibleDownLayer", "ZoomToFit", "LeverOpen", "ColorsMenu", "ShowHide"}) {
+        kit::Image* single = IMAGE_FileLoad(folder + name + ".png");
+        kit::Image* doubled = IMAGE_FileLoad(folder + name + "@2x.png");
+        ASSERT_NE(single, nullptr) << name;
+        ASSERT_NE(doubled, nullptr) << name;
+        EXPECT_EQ(doubled->Width(), 2 * single->Width()) << name;
+        EXPECT_EQ(doubled->Height(), 2 * single->Height()) << name;
+        IMAGE_Dispose(single);
+        IMAGE_Dispose(doubled);
     }
 }
 
