@@ -139,6 +139,9 @@ int AApplication::RunNextEvent() {
 }
 
 int AApplication::ProcessEvent(AEvent* event) {
+    // An error that an earlier event ended (a cancelled prompt) is not this
+    // one's to report.
+    if (fDepth == 0) AErrorState::Clear();
     ++fDepth;
     // The outermost dispatch ends its error here: the main loop reports it.
     const bool ran = kit::CatchFrame([event] { event->Dispatch(); },
@@ -187,7 +190,9 @@ void AApplication::CloseAllWindows() {
     for (int i = 0; i < count; ++i) windows.push_back(WIN_GetNthOpen(i));
     for (kit::Window* window : windows) {
         if (WIN_TerminateGetStatus(window) == 0) {
-            AErrorState::Raise(AErrorState::kCritical, AErrorState::kCancelled, 0);
+            // The user kept the window (cancelled saving): a cancel, which
+            // nobody is told of.
+            AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
         }
     }
     const std::list<ADocument*> documents = fDocuments;

@@ -35,7 +35,12 @@ window Doc box 0 0 200 100 label "Doc"
 class ClosingWindow : public AEventHandler {
 public:
     std::intptr_t Notify(int code) override {
-        if (code == 171 && refuse) return 0;
+        if (code == 171 && refuse) {
+            // What the refusal went through (a prompt, a dialog) may leave
+            // its error behind, ended by the kit's frame.
+            kit::PendingError() = kit::ErrorRecord{3, 42, 0, {}};
+            return 0;
+        }
         return WGT_DefNfy(window, code);
     }
     kit::Window* window = nullptr;
@@ -117,7 +122,15 @@ TEST_F(ApplicationTest, WindowThatRefusesToCloseKeepsTheProgramRunning) {
     EXPECT_FALSE(app.IsQuitting());
     EXPECT_EQ(app.Documents().size(), 1u);
     EXPECT_EQ(WIN_GetNumOpen(), 1);
-    EXPECT_EQ(velmo_test::TakeAlertTexts(), (std::vector<std::string>{"Error -998 occured"}));
+    // The user cancelled: nothing to tell, now or with the next command.
+    EXPECT_EQ(velmo_test::TakeAlertTexts(), std::vector<std::string>{});
+    struct FailsWithoutSaying : ACommand {
+        FailsWithoutSaying() { InitCommand(1, nullptr, false, false, nullptr); }
+        void DoIt() override { ERR_FailSilent(); }
+    };
+    app.PostCommand(new FailsWithoutSaying);
+    EXPECT_FALSE(RunLoop());
+    EXPECT_EQ(velmo_test::TakeAlertTexts(), std::vector<std::string>{});
     wrapper.refuse = false;
     WIN_SelfTerminate(wrapper.window);
 }
