@@ -214,7 +214,14 @@ void AApplication::ReportError(std::int32_t severity, std::int32_t code, std::in
         const auto code16 = static_cast<std::int16_t>(code);
         const auto id = static_cast<std::uint16_t>(messageId);
         if (id == 0) {
-            InfoAlert(Format("Error %d occured", static_cast<int>(code16)));
+            // No message to show, but an error all the same: a critical one
+            // carries the error icon.
+            const std::string text = Format("Error %d occured", static_cast<int>(code16));
+            if (severity >= 3) {
+                CriticalOkAlert(text);
+            } else {
+                InfoAlert(text);
+            }
             return;
         }
         const unsigned pool = id / 1000u;
@@ -316,6 +323,11 @@ void AApplication::OpenDocument(std::int32_t kind, AFile* file) {
             if (AErrorState::MessageId() == 0) {
                 AErrorState::SetArgument(3, fileName);
                 AErrorState::SetMessageId(7);
+            }
+            // A refused stream says what was wrong with the file, not which
+            // file it was.
+            if (AErrorState::MessageId() == 7 && AErrorState::Argument(3).empty()) {
+                AErrorState::SetArgument(3, fileName);
             }
             if (document != nullptr) {
                 delete document;

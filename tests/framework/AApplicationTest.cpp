@@ -204,7 +204,8 @@ TEST_F(ApplicationTest, OpenFailureNamesTheFileInMessage7UnlessItHasItsOwn) {
         std::uint16_t reported;
         std::string argument3;
     };
-    for (const Case& c : {Case{0, 7, "model.lwb"}, Case{3, 3, ""}}) {
+    // Message 7 of a refused stream names the file too.
+    for (const Case& c : {Case{0, 7, "model.lwb"}, Case{7, 7, "model.lwb"}, Case{3, 3, ""}}) {
         app.nextScript.openSeverity = 3;
         app.nextScript.openCode = -996;
         app.nextScript.openMessage = c.message;
@@ -361,11 +362,12 @@ TEST_F(ReportErrorTest, PicksTheMessageOfThePoolAndShowsItBySeverity) {
         {5, 5, 1, "", 0, 0, 0},
         {0, 5, 1, "", 0, 0, 0},
         {0, -998, 0, "", 0, 0, 0},
-        {3, -998, 0, "Error -998 occured", 0, 0, 0},
+        {3, -998, 0, "Error -998 occured", 3, 3, 0},
+        {1, 42, 0, "Error 42 occured", 0, 0, 0},
         {1, 7, 3, "Bad message 3 (0/3) for error 7, VelmoMessages", 0, 0, 0},
         {1, 7, 4000, "Bad message 4000 (4/0) for error 7, Pool4Messages", 0, 0, 0},
         {2, 7, 9005, "Bad message 9005 (9/5) for error 7, Pool9Messages", 0, 0, 0},
-        {3, 0x18002, 0, "Error -32766 occured", 0, 0, 0},
+        {3, 0x18002, 0, "Error -32766 occured", 3, 3, 0},
     };
     for (const Case& c : cases) {
         kit::dialogs::ClearRecords();
