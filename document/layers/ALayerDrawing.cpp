@@ -475,7 +475,7 @@ void ALayer::ShowPosition(const ARealPoint& point, std::int32_t) {
         RealToScreen(target, screen);
         if (auto* scroller = dynamic_cast<AScroller*>(FindScroller(0))) {
             ALocalRect visible;
-            GetVisibleRect(visible);
+            AView::GetVisibleRect(visible);
             const double insetX = visible.width * kInnerMargin;
             const double insetY = visible.height * kInnerMargin;
             const bool inside = screen.x >= visible.x + insetX && screen.x <= visible.x + visible.width - insetX &&
