@@ -2,6 +2,7 @@
 // blocks coloured by a parameter: drawing every block (an update rectangle
 // over the whole grid), drawing what the window shows, drawing after one
 // block was invalidated, and hit tests at 100 000 random points.
+#include "bench/HeadlessProject.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "document/project/ALoomwrightWindow.h"
@@ -29,16 +30,7 @@ constexpr double kSide = 999.5;
 
 struct Project {
     Project() {
-        setenv("KIT_BACKEND", "headless", 1);
-        kit::testing::Reset();
-        // The resource file is found on ND_PATH, else beside the sources.
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        setenv("ND_PATH", (std::filesystem::absolute(source) / "resources").string().c_str(), 0);
-        kit::res::OpenLibrary("Loomwright", "Velmo.dat");
-        RunStartupFunctions();
-        document = std::make_unique<AMeshDocument>();
-        document->InitDocument(nullptr, nullptr, nullptr);
-        document->SetUpNewDocument(0);
+        document = benchsupport::NewHeadlessProject();
         ALayerManager* manager = document->GetLayerManager();
         layer = dynamic_cast<AGridLayer*>(manager->FindLayerByName("Grid"));
         // 1000 blocks per axis: trunc(999.5 / 1) + 1.

@@ -1,7 +1,10 @@
 #include "export/ADefVarExportItem.h"
 
 #include "document/layers/Identifiers.h"
+#include "export/AExportTemplate.h"
 #include "export/ExportText.h"
+#include "expression/ExpressionValues.h"
+#include "framework/base/GeneralValue.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
 
@@ -42,4 +45,20 @@ void ASetVarExportItem::ParseArgument(const std::string& argument) {
     exporttext::TrimLeadingBlanksAndTabs(text);
     fExpression.SetText(exporttext::WithLineFeeds(std::move(text)));
     MakeValid(fName);
+}
+
+void ADefVarExportItem::Execute(AExportTemplate& exportTemplate) {
+    if (exportTemplate.DefineVariable(fName, fTypeCode) == 0)
+        exportTemplate.AppendError("Line " + std::to_string(exportTemplate.CurrentItemIndex() + 1) +
+                                   ":\nVariable already exist: \"" + fName + "\".\n\n");
+}
+
+void ASetVarExportItem::Execute(AExportTemplate& exportTemplate) {
+    const std::string expanded = exportTemplate.ExpandMacros(fExpression.GetText());
+    if (expanded.empty() || exportTemplate.FindVariable(fName) == nullptr) return;
+    GeneralValue value;
+    exportTemplate.EvaluateExpanded(fExpression, expanded, value, expr::HandlerFor(exportTemplate.VariableType(fName)));
+    if (exportTemplate.SetVariable(fName, value) == 0)
+        exportTemplate.AppendError("Line " + std::to_string(exportTemplate.CurrentItemIndex() + 1) +
+                                   ":\nVariable does not exist: \"" + fName + "\".\n\n");
 }

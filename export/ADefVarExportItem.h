@@ -13,6 +13,9 @@ class ADefVarExportItem : public AFlatExportItem {
 public:
     std::int32_t ItemKind() const override { return kDefineExportItem; }
     void ParseArgument(const std::string& argument) override;
+    // Enters the variable with its type's default value; a name that
+    // existed is replaced all the same, with a message.
+    void Execute(AExportTemplate& exportTemplate) override;
     void SetName(std::string name) { fName = std::move(name); }
     const std::string& GetName() const { return fName; }
     std::int32_t ValueTypeCode() const { return fTypeCode; }
@@ -25,6 +28,9 @@ private:
 class ASetVarExportItem : public AFlatExportItem {
 public:
     void ParseArgument(const std::string& argument) override;
+    // Gives an existing variable the value; an unknown name or an empty
+    // expression does nothing.
+    void Execute(AExportTemplate& exportTemplate) override;
     void ForgetExpressions() override { fExpression.Forget(); }
     void SetName(std::string name) { fName = std::move(name); }
     const std::string& GetName() const { return fName; }

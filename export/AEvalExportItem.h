@@ -20,12 +20,15 @@ private:
     AItemExpression fExpression;
 };
 
+// Shows the value's text in an information alert; the run waits for it.
 class AAlertExportItem : public AEvalExportItem {
 public:
-    void Execute(AExportTemplate&) override {}
+    void Execute(AExportTemplate& exportTemplate) override;
 };
 
+// Starts the program that the value's text names, with the text's other
+// words as its arguments, and goes on without waiting for it.
 class AExecExportItem : public AEvalExportItem {
 public:
-    void Execute(AExportTemplate&) override {}
+    void Execute(AExportTemplate& exportTemplate) override;
 };

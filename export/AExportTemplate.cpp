@@ -171,6 +171,7 @@ void AExportTemplate::Run(ALayer* layer, const std::string& exportFilePath, cons
     fOutputOpen = 0;
     fColumn = 0;
     fJustWrapped = 0;
+    fSteps = 0;
     fErrors.clear();
 
     const kit::ErrorRecord before = AErrorState::Record();
@@ -209,15 +210,25 @@ void AExportTemplate::RunItems(ALayer* layer) {
         }
         ItemAt(fIndex)->Execute(*this);
         ++fIndex;
-        if (fProgressOpen) StepProgress(1);
+        StepProgress();
     }
+}
+
+void AExportTemplate::StepProgress() {
+    // The user's Break ends the run between two steps, also inside a
+    // loop that would run long.
+    const bool broken = fProgressOpen && ::StepProgress(1) != 0;
+    if (broken || (fStepLimit > 0 && ++fSteps > fStepLimit))
+        AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
 }
 
 void AExportTemplate::EndRun() {
     if (!fRunning) return;
-    fRunning = false;
+    fEnding = true;
     fForgetPending = false;
     while (!fOutputs.empty()) CloseOutput();
+    fRunning = false;
+    fEnding = false;
     fStructures.clear();
     fMacroNames.clear();
     fMacroValues.clear();
@@ -273,23 +284,41 @@ void AExportTemplate::OpenOutput(const std::string& name) {
         fErrors += "Line " + std::to_string(fIndex + 1) + ":\nOutput file refused: \"" + expanded +
                    "\": a macro's value may not name a folder or leave the export folder.\n";
     }
+    const bool failed = output != nullptr && output->Failed();
     fOutputs.push_back(std::move(output));
+    fOutputPaths.push_back(path);
     fStructures.push_back(fIndex);
     fOutputOpen = 1;
+    if (failed) RaiseOutputFailed(path);
 }
 
 void AExportTemplate::CloseOutput() {
     if (fOutputs.empty()) return;
-    if (fOutputs.back() != nullptr) fOutputs.back()->Close();
+    std::unique_ptr<XExportOutput> output = std::move(fOutputs.back());
+    const std::string path = std::move(fOutputPaths.back());
     fOutputs.pop_back();
+    fOutputPaths.pop_back();
     if (!fStructures.empty()) fStructures.pop_back();
     fOutputOpen = fOutputs.empty() ? 0 : 1;
+    if (output != nullptr) {
+        output->Close();
+        // A file whose bytes did not all reach the disk is an error, unless
+        // the run is already ending.
+        if (output->Failed() && fRunning && !fEnding) RaiseOutputFailed(path);
+    }
+}
+
+void AExportTemplate::RaiseOutputFailed(const std::string& path) {
+    AErrorState::Raise(AErrorState::kCritical, kRunErrorCode, kOutputErrorMessage, path);
 }
 
 XExportOutput* AExportTemplate::CurrentOutput() const { return fOutputs.empty() ? nullptr : fOutputs.back().get(); }
 
 void AExportTemplate::Emit(std::string_view bytes) {
-    if (XExportOutput* output = CurrentOutput()) output->Write(bytes);
+    if (XExportOutput* output = CurrentOutput()) {
+        output->Write(bytes);
+        if (output->Failed()) RaiseOutputFailed(fOutputPaths.back());
+    }
 }
 
 void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap) {

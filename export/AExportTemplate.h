@@ -68,12 +68,25 @@ public:
     // out after the run closed its files and dropped its variables; what was
     // written before stays.
     void Run(ALayer* layer, const std::string& exportFilePath, const std::string& delimiter, std::int32_t wrap);
+    // The error of an output file that cannot be opened or written.
+    static constexpr std::int32_t kOutputErrorMessage = 2023;
+
     // Where outputs are opened; null (the default) writes files.  Not owned.
     void SetOutputOpener(XExportOutputOpener* opener) { fOpener = opener; }
     // Whether a run shows the progress dialog (on by default).
     void SetShowsProgress(bool shows) { fShowsProgress = shows; }
+    // Whether EXEC items start their programs (on by default; dry runs of
+    // any text turn it off).
+    void SetRunsPrograms(bool runs) { fRunsPrograms = runs; }
+    bool RunsPrograms() const { return fRunsPrograms; }
+    // At most this many item steps a run (0: no limit); a run that would
+    // take more ends as if the user broke it off.  For dry runs.
+    void SetStepLimit(std::int64_t steps) { fStepLimit = steps; }
 
     // --- For the items, while the template runs ---
+    // Moves the progress dialog on; a Break asked for ends the run (a
+    // silent cancel).
+    void StepProgress();
     std::int32_t CurrentItemIndex() const { return fIndex; }
     // The item at the index runs next.
     void JumpTo(std::int32_t index) { fIndex = index - 1; }
@@ -173,6 +186,8 @@ private:
     void Expand(std::string& text, std::string* fromValue) const;
     XExportOutput* CurrentOutput() const;
     void Emit(std::string_view bytes);
+    // Raises the error naming the output's file.
+    [[noreturn]] void RaiseOutputFailed(const std::string& path);
 
     std::string fExportFilePath;
     std::string fDelimiter = ", ";
@@ -185,6 +200,8 @@ private:
     std::int32_t fParseResult = 0;
     std::int32_t fIndex = 0;
     std::vector<std::unique_ptr<XExportOutput>> fOutputs;
+    // The path of each open output.
+    std::vector<std::string> fOutputPaths;
     std::vector<std::int32_t> fStructures;
     std::vector<std::string> fMacroValues;
     std::vector<std::string> fMacroNames;
@@ -208,7 +225,13 @@ private:
     XExportOutputOpener* fOpener = nullptr;
     std::unique_ptr<XExportOutputOpener> fFileOpener;
     bool fShowsProgress = true;
+    bool fRunsPrograms = true;
+    std::int64_t fStepLimit = 0;
+    std::int64_t fSteps = 0;
     bool fRunning = false;
+    // The run's clean-up is under way: failures of closing files are not
+    // raised again.
+    bool fEnding = false;
     bool fProgressOpen = false;
     // A variable was replaced: the items' parsed expressions go before the
     // next item runs.

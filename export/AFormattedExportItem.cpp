@@ -1,7 +1,23 @@
 #include "export/AFormattedExportItem.h"
 
+#include "export/AExportTemplate.h"
+#include "export/BlockEvaluation.h"
 #include "export/ExportText.h"
+#include "expression/AEvaluateContext.h"
 #include "expression/ExpressionValues.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/AErrorState.h"
+#include "framework/base/GeneralValue.h"
+#include "grid/AGraphicGrid.h"
+#include "grid/AGridLayer.h"
+
+namespace {
+
+// A MATRIX outside a grid layer fails as a loop over rows would.
+constexpr std::int32_t kLoopErrorCode = 2006;
+constexpr std::int32_t kLoopErrorMessage = 2022;
+
+}  // namespace
 
 AFormattedExportItem::AFormattedExportItem() { fFormat.decimals = 2; }
 
@@ -45,4 +61,70 @@ void AMatrixExportItem::ParseArgument(const std::string& argument) {
     std::string text = argument;
     SplitFormat(text);
     SetExpressionText(std::move(text));
+}
+
+std::string AFormattedExportItem::FormatValue(const GeneralValue& value, AExportTemplate& exportTemplate) const {
+    const std::int32_t code = value.TypeCode();
+    // Plain numbers take the handlers' own rendering without the detour
+    // through a string value.
+    if (code == valuetype::kReal) return fFormat.PadField(FormatReal(value.RealValue(), &fFormat));
+    if (code == valuetype::kInteger) return fFormat.PadField(FormatInteger(value.IntegerValue(), &fFormat));
+    GeneralValue text;
+    expr::HandlerFor(code)->Format(value, text, &exportTemplate.EvaluationContext(), &fFormat);
+    return fFormat.PadField(expr::TextOf(text));
+}
+
+void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
+    AItemExpression& expression = Expression();
+    std::string text = expression.MayHoldMacros() ? exportTemplate.ExpandMacros(expression.GetText())
+                                                  : expression.GetText();
+    std::size_t first = 0;
+    while (first < text.size() && text[first] == ';') ++first;
+    std::size_t last = text.size();
+    while (last > first && text[last - 1] == ';') --last;
+    const auto before = static_cast<std::int32_t>(first);
+    const auto after = static_cast<std::int32_t>(text.size() - last);
+    if (last == first) {
+        exportTemplate.WriteText({}, before, after, 0);
+        return;
+    }
+    if (first != 0 || last != text.size()) text = text.substr(first, last - first);
+    GeneralValue value;
+    exportTemplate.EvaluateExpanded(expression, text, value);
+    exportTemplate.WriteText(FormatValue(value, exportTemplate), before, after, RepeatWidth());
+}
+
+void AMatrixExportItem::Execute(AExportTemplate& exportTemplate) {
+    auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.CurrentObject());
+    if (layer == nullptr) AErrorState::Raise(AErrorState::kCritical, kLoopErrorCode, kLoopErrorMessage, "Rows", "Mesh");
+    AGraphicGrid* grid = layer->GetGraphicGrid();
+    const std::int32_t rows = grid != nullptr ? grid->NumRows() : 0;
+    const std::int32_t columns = grid != nullptr ? grid->NumColumns() : 0;
+    AItemExpression& expression = Expression();
+    AEvaluateContext& context = exportTemplate.EvaluationContext();
+    exportTemplate.BeginScope("$ROW$", this);
+    for (std::int32_t row = 1; row <= rows; ++row) {
+        exportTemplate.SetMacroValue(std::to_string(row));
+        exportTemplate.BeginScope("$COLUMN$", this);
+        for (std::int32_t column = 1; column <= columns; ++column) {
+            exportTemplate.SetMacroValue(std::to_string(column));
+            fRow = static_cast<std::int16_t>(row);
+            fColumn = static_cast<std::int16_t>(column);
+            PrepareEvaluation(exportTemplate, context);
+            GeneralValue value;
+            exportTemplate.EvaluateItemExpression(expression, value);
+            const std::string text = FormatValue(value, exportTemplate);
+            if (column > 1) exportTemplate.WriteText(exportTemplate.Delimiter(), 0, 0, 0);
+            exportTemplate.WriteText(text, 0, 0, RepeatWidth());
+            exportTemplate.StepProgress();
+        }
+        exportTemplate.EndScope();
+        exportTemplate.WriteText("\n", 0, 0, 0);
+    }
+    exportTemplate.EndScope();
+}
+
+void AMatrixExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvaluateContext& context) {
+    auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.CurrentObject());
+    if (layer != nullptr && fRow >= 1 && fColumn >= 1) PointContextAtBlock(*layer, fColumn, fRow, context);
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+class GeneralValue;
+
 class AFormattedExportItem : public AFlatExportItem {
 public:
     AFormattedExportItem();
@@ -31,6 +33,12 @@ public:
     void SetExpressionText(std::string text);
     void ForgetExpressions() override { fExpression.Forget(); }
 
+protected:
+    // The value in the item's format, fitted to the field width.
+    std::string FormatValue(const GeneralValue& value, AExportTemplate& exportTemplate) const;
+    // The wrap width of the repeat count: r values of the field width.
+    std::int32_t RepeatWidth() const { return fFormat.width * fFormat.FieldLength(); }
+
 private:
     ANumberFormat fFormat;
     AItemExpression fExpression;
@@ -41,6 +49,9 @@ public:
     std::int32_t ItemKind() const override { return kExprExportItem; }
     // The format, then the text with backslash-n made a line feed.
     void ParseArgument(const std::string& argument) override;
+    // Writes the value with the delimiters its leading and trailing
+    // semicolons ask for.
+    void Execute(AExportTemplate& exportTemplate) override;
 };
 
 class AMatrixExportItem : public AFormattedExportItem {
@@ -49,6 +60,10 @@ public:
     std::int32_t ObjectKindMask() const override { return 128; }
     // The format, then the text as it is.
     void ParseArgument(const std::string& argument) override;
+    // Writes one line per grid row, its blocks' values between delimiters.
+    void Execute(AExportTemplate& exportTemplate) override;
+    // Points the context at the block of the current row and column.
+    void PrepareEvaluation(AExportTemplate& exportTemplate, AEvaluateContext& context) override;
 
     std::int16_t fRow = 0;
     std::int16_t fColumn = 0;

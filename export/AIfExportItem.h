@@ -13,6 +13,8 @@ public:
     AIfExportItem();
     std::int32_t ItemKind() const override { return kIfExportItem; }
     void ParseArgument(const std::string& argument) override { fCondition.SetText(argument); }
+    // A false condition goes on after the ELSE, or at the END IF.
+    void Execute(AExportTemplate& exportTemplate) override;
     void ForgetExpressions() override { fCondition.Forget(); }
 
     AItemExpression& Condition() { return fCondition; }
@@ -34,6 +36,8 @@ class AElseExportItem : public AFlatExportItem {
 public:
     std::int32_t ItemKind() const override { return kElseExportItem; }
     std::int32_t OutlineLevel(std::int32_t depth) const override { return depth - 1; }
+    // Reached at the end of the true branch: goes on at the END IF.
+    void Execute(AExportTemplate& exportTemplate) override;
     // The index of the END IF.
     void SetLoopIndex(std::int32_t index) { fEndIndex = index; }
     std::int32_t EndIndex() const { return fEndIndex; }

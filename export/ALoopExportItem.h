@@ -7,9 +7,15 @@
 #include "export/AItemExpression.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+class AContour;
+class ADataHandler;
 class ALayer;
+class APolygon;
+class GeneralValue;
 
 // The kind of a loop; codes 2, 6, 9 and 13 are not assigned.
 enum LoopKind : std::int16_t {
@@ -36,6 +42,17 @@ public:
     // 128 blocks, 16 layers, 528 contours; 0 for the other kinds.
     std::int32_t ObjectKindMask() const override;
     void ParseArgument(const std::string& argument) override;
+    // Starts the loop: opens its scope, readies its counter and jumps to its
+    // END LOOP, which tests the first condition.
+    void Execute(AExportTemplate& exportTemplate) override;
+    // Points the context at the object of the current pass.
+    void PrepareEvaluation(AExportTemplate& exportTemplate, AEvaluateContext& context) override;
+    // The next pass: for blocks the next column, at the end of a row the
+    // first column of the next row; for every other kind the next count.
+    void Advance(AExportTemplate& exportTemplate);
+    // Whether the pass that Advance made runs; sets the loop's macro (and,
+    // for variables, the variable) for it.
+    bool Condition(AExportTemplate& exportTemplate);
     // The layer text of an OBJECTS loop.
     std::string SecondaryText() const override { return fLayerText.GetText(); }
     void ForgetExpressions() override;
@@ -63,7 +80,19 @@ public:
     // The OBJECTS loop's layer expression.
     AItemExpression& LayerText() { return fLayerText; }
 
+    ALoopExportItem();
+    ~ALoopExportItem() override;
+    // The contours an OBJECTS loop visits in this run of the loop.
+    const std::vector<AContour*>& Contours() const { return fContours; }
+
 private:
+    void StartObjects(AExportTemplate& exportTemplate);
+    void StartVariable(AExportTemplate& exportTemplate);
+    // The from, to or step value: its text expanded and evaluated as a real;
+    // an empty expansion keeps the value.
+    void EvaluateBound(AExportTemplate& exportTemplate, AItemExpression& expression, double& value);
+    void DropOutline(AExportTemplate& exportTemplate);
+
     LoopKind fKind = kLoopElements;
     std::int32_t fMask = 32;
     std::int32_t fCounter = 0;
@@ -73,11 +102,23 @@ private:
     AItemExpression fTo;
     AItemExpression fStep;
     AItemExpression fLayerText;
+    // The variable of a VARIABLE loop (the template's, not owned; null when
+    // it did not exist at the start) and the handler of its type.
+    GeneralValue* fVariable = nullptr;
+    ADataHandler* fVariableHandler = nullptr;
+    // An OBJECTS loop's target layer, its contours (not owned) and the
+    // outline that chose them, lent to the evaluation context.
+    ALayer* fTarget = nullptr;
+    std::vector<AContour*> fContours;
+    std::unique_ptr<APolygon> fOutline;
 };
 
 class AEndLoopExportItem : public AEndStructExportItem {
 public:
     std::int32_t ItemKind() const override { return kEndLoopExportItem; }
+    // Runs the body again while the loop's condition holds, else closes the
+    // loop's scope.
+    void Execute(AExportTemplate& exportTemplate) override;
     // The index of the loop's LOOP.
     void SetLoopIndex(std::int32_t index) { fLoopIndex = index; }
     std::int32_t LoopIndex() const { return fLoopIndex; }

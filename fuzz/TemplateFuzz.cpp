@@ -79,6 +79,9 @@ void CheckLineEnds(const std::string& text, const std::vector<std::int32_t>& kin
     Check(again == kinds, "CR LF line ends gave other items");
 }
 
+// Item steps a dry run may take.
+constexpr std::int64_t kMaxSteps = 200000;
+
 void DryRun(const std::string& text) {
     AExportTemplate exportTemplate(text);
     if (!exportTemplate.IsValid()) return;
@@ -86,6 +89,10 @@ void DryRun(const std::string& text) {
     outputs.SetLimit(kMaxOutput);
     exportTemplate.SetOutputOpener(&outputs);
     exportTemplate.SetShowsProgress(false);
+    // Loops of any length and programs of any name: the dry run bounds the
+    // one and starts none of the other.
+    exportTemplate.SetRunsPrograms(false);
+    exportTemplate.SetStepLimit(kMaxSteps);
     ERR_Clear();
     try {
         exportTemplate.Run(TheProject().layer, kExportFolder + "Model.exp", ", ", 0);

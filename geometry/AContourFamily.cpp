@@ -478,10 +478,16 @@ int AContourFamily::AreaShares(const APolygon& polygon, AContourBlock& contours,
             attributed[i] = replace ? a : attributed[i] + a;
         }
     };
-    // Children come after their parents, so walking backwards meets every
-    // child before its parent.
-    for (int i = contours_.Count() - 1; i >= 0; --i) {
-        AContour* c = contours_[i];
+    // Only the members near the polygon's bounds can share its area; a
+    // parent of one that does encloses it and is near too.  Children come
+    // after their parents, so walking backwards meets every child before
+    // its parent.
+    const ARealRect box = polygon.Bounds();
+    std::vector<int> near;
+    MembersNear(ARealPoint(box.x + box.width / 2.0, box.y + box.height / 2.0), box.width / 2.0, box.height / 2.0,
+                near);
+    for (auto position = near.rbegin(); position != near.rend(); ++position) {
+        AContour* c = contours_[*position];
         AContour* parent = c->GetParent();
         const int at = find(c);
         if (at >= 0 && attributed[at] == total) {

@@ -147,6 +147,17 @@ public:
     // and the values follow their blocks.
     void StretchTo(ALayer* layer, const ARealRect& extent);
     void MoveBy(ALayer* layer, const ARealPoint& offset);
+    // The extent and lines, as a drag or stretch finds them and its undo
+    // puts them back bit for bit (AGraphicGridShape.cpp).
+    struct AShape {
+        ARealRect extent;
+        std::vector<double> columns;
+        std::vector<double> rows;
+    };
+    AShape GetShape() const;
+    // Takes the shape and redraws the old and the new bounds; the blocks'
+    // values are not touched.
+    void SetShape(ALayer* layer, const AShape& shape);
     using XSelectionHandler::MoveBy;
 
     // --- Blocks ---

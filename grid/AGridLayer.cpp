@@ -6,9 +6,11 @@
 #include "document/layers/APreferences.h"
 #include "document/layers/ASearchRequest.h"
 #include "document/layers/LayerKinds.h"
+#include "framework/AMenuManager.h"
 #include "framework/AWindow.h"
 #include "framework/base/AVersion.h"
 #include "geometry/APolygon.h"
+#include "grid/AAGGCommand.h"
 #include "grid/ADeactivateCellsCommand.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/Commands.h"
@@ -260,6 +262,8 @@ void AGridLayer::UpdateMenuState() {
     // copied or pasted as a layer's objects.
     SetCapabilities(CanExport(), CanExportByTemplate(), CanCopy(), fGrid ? 0 : 1, CanImportDXF());
     DisableEditCommands();
+    SetMenuCommandVisible(cmd::kAutoGridTestHook, AAGGCommand::TestHookEnabled());
+    EnableMenuCommand(cmd::kAutoGridTestHook, AAGGCommand::FirstOutline(*this) != nullptr);
 }
 
 void AGridLayer::DoMenuCommand(std::int32_t number) {
@@ -282,6 +286,9 @@ void AGridLayer::DoMenuCommand(std::int32_t number) {
         case cmd::kRowsReversed: fReverseY = 1; return;
         case cmd::kDeactivateBlocks:
             if (fGrid) PostCommand(new ADeactivateCellsCommand(this));
+            return;
+        case cmd::kAutoGridTestHook:
+            if (AAGGCommand* command = AAGGCommand::MakeForFirstOutline(*this)) PostCommand(command);
             return;
         default: ALayer::DoMenuCommand(number); return;
     }
@@ -401,165 +408,4 @@ std::int32_t AGridLayer::GetPlugInCellCorners(std::int32_t cellCode, double* xs,
         ys[i] = p.y;
     }
     return 1;
-}
-
-// --- Selection ---
-
-void AGridLayer::HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner,
-                         ASelectionPart& part, int& partKind) {
-    owner = this;
-    part = 0;
-    partKind = 0;
-    if (!fGrid) return;
-    ALocalRect bounds;
-    fGrid->GetBounds(this, bounds);
-    const bool within = point.x >= bounds.x && point.y >= bounds.y && point.x < bounds.x + bounds.width &&
-                        point.y < bounds.y + bounds.height;
-    if (!within) {
-        fGrid->HitTest(view, point, hitKind, owner, part, partKind);
-        return;
-    }
-    const std::int32_t d = fGrid->HitTest(this, point);
-    const bool locked = fGrid->IsMarked() != 0;
-    switch (hitKind) {
-        case kArrowClick:
-        case kArrowDrag:
-        case kArrowShiftDrag:
-            if (d == AGraphicGrid::kHitLever || d == AGraphicGrid::kHitMarkedLever || AGraphicGrid::IsLineCode(d) ||
-                d == AGraphicGrid::kHitFrameBand) {
-                part = PartOfObject(fGrid.get());
-                partKind = d;
-            } else if (AGraphicGrid::IsHandleCode(d)) {
-                if (!locked) {
-                    part = PartOfObject(fGrid.get());
-                    partKind = d;
-                }
-            } else {
-                fGrid->HitTest(view, point, hitKind, owner, part, partKind);
-            }
-            return;
-        case kLassoDrag:
-            owner = fGrid.get();
-            part = PartOfObject(fGrid.get());
-            partKind = d;
-            return;
-        case kArrowDoubleClick:
-            if (AGraphicGrid::IsLineCode(d)) {
-                owner = fGrid.get();
-                part = PartOfObject(fGrid.get());
-                partKind = d;
-            } else {
-                fGrid->HitTest(view, point, hitKind, owner, part, partKind);
-            }
-            return;
-        case kPointerMoved:
-        case kPointerMovedTracking:
-            part = PartOfObject(fGrid.get());
-            partKind = locked && AGraphicGrid::IsHandleCode(d) ? 0 : d;
-            return;
-        default:
-            return;
-    }
-}
-
-ACursorId AGridLayer::GetCursor(AView*, ASelectionPart, int partKind) {
-    using namespace gridres;
-    if (!fGrid) return Cursor(kNormalCursor);
-    if (partKind == AGraphicGrid::kHitFrameBand) return Cursor(kMoveGridCursor);
-    if (AGraphicGrid::IsHandleCode(partKind)) return Cursor(kAboveNodeCursor);
-    switch (partKind) {
-        case AGraphicGrid::kHitLever:
-        case AGraphicGrid::kHitMarkedLever:
-        case AGraphicGrid::kHitRowLine:
-        case AGraphicGrid::kHitColumnLine:
-            return fGrid->CursorForHit(partKind);
-        default:
-            return Cursor(kNormalCursor);
-    }
-}
-
-XSelectionHandler* AGridLayer::GetEffectiveHandler() {
-    if (fGrid && fGrid->IsMarked() != 0) return fGrid.get();
-    return this;
-}
-
-void AGridLayer::DeselectAll(AView* view, int partKind) {
-    if (fGrid) fGrid->DeselectAll(view, partKind);
-}
-
-void AGridLayer::SelectAll(AView* view) {
-    if (fGrid) fGrid->SelectAll(view);
-}
-
-int AGridLayer::IsPartSelected(ASelectionPart part, int partKind) {
-    if (!fGrid) return 0;
-    return fGrid->IsPartSelected(part, partKind);
-}
-
-void AGridLayer::SelectPart(AView* view, ASelectionPart part, int partKind) {
-    if (!fGrid) return;
-    if (ObjectOfPart(part) != fGrid.get() || AGraphicGrid::IsBlockWord(partKind)) {
-        fGrid->SelectPart(view, part, partKind);
-        return;
-    }
-    fGrid->Select(view);
-    if (partKind == AGraphicGrid::kHitLever) fGrid->Mark(view);
-}
-
-void AGridLayer::SelectInRect(AView* view, const ALocalRect& rect, AObject* snapshot) {
-    if (fGrid) fGrid->SelectInRect(view, rect, snapshot);
-}
-
-void AGridLayer::ToggleInRect(AView* view, const ALocalRect& rect, AObject* snapshot) {
-    if (fGrid) fGrid->ToggleInRect(view, rect, snapshot);
-}
-
-void AGridLayer::SelectInPolygon(AView* view, const std::vector<ALocalPoint>& screenPath, const APolygon& polygon,
-                                 const ALocalRect& screenBounds, const ARealRect& realBounds, int toggle,
-                                 AObject* snapshot) {
-    if (fGrid) fGrid->SelectInPolygon(view, screenPath, polygon, screenBounds, realBounds, toggle, snapshot);
-}
-
-int AGridLayer::CountObjects() { return fGrid ? fGrid->CountObjects() : 0; }
-
-int AGridLayer::CountSelected() { return fGrid ? fGrid->CountSelected() : 0; }
-
-AObject* AGridLayer::TakeSnapshot(AObject* previous) { return fGrid ? fGrid->TakeSnapshot(previous) : nullptr; }
-
-void AGridLayer::RestoreSnapshot(AView* view, AObject* snapshot) {
-    if (fGrid) fGrid->RestoreSnapshot(view, snapshot);
-}
-
-ADragSelectInfo* AGridLayer::NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) {
-    return fGrid ? fGrid->NewDragInfo(view, part, partKind, start) : nullptr;
-}
-
-ALocalRect AGridLayer::GetDragBounds(AView* view, ADragSelectInfo* info) {
-    return fGrid ? fGrid->GetDragBounds(view, info) : ALocalRect{};
-}
-
-void AGridLayer::DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show) {
-    if (fGrid) fGrid->DrawDragFeedback(view, info, offset, show);
-}
-
-int AGridLayer::AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset) {
-    return fGrid ? fGrid->AcceptMove(view, info, offset) : 0;
-}
-
-void AGridLayer::MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,
-                        int undoing) {
-    if (fGrid) fGrid->MoveBy(view, info, pixelOffset, realOffset, undoing);
-}
-
-void AGridLayer::ClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) {
-    if (!fGrid || ObjectOfPart(part) != fGrid.get()) {
-        ALayer::ClickPart(view, part, partKind, point);
-        return;
-    }
-    if (partKind == AGraphicGrid::kHitLever) fGrid->Mark(view);
-    if (partKind == AGraphicGrid::kHitMarkedLever) fGrid->Unmark(view);
-}
-
-void AGridLayer::DoubleClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) {
-    if (fGrid) fGrid->DoubleClickPart(view, part, partKind, point);
 }

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "document/layers/ALayer.h"
+#include "document/layers/XGraphicGridAccess.h"
 #include "document/layers/XGridLayerFlags.h"
 #include "framework/base/AStream.h"
+#include "geometry/ATopologyHandler.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,9 +32,15 @@ public:
     static constexpr int kFirstVersionWithGridFlag = 77;
     // The dependency code of a values window that goes.
     static constexpr std::int32_t kWindowClosing = 11;
-    // Change flags of SetGraphicGrid.
+    // Change flags of SetGraphicGrid, CutSelection and PasteContent.
     static constexpr std::int32_t kContentAdded = 4;
+    static constexpr std::int32_t kContentRemoved = 8;
     static constexpr std::int32_t kContentReplaced = 12;
+    // The hit code of the grid being moved, for its cursor.
+    static constexpr std::int32_t kHitMovingGrid = 4100;
+    // Parameters of the blocks, and those with the layer's own.
+    static constexpr std::int32_t kBlockParameters = 0x80;
+    static constexpr std::int32_t kBlockAndLayerParameters = kBlockParameters | kLayerParameters;
 
     AGridLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
                ALayerManager* manager);
@@ -127,7 +135,48 @@ public:
     std::int32_t GetLayerProperty(const std::string& key, GeneralValue& value) override;
     std::int32_t GetPlugInCellCorners(std::int32_t cellCode, double* xs, double* ys) override;
 
-    // --- Selection: the lever and the lines here, the blocks in the grid ---
+    // --- Values over every block (AGridLayerEvaluation.cpp) ---
+    // Columns outer, rows inner, at the block centres; special values are
+    // skipped and on ties the later block wins.  Without a grid or a
+    // parsing expression "$N/A"; without any valid value the real 0.
+    void GetParameterMinimum(GeneralValue& out, std::int32_t index) override;
+    void GetParameterMaximum(GeneralValue& out, std::int32_t index) override;
+    // The colouring expression's range; 0 to 100 when there is none.
+    void GetAutoRange(double& minimum, double& maximum) override;
+    // The block centres, rows outer, as vertices (r - 1) * columns + c - 1
+    // of the embedded topology, with two triangles per four neighbours.
+    void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
+    XTopologyHandler* GetTopologyHandler() override;
+    // The named block or layer parameter at the topology's nodes, in the
+    // order BuildTopology gave them; another name is sampled as the base
+    // layer samples it.
+    void EvaluateAtTopologyNodes(const std::string& name, const ARealBlock& xs, const ARealBlock& ys,
+                                 ARealBlock& out, AObject* progress);
+
+    // --- Blocks for plug-ins and the values table (AGridLayerPlugIn.cpp) ---
+    std::int32_t CountPlugInObjects(APIEHostContext* context, std::int32_t objectKind) override;
+    void* GetPlugInObject(APIEHostContext* context, std::int32_t objectKind, std::int32_t index) override;
+    std::int32_t GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                          std::int32_t count, const std::int32_t* types,
+                                          const std::int16_t* parameters, void* const* outs) override;
+    // Row 0: "", "Row", "Column", the block and layer parameters; row n the
+    // block n - 1 in index order.
+    void GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
+                           std::int32_t column) override;
+
+    // --- Selection: the lever, the frame and the lines here, the blocks in
+    // the grid (AGridLayerSelection.cpp) ---
+    // Gives the grid up: the layer has none afterwards, the caller owns it.
+    std::unique_ptr<AGraphicGrid> CutSelection();
+    // Takes the grid out of the holder, which is left empty; a grid the
+    // layer held before is deleted.
+    void PasteContent(std::unique_ptr<AGraphicGrid>& holder);
+    // A Clear while the frame is unlocked takes the selected grid whole;
+    // its undo gives it back.
+    ADragSelectInfo* MakeClearRecord(AView* view, ADragSelectInfo* record) override;
+    void UndoClear(AView* view, ADragSelectInfo*& record) override;
+    void ConstrainDrag(ADragSelectInfo* info, std::int32_t phase, const ALocalPoint& anchor,
+                       const ALocalPoint& previous, ALocalPoint& current, int changed) override;
     void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,
                  int& partKind) override;
     ACursorId GetCursor(AView* view, ASelectionPart part, int partKind) override;
@@ -162,6 +211,10 @@ public:
 
 private:
     void AddGridFunctionContexts();
+    void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
+    template <class Visit>
+    void ForEachBlockValue(AEvaluateContext& context, AExpression* expression, Visit visit);
+    bool IsBlockOfGrid(ABlockKey block) const;
     void InitSearchRequest();
 
     std::unique_ptr<AGraphicGrid> fGrid;
@@ -178,6 +231,7 @@ private:
     std::int32_t fWindowOpen = 0;
     AShortRect fWindowFrame{};
     std::unique_ptr<ADataValuesWindowInformationRecord> fWindowRecord;
+    ATopologyHandler fTopology;
 };
 
 // The command table of "Grid", ended by a null row.

@@ -21,5 +21,9 @@ inline constexpr std::int32_t kColumnsFromLeft = 1700;
 inline constexpr std::int32_t kColumnsFromRight = 1702;
 inline constexpr std::int32_t kRowsForward = 1704;
 inline constexpr std::int32_t kRowsReversed = 1706;
+// The test hook of the automatic grid generation: shown only while
+// VELMO_TEST_HOOKS is set, it runs the generation over the first outline of
+// the layer's domain layer, as the magic wand will on a click.
+inline constexpr std::int32_t kAutoGridTestHook = 626;
 
 }  // namespace cmd

@@ -395,6 +395,11 @@ void AContourLayer::Attach(ACommandHandler* document, AView* parentView) {
 
 void AContourLayer::UpdateByFlags(std::int32_t flags) {
     RefreshValuesWindow();
+    // The editing tools are usable only while some contour has an edge:
+    // their buttons follow at the next set-up of the menus, once however
+    // many contours came or went.
+    const std::int32_t contoursChanged = AGraphicContourFamily::kContourAdded | AGraphicContourFamily::kContourRemoved;
+    if ((flags & contoursChanged) != 0) toolButtonsStale_ = 1;
     ALayer::UpdateByFlags(flags);
 }
 

@@ -163,6 +163,34 @@ public:
                  int& partKind) override;
     XSelectionHandler* GetEffectiveHandler() override;
 
+    // --- The layer menu (AContourLayerMenus.cpp) ---
+    void SetUpMenus() override;
+    void DoMenuCommand(std::int32_t number) override;
+    // Counts over the family's contours, as the statistics dialog shows
+    // them.
+    struct Statistics {
+        std::int32_t contours = 0;
+        std::int32_t selectedContours = 0;
+        // Closed contours counted without their closing vertex.
+        std::int32_t vertices = 0;
+        std::int32_t selectedVertices = 0;
+        std::int32_t closed = 0;
+        std::int32_t points = 0;
+        std::int32_t open = 0;
+        // Of the closed contours that lie in no other.
+        double area = 0.0;
+        double length = 0.0;
+    };
+    virtual Statistics CountStatistics();
+    // "dContoursInfoDBox": the statistics with the units, the scale and the
+    // zoom; the dialog's answer.
+    virtual std::int32_t ContoursInfoDialog();
+    // Find Next: shows the next selected contour from the resume index on,
+    // or beeps when there is none.
+    virtual void ShowNextSelectedContour();
+    std::int32_t GetSearchResumeIndex() const { return searchResumeIndex_; }
+    void SetSearchResumeIndex(std::int32_t index) { searchResumeIndex_ = index; }
+
     // --- Contour text (AContourLayerText.cpp) ---
     // The contour text of every contour, or of the selected ones (a contour
     // with some vertices selected: a block for each run of them); an export
@@ -220,6 +248,10 @@ private:
     AShortRect valuesWindowFrame_{};
     std::unique_ptr<ADataValuesWindowInformationRecord> valuesWindowRecord_;
     std::int32_t allowIntersectionChangeable_ = 1;
+    // Where Find Next goes on in the family.
+    std::int32_t searchResumeIndex_ = 0;
+    // Contours came or went since the tool buttons were set up.
+    std::int32_t toolButtonsStale_ = 0;
 };
 
 // The command table of "Information", ended by a null row.

@@ -1,15 +1,11 @@
 #include "infolayers/AContourLayerStrFunCx.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
-#include "document/functions/ALayerParamHandler.h"
+#include "document/functions/ObjectFunctionSupport.h"
 #include "document/layers/ALayer.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/ExpressionValues.h"
-#include "framework/base/ADataHandler.h"
-#include "framework/base/ADataHandlerManager.h"
 #include "geometry/AContour.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/ContourFunctionSupport.h"
@@ -17,6 +13,10 @@
 
 using namespace expr;
 using contourfunctions::RunQuietly;
+using objectfunctions::ExpressionResultType;
+using objectfunctions::GatherMoments;
+using objectfunctions::Moments;
+using objectfunctions::EvaluateForObject;
 
 namespace {
 
@@ -48,26 +48,6 @@ AEvaluateContext ContourContext(const AEvaluateContext& caller, ALayer* layer, A
     return context;
 }
 
-void Evaluate(const GeneralValue& argument, AEvaluateContext& context, GeneralValue& out) {
-    UnevaluatedNode(argument)->Evaluate(out, context);
-}
-
-bool IsTrue(const GeneralValue& value, AEvaluateContext& context) {
-    if (value.IsSpecial()) return false;
-    return ADataHandlerManager::FindByCode(value.TypeCode())->IsTrue(value, &context) != 0;
-}
-
-// The value as a real; a special value, or one that does not convert, is 0.
-double NumberOf(const GeneralValue& value, AEvaluateContext& context) {
-    if (value.IsSpecial()) return 0.0;
-    GeneralValue real;
-    if (ADataHandlerManager::FindByCode(value.TypeCode())->ToReal(value, real, &context, 0) == 0 ||
-        real.IsSpecial()) {
-        return 0.0;
-    }
-    return real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue();
-}
-
 // Runs the body over a family; "$N/A" without one or for an error inside.
 template <class Body>
 void OverContours(AStringMapFunCx& functions, GeneralValue& result, Body body) {
@@ -88,88 +68,49 @@ void CalcAtContour(VELMO_CONTOUR_LAYER_ARGS) {
         }
         AEvaluateContext contourContext =
             ContourContext(context, functions.GetLayer(), family, family.GetContour(index));
-        GeneralValue value;
-        Evaluate(arguments[1], contourContext, value);
-        if (value.TypeCode() == kLayerParamType) {
-            ALayer* referenced = ALayerParamHandler::LayerOf(value);
-            if (referenced != nullptr && referenced != contourContext.GetLayer()) {
-                referenced->SetEvaluateContext(&contourContext, 0, 1);
-            }
-            ALayerParamHandler::Resolve(result, value, contourContext);
-            return;
-        }
-        result = value;
+        EvaluateForObject(result, arguments[1], contourContext);
     });
 }
 
-// What the aggregates gather over the contours that meet the condition:
-// the count, and the mean and the sum of squared deviations (Welford).
-struct Moments {
-    std::int64_t count = 0;
-    double sum = 0.0;
-    double mean = 0.0;
-    double squares = 0.0;
-};
-
-Moments Gather(AStringMapFunCx& functions, AGraphicContourFamily& family, AEvaluateContext& context,
+// The count of the contours that meet the condition and the moments of
+// the expression's values over them; a value that does not convert counts
+// as 0.
+Moments Gather(AStringMapFunCx& functions, AGraphicContourFamily& family, AEvaluateContext& caller,
                GeneralValueList& arguments, bool withValues) {
-    Moments moments;
-    for (int i = 0; i < family.ContourCount(); ++i) {
-        AEvaluateContext contourContext = ContourContext(context, functions.GetLayer(), family, family.GetContour(i));
-        GeneralValue condition;
-        Evaluate(arguments[0], contourContext, condition);
-        if (!IsTrue(condition, contourContext)) continue;
-        ++moments.count;
-        if (!withValues) continue;
-        GeneralValue value;
-        Evaluate(arguments[1], contourContext, value);
-        const double x = NumberOf(value, contourContext);
-        moments.sum += x;
-        const double delta = x - moments.mean;
-        moments.mean += delta / static_cast<double>(moments.count);
-        moments.squares += delta * (x - moments.mean);
-    }
-    return moments;
+    return GatherMoments(
+        family.ContourCount(), caller,
+        [&](std::int32_t i, AEvaluateContext& context) {
+            context = ContourContext(caller, functions.GetLayer(), family, family.GetContour(i));
+        },
+        arguments, withValues, true);
 }
 
 void CountContours(VELMO_CONTOUR_LAYER_ARGS) {
     OverContours(functions, result, [&](AGraphicContourFamily& family) {
-        SetInteger(result, static_cast<std::int32_t>(Gather(functions, family, context, arguments, false).count));
+        SetInteger(result, static_cast<std::int32_t>(Gather(functions, family, context, arguments, false).Count()));
     });
 }
 
 void SumContours(VELMO_CONTOUR_LAYER_ARGS) {
     OverContours(functions, result, [&](AGraphicContourFamily& family) {
-        SetReal(result, Gather(functions, family, context, arguments, true).sum);
+        SetReal(result, Gather(functions, family, context, arguments, true).Sum());
     });
 }
 
 void AverageContours(VELMO_CONTOUR_LAYER_ARGS) {
     OverContours(functions, result, [&](AGraphicContourFamily& family) {
-        const Moments m = Gather(functions, family, context, arguments, true);
-        SetReal(result, m.count > 0 ? m.sum / static_cast<double>(m.count) : 0.0);
+        SetReal(result, Gather(functions, family, context, arguments, true).Average());
     });
 }
 
 // The population standard deviation; rounding cannot make it negative.
 void SDevContours(VELMO_CONTOUR_LAYER_ARGS) {
     OverContours(functions, result, [&](AGraphicContourFamily& family) {
-        const Moments m = Gather(functions, family, context, arguments, true);
-        SetReal(result, m.count > 0 ? std::sqrt(std::max(0.0, m.squares / static_cast<double>(m.count))) : 0.0);
+        SetReal(result, Gather(functions, family, context, arguments, true).PopulationDeviation());
     });
 }
 
 #undef VELMO_CONTOUR_LAYER_ARGS
-
-// The result type of CalcAtContour: that of its expression, a referenced
-// parameter's own value type for a reference.
-ADataHandler* ExpressionResult(std::int32_t, ParseNodeBlock& arguments) {
-    if (arguments.Count() < 2 || arguments.At(0) == nullptr || arguments.At(1) == nullptr) return nullptr;
-    AParseNode* expression = arguments.At(1);
-    ADataHandler* handler = expression->ResultHandler();
-    if (handler != nullptr && handler->GetTypeCode() == kLayerParamType) return HandlerFor(expression->ResultType());
-    return handler;
-}
 
 const char* const kCalcNames[] = {"Contour_Index", "Contour_Expression", nullptr};
 const char* const kAggregateNames[] = {"Condition", "Contour_Expression", nullptr};
@@ -184,7 +125,7 @@ constexpr std::int32_t kHidden = 1;
 
 AContourLayerStrFunCx::AContourLayerStrFunCx(ALayer* layer) : AStringMapFunCx(layer) {
     SetFlagsMask(kKindMask);
-    RegisterFunction("CalcAtContour", &CalcAtContour, kRealType, 2, 0, kCalcNames, kCalcTypes, &ExpressionResult,
+    RegisterFunction("CalcAtContour", &CalcAtContour, kRealType, 2, 0, kCalcNames, kCalcTypes, &ExpressionResultType,
                      kHidden);
     RegisterFunction("SDevContours", &SDevContours, kRealType, 2, 0, kAggregateNames, kTwoUnevaluated, nullptr, 0);
     RegisterFunction("AverageContours", &AverageContours, kRealType, 2, 0, kAggregateNames, kTwoUnevaluated,

@@ -29,9 +29,6 @@ double NumberOf(const GeneralValue& value) {
     return value.Type() == valuetype::kInteger ? value.IntegerValue() : value.RealValue();
 }
 
-// Layer change flags.
-constexpr std::int32_t kContourAdded = 4;
-constexpr std::int32_t kContourRemoved = 8;
 // How far beyond the pick tolerance, on each axis, a contour found near a
 // point can lie: a point contour within the tolerance on both axes is up
 // to the square root of two of it away.

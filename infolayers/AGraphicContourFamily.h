@@ -34,6 +34,10 @@ public:
     // The icon pseudo-parameter of the contour table.
     static constexpr std::int32_t kIconParameter = -3;
     static constexpr int kHighestIcon = 10;
+    // The change flags with which the layer hears of a contour added or
+    // removed.
+    static constexpr std::int32_t kContourAdded = 4;
+    static constexpr std::int32_t kContourRemoved = 8;
     // Stream versions that changed the body.
     static constexpr int kFirstVersionWithIntersectionFlag = 44;
     static constexpr int kFirstVersionWithOwners = 41;

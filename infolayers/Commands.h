@@ -12,4 +12,16 @@ namespace cmd {
 // The tool-bar item of a contour layer's intersection rule.
 inline constexpr std::int32_t kAllowIntersection = 617;
 
+// --- The contour layers' menu ---
+inline constexpr std::int32_t kFindContours = 120;
+inline constexpr std::int32_t kContourValuesWindow = 543;
+inline constexpr std::int32_t kGotoContour = 704;
+inline constexpr std::int32_t kContourValuesDialog = 717;
+inline constexpr std::int32_t kContourStatistics = 718;
+inline constexpr std::int32_t kContourIconMenu = 720;
+// Icon n of the contour icon menu is kContourIconBase + n (1 to 10);
+// kNoContourIcon removes the icon.
+inline constexpr std::int32_t kContourIconBase = 7200;
+inline constexpr std::int32_t kNoContourIcon = 7299;
+
 }  // namespace cmd

@@ -10,15 +10,4 @@ AContour* CurrentContour(ALayer* layer, const AEvaluateContext& context) {
     return contours->FindContourFamily()->MemberOfKey(context.fKey1);
 }
 
-QuietErrors::QuietErrors() : before_(kit::PendingError()), inError_(ERR_InError()) {
-    kit::PendingError() = kit::ErrorRecord();
-}
-
-QuietErrors::~QuietErrors() {
-    if (!inError_) ERR_Clear();
-    kit::PendingError() = before_;
-}
-
-bool QuietErrors::Noted() const { return !(kit::PendingError() == kit::ErrorRecord()); }
-
 }  // namespace contourfunctions

@@ -21,6 +21,10 @@ void LoadContourResources() {
     r.aboveVertex = ACursor(kModule, "crAboveVertex");
     r.createContour = ACursor(kModule, "crCreateContour");
     r.createVertexContour = ACursor(kModule, "crCreateVertexContour");
+    r.addVertexEnabled = ACursor(kModule, "crAddVertexEnabled");
+    r.addVertexDisabled = ACursor(kModule, "crAddVertexDisabled");
+    r.removeSegmentEnabled = ACursor(kModule, "crRemoveSegmentEnabled");
+    r.removeSegmentDisabled = ACursor(kModule, "crRemoveSegmentDisabled");
     r.pen = APen(kModule, "pnDefault");
     r.numberFont = AFont(kModule, "NumberFont");
     r.numberFontPrint = AFont(kModule, "NumberFontPrint");

@@ -11,6 +11,10 @@ struct ContourResources {
     ACursor aboveVertex;
     ACursor createContour;
     ACursor createVertexContour;
+    ACursor addVertexEnabled;
+    ACursor addVertexDisabled;
+    ACursor removeSegmentEnabled;
+    ACursor removeSegmentDisabled;
     APen pen;
     AFont numberFont;
     AFont numberFontPrint;

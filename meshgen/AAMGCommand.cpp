@@ -11,13 +11,12 @@
 #include "document/project/AMeshDocument.h"
 #include "framework/ADialogBox.h"
 #include "framework/Alerts.h"
-#include "framework/base/ADataHandler.h"
-#include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AErrorState.h"
 #include "geometry/AXformMatrix.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
+#include "infolayers/ContourDensity.h"
 #include "kit/events/event.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshlayers/AGraphicElement.h"
@@ -42,19 +41,6 @@ const bool gMakerInstalled = (AMeshLayer::SetAMGCommandMaker(&AAMGCommand::Make)
 }
 
 [[noreturn]] void RaiseCancel() { AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0); }
-
-// The contour's value of the layer's first parameter as a real; a value
-// that is no number counts as 0.
-double LayerValueOf(AGraphicContour& contour, ALayer& layer) {
-    GeneralValue value;
-    contour.ValueOfLayerParameter(value, &layer);
-    if (value.IsSpecial()) return 0.0;
-    ADataHandler* handler = ADataHandlerManager::FindByCode(valuetype::kReal);
-    GeneralValue real;
-    if (handler == nullptr || handler->ToReal(value, real, nullptr, 0) == 0 || real.IsSpecial()) return 0.0;
-    const double out = real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue();
-    return std::isnan(out) ? 0.0 : out;
-}
 
 // Closes a dialog however the scope ends.
 struct DialogCloser {
@@ -210,7 +196,7 @@ void AAMGCommand::GatherLists(AMGLists& lists, AContourLayer& domainLayer, ACont
         if (contour->IsPoint()) {
             ARealPoint first;
             contour->GetVertex(first, 0);
-            lists.wellSizes.InsertAt(LayerValueOf(*contour, domainLayer));
+            lists.wellSizes.InsertAt(ContourDensity(*contour, domainLayer));
             lists.wellPositions.InsertAt(first);
         } else {
             lists.geometry.InsertAt(contour);
@@ -218,9 +204,9 @@ void AAMGCommand::GatherLists(AMGLists& lists, AContourLayer& domainLayer, ACont
     }
     // B and C: the outline with its density, then every valued contour.
     lists.density.InsertAt(&domain);
-    lists.densityValues.InsertAt(LayerValueOf(domain, domainLayer));
+    lists.densityValues.InsertAt(ContourDensity(domain, domainLayer));
     for (AGraphicContour* contour : near) {
-        const double value = LayerValueOf(*contour, domainLayer);
+        const double value = ContourDensity(*contour, domainLayer);
         if (value == 0.0) continue;
         lists.density.InsertAt(contour);
         lists.densityValues.InsertAt(value);
@@ -231,7 +217,7 @@ void AAMGCommand::GatherLists(AMGLists& lists, AContourLayer& domainLayer, ACont
         AGraphicContour* contour = densities->GraphicContourAt(i);
         if (contour == nullptr || domain.RelationToContour(*contour) == AContour::kApart) continue;
         lists.density.InsertAt(contour);
-        lists.densityValues.InsertAt(LayerValueOf(*contour, *densityLayer));
+        lists.densityValues.InsertAt(ContourDensity(*contour, *densityLayer));
     }
 }
 

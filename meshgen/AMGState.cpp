@@ -8,6 +8,7 @@ void AMGState::FreeWorkArrays() {
     }
     contourPoints.clear();
     contourPoints.shrink_to_fit();
+    sizeWork.Free();
 }
 
 void AMGState::FreeResultArrays() {
@@ -26,5 +27,5 @@ bool AMGState::HoldsAnyTable() const {
     for (const AMGArray& table : contourPoints) {
         if (table.IsAllocated()) return true;
     }
-    return false;
+    return sizeWork.HoldsAnyTable();
 }

@@ -12,6 +12,7 @@
 #include "geometry/AXformMatrix.h"
 #include "meshgen/AAMGInput.h"
 #include "meshgen/AMGArray.h"
+#include "meshgen/ASizeGridWork.h"
 
 class AProgressDialog;
 
@@ -141,6 +142,9 @@ struct AMGState {
     AMGArray sizeGrid;  // double, (gridColumns + 1) * (gridRows + 1), row-major
     AMGArray gridMask;  // int32: 1 outside the outline
     double outlineWidth = 0.0;
+    // The grid's work tables while it is built (ASizeGridWork.h); the
+    // lookup is SizeAt (SizeGrid.h).
+    ASizeGridWork sizeWork;
 
     // Frees every table of the work group: the boundary, front, contour,
     // bridge, well and size-grid tables.

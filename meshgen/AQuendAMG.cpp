@@ -266,19 +266,6 @@ void AQuendAMG::RunSmoothingPhases(AMGState& s) {
 // The stages below are the driver's calls only, for now: each leaves the
 // state as it is and lets the run go on.
 
-std::int32_t AQuendAMG::ReadGeometryContoursRaw(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::ReadDensityContours(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::LoadWells(AMGState&) { return kDone; }
-void AQuendAMG::FreeContourArrays(AMGState&) {}
-void AQuendAMG::ShiftToLocalOrigin(AMGState&) {}
-void AQuendAMG::ShiftContoursToLocalOrigin(AMGState&) {}
-double AQuendAMG::ComputeMinimalSize(AMGState&, const ASizeTerms&) { return 0.0; }
-std::int32_t AQuendAMG::ReadGeometryContours(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::CopyOutline(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::OrientContours(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::BuildSizeGrid(AMGState&, const ASizeTerms&) { return kDone; }
-std::int32_t AQuendAMG::BuildDensityGrid(AMGState&) { return kDone; }
 std::int32_t AQuendAMG::BridgeHoles(AMGState&) { return kDone; }
 std::int32_t AQuendAMG::DiscretiseBoundary(AMGState&) { return kDone; }
 std::int32_t AQuendAMG::AllocateFront(AMGState&) { return kDone; }

@@ -12,6 +12,9 @@
 #include "meshgen/AMGState.h"
 #include "meshgen/AMeshGeneratorGlue.h"
 
+class AClearanceIndex;
+struct ARealPoint;
+
 class APreferences;
 class AProgressDialog;
 
@@ -68,6 +71,12 @@ public:
     virtual std::int32_t RemoveCollinearPoints(AMGState& s);
     virtual std::int32_t CopyOutline(AMGState& s);
     virtual std::int32_t OrientContours(AMGState& s);
+    // 1 when contour i runs clockwise (y up), judged at its leftmost vertex.
+    virtual std::int32_t IsClockwise(const AMGState& s, std::int32_t i);
+    virtual void ReverseContour(AMGState& s, std::int32_t i);
+    // 1 when the point (real coordinates) lies on an edge of an open
+    // geometry contour.
+    virtual std::int32_t IsOnOpenContour(const AMGState& s, const ARealPoint& p);
 
     // --- Building the layer's mesh, smoothing, the element-count question ---
     virtual std::int32_t BuildTriMesh(AMGState& s);
@@ -95,6 +104,11 @@ public:
     // The distance from point d of geometry contour c, at (x, y), to the
     // nearest segment that counts; 1e10 when none does.
     virtual double ContourPointClearance(const AMGState& s, double x, double y, std::int32_t c, std::int32_t d);
+    // The same through an index of the segments, for the contour-to-contour
+    // terms that ask it of every contour point; only a clearance below the
+    // limit is sought, infinity standing for any other.
+    virtual double IndexedContourPointClearance(const AMGState& s, const AClearanceIndex& index, double x, double y,
+                                                std::int32_t c, std::int32_t d, double limit);
     // The distance from (x, y) to the joined boundary, skipping the point's
     // own segments (index k, -1 for none) and the bridges; -1 when no
     // segment counts.
@@ -110,8 +124,43 @@ public:
     // occupied.
     virtual std::int32_t NextFrontSlot(const AMGState& s, std::int32_t slot, std::int32_t step);
 
-    // --- Background size grid ---
+    // --- Background size grid (AQuendAMGSizeGrid.cpp) ---
+    // The direction of outline segment i, degrees from 0 to 360.
+    virtual double OutlineSegmentAngle(const AMGState& s, std::int32_t i);
+    virtual void FreeSizeSourceWork(AMGState& s);
+    // Offers the size v * e at the cell of (x, y) when the cell's size
+    // times d exceeds v; a newly stamped cell joins the ring.
+    virtual std::int32_t StampSizeSource(AMGState& s, double x, double y, double v, double d, double e);
     virtual std::int32_t BuildSizeGrid(AMGState& s, const ASizeTerms& terms);
+    virtual void FreeDensityGridWork(AMGState& s);
+    virtual std::int32_t AllocateDensityGrids(AMGState& s);
+    virtual void ClearCoverage(AMGState& s);
+    virtual std::int32_t ComputeSegmentDirections(AMGState& s);
+    virtual std::int32_t TurnsAtSegmentEnd(const AMGState& s, std::int32_t k);
+    virtual void CountColumnCrossing(AMGState& s, double x, double y);
+    virtual void CountRowCrossing(AMGState& s, double x, double y);
+    virtual void CrossColumnLine(AMGState& s, double x, std::int32_t k);
+    virtual void CrossRowLine(AMGState& s, double y, std::int32_t k);
+    virtual void CountScanLineCrossings(AMGState& s);
+    virtual void CoverOpenContour(AMGState& s);
+    virtual void CoverClosedContour(AMGState& s);
+    virtual void InvertCoverage(AMGState& s, double x);
+    virtual double RecordPreviousDensity(AMGState& s);
+    virtual void TraceOutlineCells(AMGState& s);
+    virtual void MaskOutsideCells(AMGState& s);
+    virtual void LowerSizeToCoverage(AMGState& s);
+    virtual void RaiseSizeInside(AMGState& s, double x);
+    virtual void FillUnreachedCells(AMGState& s);
+    // Spreads the ring one cell outward at the level: 1 when a cell joined.
+    virtual std::int32_t ExpandCoverageRing(AMGState& s, double level);
+    virtual std::int32_t GradeCoverage(AMGState& s, double from, double target);
+    virtual std::int32_t CollectCoverageBoundary(AMGState& s);
+    virtual std::int32_t RasteriseDensityContour(AMGState& s, std::int32_t k);
+    virtual void ShiftDensityContours(AMGState& s);
+    virtual std::int32_t RasteriseDensityContours(AMGState& s);
+    // Lowers every unmasked cell that exceeds one growth step from a
+    // 4-neighbour, so that sizes never jump between neighbours.
+    virtual std::int32_t LimitSizeJumps(AMGState& s);
     virtual std::int32_t BuildDensityGrid(AMGState& s);
 
     // --- Tables ---

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/ClearanceRule.h"
 #include "meshgen/FrontGeometry.h"
 
 using frontgeometry::DirectionAngle;
@@ -100,39 +101,14 @@ std::int32_t AQuendAMG::IsOutsideFrontTriangle(const AMGState& s, std::int32_t a
 
 double AQuendAMG::ContourPointClearance(const AMGState& s, double x, double y, std::int32_t c, std::int32_t d) {
     double best = kFarSquared;
-    // The own contour's shape around the point, for the visibility rule.
-    const std::int32_t ownCount = s.ContourPointCount(c);
-    const MeshPoint& ownFirst = s.ContourPoint(c, 0);
-    const MeshPoint& ownLast = s.ContourPoint(c, ownCount - 1);
-    const bool closed = ownCount > 1 && ownFirst.x == ownLast.x && ownFirst.y == ownLast.y;
-    double fromPrevious = 0.0;
-    double turnEnd = 0.0;
-    if (closed) {
-        const MeshPoint& previous = s.ContourPoint(c, d == 0 ? ownCount - 2 : d - 1);
-        const MeshPoint& next = s.ContourPoint(c, d == ownCount - 1 ? 1 : d + 1);
-        fromPrevious = DirectionAngle(previous.x, previous.y, x, y) * kDegrees;
-        const double fromNext = DirectionAngle(next.x, next.y, x, y) * kDegrees;
-        turnEnd = fromPrevious + (fromNext >= fromPrevious ? fromNext - fromPrevious : fromNext - fromPrevious + 360.0);
-    }
+    const ClearanceRule rule(s, x, y, c, d);
     for (std::int32_t k = 0; k < s.contourCount; ++k) {
         const std::int32_t count = s.ContourPointCount(k);
         for (std::int32_t j = 0; j + 1 < count; ++j) {
             const MeshPoint& a = s.ContourPoint(k, j);
             const MeshPoint& b = s.ContourPoint(k, j + 1);
             const frontgeometry::NearestOnSegment near = frontgeometry::NearestPointOnSegment(x, y, a.x, a.y, b.x, b.y);
-            if (near.squaredDistance >= best) continue;
-            if (k == c) {
-                std::int32_t apart = std::abs(j - d);
-                if (closed) apart = std::min(apart, (count - 1) - apart);
-                if (apart <= 2) continue;
-                if (apart == 3 && (closed || j < d) && near.atEnd) continue;
-                if (closed) {
-                    const double r = DirectionAngle(near.x, near.y, x, y) * kDegrees;
-                    const bool visible = turnEnd > 360.0 ? (r >= fromPrevious || r <= turnEnd - 360.0)
-                                                         : (r >= fromPrevious && r <= turnEnd);
-                    if (!visible) continue;
-                }
-            }
+            if (near.squaredDistance >= best || !rule.Counts(k, j, near)) continue;
             best = near.squaredDistance;
         }
     }

@@ -131,6 +131,9 @@ bool AGraphicElement::ColouringValue(AMeshLayer& layer, GeneralValue& value, AEx
     context.fKey1 = AElemOverrideValues::KeyOf(this);
     context.fX = interior.x;
     context.fY = interior.y;
+    // The element's own values and its element functions go through the
+    // element table.
+    context.fOverrides = &layer.GetGraphicMesh().GetElementOverrides();
     context.Evaluate(value, expression);
     return true;
 }

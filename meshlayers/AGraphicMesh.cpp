@@ -316,15 +316,26 @@ void AGraphicMesh::CacheElementValues(ALayer& layer, AExpression* parameter) {
     ClearElementValueCache();
     AEvaluateContext context(layer.GetEvaluateContext());
     for (AGraphicElement* handle : elements_.Items()) {
-        ARealPoint interior;
-        handle->GetElement()->InteriorPoint(interior);
-        context.fKey0 = 0;
-        context.fKey1 = AElemOverrideValues::KeyOf(handle);
-        context.fX = interior.x;
-        context.fY = interior.y;
+        PlaceOn(context, handle);
         elementOverrides_.PrecomputeValue(parameter, 0, context.fKey1, &context);
     }
     elementOverrides_.SortCaches();
+}
+
+void AGraphicMesh::PlaceOn(AEvaluateContext& context, AGraphicElement* handle) {
+    ARealPoint interior;
+    handle->GetElement()->InteriorPoint(interior);
+    context.fKey0 = 0;
+    context.fKey1 = AElemOverrideValues::KeyOf(handle);
+    context.fX = interior.x;
+    context.fY = interior.y;
+}
+
+void AGraphicMesh::PlaceOn(AEvaluateContext& context, AGraphicNode* node) {
+    context.fKey0 = 0;
+    context.fKey1 = ANodeOverrideValues::KeyOf(node);
+    context.fX = node->Position().x;
+    context.fY = node->Position().y;
 }
 
 GeneralValue AGraphicMesh::NodeValue(AExpression* parameter, AGraphicNode* node, ADocument* document) {

@@ -9,6 +9,7 @@
 
 #include "document/layers/XGraphicObject.h"
 #include "document/layers/XSelectionHandler.h"
+#include "expression/AEvaluateContext.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/AMesh.h"
 #include "geometry/ARealRect.h"
@@ -60,7 +61,16 @@ public:
     std::int32_t FindElementIndex(std::int32_t number) const;
     AGraphicElement* FindElement(std::int32_t number) const;
     AGraphicNode* GetGraphicNode(std::int32_t i) const { return nodes_.Get(i); }
+    const std::vector<AGraphicNode*>& Nodes() const { return nodes_.Items(); }
+    const std::vector<AGraphicElement*>& Elements() const { return elements_.Items(); }
+    // Whether the address is one of the mesh's nodes or element handles
+    // (nothing is read through it).
+    bool HoldsNode(const void* address) const { return nodes_.HoldsAddress(address); }
+    bool HoldsElement(const void* address) const { return elements_.HoldsAddress(address); }
     AGraphicElement* GetElementHandle(std::int32_t i) const { return elements_.Get(i); }
+    // Change whenever a node (an element) comes or goes.
+    std::uint64_t NodeListVersion() const { return nodes_.Version(); }
+    std::uint64_t ElementListVersion() const { return elements_.Version(); }
 
     // --- Building ---
     // Numbers an unnumbered element after the last one and adds it with its
@@ -164,6 +174,13 @@ public:
     void SetElementCacheContext(std::int32_t caching) { elementOverrides_.SetCaching(caching); }
     void ClearElementValueCache() { elementOverrides_.ClearCaches(); }
     void CacheElementValues(ALayer& layer, AExpression* parameter);
+    // The context's object becomes the element, at its interior point, or
+    // the node, at its position.
+    static void PlaceOn(AEvaluateContext& context, AGraphicElement* handle);
+    static void PlaceOn(AEvaluateContext& context, AGraphicNode* node);
+    // The context consults the node or the element table.
+    void NodeOverridesInto(AEvaluateContext& context) { context.fOverrides = &nodeOverrides_; }
+    void ElementOverridesInto(AEvaluateContext& context) { context.fOverrides = &elementOverrides_; }
     ANodeOverrideValues& GetNodeOverrides() { return nodeOverrides_; }
     AElemOverrideValues& GetElementOverrides() { return elementOverrides_; }
 

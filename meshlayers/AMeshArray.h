@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Traits: Less(a, b) the total order; Slot(p) and SetSlot(p, i) the item's
@@ -33,10 +34,25 @@ public:
         return items_;
     }
     bool Contains(const T* item) const { return Traits::Slot(item) >= 0; }
+    // Whether an item of the array has that address, found without reading
+    // through the address (which may name anything); the sorted copy of the
+    // addresses is made again after the array changed.
+    bool HoldsAddress(const void* address) const {
+        if (addressesMadeAt_ != changes_) {
+            Settle();
+            addresses_.assign(items_.begin(), items_.end());
+            std::sort(addresses_.begin(), addresses_.end(), std::less<const void*>());
+            addressesMadeAt_ = changes_;
+        }
+        return std::binary_search(addresses_.begin(), addresses_.end(), address, std::less<const void*>());
+    }
+    // Changes whenever an item comes or goes (not when the order changes).
+    std::uint64_t Version() const { return changes_; }
 
     // Adds the item unless it is there already; false when it was.
     bool Insert(T* item) {
         if (Contains(item)) return false;
+        ++changes_;
         const T* last = items_.empty() ? nullptr : items_.back();
         if (last == nullptr ? removed_ != 0 : !Traits::Less(last, item)) unsorted_ = true;
         Traits::SetSlot(item, static_cast<std::int32_t>(items_.size()));
@@ -47,6 +63,7 @@ public:
     bool Remove(T* item) {
         const std::int32_t slot = Traits::Slot(item);
         if (slot < 0) return false;
+        ++changes_;
         assert(static_cast<std::size_t>(slot) < items_.size() && items_[static_cast<std::size_t>(slot)] == item);
         Traits::SetSlot(item, -1);
         if (static_cast<std::size_t>(slot) + 1 == items_.size()) {
@@ -62,6 +79,7 @@ public:
     // Takes every item out and hands them over.
     std::vector<T*> TakeAll() {
         Settle();
+        ++changes_;
         for (T* item : items_) Traits::SetSlot(item, -1);
         std::vector<T*> all;
         all.swap(items_);
@@ -95,4 +113,7 @@ private:
     mutable std::vector<T*> items_;
     mutable std::size_t removed_ = 0;
     mutable bool unsorted_ = false;
+    std::uint64_t changes_ = 0;
+    mutable std::vector<const void*> addresses_;
+    mutable std::uint64_t addressesMadeAt_ = ~std::uint64_t{0};
 };

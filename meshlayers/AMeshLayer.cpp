@@ -13,6 +13,9 @@
 #include "framework/AWindow.h"
 #include "geometry/AElement.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "meshlayers/AElemFunCx.h"
+#include "meshlayers/AMeshLayerFunCx.h"
+#include "meshlayers/ANodeFunCx.h"
 
 namespace {
 
@@ -61,12 +64,14 @@ void AMeshLayer::CreateAMGCommand(std::int32_t commandNumber, AContour* domainCo
 
 AMeshLayer::AMeshLayer() : mesh_(this) {
     (void)gRegistered;
+    LiveLayers().push_back(this);
     InitLayer();
 }
 
 AMeshLayer::AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin,
                        const std::string& typeName, ALayerManager* manager)
     : ALayer(nextHandler, superView, origin, typeName, manager), mesh_(this) {
+    LiveLayers().push_back(this);
     InitLayer();
     SetCapabilities(0, 1, 0, 0, 0);
     SetColoringAvailable(1);
@@ -76,6 +81,7 @@ AMeshLayer::AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoi
 }
 
 AMeshLayer::~AMeshLayer() {
+    std::erase(LiveLayers(), this);
     for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
         if (state->window == nullptr) continue;
         AWindow* window = state->window;
@@ -89,8 +95,9 @@ void AMeshLayer::InitLayer() {
 }
 
 void AMeshLayer::AddMeshFunctionContexts() {
-    // The node, element and mesh functions of the layer join these, before
-    // them, with the mesh functions.
+    AddFunctionContext(new AMeshLayerFunCx(this));
+    AddFunctionContext(new AElemFunCx(this));
+    AddFunctionContext(new ANodeFunCx(this));
     AddFunctionContext(new ALayerStrMapFunCx(this));
     AddFunctionContext(new ALayerFunCx(this));
 }

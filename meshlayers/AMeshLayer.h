@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/layers/ALayer.h"
 #include "framework/base/AStream.h"
+#include "geometry/ATopologyHandler.h"
 #include "meshlayers/AGraphicMesh.h"
+#include "meshlayers/AMeshLayerExportInfo.h"
 
 class ACommand;
 class ACommandHandler;
@@ -87,8 +90,84 @@ public:
     // The node under the pixel, or a new one at its real position.
     AGraphicNode* NodeAtScreenPoint(const ALocalPoint& point);
 
+    // --- Values, topology and plug-in access (AMeshLayerValues.cpp) ---
+    // The evaluations of the layer's values bypass the value cache.
+    static constexpr std::int64_t kValueCacheKey = -1;
+    // The range of the colouring parameter over the elements (special
+    // values skipped); 0 to 100 without a colouring parameter or a value.
+    void GetAutoRange(double& minimum, double& maximum) override;
+    // Layer and element parameters may colour the elements.
+    std::int32_t IsColorableParameter(const std::string& name) override;
+    // The element value cache follows the project's automatic update: on
+    // while it is off.
+    void SetAutomaticUpdate(std::int32_t flag) override;
+    // Whether the node or the element table holds a value of the parameter.
+    bool HasOverrideValues(std::int32_t mask, std::int32_t index) override;
+    void ClearOverrideValues(std::int32_t mask, std::int32_t index) override;
+    // Over the elements (unless a node parameter) and the nodes (unless an
+    // element parameter), special values skipped; "$N/A" without elements
+    // or without a value.
+    void GetParameterMinimum(GeneralValue& out, std::int32_t index) override;
+    void GetParameterMaximum(GeneralValue& out, std::int32_t index) override;
+    // The node positions, in node order, into the arrays and the layer's
+    // topology store, with two triangles (0, 1, 2) and (2, 3, 0) for a
+    // quadrilateral; the progress (an AProgressDialog, or null) moves every
+    // 100 nodes.
+    void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
+    XTopologyHandler* GetTopologyHandler() override { return &topology_; }
+    // The values of the layer or node parameter of the name on every node,
+    // in BuildTopology's vertex order; another name goes to the base.
+    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+                              std::vector<double>& values) override;
+    // Binds the element overrides; with locate the first element holding
+    // the position becomes the object (none: no object).
+    using ALayer::SetEvaluateContext;
+    void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate) override;
+    // The node table (window word 1) or the element table (0).
+    static constexpr std::intptr_t kNodeTableWord = 1;
+    void GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
+                           std::int32_t column) override;
+    // Elements (kind 4) as their handles, nodes (8) as themselves.
+    std::int32_t CountPlugInObjects(APIEHostContext* context, std::int32_t objectKind) override;
+    void* GetPlugInObject(APIEHostContext* context, std::int32_t objectKind, std::int32_t index) override;
+    std::int32_t GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                          std::int32_t count, const std::int32_t* types,
+                                          const std::int16_t* parameters, void* const* outs) override;
+    // Kind 1 the node table, 2 the element table; other kinds answer 0.
+    void AddOverrideParameter(std::int32_t kind, AExpression* parameter);
+    void RemoveOverrideParameter(std::int32_t kind, AExpression* parameter);
+    std::int32_t HasOverrideParameter(std::int32_t kind, AExpression* parameter);
+    // Whether the object is a node (kind 8) or an element handle (kind 4)
+    // of this layer's mesh, found without reading through the pointer.
+    bool HoldsPlugInObject(std::int32_t objectKind, const void* object);
+    // The live mesh layer that holds the object, or null.
+    static AMeshLayer* FindHolder(std::int32_t objectKind, const void* object);
+    // What a plug-in is told of a handle that is no object of the layer.
+    static constexpr const char* kNotAnElement = "The object is not an element of this mesh layer.";
+    static constexpr const char* kNotANode = "The object is not a node of this mesh layer.";
+
+    // --- Mesh text (AMeshLayerImport.cpp, AMeshLayerExport.cpp) ---
+    // Adds the nodes and elements of a mesh text; errors leave the mesh as
+    // it was.
+    AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
+                    std::int64_t byteCount, std::int32_t reserved, const std::string* path) override;
+    void ImportMesh(std::istream& in, ARealRect& extent, bool showProgress);
+    // The export dialog "dExportDBox": 1 with the settings (also stored in
+    // the project) for the next WriteExport, 0 when the user cancels.
+    std::int32_t ExportOptions(std::int32_t& kind) override;
+    std::int32_t ExportDialog(std::unique_ptr<AMeshLayerExportInfo>& info);
+    // The fixed-layout text with the settings of the last confirmed dialog,
+    // else the project's.
+    void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,
+                     std::int32_t clipboard) override;
+    // The text with these settings (null: the project's), which it deletes.
+    void WriteMeshExport(std::ostream& out, std::unique_ptr<AMeshLayerExportInfo> info);
+
     // --- Menus (AMeshLayerMenus.cpp) ---
     void SetUpMenus() override;
+    // Never cut, copy or paste; import only into an empty mesh, export only
+    // from one that holds a node or an element.
+    void UpdateMenuState() override;
     void DoMenuCommand(std::int32_t number) override;
     // Whether a linked domain layer holds a contour (enables generation).
     std::int32_t DomainHasContours();
@@ -172,11 +251,16 @@ public:
     std::int32_t GetDisplayWordReserved() const { return displayWordReserved_; }
 
 protected:
-    // The layer's function contexts, once.
+    // The layer's function contexts, once: the mesh, element and node
+    // functions, then the layer functions and the layer's parameters.
     void AddMeshFunctionContexts();
 
 private:
     void InitLayer();
+    // The smallest or the largest value of the parameter (all kinds).
+    void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
+    // Every mesh layer that exists, for FindHolder.
+    static std::vector<AMeshLayer*>& LiveLayers();
     static void WriteWindowState(AStream& stream, const ValuesWindowState& state);
     static void ReadWindowState(AStream& stream, ValuesWindowState& state, int version);
 
@@ -184,6 +268,9 @@ private:
     std::int32_t displayWordReserved_ = 0;
     bool smallIcons_ = false;
     AGraphicMesh mesh_;
+    ATopologyHandler topology_;
+    // The settings that the export dialog handed over, until the export.
+    std::unique_ptr<AMeshLayerExportInfo> pendingExport_;
     ValuesWindowState elementWindow_;
     ValuesWindowState nodeWindow_;
 };

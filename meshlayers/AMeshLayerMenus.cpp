@@ -54,6 +54,13 @@ std::int32_t AMeshLayer::DomainHasContours() {
     return family != nullptr && family->Contours().ContourCount() > 0 ? 1 : 0;
 }
 
+void AMeshLayer::UpdateMenuState() {
+    const bool empty = mesh_.NodeCount() == 0 && mesh_.ElementCount() == 0;
+    SetCapabilities(1, CanExportByTemplate(), CanCopy(), empty ? 1 : 0, CanImportDXF());
+    ALayer::UpdateMenuState();
+    DisableEditCommands();
+}
+
 void AMeshLayer::SetUpMenus() {
     ALayer::SetUpMenus();
     if (IsCurrent() == 0) return;

@@ -61,8 +61,14 @@ intptr_t NewObject(APIEHostContext& context, int32_t code, const VLMArg* args) {
                           : layer->NewPlugInPolygon(&context, count, xy, bounds));
 }
 
-// Codes that ask an object handle alone.
-intptr_t ByHandle(int32_t code, const VLMArg* args) {
+// What a plug-in is told when a node or element code gets a handle that is
+// no node or element of a mesh.
+constexpr const char* kNoMeshNode = "The object is not a node of a mesh layer.";
+constexpr const char* kNoMeshElement = "The object is not an element of a mesh layer.";
+
+// Codes that ask an object handle alone.  The node and element codes write
+// nothing and tell the plug-in why when the handle or the index is refused.
+intptr_t ByHandle(APIEHostContext& context, int32_t code, const VLMArg* args) {
     void* object = const_cast<void*>(args[0].p);
     if (object == nullptr) return 0;
     double ignored = 0.0;
@@ -74,13 +80,25 @@ intptr_t ByHandle(int32_t code, const VLMArg* args) {
             XPlugInObjects::For(ALayer::kPlugInContours).VertexAt(object, IntIn(args[1]), x(2), x(3));
             return 0;
         case kPIENodePosition:
-            XPlugInObjects::For(ALayer::kPlugInNodes).Position(object, x(1), x(2));
+            if (XPlugInObjects::For(ALayer::kPlugInNodes).Position(object, x(1), x(2)) == 0) {
+                pieobjects::PutMessage(&context, kNoMeshNode);
+            }
             return 0;
-        case kPIEElementNodeCount:
-            return XPlugInObjects::For(ALayer::kPlugInElements).VertexCount(object);
-        case kPIEElementNode:
-            XPlugInObjects::For(ALayer::kPlugInElements).VertexAt(object, IntIn(args[1]), x(2), x(3));
+        case kPIEElementNodeCount: {
+            const int32_t count = XPlugInObjects::For(ALayer::kPlugInElements).VertexCount(object);
+            if (count == 0) pieobjects::PutMessage(&context, kNoMeshElement);
+            return count;
+        }
+        case kPIEElementNode: {
+            XPlugInObjects& elements = XPlugInObjects::For(ALayer::kPlugInElements);
+            const int32_t count = elements.VertexCount(object);
+            if (count == 0) {
+                pieobjects::PutMessage(&context, kNoMeshElement);
+            } else if (pieobjects::CheckIndex(&context, IntIn(args[1]), count)) {
+                elements.VertexAt(object, IntIn(args[1]), x(2), x(3));
+            }
             return 0;
+        }
         case kPIEPictureKind:
             return XPlugInObjects::For(ALayer::kPlugInPictureObjects).KindCode(object);
         case kPIEPictureVertexCount:
@@ -138,7 +156,7 @@ intptr_t Objects(APIEHostContext& context, int32_t code, const VLMArg* args) {
             if (layer != nullptr) layer->SetPlugInGriddedData(args + 1);
             return 0;
         default:
-            return ByHandle(code, args);
+            return ByHandle(context, code, args);
     }
 }
 

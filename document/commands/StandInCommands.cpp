@@ -10,13 +10,6 @@ ADXFImpCommand::ADXFImpCommand(std::int32_t number, ALayer* layer, AFile* file) 
 
 ADXFImpCommand::~ADXFImpCommand() { delete fFile; }
 
-AExportLayerByTemplateCommand::AExportLayerByTemplateCommand(std::int32_t number, ACommandHandler* handler,
-                                                             ALayer* layer, const std::string& templateText,
-                                                             std::int32_t showDialog, std::int32_t askFile)
-    : fLayer(layer), fTemplateText(templateText), fShowDialog(showDialog), fAskFile(askFile) {
-    InitCommand(number, handler, false, false, handler);
-}
-
 AEditExpTmplateCommand::AEditExpTmplateCommand(std::int32_t number, ACommandHandler* handler, ALayer* layer)
     : fLayer(layer) {
     InitCommand(number, handler, false, false, handler);

@@ -3,6 +3,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/functions/ALayerParamHandler.h"
+#include "document/functions/ObjectFunctionSupport.h"
 #include "document/layers/LayerTypeRegistry.h"
 #include "document/layers/XLayerContourFamily.h"
 #include "expression/AEvaluateContext.h"
@@ -79,9 +80,7 @@ void ContourValue(GeneralValue& value, const Reference& reference, XLayerContour
 // What the five object functions gather.
 struct Gathered {
     std::int32_t accepted = 0;
-    std::int32_t n = 0;  // converted values
-    double sum = 0.0;
-    double squares = 0.0;
+    objectfunctions::Moments values;  // of the converted values
     double weighted = 0.0;
 };
 
@@ -113,9 +112,7 @@ bool Gather(const APolygon& region, GeneralValueList& arguments, AEvaluateContex
         double x = 0.0;
         std::int32_t mark = 0;
         if (!ToReal(value, context, x, mark)) continue;
-        ++gathered.n;
-        gathered.sum += x;
-        gathered.squares += x * x;
+        gathered.values.Add(x);
         const double weight = point ? 1.0 : region.LengthInside(contour->GetPolygon());
         gathered.weighted += weight * x;
     }
@@ -164,13 +161,13 @@ void AggregateCountObjects(GeneralValue& result, const APolygon& region, General
 
 void AggregateSumObjects(GeneralValue& result, const APolygon& region, GeneralValueList& arguments,
                          AEvaluateContext& context, AStringMapFunCx&) {
-    RealAggregate(result, region, arguments, context, [](const Gathered& g) { return g.sum; });
+    RealAggregate(result, region, arguments, context, [](const Gathered& g) { return g.values.Sum(); });
 }
 
 void AggregateAverageObjects(GeneralValue& result, const APolygon& region, GeneralValueList& arguments,
                              AEvaluateContext& context, AStringMapFunCx&) {
     RealAggregate(result, region, arguments, context,
-                  [](const Gathered& g) { return g.n > 0 ? g.sum / g.n : 0.0; });
+                  [](const Gathered& g) { return g.values.Average(); });
 }
 
 void AggregateWeightedSumObjects(GeneralValue& result, const APolygon& region, GeneralValueList& arguments,
@@ -180,12 +177,8 @@ void AggregateWeightedSumObjects(GeneralValue& result, const APolygon& region, G
 
 void AggregateSDevObjects(GeneralValue& result, const APolygon& region, GeneralValueList& arguments,
                           AEvaluateContext& context, AStringMapFunCx&) {
-    RealAggregate(result, region, arguments, context, [](const Gathered& g) {
-        if (g.n == 0) return 0.0;
-        const double mean = g.sum / g.n;
-        // Rounding can make the radicand of equal values slightly negative.
-        return std::sqrt(std::max(0.0, g.squares / g.n - mean * mean));
-    });
+    RealAggregate(result, region, arguments, context,
+                  [](const Gathered& g) { return g.values.PopulationDeviation(); });
 }
 
 void AggregateEffectiveValue(GeneralValue& result, const APolygon& region, GeneralValueList& arguments,

@@ -17,6 +17,7 @@
 #include "document/layers/AMenuCommandInfo.h"
 #include "document/commands/AScaleCommand.h"
 #include "document/commands/ASelectionCommand.h"
+#include "document/commands/ExportByTemplateMaker.h"
 #include "document/commands/StandInCommands.h"
 #include "document/layers/XLayerDocument.h"
 #include "expression/XPlugInHost.h"
@@ -230,7 +231,8 @@ void ALayer::DoMenuCommand(std::int32_t command) {
                 PostCommand(new AExportLayerCommand(n, this));
                 break;
             case cmd::kExportByTemplate:
-                PostCommand(new AExportLayerByTemplateCommand(n, GetNextHandler(), this, std::string(), 1, 1));
+                if (ACommand* run = MakeExportByTemplateCommand(n, GetNextHandler(), this, std::string(), 1, 1))
+                    PostCommand(run);
                 break;
             case cmd::kTimeTable: PostCommand(new AEditTimeTableCommand(n, this)); break;
             case cmd::kCurrentTime: PostCommand(new ASetCurrentTimeCommand(n, this)); break;
@@ -261,9 +263,10 @@ void ALayer::RunPlugInExport(std::int32_t n) {
     const char* text = nullptr;
     record->command(&context, &text);
     if (text == nullptr) return;
-    PostCommand(new AExportLayerByTemplateCommand(n, GetNextHandler(), this, text,
-                                                  (record->flags & kPIEExportNoDialog) == 0 ? 1 : 0,
-                                                  (record->flags & kPIEExportNoFileAsked) == 0 ? 1 : 0));
+    ACommand* run = MakeExportByTemplateCommand(n, GetNextHandler(), this, text,
+                                                (record->flags & kPIEExportNoDialog) == 0 ? 1 : 0,
+                                                (record->flags & kPIEExportNoFileAsked) == 0 ? 1 : 0);
+    if (run != nullptr) PostCommand(run);
 }
 
 int ALayer::HandleKey(int keyCode, int character) {

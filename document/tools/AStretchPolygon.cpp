@@ -170,7 +170,9 @@ void AStretchPolygon::DrawFixedFeedback(AView*, const ALocalRect&) {
     AGraphicContext saved(fLayer);
     DRAW_SetColors(port, COLOR_Black, COLOR_Transparent);
     fLayer->SetPen(GetOutlinePen());
-    fLayer->DrawPolygon(fScreenVertices);
+    // The sides clicked so far: an open line until the last click closes
+    // it (the closing side is the rubber band's until then).
+    fLayer->DrawPolyline(fScreenVertices);
     if (ShowsVertexMarks() != 0) {
         DRAW_SetColors(port, COLOR_White, COLOR_Black);
         fLayer->SetPen(PEN_Solid());

@@ -209,7 +209,7 @@ TEST_F(AExportTemplateTest, LayerTagWinsOverParameterTag) {
 
 TEST_F(AExportTemplateTest, ScopesRestoreObjectsAndMasks) {
     auto* other = manager.AddLayer("Rivers", "Information", nullptr);
-    auto t = Make("File: out\nLoop: Nodes\n#\nEnd loop\nEnd file", {[&](AExportTemplate& t) {
+    auto t = Make("File: out\nIf: 1\n#\nEnd if\nEnd file", {[&](AExportTemplate& t) {
                       EXPECT_EQ(t.CurrentObject(), layer);
                       EXPECT_EQ(t.RootObject(), layer);
                       EXPECT_EQ(t.EnclosingObjectKindMask(), 0);
@@ -408,12 +408,34 @@ TEST_F(AExportTemplateTest, FilesOnDiskWithLineFeedsAsWritten) {
     EXPECT_NE(t->GetErrors().find("Output file refused"), std::string::npos);
 }
 
-TEST_F(AExportTemplateTest, FileThatCannotBeOpenedIsSilent) {
+// A file that cannot be opened stops the run with an error naming it
+// (written text would otherwise be lost while the export looked done).
+TEST_F(AExportTemplateTest, FileThatCannotBeOpenedStopsTheRunNamingIt) {
     auto t = std::make_unique<AExportTemplate>("File: no/such/folder/x\n#\nEnd file");
-    t->ReplaceItem(1, std::make_unique<AProbeItem>([](AExportTemplate& t) { t.WriteText("x", 0, 0, 0); }));
+    bool wrote = false;
+    t->ReplaceItem(1, std::make_unique<AProbeItem>([&](AExportTemplate& t) {
+                       wrote = true;
+                       t.WriteText("x", 0, 0, 0);
+                   }));
     t->SetShowsProgress(false);
-    t->Run(layer, (std::filesystem::path(testing::TempDir()) / "m.exp").string(), ", ", 0);
-    EXPECT_EQ(t->GetErrors(), "");
+    const std::string folder = testing::TempDir();
+    bool failed = false;
+    try {
+        t->Run(layer, (std::filesystem::path(folder) / "m.exp").string(), ", ", 0);
+    } catch (const kit::Failure&) {
+        failed = true;
+        ERR_Catched();
+        ERR_Recover();
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(AErrorState::Code(), 2006);
+    EXPECT_EQ(AErrorState::MessageId(), AExportTemplate::kOutputErrorMessage);
+    const std::string named = AErrorState::Record().args[0];
+    EXPECT_TRUE(named.starts_with(folder.substr(0, folder.find_last_not_of('/') + 1)) &&
+                named.ends_with("/no/such/folder/x"))
+        << named;
+    EXPECT_FALSE(t->IsOutputOpen());
 }
 
 TEST_F(AExportTemplateTest, ErrorInARunCleansUpAndPassesOn) {

@@ -87,6 +87,11 @@ std::vector<NamedWindow> NamedWindows() {
          {"SkipOnZeroDens*TButton", "IgnoreZeroDens*TButton", "SkipOnElems*TButton", "RemoveElems*TButton",
           "Ok*TButton", "Cancel*TButton"}},
         {"Mesh", "aElementsExist", {"DeleteOver*TButton", "DeleteAll*TButton", "Cancel*TButton"}},
+        {"Mesh",
+         "dExportDBox",
+         {"Generic*Panel", "SelectionOnly*TButton", "Titles*TButton", "Data*TButton", "Wrap*Panel", "Wrap*TField",
+          "Tab*TButton", "Space*TButton", "Comma*TButton", "Other*TButton", "Other*TField", "Prefix*Panel",
+          "NodePrefix*TField", "ElemPrefix*TField", "Ok*TButton", "Cancel*TButton"}},
     };
     for (const std::string& name : SearchParameterRows()) windows[3].children.push_back(name);
     return windows;

@@ -30,40 +30,15 @@
 #include "tests/document/OldLayerStream.h"
 #include "tests/infolayers/OldValuesWindowState.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/grid/GridProjectFixture.h"
 #include "tests/grid/GridTestSupport.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class GridLayerTest : public projecttest::NewProjectTest {
+class GridLayerTest : public gridtest::GridProjectTest {
 protected:
-    void SetUp() override {
-        NewProjectTest::SetUp();
-        RunStartupFunctions();
-        layer = dynamic_cast<AGridLayer*>(document->GetLayerManager()->FindLayerByName("Grid"));
-        ASSERT_NE(layer, nullptr);
-    }
-
-    // Lines of the given positions at the origin, given to the layer.
-    AGraphicGrid* Give(const std::vector<double>& columns, const std::vector<double>& rows, ARealPoint origin = {},
-                       std::int32_t centred = 0) {
-        layer->SetGraphicGrid(gridtest::MakeGrid(columns, rows, centred, origin, layer).release());
-        return layer->GetGraphicGrid();
-    }
-
-    ALocalRect Frame() {
-        ALocalRect f;
-        layer->RealRectToScreen(layer->GetGraphicGrid()->GetExtent(), f);
-        return f;
-    }
-
-    ALocalPoint Pixel(double x, double y) {
-        ALocalPoint p;
-        layer->RealToScreen({x, y}, p);
-        return p;
-    }
-
     // The commands the layer posted, in order, taken from the queue.
     std::vector<ACommand*> Posted() {
         std::vector<ACommand*> commands;
@@ -74,8 +49,6 @@ protected:
     void DropPosted() {
         while (!application->QueueIsEmpty()) delete application->NextEvent();
     }
-
-    AGridLayer* layer = nullptr;
 };
 
 // --- Hit codes and cursors ---

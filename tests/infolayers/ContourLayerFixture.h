@@ -5,6 +5,9 @@
 #include <string>
 
 #include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "kit/testing/testing.h"
 #include "framework/ProgramEntry.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGeographicFamily.h"
@@ -14,6 +17,22 @@
 #include "tests/infolayers/ContourTestSupport.h"
 
 namespace contourtest {
+
+// The default project's "Density" layer, current and visible over a drawing
+// area of 14 x 12, in the project's window shown and drawn; null when the
+// project has no such layer.
+inline AContourLayer* ShowDensityLayer(AMeshDocument& document) {
+    ALayerManager* manager = document.GetLayerManager();
+    auto* layer = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
+    if (layer == nullptr) return nullptr;
+    manager->SetCurrentLayer(layer);
+    layer->SetVisible(1);
+    static_cast<AScaleManager*>(document.GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+    document.GetMainWindow()->Show();
+    manager->InvalidateDrawing();
+    kit::testing::Drain();
+    return layer;
+}
 
 class ContourInLayerTest : public projecttest::NewProjectTest {
 protected:

@@ -10,8 +10,10 @@
 #include "document/layers/AScaleManager.h"
 #include "framework/ProgramEntry.h"
 #include "infolayers/AContourLayer.h"
+#include "infolayers/AGraphicContour.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/infolayers/ContourLayerFixture.h"
 #include "tests/infolayers/ContourTestSupport.h"
 #include "tests/support/StoredSnapshots.h"
 
@@ -79,6 +81,48 @@ TEST_F(ContourScriptTest, ARubberBandADragAndUndoFromTheMenu) {
     testsupport::ExpectLikeStored(banded, "infolayers/snapshots/ContoursBanded.png");
     testsupport::ExpectLikeStored(moved, "infolayers/snapshots/ContoursMoved.png");
     testsupport::ExpectLikeStored(undone, "infolayers/snapshots/ContoursUndone.png");
+}
+
+// Drawing with the palette's tools: a closed contour click by click (its
+// values accepted), a vertex added in the middle of its top side, its right
+// side cut out, then Undo and Redo from the menu.
+TEST_F(ContourScriptTest, DrawAddAVertexCutASideUndoAndRedo) {
+    AContourLayer* layer = contourtest::ShowDensityLayer(*document);
+    ASSERT_NE(layer, nullptr);
+    auto pixel = [&](double x, double y) { return projecttest::PortPointOf(*layer, x, y); };
+    const std::string folder = testing::TempDir();
+    const std::string drawn = folder + "/tools_drawn.png";
+    const std::string added = folder + "/tools_added.png";
+    const std::string cut = folder + "/tools_cut.png";
+    const std::string undone = folder + "/tools_undone.png";
+    const std::string area = "MainWin/A*Scroller";
+    std::string script = "click MainWin/CreateContour*ToolButton\n";
+    for (const ARealPoint& p : {ARealPoint(3, 3), ARealPoint(9, 3), ARealPoint(9, 9), ARealPoint(3, 9)}) {
+        script += "click " + area + At(pixel(p.x, p.y));
+    }
+    // Back on the first vertex: the contour closes and its values come.
+    script += "click " + area + At(pixel(3, 3)) + "click dGetValuesDBox1/Ok*TButton\n" + "wait 20\nsnapshot MainWin " +
+              drawn + "\n";
+    script += "click MainWin/AddVertex*ToolButton\n" + std::string("move ") + area + At(pixel(6, 9.2)) + "click " +
+              area + At(pixel(6, 9)) + "wait 20\nsnapshot MainWin " + added + "\n";
+    script += "click MainWin/RemoveSegment*ToolButton\n" + std::string("move ") + area + At(pixel(9.2, 6)) +
+              "click " + area + At(pixel(9, 6)) + "wait 20\nsnapshot MainWin " + cut + "\n";
+    script += "menu MainWin 100\nwait 20\nsnapshot MainWin " + undone + "\nmenu MainWin 100\nquit\n";
+    kit::testing::PlayScriptText(script, "tools.script");
+    application->MainLoop();
+    kit::testing::StopScript();
+
+    AGraphicContourFamily* family = layer->GetContourFamily();
+    ASSERT_EQ(family->ContourCount(), 1);
+    AGraphicContour* contour = family->GraphicContourAt(0);
+    // Redone: open, from the cut side's end round to its start, with the
+    // added vertex.
+    EXPECT_FALSE(contour->IsClosed());
+    EXPECT_EQ(contour->VertexCount(), 5);
+    testsupport::ExpectLikeStored(drawn, "infolayers/snapshots/ToolsDrawn.png");
+    testsupport::ExpectLikeStored(added, "infolayers/snapshots/ToolsVertexAdded.png");
+    testsupport::ExpectLikeStored(cut, "infolayers/snapshots/ToolsSideCut.png");
+    testsupport::ExpectLikeStored(undone, "infolayers/snapshots/ToolsCutUndone.png");
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include "document/layers/ALayerManager.h"
 #include "document/project/ALoomwrightWindow.h"
 #include "document/project/AMeshDocument.h"
-#include "document/commands/StandInCommands.h"
+#include "document/commands/ExportByTemplateMaker.h"
+#include "framework/ACommand.h"
 #include "framework/AMenuManager.h"
 #include "framework/SystemServices.h"
 #include "kit/res/res.h"
@@ -104,7 +105,23 @@ TEST_F(SampleApplicationTest, ProjectOfTypeTFromNewProjectToSaveReopenAndClose) 
     EXPECT_EQ(sample.State().projectFrees, 2);
 }
 
+// What the layer asked the export-by-template maker for.
+struct ExportRequest : ACommand {
+    ExportRequest(ALayer* layer, std::string text, std::int32_t askOptions, std::int32_t askFile)
+        : layer(layer), text(std::move(text)), askOptions(askOptions), askFile(askFile) {}
+    ALayer* layer;
+    std::string text;
+    std::int32_t askOptions;
+    std::int32_t askFile;
+};
+
+ACommand* MakeExportRequest(std::int32_t, ACommandHandler*, ALayer* layer, const std::string& text,
+                            std::int32_t askOptions, std::int32_t askFile) {
+    return new ExportRequest(layer, text, askOptions, askFile);
+}
+
 TEST_F(SampleApplicationTest, ExportCommandPostsTheTemplateExportOfItsTextOrNothing) {
+    const AExportByTemplateMaker before = SetExportByTemplateMaker(&MakeExportRequest);
     AMeshDocument* project = NewProject(1520);
     ASSERT_NE(project, nullptr);
     ALayer* layer = project->GetLayerManager()->GetCurrentLayer();
@@ -114,17 +131,18 @@ TEST_F(SampleApplicationTest, ExportCommandPostsTheTemplateExportOfItsTextOrNoth
     layer->DoMenuCommand(kSampleExport);
     ASSERT_FALSE(Application().QueueIsEmpty());
     std::unique_ptr<AEvent> posted(Application().NextEvent());
-    auto* run = dynamic_cast<AExportLayerByTemplateCommand*>(posted.get());
+    auto* run = dynamic_cast<ExportRequest*>(posted.get());
     ASSERT_NE(run, nullptr);
-    EXPECT_EQ(run->GetTemplateText(), "Write: @layer");
-    EXPECT_EQ(run->GetLayer(), layer);
-    EXPECT_EQ(run->GetShowDialog(), 0);
-    EXPECT_EQ(run->GetAskFile(), 0);
+    EXPECT_EQ(run->text, "Write: @layer");
+    EXPECT_EQ(run->layer, layer);
+    EXPECT_EQ(run->askOptions, 0);
+    EXPECT_EQ(run->askFile, 0);
 
     sample.State().exportText = nullptr;
     layer->DoMenuCommand(kSampleExport);
     EXPECT_TRUE(Application().QueueIsEmpty());
     EXPECT_EQ(sample.State().exports, 2);
+    SetExportByTemplateMaker(before);
 }
 
 // Start-up with the sample and a file that is no library: one alert names

@@ -27,6 +27,8 @@ public:
     }
     APIEManager& Manager() { return manager_; }
     SamplePlugInState& State() { return *state_; }
+    // One of the sample's exports, or null.
+    void* Symbol(const char* name) { return library_ != nullptr ? library_->Symbol(name) : nullptr; }
 
 private:
     LoadedSample() {

@@ -294,3 +294,42 @@ VLM_EXPORT const char* GetVLMModuleText(int32_t id) {
 }
 
 VLM_EXPORT SamplePlugInState* SampleState(void) { return &gState; }
+
+/* Reads every block (object kind 2) of a grid layer through the host
+   callback, as a plug-in command would: the count, each block's handle by
+   index, and the parameter's value of the block as a real.  Answers the
+   blocks whose value came; their sum goes to *sum and the last handle to
+   *last. */
+VLM_EXPORT int32_t SampleReadBlocks(APIEHostContext* ctx, void* layer, int16_t parameter, double* sum,
+                                    intptr_t* last) {
+    VLMArg args[7];
+    int32_t count, i, read = 0;
+    args[0].p = layer;
+    args[1].i = 2;
+    count = (int32_t)Call(ctx, kPIECountObjects, args);
+    *sum = 0.0;
+    for (i = 0; i < count; ++i) {
+        double value = 0.0;
+        void* outs[1];
+        int32_t type = kVLMReal;
+        int16_t index = parameter;
+        void* block;
+        args[0].p = layer;
+        args[1].i = 2;
+        args[2].i = i;
+        block = (void*)Call(ctx, kPIEObjectAt, args);
+        if (block == NULL) continue;
+        *last = (intptr_t)block;
+        outs[0] = &value;
+        args[2].p = block;
+        args[3].i = 1;
+        args[4].p = &type;
+        args[5].p = &index;
+        args[6].p = outs;
+        if (Call(ctx, kPIEGetObjectValues, args) == 1) {
+            *sum += value;
+            ++read;
+        }
+    }
+    return read;
+}

@@ -51,6 +51,9 @@ typedef struct SamplePlugInState {
 } SamplePlugInState;
 
 typedef SamplePlugInState* (*SampleStateFn)(void);
+/* SampleReadBlocks: every block of a grid layer read through the host. */
+typedef int32_t (*SampleReadBlocksFn)(APIEHostContext* ctx, void* layer, int16_t parameter, double* sum,
+                                      intptr_t* last);
 
 /* The layer description text of a new project of type "T", the text it
    saves with a project, and the project data word of a new project. */

@@ -1,0 +1,128 @@
+// "Export by template" on a large mesh: the default mesh template over a
+// lattice of n × n nodes (two triangles a cell) with two node parameters,
+// written to a file, beside a hand-written loop that formats the same
+// numbers with the same formats into the same kind of buffered file.
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/APreferences.h"
+#include "export/AExportTemplate.h"
+#include "export/AFileExportOutput.h"
+#include "expression/AExpression.h"
+#include "expression/ExpressionValues.h"
+#include "framework/base/ANumberFormat.h"
+#include "geometry/AElement.h"
+#include "meshlayers/AMeshLayer.h"
+#include "tests/export/MeshFunctionsStandIn.h"
+#include "tests/meshlayers/MeshTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A mesh layer holding the lattice, with the node parameters "Head" and
+// "Conc".
+struct LatticeProject {
+    explicit LatticeProject(int n) {
+        layer = dynamic_cast<AMeshLayer*>(manager.AddLayer("Mesh", "Mesh", nullptr));
+        AGraphicMesh& mesh = layer->GetGraphicMesh();
+        std::vector<AGraphicNode*> nodes;
+        nodes.reserve(static_cast<std::size_t>(n) * n);
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) nodes.push_back(meshtest::Node(i * 10.0, j * 7.5, j * n + i + 1));
+        const auto at = [&](int i, int j) { return nodes[static_cast<std::size_t>(j * n + i)]; };
+        std::int32_t number = 0;
+        for (int j = 0; j + 1 < n; ++j) {
+            for (int i = 0; i + 1 < n; ++i) {
+                mesh.AddElement(meshtest::Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1), ++number));
+                mesh.AddElement(meshtest::Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1), ++number));
+            }
+        }
+        for (const auto& [name, text] : {std::pair{"Head", "X() * 0.5 + Y()"}, std::pair{"Conc", "X() / 3"}}) {
+            auto* expression = new AExpression(layer, nullptr);
+            expression->SetText(text);
+            layer->AddParameter(AParameterInfo::kNodeKind, name, "", expr::RealHandler(), expression);
+        }
+        exporttest::OfferMeshFunctions(*layer);
+    }
+    ~LatticeProject() { manager.DeleteLayerTree(); }
+
+    ALayerManager manager;
+    AMeshLayer* layer = nullptr;
+};
+
+std::string OutputPath() { return (std::filesystem::temp_directory_path() / "velmo-bench-export.exp").string(); }
+
+void BM_DefaultMeshTemplate(benchmark::State& state) {
+    LatticeProject project(static_cast<int>(state.range(0)));
+    const std::string path = OutputPath();
+    for (auto _ : state) {
+        AExportTemplate run(DefaultMeshExportTemplate());
+        run.SetShowsProgress(false);
+        run.Run(project.layer, path, " ", 0);
+        if (!run.GetErrors().empty()) state.SkipWithError(run.GetErrors().substr(0, 200).c_str());
+    }
+    state.counters["nodes"] = project.layer->GetGraphicMesh().NodeCount();
+    state.counters["elements"] = project.layer->GetGraphicMesh().ElementCount();
+    std::filesystem::remove(path);
+}
+
+// The same file by hand: the same formats, the parameters computed in place.
+void BM_HandWrittenLoop(benchmark::State& state) {
+    LatticeProject project(static_cast<int>(state.range(0)));
+    const AGraphicMesh& mesh = project.layer->GetGraphicMesh();
+    const std::string path = OutputPath();
+    ANumberFormat g8;
+    g8.Parse("G8");
+    for (auto _ : state) {
+        AFileExportOutput out(path);
+        const auto value = [&](double x, bool last) {
+            out.Write(FormatReal(x, &g8));
+            if (!last) out.Write(" ");
+        };
+        const auto count = [&](std::int32_t n, bool last) {
+            out.Write(FormatInteger(n, &g8));
+            if (!last) out.Write(" ");
+        };
+        count(mesh.ElementCount(), false);
+        count(mesh.NodeCount(), false);
+        count(0, false);
+        count(2, true);
+        out.Write("\n");
+        for (std::int32_t i = 0; i < mesh.NodeCount(); ++i) {
+            const ANode* node = mesh.GetNode(i);
+            const double x = node->Position().x;
+            const double y = node->Position().y;
+            out.Write("N ");
+            count(node->GetNumber(), false);
+            value(x, false);
+            value(y, true);
+            out.Write(" ");
+            value(x * 0.5 + y, true);
+            out.Write(" ");
+            value(x / 3, true);
+            out.Write("\n");
+        }
+        for (std::int32_t e = 0; e < mesh.ElementCount(); ++e) {
+            const AElement* element = mesh.GetElement(e);
+            out.Write("E ");
+            count(element->GetNumber(), false);
+            count(element->GetNode(0)->GetNumber(), false);
+            count(element->GetNode(1)->GetNumber(), false);
+            count(element->GetNode(2)->GetNumber(), true);
+            out.Write("\n");
+        }
+        out.Close();
+    }
+    std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_DefaultMeshTemplate)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HandWrittenLoop)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

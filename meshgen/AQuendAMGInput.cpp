@@ -1,0 +1,347 @@
+// The generator's inputs: the contour lists into point tables in the scaled
+// space, the outline copy, the wells, the removal of nearly collinear
+// vertices, the contours' orientation, the local origin, and the run's
+// minimal element size.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "infolayers/AGraphicContour.h"
+#include "meshgen/AClearanceIndex.h"
+#include "meshgen/AQuendAMG.h"
+#include "meshgen/FrontGeometry.h"
+#include "meshgen/SizeGrid.h"
+
+namespace {
+
+// Two directions closer than this (radians, not wrapped at 2 pi) make the
+// vertex between them collinear.
+constexpr double kCollinearAngle = 0.05;
+// The minimal size before any term lowers it.
+constexpr double kNoSize = 1e19;
+// An open contour's short segments weigh this much less.
+constexpr double kOpenSegmentFactor = 0.4;
+
+void ReportEmptyContour() {
+    std::fputs("Error: pointsCount = 0!\n", stdout);
+    std::fflush(stdout);
+}
+
+bool SamePoint(const MeshPoint& a, const MeshPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// A contour's table is closed when its first and last points are equal.
+bool IsClosedTable(const AMGState& s, std::int32_t c) {
+    const std::int32_t n = s.ContourPointCount(c);
+    return n > 1 && SamePoint(s.ContourPoint(c, 0), s.ContourPoint(c, n - 1));
+}
+
+// Appends a point table for the contour, its vertices mapped into the
+// scaled space: -1 when a table cannot grow.
+std::int32_t AppendContour(AMGState& s, const AContour& contour) {
+    if (s.contourPointCounts.Append<std::int32_t>(0) != 0) return -1;
+    s.contourPoints.emplace_back();
+    AMGArray& table = s.contourPoints.back();
+    if (*table.New(sizeof(MeshPoint)) == nullptr) return -1;
+    const ARealPointBlock& vertices = contour.GetPolygon().Vertices();
+    const std::int32_t n = vertices.Count();
+    if (n == 0) ReportEmptyContour();
+    if (table.SetCount(n + 1) != 0) return -1;
+    s.contourPointCounts.At<std::int32_t>(s.contourPointCounts.Count() - 1) = n;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const ARealPoint p = s.toLocal.MapPoint(vertices[i]);
+        table.At<MeshPoint>(i) = MeshPoint{p.x, p.y, 0.0};
+    }
+    table.At<MeshPoint>(n) = MeshPoint{};
+    return 0;
+}
+
+// Starts empty contour tables.
+std::int32_t NewContourTables(AMGState& s) {
+    s.contourPoints.clear();
+    s.contourCount = 0;
+    return *s.contourPointCounts.New(sizeof(std::int32_t)) == nullptr ? -1 : 0;
+}
+
+double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+
+}  // namespace
+
+std::int32_t AQuendAMG::ReadGeometryContoursRaw(AMGState& s) {
+    if (s.input.geometryContours == nullptr) return kNoMemory;
+    if (NewContourTables(s) != 0) return kNoMemory;
+    for (const AGraphicContour* contour : *s.input.geometryContours) {
+        if (AppendContour(s, *contour) != 0) return kNoMemory;
+    }
+    s.contourCount = s.input.geometryContours->Count();
+    return kDone;
+}
+
+std::int32_t AQuendAMG::ReadGeometryContours(AMGState& s) {
+    const std::int32_t r = ReadGeometryContoursRaw(s);
+    if (r != kDone) return r;
+    if (*s.bridges.New(sizeof(BridgeRecord)) == nullptr || s.bridges.SetCount(s.contourCount) != 0) return kNoMemory;
+    if (*s.contourJoined.New(sizeof(std::int32_t)) == nullptr || s.contourJoined.SetCount(s.contourCount) != 0) {
+        return kNoMemory;
+    }
+    for (std::int32_t c = 0; c < s.contourCount; ++c) {
+        s.bridges.At<BridgeRecord>(c) = BridgeRecord{};
+        s.contourJoined.At<std::int32_t>(c) = 0;
+    }
+    return kDone;
+}
+
+std::int32_t AQuendAMG::ReadDensityContours(AMGState& s) {
+    if (s.input.densityContours == nullptr || s.input.densityValues == nullptr) return kNoMemory;
+    if (NewContourTables(s) != 0 || *s.densities.New(sizeof(double)) == nullptr) return kNoMemory;
+    double minX = 1e10;
+    double minY = 1e10;
+    double maxX = -1e19;
+    double maxY = -1e19;
+    double smallest = 1e19;
+    const AGraphicContourPtrBlock& contours = *s.input.densityContours;
+    const ARealBlock& values = *s.input.densityValues;
+    for (std::int32_t i = 0; i < contours.Count(); ++i) {
+        if (AppendContour(s, *contours[i]) != 0) return kNoMemory;
+        const double density = i < values.Count() ? values[i] : 0.0;
+        if (s.densities.Append(density) != 0) return kNoMemory;
+        smallest = std::min(smallest, density);
+        if (i == 0) {
+            for (std::int32_t k = 0; k < s.ContourPointCount(0); ++k) {
+                const MeshPoint& p = s.ContourPoint(0, k);
+                minX = std::min(minX, p.x);
+                minY = std::min(minY, p.y);
+                maxX = std::max(maxX, p.x);
+                maxY = std::max(maxY, p.y);
+            }
+        }
+    }
+    s.contourCount = contours.Count();
+    if (smallest < s.minimalSize) s.minimalSize = smallest;
+    if (maxX < minX || maxY < minY) {  // an outline without vertices: a box at the origin
+        minX = maxX = 0.0;
+        minY = maxY = 0.0;
+    }
+    s.outlineWidth = maxX - minX;
+    const double height = maxY - minY;
+    s.originX = minX - 0.01 * s.outlineWidth;
+    s.originY = minY - 0.01 * height;
+    const double width = 1.02 * s.outlineWidth;
+    const double tall = 1.02 * height;
+    // The raster of a huge domain with a tiny size coarsens to fit; the
+    // minimal size itself stays.
+    s.cellSize = sizegrid::CappedCellSize(width, tall, s.minimalSize * 3.0);
+    s.gridColumns = static_cast<std::int32_t>(sizegrid::LineCount(width, s.cellSize));
+    s.gridRows = static_cast<std::int32_t>(sizegrid::LineCount(tall, s.cellSize));
+
+    // The grid sees the outline as the generator does, without the
+    // collinear vertices removed.
+    if (s.contourCount > 0 && s.outlinePoints.IsAllocated()) {
+        AMGArray& outline = s.contourPoints[0];
+        if (outline.SetCount(s.outlinePointCount + 1) != 0) return kNoMemory;
+        for (std::int32_t k = 0; k < s.outlinePointCount; ++k) {
+            const MeshPoint& p = s.outlinePoints.At<MeshPoint>(k);
+            outline.At<MeshPoint>(k) = MeshPoint{p.x, p.y, 0.0};
+        }
+        s.contourPointCounts.At<std::int32_t>(0) = s.outlinePointCount;
+    }
+    return kDone;
+}
+
+void AQuendAMG::FreeContourArrays(AMGState& s) {
+    s.contourPoints.clear();
+    s.contourPointCounts.Dispose();
+    s.contourCount = 0;
+}
+
+std::int32_t AQuendAMG::CopyOutline(AMGState& s) {
+    const std::int32_t n = s.contourCount > 0 ? s.ContourPointCount(0) : 0;
+    if (!s.outlinePoints.IsAllocated() && *s.outlinePoints.New(sizeof(MeshPoint)) == nullptr) return kNoMemory;
+    if (s.outlinePoints.SetCount(n) != 0) return kNoMemory;
+    for (std::int32_t k = 0; k < n; ++k) {
+        const MeshPoint& p = s.ContourPoint(0, k);
+        s.outlinePoints.At<MeshPoint>(k) = MeshPoint{p.x, p.y, 0.0};
+    }
+    s.outlinePointCount = n;
+    return kDone;
+}
+
+std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState& s) {
+    std::int32_t longest = 0;
+    for (std::int32_t c = 0; c < s.contourCount; ++c) longest = std::max(longest, s.ContourPointCount(c));
+    AMGArray kept;
+    if (*kept.New(sizeof(MeshPoint)) == nullptr || kept.SetCount(longest) != 0) return kNoMemory;
+    for (std::int32_t c = 0; c < s.contourCount; ++c) {
+        const std::int32_t n = s.ContourPointCount(c);
+        if (n < 3 || !IsClosedTable(s, c)) continue;
+        const auto point = [&s, c](std::int32_t i) -> MeshPoint& { return s.ContourPoint(c, i); };
+        point(0).w = 0.0;
+        point(n) = MeshPoint{point(1).x, point(1).y, 0.0};  // the spare record closes the walk
+        for (std::int32_t k = 0; k <= n - 2; ++k) {
+            point(k + 1).w = 0.0;
+            std::int32_t back = k;
+            while (back > 0 && point(back).w == 1.0) --back;
+            const MeshPoint& from = point(back);
+            const MeshPoint& at = point(k + 1);
+            const MeshPoint& to = point(k + 2);
+            const double in = frontgeometry::DirectionAngle(from.x, from.y, at.x, at.y);
+            const double out = frontgeometry::DirectionAngle(at.x, at.y, to.x, to.y);
+            if (in - out < kCollinearAngle && in - out > -kCollinearAngle) point(k + 1).w = 1.0;
+        }
+        std::int32_t m = 0;
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (point(k).w != 1.0) kept.At<MeshPoint>(m++) = point(k);
+        }
+        if (point(n - 1).w == 1.0 && m > 0) kept.At<MeshPoint>(0) = kept.At<MeshPoint>(m - 1);
+        for (std::int32_t k = 0; k < m; ++k) {
+            point(k).x = kept.At<MeshPoint>(k).x;
+            point(k).y = kept.At<MeshPoint>(k).y;
+        }
+        s.contourPointCounts.At<std::int32_t>(c) = m;
+    }
+    return kDone;
+}
+
+std::int32_t AQuendAMG::IsClockwise(const AMGState& s, std::int32_t i) {
+    const std::int32_t n = s.ContourPointCount(i);
+    if (n < 2) return 1;
+    std::int32_t left = 0;
+    for (std::int32_t k = 1; k < n; ++k) {
+        const MeshPoint& p = s.ContourPoint(i, k);
+        const MeshPoint& best = s.ContourPoint(i, left);
+        if (p.x < best.x || (p.x == best.x && p.y < best.y)) left = k;
+    }
+    const MeshPoint& p = s.ContourPoint(i, left);
+    const MeshPoint& previous = s.ContourPoint(i, left == 0 ? n - 2 : left - 1);
+    const MeshPoint& next = s.ContourPoint(i, left >= n - 2 ? 0 : left + 1);
+    const double turn = (previous.x - p.x) * (next.y - p.y) - (next.x - p.x) * (previous.y - p.y);
+    return turn >= 0.0 ? 1 : 0;
+}
+
+void AQuendAMG::ReverseContour(AMGState& s, std::int32_t i) {
+    const std::int32_t n = s.ContourPointCount(i);
+    for (std::int32_t j = 0; j < n / 2; ++j) {
+        MeshPoint& a = s.ContourPoint(i, j);
+        MeshPoint& b = s.ContourPoint(i, n - 1 - j);
+        std::swap(a.x, b.x);
+        std::swap(a.y, b.y);
+    }
+}
+
+std::int32_t AQuendAMG::OrientContours(AMGState& s) {
+    for (std::int32_t c = 0; c < s.contourCount; ++c) {
+        const std::int32_t clockwise = IsClockwise(s, c);
+        if ((c == 0 && clockwise == 0) || (c != 0 && clockwise == 1)) ReverseContour(s, c);
+    }
+    return kDone;
+}
+
+std::int32_t AQuendAMG::LoadWells(AMGState& s) {
+    if (s.input.wellPositions == nullptr) {
+        s.wellCount = 0;
+        return kNoMemory;
+    }
+    const ARealPointBlock& positions = *s.input.wellPositions;
+    const std::int32_t n = positions.Count();
+    if (*s.wells.New(sizeof(WellRecord)) == nullptr || s.wells.SetCount(n) != 0) return kNoMemory;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const ARealPoint p = s.toLocal.MapPoint(positions[i]);
+        const ARealBlock* sizes = s.input.wellSizes;
+        const double size = sizes != nullptr && i < sizes->Count() ? (*sizes)[i] : 0.0;
+        s.wells.At<WellRecord>(i) = WellRecord{p.x, p.y, size};
+    }
+    s.wellCount = n;
+    return kDone;
+}
+
+void AQuendAMG::ShiftToLocalOrigin(AMGState& s) {
+    for (std::int32_t i = 0; i < s.boundaryPointCount; ++i) {
+        MeshPoint& p = s.BoundaryPoint(i);
+        p.x -= s.originX;
+        p.y -= s.originY;
+    }
+    for (std::int32_t i = 0; i < s.wellCount; ++i) {
+        WellRecord& w = s.wells.At<WellRecord>(i);
+        w.x -= s.originX;
+        w.y -= s.originY;
+    }
+}
+
+void AQuendAMG::ShiftContoursToLocalOrigin(AMGState& s) {
+    for (std::int32_t c = 0; c < s.contourCount; ++c) {
+        for (std::int32_t k = 0; k < s.ContourPointCount(c); ++k) {
+            MeshPoint& p = s.ContourPoint(c, k);
+            p.x -= s.originX;
+            p.y -= s.originY;
+        }
+    }
+}
+
+double AQuendAMG::ComputeMinimalSize(AMGState& s, const ASizeTerms& terms) {
+    const auto cancelled = [this, &s] {
+        if (StepMeshProgress(s, s.triangleCount) == 0) return false;
+        FreeWorkArrays(s);
+        FreeResultArrays(s);
+        return true;
+    };
+    const double q = s.qualityFactor;
+    const auto& [a, b, c, e] = terms.weights;
+    double m = kNoSize;
+    if (cancelled()) return kCancelled;
+    // A well's size counts when it is a size at all: a negative one would
+    // read as a stage's error code.
+    for (std::int32_t i = 0; terms.wells != 0 && i < s.wellCount; ++i) {
+        const double size = s.wells.At<WellRecord>(i).s;
+        if (size > 0.0) m = std::min(m, size);
+    }
+    if (cancelled()) return kCancelled;
+    for (std::int32_t i = 0; terms.wellToWell != 0 && i < s.wellCount; ++i) {
+        const WellRecord& w1 = s.wells.At<WellRecord>(i);
+        for (std::int32_t j = i + 1; j < s.wellCount; ++j) {
+            const WellRecord& w2 = s.wells.At<WellRecord>(j);
+            m = std::min(m, a * Distance(w1.x, w1.y, w2.x, w2.y) / q);
+        }
+    }
+    if (cancelled()) return kCancelled;
+    for (std::int32_t i = 0; terms.contourToWell != 0 && i < s.wellCount; ++i) {
+        const WellRecord& w = s.wells.At<WellRecord>(i);
+        const double distance = BoundaryDistance(s, w.x, w.y, -1);
+        if (distance != -1.0) m = std::min(m, b * distance / q);
+    }
+    if (cancelled()) return kCancelled;
+    if (terms.contourToContour != 0) {
+        const AClearanceIndex index(s);
+        for (std::int32_t k = 0; k < s.contourCount; ++k) {
+            if (cancelled()) return kCancelled;
+            const std::int32_t n = s.ContourPointCount(k);
+            if (n < 2) continue;
+            for (std::int32_t d = 0; d < n; ++d) {
+                const MeshPoint& p = s.ContourPoint(k, d);
+                // Only a clearance that lowers the size is wanted.
+                m = std::min(m, c * IndexedContourPointClearance(s, index, p.x, p.y, k, d, m * q / c) / q);
+            }
+        }
+    }
+    for (std::int32_t k = 0; terms.smallSegments != 0 && k < s.contourCount; ++k) {
+        const double factor = IsClosedTable(s, k) ? 1.0 : kOpenSegmentFactor;
+        for (std::int32_t j = 0; j + 1 < s.ContourPointCount(k); ++j) {
+            const MeshPoint& p = s.ContourPoint(k, j);
+            const MeshPoint& r = s.ContourPoint(k, j + 1);
+            m = std::min(m, e * Distance(p.x, p.y, r.x, r.y) * factor);
+        }
+    }
+    return m;
+}
+
+std::int32_t AQuendAMG::IsOnOpenContour(const AMGState& s, const ARealPoint& p) {
+    if (s.input.geometryContours == nullptr) return 0;
+    for (const AGraphicContour* contour : *s.input.geometryContours) {
+        if (contour->IsClosed()) continue;
+        if (contour->ClassifyPoint(p) == AContour::kOnEdge) return 1;
+    }
+    return 0;
+}
+
+double AQuendAMG::IndexedContourPointClearance(const AMGState&, const AClearanceIndex& index, double x, double y,
+                                               std::int32_t c, std::int32_t d, double limit) {
+    return index.Clearance(x, y, c, d, limit);
+}

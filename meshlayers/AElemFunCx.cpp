@@ -1,0 +1,228 @@
+#include "meshlayers/AElemFunCx.h"
+
+#include <cmath>
+
+#include "document/functions/ParameterAggregates.h"
+#include "document/functions/QuietErrors.h"
+#include "expression/AEvaluateContext.h"
+#include "expression/ExpressionValues.h"
+#include "geometry/AElement.h"
+#include "geometry/APolygon.h"
+#include "meshlayers/AMeshLayer.h"
+#include "meshlayers/MeshFunctionSupport.h"
+
+using namespace expr;
+using meshfunctions::CornerIndex;
+using meshfunctions::CurrentElement;
+
+namespace {
+
+#define VELMO_ELEMENT_ARGS                                                                              \
+    [[maybe_unused]] const double *, [[maybe_unused]] GeneralValueList &arguments, ALWFunctionDesc &, \
+        std::intptr_t, AStringMapFunCx &functions, AEvaluateContext &context, GeneralValue &result
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+AMeshLayer& MeshLayerOf(AStringMapFunCx& functions) { return *static_cast<AElemFunCx&>(functions).GetMeshLayer(); }
+
+// A property of the element of the evaluation: "$NaN" without one or for
+// an error inside.
+template <class Body>
+void WithElement(AStringMapFunCx& functions, AEvaluateContext& context, GeneralValue& result, Body body) {
+    AMeshLayer& layer = MeshLayerOf(functions);
+    AGraphicElement* handle = CurrentElement(layer, context, static_cast<AElemFunCx&>(functions).Elements());
+    if (handle == nullptr) {
+        SetNaN(result);
+        return;
+    }
+    RunQuietly(result, [&] { body(layer, *handle, *handle->GetElement()); },
+               [](GeneralValue& value) { SetNaN(value); });
+}
+
+// The corner that the last argument numbers.
+std::int16_t NthCorner(const GeneralValueList& arguments, const AElement& element) {
+    return CornerIndex(IntOf(arguments.back()), element.NodeCount());
+}
+
+std::int16_t NextCorner(std::int16_t corner, const AElement& element) {
+    return static_cast<std::int16_t>((corner + 1) % element.NodeCount());
+}
+
+// The integral of a parameter over the element; 0 without an element.
+void EffectiveValue(VELMO_ELEMENT_ARGS) {
+    AGraphicElement* handle =
+        CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements());
+    if (handle == nullptr) {
+        SetReal(result, 0.0);
+        return;
+    }
+    APolygon outline;
+    handle->GetElement()->BuildPolygon(outline);
+    AggregateEffectiveValue(result, outline, arguments, context, functions);
+}
+
+// The object aggregates over the element's outline; their errors pass to
+// the caller.
+template <void (*kAggregate)(GeneralValue&, const APolygon&, GeneralValueList&, AEvaluateContext&,
+                             AStringMapFunCx&)>
+void ObjectsInElement(VELMO_ELEMENT_ARGS) {
+    AGraphicElement* handle =
+        CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements());
+    if (handle == nullptr) {
+        SetNaN(result);
+        return;
+    }
+    APolygon outline;
+    handle->GetElement()->BuildPolygon(outline);
+    kAggregate(result, outline, arguments, context, functions);
+}
+
+void ElementArea(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result,
+                [&](AMeshLayer&, AGraphicElement&, AElement& element) { SetReal(result, element.Area()); });
+}
+
+void ElementNumber(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result,
+                [&](AMeshLayer&, AGraphicElement&, AElement& element) { SetInteger(result, element.GetNumber()); });
+}
+
+void ElementIcon(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer& layer, AGraphicElement& handle, AElement&) {
+        SetInteger(result, layer.GetGraphicMesh().GetElementIcon(&handle));
+    });
+}
+
+void ElementName(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result,
+                [&](AMeshLayer&, AGraphicElement& handle, AElement&) { SetString(result, handle.GetIconName()); });
+}
+
+void ElemOnBoundary(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
+        SetInteger(result, element.HasBoundaryNode() ? 1 : 0);
+    });
+}
+
+template <bool kY>
+void GCenter(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
+        ARealPoint centre;
+        element.InteriorPoint(centre);
+        SetReal(result, kY ? centre.y : centre.x);
+    });
+}
+
+void NthNodeNum(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
+        SetInteger(result, element.GetNode(NthCorner(arguments, element))->GetNumber());
+    });
+}
+
+template <bool kY>
+void NthNode(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
+        const ARealPoint p = element.CornerPosition(NthCorner(arguments, element));
+        SetReal(result, kY ? p.y : p.x);
+    });
+}
+
+void NthNeighbourNum(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
+        const AElement* across = element.NeighbourAcrossEdge(NthCorner(arguments, element));
+        SetInteger(result, across != nullptr ? across->GetNumber() : 0);
+    });
+}
+
+void NthSideLength(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
+        const std::int16_t corner = NthCorner(arguments, element);
+        const ARealPoint a = element.CornerPosition(corner);
+        const ARealPoint b = element.CornerPosition(NextCorner(corner, element));
+        SetReal(result, std::hypot(b.x - a.x, b.y - a.y));
+    });
+}
+
+template <bool kY>
+void NthSideCenter(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
+        const std::int16_t corner = NthCorner(arguments, element);
+        const ARealPoint a = element.CornerPosition(corner);
+        const ARealPoint b = element.CornerPosition(NextCorner(corner, element));
+        SetReal(result, kY ? (a.y + b.y) / 2.0 : (a.x + b.x) / 2.0);
+    });
+}
+
+// The interior angle at the corner in degrees, above 180 at a corner that
+// turns clockwise.
+void NthAngle(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
+        bool reflex = false;
+        const double angle = std::acos(element.CornerCosine(NthCorner(arguments, element), reflex)) * kDegreesPerRadian;
+        SetReal(result, reflex ? 360.0 - angle : angle);
+    });
+}
+
+// The smallest angle among the corners that do not turn clockwise; 180
+// when every corner does.
+void MinAngle(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
+        SetReal(result, std::acos(element.MaxCornerCosine()) * kDegreesPerRadian);
+    });
+}
+
+void IsOverriden(VELMO_ELEMENT_ARGS) {
+    WithElement(functions, context, result, [&](AMeshLayer& layer, AGraphicElement& handle, AElement&) {
+        meshfunctions::OverrideTest(result, layer, layer.GetGraphicMesh().GetElementOverrides(),
+                                    AElemOverrideValues::KeyOf(&handle), arguments);
+    });
+}
+
+#undef VELMO_ELEMENT_ARGS
+
+const char* const kNoNames[] = {nullptr};
+const char* const kSideName[] = {"Side_Number", nullptr};
+const char* const kNodeName[] = {"Node_Number", nullptr};
+const std::int32_t kOneInteger[] = {kIntegerType, 0};
+const std::int32_t kTwoIntegers[] = {kIntegerType, kIntegerType, 0};
+const std::int32_t kOneReference[] = {kLayerParamType, 0};
+
+}  // namespace
+
+AElemFunCx::AElemFunCx(AMeshLayer* layer) : AStringMapFunCx(layer) {
+    SetFlagsMask(ALayer::kElementParameters);
+    RegisterAggregateFunction(*this, "EffectiveValue", &EffectiveValue, AggregateKind::kIntegral);
+    RegisterAggregateFunction(*this, "CountObjectsInElement", &ObjectsInElement<&AggregateCountObjects>,
+                              AggregateKind::kCount);
+    RegisterAggregateFunction(*this, "SumObjectsInElement", &ObjectsInElement<&AggregateSumObjects>,
+                              AggregateKind::kObjects);
+    RegisterAggregateFunction(*this, "WSumObjectsInElement", &ObjectsInElement<&AggregateWeightedSumObjects>,
+                              AggregateKind::kObjects);
+    RegisterAggregateFunction(*this, "AverageObjectsInElement", &ObjectsInElement<&AggregateAverageObjects>,
+                              AggregateKind::kObjects);
+    RegisterAggregateFunction(*this, "SDevObjectsInElement", &ObjectsInElement<&AggregateSDevObjects>,
+                              AggregateKind::kObjects);
+    RegisterFunction("ElementArea", &ElementArea, kRealType, 0, 1, kNoNames, kOneInteger, nullptr, 0);
+    RegisterFunction("ElementNumber", &ElementNumber, kIntegerType, 0, 1, kNoNames, kOneInteger, nullptr, 0);
+    RegisterFunction("ElementIcon", &ElementIcon, kIntegerType, 0, 1, kNoNames, kOneInteger, nullptr, 0);
+    RegisterFunction("ElementName", &ElementName, kStringType, 0, 1, kNoNames, kOneInteger, nullptr, 0);
+    RegisterFunction("ElemOnBoundary", &ElemOnBoundary, kBooleanType, 0, 1, kNoNames, kOneInteger, nullptr, 0);
+    RegisterFunction("GCenterX", &GCenter<false>, kRealType, 0, 1, kSideName, kOneInteger, nullptr, 0);
+    RegisterFunction("GCenterY", &GCenter<true>, kRealType, 0, 1, kSideName, kOneInteger, nullptr, 0);
+    RegisterFunction("NthNodeNum", &NthNodeNum, kIntegerType, 1, 1, kNodeName, kTwoIntegers, nullptr, 0);
+    RegisterFunction("NthNodeX", &NthNode<false>, kRealType, 1, 1, kNodeName, kTwoIntegers, nullptr, 0);
+    RegisterFunction("NthNodeY", &NthNode<true>, kRealType, 1, 1, kNodeName, kTwoIntegers, nullptr, 0);
+    RegisterFunction("NthNeighbourNum", &NthNeighbourNum, kIntegerType, 1, 1, kSideName, kTwoIntegers, nullptr, 0);
+    RegisterFunction("NthSideLength", &NthSideLength, kRealType, 1, 1, kSideName, kTwoIntegers, nullptr, 0);
+    RegisterFunction("NthSideCenterX", &NthSideCenter<false>, kRealType, 1, 1, kSideName, kTwoIntegers, nullptr, 0);
+    RegisterFunction("NthSideCenterY", &NthSideCenter<true>, kRealType, 1, 1, kSideName, kTwoIntegers, nullptr, 0);
+    RegisterFunction("NthAngle", &NthAngle, kRealType, 1, 1, kNodeName, kTwoIntegers, nullptr, 0);
+    RegisterFunction("MinAngle", &MinAngle, kRealType, 0, 1, kNoNames, kOneInteger, nullptr, 0);
+    RegisterFunction("IsOverriden", &IsOverriden, kBooleanType, 0, 1, kNoNames, kOneReference, nullptr, 0);
+}
+
+AElemFunCx::~AElemFunCx() = default;
+
+void AElemFunCx::CategoryName(std::string& out) { out = "Element"; }
+
+AMeshLayer* AElemFunCx::GetMeshLayer() const { return static_cast<AMeshLayer*>(GetLayer()); }

@@ -1,0 +1,430 @@
+// What the rest of the program reads off a mesh layer: the colour range and
+// the extremes of a parameter, the override test, the cells of the values
+// windows, the vertices and triangles handed to contouring with the node
+// values, the binding of an evaluation context, and plug-in access to the
+// nodes and elements.  Every value goes through the mesh's override tables.
+#include "meshlayers/AMeshLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/XPlugInObjects.h"
+#include "expression/AExpression.h"
+#include "expression/ExpressionValues.h"
+#include "framework/AProgressDialog.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "geometry/AElement.h"
+#include "kit/objects/wgt.h"
+
+namespace {
+
+// Long loops show the wait cursor every this many objects.
+constexpr std::int32_t kWaitCursorStep = 50;
+// The topology hand-over moves the progress bar every this many nodes.
+constexpr std::int32_t kProgressStep = 100;
+// The share of the progress bar that the topology hand-over fills.
+constexpr std::int32_t kTopologyProgress = 10;
+
+void ShowWaitCursor(ALayer& layer, std::int32_t i) {
+    if (i % kWaitCursorStep != 0) return;
+    if (kit::Widget* port = layer.GetPort()) WGT_UseWaitCursor(port);
+}
+
+// The value as a plain real; false for a special value or one that does not
+// convert.
+bool RealOf(const GeneralValue& value, double& out) {
+    if (value.IsSpecial()) return false;
+    if (value.Type() == valuetype::kReal) {
+        out = value.RealValue();
+    } else {
+        ADataHandler* handler = value.Handler();
+        GeneralValue real;
+        if (handler == nullptr || handler->ToReal(value, real, nullptr, 0) == 0 || real.IsSpecial()) return false;
+        out = real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue();
+    }
+    return !std::isnan(out);
+}
+
+// The cell text of a value by its handler with its default number format;
+// special values by their names.
+std::string CellText(ADataHandler* handler, const GeneralValue& value) {
+    if (value.IsSpecial() || handler == nullptr) return ADataHandler::SpecialValueText(value);
+    GeneralValue text;
+    handler->Format(value, text, nullptr, nullptr);
+    return expr::TextOf(text);
+}
+
+std::string IntegerText(std::int32_t n) {
+    return CellText(ADataHandlerManager::FindByName("Integer"), GeneralValue::Integer(n));
+}
+
+std::string RealText(double x) { return CellText(ADataHandlerManager::FindByName("Real"), GeneralValue::Real(x)); }
+
+// Both object kinds by their handles alone: codes 65 to 67 of the host
+// callback.  A handle is used only when a live mesh layer holds it.
+class MeshPlugInObjects : public XPlugInObjects {
+public:
+    explicit MeshPlugInObjects(std::int32_t kind) : kind_(kind) {}
+
+    std::int32_t VertexCount(void* object) override {
+        AGraphicElement* handle = Element(object);
+        return handle != nullptr ? handle->GetElement()->NodeCount() : 0;
+    }
+    std::int32_t VertexAt(void* object, std::int32_t index, double& x, double& y) override {
+        AGraphicElement* handle = Element(object);
+        if (handle == nullptr) return 0;
+        const AElement* element = handle->GetElement();
+        if (index < 0 || index >= element->NodeCount()) return 0;
+        const ARealPoint p = element->GetNode(static_cast<std::int16_t>(index))->Position();
+        x = p.x;
+        y = p.y;
+        return 1;
+    }
+    std::int32_t Position(void* object, double& x, double& y) override {
+        if (kind_ != ALayer::kPlugInNodes || AMeshLayer::FindHolder(kind_, object) == nullptr) return 0;
+        const ARealPoint p = static_cast<AGraphicNode*>(object)->Position();
+        x = p.x;
+        y = p.y;
+        return 1;
+    }
+
+private:
+    AGraphicElement* Element(void* object) const {
+        if (kind_ != ALayer::kPlugInElements || AMeshLayer::FindHolder(kind_, object) == nullptr) return nullptr;
+        return static_cast<AGraphicElement*>(object);
+    }
+    std::int32_t kind_;
+};
+
+const bool gPlugInAccessInstalled = [] {
+    static MeshPlugInObjects elements(ALayer::kPlugInElements);
+    static MeshPlugInObjects nodes(ALayer::kPlugInNodes);
+    XPlugInObjects::Install(ALayer::kPlugInElements, &elements);
+    XPlugInObjects::Install(ALayer::kPlugInNodes, &nodes);
+    return true;
+}();
+
+}  // namespace
+
+// --- Colouring ---
+
+void AMeshLayer::GetAutoRange(double& minimum, double& maximum) {
+    (void)gPlugInAccessInstalled;
+    minimum = 0.0;
+    maximum = 100.0;
+    SetEvaluateContext(nullptr, 1, 0);
+    AExpression* expression = GetColoringExpression();
+    if (expression == nullptr || expression->ResultHandler(0) == nullptr) return;
+    AEvaluateContext& context = GetOwnEvaluateContext();
+    bool any = false;
+    double low = 0.0;
+    double high = 0.0;
+    const std::vector<AGraphicElement*>& handles = mesh_.Elements();
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        ShowWaitCursor(*this, static_cast<std::int32_t>(i));
+        AGraphicMesh::PlaceOn(context, handles[i]);
+        GeneralValue value;
+        context.Evaluate(value, expression, -1, kValueCacheKey);
+        double v = 0.0;
+        if (!RealOf(value, v)) continue;
+        if (!any) {
+            low = high = v;
+            any = true;
+        } else {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    if (!any) return;
+    minimum = low;
+    maximum = high;
+}
+
+std::int32_t AMeshLayer::IsColorableParameter(const std::string& name) {
+    return FindParameter(kLayerParameters | kElementParameters, name) != nullptr ? 1 : 0;
+}
+
+void AMeshLayer::SetAutomaticUpdate(std::int32_t flag) {
+    ALayer::SetAutomaticUpdate(flag);
+    mesh_.SetElementCacheContext(flag == 0 ? 1 : 0);
+}
+
+// --- Overrides and extremes ---
+
+bool AMeshLayer::HasOverrideValues(std::int32_t mask, std::int32_t index) {
+    AExpression* expression = GetParameterExpression(mask, index);
+    if (expression == nullptr) return false;
+    return mesh_.GetNodeOverrides().IsTableEmpty(expression) == 0 ||
+           mesh_.GetElementOverrides().IsTableEmpty(expression) == 0;
+}
+
+void AMeshLayer::ClearOverrideValues(std::int32_t mask, std::int32_t index) {
+    AExpression* expression = GetParameterExpression(mask, index);
+    if (expression == nullptr) return;
+    for (AOverrideValues* table : {static_cast<AOverrideValues*>(&mesh_.GetNodeOverrides()),
+                                   static_cast<AOverrideValues*>(&mesh_.GetElementOverrides())}) {
+        if (table->HasTable(expression) != 0) table->ClearTable(expression);
+    }
+}
+
+void AMeshLayer::ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest) {
+    out = GeneralValue::Special(valuetype::kNA);
+    AExpression* expression = GetParameterExpression(kAllParameters, index);
+    if (mesh_.ElementCount() == 0 || expression == nullptr || expression->ResultHandler(0) == nullptr) return;
+    const std::int32_t kind = GetLayerInfo().GetParameterKind(index);
+    AEvaluateContext context = GetEvaluateContext();
+    SetEvaluateContext(&context, 0, 0);
+    bool any = false;
+    double result = 0.0;
+    auto visit = [&](std::int32_t i) {
+        ShowWaitCursor(*this, i);
+        GeneralValue value;
+        context.Evaluate(value, expression, -1, kValueCacheKey);
+        double v = 0.0;
+        if (!RealOf(value, v)) return;
+        if (!any || (largest ? v > result : v < result)) result = v;
+        any = true;
+    };
+    if ((kind & AParameterInfo::kNodeKind) == 0) {
+        mesh_.ElementOverridesInto(context);
+        const std::vector<AGraphicElement*>& handles = mesh_.Elements();
+        for (std::size_t i = 0; i < handles.size(); ++i) {
+            AGraphicMesh::PlaceOn(context, handles[i]);
+            visit(static_cast<std::int32_t>(i));
+        }
+    }
+    if ((kind & AParameterInfo::kElementKind) == 0) {
+        mesh_.NodeOverridesInto(context);
+        const std::vector<AGraphicNode*>& nodes = mesh_.Nodes();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            AGraphicMesh::PlaceOn(context, nodes[i]);
+            visit(static_cast<std::int32_t>(i));
+        }
+    }
+    if (any) out = GeneralValue::Real(result);
+}
+
+void AMeshLayer::GetParameterMinimum(GeneralValue& out, std::int32_t index) { ParameterExtreme(out, index, false); }
+
+void AMeshLayer::GetParameterMaximum(GeneralValue& out, std::int32_t index) { ParameterExtreme(out, index, true); }
+
+// --- Contouring ---
+
+void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) {
+    xs.Clear();
+    ys.Clear();
+    topology_.Clear();
+    auto* dialog = dynamic_cast<AProgressDialog*>(progress);
+    const std::vector<AGraphicNode*>& nodes = mesh_.Nodes();
+    const auto n = static_cast<std::int32_t>(nodes.size());
+    xs.SetCapacity(n);
+    ys.SetCapacity(n);
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (dialog != nullptr && i % kProgressStep == 0) {
+            dialog->SetValue(static_cast<double>(static_cast<std::int64_t>(kTopologyProgress) * i / n), 0);
+        }
+        const ARealPoint p = nodes[static_cast<std::size_t>(i)]->Position();
+        xs.InsertAt(p.x);
+        ys.InsertAt(p.y);
+    }
+    topology_.AddNodes(xs, ys);
+    // A node's store index is its index in the mesh, which the node knows.
+    for (AGraphicElement* handle : mesh_.Elements()) {
+        const AElement* element = handle->GetElement();
+        std::int32_t corner[4] = {0, 0, 0, 0};
+        const std::int16_t count = std::min<std::int16_t>(element->NodeCount(), 4);
+        for (std::int16_t k = 0; k < count; ++k) {
+            corner[k] = static_cast<const AGraphicNode*>(element->GetNode(k))->MeshSlot();
+        }
+        topology_.AddTriangle(corner[0], corner[1], corner[2]);
+        if (count > 3) topology_.AddTriangle(corner[2], corner[3], corner[0]);
+    }
+}
+
+void AMeshLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                                      const std::vector<double>& ys, std::vector<double>& values) {
+    const AParameterInfo* parameter = nullptr;
+    ParametersInfoBlock& parameters = GetLayerInfo().GetParameterList();
+    for (std::int32_t i = 0; i < parameters.Count() && parameter == nullptr; ++i) {
+        const std::int32_t kind = parameters[i]->GetKind();
+        if ((kind & (kLayerParameters | kNodeParameters)) != 0 && parameters[i]->GetName() == name) {
+            parameter = parameters[i];
+        }
+    }
+    if (parameter == nullptr) {
+        ALayer::GetParameterValuesAt(name, xs, ys, values);
+        return;
+    }
+    values.clear();
+    AExpression* expression = parameter->GetExpression();
+    const std::vector<AGraphicNode*>& nodes = mesh_.Nodes();
+    values.reserve(nodes.size());
+    AEvaluateContext context = GetEvaluateContext();
+    mesh_.NodeOverridesInto(context);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        ShowWaitCursor(*this, static_cast<std::int32_t>(i));
+        double v = 0.0;
+        if (expression != nullptr) {
+            AGraphicMesh::PlaceOn(context, nodes[i]);
+            GeneralValue value;
+            context.Evaluate(value, expression, -1, kValueCacheKey);
+            if (value.Type() == valuetype::kReal) {
+                v = value.RealValue();
+            } else if (!RealOf(value, v)) {
+                v = std::nan("");
+            }
+        }
+        values.push_back(v);
+    }
+}
+
+// --- Evaluation context ---
+
+void AMeshLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate) {
+    AEvaluateContext& target = context != nullptr ? *context : GetOwnEvaluateContext();
+    ALayer::SetEvaluateContext(&target, copy, locate);
+    mesh_.ElementOverridesInto(target);
+    if (locate == 0) return;
+    const std::int32_t at = mesh_.ElementContaining(ARealPoint(target.fX, target.fY));
+    target.fKey0 = 0;
+    target.fKey1 = at >= 0 ? AElemOverrideValues::KeyOf(mesh_.GetElementHandle(at)) : -1;
+}
+
+// --- Values windows ---
+
+void AMeshLayer::GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
+                                   std::int32_t column) {
+    out.clear();
+    const bool nodes = windowWord == kNodeTableWord;
+    const std::int32_t mask = nodes ? kLayerParameters | kNodeParameters : kLayerParameters | kElementParameters;
+    const std::int32_t firstParameterColumn = nodes ? 4 : 2;
+    if (row < 0 || column < 0) return;
+    if (row == 0) {
+        static const char* const kNodeTitles[] = {"", "N", "X", "Y"};
+        static const char* const kElementTitles[] = {"", "N"};
+        if (column < firstParameterColumn) {
+            out = nodes ? kNodeTitles[column] : kElementTitles[column];
+        } else if (column - firstParameterColumn < CountParameters(mask)) {
+            GetParameterName(out, mask, column - firstParameterColumn);
+        }
+        return;
+    }
+    if (column == 0) {
+        out = IntegerText(row);
+        return;
+    }
+    const std::int32_t i = row - 1;
+    if (i >= (nodes ? mesh_.NodeCount() : mesh_.ElementCount())) return;
+    if (nodes) {
+        AGraphicNode* node = mesh_.GetGraphicNode(i);
+        if (column == 1) {
+            out = IntegerText(node->GetNumber());
+            return;
+        }
+        if (column == 2 || column == 3) {
+            out = RealText(column == 2 ? node->Position().x : node->Position().y);
+            return;
+        }
+    } else if (column == 1) {
+        out = IntegerText(mesh_.GetElement(i)->GetNumber());
+        return;
+    }
+    const std::int32_t p = column - firstParameterColumn;
+    if (p >= CountParameters(mask)) return;
+    AExpression* expression = GetParameterExpression(mask, p);
+    if (expression == nullptr) return;
+    const GeneralValue value = nodes ? mesh_.NodeValueAt(expression, i, GetDocument())
+                                     : mesh_.ElementValueAt(expression, i, GetDocument());
+    out = CellText(GetParameterHandler(mask, p), value);
+}
+
+// --- Plug-in access ---
+
+std::int32_t AMeshLayer::CountPlugInObjects(APIEHostContext* context, std::int32_t objectKind) {
+    if (objectKind == kPlugInElements) return mesh_.ElementCount();
+    if (objectKind == kPlugInNodes) return mesh_.NodeCount();
+    pieobjects::PutMessage(context, pieobjects::kMeshOnly);
+    return 0;
+}
+
+void* AMeshLayer::GetPlugInObject(APIEHostContext* context, std::int32_t objectKind, std::int32_t index) {
+    if (objectKind != kPlugInElements && objectKind != kPlugInNodes) {
+        pieobjects::PutMessage(context, pieobjects::kMeshOnly);
+        return nullptr;
+    }
+    const bool elements = objectKind == kPlugInElements;
+    if (!pieobjects::CheckIndex(context, index, elements ? mesh_.ElementCount() : mesh_.NodeCount())) return nullptr;
+    if (elements) return mesh_.GetElementHandle(index);
+    return mesh_.GetGraphicNode(index);
+}
+
+std::int32_t AMeshLayer::GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                                  std::int32_t count, const std::int32_t* types,
+                                                  const std::int16_t* parameters, void* const* outs) {
+    if (objectKind != kPlugInElements && objectKind != kPlugInNodes) {
+        pieobjects::PutMessage(context, pieobjects::kMeshOnly);
+        return 0;
+    }
+    if (!HoldsPlugInObject(objectKind, object)) {
+        pieobjects::PutMessage(context, objectKind == kPlugInElements ? kNotAnElement : kNotANode);
+        return 0;
+    }
+    const std::int32_t fits = objectKind == kPlugInElements ? kLayerParameters | kElementParameters
+                                                            : kLayerParameters | kNodeParameters;
+    std::int32_t result = 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t p = parameters[i];
+        if (p < 0 || p >= CountParameters(kAllParameters) ||
+            (GetLayerInfo().GetParameterKind(p) & fits) == 0) {
+            result = 0;
+            continue;
+        }
+        AExpression* expression = GetParameterExpression(kAllParameters, p);
+        if (expression == nullptr) {
+            result = 0;
+            continue;
+        }
+        const GeneralValue value =
+            objectKind == kPlugInElements
+                ? mesh_.ElementValue(expression, static_cast<AGraphicElement*>(object), GetDocument())
+                : mesh_.NodeValue(expression, static_cast<AGraphicNode*>(object), GetDocument());
+        if (!pieobjects::StoreValueWord(value, types[i], outs[i])) result = 0;
+    }
+    return result;
+}
+
+void AMeshLayer::AddOverrideParameter(std::int32_t kind, AExpression* parameter) {
+    if (kind != AGraphicMesh::kNodeTable && kind != AGraphicMesh::kElementTable) return;
+    mesh_.AddOverrideParameter(kind, parameter, nullptr);
+}
+
+void AMeshLayer::RemoveOverrideParameter(std::int32_t kind, AExpression* parameter) {
+    if (kind != AGraphicMesh::kNodeTable && kind != AGraphicMesh::kElementTable) return;
+    mesh_.RemoveOverrideParameter(kind, parameter);
+}
+
+std::int32_t AMeshLayer::HasOverrideParameter(std::int32_t kind, AExpression* parameter) {
+    if (kind != AGraphicMesh::kNodeTable && kind != AGraphicMesh::kElementTable) return 0;
+    return mesh_.OverrideParameterExists(kind, parameter);
+}
+
+std::vector<AMeshLayer*>& AMeshLayer::LiveLayers() {
+    static std::vector<AMeshLayer*> layers;
+    return layers;
+}
+
+bool AMeshLayer::HoldsPlugInObject(std::int32_t objectKind, const void* object) {
+    if (object == nullptr) return false;
+    if (objectKind == kPlugInElements) return mesh_.HoldsElement(object);
+    if (objectKind == kPlugInNodes) return mesh_.HoldsNode(object);
+    return false;
+}
+
+AMeshLayer* AMeshLayer::FindHolder(std::int32_t objectKind, const void* object) {
+    for (AMeshLayer* layer : LiveLayers()) {
+        if (layer->HoldsPlugInObject(objectKind, object)) return layer;
+    }
+    return nullptr;
+}

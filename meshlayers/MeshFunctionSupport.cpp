@@ -1,0 +1,91 @@
+#include "meshlayers/MeshFunctionSupport.h"
+
+#include <algorithm>
+
+#include "document/functions/ALayerParamHandler.h"
+#include "document/layers/AScaleManager.h"
+#include "expression/AEvaluateContext.h"
+#include "expression/ExpressionValues.h"
+#include "geometry/AElement.h"
+#include "meshlayers/AMeshLayer.h"
+
+namespace meshfunctions {
+
+namespace {
+
+// No object, or the object word of a context that names none.
+bool NoObject(const AEvaluateContext& context) { return context.fKey1 == -1 || context.fKey1 == 0; }
+
+}  // namespace
+
+AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& nodes) {
+    AGraphicMesh& mesh = layer.GetGraphicMesh();
+    if (context.fOverrides != &mesh.GetNodeOverrides() || NoObject(context)) return nullptr;
+    const bool member = nodes.Holds(context.fKey1, mesh.NodeListVersion(), mesh.NodeCount(), [&](std::int32_t i) {
+        return static_cast<const AObject*>(mesh.GetGraphicNode(i));
+    });
+    return member ? ANodeOverrideValues::NodeOf(context.fKey1) : nullptr;
+}
+
+AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& elements) {
+    AGraphicMesh& mesh = layer.GetGraphicMesh();
+    if (context.fOverrides != &mesh.GetElementOverrides() || NoObject(context)) return nullptr;
+    const bool member = elements.Holds(context.fKey1, mesh.ElementListVersion(), mesh.ElementCount(),
+                                       [&](std::int32_t i) { return mesh.GetElementHandle(i); });
+    return member ? AElemOverrideValues::HandleOf(context.fKey1) : nullptr;
+}
+
+void BindToNode(AEvaluateContext& context, AMeshLayer& layer, AGraphicNode* node) {
+    context.SetLayer(&layer);
+    context.fKey0 = 0;
+    context.fKey1 = ANodeOverrideValues::KeyOf(node);
+    context.fX = node->Position().x;
+    context.fY = node->Position().y;
+    context.fOverrides = &layer.GetGraphicMesh().GetNodeOverrides();
+}
+
+void BindToElement(AEvaluateContext& context, AMeshLayer& layer, AGraphicElement* handle) {
+    context.SetLayer(&layer);
+    context.fKey0 = 0;
+    context.fKey1 = AElemOverrideValues::KeyOf(handle);
+    ARealPoint interior;
+    handle->GetElement()->InteriorPoint(interior);
+    context.fX = interior.x;
+    context.fY = interior.y;
+    context.fOverrides = &layer.GetGraphicMesh().GetElementOverrides();
+}
+
+void OverrideTest(GeneralValue& result, AMeshLayer& layer, AOverrideValues& table, std::int64_t key,
+                  const GeneralValueList& arguments) {
+    if (!arguments.empty()) {
+        if (ALayerParamHandler::LayerOf(arguments[0]) != &layer) {
+            expr::SetNaN(result);
+            return;
+        }
+        AExpression* parameter = ALayerParamHandler::ExpressionOf(arguments[0]);
+        expr::SetInteger(result, table.IsNotOverridden(parameter, 0, key) == 0 ? 1 : 0);
+        return;
+    }
+    const std::int32_t count = layer.CountParameters(ALayer::kAllParameters);
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (table.IsNotOverridden(layer.GetParameterExpression(ALayer::kAllParameters, i), 0, key) == 0) {
+            expr::SetInteger(result, 1);
+            return;
+        }
+    }
+    expr::SetInteger(result, 0);
+}
+
+std::int16_t CornerIndex(std::int32_t n, std::int16_t count) {
+    const std::int64_t m = count;
+    return static_cast<std::int16_t>((m + (static_cast<std::int64_t>(n) - 1) % m) % m);
+}
+
+double DefaultTolerance(AMeshLayer& layer) {
+    AScaleManager* scales = layer.GetScaleManager();
+    if (scales == nullptr) return 0.0;
+    const ARealRect area = scales->GetDrawingArea();
+    return 0.00001 * std::min(area.width, area.height);
+}
+
+}  // namespace meshfunctions

@@ -1,0 +1,389 @@
+// The values a mesh layer gives the rest of the program: colour range,
+// extremes, override test, contouring topology and node values, values
+// window cells and plug-in access.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/layers/ALayerManager.h"
+#include "document/layers/XPlugInObjects.h"
+#include "expression/AExpression.h"
+#include "meshlayers/AQuadMeshLayer.h"
+#include "shell/PIEHostCallback.h"
+#include "tests/meshlayers/MeshLayerFixture.h"
+
+namespace {
+
+using meshtest::Node;
+using meshtest::Tri;
+
+// A layer "Valued" with a layer parameter L = X(), an element parameter
+// K = X()*Y() and a node parameter H = Y(), over two triangles of the unit
+// square beside a third whose nodes run to x = 2.
+class MeshValuesTest : public meshtest::MeshLayerTest {
+protected:
+    void SetUp() override {
+        MeshLayerTest::SetUp();
+        valued = AddLayer("Valued", "Mesh");
+        ASSERT_NE(valued, nullptr);
+        own = &valued->GetGraphicMesh();
+        l = valued->GetParameterExpression(ALayer::kAllParameters, 0);
+        k = valued->GetParameterExpression(ALayer::kAllParameters, 1);
+        h = valued->GetParameterExpression(ALayer::kAllParameters, 2);
+    }
+
+    AMeshLayer* AddLayer(const std::string& name, const std::string& type) {
+        ALayerManager* manager = document->GetLayerManager();
+        manager->AddLayersFromText("Layer: { Name: \"" + name + "\" Type: \"" + type +
+                                       "\" Units: \"m\" "
+                                       "Parameter: { Name: \"L\" Value Type: Real Value: \"X()\" Parameter Type: Layer } "
+                                       "Parameter: { Name: \"K\" Value Type: Real Value: \"X()*Y()\" Parameter Type: Element } "
+                                       "Parameter: { Name: \"H\" Value Type: Real Value: \"Y()\" Parameter Type: Node } }\n",
+                                   nullptr);
+        return dynamic_cast<AMeshLayer*>(manager->FindLayerByName(name));
+    }
+
+    // Nodes 1 (0,0), 2 (1,0), 3 (1,1), 4 (0,1), 5 (2,0); triangles 1 to 3.
+    void Fill() {
+        n = {Node(0, 0, 1), Node(1, 0, 2), Node(1, 1, 3), Node(0, 1, 4), Node(2, 0, 5)};
+        own->AddElement(Tri(n[0], n[1], n[2], 1));
+        own->AddElement(Tri(n[0], n[2], n[3], 2));
+        own->AddElement(Tri(n[1], n[4], n[2], 3));
+    }
+
+    static double Real(const GeneralValue& v) { return v.RealValue(); }
+    // K = X()*Y() at the interior point of element i.
+    double KOf(std::int32_t i) const {
+        ARealPoint p;
+        own->GetElementHandle(i)->GetElement()->InteriorPoint(p);
+        return p.x * p.y;
+    }
+
+    AMeshLayer* valued = nullptr;
+    AGraphicMesh* own = nullptr;
+    AExpression* l = nullptr;
+    AExpression* k = nullptr;
+    AExpression* h = nullptr;
+    std::vector<AGraphicNode*> n;
+};
+
+TEST_F(MeshValuesTest, WithoutElementsTheRangeIsZeroToHundredAndTheExtremesAreNotAvailable) {
+    own->AddNode(Node(5, 7, 1));
+    valued->InitColoringParameter("K");
+    double minimum = -1.0;
+    double maximum = -1.0;
+    valued->GetAutoRange(minimum, maximum);
+    EXPECT_EQ(minimum, 0.0);
+    EXPECT_EQ(maximum, 100.0);
+    for (std::int32_t index : {0, 1, 2}) {
+        GeneralValue low;
+        GeneralValue high;
+        valued->GetParameterMinimum(low, index);
+        valued->GetParameterMaximum(high, index);
+        EXPECT_EQ(low.Mark(), valuetype::kNA) << index;
+        EXPECT_EQ(high.Mark(), valuetype::kNA) << index;
+    }
+}
+
+TEST_F(MeshValuesTest, TheColourRangeSpansTheElementValuesWithOverridesAndSkipsSpecialValues) {
+    Fill();
+    valued->InitColoringParameter("K");
+    own->GetElementOverrides().SetValueFor(k, own->GetElementHandle(0), GeneralValue::Real(-4.0));
+    own->GetElementOverrides().SetValueFor(k, own->GetElementHandle(2), GeneralValue::Special(valuetype::kNA));
+    double minimum = 0.0;
+    double maximum = 0.0;
+    valued->GetAutoRange(minimum, maximum);
+    EXPECT_EQ(minimum, -4.0);
+    EXPECT_NEAR(maximum, KOf(1), 1e-12);
+    // No colouring parameter: the default range.
+    valued->InitColoringParameter("");
+    valued->GetAutoRange(minimum, maximum);
+    EXPECT_EQ(minimum, 0.0);
+    EXPECT_EQ(maximum, 100.0);
+}
+
+TEST_F(MeshValuesTest, ExtremesVisitTheObjectsOfTheParametersKind) {
+    Fill();
+    // A node override below every value, an element override above; a
+    // special override is skipped.
+    for (AExpression* e : {l, k, h}) {
+        own->GetNodeOverrides().SetValueFor(e, n[4], GeneralValue::Real(-7.0));
+        own->GetElementOverrides().SetValueFor(e, own->GetElementHandle(1), GeneralValue::Real(9.0));
+        own->GetNodeOverrides().SetValueFor(e, n[3], GeneralValue::Special(valuetype::kNaN));
+    }
+    struct Case {
+        std::int32_t index;
+        double minimum;
+        double maximum;
+    };
+    // L = X() over both kinds; K = X()*Y() over the elements only (the node
+    // override is not seen); H = Y() over the nodes only (the element
+    // override is not seen).
+    for (const Case& c : {Case{0, -7.0, 9.0}, Case{1, std::min(KOf(0), KOf(2)), 9.0}, Case{2, -7.0, 1.0}}) {
+        GeneralValue low;
+        GeneralValue high;
+        valued->GetParameterMinimum(low, c.index);
+        valued->GetParameterMaximum(high, c.index);
+        ASSERT_FALSE(low.IsSpecial()) << c.index;
+        EXPECT_EQ(low.TypeCode(), valuetype::kReal) << c.index;
+        EXPECT_NEAR(Real(low), c.minimum, 1e-12) << c.index;
+        EXPECT_NEAR(Real(high), c.maximum, 1e-12) << c.index;
+    }
+}
+
+TEST_F(MeshValuesTest, OverrideValuesOfEitherTableCount) {
+    Fill();
+    EXPECT_FALSE(valued->HasOverrideValues(ALayer::kAllParameters, 0));
+    own->GetElementOverrides().SetValueFor(l, own->GetElementHandle(0), GeneralValue::Real(1.0));
+    EXPECT_TRUE(valued->HasOverrideValues(ALayer::kAllParameters, 0));
+    EXPECT_FALSE(valued->HasOverrideValues(ALayer::kAllParameters, 2));
+    own->GetNodeOverrides().SetValueFor(h, n[0], GeneralValue::Real(1.0));
+    EXPECT_TRUE(valued->HasOverrideValues(ALayer::kAllParameters, 2));
+    valued->ClearOverrideValues(ALayer::kAllParameters, 2);
+    EXPECT_FALSE(valued->HasOverrideValues(ALayer::kAllParameters, 2));
+    EXPECT_TRUE(valued->HasOverrideValues(ALayer::kAllParameters, 0));
+}
+
+TEST_F(MeshValuesTest, LayerAndElementParametersColourTheElements) {
+    EXPECT_EQ(valued->IsColorableParameter("L"), 1);
+    EXPECT_EQ(valued->IsColorableParameter("K"), 1);
+    EXPECT_EQ(valued->IsColorableParameter("H"), 0);
+    EXPECT_EQ(valued->IsColorableParameter("Z"), 0);
+}
+
+TEST_F(MeshValuesTest, TopologyTakesTheNodesInOrderAndSplitsQuadrilaterals) {
+    AMeshLayer* quads = AddLayer("Quads", "QuadMesh");
+    ASSERT_NE(quads, nullptr);
+    AGraphicMesh& qm = quads->GetGraphicMesh();
+    // Node numbers out of the order of making, so that index order differs.
+    AGraphicNode* a = Node(0, 0, 4);
+    AGraphicNode* b = Node(1, 0, 3);
+    AGraphicNode* c = Node(1, 1, 2);
+    AGraphicNode* d = Node(0, 1, 1);
+    qm.AddElement(new AGraphicQuadElement(a, b, c, d));
+    ARealBlock xs;
+    ARealBlock ys;
+    xs.InsertAt(99.0);
+    quads->BuildTopology(xs, ys, nullptr);
+    XTopologyHandler* topology = quads->GetTopologyHandler();
+    ASSERT_NE(topology, nullptr);
+    ASSERT_EQ(xs.Count(), 4);
+    ASSERT_EQ(topology->VertexCount(), 4);
+    for (std::int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(xs[i], qm.GetGraphicNode(i)->Position().x);
+        EXPECT_EQ(ys[i], qm.GetGraphicNode(i)->Position().y);
+        EXPECT_EQ(topology->VertexPoint(i), qm.GetGraphicNode(i)->Position());
+        EXPECT_EQ(topology->VertexValue(i, 1), nullptr);
+    }
+    ASSERT_EQ(topology->TriangleCount(), 2);
+    auto numberAt = [&](std::int32_t t, std::int32_t corner) {
+        return qm.GetGraphicNode(topology->TriangleVertex(t, corner))->GetNumber();
+    };
+    // The element's nodes 0, 1, 2 are numbers 4, 3, 2, then 2, 1, 4.
+    EXPECT_EQ(std::vector<std::int32_t>({numberAt(0, 0), numberAt(0, 1), numberAt(0, 2)}),
+              std::vector<std::int32_t>({4, 3, 2}));
+    EXPECT_EQ(std::vector<std::int32_t>({numberAt(1, 0), numberAt(1, 1), numberAt(1, 2)}),
+              std::vector<std::int32_t>({2, 1, 4}));
+    // Built again, nothing is kept from before.
+    quads->BuildTopology(xs, ys, nullptr);
+    EXPECT_EQ(xs.Count(), 4);
+    EXPECT_EQ(topology->TriangleCount(), 2);
+}
+
+TEST_F(MeshValuesTest, NodeValuesForContouringComeInVertexOrder) {
+    Fill();
+    own->GetNodeOverrides().SetValueFor(h, n[1], GeneralValue::Real(42.0));
+    ARealBlock bx;
+    ARealBlock by;
+    valued->BuildTopology(bx, by, nullptr);
+    std::vector<double> xs(bx.begin(), bx.end());
+    std::vector<double> ys(by.begin(), by.end());
+    std::vector<double> values{123.0};
+    valued->GetParameterValuesAt("H", xs, ys, values);
+    ASSERT_EQ(values.size(), 5u);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        AGraphicNode* node = own->GetGraphicNode(static_cast<std::int32_t>(i));
+        EXPECT_EQ(values[i], node == n[1] ? 42.0 : node->Position().y) << i;
+    }
+    // The layer parameter is a node-side parameter too.
+    valued->GetParameterValuesAt("L", xs, ys, values);
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(values[4], own->GetGraphicNode(4)->Position().x);
+    // An element parameter, or no parameter, falls back to the base, which
+    // knows only layer parameters and leaves the values alone.
+    for (const char* name : {"K", "Nope"}) {
+        std::vector<double> untouched{-1.0};
+        valued->GetParameterValuesAt(name, xs, ys, untouched);
+        EXPECT_EQ(untouched, std::vector<double>{-1.0}) << name;
+    }
+}
+
+TEST_F(MeshValuesTest, LocatingBindsTheElementHoldingThePosition) {
+    Fill();
+    own->GetElementOverrides().SetValueFor(k, own->GetElementHandle(2), GeneralValue::Real(5.0));
+    AEvaluateContext context;
+    context.fX = 1.5;
+    context.fY = 0.2;
+    valued->SetEvaluateContext(&context, 0, 1);
+    EXPECT_EQ(context.fKey1, AElemOverrideValues::KeyOf(own->GetElementHandle(2)));
+    GeneralValue value;
+    context.Evaluate(value, k);
+    EXPECT_EQ(value.RealValue(), 5.0);
+    // Outside every element: no object.
+    context.fX = 9.0;
+    valued->SetEvaluateContext(&context, 0, 1);
+    EXPECT_EQ(context.fKey1, -1);
+}
+
+TEST_F(MeshValuesTest, ValuesWindowCells) {
+    Fill();
+    own->GetNodeOverrides().SetValueFor(h, n[4], GeneralValue::Real(2.5));
+    auto cell = [&](std::intptr_t table, std::int32_t row, std::int32_t column) {
+        std::string text = "stale";
+        valued->GetValuesCellText(text, table, row, column);
+        return text;
+    };
+    constexpr std::intptr_t kNodes = AMeshLayer::kNodeTableWord;
+    constexpr std::intptr_t kElements = 0;
+    struct Case {
+        std::intptr_t table;
+        std::int32_t row;
+        std::int32_t column;
+        const char* text;
+    };
+    for (const Case& c : {Case{kNodes, 0, 0, ""}, Case{kNodes, 0, 1, "N"}, Case{kNodes, 0, 2, "X"},
+                          Case{kNodes, 0, 3, "Y"}, Case{kNodes, 0, 4, "L"}, Case{kNodes, 0, 5, "H"},
+                          Case{kNodes, 0, 6, ""}, Case{kElements, 0, 0, ""}, Case{kElements, 0, 1, "N"},
+                          Case{kElements, 0, 2, "L"}, Case{kElements, 0, 3, "K"}, Case{kElements, 0, 4, ""},
+                          Case{kNodes, 5, 0, "5"}, Case{kNodes, 5, 1, "5"}, Case{kNodes, 5, 2, "2."},
+                          Case{kNodes, 5, 3, "0."}, Case{kNodes, 5, 4, "2."}, Case{kNodes, 5, 5, "2.5"},
+                          Case{kNodes, 6, 1, ""}, Case{kElements, 3, 1, "3"}, Case{kElements, 1, 3, "K"},
+                          Case{kElements, 4, 1, ""}}) {
+        const std::string text = cell(c.table, c.row, c.column);
+        if (std::strcmp(c.text, "K") == 0 && c.row > 0) {
+            EXPECT_NEAR(std::stod(text), KOf(c.row - 1), 1e-6) << c.row << "," << c.column;
+        } else {
+            EXPECT_EQ(text, c.text) << c.table << ": " << c.row << "," << c.column;
+        }
+    }
+}
+
+// The host callback as a plug-in calls it, with the layer in the context.
+class MeshPlugInTest : public MeshValuesTest {
+protected:
+    void SetUp() override {
+        MeshValuesTest::SetUp();
+        std::memset(&context, 0, sizeof context);
+        context.layer = valued;
+    }
+    template <typename... Slots>
+    std::intptr_t Call(std::int32_t code, Slots... slots) {
+        VLMArg args[] = {slots..., VLMArg{}};
+        return PIEHostCallback(&context, code, args);
+    }
+    static VLMArg P(const void* p) {
+        VLMArg a{};
+        a.p = p;
+        return a;
+    }
+    static VLMArg I(std::int64_t i) {
+        VLMArg a{};
+        a.i = i;
+        return a;
+    }
+    std::string Message() const { return context.message; }
+    static void* Object(std::intptr_t answer) { return reinterpret_cast<void*>(answer); }
+
+    APIEHostContext context{};
+};
+
+TEST_F(MeshPlugInTest, ObjectsAreCountedAndHandedOutByKind) {
+    Fill();
+    EXPECT_EQ(valued->CountPlugInObjects(&context, ALayer::kPlugInElements), 3);
+    EXPECT_EQ(valued->CountPlugInObjects(&context, ALayer::kPlugInNodes), 5);
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(valued->CountPlugInObjects(&context, 16), 0);
+    EXPECT_EQ(Message(), "Mesh layers may only handle Element/Node objects.");
+    EXPECT_EQ(valued->GetPlugInObject(&context, ALayer::kPlugInNodes, 4), own->GetGraphicNode(4));
+    EXPECT_EQ(valued->GetPlugInObject(&context, ALayer::kPlugInElements, 0), own->GetElementHandle(0));
+    EXPECT_EQ(valued->GetPlugInObject(&context, ALayer::kPlugInNodes, -1), nullptr);
+    EXPECT_EQ(Message(), "Object index (-1) must be between 0 and 4.");
+    EXPECT_EQ(valued->GetPlugInObject(&context, ALayer::kPlugInNodes, 5), nullptr);
+    EXPECT_EQ(Message(), "Object index (5) must be between 0 and 4.");
+    EXPECT_EQ(valued->GetPlugInObject(&context, 2, 0), nullptr);
+    EXPECT_EQ(Message(), "Mesh layers may only handle Element/Node objects.");
+}
+
+TEST_F(MeshPlugInTest, ValuesOfTheWrongKindAreSkippedAndTheAnswerIsZero) {
+    Fill();
+    AGraphicElement* element = own->GetElementHandle(2);
+    own->GetElementOverrides().SetValueFor(l, element, GeneralValue::Real(6.0));
+    const std::int32_t types[] = {valuetype::kReal, valuetype::kReal, valuetype::kReal};
+    const std::int16_t parameters[] = {0, 2, 1};
+    double out[] = {-1.0, -1.0, -1.0};
+    void* const outs[] = {&out[0], &out[1], &out[2]};
+    EXPECT_EQ(valued->GetObjectParameterValues(&context, ALayer::kPlugInElements, element, 3, types, parameters, outs),
+              0);
+    EXPECT_EQ(out[0], 6.0);
+    EXPECT_EQ(out[1], -1.0);
+    EXPECT_NEAR(out[2], KOf(2), 1e-12);
+    // On a node, with fitting parameters only.
+    const std::int16_t nodeParameters[] = {0, 2};
+    EXPECT_EQ(valued->GetObjectParameterValues(&context, ALayer::kPlugInNodes, n[2], 2, types, nodeParameters, outs),
+              1);
+    EXPECT_EQ(out[0], 1.0);
+    EXPECT_EQ(out[1], 1.0);
+    // An address that is no node of this layer is not read.
+    int stranger = 0;
+    EXPECT_EQ(valued->GetObjectParameterValues(&context, ALayer::kPlugInNodes, &stranger, 2, types, nodeParameters,
+                                               outs),
+              0);
+    EXPECT_EQ(Message(), AMeshLayer::kNotANode);
+}
+
+TEST_F(MeshPlugInTest, HandleCodesGivePositionsAndNodeCounts) {
+    Fill();
+    AMeshLayer* quads = AddLayer("Quads", "QuadMesh");
+    // Plug-ins hold element handles.
+    AGraphicElement* quad = new AGraphicQuadElement(Node(3, 0, 1), Node(4, 0, 2), Node(4, 1, 3), Node(3, 1, 4));
+    quads->GetGraphicMesh().AddElement(quad);
+    void* node = Object(Call(kPIEObjectAt, P(static_cast<ALayer*>(valued)), I(ALayer::kPlugInNodes), I(4)));
+    ASSERT_EQ(node, own->GetGraphicNode(4));
+    double x = 0.0;
+    double y = 0.0;
+    Call(kPIENodePosition, P(node), P(&x), P(&y));
+    EXPECT_EQ(x, own->GetGraphicNode(4)->Position().x);
+    EXPECT_EQ(y, own->GetGraphicNode(4)->Position().y);
+    void* triangle = Object(Call(kPIEObjectAt, P(static_cast<ALayer*>(valued)), I(ALayer::kPlugInElements), I(2)));
+    EXPECT_EQ(Call(kPIEElementNodeCount, P(triangle)), 3);
+    EXPECT_EQ(Call(kPIEElementNodeCount, P(quad)), 4);
+    Call(kPIEElementNode, P(quad), I(2), P(&x), P(&y));
+    EXPECT_EQ(x, 4.0);
+    EXPECT_EQ(y, 1.0);
+    // Outside the element's nodes, or an address that is no element or node
+    // of a mesh: nothing is written and the answer is 0.
+    x = y = -1.0;
+    for (std::int64_t bad : {-1, 4}) {
+        Call(kPIEElementNode, P(quad), I(bad), P(&x), P(&y));
+        EXPECT_EQ(Message(), "Object index (" + std::to_string(bad) + ") must be between 0 and 3.");
+    }
+    int stranger = 0;
+    EXPECT_EQ(Call(kPIEElementNodeCount, P(&stranger)), 0);
+    EXPECT_EQ(Message(), "The object is not an element of a mesh layer.");
+    context.message[0] = '\0';
+    Call(kPIEElementNode, P(&stranger), I(0), P(&x), P(&y));
+    EXPECT_EQ(Message(), "The object is not an element of a mesh layer.");
+    Call(kPIENodePosition, P(&stranger), P(&x), P(&y));
+    EXPECT_EQ(Message(), "The object is not a node of a mesh layer.");
+    // An element handle is no node.
+    context.message[0] = '\0';
+    Call(kPIENodePosition, P(triangle), P(&x), P(&y));
+    EXPECT_EQ(Message(), "The object is not a node of a mesh layer.");
+    EXPECT_EQ(x, -1.0);
+    EXPECT_EQ(y, -1.0);
+}
+
+}  // namespace
