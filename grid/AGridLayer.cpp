@@ -13,6 +13,8 @@
 #include "grid/AAGGCommand.h"
 #include "grid/ADeactivateCellsCommand.h"
 #include "grid/AGraphicGrid.h"
+#include "grid/AGridFunCx.h"
+#include "grid/AGridLayerFunCx.h"
 #include "grid/Commands.h"
 #include "grid/GridResources.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
@@ -105,6 +107,8 @@ void AGridLayer::InitSearchRequest() {
 }
 
 void AGridLayer::AddGridFunctionContexts() {
+    AddFunctionContext(new AGridLayerFunCx(this));
+    AddFunctionContext(new AGridFunCx(this));
     AddFunctionContext(new ALayerStrMapFunCx(this));
     AddFunctionContext(new ALayerFunCx(this));
 }

@@ -11,6 +11,7 @@
 #include "document/layers/XGridLayerFlags.h"
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
+#include "grid/AGridLayerExportInfo.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@
 
 class ADataValuesWindowInformationRecord;
 class AGraphicGrid;
+class AGridLayerExportInfo;
 class AWindow;
 struct AMenuCommandInfo;
 
@@ -206,6 +208,31 @@ public:
     void ClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) override;
     void DoubleClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) override;
 
+    // --- Export text and import (AGridLayerText.cpp) ---
+    // The export dialog; the options go to the next WriteExport.
+    std::int32_t ExportOptions(std::int32_t& kind) override;
+    // The dialog "dExportDBox" of "Mesh": on OK `info` receives a new
+    // record that the caller owns and the project's export settings are
+    // updated; on Cancel it receives none and nothing changes.
+    std::int32_t ShowExportDialog(AGridLayerExportInfo*& info);
+    // The options of the next WriteExport (taken over); without them it
+    // takes the project's export settings.
+    void SetPendingExport(AGridLayerExportInfo* info);
+    AGridLayerExportInfo NewExportInfo();
+    // The grid export text of the grid; a break in its progress dialog
+    // raises the silent cancel, the text then being incomplete.
+    void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,
+                     std::int32_t clipboard) override;
+    // Reads a grid text (header and widths) into a new grid of the layer;
+    // the extent becomes its bounds.  A text that cannot be read raises
+    // severity 3, code 2, message 4002 and changes nothing.
+    AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
+                    std::int64_t byteCount, std::int32_t reserved, const std::string* path) override;
+    // Undo takes the imported grid out of the layer and keeps it in the
+    // record; redo gives it back.
+    void UndoImport(AObject* state) override;
+    void RedoImport(AObject* state) override;
+
     // --- Drawing (AGridLayerDrawing.cpp) ---
     void DrawContents(const ALocalRect& area) override;
 
@@ -231,6 +258,7 @@ private:
     std::int32_t fWindowOpen = 0;
     AShortRect fWindowFrame{};
     std::unique_ptr<ADataValuesWindowInformationRecord> fWindowRecord;
+    std::unique_ptr<AGridLayerExportInfo> fPendingExport;
     ATopologyHandler fTopology;
 };
 

@@ -8,6 +8,10 @@ void AMGState::FreeWorkArrays() {
     }
     contourPoints.clear();
     contourPoints.shrink_to_fit();
+    frontIndex.reset();
+    slotQueue.reset();
+    nodeTriangles.clear();
+    nodeTriangles.shrink_to_fit();
     sizeWork.Free();
 }
 
@@ -15,6 +19,7 @@ void AMGState::FreeResultArrays() {
     for (AMGArray* table : {&nodes, &triangles, &nodeFlags, &triangleFlags, &triangleNeighbours, &quads}) {
         table->Dispose();
     }
+    neighbourOverflow.clear();
 }
 
 bool AMGState::HoldsAnyTable() const {
@@ -27,5 +32,6 @@ bool AMGState::HoldsAnyTable() const {
     for (const AMGArray& table : contourPoints) {
         if (table.IsAllocated()) return true;
     }
-    return sizeWork.HoldsAnyTable();
+    return frontIndex != nullptr || slotQueue != nullptr || !nodeTriangles.empty() || !neighbourOverflow.empty() ||
+           sizeWork.HoldsAnyTable();
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/AXformMatrix.h"
@@ -14,6 +16,8 @@
 #include "meshgen/AMGArray.h"
 #include "meshgen/ASizeGridWork.h"
 
+class AFrontEdgeIndex;
+class AFrontSlotQueue;
 class AProgressDialog;
 
 // A point of the point tables: x, y and a word whose meaning each table
@@ -134,6 +138,23 @@ struct AMGState {
     AMGArray triangleNeighbours;  // TriangleNeighbours
     AMGArray quads;               // QuadNodes
     std::int32_t quadCount = 0;
+    // The number of boundary nodes: the front's length when the advancing
+    // front began.
+    std::int32_t boundaryNodeCount = 0;
+    // Neighbours beyond a triangle's three places, until joining keeps only
+    // the triangles that share an edge with it.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> neighbourOverflow;
+    // While bridge nodes are joined: per node the triangles that use it, in
+    // rising order (empty when not built).
+    std::vector<std::vector<std::int32_t>> nodeTriangles;
+    // The front's edges by place, so that a crossing test looks at the
+    // edges near the segment only.
+    std::shared_ptr<AFrontEdgeIndex> frontIndex;
+    // The front's slots by angle, for the choice of the next slot.
+    std::shared_ptr<AFrontSlotQueue> slotQueue;
+    // Tests only: every crossing test walks the whole front, and every
+    // choice of slot looks at every slot.
+    bool wholeFrontWalk = false;
 
     // --- Background size grid ---
     double cellSize = 0.0;

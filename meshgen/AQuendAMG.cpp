@@ -266,15 +266,7 @@ void AQuendAMG::RunSmoothingPhases(AMGState& s) {
 // The stages below are the driver's calls only, for now: each leaves the
 // state as it is and lets the run go on.
 
-std::int32_t AQuendAMG::BridgeHoles(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::DiscretiseBoundary(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::AllocateFront(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::AdvanceFront(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::MarkFreeNodes(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::JoinBridgeNodes(AMGState&) { return kDone; }
 std::int32_t AQuendAMG::ConvertToQuads(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::CheckTriangles(AMGState&) { return kDone; }
-std::int32_t AQuendAMG::MarkUsedNodes(AMGState&) { return kDone; }
 
 std::int32_t AQuendAMG::BuildTriMesh(AMGState& s) {
     BeginBuildPhase(s);

@@ -169,12 +169,65 @@ public:
     // Resets the counts and origin and makes the first tables.
     virtual std::int32_t AllocateArrays(AMGState& s);
 
-    // --- Hole bridging, boundary, advancing front, checks ---
+    // --- Hole bridging and boundary discretisation (AQuendAMGBridging.cpp,
+    // AQuendAMGBoundary.cpp) ---
+    // Splices every inner contour into one boundary polygon through the
+    // shortest acceptable bridge: 0, -1, -2 (a contour cannot be reached)
+    // or -9.
     virtual std::int32_t BridgeHoles(AMGState& s);
+    // The shortest acceptable bridge to a contour not yet joined: contour c
+    // (-1 when none), boundary point b, vertex v, and whether the contour is
+    // open.  The contour found is marked joined.
+    virtual void FindBridge(AMGState& s, std::int32_t& c, std::int32_t& b, std::int32_t& v, std::int32_t& open);
+    // 1 when the segment from boundary point b to vertex v of contour c
+    // crosses no boundary segment and no contour not yet joined.
+    virtual std::int32_t BridgeIsClear(AMGState& s, std::int32_t b, std::int32_t v, std::int32_t c);
+    // 1 when a bridge joins boundary segment k and point b at a bridge end.
+    virtual std::int32_t IsBridgeNeighbourSegment(const AMGState& s, std::int32_t k, std::int32_t b);
+    // 1 when more than two bridges end at the place of boundary point b.
+    virtual std::int32_t IsCrowdedBridgeEnd(const AMGState& s, std::int32_t b);
+    // 1 when a bridge from vertex v of contour c arrives at boundary point b
+    // from inside the domain.
+    virtual std::int32_t BridgeLeavesInward(const AMGState& s, std::int32_t b, std::int32_t v, std::int32_t c);
+    // 1 when the bridge from boundary point b arrives at the inner vertex v
+    // of the open contour c between its next and its previous vertex.
+    virtual std::int32_t BridgeArrivesInward(const AMGState& s, std::int32_t c, std::int32_t v, std::int32_t b);
+    // 1 when boundary segment k runs back along a bridge: the record's out
+    // segment and the record's index (the last such record).
+    virtual std::int32_t IsBridgeSegment(const AMGState& s, std::int32_t k, std::int32_t& out, std::int32_t& record);
+    // Places the boundary nodes at the size grid's sizes: 0 or -1.
     virtual std::int32_t DiscretiseBoundary(AMGState& s);
+
+    // --- Advancing front (AQuendAMGFront.cpp) ---
     virtual std::int32_t AllocateFront(AMGState& s);
     virtual std::int32_t AdvanceFront(AMGState& s);
+    // Recomputes the front angles of the two slots and makes both active.
+    virtual void RefreshFrontAngles(AMGState& s, std::int32_t a, std::int32_t b);
+    virtual double FrontEdgeLength(const AMGState& s, std::int32_t a, std::int32_t b);
+    // Opens an empty slot directly before the slot (which may move): 1, or
+    // 0 when a table cannot grow.
+    virtual std::int32_t InsertFrontSlot(AMGState& s, std::int32_t& slot);
+    virtual void SetFrontEdgeTriangle(AMGState& s, std::int32_t slot);
+    // A triangle of the nodes of three slots: 0, or -1.
+    virtual std::int32_t AddTriangle(AMGState& s, std::int32_t a, std::int32_t b, std::int32_t c);
+    virtual void AddTriangleNeighbours(AMGState& s, std::int32_t t, std::int32_t u);
+    // 1 when the segment a-b (mode 1: slots, 2: nodes) crosses no front
+    // edge, crossings at bridges excused in mode 1.
+    virtual std::int32_t EdgeClearsFront(AMGState& s, std::int32_t a, std::int32_t b, std::int32_t mode);
+    // 1 when the crossing of edge a-b with edge c-d (nodes) is only the
+    // meeting of a bridge's two sides.
+    virtual std::int32_t IsBridgeCrossing(const AMGState& s, std::int32_t a, std::int32_t b, std::int32_t c,
+                                          std::int32_t d);
+    virtual std::int32_t AreBoundaryNeighbours(const AMGState& s, std::int32_t m, std::int32_t n);
+    virtual std::int32_t PlaceNewPoint(AMGState& s, std::int32_t& slot, double size, std::int32_t& added);
+    virtual std::int32_t AddFrontNode(AMGState& s, std::int32_t& slot);
+    virtual std::int32_t CloseFrontTriangle(AMGState& s, std::int32_t slot);
+    virtual std::int32_t SplitBoundaryChord(AMGState& s, std::int32_t p, std::int32_t k, std::int32_t n);
+
+    // --- Joining, node flags and the triangle test (AQuendAMGJoining.cpp) ---
     virtual std::int32_t MarkFreeNodes(AMGState& s);
+    virtual void MergeNodes(AMGState& s, std::int32_t keep, std::int32_t drop);
+    virtual void MergeIfCoincident(AMGState& s, std::int32_t a, std::int32_t b);
     virtual std::int32_t JoinBridgeNodes(AMGState& s);
     virtual std::int32_t ConvertToQuads(AMGState& s);
     virtual std::int32_t CheckTriangles(AMGState& s);

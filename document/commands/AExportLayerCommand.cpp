@@ -5,7 +5,9 @@
 #include "document/layers/XLayerDocument.h"
 #include "framework/AFile.h"
 #include "framework/Alerts.h"
+#include "kit/core/err.h"
 
+#include <cstdio>
 #include <fstream>
 #include <locale>
 
@@ -35,7 +37,14 @@ void AExportLayerCommand::DoIt() {
     }
     out.imbue(std::locale::classic());
     out.precision(kPrecision);
-    fLayer->WriteExport(out, kind, 0, 0);
+    try {
+        fLayer->WriteExport(out, kind, 0, 0);
+    } catch (const kit::Failure&) {
+        // A writer that stops (the user's break) leaves no partial file.
+        out.close();
+        std::remove(path.c_str());
+        throw;
+    }
     out.close();
     if (!out) InfoAlert("Couldn't write the file \"" + path + "\" completely.");
 }
