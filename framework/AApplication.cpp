@@ -139,6 +139,9 @@ int AApplication::RunNextEvent() {
 }
 
 int AApplication::ProcessEvent(AEvent* event) {
+    // An error that an earlier event ended (a cancelled prompt) is not this
+    // one's to report.
+    if (fDepth == 0) AErrorState::Clear();
     ++fDepth;
     // The outermost dispatch ends its error here: the main loop reports it.
     const bool ran = kit::CatchFrame([event] { event->Dispatch(); },
@@ -187,7 +190,9 @@ void AApplication::CloseAllWindows() {
     for (int i = 0; i < count; ++i) windows.push_back(WIN_GetNthOpen(i));
     for (kit::Window* window : windows) {
         if (WIN_TerminateGetStatus(window) == 0) {
-            AErrorState::Raise(AErrorState::kCritical, AErrorState::kCancelled, 0);
+            // The user kept the window (cancelled saving): a cancel, which
+            // nobody is told of.
+            AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0);
         }
     }
     const std::list<ADocument*> documents = fDocuments;
@@ -209,7 +214,14 @@ void AApplication::ReportError(std::int32_t severity, std::int32_t code, std::in
         const auto code16 = static_cast<std::int16_t>(code);
         const auto id = static_cast<std::uint16_t>(messageId);
         if (id == 0) {
-            InfoAlert(Format("Error %d occured", static_cast<int>(code16)));
+            // No message to show, but an error all the same: a critical one
+            // carries the error icon.
+            const std::string text = Format("Error %d occured", static_cast<int>(code16));
+            if (severity >= 3) {
+                CriticalOkAlert(text);
+            } else {
+                InfoAlert(text);
+            }
             return;
         }
         const unsigned pool = id / 1000u;
@@ -311,6 +323,11 @@ void AApplication::OpenDocument(std::int32_t kind, AFile* file) {
             if (AErrorState::MessageId() == 0) {
                 AErrorState::SetArgument(3, fileName);
                 AErrorState::SetMessageId(7);
+            }
+            // A refused stream says what was wrong with the file, not which
+            // file it was.
+            if (AErrorState::MessageId() == 7 && AErrorState::Argument(3).empty()) {
+                AErrorState::SetArgument(3, fileName);
             }
             if (document != nullptr) {
                 delete document;

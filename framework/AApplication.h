@@ -62,7 +62,7 @@ public:
     // "Undo " or "Redo " and the name.
     virtual void SetUndoMenuText(bool done, std::int32_t number, const std::string& name);
     // Asks every window to close, then closes and deletes every document.  A
-    // window that refuses raises severity 3, code -998.
+    // window that refuses raises the silent cancel (severity 0, code -998).
     virtual void CloseAllWindows();
     virtual void Beep();
     // Shows the message of an error in an alert; severity 0 shows nothing.

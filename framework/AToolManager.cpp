@@ -93,11 +93,17 @@ AToolManager::~AToolManager() {
     for (AMapIter it(fTools); it.Next();) delete it.Value();
     for (AMapIter it(fCommandTools); it.Next();) delete it.Value();
     // The buttons outlive the manager in their window: they forget it.
+    ForgetButtons();
+}
+
+void AToolManager::ForgetButtons() {
     for (AMapIter it(fToolButtons); it.Next();) {
         it.Value()->SetToolManager(nullptr);
         it.Value()->SetTool(nullptr);
     }
     for (AMapIter it(fCommandButtons); it.Next();) it.Value()->SetCommandTarget(nullptr);
+    fToolButtons.RemoveAll();
+    fCommandButtons.RemoveAll();
 }
 
 ACursorTool* AToolManager::FindTool(const std::string& name) {

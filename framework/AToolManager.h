@@ -56,6 +56,9 @@ public:
     // presses the default tool's button.
     explicit AToolManager(ADocument* document);
     ~AToolManager() override;
+    // The window with the buttons is going: the buttons forget the manager
+    // and the manager forgets them.
+    void ForgetButtons();
     AToolManager(const AToolManager&) = delete;
     AToolManager& operator=(const AToolManager&) = delete;
 

@@ -196,6 +196,9 @@ std::intptr_t AWindow::Notify(int code) {
             return AOIPanel::Notify(code);
         case kit::kNfyMenuChosen: {
             const std::intptr_t answer = AOIPanel::Notify(code);
+            // The choice was made in this window's bar, whether or not the
+            // window has been activated (without a window manager none is).
+            if (IsChildWindow() == 0) TakeMenuBar();
             if (gMenuManager != nullptr) gMenuManager->DispatchMenuBarChoice();
             return answer;
         }

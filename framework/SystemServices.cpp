@@ -5,8 +5,10 @@
 #include "kit/platform/clipboard.h"
 #include "kit/platform/folders.h"
 #include "kit/platform/process.h"
+#include "kit/res/res.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include <unistd.h>
@@ -36,11 +38,28 @@ const std::string& GetProgramFolder() {
     return *folder;
 }
 
+namespace {
+
+// The first folder the program's resources are looked for in that holds the
+// help pages: beside the program, or the installed data folder; the
+// program's folder when none does.
+std::string FindHelpFolder() {
+    std::error_code error;
+    for (const std::string& folder : kit::res::SearchPath()) {
+        if (std::filesystem::is_directory(std::filesystem::path(folder) / "VelmoHelp" / "VelmoHelp", error)) {
+            return folder;
+        }
+    }
+    return GetProgramFolder();
+}
+
+}  // namespace
+
 const std::string& GetHomeFolder() {
     std::optional<std::string>& folder = Kept().homeFolder;
     if (!folder) {
         std::optional<std::string> value = ENV_DefTranslate("VELMO_HOME_FOLDER");
-        folder = (value && !value->empty()) ? std::move(*value) : GetProgramFolder();
+        folder = (value && !value->empty()) ? std::move(*value) : FindHelpFolder();
     }
     return *folder;
 }

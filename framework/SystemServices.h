@@ -23,8 +23,9 @@ bool IsWin32s();
 // The folder of the program's file, without a trailing separator; found once.
 const std::string& GetProgramFolder();
 
-// VELMO_HOME_FOLDER when it is set and not empty, else the program's folder;
-// found once.  The help pages lie below it.
+// VELMO_HOME_FOLDER when it is set and not empty, else the first folder of
+// the resources' search path that holds the help pages, else the program's
+// folder; found once.  The help pages lie below it.
 const std::string& GetHomeFolder();
 
 // Changes the working folder; the system's answer (0 on success).

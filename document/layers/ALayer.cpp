@@ -554,6 +554,14 @@ ALayerBase* ALayer::GetDisplayLayer() {
 
 void ALayer::InvalidateScreenRect(const ALocalRect& rect) { ALayerBase::InvalidateRect(rect); }
 
+void ALayer::GetVisibleRect(ALocalRect& rect) {
+    if (fScaleManager == nullptr) {
+        AView::GetVisibleRect(rect);
+        return;
+    }
+    RealRectToScreen(fScaleManager->GetDrawingArea(), rect);
+}
+
 void ALayer::InvalidateAll() {
     ALocalRect visible;
     GetVisibleRect(visible);

@@ -547,6 +547,9 @@ public:
     void Draw(const ALocalRect& area) override;
     // Sub-layers cover their parent: each is as large as the drawing.
     void GetContentSize(ALocalSize& size) override { size = GetSize(); }
+    // The drawing area on the screen at the present zoom: what the scroller
+    // lets the user reach.
+    void GetVisibleRect(ALocalRect& rect) override;
     // The root sets the document's colour-drawing flag before and after the
     // redraw and outlines the print area when the drawing option is on.
     int Redraw() override;

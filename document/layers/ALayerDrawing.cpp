@@ -31,6 +31,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/widgets/sover.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -75,10 +76,18 @@ std::string TrimLeft(const std::string& text) {
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-std::string LeftAligned(double value) {
-    std::string text = numtext::PrintGeneral(value, 0, 3);
+// A coordinate as a modeller reads it: fixed notation, to the decimal that
+// one pixel of the drawing resolves, at least seven characters wide.
+std::string LeftAligned(double value, int decimals) {
+    std::string text = numtext::PrintFixed(value, 0, decimals);
     if (text.size() < 7) text.append(7 - text.size(), ' ');
     return text;
+}
+
+// The decimals that tell apart two points one pixel apart.
+int DecimalsForPixel(double pixel) {
+    if (!(pixel > 0.0) || !std::isfinite(pixel)) return 3;
+    return std::clamp(static_cast<int>(std::ceil(-std::log10(pixel))), 0, 6);
 }
 
 }  // namespace
@@ -406,10 +415,13 @@ void ALayer::DoIdle() {
 }
 
 std::string ALayer::GetInfoText(const ALocalPoint& point, AExpression*) {
-    ARealPoint real;
+    ARealPoint real, next;
     ScreenToReal(point, real);
+    ScreenToReal(ALocalPoint{point.x + 1, point.y + 1}, next);
+    const int decimals = DecimalsForPixel(std::max(std::abs(next.x - real.x), std::abs(next.y - real.y)));
     const std::string unit = fScaleManager != nullptr ? fScaleManager->UnitName() : std::string();
-    std::string text = unit + " x: " + LeftAligned(real.x) + " y: " + LeftAligned(real.y) + "\n ";
+    std::string text =
+        unit + " x: " + LeftAligned(real.x, decimals) + " y: " + LeftAligned(real.y, decimals) + "\n ";
     if (text.size() < kMinInfoText) text.append(kMinInfoText - text.size(), ' ');
     return text;
 }
@@ -463,7 +475,7 @@ void ALayer::ShowPosition(const ARealPoint& point, std::int32_t) {
         RealToScreen(target, screen);
         if (auto* scroller = dynamic_cast<AScroller*>(FindScroller(0))) {
             ALocalRect visible;
-            GetVisibleRect(visible);
+            AView::GetVisibleRect(visible);
             const double insetX = visible.width * kInnerMargin;
             const double insetY = visible.height * kInnerMargin;
             const bool inside = screen.x >= visible.x + insetX && screen.x <= visible.x + visible.width - insetX &&

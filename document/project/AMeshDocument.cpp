@@ -387,6 +387,22 @@ void AMeshDocument::Update(std::int32_t what, AObject* sender, AChangeData data)
 
 // --- Windows and drawing ---
 
+void AMeshDocument::RemoveWindow(AWindow* window) {
+    // The drawing view goes with the main window, but the layer tree is the
+    // layer manager's: it leaves the view first and goes with the content.
+    if (window != nullptr && window == fMainWindow) {
+        if (fLayerManager != nullptr) {
+            if (ALayer* root = fLayerManager->GetRootLayer()) {
+                if (AView* parent = root->GetSuperView()) parent->RemoveSubView(root);
+            }
+            fLayerManager->SetDrawingView(nullptr);
+        }
+        if (fToolManager != nullptr) fToolManager->ForgetButtons();
+        fMainWindow = nullptr;
+    }
+    ADocument::RemoveWindow(window);
+}
+
 AWindow* AMeshDocument::GetLayersWindow() { return fLayersWindowOpen != 0 ? fLayersWindow : nullptr; }
 
 void AMeshDocument::SetLayersWindow(AWindow* window) {

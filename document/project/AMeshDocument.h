@@ -192,6 +192,7 @@ public:
 
     // --- What the framework's views and tools ask ---
     AScroller* GetDrawingScroller() override;
+    void RemoveWindow(AWindow* window) override;
     AScaleManagerBase* GetScaleManager() override;
     ALayerBase* GetRootLayer() override;
     ALayerBase* GetCurrentLayer() override;

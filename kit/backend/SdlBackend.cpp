@@ -53,9 +53,28 @@ Window* SdlBackend::WindowFor(std::uint32_t id) const {
     return nullptr;
 }
 
+WindowRole SdlBackend::RoleOf(const Window& window) const {
+    WindowRole role;
+    if (window.popUp) {
+        role.kind = WindowRole::Kind::PopUp;
+        return role;
+    }
+    // A window with its own menu bar is a top-level window; every other
+    // one belongs to its parent or to the window in front of it.
+    if (window.menuBar && !window.parentWindow) return role;
+    role.kind = WindowRole::Kind::Dialog;
+    role.modal = window.mode == 1;
+    role.owner = window.parentWindow ? WindowId(*window.parentWindow) : 0;
+    const auto& open = detail::OpenWindows();
+    for (auto it = open.rbegin(); it != open.rend() && role.owner == 0; ++it) {
+        if (*it != &window && !(*it)->popUp && !(*it)->minimized) role.owner = WindowId(**it);
+    }
+    return role;
+}
+
 void SdlBackend::OpenWindow(Window& window) {
     if (WindowId(window)) return;
-    const std::uint32_t id = display_.OpenWindow(window.label, WIN_QueryAbsFrame(&window), !window.minimized, window.popUp);
+    const std::uint32_t id = display_.OpenWindow(window.label, WIN_QueryAbsFrame(&window), !window.minimized, RoleOf(window));
     if (!id) return;
     ids_[&window] = id;
     window.native = display_.NativeWindow(id);
@@ -68,6 +87,14 @@ void SdlBackend::CloseWindow(Window& window) {
     display_.CloseWindow(it->second);
     ids_.erase(it);
     window.native = nullptr;
+    if (window.popUp) return;
+    // The window in front gets the keyboard back.
+    const auto& open = detail::OpenWindows();
+    for (auto w = open.rbegin(); w != open.rend(); ++w) {
+        if ((*w)->popUp || (*w)->minimized || !WindowId(**w)) continue;
+        display_.Focus(WindowId(**w));
+        break;
+    }
 }
 
 void SdlBackend::ShowWindow(Window& window, bool shown) {

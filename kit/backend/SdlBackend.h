@@ -39,6 +39,8 @@ public:
 private:
     SdlBackend() = default;
     Window* WindowFor(std::uint32_t id) const;
+    // What the window is to the window manager, and whose it is.
+    WindowRole RoleOf(const Window& window) const;
     void SyncCursor();
 
     // The system clipboard behind the kit's clipboard functions.

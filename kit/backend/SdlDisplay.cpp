@@ -2,6 +2,7 @@
 
 #include "kit/backend/XBell.h"
 #include "kit/backend/XErrors.h"
+#include "kit/backend/XWindowHints.h"
 
 #include <SDL.h>
 
@@ -164,16 +165,40 @@ void SdlDisplay::Stop() {
     started_ = false;
 }
 
-std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame, bool visible, bool popUp) {
+std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame, bool visible, const WindowRole& role) {
     if (!started_) return 0;
     NumericLocaleGuard guard;
-    Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    const bool popUp = role.kind == WindowRole::Kind::PopUp;
+    const bool dialog = role.kind == WindowRole::Kind::Dialog;
+    // Made hidden: the window manager reads what the window is when it is
+    // mapped.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     if (popUp) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    if (dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
     SDL_Window* w = SDL_CreateWindow(title.c_str(), frame.x, frame.y, std::max<int>(1, frame.w),
                                      std::max<int>(1, frame.h), flags);
+    if (dialog) SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
     if (!w) return 0;
     ++windows_;
-    return SDL_GetWindowID(w);
+    if (SDL_Window* owner = WindowOf(role.owner); owner && dialog) {
+        SDL_SetWindowModalFor(w, owner);
+        if (role.modal) MarkModalBeforeMapping(w);
+    }
+    const std::uint32_t id = SDL_GetWindowID(w);
+    if (visible) {
+        SDL_ShowWindow(w);
+        if (!popUp) Focus(id);
+    }
+    return id;
+}
+
+void SdlDisplay::Focus(std::uint32_t id) {
+    SDL_Window* w = WindowOf(id);
+    if (!w || (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) == 0) return;
+    NumericLocaleGuard guard;
+    SDL_RaiseWindow(w);
+    // Without a window manager nobody else gives a window the keyboard.
+    SDL_SetWindowInputFocus(w);
 }
 
 void SdlDisplay::CloseWindow(std::uint32_t id) {

@@ -32,6 +32,14 @@ struct SdlInput {
     std::uint32_t time = 0;    // SDL milliseconds
 };
 
+// What a window is to the window manager.
+struct WindowRole {
+    enum class Kind { Normal, Dialog, PopUp };
+    Kind kind = Kind::Normal;
+    bool modal = false;
+    std::uint32_t owner = 0;  // the window a dialog belongs to; 0 for none
+};
+
 class SdlDisplay {
 public:
     // Starts SDL's video; false (with the reason in Error()) when no
@@ -43,8 +51,13 @@ public:
 
     // Windows are named by SDL's window id; 0 when one cannot be made.  A
     // pop-up (a menu) has no frame, stays above the others and is left out
-    // of the task bar; the window manager neither moves nor focuses it.
-    std::uint32_t OpenWindow(const std::string& title, const Rect& frame, bool visible, bool popUp = false);
+    // of the task bar; the window manager neither moves nor focuses it.  A
+    // dialog is transient for its owner, which the window manager keeps it
+    // above; a modal one also holds the owner's input.  A shown window that
+    // is no pop-up takes the keyboard, with or without a window manager.
+    std::uint32_t OpenWindow(const std::string& title, const Rect& frame, bool visible, const WindowRole& role = {});
+    // Raises the window and gives it the keyboard.
+    void Focus(std::uint32_t id);
     void CloseWindow(std::uint32_t id);
     void ShowWindow(std::uint32_t id, bool visible);
     void RaiseWindow(std::uint32_t id);

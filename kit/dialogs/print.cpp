@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -185,7 +186,22 @@ struct PdfFile {
             return false;
         }
         temp = pattern;
+        // mkstemp makes the file private; the printed file takes the mode of
+        // the file it replaces, or an ordinary new file's.
+        struct stat old {};
+        const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+        if (::fchmod(fd, mode) != 0) {
+            error = std::strerror(errno);
+            return false;
+        }
         return true;
+    }
+
+    // What the user's umask leaves of 0666.
+    static mode_t NewFileMode() {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
     }
 
     static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {

@@ -155,7 +155,10 @@ OpenLevel MakeLevel(Window* window, Menu* menu, const Placing& at, int hot) {
     level.hot = hot;
     level.layout = menulook::LayoutMenu(menu);
     const Rect size = level.layout.size;
-    if (at.inside && size.w <= window->box.w && size.h <= window->box.h) {
+    // On a real display a menu is a window of its own: another window over
+    // this one (a palette, a dialog) would cover a menu drawn inside it.
+    const bool inside = at.inside && !CurrentBackend().Interactive();
+    if (inside && size.w <= window->box.w && size.h <= window->box.h) {
         int x = at.x;
         if (x + size.w > window->box.w && at.leftAlternative >= 0) x = at.leftAlternative;
         x = std::max(0, std::min(x, window->box.w - size.w));

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 namespace {
 
 using pointlayer::PointLayerTest;
@@ -82,6 +85,47 @@ TEST_F(PointLayerTest, TheInformationTextNamesTheUnitAndTheCoordinates) {
     // The second line is blank, so the status text is cleared.
     EXPECT_EQ(text.find_first_not_of(' ', newline + 1), std::string::npos);
     layer->SetScaleManager(nullptr);
+}
+
+// Coordinates read as numbers, in fixed notation, to the decimal one pixel
+// of the drawing resolves: metres on a map of kilometres show no exponent.
+TEST_F(PointLayerTest, TheInformationTextShowsCoordinatesToThePixelInFixedNotation) {
+    struct Case {
+        const char* what;
+        std::int32_t realUnit;
+        double realPerScreenCentimetre;
+        ARealRect area;
+        int decimals;
+    };
+    const Case cases[] = {
+        {"metres, 1 cm for 100 m", 1, 100.0, ARealRect{1000.0, 1000.0, 2000.0, 2000.0}, 0},
+        {"metres, 1 cm for 1 m", 1, 1.0, ARealRect{1300.0, 1300.0, 20.0, 20.0}, 2},
+        {"map coordinates, 1 cm for 10 km", 1, 10000.0, ARealRect{500000.0, 5700000.0, 200000.0, 200000.0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AScaleManager scale;
+        ASSERT_NE(scale.SetUnitsAndScale(2, 1, AScaleManager::kCentimetre, c.realUnit, 1.0,
+                                         c.realPerScreenCentimetre, 1.0, false), 0);
+        ASSERT_NE(scale.SetDrawingArea(c.area), 0);
+        layer->SetScaleManager(&scale);
+        const ALocalPoint at{40, 30};
+        ARealPoint real, next;
+        layer->ScreenToReal(at, real);
+        layer->ScreenToReal(ALocalPoint{at.x + 1, at.y + 1}, next);
+        const std::string text = layer->GetInfoText(at, nullptr);
+        EXPECT_EQ(text.find_first_of("eE", text.find("x: ")), std::string::npos) << "no exponent: " << text;
+        double x = 0, y = 0;
+        char unit[16] = {};
+        ASSERT_EQ(std::sscanf(text.c_str(), "%15s x: %lf y: %lf", unit, &x, &y), 3) << text;
+        EXPECT_EQ(std::string(unit), "meter");
+        const std::string shownX = text.substr(text.find("x: ") + 3, text.find(' ', text.find("x: ") + 3) - text.find("x: ") - 3);
+        const std::size_t point = shownX.find('.');
+        EXPECT_EQ(point == std::string::npos ? 0 : static_cast<int>(shownX.size() - point - 1), c.decimals) << text;
+        EXPECT_LE(std::abs(x - real.x), std::abs(next.x - real.x)) << text;
+        EXPECT_LE(std::abs(y - real.y), std::abs(next.y - real.y)) << text;
+        layer->SetScaleManager(nullptr);
+    }
 }
 
 TEST_F(PointLayerTest, AMarkingThatRunsTakesTheNextPointAlong) {

@@ -17,6 +17,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/ALoomwrightFile.h"
+#include "document/layers/AScaleManager.h"
 #include "document/project/ALoomwrightWindow.h"
 #include "document/functions/AVariableFunCx.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -33,6 +34,8 @@
 #include "kit/objects/win.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
+#include "kit/widgets/sarea.h"
+#include "framework/AScroller.h"
 #include "tests/support/StoredSnapshots.h"
 #include "tests/document/ProjectTestSupport.h"
 #include "tests/framework/WindowsTestSupport.h"
@@ -444,6 +447,36 @@ TEST_F(ProjectTest, OnlyTheLayersWindowsClosingIsRemembered) {
     EXPECT_EQ(document->GetLayersWindow(), nullptr);
     EXPECT_EQ(document->GetLayersWindowFlag(), 0);
     EXPECT_EQ(document->GetLayersWindowFrame(), layers->GetFrame());
+}
+
+// The scroller reaches the whole drawing area at any zoom: at four times
+// the zoom the drawing is four times as large on the screen, and the scroll
+// bars move over it.
+TEST_F(ProjectTest, ZoomingInGrowsTheScrollableDrawingAndTheViewScrollsOverIt) {
+    AMeshDocument* document = NewProject();
+    AScroller* view = document->GetDrawingScroller();
+    ASSERT_NE(view, nullptr);
+    auto* scale = dynamic_cast<AScaleManager*>(document->GetScaleManager());
+    ASSERT_NE(scale, nullptr);
+    ALayer* root = document->GetLayerManager()->GetRootLayer();
+    ALocalRect atOne;
+    root->GetVisibleRect(atOne);
+    scale->SetZoom(4.0, view, nullptr, 1);
+    ALocalRect atFour;
+    root->GetVisibleRect(atFour);
+    EXPECT_NEAR(atFour.width, 4.0 * atOne.width, 4.0);
+    EXPECT_NEAR(atFour.height, 4.0 * atOne.height, 4.0);
+
+    const kit::ScrollInfo info = SAREA_QueryInfo(view->GetKitWidget());
+    EXPECT_GE(info.extentWidth, atFour.width);
+    EXPECT_GE(info.extentHeight, atFour.height);
+    ASSERT_LT(info.visibleWidth, info.extentWidth) << "room to scroll sideways";
+    ASSERT_LT(info.visibleHeight, info.extentHeight) << "room to scroll down";
+    view->ScrollTo(ALocalPoint{0, 0}, 0);
+    view->ScrollBy(ALocalPoint{40, 30}, 0);
+    ALocalPoint at;
+    view->GetScrollPosition(at);
+    EXPECT_EQ(at, (ALocalPoint{40, 30}));
 }
 
 }  // namespace

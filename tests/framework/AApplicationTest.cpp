@@ -35,7 +35,12 @@ window Doc box 0 0 200 100 label "Doc"
 class ClosingWindow : public AEventHandler {
 public:
     std::intptr_t Notify(int code) override {
-        if (code == 171 && refuse) return 0;
+        if (code == 171 && refuse) {
+            // What the refusal went through (a prompt, a dialog) may leave
+            // its error behind, ended by the kit's frame.
+            kit::PendingError() = kit::ErrorRecord{3, 42, 0, {}};
+            return 0;
+        }
         return WGT_DefNfy(window, code);
     }
     kit::Window* window = nullptr;
@@ -117,7 +122,15 @@ TEST_F(ApplicationTest, WindowThatRefusesToCloseKeepsTheProgramRunning) {
     EXPECT_FALSE(app.IsQuitting());
     EXPECT_EQ(app.Documents().size(), 1u);
     EXPECT_EQ(WIN_GetNumOpen(), 1);
-    EXPECT_EQ(velmo_test::TakeAlertTexts(), (std::vector<std::string>{"Error -998 occured"}));
+    // The user cancelled: nothing to tell, now or with the next command.
+    EXPECT_EQ(velmo_test::TakeAlertTexts(), std::vector<std::string>{});
+    struct FailsWithoutSaying : ACommand {
+        FailsWithoutSaying() { InitCommand(1, nullptr, false, false, nullptr); }
+        void DoIt() override { ERR_FailSilent(); }
+    };
+    app.PostCommand(new FailsWithoutSaying);
+    EXPECT_FALSE(RunLoop());
+    EXPECT_EQ(velmo_test::TakeAlertTexts(), std::vector<std::string>{});
     wrapper.refuse = false;
     WIN_SelfTerminate(wrapper.window);
 }
@@ -191,7 +204,8 @@ TEST_F(ApplicationTest, OpenFailureNamesTheFileInMessage7UnlessItHasItsOwn) {
         std::uint16_t reported;
         std::string argument3;
     };
-    for (const Case& c : {Case{0, 7, "model.lwb"}, Case{3, 3, ""}}) {
+    // Message 7 of a refused stream names the file too.
+    for (const Case& c : {Case{0, 7, "model.lwb"}, Case{7, 7, "model.lwb"}, Case{3, 3, ""}}) {
         app.nextScript.openSeverity = 3;
         app.nextScript.openCode = -996;
         app.nextScript.openMessage = c.message;
@@ -348,11 +362,12 @@ TEST_F(ReportErrorTest, PicksTheMessageOfThePoolAndShowsItBySeverity) {
         {5, 5, 1, "", 0, 0, 0},
         {0, 5, 1, "", 0, 0, 0},
         {0, -998, 0, "", 0, 0, 0},
-        {3, -998, 0, "Error -998 occured", 0, 0, 0},
+        {3, -998, 0, "Error -998 occured", 3, 3, 0},
+        {1, 42, 0, "Error 42 occured", 0, 0, 0},
         {1, 7, 3, "Bad message 3 (0/3) for error 7, VelmoMessages", 0, 0, 0},
         {1, 7, 4000, "Bad message 4000 (4/0) for error 7, Pool4Messages", 0, 0, 0},
         {2, 7, 9005, "Bad message 9005 (9/5) for error 7, Pool9Messages", 0, 0, 0},
-        {3, 0x18002, 0, "Error -32766 occured", 0, 0, 0},
+        {3, 0x18002, 0, "Error -32766 occured", 3, 3, 0},
     };
     for (const Case& c : cases) {
         kit::dialogs::ClearRecords();

@@ -3,6 +3,7 @@
 #include "framework/AFileBasedDocument.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -211,10 +212,15 @@ TEST_F(DocumentTest, SaveThenLoadRoundTripsWithoutBreakingAllowed) {
 TEST_F(DocumentTest, SavingOverAFileKeepsItsPermissions) {
     TestProjectDocument* doc = NewProject();
     kit::dialogs::QueueFileAnswer({"Save as:", dir / "private.lwb"});
+    const mode_t umask = ::umask(022);
     Run(doc, 1530);
+    ::umask(umask);
     ASSERT_FALSE(app.lastError.has_value());
     namespace fs = std::filesystem;
     const fs::path path = dir / "private.lwb";
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                  fs::perms::group_read | fs::perms::others_read)
+        << "a new project is an ordinary file";
     for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                fs::perms::others_read}) {

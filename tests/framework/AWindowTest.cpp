@@ -15,6 +15,7 @@
 #include "kit/widgets/tarea.h"
 #include "kit/widgets/tbut.h"
 #include "kit/widgets/ted.h"
+#include "kit/testing/testing.h"
 
 namespace {
 
@@ -329,6 +330,25 @@ TEST_F(AWindowTest, AnActiveWindowLendsItsMenuBarUntilItCloses) {
     EXPECT_EQ(gMenuManager->GetMenuBar(), nullptr);
     EXPECT_EQ(gMenuManager->GetWindow(), nullptr);
     EXPECT_EQ(gCurrentWindow, nullptr);
+}
+
+// Without a window manager no window is ever activated by the system, yet
+// a choice in a window's own bar is that window's command.
+TEST_F(AWindowTest, AChoiceInABarThatIsNotTheActiveOneReachesItsWindow) {
+    AWindow* first = Load("wPlain");
+    AWindow* second = Load("wPlain");
+    first->OpenWindow();
+    first->Show();
+    second->OpenWindow();
+    second->Show();
+    ASSERT_EQ(gMenuManager->GetWindow(), second);
+    kit::Window* firstKit = first->GetKitWindow();
+    kit::Window* secondKit = second->GetKitWindow();
+    EXPECT_TRUE(kit::testing::ChooseMenu(firstKit, AWindow::kCloseCommand));
+    application->Drain();
+    EXPECT_FALSE(WIN_IsOpen(firstKit));
+    EXPECT_TRUE(WIN_IsOpen(secondKit));
+    second->Close(0);
 }
 
 TEST_F(AWindowTest, ADialogWithoutMenuBarLeavesNoTraceInTheMenuManager) {

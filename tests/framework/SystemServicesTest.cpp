@@ -70,14 +70,36 @@ TEST_F(SystemServicesTest, HomeFolderComesFromTheEnvironmentElseTheProgramFolder
     const Case cases[] = {
         {"/srv/velmo", "/srv/velmo"},
         {longFolder, longFolder},
-        {"", GetProgramFolder()},
-        {std::nullopt, GetProgramFolder()},
     };
     for (const Case& c : cases) {
         ScopedEnv env("VELMO_HOME_FOLDER", c.value);
         ForgetSystemSettings();
         EXPECT_EQ(GetHomeFolder(), c.expected) << c.value.value_or("(unset)").substr(0, 40);
     }
+}
+
+// Without a setting the help is looked for where the resources are: first
+// the folders of ND_PATH, then beside the program and the installed data.
+TEST_F(SystemServicesTest, WithoutASettingTheHomeFolderIsWhereTheHelpPagesAre) {
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("velmo-home-" + std::to_string(::getpid()));
+    const std::filesystem::path withHelp = base / "with", without = base / "without";
+    std::filesystem::create_directories(withHelp / "VelmoHelp" / "VelmoHelp");
+    std::filesystem::create_directories(without);
+    for (const char* value : {"", static_cast<const char*>(nullptr)}) {
+        ScopedEnv home("VELMO_HOME_FOLDER", value ? std::optional<std::string>(value) : std::nullopt);
+        {
+            ScopedEnv nd("ND_PATH", withHelp.string());
+            ForgetSystemSettings();
+            EXPECT_EQ(GetHomeFolder(), withHelp.string());
+        }
+        ScopedEnv nd("ND_PATH", without.string());
+        ForgetSystemSettings();
+        EXPECT_TRUE(std::filesystem::is_regular_file(GetHomeFolder() + "/VelmoHelp/VelmoHelp/Intro.html"))
+            << "the shipped pages are found: " << GetHomeFolder();
+    }
+    ForgetSystemSettings();
+    std::filesystem::remove_all(base);
 }
 
 TEST_F(SystemServicesTest, HomeFolderIsFoundOnce) {

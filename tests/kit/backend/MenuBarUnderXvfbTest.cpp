@@ -93,7 +93,11 @@ TEST_F(MenuBarUnderXvfb, ARealClickOpensTheMenuAndAnotherChoosesAndTheScreenShow
     XClick(Centre(kit::MenuBarTitleBoxes(window)[0]));
     ASSERT_TRUE(Await([&] { return !kit::OpenMenus(window).empty(); })) << "the click did not open the menu";
     EXPECT_EQ(kit::OpenMenus(window), (std::vector<kit::Menu*>{Menu(0)}));
-    EXPECT_TRUE(Await([&] { return ScreenDifferences() == 0; })) << "the screen does not show the open menu";
+    // On a real display the menu is a window of its own, above whatever
+    // covers the bar's window.
+    kit::Window* popUp = kit::OpenMenuWindow(Menu(0));
+    ASSERT_NE(popUp, nullptr) << "the menu did not open in a pop-up";
+    EXPECT_TRUE(Await([&] { return ScreenDifferencesOf(popUp) == 0; })) << "the screen does not show the open menu";
 
     XClick(Centre(kit::OpenMenuItemBox(Menu(0), menubar_test::kSave)));
     ASSERT_TRUE(Await([&] { return kit::OpenMenus(window).empty(); }));
@@ -111,7 +115,9 @@ TEST_F(MenuBarUnderXvfb, RealKeysWalkToSaveAsAndTheScreenShowsTheUnderlinesAndTh
     ASSERT_TRUE(Await([&] { return kit::HotMenuItem(Menu(0)) == menubar_test::kSaveAs; }))
         << "Alt and Down did not walk the menu";
     EXPECT_EQ(kit::KeyboardTitle(window), 0);
-    EXPECT_TRUE(Await([&] { return ScreenDifferences() == 0; })) << "the screen does not show the walked menu";
+    kit::Window* popUp = kit::OpenMenuWindow(Menu(0));
+    ASSERT_NE(popUp, nullptr) << "the menu did not open in a pop-up";
+    EXPECT_TRUE(Await([&] { return ScreenDifferencesOf(popUp) == 0; })) << "the screen does not show the walked menu";
     keys("Return");
     ASSERT_TRUE(Await([&] { return kit::OpenMenus(window).empty(); }));
     EXPECT_EQ(Events(), (std::vector<std::string>{"158 File", "194 1540"}));

@@ -1,6 +1,8 @@
 #include "Xvfb.h"
 #include "tests/support/Polling.h"
 
+#include <X11/Xlib.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -158,7 +160,50 @@ bool XvfbServer::Start(int width, int height, std::string* why) {
     return true;
 }
 
+bool XvfbServer::StartWindowManager(std::string* why) {
+    if (display_.empty()) {
+        *why = "no server";
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Openbox finds the server through DISPLAY, which the test points here.
+    managerPid_ = Spawn({"openbox", "--sm-disable"}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    if (managerPid_ < 0) {
+        *why = "openbox could not be started";
+        return false;
+    }
+    Running().push_back(managerPid_);
+    // A window manager owns the screen's WM_S0 selection once it manages it.
+    ::Display* display = XOpenDisplay(display_.c_str());
+    if (!display) {
+        *why = "the server cannot be reached";
+        return false;
+    }
+    const Atom selection = XInternAtom(display, "WM_S0", False);
+    const bool managed =
+        ::testsupport::PollUntil([&] { return XGetSelectionOwner(display, selection) != None; }, [] {},
+                                 std::chrono::seconds(10));
+    XCloseDisplay(display);
+    if (!managed) *why = "openbox did not take the screen within 10 s";
+    return managed;
+}
+
 void XvfbServer::Stop() {
+    if (managerPid_ > 0) {
+        std::erase(Running(), managerPid_);
+        kill(managerPid_, SIGTERM);
+        int status = 0;
+        if (!WaitChild(managerPid_, std::chrono::seconds(5), &status)) {
+            kill(managerPid_, SIGKILL);
+            WaitChild(managerPid_, std::chrono::seconds(5), &status);
+        }
+        managerPid_ = -1;
+    }
     if (pid_ <= 0) return;
     std::erase(Running(), pid_);
     kill(pid_, SIGTERM);

@@ -24,12 +24,16 @@ public:
     // Starts the server with one screen of the given size; false with the
     // reason when it does not come up within the timeout.
     bool Start(int width, int height, std::string* why);
+    // Starts a window manager (Openbox) on the server, as a person's desktop
+    // has one; false with the reason when it does not take the screen.
+    bool StartWindowManager(std::string* why);
     void Stop();
     // ":N"
     const std::string& Display() const { return display_; }
 
 private:
     int pid_ = -1;
+    int managerPid_ = -1;
     std::string display_;
 };
 

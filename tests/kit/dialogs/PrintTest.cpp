@@ -1,6 +1,9 @@
 // Printing: the page information record, the page set-up dialog driven by a
 // script, and jobs that render a widget to PDF (read back with poppler).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <optional>
+#include <fstream>
 
 #include <cstring>
 #include <filesystem>
@@ -225,6 +228,41 @@ TEST_F(PrintTest, AJobThatCannotWriteItsFileRaisesAndLeavesNoFile) {
         EXPECT_FALSE(PRINT_IsPrinting());
         EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "no file, whole or partial";
         ERR_Clear();
+    }
+}
+
+// A printed file is an ordinary file of the user's: the umask decides a new
+// one's mode, and one it replaces keeps its own.
+TEST_F(PrintTest, APrintedFileHasTheModeOfAnOrdinaryFileOrOfTheFileItReplaces) {
+    namespace fs = std::filesystem;
+    kit::Widget* bands = ShowBands();
+    struct Case {
+        const char* what;
+        mode_t umask;
+        std::optional<fs::perms> before;
+        fs::perms after;
+    };
+    constexpr fs::perms rw_r__r__ = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read;
+    constexpr fs::perms rw_r_____ = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    const Case cases[] = {
+        {"new, umask 022", 022, std::nullopt, rw_r__r__},
+        {"new, umask 027", 027, std::nullopt, rw_r_____},
+        {"replacing a 0640 file, umask 022", 022, rw_r_____, rw_r_____},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pdf = folder / "mode.pdf";
+        fs::remove(pdf);
+        if (c.before) {
+            std::ofstream(pdf) << "old";
+            fs::permissions(pdf, *c.before);
+        }
+        const mode_t saved = ::umask(c.umask);
+        kit::testing::AnswerFile(pdf);
+        PRINT_WgtContents(bands);
+        ::umask(saved);
+        EXPECT_EQ(fs::status(pdf).permissions(), c.after);
     }
 }
 

@@ -1,0 +1,225 @@
+// What the window manager is told about the kit's windows on a real display
+// (a private Xvfb), with Openbox as a person's desktop has it and with no
+// window manager at all: a dialog belongs to the window in front of it,
+// stays above it when that window is clicked, and has the keyboard until it
+// closes, when the window below gets it back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Xvfb.h"
+#include "kit/backend/SdlBackend.h"
+#include "kit/objects/Backend.h"
+#include "kit/objects/win.h"
+#include "kit/res/res.h"
+#include "kit/testing/testing.h"
+#include "tests/support/NeededTools.h"
+#include "tests/support/Polling.h"
+
+// Xlib last: its macros (None, Bool, Status) would clash with the headers above.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+using kit::testsupport::FakeInput;
+using kit::testsupport::HaveProgram;
+using kit::testsupport::ScopedDisplayEnv;
+using kit::testsupport::XvfbServer;
+
+constexpr const char* kResources = R"(module WindowRoles
+menubar wBar {
+  menu "File" {
+    item "Close" id 1550
+  }
+}
+window wMain box 60 60 500 360 label "Main" mode modeless menubar wBar {
+}
+window dAsk box 200 160 240 120 label "Ask" mode modal {
+}
+)";
+
+// The server's view of a window and of the screen, read with Xlib.
+class XView {
+public:
+    explicit XView(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
+    ~XView() {
+        if (display_) XCloseDisplay(display_);
+    }
+    XView(const XView&) = delete;
+    XView& operator=(const XView&) = delete;
+    bool Ok() const { return display_ != nullptr; }
+
+    std::vector<unsigned long> Property(::Window window, const char* name, Atom type) {
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> out;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False, type, &actual,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            out.assign(values, values + count);
+        }
+        if (data) XFree(data);
+        return out;
+    }
+    std::vector<unsigned long> RootProperty(const char* name, Atom type) {
+        return Property(DefaultRootWindow(display_), name, type);
+    }
+    ::Window Root() { return DefaultRootWindow(display_); }
+    Atom AtomNamed(const char* name) { return XInternAtom(display_, name, False); }
+    ::Window TransientFor(::Window window) {
+        ::Window owner = None;
+        return XGetTransientForHint(display_, window, &owner) ? owner : None;
+    }
+    ::Window Focus() {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus;
+    }
+    // The managed window that holds the keyboard: the focus window or the
+    // client window inside the frame that has it.
+    bool HasKeyboard(::Window client) {
+        for (::Window w = Focus(); w != None && w != PointerRoot;) {
+            if (w == client) return true;
+            ::Window root = None, parent = None, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display_, w, &root, &parent, &children, &count)) return false;
+            if (children) XFree(children);
+            if (parent == root) break;
+            w = parent;
+        }
+        // A window manager may give the keyboard to a frame's child of the
+        // client; the active window then names it.
+        const auto active = RootProperty("_NET_ACTIVE_WINDOW", XA_WINDOW);
+        return !active.empty() && active[0] == client;
+    }
+
+private:
+    ::Display* display_;
+};
+
+::Window XWindowOf(kit::SdlBackend& sdl, kit::Window* window) {
+    auto* native = static_cast<SDL_Window*>(sdl.Display().NativeWindow(sdl.WindowId(*window)));
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11) return None;
+    return info.info.x11.window;
+}
+
+struct Desktop {
+    const char* name;
+    bool windowManager;
+};
+
+class WindowRolesUnderXvfb : public testing::TestWithParam<Desktop> {
+protected:
+    void SetUp() override {
+        if (!HaveProgram("Xvfb") || (GetParam().windowManager && !HaveProgram("openbox"))) {
+            VELMO_SKIP_WITHOUT_TOOL() << "Xvfb or openbox is not installed: window roles are not tried";
+        }
+        kit::testing::Reset();
+        std::string why;
+        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
+        env = std::make_unique<ScopedDisplayEnv>(server.Display());
+        if (GetParam().windowManager) {
+            ASSERT_TRUE(server.StartWindowManager(&why)) << why;
+        }
+        auto made = kit::SdlBackend::Make(&why);
+        ASSERT_NE(made, nullptr) << why;
+        sdl = made.get();
+        kit::InstallBackend(std::move(made));
+        kit::res::OpenLibraryText("WindowRoles", kResources, "windowroles.dat");
+        view = std::make_unique<XView>(server.Display());
+        ASSERT_TRUE(view->Ok());
+    }
+    void TearDown() override {
+        view.reset();
+        kit::testing::Reset();
+        kit::res::CloseLibrary("WindowRoles");
+        env.reset();
+        server.Stop();
+    }
+
+    bool Await(const std::function<bool()>& done) {
+        return ::testsupport::PollUntil(done, [] { kit::testing::Drain(); }, std::chrono::seconds(10));
+    }
+    // Whether `upper` is stacked above `lower`, as the window manager lists
+    // them, or as the server stacks the top-level windows without one.
+    bool StackedAbove(::Window upper, ::Window lower) {
+        std::vector<unsigned long> order = view->RootProperty("_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+        if (!GetParam().windowManager) order = TopLevels();
+        const auto u = std::find(order.begin(), order.end(), upper);
+        const auto l = std::find(order.begin(), order.end(), lower);
+        return u != order.end() && l != order.end() && u > l;
+    }
+    std::vector<unsigned long> TopLevels() {
+        ::Display* d = XOpenDisplay(server.Display().c_str());
+        std::vector<unsigned long> out;
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (d && XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) out.assign(children, children + count);
+        if (children) XFree(children);
+        if (d) XCloseDisplay(d);
+        return out;
+    }
+
+    XvfbServer server;
+    std::unique_ptr<ScopedDisplayEnv> env;
+    kit::SdlBackend* sdl = nullptr;
+    std::unique_ptr<XView> view;
+};
+
+TEST_P(WindowRolesUnderXvfb, ADialogStaysAboveItsWindowAndHoldsTheKeyboardUntilItCloses) {
+    kit::Window* main = WIN_Load("WindowRoles", "wMain");
+    ASSERT_NE(main, nullptr);
+    WIN_Show(main);
+    const ::Window mainX = XWindowOf(*sdl, main);
+    ASSERT_NE(mainX, None);
+    EXPECT_TRUE(Await([&] { return view->HasKeyboard(mainX); })) << "the main window did not take the keyboard";
+    // SDL names the root window for a window that belongs to nobody.
+    const ::Window mainOwner = view->TransientFor(mainX);
+    EXPECT_TRUE(mainOwner == None || mainOwner == view->Root()) << "the main window is a normal top-level window";
+
+    kit::Window* dialog = WIN_Load("WindowRoles", "dAsk");
+    ASSERT_NE(dialog, nullptr);
+    WIN_Show(dialog);
+    const ::Window dialogX = XWindowOf(*sdl, dialog);
+    ASSERT_NE(dialogX, None);
+    EXPECT_EQ(view->TransientFor(dialogX), mainX);
+    EXPECT_EQ(view->Property(dialogX, "_NET_WM_WINDOW_TYPE", XA_ATOM),
+              (std::vector<unsigned long>{view->AtomNamed("_NET_WM_WINDOW_TYPE_DIALOG")}));
+    const auto state = view->Property(dialogX, "_NET_WM_STATE", XA_ATOM);
+    EXPECT_NE(std::find(state.begin(), state.end(), view->AtomNamed("_NET_WM_STATE_MODAL")), state.end())
+        << "the modal dialog is not marked modal";
+    EXPECT_TRUE(Await([&] { return view->HasKeyboard(dialogX) && StackedAbove(dialogX, mainX); }))
+        << "the dialog did not come up above its window with the keyboard";
+
+    // A click on the main window's bar leaves the dialog in front.
+    FakeInput input;
+    std::string why;
+    if (!input.Open(server.Display(), &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
+    const kit::Rect frame = WIN_QueryAbsFrame(main);
+    input.Click(frame.x + 300, frame.y + 5, 1);
+    // Nothing to wait for: the click and the restacking it could cause land
+    // within this while.
+    ::testsupport::PollUntil([] { return false; }, [] { kit::testing::Drain(); }, std::chrono::milliseconds(800));
+    EXPECT_TRUE(StackedAbove(dialogX, mainX)) << "the dialog went behind its window";
+
+    WIN_SelfTerminate(dialog);
+    EXPECT_TRUE(Await([&] { return view->HasKeyboard(mainX); })) << "the window below did not get the keyboard back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowRolesUnderXvfb,
+                         testing::Values(Desktop{"Openbox", true}, Desktop{"NoWindowManager", false}),
+                         [](const testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+
+}  // namespace
