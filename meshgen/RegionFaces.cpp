@@ -191,15 +191,16 @@ void TraceFaces(RegionWorkspace& w, ARegionContainers& containers, ARegionEdgeKi
             std::vector<AContour*> held;
             std::vector<std::int32_t> edgeKinds;
             std::size_t c = i, b = e, steps = 0;
-            bool complete = true;
+            bool complete = true, touchesClosed = false;
             do {
                 GraphNode& node = w.graphNodes[c];
                 polygon->AppendVertex(node.point);
+                touchesClosed = touchesClosed || node.onClosedContour;
                 GraphEdge& back = node.edges[b];
-                if (regionsKind) held.insert(held.end(), back.containers.begin(), back.containers.end());
+                held.insert(held.end(), back.containers.begin(), back.containers.end());
                 back.flags |= kTraced;
                 const GraphEdge& next = node.edges[(b + 1) % node.edges.size()];
-                if (regionsKind) edgeKinds.push_back(next.flags & kOnContour);
+                edgeKinds.push_back(next.flags & kOnContour);
                 const std::size_t p = c;
                 c = std::size_t(next.target);
                 // The way back along the edge just taken; a graph whose edges
@@ -217,7 +218,14 @@ void TraceFaces(RegionWorkspace& w, ARegionContainers& containers, ARegionEdgeKi
             } while (c != i);
             if (!complete) continue;
             polygon->AppendVertex(w.graphNodes[i].point);
-            if (regionsKind) {
+            // A face with a clockwise boundary is a bounded face.  One that
+            // no contour's corner claimed, yet bounded by closed contours,
+            // lies between them (three contours crossing pairwise leave one
+            // in their middle): it is a region all the same, held by what
+            // holds it, found later.  A face enclosed by open contours alone
+            // stays outside.
+            const bool pocket = !regionsKind && touchesClosed && polygon->ComputeSignedArea() < 0.0;
+            if (regionsKind || pocket) {
                 w.regionPolygons.push_back(std::move(polygon));
                 containers.push_back(std::move(held));
                 kinds.push_back(std::move(edgeKinds));
@@ -507,7 +515,7 @@ void SplitPinchedRegions(RegionWorkspace& w, ARegionContainers& containers, AReg
             ++j;
             continue;
         }
-        const std::vector<std::int32_t>& regionKinds = kinds[j];
+        const std::vector<std::int32_t> regionKinds = kinds[j];
         auto part = [&](int from, int to) {
             auto polygon = std::make_unique<APolygon>();
             std::vector<std::int32_t> partKinds;

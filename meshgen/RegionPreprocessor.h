@@ -71,6 +71,8 @@ struct GraphEdge {
 
 struct GraphNode {
     ARealPoint point;
+    // A vertex of a closed contour.
+    bool onClosedContour = false;
     // Sorted by direction, no two of exactly equal direction.
     std::vector<GraphEdge> edges;
 };

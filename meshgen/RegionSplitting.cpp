@@ -424,6 +424,7 @@ void CollectGraphNodes(RegionWorkspace& w) {
     present.reserve(total);
     std::vector<ARealPoint> points;
     points.reserve(total);
+    std::unordered_set<ARealPoint, PointHash> closedVertices;
     auto add = [&](const ARealPoint& v) {
         if (present.insert(v).second) points.push_back(v);
     };
@@ -431,6 +432,7 @@ void CollectGraphNodes(RegionWorkspace& w) {
         if (!IsClosedExactly(*polygon)) continue;
         for (int v = 0; v <= polygon->VertexCount() - 2; ++v) add(polygon->GetVertex(v));
     }
+    closedVertices = present;
     for (std::size_t p = 0; p < w.sourcePolygons.size(); ++p) {
         if (!IsClosedExactly(*w.sourcePolygons[p])) w.polygonRoles[p] = kOpenRole;
     }
@@ -469,6 +471,7 @@ void CollectGraphNodes(RegionWorkspace& w) {
     w.graphNodes.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         w.graphNodes[i].point = points[i];
+        w.graphNodes[i].onClosedContour = closedVertices.count(points[i]) != 0;
         w.graphNodes[i].edges.reserve(5);
     }
 }
