@@ -135,6 +135,46 @@ TEST(RegionFaces, ContoursTouchingAtAPointLeaveNoRegionPassingItTwice) {
     EXPECT_DOUBLE_EQ(d.Area(d.RegionAt({5, 5})), 4.0);
 }
 
+TEST(RegionFaces, APocketThatContoursEncloseWithoutHoldingItIsARegion) {
+    // Four bars of a frame, overlapping at the corners along shared lines:
+    // the middle lies outside every bar.
+    Domain d(kSquare, {Closed({{1, 1}, {1, 3}, {9, 3}, {9, 1}}), Closed({{1, 7}, {1, 9}, {9, 9}, {9, 7}}),
+                       Closed({{1, 1}, {1, 9}, {3, 9}, {3, 1}}), Closed({{7, 1}, {7, 9}, {9, 9}, {9, 1}})});
+    ASSERT_EQ(d.Run(), regions::kDone);
+    ExpectSoundRegions(d);
+    const int pocket = d.RegionAt({5, 5});
+    ASSERT_GE(pocket, 0);
+    EXPECT_DOUBLE_EQ(d.Area(pocket), 16.0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.CountOf(pocket, d.Inner(i)), 0);
+    // Where two bars overlap, both hold the corner square.
+    const int corner = d.RegionAt({2, 2});
+    EXPECT_DOUBLE_EQ(d.Area(corner), 4.0);
+    EXPECT_GE(d.CountOf(corner, d.Inner(0)), 1);
+    EXPECT_GE(d.CountOf(corner, d.Inner(2)), 1);
+}
+
+TEST(RegionFaces, TwoCombsCrossingManyTimes) {
+    // Two closed combs whose teeth cross 16 times: a lens held by both at
+    // each of the lower comb's eight peaks.
+    APolygon lower, upper;
+    lower.AppendVertex({1, 1});
+    upper.AppendVertex({1, 9});
+    for (int k = 0; k <= 16; ++k) {
+        lower.AppendVertex({1 + 0.5 * k, k % 2 == 0 ? 4.0 : 6.0});
+        upper.AppendVertex({1.25 + 0.5 * k, k % 2 == 0 ? 4.5 : 5.5});
+    }
+    lower.AppendVertex({9, 1});
+    lower.AppendVertex({1, 1});
+    upper.AppendVertex({9.5, 9});
+    upper.AppendVertex({1, 9});
+    Domain d(kSquare, {lower, upper});
+    ASSERT_EQ(d.Run(), regions::kDone);
+    ExpectSoundRegions(d);
+    int both = 0;
+    for (int r = 0; r < d.Count(); ++r) both += d.CountOf(r, d.Inner(0)) > 0 && d.CountOf(r, d.Inner(1)) > 0 ? 1 : 0;
+    EXPECT_EQ(both, 8);
+}
+
 TEST(RegionFaces, ALargeOffsetChangesNothingButTheCoordinates) {
     // At map coordinates the computed crossings are off by more than
     // 1e-12; they are crossings all the same.
