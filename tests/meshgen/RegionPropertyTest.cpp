@@ -121,6 +121,40 @@ TEST_P(RegionProperty, RegionsAreSoundAndCoverTheOutline) {
     }
 }
 
+// Open contours too: lines crossing the outline, ending inside it, crossing
+// themselves.  A face enclosed by open contours alone is no region, so the
+// regions may cover less than the outline, never more.
+TEST_P(RegionProperty, OpenContoursLeaveSoundRegions) {
+    const bool lattice = GetParam();
+    std::mt19937_64 rng(lattice ? 8507 : 8506);
+    std::uniform_real_distribution<double> where(-2.0, 12.0);
+    std::uniform_int_distribution<int> lines(1, 3), vertices(2, 5);
+    for (int k = 0; k < 150; ++k) {
+        Arrangement a = Random(rng, lattice);
+        const int n = lines(rng);
+        for (int i = 0; i < n; ++i) {
+            APolygon line;
+            const int m = vertices(rng);
+            while (line.VertexCount() < m) {
+                ARealPoint v{where(rng), where(rng)};
+                if (lattice) v = {std::round(v.x), std::round(v.y)};
+                if (line.VertexCount() == 0 || line.GetVertex(line.VertexCount() - 1) != v) line.AppendVertex(v);
+            }
+            if (line.GetVertex(0) == line.GetVertex(m - 1)) continue;
+            a.inner.push_back(line);
+        }
+        regions::RegionWorkspace w;
+        regiontest::SplitOnly(w, Sources(a));
+        EXPECT_EQ(regions::CheckSplitPolygons(regiontest::Pointers(w.sourcePolygons)), "") << "arrangement " << k;
+        Domain d(a.outline, a.inner);
+        ASSERT_EQ(d.Run(), regions::kDone) << "arrangement " << k;
+        double sum = 0.0;
+        ASSERT_EQ(d.Check(&sum), "") << "arrangement " << k;
+        const double area = std::fabs(a.outline.ComputeSignedArea());
+        EXPECT_LE(sum, area * (1.0 + 1e-9)) << "arrangement " << k;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, RegionProperty, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Lattice" : "Real"; });
 
