@@ -21,12 +21,6 @@ namespace {
 // The bound of the searches from a hole's exit.
 constexpr double kFarAway = 1e49;
 
-struct PointHash {
-    std::size_t operator()(const ARealPoint& p) const {
-        return std::hash<double>()(p.x + 0.0) * 31 + std::hash<double>()(p.y + 0.0);
-    }
-};
-
 // The index of the edge of exactly this direction; -1 when none has it.
 std::int32_t EdgeInDirection(const GraphNode& node, double direction) {
     auto it = std::lower_bound(node.edges.begin(), node.edges.end(), direction,
@@ -435,14 +429,14 @@ bool CutRegionThroughHoles(RegionWorkspace& w, const std::vector<const APolygon*
     }
 }
 
-void AddOutlineContainer(RegionWorkspace& w, const AContour& outline, ARegionContainers& containers) {
+void AddOutlineContainer(RegionWorkspace& w, AContour& outline, ARegionContainers& containers) {
     ARealRect bounds;
     outline.Bounds(bounds);
     for (std::size_t r = 0; r < w.regionPolygons.size(); ++r) {
         const APolygon& region = *w.regionPolygons[r];
         if (region.VertexCount() < 1 || !bounds.Contains(region.Bounds())) continue;
         if (outline.ClassifyPoint(region.GetVertex(0)) != AContour::kPointInside) continue;
-        containers[r].push_back(const_cast<AContour*>(&outline));
+        containers[r].push_back(&outline);
     }
 }
 
@@ -582,6 +576,12 @@ std::int32_t PrepareRegions(AContour& outline, AContourFamily& scratch, AContour
                             ARegionContainers& regionContainers, ARegionEdgeKinds& regionEdgeKinds) {
     RegionWorkspace w;
     LoadSourcePolygons(w, outline, scratch);
+    // The ordering of points and every test below need numbers.
+    for (const auto& polygon : w.sourcePolygons) {
+        for (const ARealPoint& v : polygon->Vertices()) {
+            if (!std::isfinite(v.x) || !std::isfinite(v.y)) return kCannotMesh;
+        }
+    }
     ExtendOpenContours(w);
     BuildSegmentTable(w);
     SplitAtIntersections(w);

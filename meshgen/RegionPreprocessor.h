@@ -77,6 +77,11 @@ struct GraphNode {
     std::vector<GraphEdge> edges;
 };
 
+// Hashing of points as compared exactly (0.0 and -0.0 are one point).
+struct PointHash {
+    std::size_t operator()(const ARealPoint& p) const;
+};
+
 // Which faces TraceFaces follows.
 enum class FaceKind { kRegions, kOuterFaces };
 
@@ -118,7 +123,8 @@ struct RegionWorkspace {
 // Cuts the domain into regions: the region family receives one closed
 // contour per region, the two lists one entry per region.  kDone, or
 // kCannotMesh when a region cannot be cut through its holes (the regions
-// are emitted all the same).
+// are emitted all the same), or when a coordinate is not a finite number
+// or the splitting does not settle (nothing is emitted).
 std::int32_t PrepareRegions(AContour& outline, AContourFamily& scratch, AContourFamily& regionFamily,
                             ARegionContainers& regionContainers, ARegionEdgeKinds& regionEdgeKinds);
 
@@ -159,7 +165,7 @@ using AVisibleTest = std::function<bool(const ARealPoint&, const ARealPoint&)>;
 std::int32_t NearestVisibleVertex(const std::vector<const APolygon*>& t, const ARealPoint& p, std::int32_t j,
                                   const AVisibleTest& visible, std::int32_t excluded, double bound,
                                   double& squared);
-void AddOutlineContainer(RegionWorkspace& w, const AContour& outline, ARegionContainers& containers);
+void AddOutlineContainer(RegionWorkspace& w, AContour& outline, ARegionContainers& containers);
 void RemoveOuterRegions(RegionWorkspace& w, const AContour& outline, ARegionContainers& containers,
                         ARegionEdgeKinds& kinds);
 void SplitPinchedRegions(RegionWorkspace& w, ARegionContainers& containers, ARegionEdgeKinds& kinds);

@@ -37,18 +37,6 @@ struct ASplitIndex {
 
 namespace {
 
-struct PointHash {
-    std::size_t operator()(const ARealPoint& p) const {
-        // 0.0 and -0.0 are one point.
-        const double x = p.x + 0.0, y = p.y + 0.0;
-        std::uint64_t a, b;
-        static_assert(sizeof(a) == sizeof(x));
-        std::memcpy(&a, &x, sizeof a);
-        std::memcpy(&b, &y, sizeof b);
-        return std::hash<std::uint64_t>()(a * 0x9E3779B97F4A7C15ULL ^ (b + 0x632BE59BD9B4E019ULL + (a << 6)));
-    }
-};
-
 bool Near(const ARealPoint& a, const ARealPoint& b) {
     const double dx = a.x - b.x, dy = a.y - b.y;
     return -kNear < dx && dx < kNear && -kNear < dy && dy < kNear;
@@ -253,6 +241,15 @@ std::int32_t SplitPair(RegionWorkspace& w, const ARealPoint& sa, const ARealPoin
 }
 
 }  // namespace
+
+std::size_t PointHash::operator()(const ARealPoint& p) const {
+    const double x = p.x + 0.0, y = p.y + 0.0;
+    std::uint64_t a, b;
+    static_assert(sizeof(a) == sizeof(x));
+    std::memcpy(&a, &x, sizeof a);
+    std::memcpy(&b, &y, sizeof b);
+    return std::hash<std::uint64_t>()(a * 0x9E3779B97F4A7C15ULL ^ (b + 0x632BE59BD9B4E019ULL + (a << 6)));
+}
 
 RegionWorkspace::RegionWorkspace() = default;
 RegionWorkspace::~RegionWorkspace() = default;

@@ -244,6 +244,14 @@ TEST(RegionHoles, ManyHolesAreCutUntilNoneIsLeft) {
     EXPECT_EQ(squares, 16);
 }
 
+TEST(RegionTermination, CoordinatesThatAreNoNumbersAreRefused) {
+    for (double bad : {std::nan(""), HUGE_VAL}) {
+        Domain d(kSquare, {Closed({{2, 2}, {2, bad}, {6, 6}, {6, 2}})});
+        EXPECT_EQ(d.Run(), regions::kCannotMesh);
+        EXPECT_EQ(d.Count(), 0);
+    }
+}
+
 // Degenerate sets end, whatever they give.
 TEST(RegionTermination, DegenerateSetsEndInBoundedSteps) {
     const std::vector<std::vector<APolygon>> sets = {
