@@ -5,7 +5,6 @@
 // answer as the full scan, and shapely's faces are the oracle of the
 // regions where it is installed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "meshgen/RegionPreprocessor.h"
 #include "tests/meshgen/RegionTestSupport.h"
 #include "tests/support/NeededTools.h"
+#include "tests/support/PythonModule.h"
 
 namespace {
 
@@ -54,8 +54,9 @@ APolygon Star(std::mt19937_64& rng, double cx, double cy, double rmin, double rm
     }
 }
 
-Arrangement Random(std::mt19937_64& rng, bool lattice) {
-    std::uniform_int_distribution<int> count(1, 5), corners(3, 9);
+// Up to 5 contours of up to 9 corners; dense: up to 12 of up to 24.
+Arrangement Random(std::mt19937_64& rng, bool lattice, bool dense = false) {
+    std::uniform_int_distribution<int> count(1, dense ? 12 : 5), corners(3, dense ? 24 : 9);
     std::uniform_real_distribution<double> centre(-1.0, 11.0);
     Arrangement a;
     a.outline = Star(rng, 5.0, 5.0, 4.0, 7.0, corners(rng) + 2, lattice);
@@ -75,16 +76,6 @@ std::string Words(const APolygon& p) {
     text.precision(17);
     for (int i = 0; i < p.VertexCount(); ++i) text << ' ' << p.GetVertex(i).x << ' ' << p.GetVertex(i).y;
     return text.str();
-}
-
-// A Python interpreter with shapely; empty when none has it.
-std::string PythonWithShapely() {
-    for (const char* python : {"/usr/bin/python3", "python3"}) {
-        const std::string command = std::string(python) + " -c 'import shapely.ops' 2>/dev/null";
-        const int status = std::system(command.c_str());
-        if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return python;
-    }
-    return {};
 }
 
 class RegionProperty : public testing::TestWithParam<bool> {};
@@ -159,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, RegionProperty, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Lattice" : "Real"; });
 
 TEST(RegionOracle, RegionsAreShapelysFacesInsideTheOutline) {
-    const std::string python = PythonWithShapely();
+    const std::string python = testsupport::PythonWithModule("shapely.ops");
     if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with shapely (scripts/install-deps installs python3-shapely)";
     const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "region-oracle";
     std::filesystem::create_directories(folder);
@@ -170,7 +161,7 @@ TEST(RegionOracle, RegionsAreShapelysFacesInsideTheOutline) {
         std::ofstream out(input);
         std::mt19937_64 rng(8505);
         for (int k = 0; k < kCases; ++k) {
-            const Arrangement a = Random(rng, k % 3 == 2);
+            const Arrangement a = Random(rng, k % 3 == 2, k % 4 == 3);
             Domain d(a.outline, a.inner);
             ASSERT_EQ(d.Run(), regions::kDone) << "arrangement " << k;
             out << "case\noutline" << Words(a.outline) << '\n';
