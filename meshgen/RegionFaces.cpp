@@ -30,6 +30,7 @@ std::int32_t EdgeInDirection(const GraphNode& node, double direction) {
 }
 
 void AddEdge(GraphNode& node, std::int32_t target, double direction, std::int32_t flags) {
+    if (target < 0) return;
     auto it = std::lower_bound(node.edges.begin(), node.edges.end(), direction,
                                [](const GraphEdge& e, double d) { return e.direction < d; });
     if (it != node.edges.end() && it->direction == direction) return;

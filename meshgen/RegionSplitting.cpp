@@ -112,9 +112,10 @@ void InsertPoint(RegionWorkspace& w, std::int32_t q, std::int32_t k, const AReal
 }
 
 // Moves vertex t of polygon q; a closed polygon's first and last vertex
-// move together, so that it stays closed.
-void MoveVertex(RegionWorkspace& w, std::int32_t q, std::int32_t t, const ARealPoint& p) {
+// move together, so that it stays closed.  False when it is there already.
+bool MoveVertex(RegionWorkspace& w, std::int32_t q, std::int32_t t, const ARealPoint& p) {
     APolygon& polygon = *w.sourcePolygons[std::size_t(q)];
+    if (polygon.GetVertex(t) == p) return false;
     const std::int32_t n = polygon.VertexCount();
     std::int32_t twin = -1;
     if (n > 1 && IsClosedExactly(polygon)) {
@@ -123,7 +124,7 @@ void MoveVertex(RegionWorkspace& w, std::int32_t q, std::int32_t t, const ARealP
     }
     polygon.SetVertex(t, p);
     if (twin >= 0) polygon.SetVertex(twin, p);
-    if (!w.splitIndex) return;
+    if (!w.splitIndex) return true;
     ASplitIndex& x = *w.splitIndex;
     for (std::int32_t v : {t, twin}) {
         if (v < 0) continue;
@@ -131,6 +132,7 @@ void MoveVertex(RegionWorkspace& w, std::int32_t q, std::int32_t t, const ARealP
             if (s >= 0 && s < n - 1) AddSegmentToGrid(x, polygon, x.ids[std::size_t(q)][std::size_t(s)], s);
         }
     }
+    return true;
 }
 
 // The records from `from` on whose segments may meet the segment a b, in
@@ -189,16 +191,14 @@ std::int32_t SplitPair(RegionWorkspace& w, const ARealPoint& sa, const ARealPoin
         if (Near(at, ma)) {
             nearM = true;
             if (snapped) {
-                MoveVertex(w, q, t, at);
-                changed = true;
+                changed = MoveVertex(w, q, t, at) || changed;
             } else {
                 at = ma;
             }
         } else if (Near(at, mb)) {
             nearM = true;
             if (snapped) {
-                MoveVertex(w, q, t + 1, at);
-                changed = true;
+                changed = MoveVertex(w, q, t + 1, at) || changed;
             } else {
                 at = mb;
             }
