@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -43,10 +44,9 @@ std::optional<Bound> LowerBound(std::int32_t type, double value) {
 std::string RealText(double value) {
     ADataHandler* real = ADataHandlerManager::FindByName("Real");
     if (real == nullptr) return std::to_string(value);
-    GeneralValue text;
-    real->Format(GeneralValue::Real(value), text, nullptr, nullptr);
-    const std::string* formatted = text.TextValue();
-    return formatted != nullptr ? *formatted : std::string();
+    std::ostringstream text;
+    real->WriteText(text, GeneralValue::Real(value));
+    return text.str();
 }
 
 }  // namespace
