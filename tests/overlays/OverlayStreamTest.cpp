@@ -121,12 +121,7 @@ TEST(OverlayStream, TheCurrentRecordRoundTripsByteForByte) {
     std::int32_t after = 0;
     ATestOverlay* read = oldlayer::ReadLayer<ATestOverlay>(stored, after);
     ASSERT_NE(read, nullptr);
-    MemoryFile again;
-    streamtest::WriteThrough(again, 1, [&](AStream& out) {
-        WriteObjectRef(out, read);
-        out.WriteLong(oldlayer::kAfter);
-    });
-    EXPECT_EQ(again.bytes, stored.bytes);
+    EXPECT_EQ(picturetest::WrittenAgain(read).bytes, stored.bytes);
     delete read;
 }
 
@@ -139,14 +134,7 @@ TEST(OverlayStream, CountsBeyondTheBytesLeftAreABadFormat) {
             out.WriteInt(count);
             for (double v : {1.0, 2.0, 3.0, 4.0}) out.WriteDouble(v);
         });
-        ATestOverlay* read = nullptr;
-        streamtest::ExpectRefused(streamtest::ErrorOf([&] {
-                                      streamtest::ReadThrough(file, 1, [&](AStream& in) {
-                                          ReadOwnedObjectRef(in, read, [](ATestOverlay* half) { delete half; });
-                                      });
-                                  }),
-                                  "Bad file format.");
-        EXPECT_EQ(read, nullptr);
+        picturetest::ExpectRefusedObject<ATestOverlay>(file);
     }
 }
 

@@ -230,14 +230,7 @@ TEST(PictObjectStream, ARectangleThatIsNoNumberIsABadFormat) {
         for (double v : {1.0, 2.0, std::numeric_limits<double>::quiet_NaN(), 4.0}) out.WriteDouble(v);
         oldlayer::WriteEnd(out);
     });
-    PcRc* read = nullptr;
-    streamtest::ExpectRefused(streamtest::ErrorOf([&] {
-                                  streamtest::ReadThrough(file, 1, [&](AStream& in) {
-                                      ReadOwnedObjectRef(in, read, [](PcRc* half) { delete half; });
-                                  });
-                              }),
-                              "Bad file format.");
-    EXPECT_EQ(read, nullptr);
+    picturetest::ExpectRefusedObject<PcRc>(file);
 }
 
 }  // namespace

@@ -202,12 +202,7 @@ TEST(PostProcStream, ANullOverlayReferenceReadsAsAPlainRectangle) {
     EXPECT_EQ(read->GetColorIndex(), 4);
 
     // Written again, it gives the same bytes.
-    MemoryFile again;
-    streamtest::WriteThrough(again, 1, [&](AStream& out) {
-        WriteObjectRef(out, read);
-        out.WriteLong(oldlayer::kAfter);
-    });
-    EXPECT_EQ(again.bytes, file.bytes);
+    EXPECT_EQ(picturetest::WrittenAgain(read).bytes, file.bytes);
     delete read;
 }
 

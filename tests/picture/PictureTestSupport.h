@@ -5,6 +5,8 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
+#include "tests/document/OldLayerStream.h"
+#include "tests/framework/base/StreamTestSupport.h"
 
 #include <vector>
 
@@ -31,5 +33,30 @@ public:
     std::vector<ALocalRect> rects;
     std::vector<ALocalRect> invalidated;
 };
+
+// The object written by reference and then the word oldlayer::kAfter: the
+// bytes of the file that oldlayer::ReadLayer read it from.
+inline MemoryFile WrittenAgain(XSaveable* object) {
+    MemoryFile again;
+    streamtest::WriteThrough(again, 1, [&](AStream& out) {
+        WriteObjectRef(out, object);
+        out.WriteLong(oldlayer::kAfter);
+    });
+    return again;
+}
+
+// Reading the file's object is refused as a bad file format, and nothing
+// of the half-read object is left.
+template <class T>
+void ExpectRefusedObject(MemoryFile& file) {
+    T* read = nullptr;
+    streamtest::ExpectRefused(streamtest::ErrorOf([&] {
+                                  streamtest::ReadThrough(file, 1, [&](AStream& in) {
+                                      ReadOwnedObjectRef(in, read, [](T* half) { delete half; });
+                                  });
+                              }),
+                              "Bad file format.");
+    EXPECT_EQ(read, nullptr);
+}
 
 }  // namespace picturetest
