@@ -3,6 +3,7 @@
 #include "overlays/AOverlay.h"
 
 #include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "expression/AExpression.h"
 #include "meshlayers/AMeshLayer.h"
@@ -95,6 +96,20 @@ TEST_F(OverlaySourceLayerTest, WithoutAQualifyingLayerNothingIsFound) {
     overlay->SourceY().InsertAt(2.0);
     overlay->Compute(host, 0, nullptr);
     EXPECT_EQ(overlay->GetSourceX().Count(), 1) << "the points stay as they are";
+}
+
+TEST_F(OverlaySourceLayerTest, AChartMovedOutOfTheDrawingGrowsItOnlyWhenItsBoundsChanged) {
+    auto* scale = static_cast<AScaleManager*>(document->GetScaleManager());
+    scale->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+    overlay->StoreBoundRect(ARealRect(10.0, 10.0, 8.0, 6.0));
+    overlay->UpdateLayout(nullptr, 0);
+    EXPECT_EQ(scale->GetDrawingArea(), ARealRect(0.0, 0.0, 14.0, 12.0));
+    overlay->UpdateLayout(nullptr, 1);
+    EXPECT_EQ(scale->GetDrawingArea(), ARealRect(0.0, 0.0, 18.0, 16.0));
+    // A chart inside the drawing changes nothing.
+    overlay->StoreBoundRect(ARealRect(1.0, 1.0, 2.0, 2.0));
+    overlay->UpdateLayout(host, 1);
+    EXPECT_EQ(scale->GetDrawingArea(), ARealRect(0.0, 0.0, 18.0, 16.0));
 }
 
 }  // namespace
