@@ -160,6 +160,16 @@ bool XvfbServer::Start(int width, int height, std::string* why) {
     return true;
 }
 
+bool WindowManagerAsked() {
+    const char* manager = std::getenv("VELMO_TEST_WINDOW_MANAGER");
+    return manager != nullptr && std::string(manager) == "openbox";
+}
+
+bool XvfbServer::StartDesktop(int width, int height, std::string* why) {
+    if (!Start(width, height, why)) return false;
+    return !WindowManagerAsked() || StartWindowManager(why);
+}
+
 bool XvfbServer::StartWindowManager(std::string* why) {
     if (display_.empty()) {
         *why = "no server";
