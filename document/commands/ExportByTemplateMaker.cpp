@@ -23,3 +23,23 @@ ACommand* MakeExportByTemplateCommand(std::int32_t number, ACommandHandler* hand
     AExportByTemplateMaker maker = TheMaker();
     return maker != nullptr ? maker(number, handler, layer, templateText, askOptions, askFile) : nullptr;
 }
+
+namespace {
+
+ATemplateEditorMaker& TheEditorMaker() {
+    static ATemplateEditorMaker maker = nullptr;
+    return maker;
+}
+
+}  // namespace
+
+ATemplateEditorMaker SetTemplateEditorMaker(ATemplateEditorMaker maker) {
+    const ATemplateEditorMaker before = TheEditorMaker();
+    TheEditorMaker() = maker;
+    return before;
+}
+
+ACommand* MakeTemplateEditorCommand(std::int32_t number, ACommandHandler* handler, ALayer* layer) {
+    ATemplateEditorMaker maker = TheEditorMaker();
+    return maker != nullptr ? maker(number, handler, layer) : nullptr;
+}
