@@ -178,7 +178,8 @@ void ALoopExportItem::ShowPanel(AExportDialog& dialog) {
     const bool mesh = dynamic_cast<AMeshLayer*>(layer) != nullptr;
     const bool grid = dynamic_cast<AGridLayer*>(layer) != nullptr;
     // Elements of a grid layer are its blocks.
-    if (grid && fKind == kLoopElements) SetKind(kLoopBlocks);
+    const bool becameBlocks = grid && fKind == kLoopElements;
+    if (becameBlocks) SetKind(kLoopBlocks);
     dialog.ShowItemPanel("LoopItem*Panel");
     // A LAYERS loop can be written in template text but not chosen here.
     dialog.SetLoopKindVisible(kLoopLayers, false);
@@ -207,6 +208,7 @@ void ALoopExportItem::ShowPanel(AExportDialog& dialog) {
     } else {
         dialog.HideChild("LoopForObjects*Panel");
     }
+    if (becameBlocks) dialog.RefreshCurrentRow();
 }
 
 void ALoopExportItem::HidePanel(AExportDialog& dialog) {
