@@ -20,6 +20,8 @@ public:
     // Takes a trailing format off the argument and reads it.  A "[" inside
     // the last quoted string, or a "]" not after the last "[", is no format.
     void SplitFormat(std::string& argument);
+    // Whether SplitFormat would take a format off the text.
+    static bool EndsWithFormat(const std::string& text);
     void SetFormat(std::int32_t kind, std::int32_t width, std::int32_t decimals, std::int32_t repeat);
     // Reads a format's text form ("F10.3", "5G8"); the expression's value
     // type follows the new kind.
@@ -75,7 +77,8 @@ public:
     // Points the context at the block of the current row and column.
     void PrepareEvaluation(AExportTemplate& exportTemplate, AEvaluateContext& context) override;
 
-    // Without the format when the text begins with a double quote.
+    // Without the format when the text begins with a double quote, unless
+    // the text would then read back with a part of it taken for a format.
     std::string OutlineText() const override;
     void ShowPanel(AExportDialog& dialog) override;
     void HidePanel(AExportDialog& dialog) override;

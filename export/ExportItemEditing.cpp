@@ -325,7 +325,9 @@ void AExpressionExportItem::ReadPanel(AExportDialog& dialog) {
 std::string AMatrixExportItem::OutlineText() const {
     const std::string& text = Expression().GetText();
     std::string row = "Export matrix: " + Shown(text);
-    if (!text.starts_with('"')) row += " [" + FormatSpec() + "]";
+    // A quoted text needs no format, unless a "[...]" at its end would be
+    // read as one.
+    if (!text.starts_with('"') || EndsWithFormat(text)) row += " [" + FormatSpec() + "]";
     return row;
 }
 

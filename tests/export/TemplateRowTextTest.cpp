@@ -74,8 +74,9 @@ public:
             case 5: return Formatted(std::make_unique<AExpressionExportItem>(), Text(kAnyText, 0, true));
             case 6: {
                 const bool quoted = Pick(2) == 0;
+                const std::string index = Pick(3) == 0 ? "[" + Text("0123", 1) + "]" : std::string();
                 return Formatted(std::make_unique<AMatrixExportItem>(),
-                                 quoted ? "\"" + Text(kLoopText, 0) + "\"" : Text(kAnyText, 0));
+                                 quoted ? "\"" + Text(kLoopText, 0) + "\"" + index : Text(kAnyText, 0));
             }
             case 7: return WithText(std::make_unique<AEvalExportItem>());
             case 8: return WithText(std::make_unique<AAlertExportItem>());
@@ -180,7 +181,8 @@ TEST(TemplateRowText, EveryItemReadsBackFromItsRow) {
         // A MATRIX whose text begins with a double quote carries no format:
         // it reads back with the initial one.
         auto* matrix = dynamic_cast<AMatrixExportItem*>(item.get());
-        if (matrix != nullptr && matrix->Expression().GetText().starts_with('"')) {
+        if (matrix != nullptr && matrix->Expression().GetText().starts_with('"') &&
+            !AFormattedExportItem::EndsWithFormat(matrix->Expression().GetText())) {
             EXPECT_EQ(dynamic_cast<AMatrixExportItem&>(again).Expression().GetText(), matrix->Expression().GetText());
             EXPECT_EQ(dynamic_cast<AMatrixExportItem&>(again).FormatSpec(), AMatrixExportItem().FormatSpec());
             continue;
@@ -218,6 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{"RepeatedFormat", "Expr: Y() [5F12.4]", "Export expression: Y() [5F12.4]"},
                     RowCase{"QuotedMatrixShowsNoFormat", "Matrix: \"x\" [I4]", "Export matrix: \"x\""},
                     RowCase{"QuotedMatrixWithoutFormat", "Matrix: \"x\"", "Export matrix: \"x\""},
+                    RowCase{"QuotedMatrixEndingInBrackets", "Matrix: \"x\" + a[2] [I4]",
+                            "Export matrix: \"x\" + a[2] [I4]"},
                     RowCase{"Matrix", "Matrix: Head() [E10.3]", "Export matrix: Head() [E10.3]"},
                     RowCase{"DefineWithoutName", "Define:", "Define Variable: "},
                     RowCase{"DefineWithoutType", "Define: count", "Define Variable: count [Real]"},
