@@ -358,6 +358,16 @@ TEST(NumberFormatRule, WantsTheNumbersAndDecimalsInsideTheFieldForFAndE) {
     EXPECT_FALSE(AExportDialog::IsValidNumberFormat(false, 0, 3, 1));
 }
 
+TEST_F(EditorTest, LooksAsStored) {
+    EditorUser& u = Open(grid,
+                         "File: $BaseName$.dat\nLoop: Blocks\nLine\nExpr: BlockValue() [F12.4]\nEnd line\nEnd loop\n"
+                         "Matrix: 1 [5I3]\nEnd file\n");
+    u.Select(3);
+    const std::string shot = testing::TempDir() + "template-editor.png";
+    kit::testing::SaveWindowPng(dialog->GetKitWindow(), shot);
+    testsupport::ExpectLikeStored(shot, "export/snapshots/TemplateEditor.png");
+}
+
 // ---- template files
 
 class EditorFileTest : public EditorTest {
