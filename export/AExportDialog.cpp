@@ -230,9 +230,11 @@ void AExportDialog::EnableCommandRow(std::int32_t key) {
     const auto at = static_cast<std::size_t>(key);
     if (at >= fEnabled.size() || fEnabled[at] == 1) return;
     if (AListBox* list = CommandsList()) {
+        const kit::Cell cursor = LBOX_CurQueryCell(list->GetKitWidget());
         LBOX_GoColRow(list->GetKitWidget(), 1, key + 1);
         LBOX_CurRemoveStyle(list->GetKitWidget());
         LBOX_CurInval(list->GetKitWidget());
+        LBOX_GoCell(list->GetKitWidget(), cursor);
     }
     fDimmed[at] = false;
     fEnabled[at] = 1;
@@ -242,9 +244,11 @@ void AExportDialog::DisableCommandRow(std::int32_t key) {
     const auto at = static_cast<std::size_t>(key);
     if (at >= fEnabled.size() || fEnabled[at] == 0) return;
     if (AListBox* list = CommandsList()) {
+        const kit::Cell cursor = LBOX_CurQueryCell(list->GetKitWidget());
         LBOX_GoColRow(list->GetKitWidget(), 1, key + 1);
         LBOX_CurSetStyle(list->GetKitWidget(), kDimmedStyle);
         LBOX_CurInval(list->GetKitWidget());
+        LBOX_GoCell(list->GetKitWidget(), cursor);
     }
     fDimmed[at] = true;
     fEnabled[at] = 0;
@@ -298,9 +302,12 @@ void AExportDialog::RefreshCurrentRow() {
     auto* item = static_cast<AExportItem*>(row->data.get());
     row->text = item->OutlineText();
     item->SetEditorButtons(*this, current);
+    // The list's cursor stays where it was: a click being handled reads it.
     kit::Widget* list = fOutline->GetKitWidget();
+    const kit::Cell cursor = LBOX_CurQueryCell(list);
     LBOX_GoColRow(list, 1, current + 1);
     LBOX_CurInval(list);
+    LBOX_GoCell(list, cursor);
 }
 
 void AExportDialog::CurrentRowChanged(std::int32_t previous) {

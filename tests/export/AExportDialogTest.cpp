@@ -18,6 +18,7 @@
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/ted.h"
+#include "tests/export/EditorTestSupport.h"
 #include "tests/export/ExportProjectFixture.h"
 #include "tests/kit/TempFolder.h"
 
@@ -44,14 +45,10 @@ int CommandRow(const std::string& text) {
     return static_cast<int>(at - kCommands.begin());
 }
 
-// Clicks the row (from 1) of a list.
+using editortest::Steps;
+
 void ClickListRow(kit::Widget* list, int row) {
-    LBOX_GoColRow(list, 1, row);
-    kit::Rect cell, clip;
-    LBOX_CurQueryRects(list, cell, clip);
-    kit::testing::Pointer pointer;
-    pointer.at = kit::Point{static_cast<std::int16_t>(cell.x + 6), static_cast<std::int16_t>(cell.y + cell.h / 2)};
-    kit::testing::Click(list, pointer);
+    editortest::ClickListRow(list, row);
     kit::testing::Drain();
 }
 
@@ -59,22 +56,6 @@ void ClickListRow(kit::Widget* list, int row) {
 AExportDialog* OpenEditor() {
     return dynamic_cast<AExportDialog*>(WrapperOf(WIN_FindOpen(AExportDialog::kResourceName)));
 }
-
-// What the user does while a modal dialog runs: one step each time the
-// dialog waits for input.
-class Steps : public kit::InputSupplier {
-public:
-    std::vector<std::function<void()>> steps;
-    bool Supply(kit::Need need) override {
-        if (need != kit::Need::Input || next_ >= steps.size()) return false;
-        steps[next_++]();
-        return true;
-    }
-    bool AllTaken() const { return next_ == steps.size(); }
-
-private:
-    std::size_t next_ = 0;
-};
 
 class EditorUser {
 public:
@@ -106,6 +87,18 @@ public:
         return rows;
     }
     std::int32_t Current() { return dialog_->GetOutline()->GetOutline()->GetCurrent(); }
+    // The outline's row (from 0) that the list shows selected; -1 for none.
+    int SelectedRow() {
+        kit::Widget* list = Widget("Items*ExportOutline");
+        const kit::Cell cursor = LBOX_CurQueryCell(list);
+        int selected = -1;
+        for (int row = 1; row <= LBOX_GetUsedRows(list) && selected < 0; ++row) {
+            LBOX_GoColRow(list, 1, row);
+            if (LBOX_IsCurSelected(list)) selected = row - 1;
+        }
+        LBOX_GoCell(list, cursor);
+        return selected;
+    }
     // The governed rows that can be chosen, by their texts.
     std::vector<std::string> EnabledGoverned() {
         std::vector<std::string> enabled;
@@ -218,6 +211,7 @@ TEST_F(EditorTest, AnElseDisablesTheElseRowOfItsIfUntilItIsRemoved) {
     EXPECT_EQ(u.Rows(), (std::vector<std::string>{"Redirect output to: a", "  If: 1", "    Evaluate expression: 2",
                                                   "  Else", "  End if", "End file"}));
     EXPECT_EQ(u.Current(), 3);
+    EXPECT_EQ(u.SelectedRow(), 3);
     for (int row : {1, 2, 3}) {
         u.Select(row);
         EXPECT_FALSE(dialog->IsCommandRowEnabled(CommandRow(" Else"))) << row;
@@ -264,6 +258,8 @@ TEST_F(EditorTest, TypingInAPanelFollowsIntoTheRowAndSurvivesAChangeOfRow) {
     EXPECT_EQ(u.Rows()[1], "  Export expression: X() [G0]");
     u.Type("Expr", " + 1");
     u.Select(2);
+    EXPECT_EQ(u.Current(), 2);
+    EXPECT_EQ(u.SelectedRow(), 2) << "the list shows the chosen row selected";
     EXPECT_TRUE(u.Visible("SetVariableItem*Panel"));
     u.Type("SetVariableName", "w");
     EXPECT_EQ(u.Rows()[2], "  Set Variable: w:= 1");

@@ -15,6 +15,7 @@
 #include "kit/widgets/lbox.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/ProjectUnderXvfb.h"
+#include "tests/export/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,27 +29,8 @@ using kit::testsupport::Crop;
 
 constexpr int kFileRow = 1, kLoopRow = 2, kLineRow = 3, kExpressionRow = 4;
 
-void ClickRow(kit::Widget* list, int row) {
-    LBOX_GoColRow(list, 1, row);
-    kit::Rect cell, clip;
-    LBOX_CurQueryRects(list, cell, clip);
-    kit::testing::Pointer pointer;
-    pointer.at = kit::Point{static_cast<std::int16_t>(cell.x + 6), static_cast<std::int16_t>(cell.y + cell.h / 2)};
-    kit::testing::Click(list, pointer);
-}
-
-ADialogBox* OpenDialog(const char* name) { return dynamic_cast<ADialogBox*>(WrapperOf(WIN_FindOpen(name))); }
-
-class User : public kit::InputSupplier {
-public:
-    std::vector<std::function<void()>> steps;
-    bool Supply(kit::Need need) override {
-        if (need != kit::Need::Input || next >= steps.size()) return false;
-        steps[next++]();
-        return true;
-    }
-    std::size_t next = 0;
-};
+using editortest::ClickListRow;
+using editortest::OpenDialog;
 
 class TemplateEditorUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
@@ -63,11 +45,11 @@ TEST_F(TemplateEditorUnderXvfb, ALoopWithAFormattedExpressionGoesIntoTheLayersTe
     triMesh->GetLayerInfo().SetTemplateText("");
     document->GetLayerManager()->SetCurrentLayer(triMesh);
 
-    User user;
+    editortest::Steps user;
     kit::CairoSurface shot;
     kit::Rect box{};
     const auto commands = [] { return OpenDialog(AExportDialog::kResourceName)->FindChild("Commands*ListBox")->GetKitWidget(); };
-    for (int row : {kFileRow, kLoopRow, kLineRow, kExpressionRow}) user.steps.push_back([=] { ClickRow(commands(), row); });
+    for (int row : {kFileRow, kLoopRow, kLineRow, kExpressionRow}) user.steps.push_back([=] { ClickListRow(commands(), row); });
     user.steps.push_back([] {
         kit::testing::Click(OpenDialog(AExportDialog::kResourceName)->FindChild("ExprFormat*TButton")->GetKitWidget());
     });
@@ -90,7 +72,7 @@ TEST_F(TemplateEditorUnderXvfb, ALoopWithAFormattedExpressionGoesIntoTheLayersTe
     ProcessQueue();
     kit::SetInputSupplier(nullptr);
 
-    EXPECT_EQ(user.next, user.steps.size());
+    EXPECT_TRUE(user.AllTaken());
     EXPECT_EQ(triMesh->GetLayerInfo().GetTemplateText(),
               "Redirect output to: $BaseName$\n"
               "\tLoop for: Elements\n"
