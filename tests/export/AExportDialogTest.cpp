@@ -10,6 +10,9 @@
 #include "export/AExportOutline.h"
 #include "export/AFileExportItem.h"
 #include "export/AFormattedExportItem.h"
+#include "export/ALoopExportItem.h"
+#include "framework/ACBoxView.h"
+#include "kit/objects/menu.h"
 #include "framework/AEventHandler.h"
 #include "framework/Commands.h"
 #include "kit/events/event.h"
@@ -201,6 +204,50 @@ TEST_F(EditorTest, OnAGridLayerAFileAllowsMatrixAndLoopsOfElementsBecomeBlocks) 
     u.Select(0);
     u.Choose("Loop");
     EXPECT_EQ(u.Rows()[1], "  Loop for: Blocks");
+}
+
+// The loop kinds the panel's menu offers: visible entries, by code.
+std::vector<int> OfferedLoopKinds(AExportDialog& dialog) {
+    auto* combo = dynamic_cast<ACBoxView*>(dialog.FindChild("LoopFor*CBox"));
+    kit::Menu* menu = combo != nullptr ? combo->GetKitMenu() : nullptr;
+    std::vector<int> offered;
+    for (int i = 0; menu != nullptr && i < MENU_GetNumItems(menu); ++i) {
+        MENU_GoIndex(menu, i);
+        if (MENU_CurIsVisible(menu) && !MENU_CurIsSeparator(menu)) offered.push_back(i);
+    }
+    return offered;
+}
+
+TEST_F(EditorTest, TheLoopPanelOffersTheKindsOfTheLayerAndTakesTheOneChosen) {
+    EditorUser& u = Open(triMesh, "File: a\nLoop: Layers\nEnd loop\nEnd file\n");
+    u.Select(1);
+    EXPECT_EQ(OfferedLoopKinds(*dialog), (std::vector<int>{0, 1, 8, 10, 11, 14, 15}))
+        << "a mesh layer's kinds; a LAYERS loop can be written but not chosen";
+    EXPECT_FALSE(u.Visible("LoopForVariable*Panel"));
+    // Choosing Variable shows its fields; typing fills the row.
+    dialog->SelectComboIndex("LoopFor", kLoopVariable);
+    dialog->DoPanelChoice(nullptr, 0);
+    EXPECT_TRUE(u.Visible("LoopForVariable*Panel"));
+    EXPECT_FALSE(u.Visible("LoopFromExprDialog*TButton"));
+    u.Type("LoopVariableName", "i");
+    u.Type("LoopFrom", "1");
+    u.Type("LoopTo", "10");
+    u.Type("LoopStep", "2");
+    EXPECT_EQ(u.Rows()[1], "  Loop for: Variable i from: 1 to: 10 step: 2");
+    dialog->SelectComboIndex("LoopFor", kLoopObjects);
+    dialog->DoPanelChoice(nullptr, 0);
+    EXPECT_TRUE(u.Visible("LoopForObjects*Panel"));
+    EXPECT_EQ(u.Rows()[1], "  Loop for: Objects in layer: " + document->GetLayerManager()->GetLayer(0)->GetName())
+        << "without a layer named, the first layer is chosen";
+    dialog->SelectComboLabel("Layer", "Grid");
+    dialog->DoLayerChoice(nullptr, 0);
+    EXPECT_EQ(u.Rows()[1], "  Loop for: Objects in layer: Grid");
+    dialog->Close(0);
+
+    dialog = nullptr;
+    EditorUser& g = Open(grid, "File: a\nLoop: Nodes\nEnd loop\nEnd file\n");
+    g.Select(1);
+    EXPECT_EQ(OfferedLoopKinds(*dialog), (std::vector<int>{3, 4, 5, 8, 12, 14, 15}));
 }
 
 TEST_F(EditorTest, AnElseDisablesTheElseRowOfItsIfUntilItIsRemoved) {
