@@ -226,32 +226,28 @@ std::int32_t AExportDialog::AddCommandRow(const std::string& text, CommandCreato
     return key;
 }
 
-void AExportDialog::EnableCommandRow(std::int32_t key) {
-    const auto at = static_cast<std::size_t>(key);
-    if (at >= fEnabled.size() || fEnabled[at] == 1) return;
-    if (AListBox* list = CommandsList()) {
-        const kit::Cell cursor = LBOX_CurQueryCell(list->GetKitWidget());
-        LBOX_GoColRow(list->GetKitWidget(), 1, key + 1);
-        LBOX_CurRemoveStyle(list->GetKitWidget());
-        LBOX_CurInval(list->GetKitWidget());
-        LBOX_GoCell(list->GetKitWidget(), cursor);
-    }
-    fDimmed[at] = false;
-    fEnabled[at] = 1;
-}
+void AExportDialog::EnableCommandRow(std::int32_t key) { SetCommandRowEnabled(key, true); }
 
-void AExportDialog::DisableCommandRow(std::int32_t key) {
+void AExportDialog::DisableCommandRow(std::int32_t key) { SetCommandRowEnabled(key, false); }
+
+void AExportDialog::SetCommandRowEnabled(std::int32_t key, bool enabled) {
     const auto at = static_cast<std::size_t>(key);
-    if (at >= fEnabled.size() || fEnabled[at] == 0) return;
+    if (at >= fEnabled.size() || fEnabled[at] == (enabled ? 1 : 0)) return;
     if (AListBox* list = CommandsList()) {
-        const kit::Cell cursor = LBOX_CurQueryCell(list->GetKitWidget());
-        LBOX_GoColRow(list->GetKitWidget(), 1, key + 1);
-        LBOX_CurSetStyle(list->GetKitWidget(), kDimmedStyle);
-        LBOX_CurInval(list->GetKitWidget());
-        LBOX_GoCell(list->GetKitWidget(), cursor);
+        // The list's cursor stays where it was: a click being handled reads it.
+        kit::Widget* widget = list->GetKitWidget();
+        const kit::Cell cursor = LBOX_CurQueryCell(widget);
+        LBOX_GoColRow(widget, 1, key + 1);
+        if (enabled) {
+            LBOX_CurRemoveStyle(widget);
+        } else {
+            LBOX_CurSetStyle(widget, kDimmedStyle);
+        }
+        LBOX_CurInval(widget);
+        LBOX_GoCell(widget, cursor);
     }
-    fDimmed[at] = true;
-    fEnabled[at] = 0;
+    fDimmed[at] = !enabled;
+    fEnabled[at] = enabled ? 1 : 0;
 }
 
 bool AExportDialog::IsCommandRowEnabled(std::int32_t key) const {

@@ -125,6 +125,8 @@ public:
 private:
     void BindChildren();
     void AdjustLoopForMenu();
+    // Dims or undims the row's cell and records its state.
+    void SetCommandRowEnabled(std::int32_t key, bool enabled);
     void FillDefVariableTypes();
     // The current item reads its panel when there is one.
     void ReadCurrentPanel();
