@@ -5,10 +5,10 @@
 #include "plugins/kdxinterp/ANearestNeighbour.h"
 #include "tests/plugins/kdxinterp/KdxInterpTestSupport.h"
 #include "tests/support/NeededTools.h"
+#include "tests/support/PythonModule.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -118,16 +118,6 @@ TEST(NearestNeighbour, TheIndexSkipsThePointAskedToSkip) {
     EXPECT_EQ(index.Nearest(0.0, 0.0, 0).distance, 1.0);
 }
 
-// A Python interpreter that has scipy; empty when none does.
-std::string PythonWithScipy() {
-    for (const char* python : {"/usr/bin/python3", "python3"}) {
-        const std::string command = std::string(python) + " -c 'import scipy.interpolate' 2>/dev/null";
-        const int status = std::system(command.c_str());
-        if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return python;
-    }
-    return {};
-}
-
 void WriteDoubles(const std::filesystem::path& file, const std::vector<double>& values) {
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size() * 8));
@@ -136,7 +126,7 @@ void WriteDoubles(const std::filesystem::path& file, const std::vector<double>& 
 // 10 000 points and 100 000 positions: scipy's nearest point is ours, or
 // exactly as near.
 TEST(NearestNeighbour, AnswersAsScipyGriddataNearest) {
-    const std::string python = PythonWithScipy();
+    const std::string python = testsupport::PythonWithModule("scipy.interpolate");
     if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with scipy (scripts/install-deps installs python3-scipy)";
     const Points p = RandomPoints(10000, 1000.0, 21);
     Points q = RandomPoints(100000, 1100.0, 22);
