@@ -19,7 +19,9 @@
 #include "meshlayers/AMeshArray.h"
 #include "meshlayers/ANodeOverrideValues.h"
 
+class AInfoDialog;
 class ALayer;
+class ANodeInfoDialogInformationRecord;
 class AMeshDragInformation;
 class AMeshLayer;
 class ParametersInfoBlock;
@@ -236,6 +238,25 @@ public:
     void MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,
                 int undoing) override;
     void EndDrag(AView* view, ADragSelectInfo* info, int undoing) override;
+
+    // --- Information dialogs (AGraphicMeshInfoDialogs.cpp) ---
+    // The node (element) dialog on the node (element), or on the first
+    // selected one when none is given, browsing the selected ones; nothing
+    // without either.  1 after OK.
+    std::int32_t NodeInfoDialog(AMeshLayer* layer, AGraphicNode* node);
+    std::int32_t ElementInfoDialog(AMeshLayer* layer, AGraphicElement* handle);
+    // Fill the dialog for one object and answer the position at which its
+    // values are evaluated; take over the user's edits of one object.
+    ARealPoint SetUpNodeInfoDialog(AInfoDialog& dialog, AGraphicNode& node, ANodeInfoDialogInformationRecord& record);
+    void ApplyNodeInfoDialog(AMeshLayer* layer, AInfoDialog& dialog, AGraphicNode& node,
+                             const ANodeInfoDialogInformationRecord& record);
+    ARealPoint SetUpElementInfoDialog(AInfoDialog& dialog, AGraphicElement& handle);
+    void ApplyElementInfoDialog(AMeshLayer* layer, AInfoDialog& dialog, AGraphicElement& handle);
+    // Moves the node if the elements around it stay valid; otherwise puts
+    // it back and reports the validation's error.  True when it moved.
+    bool MoveNodeChecked(AMeshLayer* layer, AGraphicNode& node, const ARealPoint& position);
+    // A double click on a node or an element opens its dialog.
+    void DoubleClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) override;
 
     // --- Validation of new or moved elements (AGraphicMeshValidation.cpp) ---
     // Message ids of code kRefusedCode.
