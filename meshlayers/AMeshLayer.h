@@ -89,6 +89,12 @@ public:
     AGraphicNode* NodeAtPoint(const ARealPoint& position);
     // The node under the pixel, or a new one at its real position.
     AGraphicNode* NodeAtScreenPoint(const ALocalPoint& point);
+    // The position of the node under the pixel, else the pixel's real
+    // position.
+    ARealPoint SnapToNode(const ALocalPoint& point);
+    // The project's smallest and largest element angles, in radians (the
+    // defaults without a project).
+    void GetAngleLimits(double& minAngle, double& maxAngle);
 
     // --- Values, topology and plug-in access (AMeshLayerValues.cpp) ---
     // The evaluations of the layer's values bypass the value cache.
