@@ -235,10 +235,6 @@ void AMeshLayer::DoMenuCommand(std::int32_t number) {
             return;
         }
     }
-    if (IsCurrent() == 0) {
-        ALayer::DoMenuCommand(number);
-        return;
-    }
     if (command > cmd::kNodeIconBase && command <= cmd::kNodeIconBase + cmd::kHighestMeshIcon) {
         PostCommand(new ASetNodeIconCommand(this, command - cmd::kNodeIconBase));
         return;
