@@ -14,6 +14,7 @@
 #include "geometry/AMesh.h"
 #include "geometry/ARealRect.h"
 #include "meshlayers/AElemOverrideValues.h"
+#include "meshlayers/AElementBoundsIndex.h"
 #include "meshlayers/AGraphicElement.h"
 #include "meshlayers/AGraphicNode.h"
 #include "meshlayers/AMeshArray.h"
@@ -53,6 +54,12 @@ public:
     std::int32_t ElementCount() const override { return elements_.Count(); }
     AElement* GetElement(std::int32_t i) const override { return elements_.Get(i)->GetElement(); }
     void SortNodesByNumber() override { nodes_.MarkUnsorted(); }
+    // The questions of one point, side or element look only at the elements
+    // whose boxes are near it (AGraphicMeshSearch.cpp); the answers are the
+    // abstract mesh's.
+    std::int32_t ElementContaining(const ARealPoint& p) const override;
+    bool OverlapsAnyElement(const AElement& element) const override;
+    bool SegmentCrossesElements(const ARealSegment& segment) const override;
     // Every notification drops the cached selection counts.
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
 
@@ -306,4 +313,7 @@ private:
     AElemOverrideValues elementOverrides_;
     std::int32_t selectedNodes_ = 0;
     std::int32_t selectedElements_ = 0;
+    // The elements near a place, built when first asked.
+    const AElementBoundsIndex* NearIndex() const;
+    mutable AElementBoundsIndex nearIndex_;
 };
