@@ -14,12 +14,15 @@
 #include "geometry/AMesh.h"
 #include "geometry/ARealRect.h"
 #include "meshlayers/AElemOverrideValues.h"
+#include "meshlayers/AElementBoundsIndex.h"
 #include "meshlayers/AGraphicElement.h"
 #include "meshlayers/AGraphicNode.h"
 #include "meshlayers/AMeshArray.h"
 #include "meshlayers/ANodeOverrideValues.h"
 
+class AInfoDialog;
 class ALayer;
+class ANodeInfoDialogInformationRecord;
 class AMeshDragInformation;
 class AMeshLayer;
 class ParametersInfoBlock;
@@ -51,6 +54,12 @@ public:
     std::int32_t ElementCount() const override { return elements_.Count(); }
     AElement* GetElement(std::int32_t i) const override { return elements_.Get(i)->GetElement(); }
     void SortNodesByNumber() override { nodes_.MarkUnsorted(); }
+    // The questions of one point, side or element look only at the elements
+    // whose boxes are near it (AGraphicMeshSearch.cpp); the answers are the
+    // abstract mesh's.
+    std::int32_t ElementContaining(const ARealPoint& p) const override;
+    bool OverlapsAnyElement(const AElement& element) const override;
+    bool SegmentCrossesElements(const ARealSegment& segment) const override;
     // Every notification drops the cached selection counts.
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
 
@@ -237,6 +246,25 @@ public:
                 int undoing) override;
     void EndDrag(AView* view, ADragSelectInfo* info, int undoing) override;
 
+    // --- Information dialogs (AGraphicMeshInfoDialogs.cpp) ---
+    // The node (element) dialog on the node (element), or on the first
+    // selected one when none is given, browsing the selected ones; nothing
+    // without either.  1 after OK.
+    std::int32_t NodeInfoDialog(AMeshLayer* layer, AGraphicNode* node);
+    std::int32_t ElementInfoDialog(AMeshLayer* layer, AGraphicElement* handle);
+    // Fill the dialog for one object and answer the position at which its
+    // values are evaluated; take over the user's edits of one object.
+    ARealPoint SetUpNodeInfoDialog(AInfoDialog& dialog, AGraphicNode& node, ANodeInfoDialogInformationRecord& record);
+    void ApplyNodeInfoDialog(AMeshLayer* layer, AInfoDialog& dialog, AGraphicNode& node,
+                             const ANodeInfoDialogInformationRecord& record);
+    ARealPoint SetUpElementInfoDialog(AInfoDialog& dialog, AGraphicElement& handle);
+    void ApplyElementInfoDialog(AMeshLayer* layer, AInfoDialog& dialog, AGraphicElement& handle);
+    // Moves the node if the elements around it stay valid; otherwise puts
+    // it back and reports the validation's error.  True when it moved.
+    bool MoveNodeChecked(AMeshLayer* layer, AGraphicNode& node, const ARealPoint& position);
+    // A double click on a node or an element opens its dialog.
+    void DoubleClickPart(AView* view, ASelectionPart part, int partKind, ALocalPoint point) override;
+
     // --- Validation of new or moved elements (AGraphicMeshValidation.cpp) ---
     // Message ids of code kRefusedCode.
     static constexpr int kRefusedCode = 2002;
@@ -285,4 +313,7 @@ private:
     AElemOverrideValues elementOverrides_;
     std::int32_t selectedNodes_ = 0;
     std::int32_t selectedElements_ = 0;
+    // The elements near a place, built when first asked.
+    const AElementBoundsIndex* NearIndex() const;
+    mutable AElementBoundsIndex nearIndex_;
 };

@@ -30,6 +30,7 @@ AGraphicNode::~AGraphicNode() {
 }
 
 void AGraphicNode::SetPosition(const ARealPoint& position, std::int32_t flag) {
+    if (InMesh()) ++Generation();
     Invalidate(kPositionChanged);
     ANode::SetPosition(position, flag);
 }
@@ -48,6 +49,7 @@ void AGraphicNode::AttachElement(AElement* element) {
 }
 
 void AGraphicNode::DetachElement(AElement* element) {
+    if (InMesh()) ++Generation();
     Invalidate(kElementsChanged);
     RemoveElementHandle(element->GetGraphicElement());
 }

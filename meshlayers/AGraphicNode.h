@@ -92,6 +92,10 @@ public:
     int IsInsideRect(AView* layer, const ALocalRect& rect) override;
     int IsInsidePolygon(AView* layer, const APolygon& polygon) override;
 
+    // Rises whenever a node in a mesh moves or leaves an element, so that
+    // what is kept of element geometry knows to look again.
+    static std::uint64_t GeometryGeneration() { return Generation(); }
+
     // The slot in a mesh's array, -1 outside any (kept by the mesh).
     bool InMesh() const { return meshSlot_ >= 0; }
     std::int32_t MeshSlot() const { return meshSlot_; }
@@ -102,6 +106,10 @@ public:
     AStreamTag StreamTag() const override { return AStreamTag("gnod"); }
 
 private:
+    static std::uint64_t& Generation() {
+        static std::uint64_t generation = 0;
+        return generation;
+    }
     mutable std::uint16_t cacheBits_ = 0;
     ALocalPoint screenPoint_{};
     mutable bool boundary_ = false;

@@ -7,6 +7,7 @@
 #include "document/layers/APreferences.h"
 #include "document/layers/ASearchRequest.h"
 #include "document/layers/LayerKinds.h"
+#include "document/project/AMeshDocument.h"
 #include "framework/ACommand.h"
 #include "framework/ACommandHandler.h"
 #include "framework/ADocument.h"
@@ -274,6 +275,21 @@ AGraphicNode* AMeshLayer::NodeAtScreenPoint(const ALocalPoint& point) {
     ARealPoint real;
     ScreenToReal(point, real);
     return new AGraphicNode(real);
+}
+
+ARealPoint AMeshLayer::SnapToNode(const ALocalPoint& point) {
+    if (const AGraphicNode* node = mesh_.FindNodeAtScreenPoint(*this, point)) return node->Position();
+    ARealPoint real;
+    ScreenToReal(point, real);
+    return real;
+}
+
+void AMeshLayer::GetAngleLimits(double& minAngle, double& maxAngle) {
+    const APreferences defaults;
+    const APreferences* preferences = &defaults;
+    if (auto* document = dynamic_cast<AMeshDocument*>(GetDocument())) preferences = &document->GetPreferences();
+    minAngle = preferences->minAngle;
+    maxAngle = preferences->maxAngle;
 }
 
 // --- Labels ---

@@ -89,6 +89,12 @@ public:
     AGraphicNode* NodeAtPoint(const ARealPoint& position);
     // The node under the pixel, or a new one at its real position.
     AGraphicNode* NodeAtScreenPoint(const ALocalPoint& point);
+    // The position of the node under the pixel, else the pixel's real
+    // position.
+    ARealPoint SnapToNode(const ALocalPoint& point);
+    // The project's smallest and largest element angles, in radians (the
+    // defaults without a project).
+    void GetAngleLimits(double& minAngle, double& maxAngle);
 
     // --- Values, topology and plug-in access (AMeshLayerValues.cpp) ---
     // The evaluations of the layer's values bypass the value cache.
@@ -173,6 +179,45 @@ public:
     std::int32_t DomainHasContours();
     // Toggles a display setting with its redraws; the document changed.
     void ToggleSetting(Setting setting);
+    // Whether some data layer with a layer parameter holds a topology of
+    // more than 2 vertices to read a mesh from.
+    std::int32_t IsReadMeshSourceAvailable();
+    // The icon that every selected node (element) has, or -1 when none is
+    // selected or they differ.
+    std::int32_t CommonNodeIcon();
+    std::int32_t CommonElementIcon();
+    // Find Next (121): shows the next selected element or node of the last
+    // search's kind from the search cursor on; beeps when there is none.
+    void ShowNextFound();
+    std::int32_t GetSearchCursor() const { return searchCursor_; }
+    void SetSearchCursor(std::int32_t index) { searchCursor_ = index; }
+
+    // --- Mesh information (AMeshLayerInformation.cpp) ---
+    struct MeshStatistics {
+        std::int32_t nodes = 0;
+        std::int32_t nodesOnBoundary = 0;
+        std::int32_t nodesSelected = 0;
+        std::int32_t bandwidth = 0;
+        std::int32_t elements = 0;
+        std::int32_t elementsOnBoundary = 0;
+        std::int32_t elementsSelected = 0;
+        double totalArea = 0.0;
+    };
+    MeshStatistics CountMeshStatistics();
+    // The modal "dMeshInfoDBox" with the statistics, units, scale and zoom.
+    std::int32_t MeshInfoDialog();
+
+    // Makers of the commands that other libraries supply (the values
+    // windows, search, selection of bad elements, detach, refinement,
+    // reading a mesh from a data layer): a menu item whose command has no
+    // maker stays disabled.
+    using AMeshCommandMaker = ACommand* (*)(AMeshLayer& layer, std::int32_t commandNumber);
+    static void SetCommandMaker(std::int32_t commandNumber, AMeshCommandMaker maker);
+    static AMeshCommandMaker GetCommandMaker(std::int32_t commandNumber);
+    // Posts the maker's command; false without a maker.
+    bool PostMadeCommand(std::int32_t commandNumber);
+    // The values windows show at most this many rows.
+    static constexpr std::int32_t kValuesWindowRows = 32766;
 
     // --- Drawing ---
     // The mesh in the area, plain while the layer is not active.
@@ -273,6 +318,8 @@ private:
     std::unique_ptr<AMeshLayerExportInfo> pendingExport_;
     ValuesWindowState elementWindow_;
     ValuesWindowState nodeWindow_;
+    // Where Find Next resumes.
+    std::int32_t searchCursor_ = 0;
 };
 
 // The command table of "Mesh" and "QuadMesh", ended by a null row.

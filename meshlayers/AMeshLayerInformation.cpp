@@ -1,0 +1,56 @@
+// Mesh Information: the counts of the mesh's nodes and elements, its
+// bandwidth and area, with the project's units, scale and zoom.
+#include "document/layers/AScaleManager.h"
+#include "document/project/AMeshDocument.h"
+#include "framework/ADialogBox.h"
+#include "meshlayers/AMeshLayer.h"
+
+AMeshLayer::MeshStatistics AMeshLayer::CountMeshStatistics() {
+    MeshStatistics s;
+    for (const AGraphicNode* node : mesh_.Nodes()) {
+        ++s.nodes;
+        if (node->IsOnBoundary()) ++s.nodesOnBoundary;
+        if (node->IsSelected() != 0) ++s.nodesSelected;
+    }
+    for (AGraphicElement* handle : mesh_.Elements()) {
+        const AElement* element = handle->GetElement();
+        ++s.elements;
+        if (element->HasBoundaryNode()) ++s.elementsOnBoundary;
+        if (handle->IsSelected() != 0) ++s.elementsSelected;
+        s.totalArea += element->Area();
+    }
+    auto* document = dynamic_cast<AMeshDocument*>(GetDocument());
+    const bool diagonals = document == nullptr || document->GetPreferences().includeDiagonal;
+    s.bandwidth = mesh_.Bandwidth(diagonals);
+    return s;
+}
+
+std::int32_t AMeshLayer::MeshInfoDialog() {
+    const MeshStatistics s = CountMeshStatistics();
+    auto* dialog = new ADialogBox(nullptr, 0, "Mesh", "dMeshInfoDBox");
+    std::int32_t answer = 0;
+    try {
+        dialog->OpenWindow();
+        dialog->SetAreaInteger("NumNodes", s.nodes);
+        dialog->SetAreaInteger("NodesOnBoundary", s.nodesOnBoundary);
+        dialog->SetAreaInteger("NodesInternal", s.nodes - s.nodesOnBoundary);
+        dialog->SetAreaInteger("NodesSelected", s.nodesSelected);
+        dialog->SetAreaInteger("BW", s.bandwidth);
+        dialog->SetAreaInteger("NumElems", s.elements);
+        dialog->SetAreaInteger("ElemsOnBoundary", s.elementsOnBoundary);
+        dialog->SetAreaInteger("ElemsInternal", s.elements - s.elementsOnBoundary);
+        dialog->SetAreaInteger("ElemsSelected", s.elementsSelected);
+        dialog->SetAreaReal("TotalArea", s.totalArea);
+        if (auto* scales = dynamic_cast<AScaleManager*>(GetScaleManager())) {
+            dialog->SetAreaText("RulerUnits", scales->UnitName());
+            dialog->SetAreaReal("Scale", scales->GetScaleRatio());
+            dialog->SetAreaReal("Zoom", scales->GetZoom());
+        }
+        answer = dialog->RunModal();
+    } catch (...) {
+        dialog->Close(0);
+        throw;
+    }
+    dialog->Close(0);
+    return answer;
+}
