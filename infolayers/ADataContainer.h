@@ -27,6 +27,7 @@
 
 class ADataImportInfo;
 class AEvaluateContext;
+class AEvaluatePosition;
 class AInterpolate;
 class ALayer;
 class XProgress;
@@ -131,7 +132,7 @@ protected:
     void SetReady(std::int32_t ready) { ready_ = ready; }
 
 private:
-    static double ValueOfSource(void* container, std::int32_t source, class AEvaluatePosition& context);
+    static double ValueOfSource(void* container, std::int32_t source, AEvaluatePosition& context);
 
     std::int32_t parameterCount_ = 0;
     std::vector<ARealBlock> values_;

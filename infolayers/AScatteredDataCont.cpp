@@ -64,6 +64,14 @@ bool IsWellShaped(const ARealPoint& pj, const ARealPoint& pk, const ARealPoint& 
     return cosine < limit;
 }
 
+// The block becomes the n items, in exactly as much room.
+template <class T>
+void Assign(ABlock<T>& block, const T* items, std::int32_t n) {
+    block.SetCount(0);
+    block.SetCapacity(n);
+    for (std::int32_t i = 0; i < n; ++i) block.InsertAt(items[i], -1);
+}
+
 // Marks in keep, for the points sorted by x, the last of every group at
 // exactly the same position; answers how many are kept.
 std::int32_t MarkSurvivors(std::int32_t count, const double* x, const double* y, std::vector<char>& keep) {
@@ -183,31 +191,21 @@ void AScatteredDataCont::SetTriangulatedData(ALayer* layer, std::int32_t count, 
     SetParameterCount(parameterCount);
     std::vector<ARealBlock>& arrays = ValueArrays();
     arrays.clear();
-    x_.SetCount(0);
-    y_.SetCount(0);
-    x_.SetCapacity(count);
-    y_.SetCapacity(count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        x_.InsertAt(x[i], -1);
-        y_.InsertAt(y[i], -1);
-    }
+    Assign(x_, x, count);
+    Assign(y_, y, count);
     SetUpParameters(layer, parameterCount, names);
     arrays.reserve(static_cast<std::size_t>(parameterCount));
     for (std::int32_t j = 0; j < parameterCount; ++j) {
         ARealBlock& array = arrays.emplace_back(count);
-        array.SetCount(count);
         const double* from = values[j];
-        for (std::int32_t k = 0; k < count; ++k) array[k] = order != nullptr ? from[order[k] - 1] : from[k];
+        for (std::int32_t k = 0; k < count; ++k) array.InsertAt(order != nullptr ? from[order[k] - 1] : from[k], -1);
     }
-    first_.SetCount(triangleCount);
-    second_.SetCount(triangleCount);
-    third_.SetCount(triangleCount);
+    Assign(first_, first, triangleCount);
+    Assign(second_, second, triangleCount);
+    Assign(third_, third, triangleCount);
     for (std::int32_t t = 0; t < triangleCount; ++t) {
         assert(first[t] >= 0 && first[t] < count && second[t] >= 0 && second[t] < count && third[t] >= 0 &&
                third[t] < count);
-        first_[t] = first[t];
-        second_[t] = second[t];
-        third_[t] = third[t];
     }
     SetReady(1);
     AttachToLayer(layer);

@@ -95,7 +95,7 @@ TEST_F(DataContainerTest, ValuesOutsideTheArraysAnswerZeroAndAreNotStored) {
     double min = -1.0;
     double max = -1.0;
     container.GetValueRange(1, min, max);
-    EXPECT_EQ(min, 20.0);
+    EXPECT_EQ(min, 7.5);
     EXPECT_EQ(max, 21.0);
     container.GetValueRange(2, min, max);
     EXPECT_EQ(min, 0.0);

@@ -18,6 +18,8 @@
 namespace {
 
 using datatest::AlertTexts;
+using geo::InCircleSign;
+using geo::OrientationSign;
 using Triangle = std::array<std::int32_t, 3>;
 
 constexpr const char* kDuplicates = "Some duplicated points in the data were removed.";

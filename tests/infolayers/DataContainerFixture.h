@@ -12,6 +12,8 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/LayerTypeRegistry.h"
 #include "expression/AEvaluateContext.h"
+#include "expression/AExpression.h"
+#include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AErrorState.h"
 #include "geometry/ATopologyHandler.h"
 #include "infolayers/AScatteredDataCont.h"

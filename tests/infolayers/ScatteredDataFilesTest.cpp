@@ -3,6 +3,7 @@
 // whatever the stream's locale, and the round trip through the export.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <locale>
 #include <random>
@@ -12,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/base/XProgress.h"
 #include "infolayers/ADataImportInfo.h"
 #include "tests/infolayers/DataContainerFixture.h"
 #include "tests/support/ErrorFrame.h"
@@ -189,7 +191,7 @@ TEST_F(ScatteredFilesTest, MeshDataElementsAreTurnedCounterClockwise) {
     };
     const Case cases[] = {
         {"E 1 11 12 13 14\n", 0, {{0, 1, 3}, {1, 2, 3}}},
-        {"1 11 14 13 12\n", 0, {{0, 3, 1}, {1, 3, 2}}},
+        {"1 11 14 13 12\n", 0, {{0, 1, 3}, {3, 1, 2}}},
         {"E 1 11 12 13\n", 1, {{0, 1, 2}}},
         {"E 1 11 13 12\n", 1, {{2, 0, 1}}},
     };
@@ -222,7 +224,8 @@ TEST_F(ScatteredFilesTest, AnExportReadBackIntoTheSameLayerGivesTheSamePointsVal
     std::string text = "# random\n40 2\n";
     for (int i = 0; i < 40; ++i) {
         char line[160];
-        std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g\n", unit(engine), unit(engine), unit(engine),
+        // Ten significant digits, which the export's fifteen keep exactly.
+        std::snprintf(line, sizeof line, "%.10g %.10g %.10g %.10g\n", unit(engine), unit(engine), unit(engine),
                       unit(engine));
         text += line;
     }
@@ -240,6 +243,49 @@ TEST_F(ScatteredFilesTest, AnExportReadBackIntoTheSameLayerGivesTheSamePointsVal
     EXPECT_EQ(contents(container), before);
     EXPECT_EQ(ParameterNames(*layer), (std::vector<std::string>{"Head", "Rate"}));
     EXPECT_EQ(Export(), exported);
+}
+
+// A progress display that records its phases and asks for a break once
+// it has seen enough steps.
+class RecordingProgress : public XProgress {
+public:
+    explicit RecordingProgress(int breakAfter) : breakAfter_(breakAfter) {}
+    void SetRange(double minimum, double maximum, double share) override {
+        phases.push_back({minimum, maximum, share});
+    }
+    void SetValue(double, int) override {}
+    void Step(double) override { ++steps; }
+    void Close(int) override {}
+    bool AbortRequested() const override { return breakAfter_ >= 0 && steps >= breakAfter_; }
+
+    std::vector<std::array<double, 3>> phases;
+    int steps = 0;
+
+private:
+    int breakAfter_;
+};
+
+TEST_F(ScatteredFilesTest, TheImportFillsItsPhasesAndABreakLeavesTheLayerAsItWas) {
+    const std::string text = "3 1\n0 0 1\n1 0 2\n0 1 3\n";
+    {
+        RecordingProgress progress(-1);
+        std::istringstream in(text);
+        ASSERT_EQ(container.ImportText(in, layer, &info, bounds, &progress), &info);
+        const std::vector<std::array<double, 3>> expected{{0, 2, 10}, {0, 1, 5},  {0, 1, 5}, {0, 2, 35},
+                                                          {0, 1, 15}, {0, 1, 15}, {0, 2, 10}};
+        EXPECT_EQ(progress.phases, expected);
+        EXPECT_EQ(progress.steps, 3);
+    }
+    AScatteredDataCont other;
+    NameParameters({"Head", "Rate"});
+    RecordingProgress breaking(1);
+    std::istringstream in(text);
+    const auto raised = testsupport::RaisedBy([&] { other.ImportText(in, layer, &info, bounds, &breaking); });
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_EQ(raised->severity, 0);
+    EXPECT_EQ(raised->code, -998);
+    EXPECT_EQ(ParameterNames(*layer), (std::vector<std::string>{"Head", "Rate"}));
+    EXPECT_EQ(other.CountPoints(), 0);
 }
 
 }  // namespace

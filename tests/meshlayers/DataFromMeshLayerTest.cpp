@@ -17,6 +17,7 @@
 #include "infolayers/ADataImportInfo.h"
 #include "infolayers/AScatteredDataCont.h"
 #include "kit/testing/testing.h"
+#include "tests/infolayers/DataContainerFixture.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 #include "tests/meshlayers/MeshTestSupport.h"
 #include "tests/support/ErrorFrame.h"
@@ -28,25 +29,7 @@ using meshtest::Node;
 using meshtest::Tri;
 using T3 = std::tuple<int, int, int>;
 
-// Where the data goes: a layer with a topology of its own.
-class TopologyLayer : public ALayer {
-public:
-    using ALayer::ALayer;
-    XTopologyHandler* GetTopologyHandler() override { return &topology_; }
-    ATopologyHandler& Topology() { return topology_; }
-
-private:
-    ATopologyHandler topology_;
-};
-
-ALayer* MakeTopologyLayer(ACommandHandler* next, ALayer* parent, const std::string& type, ALayerManager* manager) {
-    return new TopologyLayer(next, parent, ALocalPoint{}, type, manager);
-}
-
-ALayerTypeInfo& TopologyKind() {
-    static ALayerTypeInfo record{.factory = &MakeTopologyLayer, .displayName = "Topology Test", .parameters = true};
-    return record;
-}
+using datatest::TopologyLayer;
 
 std::vector<T3> Triangles(const AScatteredDataCont& container) {
     std::vector<T3> triangles;
@@ -61,8 +44,8 @@ class DataFromMeshLayerTest : public meshtest::MeshLayerTest {
 protected:
     void SetUp() override {
         MeshLayerTest::SetUp();
-        RegisterLayerType("TopologyTest", &TopologyKind());
-        data = dynamic_cast<TopologyLayer*>(document->GetLayerManager()->AddLayer("Data", "TopologyTest", nullptr));
+        RegisterLayerType(datatest::kKind, &datatest::TopologyKind());
+        data = dynamic_cast<TopologyLayer*>(document->GetLayerManager()->AddLayer("Data", datatest::kKind, nullptr));
         ASSERT_NE(data, nullptr);
         // Nodes listed in the order 3, 1, 2, 4 of their numbers; a triangle
         // and a quadrilateral.
