@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/HeadlessProject.h"
+#include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/LayerTypeRegistry.h"
 #include "expression/AEvaluateContext.h"
