@@ -28,6 +28,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/LayerTypeRegistry.h"
 #include "expression/AEvaluateContext.h"
+#include "framework/base/ATextNumberReader.h"
 #include "geometry/ATopologyHandler.h"
 #include "infolayers/ADataImportInfo.h"
 #include "infolayers/AScatteredDataCont.h"
@@ -133,6 +134,33 @@ void ImportScatteredText(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(ImportScatteredText)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reading alone: the same text's numbers, line by line, as the import
+// takes them before it stores.
+void ReadScatteredNumbers(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const std::string text = ScatteredText(RandomPoints(n, 66));
+    for (auto _ : state) {
+        std::istringstream in(text);
+        ATextNumberReader reader(in);
+        std::int32_t count = 0;
+        std::int32_t parameters = 0;
+        reader.SkipComments();
+        if (!reader.Integer(count) || !reader.Integer(parameters)) state.SkipWithError("no header");
+        reader.SkipLine();
+        std::vector<double> numbers;
+        numbers.reserve(3 * static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i) {
+            double x = 0.0, y = 0.0, v = 0.0;
+            if (!reader.Real(x) || !reader.Real(y) || !reader.Real(v)) state.SkipWithError("unreadable");
+            numbers.insert(numbers.end(), {x, y, v});
+            reader.SkipLine();
+        }
+        benchmark::DoNotOptimize(numbers.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(ReadScatteredNumbers)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Positions spread over the unit square.
 std::vector<ARealPoint> Positions(std::int32_t n) {
