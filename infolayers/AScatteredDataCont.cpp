@@ -408,6 +408,9 @@ void AScatteredDataCont::Read(AStream& stream) {
         for (std::int32_t corner : corners) {
             if (corner < 0 || corner >= count) AStream::FailBadFormat();
         }
+        if (corners[0] == corners[1] || corners[1] == corners[2] || corners[2] == corners[0]) {
+            AStream::FailBadFormat();
+        }
         first_.InsertAt(corners[0], -1);
         second_.InsertAt(corners[1], -1);
         third_.InsertAt(corners[2], -1);

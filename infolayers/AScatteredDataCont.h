@@ -100,7 +100,8 @@ public:
     // --- Stream ("ScDC"): the base's body, the counts, the points and the
     // triangles ---
     void Write(AStream& stream) override;
-    // Refuses (bad file format) triangle corners outside the points.
+    // Refuses (bad file format) a triangle corner outside the points, or
+    // one point at two corners of a triangle.
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;
 

@@ -219,8 +219,8 @@ TEST_F(DataContainerTest, AScatteredContainerRoundTripsAndComesBackReadyWhenAtta
     EXPECT_EQ(layer->Topology().TriangleCount(), 1);
 }
 
-TEST_F(DataContainerTest, AStoredTriangleCornerOutsideThePointsIsABadFile) {
-    for (std::int32_t corner : {2, 3, -1}) {
+TEST_F(DataContainerTest, AStoredTriangleCornerOutsideThePointsOrTwiceIsABadFile) {
+    for (std::int32_t corner : {2, 3, -1, 0}) {
         contourtest::RawObject written("ScDC", [corner](AStream& out) { ScatteredFields(out, corner); });
         AScatteredDataCont back;
         const auto raised = testsupport::RaisedBy([&] { contourtest::ReadBody(contourtest::BodyOf(written), back); });
