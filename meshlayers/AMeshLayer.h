@@ -240,6 +240,9 @@ public:
 
     AGraphicMesh& GetGraphicMesh() { return mesh_; }
     const AGraphicMesh& GetGraphicMesh() const { return mesh_; }
+    AMesh* GetAbstractMesh() override;
+    // The node's override, else the parameter's value evaluated at it.
+    GeneralValue NodeParameterValue(std::int32_t parameter, std::int32_t node) override;
 
     std::int32_t GetSetting(Setting setting) const { return settings_[setting]; }
     void SetSetting(Setting setting, std::int32_t value) { settings_[setting] = value != 0 ? 1 : 0; }

@@ -5,7 +5,6 @@
 // the mesh is touched; an error leaves the mesh exactly as it was.
 #include "meshlayers/AMeshLayer.h"
 
-#include <charconv>
 #include <istream>
 #include <string>
 #include <unordered_map>
@@ -13,7 +12,7 @@
 
 #include "framework/AProgressDialog.h"
 #include "framework/base/AErrorState.h"
-#include "framework/base/TextLines.h"
+#include "framework/base/ATextNumberReader.h"
 #include "geometry/AElement.h"
 #include "kit/objects/wgt.h"
 #include "meshlayers/AGraphicQuadElement.h"
@@ -35,99 +34,10 @@ constexpr const char* kFourthNode = " <node-4>";
 constexpr const char* kProgressTitle = "Importing Mesh...";
 // The wait cursor is shown again every this many lines.
 constexpr std::int32_t kWaitCursorStep = 50;
-// The longest number token read; longer ones do not convert.
-constexpr std::size_t kMaxToken = 64;
 
 [[noreturn]] void Raise(std::int32_t message, std::string a1 = {}, std::string a2 = {}) {
     AErrorState::Raise(AErrorState::kCritical, kImportErrorCode, message, std::move(a1), std::move(a2));
 }
-
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
-// Fields straight from the stream's buffer, numbers converted in the "C"
-// form whatever the locale.  A field that is missing or does not convert
-// makes the reader fail.
-class MeshTextReader {
-public:
-    explicit MeshTextReader(std::istream& in) : in_(in), buffer_(*in.rdbuf()) {}
-
-    int SkipComments() { return SkipCommentLines(in_); }
-    void SkipLine() { SkipRestOfLine(in_); }
-
-    bool Character(char& c) {
-        SkipBlanks();
-        const int next = buffer_.sgetc();
-        if (next == Traits::eof()) return false;
-        buffer_.sbumpc();
-        c = static_cast<char>(next);
-        return true;
-    }
-
-    bool Integer(std::int32_t& value) {
-        SkipBlanks();
-        token_.clear();
-        int next = buffer_.sgetc();
-        if (next == '+' || next == '-') next = Take(next);
-        while (IsDigit(next)) next = Take(next);
-        const char* first = token_.data();
-        if (!token_.empty() && token_[0] == '+') ++first;
-        const char* last = token_.data() + token_.size();
-        const auto [end, error] = std::from_chars(first, last, value);
-        return error == std::errc() && end == last && token_.size() <= kMaxToken;
-    }
-
-    // The longest prefix of a real as stream extraction takes it: sign,
-    // digits, one point, an exponent after a digit.
-    bool Real(double& value) {
-        SkipBlanks();
-        token_.clear();
-        bool point = false;
-        bool exponent = false;
-        bool digits = false;
-        int next = buffer_.sgetc();
-        if (next == '+' || next == '-') next = Take(next);
-        for (;;) {
-            if (IsDigit(next)) {
-                digits = digits || !exponent;
-            } else if (next == '.' && !point && !exponent) {
-                point = true;
-            } else if ((next == 'e' || next == 'E') && digits && !exponent) {
-                exponent = true;
-                next = Take(next);
-                if (next == '+' || next == '-') next = Take(next);
-                continue;
-            } else {
-                break;
-            }
-            next = Take(next);
-        }
-        if (!digits || token_.size() > kMaxToken) return false;
-        const char* first = token_.data();
-        if (token_[0] == '+') ++first;
-        const char* last = token_.data() + token_.size();
-        const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-        // An exponent without digits ("1e") reads as the mantissa, as the
-        // stream does; an overflow is no number.
-        return error == std::errc() && end != first;
-    }
-
-private:
-    using Traits = std::char_traits<char>;
-
-    void SkipBlanks() {
-        while (IsBlank(buffer_.sgetc())) buffer_.sbumpc();
-    }
-    int Take(int c) {
-        if (token_.size() <= kMaxToken) token_.push_back(static_cast<char>(c));
-        buffer_.sbumpc();
-        return buffer_.sgetc();
-    }
-
-    std::istream& in_;
-    std::streambuf& buffer_;
-    std::string token_;
-};
 
 // The objects made from the text until they join the mesh; what is still
 // here when the import ends goes: every element first (detached from its
@@ -175,7 +85,7 @@ void AMeshLayer::ImportMesh(std::istream& in, ARealRect& extent, bool showProgre
     kit::CatchFrame(
         [&] {
             if (showProgress) dialog = new AProgressDialog(kProgressTitle, 0, 1);
-            MeshTextReader reader(in);
+            ATextNumberReader reader(in);
             WorkingStores stores;
             reader.SkipComments();
             std::int32_t elementCount = 0;

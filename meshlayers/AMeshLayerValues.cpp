@@ -294,6 +294,16 @@ void AMeshLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy
 
 // --- Values windows ---
 
+AMesh* AMeshLayer::GetAbstractMesh() { return &mesh_; }
+
+GeneralValue AMeshLayer::NodeParameterValue(std::int32_t parameter, std::int32_t node) {
+    constexpr std::int32_t kNodeAndLayer = kLayerParameters | kNodeParameters;
+    if (parameter < 0 || parameter >= CountParameters(kNodeAndLayer) || node < 0 || node >= mesh_.NodeCount()) {
+        return GeneralValue::Special(valuetype::kNA);
+    }
+    return mesh_.NodeValueAt(GetParameterExpression(kNodeAndLayer, parameter), node, GetDocument());
+}
+
 void AMeshLayer::GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
                                    std::int32_t column) {
     out.clear();

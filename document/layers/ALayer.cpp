@@ -378,6 +378,8 @@ void ALayer::EvaluateAt(GeneralValue& out, AEvaluateContext& context) {
     EvaluateExpression(out, context, expression);
 }
 
+GeneralValue ALayer::NodeParameterValue(std::int32_t, std::int32_t) { return GeneralValue::Special(valuetype::kNA); }
+
 void ALayer::EvaluateAtPositions(std::span<const ARealPoint> positions, std::span<GeneralValue> out,
                                  AEvaluateContext& context, AExpression* expression, int /*threads*/) {
     assert(out.size() >= positions.size());

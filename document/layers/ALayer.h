@@ -40,6 +40,7 @@ class ParametersInfoBlock;
 class AFunctionContext;
 class AOIWidget;
 class ALayerManager;
+class AMesh;
 class AParameterInfo;
 class ATextArea;
 class ATimeManager;
@@ -210,6 +211,13 @@ public:
     // The finite-difference grid that the layer holds; the grid layer has
     // one, the base none.
     virtual XGraphicGridAccess* GetGraphicGridAccess() { return nullptr; }
+    // The finite-element mesh that the layer holds; the mesh layers have
+    // one, the base none.
+    virtual AMesh* GetAbstractMesh() { return nullptr; }
+    // The value of a node or layer parameter (index among kind mask 80) at
+    // node index of that mesh: the node's override, else the evaluated
+    // value.  "$N/A" in the base.
+    virtual GeneralValue NodeParameterValue(std::int32_t parameter, std::int32_t node);
     AEvaluateContext& GetOwnEvaluateContext() { return fContext; }
 
     // --- Layer information ---

@@ -1,0 +1,3 @@
+#include "infolayers/ADataContainerSelectionInformation.h"
+
+ADataContainerSelectionInformation::~ADataContainerSelectionInformation() = default;

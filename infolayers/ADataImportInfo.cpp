@@ -1,0 +1,3 @@
+#include "infolayers/ADataImportInfo.h"
+
+ADataImportInfo::~ADataImportInfo() = default;

@@ -1,0 +1,30 @@
+// What the data container's readers and store share: the phases of the
+// import's progress display, its break, and the two ways a data file is
+// refused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class XProgress;
+
+namespace datafiles {
+
+// The import error of every data file, and its messages.
+inline constexpr std::int32_t kImportError = 2001;
+inline constexpr std::int32_t kUnreadable = 2001;
+inline constexpr std::int32_t kEmptyCount = 2009;
+
+// Starts a phase of the display (none: nothing) with its title.
+void Phase(XProgress* progress, double minimum, double maximum, double share, const std::string& title = {});
+void Step(XProgress* progress);
+// Ends the work quietly (severity 0, code -998) when the user asked to
+// break it off.
+void CheckBreak(XProgress* progress);
+// A failed read: severity 3, code 2001, message 2001, passed on.
+[[noreturn]] void RaiseUnreadable();
+// An empty count: reported at once (severity 3, code 2001, message 2009,
+// "@1" what was read, "@2" what was missing) and cleared.
+void ReportEmptyCount(const std::string& read, const std::string& missing);
+
+}  // namespace datafiles
