@@ -241,41 +241,15 @@ void AQuendAMG::EndSmoothingPass(AMGState& s) {
     if (s.progress != nullptr) s.progress->Refresh();
 }
 
-void AQuendAMG::BeginBuildPhase(AMGState& s) {
+void AQuendAMG::BeginBuildPhase(AMGState& s, std::int32_t nodes, std::int32_t elements) {
     if (s.progress == nullptr) return;
     s.progress->SetTitle("Building data structure " + s.input.domainName + "...");
-    s.progress->SetRange(0.0, static_cast<double>(s.nodeCount) + 2.0 * s.triangleCount, 15.0);
-}
-
-void AQuendAMG::RunSmoothingPhases(AMGState& s) {
-    const std::int32_t passes = s.input.prefs != nullptr ? s.input.prefs->numSmoothIterations : 0;
-    std::int32_t nodes = 0;
-    std::int32_t elements = 0;
-    if (s.input.meshLayer != nullptr) {
-        nodes = s.input.meshLayer->GetGraphicMesh().NodeCount();
-        elements = s.input.meshLayer->GetGraphicMesh().ElementCount();
-    }
-    for (std::int32_t pass = 0; pass < passes; ++pass) {
-        BeginSmoothingPass(s, nodes, elements, passes);
-        EndSmoothingPass(s);
-    }
+    s.progress->SetRange(0.0, static_cast<double>(nodes) + 2.0 * elements, 15.0);
 }
 
 // ---------------------------------------------------------------- stages built elsewhere
 //
-// The stages below are the driver's calls only, for now: each leaves the
-// state as it is and lets the run go on.
+// The quadrilateral conversion is the driver's call only, for now: it
+// leaves the state as it is and lets the run go on.
 
 std::int32_t AQuendAMG::ConvertToQuads(AMGState&) { return kDone; }
-
-std::int32_t AQuendAMG::BuildTriMesh(AMGState& s) {
-    BeginBuildPhase(s);
-    RunSmoothingPhases(s);
-    return kDone;
-}
-
-std::int32_t AQuendAMG::BuildQuadMesh(AMGState& s) {
-    BeginBuildPhase(s);
-    RunSmoothingPhases(s);
-    return kDone;
-}

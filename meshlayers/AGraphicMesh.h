@@ -51,6 +51,8 @@ public:
     std::int32_t ElementCount() const override { return elements_.Count(); }
     AElement* GetElement(std::int32_t i) const override { return elements_.Get(i)->GetElement(); }
     void SortNodesByNumber() override { nodes_.MarkUnsorted(); }
+    // Whoever takes back what it added puts the numbering flag back too.
+    using AMesh::SetOptimized;
     // Every notification drops the cached selection counts.
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
 
