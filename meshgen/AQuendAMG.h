@@ -239,6 +239,8 @@ protected:
     // The build phase of the bar (15 per cent): the nodes and twice the
     // elements.
     void BeginBuildPhase(AMGState& s, std::int32_t nodes, std::int32_t elements);
+    // A phase of the bar from 0 to the maximum, with its share (per cent).
+    static void SetBarPhase(AMGState& s, double maximum, double share);
     // The layer's mesh from the triangles or the quadrilaterals
     // (AQuendAMGBuild.cpp): kDone, kCancelled on a break, kCannotMesh for an
     // element on a node no element uses; an error passes on.  Unless it is

@@ -174,6 +174,18 @@ TEST_F(LayerMeshBuildTest, TheElementCountQuestionAndTheFrontsBar) {
         }
         progress->Close(0);
     }
+    // More triangles than the estimate fill the front's phase of the bar.
+    {
+        AMGState s;
+        auto* progress = new LabelledProgress;
+        s.progress = progress;
+        EXPECT_EQ(g.ConfirmElementCount(s, 100, 0), 0);
+        EXPECT_EQ(g.StepMeshProgress(s, 60), 0);
+        EXPECT_EQ(progress->GetValue(), 60);
+        EXPECT_EQ(g.StepMeshProgress(s, 150), 0);
+        EXPECT_EQ(progress->GetValue(), 100);
+        progress->Close(0);
+    }
     // Declining (no answer is OK) answers -1, which the driver turns into
     // the silent cancel.
     AMGState s;
