@@ -28,10 +28,10 @@
 #include "document/layers/APreferences.h"
 #include "geometry/APolygon.h"
 #include "geometry/AXformMatrix.h"
-#include "infolayers/AGraphicContour.h"
 #include "kit/res/res.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshlayers/AMeshLayer.h"
+#include "tests/meshgen/GeneratorInputsFixture.h"
 
 #ifdef VELMO_HAVE_GMSH
 #include <gmsh.h>
@@ -86,50 +86,27 @@ Domain MakeDomain(int fixture, double size) {
     return d;
 }
 
-// The command's lists for the domain, with the contours they point at.
+// The command's lists for the domain (the contours they point at owned).
 struct Lists {
     explicit Lists(const Domain& d) {
-        Geometry(d.outline);
-        for (const APolygon& hole : d.holes) Geometry(hole);
-        for (const APolygon& slit : d.slits) Geometry(slit);
-        density.InsertAt(geometry[0]);
-        densityValues.InsertAt(d.size);
-        for (const auto& [polygon, value] : d.densities) {
-            owned.push_back(std::make_unique<AGraphicContour>(polygon));
-            density.InsertAt(owned.back().get());
-            densityValues.InsertAt(value);
-        }
-        for (std::size_t i = 0; i < d.wells.size(); ++i) {
-            wellPositions.InsertAt(d.wells[i]);
-            wellSizes.InsertAt(d.wellSizes[i]);
-        }
-        identity.SetIdentity();
-    }
-    void Geometry(const APolygon& polygon) {
-        owned.push_back(std::make_unique<AGraphicContour>(polygon));
-        geometry.InsertAt(owned.back().get());
+        in.Geometry(d.outline);
+        for (const APolygon& hole : d.holes) in.Geometry(hole);
+        for (const APolygon& slit : d.slits) in.Geometry(slit);
+        in.density.InsertAt(in.geometry[0]);
+        in.densityValues.InsertAt(d.size);
+        for (const auto& [polygon, value] : d.densities) in.Density(polygon, value);
+        for (std::size_t i = 0; i < d.wells.size(); ++i) in.Well(d.wells[i].x, d.wells[i].y, d.wellSizes[i]);
     }
     AAMGInput Input(AMeshLayer* layer, APreferences* prefs) {
-        AAMGInput input;
+        AAMGInput input = in.s.input;
         input.meshLayer = layer;
         input.prefs = prefs;
-        input.geometryContours = &geometry;
-        input.densityContours = &density;
-        input.densityValues = &densityValues;
-        input.wellPositions = &wellPositions;
-        input.wellSizes = &wellSizes;
         input.domainName = "bench";
-        input.toLocal = &identity;
-        input.toReal = &identity;
+        input.toLocal = &in.identity;
+        input.toReal = &in.identity;
         return input;
     }
-    std::vector<std::unique_ptr<AGraphicContour>> owned;
-    AGraphicContourPtrBlock geometry;
-    AGraphicContourPtrBlock density;
-    ARealBlock densityValues;
-    ARealPointBlock wellPositions;
-    ARealBlock wellSizes;
-    AXformMatrix identity;
+    meshgentest::GeneratorInputs in;
 };
 
 // ---------------------------------------------------------------- quality
