@@ -84,6 +84,9 @@ struct AMGState {
     AXformMatrix toLocal;
     AXformMatrix toReal;
     AProgressDialog* progress = nullptr;
+    // The top of the bar's current phase: a value beyond it (more triangles
+    // than the estimate) shows a full phase rather than none.
+    double barMaximum = 0.0;
 
     // --- Run parameters ---
     std::int32_t meshKind = kTriangles;

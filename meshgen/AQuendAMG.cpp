@@ -1,5 +1,7 @@
 #include "meshgen/AQuendAMG.h"
 
+#include <algorithm>
+
 #include "document/layers/APreferences.h"
 #include "framework/ACommandHandler.h"
 #include "framework/AProgressDialog.h"
@@ -38,7 +40,7 @@ void AQuendAMG::Mesh(const AAMGInput& input, std::int32_t kind) {
     kit::CatchFrame(
         [&] {
             s.progress = NewProgressDialog("Meshing " + input.domainName + "...");
-            if (s.progress != nullptr) s.progress->SetRange(0.0, 100.0, 10.0);
+            if (s.progress != nullptr) SetBarPhase(s, 100.0, 10.0);
             if (kind == AMGState::kQuads && input.prefs != nullptr) s.quadriClear = input.prefs->quadriClear ? 1 : 0;
             const std::int32_t result = RunMeshGenerator(s, input.prefs, kind);
             if (result != kDone) RaiseResult(result);
@@ -64,7 +66,7 @@ void AQuendAMG::RaiseResult(std::int32_t result) {
 AProgressDialog* AQuendAMG::NewProgressDialog(const std::string& title) { return new AProgressDialog(title, 1, 0); }
 
 std::int32_t AQuendAMG::StepMeshProgress(AMGState& s, std::int32_t value) {
-    if (s.progress != nullptr) s.progress->SetValue(static_cast<double>(value), 0);
+    if (s.progress != nullptr) s.progress->SetValue(std::min(static_cast<double>(value), s.barMaximum), 0);
     return gAbortRequested != 0 ? 1 : 0;
 }
 
@@ -222,7 +224,7 @@ std::string AQuendAMG::ElementCountQuestion(std::int32_t n) {
 
 std::int32_t AQuendAMG::ConfirmElementCount(AMGState& s, std::int32_t n, std::int32_t quads) {
     if (s.progress != nullptr) {
-        s.progress->SetRange(0.0, quads != 0 ? 3.0 * n : static_cast<double>(n), 45.0);
+        SetBarPhase(s, quads != 0 ? 3.0 * n : static_cast<double>(n), 45.0);
         s.progress->SetMinLabel("0");
         s.progress->SetMaxLabel("approx. " + std::to_string(n));
     }
@@ -234,48 +236,27 @@ void AQuendAMG::BeginSmoothingPass(AMGState& s, std::int32_t nodes, std::int32_t
     if (s.progress == nullptr) return;
     s.progress->SetTitle("Smoothing " + s.input.domainName + "...");
     s.progress->SetMaxLabel(std::to_string(elements));
-    s.progress->SetRange(0.0, static_cast<double>(nodes), passes > 0 ? static_cast<double>(30 / passes) : 30.0);
+    SetBarPhase(s, static_cast<double>(nodes), passes > 0 ? static_cast<double>(30 / passes) : 30.0);
 }
 
 void AQuendAMG::EndSmoothingPass(AMGState& s) {
     if (s.progress != nullptr) s.progress->Refresh();
 }
 
-void AQuendAMG::BeginBuildPhase(AMGState& s) {
+void AQuendAMG::BeginBuildPhase(AMGState& s, std::int32_t nodes, std::int32_t elements) {
     if (s.progress == nullptr) return;
     s.progress->SetTitle("Building data structure " + s.input.domainName + "...");
-    s.progress->SetRange(0.0, static_cast<double>(s.nodeCount) + 2.0 * s.triangleCount, 15.0);
+    SetBarPhase(s, static_cast<double>(nodes) + 2.0 * elements, 15.0);
 }
 
-void AQuendAMG::RunSmoothingPhases(AMGState& s) {
-    const std::int32_t passes = s.input.prefs != nullptr ? s.input.prefs->numSmoothIterations : 0;
-    std::int32_t nodes = 0;
-    std::int32_t elements = 0;
-    if (s.input.meshLayer != nullptr) {
-        nodes = s.input.meshLayer->GetGraphicMesh().NodeCount();
-        elements = s.input.meshLayer->GetGraphicMesh().ElementCount();
-    }
-    for (std::int32_t pass = 0; pass < passes; ++pass) {
-        BeginSmoothingPass(s, nodes, elements, passes);
-        EndSmoothingPass(s);
-    }
+void AQuendAMG::SetBarPhase(AMGState& s, double maximum, double share) {
+    s.barMaximum = maximum;
+    s.progress->SetRange(0.0, maximum, share);
 }
 
 // ---------------------------------------------------------------- stages built elsewhere
 //
-// The stages below are the driver's calls only, for now: each leaves the
-// state as it is and lets the run go on.
+// The quadrilateral conversion is the driver's call only, for now: it
+// leaves the state as it is and lets the run go on.
 
 std::int32_t AQuendAMG::ConvertToQuads(AMGState&) { return kDone; }
-
-std::int32_t AQuendAMG::BuildTriMesh(AMGState& s) {
-    BeginBuildPhase(s);
-    RunSmoothingPhases(s);
-    return kDone;
-}
-
-std::int32_t AQuendAMG::BuildQuadMesh(AMGState& s) {
-    BeginBuildPhase(s);
-    RunSmoothingPhases(s);
-    return kDone;
-}

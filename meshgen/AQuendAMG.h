@@ -236,10 +236,16 @@ public:
 protected:
     // The entries' common frame: kind 1 triangles, 2 quadrilaterals.
     void Mesh(const AAMGInput& input, std::int32_t kind);
-    // The build phase of the bar (15 per cent) and the smoothing passes'
-    // phases (30 per cent together), for the building stages.
-    void BeginBuildPhase(AMGState& s);
-    void RunSmoothingPhases(AMGState& s);
+    // The build phase of the bar (15 per cent): the nodes and twice the
+    // elements.
+    void BeginBuildPhase(AMGState& s, std::int32_t nodes, std::int32_t elements);
+    // A phase of the bar from 0 to the maximum, with its share (per cent).
+    static void SetBarPhase(AMGState& s, double maximum, double share);
+    // The layer's mesh from the triangles or the quadrilaterals
+    // (AQuendAMGBuild.cpp): kDone, kCancelled on a break, kCannotMesh for an
+    // element on a node no element uses; an error passes on.  Unless it is
+    // kDone the layer is left as it was.
+    std::int32_t BuildLayerMesh(AMGState& s, bool quads);
     // Raises the error of a driver result that is not kDone.
     [[noreturn]] static void RaiseResult(std::int32_t result);
 };

@@ -60,6 +60,8 @@ public:
     std::int32_t ElementContaining(const ARealPoint& p) const override;
     bool OverlapsAnyElement(const AElement& element) const override;
     bool SegmentCrossesElements(const ARealSegment& segment) const override;
+    // Whoever takes back what it added puts the numbering flag back too.
+    using AMesh::SetOptimized;
     // Every notification drops the cached selection counts.
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
 

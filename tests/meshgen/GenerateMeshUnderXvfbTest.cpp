@@ -154,7 +154,10 @@ TEST_F(GenerateMeshUnderXvfb, EveryDomainShowsItsProgressAndCtrlCEndsTheRunSilen
     EXPECT_EQ(gAbortRequested, 0);
     EXPECT_EQ(WIN_FindOpen("dProgressDBox"), nullptr);
     EXPECT_EQ(WIN_FindOpen("dMeshAllDBox"), nullptr);
-    EXPECT_EQ(mesh->GetGraphicMesh().ElementCount(), 0);
+    // The first domain's mesh stands; nothing of the second.
+    const AGraphicMesh& m = mesh->GetGraphicMesh();
+    EXPECT_GT(m.ElementCount(), 10);
+    for (const AGraphicNode* node : m.Nodes()) EXPECT_LE(node->Position().x, 5.0 + 1e-9);
     EXPECT_EQ(mesh->IsSelectionShown(), 1);
     EXPECT_FALSE(ALayer::UpdatesSuspended());
     // On the screen: the dialog and the progress dialogs were drawn, not
@@ -171,6 +174,93 @@ TEST_F(GenerateMeshUnderXvfb, EveryDomainShowsItsProgressAndCtrlCEndsTheRunSilen
     EXPECT_TRUE(first.WritePng(dir + "meshgen-progress-1.png"));
     EXPECT_TRUE(second.WritePng(dir + "meshgen-progress-2.png"));
     EXPECT_GT(first.CountDifferences(second), 0);
+}
+
+// The real generator on a real display, looking at its progress dialog at
+// the end of each of the four phases; in a second run the user presses
+// Ctrl-C while the nodes are smoothed.
+class PhaseWatcher : public AQuendAMG {
+public:
+    explicit PhaseWatcher(std::function<kit::CairoSurface()> screen) : screen_(std::move(screen)) {}
+    std::int32_t ConfirmElementCount(AMGState& s, std::int32_t n, std::int32_t quads) override {
+        Look(s);  // the stages before the question
+        return AQuendAMG::ConfirmElementCount(s, n, quads);
+    }
+    std::int32_t MarkFreeNodes(AMGState& s) override {
+        Look(s);  // the front
+        return AQuendAMG::MarkFreeNodes(s);
+    }
+    void BeginSmoothingPass(AMGState& s, std::int32_t nodes, std::int32_t elements, std::int32_t passes) override {
+        if (++passes_ == 1) Look(s);  // building the layer's mesh
+        if (breakInSmoothing) {
+            kit::testing::Key(s.progress->GetKitWindow(), kit::kKeyChar, 3, kit::kModControl);
+            kit::clock::Advance(600);
+        }
+        AQuendAMG::BeginSmoothingPass(s, nodes, elements, passes);
+    }
+    void EndSmoothingPass(AMGState& s) override {
+        AQuendAMG::EndSmoothingPass(s);
+        if (passes_ == 3) Look(s);  // the smoothing passes
+    }
+    bool breakInSmoothing = false;
+    std::vector<kit::CairoSurface> bars;
+    std::vector<std::string> titles;
+
+private:
+    void Look(AMGState& s) {
+        s.progress->Refresh();
+        kit::testing::Drain();
+        std::string title;
+        s.progress->GetAreaText("Title", title);
+        titles.push_back(title);
+        bars.push_back(Crop(screen_(), WGT_GetBox(s.progress->GetKitWindow())));
+    }
+    std::function<kit::CairoSurface()> screen_;
+    int passes_ = 0;
+};
+
+TEST_F(GenerateMeshUnderXvfb, TheBarAdvancesThroughTheFourPhasesAndCtrlCInSmoothingLeavesTheLayerAlone) {
+    ALayerManager* manager = document->GetLayerManager();
+    auto* mesh = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("TriMesh"));
+    auto* domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(domain, nullptr);
+    AGraphicContour* outline = meshgentest::AddContour(domain, meshgentest::Square(1, 1, 10), 0.5, "Field");
+    document->GetMainWindow()->Show();
+    kit::testing::Drain();
+    while (AEvent* queued = application->NextEvent()) application->ProcessEvent(queued);
+    // As the main loop runs a command, so that Ctrl-C counts.
+    const auto run = [&](PhaseWatcher& generator) {
+        auto* command = new AAMGCommand(616, document.get(), mesh, outline, 1);
+        command->SetGenerators(&generator, &generator);
+        return application->ProcessEvent(command) == 1;
+    };
+
+    PhaseWatcher breaking([this] { return WholeScreen(); });
+    breaking.breakInSmoothing = true;
+    EXPECT_FALSE(run(breaking));
+    EXPECT_TRUE(AErrorState::IsSilentCancel());
+    EXPECT_EQ(mesh->GetGraphicMesh().NodeCount(), 0) << "no partial mesh";
+    EXPECT_EQ(mesh->GetGraphicMesh().ElementCount(), 0);
+    EXPECT_EQ(gAbortRequested, 0);
+    EXPECT_EQ(WIN_FindOpen("dProgressDBox"), nullptr);
+
+    PhaseWatcher generator([this] { return WholeScreen(); });
+    EXPECT_TRUE(run(generator));
+    EXPECT_GT(mesh->GetGraphicMesh().ElementCount(), 300);
+    ASSERT_EQ(generator.bars.size(), 4u);
+    EXPECT_EQ(generator.titles,
+              (std::vector<std::string>{"Meshing in progress...", "Meshing in progress...",
+                                        "Building data structure in progress...", "Smoothing in progress..."}));
+    // Each phase's end shows another bar than the one before.
+    for (std::size_t i = 1; i < generator.bars.size(); ++i) {
+        EXPECT_GT(generator.bars[i].CountDifferences(generator.bars[i - 1]), 0) << i;
+    }
+    const char* keep = std::getenv("VELMO_TEST_SHOTS");
+    const std::string dir = keep != nullptr ? std::string(keep) + "/" : testing::TempDir();
+    for (std::size_t i = 0; i < generator.bars.size(); ++i) {
+        EXPECT_TRUE(generator.bars[i].WritePng(dir + "meshgen-phase-" + std::to_string(i + 1) + ".png"));
+    }
 }
 
 }  // namespace

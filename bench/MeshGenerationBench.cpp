@@ -1,0 +1,447 @@
+// Mesh generation end to end, beside gmsh on the same outline, holes, wells
+// and size field: Velmo's generator from the command's lists to the
+// smoothed mesh in a layer, and gmsh's Frontal-Delaunay (algorithm 6) and
+// Delaunay (5), given Velmo's background size grid through gmsh's mesh-size
+// callback with every other size source of gmsh switched off.
+//
+// Fixtures of a 1000 m domain: a square at one size; the same with a
+// 64-vertex hole, three wells and a finer density square; an L shape with a
+// slit that stops 15 m short of the inner wall.  The argument is the size
+// in centimetres (1520, 480, 152 give about 1e4, 1e5 and 1e6 triangles in
+// the square).  Both meshes go through one quality function (counters);
+// BM_VelmoStages times the generator's stages.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "bench/HeadlessProject.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/APreferences.h"
+#include "geometry/APolygon.h"
+#include "geometry/AXformMatrix.h"
+#include "kit/res/res.h"
+#include "meshgen/AQuendAMG.h"
+#include "meshlayers/AMeshLayer.h"
+#include "tests/meshgen/GeneratorInputsFixture.h"
+
+#ifdef VELMO_HAVE_GMSH
+#include <gmsh.h>
+#endif
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// ---------------------------------------------------------------- fixtures
+
+struct Domain {
+    APolygon outline;
+    std::vector<APolygon> holes;
+    std::vector<APolygon> slits;  // open contours
+    std::vector<ARealPoint> wells;
+    std::vector<double> wellSizes;
+    std::vector<std::pair<APolygon, double>> densities;  // after the outline's
+    double size = 0.0;
+};
+
+APolygon Square(double x, double y, double a) {
+    return APolygon{{x, y}, {x + a, y}, {x + a, y + a}, {x, y + a}, {x, y}};
+}
+
+APolygon Circle(double cx, double cy, double r, int n) {
+    APolygon ring;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2.0 * kPi * (i % n) / n;
+        ring.AppendVertex({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return ring;
+}
+
+// 0 the square, 1 the square with a hole, wells and a fine square, 2 the L
+// shape with a slit and a 15 m gap.
+Domain MakeDomain(int fixture, double size) {
+    Domain d;
+    d.size = size;
+    if (fixture == 2) {
+        d.outline = APolygon{{0, 0}, {1000, 0}, {1000, 400}, {400, 400}, {400, 1000}, {0, 1000}, {0, 0}};
+        d.slits.push_back(APolygon{{150, 700}, {385, 700}});
+        return d;
+    }
+    d.outline = Square(0, 0, 1000);
+    if (fixture == 1) {
+        d.holes.push_back(Circle(650, 650, 120, 64));
+        d.wells = {{250, 750}, {800, 250}, {300, 300}};
+        d.wellSizes = {size / 5, size / 5, size / 5};
+        d.densities.emplace_back(Square(100, 450, 200), size / 3);
+    }
+    return d;
+}
+
+// The command's lists for the domain (the contours they point at owned).
+struct Lists {
+    explicit Lists(const Domain& d) {
+        in.Geometry(d.outline);
+        for (const APolygon& hole : d.holes) in.Geometry(hole);
+        for (const APolygon& slit : d.slits) in.Geometry(slit);
+        in.density.InsertAt(in.geometry[0]);
+        in.densityValues.InsertAt(d.size);
+        for (const auto& [polygon, value] : d.densities) in.Density(polygon, value);
+        for (std::size_t i = 0; i < d.wells.size(); ++i) in.Well(d.wells[i].x, d.wells[i].y, d.wellSizes[i]);
+    }
+    AAMGInput Input(AMeshLayer* layer, APreferences* prefs) {
+        AAMGInput input = in.s.input;
+        input.meshLayer = layer;
+        input.prefs = prefs;
+        input.domainName = "bench";
+        input.toLocal = &in.identity;
+        input.toReal = &in.identity;
+        return input;
+    }
+    meshgentest::GeneratorInputs in;
+};
+
+// ---------------------------------------------------------------- quality
+
+// One triangle mesh as coordinates and corner indices.
+struct TriangleSet {
+    std::vector<double> xy;
+    std::vector<std::int64_t> corners;
+};
+
+struct Quality {
+    double minAngle = 180;
+    double maxAngle = 0;
+    double ratioMin = 1;
+    double ratioP1 = 0;
+    double ratioP5 = 0;
+    double ratioMean = 0;
+    double under20 = 0;  // share of triangles with a corner under 20 degrees
+    double under30 = 0;
+    double bad = 0;  // inverted or zero-area triangles
+    double count = 0;
+};
+
+// Angles, the radius ratio 2 r_in / R (1 for an equilateral triangle) and
+// the faulty triangles of the set.
+Quality QualityOf(const TriangleSet& mesh) {
+    Quality q;
+    const std::size_t n = mesh.corners.size() / 3;
+    std::vector<double> ratios;
+    ratios.reserve(n);
+    std::size_t under20 = 0;
+    std::size_t under30 = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        double x[3];
+        double y[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto i = static_cast<std::size_t>(mesh.corners[3 * t + static_cast<std::size_t>(k)]);
+            x[k] = mesh.xy[2 * i];
+            y[k] = mesh.xy[2 * i + 1];
+        }
+        const double area = 0.5 * ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
+        if (!(area > 0.0)) {
+            ++q.bad;
+            continue;
+        }
+        const double a = std::hypot(x[1] - x[2], y[1] - y[2]);
+        const double b = std::hypot(x[2] - x[0], y[2] - y[0]);
+        const double c = std::hypot(x[0] - x[1], y[0] - y[1]);
+        const double angles[3] = {std::acos(std::clamp((b * b + c * c - a * a) / (2 * b * c), -1.0, 1.0)),
+                                  std::acos(std::clamp((a * a + c * c - b * b) / (2 * a * c), -1.0, 1.0)),
+                                  std::acos(std::clamp((a * a + b * b - c * c) / (2 * a * b), -1.0, 1.0))};
+        const double smallest = *std::min_element(angles, angles + 3) * 180.0 / kPi;
+        const double largest = *std::max_element(angles, angles + 3) * 180.0 / kPi;
+        q.minAngle = std::min(q.minAngle, smallest);
+        q.maxAngle = std::max(q.maxAngle, largest);
+        under20 += smallest < 20.0 ? 1 : 0;
+        under30 += smallest < 30.0 ? 1 : 0;
+        ratios.push_back(16.0 * area * area / ((a + b + c) * a * b * c));
+    }
+    q.count = static_cast<double>(n);
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        const auto at = [&](double share) {
+            return ratios[std::min(ratios.size() - 1, static_cast<std::size_t>(share * ratios.size()))];
+        };
+        q.ratioMin = ratios.front();
+        q.ratioP1 = at(0.01);
+        q.ratioP5 = at(0.05);
+        q.ratioMean = std::accumulate(ratios.begin(), ratios.end(), 0.0) / ratios.size();
+        q.under20 = static_cast<double>(under20) / n;
+        q.under30 = static_cast<double>(under30) / n;
+    }
+    return q;
+}
+
+void Report(benchmark::State& state, const Quality& q) {
+    state.counters["triangles"] = q.count;
+    state.counters["minAngle"] = q.minAngle;
+    state.counters["maxAngle"] = q.maxAngle;
+    state.counters["rrMin"] = q.ratioMin;
+    state.counters["rrP1"] = q.ratioP1;
+    state.counters["rrP5"] = q.ratioP5;
+    state.counters["rrMean"] = q.ratioMean;
+    state.counters["under20"] = q.under20;
+    state.counters["under30"] = q.under30;
+    state.counters["inverted"] = q.bad;
+}
+
+// ---------------------------------------------------------------- Velmo
+
+// The project and its mesh layer, made once.
+struct Project {
+    Project() {
+        document = benchsupport::NewHeadlessProject();
+        layer = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->FindLayerByName("TriMesh"));
+    }
+    std::unique_ptr<AMeshDocument> document;
+    AMeshLayer* layer = nullptr;
+};
+
+Project& TheProject() {
+    static Project project;
+    return project;
+}
+
+// The size grid of a run, as gmsh is to see it.
+struct SizeRaster {
+    double cellSize = 1;
+    double originX = 0;
+    double originY = 0;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    std::vector<double> sizes;
+    double At(double x, double y) const {
+        double i = std::trunc((x - originX) / cellSize);
+        double j = std::trunc((y - originY) / cellSize);
+        i = std::clamp(i, 0.0, static_cast<double>(columns));
+        j = std::clamp(j, 0.0, static_cast<double>(rows));
+        return sizes[static_cast<std::size_t>(j) * static_cast<std::size_t>(columns + 1) + static_cast<std::size_t>(i)];
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+// The program's generator without the question, keeping the size grid and
+// the time of each stage.
+class TimedGenerator : public AQuendAMG {
+public:
+    SizeRaster raster;
+    std::map<std::string, double> seconds;
+
+    std::int32_t ConfirmElementCount(AMGState&, std::int32_t, std::int32_t) override { return kDone; }
+    std::int32_t BuildDensityGrid(AMGState& s) override { return Timed("size grid", [&] { return AQuendAMG::BuildDensityGrid(s); }); }
+    std::int32_t BuildSizeGrid(AMGState& s, const ASizeTerms& terms) override {
+        const std::int32_t r = Timed("size grid", [&] { return AQuendAMG::BuildSizeGrid(s, terms); });
+        raster.cellSize = s.cellSize;
+        raster.originX = s.originX;
+        raster.originY = s.originY;
+        raster.columns = s.gridColumns;
+        raster.rows = s.gridRows;
+        const std::size_t cells = static_cast<std::size_t>(s.gridColumns + 1) * static_cast<std::size_t>(s.gridRows + 1);
+        raster.sizes.assign(&s.sizeGrid.At<double>(0), &s.sizeGrid.At<double>(0) + cells);
+        return r;
+    }
+    std::int32_t BridgeHoles(AMGState& s) override { return Timed("bridging", [&] { return AQuendAMG::BridgeHoles(s); }); }
+    std::int32_t DiscretiseBoundary(AMGState& s) override {
+        return Timed("discretisation", [&] { return AQuendAMG::DiscretiseBoundary(s); });
+    }
+    std::int32_t AdvanceFront(AMGState& s) override { return Timed("front", [&] { return AQuendAMG::AdvanceFront(s); }); }
+    std::int32_t JoinBridgeNodes(AMGState& s) override {
+        return Timed("joining", [&] { return AQuendAMG::JoinBridgeNodes(s); });
+    }
+    std::int32_t BuildTriMesh(AMGState& s) override {
+        smoothing_ = 0;
+        const std::int32_t r = Timed("build", [&] { return AQuendAMG::BuildTriMesh(s); });
+        seconds["build"] -= smoothing_;
+        seconds["smoothing"] += smoothing_;
+        return r;
+    }
+    void BeginSmoothingPass(AMGState& s, std::int32_t n, std::int32_t t, std::int32_t passes) override {
+        passStart_ = Clock::now();
+        AQuendAMG::BeginSmoothingPass(s, n, t, passes);
+    }
+    void EndSmoothingPass(AMGState& s) override {
+        AQuendAMG::EndSmoothingPass(s);
+        smoothing_ += std::chrono::duration<double>(Clock::now() - passStart_).count();
+    }
+
+private:
+    template <class F>
+    std::int32_t Timed(const char* stage, F&& f) {
+        const auto start = Clock::now();
+        const std::int32_t r = f();
+        seconds[stage] += std::chrono::duration<double>(Clock::now() - start).count();
+        return r;
+    }
+    Clock::time_point passStart_;
+    double smoothing_ = 0;
+};
+
+// Meshes the domain into the project's layer (emptied first): whether it
+// worked.
+bool RunVelmo(TimedGenerator& g, const Domain& d) {
+    Project& project = TheProject();
+    project.layer->GetGraphicMesh().RemoveAll();
+    Lists lists(d);
+    const AAMGInput input = lists.Input(project.layer, &project.document->GetPreferences());
+    return kit::CatchFrame([&] { g.MeshTriangles(input); });
+}
+
+TriangleSet LayerTriangles() {
+    TriangleSet set;
+    const AGraphicMesh& mesh = TheProject().layer->GetGraphicMesh();
+    std::map<const ANode*, std::int64_t> index;
+    for (AGraphicNode* node : mesh.Nodes()) {
+        index.emplace(node, static_cast<std::int64_t>(set.xy.size() / 2));
+        set.xy.push_back(node->Position().x);
+        set.xy.push_back(node->Position().y);
+    }
+    for (AGraphicElement* handle : mesh.Elements()) {
+        const AElement* e = handle->GetElement();
+        for (std::int16_t i = 0; i < 3; ++i) set.corners.push_back(index[e->GetNode(i)]);
+    }
+    return set;
+}
+
+void BM_Velmo(benchmark::State& state) {
+    const Domain d = MakeDomain(static_cast<int>(state.range(0)), state.range(1) / 100.0);
+    TheProject();  // made before the clock runs
+    bool ok = true;
+    for (auto _ : state) {
+        TimedGenerator g;
+        ok = RunVelmo(g, d) && ok;
+    }
+    if (!ok) state.SkipWithError("the domain could not be meshed");
+    Report(state, QualityOf(LayerTriangles()));
+    TheProject().layer->GetGraphicMesh().RemoveAll();
+}
+
+// The stages of one run, in seconds, and the process's peak memory.
+void BM_VelmoStages(benchmark::State& state) {
+    const Domain d = MakeDomain(static_cast<int>(state.range(0)), state.range(1) / 100.0);
+    TimedGenerator g;
+    for (auto _ : state) {
+        g.seconds.clear();
+        if (!RunVelmo(g, d)) state.SkipWithError("the domain could not be meshed");
+    }
+    for (const auto& [stage, s] : g.seconds) state.counters[stage] = s;
+    state.counters["triangles"] = TheProject().layer->GetGraphicMesh().ElementCount();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peakMiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    TheProject().layer->GetGraphicMesh().RemoveAll();
+}
+
+// ---------------------------------------------------------------- gmsh
+
+#ifdef VELMO_HAVE_GMSH
+
+// A closed ring (last vertex repeating the first) as a curve loop of gmsh.
+int CurveLoop(const APolygon& ring) {
+    std::vector<int> points;
+    for (int i = 0; i + 1 < ring.VertexCount(); ++i) {
+        const ARealPoint p = ring.GetVertex(i);
+        points.push_back(gmsh::model::geo::addPoint(p.x, p.y, 0));
+    }
+    std::vector<int> lines;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        lines.push_back(gmsh::model::geo::addLine(points[i], points[(i + 1) % points.size()]));
+    }
+    return gmsh::model::geo::addCurveLoop(lines);
+}
+
+// gmsh's mesh of the domain with the raster as its only size source.
+TriangleSet RunGmsh(const Domain& d, const SizeRaster& raster, int algorithm) {
+    gmsh::initialize();
+    gmsh::option::setNumber("General.Terminal", 0);
+    gmsh::option::setNumber("General.NumThreads", 1);
+    gmsh::option::setNumber("Mesh.Algorithm", algorithm);
+    gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
+    gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
+    gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", 0);
+    gmsh::model::add("bench");
+    std::vector<int> loops{CurveLoop(d.outline)};
+    for (const APolygon& hole : d.holes) loops.push_back(CurveLoop(hole));
+    const int surface = gmsh::model::geo::addPlaneSurface(loops);
+    std::vector<int> wells;
+    for (const ARealPoint& w : d.wells) wells.push_back(gmsh::model::geo::addPoint(w.x, w.y, 0));
+    std::vector<int> slits;
+    for (const APolygon& slit : d.slits) {
+        std::vector<int> points;
+        for (int i = 0; i < slit.VertexCount(); ++i) {
+            points.push_back(gmsh::model::geo::addPoint(slit.GetVertex(i).x, slit.GetVertex(i).y, 0));
+        }
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            slits.push_back(gmsh::model::geo::addLine(points[i], points[i + 1]));
+        }
+    }
+    gmsh::model::geo::synchronize();
+    if (!wells.empty()) gmsh::model::mesh::embed(0, wells, 2, surface);
+    if (!slits.empty()) gmsh::model::mesh::embed(1, slits, 2, surface);
+    gmsh::model::mesh::setSizeCallback(
+        [&raster](int, int, double x, double y, double) { return raster.At(x, y); });
+    gmsh::model::mesh::generate(2);
+
+    TriangleSet set;
+    std::vector<std::size_t> tags;
+    std::vector<double> coords;
+    std::vector<double> parametric;
+    gmsh::model::mesh::getNodes(tags, coords, parametric, -1, -1, true, false);
+    std::size_t maxTag = 0;
+    for (std::size_t tag : tags) maxTag = std::max(maxTag, tag);
+    std::vector<std::int64_t> index(maxTag + 1, -1);
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        index[tags[i]] = static_cast<std::int64_t>(i);
+        set.xy.push_back(coords[3 * i]);
+        set.xy.push_back(coords[3 * i + 1]);
+    }
+    std::vector<std::size_t> elementTags;
+    std::vector<std::size_t> nodeTags;
+    gmsh::model::mesh::getElementsByType(2, elementTags, nodeTags, surface);
+    for (std::size_t tag : nodeTags) set.corners.push_back(index[tag]);
+    gmsh::finalize();
+    return set;
+}
+
+void Gmsh(benchmark::State& state, int algorithm) {
+    const Domain d = MakeDomain(static_cast<int>(state.range(0)), state.range(1) / 100.0);
+    // The size field of Velmo's run on the same domain.
+    TimedGenerator g;
+    if (!RunVelmo(g, d)) state.SkipWithError("Velmo could not mesh the domain");
+    TheProject().layer->GetGraphicMesh().RemoveAll();
+    TriangleSet mesh;
+    for (auto _ : state) mesh = RunGmsh(d, g.raster, algorithm);
+    Report(state, QualityOf(mesh));
+}
+
+void BM_GmshFrontalDelaunay(benchmark::State& state) { Gmsh(state, 6); }
+void BM_GmshDelaunay(benchmark::State& state) { Gmsh(state, 5); }
+
+#endif
+
+// Fixture, size in centimetres.
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int fixture = 0; fixture < 3; ++fixture) {
+        for (int size : {1520, 480, 152}) b->Args({fixture, size});
+    }
+    b->ArgNames({"fixture", "sizeCm"})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+
+BENCHMARK(BM_Velmo)->Apply(Sizes);
+#ifdef VELMO_HAVE_GMSH
+BENCHMARK(BM_GmshFrontalDelaunay)->Apply(Sizes);
+BENCHMARK(BM_GmshDelaunay)->Apply(Sizes);
+#endif
+BENCHMARK(BM_VelmoStages)->Args({1, 152})->ArgNames({"fixture", "sizeCm"})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,200 @@
+// Building the layer's mesh from the generator's tables: every drawable node
+// and element is made first, the nodes go into the layer's mesh in one step
+// and the elements after them, then the new nodes are smoothed in the
+// generator's uniformly scaled space and mapped back to real coordinates.
+//
+// Until the run is done the new parts belong to the run: an error (also one
+// raised while the layer takes an element) or a break takes each of them
+// out of the layer's mesh again and deletes it once, so the layer is left
+// as it was.
+#include <cassert>
+#include <cstdint>
+#include <vector>
+
+#include "document/layers/APreferences.h"
+#include "framework/AProgressDialog.h"
+#include "meshgen/AQuendAMG.h"
+#include "meshlayers/AGraphicMesh.h"
+#include "meshlayers/AGraphicNode.h"
+#include "meshlayers/AGraphicQuadElement.h"
+#include "meshlayers/AGraphicTriElement.h"
+#include "meshlayers/AMeshLayer.h"
+
+namespace {
+
+// Items made or added between two looks at the bar and the break flag.
+constexpr std::int32_t kPollEvery = 4096;
+// The user mark that tells the nodes a quadrilateral run found in the mesh
+// from those it made.
+constexpr int kOldNodeMark = 0;
+
+// The run's new nodes and elements, and what is needed to take them out of
+// the layer's mesh again unless the run keeps them.
+class ANewMeshParts {
+public:
+    ANewMeshParts(AGraphicMesh& mesh, bool markedOldNodes)
+        : mesh_(mesh), wasOptimized_(mesh.IsOptimized()), markedOldNodes_(markedOldNodes) {}
+    ANewMeshParts(const ANewMeshParts&) = delete;
+    ANewMeshParts& operator=(const ANewMeshParts&) = delete;
+    ~ANewMeshParts() {
+        if (!kept_) Discard();
+    }
+
+    // The layer owns the parts from now on.
+    void Keep() { kept_ = true; }
+    bool Kept() const { return kept_; }
+
+    // Per generator node the new node, null for a node no element uses.
+    std::vector<AGraphicNode*> nodes;
+    std::vector<AGraphicElement*> elements;
+
+private:
+    // Out of the mesh first, then deleted: every element once, every node
+    // once.  Nothing here raises.
+    void Discard() {
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+            if ((*it)->InMesh()) mesh_.RemoveElement(*it);
+        }
+        for (AGraphicNode* node : nodes) {
+            if (node != nullptr && node->InMesh()) mesh_.RemoveNode(node);
+        }
+        for (AGraphicElement* element : elements) element->DeleteElement();
+        for (AGraphicNode* node : nodes) delete node;
+        if (markedOldNodes_) {
+            for (AGraphicNode* node : mesh_.Nodes()) node->ClearUserFlag(kOldNodeMark);
+        }
+        mesh_.SetOptimized(wasOptimized_);
+    }
+
+    AGraphicMesh& mesh_;
+    const bool wasOptimized_;
+    const bool markedOldNodes_;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+std::int32_t AQuendAMG::BuildTriMesh(AMGState& s) { return BuildLayerMesh(s, false); }
+
+std::int32_t AQuendAMG::BuildQuadMesh(AMGState& s) { return BuildLayerMesh(s, true); }
+
+std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
+    const std::int32_t n = s.nodeCount;
+    const std::int32_t t = quads ? s.quadCount : s.triangleCount;
+    const std::int32_t passes = s.input.prefs != nullptr ? s.input.prefs->numSmoothIterations : 0;
+    BeginBuildPhase(s, n, t);
+    AMeshLayer* layer = s.input.meshLayer;
+    if (layer == nullptr) {
+        // Nothing to build into: the bar still goes through its phases.
+        for (std::int32_t pass = 0; pass < passes; ++pass) {
+            BeginSmoothingPass(s, n, t, passes);
+            EndSmoothingPass(s);
+        }
+        return kDone;
+    }
+    AGraphicMesh& mesh = layer->GetGraphicMesh();
+    if (quads) {
+        for (AGraphicNode* node : mesh.Nodes()) node->SetUserFlag(kOldNodeMark);
+    }
+    ANewMeshParts parts(mesh, quads);
+
+    // The nodes elements use, at their scaled positions; boundary and well
+    // nodes stay where they are while smoothing.
+    parts.nodes.reserve(static_cast<std::size_t>(n));
+    const bool flagged = s.nodeFlags.IsAllocated();
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (i % kPollEvery == 0 && StepMeshProgress(s, i) != 0) return kCancelled;
+        const std::int32_t flags = flagged ? s.nodeFlags.At<std::int32_t>(i) : 0;
+        if ((flags & AMGState::kUsedNode) == 0) {
+            parts.nodes.push_back(nullptr);
+            continue;
+        }
+        const MeshPoint& p = s.Node(i);
+        auto* node = new AGraphicNode(ARealPoint{p.x + s.originX, p.y + s.originY});
+        if ((flags & AMGState::kInteriorNode) == 0) node->SetFixed(1);
+        parts.nodes.push_back(node);
+    }
+
+    // The elements on those nodes, in the generator's corner order.
+    parts.elements.reserve(static_cast<std::size_t>(t));
+    const auto nodeAt = [&parts, n](std::int32_t index) -> AGraphicNode* {
+        return index >= 0 && index < n ? parts.nodes[static_cast<std::size_t>(index)] : nullptr;
+    };
+    for (std::int32_t j = 0; j < t; ++j) {
+        if (j % kPollEvery == 0 && StepMeshProgress(s, n + j) != 0) return kCancelled;
+        if (quads) {
+            const QuadNodes& q = s.quads.At<QuadNodes>(j);
+            AGraphicNode* corners[4] = {nodeAt(q.node[0]), nodeAt(q.node[1]), nodeAt(q.node[2]), nodeAt(q.node[3])};
+            for (AGraphicNode* corner : corners) {
+                if (corner == nullptr) return kCannotMesh;
+            }
+            parts.elements.push_back(new AGraphicQuadElement(corners[0], corners[1], corners[2], corners[3]));
+        } else {
+            const TriangleNodes& tri = s.triangles.At<TriangleNodes>(j);
+            AGraphicNode* corners[3] = {nodeAt(tri.node[0]), nodeAt(tri.node[1]), nodeAt(tri.node[2])};
+            for (AGraphicNode* corner : corners) {
+                if (corner == nullptr) return kCannotMesh;
+            }
+            parts.elements.push_back(new AGraphicTriElement(corners[0], corners[1], corners[2]));
+        }
+    }
+
+    // The whole set into the layer: the nodes in one step, numbered after
+    // the mesh's last in the generator's order, then the elements.
+    for (AGraphicNode* node : parts.nodes) {
+        if (node != nullptr) mesh.AddNode(node);
+    }
+    for (std::int32_t j = 0; j < t; ++j) {
+        if (j % kPollEvery == 0 && StepMeshProgress(s, n + t + j) != 0) return kCancelled;
+        layer->AddElement(parts.elements[static_cast<std::size_t>(j)]);
+    }
+    if (s.progress != nullptr) s.progress->Refresh();
+
+    // Smoothing, in the scaled space.  A quadrilateral clean-up replaces
+    // elements of the whole mesh: from the first one on, the run can no
+    // longer be taken back and the layer keeps what it holds.
+    ANodePtrBlock smoothed;
+    for (AGraphicNode* node : parts.nodes) smoothed.InsertAt(node);
+    const bool enhanced = s.input.prefs != nullptr && s.input.prefs->enhancedCleanup != 0;
+    const auto broken = [&] { return !parts.Kept() && StepMeshProgress(s, n) != 0; };
+    for (std::int32_t pass = 0; pass < passes; ++pass) {
+        if (broken()) return kCancelled;
+        BeginSmoothingPass(s, n, t, passes);
+        mesh.SmoothNodes(smoothed, s.progress);
+        if (!quads) {
+            mesh.RecomputeTriangles(parts.elements);
+        } else if (pass == 0) {
+            if (enhanced) {
+                parts.Keep();
+                mesh.CleanUpBoundaryQuads();
+            }
+        } else {
+            parts.Keep();
+            mesh.CleanUpQuads(s.quadriClear);
+        }
+        EndSmoothingPass(s);
+    }
+    if (broken()) return kCancelled;
+    parts.Keep();
+
+    // Back to real coordinates.
+    if (s.progress != nullptr) s.progress->Refresh();
+    for (AGraphicNode* node : parts.nodes) {
+        if (node == nullptr) continue;
+        node->SetFixed(0);
+        if (!quads) node->SetPosition(s.toReal.MapPoint(node->Position()));
+    }
+    if (quads) {
+        // Every node the run made, also those of the clean-ups.
+        for (AGraphicNode* node : mesh.Nodes()) {
+            if (node->TestUserFlag(kOldNodeMark) != 0) {
+                node->ClearUserFlag(kOldNodeMark);
+            } else {
+                node->SetPosition(s.toReal.MapPoint(node->Position()));
+            }
+        }
+    }
+    layer->SetSelectionShown(1);
+    mesh.InvalidateBounds(layer);
+    return kDone;
+}

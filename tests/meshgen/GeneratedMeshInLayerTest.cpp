@@ -1,0 +1,414 @@
+// "Generate mesh" end to end in a project: the generator's triangles become
+// the layer's mesh, conforming, smoothed and back in real coordinates; a
+// break at any phase or an error while the layer takes the elements leaves
+// the layer exactly as it was, and a second run works at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "framework/ADialogBox.h"
+#include "framework/AEventHandler.h"
+#include "framework/base/AErrorState.h"
+#include "infolayers/AContourLayer.h"
+#include "kit/core/err.h"
+#include "kit/events/event.h"
+#include "kit/objects/win.h"
+#include "kit/testing/Capture.h"
+#include "kit/testing/testing.h"
+#include "meshgen/AAMGCommand.h"
+#include "meshgen/AQuendAMG.h"
+#include "meshlayers/AMeshLayer.h"
+#include "tests/document/NewProjectFixture.h"
+#include "tests/document/ProjectTestSupport.h"
+#include "tests/meshgen/MeshgenTestSupport.h"
+#include "tests/meshlayers/MeshTestSupport.h"
+#include "tests/kit/backend/Xvfb.h"
+#include "tests/support/StoredSnapshots.h"
+
+namespace {
+
+using meshgentest::AddContour;
+using meshgentest::Square;
+
+// The project's mesh layer; it can fail as it takes its k-th element
+// (after taking it), as a layer out of memory would.
+class FailingMeshLayer : public AMeshLayer {
+public:
+    using AMeshLayer::AMeshLayer;
+    void AddElement(AGraphicElement* handle) override {
+        AMeshLayer::AddElement(handle);
+        if (++added == failAt) AErrorState::Raise(AErrorState::kCritical, 2004, 2018);
+    }
+    std::int32_t added = 0;
+    std::int32_t failAt = 0;
+};
+
+ALayer* MakeFailingMeshLayer(ACommandHandler* next, ALayer* parent, const std::string& type,
+                             ALayerManager* manager) {
+    return new FailingMeshLayer(next, parent, ALocalPoint{}, type, manager);
+}
+
+// The program's generator, keeping its estimate and able to break in a
+// phase: "front" while the front advances, "build" while the layer's mesh
+// is built, "smoothing" in the first smoothing pass.
+class WatchedGenerator : public AQuendAMG {
+public:
+    std::int32_t estimate = -1;
+    std::int32_t smoothingPasses = 0;
+    std::string breakIn;
+
+    std::int32_t ConfirmElementCount(AMGState& s, std::int32_t n, std::int32_t quads) override {
+        estimate = n;
+        return AQuendAMG::ConfirmElementCount(s, n, quads);
+    }
+    std::int32_t AdvanceFront(AMGState& s) override {
+        if (breakIn == "front") gAbortRequested = 1;
+        return AQuendAMG::AdvanceFront(s);
+    }
+    std::int32_t BuildTriMesh(AMGState& s) override {
+        building = true;
+        const std::int32_t r = AQuendAMG::BuildTriMesh(s);
+        building = false;
+        return r;
+    }
+    std::int32_t StepMeshProgress(AMGState& s, std::int32_t value) override {
+        if (building && breakIn == "build" && ++buildPolls == 2) gAbortRequested = 1;
+        return AQuendAMG::StepMeshProgress(s, value);
+    }
+    void BeginSmoothingPass(AMGState& s, std::int32_t nodes, std::int32_t elements, std::int32_t passes) override {
+        ++smoothingPasses;
+        if (breakIn == "smoothing") gAbortRequested = 1;
+        AQuendAMG::BeginSmoothingPass(s, nodes, elements, passes);
+    }
+
+private:
+    bool building = false;
+    std::int32_t buildPolls = 0;
+};
+
+// Presses OK in the all-domains dialog, as the user would.
+class AllDomainsOk : public kit::InputSupplier {
+public:
+    bool Supply(kit::Need need) override {
+        if (need != kit::Need::Input) return false;
+        auto* dialog = dynamic_cast<ADialogBox*>(WrapperOf(WIN_FindOpen("dMeshAllDBox")));
+        if (dialog == nullptr) return false;
+        kit::testing::Click(dialog->FindChild("Ok*TButton")->GetKitWidget());
+        return true;
+    }
+};
+
+// What a mesh holds, node by node and element by element, to tell whether
+// anything changed.
+struct MeshPicture {
+    std::vector<std::pair<std::int32_t, ARealPoint>> nodes;
+    std::vector<std::vector<std::int32_t>> elements;
+    bool optimized = false;
+    bool operator==(const MeshPicture&) const = default;
+};
+
+MeshPicture PictureOf(const AGraphicMesh& mesh) {
+    MeshPicture picture;
+    for (AGraphicNode* node : mesh.Nodes()) picture.nodes.emplace_back(node->GetNumber(), node->Position());
+    for (AGraphicElement* handle : mesh.Elements()) {
+        const AElement* element = handle->GetElement();
+        std::vector<std::int32_t> row{element->GetNumber()};
+        for (std::int16_t i = 0; i < element->NodeCount(); ++i) row.push_back(element->GetNode(i)->GetNumber());
+        picture.elements.push_back(row);
+    }
+    picture.optimized = mesh.IsOptimized();
+    return picture;
+}
+
+double Distance(const ARealPoint& p, const ARealPoint& a, const ARealPoint& b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    double u = length > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0.0;
+    u = std::clamp(u, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + u * dx), p.y - (a.y + u * dy));
+}
+
+// The distance from the point to the nearest side of any of the rings.
+double DistanceToRings(const ARealPoint& p, const std::vector<std::vector<ARealPoint>>& rings) {
+    double best = 1e300;
+    for (const auto& ring : rings) {
+        for (std::size_t i = 0; i + 1 < ring.size(); ++i) best = std::min(best, Distance(p, ring[i], ring[i + 1]));
+    }
+    return best;
+}
+
+std::vector<ARealPoint> Ring(const APolygon& polygon) {
+    std::vector<ARealPoint> ring;
+    for (int i = 0; i < polygon.VertexCount(); ++i) ring.push_back(polygon.GetVertex(i));
+    return ring;
+}
+
+// What a conforming mesh of the rings is: every element counter-clockwise
+// with area, every edge in one element (then on a ring) or two, and the
+// areas summing to the domain's.  Empty when it is.
+std::string ConformityFault(const AGraphicMesh& mesh, const std::vector<std::vector<ARealPoint>>& rings,
+                            double domainArea, double tolerance) {
+    std::map<std::pair<const ANode*, const ANode*>, int> edges;
+    double area = 0.0;
+    for (AGraphicElement* handle : mesh.Elements()) {
+        const AElement* element = handle->GetElement();
+        const int n = element->NodeCount();
+        double twice = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const ANode* a = element->GetNode(static_cast<std::int16_t>(i));
+            const ANode* b = element->GetNode(static_cast<std::int16_t>((i + 1) % n));
+            twice += a->Position().x * b->Position().y - b->Position().x * a->Position().y;
+            ++edges[std::minmax(a, b)];
+        }
+        if (!(twice > 0.0)) return "element " + std::to_string(element->GetNumber()) + " is not counter-clockwise";
+        area += twice / 2.0;
+    }
+    for (const auto& [edge, count] : edges) {
+        if (count > 2) return "an edge in " + std::to_string(count) + " elements";
+        if (count == 2) continue;
+        const ARealPoint a = edge.first->Position();
+        const ARealPoint b = edge.second->Position();
+        const ARealPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        for (const ARealPoint& p : {a, b, middle}) {
+            if (DistanceToRings(p, rings) > tolerance) {
+                return "a boundary edge off the domain's boundary near (" + std::to_string(p.x) + ", " +
+                       std::to_string(p.y) + ")";
+            }
+        }
+    }
+    if (std::fabs(area - domainArea) > 1e-9 * domainArea) return "the elements cover " + std::to_string(area);
+    return {};
+}
+
+bool HasNodeAt(const AGraphicMesh& mesh, const ARealPoint& p, double tolerance) {
+    return std::any_of(mesh.Nodes().begin(), mesh.Nodes().end(), [&](const AGraphicNode* node) {
+        return std::hypot(node->Position().x - p.x, node->Position().y - p.y) <= tolerance;
+    });
+}
+
+class GeneratedMeshInLayerTest : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        kind = std::make_unique<meshgentest::MeshKindFromFactory>(&MakeFailingMeshLayer);
+        NewProjectTest::SetUp();
+        ALayerManager* manager = document->GetLayerManager();
+        mesh = dynamic_cast<FailingMeshLayer*>(manager->FindLayerByName("TriMesh"));
+        domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
+        density = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_NE(domain, nullptr);
+        ASSERT_NE(density, nullptr);
+        scale = dynamic_cast<AScaleManager*>(document->GetScaleManager());
+        ASSERT_NE(scale, nullptr);
+        gAbortRequested = 0;
+        AErrorState::Clear();
+    }
+    void TearDown() override {
+        gAbortRequested = 0;
+        kit::SetInputSupplier(nullptr);
+        NewProjectTest::TearDown();
+        kind.reset();
+    }
+
+    // A square of 1000 m with a hole, two wells and a finer square of the
+    // density layer, in a project whose drawing points are twice as wide as
+    // high in real units.
+    AGraphicContour* BuildDomain(double size) {
+        EXPECT_EQ(scale->SetUnitsAndScale(scale->GetHorizontalDirection(), scale->GetVerticalDirection(),
+                                          AScaleManager::kCentimetre, scale->GetRealUnit(), 1.0, 70.0, 2.0, false),
+                  1);
+        EXPECT_DOUBLE_EQ(scale->GetXYRatio(), 2.0);
+        AGraphicContour* outline = AddContour(domain, outlinePolygon, size, "Square");
+        AddContour(domain, holePolygon, size);
+        for (const ARealPoint& well : wells) AddContour(domain, APolygon{well}, size / 8);
+        AddContour(density, finePolygon, size / 3);
+        return outline;
+    }
+    // Runs the command on the domain (the magic wand's way): true when it
+    // ended without an error.
+    bool Run(AGraphicContour* outline, WatchedGenerator& generator) {
+        AErrorState::Clear();
+        AAMGCommand command(616, document.get(), mesh, outline, 1);
+        command.SetGenerators(&generator, &generator);
+        return kit::CatchFrame([&] { command.DoIt(); });
+    }
+    // A few elements of another domain, far away, that every run keeps.
+    void AddOtherElements() {
+        using meshtest::Node;
+        using meshtest::Tri;
+        AGraphicMesh& m = mesh->GetGraphicMesh();
+        AGraphicNode* a = Node(3000, 3000);
+        AGraphicNode* b = Node(3010, 3000);
+        m.AddElement(Tri(a, b, Node(3000, 3010)));
+        m.AddElement(Tri(b, Node(3010, 3010), Node(3005, 3020)));
+    }
+    void ExpectConforming() {
+        const double hole = holePolygon.Area();
+        const std::vector<std::vector<ARealPoint>> rings{Ring(outlinePolygon), Ring(holePolygon)};
+        EXPECT_EQ(ConformityFault(mesh->GetGraphicMesh(), rings, outlinePolygon.Area() - std::fabs(hole), 1e-6),
+                  "");
+    }
+
+    const APolygon outlinePolygon = Square(0, 0, 1000);
+    const APolygon holePolygon = APolygon{{600, 550}, {800, 600}, {750, 780}, {620, 700}, {600, 550}};
+    const APolygon finePolygon = Square(100, 100, 300);
+    const std::vector<ARealPoint> wells{{250, 750}, {800, 250}};
+
+    std::unique_ptr<meshgentest::MeshKindFromFactory> kind;
+    FailingMeshLayer* mesh = nullptr;
+    AContourLayer* domain = nullptr;
+    AContourLayer* density = nullptr;
+    AScaleManager* scale = nullptr;
+};
+
+TEST_F(GeneratedMeshInLayerTest, Command616FillsTheLayerWithAConformingMeshThatSavesAndDrawsTheSame) {
+    BuildDomain(25.0);
+    AllDomainsOk user;
+    kit::SetInputSupplier(&user);
+    kit::testing::AnswerAlert(4);
+    WatchedGenerator generator;
+    while (!application->QueueIsEmpty()) delete application->NextEvent();
+    mesh->CreateAMGCommand(616, nullptr);
+    std::unique_ptr<AEvent> event(application->NextEvent());
+    auto* command = dynamic_cast<AAMGCommand*>(event.get());
+    ASSERT_NE(command, nullptr);
+    command->SetGenerators(&generator, &generator);
+    EXPECT_EQ(application->ProcessEvent(event.release()), 1);
+    EXPECT_FALSE(ERR_InError());
+
+    // The question came once, with the estimate rounded to the thousand.
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    const std::int32_t rounded = (generator.estimate + 500) / 1000 * 1000;
+    EXPECT_NE(kit::testing::Alerts()[0].text.find("approxematly " + std::to_string(rounded) + " elements.\n"),
+              std::string::npos)
+        << kit::testing::Alerts()[0].text;
+    EXPECT_EQ(generator.smoothingPasses, 3);
+    EXPECT_EQ(WIN_FindOpen("dProgressDBox"), nullptr);
+
+    const AGraphicMesh& m = mesh->GetGraphicMesh();
+    const std::int32_t elements = m.ElementCount();
+    EXPECT_GT(generator.estimate, 2500);
+    EXPECT_NEAR(elements, generator.estimate, 0.2 * generator.estimate);
+    ExpectConforming();
+    // The outline's and the hole's corners and the wells stayed where they
+    // were given, in real coordinates.
+    for (const APolygon* ring : {&outlinePolygon, &holePolygon}) {
+        for (int i = 0; i < ring->VertexCount(); ++i) {
+            EXPECT_TRUE(HasNodeAt(m, ring->GetVertex(i), 1e-9)) << ring->GetVertex(i).x << " " << ring->GetVertex(i).y;
+        }
+    }
+    for (const ARealPoint& well : wells) EXPECT_TRUE(HasNodeAt(m, well, 1e-9)) << well.x << " " << well.y;
+    // Nodes numbered from 1 without gaps, none fixed any more.
+    for (std::int32_t i = 0; i < m.NodeCount(); ++i) {
+        EXPECT_EQ(m.GetNode(i)->GetNumber(), i + 1);
+        EXPECT_EQ(m.GetNode(i)->IsFixed(), 0);
+    }
+    EXPECT_EQ(mesh->IsSelectionShown(), 1);
+    EXPECT_FALSE(ALayer::UpdatesSuspended());
+
+    // Saved and opened again, the mesh is the same and draws the same.
+    scale->SetDrawingArea(ARealRect(-40.0, -40.0, 1080.0, 1080.0));
+    const MeshPicture before = PictureOf(m);
+    std::unique_ptr<AMeshDocument> reopened =
+        projecttest::ReadProject(application.get(), projecttest::SavedBytes(*document));
+    reopened->SetUpNewDocument(0);
+    auto* again = dynamic_cast<AMeshLayer*>(reopened->GetLayerManager()->FindLayerByName("TriMesh"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(PictureOf(again->GetGraphicMesh()), before);
+    // The drawing area of the window, without the scroll bars and the
+    // overview, which follow how the window was scrolled before.
+    const kit::Rect drawing{86, 100, 608, 482};
+    const auto draw = [&drawing](AMeshDocument& project, const std::string& name) {
+        ALayerManager* manager = project.GetLayerManager();
+        ALayer* layer = manager->FindLayerByName("TriMesh");
+        manager->SetCurrentLayer(layer);
+        layer->SetVisible(1);
+        ALoomwrightWindow* window = project.GetMainWindow();
+        window->Show();
+        manager->InvalidateDrawing();
+        kit::testing::Drain();
+        // VELMO_TEST_SHOTS names a folder that keeps the pictures for a look.
+        const char* keep = std::getenv("VELMO_TEST_SHOTS");
+        const std::string shot = (keep != nullptr ? std::string(keep) + "/" : testing::TempDir()) + name;
+        EXPECT_TRUE(kit::testsupport::Crop(kit::testing::CaptureWindow(window->GetKitWindow()), drawing).WritePng(shot));
+        return shot;
+    };
+    const std::string first = draw(*document, "generated-mesh.png");
+    const std::string second = draw(*reopened, "generated-mesh-reopened.png");
+    EXPECT_EQ(testsupport::ReadPng(first).CountDifferences(testsupport::ReadPng(second)), 0);
+    testsupport::ExpectLikeStored(second, "meshgen/snapshots/GeneratedMesh.png");
+    reopened.reset();
+}
+
+TEST_F(GeneratedMeshInLayerTest, ABreakInAnyPhaseLeavesTheLayerAsItWasAndASecondRunWorks) {
+    AGraphicContour* outline = BuildDomain(100.0);
+    AddOtherElements();
+    const MeshPicture before = PictureOf(mesh->GetGraphicMesh());
+    for (const char* phase : {"front", "build", "smoothing"}) {
+        SCOPED_TRACE(phase);
+        WatchedGenerator generator;
+        generator.breakIn = phase;
+        EXPECT_FALSE(Run(outline, generator));
+        EXPECT_TRUE(AErrorState::IsSilentCancel());
+        EXPECT_TRUE(kit::testing::Alerts().empty());
+        EXPECT_EQ(PictureOf(mesh->GetGraphicMesh()), before);
+        EXPECT_EQ(WIN_FindOpen("dProgressDBox"), nullptr);
+        EXPECT_EQ(mesh->IsSelectionShown(), 1);
+        gAbortRequested = 0;
+    }
+    WatchedGenerator generator;
+    EXPECT_TRUE(Run(outline, generator));
+    EXPECT_GT(mesh->GetGraphicMesh().ElementCount(), 100);
+    // The run's nodes are numbered after the other domain's.
+    EXPECT_EQ(mesh->GetGraphicMesh().GetNode(5)->GetNumber(), 6);
+}
+
+TEST_F(GeneratedMeshInLayerTest, AnErrorWhileTheLayerTakesTheElementsLeavesItAsItWas) {
+    AGraphicContour* outline = BuildDomain(100.0);
+    AddOtherElements();
+    const MeshPicture before = PictureOf(mesh->GetGraphicMesh());
+    // How many the run makes.
+    WatchedGenerator counting;
+    mesh->added = 0;
+    ASSERT_TRUE(Run(outline, counting));
+    const std::int32_t made = mesh->added;
+    ASSERT_GT(made, 10);
+    mesh->GetGraphicMesh().RemoveAll();
+    mesh->added = 0;
+    AddOtherElements();
+    const MeshPicture emptyAgain = PictureOf(mesh->GetGraphicMesh());
+    ASSERT_EQ(emptyAgain.elements.size(), before.elements.size());
+    // The error at the first, a middle and the last element.
+    for (const std::int32_t k : {1, made / 2, made}) {
+        SCOPED_TRACE(k);
+        mesh->added = 0;
+        mesh->failAt = k;
+        WatchedGenerator generator;
+        EXPECT_FALSE(Run(outline, generator));
+        EXPECT_EQ(AErrorState::Severity(), AErrorState::kCritical);
+        EXPECT_EQ(AErrorState::Code(), 2004);
+        EXPECT_EQ(AErrorState::MessageId(), 2018);
+        EXPECT_TRUE(kit::testing::Alerts().empty()) << "the main loop reports it, once";
+        EXPECT_EQ(PictureOf(mesh->GetGraphicMesh()), emptyAgain);
+        EXPECT_EQ(generator.smoothingPasses, 0);
+        EXPECT_EQ(mesh->IsSelectionShown(), 1);
+    }
+    mesh->failAt = 0;
+    WatchedGenerator generator;
+    EXPECT_TRUE(Run(outline, generator));
+    EXPECT_EQ(mesh->GetGraphicMesh().ElementCount(), made + 2);
+}
+
+}  // namespace
