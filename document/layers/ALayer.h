@@ -28,6 +28,7 @@
 #include <vector>
 
 class AColor;
+class AContour;
 class AFont;
 class AIcon;
 class AColorRangeBlock;
@@ -211,6 +212,17 @@ public:
     // one, the base none.
     virtual XGraphicGridAccess* GetGraphicGridAccess() { return nullptr; }
     AEvaluateContext& GetOwnEvaluateContext() { return fContext; }
+
+    // --- Generation over a domain contour (the magic wand) ---
+    // Whether the layer can now generate its objects over a contour of its
+    // domain layer; the base generates nothing.
+    virtual std::int32_t CanGenerateOverDomainContour() { return 0; }
+    // Posts the command that generates them over the contour; 1 when one
+    // was posted.
+    virtual std::int32_t GenerateOverDomainContour(AContour* contour) {
+        (void)contour;
+        return 0;
+    }
 
     // --- Layer information ---
     const ALayerInfo& GetLayerInfoConst() const { return fInfo; }
