@@ -496,6 +496,22 @@ TEST_F(GridLineToolsTest, TheAddLineToolFollowsItsButtonAndBeepsOutsideTheFrame)
     EXPECT_TRUE(Posted().empty());
 }
 
+TEST_F(GridLineToolsTest, TheDeleteToolDeletesTheLineNextToAClickAndStaysChosen) {
+    Give({0, 10, 20}, {0, 10, 20});
+    auto* tool = ToolNamed<ADeleteLineTool>(ADeleteLineTool::kName);
+    ASSERT_NE(tool, nullptr);
+    Tools()->SelectTool(ADeleteLineTool::kName);
+    ALocalPoint near = Pixel(10, 5);
+    near.x += 1;
+    EXPECT_EQ(tool->Click(near), 1);
+    std::unique_ptr<ADeleteGridLine> command = TakePosted<ADeleteGridLine>();
+    ASSERT_NE(command, nullptr);
+    command->BeginTracking(command->GetStartPoint(), ALocalPoint{});
+    command->DoIt();
+    EXPECT_EQ(Columns(), (std::vector<double>{0, 20}));
+    EXPECT_EQ(Tools()->GetCurrentTool(), ADeleteLineTool::kName);
+}
+
 TEST_F(GridLineToolsTest, LockingTheGridDisablesTheLineToolsAndTheWandAndTheCreateToolWantsNoGrid) {
     ALayerManager* manager = document->GetLayerManager();
     auto* domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
