@@ -96,9 +96,11 @@ std::string AAddGridLine::ReplacementQuestion(std::int64_t removed, std::int64_t
            " cells.\nAre you sure you want to continue?";
 }
 
-void AAddGridLine::DrawFeedback(std::int32_t, const ALocalPoint& anchor, const ALocalPoint&,
-                                const ALocalPoint& current, int, int) {
-    DrawGridBand(fGridLayer, fGrid, anchor, current);
+// The press point is taken from the start: it lies in the grid frame,
+// where the tracking loop's clipping to the visible area does not apply.
+void AAddGridLine::DrawFeedback(std::int32_t, const ALocalPoint&, const ALocalPoint&, const ALocalPoint& current,
+                                int, int) {
+    DrawGridBand(fGridLayer, fGrid, GetStartPoint(), current);
 }
 
 void AAddGridLine::DoIt() {
@@ -107,7 +109,7 @@ void AAddGridLine::DoIt() {
     fRemovedRows.clear();
     fRemovedColumns.clear();
     if (fGridLayer == nullptr || fGrid == nullptr) return;
-    const ALocalPoint anchor = GetAnchor();
+    const ALocalPoint anchor = GetStartPoint();
     const ALocalPoint current = fKeepTracking != 0 ? anchor : fGrid->ScreenToGridScreen(fGridLayer, GetCurrent());
     const bool click =
         std::abs(current.x - anchor.x) < kClickDistance && std::abs(current.y - anchor.y) < kClickDistance;

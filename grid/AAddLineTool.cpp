@@ -5,32 +5,19 @@
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/GridResources.h"
+#include "grid/GridToolSupport.h"
 #include "kit/backend/dsply.h"
 
 namespace {
 
 const bool gRegistered = [] {
-    ACursorToolRecord record;
-    record.name = AAddLineTool::kName;
-    record.factory = &MakeCursorTool<AAddLineTool>;
-    record.button = AToolButtonRef("LineCreateButton", 0);
-    record.sticky = 1;
-    record.isDefault = 0;
-    record.layerTypes = {"Grid"};
-    record.modifierTable = {{0, 255, ""}};
-    RegisterCursorTool(record);
+    gridtools::Register(AAddLineTool::kName, &MakeCursorTool<AAddLineTool>, "LineCreateButton", 1);
     return true;
 }();
 
 }  // namespace
 
-AGridLayer* GridLayerOf(ACursorTool& tool) { return dynamic_cast<AGridLayer*>(tool.GetLayer()); }
-
-int AAddLineTool::IsUsable() {
-    AGridLayer* layer = GridLayerOf(*this);
-    AGraphicGrid* grid = layer != nullptr ? layer->GetGraphicGrid() : nullptr;
-    return grid != nullptr && grid->IsMarked() == 0 ? 1 : 0;
-}
+int AAddLineTool::IsUsable() { return gridtools::HasUnlockedGrid(*this) ? 1 : 0; }
 
 int AAddLineTool::Axis() { return GetVariant() == kRowVariant ? AGraphicGrid::kRowAxis : AGraphicGrid::kColumnAxis; }
 
@@ -39,14 +26,14 @@ const char* AAddLineTool::CursorName() {
 }
 
 void AAddLineTool::AdjustCursor(ALocalPoint, int) {
-    AGridLayer* layer = GridLayerOf(*this);
+    AGridLayer* layer = gridtools::GridLayerOf(*this);
     if (layer == nullptr) return;
     const ACursor cursor(gridres::kModule, CursorName());
     layer->SetCursor(cursor.Get());
 }
 
 int AAddLineTool::Start(ALocalPoint point, int click) {
-    AGridLayer* layer = GridLayerOf(*this);
+    AGridLayer* layer = gridtools::GridLayerOf(*this);
     AGraphicGrid* grid = layer != nullptr ? layer->GetGraphicGrid() : nullptr;
     if (grid != nullptr) {
         ALocalRect frame;

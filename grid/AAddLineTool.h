@@ -6,8 +6,6 @@
 
 #include "framework/ACursorTool.h"
 
-class AGridLayer;
-
 class AAddLineTool : public ACursorTool {
 public:
     static constexpr const char* kName = "AddLineTool";
@@ -30,6 +28,3 @@ public:
 private:
     int Start(ALocalPoint point, int click);
 };
-
-// The tool's layer as a grid layer, or null; shared by the grid tools.
-AGridLayer* GridLayerOf(ACursorTool& tool);

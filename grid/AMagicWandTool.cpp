@@ -3,6 +3,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/AScaleManager.h"
 #include "framework/AKitResources.h"
+#include "grid/GridToolSupport.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
@@ -11,15 +12,8 @@
 namespace {
 
 const bool gRegistered = [] {
-    ACursorToolRecord record;
-    record.name = AMagicWandTool::kName;
-    record.factory = &MakeCursorTool<AMagicWandTool>;
-    record.button = AToolButtonRef("MagicWandButton", 0);
-    record.sticky = 0;
-    record.isDefault = 0;
-    record.layerTypes = {"Mesh", "Grid", "QuadMesh"};
-    record.modifierTable = {{0, 255, ""}};
-    RegisterCursorTool(record);
+    gridtools::Register(AMagicWandTool::kName, &MakeCursorTool<AMagicWandTool>, "MagicWandButton", 0,
+                        {"Mesh", "Grid", "QuadMesh"});
     return true;
 }();
 

@@ -90,8 +90,7 @@ void ANumLinesDialog::OpenWindow() {
 
 void ANumLinesDialog::OnByDist(AOIWidget*, std::intptr_t) {
     if (fCountMode != 1) {
-        SetButtonSelected(kByDist, 1);
-        SetButtonSelected(kByCount, 0);
+        ShowMode(0);
         return;
     }
     std::int32_t a = 0;
@@ -100,19 +99,14 @@ void ANumLinesDialog::OnByDist(AOIWidget*, std::intptr_t) {
     GetFieldInteger(kVertical, b);
     fHorizontalDistance = DistanceOfCount(fRect.width, a);
     fVerticalDistance = DistanceOfCount(fRect.height, b);
-    SetAreaText(kHorizontalTitle, "Horizontal Distance:");
-    SetAreaText(kVerticalTitle, "Vertical Distance:");
     SetFieldReal(kHorizontal, fHorizontalDistance, "%9lg");
     SetFieldReal(kVertical, fVerticalDistance, "%9lg");
-    SetButtonSelected(kByDist, 1);
-    SetButtonSelected(kByCount, 0);
-    fCountMode = 0;
+    ShowMode(0);
 }
 
 void ANumLinesDialog::OnByCount(AOIWidget*, std::intptr_t) {
     if (fCountMode != 0) {
-        SetButtonSelected(kByCount, 1);
-        SetButtonSelected(kByDist, 0);
+        ShowMode(1);
         return;
     }
     double dh = 0.0;
@@ -121,13 +115,17 @@ void ANumLinesDialog::OnByCount(AOIWidget*, std::intptr_t) {
     GetFieldReal(kVertical, dv);
     fHorizontalCount = CountOfDistance(fRect.width, dh);
     fVerticalCount = CountOfDistance(fRect.height, dv);
-    SetAreaText(kHorizontalTitle, "Horizontal Count:");
-    SetAreaText(kVerticalTitle, "Vertical Count:");
     SetFieldText(kHorizontal, CountText(fHorizontalCount));
     SetFieldText(kVertical, CountText(fVerticalCount));
-    SetButtonSelected(kByCount, 1);
-    SetButtonSelected(kByDist, 0);
-    fCountMode = 1;
+    ShowMode(1);
+}
+
+void ANumLinesDialog::ShowMode(std::int32_t counts) {
+    SetAreaText(kHorizontalTitle, counts != 0 ? "Horizontal Count:" : "Horizontal Distance:");
+    SetAreaText(kVerticalTitle, counts != 0 ? "Vertical Count:" : "Vertical Distance:");
+    SetButtonSelected(kByCount, counts != 0 ? 1 : 0);
+    SetButtonSelected(kByDist, counts != 0 ? 0 : 1);
+    fCountMode = counts != 0 ? 1 : 0;
 }
 
 void ANumLinesDialog::ReadDistances(double& horizontal, double& vertical) {

@@ -43,6 +43,8 @@ public:
     std::int32_t IsCountMode() const { return fCountMode; }
 
 private:
+    // The titles and buttons of counts (1) or distances (0).
+    void ShowMode(std::int32_t counts);
     // The distances that OK reads from the fields.
     void ReadDistances(double& horizontal, double& vertical);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/layers/AScaleManager.h"
+#include "framework/AKitResources.h"
 #include "framework/AToolButton.h"
 #include "framework/AToolManager.h"
 #include "grid/AAGGCommand.h"
@@ -41,6 +42,7 @@ class At : public Command {
 public:
     using Command::Command;
     void Points(ALocalPoint anchor, ALocalPoint current) {
+        this->fStartPoint = anchor;
         this->fAnchor = anchor;
         this->fCurrent = current;
     }
@@ -496,6 +498,26 @@ TEST_F(GridLineToolsTest, TheAddLineToolFollowsItsButtonAndBeepsOutsideTheFrame)
     EXPECT_TRUE(Posted().empty());
 }
 
+// On a turned grid the press point is taken into the grid's frame: the
+// line goes where the block under the pointer is, for a click and a drag.
+TEST_F(GridLineToolsTest, OnATurnedGridTheLineGoesUnderThePointer) {
+    AGraphicGrid* grid = Give({0, 10, 20}, {0, 10, 20}, {20, 5});
+    grid->SetAngle(0.5);
+    auto* tool = ToolNamed<AAddLineTool>(AAddLineTool::kName);
+    ASSERT_NE(tool, nullptr);
+    Tools()->SelectTool(AAddLineTool::kName);
+    const ARealPoint world = grid->GridToWorld({20 + 4, 5 + 6});
+    const ALocalPoint at = Pixel(world.x, world.y);
+    EXPECT_EQ(tool->Click(at), 1);
+    std::unique_ptr<AAddGridLine> command = TakePosted<AAddGridLine>();
+    ASSERT_NE(command, nullptr);
+    command->BeginTracking(command->GetStartPoint(), ALocalPoint{});
+    command->DoIt();
+    ASSERT_EQ(grid->CountColumnLines(), 4);
+    EXPECT_NEAR(grid->GetColumnLine(1), 4.0, 0.3);
+    EXPECT_EQ(Rows(), (std::vector<double>{0, 10, 20}));
+}
+
 TEST_F(GridLineToolsTest, TheDeleteToolDeletesTheLineNextToAClickAndStaysChosen) {
     Give({0, 10, 20}, {0, 10, 20});
     auto* tool = ToolNamed<ADeleteLineTool>(ADeleteLineTool::kName);
@@ -620,6 +642,16 @@ TEST_F(GridLineToolsTest, TheFourToolsAreRegisteredWithTheirButtonsAndLayerKinds
         EXPECT_EQ(record->layerTypes, t.kinds);
         EXPECT_NE(Tools()->FindToolButton(t.button), nullptr) << t.button;
     }
+    // Every cursor the tools set is in the resource file.
+    const std::pair<const char*, const char*> cursors[] = {
+        {gridres::kModule, gridres::kCreateHLineCursor},   {gridres::kModule, gridres::kCreateVLineCursor},
+        {gridres::kModule, gridres::kCreationCursor},      {gridres::kModule, gridres::kDeleteActiveCursor},
+        {gridres::kModule, gridres::kDeleteInactiveCursor}, {gridres::kModule, gridres::kDeleteDimmedCursor},
+        {AMagicWandTool::kModule, AMagicWandTool::kActiveCursor},
+        {AMagicWandTool::kModule, AMagicWandTool::kInactiveCursor}};
+    for (const auto& [module, name] : cursors) EXPECT_NE(ACursor(module, name).Get(), nullptr) << name;
+    EXPECT_NE(ACursor(gridres::kModule, gridres::kDeleteActiveCursor).Get(),
+              ACursor(gridres::kModule, gridres::kDeleteInactiveCursor).Get());
 }
 
 }  // namespace
