@@ -7,8 +7,9 @@
 // stays until the new one is accepted, so a refusal, a break or a limit
 // keeps it with its values.
 //
-// The magic wand makes it; until the wand is there a test hook in the grid
-// layer's menu does (VELMO_TEST_HOOKS).
+// The magic wand makes it for the outline it was clicked on; a test hook in
+// the grid layer's menu, shown only while VELMO_TEST_HOOKS is set, makes it
+// for the first outline so that scripts can run it without a pointer.
 #pragma once
 
 #include <cstdint>

@@ -233,6 +233,17 @@ public:
     void UndoImport(AObject* state) override;
     void RedoImport(AObject* state) override;
 
+    // --- The grid tools (AGridLayerTools.cpp) ---
+    // The delete-line tool's cursor at a screen point: "Active" on an
+    // interior line of an unlocked grid, "Inactive" elsewhere on it,
+    // "Dimmed" outside its bounds, on a locked grid or without one.
+    const char* DeleteLineCursorName(const ALocalPoint& point);
+    void UpdateDeleteLineCursor(const ALocalPoint& point);
+    // The magic wand generates a grid over a domain contour unless the
+    // grid's frame is locked.
+    std::int32_t CanGenerateOverDomainContour() override;
+    std::int32_t GenerateOverDomainContour(AContour* contour) override;
+
     // --- Drawing (AGridLayerDrawing.cpp) ---
     void DrawContents(const ALocalRect& area) override;
 

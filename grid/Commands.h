@@ -23,7 +23,7 @@ inline constexpr std::int32_t kRowsForward = 1704;
 inline constexpr std::int32_t kRowsReversed = 1706;
 // The test hook of the automatic grid generation: shown only while
 // VELMO_TEST_HOOKS is set, it runs the generation over the first outline of
-// the layer's domain layer, as the magic wand will on a click.
+// the layer's domain layer, as the magic wand does on a click of it.
 inline constexpr std::int32_t kAutoGridTestHook = 626;
 
 }  // namespace cmd

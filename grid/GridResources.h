@@ -21,5 +21,13 @@ inline constexpr const char* kOpenDownLeverCursor = "crOpenDownLeverHandCursor";
 inline constexpr const char* kCloseDownLeverCursor = "crCloseDownLeverHandCursor";
 inline constexpr const char* kMoveGridCursor = "crMoveGridCursor";
 inline constexpr const char* kMovingGridCursor = "crMovingGridCursor";
+// The grid tools: adding row (H) and column (V) lines, drawing a new grid,
+// deleting lines (on a line, elsewhere on the grid, nothing to delete).
+inline constexpr const char* kCreateHLineCursor = "crCreateHLineCursor";
+inline constexpr const char* kCreateVLineCursor = "crCreateVLineCursor";
+inline constexpr const char* kCreationCursor = "crCreationCursor";
+inline constexpr const char* kDeleteActiveCursor = "crDeleteCursorActive";
+inline constexpr const char* kDeleteInactiveCursor = "crDeleteCursorInactive";
+inline constexpr const char* kDeleteDimmedCursor = "crDeleteCursorDimmed";
 
 }  // namespace gridres

@@ -61,6 +61,12 @@ void AMeshLayer::CreateAMGCommand(std::int32_t commandNumber, AContour* domainCo
     if (command != nullptr) PostCommand(command);
 }
 
+std::int32_t AMeshLayer::GenerateOverDomainContour(AContour* contour) {
+    if (contour == nullptr || CanGenerateOverDomainContour() == 0) return 0;
+    CreateAMGCommand(0, contour);
+    return 1;
+}
+
 // --- Construction ---
 
 AMeshLayer::AMeshLayer() : mesh_(this) {

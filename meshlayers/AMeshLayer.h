@@ -234,6 +234,9 @@ public:
     // Makes the generation command for the domain contour (null: all
     // domains) and posts it; nothing without an installed maker.
     void CreateAMGCommand(std::int32_t commandNumber, AContour* domainContour);
+    // The magic wand generates a mesh over the contour it picked.
+    std::int32_t CanGenerateOverDomainContour() override { return GetAMGCommandMaker() != nullptr ? 1 : 0; }
+    std::int32_t GenerateOverDomainContour(AContour* contour) override;
     // 1 when the layer's generated elements are triangles, 0 for
     // quadrilaterals.
     virtual std::int32_t GeneratesTriangles() const { return 1; }

@@ -28,6 +28,7 @@
 #include <vector>
 
 class AColor;
+class AContour;
 class AFont;
 class AIcon;
 class AColorRangeBlock;
@@ -219,6 +220,17 @@ public:
     // value.  "$N/A" in the base.
     virtual GeneralValue NodeParameterValue(std::int32_t parameter, std::int32_t node);
     AEvaluateContext& GetOwnEvaluateContext() { return fContext; }
+
+    // --- Generation over a domain contour (the magic wand) ---
+    // Whether the layer can now generate its objects over a contour of its
+    // domain layer; the base generates nothing.
+    virtual std::int32_t CanGenerateOverDomainContour() { return 0; }
+    // Posts the command that generates them over the contour; 1 when one
+    // was posted.
+    virtual std::int32_t GenerateOverDomainContour(AContour* contour) {
+        (void)contour;
+        return 0;
+    }
 
     // --- Layer information ---
     const ALayerInfo& GetLayerInfoConst() const { return fInfo; }

@@ -1,6 +1,6 @@
 // The main road of the automatic grid: a new project gets a domain outline
 // with an island and a denser strip; the program itself opens it, generates
-// the grid from the grid layer's test hook (as the magic wand will), saves
+// the grid from the grid layer's test hook (as the magic wand does), saves
 // it, and shows it again after reopening as the stored picture does.
 #include <gtest/gtest.h>
 

@@ -1,0 +1,33 @@
+// What the grid tools ask of the grid layer: the delete-line tool's cursor
+// and the magic wand's generation.
+#include "grid/AAGGCommand.h"
+#include "grid/AGraphicGrid.h"
+#include "grid/AGridLayer.h"
+#include "grid/GridResources.h"
+#include "framework/AKitResources.h"
+#include "infolayers/AGraphicContour.h"
+
+const char* AGridLayer::DeleteLineCursorName(const ALocalPoint& point) {
+    if (!fGrid) return gridres::kDeleteDimmedCursor;
+    ALocalRect bounds;
+    fGrid->GetBounds(this, bounds);
+    const bool inside = point.x >= bounds.x && point.y >= bounds.y && point.x < bounds.x + bounds.width &&
+                        point.y < bounds.y + bounds.height;
+    if (!inside || fGrid->IsMarked() != 0) return gridres::kDeleteDimmedCursor;
+    return AGraphicGrid::IsLineCode(fGrid->HitTest(this, point)) ? gridres::kDeleteActiveCursor
+                                                                 : gridres::kDeleteInactiveCursor;
+}
+
+void AGridLayer::UpdateDeleteLineCursor(const ALocalPoint& point) {
+    const ACursor cursor(gridres::kModule, DeleteLineCursorName(point));
+    SetCursor(cursor.Get());
+}
+
+std::int32_t AGridLayer::CanGenerateOverDomainContour() { return fGrid && fGrid->IsMarked() != 0 ? 0 : 1; }
+
+std::int32_t AGridLayer::GenerateOverDomainContour(AContour* contour) {
+    auto* outline = dynamic_cast<AGraphicContour*>(contour);
+    if (outline == nullptr || CanGenerateOverDomainContour() == 0) return 0;
+    PostCommand(new AAGGCommand(0, this, outline));
+    return 1;
+}
