@@ -3,6 +3,7 @@
 #include "framework/Alerts.h"
 #include "grid/GridResources.h"
 
+#include <charconv>
 #include <string>
 
 AGotoCellDialog::AGotoCellDialog(ACommandHandler* parent, std::int32_t columns, std::int32_t rows)
@@ -15,15 +16,23 @@ void AGotoCellDialog::RestoreValues() {
     SetFieldInteger("Row", 1);
 }
 
-std::int32_t AGotoCellDialog::GetColumn() {
-    std::int32_t column = 0;
-    return GetFieldInteger("Col", column) != 0 ? column : 0;
+std::int32_t AGotoCellDialog::ReadWhole(const std::string& field) {
+    std::string text;
+    GetFieldText(field, text);
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos) return 0;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    if (*begin == '+') ++begin;
+    std::int32_t value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && stop == end ? value : 0;
 }
 
-std::int32_t AGotoCellDialog::GetRow() {
-    std::int32_t row = 0;
-    return GetFieldInteger("Row", row) != 0 ? row : 0;
-}
+std::int32_t AGotoCellDialog::GetColumn() { return ReadWhole("Col"); }
+
+std::int32_t AGotoCellDialog::GetRow() { return ReadWhole("Row"); }
 
 int AGotoCellDialog::ValidateValues() {
     const std::int32_t column = GetColumn();

@@ -5,6 +5,7 @@
 #include "framework/ADialogBox.h"
 
 #include <cstdint>
+#include <string>
 
 class AGotoCellDialog : public ADialogBox {
 public:
@@ -16,11 +17,14 @@ public:
     void RestoreValues() override;
     // Both fields integers, 0 < column <= columns and 0 < row <= rows.
     int ValidateValues() override;
-    // The typed numbers; 0 when a field holds no integer.
+    // The typed numbers; 0 when a field holds anything but one whole
+    // number (blanks around it aside).
     std::int32_t GetColumn();
     std::int32_t GetRow();
 
 private:
+    std::int32_t ReadWhole(const std::string& field);
+
     std::int32_t fColumns;
     std::int32_t fRows;
 };

@@ -18,6 +18,7 @@
 #include <string>
 
 class ADataValuesWindowInformationRecord;
+class ADialogBox;
 class AGraphicGrid;
 class AGridLayerExportInfo;
 class AWindow;
@@ -130,7 +131,10 @@ public:
     std::int32_t GetSearchColumn() const { return fSearchColumn; }
     std::int32_t GetSearchRow() const { return fSearchRow; }
     // The counts and area of the grid in "dGridInfoDBox"; 0 without a grid.
+    static constexpr const char* kGridInfoDialog = "dGridInfoDBox";
     std::int32_t ShowGridInfo();
+    // Its twelve fields, for a layer with a grid.
+    void FillGridInfo(ADialogBox& dialog);
     // "D" and "d" toggle the selected blocks' active state.
     int HandleKey(int keyCode, int character) override;
     ARealRect GetBounds() override;

@@ -20,6 +20,7 @@
 #include "kit/backend/dsply.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -90,11 +91,8 @@ void AGridLayer::SetUpMenus() {
     SetMenuCommandSeparatorAfter(cmd::kLockGrid, true);
     SetMenuCommandVisible(cmd::kSetGridAngle, true);
     EnableMenuCommand(cmd::kSetGridAngle, grid);
-    // The submenus' items are enabled below; their heads must be too.
-    for (const std::int32_t n : {cmd::kGridLinesMenu, cmd::kGridDirectionMenu}) {
-        SetMenuCommandVisible(n, true);
-        EnableMenuCommand(n, true);
-    }
+    // The submenus' heads are enabled with their items.
+    for (const std::int32_t n : {cmd::kGridLinesMenu, cmd::kGridDirectionMenu}) SetMenuCommandVisible(n, true);
     // Find waits for the search dialog, which is not built yet; then it is
     // enabled for a grid of blocks.
     EnableMenuCommand(cmd::kFindBlocks, false);
@@ -228,8 +226,8 @@ std::int32_t AGridLayer::FindNextSelectedBlock() {
     return 0;
 }
 
-std::int32_t AGridLayer::ShowGridInfo() {
-    if (!fGrid) return 0;
+void AGridLayer::FillGridInfo(ADialogBox& dialog) {
+    assert(fGrid);
     std::int32_t selected = 0;
     std::int32_t active = 0;
     std::int32_t boundary = 0;
@@ -242,24 +240,29 @@ std::int32_t AGridLayer::ShowGridInfo() {
         }
     }
     const std::int32_t blocks = fGrid->NumColumns() * fGrid->NumRows();
-    auto* dialog = new ADialogBox(nullptr, 0, gridres::kModule, "dGridInfoDBox");
+    dialog.SetAreaInteger("NumCells", blocks);
+    dialog.SetAreaInteger("NumCols", fGrid->NumColumns());
+    dialog.SetAreaInteger("NumRows", fGrid->NumRows());
+    dialog.SetAreaInteger("CellsExcluded", blocks - active);
+    dialog.SetAreaInteger("CellsIncluded", active);
+    dialog.SetAreaInteger("CellsOnBoundary", boundary);
+    dialog.SetAreaInteger("CellsInternal", active - boundary);
+    dialog.SetAreaInteger("CellsSelected", selected);
+    dialog.SetAreaReal("ActiveArea", fGrid->GetActiveArea());
+    if (AScaleManager* scales = GetScaleManager()) {
+        dialog.SetAreaText("RulerUnits", scales->UnitName());
+        dialog.SetAreaReal("Scale", scales->GetScaleRatio());
+        dialog.SetAreaReal("Zoom", scales->GetZoom());
+    }
+}
+
+std::int32_t AGridLayer::ShowGridInfo() {
+    if (!fGrid) return 0;
+    auto* dialog = new ADialogBox(nullptr, 0, gridres::kModule, kGridInfoDialog);
     std::int32_t answer = 0;
     try {
         dialog->OpenWindow();
-        dialog->SetAreaInteger("NumCells", blocks);
-        dialog->SetAreaInteger("NumCols", fGrid->NumColumns());
-        dialog->SetAreaInteger("NumRows", fGrid->NumRows());
-        dialog->SetAreaInteger("CellsExcluded", blocks - active);
-        dialog->SetAreaInteger("CellsIncluded", active);
-        dialog->SetAreaInteger("CellsOnBoundary", boundary);
-        dialog->SetAreaInteger("CellsInternal", active - boundary);
-        dialog->SetAreaInteger("CellsSelected", selected);
-        dialog->SetAreaReal("ActiveArea", fGrid->GetActiveArea());
-        if (AScaleManager* scales = GetScaleManager()) {
-            dialog->SetAreaText("RulerUnits", scales->UnitName());
-            dialog->SetAreaReal("Scale", scales->GetScaleRatio());
-            dialog->SetAreaReal("Zoom", scales->GetZoom());
-        }
+        FillGridInfo(*dialog);
         answer = dialog->RunModal();
     } catch (...) {
         dialog->Close(0);
