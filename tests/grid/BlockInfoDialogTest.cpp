@@ -24,28 +24,12 @@
 
 namespace {
 
-// A grid layer of its own that maps real coordinates to pixels one to one,
-// is coloured by a parameter and records what it invalidates.
-class RecordingGridLayer : public AGridLayer {
+// A grid layer of its own, coloured by a parameter, with pixels for real
+// units, that records what it invalidates.
+class RecordingGridLayer : public gridtest::PixelLayer<AGridLayer> {
 public:
-    explicit RecordingGridLayer(ALayerManager* manager) : AGridLayer(nullptr, nullptr, {}, "Grid", manager) {}
+    explicit RecordingGridLayer(ALayerManager* manager) : PixelLayer(nullptr, nullptr, {}, "Grid", manager) {}
     std::int32_t IsColoredByParameter() const override { return 1; }
-    void ScreenToReal(const ALocalPoint& pixel, ARealPoint& real) override { real = {double(pixel.x), double(pixel.y)}; }
-    void RealToScreen(const ARealPoint& real, ALocalPoint& pixel) override {
-        pixel = {static_cast<std::int32_t>(std::lround(real.x)), static_cast<std::int32_t>(std::lround(real.y))};
-    }
-    void RealRectToScreen(const ARealRect& real, ALocalRect& pixel) override {
-        pixel = {static_cast<std::int32_t>(std::floor(real.x)), static_cast<std::int32_t>(std::floor(real.y)),
-                 static_cast<std::int32_t>(std::ceil(real.width)), static_cast<std::int32_t>(std::ceil(real.height))};
-    }
-    void InvalidateScreenRect(const ALocalRect& rect) override { invalidated.push_back(rect); }
-    void InvalidateRealRect(const ARealRect& rect) override {
-        ALocalRect pixels;
-        RealRectToScreen(rect, pixels);
-        invalidated.push_back(pixels);
-    }
-
-    std::vector<ALocalRect> invalidated;
 };
 
 // The dialog as a person works it: the run is the test's.
@@ -170,11 +154,11 @@ TEST_F(BlockInfoDialogTest, TheIconBoxShowsTheBlocksIconAndItsItemsSetIt) {
 TEST_F(BlockInfoDialogTest, ATypedValueBecomesTheBlocksOverrideAndRedrawsThatBlockOnly) {
     grid->SelectBlock({4, 1});
     grid->SelectBlock({2, 3});
-    layer->invalidated.clear();
+    layer->fInvalidated.clear();
     grid->InvalidateBlock(layer.get(), {2, 3});
-    ASSERT_EQ(layer->invalidated.size(), 1u);
-    const ALocalRect blockRect = layer->invalidated[0];
-    layer->invalidated.clear();
+    ASSERT_EQ(layer->fInvalidated.size(), 1u);
+    const ALocalRect blockRect = layer->fInvalidated[0];
+    layer->fInvalidated.clear();
     std::string title;
     auto* run = new PlayedBlockInfo;
     run->play = [&](PlayedBlockInfo& dialog) {
@@ -192,8 +176,8 @@ TEST_F(BlockInfoDialogTest, ATypedValueBecomesTheBlocksOverrideAndRedrawsThatBlo
     EXPECT_EQ(grid->GetValues().IsCellNotOverridden(K, {4, 1}), 1);
     grid->GetBlockValue(value, K, {4, 1}, 1);
     EXPECT_DOUBLE_EQ(value.RealValue(), 1.0);
-    ASSERT_FALSE(layer->invalidated.empty());
-    for (const ALocalRect& rect : layer->invalidated) EXPECT_EQ(rect, blockRect);
+    ASSERT_FALSE(layer->fInvalidated.empty());
+    for (const ALocalRect& rect : layer->fInvalidated) EXPECT_EQ(rect, blockRect);
 }
 
 TEST_F(BlockInfoDialogTest, WithoutABlockAndWithoutASelectionNothingOpens) {

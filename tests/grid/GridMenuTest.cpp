@@ -55,14 +55,6 @@ protected:
         }
         return checked;
     }
-    std::vector<ACommand*> Posted() {
-        std::vector<ACommand*> commands;
-        while (!application->QueueIsEmpty()) commands.push_back(dynamic_cast<ACommand*>(application->NextEvent()));
-        return commands;
-    }
-    void DropPosted() {
-        while (!application->QueueIsEmpty()) delete application->NextEvent();
-    }
     // Runs what the menu posted.
     void RunQueue() {
         while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
