@@ -19,6 +19,12 @@ public:
     void SetName(std::string name) { fName = std::move(name); }
     const std::string& GetName() const { return fName; }
     std::int32_t ValueTypeCode() const { return fTypeCode; }
+    void SetValueTypeCode(std::int32_t code) { fTypeCode = code; }
+
+    std::string OutlineText() const override;
+    void ShowPanel(AExportDialog& dialog) override;
+    void HidePanel(AExportDialog& dialog) override;
+    void ReadPanel(AExportDialog& dialog) override;
 
 private:
     std::string fName;
@@ -35,6 +41,11 @@ public:
     void SetName(std::string name) { fName = std::move(name); }
     const std::string& GetName() const { return fName; }
     AItemExpression& Expression() { return fExpression; }
+
+    std::string OutlineText() const override;
+    void ShowPanel(AExportDialog& dialog) override;
+    void HidePanel(AExportDialog& dialog) override;
+    void ReadPanel(AExportDialog& dialog) override;
 
 private:
     std::string fName;

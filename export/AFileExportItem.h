@@ -21,6 +21,12 @@ public:
     std::string GetFileName(const std::string* baseName = nullptr) const;
     bool IsOutermost() const { return fOutermost != 0; }
 
+    std::string OutlineText() const override { return "Redirect output to: " + fFileName; }
+    void ShowPanel(AExportDialog& dialog) override;
+    void HidePanel(AExportDialog& dialog) override;
+    void ReadPanel(AExportDialog& dialog) override;
+    void SetEditorButtons(AExportDialog& dialog, std::int32_t row) override;
+
 private:
     std::string fFileName;
     std::int32_t fOutermost = 0;

@@ -21,13 +21,19 @@ constexpr std::int32_t kLoopErrorMessage = 2022;
 
 AFormattedExportItem::AFormattedExportItem() { fFormat.decimals = 2; }
 
+bool AFormattedExportItem::EndsWithFormat(const std::string& text) {
+    const std::size_t open = text.rfind('[');
+    if (open == std::string::npos) return false;
+    const std::size_t quote = text.rfind('"');
+    if (quote != std::string::npos && quote > open) return false;
+    const std::size_t close = text.rfind(']');
+    return close != std::string::npos && close >= open;
+}
+
 void AFormattedExportItem::SplitFormat(std::string& argument) {
+    if (!EndsWithFormat(argument)) return;
     const std::size_t open = argument.rfind('[');
-    if (open == std::string::npos) return;
-    const std::size_t quote = argument.rfind('"');
-    if (quote != std::string::npos && quote > open) return;
     const std::size_t close = argument.rfind(']');
-    if (close == std::string::npos || close < open) return;
     fFormat.Parse(std::string_view(argument).substr(open + 1, close - open - 1));
     argument.erase(open);
     exporttext::TrimTrailingBlanksAndTabs(argument);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class GeneralValue;
 
@@ -19,7 +20,12 @@ public:
     // Takes a trailing format off the argument and reads it.  A "[" inside
     // the last quoted string, or a "]" not after the last "[", is no format.
     void SplitFormat(std::string& argument);
+    // Whether SplitFormat would take a format off the text.
+    static bool EndsWithFormat(const std::string& text);
     void SetFormat(std::int32_t kind, std::int32_t width, std::int32_t decimals, std::int32_t repeat);
+    // Reads a format's text form ("F10.3", "5G8"); the expression's value
+    // type follows the new kind.
+    void SetFormatSpec(std::string_view spec);
     std::string FormatSpec() const { return fFormat.ToSpec(); }
     std::string FormatSample() const { return fFormat.Sample(); }
     std::int32_t FormatKind() const { return fFormat.kind; }
@@ -29,6 +35,7 @@ public:
     const ANumberFormat& Format() const { return fFormat; }
 
     AItemExpression& Expression() { return fExpression; }
+    const AItemExpression& Expression() const { return fExpression; }
     // Sets the expression text with the handler that the format asks for.
     void SetExpressionText(std::string text);
     void ForgetExpressions() override { fExpression.Forget(); }
@@ -52,6 +59,11 @@ public:
     // Writes the value with the delimiters its leading and trailing
     // semicolons ask for.
     void Execute(AExportTemplate& exportTemplate) override;
+
+    std::string OutlineText() const override;
+    void ShowPanel(AExportDialog& dialog) override;
+    void HidePanel(AExportDialog& dialog) override;
+    void ReadPanel(AExportDialog& dialog) override;
 };
 
 class AMatrixExportItem : public AFormattedExportItem {
@@ -64,6 +76,13 @@ public:
     void Execute(AExportTemplate& exportTemplate) override;
     // Points the context at the block of the current row and column.
     void PrepareEvaluation(AExportTemplate& exportTemplate, AEvaluateContext& context) override;
+
+    // Without the format when the text begins with a double quote, unless
+    // the text would then read back with a part of it taken for a format.
+    std::string OutlineText() const override;
+    void ShowPanel(AExportDialog& dialog) override;
+    void HidePanel(AExportDialog& dialog) override;
+    void ReadPanel(AExportDialog& dialog) override;
 
     std::int16_t fRow = 0;
     std::int16_t fColumn = 0;

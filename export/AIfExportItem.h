@@ -24,6 +24,17 @@ public:
     void SetEndIndex(std::int32_t index);
     std::int32_t FalseTarget() const { return fFalseTarget; }
     std::int32_t EndIndex() const { return fEndIndex; }
+    // In the editor: whether an ELSE follows the IF's branch.
+    bool HasElse() const { return fFalseTarget != -1; }
+
+    std::string OutlineText() const override;
+    void ShowPanel(AExportDialog& dialog) override;
+    void HidePanel(AExportDialog& dialog) override;
+    void ReadPanel(AExportDialog& dialog) override;
+    // The enclosing item's states; ELSE while the IF has none.
+    void SetEditorButtons(AExportDialog& dialog, std::int32_t row) override;
+    // Also removes the ELSE and its branch.
+    void RemoveFromOutline(AExportOutline& outline) override;
 
 private:
     AItemExpression fCondition;
@@ -36,6 +47,13 @@ class AElseExportItem : public AFlatExportItem {
 public:
     std::int32_t ItemKind() const override { return kElseExportItem; }
     std::int32_t OutlineLevel(std::int32_t depth) const override { return depth - 1; }
+    std::string OutlineText() const override { return "Else"; }
+    // Its branch is its block in the outline.
+    void AddToOutline(AExportOutline& outline, AOutlineItem* row) override;
+    // Marks the IF before it at its level as having an ELSE.
+    void OnOutlineInsert(AExportOutline& outline) override;
+    // Tells its IF that it has no ELSE, and removes its branch.
+    void RemoveFromOutline(AExportOutline& outline) override;
     // Reached at the end of the true branch: goes on at the END IF.
     void Execute(AExportTemplate& exportTemplate) override;
     // The index of the END IF.
@@ -49,4 +67,5 @@ private:
 class AEndIfExportItem : public AEndStructExportItem {
 public:
     std::int32_t ItemKind() const override { return kEndIfExportItem; }
+    std::string OutlineText() const override { return "End if"; }
 };

@@ -57,6 +57,16 @@ public:
     std::string SecondaryText() const override { return fLayerText.GetText(); }
     void ForgetExpressions() override;
 
+    std::string OutlineText() const override;
+    // Fills the panel for the kind, offering the kinds that fit the edited
+    // layer.
+    void ShowPanel(AExportDialog& dialog) override;
+    // Also takes the kind chosen in the panel.
+    void HidePanel(AExportDialog& dialog) override;
+    void ReadPanel(AExportDialog& dialog) override;
+    // The enclosing item's states, without ELSE.
+    void SetEditorButtons(AExportDialog& dialog, std::int32_t row) override;
+
     void SetKind(LoopKind kind);
     LoopKind Kind() const { return fKind; }
     std::int32_t Mask() const { return fMask; }
@@ -116,6 +126,7 @@ private:
 class AEndLoopExportItem : public AEndStructExportItem {
 public:
     std::int32_t ItemKind() const override { return kEndLoopExportItem; }
+    std::string OutlineText() const override { return "End loop"; }
     // Runs the body again while the loop's condition holds, else closes the
     // loop's scope.
     void Execute(AExportTemplate& exportTemplate) override;
@@ -131,3 +142,7 @@ private:
 // is given.  The argument is compared upper-cased; its parts are taken as
 // written.
 int ParseLoopArgument(const std::string& argument, ALoopExportItem* item);
+
+// The word of a loop kind in row texts ("Elements", "Block Parameters");
+// "???" for a code that is no kind.
+const char* LoopKindName(std::int32_t kind);

@@ -3,6 +3,10 @@
 // nodes whose name and tag are paths.  The target checks:
 // - the parser answers 1 exactly when it wrote no message, and parses the
 //   text with every line feed made CR LF to the same items;
+// - the items' rows, as the template editor writes them to a template
+//   file, read back to items of the same kinds that give the same rows
+//   (unless a VARIABLE loop's own texts hold the words that mark its parts,
+//   which no row can keep apart);
 // - a run ends normally or with a pending error, with no output left open;
 // - no output leaves the export folder unless the template's own text names
 //   a way out ("/" or "..") — a layer name or tag never does.
@@ -11,8 +15,10 @@
 #include "document/layers/ALayerManager.h"
 #include "export/AExportItem.h"
 #include "export/AExportTemplate.h"
+#include "export/ALoopExportItem.h"
 #include "export/AMemoryExportOutput.h"
 #include "export/ParseExportTemplate.h"
+#include "export/TemplateFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "geometry/ARealPoint.h"
 #include "meshlayers/AGraphicNode.h"
@@ -79,6 +85,51 @@ void CheckLineEnds(const std::string& text, const std::vector<std::int32_t>& kin
     Check(again == kinds, "CR LF line ends gave other items");
 }
 
+// The items of a text, kept.
+struct Items {
+    std::vector<std::unique_ptr<AExportItem>> items;
+    static void Deliver(void* receiver, AExportItem* item, std::int32_t) {
+        static_cast<Items*>(receiver)->items.emplace_back(item);
+    }
+    std::vector<const AExportItem*> Pointers() const {
+        std::vector<const AExportItem*> pointers;
+        for (const auto& item : items) pointers.push_back(item.get());
+        return pointers;
+    }
+    std::vector<std::int32_t> Kinds() const {
+        std::vector<std::int32_t> kinds;
+        for (const auto& item : items) kinds.push_back(item->ItemKind());
+        return kinds;
+    }
+};
+
+// A VARIABLE loop whose name or bounds hold "from:", "to:" or "step:".
+bool HasAmbiguousLoop(const Items& items) {
+    for (const auto& item : items.items) {
+        auto* loop = dynamic_cast<ALoopExportItem*>(item.get());
+        if (loop == nullptr || loop->Kind() != kLoopVariable) continue;
+        for (std::string part : {loop->VariableName(), loop->From().GetText(), loop->To().GetText(),
+                                 loop->Step().GetText()}) {
+            for (char& c : part) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            for (const char* word : {"FROM:", "TO:", "STEP:"})
+                if (part.find(word) != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
+void CheckRowTexts(const std::string& text) {
+    std::string errors;
+    Items first;
+    ParseExportTemplate(text, &first, &Items::Deliver, errors);
+    if (HasAmbiguousLoop(first)) return;
+    const std::string rows = templatefile::TextOfItems(first.Pointers());
+    Items second;
+    ParseExportTemplate(rows, &second, &Items::Deliver, errors);
+    Check(second.Kinds() == first.Kinds(), "the rows read back to items of other kinds");
+    Check(templatefile::TextOfItems(second.Pointers()) == rows, "the rows read back to other rows");
+}
+
 // Item steps a dry run may take.
 constexpr std::int64_t kMaxSteps = 200000;
 
@@ -120,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::int32_t> kinds;
     const int result = ParseKinds(text, kinds);
     CheckLineEnds(text, kinds);
+    CheckRowTexts(text);
     if (result == 1) DryRun(text);
     return 0;
 }

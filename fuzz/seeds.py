@@ -52,6 +52,18 @@ cell_values = (b"gOvr" + b"F" + i32(0) + i32(2)
 grid = (b"o" + i32(1) + b"ggrd" + f64(0) + f64(0) + f64(30) + f64(20) + i16(0) + f64(0.5)
         + i16(3) + f64(0) + f64(5) + f64(20) + i16(3) + f64(0) + f64(10) + f64(30)
         + cell_values + i32(0xB5) + b"*")
+# Picture objects and overlays by reference: a post-processing frame with
+# its extra-info text and no overlay, an overlay handler without overlay, and
+# a frame whose overlay is the bare overlay base (a tag no factory answers).
+extra_data = i32(2) + b"PcED" + string(b"note") + b"*"
+frame_part = i32(0x80) + extra_data + i32(4) + f64(1) + f64(2) + f64(8) + f64(6)
+overlay_body = (i32(1) + f64(0) + f64(0) + string(b"Heads") + f64(0) * 4 + f64(1) * 4 + f64(0) * 2 + f64(1) * 2
+                + b"TTTFFFT" + string(b"Title") + b"F" + string(b"") + string(b"") + b"T" + i32(3)
+                + f64(0) + f64(100) + i16(0x21) + f64(0) * 6 + i32(4) + i32(1) + f64(5) + f64(2))
+pictures = (b"o" + i32(1) + b"pppo" + frame_part + i32(0) + b"*"
+            + b"o" + i32(3) + b"OvHd" + i32(0) + b"*"
+            + b"o" + i32(4) + b"pppo" + i32(0x80) + i32(0) + i32(0) + f64(0) * 4
+            + i32(5) + b"Ovrl" + overlay_body + b"*" + b"*")
 text_mode = b"m" + b"T" + b"p" + field("3", 12) + b"".join(field(v, 25) for v in ["0", "0", "1", "0", "0", "1"])
 
 streams = {
@@ -60,6 +72,7 @@ streams = {
     "objects": binary + expression + topology + by_reference,
     "text-mode": text_mode,
     "grid": binary + grid,
+    "pictures": binary + pictures,
 }
 
 keywords = {

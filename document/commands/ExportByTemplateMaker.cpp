@@ -2,24 +2,36 @@
 
 namespace {
 
-AExportByTemplateMaker& TheMaker() {
-    static AExportByTemplateMaker maker = nullptr;
+// The one installed maker of each kind.
+template <class Maker>
+Maker& Installed() {
+    static Maker maker = nullptr;
     return maker;
+}
+
+template <class Maker>
+Maker Install(Maker maker) {
+    const Maker before = Installed<Maker>();
+    Installed<Maker>() = maker;
+    return before;
 }
 
 }  // namespace
 
-AExportByTemplateMaker SetExportByTemplateMaker(AExportByTemplateMaker maker) {
-    const AExportByTemplateMaker before = TheMaker();
-    TheMaker() = maker;
-    return before;
-}
+AExportByTemplateMaker SetExportByTemplateMaker(AExportByTemplateMaker maker) { return Install(maker); }
 
-AExportByTemplateMaker GetExportByTemplateMaker() { return TheMaker(); }
+AExportByTemplateMaker GetExportByTemplateMaker() { return Installed<AExportByTemplateMaker>(); }
 
 ACommand* MakeExportByTemplateCommand(std::int32_t number, ACommandHandler* handler, ALayer* layer,
                                       const std::string& templateText, std::int32_t askOptions,
                                       std::int32_t askFile) {
-    AExportByTemplateMaker maker = TheMaker();
+    AExportByTemplateMaker maker = Installed<AExportByTemplateMaker>();
     return maker != nullptr ? maker(number, handler, layer, templateText, askOptions, askFile) : nullptr;
+}
+
+ATemplateEditorMaker SetTemplateEditorMaker(ATemplateEditorMaker maker) { return Install(maker); }
+
+ACommand* MakeTemplateEditorCommand(std::int32_t number, ACommandHandler* handler, ALayer* layer) {
+    ATemplateEditorMaker maker = Installed<ATemplateEditorMaker>();
+    return maker != nullptr ? maker(number, handler, layer) : nullptr;
 }

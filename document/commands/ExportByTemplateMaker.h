@@ -1,6 +1,7 @@
-// "Export by template" as the layer menus and the plug-in export commands
-// ask for it.  The command itself lives with the export templates, above
-// the layer model: it installs its maker here when the program starts.
+// "Export by template" and the template editor as the menus and the plug-in
+// export commands ask for them.  The commands live with the export
+// templates, above the layer model: they install their makers here when the
+// program starts.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +26,9 @@ AExportByTemplateMaker GetExportByTemplateMaker();
 ACommand* MakeExportByTemplateCommand(std::int32_t number, ACommandHandler* handler, ALayer* layer,
                                       const std::string& templateText, std::int32_t askOptions,
                                       std::int32_t askFile);
+
+// The template editor's command (15355) on a layer, installed the same way;
+// none until the editor is installed.
+using ATemplateEditorMaker = ACommand* (*)(std::int32_t number, ACommandHandler* handler, ALayer* layer);
+ATemplateEditorMaker SetTemplateEditorMaker(ATemplateEditorMaker maker);
+ACommand* MakeTemplateEditorCommand(std::int32_t number, ACommandHandler* handler, ALayer* layer);

@@ -9,8 +9,3 @@ ADXFImpCommand::ADXFImpCommand(std::int32_t number, ALayer* layer, AFile* file) 
 }
 
 ADXFImpCommand::~ADXFImpCommand() { delete fFile; }
-
-AEditExpTmplateCommand::AEditExpTmplateCommand(std::int32_t number, ACommandHandler* handler, ALayer* layer)
-    : fLayer(layer) {
-    InitCommand(number, handler, false, false, handler);
-}

@@ -1,6 +1,6 @@
-// The template editor and the DXF import as the layer menus make them.
-// Until those subsystems are built these record what they were made with
-// and do nothing when run, so that the menus can be exercised.
+// The DXF import as the layer menus make it.  Until that subsystem is built
+// it records what it was made with and does nothing when run, so that the
+// menus can be exercised.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +24,4 @@ public:
 private:
     ALayer* fLayer = nullptr;
     AFile* fFile = nullptr;
-};
-
-// Opens the export template editor for a layer.
-class AEditExpTmplateCommand : public ACommand {
-public:
-    AEditExpTmplateCommand(std::int32_t number, ACommandHandler* handler, ALayer* layer);
-    ALayer* GetLayer() const { return fLayer; }
-
-private:
-    ALayer* fLayer = nullptr;
 };

@@ -21,7 +21,7 @@
 #include "document/layers/ATimeManager.h"
 #include "document/functions/AVariableFunCx.h"
 #include "document/commands/AZoomCommand.h"
-#include "document/commands/StandInCommands.h"
+#include "document/commands/ExportByTemplateMaker.h"
 #include "expression/XPlugInHost.h"
 #include "framework/AApplication.h"
 #include "framework/ACBoxView.h"
@@ -176,7 +176,9 @@ void AMeshDocument::DoMenuCommand(std::int32_t number) {
             fLargeIcons = n == cmd::kLargeIcons ? 1 : 0;
             InvalidateDrawing();
             return;
-        case cmd::kTemplateEditor: PostCommand(new AEditExpTmplateCommand(n, this, current)); return;
+        case cmd::kTemplateEditor:
+            if (ACommand* editor = MakeTemplateEditorCommand(n, this, current)) PostCommand(editor);
+            return;
         default: break;
     }
     if (n >= cmd::kFirstShowLayer && n <= cmd::kLastShowLayer) {

@@ -11,7 +11,8 @@ inline constexpr int kMaxLineSkip = 32767;
 // through the next line feed.
 void SkipRestOfLine(std::istream& in);
 
-// While the next character is "#" or a line feed, skips that line (each
-// skip as SkipRestOfLine).  Answers the next character without taking it
+// While the next line is a comment ("#") or empty (a line feed, or a
+// carriage return and a line feed), skips that line (each skip as
+// SkipRestOfLine).  Answers the next character without taking it
 // (end of file at the end).
 int SkipCommentLines(std::istream& in);

@@ -59,6 +59,9 @@ WindowRole SdlBackend::RoleOf(const Window& window) const {
         role.kind = WindowRole::Kind::PopUp;
         return role;
     }
+    role.resizable = window.resizable;
+    role.minWidth = window.minSize.x;
+    role.minHeight = window.minSize.y;
     // A window with its own menu bar is a top-level window; every other
     // one belongs to its parent or to the window in front of it.
     if (window.menuBar && !window.parentWindow) return role;
@@ -171,6 +174,16 @@ bool SdlBackend::PollInput(int timeoutMs) {
                         window->box.y = ClampCoord(in.y + top);
                         detail::GeometryChanged(window, old);
                     }
+                    continue;
+                case SdlInput::Kind::Resized:
+                    // The person (or the window manager) resized the window:
+                    // the kit's box and the children follow, and the whole
+                    // window is drawn again at the new size.
+                    if (window) detail::ResizedByDisplay(window, in.x, in.y);
+                    continue;
+                case SdlInput::Kind::Maximized:
+                case SdlInput::Kind::Restored:
+                    if (window) window->maximized = in.kind == SdlInput::Kind::Maximized;
                     continue;
                 case SdlInput::Kind::Activate:
                     // The person brought the window to the front.

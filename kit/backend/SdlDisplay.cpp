@@ -174,6 +174,7 @@ std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame
     // mapped.
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (popUp) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    if (role.resizable && !popUp) flags |= SDL_WINDOW_RESIZABLE;
     if (dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
     SDL_Window* w = SDL_CreateWindow(title.c_str(), frame.x, frame.y, std::max<int>(1, frame.w),
                                      std::max<int>(1, frame.h), flags);
@@ -185,6 +186,8 @@ std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame
         if (role.modal) MarkModalBeforeMapping(w);
     }
     const std::uint32_t id = SDL_GetWindowID(w);
+    if (role.resizable && !popUp && (role.minWidth > 0 || role.minHeight > 0))
+        SetMinimumSizeHint(w, role.minWidth, role.minHeight);
     if (visible) {
         SDL_ShowWindow(w);
         if (!popUp) Focus(id);
@@ -390,8 +393,21 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
                 in.window = e.window.windowID;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
                         in.kind = SdlInput::Kind::Expose;
+                        out.push_back(in);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        in.kind = SdlInput::Kind::Resized;
+                        in.x = e.window.data1;
+                        in.y = e.window.data2;
+                        out.push_back(in);
+                        break;
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        in.kind = SdlInput::Kind::Maximized;
+                        out.push_back(in);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        in.kind = SdlInput::Kind::Restored;
                         out.push_back(in);
                         break;
                     case SDL_WINDOWEVENT_MOVED:

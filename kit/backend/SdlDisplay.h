@@ -20,10 +20,14 @@ namespace kit {
 
 // One input event as SDL reported it, in the kit's terms.
 struct SdlInput {
-    enum class Kind { Press, Release, Move, Wheel, Key, KeyUp, Expose, Close, Quit, Activate, Deactivate, Moved };
+    enum class Kind {
+        Press, Release, Move, Wheel, Key, KeyUp, Expose, Close, Quit, Activate, Deactivate, Moved, Resized,
+        Maximized, Restored
+    };
     Kind kind = Kind::Move;
     std::uint32_t window = 0;  // SDL window id; 0 for Quit
-    int x = 0, y = 0;          // pointer in the window; for Moved the window's new place
+    int x = 0, y = 0;          // pointer in the window; for Moved the window's new place, for
+                               // Resized its new size
     int button = 0;            // 1 left, 2 middle, 3 right; a wheel notch: 4 up, 5 down, 6 left, 7 right
     bool doubleClick = false;
     int mods = 0;              // modifier word: buttons 0x01-0x04, Shift 0x08, Control 0x10, Alt 0x20, Super 0x40
@@ -38,6 +42,9 @@ struct WindowRole {
     Kind kind = Kind::Normal;
     bool modal = false;
     std::uint32_t owner = 0;  // the window a dialog belongs to; 0 for none
+    // The person may resize and maximise it, down to the minimum size.
+    bool resizable = false;
+    int minWidth = 0, minHeight = 0;
 };
 
 class SdlDisplay {

@@ -34,6 +34,15 @@ void FillWidget(Widget& w, const res::Node& node) {
     w.flags = static_cast<std::uint32_t>(node.Int("flags")) & ~kFlagReady;
     w.enabled = node.Int("enabled", 0, 1) != 0;
     w.visible = node.Int("visible", 0, 1) != 0;
+    if (node.Has("anchor")) {
+        w.anchors = 0;
+        for (const char c : node.Text("anchor")) {
+            if (c == 'l') w.anchors |= kAnchorLeft;
+            if (c == 't') w.anchors |= kAnchorTop;
+            if (c == 'r') w.anchors |= kAnchorRight;
+            if (c == 'b') w.anchors |= kAnchorBottom;
+        }
+    }
 }
 
 // Panels nest as deep as the file says: the blocks still to build wait in a
@@ -157,6 +166,11 @@ std::unique_ptr<Window> BuildWindow(const res::Resource& resource) {
     const std::string mode = node.Text("mode", node.kind == "window" ? "modeless" : "modal");
     window->mode = mode == "modal" ? 1 : 0;
     window->hasStatus = node.Int("status") != 0;
+    if (node.Has("resizable")) {
+        window->resizable = true;
+        window->minSize = Point{static_cast<std::int16_t>(node.Int("resizable", 0)),
+                                static_cast<std::int16_t>(node.Int("resizable", 1))};
+    }
     BuildChildren(*window, node, resource, path);
     if (node.Has("menubar")) {
         const res::Resource* barResource = res::Find(resource.module, node.Text("menubar"));

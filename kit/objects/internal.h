@@ -38,7 +38,13 @@ int MenuBarHeight(const Window* window);
 // Sets a window's client area (screen coordinates), telling the display and
 // the window (110, 111) what changed.
 void SetClientBox(Window* window, const Rect& box);
-// Tells a widget 110 and 111 when its box moved or changed size.
+// The person resized the window on the display (its frame, menu bar
+// included, is now that size): the kit's box follows, the children follow
+// their anchors and the whole window is drawn again.  Nothing goes back to
+// the display.
+void ResizedByDisplay(Window* window, int frameWidth, int frameHeight);
+// Tells a widget 110 and 111 when its box moved or changed size; a panel's
+// children first follow the edges they are anchored to.
 void GeometryChanged(Widget* w, const Rect& old);
 // Depth of notifications being delivered.
 int NotifyDepth();

@@ -76,6 +76,14 @@ inline constexpr std::uint32_t kFlagReady = 0x1;     // created and initialised
 inline constexpr std::uint32_t kFlagShown = 0x2;     // window: has been shown since it was opened
 inline constexpr std::uint32_t kFlagUnlisted = 0x4;  // window: left out of the program's window list
 
+// The edges of its parent a widget follows when the parent changes size.
+// With both edges of a direction the widget stretches; with only the right
+// (bottom) one it moves along; with the left (top) one, or neither, it stays.
+inline constexpr std::uint8_t kAnchorLeft = 0x1;
+inline constexpr std::uint8_t kAnchorTop = 0x2;
+inline constexpr std::uint8_t kAnchorRight = 0x4;
+inline constexpr std::uint8_t kAnchorBottom = 0x8;
+
 // Class names of the kit's objects.
 inline constexpr const char* kClassWindow = "window";
 inline constexpr const char* kClassPanel = "panel";
@@ -186,6 +194,9 @@ public:
 
     Rect box;      // origin and size in the parent (screen frame for a window)
     Rect resBox;   // the box as written in the resource file
+    // The parent's edges the widget keeps its distance to when the parent
+    // changes size (kAnchor... bits; left and top unless the resource says).
+    std::uint8_t anchors = kAnchorLeft | kAnchorTop;
     bool visible = true;
     bool enabled = true;
     std::string label;
@@ -236,6 +247,10 @@ public:
     bool minimized = false;
     bool maximized = false;
     bool hasStatus = false;  // the frame has a status line
+    // The person may resize (and maximise) the window, down to minSize
+    // (client area and menu bar).
+    bool resizable = false;
+    Point minSize;
     // A pop-up (an open menu): shown without a frame above the other
     // windows; it never becomes the active window.
     bool popUp = false;

@@ -100,11 +100,57 @@ void SetClientBox(Window* window, const Rect& box) {
     if (old == window->box) return;
     CurrentBackend().MoveResizeWindow(*window);
     GeometryChanged(window, old);
+    if (old.w != box.w || old.h != box.h) WGT_Inval(window, nullptr);
 }
 
+void ResizedByDisplay(Window* window, int frameWidth, int frameHeight) {
+    if (!window || !IsLive(window)) return;
+    const Rect old = window->box;
+    const int top = MenuBarHeight(window);
+    window->box.w = static_cast<std::int16_t>(std::clamp(frameWidth, 0, 32767));
+    window->box.h = static_cast<std::int16_t>(std::clamp(frameHeight - top, 0, 32767));
+    if (old == window->box) return;
+    GeometryChanged(window, old);
+    WGT_Inval(window, nullptr);
+}
+
+namespace {
+
+std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+// One direction of a child's box after its parent grew by `grow`: both
+// edges anchored stretch it, only the far edge moves it.
+void FollowEdges(std::int16_t& pos, std::int16_t& size, int grow, bool nearEdge, bool farEdge) {
+    if (!farEdge || grow == 0) return;
+    if (nearEdge) {
+        size = Clamp16(std::max(0, size + grow));
+    } else {
+        pos = Clamp16(pos + grow);
+    }
+}
+
+// The children of a panel that changed size follow the edges they are
+// anchored to.
+void LayOutChildren(Panel* panel, const Rect& old) {
+    const int dw = panel->box.w - old.w;
+    const int dh = panel->box.h - old.h;
+    for (const auto& child : panel->children) {
+        const std::uint8_t a = child->anchors;
+        Rect box = child->box;
+        FollowEdges(box.x, box.w, dw, (a & kAnchorLeft) != 0, (a & kAnchorRight) != 0);
+        FollowEdges(box.y, box.h, dh, (a & kAnchorTop) != 0, (a & kAnchorBottom) != 0);
+        if (!(box == child->box)) WGT_SetBox(child.get(), box);
+    }
+}
+
+}  // namespace
+
 void GeometryChanged(Widget* w, const Rect& old) {
+    const bool resized = old.w != w->box.w || old.h != w->box.h;
+    if (resized)
+        if (Panel* panel = w->AsPanel()) LayOutChildren(panel, old);
     if (old.x != w->box.x || old.y != w->box.y) w->Notify(kNfyMoved);
-    if (old.w != w->box.w || old.h != w->box.h) w->Notify(kNfyResized);
+    if (resized) w->Notify(kNfyResized);
 }
 
 Window* AdoptWindow(std::unique_ptr<Window> window) {
@@ -341,6 +387,10 @@ void WIN_ConfigureAbsFrame(Window* window, int x, int y, int width, int height) 
     if (!window) return;
     // The frame holds the menu bar above the client area.
     const int top = MenuBarHeight(window);
+    if (window->resizable) {
+        width = std::max<int>(width, window->minSize.x);
+        height = std::max<int>(height, window->minSize.y);
+    }
     SetClientBox(window, {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top),
                           static_cast<std::int16_t>(std::max(width, 0)),
                           static_cast<std::int16_t>(std::max(height - top, 0))});

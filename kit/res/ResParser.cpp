@@ -113,6 +113,9 @@ constexpr std::int64_t kI32Lo = INT32_MIN, kI32Hi = INT32_MAX;
 // The kit's stock cursors are numbered 1 to 10 (see CURS_LoadById).
 constexpr std::int64_t kStockCursors = 10;
 
+// The parent's edges a widget follows, in the order l, t, r, b.
+constexpr const char* kAnchorWords = "l|t|r|b|lt|lr|lb|tr|tb|rb|ltr|ltb|lrb|trb|ltrb";
+
 AttrSpec Box() { return {"box", {V::Int, V::Int, V::Int, V::Int}, kI16Lo, kI16Hi}; }
 AttrSpec Bool(const char* name) { return {name, {V::Int}, 0, 1}; }
 AttrSpec Text(const char* name) { return {name, {V::Text}}; }
@@ -137,7 +140,8 @@ std::vector<AttrSpec> WidgetAttrs() {
             IntAttr("style", 0, 0xFFFFFFFFLL),
             IntAttr("flags", 0, 0xFFFFFFFFLL),
             Bool("enabled"),
-            Bool("visible")};
+            Bool("visible"),
+            {"anchor", {V::Word}, 0, 0, false, kAnchorWords}};
 }
 
 const std::vector<KindSpec>& Schema() {
@@ -150,7 +154,8 @@ const std::vector<KindSpec>& Schema() {
             {"mode", {V::Word}, 0, 0, false, "modal|modeless"},
             Text("menubar"),
             Bool("status"),
-            IntAttr("flags", 0, 0xFFFFFFFFLL)};
+            IntAttr("flags", 0, 0xFFFFFFFFLL),
+            {"resizable", {V::Int, V::Int}, 1, kI16Hi}};
         for (const char* kind : {"window", "dialog", "alert"})
             s.push_back({kind, Ctx::Module, 1, Block::Optional, Ctx::Container, windowAttrs, {"box"}});
         for (const auto& [cls, container] : WidgetClasses())

@@ -420,6 +420,39 @@ TEST_F(ProjectTest, ANewProjectsWindowLooksAsStored) {
     testsupport::ExpectLikeStored(shot, "document/snapshots/NewProjectWindow.png");
 }
 
+// A person makes the window larger: the map takes the new room, the
+// overview and the colours keep to the right edge, the status line to the
+// bottom, and nothing of the new area is left undrawn.
+TEST_F(ProjectTest, AWindowMadeLargerGivesTheMapTheNewRoom) {
+    AMeshDocument* document = NewProject();
+    document->Rename("untitled");
+    ALoomwrightWindow* window = document->GetMainWindow();
+    window->Show();
+    kit::testing::Drain();
+    AScroller* view = document->GetDrawingScroller();
+    ASSERT_NE(view, nullptr);
+    const kit::Rect mapBefore = WGT_GetBox(view->GetKitWidget());
+    const kit::ScrollInfo before = SAREA_QueryInfo(view->GetKitWidget());
+
+    kit::Window* kitWindow = window->GetKitWindow();
+    const kit::Rect frame = WIN_QueryAbsFrame(kitWindow);
+    WIN_ConfigureAbsFrame(kitWindow, 0, 0, 1400, 900);
+    kit::testing::Drain();
+    const int dw = 1400 - frame.w, dh = 900 - frame.h;
+    const kit::Rect map = WGT_GetBox(view->GetKitWidget());
+    EXPECT_EQ(map, (kit::Rect{mapBefore.x, mapBefore.y, static_cast<std::int16_t>(mapBefore.w + dw),
+                              static_cast<std::int16_t>(mapBefore.h + dh)}));
+    const kit::ScrollInfo after = SAREA_QueryInfo(view->GetKitWidget());
+    EXPECT_EQ(after.visibleWidth, before.visibleWidth + dw) << "the view shows more of the drawing";
+    EXPECT_EQ(after.visibleHeight, before.visibleHeight + dh);
+    EXPECT_EQ(WGT_GetBox(PANEL_FindChild(kitWindow, "A*SOver")).x + 194 + 8, 1400);
+    EXPECT_EQ(WGT_GetBox(PANEL_FindChild(kitWindow, "Status*TArea")).w, 1400 - 14);
+
+    const std::string shot = testing::TempDir() + "LargerProjectWindow.png";
+    kit::testing::SaveWindowPng(kitWindow, shot);
+    testsupport::ExpectLikeStored(shot, "document/snapshots/LargerProjectWindow.png");
+}
+
 TEST_F(ProjectTest, PointIconsComeFromTheChosenSet) {
     AMeshDocument* document = NewProject();
     for (const std::int32_t outside : {0, -1, 11}) EXPECT_EQ(document->GetObjectIcon(outside), nullptr) << outside;

@@ -1,6 +1,8 @@
 // A new project on a real display: its window on an SDL display under a
 // private Xvfb server, captured from the screen.  Skipped, with a message,
-// where Xvfb is not installed.  The test binary compiles the Xvfb support
+// where Xvfb is not installed.  With VELMO_TEST_WINDOW_MANAGER=openbox the
+// server runs Openbox, as a person's desktop does (CTest runs every such
+// test both ways).  The test binary compiles the Xvfb support
 // (tests/kit/backend/Xvfb.cpp) once.
 #pragma once
 
@@ -29,8 +31,12 @@ protected:
         if (!kit::testsupport::HaveProgram("Xvfb")) {
             VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: " << WhatIsTried() << " is not tried on a display";
         }
+        if (kit::testsupport::WindowManagerAsked() && !kit::testsupport::HaveProgram("openbox")) {
+            VELMO_SKIP_WITHOUT_TOOL() << "openbox is not installed: " << WhatIsTried()
+                                      << " is not tried under a window manager";
+        }
         std::string why;
-        ASSERT_TRUE(server.Start(ScreenWidth(), ScreenHeight(), &why)) << why;
+        ASSERT_TRUE(server.StartDesktop(ScreenWidth(), ScreenHeight(), &why)) << why;
         env = std::make_unique<kit::testsupport::ScopedDisplayEnv>(server.Display());
         NewProjectTest::SetUp();
         // The project again, on the display.

@@ -308,7 +308,7 @@ protected:
             VELMO_SKIP_WITHOUT_TOOL() << "Xvfb or xdotool is not installed: the scroller is not tried on a display";
         }
         std::string why;
-        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
+        ASSERT_TRUE(server.StartDesktop(800, 600, &why)) << why;
         env = std::make_unique<kit::testsupport::ScopedDisplayEnv>(server.Display());
         AScrollerTest::SetUp();
         delete window;

@@ -26,7 +26,7 @@ protected:
             VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: the tools are not tried on a display";
         }
         std::string why;
-        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
+        ASSERT_TRUE(server.StartDesktop(800, 600, &why)) << why;
         env = std::make_unique<kit::testsupport::ScopedDisplayEnv>(server.Display());
         Base::SetUp();
         // The window again, on the display.

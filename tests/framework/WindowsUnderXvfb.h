@@ -26,7 +26,7 @@ protected:
         if (!kit::testsupport::HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed: nothing is tried on a display";
         WindowsTest::SetUp();
         std::string why;
-        ASSERT_TRUE(server.Start(800, 600, &why)) << why;
+        ASSERT_TRUE(server.StartDesktop(800, 600, &why)) << why;
         env = std::make_unique<kit::testsupport::ScopedDisplayEnv>(server.Display());
         std::unique_ptr<kit::SdlBackend> made = kit::SdlBackend::Make(&why);
         ASSERT_NE(made, nullptr) << why;

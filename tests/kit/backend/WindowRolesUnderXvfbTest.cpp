@@ -13,6 +13,7 @@
 #include "Xvfb.h"
 #include "kit/backend/SdlBackend.h"
 #include "kit/objects/Backend.h"
+#include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
@@ -24,6 +25,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -41,6 +43,10 @@ menubar wBar {
 window wMain box 60 60 500 360 label "Main" mode modeless menubar wBar {
 }
 window dAsk box 200 160 240 120 label "Ask" mode modal {
+}
+window wGrow box 40 40 400 300 label "Grow" mode modeless resizable 300 200 {
+  widget Stretch box 10 10 380 280 anchor ltrb
+  widget Corner box 360 270 30 20 anchor rb
 }
 )";
 
@@ -216,6 +222,53 @@ TEST_P(WindowRolesUnderXvfb, ADialogStaysAboveItsWindowAndHoldsTheKeyboardUntilI
 
     WIN_SelfTerminate(dialog);
     EXPECT_TRUE(Await([&] { return view->HasKeyboard(mainX); })) << "the window below did not get the keyboard back";
+}
+
+TEST_P(WindowRolesUnderXvfb, AResizableWindowFollowsTheDisplayWithItsChildren) {
+    kit::Window* grow = WIN_Load("WindowRoles", "wGrow");
+    ASSERT_NE(grow, nullptr);
+    WIN_Show(grow);
+    const ::Window growX = XWindowOf(*sdl, grow);
+    ASSERT_NE(growX, None);
+    // The window manager is told the smallest size and that it may resize.
+    ::Display* d = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(d, nullptr);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(d, growX, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(hints.min_width, 300);
+    EXPECT_EQ(hints.min_height, 200);
+    EXPECT_FALSE((hints.flags & PMaxSize) && hints.max_width == 400) << "the window keeps its first size";
+
+    // Resized from outside, as a person drags its corner.
+    XResizeWindow(d, growX, 600, 450);
+    XFlush(d);
+    EXPECT_TRUE(Await([&] { return WIN_QueryAbsFrame(grow).w == 600 && WIN_QueryAbsFrame(grow).h == 450; }))
+        << "the kit's frame did not follow the display";
+    EXPECT_EQ(WGT_GetBox(grow->FindDescendant("Stretch")), (kit::Rect{10, 10, 580, 430}));
+    EXPECT_EQ(WGT_GetBox(grow->FindDescendant("Corner")), (kit::Rect{560, 420, 30, 20}));
+
+    if (GetParam().windowManager) {
+        // Maximised by the window manager: the window fills the screen and
+        // knows it is maximised.
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = growX;
+        e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // add
+        e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        e.xclient.data.l[3] = 1;
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(d);
+        EXPECT_TRUE(Await([&] { return WIN_IsMaximized(grow) && WIN_QueryAbsFrame(grow).w > 700; }))
+            << "the window was not maximised";
+        EXPECT_EQ(WGT_GetBox(grow->FindDescendant("Stretch")).w, WIN_QueryAbsFrame(grow).w - 20);
+    }
+    XCloseDisplay(d);
+    WIN_SelfTerminate(grow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowRolesUnderXvfb,

@@ -40,12 +40,22 @@ bool WaitChild(int pid, std::chrono::milliseconds timeout, int* status) {
     return gone;
 }
 
-int Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions) {
+// Starts a program with this process's environment; with `display` set,
+// DISPLAY names that display instead.
+int Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions,
+          const std::string& display = {}) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> envText;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (display.empty() || std::string_view(*e).substr(0, 8) != "DISPLAY=") envText.emplace_back(*e);
+    if (!display.empty()) envText.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
 }
 
@@ -160,6 +170,16 @@ bool XvfbServer::Start(int width, int height, std::string* why) {
     return true;
 }
 
+bool WindowManagerAsked() {
+    const char* manager = std::getenv("VELMO_TEST_WINDOW_MANAGER");
+    return manager != nullptr && std::string(manager) == "openbox";
+}
+
+bool XvfbServer::StartDesktop(int width, int height, std::string* why) {
+    if (!Start(width, height, why)) return false;
+    return !WindowManagerAsked() || StartWindowManager(why);
+}
+
 bool XvfbServer::StartWindowManager(std::string* why) {
     if (display_.empty()) {
         *why = "no server";
@@ -170,8 +190,9 @@ bool XvfbServer::StartWindowManager(std::string* why) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // Openbox finds the server through DISPLAY, which the test points here.
-    managerPid_ = Spawn({"openbox", "--sm-disable"}, &actions);
+    // Openbox finds the server through DISPLAY, set to this server whatever
+    // the test's own DISPLAY names yet.
+    managerPid_ = Spawn({"openbox", "--sm-disable"}, &actions, display_);
     posix_spawn_file_actions_destroy(&actions);
     if (managerPid_ < 0) {
         *why = "openbox could not be started";

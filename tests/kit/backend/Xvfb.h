@@ -12,6 +12,11 @@ namespace kit::testsupport {
 // Whether a program can be found along PATH.
 bool HaveProgram(const std::string& name);
 
+// Whether the test run asks for a window manager on the real-display tests
+// (VELMO_TEST_WINDOW_MANAGER=openbox; CTest runs the project's display tests
+// once so and once on the bare display).
+bool WindowManagerAsked();
+
 // An Xvfb server on a display number it picks itself (-displayfd), stopped
 // when the object goes.  Every wait is bounded.
 class XvfbServer {
@@ -27,6 +32,9 @@ public:
     // Starts a window manager (Openbox) on the server, as a person's desktop
     // has one; false with the reason when it does not take the screen.
     bool StartWindowManager(std::string* why);
+    // Starts the server, and Openbox on it when the run asks for a window
+    // manager (WindowManagerAsked).
+    bool StartDesktop(int width, int height, std::string* why);
     void Stop();
     // ":N"
     const std::string& Display() const { return display_; }

@@ -1,0 +1,273 @@
+// The base of the post-processing overlays: a chart of a source layer's
+// values inside a rectangle of a "Maps" layer.  It keeps the source points,
+// the mapping from data to picture coordinates, the plot rectangle inside
+// the chart, the value range with its 51 colour classes, the two exclusion
+// conditions and the chart's display settings, finds its source layer by
+// name, and is saved under "Ovrl" before each kind's own fields.
+//
+// A post-processing frame (APictPostProc) owns the overlay and reaches it
+// through XFramedOverlay.  The kinds register themselves with the kind
+// registry (AOverlayKindRegistry.h) and answer for themselves through their
+// virtuals.
+#pragma once
+
+#include "document/layers/XGraphicObject.h"
+#include "framework/AOIResource.h"
+#include "framework/base/ABlock.h"
+#include "framework/base/AObject.h"
+#include "framework/base/XSaveable.h"
+#include "geometry/ARealPoint.h"
+#include "geometry/ARealRect.h"
+#include "overlays/AOverlayValidRangInfo.h"
+#include "picture/XFramedOverlay.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ADataHandler;
+class ALayer;
+class GeneralValue;
+struct AOverlayKindRecord;
+
+class AOverlay : public AObject, public XGraphicObject, public XSaveable, public XFramedOverlay {
+public:
+    // Placement bits.
+    static constexpr std::int32_t kAnchorLeft = 1;
+    static constexpr std::int32_t kAnchorTop = 2;
+    static constexpr std::int32_t kSizeByScale = 4;
+    static constexpr std::int32_t kProportional = 8;
+    static constexpr std::int32_t kDefaultPlacement = kAnchorLeft | kAnchorTop;
+    // Limit flags, in the order of the limits.
+    static constexpr std::int16_t kMinXLimit = 0x1;
+    static constexpr std::int16_t kMaxXLimit = 0x2;
+    static constexpr std::int16_t kMinYLimit = 0x4;
+    static constexpr std::int16_t kMaxYLimit = 0x8;
+    static constexpr std::int16_t kMinValueLimit = 0x10;
+    static constexpr std::int16_t kMaxValueLimit = 0x20;
+    static constexpr int kLimitCount = 6;
+    // The colour classes: entry 0 blue (the minimum) to entry 50 red.
+    static constexpr std::int32_t kColorCount = 51;
+    static constexpr std::int32_t kZeroStepColor = 5;
+    static constexpr std::int32_t kDefaultLegendEntries = 11;
+    // Kind masks of the parameters that make a layer a source: layer, node
+    // or block parameters.
+    static constexpr std::int32_t kSourceParameterKinds = 0xD0;
+    // The head title a new overlay shows.
+    static constexpr const char* kDefaultHeadTitle = "Title";
+
+    AOverlay();
+    AOverlay(const AOverlay&) = delete;
+    AOverlay& operator=(const AOverlay&) = delete;
+    ~AOverlay() override;
+
+    // --- Binding and kind ---
+    // Host layer := layer; head title "Title", shown.
+    virtual void SetLayer(ALayer* layer);
+    // The kind's name ("Color Map", ...); empty here.
+    virtual std::string GetKindName() const;
+    // The registry's record of GetKindName, or null.
+    virtual const AOverlayKindRecord* GetKindRecord() const;
+    bool InfoDialog(ALayer* layer) override;
+    virtual void EmptyHook(std::intptr_t value);
+    std::int32_t HitHandle(ALayer* layer, ALocalPoint pixel) override;
+    bool HasOwnDrag() override;
+    ACursorId GetCursor(ALayer* layer, ASelectionPart part, int partKind) override;
+
+    // --- Data ---
+    // Refills the source points from the source layer (when one is found).
+    void Compute(ALayer* layer, std::int32_t flag, AObject* progress) override;
+    // The mapping, the drawing area grown to hold a moved chart, and (with
+    // the drawing) the tick marks.
+    void UpdateLayout(ALayer* layer, std::int32_t boundsChanged) override;
+    // The smallest and largest value that the conditions accept; false
+    // when none is accepted (both then 0).
+    virtual bool ComputeValueRange(const std::vector<double>& values, double& minimum, double& maximum);
+    // Stores the range and builds the 51 colours.
+    virtual void SetValueRange(double minimum, double maximum);
+    // 0 to 50; special values 0, a range without width 5.
+    virtual std::int32_t ColorIndexOfValue(const GeneralValue& value, ADataHandler* handler);
+    // The colour of that index; null while no range is set.
+    virtual const AColor* ColorOfValue(const GeneralValue& value, ADataHandler* handler);
+    virtual bool HasData();
+
+    // --- Drawing ---
+    // Draw when the plot rectangle on screen overlaps the update rectangle.
+    void DrawIfVisible(ALayer* layer, const ALocalRect& update, std::int32_t selected, std::int32_t flag) override;
+    using XGraphicObject::Draw;
+    // The kind draws its data, then the base part (nothing yet).
+    virtual void Draw(ALayer* layer, const ALocalRect& update, std::int32_t selected, std::int32_t flag);
+    virtual bool HasAxes() { return true; }
+    virtual bool HasLegend() { return true; }
+    virtual bool CanOverlay() { return true; }
+    virtual bool CanKeepRatio() { return true; }
+
+    // --- Geometry ---
+    // Extent := rectangle, then UpdateMapping.
+    virtual void SetExtent(const ARealRect& extent);
+    virtual ARealRect GetExtent() { return fExtent; }
+    ARealRect GetBoundRect() override { return fBoundRect; }
+    void SetBoundRect(const ARealRect& rect, std::int32_t clear) override;
+    virtual ARealRect CopyExtent() { return GetExtent(); }
+    // The bound rectangle less the legend, title and axes margins, kept in
+    // the extent's proportions.
+    virtual ARealRect GetPlotRect();
+    ADragSelectInfo* NewDragInformation(ALayer* layer, ALocalPoint pixel, XSelectionHandler* container) override;
+    // Offset and bound rectangle move; the chart no longer lies over its
+    // source data.
+    void MoveBy(const ARealPoint& delta) override;
+    virtual ARealPoint GetOffset() { return {fOffsetX, fOffsetY}; }
+    virtual ARealPoint GetScale() { return {fScaleX, fScaleY}; }
+    virtual ARealPoint DataToPicture(double x, double y);
+    virtual ALocalPoint GetScreenOrigin();
+
+    // --- Legend ---
+    // 11, whatever fits.
+    virtual std::int32_t LegendEntryCount(std::int32_t fitting);
+    // The value of legend entry i, "%10g" for very wide or narrow ranges,
+    // else "%10.3f".
+    virtual std::string LegendValueText(std::int32_t i);
+
+    // --- Settings ---
+    virtual std::int32_t GetOverlaySourceData() { return fOverlaySourceData; }
+    // A source name equal to the old one (a-z upper-cased) becomes the new.
+    void RenameSourceLayer(const std::string& oldName, const std::string& newName) override;
+    std::int32_t GetDrawBoundingBox() override { return fDrawBoundingBox; }
+    // Name := text; the cached layer is forgotten.
+    virtual void SetSourceLayerName(const std::string& name);
+    virtual void StoreBoundRect(const ARealRect& rect) { fBoundRect = rect; }
+    virtual void SetOverlaySourceData(std::int32_t flag) { fOverlaySourceData = flag; }
+    virtual void SetShowLegend(std::int32_t flag) { fShowLegend = flag; }
+    virtual void SetDrawAxes(std::int32_t flag) { fDrawAxes = flag; }
+    virtual void SetDrawBoundingBox(std::int32_t flag) { fDrawBoundingBox = flag; }
+    virtual void SetShowHeadTitle(std::int32_t flag) { fShowHeadTitle = flag; }
+    virtual void SetShowAxesTitles(std::int32_t flag) { fShowAxesTitles = flag; }
+    virtual void SetHeadTitle(const std::string& text) { fHeadTitle = text; }
+    virtual void SetXTitle(const std::string& text) { fXTitle = text; }
+    virtual void SetYTitle(const std::string& text) { fYTitle = text; }
+    virtual void SetRevertX(std::int32_t flag) { fRevertX = flag; }
+    virtual void SetRevertY(std::int32_t flag) { fRevertY = flag; }
+    virtual void SetKeepRatio(std::int32_t flag) { fKeepRatio = flag; }
+    virtual void SetExcludeType1(std::int32_t type) { fConditions.SetType1(type); }
+    virtual void SetExcludeType2(std::int32_t type) { fConditions.SetType2(type); }
+    virtual void SetExcludeValue1(double value) { fConditions.SetValue1(value); }
+    virtual void SetExcludeValue2(double value) { fConditions.SetValue2(value); }
+    // Compute (host layer, 1, no progress).
+    virtual void RecomputeFromSource();
+    // The chart name and ":"; the chart's keys (the kinds' own).
+    void WriteChartName(std::ostream& out) override;
+    void WriteChartBody(std::ostream& out) override;
+    virtual void SetMinXLimit(double value) { SetLimit(0, value); }
+    virtual void SetMaxXLimit(double value) { SetLimit(1, value); }
+    virtual void SetMinYLimit(double value) { SetLimit(2, value); }
+    virtual void SetMaxYLimit(double value) { SetLimit(3, value); }
+    virtual void SetMinValueLimit(double value) { SetLimit(4, value); }
+    virtual void SetMaxValueLimit(double value) { SetLimit(5, value); }
+    virtual ALayer* GetLayer() { return fHostLayer; }
+    // The cached source layer, or the first qualifying layer of the host's
+    // manager whose name is the source name (the first qualifying one when
+    // none is).
+    virtual ALayer* FindSourceLayer();
+    // Scale and offset from the plot and the extent; over the source data
+    // the identity, the bound rectangle growing to hold the margins.
+    void UpdateMapping() override;
+    void FrameHook(ALayer* layer) override;
+
+    // --- XFramedOverlay's own ---
+    XSaveable* Saveable() override { return this; }
+    void RedrawSelection(ALayer* layer) override;
+
+    // --- Helpers of the kinds ---
+    ALocalPoint DataToScreen(ALayer* layer, const ARealPoint& data);
+    // The colour of legend entry i (null while no range is set).
+    const AColor* LegendColor(std::int32_t i) const;
+    // Whether the layer may be a source: a topology, a layer, node or block
+    // parameter, and something in it.
+    static bool QualifiesAsSource(ALayer* layer);
+    // The hue of colour class i on the kit's 16-bit scale.
+    static std::uint16_t ColorHue(std::int32_t i);
+
+    // --- Project file ---
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override { return AStreamTag("Ovrl"); }
+
+    // --- Reading of the fields ---
+    const ARealBlock& GetSourceX() const { return fSourceX; }
+    const ARealBlock& GetSourceY() const { return fSourceY; }
+    ARealBlock& SourceX() { return fSourceX; }
+    ARealBlock& SourceY() { return fSourceY; }
+    const std::string& GetSourceLayerName() const { return fSourceLayerName; }
+    AOverlayValidRangInfo& Conditions() { return fConditions; }
+    const AOverlayValidRangInfo& GetConditions() const { return fConditions; }
+    std::int32_t GetPlacement() const { return fPlacement; }
+    void SetPlacement(std::int32_t placement) { fPlacement = placement; }
+    std::int32_t GetShowLegend() const { return fShowLegend; }
+    std::int32_t GetDrawAxes() const { return fDrawAxes; }
+    std::int32_t GetShowHeadTitle() const { return fShowHeadTitle; }
+    std::int32_t GetShowAxesTitles() const { return fShowAxesTitles; }
+    const std::string& GetHeadTitle() const { return fHeadTitle; }
+    const std::string& GetXTitle() const { return fXTitle; }
+    const std::string& GetYTitle() const { return fYTitle; }
+    std::int32_t GetRevertX() const { return fRevertX; }
+    std::int32_t GetRevertY() const { return fRevertY; }
+    std::int32_t GetKeepRatio() const { return fKeepRatio; }
+    double GetMinimumValue() const { return fMinimum; }
+    double GetMaximumValue() const { return fMaximum; }
+    double GetColorStep() const { return fColorStep; }
+    std::int32_t CountColors() const { return static_cast<std::int32_t>(fColors.size()); }
+    std::int16_t GetLimitFlags() const { return fLimitFlags; }
+    double GetLimit(int i) const { return fLimits[static_cast<std::size_t>(i)]; }
+    std::int32_t GetLegendEntryCount() const { return fLegendEntryCount; }
+    void SetLegendEntryCount(std::int32_t n) { fLegendEntryCount = n; }
+    const std::vector<std::vector<ALocalPoint>>& GetAxisTicks() const { return fAxisTicks; }
+
+protected:
+    // The host layer's axis directions (x right and y up without one).
+    bool XRight();
+    bool YUp();
+
+private:
+    void SetLimit(int i, double value);
+    void DeleteColors();
+
+    ARealBlock fSourceX;
+    ARealBlock fSourceY;
+    ALayer* fHostLayer = nullptr;
+    ALayer* fSourceLayer = nullptr;
+    std::string fSourceLayerName;
+    ARealRect fExtent{0.0, 0.0, 0.0, 0.0};
+    ARealRect fBoundRect{0.0, 0.0, 0.0, 0.0};
+    ARealRect fDialogRect{0.0, 0.0, 0.0, 0.0};
+    std::int32_t fOverlaySourceData = 0;
+    std::int32_t fDialogOverlaySourceData = 0;
+    std::int32_t fPlacement = kDefaultPlacement;
+    std::int32_t fDialogPlacement = kDefaultPlacement;
+    double fDataWidth = 0.0;
+    double fDataHeight = 0.0;
+    double fOffsetX = 0.0;
+    double fOffsetY = 0.0;
+    double fScaleX = 1.0;
+    double fScaleY = 1.0;
+    AOverlayValidRangInfo fConditions;
+    std::int32_t fShowLegend = 1;
+    std::int32_t fDrawAxes = 1;
+    std::int32_t fDrawBoundingBox = 1;
+    std::int32_t fShowHeadTitle = 0;
+    std::int32_t fShowAxesTitles = 0;
+    std::string fHeadTitle;
+    std::string fXTitle;
+    std::string fYTitle;
+    std::int32_t fRevertX = 0;
+    std::int32_t fRevertY = 0;
+    std::int32_t fKeepRatio = 1;
+    double fMinimum = 0.0;
+    double fMaximum = 0.0;
+    double fColorStep = 0.0;
+    std::vector<AColor> fColors;
+    std::int32_t fLegendEntryCount = kDefaultLegendEntries;
+    // One two-point screen segment per tick mark.
+    std::vector<std::vector<ALocalPoint>> fAxisTicks;
+    std::int16_t fLimitFlags = 0;
+    double fLimits[kLimitCount] = {};
+};

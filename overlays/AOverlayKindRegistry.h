@@ -1,0 +1,42 @@
+// The one place where the overlay kinds make themselves known.  Each kind's
+// unit registers, during static initialisation, a record with its kind name
+// (what the user chooses), its chart name (its keyword in the picture
+// description), a factory and an optional availability test.  The kind's
+// stream factory is registered apart, under its own stream tag.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+class ALayer;
+class AOverlay;
+class APictPostProc;
+
+struct AOverlayKindRecord {
+    std::string kindName;
+    std::string chartName;
+    AOverlay* (*factory)() = nullptr;
+    // Null: always available.
+    bool (*available)(ALayer* layer) = nullptr;
+};
+
+// Enters the record under its kind name (a second record of the name
+// replaces the first); the record lives as long as the program.  Answers 1,
+// so that it can initialise a static registrar.
+int RegisterOverlayKind(AOverlayKindRecord* record);
+// False for an unknown name; true without a test; else the test's answer.
+bool AOverlayKindAvailable(const std::string& kindName, ALayer* layer);
+// Appends every kind name in byte-wise order.
+void ListOverlayKinds(std::vector<std::string>& names);
+// A new overlay of the kind bound to the layer; null for an unknown name.
+AOverlay* NewOverlayOfKind(const std::string& kindName, ALayer* layer);
+// The record of the name, or null; nothing is added.
+const AOverlayKindRecord* FindOverlayKind(const std::string& kindName);
+// A frame on the layer that owns the overlay, over its bound rectangle.
+APictPostProc* NewPictPostProcForOverlay(ALayer* layer, AOverlay* overlay);
+
+// The registry itself, for the scope that tests register kinds in.
+using AOverlayKindMap = std::map<std::string, AOverlayKindRecord*>;
+AOverlayKindMap SavedOverlayKinds();
+void RestoreOverlayKinds(const AOverlayKindMap& saved);
