@@ -8,6 +8,9 @@ ADeactivateCellsCommand::ADeactivateCellsCommand(AGridLayer* layer)
     : ASelectionCommand(layer, layer != nullptr ? layer->GetGraphicGrid() : nullptr), fGridLayer(layer) {
     fModifiers = EVENT_KbUserGetMods();
     SetCanUndo(true);
+    // The blocks' states are saved with the project: toggling them changes
+    // it.
+    SetCausesChange(true);
 }
 
 void ADeactivateCellsCommand::DoIt() {

@@ -28,6 +28,7 @@
 
 class AEvaluateContext;
 class AGridLayer;
+class AInfoDialog;
 class ALayer;
 class ALinePosDialog;
 class APolygon;
@@ -273,6 +274,24 @@ public:
     ALinePosDialog* OpenLinePosDialog(std::int32_t axis, std::int32_t index);
     // The position dialog of a line; posts the undoable command on OK.
     void EditLinePosition(ALayer* layer, std::int32_t axis, std::int32_t index);
+
+    // --- Block information (AGraphicGridBlockInfo.cpp) ---
+    static constexpr const char* kBlockInfoDialog = "dBlockInfoDBox1";
+    // Whether the key names a block of the grid.
+    bool HasBlock(ABlockKey key) const;
+    // The dialog "dBlockInfoDBox1" for the block, stepping through the
+    // selected blocks; without a block of the grid (the default key) for
+    // the first selected block, and without either nothing opens.  1 after
+    // OK.
+    std::int32_t ShowBlockInfo(AGridLayer* layer, ABlockKey block = {});
+    // The same on a dialog the caller made; the dialog is closed on every
+    // way out.
+    std::int32_t RunBlockInfo(AGridLayer* layer, AInfoDialog* dialog, ABlockKey block);
+    // What the dialog shows of a block beside its values: the title in the
+    // layer's numbering, its place and size, its state and its icon.
+    void FillBlockInfo(AInfoDialog& dialog, ABlockKey block, AGridLayer* layer);
+    // The chosen icon item given to the block, redrawn before and after.
+    void ApplyBlockInfo(AInfoDialog& dialog, ABlockKey block, AGridLayer* layer);
 
     // --- Selection protocol (the blocks) ---
     void HitTest(AView* view, ALocalPoint point, int hitKind, XSelectionHandler*& owner, ASelectionPart& part,

@@ -7,6 +7,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/AScaleManager.h"
 #include "geometry/APolygon.h"
+#include "grid/AGridLayer.h"
 #include "grid/ALineDragInformation.h"
 #include "grid/GridResources.h"
 #include "kit/backend/dsply.h"
@@ -413,6 +414,12 @@ void AGraphicGrid::DoubleClickPart(AView* view, ASelectionPart, int, ALocalPoint
     ALayer* layer = LayerOf(view);
     if (layer == nullptr) return;
     const std::int32_t code = HitTest(layer, point);
+    if (code == kHitInside) {
+        if (auto* gridLayer = dynamic_cast<AGridLayer*>(layer)) {
+            ShowBlockInfo(gridLayer, BlockAtScreenPoint(layer, ScreenToGridScreen(layer, point)));
+        }
+        return;
+    }
     if (!IsLineCode(code)) return;
     const std::int32_t axis = code == kHitColumnLine ? kColumnAxis : kRowAxis;
     std::int32_t index = 0;

@@ -6,11 +6,9 @@
 #include "document/layers/APreferences.h"
 #include "document/layers/ASearchRequest.h"
 #include "document/layers/LayerKinds.h"
-#include "framework/AMenuManager.h"
 #include "framework/AWindow.h"
 #include "framework/base/AVersion.h"
 #include "geometry/APolygon.h"
-#include "grid/AAGGCommand.h"
 #include "grid/ADeactivateCellsCommand.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridFunCx.h"
@@ -42,14 +40,6 @@ const bool gRegistered = [] {
     return true;
 }();
 
-AGridLayer& AsGridLayer(ALayer& layer) { return static_cast<AGridLayer&>(layer); }
-int Always(ALayer&) { return 1; }
-int Colours(ALayer& layer) { return AsGridLayer(layer).GetColourFlag(); }
-int Labels(ALayer& layer) { return AsGridLayer(layer).GetBlockLabelsFlag(); }
-int Icons(ALayer& layer) { return AsGridLayer(layer).GetIconsFlag(); }
-int Bullets(ALayer& layer) { return AsGridLayer(layer).GetBulletsFlag(); }
-int Lines(ALayer& layer) { return AsGridLayer(layer).GetGridLinesFlag(); }
-
 std::int32_t ReadFlag(AStream& stream) {
     bool flag = false;
     stream.ReadBool(flag);
@@ -65,17 +55,6 @@ std::string Upper(const std::string& text) {
 }
 
 }  // namespace
-
-AMenuCommandInfo* const* GridMenuCommandTable() {
-    static AMenuCommandInfo* const* const table = MakeDisplayCommandTable({
-        AMenuCommandInfo(cmd::kGridColours, &Always, &Always, &Colours),
-        AMenuCommandInfo(cmd::kBlockLabels, &Always, &Always, &Labels),
-        AMenuCommandInfo(cmd::kBlockIcons, &Always, &Always, &Icons),
-        AMenuCommandInfo(cmd::kBlockBullets, &Always, &Always, &Bullets),
-        AMenuCommandInfo(cmd::kGridLines, &Always, &Always, &Lines),
-    });
-    return table;
-}
 
 // --- Construction ---
 
@@ -258,44 +237,6 @@ void AGridLayer::Attach(ACommandHandler* document, AView* parentView) {
         SyncBlockTables(nullptr);
     }
     if (CountFunctionContexts() == 0) AddGridFunctionContexts();
-}
-
-void AGridLayer::UpdateMenuState() {
-    ALayer::UpdateMenuState();
-    // Layer import only into a layer without a grid; the grid is never cut,
-    // copied or pasted as a layer's objects.
-    SetCapabilities(CanExport(), CanExportByTemplate(), CanCopy(), fGrid ? 0 : 1, CanImportDXF());
-    DisableEditCommands();
-    SetMenuCommandVisible(cmd::kAutoGridTestHook, AAGGCommand::TestHookEnabled());
-    EnableMenuCommand(cmd::kAutoGridTestHook, AAGGCommand::FirstOutline(*this) != nullptr);
-}
-
-void AGridLayer::DoMenuCommand(std::int32_t number) {
-    const std::int32_t n = number & 0xFFFF;
-    auto toggle = [this](std::int32_t& flag) {
-        flag = flag != 0 ? 0 : 1;
-        if (fGrid) fGrid->InvalidateBounds(this);
-    };
-    switch (n) {
-        case cmd::kGridColours: toggle(fColourFlag); return;
-        case cmd::kBlockLabels: toggle(fBlockLabels); return;
-        case cmd::kBlockIcons: toggle(fIcons); return;
-        case cmd::kBlockBullets: toggle(fBullets); return;
-        case cmd::kGridLines: toggle(fGridLines); return;
-        case cmd::kEdgeLines: fEdgeLines = 1; return;
-        case cmd::kCentreLines: fEdgeLines = 0; return;
-        case cmd::kColumnsFromLeft: fReverseX = 0; return;
-        case cmd::kColumnsFromRight: fReverseX = 1; return;
-        case cmd::kRowsForward: fReverseY = 0; return;
-        case cmd::kRowsReversed: fReverseY = 1; return;
-        case cmd::kDeactivateBlocks:
-            if (fGrid) PostCommand(new ADeactivateCellsCommand(this));
-            return;
-        case cmd::kAutoGridTestHook:
-            if (AAGGCommand* command = AAGGCommand::MakeForFirstOutline(*this)) PostCommand(command);
-            return;
-        default: ALayer::DoMenuCommand(number); return;
-    }
 }
 
 int AGridLayer::HandleKey(int keyCode, int character) {

@@ -18,6 +18,7 @@
 #include <string>
 
 class ADataValuesWindowInformationRecord;
+class ADialogBox;
 class AGraphicGrid;
 class AGridLayerExportInfo;
 class AWindow;
@@ -111,8 +112,29 @@ public:
     void Attach(ACommandHandler* document, AView* parentView) override;
     // The tables of parameters that the new information no longer has go.
     void AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) override;
+    // --- Menus (AGridLayerMenus.cpp) ---
     void UpdateMenuState() override;
+    void SetUpMenus() override;
     void DoMenuCommand(std::int32_t number) override;
+    // The icon every selected block carries (0: none); -1 when no block is
+    // selected, -2 when they differ.
+    std::int32_t SharedIconOfSelection();
+    // Find Next: the first selected block from the search position on,
+    // columns outer; its centre is marked and the position moves past it
+    // (1).  Without one the display beeps and the position stays (0).
+    std::int32_t FindNextSelectedBlock();
+    // Where Find Next goes on: a column and a row (from 1) of the grid.
+    void SetSearchPosition(std::int32_t column, std::int32_t row) {
+        fSearchColumn = column;
+        fSearchRow = row;
+    }
+    std::int32_t GetSearchColumn() const { return fSearchColumn; }
+    std::int32_t GetSearchRow() const { return fSearchRow; }
+    // The counts and area of the grid in "dGridInfoDBox"; 0 without a grid.
+    static constexpr const char* kGridInfoDialog = "dGridInfoDBox";
+    std::int32_t ShowGridInfo();
+    // Its twelve fields, for a layer with a grid.
+    void FillGridInfo(ADialogBox& dialog);
     // "D" and "d" toggle the selected blocks' active state.
     int HandleKey(int keyCode, int character) override;
     ARealRect GetBounds() override;
@@ -265,6 +287,8 @@ private:
     std::int32_t fEdgeLines = 1;
     std::int32_t fReverseX = 0;
     std::int32_t fReverseY = 0;
+    std::int32_t fSearchColumn = 1;
+    std::int32_t fSearchRow = 1;
     AWindow* fWindow = nullptr;
     std::int32_t fWindowOpen = 0;
     AShortRect fWindowFrame{};

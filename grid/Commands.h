@@ -21,6 +21,26 @@ inline constexpr std::int32_t kColumnsFromLeft = 1700;
 inline constexpr std::int32_t kColumnsFromRight = 1702;
 inline constexpr std::int32_t kRowsForward = 1704;
 inline constexpr std::int32_t kRowsReversed = 1706;
+// --- The grid layer's menus: finding, locking, going to and describing
+// blocks, and their icons ---
+// Select blocks by a criterion (the search dialog).
+inline constexpr std::int32_t kFindBlocks = 120;
+// Locks the grid's frame (the blocks take the clicks) or unlocks it.
+inline constexpr std::int32_t kLockGrid = 140;
+inline constexpr std::int32_t kSetGridAngle = 145;
+// The submenus of 1600/1605 and of 1700-1706.
+inline constexpr std::int32_t kGridLinesMenu = 160;
+inline constexpr std::int32_t kGridDirectionMenu = 170;
+inline constexpr std::int32_t kGotoBlock = 701;
+inline constexpr std::int32_t kGridInformation = 714;
+inline constexpr std::int32_t kBlockInformation = 716;
+// The block icon submenu: icon n is kBlockIconBase + n (1 to 10), no icon
+// kNoBlockIcon.
+inline constexpr std::int32_t kBlockIconMenu = 720;
+inline constexpr std::int32_t kBlockIconBase = 7200;
+inline constexpr std::int32_t kHighestBlockIcon = 10;
+inline constexpr std::int32_t kNoBlockIcon = 7299;
+
 // The test hook of the automatic grid generation: shown only while
 // VELMO_TEST_HOOKS is set, it runs the generation over the first outline of
 // the layer's domain layer, as the magic wand does on a click of it.

@@ -37,19 +37,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class GridLayerTest : public gridtest::GridProjectTest {
-protected:
-    // The commands the layer posted, in order, taken from the queue.
-    std::vector<ACommand*> Posted() {
-        std::vector<ACommand*> commands;
-        while (!application->QueueIsEmpty()) commands.push_back(dynamic_cast<ACommand*>(application->NextEvent()));
-        return commands;
-    }
-    // Drops whatever the project posted while it was made.
-    void DropPosted() {
-        while (!application->QueueIsEmpty()) delete application->NextEvent();
-    }
-};
+class GridLayerTest : public gridtest::GridProjectTest {};
 
 // --- Hit codes and cursors ---
 

@@ -6,6 +6,7 @@
 #include "document/layers/ALayerManager.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
+#include "framework/ACommand.h"
 #include "framework/ProgramEntry.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
@@ -66,6 +67,17 @@ protected:
         }
         ADD_FAILURE() << "no parameter " << name;
         return -1;
+    }
+
+    // The commands the layer posted, in order, taken from the queue.
+    std::vector<ACommand*> Posted() {
+        std::vector<ACommand*> commands;
+        while (!application->QueueIsEmpty()) commands.push_back(dynamic_cast<ACommand*>(application->NextEvent()));
+        return commands;
+    }
+    // Drops whatever the project posted while it was made.
+    void DropPosted() {
+        while (!application->QueueIsEmpty()) delete application->NextEvent();
     }
 
     void Override(AExpression* parameter, ABlockKey block, const GeneralValue& value) {

@@ -12,12 +12,12 @@
 
 namespace gridtest {
 
-// A layer that holds one grid, maps real coordinates to pixels one to one,
-// answers whether it is coloured as told and records what it invalidates.
-class GridLayer : public ALayer {
+// A layer kind whose real coordinates are its pixels, one to one, and that
+// records what it invalidates.
+template <class Layer>
+class PixelLayer : public Layer {
 public:
-    std::int32_t IsColoredByParameter() const override { return fColored; }
-    XGraphicGridAccess* GetGraphicGridAccess() override { return fGrid; }
+    using Layer::Layer;
     void ScreenToReal(const ALocalPoint& pixel, ARealPoint& real) override { real = {double(pixel.x), double(pixel.y)}; }
     void RealToScreen(const ARealPoint& real, ALocalPoint& pixel) override {
         pixel = {static_cast<std::int32_t>(std::lround(real.x)), static_cast<std::int32_t>(std::lround(real.y))};
@@ -29,10 +29,18 @@ public:
     void InvalidateScreenRect(const ALocalRect& rect) override { fInvalidated.push_back(rect); }
     void InvalidateRealRect(const ARealRect& rect) override { fInvalidatedReal.push_back(rect); }
 
-    std::int32_t fColored = 0;
-    AGraphicGrid* fGrid = nullptr;
     std::vector<ALocalRect> fInvalidated;
     std::vector<ARealRect> fInvalidatedReal;
+};
+
+// A layer that holds one grid and answers whether it is coloured as told.
+class GridLayer : public PixelLayer<ALayer> {
+public:
+    std::int32_t IsColoredByParameter() const override { return fColored; }
+    XGraphicGridAccess* GetGraphicGridAccess() override { return fGrid; }
+
+    std::int32_t fColored = 0;
+    AGraphicGrid* fGrid = nullptr;
 };
 
 // A grid at the origin whose lines (relative, the first 0) are given: its
