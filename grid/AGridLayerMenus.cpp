@@ -7,6 +7,7 @@
 
 #include "document/layers/AMenuCommandInfo.h"
 #include "document/layers/AScaleManager.h"
+#include "document/layers/LayerInformationDialog.h"
 #include "framework/ADialogBox.h"
 #include "framework/AMenuManager.h"
 #include "grid/AAGGCommand.h"
@@ -249,25 +250,10 @@ void AGridLayer::FillGridInfo(ADialogBox& dialog) {
     dialog.SetAreaInteger("CellsInternal", active - boundary);
     dialog.SetAreaInteger("CellsSelected", selected);
     dialog.SetAreaReal("ActiveArea", fGrid->GetActiveArea());
-    if (AScaleManager* scales = GetScaleManager()) {
-        dialog.SetAreaText("RulerUnits", scales->UnitName());
-        dialog.SetAreaReal("Scale", scales->GetScaleRatio());
-        dialog.SetAreaReal("Zoom", scales->GetZoom());
-    }
+    FillScaleFields(dialog, GetScaleManager());
 }
 
 std::int32_t AGridLayer::ShowGridInfo() {
     if (!fGrid) return 0;
-    auto* dialog = new ADialogBox(nullptr, 0, gridres::kModule, kGridInfoDialog);
-    std::int32_t answer = 0;
-    try {
-        dialog->OpenWindow();
-        FillGridInfo(*dialog);
-        answer = dialog->RunModal();
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
-    return answer;
+    return RunLayerInformationDialog(gridres::kModule, kGridInfoDialog, [this](ADialogBox& dialog) { FillGridInfo(dialog); });
 }

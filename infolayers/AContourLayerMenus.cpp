@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/layers/AScaleManager.h"
+#include "document/layers/LayerInformationDialog.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
 #include "framework/AMenuManager.h"
@@ -180,31 +181,18 @@ AContourLayer::Statistics AContourLayer::CountStatistics() {
 
 std::int32_t AContourLayer::ContoursInfoDialog() {
     const Statistics s = CountStatistics();
-    auto* dialog = new ADialogBox(nullptr, 0, kModule, "dContoursInfoDBox");
-    std::int32_t answer = 0;
-    try {
-        dialog->OpenWindow();
-        dialog->SetAreaInteger("NumContours", s.contours);
-        dialog->SetAreaInteger("SelectedContours", s.selectedContours);
-        dialog->SetAreaInteger("NumVertices", s.vertices);
-        dialog->SetAreaInteger("SelectedVertices", s.selectedVertices);
-        dialog->SetAreaInteger("OpenContours", s.open);
-        dialog->SetAreaInteger("CloseContours", s.closed);
-        dialog->SetAreaInteger("PointContours", s.points);
-        dialog->SetAreaReal("TotalArea", s.area);
-        dialog->SetAreaReal("TotalLength", s.length);
-        if (auto* scales = dynamic_cast<AScaleManager*>(GetScaleManager())) {
-            dialog->SetAreaText("RulerUnits", scales->UnitName());
-            dialog->SetAreaReal("Scale", scales->GetScaleRatio());
-            dialog->SetAreaReal("Zoom", scales->GetZoom());
-        }
-        answer = dialog->RunModal();
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
-    return answer;
+    return RunLayerInformationDialog(kModule, "dContoursInfoDBox", [&](ADialogBox& dialog) {
+        dialog.SetAreaInteger("NumContours", s.contours);
+        dialog.SetAreaInteger("SelectedContours", s.selectedContours);
+        dialog.SetAreaInteger("NumVertices", s.vertices);
+        dialog.SetAreaInteger("SelectedVertices", s.selectedVertices);
+        dialog.SetAreaInteger("OpenContours", s.open);
+        dialog.SetAreaInteger("CloseContours", s.closed);
+        dialog.SetAreaInteger("PointContours", s.points);
+        dialog.SetAreaReal("TotalArea", s.area);
+        dialog.SetAreaReal("TotalLength", s.length);
+        FillScaleFields(dialog, GetScaleManager());
+    });
 }
 
 void AContourLayer::ShowNextSelectedContour() {

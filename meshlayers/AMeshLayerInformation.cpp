@@ -2,6 +2,7 @@
 // bandwidth and area, with the project's units, scale and zoom.
 #include "document/layers/AScaleManager.h"
 #include "document/project/AMeshDocument.h"
+#include "document/layers/LayerInformationDialog.h"
 #include "framework/ADialogBox.h"
 #include "meshlayers/AMeshLayer.h"
 
@@ -27,30 +28,17 @@ AMeshLayer::MeshStatistics AMeshLayer::CountMeshStatistics() {
 
 std::int32_t AMeshLayer::MeshInfoDialog() {
     const MeshStatistics s = CountMeshStatistics();
-    auto* dialog = new ADialogBox(nullptr, 0, "Mesh", "dMeshInfoDBox");
-    std::int32_t answer = 0;
-    try {
-        dialog->OpenWindow();
-        dialog->SetAreaInteger("NumNodes", s.nodes);
-        dialog->SetAreaInteger("NodesOnBoundary", s.nodesOnBoundary);
-        dialog->SetAreaInteger("NodesInternal", s.nodes - s.nodesOnBoundary);
-        dialog->SetAreaInteger("NodesSelected", s.nodesSelected);
-        dialog->SetAreaInteger("BW", s.bandwidth);
-        dialog->SetAreaInteger("NumElems", s.elements);
-        dialog->SetAreaInteger("ElemsOnBoundary", s.elementsOnBoundary);
-        dialog->SetAreaInteger("ElemsInternal", s.elements - s.elementsOnBoundary);
-        dialog->SetAreaInteger("ElemsSelected", s.elementsSelected);
-        dialog->SetAreaReal("TotalArea", s.totalArea);
-        if (auto* scales = dynamic_cast<AScaleManager*>(GetScaleManager())) {
-            dialog->SetAreaText("RulerUnits", scales->UnitName());
-            dialog->SetAreaReal("Scale", scales->GetScaleRatio());
-            dialog->SetAreaReal("Zoom", scales->GetZoom());
-        }
-        answer = dialog->RunModal();
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
-    return answer;
+    return RunLayerInformationDialog("Mesh", "dMeshInfoDBox", [&](ADialogBox& dialog) {
+        dialog.SetAreaInteger("NumNodes", s.nodes);
+        dialog.SetAreaInteger("NodesOnBoundary", s.nodesOnBoundary);
+        dialog.SetAreaInteger("NodesInternal", s.nodes - s.nodesOnBoundary);
+        dialog.SetAreaInteger("NodesSelected", s.nodesSelected);
+        dialog.SetAreaInteger("BW", s.bandwidth);
+        dialog.SetAreaInteger("NumElems", s.elements);
+        dialog.SetAreaInteger("ElemsOnBoundary", s.elementsOnBoundary);
+        dialog.SetAreaInteger("ElemsInternal", s.elements - s.elementsOnBoundary);
+        dialog.SetAreaInteger("ElemsSelected", s.elementsSelected);
+        dialog.SetAreaReal("TotalArea", s.totalArea);
+        FillScaleFields(dialog, GetScaleManager());
+    });
 }

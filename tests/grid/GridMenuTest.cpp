@@ -24,6 +24,7 @@
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "tests/grid/GridProjectFixture.h"
+#include "tests/document/MenuItemRecord.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ protected:
     }
     // The item's record as the main loop's idle turn leaves it.
     const AMenuItemRecord& Item(std::int32_t number) {
-        application->MenuManager().RefreshMenus();
-        const AMenuItemRecord* record = application->MenuManager().FindRecord(static_cast<std::uint16_t>(number));
-        EXPECT_NE(record, nullptr) << number;
-        static const AMenuItemRecord none;
-        return record != nullptr ? *record : none;
+        return projecttest::RefreshedMenuItem(*application, number);
     }
     // The icon items that are checked.
     std::vector<std::int32_t> CheckedIcons() {

@@ -15,6 +15,7 @@
 #include "kit/backend/dsply.h"
 #include "kit/testing/testing.h"
 #include "tests/infolayers/ContourLayerFixture.h"
+#include "tests/document/MenuItemRecord.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ protected:
     }
     // The item's record as the main loop's idle turn leaves it.
     const AMenuItemRecord& Item(std::int32_t number) {
-        application->MenuManager().RefreshMenus();
-        const AMenuItemRecord* record = application->MenuManager().FindRecord(static_cast<std::uint16_t>(number));
-        EXPECT_NE(record, nullptr) << number;
-        static const AMenuItemRecord none;
-        return record != nullptr ? *record : none;
+        return projecttest::RefreshedMenuItem(*application, number);
     }
     // Runs what the menu posted.
     void RunQueue() {

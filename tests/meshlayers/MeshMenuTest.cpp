@@ -21,6 +21,7 @@
 #include "meshlayers/MeshLayerCommands.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 #include "tests/support/ScopedLayerTypes.h"
+#include "tests/document/MenuItemRecord.h"
 
 namespace {
 
@@ -69,11 +70,7 @@ protected:
         for (std::int32_t n : kMadeCommands) AMeshLayer::SetCommandMaker(n, &MakeRecorded);
     }
     const AMenuItemRecord& Item(std::int32_t number) {
-        application->MenuManager().RefreshMenus();
-        const AMenuItemRecord* record = application->MenuManager().FindRecord(static_cast<std::uint16_t>(number));
-        EXPECT_NE(record, nullptr) << number;
-        static const AMenuItemRecord none;
-        return record != nullptr ? *record : none;
+        return projecttest::RefreshedMenuItem(*application, number);
     }
     void RunQueue() {
         while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
