@@ -12,6 +12,7 @@
 
 #include "Xvfb.h"
 #include "kit/backend/SdlBackend.h"
+#include "kit/backend/XErrors.h"
 #include "kit/objects/Backend.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -195,6 +196,7 @@ TEST_P(WindowRolesUnderXvfb, ADialogStaysAboveItsWindowAndHoldsTheKeyboardUntilI
     const ::Window mainOwner = view->TransientFor(mainX);
     EXPECT_TRUE(mainOwner == None || mainOwner == view->Root()) << "the main window is a normal top-level window";
 
+    const unsigned long errorsBefore = kit::XProtocolErrorCount();
     kit::Window* dialog = WIN_Load("WindowRoles", "dAsk");
     ASSERT_NE(dialog, nullptr);
     WIN_Show(dialog);
@@ -222,6 +224,9 @@ TEST_P(WindowRolesUnderXvfb, ADialogStaysAboveItsWindowAndHoldsTheKeyboardUntilI
 
     WIN_SelfTerminate(dialog);
     EXPECT_TRUE(Await([&] { return view->HasKeyboard(mainX); })) << "the window below did not get the keyboard back";
+    // Nothing asked the server about the closed dialog's window.
+    ::testsupport::PollUntil([] { return false; }, [] { kit::testing::Drain(); }, std::chrono::milliseconds(300));
+    EXPECT_EQ(kit::XProtocolErrorCount(), errorsBefore) << "a request named a window already destroyed";
 }
 
 TEST_P(WindowRolesUnderXvfb, AResizableWindowFollowsTheDisplayWithItsChildren) {
