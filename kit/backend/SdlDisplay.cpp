@@ -187,7 +187,7 @@ std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame
     }
     const std::uint32_t id = SDL_GetWindowID(w);
     if (role.resizable && !popUp && (role.minWidth > 0 || role.minHeight > 0))
-        SetMinimumSizeHint(w, role.minWidth, role.minHeight);
+        SDL_SetWindowMinimumSize(w, std::max(1, role.minWidth), std::max(1, role.minHeight));
     if (visible) {
         SDL_ShowWindow(w);
         if (!popUp) Focus(id);

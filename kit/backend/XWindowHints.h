@@ -1,6 +1,5 @@
 // What the X window manager is told about a window beyond what SDL says:
-// a modal dialog's state, a resizable window's smallest size.  Nothing
-// happens on other video drivers.
+// a modal dialog's state.  Nothing happens on other video drivers.
 #pragma once
 
 struct SDL_Window;
@@ -11,9 +10,5 @@ namespace kit {
 // transient for (_NET_WM_STATE_MODAL), so that the window manager keeps it
 // above that window and sends clicks there to it.
 void MarkModalBeforeMapping(SDL_Window* window);
-// Tells the window manager the smallest size a person may give a resizable
-// window that is not mapped yet.  (SDL's own call also moves, resizes and
-// raises the unmapped window, after which Openbox at times never maps it.)
-void SetMinimumSizeHint(SDL_Window* window, int width, int height);
 
 }  // namespace kit
