@@ -9,6 +9,7 @@
 
 #include "document/layers/AParameterInfo.h"
 #include "framework/base/ADataHandler.h"
+#include "framework/AApplication.h"
 #include "framework/base/AErrorState.h"
 #include "geometry/APolygon.h"
 #include "geometry/Predicates.h"
@@ -171,4 +172,21 @@ void AImportContourInfo::Finish() {
         family.SelectPart(layer_, PartOfObject(contour), 0);
     }
     layer_->InvalidateAll();
+}
+
+void AImportContourInfo::ReportProblems(std::int32_t paste) {
+    std::int32_t message = 0;
+    if (hadRefused_ != 0 && hadNonSimple_ != 0) {
+        message = kRefusedAndNotSimple;
+    } else if (hadRefused_ != 0) {
+        message = kRefused;
+    } else if (hadNonSimple_ != 0) {
+        message = kNotSimple;
+    } else if (CreatedCount() == 0) {
+        AErrorState::Raise(kCritical, kErrorCode, kUnreadable + paste);
+    }
+    if (message != 0 && gApplication != nullptr) {
+        gApplication->ReportError(kCritical, kErrorCode, message + paste);
+        AErrorState::Clear();
+    }
 }
