@@ -1,6 +1,7 @@
 // A plug-in making 10 000 closed contours of 50 vertices in an information
 // layer through the host callback (code kPIENewContour), each then shown
-// and selected as the plug-in's command does when it lands, with
+// and selected as the plug-in's command does when it lands (then the
+// layer hears that its objects changed), with
 // intersection not allowed (every placement is checked against the contours
 // already there) and allowed.
 #include <benchmark/benchmark.h>
@@ -55,6 +56,7 @@ void BM_PlugInMakesContours(benchmark::State& state) {
             made.push_back(reinterpret_cast<void*>(PIEHostCallback(&context, kPIENewContour, args)));
         }
         for (void* contour : made) layer->InsertPlugInObject(ALayer::kPlugInContours, contour, 0);
+        layer->PlugInObjectsChanged(1, 1);
         state.PauseTiming();
         if (layer->CountPlugInObjects(&context, ALayer::kPlugInContours) != kSide * kSide) {
             state.SkipWithError("contours were refused");

@@ -238,12 +238,17 @@ public:
     void InsertPlugInObject(std::int32_t objectKind, void* object, std::int32_t redo) override;
     void RemovePlugInObject(std::int32_t objectKind, void* object, std::int32_t flag) override;
     void DeletePlugInObject(std::int32_t objectKind, void* object) override;
+    // After a plug-in's command put its contours in or took them out: the
+    // nesting is brought up to date and the layer drawn again.
+    void PlugInObjectsChanged(std::int32_t inserted, std::int32_t first) override;
     // CreateContourFromPoints over the plug-in's pairs of doubles.
     void* NewPlugInContour(APIEHostContext* context, std::int32_t count, const double* xy,
                            ARealRect& bounds) override;
     // A contour of the points in order, hidden in the layer until shown;
     // null (and the layer unchanged) when the points cross themselves or
-    // the layer refuses them.  The extent grows by every point.
+    // the layer refuses them.  The extent grows by every point.  The
+    // nesting of an information layer's contours waits for
+    // PlugInObjectsChanged.
     virtual AGraphicContour* CreateContourFromPoints(std::int32_t count, const ARealPoint* points,
                                                      ARealRect& extent);
     // Whether the handle is a contour of this layer's family.

@@ -158,6 +158,11 @@ void AContourLayer::InsertPlugInObject(std::int32_t objectKind, void* object, st
     contour->InvalidateBounds(this);
 }
 
+void AContourLayer::PlugInObjectsChanged(std::int32_t, std::int32_t) {
+    RearrangeContours();
+    InvalidateAll();
+}
+
 void AContourLayer::RemovePlugInObject(std::int32_t objectKind, void* object, std::int32_t) {
     if (objectKind != kPlugInContours || !HoldsContour(object)) return;
     auto* contour = static_cast<AGraphicContour*>(object);
@@ -197,6 +202,8 @@ AGraphicContour* AContourLayer::CreateContourFromPoints(std::int32_t count, cons
     if (CanPlaceContour(polygon, polygon.IsClosed() != 0 ? 1 : 0, count == 1 ? 1 : 0) == 0) return nullptr;
     AGraphicContour* contour = NewContour(polygon);
     contour->SetVisible(0);
-    AddContour(contour, true);
+    // Where placement looks only at crossings the nesting is brought up to
+    // date once, when the plug-in's command reports its objects.
+    AddContour(contour, EnsureContourFamily().PlacementNeedsNesting() != 0);
     return contour;
 }
