@@ -335,6 +335,9 @@ struct AProgram::Impl {
     void RunFast(GeneralValue& out, AEvaluateContext& cx);
     std::int32_t RunFastCode(AEvaluateContext& cx);
     double RunFastReal(AEvaluateContext& cx, std::uint8_t* mark);
+    // The result of fast code that ran to its end.
+    void WriteFastResult(GeneralValue& out) const;
+    double FastResultReal(std::uint8_t* mark) const;
     [[gnu::noinline]] double LeaveFastReal(std::int32_t pc, AEvaluateContext& cx, std::uint8_t* mark);
     void LoadFields(AEvaluateContext& cx);
     // Leaves the fast code at an event that may make a special value (a
@@ -1227,6 +1230,10 @@ void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
         LeaveFast(left, out, cx);
         return;
     }
+    WriteFastResult(out);
+}
+
+[[gnu::always_inline]] inline void AProgram::Impl::WriteFastResult(GeneralValue& out) const {
     const Num& r = state.nums[static_cast<std::size_t>(result.index)];
     if (result.kind == Kind::kInt) {
         SetInteger(out, r.i);
@@ -1235,12 +1242,16 @@ void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
     }
 }
 
-double AProgram::Impl::RunFastReal(AEvaluateContext& cx, std::uint8_t* mark) {
-    const std::int32_t left = RunFastCode(cx);
-    if (left >= 0) return LeaveFastReal(left, cx, mark);
+[[gnu::always_inline]] inline double AProgram::Impl::FastResultReal(std::uint8_t* mark) const {
     const Num& r = state.nums[static_cast<std::size_t>(result.index)];
     if (mark != nullptr) *mark = 0;
     return result.kind == Kind::kInt ? static_cast<double>(r.i) : r.r;
+}
+
+double AProgram::Impl::RunFastReal(AEvaluateContext& cx, std::uint8_t* mark) {
+    const std::int32_t left = RunFastCode(cx);
+    if (left >= 0) return LeaveFastReal(left, cx, mark);
+    return FastResultReal(mark);
 }
 
 double AProgram::Impl::LeaveFastReal(std::int32_t pc, AEvaluateContext& cx, std::uint8_t* mark) {
@@ -2077,6 +2088,11 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
     std::unique_ptr<AProgram> program(new AProgram);
     program->fImpl->Compile(root);
     program->fClosed = program->fImpl->hasFast && program->fImpl->calls.empty();
+    // A program with fast code calls nothing but the real shortcut.
+    program->fShortcutsOnly =
+        !program->fClosed && program->fImpl->hasFast &&
+        std::none_of(program->fImpl->calls.begin(), program->fImpl->calls.end(),
+                     [](const CallSite& site) { return site.atContext; });
     program->FindTiny();
     return program;
 }
@@ -2180,6 +2196,22 @@ double AProgram::RunReal(AEvaluateContext& context, std::uint8_t* mark) {
     GeneralValue value;
     Run(value, context);
     return PlainReal(value, mark);
+}
+
+bool AProgram::TryRunShortcuts(GeneralValue& result, AEvaluateContext& context) {
+    assert(fShortcutsOnly);
+    Impl& impl = *fImpl;
+    if (impl.running || impl.RunFastCode(context) >= 0) return false;
+    impl.WriteFastResult(result);
+    return true;
+}
+
+bool AProgram::TryRunShortcutsReal(AEvaluateContext& context, std::uint8_t* mark, double& value) {
+    assert(fShortcutsOnly);
+    Impl& impl = *fImpl;
+    if (impl.running || impl.RunFastCode(context) >= 0) return false;
+    value = impl.FastResultReal(mark);
+    return true;
 }
 
 double AProgram::RunClosedLoopReal(AEvaluateContext& context, std::uint8_t* mark) {
