@@ -12,9 +12,11 @@ namespace delaunay_detail {
 
 HalfEdgeMesh::HalfEdgeMesh(std::int32_t nodes)
     : fFirst(static_cast<std::size_t>(nodes) + 1, -1), fInto(static_cast<std::size_t>(nodes) + 1, -1) {
-    // The triangles grow as they come (at most 2n - 5): nodes in no order
-    // leave the triangles early, before they take much memory.
-    fHalf.reserve(3 * 1024);
+    // Room for every triangle there can be (at most 2n - 5), so that the
+    // triangles are never copied as they grow.  Only the pages written are
+    // ever taken: nodes in no order leave the triangles early, before they
+    // take much memory.
+    fHalf.reserve(3 * std::max<std::size_t>(2 * static_cast<std::size_t>(nodes), 1024));
 }
 
 std::int32_t HalfEdgeMesh::NewTriangle(std::int32_t a, std::int32_t b, std::int32_t c) {
@@ -429,10 +431,12 @@ using delaunay_detail::WalkLimit;
 using delaunay_detail::LocatePoint;
 
 ADelaunayBuilder::ADelaunayBuilder(std::int32_t n, const double x[], const double y[])
-    : fN(n), fX(x), fY(y), fXY(2 * static_cast<std::size_t>(n)) {
+    : fN(n), fX(x), fY(y) {
+    // Filled as it is made: no pass that clears it first.
+    fXY.reserve(2 * static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
-        fXY[2 * i] = x[i];
-        fXY[2 * i + 1] = y[i];
+        fXY.push_back(x[i]);
+        fXY.push_back(y[i]);
     }
     fMesh.emplace(n);
 }
