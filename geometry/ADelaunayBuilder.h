@@ -219,11 +219,15 @@ private:
         while (items[i] != nb) --i;
         return i;
     }
+    // The empty list of a node that joins the lists.
+    void Open(std::int32_t n) { fSlots[n].count = 0; }
     void InsertAt(std::int32_t n, std::int32_t i, std::int32_t value);
     void RemoveAt(std::int32_t n, std::int32_t i);
     void Append(std::int32_t n, std::int32_t value) { InsertAt(n, Count(n), value); }
 
-    geo::LargeVector<Slot> fSlots;  // By node.
+    // By node; a node's slot is set up when the node joins the lists, and
+    // no slot is read before.
+    geo::LargeUninitializedArray<Slot> fSlots;
     std::vector<std::vector<std::int32_t>> fOverflow;
     std::vector<std::int32_t> fFreeOverflow;
 };

@@ -7,9 +7,11 @@
 // pages the arrays are only aligned.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__linux__)
@@ -64,5 +66,32 @@ public:
 // A vector kept by that allocator.
 template <class T>
 using LargeVector = std::vector<T, LargeArrayAllocator<T>>;
+
+// A fixed number of elements of a trivial type from that allocator, left
+// as they come: for arrays whose every element is written before it is
+// read, which then cost no pass that clears them.
+template <class T>
+class LargeUninitializedArray {
+    static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    explicit LargeUninitializedArray(std::size_t n) : fData(LargeArrayAllocator<T>().allocate(n)), fSize(n) {}
+    ~LargeUninitializedArray() { LargeArrayAllocator<T>().deallocate(fData, fSize); }
+    LargeUninitializedArray(const LargeUninitializedArray&) = delete;
+    LargeUninitializedArray& operator=(const LargeUninitializedArray&) = delete;
+
+    T& operator[](std::size_t i) {
+        assert(i < fSize);
+        return fData[i];
+    }
+    const T& operator[](std::size_t i) const {
+        assert(i < fSize);
+        return fData[i];
+    }
+
+private:
+    T* fData;
+    std::size_t fSize;
+};
 
 }  // namespace geo
