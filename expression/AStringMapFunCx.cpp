@@ -216,7 +216,17 @@ void AStringMapFunCx::CallPlugIn(ALWFunctionDesc& function, GeneralValueList& ar
 
 void AStringMapFunCx::CallPlugInBody(const ALWFunctionDesc& function, std::int32_t count, const void* const* words,
                                      AEvaluateContext& context, void* resultWord) {
-    APIEHostContext host = XPlugInHost::NewHostContext();
+    // The host context of the call, its words set one by one: its message
+    // is empty, as every callback leaves it, and what follows the
+    // message's end is never read, so it is not cleared (the 512 bytes
+    // cleared on every call cost as much as the call itself).
+    APIEHostContext host;
+    host.callback = XPlugInHost::CurrentHostCallback();
+    host.layer = nullptr;
+    for (intptr_t& word : host.reserved) word = 0;
+    host.document = nullptr;
+    host.message[0] = '\0';
+    host.ownerCommand = nullptr;
     ALayer* layer = context.GetLayer();
     if (layer != nullptr) {
         XPlugInHost* installed = XPlugInHost::Installed();
