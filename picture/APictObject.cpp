@@ -7,6 +7,7 @@
 
 #include <array>
 #include <ostream>
+#include <unordered_set>
 
 namespace {
 
@@ -17,13 +18,28 @@ constexpr std::int32_t kScaleStep = 5;
 constexpr std::int32_t kLastScaleIndex = 11;
 constexpr std::int32_t kLastScaleEntry = 50;
 
+// Every picture object alive: plug-ins name objects by address alone.
+std::unordered_set<const void*>& LiveObjects() {
+    static std::unordered_set<const void*> objects;
+    return objects;
+}
+
 }  // namespace
 
 APictObject::APictObject() : XGraphicObject(true, true, false) {
     SetFlags(GetFlags() | kNoDependents);
+    LiveObjects().insert(this);
 }
 
-APictObject::~APictObject() { delete fExtraData; }
+APictObject::~APictObject() {
+    LiveObjects().erase(this);
+    delete fExtraData;
+}
+
+APictObject* APictObject::LiveObject(const void* address) {
+    if (address == nullptr || !LiveObjects().contains(address)) return nullptr;
+    return static_cast<APictObject*>(const_cast<void*>(address));
+}
 
 ALayer* APictObject::LayerOf(AView* view) { return dynamic_cast<ALayer*>(view); }
 

@@ -134,6 +134,8 @@ public:
     static APictColorChoice ColorOfIndex(std::int32_t index);
     // The layer a view stands for (null for any other view).
     static ALayer* LayerOf(AView* view);
+    // The live picture object at the address a plug-in holds, or null.
+    static APictObject* LiveObject(const void* address);
 
 private:
     APictObjectExtraData* fExtraData = nullptr;

@@ -1,0 +1,161 @@
+#include "picture/APictArc.h"
+
+#include "document/layers/ALayer.h"
+#include "document/layers/AScaleManager.h"
+#include "framework/base/AStream.h"
+#include "geometry/AXformMatrix.h"
+#include "picture/PictRound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <ostream>
+
+namespace {
+
+XSaveable* MakeArc() { return new APictArc; }
+const int registered = RegisterStreamFactory(&MakeArc, AStreamTag("Pcar"));
+
+constexpr double kFullTurn = 360.0;
+constexpr double kHalfTurn = 180.0;
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+// The angle taken into [0, 360).
+double Turned(double angle) {
+    double a = std::fmod(angle, kFullTurn);
+    if (a < 0.0) a += kFullTurn;
+    return a >= kFullTurn ? 0.0 : a;
+}
+
+double Mirrored(double angle) { return angle > kHalfTurn ? 3.0 * kHalfTurn - angle : kHalfTurn - angle; }
+
+ARealPoint OnCircle(const ARealPoint& centre, double radius, double degrees) {
+    const double a = degrees / kDegrees;
+    return ARealPoint(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
+}
+
+}  // namespace
+
+APictArc::APictArc(const ARealPoint& centre, double radius, double startAngle, double endAngle)
+    : fCentre(centre), fRadius(radius), fStart(startAngle), fEnd(endAngle) {
+    (void)registered;
+}
+
+bool APictArc::Covers(double angle) const {
+    // The angles are compared turned into [0, 360): a transformed arc keeps
+    // an end angle beyond 360 and still passes through 0.
+    const double a = Turned(angle);
+    const double s = Turned(fStart);
+    const double e = Turned(fEnd);
+    if (s == e) return true;
+    if (s < e) return s <= a && a <= e;
+    return a >= s || a <= e;
+}
+
+void APictArc::KitAngles(double start, double end, std::int32_t horizontal, std::int32_t vertical, double& kitStart,
+                         double& kitEnd) {
+    kitStart = start;
+    kitEnd = end;
+    if (horizontal == -2) {
+        const double s = Mirrored(kitEnd);
+        const double e = Mirrored(kitStart);
+        kitStart = s;
+        kitEnd = e;
+    }
+    if (vertical == -1) {
+        const double s = kFullTurn - kitEnd;
+        const double e = kFullTurn - kitStart;
+        kitStart = s;
+        kitEnd = e;
+    }
+}
+
+bool APictArc::HitTest(ALayer*, ALocalPoint, const ARealPoint& real, const ARealPoint& tolerance) {
+    double a = std::atan2(real.y - fCentre.y, real.x - fCentre.x) * kDegrees;
+    if (a < 0.0) a += kFullTurn;
+    if (!Covers(a)) return false;
+    return pictround::InRing(fCentre, fRadius, real, tolerance);
+}
+
+void APictArc::Draw(ALayer* layer, std::int32_t) { DrawDragFeedback(layer, ALocalPoint{0, 0}); }
+
+void APictArc::DrawDragFeedback(AView* view, ALocalPoint offset) {
+    ALayer* layer = LayerOf(view);
+    if (layer == nullptr || fRadius == 0.0) return;
+    ALocalPoint pixel;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    pictround::PixelCircle(*layer, fCentre, fRadius, pixel, width, height);
+    std::int32_t horizontal = 2;
+    std::int32_t vertical = 1;
+    if (AScaleManager* scale = layer->GetScaleManager()) {
+        horizontal = scale->GetHorizontalDirection();
+        vertical = scale->GetVerticalDirection();
+    }
+    double start = 0.0;
+    double end = 0.0;
+    KitAngles(fStart, fEnd, horizontal, vertical, start, end);
+    layer->DrawArc(ALocalPoint{pixel.x + offset.x, pixel.y + offset.y}, width, height, start, end);
+}
+
+void APictArc::MoveBy(ALayer*, const ARealPoint& offset) {
+    fCentre = ARealPoint(fCentre.x + offset.x, fCentre.y + offset.y);
+}
+
+void APictArc::WriteDescriptionBegin(std::ostream& out) {
+    out << "Arc:";
+    APictObject::WriteDescriptionBegin(out);
+}
+
+void APictArc::WriteDescriptionBody(std::ostream& out) {
+    pictround::WriteRadiusAndCentre(out, fRadius, fCentre);
+    out << "Start Angle: " << fStart << "\r\n";
+    out << "End Angle: " << fEnd << "\r\n";
+    APictObject::WriteDescriptionBody(out);
+}
+
+void APictArc::GetScreenBounds(AView* view, ALocalRect& bounds) {
+    if (ALayer* layer = LayerOf(view)) layer->RealRectToScreen(GetRealBounds(view), bounds);
+}
+
+ARealRect APictArc::GetRealBounds(AView*) {
+    ARealRect bounds;
+    bounds.IncludePoint(OnCircle(fCentre, fRadius, fStart));
+    bounds.IncludePoint(OnCircle(fCentre, fRadius, fEnd));
+    const double r = std::fabs(fRadius);
+    if (Covers(0.0)) bounds.IncludePoint(ARealPoint(fCentre.x + r, fCentre.y));
+    if (Covers(90.0)) bounds.IncludePoint(ARealPoint(fCentre.x, fCentre.y + r));
+    if (Covers(180.0)) bounds.IncludePoint(ARealPoint(fCentre.x - r, fCentre.y));
+    if (Covers(270.0)) bounds.IncludePoint(ARealPoint(fCentre.x, fCentre.y - r));
+    return bounds;
+}
+
+int APictArc::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
+    const ARealPoint centre = matrix.MapPoint(fCentre);
+    const ARealPoint alongX = matrix.MapPoint(ARealPoint(fCentre.x + fRadius, fCentre.y));
+    const ARealPoint alongY = matrix.MapPoint(ARealPoint(fCentre.x, fCentre.y + fRadius));
+    const ARealPoint first = matrix.MapPoint(OnCircle(fCentre, fRadius, fStart));
+    const ARealPoint last = matrix.MapPoint(OnCircle(fCentre, fRadius, fEnd));
+    const bool fullTurn = Turned(fStart) == Turned(fEnd);
+    fCentre = centre;
+    fRadius = std::sqrt(std::min(centre.SquaredDistance(alongX), centre.SquaredDistance(alongY)));
+    fStart = Turned(std::atan2(first.y - centre.y, first.x - centre.x) * kDegrees);
+    fEnd = std::atan2(last.y - centre.y, last.x - centre.x) * kDegrees;
+    // A full turn stays one (its two ends map onto the same direction).
+    if (fullTurn) fEnd = fStart;
+    while (fEnd < fStart) fEnd += kFullTurn;
+    newBounds = GetRealBounds(nullptr);
+    return 1;
+}
+
+void APictArc::Write(AStream& stream) {
+    APictObject::Write(stream);
+    stream.WriteDouble(fCentre.x).WriteDouble(fCentre.y).WriteDouble(fRadius);
+    stream.WriteDouble(fStart).WriteDouble(fEnd);
+}
+
+void APictArc::Read(AStream& stream) {
+    APictObject::Read(stream);
+    pictround::ReadCentreAndRadius(stream, fCentre, fRadius);
+    stream.ReadFiniteDouble(fStart).ReadFiniteDouble(fEnd);
+}

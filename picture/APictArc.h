@@ -1,0 +1,58 @@
+// A circular arc on a "Maps" layer: centre, radius and the angles it runs
+// counter-clockwise between, in degrees from the positive x axis (through 0
+// when the start is not below the end).  Drawn as an elliptical arc in
+// pixels with its angles turned to the layer's axis directions, hit in the
+// ring around its line within its angles, written only to picture
+// descriptions.  Saved under "Pcar".
+#pragma once
+
+#include "picture/APictObject.h"
+
+class APictArc : public APictObject {
+public:
+    APictArc() = default;
+    APictArc(const ARealPoint& centre, double radius, double startAngle, double endAngle);
+
+    virtual void SetRadius(double radius) { fRadius = radius; }
+    virtual void SetCenter(double x, double y) { fCentre = ARealPoint(x, y); }
+    virtual void SetStartAngle(double angle) { fStart = angle; }
+    virtual void SetEndAngle(double angle) { fEnd = angle; }
+    const ARealPoint& Center() const { return fCentre; }
+    double Radius() const { return fRadius; }
+    double StartAngle() const { return fStart; }
+    double EndAngle() const { return fEnd; }
+
+    // Whether the arc covers the direction (degrees in [0, 360)); an arc
+    // whose start equals its end is a full turn.
+    bool Covers(double angle) const;
+    // The angles the kit draws on a layer of these axis direction codes.
+    static void KitAngles(double start, double end, std::int32_t horizontal, std::int32_t vertical,
+                          double& kitStart, double& kitEnd);
+
+    bool HitTest(ALayer* layer, ALocalPoint pixel, const ARealPoint& real, const ARealPoint& tolerance) override;
+    using APictObject::Draw;
+    void Draw(ALayer* layer, std::int32_t noHandles) override;
+    using APictObject::MoveBy;
+    void MoveBy(ALayer* layer, const ARealPoint& offset) override;
+    bool CanExport(std::int32_t form, std::int32_t) override { return form == kDescription; }
+    void WriteDescriptionBegin(std::ostream& out) override;
+    void WriteDescriptionBody(std::ostream& out) override;
+    std::int32_t KindCode() override { return kArcKind; }
+
+    void GetScreenBounds(AView* view, ALocalRect& bounds) override;
+    // The end points, grown to the circle's extreme in each direction the
+    // arc covers; a full turn gives the whole circle.
+    ARealRect GetRealBounds(AView* view) override;
+    int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
+    void DrawDragFeedback(AView* view, ALocalPoint offset) override;
+
+    void Write(AStream& stream) override;
+    void Read(AStream& stream) override;
+    AStreamTag StreamTag() const override { return AStreamTag("Pcar"); }
+
+private:
+    ARealPoint fCentre;
+    double fRadius = 0.0;
+    double fStart = 0.0;
+    double fEnd = 0.0;
+};
