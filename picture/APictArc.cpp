@@ -19,6 +19,8 @@ const int registered = RegisterStreamFactory(&MakeArc, AStreamTag("Pcar"));
 constexpr double kFullTurn = 360.0;
 constexpr double kHalfTurn = 180.0;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
+// Degrees between the points of a drawn arc.
+constexpr double kDegreesPerPoint = 4.0;
 
 // The angle taken into [0, 360).
 double Turned(double angle) {
@@ -95,7 +97,25 @@ void APictArc::DrawDragFeedback(AView* view, ALocalPoint offset) {
     double start = 0.0;
     double end = 0.0;
     KitAngles(fStart, fEnd, horizontal, vertical, start, end);
-    layer->DrawArc(ALocalPoint{pixel.x + offset.x, pixel.y + offset.y}, width, height, start, end);
+    // An open line: the layer's arc closes its chord.
+    layer->DrawPolyline(ArcPoints(ALocalPoint{pixel.x + offset.x, pixel.y + offset.y}, width, height, start, end));
+}
+
+std::vector<ALocalPoint> APictArc::ArcPoints(const ALocalPoint& centre, std::int32_t width, std::int32_t height,
+                                             double start, double end) {
+    double sweep = Turned(end) - Turned(start);
+    if (sweep <= 0.0) sweep += kFullTurn;
+    const int steps = std::max(1, static_cast<int>(std::ceil(sweep / kDegreesPerPoint)));
+    const double rx = width / 2.0;
+    const double ry = height / 2.0;
+    std::vector<ALocalPoint> points;
+    points.reserve(static_cast<std::size_t>(steps) + 1);
+    for (int k = 0; k <= steps; ++k) {
+        const double a = (start + sweep * k / steps) / kDegrees;
+        points.push_back(ALocalPoint{static_cast<std::int32_t>(std::lround(centre.x + rx * std::cos(a))),
+                                     static_cast<std::int32_t>(std::lround(centre.y - ry * std::sin(a)))});
+    }
+    return points;
 }
 
 void APictArc::MoveBy(ALayer*, const ARealPoint& offset) {

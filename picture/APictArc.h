@@ -1,12 +1,15 @@
 // A circular arc on a "Maps" layer: centre, radius and the angles it runs
 // counter-clockwise between, in degrees from the positive x axis (through 0
 // when the start is not below the end).  Drawn as an elliptical arc in
-// pixels with its angles turned to the layer's axis directions, hit in the
+// pixels with its angles turned to the layer's axis directions (an open
+// line), hit in the
 // ring around its line within its angles, written only to picture
 // descriptions.  Saved under "Pcar".
 #pragma once
 
 #include "picture/APictObject.h"
+
+#include <vector>
 
 class APictArc : public APictObject {
 public:
@@ -28,6 +31,12 @@ public:
     // The angles the kit draws on a layer of these axis direction codes.
     static void KitAngles(double start, double end, std::int32_t horizontal, std::int32_t vertical,
                           double& kitStart, double& kitEnd);
+
+    // The pixels of the arc's line from start to end (kit degrees,
+    // counter-clockwise on screen) around the box of the size; a full turn
+    // when they are equal.
+    static std::vector<ALocalPoint> ArcPoints(const ALocalPoint& centre, std::int32_t width, std::int32_t height,
+                                              double start, double end);
 
     bool HitTest(ALayer* layer, ALocalPoint pixel, const ARealPoint& real, const ARealPoint& tolerance) override;
     using APictObject::Draw;

@@ -295,10 +295,9 @@ ADragSelectInfo* APictContainer::NewDragInfo(AView* view, ASelectionPart part, i
     if (handle == kOwnDragHandle) {
         record = object->MakeOwnDragInfo(layer, start, this);
     } else if (handle >= 1 && handle <= 4 && layer != nullptr) {
-        ALocalRect pixels;
-        object->GetScreenBounds(layer, pixels);
-        ARealRect rect;
-        layer->ScreenRectToReal(pixels, rect);
+        // The object's own real rectangle, not its pixels taken back to real
+        // coordinates: the corner that stays must stay exactly.
+        const ARealRect rect = object->GetRealBounds(layer);
         record = new APictContainerSelectionInformationForResize(layer, handle, rect, this, object);
     }
     if (record == nullptr) record = new APictContainerSelectionInformationForMove(this);

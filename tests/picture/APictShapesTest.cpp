@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -70,15 +72,32 @@ TEST_F(PictShapesTest, ArcAnglesFollowTheLayerAxes) {
     } cases[] = {{2, 1, 0.0, 90.0}, {-2, 1, 90.0, 180.0}, {2, -1, 270.0, 360.0}, {-2, -1, 180.0, 270.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.horizontal) + " " + std::to_string(c.vertical));
-        layer.arcs.clear();
+        double start = 0.0;
+        double end = 0.0;
+        APictArc::KitAngles(0.0, 90.0, c.horizontal, c.vertical, start, end);
+        EXPECT_DOUBLE_EQ(start, c.start);
+        EXPECT_DOUBLE_EQ(end, c.end);
+
+        // Drawn, the line runs between the pixels of the arc's two ends,
+        // whatever the directions, and through the pixel of 45 degrees.
+        layer.polylines.clear();
         layer.scale.SetDirections(c.horizontal, c.vertical);
         APictArc arc(ARealPoint(5.0, 5.0), 2.0, 0.0, 90.0);
         arc.Draw(&layer, 0);
-        ASSERT_EQ(layer.arcs.size(), 1u);
-        EXPECT_DOUBLE_EQ(layer.arcs[0].start, c.start);
-        EXPECT_DOUBLE_EQ(layer.arcs[0].end, c.end);
-        EXPECT_EQ(layer.arcs[0].centre, layer.Pixel(5.0, 5.0));
-        EXPECT_GT(layer.arcs[0].width, 0);
+        ASSERT_EQ(layer.polylines.size(), 1u);
+        const std::vector<ALocalPoint>& line = layer.polylines[0];
+        const ALocalPoint first = layer.Pixel(7.0, 5.0);
+        const ALocalPoint last = layer.Pixel(5.0, 7.0);
+        auto near = [](ALocalPoint a, ALocalPoint b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; };
+        EXPECT_TRUE((near(line.front(), first) && near(line.back(), last)) ||
+                    (near(line.front(), last) && near(line.back(), first)));
+        const ALocalPoint middle = layer.Pixel(5.0 + std::sqrt(2.0), 5.0 + std::sqrt(2.0));
+        // Points lie 4 degrees apart: within 3 pixels of it at this radius.
+        EXPECT_TRUE(std::any_of(line.begin(), line.end(), [&](ALocalPoint p) {
+            return std::abs(p.x - middle.x) <= 3 && std::abs(p.y - middle.y) <= 3;
+        }));
+        // An open line: it does not come back to its start.
+        EXPECT_FALSE(near(line.front(), line.back()));
     }
 }
 
@@ -115,6 +134,8 @@ TEST_F(PictShapesTest, ShapesDrawAsTheirKindAsks) {
     APictCircle(ARealPoint(1.0, 1.0), 0.0).Draw(&layer, 0);
     APictArc(ARealPoint(1.0, 1.0), 0.0, 0.0, 90.0).Draw(&layer, 0);
     EXPECT_EQ(layer.DrawnCount(), before);
+    // The layer's scale makes one real unit many pixels: a radius of 1
+    // draws.
     APictCircle(ARealPoint(1.0, 1.0), 1.0).Draw(&layer, 0);
     EXPECT_EQ(layer.DrawnCount(), before + 1);
 }
