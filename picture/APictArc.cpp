@@ -4,7 +4,6 @@
 #include "document/layers/AScaleManager.h"
 #include "framework/base/AStream.h"
 #include "geometry/AXformMatrix.h"
-#include "picture/PictRound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +38,7 @@ ARealPoint OnCircle(const ARealPoint& centre, double radius, double degrees) {
 }  // namespace
 
 APictArc::APictArc(const ARealPoint& centre, double radius, double startAngle, double endAngle)
-    : fCentre(centre), fRadius(radius), fStart(startAngle), fEnd(endAngle) {
+    : APictRoundObject(centre, radius), fStart(startAngle), fEnd(endAngle) {
     (void)registered;
 }
 
@@ -73,21 +72,20 @@ void APictArc::KitAngles(double start, double end, std::int32_t horizontal, std:
 }
 
 bool APictArc::HitTest(ALayer*, ALocalPoint, const ARealPoint& real, const ARealPoint& tolerance) {
-    double a = std::atan2(real.y - fCentre.y, real.x - fCentre.x) * kDegrees;
+    double a = std::atan2(real.y - Center().y, real.x - Center().x) * kDegrees;
     if (a < 0.0) a += kFullTurn;
     if (!Covers(a)) return false;
-    return pictround::InRing(fCentre, fRadius, real, tolerance);
+    return InRing(Center(), Radius(), real, tolerance);
 }
 
 void APictArc::Draw(ALayer* layer, std::int32_t) { DrawDragFeedback(layer, ALocalPoint{0, 0}); }
 
 void APictArc::DrawDragFeedback(AView* view, ALocalPoint offset) {
-    ALayer* layer = LayerOf(view);
-    if (layer == nullptr || fRadius == 0.0) return;
+    ALayer* layer = nullptr;
     ALocalPoint pixel;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    pictround::PixelCircle(*layer, fCentre, fRadius, pixel, width, height);
+    if (!PixelCircle(view, offset, layer, pixel, width, height)) return;
     std::int32_t horizontal = 2;
     std::int32_t vertical = 1;
     if (AScaleManager* scale = layer->GetScaleManager()) {
@@ -98,7 +96,7 @@ void APictArc::DrawDragFeedback(AView* view, ALocalPoint offset) {
     double end = 0.0;
     KitAngles(fStart, fEnd, horizontal, vertical, start, end);
     // An open line: the layer's arc closes its chord.
-    layer->DrawPolyline(ArcPoints(ALocalPoint{pixel.x + offset.x, pixel.y + offset.y}, width, height, start, end));
+    layer->DrawPolyline(ArcPoints(pixel, width, height, start, end));
 }
 
 std::vector<ALocalPoint> APictArc::ArcPoints(const ALocalPoint& centre, std::int32_t width, std::int32_t height,
@@ -118,47 +116,37 @@ std::vector<ALocalPoint> APictArc::ArcPoints(const ALocalPoint& centre, std::int
     return points;
 }
 
-void APictArc::MoveBy(ALayer*, const ARealPoint& offset) {
-    fCentre = ARealPoint(fCentre.x + offset.x, fCentre.y + offset.y);
-}
-
 void APictArc::WriteDescriptionBegin(std::ostream& out) {
     out << "Arc:";
     APictObject::WriteDescriptionBegin(out);
 }
 
 void APictArc::WriteDescriptionBody(std::ostream& out) {
-    pictround::WriteRadiusAndCentre(out, fRadius, fCentre);
+    WriteRadiusAndCentre(out);
     out << "Start Angle: " << fStart << "\r\n";
     out << "End Angle: " << fEnd << "\r\n";
     APictObject::WriteDescriptionBody(out);
 }
 
-void APictArc::GetScreenBounds(AView* view, ALocalRect& bounds) {
-    if (ALayer* layer = LayerOf(view)) layer->RealRectToScreen(GetRealBounds(view), bounds);
-}
-
 ARealRect APictArc::GetRealBounds(AView*) {
     ARealRect bounds;
-    bounds.IncludePoint(OnCircle(fCentre, fRadius, fStart));
-    bounds.IncludePoint(OnCircle(fCentre, fRadius, fEnd));
-    const double r = std::fabs(fRadius);
-    if (Covers(0.0)) bounds.IncludePoint(ARealPoint(fCentre.x + r, fCentre.y));
-    if (Covers(90.0)) bounds.IncludePoint(ARealPoint(fCentre.x, fCentre.y + r));
-    if (Covers(180.0)) bounds.IncludePoint(ARealPoint(fCentre.x - r, fCentre.y));
-    if (Covers(270.0)) bounds.IncludePoint(ARealPoint(fCentre.x, fCentre.y - r));
+    const ARealPoint c = Center();
+    bounds.IncludePoint(OnCircle(c, Radius(), fStart));
+    bounds.IncludePoint(OnCircle(c, Radius(), fEnd));
+    const double r = std::fabs(Radius());
+    if (Covers(0.0)) bounds.IncludePoint(ARealPoint(c.x + r, c.y));
+    if (Covers(90.0)) bounds.IncludePoint(ARealPoint(c.x, c.y + r));
+    if (Covers(180.0)) bounds.IncludePoint(ARealPoint(c.x - r, c.y));
+    if (Covers(270.0)) bounds.IncludePoint(ARealPoint(c.x, c.y - r));
     return bounds;
 }
 
 int APictArc::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
-    const ARealPoint centre = matrix.MapPoint(fCentre);
-    const ARealPoint alongX = matrix.MapPoint(ARealPoint(fCentre.x + fRadius, fCentre.y));
-    const ARealPoint alongY = matrix.MapPoint(ARealPoint(fCentre.x, fCentre.y + fRadius));
-    const ARealPoint first = matrix.MapPoint(OnCircle(fCentre, fRadius, fStart));
-    const ARealPoint last = matrix.MapPoint(OnCircle(fCentre, fRadius, fEnd));
+    const ARealPoint first = matrix.MapPoint(OnCircle(Center(), Radius(), fStart));
+    const ARealPoint last = matrix.MapPoint(OnCircle(Center(), Radius(), fEnd));
     const bool fullTurn = Turned(fStart) == Turned(fEnd);
-    fCentre = centre;
-    fRadius = std::sqrt(std::min(centre.SquaredDistance(alongX), centre.SquaredDistance(alongY)));
+    TransformCentreAndRadius(matrix);
+    const ARealPoint centre = Center();
     fStart = Turned(std::atan2(first.y - centre.y, first.x - centre.x) * kDegrees);
     fEnd = std::atan2(last.y - centre.y, last.x - centre.x) * kDegrees;
     // A full turn stays one (its two ends map onto the same direction).
@@ -169,13 +157,11 @@ int APictArc::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
 }
 
 void APictArc::Write(AStream& stream) {
-    APictObject::Write(stream);
-    stream.WriteDouble(fCentre.x).WriteDouble(fCentre.y).WriteDouble(fRadius);
+    APictRoundObject::Write(stream);
     stream.WriteDouble(fStart).WriteDouble(fEnd);
 }
 
 void APictArc::Read(AStream& stream) {
-    APictObject::Read(stream);
-    pictround::ReadCentreAndRadius(stream, fCentre, fRadius);
+    APictRoundObject::Read(stream);
     stream.ReadFiniteDouble(fStart).ReadFiniteDouble(fEnd);
 }

@@ -7,21 +7,17 @@
 // descriptions.  Saved under "Pcar".
 #pragma once
 
-#include "picture/APictObject.h"
+#include "picture/APictRoundObject.h"
 
 #include <vector>
 
-class APictArc : public APictObject {
+class APictArc : public APictRoundObject {
 public:
     APictArc() = default;
     APictArc(const ARealPoint& centre, double radius, double startAngle, double endAngle);
 
-    virtual void SetRadius(double radius) { fRadius = radius; }
-    virtual void SetCenter(double x, double y) { fCentre = ARealPoint(x, y); }
     virtual void SetStartAngle(double angle) { fStart = angle; }
     virtual void SetEndAngle(double angle) { fEnd = angle; }
-    const ARealPoint& Center() const { return fCentre; }
-    double Radius() const { return fRadius; }
     double StartAngle() const { return fStart; }
     double EndAngle() const { return fEnd; }
 
@@ -41,27 +37,22 @@ public:
     bool HitTest(ALayer* layer, ALocalPoint pixel, const ARealPoint& real, const ARealPoint& tolerance) override;
     using APictObject::Draw;
     void Draw(ALayer* layer, std::int32_t noHandles) override;
-    using APictObject::MoveBy;
-    void MoveBy(ALayer* layer, const ARealPoint& offset) override;
-    bool CanExport(std::int32_t form, std::int32_t) override { return form == kDescription; }
     void WriteDescriptionBegin(std::ostream& out) override;
     void WriteDescriptionBody(std::ostream& out) override;
     std::int32_t KindCode() override { return kArcKind; }
 
-    void GetScreenBounds(AView* view, ALocalRect& bounds) override;
     // The end points, grown to the circle's extreme in each direction the
     // arc covers; a full turn gives the whole circle.
     ARealRect GetRealBounds(AView* view) override;
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
     void DrawDragFeedback(AView* view, ALocalPoint offset) override;
 
+    // The centre and radius, then the start and end angles.
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override { return AStreamTag("Pcar"); }
 
 private:
-    ARealPoint fCentre;
-    double fRadius = 0.0;
     double fStart = 0.0;
     double fEnd = 0.0;
 };

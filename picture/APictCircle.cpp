@@ -2,11 +2,7 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/base/AStream.h"
-#include "geometry/AXformMatrix.h"
-#include "picture/PictRound.h"
 
-#include <algorithm>
-#include <cmath>
 #include <ostream>
 
 namespace {
@@ -16,28 +12,22 @@ const int registered = RegisterStreamFactory(&MakeCircle, AStreamTag("Pccr"));
 
 }  // namespace
 
-APictCircle::APictCircle(const ARealPoint& centre, double radius) : fCentre(centre), fRadius(radius) {
+APictCircle::APictCircle(const ARealPoint& centre, double radius) : APictRoundObject(centre, radius) {
     (void)registered;
 }
 
 bool APictCircle::HitTest(ALayer*, ALocalPoint, const ARealPoint& real, const ARealPoint& tolerance) {
-    return pictround::InRing(fCentre, fRadius, real, tolerance);
+    return InRing(Center(), Radius(), real, tolerance);
 }
 
 void APictCircle::Draw(ALayer* layer, std::int32_t) { DrawDragFeedback(layer, ALocalPoint{0, 0}); }
 
 void APictCircle::DrawDragFeedback(AView* view, ALocalPoint offset) {
-    ALayer* layer = LayerOf(view);
-    if (layer == nullptr || fRadius == 0.0) return;
+    ALayer* layer = nullptr;
     ALocalPoint pixel;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    pictround::PixelCircle(*layer, fCentre, fRadius, pixel, width, height);
-    layer->DrawEllipse(ALocalPoint{pixel.x + offset.x, pixel.y + offset.y}, width, height);
-}
-
-void APictCircle::MoveBy(ALayer*, const ARealPoint& offset) {
-    fCentre = ARealPoint(fCentre.x + offset.x, fCentre.y + offset.y);
+    if (PixelCircle(view, offset, layer, pixel, width, height)) layer->DrawEllipse(pixel, width, height);
 }
 
 void APictCircle::WriteDescriptionBegin(std::ostream& out) {
@@ -46,34 +36,17 @@ void APictCircle::WriteDescriptionBegin(std::ostream& out) {
 }
 
 void APictCircle::WriteDescriptionBody(std::ostream& out) {
-    pictround::WriteRadiusAndCentre(out, fRadius, fCentre);
+    WriteRadiusAndCentre(out);
     APictObject::WriteDescriptionBody(out);
 }
 
-void APictCircle::GetScreenBounds(AView* view, ALocalRect& bounds) {
-    if (ALayer* layer = LayerOf(view)) layer->RealRectToScreen(GetRealBounds(view), bounds);
-}
-
 ARealRect APictCircle::GetRealBounds(AView*) {
-    return ARealRect(fCentre.x - fRadius, fCentre.y - fRadius, 2.0 * fRadius, 2.0 * fRadius);
+    const double r = Radius();
+    return ARealRect(Center().x - r, Center().y - r, 2.0 * r, 2.0 * r);
 }
 
 int APictCircle::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
-    const ARealPoint centre = matrix.MapPoint(fCentre);
-    const ARealPoint alongX = matrix.MapPoint(ARealPoint(fCentre.x + fRadius, fCentre.y));
-    const ARealPoint alongY = matrix.MapPoint(ARealPoint(fCentre.x, fCentre.y + fRadius));
-    fCentre = centre;
-    fRadius = std::sqrt(std::min(centre.SquaredDistance(alongX), centre.SquaredDistance(alongY)));
+    TransformCentreAndRadius(matrix);
     newBounds = GetRealBounds(nullptr);
     return 1;
-}
-
-void APictCircle::Write(AStream& stream) {
-    APictObject::Write(stream);
-    stream.WriteDouble(fCentre.x).WriteDouble(fCentre.y).WriteDouble(fRadius);
-}
-
-void APictCircle::Read(AStream& stream) {
-    APictObject::Read(stream);
-    pictround::ReadCentreAndRadius(stream, fCentre, fRadius);
 }

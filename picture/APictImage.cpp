@@ -115,11 +115,7 @@ void APictImage::Redraw(AView* view) {
     if (layer == nullptr) return;
     ALocalRect r;
     GetScreenBounds(layer, r);
-    const std::int32_t half = kRedrawSquare / 2;
-    for (const ALocalPoint c : {ALocalPoint{r.x, r.y}, ALocalPoint{r.x, r.y + r.height},
-                                ALocalPoint{r.x + r.width, r.y}, ALocalPoint{r.x + r.width, r.y + r.height}}) {
-        layer->InvalidateScreenRect(ALocalRect{c.x - half, c.y - half, kRedrawSquare, kRedrawSquare});
-    }
+    InvalidateCorners(layer, r, kRedrawSquare);
 }
 
 void APictImage::Write(AStream& stream) {

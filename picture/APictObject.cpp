@@ -160,10 +160,14 @@ void APictObject::Redraw(AView* view) {
     if (layer == nullptr) return;
     ALocalRect r;
     GetScreenBounds(layer, r);
-    const std::int32_t half = kHandleRedrawSize / 2;
+    InvalidateCorners(layer, r, kHandleRedrawSize);
+}
+
+void APictObject::InvalidateCorners(ALayer* layer, const ALocalRect& r, std::int32_t size) {
+    const std::int32_t half = size / 2;
     for (const ALocalPoint c : {ALocalPoint{r.x, r.y}, ALocalPoint{r.x, r.y + r.height},
                                 ALocalPoint{r.x + r.width, r.y}, ALocalPoint{r.x + r.width, r.y + r.height}}) {
-        layer->InvalidateScreenRect(ALocalRect{c.x - half, c.y - half, kHandleRedrawSize, kHandleRedrawSize});
+        layer->InvalidateScreenRect(ALocalRect{c.x - half, c.y - half, size, size});
     }
 }
 

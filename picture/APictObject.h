@@ -137,6 +137,12 @@ public:
     // The live picture object at the address a plug-in holds, or null.
     static APictObject* LiveObject(const void* address);
 
+protected:
+    // Invalidates squares of the size centred on the rectangle's corners.
+    static void InvalidateCorners(ALayer* layer, const ALocalRect& rect, std::int32_t size);
+
+public:
+
 private:
     APictObjectExtraData* fExtraData = nullptr;
     std::int32_t fColorIndex = 0;

@@ -27,11 +27,18 @@ void APictPolygon::SetPolygon(const APolygon& polygon) {
 void APictPolygon::UpdateGeometry() {
     fClosed = fPolygon;
     const int n = fPolygon.VertexCount();
+    fBounds = n > 0 ? fPolygon.Bounds() : ARealRect();
     if (n > 0 && !(fPolygon.GetVertex(0) == fPolygon.GetVertex(n - 1))) fClosed.AppendVertex(fPolygon.GetVertex(0));
 }
 
 bool APictPolygon::HitTest(ALayer*, ALocalPoint, const ARealPoint& real, const ARealPoint& tolerance) {
     if (fPolygon.VertexCount() == 0 || !(tolerance.x > 0.0) || !(tolerance.y > 0.0)) return false;
+    // Far from the bounds nothing is near the line: a click over many
+    // objects measures only those around it.
+    if (real.x < fBounds.x - tolerance.x || real.x > fBounds.x + fBounds.width + tolerance.x ||
+        real.y < fBounds.y - tolerance.y || real.y > fBounds.y + fBounds.height + tolerance.y) {
+        return false;
+    }
     // The y differences count in x units: the tolerance ellipse becomes a
     // circle of radius tx.
     return fPolygon.DistanceToPointScaled(real, tolerance) <= tolerance.x;
@@ -115,13 +122,10 @@ void APictPolygon::GetScreenBounds(AView* view, ALocalRect& bounds) {
         bounds = ALocalRect{};
         return;
     }
-    layer->RealRectToScreen(fPolygon.Bounds(), bounds);
+    layer->RealRectToScreen(fBounds, bounds);
 }
 
-ARealRect APictPolygon::GetRealBounds(AView*) {
-    if (fPolygon.VertexCount() == 0) return ARealRect(0.0, 0.0, -1.0, -1.0);
-    return fPolygon.Bounds();
-}
+ARealRect APictPolygon::GetRealBounds(AView*) { return fBounds; }
 
 int APictPolygon::Transform(const AXformMatrix& matrix, int, ARealRect& newBounds) {
     for (int i = 0; i < fPolygon.VertexCount(); ++i) fPolygon.SetVertex(i, matrix.MapPoint(fPolygon.GetVertex(i)));

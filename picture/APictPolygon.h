@@ -18,7 +18,8 @@ public:
 
     // Replaces the vertices by a copy.
     virtual void SetPolygon(const APolygon& polygon);
-    // Rebuilds the closed copy after a change of the vertices.
+    // Rebuilds the closed copy and the bounds after a change of the
+    // vertices.
     virtual void UpdateGeometry();
     virtual std::int32_t VertexCount() const { return fPolygon.VertexCount(); }
     virtual ARealPoint VertexAt(std::int32_t i) const { return fPolygon.GetVertex(i); }
@@ -57,4 +58,6 @@ private:
 
     APolygon fPolygon;
     APolygon fClosed;
+    // The vertices' bounding rectangle (empty without vertices).
+    ARealRect fBounds;
 };

@@ -10,31 +10,23 @@
 #include "picture/APictPostProc.h"
 #include "tests/document/MenuItemRecord.h"
 #include "tests/document/NewProjectFixture.h"
-#include "tests/picture/PictShapesSupport.h"
+#include "tests/picture/PictLayerSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PictLayerMenuTest : public projecttest::NewProjectTest {
+class PictLayerMenuTest : public picturetest::MapsProjectTest {
 protected:
     void SetUp() override {
-        NewProjectTest::SetUp();
-        ALayerManager* manager = document->GetLayerManager();
-        layer = dynamic_cast<APictLayer*>(manager->FindLayerByName("Maps"));
-        ASSERT_NE(layer, nullptr);
-        manager->SetCurrentLayer(layer);
+        MapsProjectTest::SetUp();
+        if (HasFatalFailure()) return;
         document->GetMainWindow()->Show();
         kit::testing::Drain();
     }
     const AMenuItemRecord& Item(std::int32_t number) {
         return projecttest::RefreshedMenuItem(*application, number);
     }
-    void Drain() {
-        while (!application->QueueIsEmpty()) application->RunNextEvent();
-    }
-
-    APictLayer* layer = nullptr;
 };
 
 TEST_F(PictLayerMenuTest, TheLayerShowsItsOwnItemsAndHidesOthers) {

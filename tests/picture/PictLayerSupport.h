@@ -11,6 +11,7 @@
 #include "kit/testing/testing.h"
 #include "picture/APictImage.h"
 #include "picture/APictLayer.h"
+#include "tests/document/NewProjectFixture.h"
 #include "tests/picture/PictShapesSupport.h"
 #include "tests/support/TestData.h"
 
@@ -73,5 +74,23 @@ inline APictLayer* ShowMapsLayer(AMeshDocument& document, MapsObjects& objects) 
     kit::testing::Drain();
     return layer;
 }
+
+// A new project whose "Maps" layer is current, and the program's queue run
+// until it is empty.
+class MapsProjectTest : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        ALayerManager* manager = document->GetLayerManager();
+        layer = dynamic_cast<APictLayer*>(manager->FindLayerByName("Maps"));
+        ASSERT_NE(layer, nullptr);
+        manager->SetCurrentLayer(layer);
+    }
+    void Drain() {
+        while (!application->QueueIsEmpty()) application->RunNextEvent();
+    }
+
+    APictLayer* layer = nullptr;
+};
 
 }  // namespace picturetest

@@ -6,7 +6,7 @@
 #include "framework/Commands.h"
 #include "picture/APictLayer.h"
 #include "picture/APictPolygon.h"
-#include "tests/document/NewProjectFixture.h"
+#include "tests/picture/PictLayerSupport.h"
 #include "tests/shell/SamplePlugInFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +16,11 @@ namespace {
 // The sample's "Sample Import" (version 3) in a layer's plug-in menu.
 constexpr std::int32_t kSampleImport = 15155;
 
-class PictPlugInImportTest : public projecttest::NewProjectTest {
+class PictPlugInImportTest : public picturetest::MapsProjectTest {
 protected:
     void SetUp() override {
-        NewProjectTest::SetUp();
-        ALayerManager* manager = document->GetLayerManager();
-        layer = dynamic_cast<APictLayer*>(manager->FindLayerByName("Maps"));
-        ASSERT_NE(layer, nullptr);
-        manager->SetCurrentLayer(layer);
+        MapsProjectTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(static_cast<AScaleManager*>(document->GetScaleManager())
                       ->SetDrawingArea(ARealRect(-10.0, -10.0, 100.0, 100.0)),
                   0);
@@ -31,12 +28,8 @@ protected:
         sample.State().result = 1;
         sample.State().pictures = 1;
     }
-    void Drain() {
-        while (!application->QueueIsEmpty()) application->RunNextEvent();
-    }
 
     sampletest::SampleHost sample;
-    APictLayer* layer = nullptr;
 };
 
 TEST_F(PictPlugInImportTest, ThePlugInsPolygonsComeThroughCode42WithUndo) {
