@@ -15,11 +15,6 @@ AQuendAMG& TheQuendAMG() {
     return generator;
 }
 
-AQuendMWAMG& TheQuendMWAMG() {
-    static AQuendMWAMG generator;
-    return generator;
-}
-
 // ---------------------------------------------------------------- entries
 
 void AQuendAMG::MeshTriangles(const AAMGInput& input) { Mesh(input, AMGState::kTriangles); }

@@ -250,12 +250,9 @@ protected:
     [[noreturn]] static void RaiseResult(std::int32_t result);
 };
 
-// The second generator, for domains whose contours may cross: it meshes
-// region by region and measures angles without the bridge rule.
-class AQuendMWAMG : public AQuendAMG {
-public:
-    std::int32_t FrontAngle(const AMGState& s, std::int32_t a) override;
-};
+// The second generator, for domains whose contours may cross
+// (AQuendMWAMG.h).
+class AQuendMWAMG;
 
 // The one instance of each generator.
 AQuendAMG& TheQuendAMG();
