@@ -21,7 +21,7 @@ std::int64_t AJoinedRegionMesh::CellOf(double v) const {
     return static_cast<std::int64_t>(std::clamp(cell, -1e15, 1e15));
 }
 
-void AJoinedRegionMesh::Regrid(double side) {
+void AJoinedRegionMesh::Regrid(double side) const {
     side_ = side;
     cells_.clear();
     for (std::int32_t i = 0; i < NodeCount(); ++i) {
@@ -30,11 +30,14 @@ void AJoinedRegionMesh::Regrid(double side) {
     }
 }
 
-std::int32_t AJoinedRegionMesh::NearestNodeByScan(double x, double y, double dx, double dy) const {
+std::int32_t AJoinedRegionMesh::NearestAmong(const std::vector<std::int32_t>* candidates, double x, double y,
+                                             double dx, double dy) const {
     double tx = 0.5 * dx * dx;
     double ty = 0.5 * dy * dy;
     std::int32_t found = kNoNode;
-    for (std::int32_t i = 0; i < NodeCount(); ++i) {
+    const auto count = static_cast<std::size_t>(candidates != nullptr ? candidates->size() : nodes_.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int32_t i = candidates != nullptr ? (*candidates)[k] : static_cast<std::int32_t>(k);
         const double ex = nodes_[static_cast<std::size_t>(i)].x - x;
         const double ey = nodes_[static_cast<std::size_t>(i)].y - y;
         if (ex * ex < tx && ey * ey < ty) {
@@ -46,6 +49,10 @@ std::int32_t AJoinedRegionMesh::NearestNodeByScan(double x, double y, double dx,
     return found;
 }
 
+std::int32_t AJoinedRegionMesh::NearestNodeByScan(double x, double y, double dx, double dy) const {
+    return NearestAmong(nullptr, x, y, dx, dy);
+}
+
 std::int32_t AJoinedRegionMesh::NearestNode(double x, double y, double dx, double dy) const {
     const double reach = std::max(std::fabs(dx), std::fabs(dy));
     if (!(reach > 0.0) || !std::isfinite(reach) || !std::isfinite(x) || !std::isfinite(y)) {
@@ -54,7 +61,7 @@ std::int32_t AJoinedRegionMesh::NearestNode(double x, double y, double dx, doubl
     if (!(side_ > 0.0) || reach > kWidestQuery * side_) {
         // Cells only ever widen, so regions of very different sizes cost
         // a few placements at most.
-        const_cast<AJoinedRegionMesh*>(this)->Regrid(std::max(2.0 * reach, 2.0 * side_));
+        Regrid(std::max(2.0 * reach, 2.0 * side_));
     }
     const std::int64_t c0 = CellOf(x - reach);
     const std::int64_t c1 = CellOf(x + reach);
@@ -69,19 +76,7 @@ std::int32_t AJoinedRegionMesh::NearestNode(double x, double y, double dx, doubl
     }
     // The scan's order decides among several near nodes.
     std::sort(candidates.begin(), candidates.end());
-    double tx = 0.5 * dx * dx;
-    double ty = 0.5 * dy * dy;
-    std::int32_t found = kNoNode;
-    for (const std::int32_t i : candidates) {
-        const double ex = nodes_[static_cast<std::size_t>(i)].x - x;
-        const double ey = nodes_[static_cast<std::size_t>(i)].y - y;
-        if (ex * ex < tx && ey * ey < ty) {
-            tx = ex * ex;
-            ty = ey * ey;
-            found = i;
-        }
-    }
-    return found;
+    return NearestAmong(&candidates, x, y, dx, dy);
 }
 
 std::int32_t AJoinedRegionMesh::AddNode(double x, double y, bool fixed) {

@@ -47,11 +47,16 @@ private:
     using Key = std::uint64_t;
     Key KeyOf(std::int64_t column, std::int64_t row) const;
     std::int64_t CellOf(double v) const;
+    // The scan's rule over the candidates in their order (every node when
+    // null).
+    std::int32_t NearestAmong(const std::vector<std::int32_t>* candidates, double x, double y, double dx,
+                              double dy) const;
     // Makes the cells at least this wide, placing every node again.
-    void Regrid(double side);
+    void Regrid(double side) const;
 
     std::vector<Node> nodes_;
     std::vector<Triangle> triangles_;
-    double side_ = 0.0;
-    std::unordered_map<Key, std::vector<std::int32_t>> cells_;
+    // The grid is laid out by the lookups that need it.
+    mutable double side_ = 0.0;
+    mutable std::unordered_map<Key, std::vector<std::int32_t>> cells_;
 };

@@ -23,9 +23,18 @@ void AQuendAMG::MeshQuads(const AAMGInput& input) { Mesh(input, AMGState::kQuads
 
 void AQuendAMG::Mesh(const AAMGInput& input, std::int32_t kind) {
     AMGState s;
+    CopyInput(s, input);
+    RunInFrame(s, kind);
+}
+
+void AQuendAMG::CopyInput(AMGState& s, const AAMGInput& input) {
     s.input = input;
     if (input.toLocal != nullptr) s.toLocal = *input.toLocal;
     if (input.toReal != nullptr) s.toReal = *input.toReal;
+}
+
+void AQuendAMG::RunInFrame(AMGState& s, std::int32_t kind) {
+    const AAMGInput& input = s.input;
     const auto closeProgress = [&s] {
         if (AProgressDialog* dialog = s.progress) {
             s.progress = nullptr;

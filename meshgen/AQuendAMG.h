@@ -236,6 +236,10 @@ public:
 protected:
     // The entries' common frame: kind 1 triangles, 2 quadrilaterals.
     void Mesh(const AAMGInput& input, std::int32_t kind);
+    static void CopyInput(AMGState& s, const AAMGInput& input);
+    // The run on a state that holds its input, inside the progress dialog
+    // and an error frame; a result that is not kDone is raised.
+    void RunInFrame(AMGState& s, std::int32_t kind);
     // The build phase of the bar (15 per cent): the nodes and twice the
     // elements.
     void BeginBuildPhase(AMGState& s, std::int32_t nodes, std::int32_t elements);

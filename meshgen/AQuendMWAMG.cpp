@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <new>
@@ -20,6 +19,7 @@
 #include "kit/core/err.h"
 #include "meshgen/AJoinedRegionMesh.h"
 #include "meshgen/ClearanceRule.h"
+#include "meshgen/ContourTables.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/RegionPreprocessor.h"
 #include "meshgen/SizeGrid.h"
@@ -88,37 +88,6 @@ Box RegionBox(const AMGState& s) {
     return box;
 }
 
-void ReportEmptyContour() {
-    std::fputs("Error: pointsCount = 0!\n", stdout);
-    std::fflush(stdout);
-}
-
-// Appends a point table of the polygon's vertices in the generator's
-// coordinates: -1 when a table cannot grow.
-std::int32_t AppendTable(AMGState& s, const APolygon& polygon) {
-    if (s.contourPointCounts.Append<std::int32_t>(0) != 0) return -1;
-    s.contourPoints.emplace_back();
-    AMGArray& table = s.contourPoints.back();
-    if (*table.New(sizeof(MeshPoint)) == nullptr) return -1;
-    const ARealPointBlock& vertices = polygon.Vertices();
-    const std::int32_t n = vertices.Count();
-    if (n == 0) ReportEmptyContour();
-    if (table.SetCount(n + 1) != 0) return -1;
-    s.contourPointCounts.At<std::int32_t>(s.contourPointCounts.Count() - 1) = n;
-    for (std::int32_t i = 0; i < n; ++i) {
-        const ARealPoint p = s.toLocal.MapPoint(vertices[i]);
-        table.At<MeshPoint>(i) = MeshPoint{p.x, p.y, 0.0};
-    }
-    table.At<MeshPoint>(n) = MeshPoint{};
-    return 0;
-}
-
-std::int32_t NewTables(AMGState& s) {
-    s.contourPoints.clear();
-    s.contourCount = 0;
-    return *s.contourPointCounts.New(sizeof(std::int32_t)) == nullptr ? -1 : 0;
-}
-
 // Whether the point lies inside the closed contour table or on its edge.
 bool InsideOrOn(const AMGState& s, std::int32_t c, double x, double y) {
     const std::int32_t n = s.ContourPointCount(c);
@@ -174,30 +143,10 @@ void AQuendMWAMG::MeshRegions(const AAMGInput& input, std::int32_t kind) {
     if (regionFamily.ContourCount() == 0) RaiseResult(kCannotMesh);
 
     AMGState s;
-    s.input = input;
-    if (input.toLocal != nullptr) s.toLocal = *input.toLocal;
-    if (input.toReal != nullptr) s.toReal = *input.toReal;
+    CopyInput(s, input);
     s.regionFamily = &regionFamily;
     s.regionEdgeKinds = &edgeKinds;
-    const auto closeProgress = [&s] {
-        if (AProgressDialog* dialog = s.progress) {
-            s.progress = nullptr;
-            dialog->Close(0);
-        }
-    };
-    kit::CatchFrame(
-        [&] {
-            s.progress = NewProgressDialog("Meshing " + input.domainName + "...");
-            if (s.progress != nullptr) SetBarPhase(s, 100.0, 10.0);
-            if (kind == AMGState::kQuads && input.prefs != nullptr) s.quadriClear = input.prefs->quadriClear ? 1 : 0;
-            const std::int32_t result = RunMeshGenerator(s, input.prefs, kind);
-            if (result != kDone) RaiseResult(result);
-            closeProgress();
-        },
-        [&] {
-            closeProgress();
-            return kit::FrameEnd::Propagate;
-        });
+    RunInFrame(s, kind);
 }
 
 std::int32_t AQuendMWAMG::PrepareRegions(AContour& outline, AContourFamily& scratch, AContourFamily& regionFamily,
@@ -308,10 +257,10 @@ std::int32_t AQuendMWAMG::FreeArraysAndReturn(AMGState& s, std::int32_t code) {
 // ---------------------------------------------------------------- regions and input
 
 std::int32_t AQuendMWAMG::ReadRegions(AMGState& s) {
-    if (s.regionFamily == nullptr || NewTables(s) != 0) return kNoMemory;
+    if (s.regionFamily == nullptr || contourtables::NewContourTables(s) != 0) return kNoMemory;
     const int regions = s.regionFamily->ContourCount();
     for (int r = 0; r < regions; ++r) {
-        if (AppendTable(s, s.regionFamily->GetContour(r)->GetPolygon()) != 0) return kNoMemory;
+        if (contourtables::AppendContour(s, s.regionFamily->GetContour(r)->GetPolygon()) != 0) return kNoMemory;
     }
     s.contourCount = regions;
     const Box box = RegionBox(s);
@@ -324,12 +273,12 @@ std::int32_t AQuendMWAMG::ReadRegions(AMGState& s) {
 
 std::int32_t AQuendMWAMG::ReadDensityContours(AMGState& s) {
     if (s.input.densityContours == nullptr || s.input.densityValues == nullptr) return kNoMemory;
-    if (NewTables(s) != 0 || *s.densities.New(sizeof(double)) == nullptr) return kNoMemory;
+    if (contourtables::NewContourTables(s) != 0 || *s.densities.New(sizeof(double)) == nullptr) return kNoMemory;
     double smallest = 1e19;
     const AGraphicContourPtrBlock& contours = *s.input.densityContours;
     const ARealBlock& values = *s.input.densityValues;
     for (std::int32_t i = 0; i < contours.Count(); ++i) {
-        if (AppendTable(s, contours[i]->GetPolygon()) != 0) return kNoMemory;
+        if (contourtables::AppendContour(s, contours[i]->GetPolygon()) != 0) return kNoMemory;
         const double density = i < values.Count() ? values[i] : 0.0;
         if (s.densities.Append(density) != 0) return kNoMemory;
         smallest = std::min(smallest, density);

@@ -19,6 +19,7 @@
 #include "meshgen/AAMGCommand.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/meshgen/MeshConformity.h"
 #include "tests/meshgen/MeshgenTestSupport.h"
 
 namespace {
@@ -32,32 +33,9 @@ struct Place {
     bool operator<(const Place& o) const { return x < o.x || (x == o.x && y < o.y); }
 };
 
-// Every element counter-clockwise, every edge in one element (then on the
-// outline) or two, the areas adding up to the outline's.
+// One conforming mesh of the square.
 void ExpectConforming(const std::vector<AGraphicElement*>& elements, const APolygon& outline) {
-    std::map<std::pair<const ANode*, const ANode*>, int> edges;
-    double area = 0.0;
-    for (AGraphicElement* handle : elements) {
-        const AElement* element = handle->GetElement();
-        const int n = element->NodeCount();
-        double twice = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const ANode* a = element->GetNode(static_cast<std::int16_t>(i));
-            const ANode* b = element->GetNode(static_cast<std::int16_t>((i + 1) % n));
-            twice += a->Position().x * b->Position().y - b->Position().x * a->Position().y;
-            ++edges[std::minmax(a, b)];
-        }
-        EXPECT_GT(twice, 0.0);
-        area += twice / 2.0;
-    }
-    for (const auto& [edge, count] : edges) {
-        if (count == 2) continue;
-        EXPECT_EQ(count, 1);
-        const ARealPoint a = edge.first->Position();
-        const ARealPoint b = edge.second->Position();
-        EXPECT_EQ(outline.ClassifyPoint(ARealPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}), APolygon::kOnEdge);
-    }
-    EXPECT_NEAR(area, std::fabs(outline.Area()), 1e-9 * std::fabs(outline.Area()));
+    EXPECT_EQ(meshgentest::ConformityFault(elements, {meshgentest::Ring(outline)}, outline.Area(), 1e-9), "");
 }
 
 class IntersectingDomainInLayerTest : public projecttest::NewProjectTest {
