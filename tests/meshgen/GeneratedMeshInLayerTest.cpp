@@ -42,23 +42,8 @@ namespace {
 using meshgentest::AddContour;
 using meshgentest::Square;
 
-// The project's mesh layer; it can fail as it takes its k-th element
-// (after taking it), as a layer out of memory would.
-class FailingMeshLayer : public AMeshLayer {
-public:
-    using AMeshLayer::AMeshLayer;
-    void AddElement(AGraphicElement* handle) override {
-        AMeshLayer::AddElement(handle);
-        if (++added == failAt) AErrorState::Raise(AErrorState::kCritical, 2004, 2018);
-    }
-    std::int32_t added = 0;
-    std::int32_t failAt = 0;
-};
-
-ALayer* MakeFailingMeshLayer(ACommandHandler* next, ALayer* parent, const std::string& type,
-                             ALayerManager* manager) {
-    return new FailingMeshLayer(next, parent, ALocalPoint{}, type, manager);
-}
+using meshgentest::FailingMeshLayer;
+using meshgentest::MakeFailingMeshLayer;
 
 // The program's generator, keeping its estimate and able to break in a
 // phase: "front" while the front advances, "build" while the layer's mesh

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -41,9 +42,10 @@ void ExpectConforming(const std::vector<AGraphicElement*>& elements, const APoly
 class IntersectingDomainInLayerTest : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
+        kind = std::make_unique<meshgentest::MeshKindFromFactory>(&meshgentest::MakeFailingMeshLayer);
         NewProjectTest::SetUp();
         ALayerManager* manager = document->GetLayerManager();
-        mesh = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("TriMesh"));
+        mesh = dynamic_cast<meshgentest::FailingMeshLayer*>(manager->FindLayerByName("TriMesh"));
         domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain Outline"));
         ASSERT_NE(mesh, nullptr);
         ASSERT_NE(domain, nullptr);
@@ -57,6 +59,7 @@ protected:
         gAbortRequested = 0;
         AErrorState::Clear();
         NewProjectTest::TearDown();
+        kind.reset();
     }
     // A square domain at (x, 0) crossed by a closed contour that reaches
     // out of it, with a well.
@@ -78,7 +81,8 @@ protected:
         return positions;
     }
 
-    AMeshLayer* mesh = nullptr;
+    std::unique_ptr<meshgentest::MeshKindFromFactory> kind;
+    meshgentest::FailingMeshLayer* mesh = nullptr;
     AContourLayer* domain = nullptr;
 };
 
@@ -118,6 +122,27 @@ TEST_F(IntersectingDomainInLayerTest, ASecondDomainLeavesTheFirstDomainsMeshAndW
     bool well = false;
     for (const AGraphicNode* node : m.Nodes()) well = well || (node->Position().x == 320 && node->Position().y == 80);
     EXPECT_TRUE(well);
+}
+
+TEST_F(IntersectingDomainInLayerTest, AnErrorWhileTheLayerTakesTheSecondDomainLeavesTheLayerAsItWas) {
+    AGraphicContour* first = AddDomain(0);
+    AGraphicContour* second = AddDomain(300);
+    ASSERT_TRUE(Run(first));
+    AGraphicMesh& m = mesh->GetGraphicMesh();
+    const std::map<const AGraphicNode*, ARealPoint> before = Positions();
+    const std::int32_t elements = m.ElementCount();
+    // The layer fails as it takes the tenth element of the second domain.
+    mesh->failAt = mesh->added + 10;
+    EXPECT_FALSE(Run(second));
+    EXPECT_EQ(AErrorState::Code(), 2004);
+    EXPECT_EQ(AErrorState::MessageId(), 2018);
+    EXPECT_EQ(m.ElementCount(), elements);
+    EXPECT_EQ(Positions(), before);
+    for (const auto& [node, p] : before) EXPECT_EQ(node->IsFixed(), 0);
+    // And the next run meshes it.
+    mesh->failAt = 0;
+    EXPECT_TRUE(Run(second));
+    EXPECT_GT(m.ElementCount(), elements + 50);
 }
 
 }  // namespace
