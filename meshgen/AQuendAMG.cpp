@@ -195,23 +195,21 @@ std::int32_t AQuendAMG::AllocateArrays(AMGState& s) {
     s.bridgeCount = 0;
     s.originX = 0.0;
     s.originY = 0.0;
-    const struct {
-        AMGArray* table;
-        std::int32_t size;
-    } tables[] = {
-        {&s.boundaryPoints, sizeof(MeshPoint)},
-        {&s.outlinePoints, sizeof(MeshPoint)},
-        {&s.front, sizeof(std::int32_t)},
-        {&s.frontEdgeTriangle, sizeof(std::int32_t)},
-        {&s.boundaryFirstNode, sizeof(std::int32_t)},
-        {&s.nodes, sizeof(MeshPoint)},
-        {&s.frontActive, sizeof(std::int32_t)},
-        {&s.triangles, sizeof(TriangleNodes)},
-        {&s.triangleFlags, sizeof(std::int32_t)},
-        {&s.triangleNeighbours, sizeof(TriangleNeighbours)},
-    };
+    return NewTables({{&s.boundaryPoints, sizeof(MeshPoint)},
+                      {&s.outlinePoints, sizeof(MeshPoint)},
+                      {&s.front, sizeof(std::int32_t)},
+                      {&s.frontEdgeTriangle, sizeof(std::int32_t)},
+                      {&s.boundaryFirstNode, sizeof(std::int32_t)},
+                      {&s.nodes, sizeof(MeshPoint)},
+                      {&s.frontActive, sizeof(std::int32_t)},
+                      {&s.triangles, sizeof(TriangleNodes)},
+                      {&s.triangleFlags, sizeof(std::int32_t)},
+                      {&s.triangleNeighbours, sizeof(TriangleNeighbours)}});
+}
+
+std::int32_t AQuendAMG::NewTables(std::initializer_list<ATableSpec> tables) {
     std::int32_t result = kDone;
-    for (const auto& t : tables) {
+    for (const ATableSpec& t : tables) {
         if (*t.table->New(t.size) == nullptr) result = kNoMemory;
     }
     return result;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "meshgen/AMGState.h"
@@ -234,6 +235,13 @@ public:
     virtual std::int32_t MarkUsedNodes(AMGState& s);
 
 protected:
+    // A table to make and the size of its elements.
+    struct ATableSpec {
+        AMGArray* table;
+        std::int32_t size;
+    };
+    // Makes every table (capacity 500): kDone, or kNoMemory when any fails.
+    static std::int32_t NewTables(std::initializer_list<ATableSpec> tables);
     // The entries' common frame: kind 1 triangles, 2 quadrilaterals.
     void Mesh(const AAMGInput& input, std::int32_t kind);
     static void CopyInput(AMGState& s, const AAMGInput& input);

@@ -66,6 +66,23 @@ std::int32_t NewContourTables(AMGState& s) {
     return *s.contourPointCounts.New(sizeof(std::int32_t)) == nullptr ? -1 : 0;
 }
 
+std::int32_t ReadDensityTables(AMGState& s) {
+    if (s.input.densityContours == nullptr || s.input.densityValues == nullptr) return -1;
+    if (NewContourTables(s) != 0 || *s.densities.New(sizeof(double)) == nullptr) return -1;
+    double smallest = 1e19;
+    const AGraphicContourPtrBlock& contours = *s.input.densityContours;
+    const ARealBlock& values = *s.input.densityValues;
+    for (std::int32_t i = 0; i < contours.Count(); ++i) {
+        if (AppendContour(s, contours[i]->GetPolygon()) != 0) return -1;
+        const double density = i < values.Count() ? values[i] : 0.0;
+        if (s.densities.Append(density) != 0) return -1;
+        smallest = std::min(smallest, density);
+    }
+    s.contourCount = contours.Count();
+    if (smallest < s.minimalSize) s.minimalSize = smallest;
+    return 0;
+}
+
 }  // namespace contourtables
 
 
@@ -94,32 +111,18 @@ std::int32_t AQuendAMG::ReadGeometryContours(AMGState& s) {
 }
 
 std::int32_t AQuendAMG::ReadDensityContours(AMGState& s) {
-    if (s.input.densityContours == nullptr || s.input.densityValues == nullptr) return kNoMemory;
-    if (contourtables::NewContourTables(s) != 0 || *s.densities.New(sizeof(double)) == nullptr) return kNoMemory;
+    if (contourtables::ReadDensityTables(s) != 0) return kNoMemory;
     double minX = 1e10;
     double minY = 1e10;
     double maxX = -1e19;
     double maxY = -1e19;
-    double smallest = 1e19;
-    const AGraphicContourPtrBlock& contours = *s.input.densityContours;
-    const ARealBlock& values = *s.input.densityValues;
-    for (std::int32_t i = 0; i < contours.Count(); ++i) {
-        if (contourtables::AppendContour(s, contours[i]->GetPolygon()) != 0) return kNoMemory;
-        const double density = i < values.Count() ? values[i] : 0.0;
-        if (s.densities.Append(density) != 0) return kNoMemory;
-        smallest = std::min(smallest, density);
-        if (i == 0) {
-            for (std::int32_t k = 0; k < s.ContourPointCount(0); ++k) {
-                const MeshPoint& p = s.ContourPoint(0, k);
-                minX = std::min(minX, p.x);
-                minY = std::min(minY, p.y);
-                maxX = std::max(maxX, p.x);
-                maxY = std::max(maxY, p.y);
-            }
-        }
+    for (std::int32_t k = 0; s.contourCount > 0 && k < s.ContourPointCount(0); ++k) {
+        const MeshPoint& p = s.ContourPoint(0, k);
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
     }
-    s.contourCount = contours.Count();
-    if (smallest < s.minimalSize) s.minimalSize = smallest;
     if (maxX < minX || maxY < minY) {  // an outline without vertices: a box at the origin
         minX = maxX = 0.0;
         minY = maxY = 0.0;

@@ -272,19 +272,7 @@ std::int32_t AQuendMWAMG::ReadRegions(AMGState& s) {
 }
 
 std::int32_t AQuendMWAMG::ReadDensityContours(AMGState& s) {
-    if (s.input.densityContours == nullptr || s.input.densityValues == nullptr) return kNoMemory;
-    if (contourtables::NewContourTables(s) != 0 || *s.densities.New(sizeof(double)) == nullptr) return kNoMemory;
-    double smallest = 1e19;
-    const AGraphicContourPtrBlock& contours = *s.input.densityContours;
-    const ARealBlock& values = *s.input.densityValues;
-    for (std::int32_t i = 0; i < contours.Count(); ++i) {
-        if (contourtables::AppendContour(s, contours[i]->GetPolygon()) != 0) return kNoMemory;
-        const double density = i < values.Count() ? values[i] : 0.0;
-        if (s.densities.Append(density) != 0) return kNoMemory;
-        smallest = std::min(smallest, density);
-    }
-    s.contourCount = contours.Count();
-    if (smallest < s.minimalSize) s.minimalSize = smallest;
+    if (contourtables::ReadDensityTables(s) != 0) return kNoMemory;
     const Box box = RegionBox(s);
     const double width = (1.0 + 2.0 * kBoxMargin) * (box.maxX - box.minX);
     const double height = (1.0 + 2.0 * kBoxMargin) * (box.maxY - box.minY);
@@ -433,26 +421,17 @@ double AQuendMWAMG::ComputeMinimalSize(AMGState& s, const ASizeTerms& terms) {
 // ---------------------------------------------------------------- tables, boundary, front
 
 std::int32_t AQuendMWAMG::AllocateArrays(AMGState& s) {
-    const struct {
-        AMGArray* table;
-        std::int32_t size;
-    } tables[] = {
-        {&s.boundaryPoints, sizeof(MeshPoint)},
-        {&s.outlinePoints, sizeof(MeshPoint)},
-        {&s.front, sizeof(std::int32_t)},
-        {&s.frontEdgeTriangle, sizeof(std::int32_t)},
-        {&s.nodes, sizeof(MeshPoint)},
-        {&s.frontActive, sizeof(std::int32_t)},
-        {&s.triangles, sizeof(TriangleNodes)},
-        {&s.triangleFlags, sizeof(std::int32_t)},
-        {&s.triangleNeighbours, sizeof(TriangleNeighbours)},
-        {&s.nodeFlags, sizeof(std::int32_t)},
-    };
-    std::int32_t result = kDone;
-    for (const auto& t : tables) {
-        if (*t.table->New(t.size) == nullptr) result = kNoMemory;
-    }
-    return result;
+    // No counter and no origin is reset: the run keeps them.
+    return NewTables({{&s.boundaryPoints, sizeof(MeshPoint)},
+                      {&s.outlinePoints, sizeof(MeshPoint)},
+                      {&s.front, sizeof(std::int32_t)},
+                      {&s.frontEdgeTriangle, sizeof(std::int32_t)},
+                      {&s.nodes, sizeof(MeshPoint)},
+                      {&s.frontActive, sizeof(std::int32_t)},
+                      {&s.triangles, sizeof(TriangleNodes)},
+                      {&s.triangleFlags, sizeof(std::int32_t)},
+                      {&s.triangleNeighbours, sizeof(TriangleNeighbours)},
+                      {&s.nodeFlags, sizeof(std::int32_t)}});
 }
 
 std::int32_t AQuendMWAMG::DiscretiseBoundary(AMGState& s) {

@@ -17,4 +17,9 @@ std::int32_t NewContourTables(AMGState& s);
 // table cannot grow.
 std::int32_t AppendContour(AMGState& s, const APolygon& polygon);
 
+// Lists B and C into the tables and the densities; the smallest density
+// lowers the minimal size.  -1 when a list is missing or a table cannot
+// grow.
+std::int32_t ReadDensityTables(AMGState& s);
+
 }  // namespace contourtables
