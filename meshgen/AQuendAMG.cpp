@@ -171,15 +171,20 @@ std::int32_t AQuendAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std::
     FreeResultArrays(s);
     s.meshKind = kind;
     if (prefs == nullptr) return kNoMemory;
-    s.wellToWell = prefs->w2wDistanceAffectDensity;
-    s.contourToWell = prefs->c2wDistanceAffectDensity;
-    s.contourToContour = prefs->c2cDistanceAffectDensity;
-    s.smallSegments = prefs->smallSegmentsAffectDensity;
-    s.removePoints = prefs->removePoints;
-    s.growth = 1.1 + 0.01 * prefs->maxEdgeGrowth;
+    ReadRunSettings(s, *prefs, kind);
+    return StageRun(*this, s).Run();
+}
+
+void AQuendAMG::ReadRunSettings(AMGState& s, const APreferences& prefs, std::int32_t kind) {
+    s.meshKind = kind;
+    s.wellToWell = prefs.w2wDistanceAffectDensity;
+    s.contourToWell = prefs.c2wDistanceAffectDensity;
+    s.contourToContour = prefs.c2cDistanceAffectDensity;
+    s.smallSegments = prefs.smallSegmentsAffectDensity;
+    s.removePoints = prefs.removePoints;
+    s.growth = 1.1 + 0.01 * prefs.maxEdgeGrowth;
     s.qualityFactor = kind == AMGState::kQuads ? 1.5 : 1.0;
     s.triangleCount = 0;
-    return StageRun(*this, s).Run();
 }
 
 // ---------------------------------------------------------------- tables

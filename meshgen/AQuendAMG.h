@@ -235,6 +235,9 @@ public:
     virtual std::int32_t MarkUsedNodes(AMGState& s);
 
 protected:
+    // The run's kind, switches, growth and quality factor from the
+    // preferences; no triangle yet.
+    static void ReadRunSettings(AMGState& s, const APreferences& prefs, std::int32_t kind);
     // A table to make and the size of its elements.
     struct ATableSpec {
         AMGArray* table;

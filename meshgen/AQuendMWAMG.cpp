@@ -167,15 +167,14 @@ std::int32_t AQuendMWAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std
     FreeResultArrays(s);
     s.meshKind = kind;
     if (prefs == nullptr || s.regionFamily == nullptr) return kNoMemory;
+    ReadRunSettings(s, *prefs, kind);
     ASizeTerms terms;
-    terms.wellToWell = s.wellToWell = prefs->w2wDistanceAffectDensity;
-    terms.contourToWell = s.contourToWell = prefs->c2wDistanceAffectDensity;
-    terms.contourToContour = s.contourToContour = prefs->c2cDistanceAffectDensity;
-    terms.smallSegments = s.smallSegments = prefs->smallSegmentsAffectDensity;
+    terms.wellToWell = s.wellToWell;
+    terms.contourToWell = s.contourToWell;
+    terms.contourToContour = s.contourToContour;
+    terms.smallSegments = s.smallSegments;
     // Region contours are never thinned.
     s.removePoints = 0;
-    s.growth = 1.1 + 0.01 * prefs->maxEdgeGrowth;
-    s.qualityFactor = kind == AMGState::kQuads ? 1.5 : 1.0;
     try {
         s.joinedMesh = std::make_shared<AJoinedRegionMesh>();
     } catch (const std::bad_alloc&) {
