@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class ADialogBox;
 namespace kit {
 class Font;
 }
@@ -95,6 +96,12 @@ public:
     virtual std::string GetDisplayText(ALayer* layer);
     // A font text's kit font at the layer's zoom.
     virtual void RecomputeFont(ALayer* layer);
+    // The information dialog's font combo box: the sizes of the chosen
+    // family and the styles it has.
+    virtual void FontChosen(ADialogBox& dialog);
+    // The information dialog's expression button: the expression editor on
+    // the expression at the caret, or a new one.
+    virtual void ExpressionButton(ADialogBox& dialog);
 
     // --- Picture object ---
     using APictObject::Draw;
@@ -106,6 +113,8 @@ public:
     void WriteDescriptionBody(std::ostream& out) override;
     void AdaptToLayer(ALayer* layer) override;
     std::int32_t HitTestHandle(ALayer* layer, ALocalPoint pixel) override;
+    // "dTextInfoDBox" for a vector text, "dRealTextInfoDBox" for a font text.
+    bool InfoDialog(ALayer* layer) override;
     bool HasInfoDialog() override { return true; }
     void Refresh() override { fCached = false; }
     std::int32_t KindCode() override { return kTextKind; }
@@ -147,6 +156,8 @@ private:
     double fTextScale = 1.0;
     kit::Font* fFont = nullptr;
     std::int32_t fSavedPointSize = 0;
+    // The layer whose information dialog runs.
+    ALayer* fDialogLayer = nullptr;
     bool fCached = false;
     std::string fCachedText;
 };

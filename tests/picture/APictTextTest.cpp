@@ -10,7 +10,10 @@
 #include "kit/draw/font.h"
 #include "kit/res/res.h"
 #include "picture/AStrokeFont.h"
+#include "kit/widgets/cbox.h"
+#include "kit/widgets/ted.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/export/EditorTestSupport.h"
 #include "tests/framework/base/StreamTestSupport.h"
 #include "tests/picture/PictureTestSupport.h"
 
@@ -381,6 +384,127 @@ TEST(PictTextDescription, AVectorTextWritesItsKeys) {
               "Angle: 30\r\nStart Point:{ x: 1.5\r\ny: -2}\r\nColor: \"0\"\r\n");
     EXPECT_TRUE(text.CanExport(APictObject::kDescription, 0));
     EXPECT_FALSE(text.CanExport(APictObject::kPlainPolygons, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the information dialogs
+
+using editortest::Steps;
+
+class PictTextDialogTest : public PictTextDisplayTest {
+protected:
+    void TearDown() override {
+        kit::SetInputSupplier(nullptr);
+        PictTextDisplayTest::TearDown();
+    }
+    static kit::Widget* Child(const char* dialog, const char* name) {
+        ADialogBox* open = editortest::OpenDialog(dialog);
+        return open != nullptr ? kit::testing::FindChild(open->GetKitWindow(), name) : nullptr;
+    }
+    static void Click(const char* dialog, const char* name) {
+        kit::Widget* widget = Child(dialog, name);
+        ASSERT_NE(widget, nullptr) << name;
+        kit::testing::Click(widget);
+        kit::testing::Drain();
+    }
+    static std::string Field(const char* dialog, const char* name) { return TED_GetStr(Child(dialog, name)); }
+    double Z() { return static_cast<AScaleManager*>(maps->GetScaleManager())->PointsPerRealUnit(1); }
+};
+
+TEST_F(PictTextDialogTest, AVectorTextShowsAndTakesItsTextSizeAndAngle) {
+    APictText text("old", false);
+    text.SetHeight(2.0);
+    text.SetAngle(15.0);
+    std::string shownText, shownSize, shownAngle;
+    Steps steps;
+    steps.steps = {[&] {
+        shownText = Field("dTextInfoDBox", "Text*TField");
+        shownSize = Field("dTextInfoDBox", "Size*TField");
+        shownAngle = Field("dTextInfoDBox", "Angle*TField");
+        TED_SetStr(Child("dTextInfoDBox", "Text*TField"), "new");
+        TED_SetStr(Child("dTextInfoDBox", "Size*TField"), "24");
+        TED_SetStr(Child("dTextInfoDBox", "Angle*TField"), "30");
+        Click("dTextInfoDBox", "Ok*TButton");
+    }};
+    kit::SetInputSupplier(&steps);
+    EXPECT_TRUE(text.InfoDialog(maps));
+    EXPECT_EQ(shownText, "old");
+    EXPECT_NEAR(std::stod(shownSize), 2.0 * Z(), 1e-4);
+    EXPECT_EQ(shownAngle, "15");
+    EXPECT_EQ(text.GetText(), "new");
+    EXPECT_NEAR(text.GetHeight(), 24.0 / Z(), 1e-9);
+    EXPECT_DOUBLE_EQ(text.GetAngle(), 30.0);
+
+    Steps cancel;
+    cancel.steps = {[&] {
+        TED_SetStr(Child("dTextInfoDBox", "Text*TField"), "dropped");
+        Click("dTextInfoDBox", "Cancel*TButton");
+    }};
+    kit::SetInputSupplier(&cancel);
+    EXPECT_FALSE(text.InfoDialog(maps));
+    EXPECT_EQ(text.GetText(), "new");
+}
+
+TEST_F(PictTextDialogTest, AFontTextShowsAndTakesItsFontSizeStylesAndFlags) {
+    APictText text("font", true);
+    text.SetHeight(12.0);
+    text.SetStyle(1);
+    int families = 0;
+    bool boldShown = false;
+    std::string sizeShown;
+    Steps steps;
+    steps.steps = {[&] {
+        ADialogBox* dialog = editortest::OpenDialog("dRealTextInfoDBox");
+        ASSERT_NE(dialog, nullptr);
+        families = CBOX_GetMaxElts(Child("dRealTextInfoDBox", "Font*CBox"));
+        boldShown = dialog->IsButtonSelected("Bold") != 0;
+        sizeShown = TED_GetStr(CBOX_GetTEd(Child("dRealTextInfoDBox", "Size*CBox")));
+        Click("dRealTextInfoDBox", "Bold*TButton");
+        Click("dRealTextInfoDBox", "Italic*TButton");
+        Click("dRealTextInfoDBox", "Frame*TButton");
+        TED_SetStr(CBOX_GetTEd(Child("dRealTextInfoDBox", "Size*CBox")), "18");
+        Click("dRealTextInfoDBox", "Ok*TButton");
+    }};
+    kit::SetInputSupplier(&steps);
+    EXPECT_TRUE(text.InfoDialog(maps));
+    EXPECT_EQ(families, static_cast<int>(FFAM_ListSystemFamilies().size()));
+    EXPECT_TRUE(boldShown);
+    EXPECT_EQ(sizeShown, "12");
+    EXPECT_EQ(text.GetStyle(), 2);
+    EXPECT_DOUBLE_EQ(text.GetHeight(), 18.0);
+    EXPECT_TRUE(text.GetDrawFrame());
+    EXPECT_FALSE(text.IsOpaque());
+    ASSERT_NE(text.GetKitFont(), nullptr);
+    EXPECT_EQ(FONT_QueryStyle(text.GetKitFont()), 2);
+}
+
+TEST_F(PictTextDialogTest, TheExpressionButtonEditsTheExpressionAtTheCaret) {
+    APictText text("a @1 + 2@ b", false);
+    std::string edited;
+    Steps steps;
+    steps.steps = {
+        [&] {
+            TED_SetInsertPos(Child("dTextInfoDBox", "Text*TField"), 4);
+            Click("dTextInfoDBox", "Expression*IButton");
+        },
+        [&] {
+            edited = Field("dExpressionDialogBox", "Expr*TField");
+            TED_SetStr(Child("dExpressionDialogBox", "Expr*TField"), "3 * 4");
+            kit::testing::ChoosePopUp("Density");
+            Click("dExpressionDialogBox", "Layer*CBox");
+            Click("dExpressionDialogBox", "Ok*TButton");
+        },
+        [&] { Click("dTextInfoDBox", "Ok*TButton"); },
+    };
+    kit::SetInputSupplier(&steps);
+    EXPECT_TRUE(text.InfoDialog(maps));
+    EXPECT_TRUE(steps.AllTaken());
+    EXPECT_EQ(edited, "1 + 2");
+    EXPECT_EQ(text.GetText(), "a @Density, 3 * 4@ b");
+    EXPECT_EQ(text.GetDisplayText(maps), "a 12 b");
 }
 
 }  // namespace
