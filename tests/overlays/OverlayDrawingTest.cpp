@@ -5,9 +5,11 @@
 #include "kit/testing/Capture.h"
 #include "overlays/AOverlayKindRegistry.h"
 #include "picture/APictPostProc.h"
+#include "tests/document/ProjectUnderXvfb.h"
 #include "tests/overlays/FrameProjectSupport.h"
 #include "tests/overlays/TestOverlayKind.h"
 #include "tests/picture/PictureTestSupport.h"
+#include "tests/support/ExpectedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +268,65 @@ TEST_F(OverlayDrawingTest, ALegendOfNoEntriesShowsOne) {
     kit::testing::Drain();
     EXPECT_GT(legend->draws, 0);
     EXPECT_EQ(legend->GetLegendEntryCount(), 1);
+}
+
+// ---- the stored picture of a chart
+
+constexpr const char* kStoredChart = "overlays/FramedChart.png";
+
+// A framed chart of the test kind with every part of the base drawing:
+// axes, ticks, labels, head title and an 11-swatch legend.
+frametest::ObjectsLayer* AddFullChart(AMeshDocument& document, APictPostProc*& frame) {
+    // Small enough to stay clear of the layers window under a window manager.
+    frametest::ObjectsLayer* layer = frametest::AddFramedOverlay(document, ARealRect(1.0, 1.0, 6.0, 5.0), frame);
+    if (layer == nullptr) return nullptr;
+    auto* overlay = dynamic_cast<AOverlay*>(frame->GetOverlay());
+    if (overlay == nullptr) return nullptr;
+    overlay->SetShowHeadTitle(1);
+    overlay->SetHeadTitle("Heads [m]");
+    overlay->UpdateLayout(layer, 0);
+    document.GetLayerManager()->InvalidateDrawing();
+    return layer;
+}
+
+// The chart's box cut out of a picture of the window's client area.
+kit::CairoSurface ChartOf(AMeshDocument& document, ALayer& layer, const kit::CairoSurface& client) {
+    const kit::Point a = frametest::WindowPixel(document, layer, 1.0, 6.0);
+    const kit::Point b = frametest::WindowPixel(document, layer, 7.0, 1.0);
+    return kit::testsupport::Crop(client, kit::Rect{static_cast<std::int16_t>(a.x - 2), static_cast<std::int16_t>(a.y - 2),
+                                                    static_cast<std::int16_t>(b.x - a.x + 5),
+                                                    static_cast<std::int16_t>(b.y - a.y + 5)});
+}
+
+TEST_F(OverlayDrawingTest, AFramedChartLooksAsStored) {
+    APictPostProc* frame = nullptr;
+    frametest::ObjectsLayer* layer = AddFullChart(*document, frame);
+    ASSERT_NE(layer, nullptr);
+    kit::testing::Drain();
+    kit::Window* window = document->GetMainWindow()->GetKitWindow();
+    const kit::CairoSurface shot = kit::testing::CaptureWindow(window);
+    // The capture holds the menu bar above the client area.
+    const kit::Rect box = WGT_GetBox(window);
+    const kit::CairoSurface client = kit::testsupport::Crop(
+        shot, kit::Rect{0, static_cast<std::int16_t>(shot.Height() - box.h), static_cast<std::int16_t>(shot.Width()),
+                        box.h});
+    testsupport::ExpectPictureLikeStored(ChartOf(*document, *layer, client), testsupport::DataPath(kStoredChart));
+}
+
+class ChartUnderXvfb : public projecttest::ProjectUnderXvfb {
+protected:
+    const char* WhatIsTried() const override { return "a chart's drawing on a display"; }
+    int ScreenWidth() const override { return 1024; }
+    int ScreenHeight() const override { return 768; }
+    frametest::ObjectsLayerKind kind;
+};
+
+TEST_F(ChartUnderXvfb, AFramedChartOnADisplayIsTheStoredPicture) {
+    APictPostProc* frame = nullptr;
+    frametest::ObjectsLayer* layer = AddFullChart(*document, frame);
+    ASSERT_NE(layer, nullptr);
+    ProcessQueue();
+    testsupport::ExpectPictureLikeStored(ChartOf(*document, *layer, Screen()), testsupport::DataPath(kStoredChart));
 }
 
 }  // namespace
