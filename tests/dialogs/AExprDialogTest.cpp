@@ -15,6 +15,7 @@
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/ted.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/dialogs/ListClicks.h"
 #include "tests/export/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,19 +67,7 @@ protected:
             if (dialog->ItemAt(i).Category() == name) return i + 1;
         return 0;
     }
-    // Clicks (or double-clicks) a row of a list (from 1), scrolled into view.
-    void ClickRow(kit::Widget* list, int row, bool twice) {
-        LBOX_GoColRow(list, 1, row);
-        LBOX_CurShow(list);
-        kit::testing::Drain();
-        kit::Rect cell, clip;
-        LBOX_CurQueryRects(list, cell, clip);
-        kit::testing::Pointer pointer;
-        pointer.at = kit::Point{static_cast<std::int16_t>(cell.x + 6), static_cast<std::int16_t>(cell.y + cell.h / 2)};
-        pointer.doubleClick = twice;
-        kit::testing::Click(list, pointer);
-        kit::testing::Drain();
-    }
+    static void ClickRow(kit::Widget* list, int row, bool twice) { dialogstest::ClickCell(list, 1, row, 6, twice); }
     // Chooses the left row, then activates the right row (both from 1).
     void Activate(int groupRow, int entryRow) {
         ClickRow(Child("Main*ListBox"), groupRow, false);

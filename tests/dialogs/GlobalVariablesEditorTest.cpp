@@ -12,6 +12,7 @@
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/ted.h"
+#include "tests/dialogs/ListClicks.h"
 #include "tests/export/EditorTestSupport.h"
 #include "tests/framework/WindowsTestSupport.h"
 
@@ -22,6 +23,7 @@
 
 namespace {
 
+using dialogstest::ClickCell;
 using editortest::Steps;
 
 class GlobalVariablesEditorTest : public windows_test::WindowsTest {
@@ -45,21 +47,6 @@ protected:
         WindowsTest::TearDown();
     }
 
-    // Clicks (or double-clicks) a cell of a list at a point from its left
-    // edge (a negative one: from its right edge).
-    static void ClickCell(kit::Widget* list, int col, int row, int fromLeft, bool twice) {
-        LBOX_GoColRow(list, col, row);
-        LBOX_CurShow(list);
-        kit::testing::Drain();
-        kit::Rect cell, clip;
-        LBOX_CurQueryRects(list, cell, clip);
-        kit::testing::Pointer pointer;
-        const int x = fromLeft >= 0 ? cell.x + fromLeft : cell.x + cell.w + fromLeft;
-        pointer.at = kit::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(cell.y + cell.h / 2)};
-        pointer.doubleClick = twice;
-        kit::testing::Click(list, pointer);
-        kit::testing::Drain();
-    }
     static AExprDialog* Editor() {
         return dynamic_cast<AExprDialog*>(editortest::OpenDialog(AExprDialog::kResourceName));
     }
