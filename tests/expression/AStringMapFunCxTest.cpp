@@ -139,7 +139,7 @@ TEST(AStringMapFunCxTest, ListingShowsVisibleFunctionsInNameOrderWithTheirRequir
     auto* math = static_cast<AExprListItemInfo*>(items[2]);
     EXPECT_EQ(math->Category(), "Mathematical");
     EXPECT_EQ(math->Word(), 0);
-    EXPECT_EQ(math->Extra().Count(), 0);
+    EXPECT_TRUE(math->Enabled().empty());
     ASSERT_EQ(math->Names().Count(), 34);
     EXPECT_EQ(math->Names()[0], "Abs");
     EXPECT_EQ(math->Names()[1], "ACos");
