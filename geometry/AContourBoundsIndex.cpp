@@ -23,7 +23,13 @@ ARealRect GrownBox(const AContour& contour) {
         std::max({std::fabs(box.x), std::fabs(box.y), std::fabs(box.x + box.width), std::fabs(box.y + box.height)});
     const double grow = kBoxShare * (box.width + box.height) + 2.0 * geo::kAbsoluteTolerance +
                         64.0 * std::numeric_limits<double>::epsilon() * magnitude;
-    return ARealRect(box.x - grow, box.y - grow, box.width + 2.0 * grow, box.height + 2.0 * grow);
+    // Bounds near the ends of the doubles grow no further than the largest
+    // double, so that the box keeps a finite origin (its extent may be
+    // infinite).
+    const double most = std::numeric_limits<double>::max();
+    const double x0 = std::max(box.x - grow, -most), y0 = std::max(box.y - grow, -most);
+    const double x1 = std::min(box.x + box.width + grow, most), y1 = std::min(box.y + box.height + grow, most);
+    return ARealRect(x0, y0, x1 - x0, y1 - y0);
 }
 
 }  // namespace
@@ -64,7 +70,10 @@ void AContourBoundsIndex::Build(const AContourBlock& contours) {
     const double width = std::max(xmax - xmin, std::numeric_limits<double>::min());
     const double height = std::max(ymax - ymin, std::numeric_limits<double>::min());
     const double cells = std::max(1.0, kCellsPerContour * n);
-    const double side = std::sqrt(cells * width / height);
+    double side = std::sqrt(cells * width / height);
+    // Boxes spanning most of the doubles overflow to infinity: one column
+    // then, whose every contour is a candidate.
+    if (!std::isfinite(side)) side = 1.0;
     columns_ = static_cast<int>(std::clamp(std::ceil(side), 1.0, static_cast<double>(kMostCellsPerSide)));
     rows_ = static_cast<int>(std::clamp(std::ceil(cells / columns_), 1.0, static_cast<double>(kMostCellsPerSide)));
     origin_ = ARealPoint(xmin, ymin);
@@ -107,12 +116,15 @@ void AContourBoundsIndex::Build(const AContourBlock& contours) {
 
 int AContourBoundsIndex::Column(double x) const {
     const double c = std::floor((x - origin_.x) / cellWidth_);
-    return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(columns_ - 1)));
+    // Undefined where the extent overflowed (infinity over infinity).
+    if (!(c >= 0.0)) return 0;
+    return static_cast<int>(std::min(c, static_cast<double>(columns_ - 1)));
 }
 
 int AContourBoundsIndex::Row(double y) const {
     const double r = std::floor((y - origin_.y) / cellHeight_);
-    return static_cast<int>(std::clamp(r, 0.0, static_cast<double>(rows_ - 1)));
+    if (!(r >= 0.0)) return 0;
+    return static_cast<int>(std::min(r, static_cast<double>(rows_ - 1)));
 }
 
 std::span<const int> AContourBoundsIndex::Cell(int column, int row) const {

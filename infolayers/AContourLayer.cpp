@@ -133,11 +133,16 @@ AContourLayer::AContourLayer(ACommandHandler* nextHandler, AView* superView, ALo
     GetParameterExpression(kLayerParameters, CountParameters(kLayerParameters) - 1)->SetText("0");
     AddContourFunctionContexts();
     InitSearchRequest();
+    LiveLayers().push_back(this);
 }
 
-AContourLayer::AContourLayer() { InitSearchRequest(); }
+AContourLayer::AContourLayer() {
+    InitSearchRequest();
+    LiveLayers().push_back(this);
+}
 
 AContourLayer::~AContourLayer() {
+    std::erase(LiveLayers(), this);
     // The contours go before the layer's parts that their tables name.
     family_.reset();
     if (valuesWindow_ != nullptr) {

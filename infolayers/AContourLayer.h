@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/layers/ALayer.h"
 #include "framework/base/AStream.h"
@@ -213,8 +214,47 @@ public:
     // rest stays.  A negative progress shows a progress dialog.
     virtual AImportContourInfo* ImportContours(std::istream& in, ARealRect& extent, std::int32_t paste,
                                                std::int32_t progress);
+    // Picture description text (the stream stands on its "*") read into
+    // the layer as ImportContours reads contour text.
+    virtual AImportContourInfo* ImportPDL(std::istream& in, ARealRect& extent, std::int32_t paste);
     void UndoImport(AObject* record) override;
     void RedoImport(AObject* record) override;
+
+    // --- Plug-in access (AContourLayerPlugIn.cpp) ---
+    // Contours are plug-in object kind 1; every other kind answers 0 or
+    // none with the information layer's text in the context's buffer.
+    std::int32_t CountPlugInObjects(APIEHostContext* context, std::int32_t objectKind) override;
+    void* GetPlugInObject(APIEHostContext* context, std::int32_t objectKind, std::int32_t index) override;
+    // A handle that is no contour of this layer, or a parameter index
+    // outside the layer parameters, answers 0; the valid entries are done.
+    std::int32_t SetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                          std::int32_t count, const std::int32_t* types,
+                                          const std::int16_t* parameters, const void* const* values) override;
+    std::int32_t GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
+                                          std::int32_t count, const std::int32_t* types,
+                                          const std::int16_t* parameters, void* const* outs) override;
+    // A contour made for a plug-in: shown and selected (put back first on
+    // redo), taken out (not deleted), deleted for good.
+    void InsertPlugInObject(std::int32_t objectKind, void* object, std::int32_t redo) override;
+    void RemovePlugInObject(std::int32_t objectKind, void* object, std::int32_t flag) override;
+    void DeletePlugInObject(std::int32_t objectKind, void* object) override;
+    // After a plug-in's command put its contours in or took them out: the
+    // nesting is brought up to date and the layer drawn again.
+    void PlugInObjectsChanged(std::int32_t inserted, std::int32_t first) override;
+    // CreateContourFromPoints over the plug-in's pairs of doubles.
+    void* NewPlugInContour(APIEHostContext* context, std::int32_t count, const double* xy,
+                           ARealRect& bounds) override;
+    // A contour of the points in order, hidden in the layer until shown;
+    // null (and the layer unchanged) when the points cross themselves or
+    // the layer refuses them.  The extent grows by every point.  The
+    // nesting of an information layer's contours waits for
+    // PlugInObjectsChanged.
+    virtual AGraphicContour* CreateContourFromPoints(std::int32_t count, const ARealPoint* points,
+                                                     ARealRect& extent);
+    // Whether the handle is a contour of this layer's family.
+    bool HoldsContour(const void* object) const;
+    // The layer holding the contour, among all contour layers alive.
+    static AContourLayer* FindHolder(const void* object);
 
     // --- Drawing (AContourLayerDrawing.cpp) ---
     // The contours in the area, plain while the layer is not active.
@@ -228,6 +268,7 @@ protected:
 
 private:
     void InitSearchRequest();
+    static std::vector<AContourLayer*>& LiveLayers();
     // The value of the parameter (all kinds) over the contours: the smallest
     // or the largest.
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);

@@ -1,5 +1,6 @@
 // The contour text of information and domain layers: the export, cut and
-// copy writer and the import and paste reader.
+// copy writer and the import and paste reader, which also reads the picture
+// description text of "Maps" layers.
 
 #include <cctype>
 #include <cmath>
@@ -16,11 +17,13 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/AResourceParser.h"
 #include "framework/base/NumberText.h"
 #include "framework/base/TextLines.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AImportContourInfo.h"
+#include "infolayers/APDLContourParser.h"
 #include "kit/events/event.h"
 
 namespace {
@@ -190,6 +193,8 @@ AObject* AContourLayer::Import(std::istream& in, std::int32_t, ARealRect& extent
 
 AImportContourInfo* AContourLayer::ImportContours(std::istream& in, ARealRect& extent, std::int32_t paste,
                                                   std::int32_t progress) {
+    // Text that a picture layer wrote.
+    if (in.peek() == '*') return ImportPDL(in, extent, paste);
     Changed(kSuspendUpdates);
     EVENT_Update();
     APolygon work;
@@ -238,21 +243,7 @@ AImportContourInfo* AContourLayer::ImportContours(std::istream& in, ARealRect& e
                 if (in.peek() == std::char_traits<char>::eof()) break;
             }
             if (record->CreatedCount() > 0) RearrangeContours();
-            std::int32_t message = 0;
-            if (record->HadRefused() != 0 && record->HadNonSimple() != 0) {
-                message = AImportContourInfo::kRefusedAndNotSimple;
-            } else if (record->HadRefused() != 0) {
-                message = AImportContourInfo::kRefused;
-            } else if (record->HadNonSimple() != 0) {
-                message = AImportContourInfo::kNotSimple;
-            } else if (record->CreatedCount() == 0) {
-                RaiseUnreadable(paste);
-            }
-            if (message != 0 && gApplication != nullptr) {
-                gApplication->ReportError(AImportContourInfo::kCritical, AImportContourInfo::kErrorCode,
-                                          message + paste);
-                AErrorState::Clear();
-            }
+            record->ReportProblems(paste);
         },
         [&] {
             if (record) record->Undo();
@@ -262,6 +253,32 @@ AImportContourInfo* AContourLayer::ImportContours(std::istream& in, ARealRect& e
             return kit::FrameEnd::Propagate;
         });
     closeDialog();
+    record->Finish();
+    Changed(kResumeObjectsAdded);
+    return record.release();
+}
+
+AImportContourInfo* AContourLayer::ImportPDL(std::istream& in, ARealRect& extent, std::int32_t paste) {
+    EVENT_Update();
+    std::unique_ptr<AImportContourInfo> record;
+    kit::CatchFrame(
+        [&] {
+            Changed(kSuspendUpdates);
+            record = std::make_unique<AImportContourInfo>(this);
+            const double step = PreferencesOf(*this).arcSpliceAngle * 57.29577951308232;
+            APDLContourParser parser(paste, step, extent);
+            AResourceParser reader(parser);
+            in.get();
+            reader.ParseStream(in, record.get());
+            if (record->CreatedCount() > 0) RearrangeContours();
+            record->ReportProblems(paste);
+        },
+        [&] {
+            if (record) record->Undo();
+            record.reset();
+            Changed(kResumeObjectsAdded);
+            return kit::FrameEnd::Propagate;
+        });
     record->Finish();
     Changed(kResumeObjectsAdded);
     return record.release();

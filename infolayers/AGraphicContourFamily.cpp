@@ -1,5 +1,6 @@
 #include "infolayers/AGraphicContourFamily.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ParametersInfoBlock.h"
 #include "expression/AEvaluateContext.h"
+#include "geometry/Predicates.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"
 #include "framework/base/GeneralValue.h"
@@ -81,9 +83,34 @@ void AGraphicContourFamily::RemoveLayerContour(ALayer* layer, AContour* contour,
 }
 
 bool AGraphicContourFamily::NoContourCrossesPolygon(const APolygon& polygon, int closed, int point) const {
-    std::vector<AContour*> members(static_cast<std::size_t>(ContourCount()));
-    for (int i = 0; i < ContourCount(); ++i) members[static_cast<std::size_t>(i)] = GetContour(i);
+    if (GetAllowIntersection() != 0) return true;
+    // Only the members whose bounds meet the polygon's can answer other
+    // than apart.
+    const std::array<double, 4> reach = RelationReach(polygon);
+    std::vector<AContour*> members;
+    for (int i = 0; i < ContourCount(); ++i) {
+        AContour* member = GetContour(i);
+        if (member->VertexCount() > 0 && ReachesMeet(reach, RelationReach(member->GetPolygon()))) {
+            members.push_back(member);
+        }
+    }
     return NoContourCrossesPolygonAmong(polygon, closed, point, members);
+}
+
+std::array<double, 4> AGraphicContourFamily::RelationReach(const APolygon& polygon) {
+    const ARealRect box = polygon.Bounds();
+    const double magnitude =
+        std::max({std::fabs(box.x), std::fabs(box.y), std::fabs(box.x + box.width), std::fabs(box.y + box.height)});
+    const double grow = 1e-4 * (box.width + box.height) + 4.0 * geo::kAbsoluteTolerance +
+                        64.0 * std::numeric_limits<double>::epsilon() * magnitude;
+    return {box.x - grow, box.y - grow, box.x + box.width + grow, box.y + box.height + grow};
+}
+
+bool AGraphicContourFamily::ReachesMeet(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+    for (const double v : {a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3]}) {
+        if (!std::isfinite(v)) return true;
+    }
+    return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
 }
 
 bool AGraphicContourFamily::NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,

@@ -5,6 +5,7 @@
 // RemoveLayerContour, which tell the layer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -65,6 +66,11 @@ public:
     // a caller that keeps the members by their bounds passes the others.
     virtual bool NoContourCrossesPolygonAmong(const APolygon& polygon, int closed, int point,
                                               std::span<AContour* const> candidates) const;
+    // The polygon's bounds grown beyond every tolerance of the relation
+    // tests, as xmin, ymin, xmax, ymax: contours whose reaches do not meet
+    // lie apart.  A reach that is not finite meets every other.
+    static std::array<double, 4> RelationReach(const APolygon& polygon);
+    static bool ReachesMeet(const std::array<double, 4>& a, const std::array<double, 4>& b);
 
     // The base addition (stamp, append, sort when asked), then the layer
     // hears of it (flag 4).

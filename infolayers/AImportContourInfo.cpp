@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "document/layers/AParameterInfo.h"
+#include "framework/AApplication.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AErrorState.h"
 #include "geometry/APolygon.h"
@@ -19,22 +20,11 @@ namespace {
 
 bool IsAsciiBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// The polygon's bounds grown beyond every tolerance of the relation tests,
-// as xmin, ymin, xmax, ymax.
-std::array<double, 4> GrownBounds(const APolygon& polygon) {
-    const ARealRect box = polygon.Bounds();
-    const double magnitude =
-        std::max({std::fabs(box.x), std::fabs(box.y), std::fabs(box.x + box.width), std::fabs(box.y + box.height)});
-    const double grow = 1e-4 * (box.width + box.height) + 4.0 * geo::kAbsoluteTolerance +
-                        64.0 * std::numeric_limits<double>::epsilon() * magnitude;
-    return {box.x - grow, box.y - grow, box.x + box.width + grow, box.y + box.height + grow};
-}
-
 }  // namespace
 
 void AImportContourInfo::BoundsSweep::Add(AContour* contour) {
     if (contour->VertexCount() == 0) return;
-    const std::array<double, 4> b = GrownBounds(contour->GetPolygon());
+    const std::array<double, 4> b = AGraphicContourFamily::RelationReach(contour->GetPolygon());
     byLeft_.emplace(b[0], Entry{contour, b[2], b[1], b[3]});
     widest_ = std::max(widest_, b[2] - b[0]);
 }
@@ -42,7 +32,7 @@ void AImportContourInfo::BoundsSweep::Add(AContour* contour) {
 void AImportContourInfo::BoundsSweep::Candidates(const APolygon& polygon, std::vector<AContour*>& out) const {
     out.clear();
     if (polygon.VertexCount() == 0) return;
-    const std::array<double, 4> b = GrownBounds(polygon);
+    const std::array<double, 4> b = AGraphicContourFamily::RelationReach(polygon);
     const bool finite = std::isfinite(b[0]) && std::isfinite(b[2]) && std::isfinite(widest_);
     auto it = finite ? byLeft_.lower_bound(b[0] - widest_) : byLeft_.begin();
     for (; it != byLeft_.end() && (!finite || it->first <= b[2]); ++it) {
@@ -171,4 +161,21 @@ void AImportContourInfo::Finish() {
         family.SelectPart(layer_, PartOfObject(contour), 0);
     }
     layer_->InvalidateAll();
+}
+
+void AImportContourInfo::ReportProblems(std::int32_t paste) {
+    std::int32_t message = 0;
+    if (hadRefused_ != 0 && hadNonSimple_ != 0) {
+        message = kRefusedAndNotSimple;
+    } else if (hadRefused_ != 0) {
+        message = kRefused;
+    } else if (hadNonSimple_ != 0) {
+        message = kNotSimple;
+    } else if (CreatedCount() == 0) {
+        AErrorState::Raise(kCritical, kErrorCode, kUnreadable + paste);
+    }
+    if (message != 0 && gApplication != nullptr) {
+        gApplication->ReportError(kCritical, kErrorCode, message + paste);
+        AErrorState::Clear();
+    }
 }

@@ -62,6 +62,11 @@ public:
     virtual void ApplyPending(AGraphicContour* contour);
     // Shows and selects every contour made.
     virtual void Finish();
+    // After the whole text: blocks dropped are reported (message 3003
+    // refused, 3005 crossing itself, 3007 both; one more when pasting) and
+    // the pending error cleared; a text that made no contour and dropped
+    // none raises the unreadable-text error.
+    virtual void ReportProblems(std::int32_t paste);
     virtual int HadNonSimple() const { return hadNonSimple_; }
     virtual int HadRefused() const { return hadRefused_; }
 

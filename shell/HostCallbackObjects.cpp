@@ -61,8 +61,8 @@ intptr_t NewObject(APIEHostContext& context, int32_t code, const VLMArg* args) {
                           : layer->NewPlugInPolygon(&context, count, xy, bounds));
 }
 
-// What a plug-in is told when a node or element code gets a handle that is
-// no node or element of a mesh.
+// What a plug-in is told when a node, element or contour code gets a handle
+// that is no node or element of a mesh, or no contour.
 constexpr const char* kNoMeshNode = "The object is not a node of a mesh layer.";
 constexpr const char* kNoMeshElement = "The object is not an element of a mesh layer.";
 
@@ -74,11 +74,21 @@ intptr_t ByHandle(APIEHostContext& context, int32_t code, const VLMArg* args) {
     double ignored = 0.0;
     auto x = [&](int slot) -> double& { return args[slot].p != nullptr ? *AddressIn<double>(args[slot]) : ignored; };
     switch (code) {
-        case kPIEContourVertexCount:
-            return XPlugInObjects::For(ALayer::kPlugInContours).VertexCount(object);
-        case kPIEContourVertex:
-            XPlugInObjects::For(ALayer::kPlugInContours).VertexAt(object, IntIn(args[1]), x(2), x(3));
+        case kPIEContourVertexCount: {
+            const int32_t count = XPlugInObjects::For(ALayer::kPlugInContours).VertexCount(object);
+            if (count == 0) pieobjects::PutMessage(&context, pieobjects::kNotAContour);
+            return count;
+        }
+        case kPIEContourVertex: {
+            XPlugInObjects& contours = XPlugInObjects::For(ALayer::kPlugInContours);
+            const int32_t count = contours.VertexCount(object);
+            if (count == 0) {
+                pieobjects::PutMessage(&context, pieobjects::kNotAContour);
+            } else if (pieobjects::CheckIndex(&context, IntIn(args[1]), count)) {
+                contours.VertexAt(object, IntIn(args[1]), x(2), x(3));
+            }
             return 0;
+        }
         case kPIENodePosition:
             if (XPlugInObjects::For(ALayer::kPlugInNodes).Position(object, x(1), x(2)) == 0) {
                 pieobjects::PutMessage(&context, kNoMeshNode);

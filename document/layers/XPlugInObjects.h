@@ -52,6 +52,8 @@ inline constexpr const char* kInformationOnly = "Information layers may only han
 inline constexpr const char* kDataOnly = "Data layers may only handle Data Point objects.";
 inline constexpr const char* kGridOnly = "Grid layers may only handle Block objects.";
 inline constexpr const char* kMeshOnly = "Mesh layers may only handle Element/Node objects.";
+// What a contour code is told of a handle that is no contour.
+inline constexpr const char* kNotAContour = "The object is not a contour of an information layer.";
 
 // Writes the text into the context's message buffer, cut to fit and always
 // ended by a NUL; nothing without a context.

@@ -282,4 +282,23 @@ TEST(AContourFamilyIndexTest, LookupsFollowTheChangesOfTheFamily) {
     delete b;
 }
 
+TEST(AContourFamilyIndexTest, ContoursSpanningMostOfTheDoublesStillAnswerAsTheWalk) {
+    // Their grown bounds overflow to infinity: every lookup must still be
+    // that of the walk, and building the index must not ask for more cells
+    // than there are.
+    AContourFamily family;
+    auto* square = new AContour(Box(40, 40, 41, 41));
+    family.AddContour(square, true);
+    auto* far = new AContour(APolygon{{13, 13}, {1e308, -1e308}});
+    family.AddContour(far, true);
+    auto* wide = new AContour(Box(-1e308, -1e308, 1e308, 1e308));
+    family.AddContour(wide, true);
+    for (const ARealPoint p : {ARealPoint(40.5, 40.5), ARealPoint(0, 0), ARealPoint(-1e307, 5e307)}) {
+        int edge = -1;
+        double position = 0.0;
+        EXPECT_EQ(family.ContourAt(p, true), WalkContourAt(family, p, true, &edge, &position)) << p.x << " " << p.y;
+    }
+    EXPECT_EQ(family.PositionOf(far), 1);
+}
+
 }  // namespace

@@ -447,3 +447,121 @@ TEST_F(ContourTextTest, TheImportCommandReadsAFileAndUndoes) {
 }
 
 }  // namespace
+
+// --- Picture description text (what a "Maps" layer copies) ---
+
+namespace {
+
+class PictureTextTest : public ContourTextTest {
+protected:
+    // "Head" and "Depth", both real, 0 unless overridden.
+    void GiveTwoRealParameters() {
+        layer->GetLayerInfo().SetParameterName(ALayer::kLayerParameters, "Head", 0, 0);
+        layer->AddParameter(ALayer::kLayerParameters, "Depth", "", Handler("Real"),
+                            new AExpression(layer, Handler("Real")));
+        Param(layer, 1)->SetText("0");
+        layer->SyncOverrideTables(nullptr);
+    }
+    // The contour's value of parameter p and whether it is its own.
+    std::pair<double, bool> ValueOf(AGraphicContour* contour, int p) {
+        GeneralValue value;
+        family->ValueForContour(value, layer, Param(layer, p), contour, 1);
+        return {value.RealValue(), family->ContourValueIsNotOverridden(Param(layer, p), contour) == 0};
+    }
+    static std::string Polygon(const std::string& vertices, const std::string& extra = "") {
+        std::string text = "Polygon: {\r\n";
+        if (!extra.empty()) text += "Extra Info: \"" + extra + "\"\r\nColor: \"2\"\r\n";
+        return text + vertices + "}\r\n";
+    }
+    static std::string Vertex(double x, double y) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << "Vertex: { X: " << x << " Y: " << y << " }\r\n";
+        return out.str();
+    }
+    static std::string Ring(double x, double y, double size) {
+        return Vertex(x, y) + Vertex(x + size, y) + Vertex(x + size, y + size) + Vertex(x, y + size) + Vertex(x, y);
+    }
+};
+
+TEST_F(PictureTextTest, ExtraInfoGivesEachShapeItsValuesAndACircleKeepsTheExpressions) {
+    GiveTwoRealParameters();
+    const std::string text = "*" + Polygon(Ring(0, 0, 1), "5 7") + Polygon(Ring(2, 0, 1), "-1.5\t2e3") +
+                             "Circle: {\r\nExtra Info: \"9 9\"\r\nRadius: 1\r\nCenter: { X: 10 Y: 10 }\r\n}\r\n";
+    ARealRect extent(0.0, 0.0, -1.0, -1.0);
+    std::istringstream in(text);
+    std::unique_ptr<AImportContourInfo> record(layer->ImportContours(in, extent, 0, 0));
+    ASSERT_EQ(record->CreatedCount(), 3);
+    const std::pair<double, bool> own5{5.0, true}, own7{7.0, true}, ownMinus{-1.5, true}, own2000{2000.0, true},
+        expression{0.0, false};
+    EXPECT_EQ(ValueOf(record->CreatedAt(0), 0), own5);
+    EXPECT_EQ(ValueOf(record->CreatedAt(0), 1), own7);
+    EXPECT_EQ(ValueOf(record->CreatedAt(1), 0), ownMinus);
+    EXPECT_EQ(ValueOf(record->CreatedAt(1), 1), own2000);
+    EXPECT_EQ(ValueOf(record->CreatedAt(2), 0), expression);
+    EXPECT_EQ(ValueOf(record->CreatedAt(2), 1), expression);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(record->CreatedAt(i)->IsSelected(), 1);
+        EXPECT_EQ(record->CreatedAt(i)->IsVisible(), 1);
+    }
+    // The extent holds every vertex made, the circle's too.
+    EXPECT_DOUBLE_EQ(extent.x, 0.0);
+    EXPECT_DOUBLE_EQ(extent.y, 0.0);
+    EXPECT_DOUBLE_EQ(extent.x + extent.width, 11.0);
+    EXPECT_DOUBLE_EQ(extent.y + extent.height, 11.0);
+}
+
+TEST_F(PictureTextTest, EveryShapeKeywordMakesItsKindOfContourAndTextsArePassedOver) {
+    document->GetPreferences().arcSpliceAngle = M_PI / 6.0;  // 30 degrees
+    const std::string text = "*Point: {\r\n" + Vertex(1, 1) + "}\r\nLine: {\r\n" + Vertex(2, 2) + Vertex(3, 3) +
+                             "}\r\nText: {\r\nText: \"a label\"\r\nStart Point: { X: 4 Y: 4 }\r\n}\r\nSquare: {\r\n" +
+                             Ring(5, 5, 1) +
+                             "}\r\nArc: {\r\nRadius: 1\r\nCenter: { X: 20 Y: 20 }\r\nStart Angle: 0\r\n"
+                             "End Angle: 90\r\n}\r\nCircle: {\r\nRadius: 2\r\nCenter: { X: 30 Y: 30 }\r\n}\r\n";
+    std::unique_ptr<AImportContourInfo> record(Import(layer, text));
+    ASSERT_EQ(record->CreatedCount(), 5);
+    EXPECT_TRUE(record->CreatedAt(0)->IsPoint());
+    EXPECT_FALSE(record->CreatedAt(1)->IsClosed());
+    EXPECT_EQ(record->CreatedAt(1)->VertexCount(), 2);
+    EXPECT_TRUE(record->CreatedAt(2)->IsClosed());
+    EXPECT_FALSE(record->CreatedAt(3)->IsClosed());
+    EXPECT_EQ(record->CreatedAt(3)->VertexCount(), 4);
+    // A circle of 30-degree steps: 12 points and the first again.
+    AGraphicContour* circle = record->CreatedAt(4);
+    EXPECT_TRUE(circle->IsClosed());
+    ASSERT_EQ(circle->VertexCount(), 13);
+    ARealPoint a, b;
+    circle->GetVertex(a, 0);
+    circle->GetVertex(b, 1);
+    EXPECT_NEAR(std::atan2(b.y - 30.0, b.x - 30.0) - std::atan2(a.y - 30.0, a.x - 30.0), M_PI / 6.0, 1e-12);
+}
+
+TEST_F(PictureTextTest, TextsOnlyRaiseTheUnreadableMessageOfImportOrPaste) {
+    Add(Square(0, 0, 1));
+    const std::string texts = "*Text: {\r\nText: \"one\"\r\n}\r\nText: {\r\nText: \"two\"\r\n}\r\n";
+    for (int paste : {0, 1}) {
+        EXPECT_EQ(FailedImport(layer, texts, paste), 3001 + paste);
+        EXPECT_EQ(FailedImport(layer, "*", paste), 3001 + paste);
+        EXPECT_EQ(family->ContourCount(), 1);
+    }
+}
+
+TEST_F(PictureTextTest, ACrossingShapeIsReportedTheOthersLandAndUndoTakesThemBack) {
+    Add(Square(0, 0, 1));
+    kit::dialogs::ClearRecords();
+    const std::string bowTie = Vertex(20, 20) + Vertex(22, 22) + Vertex(22, 20) + Vertex(20, 22) + Vertex(20, 20);
+    const std::string text = "*" + Polygon(bowTie) + Polygon(Ring(5, 5, 1)) + Polygon(Ring(8, 8, 1));
+    AImportContourInfo* record = Import(layer, text, 1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Some pasted contours crossed themselves and were left out."});
+    ASSERT_EQ(family->ContourCount(), 3);
+    layer->UndoImport(record);
+    EXPECT_EQ(family->ContourCount(), 1);
+    layer->RedoImport(record);
+    EXPECT_EQ(family->ContourCount(), 3);
+    layer->UndoImport(record);
+    delete record;
+    EXPECT_EQ(family->ContourCount(), 1);
+}
+
+}  // namespace
