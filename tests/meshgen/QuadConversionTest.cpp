@@ -388,4 +388,137 @@ TEST(QuadConversionRun, TheIndexedSearchesGiveTheQuadrilateralsOfTheWholeScans) 
     }
 }
 
+// ---------------------------------------------------------------- clean-up
+
+// A state holding the nodes, and a table holding the quadrilaterals.
+void LoadQuads(AMGState& s, AQuadTable& table, const std::vector<Node>& nodes,
+               const std::vector<std::vector<std::int32_t>>& quads) {
+    LoadState(s, nodes, {});
+    for (const auto& q : quads) table.Add(q[0], q[1], q[2], q[3]);
+}
+
+// Quadrilateral g = (a, n, m, p) with its corner at the fixed node a = 0
+// opening from direction b - f to b + f (degrees), and k = (m, X, Y, p)
+// across m-p, m free: the hexagon a, n, m, X, Y, p.
+std::vector<Node> CornerHexagon(double b, double f, const MeshPoint& y) {
+    const double r = 3.14159265358979323846 / 180.0;
+    return {{0, 0, false},
+            {std::cos((b + f) * r), std::sin((b + f) * r), false},
+            {1.3, 1.0, true},
+            {2.3, 0.3, false},
+            {y.x, y.y, false},
+            {std::cos((b - f) * r), std::sin((b - f) * r), false}};
+}
+
+TEST(QuadCleanUp, CornerRepairsByAngleAndPreference) {
+    const struct {
+        const char* name;
+        double opening;  // half the corner at node 0
+        MeshPoint y;
+        std::int32_t quadriClear;
+        bool repaired;
+    } cases[] = {
+        {"a corner of 140 is left", 69.9, {1.6, -1.0, 0}, 1, false},
+        {"a corner of 141 is split with the neighbour", 70.5, {1.6, -1.0, 0}, 0, true},
+        {"a split with a corner below 22.5 is not used", 70.5, {0.45, -1.05, 0}, 0, false},
+        {"a corner of 172 is left without QUADRICLEAR", 85.9, {1.6, -1.6, 0}, 0, false},
+        {"a corner of 172 is repaired with QUADRICLEAR", 85.9, {1.6, -1.6, 0}, 1, true},
+    };
+    for (const auto& c : cases) {
+        AMGState s;
+        AQuadTable table;
+        LoadQuads(s, table, CornerHexagon(0.3, c.opening, c.y), {{0, 1, 2, 5}, {2, 3, 4, 5}});
+        s.quadriClear = c.quadriClear;
+        const std::int32_t corner = quadmesh::CornerAngle(s, table.Nodes(0), 0, -1);
+        AQuendAMG g;
+        std::vector<std::int32_t> valences;
+        ASSERT_EQ(quadmesh::CleanUpQuads(g, s, table, valences), 0);
+        const auto quads = TableList(table);
+        const bool unchanged = quads == std::vector<std::vector<std::int32_t>>{{0, 1, 2, 5}, {2, 3, 4, 5}};
+        EXPECT_EQ(!unchanged, c.repaired) << c.name << " (corner " << corner << ")";
+        if (!c.repaired) continue;
+        // The hexagon is tiled without gaps, every piece clockwise and no
+        // worse than the corner it replaced.
+        s.quads.New(sizeof(QuadNodes));
+        ASSERT_EQ(table.WriteTo(s), 0);
+        triangulationcheck::Domain domain;
+        std::vector<MeshPoint> ring;
+        for (const std::int32_t n : {0, 1, 2, 3, 4, 5, 0}) ring.push_back(s.Node(n));
+        domain.edges.push_back(ring);
+        domain.area = -triangulationcheck::SignedArea(ring);
+        EXPECT_EQ(triangulationcheck::CheckQuads(s, domain), "") << c.name;
+        for (const auto& q : quads) EXPECT_LT(LargestCorner(s, q), corner) << c.name;
+        EXPECT_GT(s.nodeCount, 6) << c.name;
+    }
+}
+
+TEST(QuadCleanUp, AFreeNodeOfTwoQuadrilateralsDisappearsAndTheTwoBecomeOne) {
+    // s, u, t, v around the free node a = 4.
+    AMGState s;
+    AQuadTable table;
+    LoadQuads(s, table, {{0, 1, false}, {1, 0, false}, {0, -1, false}, {-1, 0, false}, {0.1, 0, true}},
+              {{4, 0, 1, 2}, {4, 2, 3, 0}});
+    AQuendAMG g;
+    std::vector<std::int32_t> valences;
+    ASSERT_EQ(quadmesh::CleanUpQuads(g, s, table, valences), 0);
+    EXPECT_EQ(TableList(table), (std::vector<std::vector<std::int32_t>>{{0, 1, 2, 3}}));
+    EXPECT_EQ(valences[4], 0);
+    for (const std::int32_t n : {0, 1, 2, 3}) EXPECT_EQ(valences[static_cast<std::size_t>(n)], 1);
+}
+
+TEST(QuadCleanUp, TwoFreeNodesOfValenceThreeDiagonalInOneQuadrilateralMergeAtItsCentroid) {
+    // a = 0 and d = 1 free, diagonal in (a, x, d, y); each has two more
+    // quadrilaterals; the rest is fixed.
+    const std::vector<Node> nodes{{-0.5, 0, true}, {0.5, 0, true},  {0, 1, false},  {0, -1, false}, {-1, -1, false},
+                                  {-1.5, 0, false}, {-1, 1, false}, {1, 1, false},  {1.5, 0, false}, {1, -1, false}};
+    enum { a, d, x, y, r, sx, t, u, v, w };
+    AMGState s;
+    AQuadTable table;
+    LoadQuads(s, table, nodes, {{a, x, d, y}, {a, y, r, sx}, {a, sx, t, x}, {d, v, w, y}, {d, x, u, v}});
+    AQuendAMG g;
+    std::vector<std::int32_t> valences;
+    ASSERT_EQ(quadmesh::CleanUpQuads(g, s, table, valences), 0);
+    EXPECT_EQ(TableList(table), (std::vector<std::vector<std::int32_t>>{
+                                    {d, y, r, sx}, {d, sx, t, x}, {d, v, w, y}, {d, x, u, v}}));
+    EXPECT_EQ(s.Node(d).x, 0.0);
+    EXPECT_EQ(s.Node(d).y, 0.0);
+    EXPECT_EQ(valences[d], 4);
+    EXPECT_EQ(valences[a], 0);
+}
+
+TEST(QuadCleanUp, TheFlatCornerRepairAsksAboutOpenContoursInTheLayersCoordinates) {
+    // The layer's y runs at half the generator's scale, and the run's
+    // local origin lies far from 0.  An open contour through the shared
+    // edge's midpoint in real coordinates keeps the edge; one through the
+    // same numbers taken as local or unscaled coordinates does not.
+    enum Where { kReal, kLocal, kUnscaled };
+    const struct {
+        Where where;
+        bool repaired;
+    } cases[] = {{kReal, false}, {kLocal, true}, {kUnscaled, true}};
+    for (const auto& c : cases) {
+        meshgentest::GeneratorInputs in;
+        AMGState& s = in.s;
+        AQuadTable table;
+        LoadQuads(s, table, CornerHexagon(0.3, 85.9, {1.6, -1.6, 0}), {{0, 1, 2, 5}, {2, 3, 4, 5}});
+        s.quadriClear = 1;
+        s.originX = 512000.0;
+        s.originY = 4.1e6;
+        s.toReal.SetScaling(1.0, 0.5, 1.0);
+        s.toLocal.SetScaling(1.0, 2.0, 1.0);
+        const double mx = (s.Node(2).x + s.Node(5).x) / 2.0;
+        const double my = (s.Node(2).y + s.Node(5).y) / 2.0;
+        ARealPoint at{mx, my};
+        if (c.where == kReal) at = ARealPoint{mx + s.originX, (my + s.originY) * 0.5};
+        if (c.where == kUnscaled) at = ARealPoint{mx + s.originX, my + s.originY};
+        in.Geometry(APolygon{{at.x - 3.0, at.y}, {at.x + 3.0, at.y}});
+        AQuendAMG g;
+        std::vector<std::int32_t> valences;
+        ASSERT_EQ(quadmesh::CleanUpQuads(g, s, table, valences), 0);
+        const bool unchanged =
+            TableList(table) == std::vector<std::vector<std::int32_t>>{{0, 1, 2, 5}, {2, 3, 4, 5}};
+        EXPECT_EQ(!unchanged, c.repaired) << static_cast<int>(c.where);
+    }
+}
+
 }  // namespace
