@@ -388,6 +388,32 @@ TEST(QuadConversionRun, TheIndexedSearchesGiveTheQuadrilateralsOfTheWholeScans) 
     }
 }
 
+TEST(QuadConversion, AChainThatCannotBeWalkedOnLeavesNoTriangle) {
+    // Four triangles around the free centre 4 of a square form one chain;
+    // the walk merges three (the fourth would close the ring) and is left
+    // with a pentagon and a single triangle.  Each gets a midpoint on a
+    // boundary edge, so that the square becomes three quadrilaterals.
+    AMGState s;
+    LoadState(s, {{0, 0, false}, {0, 2, false}, {2, 2, false}, {2, 0, false}, {1, 1, true}},
+              {{4, 0, 1}, {4, 1, 2}, {4, 2, 3}, {4, 3, 0}});
+    AQuendAMG g;
+    AQuadTable table;
+    ASSERT_EQ(quadmesh::PairTriangles(g, s, table), 0);
+    EXPECT_EQ(table.LiveCount(), 3);
+    EXPECT_EQ(s.nodeCount, 7);
+    for (const std::int32_t n : {5, 6}) {
+        EXPECT_EQ(s.nodeFlags.At<std::int32_t>(n) & AMGState::kInteriorNode, 0);
+        const MeshPoint& m = s.Node(n);
+        EXPECT_TRUE(m.x == 0.0 || m.x == 2.0 || m.y == 0.0 || m.y == 2.0) << m.x << " " << m.y;
+    }
+    s.quads.New(sizeof(QuadNodes));
+    ASSERT_EQ(table.WriteTo(s), 0);
+    triangulationcheck::Domain domain;
+    domain.edges.push_back({{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}, {0, 0, 0}});
+    domain.area = 4.0;
+    EXPECT_EQ(triangulationcheck::CheckQuads(s, domain), "");
+}
+
 // ---------------------------------------------------------------- clean-up
 
 // A state holding the nodes, and a table holding the quadrilaterals.
