@@ -414,6 +414,60 @@ TEST(QuadConversion, AChainThatCannotBeWalkedOnLeavesNoTriangle) {
     EXPECT_EQ(triangulationcheck::CheckQuads(s, domain), "");
 }
 
+// A grid of n x n unit squares, each cut along a diagonal that turns
+// from square to square, the interior nodes free.
+void LoadTriangleGrid(AMGState& s, std::int32_t n) {
+    std::vector<Node> nodes;
+    for (std::int32_t j = 0; j <= n; ++j) {
+        for (std::int32_t i = 0; i <= n; ++i) nodes.push_back({double(i), double(j), i > 0 && j > 0 && i < n && j < n});
+    }
+    std::vector<std::vector<std::int32_t>> triangles;
+    const auto at = [n](std::int32_t i, std::int32_t j) { return j * (n + 1) + i; };
+    for (std::int32_t j = 0; j < n; ++j) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            if ((i + j) % 2 == 0) {
+                triangles.push_back({a, b, c});
+                triangles.push_back({a, c, d});
+            } else {
+                triangles.push_back({a, b, d});
+                triangles.push_back({b, c, d});
+            }
+        }
+    }
+    LoadState(s, nodes, triangles);
+}
+
+TEST(QuadConversion, AnOddChainInsideSharesASplitEdgeWithAnEarlierChain) {
+    // A node that is free and no split node can only come from an edge
+    // split between two chains inside the domain (a mend of a chain left
+    // with one or three triangles takes a boundary edge first).  Both
+    // chains took a triangle, and the grid still ends as quadrilaterals
+    // only.
+    std::int32_t insideSplits = 0;
+    for (const std::int32_t n : {4, 5, 6, 7, 8}) {
+        AMGState s;
+        LoadTriangleGrid(s, n);
+        const std::int32_t nodesBefore = s.nodeCount;
+        AQuendAMG g;
+        AQuadTable table;
+        ASSERT_EQ(quadmesh::PairTriangles(g, s, table), 0);
+        for (std::int32_t k = nodesBefore; k < s.nodeCount; ++k) {
+            if (s.nodeFlags.At<std::int32_t>(k) != AMGState::kInteriorNode) continue;
+            ++insideSplits;
+            const MeshPoint& m = s.Node(k);
+            EXPECT_TRUE(m.x > 0 && m.y > 0 && m.x < n && m.y < n) << m.x << " " << m.y;
+        }
+        s.quads.New(sizeof(QuadNodes));
+        ASSERT_EQ(table.WriteTo(s), 0);
+        triangulationcheck::Domain domain;
+        domain.edges.push_back({{0, 0, 0}, {0, double(n), 0}, {double(n), double(n), 0}, {double(n), 0, 0}, {0, 0, 0}});
+        domain.area = double(n) * n;
+        EXPECT_EQ(triangulationcheck::CheckQuads(s, domain), "") << n;
+    }
+    EXPECT_GT(insideSplits, 0);
+}
+
 // ---------------------------------------------------------------- clean-up
 
 // A state holding the nodes, and a table holding the quadrilaterals.
