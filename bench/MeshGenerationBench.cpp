@@ -328,11 +328,13 @@ public:
         return Timed("joining", [&] { return AQuendAMG::JoinBridgeNodes(s); });
     }
     std::int32_t BuildTriMesh(AMGState& s) override {
-        smoothing_ = 0;
-        const std::int32_t r = Timed("build", [&] { return AQuendAMG::BuildTriMesh(s); });
-        seconds["build"] -= smoothing_;
-        seconds["smoothing"] += smoothing_;
-        return r;
+        return TimedBuild([&] { return AQuendAMG::BuildTriMesh(s); });
+    }
+    std::int32_t ConvertToQuads(AMGState& s) override {
+        return Timed("conversion", [&] { return AQuendAMG::ConvertToQuads(s); });
+    }
+    std::int32_t BuildQuadMesh(AMGState& s) override {
+        return TimedBuild([&] { return AQuendAMG::BuildQuadMesh(s); });
     }
     void BeginSmoothingPass(AMGState& s, std::int32_t n, std::int32_t t, std::int32_t passes) override {
         passStart_ = Clock::now();
@@ -344,6 +346,15 @@ public:
     }
 
 private:
+    // The build without its smoothing passes, and the passes apart.
+    template <class F>
+    std::int32_t TimedBuild(F&& f) {
+        smoothing_ = 0;
+        const std::int32_t r = Timed("build", f);
+        seconds["build"] -= smoothing_;
+        seconds["smoothing"] += smoothing_;
+        return r;
+    }
     template <class F>
     std::int32_t Timed(const char* stage, F&& f) {
         const auto start = Clock::now();
@@ -434,12 +445,13 @@ void BM_VelmoQuads(benchmark::State& state) {
 }
 
 // The stages of one run, in seconds, and the process's peak memory.
+// The third argument 1 asks for quadrilaterals.
 void BM_VelmoStages(benchmark::State& state) {
     const Domain d = MakeDomain(static_cast<int>(state.range(0)), state.range(1) / 100.0);
     TimedGenerator g;
     for (auto _ : state) {
         g.seconds.clear();
-        if (!RunVelmo(g, d)) state.SkipWithError("the domain could not be meshed");
+        if (!RunVelmo(g, d, state.range(2) != 0)) state.SkipWithError("the domain could not be meshed");
     }
     for (const auto& [stage, s] : g.seconds) state.counters[stage] = s;
     state.counters["triangles"] = TheProject().layer->GetGraphicMesh().ElementCount();
@@ -588,6 +600,11 @@ BENCHMARK(BM_GmshFrontalDelaunayForQuads)->Apply(QuadSizes);
 BENCHMARK(BM_GmshFrontalDelaunay)->Apply(Sizes);
 BENCHMARK(BM_GmshDelaunay)->Apply(Sizes);
 #endif
-BENCHMARK(BM_VelmoStages)->Args({1, 152})->ArgNames({"fixture", "sizeCm"})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VelmoStages)
+    ->Args({1, 152, 0})
+    ->Args({1, 100, 1})
+    ->ArgNames({"fixture", "sizeCm", "quads"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -28,6 +28,8 @@ std::int32_t AQuadTable::Add(std::int32_t a, std::int32_t b, std::int32_t c, std
     if (!wholeScans_) {
         for (const std::int32_t n : nodes.node) {
             std::vector<std::int32_t>& list = At(n);
+            // Most nodes end in four quadrilaterals.
+            if (list.capacity() == 0) list.reserve(4);
             if (list.empty() || list.back() != q) list.push_back(q);
         }
     }

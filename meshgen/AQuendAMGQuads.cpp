@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "meshgen/AQuadTable.h"
@@ -198,28 +199,42 @@ private:
     }
 
     // --- the node -> triangle index ---
-    std::vector<std::int32_t>& TrianglesAt(std::int32_t node) {
-        if (static_cast<std::size_t>(node) >= atNode_.size()) atNode_.resize(static_cast<std::size_t>(node) + 1);
-        return atNode_[static_cast<std::size_t>(node)];
-    }
-    void Link(std::int32_t node, std::int32_t t) {
-        std::vector<std::int32_t>& list = TrianglesAt(node);
-        const auto it = std::lower_bound(list.begin(), list.end(), t);
-        if (it == list.end() || *it != t) list.insert(it, t);
-    }
-    void Unlink(std::int32_t node, std::int32_t t) {
-        std::vector<std::int32_t>& list = TrianglesAt(node);
-        const auto it = std::lower_bound(list.begin(), list.end(), t);
-        if (it != list.end() && *it == t) list.erase(it);
-    }
+    // The triangles at each node as the front left them, in one block, and
+    // those a split added since.  A split also takes a triangle away from a
+    // node; such an entry stays, so every answer checks the nodes again.
     void IndexTriangles() {
-        atNode_.assign(static_cast<std::size_t>(s_.nodeCount), {});
+        const auto n = static_cast<std::size_t>(s_.nodeCount);
+        firstAt_.assign(n + 1, 0);
         for (std::int32_t t = 0; t < s_.triangleCount; ++t) {
-            for (const std::int32_t n : Tri(t).node) {
-                std::vector<std::int32_t>& list = TrianglesAt(n);
-                if (list.empty() || list.back() != t) list.push_back(t);
+            for (const std::int32_t node : Tri(t).node) ++firstAt_[static_cast<std::size_t>(node) + 1];
+        }
+        for (std::size_t i = 0; i < n; ++i) firstAt_[i + 1] += firstAt_[i];
+        trianglesAt_.assign(static_cast<std::size_t>(firstAt_[n]), 0);
+        std::vector<std::int32_t> filled(firstAt_.begin(), firstAt_.end() - 1);
+        for (std::int32_t t = 0; t < s_.triangleCount; ++t) {
+            for (const std::int32_t node : Tri(t).node) {
+                trianglesAt_[static_cast<std::size_t>(filled[static_cast<std::size_t>(node)]++)] = t;
             }
         }
+    }
+    void Link(std::int32_t node, std::int32_t t) { addedAt_[node].push_back(t); }
+    // The first triangle other than t in list order that holds a and b.
+    template <class Accept>
+    std::int32_t FirstAt(std::int32_t a, std::int32_t b, std::int32_t t, const Accept& accept) const {
+        std::int32_t best = -1;
+        const auto offer = [&](std::int32_t u) {
+            if (u != t && (best < 0 || u < best) && Holds(u, a) && Holds(u, b) && accept(u)) best = u;
+        };
+        if (static_cast<std::size_t>(a) + 1 < firstAt_.size()) {
+            for (std::int32_t i = firstAt_[static_cast<std::size_t>(a)]; i < firstAt_[static_cast<std::size_t>(a) + 1]; ++i) {
+                offer(trianglesAt_[static_cast<std::size_t>(i)]);
+            }
+        }
+        const auto more = addedAt_.find(a);
+        if (more != addedAt_.end()) {
+            for (const std::int32_t u : more->second) offer(u);
+        }
+        return best;
     }
 
     // The first other triangle in list order that holds both nodes.
@@ -230,10 +245,7 @@ private:
             }
             return -1;
         }
-        for (const std::int32_t u : TrianglesAt(a)) {
-            if (u != t && Holds(u, b)) return u;
-        }
-        return -1;
+        return FirstAt(a, b, t, [](std::int32_t) { return true; });
     }
 
     // --- neighbours and bad pairs ---
@@ -294,11 +306,23 @@ private:
         return quadmesh::QuadAngle(s_, q) > 180.0F;
     }
 
+    // A pair gives the same quadrilateral from either side, so a neighbour
+    // marked before answers for this side too.
+    bool IsBadPairFromEitherSide(std::int32_t t, std::int32_t u) const {
+        if (u < t) {
+            const TriangleNeighbours& other = Nb(u);
+            for (std::int32_t j = 0; j < other.count; ++j) {
+                if (other.triangle[j] == t) return (TriangleFlags(u) & (1 << j)) != 0;
+            }
+        }
+        return IsBadTrianglePair(t, u);
+    }
+
     void MarkBadTrianglePairs() {
         for (std::int32_t t = 0; t < s_.triangleCount; ++t) {
             const TriangleNeighbours nb = Nb(t);
             for (std::int32_t k = 0; k < nb.count; ++k) {
-                if (IsBadTrianglePair(t, nb.triangle[k])) {
+                if (IsBadPairFromEitherSide(t, nb.triangle[k])) {
                     TriangleFlags(t) |= 1 << k;
                 } else {
                     TriangleFlags(t) &= ~(1 << k);
@@ -560,7 +584,6 @@ private:
         s_.triangleCount = added + 1;
         chain_.push_back(ChainOf(t));
         if (!scans_) {
-            Unlink(b, t);
             Link(node, t);
             for (const std::int32_t n : tri.node) Link(n, added);
             if (ChainOf(t) >= 0) members_[static_cast<std::size_t>(ChainOf(t))].push_back(added);
@@ -754,10 +777,9 @@ private:
                 }
                 return -1;
             }
-            for (const std::int32_t u : TrianglesAt(a)) {
-                if (Holds(u, b) && std::find(merged.begin(), merged.end(), u) == merged.end()) return u;
-            }
-            return -1;
+            return FirstAt(a, b, -1, [&merged](std::int32_t u) {
+                return std::find(merged.begin(), merged.end(), u) == merged.end();
+            });
         };
         for (std::int32_t pass = 0; pass < 3; ++pass) {
             for (std::int32_t i = 0; i < n; ++i) {
@@ -799,7 +821,9 @@ private:
     std::vector<std::int32_t> chain_;
     std::vector<std::int32_t> chainLength_;
     std::vector<std::int32_t> chainStart_;
-    std::vector<std::vector<std::int32_t>> atNode_;
+    std::vector<std::int32_t> firstAt_;
+    std::vector<std::int32_t> trianglesAt_;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> addedAt_;
     std::vector<std::vector<std::int32_t>> members_;
     std::vector<std::size_t> memberCursor_;
 };
