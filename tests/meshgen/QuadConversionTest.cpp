@@ -211,12 +211,18 @@ public:
     std::map<std::int32_t, std::int32_t> valencesAfter;
     std::int32_t notConvexAfterSmoothing = -1;
     std::int32_t reflexAfterSmoothing = -1;
+    std::int32_t openContours = 0;
 
     std::int32_t ConvertToQuads(AMGState& s) override {
         // The domain as the contour tables hold it, in local coordinates.
         for (std::int32_t c = 0; c < s.contourCount; ++c) {
             std::vector<MeshPoint> ring;
             for (std::int32_t i = 0; i < s.ContourPointCount(c); ++i) ring.push_back(s.ContourPoint(c, i));
+            // An open contour is no boundary: elements lie on both sides.
+            if (ring.front().x != ring.back().x || ring.front().y != ring.back().y) {
+                ++openContours;
+                continue;
+            }
             const double area = std::fabs(triangulationcheck::SignedArea(ring));
             domain.area += c == 0 ? area : -area;
             domain.edges.push_back(ring);
@@ -317,6 +323,10 @@ std::vector<Fixture> Fixtures() {
         {"square", {Box(0, 0, 100, 100)}, 8.0, {}},
         {"L shape", {APolygon{{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}, {0, 0}}}, 7.0, {}},
         {"hole and well", {Box(0, 0, 100, 60), Box(30, 20, 20, 15)}, 6.0, {{75, 30}}},
+        {"L shape with a slit",
+         {APolygon{{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}, {0, 0}}, APolygon{{15, 70}, {38.5, 70}}},
+         2.5,
+         {}},
     };
 }
 
@@ -336,7 +346,8 @@ void RunQuads(const Fixture& f, QuadCapturingGenerator& g, bool scans, std::int3
 
 // Without QUADRICLEAR a quadrilateral may keep a straight corner at a
 // fixed boundary midpoint, never an inward one; with it every one is
-// strictly convex.  The clean-up lowers the free nodes of valence 2 and 3.
+// strictly convex but where an open contour runs.  The clean-up lowers the
+// free nodes of valence 2 and 3.
 TEST(QuadConversionRun, EveryFixtureBecomesAValidConvexQuadrilateralMesh) {
     const auto lowValence = [](const std::map<std::int32_t, std::int32_t>& h) {
         const auto count = [&h](std::int32_t v) { return h.count(v) != 0 ? h.at(v) : 0; };
@@ -349,8 +360,12 @@ TEST(QuadConversionRun, EveryFixtureBecomesAValidConvexQuadrilateralMesh) {
             EXPECT_EQ(g.fault, "") << f.name;
             EXPECT_GT(g.quads.size(), 150U) << f.name;
             EXPECT_EQ(g.reflexAfterSmoothing, 0) << f.name;
+            // A straight corner stays on an open contour: no node is put
+            // off it.
             if (clear != 0) {
-                EXPECT_EQ(g.notConvexAfterSmoothing, 0) << f.name;
+                if (g.openContours == 0) {
+                    EXPECT_EQ(g.notConvexAfterSmoothing, 0) << f.name;
+                }
             } else {
                 EXPECT_LT(lowValence(g.valencesAfter), lowValence(g.valencesBefore)) << f.name;
                 EXPECT_EQ(g.valencesAfter.count(2), 0U) << f.name;
