@@ -382,19 +382,31 @@ bool RunVelmo(TimedGenerator& g, const Domain& d, bool quads = false) {
     });
 }
 
-TriangleSet LayerTriangles() {
-    TriangleSet set;
+// The layer's nodes and the corners of its elements of n nodes: how many
+// elements have another count.
+double LayerElements(std::int16_t n, std::vector<double>& xy, std::vector<std::int64_t>& corners) {
     const AGraphicMesh& mesh = TheProject().layer->GetGraphicMesh();
     std::map<const ANode*, std::int64_t> index;
     for (AGraphicNode* node : mesh.Nodes()) {
-        index.emplace(node, static_cast<std::int64_t>(set.xy.size() / 2));
-        set.xy.push_back(node->Position().x);
-        set.xy.push_back(node->Position().y);
+        index.emplace(node, static_cast<std::int64_t>(xy.size() / 2));
+        xy.push_back(node->Position().x);
+        xy.push_back(node->Position().y);
     }
+    double others = 0;
     for (AGraphicElement* handle : mesh.Elements()) {
         const AElement* e = handle->GetElement();
-        for (std::int16_t i = 0; i < 3; ++i) set.corners.push_back(index[e->GetNode(i)]);
+        if (e->NodeCount() != n) {
+            ++others;
+            continue;
+        }
+        for (std::int16_t i = 0; i < n; ++i) corners.push_back(index[e->GetNode(i)]);
     }
+    return others;
+}
+
+TriangleSet LayerTriangles() {
+    TriangleSet set;
+    LayerElements(3, set.xy, set.corners);
     return set;
 }
 
@@ -413,21 +425,7 @@ void BM_Velmo(benchmark::State& state) {
 
 QuadSet LayerQuads() {
     QuadSet set;
-    const AGraphicMesh& mesh = TheProject().layer->GetGraphicMesh();
-    std::map<const ANode*, std::int64_t> index;
-    for (AGraphicNode* node : mesh.Nodes()) {
-        index.emplace(node, static_cast<std::int64_t>(set.xy.size() / 2));
-        set.xy.push_back(node->Position().x);
-        set.xy.push_back(node->Position().y);
-    }
-    for (AGraphicElement* handle : mesh.Elements()) {
-        const AElement* e = handle->GetElement();
-        if (e->NodeCount() != 4) {
-            ++set.triangles;
-            continue;
-        }
-        for (std::int16_t i = 0; i < 4; ++i) set.corners.push_back(index[e->GetNode(i)]);
-    }
+    set.triangles = LayerElements(4, set.xy, set.corners);
     return set;
 }
 

@@ -18,6 +18,7 @@
 #include "meshgen/QuadConversion.h"
 #include "meshgen/TriangulationCheck.h"
 #include "tests/meshgen/GeneratorInputsFixture.h"
+#include "tests/meshgen/GeneratorStateSupport.h"
 
 namespace {
 
@@ -214,23 +215,7 @@ public:
     std::int32_t openContours = 0;
 
     std::int32_t ConvertToQuads(AMGState& s) override {
-        // The domain as the contour tables hold it, in local coordinates.
-        for (std::int32_t c = 0; c < s.contourCount; ++c) {
-            std::vector<MeshPoint> ring;
-            for (std::int32_t i = 0; i < s.ContourPointCount(c); ++i) ring.push_back(s.ContourPoint(c, i));
-            // An open contour is no boundary: elements lie on both sides.
-            if (ring.front().x != ring.back().x || ring.front().y != ring.back().y) {
-                ++openContours;
-                continue;
-            }
-            const double area = std::fabs(triangulationcheck::SignedArea(ring));
-            domain.area += c == 0 ? area : -area;
-            domain.edges.push_back(ring);
-        }
-        for (std::int32_t i = 0; i < s.wellCount; ++i) {
-            const WellRecord& w = s.wells.At<WellRecord>(i);
-            domain.wells.push_back({w.x, w.y, 0});
-        }
+        domain = meshgentest::LocalDomain(s, &openContours);
         AQuadTable table(s.wholeQuadScans);
         std::int32_t r = quadmesh::PairTriangles(*this, s, table);
         if (r != 0) return r;
