@@ -13,6 +13,15 @@
 // in centimetres (1520, 480, 152 give about 1e4, 1e5 and 1e6 triangles in
 // the square).  Both meshes go through one quality function (counters);
 // BM_VelmoStages times the generator's stages.
+//
+// Quadrilaterals: Velmo's conversion of its triangles beside gmsh's
+// recombination of its Frontal-Delaunay triangles (algorithm 6) and its
+// Frontal-Delaunay for quads (8), on the size grid of Velmo's quadrilateral
+// run.  The sizes 1000, 316 and 100 cm give about 1e4, 1e5 and 1e6
+// quadrilaterals in the square.  Counters: corner angles (smallest,
+// largest, 1st and 99th percentiles), the shape 1 - max|90 - a|/90 per
+// quadrilateral (negative when not convex; smallest, 1st and 5th
+// percentiles, mean) and the triangles left.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -221,6 +230,65 @@ void Report(benchmark::State& state, const Quality& q) {
     state.counters["inverted"] = q.bad;
 }
 
+// One quadrilateral mesh as coordinates and corner indices, and the
+// triangles the mesher left beside it.
+struct QuadSet {
+    std::vector<double> xy;
+    std::vector<std::int64_t> corners;
+    double triangles = 0;
+};
+
+// The interior angles of each quadrilateral (a reflex corner above 180) and
+// its shape.
+void ReportQuads(benchmark::State& state, const QuadSet& mesh) {
+    const std::size_t n = mesh.corners.size() / 4;
+    std::vector<double> angles;
+    std::vector<double> shapes;
+    angles.reserve(4 * n);
+    shapes.reserve(n);
+    for (std::size_t q = 0; q < n; ++q) {
+        double x[4];
+        double y[4];
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto i = static_cast<std::size_t>(mesh.corners[4 * q + k]);
+            x[k] = mesh.xy[2 * i];
+            y[k] = mesh.xy[2 * i + 1];
+        }
+        double twice = 0.0;
+        for (std::size_t k = 0; k < 4; ++k) twice += x[k] * y[(k + 1) % 4] - x[(k + 1) % 4] * y[k];
+        const double orientation = twice < 0.0 ? -1.0 : 1.0;
+        double worst = 0.0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t p = (k + 3) % 4;
+            const std::size_t m = (k + 1) % 4;
+            const double ax = x[p] - x[k], ay = y[p] - y[k], bx = x[m] - x[k], by = y[m] - y[k];
+            double a = std::acos(std::clamp((ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by)), -1.0, 1.0)) *
+                       180.0 / kPi;
+            const double turn = (x[k] - x[p]) * (y[m] - y[k]) - (y[k] - y[p]) * (x[m] - x[k]);
+            if (turn * orientation < 0.0) a = 360.0 - a;
+            angles.push_back(a);
+            worst = std::max(worst, std::fabs(90.0 - a));
+        }
+        shapes.push_back(1.0 - worst / 90.0);
+    }
+    std::sort(angles.begin(), angles.end());
+    std::sort(shapes.begin(), shapes.end());
+    const auto at = [](const std::vector<double>& v, double share) {
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(share * v.size()))];
+    };
+    state.counters["quads"] = static_cast<double>(n);
+    state.counters["triangles"] = mesh.triangles;
+    state.counters["minAngle"] = at(angles, 0.0);
+    state.counters["angleP1"] = at(angles, 0.01);
+    state.counters["angleP99"] = at(angles, 0.99);
+    state.counters["maxAngle"] = angles.empty() ? 0.0 : angles.back();
+    state.counters["shapeMin"] = at(shapes, 0.0);
+    state.counters["shapeP1"] = at(shapes, 0.01);
+    state.counters["shapeP5"] = at(shapes, 0.05);
+    state.counters["shapeMean"] =
+        shapes.empty() ? 0.0 : std::accumulate(shapes.begin(), shapes.end(), 0.0) / static_cast<double>(n);
+}
+
 // ---------------------------------------------------------------- Velmo
 
 // The project and its mesh layer, made once.
@@ -289,11 +357,13 @@ public:
         return Timed("joining", [&] { return Generator::JoinBridgeNodes(s); });
     }
     std::int32_t BuildTriMesh(AMGState& s) override {
-        smoothing_ = 0;
-        const std::int32_t r = Timed("build", [&] { return Generator::BuildTriMesh(s); });
-        seconds["build"] -= smoothing_;
-        seconds["smoothing"] += smoothing_;
-        return r;
+        return TimedBuild([&] { return Generator::BuildTriMesh(s); });
+    }
+    std::int32_t ConvertToQuads(AMGState& s) override {
+        return Timed("conversion", [&] { return Generator::ConvertToQuads(s); });
+    }
+    std::int32_t BuildQuadMesh(AMGState& s) override {
+        return TimedBuild([&] { return Generator::BuildQuadMesh(s); });
     }
     void BeginSmoothingPass(AMGState& s, std::int32_t n, std::int32_t t, std::int32_t passes) override {
         passStart_ = Clock::now();
@@ -305,6 +375,15 @@ public:
     }
 
 private:
+    // The build without its smoothing passes, and the passes apart.
+    template <class F>
+    std::int32_t TimedBuild(F&& f) {
+        smoothing_ = 0;
+        const std::int32_t r = Timed("build", f);
+        seconds["build"] -= smoothing_;
+        seconds["smoothing"] += smoothing_;
+        return r;
+    }
     template <class F>
     std::int32_t Timed(const char* stage, F&& f) {
         const auto start = Clock::now();
@@ -322,27 +401,45 @@ using TimedCrossingGenerator = TimedGeneratorOf<AQuendMWAMG>;
 // Meshes the domain into the project's layer (emptied first): whether it
 // worked.
 template <class Generator>
-bool RunVelmo(Generator& g, const Domain& d) {
+bool RunVelmo(Generator& g, const Domain& d, bool quads = false) {
     Project& project = TheProject();
     project.layer->GetGraphicMesh().RemoveAll();
     Lists lists(d);
     const AAMGInput input = lists.Input(project.layer, &project.document->GetPreferences());
-    return kit::CatchFrame([&] { g.MeshTriangles(input); });
+    return kit::CatchFrame([&] {
+        if (quads) {
+            g.MeshQuads(input);
+        } else {
+            g.MeshTriangles(input);
+        }
+    });
+}
+
+// The layer's nodes and the corners of its elements of n nodes: how many
+// elements have another count.
+double LayerElements(std::int16_t n, std::vector<double>& xy, std::vector<std::int64_t>& corners) {
+    const AGraphicMesh& mesh = TheProject().layer->GetGraphicMesh();
+    std::map<const ANode*, std::int64_t> index;
+    for (AGraphicNode* node : mesh.Nodes()) {
+        index.emplace(node, static_cast<std::int64_t>(xy.size() / 2));
+        xy.push_back(node->Position().x);
+        xy.push_back(node->Position().y);
+    }
+    double others = 0;
+    for (AGraphicElement* handle : mesh.Elements()) {
+        const AElement* e = handle->GetElement();
+        if (e->NodeCount() != n) {
+            ++others;
+            continue;
+        }
+        for (std::int16_t i = 0; i < n; ++i) corners.push_back(index[e->GetNode(i)]);
+    }
+    return others;
 }
 
 TriangleSet LayerTriangles() {
     TriangleSet set;
-    const AGraphicMesh& mesh = TheProject().layer->GetGraphicMesh();
-    std::map<const ANode*, std::int64_t> index;
-    for (AGraphicNode* node : mesh.Nodes()) {
-        index.emplace(node, static_cast<std::int64_t>(set.xy.size() / 2));
-        set.xy.push_back(node->Position().x);
-        set.xy.push_back(node->Position().y);
-    }
-    for (AGraphicElement* handle : mesh.Elements()) {
-        const AElement* e = handle->GetElement();
-        for (std::int16_t i = 0; i < 3; ++i) set.corners.push_back(index[e->GetNode(i)]);
-    }
+    LayerElements(3, set.xy, set.corners);
     return set;
 }
 
@@ -364,13 +461,33 @@ void BM_Velmo(benchmark::State& state) {
     TheProject().layer->GetGraphicMesh().RemoveAll();
 }
 
+QuadSet LayerQuads() {
+    QuadSet set;
+    set.triangles = LayerElements(4, set.xy, set.corners);
+    return set;
+}
+
+void BM_VelmoQuads(benchmark::State& state) {
+    const Domain d = MakeDomain(static_cast<int>(state.range(0)), state.range(1) / 100.0);
+    TheProject();
+    bool ok = true;
+    for (auto _ : state) {
+        TimedGenerator g;
+        ok = RunVelmo(g, d, true) && ok;
+    }
+    if (!ok) state.SkipWithError("the domain could not be meshed");
+    ReportQuads(state, LayerQuads());
+    TheProject().layer->GetGraphicMesh().RemoveAll();
+}
+
 // The stages of one run, in seconds, and the process's peak memory.
+// The third argument 1 asks for quadrilaterals.
 void BM_VelmoStages(benchmark::State& state) {
     const Domain d = MakeDomain(static_cast<int>(state.range(0)), state.range(1) / 100.0);
     TimedGenerator g;
     for (auto _ : state) {
         g.seconds.clear();
-        if (!RunVelmo(g, d)) state.SkipWithError("the domain could not be meshed");
+        if (!RunVelmo(g, d, state.range(2) != 0)) state.SkipWithError("the domain could not be meshed");
     }
     for (const auto& [stage, s] : g.seconds) state.counters[stage] = s;
     state.counters["triangles"] = TheProject().layer->GetGraphicMesh().ElementCount();
@@ -443,7 +560,9 @@ std::vector<int> RegionEdges(const Domain& d) {
 }
 
 // gmsh's mesh of the domain with the raster as its only size source.
-TriangleSet RunGmsh(const Domain& d, const SizeRaster& raster, int algorithm) {
+// With `quads`, gmsh recombines its triangles into quadrilaterals, which go
+// there with the count of triangles left.
+TriangleSet RunGmsh(const Domain& d, const SizeRaster& raster, int algorithm, QuadSet* quads = nullptr) {
     gmsh::initialize();
     gmsh::option::setNumber("General.Terminal", 0);
     gmsh::option::setNumber("General.NumThreads", 1);
@@ -451,6 +570,7 @@ TriangleSet RunGmsh(const Domain& d, const SizeRaster& raster, int algorithm) {
     gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
     gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
     gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", 0);
+    if (quads != nullptr) gmsh::option::setNumber("Mesh.RecombineAll", 1);
     gmsh::model::add("bench");
     std::vector<int> loops{CurveLoop(d.outline)};
     for (const APolygon& hole : d.holes) loops.push_back(CurveLoop(hole));
@@ -491,6 +611,12 @@ TriangleSet RunGmsh(const Domain& d, const SizeRaster& raster, int algorithm) {
     std::vector<std::size_t> nodeTags;
     gmsh::model::mesh::getElementsByType(2, elementTags, nodeTags, surface);
     for (std::size_t tag : nodeTags) set.corners.push_back(index[tag]);
+    if (quads != nullptr) {
+        quads->xy = set.xy;
+        quads->triangles = static_cast<double>(elementTags.size());
+        gmsh::model::mesh::getElementsByType(3, elementTags, nodeTags, surface);
+        for (std::size_t tag : nodeTags) quads->corners.push_back(index[tag]);
+    }
     gmsh::finalize();
     return set;
 }
@@ -517,6 +643,23 @@ void Gmsh(benchmark::State& state, int algorithm) {
 void BM_GmshFrontalDelaunay(benchmark::State& state) { Gmsh(state, 6); }
 void BM_GmshDelaunay(benchmark::State& state) { Gmsh(state, 5); }
 
+void GmshQuads(benchmark::State& state, int algorithm) {
+    const Domain d = MakeDomain(static_cast<int>(state.range(0)), state.range(1) / 100.0);
+    // The size field of Velmo's quadrilateral run on the same domain.
+    TimedGenerator g;
+    if (!RunVelmo(g, d, true)) state.SkipWithError("Velmo could not mesh the domain");
+    TheProject().layer->GetGraphicMesh().RemoveAll();
+    QuadSet mesh;
+    for (auto _ : state) {
+        mesh = QuadSet{};
+        RunGmsh(d, g.raster, algorithm, &mesh);
+    }
+    ReportQuads(state, mesh);
+}
+
+void BM_GmshRecombinedFrontalDelaunay(benchmark::State& state) { GmshQuads(state, 6); }
+void BM_GmshFrontalDelaunayForQuads(benchmark::State& state) { GmshQuads(state, 8); }
+
 #endif
 
 // Fixture, size in centimetres.
@@ -529,11 +672,29 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"fixture", "sizeCm"})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 
+// Fixture, quadrilateral size in centimetres.
+void QuadSizes(benchmark::internal::Benchmark* b) {
+    for (int fixture = 0; fixture < 3; ++fixture) {
+        for (int size : {1000, 316, 100}) b->Args({fixture, size});
+    }
+    b->ArgNames({"fixture", "sizeCm"})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+
 BENCHMARK(BM_Velmo)->Apply(Sizes);
+BENCHMARK(BM_VelmoQuads)->Apply(QuadSizes);
+#ifdef VELMO_HAVE_GMSH
+BENCHMARK(BM_GmshRecombinedFrontalDelaunay)->Apply(QuadSizes);
+BENCHMARK(BM_GmshFrontalDelaunayForQuads)->Apply(QuadSizes);
+#endif
 #ifdef VELMO_HAVE_GMSH
 BENCHMARK(BM_GmshFrontalDelaunay)->Apply(Sizes);
 BENCHMARK(BM_GmshDelaunay)->Apply(Sizes);
 #endif
-BENCHMARK(BM_VelmoStages)->Args({1, 152})->ArgNames({"fixture", "sizeCm"})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VelmoStages)
+    ->Args({1, 152, 0})
+    ->Args({1, 100, 1})
+    ->ArgNames({"fixture", "sizeCm", "quads"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -160,6 +160,9 @@ struct AMGState {
     // Tests only: every crossing test walks the whole front, and every
     // choice of slot looks at every slot.
     bool wholeFrontWalk = false;
+    // Tests only: the quadrilateral conversion and clean-up find neighbours
+    // and quadrilaterals by walking their whole lists.
+    bool wholeQuadScans = false;
 
     // --- Background size grid ---
     double cellSize = 0.0;

@@ -260,10 +260,3 @@ void AQuendAMG::SetBarPhase(AMGState& s, double maximum, double share) {
     s.barMaximum = maximum;
     s.progress->SetRange(0.0, maximum, share);
 }
-
-// ---------------------------------------------------------------- stages built elsewhere
-//
-// The quadrilateral conversion is the driver's call only, for now: it
-// leaves the state as it is and lets the run go on.
-
-std::int32_t AQuendAMG::ConvertToQuads(AMGState&) { return kDone; }

@@ -33,28 +33,33 @@ double SignedArea(const std::vector<MeshPoint>& ring) {
     return sum / 2.0;
 }
 
-std::string Check(const AMGState& s, const Domain& domain) {
+namespace {
+
+// The checks on elements given as counter-clockwise node rings; `kind`
+// names them in the fault.
+std::string CheckRings(const AMGState& s, const Domain& domain, const std::vector<std::vector<std::int32_t>>& rings,
+                       const std::string& kind) {
     double area = 0.0;
     double extent = 0.0;
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> directed;
     std::set<std::int32_t> used;
-    for (std::int32_t t = 0; t < s.triangleCount; ++t) {
-        const TriangleNodes& tri = s.triangles.At<TriangleNodes>(t);
-        const MeshPoint& a = s.Node(tri.node[0]);
-        const MeshPoint& b = s.Node(tri.node[1]);
-        const MeshPoint& c = s.Node(tri.node[2]);
-        const double twice = TwiceSigned(a, b, c);
-        if (!(twice > 0.0)) return "triangle " + std::to_string(t) + " has no positive area";
+    for (std::size_t t = 0; t < rings.size(); ++t) {
+        const std::vector<std::int32_t>& ring = rings[t];
+        const std::size_t n = ring.size();
+        double twice = 0.0;
+        for (std::size_t k = 1; k + 1 < n; ++k) twice += TwiceSigned(s.Node(ring[0]), s.Node(ring[k]), s.Node(ring[k + 1]));
+        if (!(twice > 0.0)) return kind + " " + std::to_string(t) + " has no positive area";
         area += twice / 2.0;
-        for (std::int32_t k = 0; k < 3; ++k) {
-            const auto edge = std::make_pair(tri.node[k], tri.node[(k + 1) % 3]);
-            if (++directed[edge] > 1) return "an edge of triangle " + std::to_string(t) + " runs twice the same way";
-            used.insert(tri.node[k]);
-            extent = std::max({extent, std::fabs(s.Node(tri.node[k]).x), std::fabs(s.Node(tri.node[k]).y)});
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto edge = std::make_pair(ring[k], ring[(k + 1) % n]);
+            if (edge.first == edge.second) return kind + " " + std::to_string(t) + " repeats a node";
+            if (++directed[edge] > 1) return "an edge of " + kind + " " + std::to_string(t) + " runs twice the same way";
+            used.insert(ring[k]);
+            extent = std::max({extent, std::fabs(s.Node(ring[k]).x), std::fabs(s.Node(ring[k]).y)});
         }
     }
     if (std::fabs(area - domain.area) > 1e-9 * std::fabs(domain.area)) {
-        return "the triangles cover " + std::to_string(area) + " of an area of " + std::to_string(domain.area);
+        return "the " + kind + "s cover " + std::to_string(area) + " of an area of " + std::to_string(domain.area);
     }
     const double tolerance = 1e-9 * std::max(extent, 1.0);
     double boundaryLength = 0.0;
@@ -70,7 +75,7 @@ std::string Check(const AMGState& s, const Domain& domain) {
         }
         if (!onDomain) {
             return "the edge " + std::to_string(edge.first) + "-" + std::to_string(edge.second) +
-                   " of one triangle is not on the domain's edge";
+                   " of one " + kind + " is not on the domain's edge";
         }
         boundaryLength += Distance(a, b);
     }
@@ -79,7 +84,7 @@ std::string Check(const AMGState& s, const Domain& domain) {
         for (std::size_t i = 0; i + 1 < ring.size(); ++i) domainLength += Distance(ring[i], ring[i + 1]);
     }
     if (std::fabs(boundaryLength - domainLength) > 1e-9 * domainLength) {
-        return "the edges of one triangle are " + std::to_string(boundaryLength) + " long, the domain's edges " +
+        return "the edges of one " + kind + " are " + std::to_string(boundaryLength) + " long, the domain's edges " +
                std::to_string(domainLength);
     }
     std::map<std::pair<double, double>, std::int32_t> places;
@@ -91,6 +96,28 @@ std::string Check(const AMGState& s, const Domain& domain) {
         if (places.count({well.x, well.y}) == 0) return "a well is no node";
     }
     return {};
+}
+
+}  // namespace
+
+std::string Check(const AMGState& s, const Domain& domain) {
+    std::vector<std::vector<std::int32_t>> rings;
+    rings.reserve(static_cast<std::size_t>(s.triangleCount));
+    for (std::int32_t t = 0; t < s.triangleCount; ++t) {
+        const TriangleNodes& tri = s.triangles.At<TriangleNodes>(t);
+        rings.push_back({tri.node[0], tri.node[1], tri.node[2]});
+    }
+    return CheckRings(s, domain, rings, "triangle");
+}
+
+std::string CheckQuads(const AMGState& s, const Domain& domain) {
+    std::vector<std::vector<std::int32_t>> rings;
+    rings.reserve(static_cast<std::size_t>(s.quadCount));
+    for (std::int32_t q = 0; q < s.quadCount; ++q) {
+        const QuadNodes& quad = s.quads.At<QuadNodes>(q);
+        rings.push_back({quad.node[3], quad.node[2], quad.node[1], quad.node[0]});
+    }
+    return CheckRings(s, domain, rings, "quadrilateral");
 }
 
 }  // namespace triangulationcheck

@@ -29,6 +29,10 @@ struct Domain {
 // - no two nodes that triangles use share coordinates;
 // - every well is such a node.
 std::string Check(const AMGState& s, const Domain& domain);
+// The same for the state's quadrilaterals, whose corners run clockwise:
+// every one simple enough to have positive area, the edges shared as
+// above, the domain covered exactly.
+std::string CheckQuads(const AMGState& s, const Domain& domain);
 
 // The signed area of a closed point list (positive counter-clockwise).
 double SignedArea(const std::vector<MeshPoint>& ring);

@@ -166,9 +166,9 @@ protected:
     }
     // Runs the command on the domain (the magic wand's way): true when it
     // ended without an error.
-    bool Run(AGraphicContour* outline, WatchedGenerator& generator) {
+    bool Run(AGraphicContour* outline, WatchedGenerator& generator, std::int32_t triangles = 1) {
         AErrorState::Clear();
-        AAMGCommand command(616, document.get(), mesh, outline, 1);
+        AAMGCommand command(616, document.get(), mesh, outline, triangles);
         command.SetGenerators(&generator, &generator);
         return kit::CatchFrame([&] { command.DoIt(); });
     }
@@ -278,6 +278,32 @@ TEST_F(GeneratedMeshInLayerTest, Command616FillsTheLayerWithAConformingMeshThatS
     EXPECT_EQ(testsupport::ReadPng(first).CountDifferences(testsupport::ReadPng(second)), 0);
     testsupport::ExpectLikeStored(second, "meshgen/snapshots/GeneratedMesh.png");
     reopened.reset();
+}
+
+// The quadrilateral path: only quadrilaterals, conforming, every one convex
+// after smoothing, the corners and wells where they were given.
+TEST_F(GeneratedMeshInLayerTest, Command616OnQuadrilateralsFillsTheLayerWithConvexQuadrilaterals) {
+    AGraphicContour* outline = BuildDomain(40.0);
+    kit::testing::AnswerAlert(4);
+    WatchedGenerator generator;
+    ASSERT_TRUE(Run(outline, generator, 0));
+    const AGraphicMesh& m = mesh->GetGraphicMesh();
+    EXPECT_GT(m.ElementCount(), 500);
+    ExpectConforming();
+    for (AGraphicElement* handle : m.Elements()) {
+        const AElement* e = handle->GetElement();
+        ASSERT_EQ(e->NodeCount(), 4);
+        for (std::int16_t i = 0; i < 4; ++i) {
+            const ARealPoint a = e->GetNode(i)->Position();
+            const ARealPoint b = e->GetNode(static_cast<std::int16_t>((i + 1) % 4))->Position();
+            const ARealPoint c = e->GetNode(static_cast<std::int16_t>((i + 2) % 4))->Position();
+            EXPECT_GE((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x), -1e-9) << e->GetNumber();
+        }
+    }
+    for (const APolygon* ring : {&outlinePolygon, &holePolygon}) {
+        for (int i = 0; i < ring->VertexCount(); ++i) EXPECT_TRUE(HasNodeAt(m, ring->GetVertex(i), 1e-9));
+    }
+    for (const ARealPoint& well : wells) EXPECT_TRUE(HasNodeAt(m, well, 1e-9)) << well.x << " " << well.y;
 }
 
 TEST_F(GeneratedMeshInLayerTest, ABreakInAnyPhaseLeavesTheLayerAsItWasAndASecondRunWorks) {

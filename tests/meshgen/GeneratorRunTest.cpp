@@ -10,6 +10,7 @@
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/TriangulationCheck.h"
 #include "tests/meshgen/GeneratorInputsFixture.h"
+#include "tests/meshgen/GeneratorStateSupport.h"
 
 namespace {
 
@@ -25,19 +26,8 @@ public:
     std::int32_t wellNodes = 0;
 
     std::int32_t CheckTriangles(AMGState& s) override {
-        triangulationcheck::Domain domain;
-        for (std::int32_t c = 0; c < s.contourCount; ++c) {
-            std::vector<MeshPoint> ring;
-            for (std::int32_t i = 0; i < s.ContourPointCount(c); ++i) ring.push_back(s.ContourPoint(c, i));
-            const double area = std::fabs(triangulationcheck::SignedArea(ring));
-            domain.area += c == 0 ? area : -area;
-            domain.edges.push_back(ring);
-        }
-        for (std::int32_t i = 0; i < s.wellCount; ++i) {
-            const WellRecord& w = s.wells.At<WellRecord>(i);
-            domain.wells.push_back({w.x, w.y, 0});
-            wellNodes += w.s > 0 ? 1 : 0;
-        }
+        const triangulationcheck::Domain domain = meshgentest::LocalDomain(s);
+        for (std::int32_t i = 0; i < s.wellCount; ++i) wellNodes += s.wells.At<WellRecord>(i).s > 0 ? 1 : 0;
         fault = triangulationcheck::Check(s, domain);
         triangles = s.triangleCount;
         return AQuendAMG::CheckTriangles(s);

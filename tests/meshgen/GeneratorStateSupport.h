@@ -79,6 +79,30 @@ inline void LoadWells(AMGState& s, const std::vector<MeshPoint>& wells) {
     s.wellCount = static_cast<std::int32_t>(wells.size());
 }
 
+// The domain the state's contour tables and wells describe, in local
+// coordinates, for the validity checks: closed contours bound it (the
+// first less the others); an open one is no boundary, elements lying on
+// both sides of it, and is only counted.
+inline triangulationcheck::Domain LocalDomain(const AMGState& s, std::int32_t* openContours = nullptr) {
+    triangulationcheck::Domain domain;
+    for (std::int32_t c = 0; c < s.contourCount; ++c) {
+        std::vector<MeshPoint> ring;
+        for (std::int32_t i = 0; i < s.ContourPointCount(c); ++i) ring.push_back(s.ContourPoint(c, i));
+        if (!IsClosed(ring)) {
+            if (openContours != nullptr) ++*openContours;
+            continue;
+        }
+        const double area = std::fabs(triangulationcheck::SignedArea(ring));
+        domain.area += c == 0 ? area : -area;
+        domain.edges.push_back(ring);
+    }
+    for (std::int32_t i = 0; i < s.wellCount; ++i) {
+        const WellRecord& w = s.wells.At<WellRecord>(i);
+        domain.wells.push_back({w.x, w.y, 0});
+    }
+    return domain;
+}
+
 // A fresh state with the run's first tables, as the driver starts it.
 inline void StartRun(AQuendAMG& g, AMGState& s) {
     g.AllocateArrays(s);
