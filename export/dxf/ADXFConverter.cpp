@@ -57,6 +57,10 @@ bool ADXFConverter::Pulse() {
 }
 
 void ADXFConverter::Number(double value) {
+    if (!std::isfinite(value)) {
+        overflowed_ = true;
+        value = 0.0;
+    }
     char buffer[32];
     const std::to_chars_result result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);

@@ -32,8 +32,11 @@ public:
     const std::string& Text() const { return out_; }
     // The objects converted (each replay of a block's entity counts).
     std::int32_t ObjectCount() const { return objects_; }
-    // The drawing was read up to its "EOF" and not broken off.
-    bool Complete() const { return reader_.Complete() && !aborted_; }
+    // The drawing was read up to its "EOF", not broken off, and every
+    // number written is finite.
+    bool Complete() const { return reader_.Complete() && !aborted_ && !overflowed_; }
+    // Insertions carried a coordinate past the largest number.
+    bool Overflowed() const { return overflowed_; }
     bool Aborted() const { return aborted_; }
     ADXFReader& Reader() { return reader_; }
     double ArcStep() const { return arcStep_; }
@@ -70,6 +73,7 @@ private:
     double arcStep_;
     std::int32_t objects_ = 0;
     bool aborted_ = false;
+    bool overflowed_ = false;
     Progress progress_ = nullptr;
     void* progressContext_ = nullptr;
     std::string layer_;

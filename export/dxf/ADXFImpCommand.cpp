@@ -94,6 +94,10 @@ void ADXFImpCommand::DoIt() {
         InfoAlert("Couldn't import " + Quoted(path) + ": its blocks are inserted into each other too often.");
         return;
     }
+    if (converter.Overflowed()) {
+        InfoAlert("Couldn't import " + Quoted(path) + ": its insertions carry coordinates past the largest number.");
+        return;
+    }
     if (!converter.Complete()) {
         InfoAlert("Couldn't import " + Quoted(path) + ": it is not a DXF drawing, or it ends early.");
         return;

@@ -28,14 +28,15 @@ bool ADXFLineSource::Next(std::string_view& line) {
     for (;;) {
         const std::size_t from = position_ + searched;
         const void* found = std::memchr(buffer_.data() + from, '\n', buffer_.size() - from);
-        std::size_t end = buffer_.size();
-        if (found != nullptr) {
-            end = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
-        } else {
+        if (found == nullptr) {
             searched = buffer_.size() - position_;
             if (Refill()) continue;
+            // The last line, without a line break.
             if (position_ >= buffer_.size()) return false;
         }
+        const std::size_t end = found != nullptr
+                                    ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data())
+                                    : buffer_.size();
         line = std::string_view(buffer_.data() + position_, end - position_);
         position_ = found != nullptr ? end + 1 : end;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
