@@ -94,10 +94,29 @@ protected:
     }
 };
 
-TEST_F(DXFImportTest, TheMenuMakesTheImportCommand) {
-    const std::unique_ptr<ACommand> command =
-        Command(layer, testsupport::DataPath("export/dxf/kinds.dxf"));
-    ASSERT_NE(dynamic_cast<ADXFImpCommand*>(command.get()), nullptr);
+// "Import DXF..." asks for a drawing and posts the import of it; a cancel
+// posts nothing.
+TEST_F(DXFImportTest, TheMenuPostsTheImportOfTheChosenDrawing) {
+    document->GetLayerManager()->SetCurrentLayer(layer);
+    while (!application->QueueIsEmpty()) delete application->NextEvent();
+    kit::testing::CancelFile();
+    layer->DoMenuCommand(cmd::kImportDXF);
+    EXPECT_TRUE(application->QueueIsEmpty());
+
+    const std::string path = testsupport::DataPath("export/dxf/kinds.dxf");
+    kit::testing::AnswerFile(path);
+    layer->DoMenuCommand(cmd::kImportDXF);
+    ASSERT_FALSE(application->QueueIsEmpty());
+    std::unique_ptr<AEvent> posted(application->NextEvent());
+    auto* command = dynamic_cast<ADXFImpCommand*>(posted.get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetLayer(), layer);
+    EXPECT_EQ(command->GetFile()->GetPath(), path);
+    const auto& dialog = kit::testing::FileDialogs().back();
+    EXPECT_EQ(dialog.prompt, "Choose DXF file to import:");
+    ASSERT_FALSE(dialog.filters.empty());
+    EXPECT_EQ(dialog.filters[0].description, "DXF Files (*.dxf)");
+    EXPECT_EQ(dialog.filters[0].glob, "*.dxf");
     std::string name;
     command->GetName(name, true);
     EXPECT_EQ(name, "Import DXF");
