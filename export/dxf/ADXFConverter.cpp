@@ -73,6 +73,14 @@ void ADXFConverter::Integer(std::int64_t value) {
     out_.append(buffer, result.ptr);
 }
 
+void ADXFConverter::Point(double x, double y) {
+    Number(x), Char(' '), Number(y), Char('\n');
+}
+
+void ADXFConverter::Point(double x, double y, double z) {
+    Number(x), Char(' '), Number(y), Char(' '), Number(z), Char('\n');
+}
+
 void ADXFConverter::Color(std::int32_t color, const std::string& layer) {
     const std::int32_t number = color == kByLayer ? reader_.LookUpLayerColor(layer) : color;
     const std::int64_t magnitude = std::llabs(std::int64_t{number});
@@ -85,10 +93,7 @@ void ADXFConverter::ArcPoints(double cx, double cy, double radius, double start,
                               bool closeRing) {
     for (int i = 0; i <= n; ++i) {
         const double angle = closeRing && i == n ? start : start + i * step;
-        Number(cx + radius * std::cos(angle));
-        Char(' ');
-        Number(cy + radius * std::sin(angle));
-        Char('\n');
+        Point(cx + radius * std::cos(angle), cy + radius * std::sin(angle));
         Pulse();
     }
 }
@@ -154,133 +159,105 @@ int ADXFConverter::ConvertMarked(int keyword) {
 
 // --- The entities ---
 
-int ADXFConverter::ConvertLine() {
-    double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
-    std::int32_t color = kByLayer;
+int ADXFConverter::ReadEntity(Entity& e) {
     layer_.clear();
-    for (int code = reader_.ReadGroupCode(); code > 0; code = reader_.ReadGroupCode()) {
+    int code = reader_.ReadGroupCode();
+    for (; code > 0; code = reader_.ReadGroupCode()) {
         switch (code) {
+            case 1: e.text = reader_.ReadString(); break;
+            case 2: e.name = reader_.ReadString(); break;
             case 8: layer_ = reader_.ReadString(); break;
-            case 10: x1 = reader_.ReadReal(); break;
-            case 20: y1 = reader_.ReadReal(); break;
-            case 30: z1 = reader_.ReadReal(); break;
-            case 11: x2 = reader_.ReadReal(); break;
-            case 21: y2 = reader_.ReadReal(); break;
-            case 31: z2 = reader_.ReadReal(); break;
-            case 62: color = reader_.ReadInteger(); break;
+            case 10: e.x = reader_.ReadReal(); break;
+            case 20: e.y = reader_.ReadReal(); break;
+            case 30: e.z = reader_.ReadReal(); break;
+            case 11: e.x2 = reader_.ReadReal(); break;
+            case 21: e.y2 = reader_.ReadReal(); break;
+            case 31: e.z2 = reader_.ReadReal(); break;
+            case 40:
+                e.size = reader_.ReadReal();
+                e.hasSize = true;
+                break;
+            case 41: e.scaleX = reader_.ReadReal(); break;
+            case 42: e.scaleY = reader_.ReadReal(); break;
+            case 43: e.scaleZ = reader_.ReadReal(); break;
+            case 50: e.angle = reader_.ReadReal(); break;
+            case 51: e.endAngle = reader_.ReadReal(); break;
+            case 62: e.color = reader_.ReadInteger(); break;
+            case 70: e.flags = reader_.ReadInteger(); break;
             default: break;
         }
     }
-    reader_.TransformPoint(x1, y1, z1);
-    reader_.TransformPoint(x2, y2, z2);
+    return code;
+}
+
+int ADXFConverter::ConvertLine() {
+    Entity e;
+    ReadEntity(e);
+    reader_.TransformPoint(e.x, e.y, e.z);
+    reader_.TransformPoint(e.x2, e.y2, e.z2);
     if (sectioned_) {
-        Number(x1), Char(' '), Number(y1), Char(' '), Number(z1), Char('\n');
-        Number(x2), Char(' '), Number(y2), Char(' '), Number(z2), Char('\n');
-        Color(color, layer_);
+        Point(e.x, e.y, e.z);
+        Point(e.x2, e.y2, e.z2);
+        Color(e.color, layer_);
         Char('\n');
     } else {
-        Text("2 "), Number(z1), Char('\n');
-        Number(x1), Char(' '), Number(y1), Char('\n');
-        Number(x2), Char(' '), Number(y2), Char('\n'), Char('\n');
+        Text("2 "), Number(e.z), Char('\n');
+        Point(e.x, e.y);
+        Point(e.x2, e.y2), Char('\n');
     }
     return reader_.ReadKeyword();
 }
 
 int ADXFConverter::ConvertPoint() {
-    double x = 0.0, y = 0.0, z = 0.0;
-    std::int32_t color = kByLayer;
-    layer_.clear();
-    for (int code = reader_.ReadGroupCode(); code > 0; code = reader_.ReadGroupCode()) {
-        switch (code) {
-            case 8: layer_ = reader_.ReadString(); break;
-            case 10: x = reader_.ReadReal(); break;
-            case 20: y = reader_.ReadReal(); break;
-            case 30: z = reader_.ReadReal(); break;
-            case 62: color = reader_.ReadInteger(); break;
-            default: break;
-        }
-    }
-    reader_.TransformPoint(x, y, z);
+    Entity e;
+    ReadEntity(e);
+    reader_.TransformPoint(e.x, e.y, e.z);
     if (sectioned_) {
-        Number(x), Char(' '), Number(y), Char(' '), Number(z), Char('\n');
-        Color(color, layer_);
+        Point(e.x, e.y, e.z);
+        Color(e.color, layer_);
         Char('\n');
     } else {
-        Text("1 "), Number(z), Char('\n');
-        Number(x), Char(' '), Number(y), Char('\n'), Char('\n');
+        Text("1 "), Number(e.z), Char('\n');
+        Point(e.x, e.y), Char('\n');
     }
     return reader_.ReadKeyword();
 }
 
 int ADXFConverter::ConvertCircle() {
-    double x = 0.0, y = 0.0, z = 0.0, radius = -1.0;
-    bool hasRadius = false;
-    std::int32_t color = kByLayer;
-    layer_.clear();
-    for (int code = reader_.ReadGroupCode(); code > 0; code = reader_.ReadGroupCode()) {
-        switch (code) {
-            case 8: layer_ = reader_.ReadString(); break;
-            case 10: x = reader_.ReadReal(); break;
-            case 20: y = reader_.ReadReal(); break;
-            case 30: z = reader_.ReadReal(); break;
-            case 40:
-                radius = reader_.ReadReal();
-                hasRadius = true;
-                break;
-            case 62: color = reader_.ReadInteger(); break;
-            default: break;
-        }
-    }
-    reader_.TransformPoint(x, y, z);
-    radius = reader_.TransformLength(radius);
+    Entity e;
+    ReadEntity(e);
+    reader_.TransformPoint(e.x, e.y, e.z);
+    const double radius = reader_.TransformLength(e.size);
     if (sectioned_) {
-        if (hasRadius) {
-            Number(x), Char(' '), Number(y), Char(' '), Number(z), Char('\n');
+        if (e.hasSize) {
+            Point(e.x, e.y, e.z);
             Number(radius), Char('\n');
         }
-        Color(color, layer_);
+        Color(e.color, layer_);
         Char('\n');
-    } else if (hasRadius) {
+    } else if (e.hasSize) {
         const int n = static_cast<int>(360.0 / arcStep_);
-        Integer(n + 1), Char(' '), Number(z), Char('\n');
-        ArcPoints(x, y, radius, 0.0, 2.0 * kPi / n, n, true);
+        Integer(n + 1), Char(' '), Number(e.z), Char('\n');
+        ArcPoints(e.x, e.y, radius, 0.0, 2.0 * kPi / n, n, true);
         Char('\n');
     }
     return reader_.ReadKeyword();
 }
 
 int ADXFConverter::ConvertArc() {
-    double x = 0.0, y = 0.0, z = 0.0, radius = -1.0, start = 0.0, end = 0.0;
-    bool hasRadius = false;
-    std::int32_t color = kByLayer;
-    layer_.clear();
-    for (int code = reader_.ReadGroupCode(); code > 0; code = reader_.ReadGroupCode()) {
-        switch (code) {
-            case 8: layer_ = reader_.ReadString(); break;
-            case 10: x = reader_.ReadReal(); break;
-            case 20: y = reader_.ReadReal(); break;
-            case 30: z = reader_.ReadReal(); break;
-            case 40:
-                radius = reader_.ReadReal();
-                hasRadius = true;
-                break;
-            case 50: start = reader_.ReadReal(); break;
-            case 51: end = reader_.ReadReal(); break;
-            case 62: color = reader_.ReadInteger(); break;
-            default: break;
-        }
-    }
-    reader_.TransformPoint(x, y, z);
-    radius = reader_.TransformLength(radius);
-    start = reader_.TransformAngle(start);
-    end = reader_.TransformAngle(end);
+    Entity e;
+    ReadEntity(e);
+    reader_.TransformPoint(e.x, e.y, e.z);
+    const double radius = reader_.TransformLength(e.size);
+    double start = reader_.TransformAngle(e.angle);
+    double end = reader_.TransformAngle(e.endAngle);
     // A mirror turns the arc's direction: it runs from the end's image.
     if (reader_.Mirrors()) std::swap(start, end);
-    if (!hasRadius) return reader_.ReadKeyword();
+    if (!e.hasSize) return reader_.ReadKeyword();
     if (sectioned_) {
-        Number(x), Char(' '), Number(y), Char(' '), Number(z), Char('\n');
+        Point(e.x, e.y, e.z);
         Number(radius), Char(' '), Number(start), Char(' '), Number(end), Char('\n');
-        Color(color, layer_);
+        Color(e.color, layer_);
         Char('\n');
     } else {
         start = NormalDegrees(start);
@@ -289,37 +266,22 @@ int ADXFConverter::ConvertArc() {
         const double sweep = end - start;
         int n = static_cast<int>(sweep / arcStep_);
         if (n < 3) n = 3;
-        Integer(n + 1), Char(' '), Number(z), Char('\n');
-        ArcPoints(x, y, radius, start * kDegrees, sweep / n * kDegrees, n, false);
+        Integer(n + 1), Char(' '), Number(e.z), Char('\n');
+        ArcPoints(e.x, e.y, radius, start * kDegrees, sweep / n * kDegrees, n, false);
         Char('\n');
     }
     return reader_.ReadKeyword();
 }
 
 int ADXFConverter::ConvertText() {
-    double x = 0.0, y = 0.0, height = 1.0, angle = 0.0;
-    std::int32_t color = kByLayer;
-    std::string text;
-    layer_.clear();
-    for (int code = reader_.ReadGroupCode(); code > 0; code = reader_.ReadGroupCode()) {
-        switch (code) {
-            case 1: text = reader_.ReadString(); break;
-            case 8: layer_ = reader_.ReadString(); break;
-            case 10: x = reader_.ReadReal(); break;
-            case 20: y = reader_.ReadReal(); break;
-            case 40: height = reader_.ReadReal(); break;
-            case 50: angle = reader_.ReadReal(); break;
-            case 62: color = reader_.ReadInteger(); break;
-            default: break;
-        }
-    }
-    reader_.TransformPoint(x, y);
-    height = reader_.TransformHeight(height, angle);
-    angle = reader_.TransformAngle(angle);
-    Text(text), Char('\n');
-    Number(x), Char(' '), Number(y), Char('\n');
-    Number(angle), Char(' '), Number(height);
-    Color(color, layer_);
+    Entity e;
+    ReadEntity(e);
+    const double height = e.hasSize ? e.size : 1.0;
+    reader_.TransformPoint(e.x, e.y);
+    Text(e.text), Char('\n');
+    Point(e.x, e.y);
+    Number(reader_.TransformAngle(e.angle)), Char(' '), Number(reader_.TransformHeight(height, e.angle));
+    Color(e.color, layer_);
     return reader_.ReadKeyword();
 }
 
@@ -330,19 +292,9 @@ int ADXFConverter::ConvertPolyline() {
         bool hasY = false;
         bool dropped = false;
     };
-    double elevation = 0.0;
-    std::int32_t color = kByLayer;
-    std::int32_t flags = 0;
-    layer_.clear();
-    for (int code = reader_.ReadGroupCode(); code > 0; code = reader_.ReadGroupCode()) {
-        switch (code) {
-            case 8: layer_ = reader_.ReadString(); break;
-            case 30: elevation = reader_.ReadReal(); break;
-            case 62: color = reader_.ReadInteger(); break;
-            case 70: flags = reader_.ReadInteger(); break;
-            default: break;
-        }
-    }
+    Entity header;
+    ReadEntity(header);
+    const std::int32_t flags = header.flags;
     std::vector<Vertex> vertices;
     int keyword = reader_.ReadKeyword();
     for (; keyword == dxfkey::kVertex; keyword = reader_.ReadKeyword()) {
@@ -382,33 +334,20 @@ int ADXFConverter::ConvertPolyline() {
         closed = false;
     }
     if (kept.empty()) return keyword;
-    Integer(static_cast<std::int64_t>(kept.size()) + (closed ? 1 : 0)), Char(' '), Number(elevation), Char('\n');
+    Integer(static_cast<std::int64_t>(kept.size()) + (closed ? 1 : 0)), Char(' '), Number(header.z), Char('\n');
     for (const Vertex& v : kept) {
         Pulse();
-        Number(v.x), Char(' '), Number(v.y), Char('\n');
+        Point(v.x, v.y);
     }
-    if (closed) Number(kept.front().x), Char(' '), Number(kept.front().y), Char('\n');
-    if (sectioned_) Color(color, layer_);
+    if (closed) Point(kept.front().x, kept.front().y);
+    if (sectioned_) Color(header.color, layer_);
     return keyword;
 }
 
 int ADXFConverter::ConvertInsert() {
-    std::string name;
-    double x = 0.0, y = 0.0, z = 0.0, scaleX = 1.0, scaleY = 1.0, scaleZ = 1.0, rotation = 0.0;
-    int code = reader_.ReadGroupCode();
-    for (; code > 0; code = reader_.ReadGroupCode()) {
-        switch (code) {
-            case 2: name = reader_.ReadString(); break;
-            case 10: x = reader_.ReadReal(); break;
-            case 20: y = reader_.ReadReal(); break;
-            case 30: z = reader_.ReadReal(); break;
-            case 41: scaleX = reader_.ReadReal(); break;
-            case 42: scaleY = reader_.ReadReal(); break;
-            case 43: scaleZ = reader_.ReadReal(); break;
-            case 50: rotation = reader_.ReadReal(); break;
-            default: break;
-        }
+    Entity e;
+    if (ReadEntity(e) == 0) {
+        reader_.BeginInsert(e.name, e.x, e.y, e.z, e.scaleX, e.scaleY, e.scaleZ, e.angle * kDegrees);
     }
-    if (code == 0) reader_.BeginInsert(name, x, y, z, scaleX, scaleY, scaleZ, rotation * kDegrees);
     return reader_.ReadKeyword();
 }

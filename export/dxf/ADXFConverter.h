@@ -44,6 +44,23 @@ public:
     static double ClampArcStep(double degrees);
 
 private:
+    // The groups of one entity that the converters use: 1 text, 2 name,
+    // 10-30 and 11-31 points, 40 radius or height, 41-43 scales, 50 and 51
+    // angles, 62 colour, 70 flags (group 8, the layer, goes to layer_).
+    struct Entity {
+        std::string text;
+        std::string name;
+        double x = 0.0, y = 0.0, z = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
+        double size = 0.0;
+        bool hasSize = false;
+        double scaleX = 1.0, scaleY = 1.0, scaleZ = 1.0;
+        double angle = 0.0, endAngle = 0.0;
+        std::int32_t color = 256;
+        std::int32_t flags = 0;
+    };
+    // Reads the entity's groups; answers the code that ended them (0, or
+    // -1 at the end of the input).
+    int ReadEntity(Entity& entity);
     // Each converter reads its entity's groups, writes its text and answers
     // the keyword after the entity.
     int ConvertLine();
@@ -62,6 +79,9 @@ private:
     void Integer(std::int64_t value);
     void Text(std::string_view text) { out_.append(text); }
     void Char(char c) { out_.push_back(c); }
+    // "x y" and "x y z", each with its line feed.
+    void Point(double x, double y);
+    void Point(double x, double y, double z);
     // LF, the colour (that of the layer for 256) held to 0..10 unsigned, LF.
     void Color(std::int32_t color, const std::string& layer);
     // n + 1 points of the ring or arc from `start` by `step` (radians).
