@@ -5,8 +5,9 @@
 //   begins ends before the next begins, under the same name;
 // - the plain text ends with a line feed and holds no number that is not
 //   finite;
-// - a drawing complete in one mode is complete in the other, with the same
-//   number of objects less its texts.
+// - a drawing complete in the sectioned mode is complete in the plain one
+//   (which passes over texts unread), with the same number of objects less
+//   its texts.
 #include "export/dxf/ADXFConverter.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -75,8 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!plain.text.empty() && plain.text.back() == '\n', "the plain text does not end with a line feed");
     Check(plain.text.find("nan") == std::string::npos && plain.text.find("inf") == std::string::npos,
           "the plain text holds a number that is not finite");
-    Check(sectioned.complete == plain.complete, "the two modes read the drawing differently");
-    Check(sectioned.objects - texts == plain.objects,
-          "the two modes converted different objects");
+    // The plain text passes over texts unread, so a text's bad value can
+    // end only the sectioned reading.
+    if (!sectioned.complete) return 0;
+    Check(plain.complete, "a drawing complete sectioned was incomplete plain");
+    Check(sectioned.objects - texts == plain.objects, "the two modes converted different objects");
     return 0;
 }

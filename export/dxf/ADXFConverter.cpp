@@ -1,5 +1,6 @@
 #include "export/dxf/ADXFConverter.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -142,6 +143,7 @@ int ADXFConverter::ConvertMarked(int keyword) {
     for (const Marker& m : kMarkers) {
         if (m.keyword == keyword) marker = &m;
     }
+    assert(marker != nullptr);
     if (sectioned_) Text(marker->begin);
     int next = dxfkey::kEndOfInput;
     switch (keyword) {
