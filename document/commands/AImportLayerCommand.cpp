@@ -17,7 +17,7 @@ XLayerDocument* ProjectOf(ALayer& layer) { return layer.GetLayerDocument(); }
 
 ALayerImportResult ImportIntoLayer(ALayer& layer, std::istream& in, std::int32_t kind, std::int32_t paste,
                                    std::int64_t byteCount, const std::string* path, const std::string& pastVerb,
-                                   const std::string& action) {
+                                   const std::string& action, std::int32_t sectioned) {
     ALayerImportResult result;
     XSelectionHandler* handler = layer.GetEffectiveHandler();
     result.selection = handler->TakeSnapshot(nullptr);
@@ -26,7 +26,7 @@ ALayerImportResult ImportIntoLayer(ALayer& layer, std::istream& in, std::int32_t
     XLayerDocument* project = ProjectOf(layer);
     const int wasEmpty = project != nullptr ? project->IsProjectEmpty() : 0;
     // A refused text leaves the selection as it was; the error goes on.
-    kit::CatchFrame([&] { result.importState = layer.Import(in, kind, extent, paste, byteCount, 0, path); },
+    kit::CatchFrame([&] { result.importState = layer.Import(in, kind, extent, paste, byteCount, sectioned, path); },
                     [&] {
                         handler->RestoreSnapshot(&layer, result.selection);
                         delete result.selection;

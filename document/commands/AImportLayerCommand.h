@@ -21,10 +21,11 @@ struct ALayerImportResult {
 };
 
 // Snapshots and clears the selection, reads the stream into the layer and
-// checks what it read against the drawing area.
+// checks what it read against the drawing area.  `sectioned` asks a layer
+// that reads the sectioned object text to read it.
 ALayerImportResult ImportIntoLayer(ALayer& layer, std::istream& in, std::int32_t kind, std::int32_t paste,
                                    std::int64_t byteCount, const std::string* path, const std::string& pastVerb,
-                                   const std::string& action);
+                                   const std::string& action, std::int32_t sectioned = 0);
 
 // Undo of an import: the layer takes its record back and the selection
 // from before returns.  Redo deselects everything and imports again.

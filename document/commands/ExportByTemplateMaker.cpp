@@ -35,3 +35,10 @@ ACommand* MakeTemplateEditorCommand(std::int32_t number, ACommandHandler* handle
     ATemplateEditorMaker maker = Installed<ATemplateEditorMaker>();
     return maker != nullptr ? maker(number, handler, layer) : nullptr;
 }
+
+ADXFImportMaker SetDXFImportMaker(ADXFImportMaker maker) { return Install(maker); }
+
+ACommand* MakeDXFImportCommand(std::int32_t number, ALayer* layer, AFile* file) {
+    ADXFImportMaker maker = Installed<ADXFImportMaker>();
+    return maker != nullptr ? maker(number, layer, file) : nullptr;
+}

@@ -1,7 +1,7 @@
-// "Export by template" and the template editor as the menus and the plug-in
-// export commands ask for them.  The commands live with the export
-// templates, above the layer model: they install their makers here when the
-// program starts.
+// "Export by template", the template editor and the DXF import as the menus
+// and the plug-in export commands ask for them.  The commands live with the
+// export templates, above the layer model: they install their makers here
+// when the program starts.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 class ACommand;
 class ACommandHandler;
+class AFile;
 class ALayer;
 
 // Makes the command that runs a template on the layer: the template text,
@@ -32,3 +33,9 @@ ACommand* MakeExportByTemplateCommand(std::int32_t number, ACommandHandler* hand
 using ATemplateEditorMaker = ACommand* (*)(std::int32_t number, ACommandHandler* handler, ALayer* layer);
 ATemplateEditorMaker SetTemplateEditorMaker(ATemplateEditorMaker maker);
 ACommand* MakeTemplateEditorCommand(std::int32_t number, ACommandHandler* handler, ALayer* layer);
+
+// The DXF import (15152) of the chosen file into the layer; the command owns
+// the file.  Null (the caller keeps the file) until the import is installed.
+using ADXFImportMaker = ACommand* (*)(std::int32_t number, ALayer* layer, AFile* file);
+ADXFImportMaker SetDXFImportMaker(ADXFImportMaker maker);
+ACommand* MakeDXFImportCommand(std::int32_t number, ALayer* layer, AFile* file);

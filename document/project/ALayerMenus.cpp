@@ -18,7 +18,6 @@
 #include "document/commands/AScaleCommand.h"
 #include "document/commands/ASelectionCommand.h"
 #include "document/commands/ExportByTemplateMaker.h"
-#include "document/commands/StandInCommands.h"
 #include "document/layers/XLayerDocument.h"
 #include "expression/XPlugInHost.h"
 #include "framework/AFile.h"
@@ -223,7 +222,11 @@ void ALayer::DoMenuCommand(std::int32_t command) {
                     break;
                 }
                 EVENT_Update();
-                PostCommand(new ADXFImpCommand(n, this, file));
+                if (ACommand* import = MakeDXFImportCommand(n, this, file)) {
+                    PostCommand(import);
+                } else {
+                    delete file;
+                }
                 break;
             }
             case cmd::kExportLayer:

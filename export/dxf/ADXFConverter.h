@@ -1,0 +1,100 @@
+// Converts a DXF drawing into the object text that layers import: LINE,
+// POINT, CIRCLE, ARC, TEXT, POLYLINE and INSERT entities become either the
+// sectioned text ("%%BEGIN LINE" ... "%%END LINE", read by the picture and
+// data layers) or plain point lists (a count line with a value, then a line
+// of x and y per point, read by the other layers).  Circles and arcs become
+// point lists in the plain text, stepped by the arc step.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "export/dxf/ADXFReader.h"
+
+class ADXFConverter {
+public:
+    // Called once per turn of the entity loop and per point written of a
+    // polyline, circle or arc, with how far into the input the reader is;
+    // false breaks the conversion off.
+    using Progress = bool (*)(void* context, std::uint64_t position);
+
+    // The arc step in degrees is held to 0.5 to 90.
+    ADXFConverter(std::istream& in, bool sectioned, double arcStepDegrees);
+
+    void SetProgress(Progress progress, void* context) {
+        progress_ = progress;
+        progressContext_ = context;
+    }
+    // Converts the whole drawing.
+    void Convert();
+
+    const std::string& Text() const { return out_; }
+    // The objects converted (each replay of a block's entity counts).
+    std::int32_t ObjectCount() const { return objects_; }
+    // The drawing was read up to its "EOF", not broken off, and every
+    // number written is finite.
+    bool Complete() const { return reader_.Complete() && !aborted_ && !overflowed_; }
+    // Insertions carried a coordinate past the largest number.
+    bool Overflowed() const { return overflowed_; }
+    bool Aborted() const { return aborted_; }
+    ADXFReader& Reader() { return reader_; }
+    double ArcStep() const { return arcStep_; }
+
+    static double ClampArcStep(double degrees);
+
+private:
+    // The groups of one entity that the converters use: 1 text, 2 name,
+    // 10-30 and 11-31 points, 40 radius or height, 41-43 scales, 50 and 51
+    // angles, 62 colour, 70 flags (group 8, the layer, goes to layer_).
+    struct Entity {
+        std::string text;
+        std::string name;
+        double x = 0.0, y = 0.0, z = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
+        double size = 0.0;
+        bool hasSize = false;
+        double scaleX = 1.0, scaleY = 1.0, scaleZ = 1.0;
+        double angle = 0.0, endAngle = 0.0;
+        std::int32_t color = 256;
+        std::int32_t flags = 0;
+    };
+    // Reads the entity's groups; answers the code that ended them (0, or
+    // -1 at the end of the input).
+    int ReadEntity(Entity& entity);
+    // Each converter reads its entity's groups, writes its text and answers
+    // the keyword after the entity.
+    int ConvertLine();
+    int ConvertPoint();
+    int ConvertCircle();
+    int ConvertArc();
+    int ConvertText();
+    int ConvertPolyline();
+    int ConvertInsert();
+    // The entity with its section markers in the sectioned text.
+    int ConvertMarked(int keyword);
+    void ReadSection();
+
+    bool Pulse();
+    void Number(double value);
+    void Integer(std::int64_t value);
+    void Text(std::string_view text) { out_.append(text); }
+    void Char(char c) { out_.push_back(c); }
+    // "x y" and "x y z", each with its line feed.
+    void Point(double x, double y);
+    void Point(double x, double y, double z);
+    // LF, the colour (that of the layer for 256) held to 0..10 unsigned, LF.
+    void Color(std::int32_t color, const std::string& layer);
+    // n + 1 points of the ring or arc from `start` by `step` (radians).
+    void ArcPoints(double cx, double cy, double radius, double start, double step, int n, bool closeRing);
+
+    ADXFReader reader_;
+    std::string out_;
+    bool sectioned_;
+    double arcStep_;
+    std::int32_t objects_ = 0;
+    bool aborted_ = false;
+    bool overflowed_ = false;
+    Progress progress_ = nullptr;
+    void* progressContext_ = nullptr;
+    std::string layer_;
+};

@@ -1,0 +1,137 @@
+// Reads an ASCII DXF drawing as a stream of group codes and values for the
+// entity converters: the layer colours of the TABLES section, the block
+// definitions of the BLOCKS section, and block insertion, which replays the
+// stored groups of a block through its transform.  One reader serves one
+// import; it raises no error: a read failure ends the input, and Complete()
+// says afterwards whether the drawing reached its "EOF".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/dxf/ADXFLineSource.h"
+#include "geometry/AXformMatrix.h"
+
+// What ReadKeyword makes of a group 0 value.  The words are the drawing's
+// own, spelt as the table holds them ("UCB" and "DIMENTION" included).
+namespace dxfkey {
+inline constexpr int kNone = 0;       // no value was pending
+inline constexpr int kOther = 1;      // any word not in the table
+inline constexpr int kEndOfInput = 2; // the input ended (or reached "EOF")
+inline constexpr int kSection = 3;
+inline constexpr int kEndSection = 4;
+inline constexpr int kTable = 5;
+inline constexpr int kLayer = 9;
+inline constexpr int kBlock = 14;
+inline constexpr int kLine = 15;
+inline constexpr int kPoint = 16;
+inline constexpr int kCircle = 17;
+inline constexpr int kArc = 18;
+inline constexpr int kText = 21;
+inline constexpr int kInsert = 23;
+inline constexpr int kPolyline = 26;
+inline constexpr int kVertex = 27;
+}  // namespace dxfkey
+
+// One block definition: its base point and its groups from the first
+// entity's group 0 up to, not including, the "ENDBLK", then (0, "Dummy").
+struct ADXFBlock {
+    std::string name;
+    double baseX = 0.0;
+    double baseY = 0.0;
+    double baseZ = 0.0;
+    std::vector<int> codes;
+    std::vector<std::string> values;
+};
+
+class ADXFReader {
+public:
+    // Insertions nest at most this deep; deeper ones convert nothing.
+    static constexpr std::size_t kMaxNesting = 32;
+
+    explicit ADXFReader(std::istream& in);
+
+    // The next group code; -1 at the end of the input.
+    int ReadGroupCode();
+    // The pending value classified by the keyword table (dxfkey).
+    int ReadKeyword();
+    // The pending value as a whole line, its leading blanks skipped.
+    std::string ReadString();
+    std::int32_t ReadInteger();
+    double ReadReal();
+
+    // Reads groups until one of code 2 and answers its value; "" at the end.
+    std::string ReadName();
+    // Reads groups until a group 0 whose value is `text`, or the end.
+    void SkipToValue(std::string_view text);
+    // Reads groups until the next group 0 and classifies its value.
+    int NextKeyword();
+    // The TABLES and BLOCKS sections, read after their names; each answers
+    // the last keyword read.
+    int ReadTables();
+    int ReadBlocks();
+    // The colour that a LAYER table entry gave the name; 0 for none.
+    std::int32_t LookUpLayerColor(const std::string& name) const;
+
+    // Starts replaying the named block as inserted at (x, y, z) with the
+    // scales and the rotation (radians); false (nothing replays) for an
+    // unknown block, one already being replayed, or nesting too deep.
+    bool BeginInsert(const std::string& name, double x, double y, double z, double scaleX, double scaleY,
+                     double scaleZ, double rotation);
+
+    // The images under the running insertions (unchanged when none).
+    void TransformPoint(double& x, double& y, double& z) const;
+    void TransformPoint(double& x, double& y) const;
+    double TransformLength(double length) const;
+    // A direction angle (degrees) and its normal's length scale; and
+    // whether the insertions mirror.
+    double TransformAngle(double degrees) const;
+    double TransformHeight(double height, double degrees) const;
+    bool Mirrors() const;
+
+    // The drawing reached its "EOF" group; false when it ended before.
+    bool Complete() const { return complete_; }
+    // The insertions replayed more groups than the limit allows.
+    bool OverLimit() const { return overLimit_; }
+    // At most this many replayed groups in all (a guard against drawings
+    // that multiply themselves through nested insertions).
+    void SetReplayLimit(std::uint64_t limit) { replayLimit_ = limit; }
+    // How far into the input the reader is (bytes).
+    std::uint64_t Position() const { return lines_.Position(); }
+
+private:
+    struct Replay {
+        std::shared_ptr<const ADXFBlock> block;
+        std::size_t position = 0;
+        AXformMatrix transform;
+    };
+
+    // The value line of the pending group from the file (empty at the end).
+    bool TakeFileValue(std::string_view& value);
+    // The next stored value of the innermost replay.
+    std::string_view TakeReplayValue();
+    // The pending value, from a replay or the file; false at the end.
+    bool TakeValue(std::string_view& value);
+    void EndInput() { ended_ = true; }
+    void ReadLayerEntry();
+    void ReadBlock();
+
+    ADXFLineSource lines_;
+    bool pending_ = false;
+    // The code of the pending file group.
+    int pendingCode_ = -1;
+    bool ended_ = false;
+    bool complete_ = false;
+    bool overLimit_ = false;
+    std::uint64_t replayed_ = 0;
+    std::uint64_t replayLimit_ = std::uint64_t{1} << 28;
+    std::vector<Replay> replays_;
+    std::map<std::string, std::int32_t, std::less<>> layerColors_;
+    std::map<std::string, std::shared_ptr<const ADXFBlock>, std::less<>> blocks_;
+};

@@ -1,0 +1,196 @@
+#include "export/dxf/ADXFImpCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/commands/ExportByTemplateMaker.h"
+#include "document/layers/LayerCommands.h"
+#include "framework/AFile.h"
+#include "framework/base/AErrorState.h"
+#include "kit/testing/testing.h"
+#include "tests/export/dxf/DXFTestSupport.h"
+#include "tests/infolayers/ContourLayerFixture.h"
+#include "tests/support/ScopedLayerTypes.h"
+#include "tests/support/TestData.h"
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A layer kind that reads the sectioned text, as the picture and data
+// layers do: it keeps what it was handed.
+class SectionedLayer : public ALayer {
+public:
+    using ALayer::ALayer;
+    std::int32_t AcceptsSectionText() override { return 1; }
+    AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
+                    std::int64_t byteCount, std::int32_t sectioned, const std::string*) override {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        arguments = {kind, paste, byteCount, sectioned};
+        extent = ARealRect(0.0, 0.0, 1.0, 1.0);
+        return nullptr;
+    }
+    std::string text;
+    std::vector<std::int64_t> arguments;
+};
+
+ALayer* MakeSectioned(ACommandHandler* handler, ALayer* parent, const std::string& type, ALayerManager* manager) {
+    return new SectionedLayer(handler, parent, {}, type, manager);
+}
+
+class DXFImportTest : public contourtest::ContourInLayerTest {
+protected:
+    void SetUp() override {
+        ContourInLayerTest::SetUp();
+        // Wide enough for the drawings: the import asks nothing about it.
+        static_cast<AScaleManager*>(document->GetScaleManager())
+            ->SetDrawingArea(ARealRect(-100.0, -100.0, 200.0, 200.0));
+    }
+    void TearDown() override {
+        AErrorState::Clear();
+        ContourInLayerTest::TearDown();
+    }
+
+    // The command as the layer menu makes it for the chosen file.
+    std::unique_ptr<ACommand> Command(ALayer* target, const std::string& path) {
+        auto* file = new AFile();
+        kit::testing::AnswerFile(path);
+        EXPECT_EQ(file->ChooseExistingFile("Choose DXF file to import:", std::string()), 1);
+        return std::unique_ptr<ACommand>(MakeDXFImportCommand(cmd::kImportDXF, target, file));
+    }
+
+    // The contours' vertex lists, in order of their texts.
+    Points::size_type ContourCount() const { return static_cast<Points::size_type>(family->ContourCount()); }
+    std::vector<Points> Contours() const {
+        std::vector<Points> all;
+        for (int i = 0; i < family->ContourCount(); ++i) {
+            const APolygon& polygon = family->GraphicContourAt(i)->GetPolygon();
+            Points points;
+            for (int v = 0; v < polygon.VertexCount(); ++v) {
+                points.emplace_back(polygon.GetVertex(v).x, polygon.GetVertex(v).y);
+            }
+            all.push_back(points);
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+    static std::string WriteDrawing(const std::string& name, const std::string& text) {
+        const std::string path = testing::TempDir() + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+};
+
+// "Import DXF..." asks for a drawing and posts the import of it; a cancel
+// posts nothing.
+TEST_F(DXFImportTest, TheMenuPostsTheImportOfTheChosenDrawing) {
+    document->GetLayerManager()->SetCurrentLayer(layer);
+    while (!application->QueueIsEmpty()) delete application->NextEvent();
+    kit::testing::CancelFile();
+    layer->DoMenuCommand(cmd::kImportDXF);
+    EXPECT_TRUE(application->QueueIsEmpty());
+
+    const std::string path = testsupport::DataPath("export/dxf/kinds.dxf");
+    kit::testing::AnswerFile(path);
+    layer->DoMenuCommand(cmd::kImportDXF);
+    ASSERT_FALSE(application->QueueIsEmpty());
+    std::unique_ptr<AEvent> posted(application->NextEvent());
+    auto* command = dynamic_cast<ADXFImpCommand*>(posted.get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetLayer(), layer);
+    EXPECT_EQ(command->GetFile()->GetPath(), path);
+    const auto& dialog = kit::testing::FileDialogs().back();
+    EXPECT_EQ(dialog.prompt, "Choose DXF file to import:");
+    ASSERT_FALSE(dialog.filters.empty());
+    EXPECT_EQ(dialog.filters[0].description, "DXF Files (*.dxf)");
+    EXPECT_EQ(dialog.filters[0].glob, "*.dxf");
+    std::string name;
+    command->GetName(name, true);
+    EXPECT_EQ(name, "Import DXF");
+    EXPECT_FALSE(command->CanUndo());
+}
+
+// The plain text goes into an information layer as contours with the
+// points of the text; undo takes them away and redo brings them back.
+TEST_F(DXFImportTest, AnInformationLayerGetsThePointListsAndUndoes) {
+    // The drawing's objects cross each other.
+    layer->SetAllowIntersection(1, 1);
+    const std::string path = testsupport::DataPath("export/dxf/kinds.dxf");
+    const std::unique_ptr<ACommand> command = Command(layer, path);
+    command->DoIt();
+    ASSERT_TRUE(kit::testing::Alerts().empty()) << kit::testing::Alerts()[0].text;
+    ASSERT_TRUE(command->CanUndo());
+
+    std::ifstream in(path, std::ios::binary);
+    ADXFConverter converter(in, false, 18.0);
+    converter.Convert();
+    std::vector<Points> expected;
+    for (const dxftest::PlainObject& object : dxftest::ReadPlain(converter.Text())) expected.push_back(object.points);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ContourCount(), expected.size());
+    EXPECT_EQ(Contours(), expected);
+
+    command->UndoIt();
+    EXPECT_EQ(ContourCount(), 0u);
+    command->RedoIt();
+    EXPECT_EQ(Contours(), expected);
+}
+
+TEST_F(DXFImportTest, BrokenDrawingsAreNamedAndChangeNothing) {
+    Add(contourtest::Square(1.0, 1.0, 2.0));
+    const std::vector<Points> before = Contours();
+    const std::string whole = ReadFile(testsupport::DataPath("export/dxf/kinds.dxf"));
+    const struct Case {
+        std::string path;
+        std::string alert;
+    } cases[] = {
+        {WriteDrawing("cut.dxf", whole.substr(0, whole.size() / 2)), "not a DXF drawing, or it ends early"},
+        {WriteDrawing("words.dxf", "Lake shore\n"), "not a DXF drawing, or it ends early"},
+        {testing::TempDir() + "missing.dxf", "Couldn't open the file"},
+        {WriteDrawing("texts.dxf", dxftest::Entities({{0, "TEXT"}, {1, "Lake"}, {10, "1"}, {20, "2"}})),
+         "holds nothing that this layer can import"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::size_t alerts = kit::testing::Alerts().size();
+        const std::unique_ptr<ACommand> command = Command(layer, c.path);
+        command->DoIt();
+        EXPECT_FALSE(command->CanUndo());
+        ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+        const std::string& alert = kit::testing::Alerts().back().text;
+        EXPECT_NE(alert.find("\"" + c.path + "\""), std::string::npos) << alert;
+        EXPECT_NE(alert.find(c.alert), std::string::npos) << alert;
+        EXPECT_EQ(Contours(), before);
+    }
+}
+
+// A layer that reads the sectioned text gets it whole, with the object
+// count as its progress count and the sectioned flag.
+TEST_F(DXFImportTest, ALayerOfSectionedTextGetsTheSectionedText) {
+    static ALayerTypeInfo info{.factory = &MakeSectioned, .displayName = "Sectioned"};
+    ScopedLayerTypes types;
+    RegisterLayerType("Sectioned", &info);
+    auto* target = dynamic_cast<SectionedLayer*>(document->GetLayerManager()->AddLayer("Pictures", "Sectioned", nullptr));
+    ASSERT_NE(target, nullptr);
+    const std::string path = testsupport::DataPath("export/dxf/kinds.dxf");
+    const std::unique_ptr<ACommand> command = Command(target, path);
+    command->DoIt();
+    EXPECT_EQ(target->text, ReadFile(testsupport::DataPath("export/dxf/kinds.sectioned.txt")));
+    EXPECT_EQ(target->arguments, (std::vector<std::int64_t>{0, 0, -11, 1}));
+    EXPECT_FALSE(command->CanUndo()) << "the layer gave no import record";
+}
+
+}  // namespace
