@@ -7,6 +7,7 @@
 #include "document/commands/ExportByTemplateMaker.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/APreferences.h"
+#include "document/layers/XSelectionHandler.h"
 #include "document/project/AMeshDocument.h"
 #include "export/dxf/ADXFConverter.h"
 #include "framework/AFile.h"
@@ -112,6 +113,14 @@ void ADXFImpCommand::DoIt() {
                         sectioned);
     fImportState = result.importState;
     fSelection = result.selection;
+    // A layer that took nothing (one without a reader of the text) says so
+    // rather than leaving the person to wonder, and keeps its selection.
+    if (fImportState == nullptr) {
+        fLayer->GetEffectiveHandler()->RestoreSnapshot(fLayer, fSelection);
+        delete fSelection;
+        fSelection = nullptr;
+        InfoAlert("The DXF drawing " + Quoted(path) + " holds nothing that this layer can import.");
+    }
 }
 
 void ADXFImpCommand::UndoIt() {

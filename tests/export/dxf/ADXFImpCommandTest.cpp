@@ -187,10 +187,14 @@ TEST_F(DXFImportTest, ALayerOfSectionedTextGetsTheSectionedText) {
     ASSERT_NE(target, nullptr);
     const std::string path = testsupport::DataPath("export/dxf/kinds.dxf");
     const std::unique_ptr<ACommand> command = Command(target, path);
+    const std::size_t alerts = kit::testing::Alerts().size();
     command->DoIt();
     EXPECT_EQ(target->text, ReadFile(testsupport::DataPath("export/dxf/kinds.sectioned.txt")));
     EXPECT_EQ(target->arguments, (std::vector<std::int64_t>{0, 0, -11, 1}));
     EXPECT_FALSE(command->CanUndo()) << "the layer gave no import record";
+    // It made nothing of it: the person is told.
+    ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+    EXPECT_NE(kit::testing::Alerts().back().text.find("holds nothing that this layer can import"), std::string::npos);
 }
 
 }  // namespace
