@@ -34,8 +34,6 @@ public:
     // --- The base's operations ---
     // At least one parameter, one row and one column.
     std::int32_t HasData() const override;
-    // Scattered data text of every point, row by row.
-    void Export(std::ostream& out, ALayer* layer) override;
     // The gridded data file; answers the record when it stored data, null
     // after an empty count (reported).  A file that cannot be read raises
     // 2001/2001 with the container and the layer as they were.
