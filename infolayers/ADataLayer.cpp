@@ -136,7 +136,8 @@ void ADataLayer::Read(AStream& stream) {
         ATopologyHandler* topology = nullptr;
         ReadObjectRef(stream, topology);
         fTopology.reset(topology);
-    } else {
+    }
+    if (!fTopology) {
         fTopology = std::make_unique<ATopologyHandler>();
     }
     if (version >= kFirstVersionWithSource) {
