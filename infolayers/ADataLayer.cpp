@@ -164,12 +164,7 @@ AStreamTag ADataLayer::StreamTag() const { return AStreamTag("DtLa"); }
 XTopologyHandler* ADataLayer::GetTopologyHandler() { return fTopology.get(); }
 
 void ADataLayer::ReplaceContainer(std::unique_ptr<ADataContainer> container) {
-    if (fContainer) InvalidateAll();
     fContainer = std::move(container);
-    if (fContainer) {
-        fContainer->SetLayer(this);
-        fContainer->CacheScreenPositions(this);
-    }
     InvalidateAll();
 }
 
@@ -571,8 +566,8 @@ AObject* ADataLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
     // An empty count: nothing was read, and the layer keeps what it had.
     if (answer == nullptr) return nullptr;
     ReplaceContainer(std::move(fresh));
+    // The reader attached the container to this layer when it stored.
     SetDataSource(path != nullptr ? "File  \"" + std::filesystem::path(*path).filename().string() + "\"" : "File");
-    InheritManagers();
     return record.release();
 }
 

@@ -176,7 +176,7 @@ public:
 
 private:
     void InitDataLayer();
-    // A new empty container of the kind, selecting through the layer.
+    // Takes a container that is attached to the layer already.
     void ReplaceContainer(std::unique_ptr<ADataContainer> container);
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
 

@@ -10,6 +10,7 @@
 // file that fails, a break and an empty count leave both as they were.
 #include "infolayers/AGridedDataCont.h"
 
+#include <cmath>
 #include <istream>
 #include <limits>
 #include <string>
@@ -62,6 +63,7 @@ double AngleOnHeaderLine(ATextNumberReader& reader) {
     if (next == '\n' || next == '\r' || next == std::char_traits<char>::eof()) return 0.0;
     double angle = 0.0;
     if (!reader.Real(angle)) RaiseUnreadable();
+    CheckPlacing(angle);
     return angle;
 }
 
@@ -108,11 +110,18 @@ bool ReadReferenceHeader(ATextNumberReader& reader, GridHeader& header, ALayer* 
     return true;
 }
 
+// A number that places the grid: a position, a distance or the angle.  One
+// that is no finite number cannot place points and fails the file.
+void CheckPlacing(double value) {
+    if (!std::isfinite(value)) RaiseUnreadable();
+}
+
 // The first position, then count - 1 distances, one a line, summed into
 // offsets from the first.
 std::vector<double> ReadOffsets(ATextNumberReader& reader, std::int32_t count, double& first) {
     reader.SkipComments();
     if (!reader.Real(first)) RaiseUnreadable();
+    CheckPlacing(first);
     reader.SkipComments();
     std::vector<double> offsets{0.0};
     offsets.reserve(std::min(static_cast<std::size_t>(count), kMostReserved));
@@ -121,6 +130,7 @@ std::vector<double> ReadOffsets(ATextNumberReader& reader, std::int32_t count, d
         double distance = 0.0;
         if (!reader.Real(distance)) RaiseUnreadable();
         sum += distance;
+        CheckPlacing(sum);
         offsets.push_back(sum);
         reader.SkipLine();
     }

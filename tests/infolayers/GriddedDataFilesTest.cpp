@@ -224,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"ALetterForAValue", 0, "2 3 1\n100\n10\n0\n5\n5\n1 2 3\n4 x 6\n"},
                     DamagedCase{"AnAngleThatIsNoNumber", 0, "2 3 1 turned\n100\n10\n0\n5\n5\n1 2 3\n4 5 6\n"},
                     DamagedCase{"BlockCentredWithoutTheLastEdge", 1, "2 3 1\n100\n10\n0\n4\n6\n10\n1 2 3\n4 5 6\n"},
+                    DamagedCase{"DistancesBeyondTheReals", 0, "3 1 1\n100\n1e308\n1e308\n0\n1\n2\n3\n"},
                     DamagedCase{"MoreCellsThanCanBeCounted", 0, "65536 65536 1\n0\n1\n"},
                     DamagedCase{"ManyRowsFewLines", 0, "2000000000 1 1\n0\n1\n"}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
