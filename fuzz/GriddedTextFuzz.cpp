@@ -5,10 +5,8 @@
 // leaves the container empty and the layer's parameters as they were; a
 // taken one holds finite points, a value per point and parameter, and its
 // export reads back as scattered text of as many parameters.
-#include "document/layers/ALayerManager.h"
 #include "document/layers/LayerTypeRegistry.h"
-#include "fuzz/FuzzSupport.h"
-#include "infolayers/ADataImportInfo.h"
+#include "fuzz/DataFileFuzz.h"
 #include "infolayers/AGridedDataCont.h"
 #include "infolayers/AScatteredDataCont.h"
 #include "tests/infolayers/GridDouble.h"
@@ -21,10 +19,10 @@
 
 namespace {
 
+using datafuzz::kImportError;
+using datafuzz::kMaxText;
+using datafuzz::ParameterNames;
 using fuzzsupport::Check;
-
-constexpr std::size_t kMaxText = 16384;
-constexpr std::int32_t kImportError = 2001;
 
 ALayer* MakeGridLayer(ACommandHandler* next, ALayer* parent, const std::string& type, ALayerManager* manager) {
     return new datatest::FixedGridLayer(next, parent, ALocalPoint{}, type, manager);
@@ -47,16 +45,6 @@ struct Project {
 Project& TheProject() {
     static Project* project = new Project;
     return *project;
-}
-
-std::vector<std::string> ParameterNames(ALayer& layer) {
-    std::vector<std::string> names;
-    for (std::int32_t i = 0; i < layer.CountParameters(ALayer::kAllParameters); ++i) {
-        std::string name;
-        layer.GetParameterName(name, ALayer::kAllParameters, i);
-        names.push_back(name);
-    }
-    return names;
 }
 
 void CheckStored(const AGridedDataCont& container) {

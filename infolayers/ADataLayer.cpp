@@ -165,6 +165,7 @@ XTopologyHandler* ADataLayer::GetTopologyHandler() { return fTopology.get(); }
 
 void ADataLayer::ReplaceContainer(std::unique_ptr<ADataContainer> container) {
     fContainer = std::move(container);
+    fScreenCached = false;
     InvalidateAll();
 }
 
@@ -480,6 +481,7 @@ std::int32_t ADataLayer::TransformObjects(AObject*&, const AXformMatrix& matrix,
     if (!fContainer) return 1;
     const int done = fContainer->Transform(matrix, selectedOnly, changedArea);
     fContainer->CacheScreenPositions(this);
+    fScreenCached = false;
     if (fTopology) {
         ARealRect moved;
         fTopology->TransformVertices(nullptr, matrix, selectedOnly, moved);

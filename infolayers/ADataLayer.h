@@ -190,6 +190,10 @@ private:
     std::int32_t fPointSize = kMediumPoints;
     std::int32_t fColoringParameter = 0;
     std::unique_ptr<ADataImportInfo> fPendingImport;
+    // The screen mapping the container's screen positions were made with.
+    bool fScreenCached = false;
+    ALocalPoint fCachedOrigin{};
+    ALocalPoint fCachedUnit{};
 };
 
 // The command table of "Data", ended by a null row.

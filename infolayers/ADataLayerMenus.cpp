@@ -86,10 +86,10 @@ void ChooseOneOf(ADialogBox& dialog, const char* chosen, const char* other) {
 // --- Menus ---
 
 void ADataLayer::UpdateMenuState() {
-    ALayer::UpdateMenuState();
-    // Import always (the DXF import is not offered here); export with data;
+    // Import always (the menu hides the DXF import); export with points;
     // points are never cut, copied or pasted.
-    SetCapabilities(fContainer && fContainer->HasData() != 0 ? 1 : 0, CanExportByTemplate(), CanCopy(), 1, 1);
+    SetCapabilities(CanExport(), CanExportByTemplate(), CanCopy(), 1, 1);
+    ALayer::UpdateMenuState();
     DisableEditCommands();
 }
 

@@ -49,6 +49,12 @@ struct GridHeader {
     XGraphicGridAccess* grid = nullptr;
 };
 
+// A number that places the grid: a position, a distance or the angle.  One
+// that is no finite number cannot place points and fails the file.
+void CheckPlacing(double value) {
+    if (!std::isfinite(value)) RaiseUnreadable();
+}
+
 // A count that is missing, not a number, 0 or below reads as 0.
 std::int32_t Count(ATextNumberReader& reader) {
     std::int32_t value = 0;
@@ -108,12 +114,6 @@ bool ReadReferenceHeader(ATextNumberReader& reader, GridHeader& header, ALayer* 
         return false;
     }
     return true;
-}
-
-// A number that places the grid: a position, a distance or the angle.  One
-// that is no finite number cannot place points and fails the file.
-void CheckPlacing(double value) {
-    if (!std::isfinite(value)) RaiseUnreadable();
 }
 
 // The first position, then count - 1 distances, one a line, summed into

@@ -191,6 +191,25 @@ TEST_F(DataLayerTest, TheCellsShowTitlesThenNumberedPoints) {
     EXPECT_EQ(fourth, (std::vector<std::string>{"4", "5.", "110.", "4.", "40."}));
 }
 
+// The gridded example of the file format, moved onto the drawing, in the
+// project's "Data" layer with large points, and a scattered file in a second
+// data layer beside it.
+TEST_F(DataLayerTest, GriddedAndScatteredPointsDrawAsStored) {
+    ASSERT_NE(ImportGrid("# rows columns parameters\n2 3 1\n# first row y\n2\n4\n# first column x\n2\n3\n3\n"
+                         "1 2 3\n4 5 6\n"),
+              nullptr);
+    layer->DoMenuCommand(7503);
+    auto* wells = dynamic_cast<ADataLayer*>(document->GetLayerManager()->AddLayer("Wells", "Data", nullptr));
+    ASSERT_NE(wells, nullptr);
+    wells->SetPendingImport(std::make_unique<ADataImportInfo>());
+    std::istringstream in("4 1\n3 9 1\n7 10 2\n11 8 3\n12 3 4\n");
+    ARealRect extent;
+    std::unique_ptr<AObject> answer(wells->Import(in, 0, extent, 0, 0, 0, nullptr));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(wells->GetDataSource(), "File");
+    projecttest::ExpectWindowLikeStored(*document, layer, "infolayers/snapshots/DataPoints.png");
+}
+
 // --- Plug-in access ---
 
 class DataPlugInTest : public DataLayerTest {
