@@ -27,9 +27,11 @@ void DrawPoints(AView* view, const ADataContainer& container, const std::vector<
     const AColor paper = AColor::AColorById(stock::kColorPaper);
     SetColors(*layer, ink.Get(), paper.Get());
     layer->SetPen(PEN_Solid());
-    const bool coloured = dataLayer != nullptr && layer->IsColoredByParameter() != 0;
-    const std::int32_t parameter = dataLayer != nullptr ? dataLayer->GetColoringParameterIndex() : 0;
-    ADataHandler* handler = coloured ? layer->GetParameterHandler(ALayer::kAllParameters, parameter) : nullptr;
+    const std::int32_t parameter = dataLayer != nullptr ? dataLayer->GetColoringParameterIndex() : -1;
+    ADataHandler* handler =
+        parameter >= 0 && layer->IsColoredByParameter() != 0 ? layer->GetParameterHandler(ALayer::kAllParameters, parameter)
+                                                              : nullptr;
+    const bool coloured = handler != nullptr;
     const auto count = std::min<std::size_t>(screen.size(), static_cast<std::size_t>(container.CountPoints()));
     for (std::size_t i = 0; i < count; ++i) {
         if (coloured) {
