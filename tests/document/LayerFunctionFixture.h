@@ -8,8 +8,8 @@
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
-#include "document/layers/LayerKinds.h"
 #include "tests/document/LayerManagerFixture.h"
+#include "tests/support/PlainDataKind.h"
 #include "tests/support/ScopedLayerTypes.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +22,7 @@ namespace layerfun {
 class LayerFunctionTest : public layertest::LayerManagerTest {
 protected:
     ScopedLayerTypes dataKind_;
-    // The data kind's record, as its own class (a library above this one)
-    // registers it, with plain layers.
-    LayerFunctionTest() {
-        if (FindLayerType("Data") != nullptr) return;
-        static ALayerTypeInfo data = layerkind::WithClass(
-            layerkind::Data(), [](ACommandHandler* next, ALayer* parent, const std::string& type, ALayerManager* m) {
-                return new ALayer(next, parent, ALocalPoint{}, type, m);
-            });
-        RegisterLayerType("Data", &data);
-    }
+    LayerFunctionTest() { testsupport::RegisterPlainDataKindIfMissing(); }
 
     ALayer* Layer(const std::string& name, const std::string& type = "Information") {
         return manager.AddLayer(name, type, nullptr);
