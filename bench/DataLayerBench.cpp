@@ -99,10 +99,12 @@ void BM_EvaluateOverGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateOverGrid)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The data layer holding a million scattered points (made once).
+// A data layer of no project, as the stream factory makes it, holding a
+// million scattered points (made once).
 ADataLayer& ScatteredLayer() {
     static ADataLayer* layer = [] {
-        ADataLayer& data = DataLayer();
+        Project();
+        static ADataLayer data;
         std::mt19937_64 engine(11);
         std::uniform_real_distribution<double> unit(0.0, 1000.0);
         std::vector<double> x(kScattered), y(kScattered), v(kScattered);

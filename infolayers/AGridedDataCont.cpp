@@ -140,9 +140,10 @@ void AGridedDataCont::AttachToLayer(ALayer* layer) {
             if (!ValueArrays().empty()) topology->SetValues(ValueArrays().front());
             // Two triangles per cell, sharing the diagonal from (k - 1,
             // l - 1) to (k, l); cells row by row.
-            ASortedBlock first;
-            ASortedBlock second;
-            ASortedBlock third;
+            const std::int32_t cells = std::max(rows_ - 1, 0) * std::max(columns_ - 1, 0);
+            ASortedBlock first(2 * cells);
+            ASortedBlock second(2 * cells);
+            ASortedBlock third(2 * cells);
             const std::int32_t n = columns_;
             for (std::int32_t k = 1; k < rows_; ++k) {
                 for (std::int32_t l = 1; l < columns_; ++l) {
