@@ -27,6 +27,14 @@
 
 namespace {
 
+// How many of the plug-in's value arrays are there: a null list or a null
+// array ends them.
+std::int32_t ArraysGiven(const double* const* values, std::int32_t count) {
+    std::int32_t given = 0;
+    while (values != nullptr && given < count && values[given] != nullptr) ++given;
+    return given;
+}
+
 ALayer* MakeDataLayer(ACommandHandler* nextHandler, ALayer* parent, const std::string& typeName,
                       ALayerManager* manager) {
     return new ADataLayer(nextHandler, parent, ALocalPoint{}, typeName, manager);
@@ -188,6 +196,8 @@ std::int32_t ADataLayer::CountDataParameters() const { return fContainer ? fCont
 void ADataLayer::SetScatteredData(std::int32_t count, const double* x, const double* y, std::int32_t parameterCount,
                                   const double* const* values, const std::vector<std::string>* names) {
     // The store reorders the coordinates: it works on copies.
+    if (x == nullptr || y == nullptr) count = 0;
+    parameterCount = ArraysGiven(values, parameterCount);
     std::vector<double> xs(x, x + std::max(count, 0));
     std::vector<double> ys(y, y + std::max(count, 0));
     auto container = std::make_unique<AScatteredDataCont>();
@@ -203,7 +213,9 @@ void ADataLayer::SetTriangulatedData(std::int32_t count, const double* x, const 
                                      const std::int32_t* first, const std::int32_t* second,
                                      const std::int32_t* third, std::int32_t parameterCount,
                                      const double* const* values, const std::vector<std::string>* names) {
-    count = std::max(count, 0);
+    count = x != nullptr && y != nullptr ? std::max(count, 0) : 0;
+    parameterCount = ArraysGiven(values, parameterCount);
+    if (first == nullptr || second == nullptr || third == nullptr) triangleCount = 0;
     // A corner outside the points would be stored as it is: such a
     // triangle is left out.
     std::vector<std::int32_t> a, b, c;
@@ -228,6 +240,8 @@ void ADataLayer::SetTriangulatedData(std::int32_t count, const double* x, const 
 void ADataLayer::SetGriddedData(const ARealPoint& origin, double angle, std::int32_t columns, std::int32_t rows,
                                 const double* columnOffsets, const double* rowOffsets, std::int32_t parameterCount,
                                 const std::vector<std::string>* names, const double* const* values) {
+    if (columnOffsets == nullptr || rowOffsets == nullptr) columns = rows = 0;
+    parameterCount = ArraysGiven(values, parameterCount);
     auto container = std::make_unique<AGridedDataCont>();
     if (!fTopology) fTopology = std::make_unique<ATopologyHandler>();
     fTopology->Clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
 
 #include "document/layers/ALayer.h"
@@ -226,6 +227,8 @@ void AGridedDataCont::SetGridFromArrays(ALayer* layer, const ARealPoint& origin,
                                         const double* const* valueArrays) {
     columns = std::max(columns, 0);
     rows = std::max(rows, 0);
+    // More points than can be counted: no grid.
+    if (static_cast<std::int64_t>(rows) * columns > INT32_MAX) rows = columns = 0;
     parameterCount = std::max(parameterCount, 0);
     origin_ = origin;
     angle_ = angle;
