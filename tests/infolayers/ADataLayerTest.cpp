@@ -327,6 +327,23 @@ TEST_F(DataPlugInTest, PlugInDataSetsReplaceTheDataWhole) {
     EXPECT_EQ(grid->GetValue(0, 3), 4.0);
 }
 
+TEST_F(DataPlugInTest, MissingArraysStoreNothingOfThem) {
+    const double x[2] = {0.0, 1.0};
+    const double heads[2] = {1.0, 2.0};
+    const double* values[2] = {heads, nullptr};
+    // No y array: no points; the second value array is null: one parameter.
+    const VLMArg scattered[6] = {{.i = 2}, {.p = x}, {.p = nullptr}, {.i = 2}, {.p = values}, {.p = nullptr}};
+    layer->SetPlugInScatteredData(scattered);
+    EXPECT_EQ(layer->GetContainer()->CountPoints(), 0);
+    EXPECT_EQ(layer->GetContainer()->CountParameters(), 1);
+    const double origin = 0.0;
+    const VLMArg gridded[10] = {{.p = &origin}, {.p = &origin}, {.p = &origin}, {.i = 70000}, {.i = 70000},
+                                {.p = x},       {.p = x},       {.i = 1},       {.p = nullptr}, {.p = values}};
+    layer->SetPlugInGriddedData(gridded);
+    EXPECT_EQ(layer->GetContainer()->CountPoints(), 0);
+    EXPECT_EQ(layer->GetDataSource(), "PIE");
+}
+
 // --- Stream ---
 
 MemoryFile Written(ADataLayer& layer) {
