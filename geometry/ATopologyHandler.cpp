@@ -181,6 +181,7 @@ std::int32_t ATopologyHandler::AddNode(const ARealPoint& point, double value) {
 
 std::int32_t ATopologyHandler::AddNodes(const ARealBlock& xs, const ARealBlock& ys) {
     const std::int32_t count = xs.Count();
+    nodes_.SetCapacity(std::max(nodes_.Capacity(), nodes_.Count() + count));
     for (std::int32_t i = 0; i < count; ++i) {
         ATopologyNode node;
         node.x = xs[i];

@@ -49,7 +49,8 @@ public:
     virtual XGraphicObject* FindObjectAt(ALayer* layer, double x, double y);
     // Whether there is something to export.
     virtual std::int32_t HasData() const { return 0; }
-    // Writes the data as text; nothing here.
+    // Scattered data text of every point: "N\tP", an empty line, then per
+    // point x, y and the values, tab-separated, as "%#.15g" writes them.
     virtual void Export(std::ostream& out, ALayer* layer);
     // Reads a data file; answers the record when it stored data, else null.
     virtual ADataImportInfo* Import(std::istream& in, ALayer* layer, ADataImportInfo* info, ARealRect& bounds,

@@ -32,9 +32,6 @@ public:
     // --- The base's operations ---
     // At least one parameter and at least one point.
     std::int32_t HasData() const override;
-    // Scattered data text: "N\tP", an empty line, then per point x, y and
-    // the values, tab-separated, as "%#.15g" writes them.
-    void Export(std::ostream& out, ALayer* layer) override;
     // The mesh data file: nodes with values and elements.
     ADataImportInfo* Import(std::istream& in, ALayer* layer, ADataImportInfo* info, ARealRect& bounds,
                             XProgress* progress) override;
@@ -51,6 +48,9 @@ public:
     // The rectangle around the points; empty (width and height -1) without.
     ARealRect Bounds() const override;
     void CollectCoordinates(ARealBlock& xs, ARealBlock& ys, XProgress* progress) override;
+    // Markers of the data layer's point size at the cached screen positions
+    // (ADataContainerDrawing.cpp).
+    void Draw(AView* view, const ALocalRect& area, int flags) override;
     // Moves every point; answers 1 and the rectangle around the moved points.
     int Transform(const AXformMatrix& matrix, int selectedOnly, ARealRect& newBounds) override;
 

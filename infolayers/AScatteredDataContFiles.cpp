@@ -285,36 +285,3 @@ ADataImportInfo* AScatteredDataCont::ImportFromReferenceLayer(std::istream& in, 
     return info;
 }
 
-void AScatteredDataCont::Export(std::ostream& out, ALayer*) {
-    const std::int32_t count = CountPoints();
-    const std::int32_t parameters = CountParameters();
-    XProgress* progress = OpenProgress("Export in progress...", 1, 0);
-    if (progress != nullptr) progress->SetRange(0.0, count, 100.0);
-    kit::CatchFrame(
-        [&] {
-            std::string line;
-            out << std::to_string(count) + '\t' + std::to_string(parameters) + "\n\n";
-            for (std::int32_t i = 0; i < count; ++i) {
-                const ARealPoint p = PointAt(i);
-                line = numtext::PrintGeneral(p.x, 0, 15, true);
-                line += '\t';
-                line += numtext::PrintGeneral(p.y, 0, 15, true);
-                for (std::int32_t j = 0; j < parameters; ++j) {
-                    line += '\t';
-                    line += numtext::PrintGeneral(GetValue(j, i), 0, 15, true);
-                }
-                line += '\n';
-                out << line;
-                if (progress != nullptr) progress->SetValue(i, 0);
-            }
-            out.flush();
-        },
-        [&] {
-            if (progress != nullptr) progress->Close(0);
-            return kit::FrameEnd::Propagate;
-        });
-    if (progress != nullptr) {
-        progress->SetValue(count, 1);
-        progress->Close(0);
-    }
-}

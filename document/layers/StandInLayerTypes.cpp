@@ -16,8 +16,8 @@ const bool gRegistered = [] {
     using namespace layerkind;
     static ALayerTypeInfo records[] = {
         WithClass(Information(), &MakePlainLayer), WithClass(Domain(), &MakePlainLayer),
-        WithClass(Data(), &MakePlainLayer), WithClass(Grid(), &MakePlainLayer), WithClass(Maps(), &MakePlainLayer)};
-    const char* names[] = {"Information", "Domain", "Data", "Grid", "Maps"};
+        WithClass(Grid(), &MakePlainLayer), WithClass(Maps(), &MakePlainLayer)};
+    const char* names[] = {"Information", "Domain", "Grid", "Maps"};
     static_assert(std::size(names) == std::size(records));
     for (std::size_t i = 0; i < std::size(names); ++i) {
         if (FindLayerType(names[i]) == nullptr) RegisterLayerType(names[i], &records[i]);

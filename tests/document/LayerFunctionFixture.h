@@ -9,6 +9,8 @@
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "tests/document/LayerManagerFixture.h"
+#include "tests/support/PlainDataKind.h"
+#include "tests/support/ScopedLayerTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,9 @@ namespace layerfun {
 
 class LayerFunctionTest : public layertest::LayerManagerTest {
 protected:
+    ScopedLayerTypes dataKind_;
+    LayerFunctionTest() { testsupport::RegisterPlainDataKindIfMissing(); }
+
     ALayer* Layer(const std::string& name, const std::string& type = "Information") {
         return manager.AddLayer(name, type, nullptr);
     }

@@ -11,6 +11,8 @@
 #include "shell/PIEHostCallback.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/PointLayerFixture.h"
+#include "tests/support/PlainDataKind.h"
+#include "tests/support/ScopedLayerTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -162,6 +164,7 @@ public:
 class HostCallbackTest : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
+        testsupport::RegisterPlainDataKindIfMissing();
         NewProjectTest::SetUp();
         context = APIEHostContext{};
         context.callback = &PIEHostCallback;
@@ -174,6 +177,7 @@ protected:
         NewProjectTest::TearDown();
     }
 
+    ScopedLayerTypes dataKind;
     ALayerManager* Manager() { return document->GetLayerManager(); }
     ALayer* Named(const std::string& name) { return Manager()->FindLayerByName(name); }
     template <typename... Slots>

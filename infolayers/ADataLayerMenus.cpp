@@ -1,0 +1,255 @@
+// The data layer's menus: which items it shows, enables and checks, the
+// point sizes, the information dialog, and the import dialog that chooses
+// scattered, mesh or grid data.
+#include "infolayers/ADataLayer.h"
+
+#include "document/layers/AScaleManager.h"
+#include "document/layers/LayerInformationDialog.h"
+#include "document/layers/ALayerManager.h"
+#include "framework/ADialogBox.h"
+#include "framework/ADocument.h"
+#include "framework/AMenuManager.h"
+#include "framework/AOIWidget.h"
+#include "infolayers/ADataContainer.h"
+#include "infolayers/ADataImportInfo.h"
+
+namespace {
+
+// The reading issue's commands: reading data from a layer, the data values
+// window.
+constexpr std::int32_t kReadDataFromLayer = 115;
+constexpr std::int32_t kDataValuesWindow = 540;
+constexpr std::int32_t kDataInformation = 718;
+constexpr std::int32_t kPointSizeMenu = 750;
+constexpr std::int32_t kSmallPointsItem = 7501;
+constexpr std::int32_t kMediumPointsItem = 7502;
+constexpr std::int32_t kLargePointsItem = 7503;
+constexpr std::int32_t kExportDXF = 15152;
+constexpr std::int32_t kPlaceImage = 1525;
+
+// Items of other layer kinds that the data layer's menu hides.
+constexpr std::int32_t kHiddenItems[] = {
+    kExportDXF, kPlaceImage, 109, 130, 150, 140, 145, 160, 170, 541, 542, 543, 544, 551, 552, 553, 554, 555,
+    556,        501,         502, 503, 504, 505, 565, 561, 562, 563, 564, 566, 617, 715, 710, 714, 712, 711,
+    716,        713,         717, 720, 730, 740};
+constexpr std::int32_t kMeshEditItems[] = {610, 611, 612};
+
+struct PointSizeItem {
+    std::int32_t command;
+    std::int32_t size;
+};
+constexpr PointSizeItem kPointSizes[] = {{kSmallPointsItem, ADataLayer::kSmallPoints},
+                                         {kMediumPointsItem, ADataLayer::kMediumPoints},
+                                         {kLargePointsItem, ADataLayer::kLargePoints}};
+
+bool IsMeshLayer(const ALayer& layer) {
+    const std::int32_t code = layer.GetLayerInfoConst().Kind().plugInTypeCode;
+    return code == ALayerTypeInfo::kPlugInTriMesh || code == ALayerTypeInfo::kPlugInQuadMesh;
+}
+
+bool IsGridLayer(const ALayer& layer) {
+    return layer.GetLayerInfoConst().Kind().plugInTypeCode == ALayerTypeInfo::kPlugInGrid;
+}
+
+// The dialog's children.
+constexpr const char* kMeshPanel = "Mesh*Panel";
+constexpr const char* kGridPanel = "Grid*Panel";
+constexpr const char* kInactiveMeshPanel = "InactiveMesh*Panel";
+constexpr const char* kInactiveGridPanel = "InactiveGrid*Panel";
+
+void ChooseKind(ADialogBox& dialog, const char* chosen, bool mesh, bool grid) {
+    for (const char* kind : {"Scattered", "Mesh", "Grid"}) dialog.SetButtonSelected(kind, kind == chosen ? 1 : 0);
+    if (mesh) {
+        dialog.EnableChild(kMeshPanel);
+        dialog.HideChild(kInactiveMeshPanel);
+    } else {
+        dialog.DisableChild(kMeshPanel);
+        dialog.ShowChild(kInactiveMeshPanel);
+    }
+    if (grid) {
+        dialog.EnableChild(kGridPanel);
+        dialog.HideChild(kInactiveGridPanel);
+    } else {
+        dialog.DisableChild(kGridPanel);
+        dialog.ShowChild(kInactiveGridPanel);
+    }
+}
+
+// One of a pair of radio buttons.
+void ChooseOneOf(ADialogBox& dialog, const char* chosen, const char* other) {
+    dialog.SetButtonSelected(chosen, 1);
+    dialog.SetButtonSelected(other, 0);
+}
+
+}  // namespace
+
+// --- Menus ---
+
+void ADataLayer::UpdateMenuState() {
+    // Import always (the menu hides the DXF import); export with points;
+    // points are never cut, copied or pasted.
+    SetCapabilities(CanExport(), CanExportByTemplate(), CanCopy(), 1, 1);
+    ALayer::UpdateMenuState();
+    DisableEditCommands();
+}
+
+void ADataLayer::SetUpMenus() {
+    ALayer::SetUpMenus();
+    if (IsCurrent() == 0) return;
+    const bool points = fContainer && fContainer->CountPoints() > 0;
+    for (const std::int32_t n : kHiddenItems) SetMenuCommandVisible(n, false);
+    EnableMenuCommand(kPlaceImage, false);
+    for (const std::int32_t n : kMeshEditItems) EnableMenuCommand(n, false);
+    // Reading from a layer and the values window wait for their commands.
+    SetMenuCommandVisible(kReadDataFromLayer, true);
+    SetMenuCommandLabel(kReadDataFromLayer, "&Read Data From Layer...");
+    EnableMenuCommand(kReadDataFromLayer, false);
+    SetMenuCommandVisible(kDataValuesWindow, true);
+    EnableMenuCommand(kDataValuesWindow, false);
+    SetMenuCommandVisible(kDataInformation, true);
+    EnableMenuCommand(kDataInformation, points);
+    SetMenuCommandVisible(kPointSizeMenu, true);
+    EnableMenuCommand(kPointSizeMenu, true);
+    for (const PointSizeItem& item : kPointSizes) {
+        EnableMenuCommand(item.command, true);
+        SetMenuCommandChecked(item.command, item.size == fPointSize);
+    }
+    for (const std::int32_t n : {145, 566, 703, 712}) SetMenuCommandSeparatorAfter(n, false);
+    SetMenuCommandSeparatorAfter(544, true);
+}
+
+void ADataLayer::DoMenuCommand(std::int32_t number) {
+    for (const PointSizeItem& item : kPointSizes) {
+        if (number != item.command) continue;
+        fPointSize = item.size;
+        if (ADocument* document = GetDocument()) document->Changed(0);
+        Changed(1);
+        for (const PointSizeItem& other : kPointSizes) {
+            SetMenuCommandChecked(other.command, other.size == fPointSize);
+        }
+        return;
+    }
+    if (number == kDataInformation) {
+        ShowInfo();
+        return;
+    }
+    // Reading from a layer and the values window are not built yet.
+    if (number == kReadDataFromLayer || number == kDataValuesWindow) return;
+    ALayer::DoMenuCommand(number);
+}
+
+void ADataLayer::ShowInfo() {
+    RunLayerInformationDialog(kDialogModule, kInfoDialog, [&](ADialogBox& dialog) {
+        dialog.SetAreaInteger("NumPoints", fContainer ? fContainer->CountPoints() : 0);
+        FillScaleFields(dialog, GetScaleManager());
+    });
+}
+
+// --- The import dialog ---
+
+void ADataLayer::ScatteredChosen(ADialogBox& dialog) { ChooseKind(dialog, "Scattered", false, false); }
+
+void ADataLayer::GridChosen(ADialogBox& dialog) { ChooseKind(dialog, "Grid", false, true); }
+
+void ADataLayer::MeshChosen(ADialogBox& dialog) { ChooseKind(dialog, "Mesh", true, false); }
+
+void ADataLayer::MeshLayerChosen(ADialogBox& dialog) { ChooseOneOf(dialog, "ImportMesh", "ImportMeshNGeometry"); }
+
+void ADataLayer::GridLayerChosen(ADialogBox& dialog) { ChooseOneOf(dialog, "ImportGrid", "ImportGridNGeometry"); }
+
+std::int32_t ADataLayer::RunImportDialog(ADialogBox& dialog) { return dialog.RunModal(); }
+
+std::int32_t ADataLayer::ImportDialog(std::unique_ptr<ADataImportInfo>& record) {
+    record.reset();
+    struct Closer {
+        ADialogBox* dialog;
+        ~Closer() { dialog->Close(0); }
+    } closer{new ADialogBox(nullptr, 0, kDialogModule, kImportDialog)};
+    ADialogBox& dialog = *closer.dialog;
+    dialog.OpenWindow();
+    auto bind = [&](const char* child, void (ADataLayer::*handler)(ADialogBox&), int kinds) {
+        dialog.SetChildHandler(child, &dialog,
+                               AChildAction([this, &dialog, handler](AOIWidget*, std::intptr_t) {
+                                   (this->*handler)(dialog);
+                               }),
+                               kinds);
+    };
+    bind("Scattered*TButton", &ADataLayer::ScatteredChosen, AOIWidget::kChildClick);
+    bind("Grid*TButton", &ADataLayer::GridChosen, AOIWidget::kChildClick);
+    bind("Mesh*TButton", &ADataLayer::MeshChosen, AOIWidget::kChildClick);
+    bind("MeshLayer*CBox", &ADataLayer::MeshLayerChosen, AOIWidget::kChildClick);
+    bind("GridLayer*CBox", &ADataLayer::GridLayerChosen, AOIWidget::kChildClick);
+    // The two radio pairs inside the panels.
+    for (const auto& [one, other] : {std::pair{"ImportMeshNGeometry", "ImportMesh"}, std::pair{"ImportGridNGeometry", "ImportGrid"}}) {
+        for (const auto& [chosen, dropped] : {std::pair{one, other}, std::pair{other, one}}) {
+            dialog.SetChildHandler(std::string(chosen) + "*TButton", &dialog,
+                                   AChildAction([&dialog, chosen, dropped](AOIWidget*, std::intptr_t) {
+                                       ChooseOneOf(dialog, chosen, dropped);
+                                   }),
+                                   AOIWidget::kChildClick);
+        }
+    }
+    for (const char* on : {"Scattered", "ImportMeshNGeometry", "ImportGridNGeometry", "BlockCentered"}) {
+        dialog.SetButtonSelected(on, 1);
+    }
+    dialog.RemoveAllComboItems("MeshType");
+    dialog.AddComboItem("MeshType", "Triangles", 0);
+    dialog.AddComboItem("MeshType", "Quadrilaterals", 1);
+    dialog.DisableChild(kMeshPanel);
+    dialog.DisableChild(kGridPanel);
+
+    // The document's mesh and grid layers, from the last to the first.
+    dialog.RemoveAllComboItems("MeshLayer");
+    dialog.RemoveAllComboItems("GridLayer");
+    std::vector<ALayer*> meshLayers;
+    std::vector<ALayer*> gridLayers;
+    if (ALayerManager* manager = GetLayerManager()) {
+        for (std::int32_t i = manager->CountLayers() - 1; i >= 0; --i) {
+            ALayer* layer = manager->GetLayer(i);
+            if (layer == nullptr) continue;
+            if (IsMeshLayer(*layer)) {
+                dialog.AddComboItem("MeshLayer", layer->GetName(), static_cast<std::intptr_t>(meshLayers.size()));
+                meshLayers.push_back(layer);
+            } else if (IsGridLayer(*layer)) {
+                dialog.AddComboItem("GridLayer", layer->GetName(), static_cast<std::intptr_t>(gridLayers.size()));
+                gridLayers.push_back(layer);
+            }
+        }
+    }
+    if (!meshLayers.empty()) {
+        dialog.SelectComboIndex("MeshLayer", 0);
+        dialog.SelectComboIndex("MeshType", 0);
+    } else {
+        dialog.DisableChild("ImportMesh*TButton");
+    }
+    if (!gridLayers.empty()) {
+        dialog.SelectComboIndex("GridLayer", 0);
+    } else {
+        dialog.DisableChild("ImportGrid*TButton");
+    }
+
+    const std::int32_t answer = RunImportDialog(dialog);
+    if (answer != 1) return answer;
+    const std::int32_t kind = dialog.IsButtonSelected("Scattered") != 0 ? ADataImportInfo::kScattered
+                              : dialog.IsButtonSelected("Mesh") != 0    ? ADataImportInfo::kMesh
+                              : dialog.IsButtonSelected("Grid") != 0    ? ADataImportInfo::kGrid
+                                                                        : 3;
+    std::int32_t geometryFromFile = 0;
+    std::string layerName;
+    auto chosen = [&](const char* combo, const std::vector<ALayer*>& layers) {
+        const int index = dialog.GetComboIndex(combo);
+        if (index >= 0 && index < static_cast<int>(layers.size())) layerName = layers[static_cast<std::size_t>(index)]->GetName();
+    };
+    if (kind == ADataImportInfo::kMesh) {
+        geometryFromFile = dialog.IsButtonSelected("ImportMeshNGeometry") != 0 ? 1 : 0;
+        chosen("MeshLayer", meshLayers);
+    } else if (kind == ADataImportInfo::kGrid) {
+        geometryFromFile = dialog.IsButtonSelected("ImportGridNGeometry") != 0 ? 1 : 0;
+        chosen("GridLayer", gridLayers);
+    }
+    const std::int32_t triangles = kind != ADataImportInfo::kMesh || dialog.GetComboIndex("MeshType") == 0 ? 1 : 0;
+    record = std::make_unique<ADataImportInfo>(kind, geometryFromFile,
+                                               dialog.IsButtonSelected("BlockCentered") != 0 ? 1 : 0, layerName,
+                                               triangles);
+    return answer;
+}
