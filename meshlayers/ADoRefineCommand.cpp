@@ -44,14 +44,19 @@ ADoRefineCommand::~ADoRefineCommand() {
 
 void ADoRefineCommand::GetName(std::string& name, bool) const { name = "Refine"; }
 
+void ADoRefineCommand::Redraw() {
+    if (layer_ != nullptr) layer_->InvalidateAll();
+}
+
 void ADoRefineCommand::CreateMidpoints() {
-    midpoints_.reserve(record_.Edges().size());
-    for (const auto& [a, b] : record_.Edges()) {
-        const ARealPoint pa = a->Position();
-        const ARealPoint pb = b->Position();
+    const auto& edges = record_.Edges();
+    midpoints_.reserve(edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const ARealPoint pa = edges[k].first->Position();
+        const ARealPoint pb = edges[k].second->Position();
         auto* midpoint = new AGraphicNode(ARealPoint((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5));
         midpoints_.push_back(midpoint);
-        record_.SetMidpoint(a, b, midpoint);
+        record_.SetMidpointAt(k, midpoint);
     }
 }
 
@@ -61,7 +66,6 @@ void ADoRefineCommand::ReshapeChanged(bool refined) {
     for (std::size_t k = 0; k < record_.reshaped.size(); ++k) {
         AGraphicElement* handle = record_.reshaped[k];
         AElement* element = handle->GetElement();
-        handle->InvalidateBounds(layer_);
         // All three corners change at once: a corner may take the place of
         // another (a bisection keeps two of them).
         for (std::int16_t j = 0; j < 3; ++j) {
@@ -69,34 +73,31 @@ void ADoRefineCommand::ReshapeChanged(bool refined) {
             AGraphicNode* now = to[3 * k + static_cast<std::size_t>(j)];
             if (old != now && element->HasNode(old)) element->ReplaceNode(old, now);
         }
-        element->AttachToNodes();
         element->NodesMoved(true);
-        handle->InvalidateBounds(layer_);
-        if (refined) handle->Select(layer_);
+        if (refined) handle->Select(nullptr);
     }
 }
 
-void ADoRefineCommand::AddNewElements() {
+void ADoRefineCommand::AddNewElements(bool attach) {
     for (AGraphicElement* handle : newElements_) {
         mesh_->AddElement(handle);
-        handle->GetElement()->AttachToNodes();
+        if (attach) handle->GetElement()->AttachToNodes();
         handle->GetElement()->NodesMoved(true);
-        handle->Select(layer_);
+        handle->Select(nullptr);
     }
 }
 
 void ADoRefineCommand::RemoveNewElements() {
     for (AGraphicElement* handle : newElements_) {
         if (handle->InMesh()) {
-            handle->InvalidateBounds(layer_);
-            handle->DeselectOnly(layer_);
+            handle->DeselectOnly(nullptr);
             mesh_->RemoveElement(handle);
         }
         handle->GetElement()->DetachFromNodes();
     }
     for (AGraphicNode* node : midpoints_) {
         if (node->InMesh()) mesh_->RemoveNode(node);
-        node->DeselectOnly(layer_);
+        node->DeselectOnly(nullptr);
     }
 }
 
@@ -106,12 +107,18 @@ void ADoRefineCommand::DoIt() {
             ASelectionCommand::DoIt();
             started_ = true;
             const std::int32_t count = mesh_->ElementCount();
+            std::size_t selected = 0;
+            for (std::int32_t i = 0; i < count; ++i) selected += mesh_->GetElementHandle(i)->IsSelected() != 0 ? 1 : 0;
+            // About one and a half edges a refined triangle, and its ring.
+            record_.Reserve(2 * selected + 16);
             for (std::int32_t i = 0; i < count; ++i) {
                 AGraphicElement* handle = mesh_->GetElementHandle(i);
                 if (handle->IsSelected() != 0) handle->MarkForRefinement(record_);
             }
             CreateMidpoints();
-            mesh_->DeselectAll(layer_, 0);
+            // Object by object redraws would cost more than the refining:
+            // the layer is drawn again as a whole.
+            mesh_->DeselectAll(nullptr, 0);
             for (std::int32_t i = 0; i < count; ++i) {
                 AGraphicElement* handle = mesh_->GetElementHandle(i);
                 if (handle->TestUserFlag(AGraphicElement::kHalfMark) != 0) handle->SplitForRefinement(record_);
@@ -123,8 +130,10 @@ void ADoRefineCommand::DoIt() {
             for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
                 newElements_.push_back(new AGraphicTriElement(corners[k], corners[k + 1], corners[k + 2]));
             }
-            AddNewElements();
+            // Made on their nodes, they are attached already.
+            AddNewElements(false);
             mesh_->Update(0, nullptr, 0);
+            Redraw();
         },
         [this] {
             // What was refined so far goes back; the command is not kept.
@@ -137,20 +146,22 @@ void ADoRefineCommand::DoIt() {
 
 void ADoRefineCommand::UndoIt() {
     if (!started_) return;
-    mesh_->DeselectAll(layer_, 0);
+    mesh_->DeselectAll(nullptr, 0);
     ReshapeChanged(false);
     RemoveNewElements();
     ASelectionCommand::UndoIt();
     mesh_->Update(0, nullptr, 0);
+    Redraw();
     undone_ = true;
 }
 
 void ADoRefineCommand::RedoIt() {
     if (!started_) return;
     ASelectionCommand::RedoIt();
-    mesh_->DeselectAll(layer_, 0);
+    mesh_->DeselectAll(nullptr, 0);
     ReshapeChanged(true);
-    AddNewElements();
+    AddNewElements(true);
     mesh_->Update(0, nullptr, 0);
+    Redraw();
     undone_ = false;
 }

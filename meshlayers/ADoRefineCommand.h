@@ -45,8 +45,9 @@ private:
     void CreateMidpoints();
     // Puts the new (or the old) nodes into the changed triangles.
     void ReshapeChanged(bool refined);
-    void AddNewElements();
+    void AddNewElements(bool attach);
     void RemoveNewElements();
+    void Redraw();
 
     AMeshLayer* layer_ = nullptr;
     AGraphicMesh* mesh_ = nullptr;
