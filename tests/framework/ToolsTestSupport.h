@@ -19,6 +19,7 @@
 #include "framework/ATracker.h"
 #include "kit/core/time.h"
 #include "kit/events/event.h"
+#include "kit/testing/testing.h"
 #include "kit/widgets/sarea.h"
 
 namespace tools_test {
@@ -184,7 +185,10 @@ protected:
 // Feeds a track pass one action at a time when the queue runs dry: a
 // pointer event (a move, a release, or a press for trackers that follow
 // several clicks), or an idle step (the pointer rests), in order; a capture
-// hook may run at a chosen call.
+// hook may run at a chosen call.  Actions from `gateFrom` on wait until
+// `gate` answers true, as a person waits for what the program shows; once
+// every action is given, `dialogStep` answers the window `dialogName` the
+// first time it is up.
 class StepSupplier : public kit::InputSupplier {
 public:
     struct Action {
@@ -198,7 +202,9 @@ public:
     ~StepSupplier() override { kit::SetInputSupplier(nullptr); }
     bool Supply(kit::Need need) override {
         if (need == kit::Need::PopUp && onPopUp) return onPopUp();
-        if (need != kit::Need::Input || next_ >= actions_.size()) return false;
+        if (need != kit::Need::Input) return false;
+        if (next_ >= actions_.size()) return AnswerDialog();
+        if (next_ >= gateFrom && gate && !gate()) return false;
         if (beforeAction && next_ == hookAt) beforeAction();
         const Action a = actions_[next_++];
         kit::testing::Pointer p;
@@ -214,11 +220,26 @@ public:
     std::size_t hookAt = 0;
     // A pop-up menu opens: this may look at it and queue its answer.
     std::function<bool()> onPopUp;
+    std::size_t gateFrom = 0;
+    std::function<bool()> gate;
+    std::string dialogName;
+    std::function<void(kit::Window*)> dialogStep;
+    bool DialogAnswered() const { return dialogAnswered_; }
 
 private:
+    bool AnswerDialog() {
+        if (!dialogStep || dialogAnswered_) return false;
+        kit::Window* window = kit::testing::FindWindow(dialogName);
+        if (window == nullptr) return false;
+        dialogAnswered_ = true;
+        dialogStep(window);
+        return true;
+    }
+
     kit::Widget* target_;
     std::vector<Action> actions_;
     std::size_t next_ = 0;
+    bool dialogAnswered_ = false;
 };
 
 }  // namespace tools_test

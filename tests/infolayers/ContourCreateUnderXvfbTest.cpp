@@ -1,16 +1,10 @@
 // A contour drawn with the palette's tool on a real display: clicks on an
 // SDL window under a private Xvfb server, the rubber band back to the first
 // vertex captured from the screen while the pointer rests, then the values
-// dialog accepted.
+// dialog accepted.  CTest runs it again under openbox.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <functional>
 #include <vector>
-
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
@@ -25,92 +19,12 @@
 
 namespace {
 
-// Clicks on the drawing area, then OK of the values dialog once it is up.
-class ClickSupplier : public kit::InputSupplier {
-public:
-    struct Step {
-        enum Kind { Move, Press, Release, Idle } kind;
-        ALocalPoint at;
-    };
-    ClickSupplier(kit::Widget* area, std::vector<Step> steps) : area_(area), steps_(std::move(steps)) {
-        kit::SetInputSupplier(this);
-    }
-    ~ClickSupplier() override { kit::SetInputSupplier(nullptr); }
-    bool Supply(kit::Need need) override {
-        if (need != kit::Need::Input) return false;
-        if (next_ < steps_.size()) {
-            if (beforeStep && next_ == hookAt) beforeStep();
-            const Step s = steps_[next_++];
-            kit::testing::Pointer p;
-            p.at = kit::Point{static_cast<std::int16_t>(s.at.x), static_cast<std::int16_t>(s.at.y)};
-            if (s.kind == Step::Move) kit::testing::Move(area_, p);
-            if (s.kind == Step::Press) kit::testing::Press(area_, p);
-            if (s.kind == Step::Release) kit::testing::Release(area_, p);
-            kit::clock::Advance(kit::kDefaultTrackDelayMs);
-            return true;
-        }
-        if (!answered_) {
-            if (kit::Window* dialog = kit::testing::FindWindow("dGetValuesDBox1")) {
-                answered_ = true;
-                kit::testing::Click(kit::testing::FindChild(dialog, "Ok*TButton"));
-                return true;
-            }
-        }
-        return false;
-    }
-    std::function<void()> beforeStep;
-    std::size_t hookAt = 0;
-
-private:
-    kit::Widget* area_;
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    bool answered_ = false;
-};
-
-// Without a window manager, and with openbox managing the window (when it
-// is installed).
-class ContourCreateUnderXvfb : public projecttest::ProjectUnderXvfb, public testing::WithParamInterface<bool> {
+class ContourCreateUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
     const char* WhatIsTried() const override { return "drawing a contour with the mouse"; }
-    void SetUp() override {
-        if (GetParam()) {
-            if (!kit::testsupport::HaveProgram("openbox")) {
-                VELMO_SKIP_WITHOUT_TOOL() << "openbox is not installed: the drawing is not tried under it";
-            }
-        }
-        ProjectUnderXvfb::SetUp();
-        if (IsSkipped() || !GetParam()) return;
-        const std::string display = server.Display();
-        windowManager_ = fork();
-        if (windowManager_ == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            execlp("openbox", "openbox", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_GT(windowManager_, 0);
-        // Openbox takes the window over once it runs.
-        usleep(700000);
-        kit::testing::Drain();
-    }
-    void TearDown() override {
-        if (windowManager_ > 0) {
-            kill(windowManager_, SIGTERM);
-            waitpid(windowManager_, nullptr, 0);
-        }
-        ProjectUnderXvfb::TearDown();
-    }
-
-private:
-    pid_t windowManager_ = -1;
 };
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, ContourCreateUnderXvfb, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Openbox" : "None");
-                         });
-
-TEST_P(ContourCreateUnderXvfb, ClicksDrawAClosedContourWithItsClosingRubberBand) {
+TEST_F(ContourCreateUnderXvfb, ClicksDrawAClosedContourWithItsClosingRubberBand) {
     AContourLayer* layer = contourtest::ShowDensityLayer(*document);
     ASSERT_NE(layer, nullptr);
     document->GetToolManager()->SelectToolButton("ContourCreateButton");
@@ -119,28 +33,31 @@ TEST_P(ContourCreateUnderXvfb, ClicksDrawAClosedContourWithItsClosingRubberBand)
     auto port = [&](double x, double y) { return projecttest::PortPointOf(*layer, x, y); };
     kit::Widget* area = layer->GetPort();
     const ALocalPoint a = port(3, 3), b = port(9, 3), c = port(9, 9), d = port(3, 9), rest = port(1, 11);
-    using S = ClickSupplier::Step;
-    ClickSupplier input(area, {{S::Release, a},
-                               {S::Move, b},
-                               {S::Press, b},
-                               {S::Release, b},
-                               {S::Move, c},
-                               {S::Press, c},
-                               {S::Release, c},
-                               {S::Move, d},
-                               {S::Press, d},
-                               {S::Release, d},
-                               {S::Move, rest},
-                               {S::Idle, rest},
-                               {S::Idle, rest},
-                               {S::Move, a},
-                               {S::Press, a},
-                               {S::Release, a},
-                               {S::Idle, a}});
+    using A = tools_test::StepSupplier::Action;
+    tools_test::StepSupplier input(area, {{A::Release, a.x, a.y},
+                                          {A::Move, b.x, b.y},
+                                          {A::Press, b.x, b.y},
+                                          {A::Release, b.x, b.y},
+                                          {A::Move, c.x, c.y},
+                                          {A::Press, c.x, c.y},
+                                          {A::Release, c.x, c.y},
+                                          {A::Move, d.x, d.y},
+                                          {A::Press, d.x, d.y},
+                                          {A::Release, d.x, d.y},
+                                          {A::Move, rest.x, rest.y},
+                                          {A::Idle},
+                                          {A::Idle},
+                                          {A::Move, a.x, a.y},
+                                          {A::Press, a.x, a.y},
+                                          {A::Release, a.x, a.y},
+                                          {A::Idle}});
+    // Then OK of the values dialog, once it is up.
+    input.dialogName = "dGetValuesDBox1";
+    input.dialogStep = [](kit::Window* dialog) { kit::testing::Click(kit::testing::FindChild(dialog, "Ok*TButton")); };
     const kit::CairoSurface before = Screen();
     kit::CairoSurface during;
     input.hookAt = 13;
-    input.beforeStep = [&] { during = Screen(); };
+    input.beforeAction = [&] { during = Screen(); };
     kit::testing::Pointer press;
     press.at = kit::Point{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
     kit::testing::Press(area, press);

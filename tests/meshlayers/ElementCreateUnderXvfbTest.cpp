@@ -20,54 +20,7 @@
 
 namespace {
 
-// Pointer steps on the drawing area, then, once they are used up, whatever
-// the dialog step does when its window is up.
-class PointerSupplier : public kit::InputSupplier {
-public:
-    struct Step {
-        enum Kind { Move, Press, Release, Idle } kind;
-        ALocalPoint at;
-    };
-    PointerSupplier(kit::Widget* area, std::vector<Step> steps) : area_(area), steps_(std::move(steps)) {
-        kit::SetInputSupplier(this);
-    }
-    ~PointerSupplier() override { kit::SetInputSupplier(nullptr); }
-    bool Supply(kit::Need need) override {
-        if (need != kit::Need::Input) return false;
-        if (next_ < steps_.size()) {
-            // Later steps wait for the tracker, as a person's would.
-            if (next_ >= gateFrom && gate && !gate()) return false;
-            const Step s = steps_[next_++];
-            kit::testing::Pointer p;
-            p.at = kit::Point{static_cast<std::int16_t>(s.at.x), static_cast<std::int16_t>(s.at.y)};
-            if (s.kind == Step::Move) kit::testing::Move(area_, p);
-            if (s.kind == Step::Press) kit::testing::Press(area_, p);
-            if (s.kind == Step::Release) kit::testing::Release(area_, p);
-            kit::clock::Advance(kit::kDefaultTrackDelayMs);
-            return true;
-        }
-        if (dialogStep && !dialogDone) {
-            if (kit::Window* window = kit::testing::FindWindow(dialogName)) {
-                dialogDone = true;
-                dialogStep(window);
-                return true;
-            }
-        }
-        return false;
-    }
-    std::size_t gateFrom = 0;
-    std::function<bool()> gate;
-    std::string dialogName;
-    std::function<void(kit::Window*)> dialogStep;
-    bool dialogDone = false;
-
-private:
-    kit::Widget* area_;
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-};
-
-using S = PointerSupplier::Step;
+using A = tools_test::StepSupplier::Action;
 
 class ElementCreateUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
@@ -105,9 +58,17 @@ TEST_F(ElementCreateUnderXvfb, FourClicksMakeAQuadrilateralThatUndoTakesAway) {
     const ALocalPoint a = port(3, 3), b = port(9, 3), c = port(9, 8), d = port(3, 8);
     const kit::CairoSurface before = Screen();
     {
-        PointerSupplier input(area, {{S::Release, a}, {S::Move, b}, {S::Press, b}, {S::Release, b}, {S::Move, c},
-                                     {S::Press, c}, {S::Release, c}, {S::Move, d}, {S::Press, d}, {S::Release, d},
-                                     {S::Idle, d}});
+        tools_test::StepSupplier input(area, {{A::Release, a.x, a.y},
+                                              {A::Move, b.x, b.y},
+                                              {A::Press, b.x, b.y},
+                                              {A::Release, b.x, b.y},
+                                              {A::Move, c.x, c.y},
+                                              {A::Press, c.x, c.y},
+                                              {A::Release, c.x, c.y},
+                                              {A::Move, d.x, d.y},
+                                              {A::Press, d.x, d.y},
+                                              {A::Release, d.x, d.y},
+                                              {A::Idle}});
         PressAndRun(area, a);
     }
     const kit::CairoSurface after = Screen();
@@ -141,8 +102,15 @@ TEST_F(ElementCreateUnderXvfb, APressDragAndAClickMakeATriangle) {
     {
         // The release at b and the press at c are each followed by a tick
         // of the pointer resting there.
-        PointerSupplier input(area, {{S::Move, past}, {S::Move, b}, {S::Release, b}, {S::Idle, b}, {S::Move, c},
-                                     {S::Press, c}, {S::Idle, c}, {S::Release, c}, {S::Idle, c}});
+        tools_test::StepSupplier input(area, {{A::Move, past.x, past.y},
+                                              {A::Move, b.x, b.y},
+                                              {A::Release, b.x, b.y},
+                                              {A::Idle},
+                                              {A::Move, c.x, c.y},
+                                              {A::Press, c.x, c.y},
+                                              {A::Idle},
+                                              {A::Release, c.x, c.y},
+                                              {A::Idle}});
         input.gateFrom = 1;
         input.gate = [layer] { return layer->GetCurrentTracker() != nullptr; };
         PressAndRun(area, a);
@@ -164,11 +132,11 @@ TEST_F(ElementCreateUnderXvfb, TypedCoordinatesInTheNodeDialogMoveTheNode) {
     // A click selects the node; Node Information opens its dialog, where
     // the typed x moves it.
     {
-        PointerSupplier input(area, {{S::Release, at}, {S::Idle, at}});
+        tools_test::StepSupplier input(area, {{A::Release, at.x, at.y}, {A::Idle}});
         PressAndRun(area, at);
     }
     ASSERT_EQ(centre->IsSelected(), 1);
-    PointerSupplier input(area, {});
+    tools_test::StepSupplier input(area, {});
     input.dialogName = "dNodeInfoDBox2";
     input.dialogStep = [](kit::Window* dialog) {
         kit::Widget* x = kit::testing::FindChild(dialog, "XPosValue*TField");
@@ -177,7 +145,7 @@ TEST_F(ElementCreateUnderXvfb, TypedCoordinatesInTheNodeDialogMoveTheNode) {
         kit::testing::Click(kit::testing::FindChild(dialog, "Ok*TButton"));
     };
     layer->DoMenuCommand(cmd::kNodeInformation);
-    EXPECT_TRUE(input.dialogDone);
+    EXPECT_TRUE(input.DialogAnswered());
     EXPECT_DOUBLE_EQ(centre->Position().x, 5.5);
     EXPECT_DOUBLE_EQ(centre->Position().y, 5.0);
 }
