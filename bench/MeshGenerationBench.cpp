@@ -198,19 +198,7 @@ void Report(benchmark::State& state, const Quality& q) {
 // ---------------------------------------------------------------- Velmo
 
 // The project and its mesh layer, made once.
-struct Project {
-    Project() {
-        document = benchsupport::NewHeadlessProject();
-        layer = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->FindLayerByName("TriMesh"));
-    }
-    std::unique_ptr<AMeshDocument> document;
-    AMeshLayer* layer = nullptr;
-};
-
-Project& TheProject() {
-    static Project project;
-    return project;
-}
+benchsupport::TriMeshProject& TheProject() { return benchsupport::TheTriMeshProject(); }
 
 // The size grid of a run, as gmsh is to see it.
 struct SizeRaster {
@@ -290,7 +278,7 @@ private:
 // Meshes the domain into the project's layer (emptied first): whether it
 // worked.
 bool RunVelmo(TimedGenerator& g, const Domain& d) {
-    Project& project = TheProject();
+    benchsupport::TriMeshProject& project = TheProject();
     project.layer->GetGraphicMesh().RemoveAll();
     Lists lists(d);
     const AAMGInput input = lists.Input(project.layer, &project.document->GetPreferences());

@@ -57,19 +57,7 @@ struct JitteredGrid {
     }
 };
 
-struct Project {
-    Project() {
-        document = benchsupport::NewHeadlessProject();
-        layer = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->FindLayerByName("TriMesh"));
-    }
-    std::unique_ptr<AMeshDocument> document;
-    AMeshLayer* layer = nullptr;
-};
-
-Project& TheProject() {
-    static Project project;
-    return project;
-}
+benchsupport::TriMeshProject& TheProject() { return benchsupport::TheTriMeshProject(); }
 
 // The grid as the layer's mesh, replacing what it held.
 AGraphicMesh& Load(const JitteredGrid& grid) {
