@@ -6,7 +6,10 @@
 //
 // Fixtures of a 1000 m domain: a square at one size; the same with a
 // 64-vertex hole, three wells and a finer density square; an L shape with a
-// slit that stops 15 m short of the inner wall.  The argument is the size
+// slit that stops 15 m short of the inner wall; a domain that allows its
+// contours to cross, with two crossing closed contours of finer density and
+// two wells, meshed by the second generator and given to gmsh as the
+// regions' edges embedded in the square.  The argument is the size
 // in centimetres (1520, 480, 152 give about 1e4, 1e5 and 1e6 triangles in
 // the square).  Both meshes go through one quality function (counters);
 // BM_VelmoStages times the generator's stages.
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -26,10 +30,14 @@
 #include "bench/HeadlessProject.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/APreferences.h"
+#include "geometry/AContour.h"
+#include "geometry/AContourFamily.h"
 #include "geometry/APolygon.h"
 #include "geometry/AXformMatrix.h"
 #include "kit/res/res.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/AQuendMWAMG.h"
+#include "meshgen/RegionPreprocessor.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/meshgen/GeneratorInputsFixture.h"
 
@@ -50,7 +58,10 @@ struct Domain {
     std::vector<ARealPoint> wells;
     std::vector<double> wellSizes;
     std::vector<std::pair<APolygon, double>> densities;  // after the outline's
+    // Inner contours that carry a density and may cross each other.
+    std::vector<std::pair<APolygon, double>> crossing;
     double size = 0.0;
+    bool Intersecting() const { return !crossing.empty(); }
 };
 
 APolygon Square(double x, double y, double a) {
@@ -67,10 +78,18 @@ APolygon Circle(double cx, double cy, double r, int n) {
 }
 
 // 0 the square, 1 the square with a hole, wells and a fine square, 2 the L
-// shape with a slit and a 15 m gap.
+// shape with a slit and a 15 m gap, 3 the square with two crossing contours.
 Domain MakeDomain(int fixture, double size) {
     Domain d;
     d.size = size;
+    if (fixture == 3) {
+        d.outline = Square(0, 0, 1000);
+        d.crossing.emplace_back(Circle(400, 450, 250, 96), size * 0.7);
+        d.crossing.emplace_back(APolygon{{350, 150}, {850, 300}, {750, 750}, {450, 600}, {350, 150}}, size * 0.5);
+        d.wells = {{500, 450}, {150, 850}};
+        d.wellSizes = {size / 5, size / 5};
+        return d;
+    }
     if (fixture == 2) {
         d.outline = APolygon{{0, 0}, {1000, 0}, {1000, 400}, {400, 400}, {400, 1000}, {0, 1000}, {0, 0}};
         d.slits.push_back(APolygon{{150, 700}, {385, 700}});
@@ -92,8 +111,15 @@ struct Lists {
         in.Geometry(d.outline);
         for (const APolygon& hole : d.holes) in.Geometry(hole);
         for (const APolygon& slit : d.slits) in.Geometry(slit);
+        for (const auto& contour : d.crossing) in.Geometry(contour.first);
         in.density.InsertAt(in.geometry[0]);
         in.densityValues.InsertAt(d.size);
+        // The crossing contours carry their densities themselves, as the
+        // domain layer's contours do.
+        for (std::size_t i = 0; i < d.crossing.size(); ++i) {
+            in.density.InsertAt(in.geometry[in.geometry.Count() - static_cast<int>(d.crossing.size() - i)]);
+            in.densityValues.InsertAt(d.crossing[i].second);
+        }
         for (const auto& [polygon, value] : d.densities) in.Density(polygon, value);
         for (std::size_t i = 0; i < d.wells.size(); ++i) in.Well(d.wells[i].x, d.wells[i].y, d.wellSizes[i]);
     }
@@ -219,17 +245,20 @@ struct SizeRaster {
 
 using Clock = std::chrono::steady_clock;
 
-// The program's generator without the question, keeping the size grid and
-// the time of each stage.
-class TimedGenerator : public AQuendAMG {
+// The program's generator (either of the two) without the question,
+// keeping the size grid and the time of each stage.
+template <class Generator>
+class TimedGeneratorOf : public Generator {
 public:
+    using AQuendAMG::kDone;
+
     SizeRaster raster;
     std::map<std::string, double> seconds;
 
     std::int32_t ConfirmElementCount(AMGState&, std::int32_t, std::int32_t) override { return kDone; }
-    std::int32_t BuildDensityGrid(AMGState& s) override { return Timed("size grid", [&] { return AQuendAMG::BuildDensityGrid(s); }); }
+    std::int32_t BuildDensityGrid(AMGState& s) override { return Timed("size grid", [&] { return Generator::BuildDensityGrid(s); }); }
     std::int32_t BuildSizeGrid(AMGState& s, const ASizeTerms& terms) override {
-        const std::int32_t r = Timed("size grid", [&] { return AQuendAMG::BuildSizeGrid(s, terms); });
+        const std::int32_t r = Timed("size grid", [&] { return Generator::BuildSizeGrid(s, terms); });
         raster.cellSize = s.cellSize;
         raster.originX = s.originX;
         raster.originY = s.originY;
@@ -239,27 +268,27 @@ public:
         raster.sizes.assign(&s.sizeGrid.At<double>(0), &s.sizeGrid.At<double>(0) + cells);
         return r;
     }
-    std::int32_t BridgeHoles(AMGState& s) override { return Timed("bridging", [&] { return AQuendAMG::BridgeHoles(s); }); }
+    std::int32_t BridgeHoles(AMGState& s) override { return Timed("bridging", [&] { return Generator::BridgeHoles(s); }); }
     std::int32_t DiscretiseBoundary(AMGState& s) override {
-        return Timed("discretisation", [&] { return AQuendAMG::DiscretiseBoundary(s); });
+        return Timed("discretisation", [&] { return Generator::DiscretiseBoundary(s); });
     }
-    std::int32_t AdvanceFront(AMGState& s) override { return Timed("front", [&] { return AQuendAMG::AdvanceFront(s); }); }
+    std::int32_t AdvanceFront(AMGState& s) override { return Timed("front", [&] { return Generator::AdvanceFront(s); }); }
     std::int32_t JoinBridgeNodes(AMGState& s) override {
-        return Timed("joining", [&] { return AQuendAMG::JoinBridgeNodes(s); });
+        return Timed("joining", [&] { return Generator::JoinBridgeNodes(s); });
     }
     std::int32_t BuildTriMesh(AMGState& s) override {
         smoothing_ = 0;
-        const std::int32_t r = Timed("build", [&] { return AQuendAMG::BuildTriMesh(s); });
+        const std::int32_t r = Timed("build", [&] { return Generator::BuildTriMesh(s); });
         seconds["build"] -= smoothing_;
         seconds["smoothing"] += smoothing_;
         return r;
     }
     void BeginSmoothingPass(AMGState& s, std::int32_t n, std::int32_t t, std::int32_t passes) override {
         passStart_ = Clock::now();
-        AQuendAMG::BeginSmoothingPass(s, n, t, passes);
+        Generator::BeginSmoothingPass(s, n, t, passes);
     }
     void EndSmoothingPass(AMGState& s) override {
-        AQuendAMG::EndSmoothingPass(s);
+        Generator::EndSmoothingPass(s);
         smoothing_ += std::chrono::duration<double>(Clock::now() - passStart_).count();
     }
 
@@ -275,9 +304,13 @@ private:
     double smoothing_ = 0;
 };
 
+using TimedGenerator = TimedGeneratorOf<AQuendAMG>;
+using TimedCrossingGenerator = TimedGeneratorOf<AQuendMWAMG>;
+
 // Meshes the domain into the project's layer (emptied first): whether it
 // worked.
-bool RunVelmo(TimedGenerator& g, const Domain& d) {
+template <class Generator>
+bool RunVelmo(Generator& g, const Domain& d) {
     benchsupport::TriMeshProject& project = TheProject();
     project.layer->GetGraphicMesh().RemoveAll();
     Lists lists(d);
@@ -306,8 +339,13 @@ void BM_Velmo(benchmark::State& state) {
     TheProject();  // made before the clock runs
     bool ok = true;
     for (auto _ : state) {
-        TimedGenerator g;
-        ok = RunVelmo(g, d) && ok;
+        if (d.Intersecting()) {
+            TimedCrossingGenerator g;
+            ok = RunVelmo(g, d) && ok;
+        } else {
+            TimedGenerator g;
+            ok = RunVelmo(g, d) && ok;
+        }
     }
     if (!ok) state.SkipWithError("the domain could not be meshed");
     Report(state, QualityOf(LayerTriangles()));
@@ -348,6 +386,50 @@ int CurveLoop(const APolygon& ring) {
     return gmsh::model::geo::addCurveLoop(lines);
 }
 
+// The crossing contours as gmsh's embedded lines: every edge of the
+// regions they cut the domain into that lies on one of them, each once,
+// with one point per place.
+std::vector<int> RegionEdges(const Domain& d) {
+    if (!d.Intersecting()) return {};
+    AContour outline(d.outline);
+    std::vector<std::unique_ptr<AContour>> inner;
+    AContourFamily scratch;
+    for (const auto& contour : d.crossing) {
+        inner.push_back(std::make_unique<AContour>(contour.first));
+        scratch.AddContour(inner.back().get(), false);
+    }
+    AContourFamily regionFamily;
+    ARegionContainers containers;
+    ARegionEdgeKinds kinds;
+    regions::PrepareRegions(outline, scratch, regionFamily, containers, kinds);
+    for (const auto& contour : inner) scratch.RemoveContour(contour.get(), false);
+    std::map<std::pair<double, double>, int> points;
+    const auto point = [&points](const ARealPoint& p) {
+        const auto it = points.find({p.x, p.y});
+        if (it != points.end()) return it->second;
+        return points[{p.x, p.y}] = gmsh::model::geo::addPoint(p.x, p.y, 0);
+    };
+    std::set<std::pair<int, int>> edges;
+    std::vector<int> lines;
+    for (int r = 0; r < regionFamily.ContourCount(); ++r) {
+        const APolygon& region = regionFamily.GetContour(r)->GetPolygon();
+        for (int i = 0; i + 1 < region.VertexCount(); ++i) {
+            const ARealPoint a = region.GetVertex(i);
+            const ARealPoint b = region.GetVertex(i + 1);
+            const ARealPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            if (kinds[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)] == 0 ||
+                d.outline.ClassifyPoint(middle) == APolygon::kOnEdge) {
+                continue;
+            }
+            const int pa = point(a);
+            const int pb = point(b);
+            if (pa == pb || !edges.insert(std::minmax(pa, pb)).second) continue;
+            lines.push_back(gmsh::model::geo::addLine(pa, pb));
+        }
+    }
+    return lines;
+}
+
 // gmsh's mesh of the domain with the raster as its only size source.
 TriangleSet RunGmsh(const Domain& d, const SizeRaster& raster, int algorithm) {
     gmsh::initialize();
@@ -363,7 +445,7 @@ TriangleSet RunGmsh(const Domain& d, const SizeRaster& raster, int algorithm) {
     const int surface = gmsh::model::geo::addPlaneSurface(loops);
     std::vector<int> wells;
     for (const ARealPoint& w : d.wells) wells.push_back(gmsh::model::geo::addPoint(w.x, w.y, 0));
-    std::vector<int> slits;
+    std::vector<int> slits = RegionEdges(d);
     for (const APolygon& slit : d.slits) {
         std::vector<int> points;
         for (int i = 0; i < slit.VertexCount(); ++i) {
@@ -404,11 +486,19 @@ TriangleSet RunGmsh(const Domain& d, const SizeRaster& raster, int algorithm) {
 void Gmsh(benchmark::State& state, int algorithm) {
     const Domain d = MakeDomain(static_cast<int>(state.range(0)), state.range(1) / 100.0);
     // The size field of Velmo's run on the same domain.
-    TimedGenerator g;
-    if (!RunVelmo(g, d)) state.SkipWithError("Velmo could not mesh the domain");
+    SizeRaster raster;
+    if (d.Intersecting()) {
+        TimedCrossingGenerator g;
+        if (!RunVelmo(g, d)) state.SkipWithError("Velmo could not mesh the domain");
+        raster = g.raster;
+    } else {
+        TimedGenerator g;
+        if (!RunVelmo(g, d)) state.SkipWithError("Velmo could not mesh the domain");
+        raster = g.raster;
+    }
     TheProject().layer->GetGraphicMesh().RemoveAll();
     TriangleSet mesh;
-    for (auto _ : state) mesh = RunGmsh(d, g.raster, algorithm);
+    for (auto _ : state) mesh = RunGmsh(d, raster, algorithm);
     Report(state, QualityOf(mesh));
 }
 
@@ -422,6 +512,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
     for (int fixture = 0; fixture < 3; ++fixture) {
         for (int size : {1520, 480, 152}) b->Args({fixture, size});
     }
+    // The crossing contours at about 1e5 and 1e6 triangles.
+    for (int size : {480, 152}) b->Args({3, size});
     b->ArgNames({"fixture", "sizeCm"})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 

@@ -4,8 +4,8 @@
 #include "document/functions/AVariableFunCx.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
-#include "document/project/AExprDialog.h"
 #include "document/project/AMeshDocument.h"
+#include "document/project/XDialogServices.h"
 #include "export/ADefVarExportItem.h"
 #include "export/AEvalExportItem.h"
 #include "export/AExportDialog.h"
@@ -295,8 +295,12 @@ void AExportDialog::EditFieldExpression(const std::string& field, ADataHandler* 
     } else {
         SelectFieldRange(field, static_cast<std::int32_t>(text.size()), static_cast<std::int32_t>(text.size()) - 1);
     }
-    AExprDialog editor(GetFieldSelection(field), layer, expected);
-    (void)objectKinds;
-    if (editor.RunModal() == 1) InsertFieldText(field, editor.GetText());
+    AExpressionEditRequest request;
+    request.text = GetFieldSelection(field);
+    request.layers = fLayerManager;
+    request.layer = layer;
+    request.kinds = objectKinds;
+    request.resultHandler = expected;
+    if (XDialogServices::RunExpressionEditor(request)) InsertFieldText(field, request.text);
     if (end != nullptr) end->SetParent(nullptr);
 }

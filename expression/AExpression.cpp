@@ -68,6 +68,9 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
             program.RunClosed(result, context);
             return;
         }
+        // Calls of pure shortcuts neither raise nor meet this expression
+        // again until one declines; then the whole run starts over guarded.
+        if (program.IsClosedButForShortcuts() && program.TryRunShortcuts(result, context)) return;
     }
     EvaluateGuarded(context, result);
 }
@@ -114,6 +117,8 @@ double AExpression::EvaluateReal(AEvaluateContext& context, std::uint8_t* mark) 
     if (fTree != nullptr && fBusy == 0) {
         AProgram& program = fTree->Program();
         if (program.IsClosed()) return program.RunClosedReal(context, mark);
+        double value = 0.0;
+        if (program.IsClosedButForShortcuts() && program.TryRunShortcutsReal(context, mark, value)) return value;
     }
     return EvaluateRealGuarded(context, mark);
 }

@@ -67,3 +67,8 @@ std::int32_t AFunctionContext::DirectField(void*) { return kNoField; }
 int AFunctionContext::HasRealCall(void*) { return 0; }
 
 bool AFunctionContext::CallReals(void*, std::span<const double>, double&) { return false; }
+
+bool AFunctionContext::CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext&,
+                                   double& result) {
+    return CallReals(descriptor, arguments, result);
+}

@@ -91,8 +91,16 @@ public:
     // would give for these arguments, or answers false whenever the call
     // would give anything else (a special value, another type, an error);
     // the whole call then runs as usual.
+    // HasRealCall answers kRealCallAt when the shortcut needs the evaluation
+    // context: the program then calls CallRealsAt instead of CallReals.
+    static constexpr int kRealCall = 1;
+    static constexpr int kRealCallAt = 2;
     virtual int HasRealCall(void* descriptor);
     virtual bool CallReals(void* descriptor, std::span<const double> arguments, double& result);
+    // CallReals for a shortcut that needs the evaluation context (the
+    // position, the layer); by default CallReals.
+    virtual bool CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
+                             double& result);
     // Replaces the old name at the call's place by the new one.
     virtual int ReplaceNameInText(std::string& text, const std::string& oldName, const std::string& newName,
                                   std::int32_t start, std::int32_t length, std::intptr_t renameState);

@@ -106,6 +106,8 @@ struct CallSite {
     // result into, when the shortcut may write it there directly; -1 when
     // not.
     std::int32_t fused = -1;
+    // kCallReals: the shortcut wants the evaluation context (CallRealsAt).
+    bool atContext = false;
     std::vector<Argument> arguments;
     // The argument values, kept between evaluations to save their
     // allocation; a call met again inside its own evaluation builds a list of
@@ -122,6 +124,15 @@ struct State {
 
 std::int32_t Wrap(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 std::uint32_t Bits(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+// The real shortcut of a call site, with the evaluation context where the
+// callee asked for it.
+inline bool CallShortcut(const CallSite& site, std::span<const double> arguments, AEvaluateContext& cx,
+                         double& value) {
+    AFunctionContext* callee = site.node->Context();
+    return site.atContext ? callee->CallRealsAt(site.node->Descriptor(), arguments, cx, value)
+                          : callee->CallReals(site.node->Descriptor(), arguments, value);
+}
 
 int CompareTexts(const std::string& a, const std::string& b) {
     const std::size_t common = std::min(a.size(), b.size());
@@ -324,13 +335,16 @@ struct AProgram::Impl {
     void RunFast(GeneralValue& out, AEvaluateContext& cx);
     std::int32_t RunFastCode(AEvaluateContext& cx);
     double RunFastReal(AEvaluateContext& cx, std::uint8_t* mark);
+    // The result of fast code that ran to its end.
+    void WriteFastResult(GeneralValue& out) const;
+    double FastResultReal(std::uint8_t* mark) const;
     [[gnu::noinline]] double LeaveFastReal(std::int32_t pc, AEvaluateContext& cx, std::uint8_t* mark);
     void LoadFields(AEvaluateContext& cx);
     // Leaves the fast code at an event that may make a special value (a
     // failed division test, a declined shortcut): the slots get their marks
     // (none so far), Loop goes on from `pc` and the result is written.
     [[gnu::noinline]] void LeaveFast(std::int32_t pc, GeneralValue& out, AEvaluateContext& cx);
-    [[gnu::noinline]] bool FastCall(CallSite& site);
+    [[gnu::noinline]] bool FastCall(CallSite& site, AEvaluateContext& cx);
     // A call through the real shortcut that the shortcut declined: the
     // whole call, into the call's box.
     void CallDeclined(State& st, CallSite& site, const Instr& in, AEvaluateContext& cx);
@@ -791,6 +805,7 @@ void AProgram::Impl::CompileCall(Task& task, Tasks& tasks, Results& results) {
                     [](const Argument& argument) { return argument.ref.kind == Kind::kReal; }) &&
         context->HasRealCall(call->Descriptor()) != 0;
     if (reals) {
+        site.atContext = context->HasRealCall(call->Descriptor()) == AFunctionContext::kRealCallAt;
         code[static_cast<std::size_t>(task.startPc)].op = Op::kNop;
         --raisingOps;  // the placeholder no longer calls
         Emit(Op::kCallReals, task.dst.index, 0, 0, task.site);
@@ -1139,13 +1154,13 @@ void AProgram::Impl::LeaveFast(std::int32_t pc, GeneralValue& out, AEvaluateCont
 }
 
 // The shortcut of a call in the fast code; false when it declines.
-bool AProgram::Impl::FastCall(CallSite& site) {
+bool AProgram::Impl::FastCall(CallSite& site, AEvaluateContext& cx) {
     Num* n = state.nums.data();
     const std::size_t count = site.arguments.size();
     double arguments[kMaxRealArguments];
     for (std::size_t k = 0; k < count; ++k) arguments[k] = n[site.arguments[k].ref.index].r;
     double value = 0.0;
-    if (!site.node->Context()->CallReals(site.node->Descriptor(), {arguments, count}, value)) return false;
+    if (!CallShortcut(site, {arguments, count}, cx, value)) return false;
     n[site.fused].r = value;
     return true;
 }
@@ -1202,7 +1217,7 @@ bool AProgram::Impl::FastCall(CallSite& site) {
         case FastOp::kFieldObject: d.i = cx.ObjectIndex(); break;
         case FastOp::kFieldMode: d.i = cx.fMode; break;
         case FastOp::kCallReals:
-            if (!FastCall(calls[static_cast<std::size_t>(f.site)])) return f.origin;
+            if (!FastCall(calls[static_cast<std::size_t>(f.site)], cx)) return f.origin;
             break;
         }
     }
@@ -1215,6 +1230,10 @@ void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
         LeaveFast(left, out, cx);
         return;
     }
+    WriteFastResult(out);
+}
+
+[[gnu::always_inline]] inline void AProgram::Impl::WriteFastResult(GeneralValue& out) const {
     const Num& r = state.nums[static_cast<std::size_t>(result.index)];
     if (result.kind == Kind::kInt) {
         SetInteger(out, r.i);
@@ -1223,12 +1242,16 @@ void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
     }
 }
 
-double AProgram::Impl::RunFastReal(AEvaluateContext& cx, std::uint8_t* mark) {
-    const std::int32_t left = RunFastCode(cx);
-    if (left >= 0) return LeaveFastReal(left, cx, mark);
+[[gnu::always_inline]] inline double AProgram::Impl::FastResultReal(std::uint8_t* mark) const {
     const Num& r = state.nums[static_cast<std::size_t>(result.index)];
     if (mark != nullptr) *mark = 0;
     return result.kind == Kind::kInt ? static_cast<double>(r.i) : r.r;
+}
+
+double AProgram::Impl::RunFastReal(AEvaluateContext& cx, std::uint8_t* mark) {
+    const std::int32_t left = RunFastCode(cx);
+    if (left >= 0) return LeaveFastReal(left, cx, mark);
+    return FastResultReal(mark);
 }
 
 double AProgram::Impl::LeaveFastReal(std::int32_t pc, AEvaluateContext& cx, std::uint8_t* mark) {
@@ -1602,7 +1625,7 @@ void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluat
                 arguments[k] = argument.r;
             }
             double value = 0.0;
-            if (plain && site.node->Context()->CallReals(site.node->Descriptor(), {arguments, count}, value)) {
+            if (plain && CallShortcut(site, {arguments, count}, cx, value)) {
                 if (site.fused >= 0) {
                     SetRealNum(n[site.fused], value);
                     ++pc;  // past the unboxing that follows
@@ -1987,9 +2010,8 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                 const std::size_t arity = site.arguments.size();
                 double* out = c.R(site.fused);
                 std::int32_t* outMark = c.M(site.fused);
-                AFunctionContext* callee = site.node->Context();
-                void* descriptor = site.node->Descriptor();
                 double arguments[kMaxRealArguments];
+                AEvaluateContext lane(cx);
                 for (std::int32_t k = 0; k < count; ++k) {
                     bool plain = true;
                     for (std::size_t j = 0; j < arity; ++j) {
@@ -1998,7 +2020,9 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                         arguments[j] = c.R(slot)[k];
                     }
                     double value = 0.0;
-                    if (plain && callee->CallReals(descriptor, {arguments, arity}, value)) {
+                    lane.fX = p[k].x;
+                    lane.fY = p[k].y;
+                    if (plain && CallShortcut(site, {arguments, arity}, lane, value)) {
                         out[k] = value;
                         outMark[k] = 0;
                         continue;
@@ -2064,6 +2088,11 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
     std::unique_ptr<AProgram> program(new AProgram);
     program->fImpl->Compile(root);
     program->fClosed = program->fImpl->hasFast && program->fImpl->calls.empty();
+    // A program with fast code calls nothing but the real shortcut.
+    program->fShortcutsOnly =
+        !program->fClosed && program->fImpl->hasFast &&
+        std::none_of(program->fImpl->calls.begin(), program->fImpl->calls.end(),
+                     [](const CallSite& site) { return site.atContext; });
     program->FindTiny();
     return program;
 }
@@ -2167,6 +2196,22 @@ double AProgram::RunReal(AEvaluateContext& context, std::uint8_t* mark) {
     GeneralValue value;
     Run(value, context);
     return PlainReal(value, mark);
+}
+
+bool AProgram::TryRunShortcuts(GeneralValue& result, AEvaluateContext& context) {
+    assert(fShortcutsOnly);
+    Impl& impl = *fImpl;
+    if (impl.running || impl.RunFastCode(context) >= 0) return false;
+    impl.WriteFastResult(result);
+    return true;
+}
+
+bool AProgram::TryRunShortcutsReal(AEvaluateContext& context, std::uint8_t* mark, double& value) {
+    assert(fShortcutsOnly);
+    Impl& impl = *fImpl;
+    if (impl.running || impl.RunFastCode(context) >= 0) return false;
+    value = impl.FastResultReal(mark);
+    return true;
 }
 
 double AProgram::RunClosedLoopReal(AEvaluateContext& context, std::uint8_t* mark) {

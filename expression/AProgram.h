@@ -77,6 +77,16 @@ public:
         return RunClosedLoopReal(context, mark);
     }
 
+    // A program that is closed but for calls of the real shortcut that need
+    // nothing of the context (which give what the whole call gives, and
+    // have no effect): it runs without a frame until a shortcut declines.
+    // TryRunShortcuts and TryRunShortcutsReal are Run and RunReal for it,
+    // or false, with nothing written, when a shortcut declined: the caller
+    // then runs the program as usual.
+    bool IsClosedButForShortcuts() const { return fShortcutsOnly; }
+    bool TryRunShortcuts(GeneralValue& result, AEvaluateContext& context);
+    bool TryRunShortcutsReal(AEvaluateContext& context, std::uint8_t* mark, double& value);
+
     // For tests and benchmarks: the number of instructions, whether RunMany
     // works in blocks, and whether Run starts on the numbers alone.
     std::size_t InstructionCount() const;
@@ -102,6 +112,7 @@ private:
     }
     std::unique_ptr<Impl> fImpl;
     bool fClosed = false;
+    bool fShortcutsOnly = false;
     // A closed program of one real operation on the position and a
     // constant runs without the loop: the operation ('+', '-', '*', '/';
     // 0 for none), its operands (0 x, 1 y, 2 the constant) and the constant.

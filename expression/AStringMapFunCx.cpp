@@ -7,7 +7,9 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <vector>
 
 using namespace expr;
@@ -50,6 +52,21 @@ std::string CountMessage(const std::string& name, std::int32_t required, std::in
     message += " but " + std::to_string(found);
     message += found == 1 ? " was found!).\n\n" : " were found!).\n\n";
     return message;
+}
+
+// Whether calls of a plug-in function on plain reals may take the compiled
+// shortcut: its result is a real and no argument is handed over unevaluated
+// (past the listed positions of a function with any number of arguments,
+// the last listed type repeats).
+bool PlugInTakesReals(const ALWFunctionDesc& function) {
+    if (function.IsPlugIn() == 0 || (function.ResultType() & 0xff0) != kRealType) return false;
+    const std::int32_t required = std::max(function.RequiredCount(), 0);
+    const std::int32_t listed =
+        function.OptionalCount() < 0 ? required + 1 : required + function.OptionalCount();
+    for (std::int32_t i = 0; i < listed; ++i) {
+        if ((function.ArgumentType(i) & kUnevaluatedArgument) != 0) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -113,11 +130,38 @@ int AStringMapFunCx::ArgumentIsEvaluated(std::int32_t index, void* descriptor) {
     return (function->ArgumentType(index) & kUnevaluatedArgument) != 0 ? 0 : 1;
 }
 
-int AStringMapFunCx::HasRealCall(void* descriptor) { return RealBodyOf(descriptor) != nullptr ? 1 : 0; }
+int AStringMapFunCx::HasRealCall(void* descriptor) {
+    if (RealBodyOf(descriptor) != nullptr) return kRealCall;
+    return PlugInTakesReals(*static_cast<const ALWFunctionDesc*>(descriptor)) ? kRealCallAt : 0;
+}
 
 bool AStringMapFunCx::CallReals(void* descriptor, std::span<const double> arguments, double& result) {
     const RealFunction body = RealBodyOf(descriptor);
     return body != nullptr && body(arguments.data(), static_cast<std::int32_t>(arguments.size()), result);
+}
+
+bool AStringMapFunCx::CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
+                                  double& result) {
+    const auto& function = *static_cast<const ALWFunctionDesc*>(descriptor);
+    if (!PlugInTakesReals(function)) return CallReals(descriptor, arguments, result);
+    // The argument words address the reals themselves, as they address the
+    // payloads of the values on the whole call; the result is the payload.
+    constexpr std::size_t kWords = 16;
+    if (arguments.size() > kWords) return false;
+    const void* words[kWords];
+    for (std::size_t i = 0; i < arguments.size(); ++i) words[i] = &arguments[i];
+    GeneralValue::Payload payload{};
+    try {
+        CallPlugInBody(function, static_cast<std::int32_t>(arguments.size()), words, context, &payload);
+    } catch (const kit::Failure&) {
+        // An error raised through a host callback: the whole call, run
+        // again, gives "$NaN" with the error pending, as it always has.
+        ERR_Catched();
+        ERR_Recover();
+        return false;
+    }
+    std::memcpy(&result, &payload, sizeof result);
+    return true;
 }
 
 void AStringMapFunCx::EnterArguments(const std::string&, AEvaluateContext& context, void* descriptor,
@@ -149,7 +193,15 @@ void AStringMapFunCx::CallPlugIn(ALWFunctionDesc& function, GeneralValueList& ar
         // A plain value of the result type; no mark of an earlier value stays.
         result.SetPlain(function.ResultType() & 0xff0, GeneralValue::Payload{});
     }
-    std::vector<const void*> words(arguments.size());
+    // The argument words on the stack for the usual few arguments.
+    constexpr std::size_t kWords = 16;
+    const void* few[kWords];
+    std::vector<const void*> many;
+    const void** words = few;
+    if (arguments.size() > kWords) {
+        many.resize(arguments.size());
+        words = many.data();
+    }
     for (std::size_t i = 0; i < arguments.size(); ++i) words[i] = arguments[i].RawPointer();
     // A string result: a slot where the plug-in stores its own text, which
     // is copied here; the plug-in never writes into a buffer of ours.
@@ -159,8 +211,22 @@ void AStringMapFunCx::CallPlugIn(ALWFunctionDesc& function, GeneralValueList& ar
         void* word;
         ~GiveBack() { result.SetFromRaw(word); }
     } giveBack{result, resultWord};
+    CallPlugInBody(function, static_cast<std::int32_t>(arguments.size()), words, context, resultWord);
+}
 
-    APIEHostContext host = XPlugInHost::NewHostContext();
+void AStringMapFunCx::CallPlugInBody(const ALWFunctionDesc& function, std::int32_t count, const void* const* words,
+                                     AEvaluateContext& context, void* resultWord) {
+    // The host context of the call, its words set one by one: its message
+    // is empty, as every callback leaves it, and what follows the
+    // message's end is never read, so it is not cleared (the 512 bytes
+    // cleared on every call cost as much as the call itself).
+    APIEHostContext host;
+    host.callback = XPlugInHost::CurrentHostCallback();
+    host.layer = nullptr;
+    for (intptr_t& word : host.reserved) word = 0;
+    host.document = nullptr;
+    host.message[0] = '\0';
+    host.ownerCommand = nullptr;
     ALayer* layer = context.GetLayer();
     if (layer != nullptr) {
         XPlugInHost* installed = XPlugInHost::Installed();
@@ -168,7 +234,7 @@ void AStringMapFunCx::CallPlugIn(ALWFunctionDesc& function, GeneralValueList& ar
     }
     const double x = context.fX;
     const double y = context.fY;
-    function.PlugInFunction()(&x, &y, static_cast<std::int32_t>(words.size()), words.data(), &host, resultWord);
+    function.PlugInFunction()(&x, &y, count, words, &host, resultWord);
 }
 
 void AStringMapFunCx::ListFunctions(AObjectBlock& items, std::int32_t requestedFlags) {

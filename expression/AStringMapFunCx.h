@@ -39,6 +39,10 @@ public:
     // shortcut for calls on plain reals.
     int HasRealCall(void* descriptor) override;
     bool CallReals(void* descriptor, std::span<const double> arguments, double& result) override;
+    // Plug-in functions of reals are called here directly, with the
+    // position and the host context of the evaluation.
+    bool CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
+                     double& result) override;
     void EnterArguments(const std::string& name, AEvaluateContext& context, void* descriptor,
                         ParseNodeBlock& arguments) override;
     void LeaveArguments(const std::string& name, AEvaluateContext& context, void* descriptor,
@@ -82,6 +86,9 @@ private:
     void Register(const FunctionRegistration& words);
     void CallPlugIn(ALWFunctionDesc& function, GeneralValueList& arguments, AEvaluateContext& context,
                     GeneralValue& result);
+    // The plug-in's body with its host context; the result goes to the word.
+    static void CallPlugInBody(const ALWFunctionDesc& function, std::int32_t count, const void* const* words,
+                               AEvaluateContext& context, void* resultWord);
 
     ALayer* fLayer;
     std::map<std::string, std::unique_ptr<ALWFunctionDesc>> fTable;

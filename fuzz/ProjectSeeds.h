@@ -28,6 +28,10 @@
 #include "infolayers/AGraphicContour.h"
 #include "meshlayers/AGraphicTriElement.h"
 #include "meshlayers/AMeshLayer.h"
+#include "picture/APictArc.h"
+#include "picture/APictCircle.h"
+#include "picture/APictLayer.h"
+#include "picture/APictPolygon.h"
 #include "tests/framework/base/AliasingStream.h"
 
 #include <cstring>
@@ -109,6 +113,20 @@ inline void AddMesh(ALayer* layer) {
     }
 }
 
+// A polygon with an extra-info text, an arc through 0 degrees and a circle
+// on a picture layer.
+inline void AddPictures(ALayer* layer) {
+    auto* pictures = dynamic_cast<APictLayer*>(layer);
+    if (pictures == nullptr) return;
+    auto* polygon = new APictPolygon(APolygon{ARealPoint(0, 0), ARealPoint(40, 0), ARealPoint(40, 30)});
+    polygon->SetExtraInfo("pond");
+    pictures->AddToContainer(polygon);
+    pictures->AddToContainer(new APictArc(ARealPoint(50, 50), 10, 350, 10));
+    auto* circle = new APictCircle(ARealPoint(20, 70), 5);
+    circle->SetColorIndex(-3);
+    pictures->AddToContainer(circle);
+}
+
 // Writes the seeds of the project, mesh, contour and text targets below
 // `folder` (project/, mesh_body/, contour_body/, layertext/).
 inline void WriteProjectSeeds(AApplication* application, const std::string& folder) {
@@ -122,6 +140,7 @@ inline void WriteProjectSeeds(AApplication* application, const std::string& fold
                 ALayer* layer = layers->GetLayer(i);
                 AddContours(layer);
                 AddMesh(layer);
+                AddPictures(layer);
                 if (i < 2) layer->GetLayerInfo().SetSearchRequest(ASearchRequest());
             }
             ADataHandler* real = ADataHandlerManager::FindByCode(valuetype::kReal);

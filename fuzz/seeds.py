@@ -64,6 +64,34 @@ pictures = (b"o" + i32(1) + b"pppo" + frame_part + i32(0) + b"*"
             + b"o" + i32(3) + b"OvHd" + i32(0) + b"*"
             + b"o" + i32(4) + b"pppo" + i32(0x80) + i32(0) + i32(0) + f64(0) * 4
             + i32(5) + b"Ovrl" + overlay_body + b"*" + b"*")
+# The picture layer's objects by reference: a polygon with its extra-info
+# text, an arc through 0 degrees, a circle, a chart widget's rectangle, an
+# image of one pixel (its PNG bytes and the block's 1023 more), and a
+# container holding a polygon and an empty one (dropped on reading).
+def picture_part(color=0, extra=i32(0)):
+    return i32(0x80) + extra + i32(color)
+
+
+def png_pixel():
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"\x00\xff\x00\x00\xff")) + chunk(b"IEND", b""))
+
+
+png = png_pixel()
+picture_kinds = (b"o" + i32(1) + b"Pcpg" + picture_part(3, i32(2) + b"PcED" + string(b"pond") + b"*")
+                 + i32(3) + f64(0) + f64(0) + f64(4) + f64(0) + f64(0) + f64(0) + b"*"
+                 + b"o" + i32(3) + b"Pcar" + picture_part(-2) + f64(1) + f64(2) + f64(3) + f64(350) + f64(10) + b"*"
+                 + b"o" + i32(4) + b"Pccr" + picture_part() + f64(5) + f64(5) + f64(2) + b"*"
+                 + b"o" + i32(5) + b"POIc" + picture_part() + f64(0) + f64(0) + f64(10) + f64(5) + b"*"
+                 + b"o" + i32(6) + b"PcIm" + picture_part() + f64(0) + f64(0) + f64(2) + f64(2)
+                 + i16(2) + i16(1) + i16(1) + i16(1) + i32(len(png) + 1023) + png + b"\0" * 1023 + b"*"
+                 + b"o" + i32(7) + b"PcCo" + picture_part() + i32(2)
+                 + i32(8) + b"Pcpg" + picture_part() + i32(1) + f64(1) + f64(1) + b"*"
+                 + i32(9) + b"Pcpg" + picture_part() + i32(0) + b"*" + b"*")
 text_mode = b"m" + b"T" + b"p" + field("3", 12) + b"".join(field(v, 25) for v in ["0", "0", "1", "0", "0", "1"])
 
 streams = {
@@ -73,6 +101,7 @@ streams = {
     "text-mode": text_mode,
     "grid": binary + grid,
     "pictures": binary + pictures,
+    "picture-kinds": binary + picture_kinds,
 }
 
 keywords = {

@@ -12,9 +12,11 @@ namespace delaunay_detail {
 
 HalfEdgeMesh::HalfEdgeMesh(std::int32_t nodes)
     : fFirst(static_cast<std::size_t>(nodes) + 1, -1), fInto(static_cast<std::size_t>(nodes) + 1, -1) {
-    // The triangles grow as they come (at most 2n - 5): nodes in no order
-    // leave the triangles early, before they take much memory.
-    fHalf.reserve(3 * 1024);
+    // Room for every triangle there can be (at most 2n - 5), so that the
+    // triangles are never copied as they grow.  Only the pages written are
+    // ever taken: nodes in no order leave the triangles early, before they
+    // take much memory.
+    fHalf.reserve(3 * std::max<std::size_t>(2 * static_cast<std::size_t>(nodes), 1024));
 }
 
 std::int32_t HalfEdgeMesh::NewTriangle(std::int32_t a, std::int32_t b, std::int32_t c) {
@@ -299,6 +301,7 @@ void SlabLists::AddInterior(std::int32_t k, std::int32_t i1, std::int32_t i2, st
     // k goes right after the next vertex in each vertex's list.
     const std::int32_t n[3] = {i1, i2, i3};
     for (int i = 0; i < 3; ++i) InsertAt(n[i], IndexIn(n[i], n[(i + 1) % 3]) + 1, k);
+    Open(k);
     for (int i = 0; i < 3; ++i) Append(k, n[i]);
 }
 
@@ -306,6 +309,7 @@ void SlabLists::AddBoundary(std::int32_t k, std::int32_t nright, std::int32_t nl
     // k goes just before the 0 that ends nright's list, and first in nleft's.
     InsertAt(nright, Count(nright) - 1, k);
     InsertAt(nleft, 0, k);
+    Open(k);
     Append(k, nright);
     // The boundary nodes between nright and nleft leave the boundary: k
     // takes the place of their 0.
@@ -347,6 +351,7 @@ void SlabLists::Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::
 void SlabLists::Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]) {
     const PackedView packed(iadj, iend);
     for (std::int32_t n = 1; n <= count; ++n) {
+        Open(n);
         for (std::int32_t p = packed.First(n); p <= packed.Last(n); ++p) Append(n, packed.At(p));
     }
 }
@@ -369,8 +374,9 @@ NodeTree::NodeTree(std::int32_t n, const double x[], const double y[])
         double xy[2];
         std::int32_t node;
     };
-    std::vector<Item> items(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) items[i] = {{x[i], y[i]}, i};
+    std::vector<Item> items;
+    items.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) items.push_back({{x[i], y[i]}, i});
     fParent.reserve(static_cast<std::size_t>(n / 2) + 1);
     struct Part {
         std::int32_t lo;
@@ -429,10 +435,12 @@ using delaunay_detail::WalkLimit;
 using delaunay_detail::LocatePoint;
 
 ADelaunayBuilder::ADelaunayBuilder(std::int32_t n, const double x[], const double y[])
-    : fN(n), fX(x), fY(y), fXY(2 * static_cast<std::size_t>(n)) {
+    : fN(n), fX(x), fY(y) {
+    // Filled as it is made: no pass that clears it first.
+    fXY.reserve(2 * static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
-        fXY[2 * i] = x[i];
-        fXY[2 * i + 1] = y[i];
+        fXY.push_back(x[i]);
+        fXY.push_back(y[i]);
     }
     fMesh.emplace(n);
 }

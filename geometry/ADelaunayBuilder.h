@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "geometry/DelaunayTriangulation.h"
+#include "geometry/LargeArrayAllocator.h"
 
 namespace delaunay_detail {
 
@@ -138,10 +139,10 @@ private:
     // answers the half-edge k -> io2 of the new triangle (k, io2, in1).
     std::int32_t Swap(std::int32_t h);
 
-    std::vector<Half> fHalf;             // By half-edge.
+    geo::LargeVector<Half> fHalf;        // By half-edge.
     std::int32_t fTriangles = 0;
-    std::vector<std::int32_t> fFirst;    // By node: half-edge to the first neighbour.
-    std::vector<std::int32_t> fInto;     // By node: boundary half-edge into it, or -1.
+    geo::LargeVector<std::int32_t> fFirst;  // By node: half-edge to the first neighbour.
+    geo::LargeVector<std::int32_t> fInto;   // By node: boundary half-edge into it, or -1.
     mutable std::int32_t fHint = -1;     // See Reached.
 };
 
@@ -218,11 +219,15 @@ private:
         while (items[i] != nb) --i;
         return i;
     }
+    // The empty list of a node that joins the lists.
+    void Open(std::int32_t n) { fSlots[n].count = 0; }
     void InsertAt(std::int32_t n, std::int32_t i, std::int32_t value);
     void RemoveAt(std::int32_t n, std::int32_t i);
     void Append(std::int32_t n, std::int32_t value) { InsertAt(n, Count(n), value); }
 
-    std::vector<Slot> fSlots;  // By node.
+    // By node; a node's slot is set up when the node joins the lists, and
+    // no slot is read before.
+    geo::LargeUninitializedArray<Slot> fSlots;
     std::vector<std::vector<std::int32_t>> fOverflow;
     std::vector<std::int32_t> fFreeOverflow;
 };
@@ -240,9 +245,9 @@ public:
     std::int32_t Near(std::int32_t k) const;
 
 private:
-    std::vector<std::int32_t> fLeafOf;  // By node (from 1, stored from 0).
-    std::vector<std::int32_t> fParent;  // By tree node; -1 at the root.
-    std::vector<std::int32_t> fAdded;   // By tree node; 0 for none.
+    geo::LargeVector<std::int32_t> fLeafOf;  // By node (from 1, stored from 0).
+    geo::LargeVector<std::int32_t> fParent;  // By tree node; -1 at the root.
+    geo::LargeVector<std::int32_t> fAdded;   // By tree node; 0 for none.
 };
 
 }  // namespace delaunay_detail
@@ -309,7 +314,7 @@ private:
     std::int32_t fN;
     const double* fX;
     const double* fY;
-    std::vector<double> fXY;  // The coordinates as pairs, node k at 2k - 2.
+    geo::LargeVector<double> fXY;  // The coordinates as pairs, node k at 2k - 2.
     std::int64_t fWalkBudget = kDefaultWalkBudget;
     bool fPerNodeLists = true;
     std::optional<delaunay_detail::HalfEdgeMesh> fMesh;

@@ -19,6 +19,7 @@
 #include "infolayers/ContourDensity.h"
 #include "kit/events/event.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/AQuendMWAMG.h"
 #include "meshlayers/AGraphicElement.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicNode.h"

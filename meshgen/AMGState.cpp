@@ -1,5 +1,7 @@
 #include "meshgen/AMGState.h"
 
+#include "meshgen/AJoinedRegionMesh.h"
+
 void AMGState::FreeWorkArrays() {
     for (AMGArray* table : {&boundaryPoints, &outlinePoints, &front, &frontEdgeTriangle, &boundaryFirstNode,
                             &frontAngles, &frontActive, &bridges, &contourJoined, &contourPointCounts, &sizeGrid,
@@ -20,6 +22,7 @@ void AMGState::FreeResultArrays() {
         table->Dispose();
     }
     neighbourOverflow.clear();
+    joinedMesh.reset();
 }
 
 bool AMGState::HoldsAnyTable() const {
@@ -33,5 +36,5 @@ bool AMGState::HoldsAnyTable() const {
         if (table.IsAllocated()) return true;
     }
     return frontIndex != nullptr || slotQueue != nullptr || !nodeTriangles.empty() || !neighbourOverflow.empty() ||
-           sizeWork.HoldsAnyTable();
+           sizeWork.HoldsAnyTable() || joinedMesh != nullptr;
 }

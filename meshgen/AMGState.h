@@ -16,7 +16,9 @@
 #include "meshgen/AMGArray.h"
 #include "meshgen/ASizeGridWork.h"
 
+class AContourFamily;
 class AFrontEdgeIndex;
+class AJoinedRegionMesh;
 class AFrontSlotQueue;
 class AProgressDialog;
 
@@ -169,6 +171,22 @@ struct AMGState {
     // The grid's work tables while it is built (ASizeGridWork.h); the
     // lookup is SizeAt (SizeGrid.h).
     ASizeGridWork sizeWork;
+
+    // --- The second generator's regions and joined mesh ---
+    // The regions (closed contours in real coordinates) and, per region and
+    // boundary edge, 1 for an edge on a contour and 0 for one the region
+    // pre-processor added.  Both belong to the entry.
+    const AContourFamily* regionFamily = nullptr;
+    const std::vector<std::vector<std::int32_t>>* regionEdgeKinds = nullptr;
+    std::int32_t regionIndex = 0;
+    // Per region: whether its contour table runs the other way round than
+    // the region (its edge kinds are then read backwards).
+    std::vector<std::int32_t> regionReversed;
+    // Per segment of the boundary being meshed: its edge kind.
+    std::vector<std::int32_t> boundaryEdgeKinds;
+    // Every region's nodes and triangles during a run, in local
+    // coordinates; freed with the result tables.
+    std::shared_ptr<AJoinedRegionMesh> joinedMesh;
 
     // Frees every table of the work group: the boundary, front, contour,
     // bridge, well and size-grid tables.

@@ -15,11 +15,6 @@ AQuendAMG& TheQuendAMG() {
     return generator;
 }
 
-AQuendMWAMG& TheQuendMWAMG() {
-    static AQuendMWAMG generator;
-    return generator;
-}
-
 // ---------------------------------------------------------------- entries
 
 void AQuendAMG::MeshTriangles(const AAMGInput& input) { Mesh(input, AMGState::kTriangles); }
@@ -28,9 +23,18 @@ void AQuendAMG::MeshQuads(const AAMGInput& input) { Mesh(input, AMGState::kQuads
 
 void AQuendAMG::Mesh(const AAMGInput& input, std::int32_t kind) {
     AMGState s;
+    CopyInput(s, input);
+    RunInFrame(s, kind);
+}
+
+void AQuendAMG::CopyInput(AMGState& s, const AAMGInput& input) {
     s.input = input;
     if (input.toLocal != nullptr) s.toLocal = *input.toLocal;
     if (input.toReal != nullptr) s.toReal = *input.toReal;
+}
+
+void AQuendAMG::RunInFrame(AMGState& s, std::int32_t kind) {
+    const AAMGInput& input = s.input;
     const auto closeProgress = [&s] {
         if (AProgressDialog* dialog = s.progress) {
             s.progress = nullptr;
@@ -167,15 +171,20 @@ std::int32_t AQuendAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std::
     FreeResultArrays(s);
     s.meshKind = kind;
     if (prefs == nullptr) return kNoMemory;
-    s.wellToWell = prefs->w2wDistanceAffectDensity;
-    s.contourToWell = prefs->c2wDistanceAffectDensity;
-    s.contourToContour = prefs->c2cDistanceAffectDensity;
-    s.smallSegments = prefs->smallSegmentsAffectDensity;
-    s.removePoints = prefs->removePoints;
-    s.growth = 1.1 + 0.01 * prefs->maxEdgeGrowth;
+    ReadRunSettings(s, *prefs, kind);
+    return StageRun(*this, s).Run();
+}
+
+void AQuendAMG::ReadRunSettings(AMGState& s, const APreferences& prefs, std::int32_t kind) {
+    s.meshKind = kind;
+    s.wellToWell = prefs.w2wDistanceAffectDensity;
+    s.contourToWell = prefs.c2wDistanceAffectDensity;
+    s.contourToContour = prefs.c2cDistanceAffectDensity;
+    s.smallSegments = prefs.smallSegmentsAffectDensity;
+    s.removePoints = prefs.removePoints;
+    s.growth = 1.1 + 0.01 * prefs.maxEdgeGrowth;
     s.qualityFactor = kind == AMGState::kQuads ? 1.5 : 1.0;
     s.triangleCount = 0;
-    return StageRun(*this, s).Run();
 }
 
 // ---------------------------------------------------------------- tables
@@ -191,23 +200,21 @@ std::int32_t AQuendAMG::AllocateArrays(AMGState& s) {
     s.bridgeCount = 0;
     s.originX = 0.0;
     s.originY = 0.0;
-    const struct {
-        AMGArray* table;
-        std::int32_t size;
-    } tables[] = {
-        {&s.boundaryPoints, sizeof(MeshPoint)},
-        {&s.outlinePoints, sizeof(MeshPoint)},
-        {&s.front, sizeof(std::int32_t)},
-        {&s.frontEdgeTriangle, sizeof(std::int32_t)},
-        {&s.boundaryFirstNode, sizeof(std::int32_t)},
-        {&s.nodes, sizeof(MeshPoint)},
-        {&s.frontActive, sizeof(std::int32_t)},
-        {&s.triangles, sizeof(TriangleNodes)},
-        {&s.triangleFlags, sizeof(std::int32_t)},
-        {&s.triangleNeighbours, sizeof(TriangleNeighbours)},
-    };
+    return NewTables({{&s.boundaryPoints, sizeof(MeshPoint)},
+                      {&s.outlinePoints, sizeof(MeshPoint)},
+                      {&s.front, sizeof(std::int32_t)},
+                      {&s.frontEdgeTriangle, sizeof(std::int32_t)},
+                      {&s.boundaryFirstNode, sizeof(std::int32_t)},
+                      {&s.nodes, sizeof(MeshPoint)},
+                      {&s.frontActive, sizeof(std::int32_t)},
+                      {&s.triangles, sizeof(TriangleNodes)},
+                      {&s.triangleFlags, sizeof(std::int32_t)},
+                      {&s.triangleNeighbours, sizeof(TriangleNeighbours)}});
+}
+
+std::int32_t AQuendAMG::NewTables(std::initializer_list<ATableSpec> tables) {
     std::int32_t result = kDone;
-    for (const auto& t : tables) {
+    for (const ATableSpec& t : tables) {
         if (*t.table->New(t.size) == nullptr) result = kNoMemory;
     }
     return result;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "meshgen/AMGState.h"
@@ -234,8 +235,22 @@ public:
     virtual std::int32_t MarkUsedNodes(AMGState& s);
 
 protected:
+    // The run's kind, switches, growth and quality factor from the
+    // preferences; no triangle yet.
+    static void ReadRunSettings(AMGState& s, const APreferences& prefs, std::int32_t kind);
+    // A table to make and the size of its elements.
+    struct ATableSpec {
+        AMGArray* table;
+        std::int32_t size;
+    };
+    // Makes every table (capacity 500): kDone, or kNoMemory when any fails.
+    static std::int32_t NewTables(std::initializer_list<ATableSpec> tables);
     // The entries' common frame: kind 1 triangles, 2 quadrilaterals.
     void Mesh(const AAMGInput& input, std::int32_t kind);
+    static void CopyInput(AMGState& s, const AAMGInput& input);
+    // The run on a state that holds its input, inside the progress dialog
+    // and an error frame; a result that is not kDone is raised.
+    void RunInFrame(AMGState& s, std::int32_t kind);
     // The build phase of the bar (15 per cent): the nodes and twice the
     // elements.
     void BeginBuildPhase(AMGState& s, std::int32_t nodes, std::int32_t elements);
@@ -250,12 +265,9 @@ protected:
     [[noreturn]] static void RaiseResult(std::int32_t result);
 };
 
-// The second generator, for domains whose contours may cross: it meshes
-// region by region and measures angles without the bridge rule.
-class AQuendMWAMG : public AQuendAMG {
-public:
-    std::int32_t FrontAngle(const AMGState& s, std::int32_t a) override;
-};
+// The second generator, for domains whose contours may cross
+// (AQuendMWAMG.h).
+class AQuendMWAMG;
 
 // The one instance of each generator.
 AQuendAMG& TheQuendAMG();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/AQuendMWAMG.h"
 #include "meshgen/ClearanceRule.h"
 #include "meshgen/FrontGeometry.h"
 

@@ -9,6 +9,7 @@
 #include "infolayers/AGraphicContour.h"
 #include "meshgen/AClearanceIndex.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/ContourTables.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/SizeGrid.h"
 
@@ -22,11 +23,6 @@ constexpr double kNoSize = 1e19;
 // An open contour's short segments weigh this much less.
 constexpr double kOpenSegmentFactor = 0.4;
 
-void ReportEmptyContour() {
-    std::fputs("Error: pointsCount = 0!\n", stdout);
-    std::fflush(stdout);
-}
-
 bool SamePoint(const MeshPoint& a, const MeshPoint& b) { return a.x == b.x && a.y == b.y; }
 
 // A contour's table is closed when its first and last points are equal.
@@ -35,14 +31,23 @@ bool IsClosedTable(const AMGState& s, std::int32_t c) {
     return n > 1 && SamePoint(s.ContourPoint(c, 0), s.ContourPoint(c, n - 1));
 }
 
-// Appends a point table for the contour, its vertices mapped into the
-// scaled space: -1 when a table cannot grow.
-std::int32_t AppendContour(AMGState& s, const AContour& contour) {
+double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+
+}  // namespace
+
+namespace contourtables {
+
+void ReportEmptyContour() {
+    std::fputs("Error: pointsCount = 0!\n", stdout);
+    std::fflush(stdout);
+}
+
+std::int32_t AppendContour(AMGState& s, const APolygon& polygon) {
     if (s.contourPointCounts.Append<std::int32_t>(0) != 0) return -1;
     s.contourPoints.emplace_back();
     AMGArray& table = s.contourPoints.back();
     if (*table.New(sizeof(MeshPoint)) == nullptr) return -1;
-    const ARealPointBlock& vertices = contour.GetPolygon().Vertices();
+    const ARealPointBlock& vertices = polygon.Vertices();
     const std::int32_t n = vertices.Count();
     if (n == 0) ReportEmptyContour();
     if (table.SetCount(n + 1) != 0) return -1;
@@ -55,22 +60,37 @@ std::int32_t AppendContour(AMGState& s, const AContour& contour) {
     return 0;
 }
 
-// Starts empty contour tables.
 std::int32_t NewContourTables(AMGState& s) {
     s.contourPoints.clear();
     s.contourCount = 0;
     return *s.contourPointCounts.New(sizeof(std::int32_t)) == nullptr ? -1 : 0;
 }
 
-double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+std::int32_t ReadDensityTables(AMGState& s) {
+    if (s.input.densityContours == nullptr || s.input.densityValues == nullptr) return -1;
+    if (NewContourTables(s) != 0 || *s.densities.New(sizeof(double)) == nullptr) return -1;
+    double smallest = 1e19;
+    const AGraphicContourPtrBlock& contours = *s.input.densityContours;
+    const ARealBlock& values = *s.input.densityValues;
+    for (std::int32_t i = 0; i < contours.Count(); ++i) {
+        if (AppendContour(s, contours[i]->GetPolygon()) != 0) return -1;
+        const double density = i < values.Count() ? values[i] : 0.0;
+        if (s.densities.Append(density) != 0) return -1;
+        smallest = std::min(smallest, density);
+    }
+    s.contourCount = contours.Count();
+    if (smallest < s.minimalSize) s.minimalSize = smallest;
+    return 0;
+}
 
-}  // namespace
+}  // namespace contourtables
+
 
 std::int32_t AQuendAMG::ReadGeometryContoursRaw(AMGState& s) {
     if (s.input.geometryContours == nullptr) return kNoMemory;
-    if (NewContourTables(s) != 0) return kNoMemory;
+    if (contourtables::NewContourTables(s) != 0) return kNoMemory;
     for (const AGraphicContour* contour : *s.input.geometryContours) {
-        if (AppendContour(s, *contour) != 0) return kNoMemory;
+        if (contourtables::AppendContour(s, contour->GetPolygon()) != 0) return kNoMemory;
     }
     s.contourCount = s.input.geometryContours->Count();
     return kDone;
@@ -91,32 +111,18 @@ std::int32_t AQuendAMG::ReadGeometryContours(AMGState& s) {
 }
 
 std::int32_t AQuendAMG::ReadDensityContours(AMGState& s) {
-    if (s.input.densityContours == nullptr || s.input.densityValues == nullptr) return kNoMemory;
-    if (NewContourTables(s) != 0 || *s.densities.New(sizeof(double)) == nullptr) return kNoMemory;
+    if (contourtables::ReadDensityTables(s) != 0) return kNoMemory;
     double minX = 1e10;
     double minY = 1e10;
     double maxX = -1e19;
     double maxY = -1e19;
-    double smallest = 1e19;
-    const AGraphicContourPtrBlock& contours = *s.input.densityContours;
-    const ARealBlock& values = *s.input.densityValues;
-    for (std::int32_t i = 0; i < contours.Count(); ++i) {
-        if (AppendContour(s, *contours[i]) != 0) return kNoMemory;
-        const double density = i < values.Count() ? values[i] : 0.0;
-        if (s.densities.Append(density) != 0) return kNoMemory;
-        smallest = std::min(smallest, density);
-        if (i == 0) {
-            for (std::int32_t k = 0; k < s.ContourPointCount(0); ++k) {
-                const MeshPoint& p = s.ContourPoint(0, k);
-                minX = std::min(minX, p.x);
-                minY = std::min(minY, p.y);
-                maxX = std::max(maxX, p.x);
-                maxY = std::max(maxY, p.y);
-            }
-        }
+    for (std::int32_t k = 0; s.contourCount > 0 && k < s.ContourPointCount(0); ++k) {
+        const MeshPoint& p = s.ContourPoint(0, k);
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
     }
-    s.contourCount = contours.Count();
-    if (smallest < s.minimalSize) s.minimalSize = smallest;
     if (maxX < minX || maxY < minY) {  // an outline without vertices: a box at the origin
         minX = maxX = 0.0;
         minY = maxY = 0.0;

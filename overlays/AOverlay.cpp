@@ -132,6 +132,7 @@ void AOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
         }
     }
     fAxisTicks.clear();
+    BuildAxisTicks();
 }
 
 bool AOverlay::ComputeValueRange(const std::vector<double>& values, double& minimum, double& maximum) {
@@ -195,7 +196,6 @@ void AOverlay::DrawIfVisible(ALayer* layer, const ALocalRect& update, std::int32
     if (overlaps) Draw(layer, update, selected, flag);
 }
 
-void AOverlay::Draw(ALayer*, const ALocalRect&, std::int32_t, std::int32_t) {}
 
 void AOverlay::SetExtent(const ARealRect& extent) {
     fExtent = extent;

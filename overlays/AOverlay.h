@@ -95,7 +95,8 @@ public:
     // Draw when the plot rectangle on screen overlaps the update rectangle.
     void DrawIfVisible(ALayer* layer, const ALocalRect& update, std::int32_t selected, std::int32_t flag) override;
     using XGraphicObject::Draw;
-    // The kind draws its data, then the base part (nothing yet).
+    // The kind draws its data, then calls this: the legend, the head title,
+    // the plot frame, the tick marks and their labels (AOverlayDrawing.cpp).
     virtual void Draw(ALayer* layer, const ALocalRect& update, std::int32_t selected, std::int32_t flag);
     virtual bool HasAxes() { return true; }
     virtual bool HasLegend() { return true; }
@@ -228,6 +229,17 @@ protected:
     bool YUp();
 
 private:
+    struct AxisLayout;
+    // The axes' steps, densities and screen positions on the host layer;
+    // false when the chart has no axes to draw.
+    bool ComputeAxisLayout(AxisLayout& layout);
+    void BuildAxisTicks();
+    void DrawLegend(ALayer* layer);
+    void DrawHeadTitle(ALayer* layer);
+    void DrawAxes(ALayer* layer);
+    // A label in vector text: its height in picture units.
+    void DrawLabel(ALayer* layer, const std::string& text, const ARealPoint& start, double height,
+                   std::int32_t alignment);
     void SetLimit(int i, double value);
     void DeleteColors();
 

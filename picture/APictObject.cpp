@@ -7,6 +7,7 @@
 
 #include <array>
 #include <ostream>
+#include <unordered_set>
 
 namespace {
 
@@ -17,13 +18,28 @@ constexpr std::int32_t kScaleStep = 5;
 constexpr std::int32_t kLastScaleIndex = 11;
 constexpr std::int32_t kLastScaleEntry = 50;
 
+// Every picture object alive: plug-ins name objects by address alone.
+std::unordered_set<const void*>& LiveObjects() {
+    static std::unordered_set<const void*> objects;
+    return objects;
+}
+
 }  // namespace
 
 APictObject::APictObject() : XGraphicObject(true, true, false) {
     SetFlags(GetFlags() | kNoDependents);
+    LiveObjects().insert(this);
 }
 
-APictObject::~APictObject() { delete fExtraData; }
+APictObject::~APictObject() {
+    LiveObjects().erase(this);
+    delete fExtraData;
+}
+
+APictObject* APictObject::LiveObject(const void* address) {
+    if (address == nullptr || !LiveObjects().contains(address)) return nullptr;
+    return static_cast<APictObject*>(const_cast<void*>(address));
+}
 
 ALayer* APictObject::LayerOf(AView* view) { return dynamic_cast<ALayer*>(view); }
 
@@ -144,10 +160,14 @@ void APictObject::Redraw(AView* view) {
     if (layer == nullptr) return;
     ALocalRect r;
     GetScreenBounds(layer, r);
-    const std::int32_t half = kHandleRedrawSize / 2;
+    InvalidateCorners(layer, r, kHandleRedrawSize);
+}
+
+void APictObject::InvalidateCorners(ALayer* layer, const ALocalRect& r, std::int32_t size) {
+    const std::int32_t half = size / 2;
     for (const ALocalPoint c : {ALocalPoint{r.x, r.y}, ALocalPoint{r.x, r.y + r.height},
                                 ALocalPoint{r.x + r.width, r.y}, ALocalPoint{r.x + r.width, r.y + r.height}}) {
-        layer->InvalidateScreenRect(ALocalRect{c.x - half, c.y - half, kHandleRedrawSize, kHandleRedrawSize});
+        layer->InvalidateScreenRect(ALocalRect{c.x - half, c.y - half, size, size});
     }
 }
 

@@ -134,6 +134,14 @@ public:
     static APictColorChoice ColorOfIndex(std::int32_t index);
     // The layer a view stands for (null for any other view).
     static ALayer* LayerOf(AView* view);
+    // The live picture object at the address a plug-in holds, or null.
+    static APictObject* LiveObject(const void* address);
+
+protected:
+    // Invalidates squares of the size centred on the rectangle's corners.
+    static void InvalidateCorners(ALayer* layer, const ALocalRect& rect, std::int32_t size);
+
+public:
 
 private:
     APictObjectExtraData* fExtraData = nullptr;

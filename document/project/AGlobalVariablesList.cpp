@@ -1,10 +1,10 @@
 #include "document/project/AGlobalVariablesList.h"
 
-#include "document/project/AExprDialog.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/GlobalVariablesText.h"
 #include "document/project/AMeshDocument.h"
+#include "document/project/XDialogServices.h"
 #include "framework/AIcon.h"
 #include "framework/AKitResources.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -148,8 +148,13 @@ void AGlobalVariablesList::EditValue(ACell cell) {
     ALayer* layer = fLayers != nullptr ? fLayers->FindLayerByName(CellText(kLayerColumn, cell.row)) : nullptr;
     if (layer == nullptr && fLayers != nullptr) layer = fLayers->GetRootLayer();
     ADataHandler* type = ADataHandlerManager::FindByName(CellText(kTypeColumn, cell.row));
-    AExprDialog editor(TextOrEmpty(cell), layer, type);
-    if (editor.RunModal() == 1) SetCurrentText(cell, editor.GetText());
+    AExpressionEditRequest request;
+    request.text = TextOrEmpty(cell);
+    request.layers = fLayers;
+    request.layer = layer;
+    request.kinds = 16;
+    request.resultHandler = type;
+    if (XDialogServices::RunExpressionEditor(request)) SetCurrentText(cell, request.text);
 }
 
 bool AGlobalVariablesList::OnEditorButton(const kit::Rect& cellRect) {

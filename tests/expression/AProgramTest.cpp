@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <span>
@@ -302,6 +303,13 @@ TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
 
             const Outcome evaluated = run(kEvaluate);
             const Outcome real = run(kEvaluateReal);
+            // Through the expression (with or without its frame) as through
+            // the program, where nothing escapes.
+            if (!walked.escaped) {
+                ASSERT_TRUE(SameValue(walked.value, evaluated.value))
+                    << text << " at " << p.x << ": " << Describe(walked.value) << " vs " << Describe(evaluated.value);
+                ASSERT_EQ(walked.calls, evaluated.calls) << text;
+            }
             ASSERT_EQ(evaluated.escaped, real.escaped) << text;
             if (!evaluated.escaped) {
                 std::uint8_t mark = 9;
@@ -459,6 +467,55 @@ TEST(CompiledProgram, FoldsConstantsThatLeaveNoError) {
     ERR_Clear();
     tree->Program().Run(value, cx);
     EXPECT_EQ(kit::PendingError(), division);
+}
+
+// A program whose only calls are pure real shortcuts runs without the
+// expression's frame until a shortcut declines; from there the whole
+// evaluation runs as before: the declined call's own value, and its error
+// caught by the expression's frame and left pending.
+TEST(CompiledProgram, ShortcutCallsRunFramelessUntilOneDeclines) {
+    Names names;
+    struct Case {
+        const char* text;
+        double x;
+        double value;  // NaN: "$N/A" for hyp, "$NaN" with the error pending for hypboom
+        bool raises;
+    };
+    const double na = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"hyp(x, y) * 2 + 1", 3.0, 11.0, false},
+        {"hyp(x, y) * 2 + 1", -3.0, na, false},
+        {"hypboom(x, y) - hyp(y, x)", 3.0, 0.0, false},
+        {"hypboom(x, y) - hyp(y, x)", -3.0, na, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.x));
+        AExpression expression(&names.fOwner, nullptr);
+        expression.SetText(c.text);
+        AEvaluateContext cx(c.x, 4.0, 1);
+        ERR_Clear();
+        GeneralValue value;
+        expression.Evaluate(cx, value);
+        AParser parser(c.text, &names.fOwner, 0x7fff);
+        std::unique_ptr<AParseNode> tree(parser.Parse(nullptr));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->Program().IsClosedButForShortcuts());
+        std::uint8_t mark = 9;
+        if (std::isnan(c.value)) {
+            EXPECT_EQ(SpecialMark(value), c.raises ? 1 : 2);
+            EXPECT_EQ(ERR_InError() || kit::PendingError().messageId != 0, c.raises);
+            ERR_Clear();
+            EXPECT_TRUE(std::isnan(expression.EvaluateReal(cx, &mark)));
+            EXPECT_EQ(mark, c.raises ? 1 : 2);
+        } else {
+            EXPECT_EQ(TypeOf(value), 48);
+            EXPECT_DOUBLE_EQ(RealOf(value), c.value);
+            EXPECT_DOUBLE_EQ(expression.EvaluateReal(cx, &mark), c.value);
+            EXPECT_EQ(mark, 0);
+            EXPECT_FALSE(ERR_InError());
+        }
+    }
+    ERR_Clear();
 }
 
 }  // namespace

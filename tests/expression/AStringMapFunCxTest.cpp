@@ -5,6 +5,7 @@
 #include "expression/AMathFunCx.h"
 #include "expression/ExpressionValues.h"
 #include "expression/XPlugInHost.h"
+#include "geometry/ARealPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST(AStringMapFunCxTest, ListingShowsVisibleFunctionsInNameOrderWithTheirRequir
     auto* math = static_cast<AExprListItemInfo*>(items[2]);
     EXPECT_EQ(math->Category(), "Mathematical");
     EXPECT_EQ(math->Word(), 0);
-    EXPECT_EQ(math->Extra().Count(), 0);
+    EXPECT_TRUE(math->Enabled().empty());
     ASSERT_EQ(math->Names().Count(), 34);
     EXPECT_EQ(math->Names()[0], "Abs");
     EXPECT_EQ(math->Names()[1], "ACos");
@@ -251,6 +252,75 @@ TEST(AStringMapFunCxTest, APlugInFunctionGetsValueWordsAndItsResultsAreCopied) {
     EXPECT_EQ(TypeOf(text), 4160);
     EXPECT_EQ(TextOf(text).size(), 2000u);
     EXPECT_EQ(TextOf(text).back(), 'y');
+}
+
+// A plug-in function of two reals: (a - b) * x + y, counting its calls.
+int gWeighCalls = 0;
+int32_t Weigh(const double* x, const double* y, int32_t count, const void* const* args, APIEHostContext*,
+              void* result) {
+    ++gWeighCalls;
+    const double a = count > 0 ? *static_cast<const double*>(args[0]) : 0.0;
+    const double b = count > 1 ? *static_cast<const double*>(args[1]) : 0.0;
+    *static_cast<double*>(result) = (a - b) * *x + *y;
+    return 0;
+}
+
+const std::int32_t kTwoReals[] = {kVLMReal, kVLMReal, 0};
+
+void NotANumber(const double*, GeneralValueList&, ALWFunctionDesc&, std::intptr_t, AStringMapFunCx&,
+                AEvaluateContext&, GeneralValue& result) {
+    SetNaN(result);
+}
+
+TEST(AStringMapFunCxTest, APlugInFunctionOfRealsIsCalledOnceWithThePositionOnEveryPath) {
+    auto* registry = new Registry;
+    registry->RegisterPlugInFunction("Weigh", &Weigh, kVLMReal, 2, 0, kNames, kTwoReals, 0);
+    registry->RegisterFunction("Nan", &NotANumber, kVLMReal, 0, 0, kNames, kTwoReals, nullptr, 0);
+    registry->RegisterPlugInFunction("WeighText", &Weigh, kVLMString, 2, 0, kNames, kTwoReals, 0);
+    registry->RegisterPlugInFunction("WeighLazy", &Weigh, kVLMReal, 1, 0, kNames, kStringLazy + 1, 0);
+    void* weigh = registry->FunctionNamed("Weigh");
+    // Only a real result with every argument evaluated takes the shortcut.
+    EXPECT_EQ(registry->HasRealCall(weigh), AFunctionContext::kRealCallAt);
+    EXPECT_EQ(registry->HasRealCall(registry->FunctionNamed("WeighText")), 0);
+    EXPECT_EQ(registry->HasRealCall(registry->FunctionNamed("WeighLazy")), 0);
+    struct WithPosition : XFunctionAware {
+        explicit WithPosition(AFunctionContext* context) {
+            AddFunctionContext(new AMathFunCx(nullptr));
+            AddFunctionContext(context);
+        }
+    } owner(registry);
+
+    // The values at one position, one at a time, and for a block of
+    // positions; the plug-in sees the position of each.
+    AExpression expression(&owner, nullptr);
+    expression.SetText("Weigh(X(), 1) + Weigh(2, Y())");
+    const ARealPoint positions[] = {{0.5, 2.0}, {-1.0, 3.0}, {4.0, -2.0}, {0.0, 0.0}, {1e6, 1.5}};
+    constexpr std::size_t kCount = std::size(positions);
+    auto expected = [](const ARealPoint& p) { return (p.x - 1.0) * p.x + p.y + (2.0 - p.y) * p.x + p.y; };
+    AEvaluateContext context(0.0, 0.0, 0);
+    gWeighCalls = 0;
+    for (const ARealPoint& p : positions) {
+        context.fX = p.x;
+        context.fY = p.y;
+        GeneralValue value;
+        expression.Evaluate(context, value);
+        EXPECT_EQ(TypeOf(value), 48);
+        EXPECT_EQ(RealOf(value), expected(p)) << p.x << " " << p.y;
+        EXPECT_EQ(expression.EvaluateReal(context), expected(p));
+    }
+    EXPECT_EQ(gWeighCalls, static_cast<int>(4 * kCount));
+    gWeighCalls = 0;
+    double values[kCount];
+    expression.EvaluatePositions(context, positions, values);
+    EXPECT_EQ(gWeighCalls, static_cast<int>(2 * kCount));
+    for (std::size_t i = 0; i < kCount; ++i) EXPECT_EQ(values[i], expected(positions[i])) << i;
+
+    // A "$NaN" argument takes the whole call, whose real result is the
+    // plug-in's: still one call.
+    gWeighCalls = 0;
+    const GeneralValue special = EvaluateFormula(owner, "Weigh(Nan(), 1)", 2.0, 7.0);
+    EXPECT_EQ(gWeighCalls, 1);
+    EXPECT_EQ(TypeOf(special), 48);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/AQuendMWAMG.h"
 #include "meshgen/FrontGeometry.h"
 
 using frontgeometry::DirectionAngle;

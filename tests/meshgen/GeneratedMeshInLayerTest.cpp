@@ -31,6 +31,7 @@
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/meshgen/MeshConformity.h"
 #include "tests/meshgen/MeshgenTestSupport.h"
 #include "tests/meshlayers/MeshTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
@@ -41,23 +42,8 @@ namespace {
 using meshgentest::AddContour;
 using meshgentest::Square;
 
-// The project's mesh layer; it can fail as it takes its k-th element
-// (after taking it), as a layer out of memory would.
-class FailingMeshLayer : public AMeshLayer {
-public:
-    using AMeshLayer::AMeshLayer;
-    void AddElement(AGraphicElement* handle) override {
-        AMeshLayer::AddElement(handle);
-        if (++added == failAt) AErrorState::Raise(AErrorState::kCritical, 2004, 2018);
-    }
-    std::int32_t added = 0;
-    std::int32_t failAt = 0;
-};
-
-ALayer* MakeFailingMeshLayer(ACommandHandler* next, ALayer* parent, const std::string& type,
-                             ALayerManager* manager) {
-    return new FailingMeshLayer(next, parent, ALocalPoint{}, type, manager);
-}
+using meshgentest::FailingMeshLayer;
+using meshgentest::MakeFailingMeshLayer;
 
 // The program's generator, keeping its estimate and able to break in a
 // phase: "front" while the front advances, "build" while the layer's mesh
@@ -131,66 +117,8 @@ MeshPicture PictureOf(const AGraphicMesh& mesh) {
     return picture;
 }
 
-double Distance(const ARealPoint& p, const ARealPoint& a, const ARealPoint& b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length = dx * dx + dy * dy;
-    double u = length > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0.0;
-    u = std::clamp(u, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + u * dx), p.y - (a.y + u * dy));
-}
-
-// The distance from the point to the nearest side of any of the rings.
-double DistanceToRings(const ARealPoint& p, const std::vector<std::vector<ARealPoint>>& rings) {
-    double best = 1e300;
-    for (const auto& ring : rings) {
-        for (std::size_t i = 0; i + 1 < ring.size(); ++i) best = std::min(best, Distance(p, ring[i], ring[i + 1]));
-    }
-    return best;
-}
-
-std::vector<ARealPoint> Ring(const APolygon& polygon) {
-    std::vector<ARealPoint> ring;
-    for (int i = 0; i < polygon.VertexCount(); ++i) ring.push_back(polygon.GetVertex(i));
-    return ring;
-}
-
-// What a conforming mesh of the rings is: every element counter-clockwise
-// with area, every edge in one element (then on a ring) or two, and the
-// areas summing to the domain's.  Empty when it is.
-std::string ConformityFault(const AGraphicMesh& mesh, const std::vector<std::vector<ARealPoint>>& rings,
-                            double domainArea, double tolerance) {
-    std::map<std::pair<const ANode*, const ANode*>, int> edges;
-    double area = 0.0;
-    for (AGraphicElement* handle : mesh.Elements()) {
-        const AElement* element = handle->GetElement();
-        const int n = element->NodeCount();
-        double twice = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const ANode* a = element->GetNode(static_cast<std::int16_t>(i));
-            const ANode* b = element->GetNode(static_cast<std::int16_t>((i + 1) % n));
-            twice += a->Position().x * b->Position().y - b->Position().x * a->Position().y;
-            ++edges[std::minmax(a, b)];
-        }
-        if (!(twice > 0.0)) return "element " + std::to_string(element->GetNumber()) + " is not counter-clockwise";
-        area += twice / 2.0;
-    }
-    for (const auto& [edge, count] : edges) {
-        if (count > 2) return "an edge in " + std::to_string(count) + " elements";
-        if (count == 2) continue;
-        const ARealPoint a = edge.first->Position();
-        const ARealPoint b = edge.second->Position();
-        const ARealPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
-        for (const ARealPoint& p : {a, b, middle}) {
-            if (DistanceToRings(p, rings) > tolerance) {
-                return "a boundary edge off the domain's boundary near (" + std::to_string(p.x) + ", " +
-                       std::to_string(p.y) + ")";
-            }
-        }
-    }
-    if (std::fabs(area - domainArea) > 1e-9 * domainArea) return "the elements cover " + std::to_string(area);
-    return {};
-}
+using meshgentest::ConformityFault;
+using meshgentest::Ring;
 
 bool HasNodeAt(const AGraphicMesh& mesh, const ARealPoint& p, double tolerance) {
     return std::any_of(mesh.Nodes().begin(), mesh.Nodes().end(), [&](const AGraphicNode* node) {
@@ -257,7 +185,7 @@ protected:
     void ExpectConforming() {
         const double hole = holePolygon.Area();
         const std::vector<std::vector<ARealPoint>> rings{Ring(outlinePolygon), Ring(holePolygon)};
-        EXPECT_EQ(ConformityFault(mesh->GetGraphicMesh(), rings, outlinePolygon.Area() - std::fabs(hole), 1e-6),
+        EXPECT_EQ(ConformityFault(mesh->GetGraphicMesh().Elements(), rings, outlinePolygon.Area() - std::fabs(hole), 1e-6),
                   "");
     }
 

@@ -6,11 +6,13 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "framework/base/AErrorState.h"
 #include "framework/base/GeneralValue.h"
 #include "geometry/APolygon.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
+#include "meshlayers/AMeshLayer.h"
 #include "tests/support/ScopedLayerTypes.h"
 
 namespace meshgentest {
@@ -29,6 +31,24 @@ public:
 private:
     ScopedLayerTypes scope_;
 };
+
+// The project's mesh layer; it can fail as it takes its k-th element
+// (after taking it), as a layer out of memory would.
+class FailingMeshLayer : public AMeshLayer {
+public:
+    using AMeshLayer::AMeshLayer;
+    void AddElement(AGraphicElement* handle) override {
+        AMeshLayer::AddElement(handle);
+        if (++added == failAt) AErrorState::Raise(AErrorState::kCritical, 2004, 2018);
+    }
+    std::int32_t added = 0;
+    std::int32_t failAt = 0;
+};
+
+inline ALayer* MakeFailingMeshLayer(ACommandHandler* next, ALayer* parent, const std::string& type,
+                             ALayerManager* manager) {
+    return new FailingMeshLayer(next, parent, ALocalPoint{}, type, manager);
+}
 
 // A contour of the layer with the name and the value of the layer's first
 // parameter.

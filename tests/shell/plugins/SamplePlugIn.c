@@ -115,7 +115,7 @@ static int32_t Import(APIEHostContext* ctx, const char* fileName, void* targetLa
             args[0].p = layer;
             args[1].i = 3;
             args[2].p = xy;
-            if (Call(ctx, kPIENewContour, args) != 0) ++gState.created;
+            if (Call(ctx, gState.pictures != 0 ? kPIENewPicturePolygon : kPIENewContour, args) != 0) ++gState.created;
         }
     }
     return gState.result;

@@ -48,6 +48,11 @@ typedef struct SamplePlugInState {
     int32_t opens;
     char openedText[SAMPLE_TEXT_SIZE];
     intptr_t lastFreedData;
+
+    /* Nonzero: the import commands make picture polygons through code 42
+       (in the layers named, or the context's maps layer) instead of
+       contours. */
+    int32_t pictures;
 } SamplePlugInState;
 
 typedef SamplePlugInState* (*SampleStateFn)(void);

@@ -1,0 +1,52 @@
+#include "dialogs/ADialogServices.h"
+
+#include "dialogs/AExprDialog.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
+
+#include <vector>
+
+namespace {
+
+[[maybe_unused]] const bool sInstalled = (ADialogServices::InstallOnce(), true);
+
+}  // namespace
+
+void ADialogServices::InstallOnce() {
+    static ADialogServices services;
+    XDialogServices::Install(&services);
+}
+
+bool ADialogServices::EditExpression(AExpressionEditRequest& request) {
+    std::vector<ALayer*> layers;
+    ALayer* root = nullptr;
+    if (request.layers != nullptr) {
+        root = request.layers->GetRootLayer();
+        for (std::int32_t i = 0; i < request.layers->CountLayers(); ++i) {
+            if (ALayer* layer = request.layers->GetLayer(i)) layers.push_back(layer);
+        }
+    }
+    std::int32_t chosen = -1;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i] == request.layer) chosen = static_cast<std::int32_t>(i);
+    }
+    // A layer outside the list (the root, or a layer of a template editor)
+    // still gives its functions.
+    if (chosen < 0 && request.layer != nullptr && request.layer != root) {
+        layers.push_back(request.layer);
+        chosen = static_cast<std::int32_t>(layers.size()) - 1;
+    }
+    if (root == nullptr) root = request.layer;
+    std::int32_t chosenOut = chosen;
+    auto* dialog = new AExprDialog(layers, request.text, chosen, request.editedParameter, request.kinds, root,
+                                   request.resultHandler, request.layerChoice, &chosenOut);
+    dialog->OpenWindow();
+    const bool confirmed = dialog->RunModal() == 1;
+    if (confirmed) {
+        request.text = dialog->GetExpressionText();
+        if (request.layerChoice)
+            request.chosenLayer = chosenOut >= 0 ? layers[static_cast<std::size_t>(chosenOut)] : nullptr;
+    }
+    dialog->Close(0);
+    return confirmed;
+}

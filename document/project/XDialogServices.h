@@ -1,0 +1,50 @@
+// The dialogs that the libraries below the dialogs library open: each is one
+// operation here, answered by the services the dialogs library installs at
+// start-up.  With none installed every operation answers "cancelled" and
+// changes nothing, so that the document and the layers run without them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ADataHandler;
+class ALayer;
+class ALayerManager;
+
+// One run of the expression editor.
+struct AExpressionEditRequest {
+    // The text the editor opens on; on OK the edited text.
+    std::string text;
+    // The layers offered as contexts and in the "Layers:" group (the root's
+    // functions serve when there are none).
+    ALayerManager* layers = nullptr;
+    // The layer whose functions the expression sees: the edited layer, or
+    // (with the layer choice) the layer chosen first; null for the root.
+    ALayer* layer = nullptr;
+    // The parameter of `layer` whose expression is edited, -1 for none.
+    std::int32_t editedParameter = -1;
+    // The parameter kinds of the caller (16: layer parameters).
+    std::int32_t kinds = 16;
+    // The type of the expected result; null for any.
+    ADataHandler* resultHandler = nullptr;
+    // With the layer choice the editor shows its layer combo box and, on
+    // OK, answers the chosen layer (null for "None").
+    bool layerChoice = false;
+    ALayer* chosenLayer = nullptr;
+};
+
+class XDialogServices {
+public:
+    virtual ~XDialogServices();
+
+    // The expression editor; true when it ended with OK (the request then
+    // holds the edited text and, with the layer choice, the chosen layer).
+    virtual bool EditExpression(AExpressionEditRequest& request) = 0;
+
+    // The installed services, or null.
+    static XDialogServices* Installed();
+    // Installs the services (null removes them); answers the previous ones.
+    static XDialogServices* Install(XDialogServices* services);
+    // The installed editor, or "cancelled" without one.
+    static bool RunExpressionEditor(AExpressionEditRequest& request);
+};
