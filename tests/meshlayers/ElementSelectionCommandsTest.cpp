@@ -20,15 +20,8 @@
 namespace {
 
 using meshtest::Node;
+using meshtest::SelectedElementNumbers;
 using meshtest::Tri;
-
-std::set<std::int32_t> SelectedElements(AGraphicMesh& mesh) {
-    std::set<std::int32_t> numbers;
-    for (AGraphicElement* handle : mesh.Elements()) {
-        if (handle->IsSelected() != 0) numbers.insert(handle->GetElement()->GetNumber());
-    }
-    return numbers;
-}
 
 class ElementSelectionCommandsTest : public meshtest::MeshInLayerTest {
 protected:
@@ -67,13 +60,13 @@ TEST_F(ElementSelectionCommandsTest, AdjoiningFillsThePartOfTheSelectedElementOn
     Choose(cmd::kSelectAdjoining);
     std::set<std::int32_t> second;
     for (std::int32_t n = 9; n <= 26; ++n) second.insert(n);
-    EXPECT_EQ(SelectedElements(*mesh), second);
+    EXPECT_EQ(SelectedElementNumbers(*mesh), second);
     EXPECT_EQ(document->GetLastCommand(), previous);
 
     // One more in the first part: both parts, nothing deselected.
     mesh->FindElement(3)->Select(layer);
     Choose(cmd::kSelectAdjoining);
-    EXPECT_EQ(SelectedElements(*mesh).size(), 26u);
+    EXPECT_EQ(SelectedElementNumbers(*mesh).size(), 26u);
 }
 
 TEST_F(ElementSelectionCommandsTest, AdjoiningWalksALongStripWithoutDeepNesting) {
@@ -124,7 +117,7 @@ TEST_F(ElementSelectionCommandsTest, AcuteSelectsElementsOutsideTheAngleLimits) 
     ACommand* previous = document->GetLastCommand();
     const std::size_t alerts = kit::testing::Alerts().size();
     Choose(cmd::kSelectAcute);
-    EXPECT_EQ(SelectedElements(*mesh), expected);
+    EXPECT_EQ(SelectedElementNumbers(*mesh), expected);
     EXPECT_EQ(document->GetLastCommand(), previous);
     // The first found was shown by Find Next: the search goes on after it.
     EXPECT_EQ(layer->GetSearchCursor(), 1);
@@ -141,7 +134,7 @@ TEST_F(ElementSelectionCommandsTest, AcuteWithoutBadElementsClearsTheSelectionAn
     kit::testing::PlayScriptText("snapshot dNoBadGuys " + shot + "\nclick dNoBadGuys/Ok*TButton\n", "nobadguys.script");
     Choose(cmd::kSelectAcute);
     EXPECT_TRUE(std::filesystem::exists(shot));
-    EXPECT_TRUE(SelectedElements(*mesh).empty());
+    EXPECT_TRUE(SelectedElementNumbers(*mesh).empty());
     EXPECT_EQ(mesh->CountSelectedNodes(), 0);
     EXPECT_EQ(layer->GetSearchCursor(), 5);
 }

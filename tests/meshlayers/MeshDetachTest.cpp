@@ -21,6 +21,8 @@
 
 namespace {
 
+using meshtest::SelectedElementNumbers;
+using meshtest::SelectedNodeNumbers;
 using Table = std::map<std::int32_t, std::vector<std::int32_t>>;
 
 Table ElementTable(AGraphicMesh& mesh) {
@@ -29,22 +31,6 @@ Table ElementTable(AGraphicMesh& mesh) {
         table[handle->GetElement()->GetNumber()] = meshtest::NodeNumbers(handle);
     }
     return table;
-}
-
-std::set<std::int32_t> SelectedElements(AGraphicMesh& mesh) {
-    std::set<std::int32_t> numbers;
-    for (AGraphicElement* handle : mesh.Elements()) {
-        if (handle->IsSelected() != 0) numbers.insert(handle->GetElement()->GetNumber());
-    }
-    return numbers;
-}
-
-std::set<std::int32_t> SelectedNodes(AGraphicMesh& mesh) {
-    std::set<std::int32_t> numbers;
-    for (AGraphicNode* node : mesh.Nodes()) {
-        if (node->IsSelected() != 0) numbers.insert(node->GetNumber());
-    }
-    return numbers;
 }
 
 // The elements of the lattice's cell (i, j) of a 4 x 4 lattice: the lower
@@ -117,7 +103,7 @@ TEST_F(MeshDetachTest, TheRimOfTheSelectionIsSplitAndNothingElse) {
             SelectBlock();
         }
         if (c.setup == kBlockAndStrayNode) At(4, 4)->Select(layer);
-        const std::set<std::int32_t> block = SelectedElements(*mesh);
+        const std::set<std::int32_t> block = SelectedElementNumbers(*mesh);
         const std::int32_t nodeCount = mesh->NodeCount();
         const ALocalPoint click = c.clickInBlock ? InLower(1, 1) : Pixel(1.3, 2.2);
         Dispatch(new ADoDetachCommand(0, layer, mesh, 0, click));
@@ -125,7 +111,7 @@ TEST_F(MeshDetachTest, TheRimOfTheSelectionIsSplitAndNothingElse) {
         ASSERT_NE(command, nullptr);
         EXPECT_EQ(command->Duplicates().size(), c.duplicates);
         EXPECT_EQ(mesh->NodeCount(), nodeCount + static_cast<std::int32_t>(c.duplicates));
-        EXPECT_EQ(SelectedElements(*mesh), c.selectedAfter.empty() ? block : c.selectedAfter);
+        EXPECT_EQ(SelectedElementNumbers(*mesh), c.selectedAfter.empty() ? block : c.selectedAfter);
         ExpectPartsShareNoNode();
         for (std::size_t k = 0; k < command->Duplicates().size(); ++k) {
             EXPECT_EQ(command->Duplicates()[k]->Position(), command->SplitNodes()[k]->Position());
@@ -138,7 +124,7 @@ TEST_F(MeshDetachTest, TheRimOfTheSelectionIsSplitAndNothingElse) {
             // The inside node keeps the block's elements and stays selected.
             EXPECT_EQ(At(2, 2)->ElementCount(), 6);
             EXPECT_EQ(At(2, 2)->IsSelected(), 1);
-            EXPECT_EQ(SelectedNodes(*mesh).size(), 9u);
+            EXPECT_EQ(SelectedNodeNumbers(*mesh).size(), 9u);
         }
         if (c.setup == kBlockAndStrayNode) {
             EXPECT_EQ(At(4, 4)->IsSelected(), 0);
@@ -152,7 +138,7 @@ TEST_F(MeshDetachTest, TheRimOfTheSelectionIsSplitAndNothingElse) {
 TEST_F(MeshDetachTest, UndoJoinsThePartsAgainAndRedoReplaysAfterTheViewMoved) {
     SelectBlock();
     const Table before = ElementTable(*mesh);
-    const auto selectedBefore = SelectedNodes(*mesh);
+    const auto selectedBefore = SelectedNodeNumbers(*mesh);
     const ALocalPoint click = InLower(1, 1);
     Dispatch(new ADoDetachCommand(0, layer, mesh, 0, click));
     const Table detached = ElementTable(*mesh);
@@ -162,7 +148,7 @@ TEST_F(MeshDetachTest, UndoJoinsThePartsAgainAndRedoReplaysAfterTheViewMoved) {
     UndoOrRedo();
     EXPECT_EQ(ElementTable(*mesh), before);
     EXPECT_EQ(mesh->NodeCount(), 25);
-    EXPECT_EQ(SelectedNodes(*mesh), selectedBefore);
+    EXPECT_EQ(SelectedNodeNumbers(*mesh), selectedBefore);
     EXPECT_EQ(LastDetach()->IsUndone(), true);
     for (AGraphicNode* node : mesh->Nodes()) {
         for (std::int32_t i = 0; i < node->ElementCount(); ++i) EXPECT_TRUE(node->GetElement(i)->HasNode(node));
@@ -181,11 +167,11 @@ TEST_F(MeshDetachTest, UndoJoinsThePartsAgainAndRedoReplaysAfterTheViewMoved) {
 TEST_F(MeshDetachTest, AClickBesideTheMeshChangesNothingAndIsNoUndoItem) {
     SelectBlock();
     const Table before = ElementTable(*mesh);
-    const auto selected = SelectedNodes(*mesh);
+    const auto selected = SelectedNodeNumbers(*mesh);
     ACommand* previous = document->GetLastCommand();
     Dispatch(new ADoDetachCommand(0, layer, mesh, 0, Pixel(12.0, 11.0)));
     EXPECT_EQ(ElementTable(*mesh), before);
-    EXPECT_EQ(SelectedNodes(*mesh), selected);
+    EXPECT_EQ(SelectedNodeNumbers(*mesh), selected);
     EXPECT_EQ(document->GetLastCommand(), previous);
 }
 

@@ -23,6 +23,8 @@ namespace {
 
 using meshtest::Node;
 using meshtest::NodeNumbers;
+using meshtest::SelectedElementNumbers;
+using meshtest::SelectedNodeNumbers;
 using meshtest::Tri;
 
 using Table = std::map<std::int32_t, std::vector<std::int32_t>>;
@@ -38,22 +40,6 @@ std::map<std::int32_t, std::pair<double, double>> NodeTable(AGraphicMesh& mesh) 
     std::map<std::int32_t, std::pair<double, double>> table;
     for (AGraphicNode* node : mesh.Nodes()) table[node->GetNumber()] = {node->Position().x, node->Position().y};
     return table;
-}
-
-std::set<std::int32_t> SelectedElementNumbers(AGraphicMesh& mesh) {
-    std::set<std::int32_t> numbers;
-    for (AGraphicElement* handle : mesh.Elements()) {
-        if (handle->IsSelected() != 0) numbers.insert(handle->GetElement()->GetNumber());
-    }
-    return numbers;
-}
-
-std::set<std::int32_t> SelectedNodeNumbers(AGraphicMesh& mesh) {
-    std::set<std::int32_t> numbers;
-    for (AGraphicNode* node : mesh.Nodes()) {
-        if (node->IsSelected() != 0) numbers.insert(node->GetNumber());
-    }
-    return numbers;
 }
 
 double TotalArea(AGraphicMesh& mesh) {
