@@ -3,10 +3,12 @@
 // caller closes the resource libraries when the project has gone.
 #pragma once
 
+#include "document/layers/ALayerManager.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/ProgramEntry.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
+#include "meshlayers/AMeshLayer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,22 @@ inline std::unique_ptr<AMeshDocument> NewHeadlessProject() {
     document->InitDocument(nullptr, nullptr, nullptr);
     document->SetUpNewDocument(0);
     return document;
+}
+
+// A new project and its triangle mesh layer "TriMesh", made once for the
+// benchmarks of mesh layers.
+struct TriMeshProject {
+    TriMeshProject() {
+        document = NewHeadlessProject();
+        layer = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->FindLayerByName("TriMesh"));
+    }
+    std::unique_ptr<AMeshDocument> document;
+    AMeshLayer* layer = nullptr;
+};
+
+inline TriMeshProject& TheTriMeshProject() {
+    static TriMeshProject project;
+    return project;
 }
 
 }  // namespace benchsupport

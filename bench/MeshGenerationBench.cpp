@@ -292,19 +292,7 @@ void ReportQuads(benchmark::State& state, const QuadSet& mesh) {
 // ---------------------------------------------------------------- Velmo
 
 // The project and its mesh layer, made once.
-struct Project {
-    Project() {
-        document = benchsupport::NewHeadlessProject();
-        layer = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->FindLayerByName("TriMesh"));
-    }
-    std::unique_ptr<AMeshDocument> document;
-    AMeshLayer* layer = nullptr;
-};
-
-Project& TheProject() {
-    static Project project;
-    return project;
-}
+benchsupport::TriMeshProject& TheProject() { return benchsupport::TheTriMeshProject(); }
 
 // The size grid of a run, as gmsh is to see it.
 struct SizeRaster {
@@ -402,7 +390,7 @@ using TimedCrossingGenerator = TimedGeneratorOf<AQuendMWAMG>;
 // worked.
 template <class Generator>
 bool RunVelmo(Generator& g, const Domain& d, bool quads = false) {
-    Project& project = TheProject();
+    benchsupport::TriMeshProject& project = TheProject();
     project.layer->GetGraphicMesh().RemoveAll();
     Lists lists(d);
     const AAMGInput input = lists.Input(project.layer, &project.document->GetPreferences());

@@ -205,7 +205,10 @@ std::int32_t AGraphicMesh::CountSelectedElements() const {
 }
 
 void AGraphicMesh::ClearRefineMarks() {
-    for (AGraphicElement* handle : elements_.Items()) handle->ClearUserFlag(AGraphicElement::kFullMark);
+    for (AGraphicElement* handle : elements_.Items()) {
+        handle->ClearUserFlag(AGraphicElement::kHalfMark);
+        handle->ClearUserFlag(AGraphicElement::kFullMark);
+    }
 }
 
 void AGraphicMesh::RecomputeTriangles(const std::vector<AGraphicElement*>& handles) {

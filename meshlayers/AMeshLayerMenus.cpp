@@ -11,6 +11,7 @@
 #include "document/layers/XLayerContourFamily.h"
 #include "framework/ADocument.h"
 #include "framework/AMenuManager.h"
+#include "framework/AToolManager.h"
 #include "geometry/AContourFamily.h"
 #include "framework/Alerts.h"
 #include "geometry/XTopologyHandler.h"
@@ -161,6 +162,9 @@ void AMeshLayer::UpdateMenuState() {
 void AMeshLayer::SetUpMenus() {
     ALayer::SetUpMenus();
     if (IsCurrent() == 0) return;
+    // The palette's mesh tools (smooth, refine, detach) follow the
+    // selection as the menu does.
+    if (AToolManager* tools = GetToolManager()) tools->UpdateButtons();
     const std::int32_t elements = mesh_.ElementCount();
     const std::int32_t nodes = mesh_.NodeCount();
     const std::int32_t selectedElements = mesh_.CountSelectedElements();

@@ -1,14 +1,57 @@
 #include "meshlayers/ARefinementRecord.h"
 
+#include <cassert>
+
+std::size_t ARefinementRecord::HashOf(const Key& key) {
+    const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.first));
+    const auto b = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.second));
+    std::uint64_t h = a * 0x9e3779b97f4a7c15ULL ^ (b + 0x632be59bd9b4e019ULL + (a << 6) + (a >> 2));
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h);
+}
+
+std::size_t ARefinementRecord::SlotOf(const Key& key) const {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t slot = HashOf(key) & mask;
+    while (table_[slot] != 0 && edges_[table_[slot] - 1] != key) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void ARefinementRecord::Rehash(std::size_t edges) {
+    std::size_t size = 64;
+    while (size < 2 * edges + 2) size *= 2;
+    if (size <= table_.size()) return;
+    table_.assign(size, 0);
+    for (std::size_t k = 0; k < edges_.size(); ++k) table_[SlotOf(edges_[k])] = static_cast<std::uint32_t>(k + 1);
+}
+
+void ARefinementRecord::Reserve(std::size_t edges) {
+    edges_.reserve(edges);
+    midpoints_.reserve(edges);
+    Rehash(edges);
+}
+
 void ARefinementRecord::RecordEdge(AGraphicNode* a, AGraphicNode* b) {
-    if (midpoints_.emplace(KeyOf(a, b), nullptr).second) edges_.emplace_back(a, b);
+    if (table_.size() < 2 * edges_.size() + 2) Rehash(2 * edges_.size() + 2);
+    const Key key = KeyOf(a, b);
+    const std::size_t slot = SlotOf(key);
+    if (table_[slot] != 0) return;
+    assert(edges_.size() < 0xffffffffu);
+    edges_.push_back(key);
+    midpoints_.push_back(nullptr);
+    table_[slot] = static_cast<std::uint32_t>(edges_.size());
 }
 
 void ARefinementRecord::SetMidpoint(AGraphicNode* a, AGraphicNode* b, AGraphicNode* midpoint) {
-    midpoints_[KeyOf(a, b)] = midpoint;
+    if (table_.empty()) return;
+    const std::size_t slot = SlotOf(KeyOf(a, b));
+    if (table_[slot] != 0) midpoints_[table_[slot] - 1] = midpoint;
 }
 
 AGraphicNode* ARefinementRecord::Midpoint(AGraphicNode* a, AGraphicNode* b) const {
-    const auto found = midpoints_.find(KeyOf(a, b));
-    return found == midpoints_.end() ? nullptr : found->second;
+    if (table_.empty()) return nullptr;
+    const std::size_t slot = SlotOf(KeyOf(a, b));
+    return table_[slot] != 0 ? midpoints_[table_[slot] - 1] : nullptr;
 }

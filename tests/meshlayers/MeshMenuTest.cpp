@@ -60,9 +60,11 @@ protected:
         kit::testing::Drain();
         kit::ResetBeepCount();
         gMadeCommands.clear();
+        // The makers the libraries installed come back after each test.
+        for (std::int32_t n : kMadeCommands) installed_.push_back(AMeshLayer::GetCommandMaker(n));
     }
     void TearDown() override {
-        for (std::int32_t n : kMadeCommands) AMeshLayer::SetCommandMaker(n, nullptr);
+        for (std::size_t i = 0; i < installed_.size(); ++i) AMeshLayer::SetCommandMaker(kMadeCommands[i], installed_[i]);
         kit::testing::StopScript();
         MeshInLayerTest::TearDown();
     }
@@ -77,6 +79,10 @@ protected:
     }
     void Undo() { document->GetLastCommand()->UndoIt(); }
     void Redo() { document->GetLastCommand()->RedoIt(); }
+    void RemoveMakers() {
+        for (std::int32_t n : kMadeCommands) AMeshLayer::SetCommandMaker(n, nullptr);
+    }
+    std::vector<AMeshLayer::AMeshCommandMaker> installed_;
     // Triangles over a row of squares, numbered as given; nodes numbered
     // from 1 along the bottom, then the top.
     void NumberedStrip(const std::vector<std::int32_t>& numbers) {
@@ -180,6 +186,7 @@ TEST_F(MeshMenuTest, ItemsFollowTheMeshCountsAndSelection) {
 }
 
 TEST_F(MeshMenuTest, CommandsOfOtherLibrariesStayDisabledUntilTheirMakerIsInstalled) {
+    RemoveMakers();
     meshtest::Lattice(*mesh, 2, 2, 1, 1, 2);
     mesh->GetElementHandle(0)->Select(layer);
     for (std::int32_t n : kMadeCommands) EXPECT_EQ(Item(n).enabled, 0) << n;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "meshlayers/AGraphicMesh.h"
@@ -52,6 +53,23 @@ inline std::vector<std::int32_t> NodeNumbers(AGraphicElement* handle) {
     std::vector<std::int32_t> numbers;
     for (std::int16_t i = 0; i < handle->GetElement()->NodeCount(); ++i) {
         numbers.push_back(handle->GetGraphicNode(i)->GetNumber());
+    }
+    return numbers;
+}
+
+// The numbers of the selected elements, and of the selected nodes.
+inline std::set<std::int32_t> SelectedElementNumbers(const AGraphicMesh& mesh) {
+    std::set<std::int32_t> numbers;
+    for (const AGraphicElement* handle : mesh.Elements()) {
+        if (handle->IsSelected() != 0) numbers.insert(handle->GetElement()->GetNumber());
+    }
+    return numbers;
+}
+
+inline std::set<std::int32_t> SelectedNodeNumbers(const AGraphicMesh& mesh) {
+    std::set<std::int32_t> numbers;
+    for (const AGraphicNode* node : mesh.Nodes()) {
+        if (node->IsSelected() != 0) numbers.insert(node->GetNumber());
     }
     return numbers;
 }

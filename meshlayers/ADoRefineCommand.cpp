@@ -1,0 +1,167 @@
+#include "meshlayers/ADoRefineCommand.h"
+
+#include <cassert>
+
+#include "kit/core/err.h"
+#include "meshlayers/AGraphicMesh.h"
+#include "meshlayers/AGraphicTriElement.h"
+#include "meshlayers/AMeshLayer.h"
+#include "meshlayers/MeshLayerCommands.h"
+
+namespace {
+
+ACommand* MakeRefineCommand(AMeshLayer& layer, std::int32_t number) {
+    return new ADoRefineCommand(number, &layer, &layer.GetGraphicMesh());
+}
+
+[[maybe_unused]] const bool gMakerInstalled = [] {
+    AMeshLayer::SetCommandMaker(cmd::kRefineMesh, &MakeRefineCommand);
+    return true;
+}();
+
+}  // namespace
+
+ADoRefineCommand::ADoRefineCommand(std::int32_t number, AMeshLayer* layer, AGraphicMesh* mesh)
+    : ASelectionCommand(layer, mesh), layer_(layer), mesh_(mesh) {
+    ACommandHandler* next = layer != nullptr ? layer->GetNextHandler() : nullptr;
+    InitCommand(number, next, true, true, next);
+}
+
+ADoRefineCommand::~ADoRefineCommand() {
+    if (!undone_) return;
+    // Undone, the new triangles and the midpoints are the command's.  The
+    // triangles let go of their nodes without touching them first.
+    for (AGraphicElement* handle : newElements_) {
+        assert(!handle->InMesh());
+        handle->GetElement()->ClearNodes();
+        handle->DeleteElement();
+    }
+    for (AGraphicNode* node : midpoints_) {
+        assert(!node->InMesh() && node->ElementCount() == 0);
+        delete node;
+    }
+}
+
+void ADoRefineCommand::GetName(std::string& name, bool) const { name = "Refine"; }
+
+void ADoRefineCommand::Redraw() {
+    if (layer_ != nullptr) layer_->InvalidateAll();
+}
+
+void ADoRefineCommand::CreateMidpoints() {
+    const auto& edges = record_.Edges();
+    midpoints_.reserve(edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const ARealPoint pa = edges[k].first->Position();
+        const ARealPoint pb = edges[k].second->Position();
+        auto* midpoint = new AGraphicNode(ARealPoint((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5));
+        midpoints_.push_back(midpoint);
+        record_.SetMidpointAt(k, midpoint);
+    }
+}
+
+void ADoRefineCommand::ReshapeChanged(bool refined) {
+    const std::vector<AGraphicNode*>& from = refined ? record_.oldNodes : record_.newNodes;
+    const std::vector<AGraphicNode*>& to = refined ? record_.newNodes : record_.oldNodes;
+    for (std::size_t k = 0; k < record_.reshaped.size(); ++k) {
+        AGraphicElement* handle = record_.reshaped[k];
+        AElement* element = handle->GetElement();
+        // All three corners change at once: a corner may take the place of
+        // another (a bisection keeps two of them).
+        for (std::int16_t j = 0; j < 3; ++j) {
+            AGraphicNode* old = from[3 * k + static_cast<std::size_t>(j)];
+            AGraphicNode* now = to[3 * k + static_cast<std::size_t>(j)];
+            if (old != now && element->HasNode(old)) element->ReplaceNode(old, now);
+        }
+        element->NodesMoved(true);
+        if (refined) handle->Select(nullptr);
+    }
+}
+
+void ADoRefineCommand::AddNewElements(bool attach) {
+    for (AGraphicElement* handle : newElements_) {
+        mesh_->AddElement(handle);
+        if (attach) handle->GetElement()->AttachToNodes();
+        handle->GetElement()->NodesMoved(true);
+        handle->Select(nullptr);
+    }
+}
+
+void ADoRefineCommand::RemoveNewElements() {
+    for (AGraphicElement* handle : newElements_) {
+        if (handle->InMesh()) {
+            handle->DeselectOnly(nullptr);
+            mesh_->RemoveElement(handle);
+        }
+        handle->GetElement()->DetachFromNodes();
+    }
+    for (AGraphicNode* node : midpoints_) {
+        if (node->InMesh()) mesh_->RemoveNode(node);
+        node->DeselectOnly(nullptr);
+    }
+}
+
+void ADoRefineCommand::DoIt() {
+    kit::CatchFrame(
+        [this] {
+            ASelectionCommand::DoIt();
+            started_ = true;
+            const std::int32_t count = mesh_->ElementCount();
+            std::size_t selected = 0;
+            for (std::int32_t i = 0; i < count; ++i) selected += mesh_->GetElementHandle(i)->IsSelected() != 0 ? 1 : 0;
+            // About one and a half edges a refined triangle, and its ring.
+            record_.Reserve(2 * selected + 16);
+            for (std::int32_t i = 0; i < count; ++i) {
+                AGraphicElement* handle = mesh_->GetElementHandle(i);
+                if (handle->IsSelected() != 0) handle->MarkForRefinement(record_);
+            }
+            CreateMidpoints();
+            // Object by object redraws would cost more than the refining:
+            // the layer is drawn again as a whole.
+            mesh_->DeselectAll(nullptr, 0);
+            for (std::int32_t i = 0; i < count; ++i) {
+                AGraphicElement* handle = mesh_->GetElementHandle(i);
+                if (handle->TestUserFlag(AGraphicElement::kHalfMark) != 0) handle->SplitForRefinement(record_);
+            }
+            mesh_->ClearRefineMarks();
+            ReshapeChanged(true);
+            const std::vector<AGraphicNode*>& corners = record_.newElementNodes;
+            newElements_.reserve(static_cast<std::size_t>(record_.newElements));
+            for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
+                newElements_.push_back(new AGraphicTriElement(corners[k], corners[k + 1], corners[k + 2]));
+            }
+            // Made on their nodes, they are attached already.
+            AddNewElements(false);
+            mesh_->Update(0, nullptr, 0);
+            Redraw();
+        },
+        [this] {
+            // What was refined so far goes back; the command is not kept.
+            mesh_->ClearRefineMarks();
+            if (started_) UndoIt();
+            SetCanUndo(false);
+            return kit::FrameEnd::Propagate;
+        });
+}
+
+void ADoRefineCommand::UndoIt() {
+    if (!started_) return;
+    mesh_->DeselectAll(nullptr, 0);
+    ReshapeChanged(false);
+    RemoveNewElements();
+    ASelectionCommand::UndoIt();
+    mesh_->Update(0, nullptr, 0);
+    Redraw();
+    undone_ = true;
+}
+
+void ADoRefineCommand::RedoIt() {
+    if (!started_) return;
+    ASelectionCommand::RedoIt();
+    mesh_->DeselectAll(nullptr, 0);
+    ReshapeChanged(true);
+    AddNewElements(true);
+    mesh_->Update(0, nullptr, 0);
+    Redraw();
+    undone_ = false;
+}

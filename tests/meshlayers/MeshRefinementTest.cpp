@@ -1,0 +1,349 @@
+// Refining the selected triangles of a mesh layer: the four-way splits and
+// the bisections around them, the numbers of what is made, undo and redo,
+// who owns what an undone command made, and the conformity of the result
+// on random Delaunay meshes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "geometry/DelaunayTriangulation.h"
+#include "meshlayers/ADoRefineCommand.h"
+#include "meshlayers/ARefineTool.h"
+#include "meshlayers/MeshLayerCommands.h"
+#include "tests/meshlayers/MeshLayerFixture.h"
+
+namespace {
+
+using meshtest::Node;
+using meshtest::NodeNumbers;
+using meshtest::SelectedElementNumbers;
+using meshtest::SelectedNodeNumbers;
+using meshtest::Tri;
+
+using Table = std::map<std::int32_t, std::vector<std::int32_t>>;
+
+// Every element's number with its node numbers.
+Table ElementTable(AGraphicMesh& mesh) {
+    Table table;
+    for (AGraphicElement* handle : mesh.Elements()) table[handle->GetElement()->GetNumber()] = NodeNumbers(handle);
+    return table;
+}
+
+std::map<std::int32_t, std::pair<double, double>> NodeTable(AGraphicMesh& mesh) {
+    std::map<std::int32_t, std::pair<double, double>> table;
+    for (AGraphicNode* node : mesh.Nodes()) table[node->GetNumber()] = {node->Position().x, node->Position().y};
+    return table;
+}
+
+double TotalArea(AGraphicMesh& mesh) {
+    double area = 0.0;
+    for (std::int32_t i = 0; i < mesh.ElementCount(); ++i) area += mesh.GetElement(i)->Area();
+    return area;
+}
+
+class MeshRefinementTest : public meshtest::MeshLayerTest {
+protected:
+    // A triangle (A, B, C) = 1 with a neighbour across each edge: (A, D, B)
+    // = 2, (B, E, C) = 3, (C, F, A) = 4; nodes A to F numbered 1 to 6.
+    void Star() {
+        AGraphicNode* a = Node(0, 0, 1);
+        AGraphicNode* b = Node(4, 0, 2);
+        AGraphicNode* c = Node(2, 3, 3);
+        AGraphicNode* d = Node(2, -2, 4);
+        AGraphicNode* e = Node(5, 3, 5);
+        AGraphicNode* f = Node(-1, 3, 6);
+        mesh->AddElement(Tri(a, b, c, 1));
+        mesh->AddElement(Tri(a, d, b, 2));
+        mesh->AddElement(Tri(b, e, c, 3));
+        mesh->AddElement(Tri(c, f, a, 4));
+    }
+    AGraphicElement* Element(std::int32_t number) { return mesh->FindElement(number); }
+    ADoRefineCommand* Refine() {
+        auto* command = new ADoRefineCommand(ADoRefineCommand::kNumber, layer, mesh);
+        EXPECT_FALSE(Run(command).has_value());
+        return command;
+    }
+};
+
+TEST_F(MeshRefinementTest, OneInteriorTriangleSplitsInFourAndBisectsEachNeighbour) {
+    Star();
+    Element(1)->Select(layer);
+    Refine();
+    // Midpoints AB = 7, CA = 8, BC = 9 in the order the new triangles first
+    // use them; new triangles 5 to 7 are the corners of 1, then 8, 9 and 10
+    // the halves of 2, 3 and 4.
+    const Table expected = {{1, {7, 9, 8}},  {2, {7, 4, 2}},  {3, {9, 5, 3}}, {4, {8, 6, 1}},
+                            {5, {1, 7, 8}},  {6, {2, 9, 7}},  {7, {3, 8, 9}}, {8, {1, 4, 7}},
+                            {9, {2, 5, 9}}, {10, {3, 6, 8}}};
+    EXPECT_EQ(ElementTable(*mesh), expected);
+    const auto nodes = NodeTable(*mesh);
+    ASSERT_EQ(nodes.size(), 9u);
+    EXPECT_EQ(nodes.at(7), std::make_pair(2.0, 0.0));
+    EXPECT_EQ(nodes.at(8), std::make_pair(1.0, 1.5));
+    EXPECT_EQ(nodes.at(9), std::make_pair(3.0, 1.5));
+    // The whole refined region ends selected, nodes with it.
+    EXPECT_EQ(SelectedElementNumbers(*mesh), (std::set<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(SelectedNodeNumbers(*mesh).size(), 9u);
+    EXPECT_EQ(UndoName(), "Refine");
+    for (AGraphicElement* handle : mesh->Elements()) {
+        EXPECT_GT(handle->GetElement()->Area(), 0.0);
+        EXPECT_EQ(handle->TestUserFlag(AGraphicElement::kHalfMark), 0);
+        EXPECT_EQ(handle->TestUserFlag(AGraphicElement::kFullMark), 0);
+    }
+}
+
+TEST_F(MeshRefinementTest, UndoRestoresElementsNodesNumbersAndSelectionAndRedoGivesTheSameNumbers) {
+    Star();
+    Element(1)->Select(layer);
+    mesh->FindNode(5)->Select(layer);
+    const Table before = ElementTable(*mesh);
+    const auto nodesBefore = NodeTable(*mesh);
+    const auto selectedBefore = SelectedNodeNumbers(*mesh);
+    Refine();
+    const Table refined = ElementTable(*mesh);
+    const auto nodesRefined = NodeTable(*mesh);
+
+    UndoOrRedo();
+    EXPECT_EQ(ElementTable(*mesh), before);
+    EXPECT_EQ(NodeTable(*mesh), nodesBefore);
+    EXPECT_EQ(SelectedElementNumbers(*mesh), (std::set<std::int32_t>{1}));
+    EXPECT_EQ(SelectedNodeNumbers(*mesh), selectedBefore);
+    // Every node holds exactly the elements that use it again.
+    for (AGraphicNode* node : mesh->Nodes()) {
+        for (std::int32_t i = 0; i < node->ElementCount(); ++i) {
+            EXPECT_TRUE(node->GetElement(i)->HasNode(node));
+            EXPECT_TRUE(mesh->HoldsElement(node->GetElementHandle(i)));
+        }
+    }
+
+    UndoOrRedo();
+    EXPECT_EQ(ElementTable(*mesh), refined);
+    EXPECT_EQ(NodeTable(*mesh), nodesRefined);
+    EXPECT_EQ(SelectedElementNumbers(*mesh).size(), 10u);
+    UndoOrRedo();
+    EXPECT_EQ(ElementTable(*mesh), before);
+}
+
+TEST_F(MeshRefinementTest, NeighboursOfTheSelectionAreSplitAsTheSelectionRequires) {
+    const struct {
+        const char* name;
+        int strip;
+        std::vector<int> selected;
+        int elements;  // after
+        int nodes;     // after
+    } cases[] = {
+        // The shared edge of two selected triangles has one midpoint: 5
+        // edges, and the neighbour of the second is bisected.
+        {"TwoSharingAnEdge", 3, {0, 1}, 2 * 4 + 2, 5 + 5},
+        // The middle one touches two selected triangles: it is split in
+        // four too, and the one after the last is bisected.
+        {"TouchingTwoSelected", 5, {0, 2}, 3 * 4 + 2 + 1, 7 + 7},
+        // Alone at the end of the strip: its two outer edges are boundary
+        // edges and still get midpoints.
+        {"OnTheBoundary", 2, {0}, 4 + 2, 4 + 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mesh->RemoveAll();
+        const auto strip = meshtest::Strip(*mesh, c.strip);
+        const std::int32_t nodesBefore = mesh->NodeCount();
+        for (int k : c.selected) strip[static_cast<std::size_t>(k)]->Select(layer);
+        const double area = TotalArea(*mesh);
+        Refine();
+        EXPECT_EQ(mesh->ElementCount(), c.elements);
+        EXPECT_EQ(mesh->NodeCount(), c.nodes) << nodesBefore;
+        EXPECT_NEAR(TotalArea(*mesh), area, 1e-12 * area);
+        // No two nodes at one place: shared edges share their midpoint.
+        std::set<std::pair<double, double>> places;
+        for (AGraphicNode* node : mesh->Nodes()) places.insert({node->Position().x, node->Position().y});
+        EXPECT_EQ(places.size(), static_cast<std::size_t>(mesh->NodeCount()));
+    }
+}
+
+TEST_F(MeshRefinementTest, ABoundaryEdgeGetsAMidpointOnTheBoundaryWithNoNeighbourInvolved) {
+    Star();
+    Element(2)->Select(layer);  // (A, D, B): AD and DB lie on the boundary
+    Refine();
+    EXPECT_EQ(mesh->ElementCount(), 4 + 3 + 1);
+    EXPECT_EQ(mesh->NodeCount(), 6 + 3);
+    AGraphicNode* onAD = nullptr;
+    for (AGraphicNode* node : mesh->Nodes()) {
+        if (node->Position() == ARealPoint(1, -1)) onAD = node;
+    }
+    ASSERT_NE(onAD, nullptr);
+    // Two corner triangles and the middle one; nothing beyond the edge.
+    EXPECT_EQ(onAD->ElementCount(), 3);
+    EXPECT_TRUE(onAD->IsOnBoundary());
+    // The untouched neighbours keep their nodes.
+    EXPECT_EQ(NodeNumbers(Element(3)), (std::vector<std::int32_t>{2, 5, 3}));
+    EXPECT_EQ(NodeNumbers(Element(4)), (std::vector<std::int32_t>{3, 6, 1}));
+}
+
+TEST_F(MeshRefinementTest, WithoutSelectedElementsOnlyTheSelectionChanges) {
+    Star();
+    mesh->FindNode(1)->Select(layer);
+    const Table before = ElementTable(*mesh);
+    Refine();
+    EXPECT_EQ(ElementTable(*mesh), before);
+    EXPECT_EQ(mesh->NodeCount(), 6);
+    EXPECT_TRUE(SelectedNodeNumbers(*mesh).empty());
+}
+
+TEST_F(MeshRefinementTest, QuadrilateralsTakeNoPart) {
+    AGraphicNode* n[6] = {Node(0, 0, 1), Node(1, 0, 2), Node(2, 0, 3), Node(0, 1, 4), Node(1, 1, 5), Node(2, 1, 6)};
+    mesh->AddElement(new AGraphicQuadElement(n[0], n[1], n[4], n[3]));
+    mesh->AddElement(new AGraphicQuadElement(n[1], n[2], n[5], n[4]));
+    mesh->SelectAll(layer);
+    const Table before = ElementTable(*mesh);
+    const auto nodes = NodeTable(*mesh);
+    Refine();
+    EXPECT_EQ(ElementTable(*mesh), before);
+    EXPECT_EQ(NodeTable(*mesh), nodes);
+}
+
+TEST_F(MeshRefinementTest, AnUndoneCommandFreesWhatItMadeOnceAndADoneOneNothing) {
+    // Under ASan: a leak or a double delete fails the run.
+    Star();
+    Element(1)->Select(layer);
+    auto undone = std::unique_ptr<ADoRefineCommand>(new ADoRefineCommand(0, layer, mesh));
+    undone->DoIt();
+    EXPECT_EQ(undone->NewElements().size(), 6u);
+    undone->UndoIt();
+    EXPECT_TRUE(undone->IsUndone());
+    EXPECT_EQ(mesh->ElementCount(), 4);
+    undone.reset();
+    EXPECT_EQ(mesh->NodeCount(), 6);
+
+    Element(1)->Select(layer);
+    auto done = std::unique_ptr<ADoRefineCommand>(new ADoRefineCommand(0, layer, mesh));
+    done->DoIt();
+    done->UndoIt();
+    done->RedoIt();
+    done.reset();
+    EXPECT_EQ(mesh->ElementCount(), 10);
+    for (AGraphicElement* handle : mesh->Elements()) EXPECT_GT(handle->GetElement()->Area(), 0.0);
+}
+
+TEST_F(MeshRefinementTest, TheMenuAndTheButtonRefineTheSelection) {
+    Star();
+    EXPECT_NE(AMeshLayer::GetCommandMaker(cmd::kRefineMesh), nullptr);
+    ARefineTool tool(nullptr, nullptr);
+    tool.BindLayer(layer);
+    EXPECT_EQ(tool.IsUsable(), 0);
+    Element(1)->Select(layer);
+    EXPECT_EQ(tool.IsUsable(), 1);
+    tool.Run();
+    layer->DoMenuCommand(cmd::kRefineMesh);
+    std::vector<std::int32_t> numbers;
+    while (AEvent* event = application->NextEvent()) {
+        if (auto* command = dynamic_cast<ADoRefineCommand*>(event)) numbers.push_back(command->GetCommandNumber());
+        application->ProcessEvent(event);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 610}));
+    // The second refined the region the first left selected.
+    EXPECT_EQ(mesh->ElementCount(), 10 + 3 * 10);
+}
+
+// --- Property: random Delaunay meshes with random selections ---
+
+// The Delaunay triangles of n random points in the unit square, as mesh
+// triangles numbered from 1.
+void RandomDelaunay(AGraphicMesh& mesh, std::mt19937& random, int n) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    std::vector<double> y(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        x[static_cast<std::size_t>(i)] = unit(random);
+        y[static_cast<std::size_t>(i)] = unit(random);
+    }
+    std::vector<std::int32_t> iadj(static_cast<std::size_t>(6 * n));
+    std::vector<std::int32_t> iend(static_cast<std::size_t>(n));
+    std::int32_t ier = 0;
+    const std::int32_t count = n;
+    TriangulateDelaunay(count, x.data(), y.data(), iadj.data(), iend.data(), ier);
+    ASSERT_EQ(ier, kDelaunayDone);
+    std::vector<AGraphicNode*> nodes;
+    for (int i = 0; i < n; ++i) nodes.push_back(Node(x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)], i + 1));
+    std::int32_t number = 0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t first = k == 1 ? 1 : iend[static_cast<std::size_t>(k - 2)] + 1;
+        const std::int32_t last = iend[static_cast<std::size_t>(k - 1)];
+        for (std::int32_t p = first; p <= last; ++p) {
+            const std::int32_t a = iadj[static_cast<std::size_t>(p - 1)];
+            const std::int32_t b = iadj[static_cast<std::size_t>((p == last ? first : p + 1) - 1)];
+            if (a == 0 || b == 0 || a < k || b < k) continue;
+            mesh.AddElement(Tri(nodes[static_cast<std::size_t>(k - 1)], nodes[static_cast<std::size_t>(a - 1)],
+                                nodes[static_cast<std::size_t>(b - 1)], ++number));
+        }
+    }
+}
+
+// Whether p lies strictly inside the segment from a to b.
+bool StrictlyInside(const ARealPoint& p, const ARealPoint& a, const ARealPoint& b) {
+    const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    if (cross != 0.0) return false;
+    const double dot = (p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y);
+    return dot > 0.0 && dot < a.SquaredDistance(b);
+}
+
+TEST_F(MeshRefinementTest, RandomDelaunayMeshesStayConformingWithTheirArea) {
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        mesh->RemoveAll();
+        RandomDelaunay(*mesh, random, 40 + 15 * round);
+        std::bernoulli_distribution pick(round % 3 == 0 ? 0.05 : 0.3);
+        for (AGraphicElement* handle : mesh->Elements()) {
+            if (pick(random)) handle->Select(layer);
+        }
+        const std::int32_t elementsBefore = mesh->ElementCount();
+        std::set<const AGraphicNode*> oldNodes(mesh->Nodes().begin(), mesh->Nodes().end());
+        const double area = TotalArea(*mesh);
+        const Table before = ElementTable(*mesh);
+        ADoRefineCommand* command = Refine();
+
+        // Every changed triangle is a four-way split (three new corners) or
+        // a bisection (one new corner).
+        int fourWay = 0;
+        int bisected = 0;
+        for (AGraphicElement* handle : command->ChangedElements()) {
+            int fresh = 0;
+            for (std::int16_t i = 0; i < 3; ++i) fresh += oldNodes.count(handle->GetGraphicNode(i)) == 0 ? 1 : 0;
+            ASSERT_TRUE(fresh == 3 || fresh == 1) << fresh;
+            (fresh == 3 ? fourWay : bisected) += 1;
+        }
+        EXPECT_EQ(mesh->ElementCount() - elementsBefore, 3 * fourWay + bisected);
+        EXPECT_NEAR(TotalArea(*mesh), area, 1e-12 * area);
+
+        std::map<std::pair<const AGraphicNode*, const AGraphicNode*>, int> edgeUse;
+        for (AGraphicElement* handle : mesh->Elements()) {
+            const AElement* element = handle->GetElement();
+            EXPECT_GT(element->Area(), 0.0);
+            for (std::int16_t i = 0; i < 3; ++i) {
+                const AGraphicNode* a = handle->GetGraphicNode(i);
+                const AGraphicNode* b = handle->GetGraphicNode(static_cast<std::int16_t>((i + 1) % 3));
+                ++edgeUse[std::minmax(a, b)];
+            }
+        }
+        for (const auto& [edge, uses] : edgeUse) {
+            EXPECT_TRUE(uses == 1 || uses == 2) << uses;
+            for (AGraphicNode* node : mesh->Nodes()) {
+                EXPECT_FALSE(StrictlyInside(node->Position(), edge.first->Position(), edge.second->Position()));
+            }
+        }
+        UndoOrRedo();
+        EXPECT_EQ(ElementTable(*mesh), before);
+        EXPECT_EQ(mesh->ElementCount(), elementsBefore);
+        UndoOrRedo();
+        EXPECT_EQ(mesh->ElementCount() - elementsBefore, 3 * fourWay + bisected);
+    }
+}
+
+}  // namespace
