@@ -269,6 +269,11 @@ protected:
 private:
     void InitSearchRequest();
     static std::vector<AContourLayer*>& LiveLayers();
+    // Whether a plug-in's value call may go on: object kind 1 and a contour
+    // of this layer; otherwise the reason goes into the message buffer.
+    bool ValueCallOnContour(APIEHostContext* context, std::int32_t objectKind, const void* object);
+    // The layer parameter of a plug-in's index, null outside them.
+    AExpression* PlugInParameter(std::int32_t index);
     // The value of the parameter (all kinds) over the contours: the smallest
     // or the largest.
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);

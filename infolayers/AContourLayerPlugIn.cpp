@@ -89,20 +89,11 @@ void* AContourLayer::GetPlugInObject(APIEHostContext* context, std::int32_t obje
 std::int32_t AContourLayer::SetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
                                                      std::int32_t count, const std::int32_t* types,
                                                      const std::int16_t* parameters, const void* const* values) {
-    if (objectKind != kPlugInContours) {
-        pieobjects::PutMessage(context, pieobjects::kInformationOnly);
-        return 0;
-    }
-    if (!HoldsContour(object)) {
-        pieobjects::PutMessage(context, pieobjects::kNotAContour);
-        return 0;
-    }
+    if (!ValueCallOnContour(context, objectKind, object)) return 0;
     auto* contour = static_cast<AGraphicContour*>(object);
-    const std::int32_t parameterCount = CountParameters(kLayerParameters);
     std::int32_t result = 1;
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t p = parameters[i];
-        AExpression* expression = p >= 0 && p < parameterCount ? GetParameterExpression(kLayerParameters, p) : nullptr;
+        AExpression* expression = PlugInParameter(parameters[i]);
         GeneralValue value;
         if (expression == nullptr || !pieobjects::ValueFromWord(types[i], values[i], value)) {
             result = 0;
@@ -117,20 +108,11 @@ std::int32_t AContourLayer::SetObjectParameterValues(APIEHostContext* context, s
 std::int32_t AContourLayer::GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
                                                      std::int32_t count, const std::int32_t* types,
                                                      const std::int16_t* parameters, void* const* outs) {
-    if (objectKind != kPlugInContours) {
-        pieobjects::PutMessage(context, pieobjects::kInformationOnly);
-        return 0;
-    }
-    if (!HoldsContour(object)) {
-        pieobjects::PutMessage(context, pieobjects::kNotAContour);
-        return 0;
-    }
+    if (!ValueCallOnContour(context, objectKind, object)) return 0;
     auto* contour = static_cast<AGraphicContour*>(object);
-    const std::int32_t parameterCount = CountParameters(kLayerParameters);
     std::int32_t result = 1;
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t p = parameters[i];
-        AExpression* expression = p >= 0 && p < parameterCount ? GetParameterExpression(kLayerParameters, p) : nullptr;
+        AExpression* expression = PlugInParameter(parameters[i]);
         if (expression == nullptr) {
             result = 0;
             continue;
@@ -140,6 +122,23 @@ std::int32_t AContourLayer::GetObjectParameterValues(APIEHostContext* context, s
         if (!pieobjects::StoreValueWord(value, types[i], outs[i])) result = 0;
     }
     return result;
+}
+
+bool AContourLayer::ValueCallOnContour(APIEHostContext* context, std::int32_t objectKind, const void* object) {
+    if (objectKind != kPlugInContours) {
+        pieobjects::PutMessage(context, pieobjects::kInformationOnly);
+        return false;
+    }
+    if (!HoldsContour(object)) {
+        pieobjects::PutMessage(context, pieobjects::kNotAContour);
+        return false;
+    }
+    return true;
+}
+
+AExpression* AContourLayer::PlugInParameter(std::int32_t index) {
+    if (index < 0 || index >= CountParameters(kLayerParameters)) return nullptr;
+    return GetParameterExpression(kLayerParameters, index);
 }
 
 void AContourLayer::InsertPlugInObject(std::int32_t objectKind, void* object, std::int32_t redo) {

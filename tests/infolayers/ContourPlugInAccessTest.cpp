@@ -14,13 +14,15 @@
 #include "framework/Commands.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/GeneralValue.h"
-#include "shell/PIEHostCallback.h"
 #include "tests/infolayers/ContourLayerFixture.h"
+#include "tests/support/HostCallbackSlots.h"
 #include "tests/shell/SamplePlugInFixture.h"
 
 namespace {
 
 using contourtest::Square;
+using hostcbtest::I;
+using hostcbtest::P;
 
 // The sample plug-in's import command in the layer menu.
 constexpr std::int32_t kSampleImport = 15155;
@@ -41,24 +43,9 @@ protected:
     }
     template <typename... Slots>
     std::intptr_t Call(std::int32_t code, Slots... slots) {
-        VLMArg args[] = {slots..., VLMArg{}};
-        return PIEHostCallback(&context, code, args);
+        return hostcbtest::Call(context, code, slots...);
     }
-    static VLMArg P(const void* p) {
-        VLMArg a{};
-        a.p = p;
-        return a;
-    }
-    static VLMArg I(std::int64_t i) {
-        VLMArg a{};
-        a.i = i;
-        return a;
-    }
-    std::string Message() {
-        std::string text = context.message;
-        context.message[0] = '\0';
-        return text;
-    }
+    std::string Message() { return hostcbtest::TakeMessage(context); }
     double Value(AGraphicContour* contour, int p) {
         GeneralValue value;
         family->ValueForContour(value, layer, layer->GetParameterExpression(ALayer::kLayerParameters, p), contour, 1);

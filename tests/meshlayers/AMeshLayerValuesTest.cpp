@@ -12,8 +12,8 @@
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AExpression.h"
 #include "meshlayers/AQuadMeshLayer.h"
-#include "shell/PIEHostCallback.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/support/HostCallbackSlots.h"
 
 namespace {
 
@@ -281,19 +281,10 @@ protected:
     }
     template <typename... Slots>
     std::intptr_t Call(std::int32_t code, Slots... slots) {
-        VLMArg args[] = {slots..., VLMArg{}};
-        return PIEHostCallback(&context, code, args);
+        return hostcbtest::Call(context, code, slots...);
     }
-    static VLMArg P(const void* p) {
-        VLMArg a{};
-        a.p = p;
-        return a;
-    }
-    static VLMArg I(std::int64_t i) {
-        VLMArg a{};
-        a.i = i;
-        return a;
-    }
+    static VLMArg P(const void* p) { return hostcbtest::P(p); }
+    static VLMArg I(std::int64_t i) { return hostcbtest::I(i); }
     std::string Message() const { return context.message; }
     static void* Object(std::intptr_t answer) { return reinterpret_cast<void*>(answer); }
 

@@ -1,5 +1,5 @@
 // The host callback called in process the way a plug-in calls it: a host
-// context on a new project, argument slots built by a small helper, and a
+// context on a new project, argument slots (tests/support/HostCallbackSlots.h), and a
 // test layer kind whose data points and contours answer the object codes
 // until the real layer kinds do.
 #pragma once
@@ -12,6 +12,7 @@
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/PointLayerFixture.h"
 #include "tests/support/PlainDataKind.h"
+#include "tests/support/HostCallbackSlots.h"
 #include "tests/support/ScopedLayerTypes.h"
 
 #include <array>
@@ -22,29 +23,6 @@
 #include <vector>
 
 namespace hostcbtest {
-
-inline VLMArg P(const void* pointer) {
-    VLMArg slot;
-    slot.p = pointer;
-    return slot;
-}
-inline VLMArg I(std::int64_t value) {
-    VLMArg slot;
-    slot.i = value;
-    return slot;
-}
-inline VLMArg D(double value) {
-    VLMArg slot;
-    slot.d = value;
-    return slot;
-}
-
-// Calls the callback with the slots in order.
-template <typename... Slots>
-intptr_t Call(APIEHostContext& context, std::int32_t code, Slots... slots) {
-    std::array<VLMArg, sizeof...(Slots) + 1> args{slots..., I(0)};
-    return PIEHostCallback(&context, code, args.data());
-}
 
 // A contour the test kind made from a plug-in's vertices.
 struct Shape {
