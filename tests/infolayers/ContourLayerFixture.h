@@ -14,6 +14,7 @@
 #include "infolayers/AGeographicLayer.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/document/ShownLayer.h"
 #include "tests/infolayers/ContourTestSupport.h"
 
 namespace contourtest {
@@ -24,13 +25,7 @@ namespace contourtest {
 inline AContourLayer* ShowDensityLayer(AMeshDocument& document) {
     ALayerManager* manager = document.GetLayerManager();
     auto* layer = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Density"));
-    if (layer == nullptr) return nullptr;
-    manager->SetCurrentLayer(layer);
-    layer->SetVisible(1);
-    static_cast<AScaleManager*>(document.GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-    document.GetMainWindow()->Show();
-    manager->InvalidateDrawing();
-    kit::testing::Drain();
+    if (layer != nullptr) projecttest::ShowLayerOnDrawing(document, *layer);
     return layer;
 }
 

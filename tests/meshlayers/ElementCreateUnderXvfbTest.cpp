@@ -16,6 +16,7 @@
 #include "meshlayers/AMeshLayer.h"
 #include "meshlayers/MeshLayerCommands.h"
 #include "tests/document/ProjectUnderXvfb.h"
+#include "tests/document/ShownLayer.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 
 namespace {
@@ -29,13 +30,7 @@ protected:
         ALayerManager* manager = document->GetLayerManager();
         auto* layer = dynamic_cast<AMeshLayer*>(manager->AddLayer(type, type, nullptr));
         EXPECT_NE(layer, nullptr);
-        if (layer == nullptr) return nullptr;
-        manager->SetCurrentLayer(layer);
-        layer->SetVisible(1);
-        static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-        document->GetMainWindow()->Show();
-        manager->InvalidateDrawing();
-        kit::testing::Drain();
+        if (layer != nullptr) projecttest::ShowLayerOnDrawing(*document, *layer);
         return layer;
     }
     // Presses at the point and lets the program run the supplied input.

@@ -12,6 +12,7 @@
 #include "meshlayers/ADoDetachCommand.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/ProjectUnderXvfb.h"
+#include "tests/document/ShownLayer.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 
 namespace {
@@ -25,9 +26,6 @@ TEST_F(MeshDetachUnderXvfb, ADraggedBlockIsCutLooseAndOneUndoPutsItBack) {
     ALayerManager* manager = document->GetLayerManager();
     auto* layer = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("TriMesh"));
     ASSERT_NE(layer, nullptr);
-    manager->SetCurrentLayer(layer);
-    layer->SetVisible(1);
-    static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
     AGraphicMesh& mesh = layer->GetGraphicMesh();
     // 3 x 3 cells of side 2 from (1, 1); the middle cell's two triangles
     // are the block.
@@ -36,8 +34,7 @@ TEST_F(MeshDetachUnderXvfb, ADraggedBlockIsCutLooseAndOneUndoPutsItBack) {
     mesh.FindElement(10)->Select(layer);
     std::map<const AGraphicNode*, ARealPoint> positions;
     for (AGraphicNode* node : mesh.Nodes()) positions[node] = node->Position();
-    document->GetMainWindow()->Show();
-    manager->InvalidateDrawing();
+    projecttest::ShowLayerOnDrawing(*document, *layer);
     ProcessQueue();
     document->GetToolManager()->UpdateButtons();
     document->GetToolManager()->SelectTool("DetachTool");

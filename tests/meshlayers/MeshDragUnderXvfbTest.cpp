@@ -7,6 +7,7 @@
 #include "document/layers/AScaleManager.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/ProjectUnderXvfb.h"
+#include "tests/document/ShownLayer.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 
 namespace {
@@ -20,16 +21,11 @@ TEST_F(MeshDragUnderXvfb, ADraggedNodeShowsRubberLinesToItsNeighboursAndIsRedraw
     ALayerManager* manager = document->GetLayerManager();
     auto* layer = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("TriMesh"));
     ASSERT_NE(layer, nullptr);
-    manager->SetCurrentLayer(layer);
-    layer->SetVisible(1);
-    static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
     AGraphicMesh& mesh = layer->GetGraphicMesh();
     const std::vector<AGraphicNode*> nodes = meshtest::Lattice(mesh, 2, 2, 2, 2, 3);
     AGraphicNode* centre = nodes[4];
     centre->Select(layer);
-    document->GetMainWindow()->Show();
-    manager->InvalidateDrawing();
-    kit::testing::Drain();
+    projecttest::ShowLayerOnDrawing(*document, *layer);
     auto port = [&](double x, double y) { return projecttest::PortPointOf(*layer, x, y); };
     kit::Widget* area = layer->GetPort();
     const ALocalPoint from = port(5, 5);

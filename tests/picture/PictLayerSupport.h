@@ -12,6 +12,7 @@
 #include "picture/APictImage.h"
 #include "picture/APictLayer.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/document/ShownLayer.h"
 #include "tests/picture/PictShapesSupport.h"
 #include "tests/support/TestData.h"
 
@@ -66,12 +67,7 @@ inline APictLayer* ShowMapsLayer(AMeshDocument& document, MapsObjects& objects) 
                                                                    objects.arc, objects.circle}) {
         layer->AddToContainer(object);
     }
-    manager->SetCurrentLayer(layer);
-    layer->SetVisible(1);
-    static_cast<AScaleManager*>(document.GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-    document.GetMainWindow()->Show();
-    manager->InvalidateDrawing();
-    kit::testing::Drain();
+    projecttest::ShowLayerOnDrawing(document, *layer);
     return layer;
 }
 
