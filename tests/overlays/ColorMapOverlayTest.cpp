@@ -13,7 +13,7 @@
 #include "overlays/AOverlayKindRegistry.h"
 #include "picture/APictPostProc.h"
 #include "tests/document/OldLayerStream.h"
-#include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/overlays/ColorMapFixture.h"
 #include "tests/overlays/FrameProjectSupport.h"
 #include "tests/picture/PictureTestSupport.h"
 
@@ -24,47 +24,7 @@
 
 namespace {
 
-class ColorMapTest : public projecttest::NewProjectTest {
-protected:
-    void SetUp() override {
-        NewProjectTest::SetUp();
-        layers = document->GetLayerManager();
-        host = dynamic_cast<frametest::ObjectsLayer*>(layers->AddLayer("Charts", "Maps", nullptr));
-        ASSERT_NE(host, nullptr);
-        overlay = dynamic_cast<AColorMapOverlay*>(NewOverlayOfKind(AColorMapOverlay::kKindName, host));
-        ASSERT_NE(overlay, nullptr);
-        owned.reset(overlay);
-    }
-
-    // A mesh layer of nx by ny cells of two triangles over the unit grid,
-    // with node parameters of the given expressions.
-    AMeshLayer* Mesh(int nx, int ny, const std::vector<std::pair<std::string, std::string>>& parameters) {
-        auto* mesh = dynamic_cast<AMeshLayer*>(layers->AddLayer("Mesh", "Mesh", nullptr));
-        EXPECT_NE(mesh, nullptr);
-        if (mesh == nullptr) return nullptr;
-        meshtest::TriangleGrid(mesh->GetGraphicMesh(), nx, ny);
-        mesh->GetLayerInfo().GetParameterList().DeleteAll();
-        ADataHandler* real = ADataHandlerManager::FindByName("Real");
-        for (const auto& [name, text] : parameters) {
-            auto* expression = new AExpression(mesh, real);
-            expression->SetText(text);
-            mesh->AddParameter(ALayer::kNodeParameters, name, "", real, expression);
-        }
-        return mesh;
-    }
-
-    // The source point of a kept triangle's corner.
-    ARealPoint Corner(std::int32_t cell, int k) {
-        const std::int32_t i = overlay->CellCorner(cell, k);
-        return {overlay->GetSourceX()[i], overlay->GetSourceY()[i]};
-    }
-
-    frametest::ObjectsLayerKind kind;
-    ALayerManager* layers = nullptr;
-    frametest::ObjectsLayer* host = nullptr;
-    AColorMapOverlay* overlay = nullptr;
-    std::unique_ptr<AOverlay> owned;
-};
+using colormaptest::ColorMapTest;
 
 TEST_F(ColorMapTest, EachTriangleTakesTheClassOfItsMeanCornerValue) {
     // Corners 10, 20 and 30 in both triangles.
