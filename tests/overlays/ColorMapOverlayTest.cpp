@@ -6,6 +6,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "expression/AExpression.h"
+#include "framework/base/XProgress.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "kit/objects/wgt.h"
 #include "kit/testing/Capture.h"
@@ -87,6 +88,32 @@ TEST_F(ColorMapTest, ALostValueNameFallsBackToTheFirstParameter) {
     overlay->SetValueName("Conc");
     overlay->Compute(host, 1, nullptr);
     EXPECT_EQ(overlay->GetValueName(), "Conc");
+}
+
+// A progress display whose user has asked to break off.
+class BrokenOff : public AObject, public XProgress {
+public:
+    void SetRange(double, double, double) override {}
+    void SetValue(double, int) override {}
+    void Step(double) override {}
+    void Close(int) override {}
+    bool AbortRequested() const override { return true; }
+};
+
+TEST_F(ColorMapTest, WorkBrokenOffKeepsThePreviousChart) {
+    AMeshLayer* mesh = Mesh(2, 1, {{"Head", "X()"}});
+    ASSERT_NE(mesh, nullptr);
+    overlay->SetValueName("Head");
+    overlay->Compute(host, 1, nullptr);
+    ASSERT_EQ(overlay->CountCells(), 4);
+    const std::int32_t firstClass = overlay->CellColor(0);
+    // Other values, but the user breaks off.
+    mesh->GetParameterExpressionByName(ALayer::kNodeParameters, "Head")->SetText("-X()");
+    BrokenOff progress;
+    overlay->Compute(host, 1, &progress);
+    EXPECT_EQ(overlay->CountCells(), 4);
+    EXPECT_EQ(overlay->CellColor(0), firstClass);
+    EXPECT_EQ(overlay->GetSourceX().Count(), 6);
 }
 
 TEST_F(ColorMapTest, WithoutASourceLayerNothingIsComputedAndNothingChanges) {
