@@ -13,10 +13,7 @@
 void AColorMapOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_t selected, std::int32_t flag) {
     kit::Widget* port = layer != nullptr ? layer->GetPort() : nullptr;
     if (port != nullptr && HasData() && CountColors() > 0) {
-        kit::Color* savedOn = DRAW_GetOnColor(port);
-        kit::Color* savedOff = DRAW_GetOffColor(port);
-        kit::Pen* savedPen = DRAW_GetPen(port);
-        kit::Pattern* savedPattern = DRAW_GetPattern(port);
+        const SavedPortState saved(port);
         DRAW_SetPen(port, PEN_LoadById(0));
         // The kit fills a polygon only under a pattern that is not empty.
         DRAW_SetPattern(port, PATT_Plain());
@@ -39,9 +36,6 @@ void AColorMapOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_
             }
             layer->DrawTriangle(p[0], p[1], p[2]);
         }
-        DRAW_SetPen(port, savedPen);
-        DRAW_SetPattern(port, savedPattern);
-        DRAW_SetColors(port, savedOn, savedOff);
     }
     AOverlay::Draw(layer, update, selected, flag);
 }

@@ -25,6 +25,12 @@
 #include <string>
 #include <vector>
 
+namespace kit {
+class Pattern;
+class Pen;
+class Widget;
+}  // namespace kit
+
 class ACBoxView;
 class ADataHandler;
 class ADialogBox;
@@ -258,6 +264,23 @@ public:
     const std::vector<std::vector<ALocalPoint>>& GetAxisTicks() const { return fAxisTicks; }
 
 protected:
+    // A port's colours, pen and pattern, kept while a chart draws with its
+    // own and put back when it goes.
+    class SavedPortState {
+    public:
+        explicit SavedPortState(kit::Widget* port);
+        ~SavedPortState();
+        SavedPortState(const SavedPortState&) = delete;
+        SavedPortState& operator=(const SavedPortState&) = delete;
+
+    private:
+        kit::Widget* port_;
+        kit::Color* on_;
+        kit::Color* off_;
+        kit::Pen* pen_;
+        kit::Pattern* pattern_;
+    };
+
     // The host layer's axis directions (x right and y up without one).
     bool XRight();
     bool YUp();
@@ -269,6 +292,9 @@ private:
     // The rectangle, placement and overlay flag that the page describes.
     void ReadSizePage(ADialogBox& dialog, ARealRect& rect, std::int32_t& placement, std::int32_t& overlay);
     void ComputeDataSize();
+    // The data size, then the scales of the dialog rectangle over it (left
+    // as they are while the rectangle has no width).
+    void CurrentScales(double& scaleX, double& scaleY);
     struct AxisLayout;
     // The axes' steps, densities and screen positions on the host layer;
     // false when the chart has no axes to draw.

@@ -120,6 +120,13 @@ void AOverlay::ComputeDataSize() {
     fDataHeight = span(*ys);
 }
 
+void AOverlay::CurrentScales(double& scaleX, double& scaleY) {
+    ComputeDataSize();
+    if (fDialogRect.width == 0.0) return;
+    scaleX = fDataWidth != 0.0 ? fDialogRect.width / fDataWidth : 1.0;
+    scaleY = fDataHeight != 0.0 ? fDialogRect.height / fDataHeight : 1.0;
+}
+
 void AOverlay::BindSizePage(ADialogBox& dialog) {
     const int click = AOIWidget::kChildClick;
     ADialogBox* d = &dialog;
@@ -277,13 +284,9 @@ void AOverlay::ChartDialogSetUp(ADialogBox& dialog) {
     UpdateRevertButtons(dialog);
     dialog.HideChild("ScaleNOffset*TButton");
 
-    ComputeDataSize();
     double scaleX = kDefaultScale;
     double scaleY = kDefaultScale;
-    if (fDialogRect.width != 0.0) {
-        scaleX = fDataWidth != 0.0 ? fDialogRect.width / fDataWidth : 1.0;
-        scaleY = fDataHeight != 0.0 ? fDialogRect.height / fDataHeight : 1.0;
-    }
+    CurrentScales(scaleX, scaleY);
     BindSizePage(dialog);
     FillSizePage(dialog, scaleX, scaleY);
     if (dialog.ChildExists("Title*TField") != 0)
@@ -373,13 +376,9 @@ void AOverlay::ChartDialogApply(ADialogBox& dialog) {
 }
 
 void AOverlay::ScaleAndOffsetDialog(ADialogBox& chartDialog) {
-    ComputeDataSize();
     double scaleX = kDefaultScale;
     double scaleY = kDefaultScale;
-    if (fDialogRect.width != 0.0) {
-        scaleX = fDataWidth != 0.0 ? fDialogRect.width / fDataWidth : 1.0;
-        scaleY = fDataHeight != 0.0 ? fDialogRect.height / fDataHeight : 1.0;
-    }
+    CurrentScales(scaleX, scaleY);
     DialogCloser closer{new ADialogBox(nullptr, 0, kModule, kScaleDialog)};
     ADialogBox& dialog = *closer.dialog;
     dialog.OpenWindow();
