@@ -12,11 +12,8 @@
 #include "framework/ADialogBox.h"
 #include "framework/Alerts.h"
 #include "framework/base/AObject.h"
-#include "kit/widgets/ted.h"
 
 #include <algorithm>
-#include <limits>
-#include <memory>
 
 namespace {
 

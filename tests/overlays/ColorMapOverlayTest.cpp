@@ -128,7 +128,7 @@ TEST_F(ColorMapTest, WithoutASourceLayerNothingIsComputedAndNothingChanges) {
 // ---- the project record
 
 // A colour-map record by hand: three stored points, then one triangle.
-MemoryFile ColorMapFile(std::int32_t color, std::int32_t a, std::int32_t b, std::int32_t c) {
+MemoryFile ColorMapFile(std::int32_t color, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t count = 1) {
     return oldlayer::OldFile(82, [&](AStream& out) {
         AColorMapOverlay stored;
         for (double v : {0.0, 1.0, 1.0}) stored.SourceX().InsertAt(v);
@@ -138,7 +138,7 @@ MemoryFile ColorMapFile(std::int32_t color, std::int32_t a, std::int32_t b, std:
         out.WriteTag(AStreamTag("CMOv"));
         stored.AOverlay::Write(out);
         out.WriteString("Head");
-        out.WriteInt(1);
+        out.WriteInt(count);
         out.WriteInt(color).WriteInt(a).WriteInt(b).WriteInt(c);
         oldlayer::WriteEnd(out);
     });
@@ -151,6 +151,11 @@ TEST(ColorMapStream, CornersAndClassesOutsideTheStoredPointsAreABadFormat) {
     for (const auto& r : refused) {
         SCOPED_TRACE(testing::Message() << r.color << " " << r.a << " " << r.b << " " << r.c);
         MemoryFile file = ColorMapFile(r.color, r.a, r.b, r.c);
+        picturetest::ExpectRefusedObject<AColorMapOverlay>(file);
+    }
+    // A count of triangles beyond the bytes left, or below 0.
+    for (const std::int32_t count : {1000000, -1}) {
+        MemoryFile file = ColorMapFile(0, 0, 1, 2, count);
         picturetest::ExpectRefusedObject<AColorMapOverlay>(file);
     }
     MemoryFile good = ColorMapFile(50, 0, 1, 2);
