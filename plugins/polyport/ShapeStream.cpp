@@ -73,6 +73,7 @@ void ShapeStream::Close() {
 }
 
 void ShapeStream::ReadBytes(void* buffer, std::size_t n) {
+    if (n == 0) return;
     if (!good_) {
         std::memset(buffer, 0, n);
         return;
@@ -147,7 +148,7 @@ void ShapeStream::SeekTo(std::int64_t p) {
 }
 
 void ShapeStream::WriteBytes(const void* buffer, std::size_t n) {
-    if (!good_) return;
+    if (!good_ || n == 0) return;
     if (std::fwrite(buffer, 1, n, file_) != n) {
         good_ = false;
         return;
