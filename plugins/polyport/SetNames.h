@@ -16,7 +16,8 @@ std::string SafeSetName(const std::string& label);
 std::string UniqueSetName(const std::string& name, std::vector<std::string>& used);
 // The folder of a path (up to its last "/"), "." when it has none.
 std::string FolderOf(const std::string& path);
-// The file name after the last "/", "\" or ":".
+// The file name after the last "/" (a backslash or colon is part of a
+// file name here).
 std::string FileNameOf(const std::string& path);
 // The path without a final extension `ext` (".APR") in any letter case.
 std::string WithoutExtension(const std::string& path, const std::string& ext);
