@@ -1,0 +1,229 @@
+// polyport loaded by the program's own plug-in loading and run from the
+// layer menus of a real project, headless, as a person runs it: the export
+// of the project, then the import of one set into a new information layer,
+// whose export again gives the same files.
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
+#include "document/layers/LayerCommands.h"
+#include "expression/AExpression.h"
+#include "expression/XPlugInHost.h"
+#include "framework/base/GeneralValue.h"
+#include "geometry/APolygon.h"
+#include "infolayers/AContourLayer.h"
+#include "infolayers/AGraphicContour.h"
+#include "infolayers/AGraphicContourFamily.h"
+#include "kit/platform/library.h"
+#include "kit/testing/testing.h"
+#include "plugins/polyport/DbfTable.h"
+#include "plugins/polyport/ShapeReader.h"
+#include "shell/APIEManager.h"
+#include "shell/APIEModule.h"
+#include "shell/APlugInHost.h"
+#include "tests/document/NewProjectFixture.h"
+#include "tests/plugins/polyport/PolyportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace polyporttest;
+
+const std::string kPlugInFolder = std::string(VELMO_BINARY_DIR) + "/bin/VELMOPIE";
+
+APIEManager& Manager() {
+    static APIEManager* manager = [] {
+        auto* m = new APIEManager;  // plug-ins are never unloaded
+        m->LoadPIEs(kPlugInFolder);
+        m->RemoveCollidingPIEs();
+        return m;
+    }();
+    return *manager;
+}
+
+TEST(PolyportEntry, GivesItsThreeCommandsWithTheirMasksAndFlags) {
+    std::string error;
+    auto library = kit::SharedLibrary::Open(VELMO_PLUGIN_FILE, &error);
+    ASSERT_NE(library, nullptr) << error;
+    auto functions = reinterpret_cast<GetVLMFunctionsFn>(library->Symbol("GetVLMFunctions"));
+    auto version = reinterpret_cast<GetVLMApiVersionFn>(library->Symbol("GetVLMApiVersion"));
+    auto texts = reinterpret_cast<GetVLMModuleTextFn>(library->Symbol("GetVLMModuleText"));
+    ASSERT_NE(functions, nullptr);
+    ASSERT_NE(version, nullptr);
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(version(), VLM_API_VERSION);
+    EXPECT_STREQ(texts(10003), "3.04");
+    for (int call = 0; call < 2; ++call) {
+        std::int32_t count = 99;
+        const APIEDescriptor* const* table = nullptr;
+        functions(&count, &table);
+        ASSERT_EQ(count, 3);
+        EXPECT_STREQ(table[0]->name, "Import Shapefile...");
+        EXPECT_EQ(table[0]->category, kAPIEFileCommand);
+        EXPECT_EQ(table[0]->maker, nullptr);
+        const auto* import = static_cast<const FileCommandRecord*>(table[0]->record);
+        EXPECT_EQ(import->version, 3);
+        EXPECT_STREQ(import->label, "Import Shapefile...");
+        EXPECT_EQ(import->flags, 0);
+        EXPECT_EQ(import->layerTypeMask, 0x74);
+        EXPECT_EQ(import->targetLayerTypeMask, 0);
+        EXPECT_STREQ(table[1]->name, "Export as Shapefile...");
+        EXPECT_EQ(table[1]->category, kAPIEExportCommand);
+        const auto* layerExport = static_cast<const ExportCommandRecord*>(table[1]->record);
+        EXPECT_EQ(layerExport->version, 1);
+        EXPECT_EQ(layerExport->layerTypeMask, 95);
+        EXPECT_EQ(layerExport->flags, 16);
+        EXPECT_STREQ(table[2]->name, "Export as Shapefiles...");
+        EXPECT_EQ(table[2]->category, kAPIEFileCommand);
+        const auto* projectExport = static_cast<const FileCommandRecord*>(table[2]->record);
+        EXPECT_EQ(projectExport->version, 3);
+        EXPECT_EQ(projectExport->flags, 8);
+        EXPECT_EQ(projectExport->layerTypeMask, 0xFFFF);
+    }
+}
+
+class PolyportInProject : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        ASSERT_EQ(Manager().ProblemText(), "");
+        ASSERT_NE(Manager().FindPIEModule("polyport.pie"), nullptr);
+        host = std::make_unique<APlugInHost>(Manager());
+        previous = XPlugInHost::Install(host.get());
+        ALayerManager* manager = document->GetLayerManager();
+        manager->AddLayersFromText(
+            "Layer:\n{\n\tName: \"Wells field\"\n\tType: \"Information\"\n\tVisible: Yes\n"
+            "\tParameter: \n\t{\n\t\tName: \"HEAD\"\n\t\tValue Type: Real\n\t\tValue: \"0.0\"\n"
+            "\t\tParameter Type: Layer\n\t}\n}\n",
+            nullptr);
+        layer = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Wells field"));
+        ASSERT_NE(layer, nullptr);
+        manager->SetCurrentLayer(layer);
+        ASSERT_NE(static_cast<AScaleManager*>(document->GetScaleManager())
+                      ->SetDrawingArea(ARealRect(-10.0, -10.0, 100.0, 100.0)),
+                  0);
+        AExpression* head = layer->GetParameterExpression(ALayer::kLayerParameters, 0);
+        ASSERT_NE(head, nullptr);
+        AGraphicContourFamily& family = layer->EnsureContourFamily();
+        const struct {
+            APolygon points;
+            double value;
+        } contours[] = {
+            {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1.25},
+            {{{20, 20}, {30, 20}, {25, 28}, {20, 20}}, -3.5},
+            {{{40, 0}, {50, 0}, {50, 5}, {40, 5}, {40, 0}}, 12.0},
+        };
+        for (const auto& c : contours) {
+            AGraphicContour* contour = family.NewContour(c.points);
+            family.AddLayerContour(nullptr, contour, false);
+            family.SetContourValue(head, contour, GeneralValue::Real(c.value));
+        }
+        family.ContourChanged(nullptr);
+    }
+    void TearDown() override {
+        XPlugInHost::Install(previous);
+        NewProjectTest::TearDown();
+    }
+    // The menu number of a file command of the plug-in.
+    std::int32_t FileCommand(const std::string& name) {
+        std::vector<const APIEDescriptor*> commands;
+        host->ListPIEsOfCategory(kAPIEFileCommand, commands);
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            if (commands[i]->name == name) return cmd::kFirstPlugInImport + static_cast<std::int32_t>(i);
+        }
+        ADD_FAILURE() << name;
+        return 0;
+    }
+    void Choose(ALayer* on, std::int32_t command) {
+        on->DoMenuCommand(command);
+        while (!application->QueueIsEmpty()) application->RunNextEvent();
+    }
+    std::vector<ALayer*> Layers() {
+        std::vector<ALayer*> out;
+        ALayerManager* manager = document->GetLayerManager();
+        for (std::int32_t i = 0; i < manager->CountLayers(); ++i) out.push_back(manager->GetLayer(i));
+        return out;
+    }
+
+    std::unique_ptr<APlugInHost> host;
+    XPlugInHost* previous = nullptr;
+    AContourLayer* layer = nullptr;
+};
+
+// The rings of a polygon set with the first field of their records,
+// sorted.
+std::vector<std::pair<std::vector<double>, double>> ReadSet(const std::filesystem::path& base) {
+    struct Sink : ShapeSink {
+        std::vector<std::vector<double>> rings;
+        bool Progress(std::int32_t) override { return true; }
+        void Record() override {}
+        void Object(const double* xy, std::int32_t n) override { rings.emplace_back(xy, xy + 2 * n); }
+    } sink;
+    ShapeReader reader;
+    EXPECT_TRUE(reader.Open(base.string() + ".SHP"));
+    ShapeIndexReader index;
+    EXPECT_TRUE(index.Open(base.string() + ".SHX"));
+    const std::int32_t records = reader.ReadAll(&index, sink);
+    EXPECT_EQ(records, static_cast<std::int32_t>(sink.rings.size()));
+    ShapeStream stream;
+    EXPECT_TRUE(stream.OpenForReading(base.string() + ".DBF"));
+    DbfTable table;
+    EXPECT_TRUE(table.ReadHeader(stream));
+    std::vector<std::pair<std::vector<double>, double>> out;
+    for (const auto& ring : sink.rings) {
+        EXPECT_TRUE(table.ReadNextRecord(stream));
+        DbfValue value;
+        EXPECT_TRUE(table.ReadValue(0, value));
+        out.emplace_back(ring, value.real);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The row of the list window a script clicks (rows of 18 pixels).
+std::string Row(int r) { return "dListWindowDBox/List*ListBox at 60 " + std::to_string((r - 1) * 18 + 9); }
+
+TEST_F(PolyportInProject, ExportedSetsComeBackAsTheSameContoursAndValues) {
+    const auto folder = FreshFolder("in-project");
+    kit::testing::AnswerFile((folder / "Basin.apr").string());
+    Choose(layer, FileCommand("Export as Shapefiles..."));
+    ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.SHP"));
+    ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.DBF"));
+    ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.SHX"));
+    const std::size_t before = Layers().size();
+
+    // The set back into a new information layer, with its one field.
+    kit::testing::AnswerFile((folder / "Wells_field.SHP").string());
+    kit::testing::PlayScriptText("doubleclick " + Row(1) + "\nclick " + Row(1) +
+                                     "\nclick dListWindowDBox/Ok*TButton\n",
+                                 "polyport-import.script");
+    Choose(layer, FileCommand("Import Shapefile..."));
+    kit::testing::StopScript();
+    const std::vector<ALayer*> layers = Layers();
+    ASSERT_EQ(layers.size(), before + 1);
+    auto* imported = dynamic_cast<AContourLayer*>(layers.back());
+    ASSERT_NE(imported, nullptr);
+    EXPECT_NE(imported->GetName(), "Wells field");
+    ASSERT_NE(imported->GetContourFamily(), nullptr);
+    EXPECT_EQ(imported->GetContourFamily()->ContourCount(), 3);
+    EXPECT_EQ(imported->CountParameters(ALayer::kLayerParameters), 1);
+    EXPECT_EQ(imported->GetLayerInfoConst().GetParameterName(ALayer::kAllParameters, 0), "HEAD");
+
+    // Its export writes the same files.
+    const auto again = FreshFolder("in-project-again");
+    document->GetLayerManager()->SetCurrentLayer(imported);
+    kit::testing::AnswerFile((again / "Again.apr").string());
+    Choose(imported, cmd::kFirstPlugInExport);
+    const std::string name = imported->GetName();
+    std::string set;
+    for (char c : name) set.push_back(c == ' ' ? '_' : c);
+    // The same rings with the same values, in the order the layer keeps.
+    EXPECT_EQ(ReadSet(folder / "Wells_field"), ReadSet(again / set));
+    EXPECT_EQ(ReadSet(folder / "Wells_field").size(), 3u);
+}
+
+}  // namespace
