@@ -33,7 +33,7 @@ bool ShapeIndexReader::Open(const std::string& path) {
     stream_.Skip(72);
     if (!stream_.IsGood() || (code != kFileCode && code != kOldIndexCode)) return false;
     const std::int64_t bytes = 2 * static_cast<std::int64_t>(words);
-    if (bytes < 100) return false;
+    if (bytes < 100 || stream_.Size() < 100) return false;
     // Never more records than the file holds.
     const std::int64_t records = std::min(bytes, stream_.Size()) - 100;
     records_ = static_cast<std::int32_t>(records / 8);

@@ -126,12 +126,12 @@ int ShapeStream::Peek() {
 
 void ShapeStream::Skip(std::int64_t n) {
     if (!good_ || n <= 0) return;
-    if (std::fseek(file_, static_cast<long>(n), SEEK_CUR) != 0) {
+    // A file read never skips past its end.
+    if ((!writing_ && position_ + n > size_) || std::fseek(file_, static_cast<long>(n), SEEK_CUR) != 0) {
         good_ = false;
         return;
     }
     position_ += n;
-    // A skip past the end leaves nothing to read: the next read fails.
 }
 
 void ShapeStream::SeekTo(std::int64_t p) {
