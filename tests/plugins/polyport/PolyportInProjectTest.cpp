@@ -20,6 +20,7 @@
 #include "shell/APIEModule.h"
 #include "shell/APlugInHost.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/document/ProjectUnderXvfb.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,15 +87,24 @@ TEST(PolyportEntry, GivesItsThreeCommandsWithTheirMasksAndFlags) {
     }
 }
 
-class PolyportInProject : public projecttest::NewProjectTest {
-protected:
-    void SetUp() override {
-        NewProjectTest::SetUp();
+// The plug-in host and the project's information layer of three closed
+// contours with their HEAD values, and the person's steps through the layer
+// menus: export the project, import one set into a new information layer,
+// export that layer again.
+class PolyportSession {
+public:
+    PolyportSession(AApplication& application, AMeshDocument& document)
+        : application_(application), document_(document) {}
+    ~PolyportSession() {
+        if (host_ != nullptr) XPlugInHost::Install(previous_);
+    }
+
+    void SetUp() {
         ASSERT_EQ(Manager().ProblemText(), "");
         ASSERT_NE(Manager().FindPIEModule("polyport.pie"), nullptr);
-        host = std::make_unique<APlugInHost>(Manager());
-        previous = XPlugInHost::Install(host.get());
-        ALayerManager* manager = document->GetLayerManager();
+        host_ = std::make_unique<APlugInHost>(Manager());
+        previous_ = XPlugInHost::Install(host_.get());
+        ALayerManager* manager = document_.GetLayerManager();
         manager->AddLayersFromText(
             "Layer:\n{\n\tName: \"Wells field\"\n\tType: \"Information\"\n\tVisible: Yes\n"
             "\tParameter: \n\t{\n\t\tName: \"HEAD\"\n\t\tValue Type: Real\n\t\tValue: \"0.0\"\n"
@@ -103,8 +113,8 @@ protected:
         layer = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Wells field"));
         ASSERT_NE(layer, nullptr);
         manager->SetCurrentLayer(layer);
-        ASSERT_NE(static_cast<AScaleManager*>(document->GetScaleManager())
-                      ->SetDrawingArea(ARealRect(-10.0, -10.0, 100.0, 100.0)),
+        ASSERT_NE(static_cast<AScaleManager*>(document_.GetScaleManager())
+                      ->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0)),
                   0);
         AExpression* head = layer->GetParameterExpression(ALayer::kLayerParameters, 0);
         ASSERT_NE(head, nullptr);
@@ -113,9 +123,9 @@ protected:
             APolygon points;
             double value;
         } contours[] = {
-            {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1.25},
-            {{{20, 20}, {30, 20}, {25, 28}, {20, 20}}, -3.5},
-            {{{40, 0}, {50, 0}, {50, 5}, {40, 5}, {40, 0}}, 12.0},
+            {{{1, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 1}}, 1.25},
+            {{{6, 6}, {9, 6}, {7.5, 9}, {6, 6}}, -3.5},
+            {{{10, 1}, {13, 1}, {13, 3}, {10, 3}, {10, 1}}, 12.0},
         };
         for (const auto& c : contours) {
             AGraphicContour* contour = family.NewContour(c.points);
@@ -124,14 +134,11 @@ protected:
         }
         family.ContourChanged(nullptr);
     }
-    void TearDown() override {
-        XPlugInHost::Install(previous);
-        NewProjectTest::TearDown();
-    }
+
     // The menu number of a file command of the plug-in.
     std::int32_t FileCommand(const std::string& name) {
         std::vector<const APIEDescriptor*> commands;
-        host->ListPIEsOfCategory(kAPIEFileCommand, commands);
+        host_->ListPIEsOfCategory(kAPIEFileCommand, commands);
         for (std::size_t i = 0; i < commands.size(); ++i) {
             if (commands[i]->name == name) return cmd::kFirstPlugInImport + static_cast<std::int32_t>(i);
         }
@@ -140,18 +147,56 @@ protected:
     }
     void Choose(ALayer* on, std::int32_t command) {
         on->DoMenuCommand(command);
-        while (!application->QueueIsEmpty()) application->RunNextEvent();
+        kit::testing::Drain();
+        while (!application_.QueueIsEmpty()) application_.RunNextEvent();
+        kit::testing::Drain();
     }
     std::vector<ALayer*> Layers() {
         std::vector<ALayer*> out;
-        ALayerManager* manager = document->GetLayerManager();
+        ALayerManager* manager = document_.GetLayerManager();
         for (std::int32_t i = 0; i < manager->CountLayers(); ++i) out.push_back(manager->GetLayer(i));
         return out;
     }
+    // The steps; the imported layer.
+    AContourLayer* ExportImportExport(const std::filesystem::path& folder, const std::filesystem::path& again);
 
-    std::unique_ptr<APlugInHost> host;
-    XPlugInHost* previous = nullptr;
     AContourLayer* layer = nullptr;
+
+private:
+    AApplication& application_;
+    AMeshDocument& document_;
+    std::unique_ptr<APlugInHost> host_;
+    XPlugInHost* previous_ = nullptr;
+};
+
+class PolyportInProject : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        session = std::make_unique<PolyportSession>(*application, *document);
+        session->SetUp();
+    }
+    void TearDown() override {
+        session.reset();
+        NewProjectTest::TearDown();
+    }
+    std::unique_ptr<PolyportSession> session;
+};
+
+class PolyportUnderXvfb : public projecttest::ProjectUnderXvfb {
+protected:
+    const char* WhatIsTried() const override { return "a shapefile export and import"; }
+    void SetUp() override {
+        ProjectUnderXvfb::SetUp();
+        if (IsSkipped()) return;
+        session = std::make_unique<PolyportSession>(*application, *document);
+        session->SetUp();
+    }
+    void TearDown() override {
+        session.reset();
+        ProjectUnderXvfb::TearDown();
+    }
+    std::unique_ptr<PolyportSession> session;
 };
 
 // The rings of a polygon set with the first field of their records,
@@ -187,13 +232,13 @@ std::vector<std::pair<std::vector<double>, double>> ReadSet(const std::filesyste
 // The row of the list window a script clicks (rows of 18 pixels).
 std::string Row(int r) { return "dListWindowDBox/List*ListBox at 60 " + std::to_string((r - 1) * 18 + 9); }
 
-TEST_F(PolyportInProject, ExportedSetsComeBackAsTheSameContoursAndValues) {
-    const auto folder = FreshFolder("in-project");
+AContourLayer* PolyportSession::ExportImportExport(const std::filesystem::path& folder,
+                                                  const std::filesystem::path& again) {
     kit::testing::AnswerFile((folder / "Basin.apr").string());
     Choose(layer, FileCommand("Export as Shapefiles..."));
-    ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.SHP"));
-    ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.DBF"));
-    ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.SHX"));
+    for (const char* ext : {".SHP", ".DBF", ".SHX"}) {
+        EXPECT_TRUE(std::filesystem::exists(folder / (std::string("Wells_field") + ext))) << ext;
+    }
     const std::size_t before = Layers().size();
 
     // The set back into a new information layer, with its one field.
@@ -203,27 +248,55 @@ TEST_F(PolyportInProject, ExportedSetsComeBackAsTheSameContoursAndValues) {
                                  "polyport-import.script");
     Choose(layer, FileCommand("Import Shapefile..."));
     kit::testing::StopScript();
+
     const std::vector<ALayer*> layers = Layers();
-    ASSERT_EQ(layers.size(), before + 1);
+    EXPECT_EQ(layers.size(), before + 1);
     auto* imported = dynamic_cast<AContourLayer*>(layers.back());
-    ASSERT_NE(imported, nullptr);
-    EXPECT_NE(imported->GetName(), "Wells field");
-    ASSERT_NE(imported->GetContourFamily(), nullptr);
-    EXPECT_EQ(imported->GetContourFamily()->ContourCount(), 3);
+    if (imported == nullptr || imported == layer) {
+        ADD_FAILURE() << "no new information layer";
+        return nullptr;
+    }
+    EXPECT_EQ(imported->GetName(), "Wells_field");
+    EXPECT_NE(imported->GetContourFamily(), nullptr);
+    if (imported->GetContourFamily() != nullptr) {
+        EXPECT_EQ(imported->GetContourFamily()->ContourCount(), 3);
+    }
     EXPECT_EQ(imported->CountParameters(ALayer::kLayerParameters), 1);
     EXPECT_EQ(imported->GetLayerInfoConst().GetParameterName(ALayer::kAllParameters, 0), "HEAD");
 
-    // Its export writes the same files.
-    const auto again = FreshFolder("in-project-again");
-    document->GetLayerManager()->SetCurrentLayer(imported);
+    // Its export writes the same rings with the same values.
+    document_.GetLayerManager()->SetCurrentLayer(imported);
     kit::testing::AnswerFile((again / "Again.apr").string());
     Choose(imported, cmd::kFirstPlugInExport);
-    const std::string name = imported->GetName();
-    std::string set;
-    for (char c : name) set.push_back(c == ' ' ? '_' : c);
-    // The same rings with the same values, in the order the layer keeps.
-    EXPECT_EQ(ReadSet(folder / "Wells_field"), ReadSet(again / set));
+    EXPECT_EQ(ReadSet(folder / "Wells_field"), ReadSet(again / "Wells_field"));
     EXPECT_EQ(ReadSet(folder / "Wells_field").size(), 3u);
+    return imported;
+}
+
+TEST_F(PolyportInProject, ExportedSetsComeBackAsTheSameContoursAndValues) {
+    session->ExportImportExport(FreshFolder("in-project"), FreshFolder("in-project-again"));
+}
+
+TEST_F(PolyportUnderXvfb, ExportedSetsComeBackOnTheMap) {
+    ALoomwrightWindow* window = document->GetMainWindow();
+    window->Show();
+    ProcessQueue();
+    AContourLayer* imported =
+        session->ExportImportExport(FreshFolder("on-display"), FreshFolder("on-display-again"));
+    ASSERT_NE(imported, nullptr);
+    // The original layer hidden, the imported one drawn in its place.
+    session->layer->SetVisible(0);
+    imported->SetVisible(1);
+    document->GetLayerManager()->SetCurrentLayer(imported);
+    document->GetLayerManager()->InvalidateDrawing();
+    ProcessQueue();
+    const kit::CairoSurface withImport = Screen();
+    imported->SetVisible(0);
+    document->GetLayerManager()->InvalidateDrawing();
+    ProcessQueue();
+    const kit::CairoSurface without = Screen();
+    EXPECT_GT(withImport.CountDifferences(without), 0) << "the imported contours are not on the map";
+    EXPECT_EQ(kit::testing::FindWindow("dListWindowDBox"), nullptr);
 }
 
 }  // namespace
