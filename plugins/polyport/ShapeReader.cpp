@@ -173,6 +173,16 @@ bool ShapeReader::ReadRecord(ShapeSink& sink) {
     return stream_.IsGood();
 }
 
+bool ShapeReader::PartRange(std::size_t i, std::int64_t points, std::int64_t& first, std::int64_t& next) {
+    first = parts_[i];
+    next = i + 1 < parts_.size() ? parts_[i + 1] : points;
+    if (first < 0 || first > next || next > points) {
+        stream_.Fail();
+        return false;
+    }
+    return true;
+}
+
 bool ShapeReader::ReadMultiPart(std::int32_t family, std::int64_t contentBytes, ShapeSink& sink) {
     stream_.Skip(32);  // extent
     std::int64_t parts = 1;
@@ -192,12 +202,9 @@ bool ShapeReader::ReadMultiPart(std::int32_t family, std::int64_t contentBytes, 
     for (std::int32_t& p : parts_) p = stream_.ReadInt32LE();
     if (!ReadPoints(points, xy_)) return false;
     for (std::size_t i = 0; i < parts_.size(); ++i) {
-        const std::int64_t first = parts_[i];
-        const std::int64_t next = i + 1 < parts_.size() ? parts_[i + 1] : points;
-        if (first < 0 || first > next || next > points) {
-            stream_.Fail();
-            return false;
-        }
+        std::int64_t first = 0;
+        std::int64_t next = 0;
+        if (!PartRange(i, points, first, next)) return false;
         if (next > first) sink.Object(xy_.data() + 2 * first, static_cast<std::int32_t>(next - first));
     }
     return true;
@@ -222,12 +229,9 @@ bool ShapeReader::ReadMultiPatch(std::int64_t contentBytes, ShapeSink& sink) {
         sink.Object(ring, 4);
     };
     for (std::size_t i = 0; i < parts_.size(); ++i) {
-        const std::int64_t first = parts_[i];
-        const std::int64_t next = i + 1 < parts_.size() ? parts_[i + 1] : points;
-        if (first < 0 || first > next || next > points) {
-            stream_.Fail();
-            return false;
-        }
+        std::int64_t first = 0;
+        std::int64_t next = 0;
+        if (!PartRange(i, points, first, next)) return false;
         switch (partTypes_[i]) {
             case 0:  // triangle strip
                 for (std::int64_t a = first; a + 2 < next; ++a) triangle(a, a + 1, a + 2);

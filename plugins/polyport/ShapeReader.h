@@ -70,6 +70,9 @@ private:
     bool ReadMultiPart(std::int32_t type, std::int64_t contentBytes, ShapeSink& sink);
     bool ReadMultiPatch(std::int64_t contentBytes, ShapeSink& sink);
     bool ReadPoints(std::int64_t count, std::vector<double>& xy);
+    // Part i's points [first, next); false (the stream stopped) when the
+    // part starts do not rise inside the points.
+    bool PartRange(std::size_t i, std::int64_t points, std::int64_t& first, std::int64_t& next);
 
     ShapeStream stream_;
     std::int32_t fileWords_ = 0;
