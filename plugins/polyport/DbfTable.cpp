@@ -229,6 +229,8 @@ std::string DbfTable::FormatReal(double value, std::int32_t decimals) {
 }
 
 void DbfTable::WriteHeader(ShapeStream& out, int year, int month, int day) const {
+    // The lengths are 16-bit fields of the header.
+    if (headerLength_ > UINT16_MAX || recordLength_ > UINT16_MAX) out.Fail();
     std::uint8_t header[32] = {};
     header[0] = kVersion;
     header[1] = static_cast<std::uint8_t>(year - 1900);

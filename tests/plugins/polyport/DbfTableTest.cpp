@@ -139,6 +139,24 @@ TEST(DbfWriter, RealsTooLargeForTheirDigitsStayWithinTheField) {
     EXPECT_EQ(DbfTable::FormatInteger(-2147483647 - 1, 11), "-2147483648");
 }
 
+TEST(DbfWriter, TextsAreCutToTheLongestFieldAndTooLongRecordsFail) {
+    const auto folder = FreshFolder("dbf-long");
+    DbfTable table;
+    const std::string long_text(400, 'x');
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(table.AddField("T" + std::to_string(i), dbfvalue::kText));
+        table.AppendValue(static_cast<std::size_t>(i), long_text.c_str());
+    }
+    EXPECT_FALSE(table.AddField("BAD", 77));
+    table.SizeFields();
+    EXPECT_EQ(table.Fields()[0].length, DbfTable::kLongestText);
+    // 300 fields of 254 characters do not fit the 16-bit record length.
+    ShapeStream stream;
+    stream.OpenForWriting((folder / "long.dbf").string());
+    table.WriteHeader(stream, 2026, 12, 13);
+    EXPECT_FALSE(stream.IsGood());
+}
+
 // A table of one field N(8,2) or of the given descriptor bytes, with records.
 std::vector<std::uint8_t> HandMadeTable(const std::vector<std::string>& records, std::uint8_t length = 8,
                                         std::uint8_t decimals = 2, std::uint16_t headerLength = 65,

@@ -277,6 +277,42 @@ TEST_F(PolyportInProject, ExportedSetsComeBackAsTheSameContoursAndValues) {
     session->ExportImportExport(FreshFolder("in-project"), FreshFolder("in-project-again"));
 }
 
+// The rings of a set alone, sorted.
+std::vector<std::vector<double>> Rings(const std::filesystem::path& base) {
+    std::vector<std::vector<double>> rings;
+    for (auto& [ring, value] : ReadSet(base)) rings.push_back(ring);
+    std::sort(rings.begin(), rings.end());
+    return rings;
+}
+
+TEST_F(PolyportInProject, ASetBecomesPicturePolygonsOfANewMapsLayerAndComesBackFromThem) {
+    const auto folder = FreshFolder("maps");
+    kit::testing::AnswerFile((folder / "Basin.apr").string());
+    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    const std::size_t before = session->Layers().size();
+
+    kit::testing::AnswerFile((folder / "Wells_field.SHP").string());
+    kit::testing::PlayScriptText("doubleclick " + Row(2) + "\nclick dListWindowDBox/Ok*TButton\n",
+                                 "polyport-maps.script");
+    session->Choose(session->layer, session->FileCommand("Import Shapefile..."));
+    kit::testing::StopScript();
+    const std::vector<ALayer*> layers = session->Layers();
+    ASSERT_EQ(layers.size(), before + 1);
+    ALayer* maps = layers.back();
+    EXPECT_EQ(maps->GetLayerInfoConst().LayerTypeCode(), 32);
+    EXPECT_EQ(maps->GetName(), "Wells_field");
+
+    // The project's export now holds the maps layer's polygons as well, in
+    // a set of its own although its name makes the same file name.
+    const auto again = FreshFolder("maps-again");
+    kit::testing::AnswerFile((again / "Again.apr").string());
+    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    ASSERT_TRUE(std::filesystem::exists(again / "Wells_field_2.SHP"));
+    EXPECT_EQ(Rings(again / "Wells_field_2"), Rings(folder / "Wells_field"));
+    EXPECT_EQ(Rings(again / "Wells_field").size(), 3u);
+    EXPECT_EQ(ReadSet(again / "Wells_field"), ReadSet(folder / "Wells_field"));
+}
+
 TEST_F(PolyportUnderXvfb, ExportedSetsComeBackOnTheMap) {
     ALoomwrightWindow* window = document->GetMainWindow();
     window->Show();
