@@ -21,6 +21,8 @@
 #include "shell/APlugInHost.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/ProjectUnderXvfb.h"
+#include "tests/meshlayers/MeshTestSupport.h"
+#include "meshlayers/AMeshLayer.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +313,58 @@ TEST_F(PolyportInProject, ASetBecomesPicturePolygonsOfANewMapsLayerAndComesBackF
     EXPECT_EQ(Rings(again / "Wells_field_2"), Rings(folder / "Wells_field"));
     EXPECT_EQ(Rings(again / "Wells_field").size(), 3u);
     EXPECT_EQ(ReadSet(again / "Wells_field"), ReadSet(folder / "Wells_field"));
+}
+
+// Every record's points of a set.
+std::vector<std::vector<double>> Records(const std::filesystem::path& shp) {
+    struct Sink : ShapeSink {
+        std::vector<std::vector<double>> objects;
+        bool Progress(std::int32_t) override { return true; }
+        void Record() override {}
+        void Object(const double* xy, std::int32_t n) override { objects.emplace_back(xy, xy + 2 * n); }
+    } sink;
+    ShapeReader reader;
+    EXPECT_TRUE(reader.Open(shp.string()));
+    reader.ReadAll(nullptr, sink);
+    return sink.objects;
+}
+
+TEST_F(PolyportInProject, AMeshMixingTrianglesAndQuadrilateralsGivesNodesAndElements) {
+    auto* mesh = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->AddLayer("Mesh 1", "Mesh", nullptr));
+    ASSERT_NE(mesh, nullptr);
+    using meshtest::Node;
+    AGraphicNode* a = Node(0, 0, 1);
+    AGraphicNode* b = Node(1, 0, 2);
+    AGraphicNode* c = Node(0, 1, 3);
+    AGraphicNode* d = Node(2, 0, 4);
+    AGraphicNode* e = Node(2, 1, 5);
+    AGraphicNode* f = Node(1, 1, 6);
+    mesh->GetGraphicMesh().AddElement(meshtest::Tri(a, b, c, 1));
+    mesh->GetGraphicMesh().AddElement(new AGraphicQuadElement(b, d, e, f));
+    document->GetLayerManager()->SetCurrentLayer(mesh);
+    const auto folder = FreshFolder("mesh");
+    kit::testing::AnswerFile((folder / "Mesh.apr").string());
+    session->Choose(mesh, cmd::kFirstPlugInExport);
+
+    const auto nodes = Records(folder / "Mesh_1_nodes.SHP");
+    ASSERT_EQ(nodes.size(), 6u);
+    std::vector<std::vector<double>> sorted = nodes;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::vector<double>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}));
+    const auto elements = Records(folder / "Mesh_1_elements.SHP");
+    ASSERT_EQ(elements.size(), 2u);
+    std::vector<std::size_t> sizes;
+    for (const auto& ring : elements) {
+        sizes.push_back(ring.size() / 2);
+        // Closed and clockwise, as an outer ring is.
+        EXPECT_EQ(ring[0], ring[ring.size() - 2]);
+        EXPECT_EQ(ring[1], ring[ring.size() - 1]);
+        double area = 0.0;
+        for (std::size_t i = 0; i + 3 < ring.size(); i += 2) area += ring[i] * ring[i + 3] - ring[i + 2] * ring[i + 1];
+        EXPECT_LT(area, 0.0);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{4, 5}));
 }
 
 TEST_F(PolyportUnderXvfb, ExportedSetsComeBackOnTheMap) {
