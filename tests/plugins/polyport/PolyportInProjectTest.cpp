@@ -7,6 +7,7 @@
 #include "document/layers/LayerCommands.h"
 #include "expression/AExpression.h"
 #include "expression/XPlugInHost.h"
+#include "framework/ACommandHandler.h"
 #include "framework/base/GeneralValue.h"
 #include "geometry/APolygon.h"
 #include "infolayers/AContourLayer.h"
@@ -313,6 +314,35 @@ TEST_F(PolyportInProject, ASetBecomesPicturePolygonsOfANewMapsLayerAndComesBackF
     EXPECT_EQ(Rings(again / "Wells_field_2"), Rings(folder / "Wells_field"));
     EXPECT_EQ(Rings(again / "Wells_field").size(), 3u);
     EXPECT_EQ(ReadSet(again / "Wells_field"), ReadSet(folder / "Wells_field"));
+}
+
+// A break asked for in the progress dialog (as Ctrl-C asks) while the
+// import or the export runs: the project keeps its layers and no set is
+// left half written.
+TEST_F(PolyportInProject, ABreakLeavesTheProjectAndTheFolderAsTheyWere) {
+    const auto folder = FreshFolder("break");
+    kit::testing::AnswerFile((folder / "Basin.apr").string());
+    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.SHP"));
+    const std::size_t before = session->Layers().size();
+    const std::int32_t changes = document->GetChangeCount();
+
+    kit::testing::AnswerFile((folder / "Wells_field.SHP").string());
+    kit::testing::PlayScriptText("doubleclick " + Row(1) + "\nclick " + Row(1) +
+                                     "\nclick dListWindowDBox/Ok*TButton\n",
+                                 "polyport-break.script");
+    gAbortRequested = 1;
+    session->Choose(session->layer, session->FileCommand("Import Shapefile..."));
+    kit::testing::StopScript();
+    EXPECT_EQ(session->Layers().size(), before);
+    EXPECT_EQ(document->GetChangeCount(), changes);
+    EXPECT_EQ(gAbortRequested, 0);
+
+    const auto empty = FreshFolder("break-export");
+    kit::testing::AnswerFile((empty / "Basin.apr").string());
+    gAbortRequested = 1;
+    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
 }
 
 // Every record's points of a set.
