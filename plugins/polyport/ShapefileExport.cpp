@@ -272,7 +272,7 @@ bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameter
 }
 
 SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
-                              std::vector<std::uint8_t>& filter) {
+                              std::vector<std::uint8_t>& filter, std::int64_t progress) {
     const std::int32_t n = VlmGetObjectCount(ctx, layer, objectKind);
     const std::int32_t type = writer.ShapeType();
     std::vector<double> xy;
@@ -343,7 +343,10 @@ SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_
             default:
                 return SetResult::kFailed;
         }
-        if (i % kProgressEvery == 0 && VlmProgressStep(ctx, i) == 0) return SetResult::kCancelled;
+        const std::int64_t done = std::min<std::int64_t>(progress + i, INT32_MAX);
+        if (i % kProgressEvery == 0 && VlmProgressStep(ctx, static_cast<std::int32_t>(done)) == 0) {
+            return SetResult::kCancelled;
+        }
     }
     if (!leftOut) filter.clear();
     return SetResult::kWritten;
@@ -362,7 +365,8 @@ void Status(APIEHostContext* ctx, const std::string& path, const char* ext) {
 
 }  // namespace
 
-SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item) {
+SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item,
+                            std::int64_t* progress) {
     if (!IsOneOf(item.objectKind, {vlm::kContour, vlm::kCell, vlm::kElement, vlm::kNode, vlm::kPictureObject,
                                    vlm::kDataPoint})) {
         return SetResult::kFailed;
@@ -370,8 +374,10 @@ SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, Layer
     Status(ctx, path, ".SHP");
     ShapeWriter writer(item.shapeType);
     std::vector<std::uint8_t> filter;
-    const SetResult collected = CollectShapeRecords(ctx, item.layer, item.objectKind, writer, filter);
+    const SetResult collected =
+        CollectShapeRecords(ctx, item.layer, item.objectKind, writer, filter, progress != nullptr ? *progress : 0);
     if (collected != SetResult::kWritten) return collected;
+    if (progress != nullptr) *progress += VlmGetObjectCount(ctx, item.layer, item.objectKind);
     item.extent = writer.TotalExtent();
     item.objectFilter = filter;
 
@@ -459,13 +465,14 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer) {
         if (!item.IsGroup() && item.state != SelectionState::kNone) VlmAnnounceExportLayer(ctx, item.layer);
     }
     std::vector<std::string> used;
+    std::int64_t progress = 0;
     for (LayerExportItem& item : settings.items) {
         if (item.IsGroup() || item.state == SelectionState::kNone) continue;
         item.savedState = item.state;
         item.savedSelection.clear();
         for (const ExportParameter& p : item.parameters) item.savedSelection.push_back(p.selected);
         const std::string name = setnames::UniqueSetName(setnames::SafeSetName(item.label), used);
-        if (WriteShapefileSet(ctx, folder + "/" + name, item) != SetResult::kWritten) break;
+        if (WriteShapefileSet(ctx, folder + "/" + name, item, &progress) != SetResult::kWritten) break;
     }
     VlmProgressEnd(ctx);
 }

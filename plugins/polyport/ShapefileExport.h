@@ -67,14 +67,16 @@ enum class SetResult { kWritten, kFailed, kCancelled };
 // The records of an item from the host.  For contours and picture objects
 // `filter` gets one byte per object (1 written) when some object was left
 // out; kFailed when the host refused an object or the kind is not one of
-// the six, kCancelled on a break in the progress dialog.
+// the six, kCancelled on a break in the progress dialog, which shows
+// `progress` plus the objects collected.
 SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
-                              std::vector<std::uint8_t>& filter);
+                              std::vector<std::uint8_t>& filter, std::int64_t progress = 0);
 
 // "<path>.SHP", "<path>.DBF" and "<path>.SHX" of one item; the item gets
 // its extent and object filter.  A set that fails or is cancelled is
-// removed whole.
-SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item);
+// removed whole.  `progress` grows by the objects of the item.
+SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item,
+                            std::int64_t* progress = nullptr);
 
 // The export of one layer, or of the whole project without one.
 void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer);
