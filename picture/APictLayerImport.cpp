@@ -66,11 +66,12 @@ std::string RestOfLine(std::istream& in) {
     return line;
 }
 
-// The rest of the line when it holds something other than blanks.
-std::string NameOnRestOfLine(std::istream& in) {
+// The rest of the line when it holds something other than blanks; with
+// `trimmed` the blanks before it are dropped.
+std::string NameOnRestOfLine(std::istream& in, bool trimmed = false) {
     std::string rest = RestOfLine(in);
-    for (const char c : rest) {
-        if (std::isspace(static_cast<unsigned char>(c)) == 0) return rest;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (std::isspace(static_cast<unsigned char>(rest[i])) == 0) return trimmed ? rest.substr(i) : rest;
     }
     return {};
 }
@@ -213,20 +214,21 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
     ImportProgress dialog(progressCount != 0, static_cast<double>(-1 - progressCount));
     OwnedObjects objects;
     ARealRect read(0.0, 0.0, -1.0, -1.0);
-    // A failed read inside a section ends the import without a word.
+    // A failed read inside a section, or a stream that failed after a
+    // step, ends the import without a word.
     auto check = [&in] {
         if (in.fail()) RaiseQuietly();
     };
     // The colour index closes every body.
-    auto readColor = [&in, &check](APictObject& object, bool checked) {
+    auto readColor = [&in](APictObject& object, bool checked) {
         std::int32_t color = 0;
-        if (!ReadInteger(in, color) && checked) check();
+        if (!ReadInteger(in, color) && checked) RaiseQuietly();
         object.SetColorIndex(color);
     };
     // A centre or first point with the name on the rest of its line.
-    auto readNamedPoint = [&in, &check](ARealPoint& p, std::string& name) {
-        if (!ReadPoint(in, p)) check();
-        name = NameOnRestOfLine(in);
+    auto readNamedPoint = [&in](ARealPoint& p, std::string& name) {
+        if (!ReadPoint(in, p)) RaiseQuietly();
+        name = NameOnRestOfLine(in, true);
         SkipCommentLines(in);
     };
     auto endLine = [&in, &check] {
@@ -252,14 +254,14 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
             // A count the text ends in ends the reading normally.
             if (!ReadInteger(in, count)) {
                 if (in.eof()) break;
-                check();
+                RaiseQuietly();
             }
-            name = NameOnRestOfLine(in);
+            name = NameOnRestOfLine(in, true);
             SkipCommentLines(in);
             APolygon polygon;
             for (std::int32_t v = 0; v < count; ++v) {
                 ARealPoint p;
-                if (!ReadPoint(in, p)) check();
+                if (!ReadPoint(in, p)) RaiseQuietly();
                 endLine();
                 polygon.AppendVertex(p);
             }
@@ -269,7 +271,7 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
             ARealPoint a, b;
             readNamedPoint(a, name);
             check();
-            if (!ReadPoint(in, b)) check();
+            if (!ReadPoint(in, b)) RaiseQuietly();
             endLine();
             APolygon polygon;
             polygon.AppendVertex(a);
@@ -302,7 +304,7 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
             double radius = 0.0;
             readNamedPoint(centre, name);
             check();
-            if (!ReadCoordinate(in, radius)) check();
+            if (!ReadCoordinate(in, radius)) RaiseQuietly();
             endLine();
             made = std::make_unique<APictCircle>(centre, radius);
         } else if (kind == "ARC") {
@@ -310,7 +312,7 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
             double radius = 0.0, start = 0.0, end = 0.0;
             readNamedPoint(centre, name);
             check();
-            if (!ReadCoordinate(in, radius) || !ReadCoordinate(in, start) || !ReadCoordinate(in, end)) check();
+            if (!ReadCoordinate(in, radius) || !ReadCoordinate(in, start) || !ReadCoordinate(in, end)) RaiseQuietly();
             endLine();
             made = std::make_unique<APictArc>(centre, radius, start, end);
         } else if (kind == "EOF") {
