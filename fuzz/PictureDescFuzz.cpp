@@ -1,22 +1,12 @@
 // Fuzz target of the picture description reader: arbitrary text after the
 // "*" that marks a description, imported into a "Maps" layer (chart blocks
-// reach the readers that the overlay kinds register); fuzz/PictureImportFuzz.h
-// says what is checked.
+// reach the readers that the overlay kinds register).  fuzz/PictureImportFuzz.h says what is
+// checked.
 #include "fuzz/PictureImportFuzz.h"
 
-namespace {
-
-constexpr std::size_t kMaxText = 16384;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    picturefuzz::TheProject();
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return picturefuzz::TheProject().layer != nullptr ? 0 : 1; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > kMaxText) return 0;
-    picturefuzz::ImportAndCheck("*" + std::string(reinterpret_cast<const char*>(data), size), 0);
+    picturefuzz::Run(data, size, picturefuzz::Reader::kDescription);
     return 0;
 }

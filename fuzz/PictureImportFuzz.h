@@ -124,4 +124,18 @@ inline void ImportAndCheck(const std::string& text, int sectioned) {
     ERR_Clear();
 }
 
+// The three readers a target feeds.
+enum class Reader { kDescription, kPlainList, kSections };
+
+// One fuzz input for the reader: the description gets its "*", the plain
+// list loses a leading "*" (which would make it a description).
+inline void Run(const std::uint8_t* data, std::size_t size, Reader reader) {
+    constexpr std::size_t kMaxText = 16384;
+    if (size > kMaxText) return;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    if (reader == Reader::kDescription) text.insert(0, "*");
+    if (reader == Reader::kPlainList && !text.empty() && text[0] == '*') text[0] = ' ';
+    ImportAndCheck(text, reader == Reader::kSections ? 1 : 0);
+}
+
 }  // namespace picturefuzz

@@ -7,6 +7,7 @@
 
 #include "document/layers/AScaleManager.h"
 #include "framework/ADialogBox.h"
+#include "framework/AOIResource.h"
 #include "picture/APictArc.h"
 #include "picture/APictCircle.h"
 #include "picture/APictLayer.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr const char* kTextModule = "OverlayMod";
+// The kit's pen of the circle and arc rubber bands.
+constexpr int kFeedbackPen = 2;
 constexpr const char* kVectorTextDialog = "dTextInfoDBox";
 
 ARealRect SpannedRect(const ARealPoint& a, const ARealPoint& b) {
@@ -31,13 +34,11 @@ ACreatePictObjectCommand::ACreatePictObjectCommand(APictLayer* layer, ALocalPoin
 void ACreatePictObjectCommand::DoIt() { CreateBetween(GetAnchor(), GetCurrent()); }
 
 void ACreatePictObjectCommand::CreateBetween(ALocalPoint press, ALocalPoint release) {
-    APictLayer* layer = GetPictLayer();
     APictObject* object = nullptr;
     // Only the height of the drag counts.
     if (std::abs(release.y - press.y) >= kLeastPixels) {
         ARealPoint from, to;
-        layer->ScreenToReal(press, from);
-        layer->ScreenToReal(release, to);
+        RealPoints(press, release, from, to);
         object = CreateObject(from, to);
     }
     if (object == nullptr) {
@@ -46,6 +47,20 @@ void ACreatePictObjectCommand::CreateBetween(ALocalPoint press, ALocalPoint rele
         return;
     }
     fCreation.Add(object);
+}
+
+void ACreatePictObjectCommand::RealPoints(const ALocalPoint& press, const ALocalPoint& release, ARealPoint& from,
+                                          ARealPoint& to) {
+    GetPictLayer()->ScreenToReal(press, from);
+    GetPictLayer()->ScreenToReal(release, to);
+}
+
+void ACreatePictObjectCommand::DrawShapeFeedback(const ALocalPoint& current, APictObject& shape) {
+    APictLayer* layer = GetPictLayer();
+    ShowLayerStatus(layer, current);
+    const APen pen = APen::APenById(kFeedbackPen);
+    layer->SetPen(pen.Get());
+    shape.DrawDragFeedback(layer, ALocalPoint{0, 0});
 }
 
 // --- Rectangle ---
@@ -125,6 +140,16 @@ APictObject* ACreatePictArcCommand::CreateObject(const ARealPoint& press, const 
     return new APictArc(centre, radius, start, end);
 }
 
+void ACreatePictArcCommand::DrawFeedback(std::int32_t, const ALocalPoint& anchor, const ALocalPoint&,
+                                         const ALocalPoint& current, int, int) {
+    ARealPoint from, to, centre;
+    RealPoints(anchor, current, from, to);
+    double radius = 0.0, start = 0.0, end = 0.0;
+    ArcBetween(from, to, centre, radius, start, end);
+    APictArc shape(centre, radius, start, end);
+    DrawShapeFeedback(current, shape);
+}
+
 void ACreatePictArcCommand::GetName(std::string& name, bool) const { name = "Create Arc"; }
 
 // --- Circle ---
@@ -143,6 +168,16 @@ APictObject* ACreatePictCircleCommand::CreateObject(const ARealPoint& press, con
     double radius = 0.0;
     CircleBetween(press, release, centre, radius);
     return new APictCircle(centre, radius);
+}
+
+void ACreatePictCircleCommand::DrawFeedback(std::int32_t, const ALocalPoint& anchor, const ALocalPoint&,
+                                            const ALocalPoint& current, int, int) {
+    ARealPoint from, to, centre;
+    RealPoints(anchor, current, from, to);
+    double radius = 0.0;
+    CircleBetween(from, to, centre, radius);
+    APictCircle shape(centre, radius);
+    DrawShapeFeedback(current, shape);
 }
 
 void ACreatePictCircleCommand::GetName(std::string& name, bool) const { name = "Create Circle"; }

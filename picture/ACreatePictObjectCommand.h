@@ -37,6 +37,12 @@ public:
     APictLayer* GetPictLayer() const { return fCreation.GetLayer(); }
     bool OwnsObject() const { return fCreation.OwnsObject(); }
 
+protected:
+    // The two pixels in real coordinates.
+    void RealPoints(const ALocalPoint& press, const ALocalPoint& release, ARealPoint& from, ARealPoint& to);
+    // Draws the outline of the object with the rubber-band pen.
+    void DrawShapeFeedback(const ALocalPoint& current, APictObject& shape);
+
 private:
     APictCreation fCreation;
 };
@@ -72,6 +78,9 @@ class ACreatePictArcCommand : public ACreatePictObjectCommand {
 public:
     using ACreatePictObjectCommand::ACreatePictObjectCommand;
     APictObject* CreateObject(const ARealPoint& press, const ARealPoint& release) override;
+    // The arc the release would make, with the kit's pen 2.
+    void DrawFeedback(std::int32_t phase, const ALocalPoint& anchor, const ALocalPoint& previous,
+                      const ALocalPoint& current, int remember, int show) override;
     void GetName(std::string& name, bool done) const override;
     // The arc's centre, radius and angles for a drag (degrees).
     static void ArcBetween(const ARealPoint& press, const ARealPoint& release, ARealPoint& centre, double& radius,
@@ -83,6 +92,9 @@ class ACreatePictCircleCommand : public ACreatePictObjectCommand {
 public:
     using ACreatePictObjectCommand::ACreatePictObjectCommand;
     APictObject* CreateObject(const ARealPoint& press, const ARealPoint& release) override;
+    // The circle the release would make, with the kit's pen 2.
+    void DrawFeedback(std::int32_t phase, const ALocalPoint& anchor, const ALocalPoint& previous,
+                      const ALocalPoint& current, int remember, int show) override;
     void GetName(std::string& name, bool done) const override;
     static void CircleBetween(const ARealPoint& press, const ARealPoint& release, ARealPoint& centre,
                               double& radius);

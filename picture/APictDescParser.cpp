@@ -46,17 +46,7 @@ void APictDescParser::BeginBlock(void*) {
 }
 
 void APictDescParser::EndBlock(void* target) {
-    APictLayer& layer = LayerOf(target);
-    layer.GetContainer().DeselectAll(&layer, 0);
-    added_.clear();
-    for (std::unique_ptr<APictObject>& object : parsed_) {
-        APictObject* taken = object.release();
-        layer.AddToContainer(taken);
-        taken->Select(&layer);
-        taken->InvalidateBounds(&layer);
-        added_.push_back(taken);
-    }
-    parsed_.clear();
+    added_ = LayerOf(target).AddAsSelection(parsed_);
 }
 
 int APictDescParser::HandlePolygon(const std::string&, const std::string& value, void*, AResourceParser&) {

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <vector>
 
 class APictPolygon;
 class AXformMatrix;
@@ -37,6 +39,9 @@ public:
     // A polygon of the points in order (null for no points); the extent is
     // reset and holds every point.
     virtual APictPolygon* MakePolygonObject(std::int32_t count, const ARealPoint* points, ARealRect& extent);
+    // Clears the selection and puts the objects on top in order, each
+    // selected and invalidated; the layer owns them afterwards.
+    std::vector<APictObject*> AddAsSelection(std::vector<std::unique_ptr<APictObject>>& objects);
     // AddObject and RemoveObject of the container, which tell the layer.
     virtual void AddToContainer(APictObject* object) { fContainer.AddObject(this, object); }
     virtual void RemoveFromContainer(APictObject* object) { fContainer.RemoveObject(this, object); }

@@ -129,23 +129,22 @@ private:
     AProgressDialog* dialog_ = nullptr;
 };
 
-// The objects enter the layer on top, as its only selection.
-std::vector<APictObject*> AddAll(APictLayer& layer, OwnedObjects& objects) {
-    layer.GetContainer().DeselectAll(&layer, 0);
+}  // namespace
+
+std::vector<APictObject*> APictLayer::AddAsSelection(std::vector<std::unique_ptr<APictObject>>& objects) {
+    fContainer.DeselectAll(this, 0);
     std::vector<APictObject*> added;
     added.reserve(objects.size());
     for (std::unique_ptr<APictObject>& owned : objects) {
         APictObject* object = owned.release();
-        layer.AddToContainer(object);
-        object->Select(&layer);
-        object->InvalidateBounds(&layer);
+        AddToContainer(object);
+        object->Select(this);
+        object->InvalidateBounds(this);
         added.push_back(object);
     }
     objects.clear();
     return added;
 }
-
-}  // namespace
 
 AObject* APictLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, std::int32_t paste,
                             std::int64_t byteCount, std::int32_t sectioned, const std::string*) {
@@ -206,7 +205,7 @@ AObject* APictLayer::ImportPlainList(std::istream& in, ARealRect& extent, std::i
     }
     if (objects.empty()) RaiseUnreadable(paste);
     extent.IncludeRect(read);
-    std::vector<APictObject*> added = AddAll(*this, objects);
+    std::vector<APictObject*> added = AddAsSelection(objects);
     return new APictImportRecord(std::move(added));
 }
 
@@ -335,6 +334,6 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
     // Nothing read (no section, or none the layer can show): nothing changes.
     if (objects.empty()) RaiseQuietly();
     extent.IncludeRect(read);
-    std::vector<APictObject*> added = AddAll(*this, objects);
+    std::vector<APictObject*> added = AddAsSelection(objects);
     return new APictImportRecord(std::move(added));
 }

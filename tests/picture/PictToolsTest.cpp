@@ -269,4 +269,24 @@ TEST_F(PictToolsTest, AnOverlayKindThatIsNotAvailableIsRefused) {
     create->UndoIt();
 }
 
+// What the tools drew, as the layer shows it.
+TEST_F(PictToolsTest, ShapesOfTheToolsAreDrawnAsStored) {
+    projecttest::ShowLayerOnDrawing(*document, *layer);
+    std::vector<std::unique_ptr<ACommand>> made;
+    auto drag = [&](ACreatePictObjectCommand* command, ARealPoint from, ARealPoint to) {
+        command->CreateBetween(Pixel(from.x, from.y), Pixel(to.x, to.y));
+        made.emplace_back(command);
+    };
+    drag(new ACreatePictRectCommand(layer, {}), {1, 7}, {4, 10});
+    drag(new ACreatePictCircleCommand(layer, {}), {8, 2}, {12, 6});
+    drag(new ACreatePictArcCommand(layer, {}), {8, 8}, {11, 11});
+    auto* line = new ACreatePictLineCommand(layer, {});
+    line->CreateBetween(Pixel(5, 7), Pixel(7, 10));
+    made.emplace_back(line);
+    auto* polygon = new ACreatePictPolyCommand(layer, {}, true);
+    polygon->CreateFrom(APolygon({{2, 2}, {6, 2}, {4, 5}}), false);
+    made.emplace_back(polygon);
+    projecttest::ExpectWindowLikeStored(*document, layer, "picture/snapshots/DrawnWithTools.png");
+}
+
 }  // namespace
