@@ -20,12 +20,15 @@
 #include "picture/APictPostProc.h"
 #include "picture/APictText.h"
 #include "tests/export/EditorTestSupport.h"
+#include "tests/picture/DialogSteps.h"
 #include "tests/picture/PictDescriptionSupport.h"
 #include "tests/picture/PictLayerSupport.h"
 
 namespace {
 
 using editortest::Steps;
+using picturetest::ClickInDialog;
+using picturetest::DialogChild;
 using picturetest::NewPolygon;
 
 class PictToolsTest : public picturetest::MapsProjectTest {
@@ -45,16 +48,6 @@ protected:
         ALocalPoint p;
         layer->RealToScreen(ARealPoint(x, y), p);
         return p;
-    }
-    static kit::Widget* Child(const char* dialog, const char* name) {
-        ADialogBox* open = editortest::OpenDialog(dialog);
-        return open != nullptr ? kit::testing::FindChild(open->GetKitWindow(), name) : nullptr;
-    }
-    static void Click(const char* dialog, const char* name) {
-        kit::Widget* widget = Child(dialog, name);
-        ASSERT_NE(widget, nullptr) << name;
-        kit::testing::Click(widget);
-        kit::testing::Drain();
     }
 
     APictPolygon* earlier = nullptr;
@@ -169,11 +162,11 @@ TEST_F(PictToolsTest, TheVectorTextToolAsksWithAngleZeroAndSizeTwelve) {
     std::string shownAngle, shownSize;
     Steps steps;
     steps.steps = {[&] {
-        shownAngle = TED_GetStr(Child("dTextInfoDBox", "Angle*TField"));
-        shownSize = TED_GetStr(Child("dTextInfoDBox", "Size*TField"));
-        TED_SetStr(Child("dTextInfoDBox", "Text*TField"), "Lake");
-        TED_SetStr(Child("dTextInfoDBox", "Angle*TField"), "30");
-        Click("dTextInfoDBox", "Ok*TButton");
+        shownAngle = TED_GetStr(DialogChild("dTextInfoDBox", "Angle*TField"));
+        shownSize = TED_GetStr(DialogChild("dTextInfoDBox", "Size*TField"));
+        TED_SetStr(DialogChild("dTextInfoDBox", "Text*TField"), "Lake");
+        TED_SetStr(DialogChild("dTextInfoDBox", "Angle*TField"), "30");
+        ClickInDialog("dTextInfoDBox", "Ok*TButton");
     }};
     kit::SetInputSupplier(&steps);
     ACreateVectorPictTextCommand command(layer, Pixel(2, 2));
@@ -198,7 +191,7 @@ TEST_F(PictToolsTest, TheVectorTextToolAsksWithAngleZeroAndSizeTwelve) {
     command.UndoIt();
 
     Steps cancel;
-    cancel.steps = {[&] { Click("dTextInfoDBox", "Cancel*TButton"); }};
+    cancel.steps = {[&] { ClickInDialog("dTextInfoDBox", "Cancel*TButton"); }};
     kit::SetInputSupplier(&cancel);
     const std::int32_t count = layer->GetContainer().Count();
     ACreateVectorPictTextCommand cancelled(layer, Pixel(2, 2));
