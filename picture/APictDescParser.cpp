@@ -83,7 +83,7 @@ int APictDescParser::HandleChart(const std::string& key, const std::string& valu
                                  AResourceParser& reader) {
     const APictChartReader chartReader = FindPictChartReader(key);
     if (chartReader == nullptr) return 1;
-    std::unique_ptr<APictObject> frame(chartReader(LayerOf(target), value, reader));
+    std::unique_ptr<APictObject> frame(chartReader(LayerOf(target), key, value, reader));
     if (frame) parsed_.push_back(std::move(frame));
     return 1;
 }

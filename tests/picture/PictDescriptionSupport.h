@@ -30,7 +30,7 @@ public:
     static TestChart& Of(APictPostProc& frame) { return *dynamic_cast<TestChart*>(frame.GetOverlay()); }
 
     // The chart reader: "LAYER" and "BOUND RECT".
-    static APictObject* Read(APictLayer& layer, const std::string& body, AResourceParser&) {
+    static APictObject* Read(APictLayer& layer, const std::string&, const std::string& body, AResourceParser&) {
         Keys keys;
         auto* chart = new TestChart;
         {
