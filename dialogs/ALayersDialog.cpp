@@ -251,8 +251,12 @@ void ALayersDialog::UpdateLockButtons() {
     const std::int32_t locks = Row(fLayerRow).GetLockFlags();
     if ((locks & ALayerInfo::kInhibitDelete) != 0) SetButton(layersdialog::kRemoveButton, false);
     SetButton(layersdialog::kContourAlgsCombo, (locks & ALayerInfo::kLockInterpMethod) == 0);
-    for (const char* button : layersdialog::kParameterButtons)
-        SetButton(button, (locks & ALayerInfo::kLockAllParams) == 0);
+    // Unlocked, the buttons show what the parameter row allows (parameter 1
+    // of a domain neither moves nor goes).
+    ShowParameterRowButtons();
+    for (const char* button : {layersdialog::kLayerParamsButton, layersdialog::kElementParamsButton,
+                               layersdialog::kNodeParamsButton})
+        SetButton(button, true);
     UpdateParameterButtons();
 }
 

@@ -167,6 +167,9 @@ private:
     void RebuildParameterList();
     void AfterRowsChanged();
     void UpdateLockButtons();
+    // Remove, Up, Down, Duplicate, New and MultipleAdd as the parameter row
+    // and the row's type allow.
+    void ShowParameterRowButtons();
     void SetButton(const char* fullName, bool enabled);
     void SetPanel(const char* fullName, bool shown);
     void ShowKindButtons(std::int32_t kind);

@@ -12,6 +12,8 @@
 #include "framework/base/AResourceParser.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
 
 void ALayersDialog::DoCopyLayer(AOIWidget*, std::intptr_t) {
     const bool every = (EVENT_KbUserGetMods() & kit::kModShift) != 0;
@@ -19,6 +21,7 @@ void ALayersDialog::DoCopyLayer(AOIWidget*, std::intptr_t) {
     const std::int32_t last = every ? CountRows() : fLayerRow;
     std::string text;
     for (std::int32_t row = first; row <= last; ++row) {
+        if (kit::Window* window = GetKitWindow()) WGT_UseWaitCursor(window);
         if (row != first) text += "\r\n\r\n";
         text += LayerCopyText(Row(row));
     }

@@ -13,6 +13,8 @@
 #include "expression/ExpressionValues.h"
 #include "framework/Alerts.h"
 #include "framework/base/AResourceParser.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
 
 #include <algorithm>
 
@@ -87,7 +89,6 @@ void ALayersDialog::SelectParameterRow(std::int32_t row) {
     fParameterRow = row;
     UnselectAllInList("LayerParams");
     const ALayerInfo& copy = Row(fLayerRow);
-    const TypeOf type(copy);
     const std::int32_t n = CountAll(copy);
     if (row < 1 || row > n) {
         fParameterKind = kLayerKind;
@@ -97,14 +98,20 @@ void ALayersDialog::SelectParameterRow(std::int32_t row) {
         fParameterKind = copy.GetParameterKind(row - 1);
     }
     ShowKindButtons(fParameterKind);
-    const ParameterRowMoves moves = MovesOf(row, n, type.IsDomain());
+    ShowParameterRowButtons();
+    UpdateParameterButtons();
+}
+
+void ALayersDialog::ShowParameterRowButtons() {
+    const ALayerInfo& copy = Row(fLayerRow);
+    const TypeOf type(copy);
+    const ParameterRowMoves moves = MovesOf(fParameterRow, CountAll(copy), type.IsDomain());
     SetButton(layersdialog::kRemoveParamButton, moves.remove);
     SetButton(layersdialog::kUpParamButton, moves.up);
     SetButton(layersdialog::kDownParamButton, moves.down);
-    SetButton(layersdialog::kDuplicateParamButton, row >= 1 && !type.IsData());
+    SetButton(layersdialog::kDuplicateParamButton, fParameterRow >= 1 && !type.IsData());
     SetButton(layersdialog::kNewParamButton, true);
     SetButton(layersdialog::kMultipleAddButton, !type.IsData());
-    UpdateParameterButtons();
 }
 
 void ALayersDialog::UpdateParameterButtons() {
@@ -346,6 +353,7 @@ std::vector<AMultiAddRow> ALayersDialog::MultiAddRows() {
 
 void ALayersDialog::AddParametersFromRows(const std::vector<AMultiAddRow>& rows) {
     const std::int32_t old = fParameterRow;
+    if (kit::Window* window = GetKitWindow()) WGT_UseWaitCursor(window);
     std::int32_t source = 0;  // the source's row; 0 before the first layer row
     std::int32_t count = 0;
     for (const AMultiAddRow& row : rows) {

@@ -56,6 +56,44 @@ TEST_F(LayersDialogTest, ThePlugInsMethodsFollowDefaultInReverseOrder) {
     Select("Density");
     Select("Domain Outline");
     EXPECT_EQ(dialog->GetComboLabel("ContourAlgs"), methods[0]);
+
+    // A data layer's method: a plug-in's name, and "Default" none.
+    Select("Data");
+    dialog->SelectComboIndex("InterpolationMethod", 1);
+    dialog->DoInterpolationChoice();
+    EXPECT_EQ(Layer("Data")->GetLayerInfoConst().GetInterpolationPIE(), methods[0]);
+    Select("Grid");
+    Select("Data");
+    EXPECT_EQ(dialog->GetComboLabel("InterpolationMethod"), methods[0]);
+    dialog->SelectComboIndex("InterpolationMethod", 0);
+    dialog->DoInterpolationChoice();
+    EXPECT_EQ(Layer("Data")->GetLayerInfoConst().GetInterpolationPIE(), "");
+}
+
+TEST_F(LayersDialogTest, TheDomainAndDensityCombosChooseTheMeshsLayers) {
+    Open();
+    Select("Data");
+    dialog->DoNewLayer();
+    dialog->SetLayerName(dialog->GetLayerRow(), "Recharge", false, true);
+    Select("TriMesh");
+    EXPECT_EQ(dialog->ComboLabels("Density"), (std::vector<std::string>{"Domain Outline", "Density", "Recharge"}));
+    dialog->SelectComboLabel("Density", "Recharge");
+    dialog->DoDensityChoice();
+    EXPECT_EQ(Layer("TriMesh")->GetLayerInfoConst().GetDensityLayer(), Layer("Recharge"));
+    EXPECT_EQ(Layer("TriMesh")->GetLayerInfoConst().GetDomainLayer(), Layer("Domain Outline"));
+    Select("Grid");
+    Select("TriMesh");
+    EXPECT_EQ(dialog->GetComboLabel("Density"), "Recharge");
+}
+
+TEST_F(LayersDialogTest, HelpOpensTheDialogsPage) {
+    static std::string opened;
+    const AHelpPageOpener previous = SetHelpPageOpener([](const std::string& page) { opened = page; });
+    Open();
+    kit::testing::Click(Child("Help*TButton"));
+    kit::testing::Drain();
+    SetHelpPageOpener(previous);
+    EXPECT_EQ(opened, "LayersDialogBox.html");
 }
 
 TEST_F(LayersDialogTest, TheTimePanelShowsOnlyWithTheTimeFeatures) {

@@ -48,6 +48,11 @@ TEST_F(LayersDialogParametersTest, TheDomainsDensityParameterStaysFirst) {
     Open();
     Select("Domain Outline");
     AddParameter("Rate");
+    Select("Domain Outline");
+    ASSERT_EQ(dialog->GetParameterRow(), 1);
+    EXPECT_FALSE(Enabled(ld::kRemoveParamButton)) << "after the layer row's lock buttons too";
+    EXPECT_FALSE(Enabled(ld::kUpParamButton));
+    EXPECT_FALSE(Enabled(ld::kDownParamButton));
     ASSERT_EQ(ParameterNames("Domain Outline"), (std::vector<std::string>{"Density", "Rate"}));
     dialog->SelectParameterRow(1);
     EXPECT_FALSE(Enabled(ld::kRemoveParamButton));
