@@ -211,7 +211,8 @@ void ALayersDialog::SelectLayerRow(std::int32_t row) {
             SelectComboIndex("Density", DensityChoiceIndex(row));
     } else if (type.IsData()) {
         const auto* data = dynamic_cast<const ADataLayer*>(LayerOf(copy));
-        SetChildText(layersdialog::kDataSourceText, data != nullptr ? data->GetDataSource() : std::string("< No Data >"));
+        SetChildText(layersdialog::kDataSourceText,
+                     data != nullptr ? data->GetDataSource() : std::string("< No Data >"));
         if (ACBoxView* combo = ComboChild("InterpolationMethod"); combo != nullptr && combo->GetItemCount() > 0) {
             const int index = InterpolationChoiceIndex(row);
             if (index >= 0 && index < combo->GetItemCount()) SelectComboIndex("InterpolationMethod", index);

@@ -29,6 +29,7 @@
 
 class ADataHandler;
 class AExpression;
+class ALayer;
 class ALayerInfo;
 class AMeshDocument;
 class AParameterInfo;
@@ -175,6 +176,16 @@ private:
     void ShowKindButtons(std::int32_t kind);
     std::int32_t RowOf(std::int32_t row) const { return row == 0 ? fLayerRow : row; }
     bool IsLayerNameTaken(const std::string& name, std::int32_t exceptRow) const;
+    // The first row, in row order, whose domain ("Domain") or density
+    // ("Density") layer the layer is; no role when none.
+    struct ServedLayer {
+        const char* role = nullptr;
+        std::string name;
+    };
+    ServedLayer ServedBy(const ALayer* layer) const;
+    // The layer row or the parameter row one place up (-1) or down (1).
+    void MoveLayerRow(int step);
+    void MoveParameterRow(int step);
     // Copies of the row's expressions that the copy alone owns: its layer is
     // about to go.
     void DetachExpressions(ALayerInfo& copy);

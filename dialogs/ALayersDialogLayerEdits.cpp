@@ -33,6 +33,15 @@ bool IsEmptyLayer(const ALayerInfo& copy) {
 
 }  // namespace
 
+ALayersDialog::ServedLayer ALayersDialog::ServedBy(const ALayer* layer) const {
+    if (layer == nullptr) return {};
+    for (const auto& other : fCopies) {
+        if (other->GetDomainLayer() == layer) return {"Domain", other->GetName()};
+        if (other->GetDensityLayer() == layer) return {"Density", other->GetName()};
+    }
+    return {};
+}
+
 bool ALayersDialog::IsLayerNameTaken(const std::string& name, std::int32_t exceptRow) const {
     const std::string wanted = UpperCaseKeyword(name);
     for (std::int32_t r = 1; r <= CountRows(); ++r) {
@@ -41,7 +50,9 @@ bool ALayersDialog::IsLayerNameTaken(const std::string& name, std::int32_t excep
     return false;
 }
 
-std::string ALayersDialog::GetTypeLabel(std::int32_t row) { return fManager->GetTypeDisplayName(Row(row).GetTypeName()); }
+std::string ALayersDialog::GetTypeLabel(std::int32_t row) {
+    return fManager->GetTypeDisplayName(Row(row).GetTypeName());
+}
 
 std::string ALayersDialog::GetLayerName(std::int32_t row) { return Row(row).GetName(); }
 
@@ -153,16 +164,10 @@ bool ALayersDialog::CanChangeType(std::int32_t row, bool strict) {
 int ALayersDialog::ChangeLayerType(std::int32_t row, const std::string& typeName) {
     EndCellEdits();
     ALayer* layer = LayerOf(Row(row));
-    if (layer != nullptr) {
-        for (const auto& other : fCopies) {
-            const char* role = other->GetDomainLayer() == layer    ? "Domain"
-                               : other->GetDensityLayer() == layer ? "Density"
-                                                                   : nullptr;
-            if (role == nullptr) continue;
-            InfoAlert(std::string("Sorry, you can't change this layer's type since it is marked as the ") + role +
-                      " of layer \"" + other->GetName() + "\"...");
-            return 0;
-        }
+    if (const ServedLayer served = ServedBy(layer); served.role != nullptr) {
+        InfoAlert(std::string("Sorry, you can't change this layer's type since it is marked as the ") + served.role +
+                  " of layer \"" + served.name + "\"...");
+        return 0;
     }
     const std::string name = Row(row).GetName();
     std::string question;
@@ -260,12 +265,8 @@ void ALayersDialog::DoRemoveLayer(AOIWidget*, std::intptr_t) {
     }
     ALayer* layer = LayerOf(Row(row));
     if (layer != nullptr) {
-        for (const auto& other : fCopies) {
-            const char* role = other->GetDomainLayer() == layer    ? "Domain"
-                               : other->GetDensityLayer() == layer ? "Density"
-                                                                   : nullptr;
-            if (role == nullptr) continue;
-            InfoAlert(std::string("Sorry, this layer is marked as the ") + role + " of layer \"" + other->GetName() +
+        if (const ServedLayer served = ServedBy(layer); served.role != nullptr) {
+            InfoAlert(std::string("Sorry, this layer is marked as the ") + served.role + " of layer \"" + served.name +
                       "\" and can't be removed...");
             return;
         }
@@ -313,24 +314,18 @@ void ALayersDialog::DoDuplicateLayer(AOIWidget*, std::intptr_t) {
     SelectLayerRow(row);
 }
 
-void ALayersDialog::DoLayerUp(AOIWidget*, std::intptr_t) {
+void ALayersDialog::MoveLayerRow(int step) {
     EndCellEdits();
     const std::int32_t row = fLayerRow;
-    if (row <= 1) return;
-    std::swap(fCopies[static_cast<std::size_t>(row - 1)], fCopies[static_cast<std::size_t>(row - 2)]);
-    fLayerRow = row - 1;
+    const std::int32_t to = row + step;
+    if (to < 1 || to > CountRows()) return;
+    std::swap(fCopies[static_cast<std::size_t>(row - 1)], fCopies[static_cast<std::size_t>(to - 1)]);
+    fLayerRow = to;
     ApplyAndReload(IsEmptyLayer(Row(fLayerRow)) ? 0 : 1);
     AfterRowsChanged();
     SelectLayerRow(fLayerRow);
 }
 
-void ALayersDialog::DoLayerDown(AOIWidget*, std::intptr_t) {
-    EndCellEdits();
-    const std::int32_t row = fLayerRow;
-    if (row >= CountRows()) return;
-    std::swap(fCopies[static_cast<std::size_t>(row - 1)], fCopies[static_cast<std::size_t>(row)]);
-    fLayerRow = row + 1;
-    ApplyAndReload(IsEmptyLayer(Row(fLayerRow)) ? 0 : 1);
-    AfterRowsChanged();
-    SelectLayerRow(fLayerRow);
-}
+void ALayersDialog::DoLayerUp(AOIWidget*, std::intptr_t) { MoveLayerRow(-1); }
+
+void ALayersDialog::DoLayerDown(AOIWidget*, std::intptr_t) { MoveLayerRow(1); }

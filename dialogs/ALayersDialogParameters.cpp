@@ -153,7 +153,8 @@ void ALayersDialog::SetParameterName(const std::string& typed, std::int32_t inde
     }
     if (IsParameterNameTaken(r, name, index)) {
         if (alert) InfoAlertResource(kModule, "Dup Name");
-        name = NumberedName(name, [&](const std::string& candidate) { return IsParameterNameTaken(r, candidate, index); });
+        name = NumberedName(name,
+                            [&](const std::string& candidate) { return IsParameterNameTaken(r, candidate, index); });
     }
     ALayerInfo& copy = Row(r);
     const std::string old = copy.GetParameterName(kAll, index);
@@ -228,7 +229,9 @@ void ALayersDialog::RemoveParameterOf(ALayerInfo& copy, std::int32_t index) {
     parameters.RemoveAt(index);
 }
 
-void ALayersDialog::RemoveParameterAt(std::int32_t index, std::int32_t row) { RemoveParameterOf(Row(RowOf(row)), index); }
+void ALayersDialog::RemoveParameterAt(std::int32_t index, std::int32_t row) {
+    RemoveParameterOf(Row(RowOf(row)), index);
+}
 
 void ALayersDialog::DuplicateParameterAt(std::int32_t index, std::int32_t row) {
     ALayerInfo& copy = Row(RowOf(row));
@@ -287,25 +290,20 @@ void ALayersDialog::DoDuplicateParameter(AOIWidget*, std::intptr_t) {
     FocusChild(layersdialog::kParametersList);
 }
 
-void ALayersDialog::DoParameterUp(AOIWidget*, std::intptr_t) {
+void ALayersDialog::MoveParameterRow(int step) {
     ALayerInfo& copy = Row(fLayerRow);
     const std::int32_t p = fParameterRow;
-    if (!MovesOf(p, CountAll(copy), TypeOf(copy).IsDomain()).up) return;
+    const ParameterRowMoves moves = MovesOf(p, CountAll(copy), TypeOf(copy).IsDomain());
+    if (!(step < 0 ? moves.up : moves.down)) return;
     EndCellEdits();
-    copy.MoveParameterUp(kAll, p - 1);
+    copy.GetParameterList().Swap(p - 1, p - 1 + step);
     RebuildParameterList();
-    SelectParameterRow(p - 1);
+    SelectParameterRow(p + step);
 }
 
-void ALayersDialog::DoParameterDown(AOIWidget*, std::intptr_t) {
-    ALayerInfo& copy = Row(fLayerRow);
-    const std::int32_t p = fParameterRow;
-    if (!MovesOf(p, CountAll(copy), TypeOf(copy).IsDomain()).down) return;
-    EndCellEdits();
-    copy.MoveParameterDown(kAll, p - 1);
-    RebuildParameterList();
-    SelectParameterRow(p + 1);
-}
+void ALayersDialog::DoParameterUp(AOIWidget*, std::intptr_t) { MoveParameterRow(-1); }
+
+void ALayersDialog::DoParameterDown(AOIWidget*, std::intptr_t) { MoveParameterRow(1); }
 
 void ALayersDialog::KindButton(std::int32_t kind, const char* failure) {
     ALayerInfo& copy = Row(fLayerRow);
@@ -407,7 +405,8 @@ void ALayersDialog::DoMultipleAdd(AOIWidget*, std::intptr_t) {
         dialog->SetListStrings("Parameters", texts);
         answer = dialog->RunModal();
         if (answer == 1) {
-            for (int r = 0; dialog->NextSelectedRow("Parameters", r) != 0;) rows[static_cast<std::size_t>(r - 1)].selected = true;
+            for (int r = 0; dialog->NextSelectedRow("Parameters", r) != 0;)
+                rows[static_cast<std::size_t>(r - 1)].selected = true;
         }
     } catch (...) {
         dialog->Close(0);

@@ -3,6 +3,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/AParameterInfo.h"
+#include "document/layers/LayerDescriptionText.h"
 #include "document/layers/XGridLayerFlags.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandler.h"
@@ -38,30 +39,6 @@ private:
 
 const char* YesNo(bool flag) { return flag ? "Yes" : "No"; }
 
-const char* MethodWord(std::int32_t method) {
-    switch (method) {
-        case ALayerInfo::kNearest: return "Nearest";
-        case ALayerInfo::kExact: return "Exact";
-        case ALayerInfo::kInterpolate: return "Interpolate";
-        default: return "Unknown";
-    }
-}
-
-const char* KindWord(std::int32_t kind) {
-    constexpr struct {
-        std::int32_t bit;
-        const char* word;
-    } kWords[] = {{AParameterInfo::kLayerKind, "Layer"},
-                  {AParameterInfo::kElementKind, "Element"},
-                  {AParameterInfo::kNodeKind, "Node"},
-                  {AParameterInfo::kBlockKind, "Block"},
-                  {AParameterInfo::kVertexKind, "Vertex"}};
-    for (const auto& entry : kWords) {
-        if ((kind & entry.bit) != 0) return entry.word;
-    }
-    return "Unknown";
-}
-
 std::string LayerName(XLayerInfoOwner* owner) {
     const auto* layer = dynamic_cast<ALayer*>(owner);
     return layer != nullptr ? layer->GetName() : std::string();
@@ -78,7 +55,8 @@ std::string LayerCopyText(const ALayerInfo& info) {
     out.Line(1, "Units: " + BlockWriter::Quoted(info.GetUnits()));
     out.Line(1, "Type: \"" + info.GetTypeName() + "\"");
     out.Line(1, std::string("Visible: ") + YesNo(info.IsVisible() != 0));
-    if (kind.valueSource) out.Line(1, std::string("Interpretation Method: ") + MethodWord(info.GetInterpretationMethod()));
+    if (kind.valueSource)
+        out.Line(1, std::string("Interpretation Method: ") + InterpretationMethodWord(info.GetInterpretationMethod()));
     if (kind.scatteredData && !info.GetInterpolationPIE().empty()) {
         out.Line(1, "Interpolation PIE: " + info.GetInterpolationPIE());
     }
@@ -92,7 +70,8 @@ std::string LayerCopyText(const ALayerInfo& info) {
         out.Line(1, "Domain Layer: " + BlockWriter::Quoted(LayerName(info.GetDomainLayer())));
         out.Line(1, "Density Layer: " + BlockWriter::Quoted(LayerName(info.GetDensityLayer())));
     }
-    if (info.GetLockFlags() != 0) out.Line(1, "Lock: " + BlockWriter::Quoted(ALayerInfo::LockFlagsText(info.GetLockFlags())));
+    if (info.GetLockFlags() != 0)
+        out.Line(1, "Lock: " + BlockWriter::Quoted(ALayerInfo::LockFlagsText(info.GetLockFlags())));
     out.Tags(1, info.TagNames(), info.TagValues());
     for (std::int32_t i = 0; i < info.CountParameters(ALayerInfo::kAllKinds); ++i) {
         const AParameterInfo* parameter = info.GetParameter(ALayerInfo::kAllKinds, i);
@@ -104,7 +83,7 @@ std::string LayerCopyText(const ALayerInfo& info) {
         out.Line(2, "Value Type: " +
                         (parameter->GetHandler() != nullptr ? parameter->GetHandler()->GetTypeName() : std::string()));
         out.Line(2, "Value: " + BlockWriter::Quoted(expression != nullptr ? expression->Text() : std::string()));
-        out.Line(2, std::string("Parameter Type: ") + KindWord(parameter->GetKind()));
+        out.Line(2, std::string("Parameter Type: ") + ParameterKindWord(parameter->GetKind()));
         if (parameter->GetLockFlags() != 0) {
             out.Line(2, "Lock: " + BlockWriter::Quoted(AParameterInfo::LockFlagsText(parameter->GetLockFlags())));
         }

@@ -20,7 +20,9 @@ public:
     bool IsDomain() const { return fKind.outlinesDomain; }
     bool IsData() const { return fKind.valueSource && fKind.scatteredData; }
     // Element cells: triangle and quadrilateral meshes.
-    bool IsMesh() const { return fKind.parameters && !fKind.valueSource && fKind.cellKind == AParameterInfo::kElementKind; }
+    bool IsMesh() const {
+        return fKind.parameters && !fKind.valueSource && fKind.cellKind == AParameterInfo::kElementKind;
+    }
     bool IsGrid() const { return fKind.gridFlags; }
     // The kind of the cell parameters: element for a mesh, block for a grid.
     std::int32_t CellKind() const { return fKind.cellKind; }
