@@ -147,6 +147,10 @@ public:
     // The selected parameter rows become parameters of the layer row's copy
     // whose values name their source; then apply and reload.
     void AddParametersFromRows(const std::vector<AMultiAddRow>& rows);
+    // A click on row `current` (from 0) of the multiple-add list, once the
+    // list selected or unselected it: a layer row gives way to all its
+    // parameter rows; anything else stays as the click left it.
+    static void MultiAddSelectionChanged(std::vector<AMultiAddRow>& rows, std::size_t current);
 
     // ---- state
     std::int32_t CountRows() const { return static_cast<std::int32_t>(fCopies.size()); }
@@ -196,6 +200,8 @@ private:
     void RemoveParameterOf(ALayerInfo& copy, std::int32_t index);
     bool RefersInCopies(const std::string& name, void* object, bool mark, bool parameters);
     void LayerRowClicked(AOIWidget* child, std::intptr_t value);
+    // The multiple-add list told of a click; its rows are fMultiAddRows.
+    void MultiAddListClicked(AOIWidget* child, std::intptr_t value);
     void ParameterRowClicked(AOIWidget* child, std::intptr_t value);
     void KindButton(std::int32_t kind, const char* failure);
 
@@ -212,4 +218,6 @@ private:
     std::string fGridTitle;
     ALayerManager* fManager = nullptr;
     bool fChangeLockAllowed = true;
+    // The multiple-add list's rows while its dialog is open.
+    std::vector<AMultiAddRow>* fMultiAddRows = nullptr;
 };

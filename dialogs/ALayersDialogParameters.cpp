@@ -15,6 +15,7 @@
 #include "framework/base/AResourceParser.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/widgets/lbox.h"
 
 #include <algorithm>
 
@@ -394,24 +395,61 @@ void ALayersDialog::AddParametersFromRows(const std::vector<AMultiAddRow>& rows)
     SelectParameterRow(old >= 1 ? old : (n > 0 ? 1 : 0));
 }
 
+void ALayersDialog::MultiAddSelectionChanged(std::vector<AMultiAddRow>& rows, std::size_t current) {
+    if (current >= rows.size() || !rows[current].selected || !rows[current].isLayer) return;
+    rows[current].selected = false;
+    for (std::size_t r = current + 1; r < rows.size() && !rows[r].isLayer; ++r) rows[r].selected = true;
+}
+
+void ALayersDialog::MultiAddListClicked(AOIWidget* child, std::intptr_t) {
+    if (fMultiAddRows == nullptr || child == nullptr) return;
+    std::vector<AMultiAddRow>& rows = *fMultiAddRows;
+    kit::Widget* list = child->GetKitWidget();
+    const int current = LBOX_CurQueryCell(list).row;
+    const int count = std::min(LBOX_GetUsedRows(list), static_cast<int>(rows.size()));
+    for (int r = 1; r <= count; ++r) {
+        LBOX_GoColRow(list, 1, r);
+        rows[static_cast<std::size_t>(r - 1)].selected = LBOX_IsCurSelected(list);
+    }
+    if (current >= 1) MultiAddSelectionChanged(rows, static_cast<std::size_t>(current - 1));
+    for (int r = 1; r <= count; ++r) {
+        LBOX_GoColRow(list, 1, r);
+        if (rows[static_cast<std::size_t>(r - 1)].selected) {
+            LBOX_CurSelect(list);
+        } else {
+            LBOX_CurUnselect(list);
+        }
+    }
+    if (current >= 1) LBOX_GoColRow(list, 1, current);
+    WGT_Inval(list, nullptr);
+}
+
 void ALayersDialog::DoMultipleAdd(AOIWidget*, std::intptr_t) {
     std::vector<AMultiAddRow> rows = MultiAddRows();
     auto* dialog = new ADialogBox(nullptr, 0, kModule, kMultipleAddDialog);
     int answer = 0;
+    fMultiAddRows = &rows;
     try {
+        dialog->SetChildHandler(layersdialog::kMultiAddList, this, &ALayersDialog::MultiAddListClicked,
+                                AOIWidget::kChildClick);
         dialog->OpenWindow();
         std::vector<std::string> texts;
         for (const AMultiAddRow& row : rows) texts.push_back(row.text);
         dialog->SetListStrings("Parameters", texts);
+        if (AOIWidget* list = dialog->FindChild(layersdialog::kMultiAddList))
+            LBOX_SetSelFlags(list->GetKitWidget(), kit::kSelMultiple);
         answer = dialog->RunModal();
         if (answer == 1) {
+            for (AMultiAddRow& row : rows) row.selected = false;
             for (int r = 0; dialog->NextSelectedRow("Parameters", r) != 0;)
                 rows[static_cast<std::size_t>(r - 1)].selected = true;
         }
     } catch (...) {
+        fMultiAddRows = nullptr;
         dialog->Close(0);
         throw;
     }
+    fMultiAddRows = nullptr;
     dialog->Close(0);
     if (answer != 1) {
         for (AMultiAddRow& row : rows) row.selected = false;

@@ -9,6 +9,7 @@
 #include "expression/ExpressionValues.h"
 #include "kit/platform/clipboard.h"
 #include "tests/dialogs/LayersDialogTestSupport.h"
+#include "tests/export/EditorTestSupport.h"
 
 namespace {
 
@@ -254,6 +255,64 @@ TEST_F(LayersDialogParametersTest, MultipleAddNamesTheSourceInTheValue) {
         }
         manager->ApplyLayerInfoList(list, 0, 0);
     }
+}
+
+TEST(MultiAddSelectionTest, ALayerRowGivesWayToItsParameters) {
+    const auto rows = [] {
+        return std::vector<AMultiAddRow>{{"A", true, "L", false}, {" P", false, "", false},
+                                         {" Q", false, "", false}, {"B", true, "L", false},
+                                         {" R", false, "", false}};
+    };
+    const auto selected = [](const std::vector<AMultiAddRow>& list) {
+        std::vector<bool> flags;
+        for (const AMultiAddRow& row : list) flags.push_back(row.selected);
+        return flags;
+    };
+    const struct {
+        std::size_t clicked;
+        bool clickSelected;
+        std::vector<bool> after;
+    } cases[] = {
+        {0, true, {false, true, true, false, false}},
+        {3, true, {false, false, false, false, true}},
+        {1, true, {false, true, false, false, false}},
+        {0, false, {false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        std::vector<AMultiAddRow> list = rows();
+        list[c.clicked].selected = c.clickSelected;
+        ALayersDialog::MultiAddSelectionChanged(list, c.clicked);
+        EXPECT_EQ(selected(list), c.after) << c.clicked;
+    }
+}
+
+TEST_F(LayersDialogParametersTest, MultipleAddThroughItsDialog) {
+    Open();
+    Select("Density");
+    AddParameter("Rate");
+    Select("Grid");
+    editortest::Steps person;
+    person.steps = {[&] {
+        ADialogBox* add = editortest::OpenDialog(ALayersDialog::kMultipleAddDialog);
+        ASSERT_NE(add, nullptr);
+        kit::Widget* list = add->FindChild(ld::kMultiAddList)->GetKitWidget();
+        // The density layer's row: its two parameters.
+        std::vector<std::string> texts;
+        add->GetListStrings("Parameters", texts, 0);
+        const auto at = std::find(texts.begin(), texts.end(), "Density");
+        ASSERT_NE(at, texts.end());
+        editortest::ClickListRow(list, static_cast<int>(at - texts.begin()) + 1);
+        kit::testing::Drain();
+        kit::testing::Click(add->FindChild("Ok*TButton")->GetKitWidget());
+    }};
+    kit::SetInputSupplier(&person);
+    dialog->DoMultipleAdd();
+    EXPECT_TRUE(person.AllTaken());
+    const std::vector<std::string> names = ParameterNames("Grid");
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"Density", "Rate"}));
+    EXPECT_EQ(Layer("Grid")->GetLayerInfoConst().GetParameterText(kAll, static_cast<std::int32_t>(names.size()) - 1),
+              "Density.Rate");
 }
 
 // ---- copy and paste
