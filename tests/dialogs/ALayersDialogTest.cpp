@@ -167,6 +167,15 @@ TEST_F(LayersDialogTest, CancelKeepsWhatWasAppliedAndLosesWhatWaited) {
     }
 }
 
+TEST_F(LayersDialogTest, WithoutTheChangeLockSettingLocksStay) {
+    document->GetPreferences().changeLayerLock = false;
+    Open();
+    EXPECT_FALSE(dialog->ChangeLockAllowed());
+    dialog->SetLayerLock(RowNamed("Data"), ALayerInfo::kInhibitDelete);
+    dialog->DoOK(nullptr, 0);
+    EXPECT_EQ(Layer("Data")->GetLockFlags(), 0);
+}
+
 TEST_F(LayersDialogTest, OkAppliesTheEditsThatWaited) {
     Open();
     const std::int32_t row = RowNamed("Data");
@@ -240,6 +249,9 @@ TEST_F(LayersDialogTest, LayerNamesAreRepairedAndMadeUnique) {
                                                "' cannot be used in a calculation because it begins with a digit or "
                                                "contains '+', '-', '*', '/' etc. Those characters were replaced by "
                                                "underscore ('_').");
+        }
+        if (c.duplicate) {
+            EXPECT_EQ(alerts.back().text, "This name is already used by another one, a number was added to it.");
         }
         dialog->SetLayerName(row, "Data", false, true);
     }
