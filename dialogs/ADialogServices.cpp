@@ -1,6 +1,7 @@
 #include "dialogs/ADialogServices.h"
 
 #include "dialogs/AExprDialog.h"
+#include "dialogs/ALayersDialog.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 
@@ -50,3 +51,6 @@ bool ADialogServices::EditExpression(AExpressionEditRequest& request) {
     dialog->Close(0);
     return confirmed;
 }
+
+// The layers dialog.
+ADialogBox* ADialogServices::NewLayersDialog(AMeshDocument* document) { return new ALayersDialog(document); }

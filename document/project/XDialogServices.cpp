@@ -19,3 +19,8 @@ XDialogServices* XDialogServices::Install(XDialogServices* services) {
 bool XDialogServices::RunExpressionEditor(AExpressionEditRequest& request) {
     return gServices != nullptr && gServices->EditExpression(request);
 }
+
+// The layers dialog.
+ADialogBox* XDialogServices::MakeLayersDialog(AMeshDocument* document) {
+    return gServices != nullptr ? gServices->NewLayersDialog(document) : nullptr;
+}

@@ -8,8 +8,10 @@
 #include <string>
 
 class ADataHandler;
+class ADialogBox;
 class ALayer;
 class ALayerManager;
+class AMeshDocument;
 
 // One run of the expression editor.
 struct AExpressionEditRequest {
@@ -41,10 +43,15 @@ public:
     // holds the edited text and, with the layer choice, the chosen layer).
     virtual bool EditExpression(AExpressionEditRequest& request) = 0;
 
+    // The layers dialog: a new layers dialog on the project, or null.
+    virtual ADialogBox* NewLayersDialog(AMeshDocument*) { return nullptr; }
+
     // The installed services, or null.
     static XDialogServices* Installed();
     // Installs the services (null removes them); answers the previous ones.
     static XDialogServices* Install(XDialogServices* services);
     // The installed editor, or "cancelled" without one.
     static bool RunExpressionEditor(AExpressionEditRequest& request);
+    // The layers dialog: the installed one's, or null without services.
+    static ADialogBox* MakeLayersDialog(AMeshDocument* document);
 };
