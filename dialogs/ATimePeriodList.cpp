@@ -176,11 +176,4 @@ void ATimePeriodList::DeletePeriod() {
     WGT_GainFocus(list);
 }
 
-void ATimePeriodList::RebuildKeepingView() {
-    kit::Widget* list = GetKitWidget();
-    const kit::Cell cell = LBOX_CurQueryCell(list);
-    const int origin = LBOX_QueryViewOrigin(list);
-    SetUp();
-    LBOX_GoCell(list, cell);
-    LBOX_SetViewOrigin(list, origin);
-}
+void ATimePeriodList::RebuildKeepingView() { listcells::RebuildKeepingView(*this); }

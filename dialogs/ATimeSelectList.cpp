@@ -116,11 +116,4 @@ void ATimeSelectList::HandleClick(ACell cell, int code, const kit::Rect& cellRec
     AListBox::HandleClick(cell, code, cellRect);
 }
 
-void ATimeSelectList::RebuildKeepingView() {
-    kit::Widget* list = GetKitWidget();
-    const kit::Cell cell = LBOX_CurQueryCell(list);
-    const int origin = LBOX_QueryViewOrigin(list);
-    SetUp();
-    LBOX_GoCell(list, cell);
-    LBOX_SetViewOrigin(list, origin);
-}
+void ATimeSelectList::RebuildKeepingView() { listcells::RebuildKeepingView(*this); }

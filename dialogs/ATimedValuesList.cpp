@@ -130,7 +130,7 @@ void ATimedValuesList::SetCurrentText(ACell cell, const std::string& text) {
         entry = EntryAt(cell.row);
     }
     switch (cell.col) {
-        case kTimeColumn: entry->time.ABaseTimeRecordFromText(text); break;
+        case kTimeColumn: entry->time = TimedEntryTimeFromText(text); break;
         case kValueColumn:
             if (fElement != nullptr) {
                 GeneralValue parsed;
@@ -321,7 +321,9 @@ void ATimedValuesList::ImportValue(AOIWidget*, std::intptr_t) {
     EndCellEdit();
     ALoomwrightFile file(ALoomwrightFile::kAnyText);
     if (file.ChooseExistingFile("Choose Export file to load:", "") == 0) return;
-    std::ifstream in(file.GetPath());
+    std::ifstream in(file.GetPath(), std::ios::binary);
+    // A file that cannot be read leaves the value as it was.
+    if (!in) return;
     std::ostringstream text;
     text << in.rdbuf();
     ReadValueText(text.str());

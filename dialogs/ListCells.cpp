@@ -2,6 +2,7 @@
 
 #include "expression/ExpressionValues.h"
 #include "framework/AIcon.h"
+#include "framework/ATextField.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/GeneralValue.h"
 #include "framework/APopUpMenu.h"
@@ -61,6 +62,15 @@ void SetColumnWidths(kit::Widget* list, std::initializer_list<int> widths) {
     LBOX_GoCell(list, saved);
 }
 
+void RebuildKeepingView(AListBox& list) {
+    kit::Widget* widget = list.GetKitWidget();
+    const kit::Cell cell = LBOX_CurQueryCell(widget);
+    const int origin = LBOX_QueryViewOrigin(widget);
+    list.SetUp();
+    LBOX_GoCell(widget, cell);
+    LBOX_SetViewOrigin(widget, origin);
+}
+
 std::string FormatWith(ADataHandler* handler, const GeneralValue& value) {
     if (handler == nullptr) return {};
     GeneralValue text;
@@ -69,7 +79,7 @@ std::string FormatWith(ADataHandler* handler, const GeneralValue& value) {
     return shown != nullptr ? *shown : std::string();
 }
 
-std::string RealText(double value) { return FormatWith(expr::RealHandler(), GeneralValue::Real(value)); }
+std::string RealText(double value) { return FieldRealText(value); }
 
 std::string IntegerText(std::int32_t value) {
     return FormatWith(expr::IntegerHandler(), GeneralValue::Integer(value));

@@ -26,9 +26,12 @@ int PopUpAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect, int
 void EnsureColumns(kit::Widget* list, int columns);
 // Sets the widths of the columns from 1 on.
 void SetColumnWidths(kit::Widget* list, std::initializer_list<int> widths);
+// Sets the list up again (AListBox::SetUp) where it stood and was scrolled to.
+void RebuildKeepingView(AListBox& list);
 // The value as the handler formats it by default ("" when it gives no text).
 std::string FormatWith(ADataHandler* handler, const GeneralValue& value);
-// A real or an integer as the "Real" and "Integer" types show them.
+// A real as a text field shows it ("5", "2.5"); an integer as the "Integer"
+// type shows it.
 std::string RealText(double value);
 std::string IntegerText(std::int32_t value);
 // The text read by the "Real" or "Integer" type; false when it does not

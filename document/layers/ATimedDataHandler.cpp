@@ -132,7 +132,7 @@ int ATimedDataHandler::ParseValue(std::istream& in, GeneralValue& v) {
                 text += static_cast<char>(in.get());
             }
             while (!text.empty() && text.back() == ' ') text.pop_back();
-            entry.time.ABaseTimeRecordFromText(text);
+            entry.time = TimedEntryTimeFromText(text);
             timed = true;
             SkipBlanks(in);
         }

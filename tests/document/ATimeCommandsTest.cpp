@@ -8,6 +8,7 @@
 #include "framework/ADialogBox.h"
 #include "kit/widgets/lbox.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/document/PlayedCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,7 @@
 
 namespace {
 
-// A command whose one dialog turn is played by a step.
-template <class Command>
-class Played : public Command {
-public:
-    Played(AMeshDocument* document, std::function<int(ADialogBox&)> step)
-        : Command(0, document), step_(std::move(step)) {}
-    int RunDialog(ADialogBox& dialog) override { return step_(dialog); }
-
-private:
-    std::function<int(ADialogBox&)> step_;
-};
+using projecttest::Played;
 
 ATimePeriod Period(const char* name, double length, std::int32_t repeat, std::int32_t steps) {
     ATimePeriod period;
