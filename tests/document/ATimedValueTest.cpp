@@ -113,7 +113,7 @@ TEST(ATimedValueTest, TimesWithinTheFirstDayReadBackAsWritten) {
     GeneralValue value = Table({{ATimeRecord(0.0), GeneralValue::Real(5), 2, 0.0},
                                 {ATimeRecord(0.25), GeneralValue::Real(6), 1, 0.0},
                                 {ATimeRecord(10.0), GeneralValue::Real(7), 1, 0.0}});
-    EXPECT_EQ(Text(value), "[ 5 @  < L >; 6 @ 06:00:00;  7 @ 1/10/1600 ;  ] ");
+    EXPECT_EQ(Text(value), "[ 5 @  < L >; 6 @ 06:00:00; 7 @ 1/10/1600 ;  ] ");
     ExpectSameEntries(Parse(Text(value)), value);
 }
 
