@@ -27,7 +27,8 @@ void ATimeSelectList::SetUp() {
     kit::Widget* list = GetKitWidget();
     listcells::EnsureColumns(list, kTimeColumn);
     const int width = WGT_GetBox(list).w;
-    listcells::SetColumnWidths(list, {20, width - 20 - 3 * 64 - 2, 64, 64, 64});
+    constexpr int kMark = 20, kNumber = 44, kTime = 116;
+    listcells::SetColumnWidths(list, {kMark, width - kMark - 2 * kNumber - kTime - 2, kNumber, kNumber, kTime});
 }
 
 std::vector<ATimeSelectList::Row> ATimeSelectList::BuildRows(const std::vector<ATimePeriod>& periods) {
