@@ -6,6 +6,7 @@
 #include "framework/AKitResources.h"
 #include "framework/SystemServices.h"
 #include "framework/base/ADataHandler.h"
+#include "framework/base/ADataHandlerManager.h"
 #include "kit/core/err.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
@@ -34,6 +35,20 @@ GeneralValue DeepCopy(const GeneralValue& value) {
     GeneralValue copy;
     copy.MakeComplex(value.TypeCode(), new ATimedValueBlock(*entries));
     return copy;
+}
+
+// A plain value of another type as a value of the element type (an integer
+// for a real element, say); others stay as they are.
+GeneralValue AsElement(const GeneralValue& value, ADataHandler* element) {
+    if (element == nullptr || value.IsComplex() || value.Type() == element->TypeCode()) return value;
+    ADataHandler* own = ADataHandlerManager::FindByCode(value.Type());
+    if (own == nullptr) return value;
+    GeneralValue text;
+    own->Format(value, text, nullptr, nullptr);
+    GeneralValue converted;
+    const std::string* shown = text.TextValue();
+    if (shown == nullptr || element->FromString(*shown, converted, nullptr) == 0) return value;
+    return converted;
 }
 
 bool TakesParameter(std::int32_t kind) {
@@ -224,7 +239,7 @@ void ATimedValuesList::Attach(AObject* fileSource, ADataHandler* element, const 
     fElement = element;
     fFormat = format;
     fDialog = dialog;
-    fValue = DeepCopy(value);
+    fValue = DeepCopy(TimedValuesOf(value) != nullptr ? value : AsElement(value, element));
     KeepTimed();
     if (dialog != nullptr) {
         const int click = AOIWidget::kChildClick;

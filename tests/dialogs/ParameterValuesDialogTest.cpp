@@ -12,11 +12,13 @@
 #include "framework/ADialogBox.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "kit/objects/win.h"
+#include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "tests/dialogs/ListCellTyping.h"
 #include "tests/export/EditorTestSupport.h"
 #include "tests/infolayers/ContourLayerFixture.h"
+#include "tests/support/StoredSnapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +284,22 @@ TEST_F(ParameterValuesDialogTest, VertexValuesChooseAllOrNone) {
     const std::size_t half = marks.size() / 2;
     EXPECT_EQ(std::vector<int>(marks.begin(), marks.begin() + half), std::vector<int>(half, 0));
     EXPECT_EQ(std::vector<int>(marks.begin() + half, marks.end()), std::vector<int>(half, 1));
+}
+
+TEST_F(ParameterValuesDialogTest, TheDialogLooksAsStored) {
+    // An overridden value framed, the clock of a timed value, the
+    // calculator of a value the user may not edit.
+    std::string shot;
+    EditValues({[&] {
+        AInfoDialog* dialog = Dialog();
+        EXPECT_TRUE(TypeIntoCell(List(dialog), AInfoDialog::kValueColumn, Row(dialog, "Head"), "42", kit::kKeyTab));
+        ClickCell(List(dialog), AInfoDialog::kNameColumn, Row(dialog, "Rate"), 6, false);
+        kit::testing::Drain();
+        shot = testing::TempDir() + "ParameterValues.png";
+        kit::testing::SaveWindowPng(dialog->GetKitWindow(), shot);
+        Press(dialog, "Cancel*TButton");
+    }});
+    testsupport::ExpectLikeStored(shot, "dialogs/ParameterValues.png");
 }
 
 }  // namespace

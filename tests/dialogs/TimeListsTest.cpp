@@ -8,11 +8,13 @@
 #include "document/project/AEditTimeTableCommand.h"
 #include "document/project/ASetCurrentTimeCommand.h"
 #include "framework/ADialogBox.h"
+#include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "tests/dialogs/ListCellTyping.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/PlayedCommand.h"
+#include "tests/support/StoredSnapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,24 @@ TEST_F(TimeListsTest, TheChosenStepBecomesTheCurrentTimeOnOk) {
         EXPECT_EQ(shown, 2);
         EXPECT_EQ(Time().GetCurrentSelection(), c.selection);
     }
+}
+
+TEST_F(TimeListsTest, TheDialogsLookAsStored) {
+    Time().Periods() = {Period("Wet", 1.0, 2, 2), Period("Dry", 2.0, 1, 3)};
+    Time().RecomputeStarts();
+    Time().SetCurrentSelection(2);
+    std::string table = testing::TempDir() + "TimeTable.png";
+    std::string steps = testing::TempDir() + "CurrentTime.png";
+    EditTable([&](ADialogBox& dialog, ATimePeriodList&) {
+        kit::testing::SaveWindowPng(dialog.GetKitWindow(), table);
+        return 0;
+    });
+    ChooseTime([&](ADialogBox& dialog, ATimeSelectList&) {
+        kit::testing::SaveWindowPng(dialog.GetKitWindow(), steps);
+        return 0;
+    });
+    testsupport::ExpectLikeStored(table, "dialogs/TimeTable.png");
+    testsupport::ExpectLikeStored(steps, "dialogs/CurrentTime.png");
 }
 
 }  // namespace
