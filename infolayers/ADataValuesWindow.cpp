@@ -149,7 +149,6 @@ void ADataValuesWindow::SetUp(const std::string& kindName, const std::string& ti
     // The option pages show the settings, the notebook its saved page.
     LoadSeriesPage();
     LoadAxesPage();
-    LoadTitlesPage();
     fCurrentPage = -1;
     const int page = fSettings.GetCurrentPage();
     if (auto* notebook = dynamic_cast<AOINotebook*>(FindChild(kNotebook))) notebook->ActivatePage(page);
@@ -181,7 +180,10 @@ void ADataValuesWindow::FillTable() {
         table->SetSource(this, fRows, fColumns);
         table->Invalidate(nullptr);
     }
-    FillChartLists();
+    // The titles page lists every row title: it is filled when first shown,
+    // so that opening a large table asks for the visible cells only.
+    fChartListsFilled = false;
+    if (fCurrentPage == kTitlesPage) FillChartLists();
     if (AOIChart* chart = GetChart()) {
         chart->SetNumRows(0);
         chart->SetNumColumns(0);
@@ -189,6 +191,7 @@ void ADataValuesWindow::FillTable() {
 }
 
 void ADataValuesWindow::FillChartLists() {
+    fChartListsFilled = true;
     static const AFont title("CommonResources", "fStdTitleFont");
     for (const bool columns : {true, false}) {
         const char* name = columns ? kColumnsList : kRowsList;
@@ -234,7 +237,6 @@ void ADataValuesWindow::RestoreSettings(const ADataValuesWindowInformationRecord
     fSettings.CopyFrom(record);
     LoadSeriesPage();
     LoadAxesPage();
-    LoadTitlesPage();
     SelectSavedSelection();
     const int page = std::clamp(record.GetCurrentPage(), kValuesPage, kChartPage);
     // The page shown now is not stored over what was restored.
@@ -403,6 +405,7 @@ void ADataValuesWindow::LoadTitlesPage() {
     SetFieldText("Title", chart.title);
     SetFieldText("xTitle", chart.xAxisLabel);
     SetFieldText("yTitle", chart.yAxisLabel);
+    if (!fChartListsFilled) FillChartLists();
     // The series in one list, the range in the other; the heading is row 1.
     const bool columns = fSettings.GetDataInColumns() != 0;
     const char* seriesList = columns ? kColumnsList : kRowsList;

@@ -129,5 +129,6 @@ private:
     std::int32_t fColumns = 0;
     std::int32_t fCellKind = 0;
     std::int32_t fCurrentPage = -1;
+    bool fChartListsFilled = false;
     ADataValuesWindowInformationRecord fSettings;
 };

@@ -1,6 +1,7 @@
 #include "infolayers/AShowDataValuesWindowCommand.h"
 
 #include "framework/ADocument.h"
+#include "framework/Alerts.h"
 #include "infolayers/ADataContainer.h"
 #include "infolayers/ADataLayer.h"
 #include "infolayers/ADataValuesWindow.h"
@@ -33,6 +34,8 @@ void AShowDataValuesWindowCommand::DoIt() {
     if (kit::Widget* port = fLayer->GetPort()) WGT_UseWaitCursor(port);
     const std::string title = (document != nullptr ? document->GetName() : std::string()) + ": " + fLayer->GetName() + " Layer";
     const ADataContainer& data = *fLayer->GetContainer();
+    if (data.CountPoints() > ADataValuesWindow::kMaxCount)
+        InfoOkAlert("Only the first " + std::to_string(ADataValuesWindow::kMaxCount) + " data points will be displayed.");
     auto* window = new ADataValuesWindow(document, nullptr, fLayer, data.CountPoints(), data.CountParameters() + 2, 0);
     fLayer->SetValuesWindow(window);
     if (document != nullptr) document->AddWindow(window);
