@@ -166,12 +166,22 @@ void ADataValuesWindow::BindEnablingButton(const char* button, const char* depen
 
 void ADataValuesWindow::EnableByButton(const char* button, const char* dependent) {
     AOIWidget* toggle = FindChild(button);
-    if (toggle == nullptr) return;
-    if (TBUT_IsSelected(toggle->GetKitWidget()) != 0) {
-        EnableChild(dependent);
-    } else {
-        DisableChild(dependent);
-    }
+    if (toggle != nullptr) EnableDependent(dependent, TBUT_IsSelected(toggle->GetKitWidget()) != 0);
+}
+
+void ADataValuesWindow::EnableDependent(const std::string& name, bool on) {
+    AOIWidget* dependent = FindChild(name);
+    if (dependent == nullptr) return;
+    // A panel's fields look as the panel is.
+    auto apply = [on](AOIWidget* widget) {
+        if (on) {
+            widget->Enable();
+        } else {
+            widget->Disable();
+        }
+    };
+    apply(dependent);
+    ForEachChild(dependent->GetKitWidget(), apply);
 }
 
 void ADataValuesWindow::FillTable() {
@@ -354,22 +364,12 @@ void ADataValuesWindow::LoadAxesPage() {
         const bool cross = (chart.options & axis.crossBit) != 0;
         SetButtonSelected(Named(axis.prefix, "Cross"), cross ? 1 : 0);
         SetFieldReal(Named(axis.prefix, "Cross"), bounds[2]);
-        const std::string crossField = Named(axis.prefix, "Cross*TField");
-        if (cross) {
-            EnableChild(crossField);
-        } else {
-            DisableChild(crossField);
-        }
+        EnableDependent(Named(axis.prefix, "Cross*TField"), cross);
         const bool range = (chart.options & axis.rangeBit) != 0;
         SetButtonSelected(Named(axis.prefix, "Range"), range ? 1 : 0);
         SetFieldReal(Named(axis.prefix, "RangeFrom"), bounds[0]);
         SetFieldReal(Named(axis.prefix, "RangeTo"), bounds[1]);
-        const std::string rangePanel = Named(axis.prefix, "Range*Panel");
-        if (range) {
-            EnableChild(rangePanel);
-        } else {
-            DisableChild(rangePanel);
-        }
+        EnableDependent(Named(axis.prefix, "Range*Panel"), range);
     }
 }
 

@@ -113,6 +113,7 @@ public:
 private:
     void BindEnablingButton(const char* button, const char* dependent);
     void EnableByButton(const char* button, const char* dependent);
+    void EnableDependent(const std::string& name, bool on);
     void FillChartLists();
     // The chart data: labels of the selected series and of the range.
     void BuildChart();

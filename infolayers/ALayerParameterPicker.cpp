@@ -63,9 +63,10 @@ void ALayerParameterPicker::Notify(AListBox& list) {
     fLastLayer = row.layer;
 }
 
-ALayerParameterPicker::Choice ALayerParameterPicker::Chosen(AListBox& list) const {
+ALayerParameterPicker::Choice ALayerParameterPicker::Chosen(AListBox& list, std::int32_t startLayer) const {
     kit::Widget* widget = list.GetKitWidget();
     Choice choice;
+    choice.layer = startLayer;
     const kit::Cell current = LBOX_CurQueryCell(widget);
     for (std::size_t i = 0; i < fRows.size(); ++i) {
         const Row& row = fRows[i];

@@ -42,8 +42,9 @@ public:
     // The list's click: applies the rule to the current row when it is
     // selected.
     void Notify(AListBox& list);
-    // The selected parameter rows of the layer of the first one.
-    Choice Chosen(AListBox& list) const;
+    // The selected parameter rows of one layer: the start layer's (none:
+    // the layer of the first selected parameter row).
+    Choice Chosen(AListBox& list, std::int32_t startLayer = -1) const;
 
     const std::vector<Row>& Rows() const { return fRows; }
     std::int32_t LastLayer() const { return fLastLayer; }

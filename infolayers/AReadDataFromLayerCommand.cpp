@@ -80,7 +80,9 @@ void AReadDataFromLayerCommand::DoIt() {
     dialog.SelectComboIndex(kImportType, 1);
     fPicker.Fill(*list);
     const std::int32_t answer = RunDialog(dialog);
-    const ALayerParameterPicker::Choice choice = fPicker.Chosen(*list);
+    // The layer touched last is chosen even when none of its rows stays
+    // selected: the data layer then takes its points without values.
+    const ALayerParameterPicker::Choice choice = fPicker.Chosen(*list, fPicker.LastLayer());
     const std::int32_t blockCentres = dialog.GetComboIndex(kImportType) == 1 ? 1 : 0;
     if (answer != 1) return;
     EVENT_Update();
