@@ -20,6 +20,7 @@
 #include "kit/core/err.h"
 #include "kit/dialogs/print.h"
 #include "kit/objects/wgt.h"
+#include "kit/widgets/chart.h"
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/tbut.h"
 
@@ -34,13 +35,7 @@ constexpr const char* kChartViews[] = {"Flat", "3D"};
 constexpr const char* kChartMarks[] = {"None", "Square", "Circle", "Cross"};
 
 // Chart option bits the pages edit.
-constexpr std::int32_t kOverlayBit = 0x20;
-constexpr std::int32_t kLogYBit = 0x1000;
-constexpr std::int32_t kLogXBit = 0x2000;
-constexpr std::int32_t kRangeYBit = 0x4000;
-constexpr std::int32_t kRangeXBit = 0x8000;
-constexpr std::int32_t kCrossYBit = 0x10000;
-constexpr std::int32_t kCrossXBit = 0x20000;
+constexpr auto kOverlayBit = static_cast<std::int32_t>(kit::kChartOverlay);
 
 // Indices of the chart record's part locations.
 constexpr int kLegendPart = 0;
@@ -59,8 +54,8 @@ struct AxisPage {
     int minorPart;
     int bounds;
 };
-constexpr AxisPage kAxes[] = {{"x", kLogXBit, kCrossXBit, kRangeXBit, kXMajorPart, kXMinorPart, 0},
-                              {"y", kLogYBit, kCrossYBit, kRangeYBit, kYMajorPart, kYMinorPart, 1}};
+constexpr AxisPage kAxes[] = {{"x", kit::kChartLogX, kit::kChartXCrossing, kit::kChartXRange, kXMajorPart, kXMinorPart, 0},
+                              {"y", kit::kChartLogY, kit::kChartYCrossing, kit::kChartYRange, kYMajorPart, kYMinorPart, 1}};
 
 std::string Named(const char* prefix, const char* rest) { return std::string(prefix) + rest; }
 
