@@ -14,6 +14,7 @@
 
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "infolayers/ADataContainer.h"
 #include "infolayers/ADataLayer.h"
 #include "infolayers/ADataValuesList.h"
 #include "infolayers/ADataValuesWindow.h"
