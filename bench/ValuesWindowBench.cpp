@@ -37,12 +37,19 @@ public:
     }
 };
 
+// One project for every benchmark: making another resets the kit under the
+// first.
+AMeshDocument& Project() {
+    static std::unique_ptr<AMeshDocument> document = benchsupport::NewHeadlessProject();
+    return *document;
+}
+
 ADataLayer* DataLayer(AMeshDocument& document) {
     return dynamic_cast<ADataLayer*>(document.GetLayerManager()->FindLayerByName("Data"));
 }
 
 void BM_OpenValuesWindowOnAMillionPointsAndScrollToTheEnd(benchmark::State& state) {
-    static std::unique_ptr<AMeshDocument> document = benchsupport::NewHeadlessProject();
+    AMeshDocument* document = &Project();
     ADataLayer* layer = DataLayer(*document);
     static bool filled = false;
     if (!filled) {
@@ -55,7 +62,7 @@ void BM_OpenValuesWindowOnAMillionPointsAndScrollToTheEnd(benchmark::State& stat
         filled = true;
     }
     for (auto _ : state) {
-        auto* window = new ADataValuesWindow(document.get(), nullptr, layer, layer->GetContainer()->CountPoints(),
+        auto* window = new ADataValuesWindow(document, nullptr, layer, layer->GetContainer()->CountPoints(),
                                              layer->GetContainer()->CountParameters() + 2, 0);
         window->SetUp("Data", "Bench");
         window->Show();
@@ -70,9 +77,9 @@ void BM_OpenValuesWindowOnAMillionPointsAndScrollToTheEnd(benchmark::State& stat
 BENCHMARK(BM_OpenValuesWindowOnAMillionPointsAndScrollToTheEnd)->Unit(benchmark::kMillisecond);
 
 void BM_CopyAllOf32766RowsBy20Columns(benchmark::State& state) {
-    static std::unique_ptr<AMeshDocument> document = benchsupport::NewHeadlessProject();
+    AMeshDocument* document = &Project();
     NumberSource source(document->GetLayerManager());
-    auto* window = new ADataValuesWindow(document.get(), nullptr, &source, 32766, 20, 0);
+    auto* window = new ADataValuesWindow(document, nullptr, &source, 32766, 20, 0);
     window->SetUp("Data", "Bench");
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -115,7 +122,7 @@ void FillMesh(AMeshLayer& layer, int n) {
 }
 
 void BM_ReadAMeshLayerIntoADataLayer(benchmark::State& state) {
-    static std::unique_ptr<AMeshDocument> document = benchsupport::NewHeadlessProject();
+    AMeshDocument* document = &Project();
     auto* mesh = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->FindLayerByName("TriMesh"));
     ADataLayer* data = DataLayer(*document);
     const int n = static_cast<int>(state.range(0));
