@@ -22,6 +22,15 @@ AOIWidget* CreateListBox(ACommandHandler* nextHandler, AOIWidget* parent, kit::W
 
 const AWidgetClassRegistrar gListBoxClass("ListBox", &CreateListBox);
 
+// Lists of multiple selection ("Parameters*MAListBox" of the read-from-layer
+// dialog).
+AOIWidget* CreateMultipleListBox(ACommandHandler* nextHandler, AOIWidget* parent, kit::Widget* child, std::intptr_t) {
+    LBOX_SetSelFlags(child, LBOX_GetSelFlags(child) | kit::kSelMultiple);
+    return new (std::nothrow) AListBox(nextHandler, parent, child);
+}
+
+const AWidgetClassRegistrar gMultipleListBoxClass("MAListBox", &CreateMultipleListBox);
+
 ACell MakeCell(int col, int row) { return {static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)}; }
 
 // The in-place editor invalidates itself on each key under Hebrew, so that

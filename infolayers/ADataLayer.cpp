@@ -20,7 +20,9 @@
 #include "geometry/ATopologyHandler.h"
 #include "infolayers/ADataImportInfo.h"
 #include "infolayers/ADataLayerFunCx.h"
+#include "infolayers/ADataValuesWindow.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "infolayers/AShowDataValuesWindowCommand.h"
 #include "infolayers/AGridedDataCont.h"
 #include "infolayers/AScatteredDataCont.h"
 #include "kit/core/err.h"
@@ -126,12 +128,11 @@ void ADataLayer::Write(AStream& stream) {
     WriteObjectRef(stream, fContainer.get());
     stream.WriteString(fDataSource);
     stream.WriteInt(fPointSize);
-    // The settings of a values window are the defaults until one keeps its
-    // own.
-    ADataValuesWindowInformationRecord record;
+    KeepValuesWindowState();
+    ADataValuesWindowInformationRecord defaults;
     stream.WriteBool(fWindowOpen != 0);
     stream.WriteShortRect(fWindowFrame);
-    WriteObject(stream, record);
+    WriteObject(stream, fWindowRecord ? *fWindowRecord : defaults);
 }
 
 void ADataLayer::Read(AStream& stream) {
@@ -161,6 +162,7 @@ void ADataLayer::Read(AStream& stream) {
         fWindowOpen = ReadFlag(stream);
         stream.ReadShortRect(fWindowFrame);
     }
+    fReopenWindow = fWindowOpen != 0;
     fWindowRecord = std::make_unique<ADataValuesWindowInformationRecord>();
     if (version >= ADataValuesWindowInformationRecord::kFirstVersionWithSettings) ReadObject(stream, *fWindowRecord);
 }
@@ -175,6 +177,13 @@ void ADataLayer::ReplaceContainer(std::unique_ptr<ADataContainer> container) {
     fContainer = std::move(container);
     fScreenCached = false;
     InvalidateAll();
+    RefreshValuesWindow();
+}
+
+void ADataLayer::RefreshValuesWindow() {
+    if (fWindow == nullptr) return;
+    fWindow->SetColumnCount(fContainer ? fContainer->CountParameters() + 2 : 2);
+    fWindow->SetRowCount(fContainer ? fContainer->CountPoints() : 0);
 }
 
 void ADataLayer::SetContainer(std::unique_ptr<ADataContainer> container) {
@@ -182,6 +191,7 @@ void ADataLayer::SetContainer(std::unique_ptr<ADataContainer> container) {
     fTopology->Clear();
     ReplaceContainer(std::move(container));
     if (fContainer) fContainer->AttachToLayer(this);
+    RefreshValuesWindow();
 }
 
 void ADataLayer::SetDataSource(const std::string& text) {
@@ -460,8 +470,7 @@ void ADataLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
 void ADataLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
     ALayer::Update(what, sender, data);
     if (what == kWindowClosing && fWindow != nullptr && sender == fWindow) {
-        const AWindowFrame frame = fWindow->GetFrame();
-        fWindowFrame = AShortRect{frame.x, frame.y, frame.width, frame.height};
+        KeepValuesWindowState();
         fWindowOpen = 0;
         fWindow = nullptr;
     }
@@ -469,10 +478,27 @@ void ADataLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
 
 void ADataLayer::Attach(ACommandHandler* document, AView* parentView) {
     ALayer::Attach(document, parentView);
-    // The values window reopens once its command is built; until then the
-    // saved open state is dropped.
-    fWindowOpen = 0;
-    fWindowRecord.reset();
+    // A window saved open reopens with its settings once the document runs
+    // its commands.
+    if (fReopenWindow && !fContainer) fWindowOpen = 0;
+    if (fReopenWindow && fContainer && fWindow == nullptr) {
+        fReopenWindow = false;
+        PostCommand(new AShowDataValuesWindowCommand(AShowDataValuesWindowCommand::kReopenCommand, this, 0,
+                                                     fWindowRecord.get()));
+    }
+}
+
+void ADataLayer::SetValuesWindow(ADataValuesWindow* window) {
+    fWindow = window;
+    fWindowOpen = window != nullptr ? 1 : 0;
+}
+
+void ADataLayer::KeepValuesWindowState() {
+    if (fWindow == nullptr) return;
+    const AWindowFrame frame = fWindow->GetFrame();
+    fWindowFrame = AShortRect{frame.x, frame.y, frame.width, frame.height};
+    if (!fWindowRecord) fWindowRecord = std::make_unique<ADataValuesWindowInformationRecord>();
+    fWindow->SaveSettings(*fWindowRecord);
 }
 
 void ADataLayer::InheritManagers() {

@@ -19,6 +19,7 @@
 
 class ADataContainer;
 class ADataImportInfo;
+class ADataValuesWindow;
 class ADataValuesWindowInformationRecord;
 class ADialogBox;
 class AOIWidget;
@@ -139,6 +140,16 @@ public:
     // --- Values window state ---
     std::int32_t IsValuesWindowOpen() const { return fWindowOpen; }
     const AShortRect& GetValuesWindowFrame() const { return fWindowFrame; }
+    // The open values window, or none.
+    ADataValuesWindow* GetValuesWindow() const { return fWindow; }
+    // The layer keeps the window it shows (and forgets it when it closes).
+    void SetValuesWindow(ADataValuesWindow* window);
+    // The settings the layer saved for its window, or none.
+    const ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return fWindowRecord.get(); }
+    // The window's settings and frame into the layer (while it is open).
+    void KeepValuesWindowState();
+    // The open window's rows and columns follow the container.
+    void RefreshValuesWindow();
 
     // --- Import and export ---
     // The import dialog; on OK the record waits for the next Import.
@@ -182,8 +193,10 @@ private:
 
     std::unique_ptr<ADataContainer> fContainer;
     std::unique_ptr<ATopologyHandler> fTopology;
-    AWindow* fWindow = nullptr;
+    ADataValuesWindow* fWindow = nullptr;
     std::int32_t fWindowOpen = 0;
+    // A window saved open reopens once the layer is attached.
+    bool fReopenWindow = false;
     AShortRect fWindowFrame{};
     std::unique_ptr<ADataValuesWindowInformationRecord> fWindowRecord;
     std::string fDataSource = kNoData;

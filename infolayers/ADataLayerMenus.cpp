@@ -12,13 +12,13 @@
 #include "framework/AOIWidget.h"
 #include "infolayers/ADataContainer.h"
 #include "infolayers/ADataImportInfo.h"
+#include "infolayers/AReadDataFromLayerCommand.h"
+#include "infolayers/AShowDataValuesWindowCommand.h"
 
 namespace {
 
-// The reading issue's commands: reading data from a layer, the data values
-// window.
 constexpr std::int32_t kReadDataFromLayer = 115;
-constexpr std::int32_t kDataValuesWindow = 540;
+constexpr std::int32_t kDataValuesWindow = AShowDataValuesWindowCommand::kShowCommand;
 constexpr std::int32_t kDataInformation = 718;
 constexpr std::int32_t kPointSizeMenu = 750;
 constexpr std::int32_t kSmallPointsItem = 7501;
@@ -100,12 +100,11 @@ void ADataLayer::SetUpMenus() {
     for (const std::int32_t n : kHiddenItems) SetMenuCommandVisible(n, false);
     EnableMenuCommand(kPlaceImage, false);
     for (const std::int32_t n : kMeshEditItems) EnableMenuCommand(n, false);
-    // Reading from a layer and the values window wait for their commands.
     SetMenuCommandVisible(kReadDataFromLayer, true);
     SetMenuCommandLabel(kReadDataFromLayer, "&Read Data From Layer...");
-    EnableMenuCommand(kReadDataFromLayer, false);
+    EnableMenuCommand(kReadDataFromLayer, IsReadDataSourceAvailable(this) != 0);
     SetMenuCommandVisible(kDataValuesWindow, true);
-    EnableMenuCommand(kDataValuesWindow, false);
+    EnableMenuCommand(kDataValuesWindow, points);
     SetMenuCommandVisible(kDataInformation, true);
     EnableMenuCommand(kDataInformation, points);
     SetMenuCommandVisible(kPointSizeMenu, true);
@@ -133,8 +132,14 @@ void ADataLayer::DoMenuCommand(std::int32_t number) {
         ShowInfo();
         return;
     }
-    // Reading from a layer and the values window are not built yet.
-    if (number == kReadDataFromLayer || number == kDataValuesWindow) return;
+    if (number == kReadDataFromLayer) {
+        PostCommand(new AReadDataFromLayerCommand(number, this));
+        return;
+    }
+    if (number == kDataValuesWindow) {
+        PostCommand(new AShowDataValuesWindowCommand(number, this, 1, nullptr));
+        return;
+    }
     ALayer::DoMenuCommand(number);
 }
 

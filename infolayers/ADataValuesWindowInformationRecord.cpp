@@ -12,6 +12,27 @@ const int gRegistered = RegisterStreamFactory(
 
 ADataValuesWindowInformationRecord::ADataValuesWindowInformationRecord() = default;
 
+void ADataValuesWindowInformationRecord::CopyFrom(const ADataValuesWindowInformationRecord& other) {
+    if (&other == this) return;
+    chart_.format = other.chart_.format;
+    chart_.options = other.chart_.options;
+    chart_.columnCount = other.chart_.columnCount;
+    chart_.rowCount = other.chart_.rowCount;
+    chart_.partLocations = other.chart_.partLocations;
+    chart_.bounds = other.chart_.bounds;
+    chart_.title = other.chart_.title;
+    chart_.xAxisLabel = other.chart_.xAxisLabel;
+    chart_.yAxisLabel = other.chart_.yAxisLabel;
+    chart_.columnLabels = other.chart_.columnLabels;
+    chart_.rowLabels = other.chart_.rowLabels;
+    chart_.valueList = other.chart_.valueList;
+    dataInColumns_ = other.dataInColumns_;
+    currentPage_ = other.currentPage_;
+    rangeFirst_ = other.rangeFirst_;
+    rangeLast_ = other.rangeLast_;
+    selectedSeries_ = other.selectedSeries_;
+}
+
 void ADataValuesWindowInformationRecord::Write(AStream& stream) {
     chart_.Write(stream);
     stream.WriteBool(dataInColumns_ != 0);

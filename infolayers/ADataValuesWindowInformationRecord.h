@@ -22,7 +22,11 @@ public:
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;
 
+    // Every setting of another record, the chart's included.
+    void CopyFrom(const ADataValuesWindowInformationRecord& other);
+
     APictOIChartInformationRecord& GetChart() { return chart_; }
+    const APictOIChartInformationRecord& GetChart() const { return chart_; }
     std::int32_t GetDataInColumns() const { return dataInColumns_; }
     void SetDataInColumns(std::int32_t flag) { dataInColumns_ = flag != 0 ? 1 : 0; }
     std::int32_t GetCurrentPage() const { return currentPage_; }
@@ -35,6 +39,7 @@ public:
     }
     // Indices from 0 of the selected data columns (or rows).
     ABlock<std::int32_t>& GetSelectedSeries() { return selectedSeries_; }
+    const ABlock<std::int32_t>& GetSelectedSeries() const { return selectedSeries_; }
 
 private:
     APictOIChartInformationRecord chart_;

@@ -1,5 +1,8 @@
 #include "picture/APictOIChart.h"
 
+#include <memory>
+#include <vector>
+
 #include "document/layers/ALayer.h"
 #include "framework/AOIChart.h"
 #include "kit/objects/wgt.h"
@@ -27,7 +30,21 @@ APictOIChart::APictOIChart(ALayer* layer, const ARealRect& rect) : ARectangularP
     WGT_SetBox(chart, box);
 }
 
-APictOIChart::~APictOIChart() { delete fChart; }
+APictOIChart::~APictOIChart() {
+    if (fChart == nullptr) return;
+    // The layer holds the chart among its views: it must not delete it again.
+    if (AView* layer = fChart->GetSuperView()) layer->RemoveSubView(fChart);
+    kit::Widget* chart = fChart->GetKitWidget();
+    delete fChart;
+    // The kit chart this object made goes from the layer's port with it.
+    if (chart == nullptr) return;
+    if (auto* port = dynamic_cast<kit::Panel*>(chart->parent)) {
+        WGT_Inval(chart, nullptr);
+        std::erase_if(port->children, [chart](const std::unique_ptr<kit::Widget>& child) { return child.get() == chart; });
+    } else {
+        WGT_Terminate(chart);
+    }
+}
 
 void APictOIChart::ApplyChartSettings(const APictOIChartInformationRecord& record) {
     if (fChart != nullptr) fChart->ApplyInformation(record);

@@ -188,10 +188,21 @@ ALayer* ALayer::GetRootLayer() {
     return parent != nullptr ? parent->GetRootLayer() : this;
 }
 
-std::int32_t ALayer::CountSubLayers() const { return CountSubViews(); }
+// A layer's subviews are its sublayers and the widgets its objects place in
+// it (a chart object's chart): only the layers count.
+std::int32_t ALayer::CountSubLayers() const {
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < CountSubViews(); ++i)
+        if (dynamic_cast<ALayer*>(GetSubView(i)) != nullptr) ++count;
+    return count;
+}
 
 ALayer* ALayer::GetSubLayer(std::int32_t index) const {
-    return dynamic_cast<ALayer*>(GetSubView(static_cast<std::int16_t>(index)));
+    for (std::int32_t i = 0; i < CountSubViews(); ++i) {
+        auto* layer = dynamic_cast<ALayer*>(GetSubView(i));
+        if (layer != nullptr && index-- == 0) return layer;
+    }
+    return nullptr;
 }
 
 ALayer* ALayer::GetParentLayer() const {

@@ -45,24 +45,12 @@ void Unselect(ListBox* list) { list->SelectRows(1, list->Rows(), false); }
 
 bool CellMode(const ListBox* list) { return (list->selFlags & kSelCells) != 0; }
 
-// Selects (or unselects) the rectangle between two cells: whole rows, or in
-// a list that selects cells the cells of the rectangle.
-void SelectRect(ListBox* list, Cell a, Cell b, bool on) {
-    const int top = std::max(1, std::min<int>(a.row, b.row)), bottom = std::min(list->Rows(), std::max<int>(a.row, b.row));
-    if (list->IsVirtual() || !CellMode(list)) {
-        list->SelectRows(top, bottom, on);
-        return;
-    }
-    const int left = CellMode(list) ? std::max(1, std::min<int>(a.col, b.col)) : 1;
-    const int right = CellMode(list) ? std::min(list->Columns(), std::max<int>(a.col, b.col)) : list->Columns();
-    for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c)
-            list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected = on;
-}
+void SelectRect(ListBox* list, Cell a, Cell b, bool on) { list->SelectRectangle(a, b, on); }
 
 std::vector<bool> Snapshot(ListBox* list) {
     std::vector<bool> selection;
     list->keptRanges = list->selectedRanges;
+    list->keptCells = list->selectedCells;
     if (list->IsVirtual()) return selection;
     for (int r = 1; r <= list->Rows(); ++r)
         for (int c = 1; c <= list->Columns(); ++c)
@@ -73,6 +61,7 @@ std::vector<bool> Snapshot(ListBox* list) {
 void Restore(ListBox* list, const std::vector<bool>& selection) {
     if (list->IsVirtual()) {
         list->selectedRanges = list->keptRanges;
+        list->selectedCells = list->keptCells;
         return;
     }
     std::size_t i = 0;
@@ -95,6 +84,7 @@ void ClickSelect(ListBox* list) {
     const bool keep = multiple && (mods & kModControl) != 0;
     const bool extend = multiple && (mods & kModShift) != 0 && IsUsed(list, list->anchor);
     list->keptRanges.clear();
+    list->keptCells.clear();
     list->keptSelection = keep ? Snapshot(list) : std::vector<bool>();
     if (extend) {
         if (!keep) Unselect(list);
@@ -125,6 +115,8 @@ void DragSelect(ListBox* list) {
         if (at.y < 0 && list->firstRow > 1) --list->firstRow;
         const Rect cells = list->CellsBox();
         if (at.y >= cells.h && list->firstRow + std::max(rows, 1) <= list->Rows()) ++list->firstRow;
+        if (at.x < 0) list->SetScrollX(list->ScrollX() - kListColumnWidth / 4);
+        if (at.x >= cells.w) list->SetScrollX(list->ScrollX() + kListColumnWidth / 4);
         Cell cell = list->CellAt({static_cast<std::int16_t>(std::clamp<int>(at.x, 0, std::max(0, cells.w - 1))),
                                   static_cast<std::int16_t>(std::clamp<int>(at.y, 0, std::max(0, cells.h - 1)))});
         cell.row = static_cast<std::int16_t>(std::clamp<int>(cell.row, 1, list->Rows()));
@@ -187,7 +179,48 @@ ListBox::ListBox() : Panel(kListClass) {
 
 ListBox::~ListBox() = default;
 
-int ListBox::Columns() const { return std::max<int>(1, static_cast<int>(style & 0xFF)); }
+int ListBox::Columns() const {
+    if (virtual_ && virtualColumns_ > 0) return virtualColumns_;
+    return std::max<int>(1, static_cast<int>(style & 0xFF));
+}
+
+namespace {
+
+// Whether a virtual list's columns all have the fixed width (none was given
+// one of its own): their edges are then computed, not summed.
+bool FixedColumns(const ListBox& list, const std::vector<int>& widths) {
+    return list.IsVirtual() && widths.empty();
+}
+
+}  // namespace
+
+int ListBox::ColumnX(int col) const {
+    if (virtual_ && virtualColumns_ > 0 && FixedColumns(*this, widths_))
+        return (col - 1) * kListColumnWidth - scrollX_;
+    int x = -scrollX_;
+    for (int c = 1; c < col; ++c) x += ColumnWidth(c);
+    return x;
+}
+
+void ListBox::SelectRectangle(Cell a, Cell b, bool on) {
+    const int top = std::max(1, std::min<int>(a.row, b.row)), bottom = std::min(rows_, std::max<int>(a.row, b.row));
+    if (!CellMode(this)) {
+        SelectRows(top, bottom, on);
+        return;
+    }
+    const int left = std::max(1, std::min<int>(a.col, b.col));
+    const int right = std::min(Columns(), std::max<int>(a.col, b.col));
+    if (top > bottom || left > right) return;
+    if (virtual_) {
+        // Taking off what nothing holds leaves the selection as it is.
+        if (!on && selectedCells.empty()) return;
+        selectedCells.push_back({top, left, bottom, right, on});
+        return;
+    }
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected = on;
+}
 
 ListBox::CellData* ListBox::At(Cell cell) {
     if (virtual_ || cell.row < 1 || cell.row > rows_ || cell.col < 1 || cell.col > Columns()) return nullptr;
@@ -245,6 +278,32 @@ void ShiftColumn(std::int16_t& at, int col, int step) {
 
 void ListBox::InsertColumn(int col) {
     const int before = Columns();
+    if (virtual_ && virtualColumns_ > 0) {
+        // A virtual list keeps no cells: only the count, the widths and the
+        // cell addresses move.
+        if (before >= 32767) return;
+        col = std::clamp(col, 1, before + 1);
+        ++virtualColumns_;
+        if (!widths_.empty()) {
+            widths_.resize(static_cast<std::size_t>(before), 0);
+            widths_.insert(widths_.begin() + (col - 1), 0);
+        }
+        // The new column is not selected: a rectangle across it splits.
+        std::vector<CellRectangle> moved;
+        for (CellRectangle r : selectedCells) {
+            if (r.left < col && r.right >= col) {
+                moved.push_back({r.top, r.left, r.bottom, col - 1, r.on});
+                moved.push_back({r.top, col + 1, r.bottom, r.right + 1, r.on});
+                continue;
+            }
+            if (r.left >= col) ++r.left;
+            if (r.right >= col) ++r.right;
+            moved.push_back(r);
+        }
+        selectedCells = std::move(moved);
+        for (Cell* cell : {&cursor, &anchor, &edited}) ShiftColumn(cell->col, col, +1);
+        return;
+    }
     if (before >= 255) return;  // the style's low byte holds the count
     col = std::clamp(col, 1, before + 1);
     std::vector<CellData> grown;
@@ -267,6 +326,22 @@ void ListBox::InsertColumn(int col) {
 void ListBox::DeleteColumn(int col) {
     const int before = Columns();
     if (before <= 1 || col < 1 || col > before) return;
+    if (virtual_ && virtualColumns_ > 0) {
+        --virtualColumns_;
+        if (static_cast<int>(widths_.size()) >= col) widths_.erase(widths_.begin() + (col - 1));
+        std::vector<CellRectangle> kept;
+        for (CellRectangle r : selectedCells) {
+            if (r.left > col) --r.left;
+            if (r.right >= col) --r.right;
+            if (r.left <= r.right) kept.push_back(r);
+        }
+        selectedCells = std::move(kept);
+        for (Cell* cell : {&cursor, &anchor, &edited}) {
+            ShiftColumn(cell->col, col, -1);
+            cell->col = static_cast<std::int16_t>(std::min(cell->col, static_cast<std::int16_t>(before - 1)));
+        }
+        return;
+    }
     for (int r = virtual_ ? -1 : rows_ - 1; r >= 0; --r) cells_.erase(cells_.begin() + r * before + (col - 1));
     style = (style & ~0xFFu) | static_cast<std::uint32_t>(before - 1);
     if (static_cast<int>(widths_.size()) >= col) widths_.erase(widths_.begin() + (col - 1));
@@ -282,12 +357,26 @@ void ListBox::SetVirtualRows(int rows) {
     rows_ = std::clamp(rows, 0, 32767);
 }
 
+void ListBox::SetVirtualColumns(int columns) {
+    if (!virtual_) return;
+    virtualColumns_ = std::clamp(columns, 0, 32767);
+    widths_.clear();
+    selectedCells.clear();
+    keptCells.clear();
+    scrollX_ = 0;
+}
+
 bool ListBox::IsSelected(Cell cell) {
     if (!virtual_) {
         const CellData* data = At(cell);
         return data && data->selected;
     }
-    if (cell.col < 1 || cell.col > Columns()) return false;
+    if (cell.col < 1 || cell.col > Columns() || cell.row < 1 || cell.row > rows_) return false;
+    if (CellMode(this)) {
+        for (auto r = selectedCells.rbegin(); r != selectedCells.rend(); ++r)
+            if (r->Holds(cell.row, cell.col)) return r->on;
+        return false;
+    }
     const auto after = std::upper_bound(selectedRanges.begin(), selectedRanges.end(), std::pair<int, int>(cell.row, INT_MAX));
     return after != selectedRanges.begin() && std::prev(after)->second >= cell.row;
 }
@@ -300,6 +389,14 @@ void ListBox::SelectRows(int top, int bottom, bool on) {
         for (int r = top; r <= bottom; ++r)
             for (int c = 1; c <= Columns(); ++c)
                 At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected = on;
+        return;
+    }
+    if (CellMode(this)) {
+        if (!on && top <= 1 && bottom >= rows_) {
+            selectedCells.clear();
+        } else if (on || !selectedCells.empty()) {
+            selectedCells.push_back({top, 1, bottom, Columns(), on});
+        }
         return;
     }
     // The ranges outside top..bottom stay (cut where they reach into it);
@@ -327,7 +424,10 @@ void ListBox::SelectRows(int top, int bottom, bool on) {
 void ListBox::Clear() {
     selectedRanges.clear();
     keptRanges.clear();
+    selectedCells.clear();
+    keptCells.clear();
     virtual_ = false;
+    virtualColumns_ = 0;
     cells_.clear();
     heights_.clear();
     rows_ = 0;
@@ -338,6 +438,7 @@ void ListBox::Clear() {
 int ListBox::ColumnWidth(int col) const {
     if (col >= 1 && col <= static_cast<int>(widths_.size()) && widths_[static_cast<std::size_t>(col - 1)] > 0)
         return widths_[static_cast<std::size_t>(col - 1)];
+    if (virtual_ && virtualColumns_ > 0) return kListColumnWidth;
     const int width = CellsBox().w;
     return width > 0 ? std::max(1, width / Columns()) : kListColumnWidth;
 }
@@ -370,6 +471,7 @@ bool ListBox::RowsOverflow(int height) const {
 }
 
 int ListBox::ColumnsWidthIn(int width) const {
+    if (virtual_ && virtualColumns_ > 0 && FixedColumns(*this, widths_)) return Columns() * kListColumnWidth;
     int total = 0;
     for (int c = 1; c <= Columns(); ++c) {
         const bool set = c <= static_cast<int>(widths_.size()) && widths_[static_cast<std::size_t>(c - 1)] > 0;
@@ -438,8 +540,7 @@ void ListBox::TrackBar(bool vertical, Point press) {
 }
 
 Rect ListBox::CellRect(Cell cell) const {
-    int x = -scrollX_;
-    for (int c = 1; c < cell.col; ++c) x += ColumnWidth(c);
+    const int x = ColumnX(cell.col);
     int y = 0;
     for (int r = firstRow; r < cell.row; ++r) y += RowHeight(r);
     for (int r = cell.row; r < firstRow; ++r) y -= RowHeight(r);
@@ -450,7 +551,10 @@ Rect ListBox::CellRect(Cell cell) const {
 
 Cell ListBox::CellAt(Point pos) const {
     int col = 1;
-    for (int x = ColumnWidth(1) - scrollX_; x <= pos.x && col < 32767; x += ColumnWidth(col)) ++col;
+    if (virtual_ && virtualColumns_ > 0 && FixedColumns(*this, widths_))
+        col = std::clamp((pos.x + scrollX_) / kListColumnWidth + 1, 1, 32767);
+    else
+        for (int x = ColumnWidth(1) - scrollX_; x <= pos.x && col < 32767; x += ColumnWidth(col)) ++col;
     int row = firstRow;
     for (int y = RowHeight(row); y <= pos.y && row < 32767; y += RowHeight(row)) ++row;
     return {static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)};
@@ -464,6 +568,17 @@ Widget* ListBox::WidgetAt(Point pos) {
 void ListBox::Draw() {
     const Cell saved = cursor;
     const Rect cells = CellsBox();
+    // Only the columns in view: a virtual list may have thousands.
+    int firstCol = 1;
+    int x = ColumnX(1);
+    if (virtual_ && virtualColumns_ > 0 && FixedColumns(*this, widths_)) {
+        firstCol = std::clamp(scrollX_ / kListColumnWidth + 1, 1, Columns());
+        x = ColumnX(firstCol);
+    } else {
+        while (firstCol < Columns() && x + ColumnWidth(firstCol) <= 0) x += ColumnWidth(firstCol++);
+    }
+    std::vector<int> shownColumns;
+    for (int c = firstCol; c <= Columns() && x < cells.w; x += ColumnWidth(c++)) shownColumns.push_back(c);
     look::InPort(this, [&](cairo_t* cr) {
         look::DrawField(cr, this);
         cairo_save(cr);
@@ -472,7 +587,7 @@ void ListBox::Draw() {
         for (int r = firstRow; r <= rows_; ++r) {
             const Rect row = CellRect({1, static_cast<std::int16_t>(r)});
             if (row.y >= cells.h) break;
-            for (int c = 1; c <= Columns(); ++c) {
+            for (int c : shownColumns) {
                 const Cell cell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
                 const Rect rect = CellRect(cell);
                 if (IsSelected(cell)) look::FillBox(cr, rect.x, rect.y, rect.w, rect.h, look::kSelectionColor);
@@ -482,7 +597,7 @@ void ListBox::Draw() {
     });
     for (int r = firstRow; r <= rows_; ++r) {
         if (CellRect({1, static_cast<std::int16_t>(r)}).y >= cells.h) break;
-        for (int c = 1; c <= Columns(); ++c) {
+        for (int c : shownColumns) {
             cursor = {static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
             NotifyRecord record;
             record.cell = PackCell(cursor);
@@ -710,6 +825,10 @@ void LBOX_SetVirtualRows(kit::Widget* lb, int rows) {
     });
 }
 
+void LBOX_SetVirtualCols(kit::Widget* lb, int cols) {
+    kit::Reshape(lb, [cols](ListBox& list) { list.SetVirtualColumns(cols); });
+}
+
 void LBOX_InsertCol(kit::Widget* lb, int col) {
     kit::Reshape(lb, [col](ListBox& list) { list.InsertColumn(col); });
 }
@@ -760,11 +879,53 @@ void SelectCurrent(Widget* lb, bool on) {
     ListBox* list = AsList(lb);
     if (!list || !IsUsed(list, list->cursor)) return;
     if (list->IsVirtual()) {
-        list->SelectRows(list->cursor.row, list->cursor.row, on);
+        list->SelectRectangle(list->cursor, list->cursor, on);
     } else {
         list->At(list->cursor)->selected = on;
     }
     WGT_Inval(list, nullptr);
+}
+
+// The bounds of the cells a virtual list's rectangles put on: top, left,
+// bottom, right; false when none is on.
+bool VirtualCellBounds(const ListBox& list, int& top, int& left, int& bottom, int& right) {
+    bool any = false;
+    for (const ListBox::CellRectangle& r : list.selectedCells) {
+        if (!r.on) continue;
+        top = any ? std::min(top, r.top) : r.top;
+        left = any ? std::min(left, r.left) : r.left;
+        bottom = any ? std::max(bottom, r.bottom) : r.bottom;
+        right = any ? std::max(right, r.right) : r.right;
+        any = true;
+    }
+    return any;
+}
+
+// The first selected cell from `from` on (row by row, `from` included).
+bool NextSelected(ListBox* list, Cell from, Cell& found) {
+    int top = 1, left = 1, bottom = list->Rows(), right = list->Columns();
+    if (list->IsVirtual() && CellMode(list) && !VirtualCellBounds(*list, top, left, bottom, right)) return false;
+    if (list->IsVirtual() && !CellMode(list)) {
+        // Whole rows: the first range that reaches the row.
+        for (const auto& [first, last] : list->selectedRanges) {
+            if (last < from.row || (last == from.row && from.col > list->Columns())) continue;
+            const int row = std::max(first, static_cast<int>(from.row));
+            const int col = row == from.row ? std::max(1, static_cast<int>(from.col)) : 1;
+            if (col > list->Columns()) continue;
+            found = {static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)};
+            return true;
+        }
+        return false;
+    }
+    for (int r = std::max<int>(top, from.row); r <= bottom; ++r)
+        for (int c = r == from.row ? std::max<int>(left, from.col) : left; c <= right; ++c) {
+            const Cell cell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
+            if (list->IsSelected(cell)) {
+                found = cell;
+                return true;
+            }
+        }
+    return false;
 }
 
 }  // namespace
@@ -785,7 +946,7 @@ void LBOX_CurSelectCol(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
     if (!list || !kit::IsUsed(list, list->cursor)) return;
     if (list->IsVirtual()) {
-        list->SelectRows(1, list->Rows(), true);
+        list->SelectRectangle({list->cursor.col, 1}, {list->cursor.col, static_cast<std::int16_t>(list->Rows())}, true);
     } else {
         for (int r = 1; r <= list->Rows(); ++r)
             list->At({list->cursor.col, static_cast<std::int16_t>(r)})->selected = true;
@@ -814,19 +975,31 @@ bool LBOX_IsCurSelected(kit::Widget* lb) {
 
 void LBOX_GoSelFirst(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
-    if (!list) return;
-    if (list->IsVirtual()) {
-        if (!list->selectedRanges.empty()) list->cursor = {1, static_cast<std::int16_t>(list->selectedRanges.front().first)};
-        return;
+    Cell found;
+    if (list && kit::NextSelected(list, {1, 1}, found)) list->cursor = found;
+}
+
+bool LBOX_GoSelNext(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    if (!list) return false;
+    Cell from = list->cursor;
+    if (from.col >= list->Columns()) {
+        from = {1, static_cast<std::int16_t>(from.row + 1)};
+    } else {
+        ++from.col;
     }
-    for (int r = 1; r <= list->Rows(); ++r)
-        for (int c = 1; c <= list->Columns(); ++c) {
-            const Cell cell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
-            if (list->At(cell)->selected) {
-                list->cursor = cell;
-                return;
-            }
-        }
+    if (from.row < 1) from = {1, 1};
+    Cell found;
+    if (from.row > list->Rows() || !kit::NextSelected(list, from, found)) return false;
+    list->cursor = found;
+    return true;
+}
+
+void LBOX_SelectRect(kit::Widget* lb, Cell a, Cell b, bool on) {
+    if (ListBox* list = kit::AsList(lb)) {
+        list->SelectRectangle(a, b, on);
+        WGT_Inval(list, nullptr);
+    }
 }
 
 void LBOX_CurSelInvert(kit::Widget* lb) {
@@ -953,6 +1126,18 @@ bool LBOX_SelQueryBounds(kit::Widget* lb, int& firstCol, int& firstRow, int& mor
     firstCol = firstRow = moreCols = moreRows = 0;
     ListBox* list = kit::AsList(lb);
     if (!list) return false;
+    if (list->IsVirtual() && kit::CellMode(list)) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (!kit::VirtualCellBounds(*list, top, left, bottom, right)) return false;
+        // The bounds of the rectangles put on, narrowed to selected cells.
+        Cell first;
+        if (!kit::NextSelected(list, {1, 1}, first)) return false;
+        firstRow = first.row;
+        firstCol = left;
+        moreCols = right - left;
+        moreRows = bottom - firstRow;
+        return true;
+    }
     if (list->IsVirtual()) {
         if (list->selectedRanges.empty()) return false;
         firstCol = firstRow = 1;

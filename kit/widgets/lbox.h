@@ -119,8 +119,14 @@ public:
     // Makes the list virtual with that many rows (at most 32767) and no
     // storage per row: the owner draws each visible cell when told 212, the
     // cells hold no client value, context or style, and the selection is of
-    // whole rows, kept as ranges.  0 rows: back to stored rows, empty.
+    // whole rows, kept as ranges (with kSelCells: of cells, kept as
+    // rectangles).  0 rows: back to stored rows, empty.
     void SetVirtualRows(int rows);
+    // The columns of a virtual list, up to 32767, independent of the
+    // style's byte; 0 takes the style's count again.  Columns without a
+    // width of their own are kListColumnWidth wide in a list of its own
+    // columns.
+    void SetVirtualColumns(int columns);
     bool IsVirtual() const { return virtual_; }
     bool IsSelected(Cell cell);
     // Selects or unselects whole rows, from `top` to `bottom`.
@@ -174,6 +180,21 @@ public:
     // The selected rows of a virtual list, as sorted, separate ranges (first
     // and last row); what Control kept of them.
     std::vector<std::pair<int, int>> selectedRanges, keptRanges;
+    // The selection of a virtual list that selects cells: rectangles put on
+    // or taken off in order, the last one holding a cell deciding for it;
+    // what Control kept of them.
+    struct CellRectangle {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        bool on = true;
+        bool Holds(int row, int col) const { return row >= top && row <= bottom && col >= left && col <= right; }
+    };
+    std::vector<CellRectangle> selectedCells, keptCells;
+    // Selects (or unselects) the cells of the rectangle between two corners
+    // (whole rows in a list that selects rows).
+    void SelectRectangle(Cell a, Cell b, bool on);
+    // The left edge of a column in list coordinates (the view's scroll
+    // counted).
+    int ColumnX(int col) const;
 
 private:
     // Whether the rows are taller than `height`.
@@ -182,6 +203,7 @@ private:
     void TrackBar(bool vertical, Point press);
 
     bool virtual_ = false;
+    int virtualColumns_ = 0;
     int rows_ = 0;
     int scrollX_ = 0;
     std::vector<CellData> cells_;  // rows_ × Columns(), row by row
@@ -220,6 +242,8 @@ void LBOX_DeleteRow(kit::Widget* lb);
 // Makes the list virtual with that many rows, without storage per row
 // (ListBox::SetVirtualRows); 0 makes it a list of stored rows again.
 void LBOX_SetVirtualRows(kit::Widget* lb, int rows);
+// The columns of a virtual list (ListBox::SetVirtualColumns).
+void LBOX_SetVirtualCols(kit::Widget* lb, int cols);
 // Inserts an empty column before `col` (after the last when beyond it).
 void LBOX_InsertCol(kit::Widget* lb, int col);
 // Deletes the current column (a list keeps at least one).
@@ -239,6 +263,12 @@ void LBOX_AllUnselect(kit::Widget* lb);
 bool LBOX_IsCurSelected(kit::Widget* lb);
 // Goes to the first selected cell (row by row); nowhere when none is.
 void LBOX_GoSelFirst(kit::Widget* lb);
+// Goes to the next selected cell after the current one (row by row);
+// false, and the cursor unmoved, when none follows.
+bool LBOX_GoSelNext(kit::Widget* lb);
+// Selects or unselects the rectangle between two cells (whole rows in a
+// list that selects rows).
+void LBOX_SelectRect(kit::Widget* lb, kit::Cell a, kit::Cell b, bool on);
 // Gives the current cell the selected look after the program drew it: the
 // selection colour laid over what was drawn (darkening it).
 void LBOX_CurSelInvert(kit::Widget* lb);

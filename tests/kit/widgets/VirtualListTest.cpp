@@ -21,11 +21,17 @@ std::vector<int>& DrawnRows() {
     return rows;
 }
 
+std::vector<kit::Cell>& DrawnCells() {
+    static std::vector<kit::Cell> cells;
+    return cells;
+}
+
 // The owner: draws "Row N" in each cell it is asked for.
 std::intptr_t OwnerProc(kit::Object* o, int code) {
     if (code == kit::kNfyListDrawCell) {
         const kit::Cell cell = LBOX_CurQueryCell(o->AsWidget());
         if (cell.col == 1) DrawnRows().push_back(cell.row);
+        DrawnCells().push_back(cell);
         LBOX_DefCellDrawStr(o->AsWidget(), "Row " + std::to_string(cell.row));
         return 1;
     }
@@ -114,6 +120,89 @@ TEST_F(VirtualListTest, AClickAndAShiftClickSelectARangeAndControlKeepsIt) {
     LBOX_AllUnselect(list);
     LBOX_GoSelFirst(list);
     EXPECT_FALSE(LBOX_SelQueryBounds(list, firstCol, firstRow, moreCols, moreRows));
+}
+
+// A virtual list of cells: as many columns as rows, only the cells in view
+// asked for, rectangles selected by dragging and kept by Control.
+class VirtualCellsTest : public VirtualListTest {
+protected:
+    void SetUp() override {
+        VirtualListTest::SetUp();
+        LBOX_SetSelFlags(list, kit::kSelMultiple | kit::kSelCells);
+        LBOX_SetVirtualCols(list, kRows);
+        kit::testing::Drain();
+        DrawnCells().clear();
+    }
+    kit::testing::Pointer AtCell(int shownCol, int shownRow, int mods = 0) {
+        kit::testing::Pointer p = AtRow(shownRow, mods);
+        p.at->x = static_cast<std::int16_t>(kit::kListColumnWidth * shownCol + 10);
+        p.mods = mods;
+        return p;
+    }
+    std::vector<kit::Cell> Selected() {
+        std::vector<kit::Cell> cells;
+        LBOX_GoColRow(list, 0, 1);
+        LBOX_GoSelFirst(list);
+        if (!LBOX_IsCurSelected(list)) return cells;
+        do cells.push_back(LBOX_CurQueryCell(list));
+        while (LBOX_GoSelNext(list));
+        return cells;
+    }
+};
+
+TEST_F(VirtualCellsTest, OnlyTheCellsInViewAreAskedForAtEitherEnd) {
+    EXPECT_EQ(LBOX_GetUsedCols(list), kRows);
+    WGT_Inval(list, nullptr);
+    kit::testing::Drain();
+    // 300 pixels less the vertical bar show three columns of 100.
+    const std::size_t shown = 180 / kit::kListRowHeight;
+    ASSERT_FALSE(DrawnCells().empty());
+    EXPECT_LE(DrawnCells().size(), 3 * shown);
+    for (const kit::Cell& cell : DrawnCells()) EXPECT_LE(cell.col, 3);
+
+    DrawnCells().clear();
+    auto* box = static_cast<kit::ListBox*>(list);
+    box->SetScrollX(box->ColumnsWidth());
+    LBOX_SetViewOrigin(list, kRows);
+    WGT_Inval(list, nullptr);
+    kit::testing::Drain();
+    ASSERT_FALSE(DrawnCells().empty());
+    EXPECT_EQ(DrawnCells().back(), (kit::Cell{static_cast<std::int16_t>(kRows), static_cast<std::int16_t>(kRows)}));
+    EXPECT_LE(DrawnCells().size(), 4 * (shown + 1));
+}
+
+TEST_F(VirtualCellsTest, ADragSelectsARectangleAndControlAddsAnother) {
+    kit::testing::Press(list, AtCell(0, 1, kit::kModButton1));
+    kit::testing::Move(list, AtCell(1, 3, kit::kModButton1));
+    kit::testing::Release(list, AtCell(1, 3));
+    kit::testing::Drain();
+    using C = kit::Cell;
+    EXPECT_EQ(Selected(), (std::vector<C>{{1, 2}, {2, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}}));
+
+    kit::testing::Click(list, AtCell(2, 0, kit::kModControl));
+    kit::testing::Drain();
+    EXPECT_EQ(Selected(), (std::vector<C>{{3, 1}, {1, 2}, {2, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}}));
+    // Control on a selected cell takes it off alone.
+    kit::testing::Click(list, AtCell(1, 2, kit::kModControl));
+    kit::testing::Drain();
+    EXPECT_EQ(Selected(), (std::vector<C>{{3, 1}, {1, 2}, {2, 2}, {1, 3}, {1, 4}, {2, 4}}));
+    // A plain click starts again.
+    kit::testing::Click(list, AtCell(0, 0));
+    kit::testing::Drain();
+    EXPECT_EQ(Selected(), (std::vector<C>{{1, 1}}));
+    LBOX_AllUnselect(list);
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(VirtualCellsTest, InsertingAColumnMovesTheSelectionRight) {
+    LBOX_SelectRect(list, {2, 5}, {3, 5}, true);
+    LBOX_InsertCol(list, 3);
+    EXPECT_EQ(LBOX_GetUsedCols(list), kRows) << "a full list takes no more columns";
+    LBOX_SetVirtualCols(list, 10);
+    LBOX_SelectRect(list, {2, 5}, {3, 5}, true);
+    LBOX_InsertCol(list, 3);
+    EXPECT_EQ(LBOX_GetUsedCols(list), 11);
+    EXPECT_EQ(Selected(), (std::vector<kit::Cell>{{2, 5}, {4, 5}}));
 }
 
 }  // namespace
