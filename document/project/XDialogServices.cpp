@@ -19,3 +19,10 @@ XDialogServices* XDialogServices::Install(XDialogServices* services) {
 bool XDialogServices::RunExpressionEditor(AExpressionEditRequest& request) {
     return gServices != nullptr && gServices->EditExpression(request);
 }
+
+// --- Search commands
+ACommand* XDialogServices::NewSearchCommand(ALayer*, XSelectionHandler*, std::int32_t) { return nullptr; }
+
+ACommand* XDialogServices::MakeSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind) {
+    return gServices != nullptr ? gServices->NewSearchCommand(layer, owner, layerKind) : nullptr;
+}

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
+class ACommand;
 class ADataHandler;
 class ALayer;
 class ALayerManager;
+class XSelectionHandler;
 
 // One run of the expression editor.
 struct AExpressionEditRequest {
@@ -40,6 +42,15 @@ public:
     // The expression editor; true when it ended with OK (the request then
     // holds the edited text and, with the layer choice, the chosen layer).
     virtual bool EditExpression(AExpressionEditRequest& request) = 0;
+
+    // --- Search commands (Edit > Find of mesh, grid and contour layers) ---
+    // A new search command for the layer, whose selection owner is the
+    // drawable mesh, grid or contour family (layer kind 1 mesh, 2 grid,
+    // 3 contours); null when no search is available.
+    virtual ACommand* NewSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind);
+    // The installed services' command, or null without them.
+    static ACommand* MakeSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind);
+    // --- end of search commands ---
 
     // The installed services, or null.
     static XDialogServices* Installed();
