@@ -26,6 +26,29 @@
 
 namespace searchtest {
 
+// What a person does in the search dialog of an information layer whose
+// only parameter is "Density": the density between 2 and 5 (typed after the
+// fields' "0"), the name ending with "well"; the dialog is pictured in `shot`
+// before "Search" is pressed.
+inline std::string DensityAndWellScript(const std::string& shot) {
+    return "wait window dSearchDBox\n"
+           "click dSearchDBox/Param1*TButton\n"
+           "popup Density\n"
+           "click dSearchDBox/Param1Label*CBox\n"
+           "click dSearchDBox/Param1From*TField\n"
+           "type dSearchDBox/Param1From*TField \"2\"\n"
+           "click dSearchDBox/Param1To*TField\n"
+           "type dSearchDBox/Param1To*TField \"5\"\n"
+           "click dSearchDBox/Name*TButton\n"
+           "popup \"end with\"\n"
+           "click dSearchDBox/NameMatch*CBox\n"
+           "click dSearchDBox/Name*TField\n"
+           "type dSearchDBox/Name*TField \"well\"\n"
+           "wait 300\n"
+           "snapshot dSearchDBox " + shot + "\n"
+           "click dSearchDBox/Ok*TButton\n";
+}
+
 class SearchTest : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
