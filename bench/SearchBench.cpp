@@ -81,6 +81,23 @@ struct SearchProject {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
+    // A search of the elements whose name test and criterion on P are
+    // set by `set`.
+    template <class Set>
+    std::unique_ptr<ASearchCommand> Search(Set set) {
+        std::unique_ptr<ASearchCommand> command(
+            dynamic_cast<ASearchCommand*>(XDialogServices::MakeSearchCommand(layer, &layer->GetGraphicMesh(), 1)));
+        ASearchRequest& request = command->GetRequest();
+        request.searchFor = 0;
+        request.paramKinds = 48;
+        request.name = 1;
+        AParameterRequest& criterion = request.Criterion(0);
+        criterion.enabled = 1;
+        criterion.paramName = "P";
+        set(request, criterion);
+        return command;
+    }
+
     std::unique_ptr<AMeshDocument> document;
     AMeshLayer* layer = nullptr;
     AExpression* parameter = nullptr;
@@ -101,19 +118,12 @@ void BM_SearchElements(benchmark::State& state) {
     double searched = 0.0;
     double bare = 0.0;
     for (auto _ : state) {
-        std::unique_ptr<ASearchCommand> command(dynamic_cast<ASearchCommand*>(
-            XDialogServices::MakeSearchCommand(project.layer, &project.layer->GetGraphicMesh(), 1)));
-        ASearchRequest& request = command->GetRequest();
-        request.searchFor = 0;
-        request.paramKinds = 48;
-        request.name = 1;
-        request.nameMatch = 0;
-        request.namePattern = "";
-        AParameterRequest& criterion = request.Criterion(0);
-        criterion.enabled = 1;
-        criterion.paramName = "P";
-        criterion.fromText = "0";
-        criterion.toText = std::to_string(project.side);
+        auto command = project.Search([&](ASearchRequest& request, AParameterRequest& criterion) {
+            request.nameMatch = 0;
+            request.namePattern = "";
+            criterion.fromText = "0";
+            criterion.toText = std::to_string(project.side);
+        });
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(command->Search());
         searched += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -131,19 +141,12 @@ BENCHMARK(BM_SearchElements)->Arg(1000000)->Unit(benchmark::kMillisecond)->Itera
 void BM_SearchCheapTestsFirst(benchmark::State& state) {
     SearchProject project(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
-        std::unique_ptr<ASearchCommand> command(dynamic_cast<ASearchCommand*>(
-            XDialogServices::MakeSearchCommand(project.layer, &project.layer->GetGraphicMesh(), 1)));
-        ASearchRequest& request = command->GetRequest();
-        request.searchFor = 0;
-        request.paramKinds = 48;
-        request.name = 1;
-        request.nameMatch = 3;
-        request.namePattern = "WELL";
-        AParameterRequest& criterion = request.Criterion(0);
-        criterion.enabled = 1;
-        criterion.paramName = "P";
-        criterion.rangeType = 3;
-        criterion.fromText = "0";
+        auto command = project.Search([](ASearchRequest& request, AParameterRequest& criterion) {
+            request.nameMatch = 3;
+            request.namePattern = "WELL";
+            criterion.rangeType = 3;
+            criterion.fromText = "0";
+        });
         benchmark::DoNotOptimize(command->Search());
     }
     state.SetItemsProcessed(state.iterations() * project.layer->GetGraphicMesh().ElementCount());

@@ -51,8 +51,10 @@ void ASearchCommand::DoIt() {
     if (answer != kOK) return;
 
     fLayer->GetLayerInfo().SetSearchRequest(fRequest);
+    const std::int32_t found = Search();
+    // The window hears of the new selection.
     ASelectionCommand::DoIt();
-    if (Search() != 0) {
+    if (found != 0) {
         fLayer->SetCommand121Enabled(1);
         if (fRequest.selectionMode != kRemoveFromSelection) {
             RestartFindNext();

@@ -9,6 +9,7 @@
 #include "meshlayers/AGraphicNode.h"
 #include "meshlayers/AMeshLayer.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -40,46 +41,41 @@ ASearchDialog* ASearchMeshCommand::CreateSearchDialog(ALayer* layer) {
 void ASearchMeshCommand::RestartFindNext() { fMeshLayer->SetSearchCursor(0); }
 
 std::int32_t ASearchMeshCommand::Search() {
-    const bool nodes = GetRequest().searchFor == kNodes;
     const std::int16_t mode = GetRequest().selectionMode;
     AEvaluateContext context(fMeshLayer->GetEvaluateContext());
-    if (nodes) {
-        fMesh->NodeOverridesInto(context);
-        std::vector<AGraphicNode*> found;
-        const std::int32_t count = fMesh->NodeCount();
+    // The walk over nodes or elements: the tests of the object's own fields
+    // first, then the criteria at its position.
+    const auto searchOf = [&](std::int32_t count, auto objectAt, auto passesFields) {
+        using Object = std::remove_pointer_t<decltype(objectAt(0))>;
+        std::vector<Object*> found;
         const auto walk = [&](XProgress* progress) {
             for (std::int32_t i = 0; i < count; ++i) {
                 if (BreakRequested(progress)) break;
                 if (progress != nullptr) progress->SetValue(i, 0);
-                AGraphicNode* node = fMesh->GetGraphicNode(i);
-                if (!PassesBoundary(node->IsOnBoundary()) || !PassesName(node->GetIconName()) ||
-                    !PassesIcon(fMesh->GetNodeIcon(node)) || !PassesNumber(node->GetNumber())) {
-                    continue;
-                }
-                AGraphicMesh::PlaceOn(context, node);
-                if (PassesCriteria(context)) found.push_back(node);
+                Object* object = objectAt(i);
+                if (!passesFields(*object)) continue;
+                AGraphicMesh::PlaceOn(context, object);
+                if (PassesCriteria(context)) found.push_back(object);
             }
             return found.size();
         };
         return RunSearch(0, count - 1, walk, [&] { ApplySelection(mode, *fMesh, fMeshLayer, found); });
+    };
+    if (GetRequest().searchFor == kNodes) {
+        fMesh->NodeOverridesInto(context);
+        return searchOf(
+            fMesh->NodeCount(), [this](std::int32_t i) { return fMesh->GetGraphicNode(i); },
+            [this](AGraphicNode& node) {
+                return PassesBoundary(node.IsOnBoundary()) && PassesName(node.GetIconName()) &&
+                       PassesIcon(fMesh->GetNodeIcon(&node)) && PassesNumber(node.GetNumber());
+            });
     }
     fMesh->ElementOverridesInto(context);
-    std::vector<AGraphicElement*> found;
-    const std::int32_t count = fMesh->ElementCount();
-    const auto walk = [&](XProgress* progress) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (BreakRequested(progress)) break;
-            if (progress != nullptr) progress->SetValue(i, 0);
-            AGraphicElement* handle = fMesh->GetElementHandle(i);
-            const AElement* element = handle->GetElement();
-            if (!PassesBoundary(element->HasBoundaryNode()) || !PassesName(handle->GetIconName()) ||
-                !PassesIcon(fMesh->GetElementIcon(handle)) || !PassesNumber(element->GetNumber())) {
-                continue;
-            }
-            AGraphicMesh::PlaceOn(context, handle);
-            if (PassesCriteria(context)) found.push_back(handle);
-        }
-        return found.size();
-    };
-    return RunSearch(0, count - 1, walk, [&] { ApplySelection(mode, *fMesh, fMeshLayer, found); });
+    return searchOf(
+        fMesh->ElementCount(), [this](std::int32_t i) { return fMesh->GetElementHandle(i); },
+        [this](AGraphicElement& handle) {
+            const AElement* element = handle.GetElement();
+            return PassesBoundary(element->HasBoundaryNode()) && PassesName(handle.GetIconName()) &&
+                   PassesIcon(fMesh->GetElementIcon(&handle)) && PassesNumber(element->GetNumber());
+        });
 }

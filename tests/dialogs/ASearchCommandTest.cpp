@@ -9,6 +9,7 @@
 #include "document/layers/LayerCommands.h"
 #include "framework/ACommandHandler.h"
 #include "framework/base/XProgress.h"
+#include "kit/backend/dsply.h"
 #include "meshlayers/AGraphicElement.h"
 #include "meshlayers/AGraphicNode.h"
 #include "tests/export/EditorTestSupport.h"
@@ -519,11 +520,14 @@ TEST_F(SearchDoItTest, AFoundSearchIsStoredAndFindNextWalksIt) {
     EXPECT_EQ(mesh->GetSearchCursor(), 2);
     mesh->DoMenuCommand(cmd::kFindNext);
     EXPECT_EQ(mesh->GetSearchCursor(), 3);
+    kit::ResetBeepCount();
     mesh->DoMenuCommand(cmd::kFindNext);
     EXPECT_EQ(mesh->GetSearchCursor(), 4);
+    EXPECT_EQ(kit::BeepCount(), 0);
     // At the end: a beep, and the cursor stays.
     mesh->DoMenuCommand(cmd::kFindNext);
     EXPECT_EQ(mesh->GetSearchCursor(), 4);
+    EXPECT_EQ(kit::BeepCount(), 1);
 
     // The dialog opens on the stored request.
     editortest::Steps again;

@@ -28,18 +28,17 @@ namespace searchtest {
 
 // What a person does in the search dialog of an information layer whose
 // only parameter is "Density": the density between 2 and 5 (typed after the
-// fields' "0"), the name ending with "well"; the dialog is pictured in `shot`
-// before "Search" is pressed.
+// fields' "0"), the name ending with "well"; touching a row's controls
+// switches its check box on.  The dialog is pictured in `shot` before
+// "Search" is pressed.
 inline std::string DensityAndWellScript(const std::string& shot) {
     return "wait window dSearchDBox\n"
-           "click dSearchDBox/Param1*TButton\n"
            "popup Density\n"
            "click dSearchDBox/Param1Label*CBox\n"
            "click dSearchDBox/Param1From*TField\n"
            "type dSearchDBox/Param1From*TField \"2\"\n"
            "click dSearchDBox/Param1To*TField\n"
            "type dSearchDBox/Param1To*TField \"5\"\n"
-           "click dSearchDBox/Name*TButton\n"
            "popup \"end with\"\n"
            "click dSearchDBox/NameMatch*CBox\n"
            "click dSearchDBox/Name*TField\n"

@@ -95,6 +95,7 @@ TEST_F(SearchInProjectTest, FiftyContoursByDensityAndName) {
     AContourLayer* layer = FiftyContours();
     MakeCurrent(layer);
     const std::string shot = testing::TempDir() + "search-dialog.png";
+    const std::size_t alerts = kit::testing::Alerts().size();
     kit::testing::PlayScriptText(searchtest::DensityAndWellScript(shot), "search.script");
     layer->DoMenuCommand(kFind);
     while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
@@ -103,6 +104,9 @@ TEST_F(SearchInProjectTest, FiftyContoursByDensityAndName) {
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->criteria[0]->fromText, "02");
     EXPECT_EQ(request->namePattern, "WELL");
+    EXPECT_EQ(request->name, 1);
+    EXPECT_EQ(request->criteria[0]->enabled, 1);
+    EXPECT_EQ(kit::testing::Alerts().size(), alerts);
     std::set<int> expected;
     for (int k = 0; k < 50; ++k) {
         if (k % 4 <= 1 && k % 8 >= 2 && k % 8 <= 5) expected.insert(k);
