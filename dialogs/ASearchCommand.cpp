@@ -122,14 +122,7 @@ bool ASearchCommand::PassesName(const std::string& name) const {
     return matches == (fRequest.nameDoes != 0);
 }
 
-bool ASearchCommand::PassesIcon(std::int32_t icon) const {
-    if (fRequest.icon == 0) return true;
-    return (static_cast<std::int16_t>(icon) == fRequest.iconNumber) == (fRequest.iconIs != 0);
-}
 
-bool ASearchCommand::PassesBoundary(bool onBoundary) const {
-    return fRequest.boundary == 0 || onBoundary == (fRequest.areBoundary != 0);
-}
 
 bool ASearchCommand::PassesNumber(std::int32_t number) const {
     if (fRequest.number == 0) return true;

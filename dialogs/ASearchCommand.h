@@ -57,10 +57,17 @@ protected:
     // Criteria 1 to 3 in the context placed on the object.
     bool PassesCriteria(AEvaluateContext& context);
     // The tests of the request on one object's fields; each passes when
-    // its test is off.
-    bool PassesBoundary(bool onBoundary) const;
+    // its test is off.  The boundary and the icon are asked of the object
+    // (`onBoundary()`, `icon()`) only when their test is on.
+    template <class OnBoundary>
+    bool PassesBoundary(OnBoundary onBoundary) const {
+        return fRequest.boundary == 0 || static_cast<bool>(onBoundary()) == (fRequest.areBoundary != 0);
+    }
+    template <class Icon>
+    bool PassesIcon(Icon icon) const {
+        return fRequest.icon == 0 || (static_cast<std::int16_t>(icon()) == fRequest.iconNumber) == (fRequest.iconIs != 0);
+    }
     bool PassesName(const std::string& name) const;
-    bool PassesIcon(std::int32_t icon) const;
     bool PassesNumber(std::int32_t number) const;
     bool PassesNumber2(std::int32_t number) const;
 

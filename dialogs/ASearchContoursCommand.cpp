@@ -50,7 +50,9 @@ std::int32_t ASearchContoursCommand::Search() {
             if (BreakRequested(progress)) break;
             if (progress != nullptr) progress->SetValue(i, 0);
             AGraphicContour* contour = fFamily->GraphicContourAt(i);
-            if (!PassesName(contour->GetName()) || !PassesIcon(fFamily->GetContourIcon(contour))) continue;
+            if (!PassesName(contour->GetName()) || !PassesIcon([&] { return fFamily->GetContourIcon(contour); })) {
+                continue;
+            }
             ARealPoint first;
             contour->GetVertex(first, 0);
             context.fX = first.x;

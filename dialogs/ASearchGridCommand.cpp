@@ -32,8 +32,8 @@ std::int32_t ASearchGridCommand::Search() {
             if (progress != nullptr) progress->SetValue(c, 0);
             for (std::int32_t r = 1; r <= rows; ++r) {
                 const ABlockKey block(c, r);
-                if (!PassesBoundary(fGrid->BlockOnBoundary(block) != 0) || !PassesIcon(fGrid->GetBlockIcon(block)) ||
-                    !PassesNumber(c) || !PassesNumber2(r)) {
+                if (!PassesBoundary([&] { return fGrid->BlockOnBoundary(block) != 0; }) ||
+                    !PassesIcon([&] { return fGrid->GetBlockIcon(block); }) || !PassesNumber(c) || !PassesNumber2(r)) {
                     continue;
                 }
                 const ARealPoint position = fGrid->GetBlockCentre(block);

@@ -17,16 +17,19 @@ namespace {
 constexpr std::int32_t kNodes = 1;
 
 // Replaces, adds to or removes from the selection (selectionMode 0, 1, 2).
+// No object draws itself: a million rectangles would cost more than the
+// search; the search draws the whole layer again once.
 template <class Object>
-void ApplySelection(std::int16_t mode, AGraphicMesh& mesh, AMeshLayer* layer, const std::vector<Object*>& found) {
-    if (mode == 0) mesh.DeselectAll(layer, 0);
+void ApplySelection(std::int16_t mode, AGraphicMesh& mesh, const std::vector<Object*>& found) {
+    if (mode == 0) mesh.DeselectAll(nullptr, 0);
     for (Object* object : found) {
         if (mode == 2) {
-            object->Deselect(layer);
+            object->Deselect(nullptr);
         } else {
-            object->Select(layer);
+            object->Select(nullptr);
         }
     }
+    mesh.Update(0, nullptr, 0);
 }
 
 }  // namespace
@@ -59,15 +62,15 @@ std::int32_t ASearchMeshCommand::Search() {
             }
             return found.size();
         };
-        return RunSearch(0, count - 1, walk, [&] { ApplySelection(mode, *fMesh, fMeshLayer, found); });
+        return RunSearch(0, count - 1, walk, [&] { ApplySelection(mode, *fMesh, found); });
     };
     if (GetRequest().searchFor == kNodes) {
         fMesh->NodeOverridesInto(context);
         return searchOf(
             fMesh->NodeCount(), [this](std::int32_t i) { return fMesh->GetGraphicNode(i); },
             [this](AGraphicNode& node) {
-                return PassesBoundary(node.IsOnBoundary()) && PassesName(node.GetIconName()) &&
-                       PassesIcon(fMesh->GetNodeIcon(&node)) && PassesNumber(node.GetNumber());
+                return PassesBoundary([&] { return node.IsOnBoundary(); }) && PassesName(node.GetIconName()) &&
+                       PassesIcon([&] { return fMesh->GetNodeIcon(&node); }) && PassesNumber(node.GetNumber());
             });
     }
     fMesh->ElementOverridesInto(context);
@@ -75,7 +78,7 @@ std::int32_t ASearchMeshCommand::Search() {
         fMesh->ElementCount(), [this](std::int32_t i) { return fMesh->GetElementHandle(i); },
         [this](AGraphicElement& handle) {
             const AElement* element = handle.GetElement();
-            return PassesBoundary(element->HasBoundaryNode()) && PassesName(handle.GetIconName()) &&
-                   PassesIcon(fMesh->GetElementIcon(&handle)) && PassesNumber(element->GetNumber());
+            return PassesBoundary([&] { return element->HasBoundaryNode(); }) && PassesName(handle.GetIconName()) &&
+                   PassesIcon([&] { return fMesh->GetElementIcon(&handle); }) && PassesNumber(element->GetNumber());
         });
 }

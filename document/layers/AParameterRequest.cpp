@@ -59,6 +59,8 @@ namespace {
 
 // The value as a real by the handler; a special value keeps its mark.
 GeneralValue RealOf(ADataHandler* handler, const GeneralValue& value) {
+    // A plain real needs no conversion (the search tests millions).
+    if (value.TypeCode() == valuetype::kReal) return value;
     GeneralValue real;
     if (value.IsSpecial()) {
         real = GeneralValue::Special(value.Mark());
