@@ -15,6 +15,18 @@
 namespace {
 
 constexpr std::int32_t kNodes = 1;
+constexpr std::int32_t kFindMeshObjects = 120;
+
+// Find of the mesh layers' menu comes through the layers' own command
+// makers, which enable the item once a maker is in.
+ACommand* MakeSearch(AMeshLayer& layer, std::int32_t commandNumber) {
+    return new ASearchMeshCommand(commandNumber, &layer, &layer.GetGraphicMesh());
+}
+
+[[maybe_unused]] const bool gMakerInstalled = [] {
+    AMeshLayer::SetCommandMaker(kFindMeshObjects, &MakeSearch);
+    return true;
+}();
 
 // Replaces, adds to or removes from the selection (selectionMode 0, 1, 2).
 // No object draws itself: a million rectangles would cost more than the

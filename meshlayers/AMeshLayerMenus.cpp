@@ -9,7 +9,6 @@
 #include "document/layers/ASearchRequest.h"
 #include "document/layers/LayerTypeRegistry.h"
 #include "document/layers/XLayerContourFamily.h"
-#include "document/project/XDialogServices.h"
 #include "framework/ADocument.h"
 #include "framework/AMenuManager.h"
 #include "framework/AToolManager.h"
@@ -25,9 +24,6 @@
 #include "meshlayers/MeshLayerCommands.h"
 
 namespace {
-
-// The layer kind that the search command is told: a mesh layer.
-constexpr std::int32_t kSearchOfMesh = 1;
 
 AMeshLayer& AsMeshLayer(ALayer& layer) { return static_cast<AMeshLayer&>(layer); }
 int Always(ALayer&) { return 1; }
@@ -185,7 +181,7 @@ void AMeshLayer::SetUpMenus() {
     made(cmd::kSelectAdjoining, selectedElements > 0);
     SetMenuCommandLabel(cmd::kReadFromLayer, "&Read Mesh From Layer...");
     made(cmd::kReadFromLayer, nodes == 0 && IsReadMeshSourceAvailable() != 0);
-    EnableMenuCommand(cmd::kFindMeshObjects, any && XDialogServices::Installed() != nullptr);
+    made(cmd::kFindMeshObjects, any);
     made(cmd::kDetachElements, selectedElements > 0);
     made(cmd::kNodeValuesWindow, nodes > 0);
     made(cmd::kElementValuesWindow, elements > 0);
@@ -255,11 +251,9 @@ void AMeshLayer::DoMenuCommand(std::int32_t number) {
         case cmd::kSelectAcute:
         case cmd::kSelectAdjoining:
         case cmd::kReadFromLayer:
+        case cmd::kFindMeshObjects:
         case cmd::kDetachElements:
         case cmd::kRefineMesh: PostMadeCommand(command); return;
-        case cmd::kFindMeshObjects:
-            if (ACommand* search = XDialogServices::MakeSearchCommand(this, &mesh_, kSearchOfMesh)) PostCommand(search);
-            return;
         case cmd::kFindNext: ShowNextFound(); return;
         case cmd::kNodeValuesWindow:
             if (mesh_.NodeCount() > kValuesWindowRows) InfoAlert("Only the first 32766 nodes will be displayed.");
