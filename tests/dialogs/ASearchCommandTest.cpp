@@ -10,6 +10,7 @@
 #include "framework/ACommandHandler.h"
 #include "framework/base/XProgress.h"
 #include "kit/backend/dsply.h"
+#include "kit/core/err.h"
 #include "meshlayers/AGraphicElement.h"
 #include "meshlayers/AGraphicNode.h"
 #include "tests/export/EditorTestSupport.h"
@@ -295,6 +296,41 @@ TEST_F(SearchCommandTest, ABreakKeepsWhatWasFound) {
     EXPECT_EQ(command->Search(), 1);
     SetProgressOpener(previous);
     EXPECT_EQ(SelectedElements(*graphicMesh), (Numbers{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// A progress display that fails (a kit error) at its third value.
+class FailingProgress : public XProgress {
+public:
+    void SetRange(double, double, double) override {}
+    void SetValue(double, int) override {
+        if (++sValues == 3) kit::Raise(2, -108, 0);
+    }
+    void Step(double) override {}
+    void Close(int) override {
+        ++sClosed;
+        delete this;
+    }
+    bool AbortRequested() const override { return false; }
+    static inline int sValues = 0;
+    static inline int sClosed = 0;
+};
+
+TEST_F(SearchCommandTest, AFailureInsideFindsNothingAndClosesTheProgress) {
+    meshtest::Lattice(*graphicMesh, 2, 1, 0, 0, 1);
+    graphicMesh->FindElement(4)->Select(mesh);
+    FailingProgress::sValues = 0;
+    FailingProgress::sClosed = 0;
+    const ProgressOpener previous =
+        SetProgressOpener([](const std::string&, int, int) -> XProgress* { return new FailingProgress; });
+    auto command = MeshSearch(0);
+    command->GetRequest().number = 1;
+    command->GetRequest().numRangeType = 3;  // every element
+    EXPECT_EQ(command->Search(), 0);
+    SetProgressOpener(previous);
+    ERR_Clear();
+    EXPECT_EQ(FailingProgress::sClosed, 1);
+    // Nothing was applied: the selection is as it was.
+    EXPECT_EQ(SelectedElements(*graphicMesh), (Numbers{4}));
 }
 
 class GridSearchTest : public searchtest::SearchTest {
