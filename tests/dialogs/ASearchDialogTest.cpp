@@ -144,6 +144,26 @@ TEST_F(SearchDialogTest, ARowShowsTheControlsOfItsParameterType) {
     EXPECT_EQ(request.Criterion(2).enabled, 1);
 }
 
+TEST_F(SearchDialogTest, ATextCriterionKeepsItsMatchWhenOtherRangesChange) {
+    AContourLayer* layer = AddContourLayer();
+    AddParameter(layer, 16, "Owner", "\"x\"", "String");
+    AddParameter(layer, 16, "Density", "1");
+    AParameterRequest& text = request.Criterion(0);
+    text.paramName = "Owner";
+    text.rangeType = 3;
+    request.Criterion(1).paramName = "Density";
+    Open(layer, 3);
+    // Its hidden range box shows "between"; another range choice and then
+    // another row's parameter refresh every row.
+    dialog->SelectComboIndex("NumRangeType", 2);
+    dialog->RangeTypeChanged(dialog->FindChild("NumRangeType*CBox"), 0);
+    dialog->ParamLabelChanged(dialog->FindChild("Param2Label*CBox"), 0);
+    EXPECT_EQ(dialog->GetComboIndex("RangeTypeStr1"), 3);
+    dialog->StoreRequest();
+    EXPECT_EQ(request.Criterion(0).rangeType, 3);
+    EXPECT_EQ(request.numRangeType, 2);
+}
+
 TEST_F(SearchDialogTest, SwitchingToNodesRefillsTheParameterLists) {
     AMeshLayer* mesh = AddMeshLayer();
     AddParameter(mesh, 32, "Rate", "1");
