@@ -1,17 +1,18 @@
 #include "dialogs/ADialogServices.h"
 
 #include "dialogs/AExprDialog.h"
+#include "dialogs/ALayersDialog.h"
 #include "dialogs/ASearchContoursCommand.h"
 #include "dialogs/ASearchGridCommand.h"
 #include "dialogs/ASearchMeshCommand.h"
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AMeshLayer.h"
-#include "document/layers/ALayer.h"
-#include "document/layers/ALayerManager.h"
 
 #include <vector>
 
@@ -59,6 +60,9 @@ bool ADialogServices::EditExpression(AExpressionEditRequest& request) {
     dialog->Close(0);
     return confirmed;
 }
+
+// The layers dialog.
+ADialogBox* ADialogServices::NewLayersDialog(AMeshDocument* document) { return new ALayersDialog(document); }
 
 // --- Search commands
 ACommand* ADialogServices::NewSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind) {

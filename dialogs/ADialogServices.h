@@ -8,6 +8,8 @@ class ADialogServices : public XDialogServices {
 public:
     // Runs AExprDialog modally on the request.
     bool EditExpression(AExpressionEditRequest& request) override;
+    // The layers dialog.
+    ADialogBox* NewLayersDialog(AMeshDocument* document) override;
 
     // --- Search commands
     // ASearchMeshCommand, ASearchGridCommand or ASearchContoursCommand by

@@ -3,6 +3,8 @@
 #include "framework/base/AResourceParser.h"
 #include "overlays/AOverlay.h"
 #include "overlays/APictChartParser.h"
+#include "picture/APictChartReaderRegistry.h"
+#include "picture/APictLayer.h"
 #include "picture/APictPostProc.h"
 
 #include <memory>
@@ -16,10 +18,19 @@ AOverlayKindMap& Registry() {
     return *registry;
 }
 
+// A chart entry of a picture description, read by its kind.
+APictObject* ReadChartEntry(APictLayer& layer, const std::string& chartName, const std::string& body,
+                            AResourceParser&) {
+    return ReadChartBlock(chartName, body, &layer);
+}
+
 }  // namespace
 
 int RegisterOverlayKind(AOverlayKindRecord* record) {
-    if (record != nullptr) Registry()[record->kindName] = record;
+    if (record == nullptr) return 1;
+    Registry()[record->kindName] = record;
+    // The picture description reads the kind's charts from now on.
+    if (!record->chartName.empty()) RegisterPictChartReader(record->chartName, &ReadChartEntry);
     return 1;
 }
 

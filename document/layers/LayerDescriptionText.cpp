@@ -17,24 +17,6 @@ std::string Quoted(const std::string& text) { return "\"" + EscapeText(text) + "
 
 const char* YesNo(std::int32_t flag) { return flag != 0 ? "Yes" : "No"; }
 
-const char* MethodWord(std::int32_t method) {
-    switch (method) {
-        case ALayerInfo::kNearest: return "Nearest";
-        case ALayerInfo::kExact: return "Exact";
-        case ALayerInfo::kInterpolate: return "Interpolate";
-        default: return "Unknown";
-    }
-}
-
-const char* KindWord(std::int32_t kind) {
-    if ((kind & AParameterInfo::kLayerKind) != 0) return "Layer";
-    if ((kind & AParameterInfo::kElementKind) != 0) return "Element";
-    if ((kind & AParameterInfo::kNodeKind) != 0) return "Node";
-    if ((kind & AParameterInfo::kBlockKind) != 0) return "Block";
-    if ((kind & AParameterInfo::kVertexKind) != 0) return "Vertex";
-    return "Unknown";
-}
-
 std::string LayerName(XLayerInfoOwner* owner) {
     auto* layer = dynamic_cast<ALayer*>(owner);
     return layer != nullptr ? layer->GetName() : std::string();
@@ -52,6 +34,30 @@ void AppendTags(std::string& text, const std::string& indent, const AStringBlock
 
 }  // namespace
 
+const char* InterpretationMethodWord(std::int32_t method) {
+    switch (method) {
+        case ALayerInfo::kNearest: return "Nearest";
+        case ALayerInfo::kExact: return "Exact";
+        case ALayerInfo::kInterpolate: return "Interpolate";
+        default: return "Unknown";
+    }
+}
+
+const char* ParameterKindWord(std::int32_t kind) {
+    constexpr struct {
+        std::int32_t bit;
+        const char* word;
+    } kWords[] = {{AParameterInfo::kLayerKind, "Layer"},
+                  {AParameterInfo::kElementKind, "Element"},
+                  {AParameterInfo::kNodeKind, "Node"},
+                  {AParameterInfo::kBlockKind, "Block"},
+                  {AParameterInfo::kVertexKind, "Vertex"}};
+    for (const auto& entry : kWords) {
+        if ((kind & entry.bit) != 0) return entry.word;
+    }
+    return "Unknown";
+}
+
 std::string LayerDescriptionText(const ALayerInfo& info) {
     const std::string& type = info.GetTypeName();
     std::string text = std::string("Layer:") + kEnd + "{" + kEnd;
@@ -60,7 +66,8 @@ std::string LayerDescriptionText(const ALayerInfo& info) {
     text += "\tType: \"" + type + "\"" + kEnd;
     text += std::string("\tVisible: ") + YesNo(info.IsVisible()) + kEnd;
     if (info.Kind().valueSource) {
-        text += std::string("\tInterpretation Method: ") + MethodWord(info.GetInterpretationMethod()) + kEnd;
+        text += std::string("\tInterpretation Method: ") + InterpretationMethodWord(info.GetInterpretationMethod()) +
+                kEnd;
     }
     // Information and domain layers use plug-in methods as data layers do.
     if (!info.GetInterpolationPIE().empty()) text += "\tInterpolation PIE: " + info.GetInterpolationPIE() + kEnd;
@@ -87,7 +94,7 @@ std::string LayerDescriptionText(const ALayerInfo& info) {
         text += "\t\tValue Type: " +
                 (parameter->GetHandler() != nullptr ? parameter->GetHandler()->GetTypeName() : std::string()) + kEnd;
         text += "\t\tValue: " + Quoted(expression != nullptr ? expression->Text() : std::string()) + kEnd;
-        text += std::string("\t\tParameter Type: ") + KindWord(parameter->GetKind()) + kEnd;
+        text += std::string("\t\tParameter Type: ") + ParameterKindWord(parameter->GetKind()) + kEnd;
         if (parameter->GetLockFlags() != 0) {
             text += "\t\tLock: " + Quoted(AParameterInfo::LockFlagsText(parameter->GetLockFlags())) + kEnd;
         }

@@ -1,8 +1,8 @@
 #include "document/project/ADoLayersDialogCommand.h"
 
-#include "document/project/ALayersDialog.h"
+#include "document/project/XDialogServices.h"
+#include "framework/ADialogBox.h"
 
 void ADoLayersDialogCommand::DoIt() {
-    auto* dialog = new ALayersDialog(GetDocument());
-    RunAndClose(*dialog);
+    if (ADialogBox* dialog = XDialogServices::MakeLayersDialog(GetDocument())) RunAndClose(*dialog);
 }

@@ -1,4 +1,5 @@
-// Command 520: the layers dialog, which applies its list of layers itself.
+// Command 520: the layers dialog of the dialog services, which applies its
+// edits itself; without services nothing opens.
 #pragma once
 
 #include "document/project/ADocumentDialogCommand.h"

@@ -20,6 +20,11 @@ bool XDialogServices::RunExpressionEditor(AExpressionEditRequest& request) {
     return gServices != nullptr && gServices->EditExpression(request);
 }
 
+// The layers dialog.
+ADialogBox* XDialogServices::MakeLayersDialog(AMeshDocument* document) {
+    return gServices != nullptr ? gServices->NewLayersDialog(document) : nullptr;
+}
+
 // --- Search commands
 ACommand* XDialogServices::NewSearchCommand(ALayer*, XSelectionHandler*, std::int32_t) { return nullptr; }
 

@@ -9,8 +9,10 @@
 
 class ACommand;
 class ADataHandler;
+class ADialogBox;
 class ALayer;
 class ALayerManager;
+class AMeshDocument;
 class XSelectionHandler;
 
 // One run of the expression editor.
@@ -43,6 +45,9 @@ public:
     // holds the edited text and, with the layer choice, the chosen layer).
     virtual bool EditExpression(AExpressionEditRequest& request) = 0;
 
+    // The layers dialog: a new layers dialog on the project, or null.
+    virtual ADialogBox* NewLayersDialog(AMeshDocument*) { return nullptr; }
+
     // --- Search commands (Edit > Find of mesh, grid and contour layers) ---
     // A new search command for the layer, whose selection owner is the
     // drawable mesh, grid or contour family (layer kind 1 mesh, 2 grid,
@@ -58,4 +63,6 @@ public:
     static XDialogServices* Install(XDialogServices* services);
     // The installed editor, or "cancelled" without one.
     static bool RunExpressionEditor(AExpressionEditRequest& request);
+    // The layers dialog: the installed one's, or null without services.
+    static ADialogBox* MakeLayersDialog(AMeshDocument* document);
 };

@@ -1,0 +1,64 @@
+// Copy and paste of layers in the layers dialog: the copies as layer
+// description text on the clipboard, and every "Layer:" block of the
+// clipboard's text as a new layer under a name no other layer has.
+#include "dialogs/ALayersDialog.h"
+
+#include "dialogs/LayerCopyText.h"
+#include "dialogs/LayerNumbering.h"
+#include "document/layers/ALayerDescParser.h"
+#include "document/layers/ALayerInfo.h"
+#include "document/layers/XGridLayerFlags.h"
+#include "framework/SystemServices.h"
+#include "framework/base/AResourceParser.h"
+#include "kit/core/keys.h"
+#include "kit/events/event.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+
+void ALayersDialog::DoCopyLayer(AOIWidget*, std::intptr_t) {
+    const bool every = (EVENT_KbUserGetMods() & kit::kModShift) != 0;
+    const std::int32_t first = every ? 1 : fLayerRow;
+    const std::int32_t last = every ? CountRows() : fLayerRow;
+    std::string text;
+    for (std::int32_t row = first; row <= last; ++row) {
+        if (kit::Window* window = GetKitWindow()) WGT_UseWaitCursor(window);
+        if (row != first) text += "\r\n\r\n";
+        text += LayerCopyText(Row(row));
+    }
+    PutClipboardText(text);
+}
+
+void ALayersDialog::DoPasteLayer(AOIWidget*, std::intptr_t) {
+    const std::string text = GetClipboardText();
+    if (text.empty()) return;
+    ALayersDialogLayerDescParser parser(fManager);
+    {
+        AResourceParser reader(parser);
+        reader.ParseText(text, fManager);
+    }
+    std::vector<std::unique_ptr<ALayerInfo>>& entries = parser.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const bool grid = entries[i]->Kind().gridFlags;
+        AddLayerWithUniqueName(std::move(entries[i]));
+        if (!grid || i >= parser.GridSwitches().size()) continue;
+        const AExtraLayerParseInfo& switches = parser.GridSwitches()[i];
+        if (auto* layer = dynamic_cast<XGridLayerFlags*>(Row(fLayerRow).GetOwner()))
+            layer->SetGridFlags(switches.reverseX, switches.reverseY, switches.blockCentered);
+    }
+    std::int32_t current = 1;
+    fManager->FillLayerInfoList(fCopies, current);
+}
+
+void ALayersDialog::AddLayerWithUniqueName(std::unique_ptr<ALayerInfo> record) {
+    EndCellEdits();
+    std::string name = record->GetName();
+    if (IsLayerNameTaken(name, 0))
+        name = NumberedName(name, [&](const std::string& candidate) { return IsLayerNameTaken(candidate, 0); });
+    record->SetName(name);
+    record->SetFunctionContext(this);
+    fCopies.insert(fCopies.begin() + fLayerRow, std::move(record));
+    ++fLayerRow;
+    ApplyAndReload(0);
+    AfterRowsChanged();
+    SelectLayerRow(fLayerRow);
+}
