@@ -57,7 +57,10 @@ void ABaseTimeRecord::GetDateTime(int& year, int& month, int& day, int& hour, in
     // Day numbers past some 270 000 years either way are held there, so
     // that no conversion below leaves the integers.
     constexpr double kFarthestDay = 1e8;
-    const double value = std::isfinite(fValue) ? std::clamp(fValue, -kFarthestDay, kFarthestDay) : 0.0;
+    const double held = std::isfinite(fValue) ? std::clamp(fValue, -kFarthestDay, kFarthestDay) : 0.0;
+    // To the nearest second first, so that no field rounds up to 60 (or 24)
+    // and a time just before midnight is the next day's midnight.
+    const double value = std::round(held * 86400.0) / 86400.0;
     int a = static_cast<int>((400.0 * value + 97.0) / 146097.0 - 1.0);
     int b = static_cast<int>(value - 365.0 * a - (a - 1) / 4 + (a - 1) / 100 - (a - 1) / 400);
     while (b > YearLength(1600 + a)) {
@@ -74,9 +77,10 @@ void ABaseTimeRecord::GetDateTime(int& year, int& month, int& day, int& hour, in
     }
     day = b;
     const double f = value - static_cast<double>(static_cast<long long>(value));
-    hour = static_cast<int>(f * 24.0);
-    minute = static_cast<int>((f - hour / 24.0) * 1440.0 + 1.0 / 120.0);
-    second = static_cast<int>((f - hour / 24.0 - minute / 1440.0) * 86400.0 + 0.5);
+    const long long seconds = std::llround(f * 86400.0);
+    hour = static_cast<int>(seconds / 3600);
+    minute = static_cast<int>(seconds / 60 % 60);
+    second = static_cast<int>(seconds % 60);
 }
 
 void ABaseTimeRecord::ABaseTimeRecordFromText(const std::string& text) {
@@ -137,10 +141,12 @@ std::string ABaseTimeRecord::Format() const {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     GetDateTime(year, month, day, hour, minute, second);
     std::string text;
-    if (fValue >= 1.0) {
+    // What shows is the time to the nearest second.
+    const double shown = std::isfinite(fValue) ? std::round(fValue * 86400.0) / 86400.0 : fValue;
+    if (shown >= 1.0) {
         text = std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year) + " ";
     }
-    if (fValue != static_cast<double>(static_cast<long long>(fValue))) {
+    if (std::isfinite(shown) && shown != static_cast<double>(static_cast<long long>(shown))) {
         AppendTwoDigits(text, hour);
         text += ':';
         AppendTwoDigits(text, minute);

@@ -29,7 +29,7 @@ bool AGraphicGrid::HasBlock(ABlockKey key) const {
 
 std::int32_t AGraphicGrid::ShowBlockInfo(AGridLayer* layer, ABlockKey block) {
     if (layer == nullptr || (!HasBlock(block) && HasSelection() == 0)) return 0;
-    return RunBlockInfo(layer, new AInfoDialog(nullptr, gridres::kModule, kBlockInfoDialog), block);
+    return RunBlockInfo(layer, new AInfoDialog(nullptr, 0, gridres::kModule, kBlockInfoDialog, layer), block);
 }
 
 std::int32_t AGraphicGrid::RunBlockInfo(AGridLayer* layer, AInfoDialog* dialog, ABlockKey block) {
@@ -50,6 +50,7 @@ std::int32_t AGraphicGrid::RunBlockInfo(AGridLayer* layer, AInfoDialog* dialog, 
     } clear{*fValues};
     std::int32_t accepted = 0;
     try {
+        dialog->SetShowsSet(selected.size() > 1 ? 1 : 0);
         dialog->OpenWindow();
         AGraphicContourFamily::FillIconBox(*dialog);
         fValues->SetShowHook([this, layer](AInfoDialog* shown, AValueKey key) {

@@ -156,7 +156,8 @@ std::int32_t AGraphicContourFamily::EditContourValues(ALayer* layer, AGraphicCon
     } else if (contour->VertexCount() > 0) {
         contour->GetVertex(at, 0);
     }
-    auto* dialog = new AInfoDialog(nullptr, kModule, "dGetValuesDBox1");
+    auto* dialog = new AInfoDialog(nullptr, 0, kModule, "dGetValuesDBox1", layer, at, &contourTable_, nullptr,
+                                   keys.size() > 1 ? 1 : 0);
     dialog->OpenWindow();
     dialog->HideChild("EditPoints*TButton");
     FillIconBox(*dialog);
@@ -192,7 +193,7 @@ std::int32_t AGraphicContourFamily::EditVertexValues(ALayer* layer, AGraphicCont
     const ARealPoint place = at;
     if (position != nullptr) at = *position;
     std::vector<AValueKey> keys;
-    auto* dialog = new AInfoDialog(nullptr, kModule, "dGetVertexValuesDBox");
+    auto* dialog = new AInfoDialog(nullptr, 0, kModule, "dGetVertexValuesDBox", layer, at, &vertexTable_, nullptr, 0);
     dialog->OpenWindow();
     FillIconBox(*dialog);
     vertexTable_.SetShowHook([&](AInfoDialog* shown, AValueKey) {
@@ -255,7 +256,7 @@ std::int32_t AGraphicContourFamily::EditContourPoints(ALayer* layer) {
     }
     std::int32_t accepted = 0;
     for (;;) {
-        auto* dialog = new AInfoDialog(nullptr, kModule, "dEditPointsDBox");
+        auto* dialog = new AInfoDialog(nullptr, 0, kModule, "dEditPointsDBox", layer);
         dialog->OpenWindow();
         ShowContour(*dialog, *contour);
         FillVertexList(*dialog, cells);

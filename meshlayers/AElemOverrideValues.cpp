@@ -5,6 +5,9 @@
 #include "geometry/AElement.h"
 #include "meshlayers/AGraphicElement.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 const int registered =
@@ -33,6 +36,12 @@ void AElemOverrideValues::WatchObject(std::int32_t, std::int64_t key1) {
 void AElemOverrideValues::ObjectDeleted(AObject* object) {
     // The element tells its death; its values are keyed by its handle.
     if (auto* element = static_cast<AElement*>(object)) RemoveObject(0, KeyOf(element->GetGraphicElement()));
+}
+
+void AElemOverrideValues::OrderKeysForWriting(std::vector<AValueKey>& keys) {
+    // A slot of -1 (outside the mesh) turns into the largest unsigned one.
+    auto slot = [](const AValueKey& key) { return static_cast<std::uint32_t>(HandleOf(key.word1)->MeshSlot()); };
+    std::stable_sort(keys.begin(), keys.end(), [&](const AValueKey& a, const AValueKey& b) { return slot(a) < slot(b); });
 }
 
 void AElemOverrideValues::WriteKey(AStream& stream, AValueKey key) { WriteObjectRef(stream, HandleOf(key.word1)); }

@@ -18,6 +18,8 @@ public:
     void ObjectDeleted(AObject* object) override;
     void WriteKey(AStream& stream, AValueKey key) override;
     int ReadKey(AStream& stream, AValueKey& key) override;
+    // The elements' mesh order; elements outside the mesh last.
+    void OrderKeysForWriting(std::vector<AValueKey>& keys) override;
 
     void SetValueFor(AExpression* parameter, AGraphicElement* handle, const GeneralValue& value);
     // The override, else the parameter evaluated at the element's interior

@@ -150,7 +150,8 @@ std::int32_t AGraphicMesh::NodeInfoDialog(AMeshLayer* layer, AGraphicNode* node)
     }
     if (node == nullptr && !keys.empty()) node = ANodeOverrideValues::NodeOf(keys.front().word1);
     if (node == nullptr) return 0;
-    auto* dialog = new AInfoDialog(nullptr, kModule, "dNodeInfoDBox2");
+    auto* dialog = new AInfoDialog(nullptr, 0, kModule, "dNodeInfoDBox2", layer, node->Position(), &nodeOverrides_, nullptr,
+                                   keys.size() > 1 ? 1 : 0);
     dialog->OpenWindow();
     AGraphicContourFamily::FillIconBox(*dialog);
     ANodeInfoDialogInformationRecord record;
@@ -183,7 +184,8 @@ std::int32_t AGraphicMesh::ElementInfoDialog(AMeshLayer* layer, AGraphicElement*
     }
     if (handle == nullptr && !keys.empty()) handle = AElemOverrideValues::HandleOf(keys.front().word1);
     if (handle == nullptr) return 0;
-    auto* dialog = new AInfoDialog(nullptr, kModule, "dElemInfoDBox1");
+    auto* dialog = new AInfoDialog(nullptr, 0, kModule, "dElemInfoDBox1", layer, {}, &elementOverrides_, nullptr,
+                                   keys.size() > 1 ? 1 : 0);
     dialog->OpenWindow();
     AGraphicContourFamily::FillIconBox(*dialog);
     const auto handleOf = [](AValueKey key) { return AElemOverrideValues::HandleOf(key.word1); };

@@ -15,6 +15,8 @@ public:
     void SetValue(AExpression* key, std::int32_t key0, std::int64_t key1, const GeneralValue& value) override;
     void WriteKey(AStream& stream, AValueKey key) override;
     int ReadKey(AStream& stream, AValueKey& key) override;
+    // The nodes' mesh order; nodes outside the mesh last.
+    void OrderKeysForWriting(std::vector<AValueKey>& keys) override;
 
     void SetValueFor(AExpression* parameter, AGraphicNode* node, const GeneralValue& value);
     // The override, else the parameter evaluated at the node's position.

@@ -132,7 +132,7 @@ int ATimedDataHandler::ParseValue(std::istream& in, GeneralValue& v) {
                 text += static_cast<char>(in.get());
             }
             while (!text.empty() && text.back() == ' ') text.pop_back();
-            entry.time.ABaseTimeRecordFromText(text);
+            entry.time = TimedEntryTimeFromText(text);
             timed = true;
             SkipBlanks(in);
         }
@@ -188,8 +188,14 @@ int ATimedDataHandler::IsTrue(const GeneralValue& v, AEvaluateContext* context) 
 
 int ATimedDataHandler::Format(const GeneralValue& v, GeneralValue& result, AEvaluateContext* context,
                               const ANumberFormat* format) {
-    if ((v.TypeCode() & kFormattedByEntryBit) == 0) return BaseHandler()->Format(v, result, context, format);
-    return BaseHandler()->Format(TimedValueAt(v, context), result, context, format);
+    const GeneralValue& shown = (v.TypeCode() & kFormattedByEntryBit) == 0 ? v : TimedValueAt(v, context);
+    // A plain value of another type (an integer expression of a timed real
+    // parameter) is formatted as its own type, not read as the base type.
+    ADataHandler* handler = BaseHandler();
+    if (!shown.IsComplex() && shown.Type() != handler->TypeCode() && !shown.IsSpecial()) {
+        if (ADataHandler* own = ADataHandlerManager::FindByCode(shown.Type())) handler = own;
+    }
+    return handler->Format(shown, result, context, format);
 }
 
 int ATimedDataHandler::ToReal(const GeneralValue& v, GeneralValue& result, AEvaluateContext* context,

@@ -1,5 +1,7 @@
 #include "document/layers/ATimedValue.h"
 
+#include <cmath>
+
 #include "expression/AEvaluateContext.h"
 #include "framework/base/ADataHandlerManager.h"
 
@@ -78,4 +80,13 @@ void MakeTimed(GeneralValue& value) {
     GeneralValue timed;
     timed.MakeComplex(kTimedBits | kind, entries);
     value = std::move(timed);
+}
+
+ATimeRecord TimedEntryTimeFromText(const std::string& text) {
+    ATimeRecord time(0.0);
+    if (text.find_first_not_of(' ') == std::string::npos) return time;
+    time.ABaseTimeRecordFromText(text);
+    // Without a date the text reads as today's: only its time of day counts.
+    if (text.find('/') == std::string::npos) time.SetValue(time.GetValue() - std::floor(time.GetValue()));
+    return time;
 }

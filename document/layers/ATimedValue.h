@@ -6,6 +6,7 @@
 #include "framework/base/GeneralValue.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class AEvaluateContext;
@@ -56,6 +57,9 @@ ATimedValueBlock* TimedValuesOf(const GeneralValue& value);
 const ATimedValue& TimedEntryAt(const ATimedValueBlock& entries, double time);
 // The value at the context's time; "$N/A" without a context.
 GeneralValue TimedValueAt(const GeneralValue& value, const AEvaluateContext* context);
+// The time of an entry from its text form: a date and a time of day, or a
+// time of day alone (within day 0); no text at all is time 0.
+ATimeRecord TimedEntryTimeFromText(const std::string& text);
 // Turns a plain boolean, integer, real or string into its timed type with
 // one step entry at time 0.  Other values stay as they are.
 void MakeTimed(GeneralValue& value);

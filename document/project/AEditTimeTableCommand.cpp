@@ -3,7 +3,7 @@
 #include "document/layers/ALayer.h"
 #include "document/project/AMeshDocument.h"
 #include "document/layers/ATimeManager.h"
-#include "document/project/ATimePeriodList.h"
+#include "document/project/XTimePeriodList.h"
 #include "framework/ADialogBox.h"
 #include "kit/res/res.h"
 
@@ -14,6 +14,8 @@ constexpr const char* kUnitNames = "TimeUnits";
 
 }  // namespace
 
+XTimePeriodList::~XTimePeriodList() = default;
+
 AEditTimeTableCommand::AEditTimeTableCommand(std::int32_t number, ALayer* layer)
     : ADocumentDialogCommand(number, dynamic_cast<AMeshDocument*>(layer->GetDocument())) {}
 
@@ -22,11 +24,15 @@ void AEditTimeTableCommand::DoIt() {
     if (document == nullptr) return;
     ATimeManager& manager = *document->GetTimeManager();
     WithDialog("DialogMod", "dTimeTableDBox", [&](ADialogBox& dialog) {
-        auto* list = dynamic_cast<ATimePeriodList*>(dialog.FindChild(kList));
+        auto* list = dynamic_cast<XTimePeriodList*>(dialog.FindChild(kList));
         if (list != nullptr) {
-            list->LoadFromDocument(*document);
-            dialog.SetChildHandler("Insert*TButton", list, &ATimePeriodList::InsertPeriod, AOIWidget::kChildClick);
-            dialog.SetChildHandler("Delete*TButton", list, &ATimePeriodList::DeletePeriod, AOIWidget::kChildClick);
+            list->Attach(document);
+            dialog.SetChildHandler("Insert*TButton", nullptr,
+                                   AChildAction([list](AOIWidget*, std::intptr_t) { list->InsertPeriod(); }),
+                                   AOIWidget::kChildClick);
+            dialog.SetChildHandler("Delete*TButton", nullptr,
+                                   AChildAction([list](AOIWidget*, std::intptr_t) { list->DeletePeriod(); }),
+                                   AOIWidget::kChildClick);
         }
         dialog.SetFieldReal("Start", manager.GetStart().GetValue());
         // Each item goes in front of those already there.
@@ -39,7 +45,7 @@ void AEditTimeTableCommand::DoIt() {
         double start = 0.0;
         if (dialog.GetFieldReal("Start", start) != 0) manager.SetStart(ATimeRecord(start));
         manager.SetTimeUnit(static_cast<std::int16_t>(dialog.GetComboIndex("Units") + 1) - 1);
-        if (list != nullptr) list->StoreToDocument(*document);
+        if (list != nullptr) list->CommitPeriods();
         manager.RecomputeStarts();
     });
 }

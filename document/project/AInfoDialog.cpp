@@ -1,29 +1,224 @@
 #include "document/project/AInfoDialog.h"
 
+#include "document/layers/ALayer.h"
+#include "document/layers/AOverrideValues.h"
+#include "document/layers/ATimedDataHandler.h"
+#include "document/project/XParamDataList.h"
+#include "expression/AEvaluateContext.h"
+#include "expression/AExpression.h"
+#include "framework/ADocument.h"
+#include "framework/AListBox.h"
+#include "framework/base/ADataHandler.h"
+#include "kit/core/err.h"
+#include "kit/objects/wgt.h"
 #include "kit/widgets/lbox.h"
 
-AInfoDialog::AInfoDialog(ACommandHandler* nextHandler, const std::string& module, const std::string& resourceName)
-    : ADialogBox(nextHandler, 0, module, resourceName) {}
+XParamDataList::~XParamDataList() = default;
 
-void AInfoDialog::SetRows(const std::vector<AParameterEntry>& rows) {
-    fRows = rows;
-    RedrawRows();
+namespace {
+
+constexpr int kColumns = AInfoDialog::kUnitsColumn;
+
+}  // namespace
+
+AInfoDialog::AInfoDialog(ACommandHandler* parent, std::int32_t options, const std::string& module,
+                         const std::string& resourceName, AObject* owner, const ARealPoint& position,
+                         AOverrideValues* overrides, AObject* caller, std::int32_t showSet, AObject* context)
+    : ADialogBox(parent, options, module, resourceName),
+      fPosition(position),
+      fContext(context),
+      fOverrides(overrides),
+      fOwner(owner),
+      fCaller(caller),
+      fShowSet(showSet) {}
+
+ADocument* AInfoDialog::OwnerDocument() const {
+    if (auto* layer = dynamic_cast<ALayer*>(fOwner)) return layer->GetDocument();
+    return dynamic_cast<ADocument*>(fOwner);
 }
 
-void AInfoDialog::GetRows(std::vector<AParameterEntry>& rows) {
-    if (fCancelled == 0) rows = fRows;
+AListBox* AInfoDialog::GetList() { return dynamic_cast<AListBox*>(FindChild(kRowsList)); }
+
+void AInfoDialog::OpenWindow() {
+    auto* list = dynamic_cast<XParamDataList*>(FindChild(kRowsList));
+    if (list != nullptr) list->AttachDialog(this, fOwner, reinterpret_cast<std::intptr_t>(fCaller));
+    ADialogBox::OpenWindow();
+    AListBox* rows = GetList();
+    if (fShowSet == 0 && list != nullptr && rows != nullptr) {
+        // The "Set" column goes out of sight: the list moves right by its
+        // width and narrows by as much.
+        const int width = list->ColumnWidth(kSetColumn);
+        kit::Rect box = WGT_GetBox(rows->GetKitWidget());
+        box.x = static_cast<std::int16_t>(box.x + width - 1);
+        box.w = static_cast<std::int16_t>(box.w - width + 1);
+        WGT_SetBox(rows->GetKitWidget(), box);
+        list->SetColumnWidth(kSetColumn, 1);
+    }
+    SetChildHandlerSelf("All*TButton", &AInfoDialog::SelectAll, AOIWidget::kChildClick);
+    SetChildHandlerSelf("None*TButton", &AInfoDialog::SelectNone, AOIWidget::kChildClick);
+}
+
+void AInfoDialog::DoCancel(AOIWidget* child, std::intptr_t value) {
+    ADialogBox::DoCancel(child, value);
+    fCancelled = 1;
+}
+
+void AInfoDialog::SetRecords(const ParamDHBlock& records) {
+    fRecords = records;
+    AListBox* list = GetList();
+    if (list == nullptr) return;
+    kit::Widget* widget = list->GetKitWidget();
+    LBOX_EndEdit(widget);
+    list->Reset();
+    while (LBOX_GetUsedCols(widget) < kColumns) LBOX_InsertCol(widget, LBOX_GetUsedCols(widget) + 1);
+    for (int row = 1; row <= CountRows(); ++row) LBOX_InsertRow(widget, row);
+    if (CountRows() > 0) {
+        LBOX_GoColRow(widget, 1, 1);
+        list->SelectCurrentRow();
+    }
+    WGT_Inval(widget, nullptr);
+}
+
+void AInfoDialog::GetRecords(ParamDHBlock& records) {
+    if (fCancelled == 0) records = fRecords;
+}
+
+void AInfoDialog::FinishAndClose() {
+    EndRowEditing();
+    DoOK(nullptr, 0);
 }
 
 void AInfoDialog::EndRowEditing() {
-    kit::Widget* list = ChildWidget("LayersData", "*LayersDataList");
-    if (list == nullptr) return;
-    LBOX_EndEdit(list);
-    LBOX_AllUnselect(list);
+    if (AListBox* list = GetList()) {
+        kit::Widget* widget = list->GetKitWidget();
+        kit::Cell edited;
+        if (LBOX_QueryEditedCell(widget, edited)) {
+            LBOX_GoCell(widget, edited);
+            list->CommitEdit(edited, 0);
+        }
+    }
 }
 
-void AInfoDialog::RedrawRows() { InvalidateChild(kRowsList); }
+AParameterEntry* AInfoDialog::Record(int row) {
+    return row >= 1 && row <= CountRows() ? &fRecords[static_cast<std::size_t>(row - 1)] : nullptr;
+}
 
-void AInfoDialog::DoCancel(AOIWidget* child, std::intptr_t value) {
-    fCancelled = 1;
-    ADialogBox::DoCancel(child, value);
+int AInfoDialog::IsTimed(int row) {
+    return dynamic_cast<ATimedDataHandler*>(RowHandler(row)) != nullptr ? 1 : 0;
+}
+
+int AInfoDialog::IsSelected(int row) {
+    const AParameterEntry* record = Record(row);
+    return fShowSet != 0 && record != nullptr && record->flag != 0 ? 1 : 0;
+}
+
+void AInfoDialog::SetSelected(int row, int flag) {
+    if (AParameterEntry* record = Record(row)) record->flag = flag != 0 ? 1 : 0;
+}
+
+std::string AInfoDialog::RowName(int row) {
+    const AParameterEntry* record = Record(row);
+    return record != nullptr ? record->name : std::string();
+}
+
+std::string AInfoDialog::RowUnits(int row) {
+    const AParameterEntry* record = Record(row);
+    return record != nullptr ? record->units : std::string();
+}
+
+std::int32_t AInfoDialog::RowFlags(int row) {
+    const AParameterEntry* record = Record(row);
+    return record != nullptr ? record->lockFlags : 0;
+}
+
+int AInfoDialog::IsOverridden(int row) {
+    const AParameterEntry* record = Record(row);
+    return record != nullptr && record->word1 != 0 ? 1 : 0;
+}
+
+void AInfoDialog::PrepareContext(AEvaluateContext& context) {
+    if (auto* layer = dynamic_cast<ALayer*>(fOwner)) context.SetLayer(layer);
+    context.SetDocument(OwnerDocument());
+    context.fOverrides = fOverrides;
+    context.fKey0 = fKey.word0;
+    context.fKey1 = fKey.word1;
+}
+
+void AInfoDialog::SetOverridden(int row, int flag) {
+    AParameterEntry* record = Record(row);
+    if (record == nullptr) return;
+    record->word1 = flag != 0 ? 1 : 0;
+    RefreshRow(row);
+    if (flag != 0 || record->expression == nullptr) return;
+    // The user gave the value up: the parameter's own value at the position.
+    AEvaluateContext context(fPosition.x, fPosition.y, 1);
+    PrepareContext(context);
+    GeneralValue evaluated;
+    const bool ran = kit::CatchFrame([&] { record->expression->Evaluate(context, evaluated); });
+    if (!ran) evaluated.SetSpecial(valuetype::kNaN);
+    std::string text;
+    if (ADataHandler* handler = RowHandler(row)) {
+        GeneralValue formatted;
+        handler->Format(evaluated, formatted, &context, nullptr);
+        if (const std::string* shown = formatted.TextValue()) text = *shown;
+    }
+    SetValueFromText(row, text);
+}
+
+void AInfoDialog::RefreshRow(int row) {
+    AListBox* list = GetList();
+    if (list == nullptr || Record(row) == nullptr) return;
+    kit::Widget* widget = list->GetKitWidget();
+    const kit::Cell current = LBOX_CurQueryCell(widget);
+    LBOX_GoColRow(widget, kValueColumn, row);
+    LBOX_CurInval(widget);
+    LBOX_GoCell(widget, current);
+}
+
+ADataHandler* AInfoDialog::RowHandler(int row) {
+    const AParameterEntry* record = Record(row);
+    return record != nullptr ? record->handler : nullptr;
+}
+
+std::string AInfoDialog::ValueText(int row) {
+    const AParameterEntry* record = Record(row);
+    ADataHandler* handler = RowHandler(row);
+    if (record == nullptr || handler == nullptr) return {};
+    AEvaluateContext context(fPosition.x, fPosition.y, 1);
+    PrepareContext(context);
+    GeneralValue formatted;
+    handler->Format(record->second, formatted, &context, nullptr);
+    const std::string* text = formatted.TextValue();
+    return text != nullptr ? *text : std::string();
+}
+
+GeneralValue AInfoDialog::CopyValue(int row) {
+    const AParameterEntry* record = Record(row);
+    return record != nullptr ? record->second : GeneralValue();
+}
+
+void AInfoDialog::SetValue(int row, const GeneralValue& value) {
+    if (AParameterEntry* record = Record(row)) record->second = value;
+    RefreshRow(row);
+}
+
+int AInfoDialog::SetValueFromText(int row, const std::string& text) {
+    ADataHandler* handler = RowHandler(row);
+    if (handler == nullptr) return 0;
+    AEvaluateContext context(fPosition.x, fPosition.y, 1);
+    PrepareContext(context);
+    GeneralValue parsed;
+    if (handler->FromString(text, parsed, &context) == 0) return 0;
+    SetValue(row, parsed);
+    return 1;
+}
+
+void AInfoDialog::SelectAll(AOIWidget*, std::intptr_t) {
+    for (AParameterEntry& record : fRecords) record.flag = 1;
+    InvalidateChild(kRowsList);
+}
+
+void AInfoDialog::SelectNone(AOIWidget*, std::intptr_t) {
+    for (AParameterEntry& record : fRecords) record.flag = 0;
+    InvalidateChild(kRowsList);
 }

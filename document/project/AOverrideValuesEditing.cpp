@@ -188,6 +188,10 @@ int AOverrideValues::RunOverrideDialog(AInfoDialog* dialog, AValueKey key, std::
 void AOverrideValues::ShowObject(AInfoDialog* dialog, ARows& rows, AValueKey key) {
     if (fEdit && fEdit->positionOf) fEdit->position = fEdit->positionOf(key);
     const ARealPoint position = fEdit ? fEdit->position : ARealPoint();
+    // A value given up in the dialog is evaluated for this object.
+    dialog->SetEvaluation(position, key);
+    dialog->SetOverrideValues(this);
+    if (dialog->GetOwner() == nullptr) dialog->SetOwner(fLayer);
     for (AParameterEntry& row : rows) {
         AEvaluateContext context(position.x, position.y, 1);
         context.SetLayer(fLayer);
@@ -213,11 +217,11 @@ void AOverrideValues::ShowObject(AInfoDialog* dialog, ARows& rows, AValueKey key
 }
 
 void AOverrideValues::FillDialogRows(AInfoDialog* dialog, ARows& rows, AValueKey key) {
-    dialog->SetRows(rows);
+    dialog->SetRecords(rows);
     if (fShowHook) fShowHook(dialog, key);
 }
 
-void AOverrideValues::ReadDialogRows(AInfoDialog* dialog, ARows& rows, AValueKey) { dialog->GetRows(rows); }
+void AOverrideValues::ReadDialogRows(AInfoDialog* dialog, ARows& rows, AValueKey) { dialog->GetRecords(rows); }
 
 void AOverrideValues::ApplyRows(AInfoDialog* dialog, ARows& rows, AValueKey key, int setForAll, int cancelled) {
     ReadDialogRows(dialog, rows, key);
@@ -253,7 +257,7 @@ void AOverrideValues::MoveTo(std::size_t index) {
     ApplyRows(edit.dialog, edit.rows, edit.Current(), 0, 0);
     edit.index = index;
     ShowObject(edit.dialog, edit.rows, edit.Current());
-    edit.dialog->RedrawRows();
+    edit.dialog->InvalidateChild(AInfoDialog::kRowsList);
     fLayer->ShowPosition(edit.position, 1);
 }
 

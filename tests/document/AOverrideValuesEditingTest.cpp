@@ -29,14 +29,14 @@ GeneralValue Real(double x) { return GeneralValue::Real(x); }
 // The dialog as a person works it: the run is the test's.
 class PlayedInfoDialog : public AInfoDialog {
 public:
-    explicit PlayedInfoDialog(ACommandHandler* next) : AInfoDialog(next, "DialogMod", "dObjectValuesDBox") {}
+    explicit PlayedInfoDialog(ACommandHandler* next) : AInfoDialog(next, 0, "DialogMod", "dObjectValuesDBox") {}
     int RunModal() override {
         ++runs;
         return play ? play(*this) : 0;
     }
     // Types a value into the row of the parameter.
     void TypeValue(const std::string& parameter, double value) {
-        for (AParameterEntry& row : Rows()) {
+        for (AParameterEntry& row : Records()) {
             if (row.name != parameter) continue;
             row.second = Real(value);
             row.word1 = 1;
@@ -167,8 +167,8 @@ TEST_F(OverrideEditingTest, OneObjectKeepsWhatOkTypedAndNothingAfterCancel) {
         EXPECT_EQ(Run(1, {}, [&](PlayedInfoDialog& d) {
                       panelShown = d.Shown("MultiSelect*Panel");
                       plugInShown = d.Shown("PIEButton*TButton");
-                      for (const AParameterEntry& row : d.Rows()) rows.push_back(row.name);
-                      shownHead = d.Rows()[0].second.RealValue();
+                      for (const AParameterEntry& row : d.Records()) rows.push_back(row.name);
+                      shownHead = d.Records()[0].second.RealValue();
                       d.TypeValue("Rate", 7.0);
                       return answer;
                   }),
@@ -191,7 +191,7 @@ TEST_F(OverrideEditingTest, StepThroughThreeObjectsThenCancelPutsAllBack) {
         const auto buttons = [&] {
             return std::string(d.Shown("Prev*IButton") ? "P" : "-") + (d.Shown("Prev*IArea") ? "p" : "-") +
                    (d.Shown("Next*IButton") ? "N" : "-") + (d.Shown("Next*IArea") ? "n" : "-") + " " +
-                   DialogRealText(d.Rows()[0].second.RealValue());
+                   DialogRealText(d.Records()[0].second.RealValue());
         };
         steps.push_back(buttons());
         for (int i = 0; i < 2; ++i) {

@@ -76,6 +76,10 @@ TEST(ATimeRecordTest, FormatShowsDateAndTimeOfDay) {
     EXPECT_EQ(ABaseTimeRecord(0.25).Format(), "06:00:00");
     EXPECT_EQ(Date(1999, 12, 31, 10, 5, 7).Format(), "12/31/1999 10:05:07");
     EXPECT_EQ(Date(1999, 12, 31, 9, 0, 30).Format(), "12/31/1999 09:00:30");
+    // Thirds of a day and a moment before midnight round to whole seconds.
+    EXPECT_EQ(ABaseTimeRecord(146097 + 1.0 / 3.0).Format(), "1/1/2000 08:00:00");
+    EXPECT_EQ(ABaseTimeRecord(146097 + 2.0 / 3.0).Format(), "1/1/2000 16:00:00");
+    EXPECT_EQ(ABaseTimeRecord(146098 - 0.1 / 86400.0).Format(), "1/2/2000 ");
 }
 
 TEST_F(FixedClock, TextReadsWhatFormatWritesAndFillsInToday) {

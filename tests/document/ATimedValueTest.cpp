@@ -107,6 +107,16 @@ TEST(ATimedValueTest, RepeatedTimesAreDroppedInBinaryAndKeptInText) {
     EXPECT_EQ((*TimedValuesOf(parsed))[2].time.GetValue(), 146097.0);
 }
 
+TEST(ATimedValueTest, TimesWithinTheFirstDayReadBackAsWritten) {
+    // Day 0 is written without a date and a time of day alone: neither is
+    // read as a time of today.
+    GeneralValue value = Table({{ATimeRecord(0.0), GeneralValue::Real(5), 2, 0.0},
+                                {ATimeRecord(0.25), GeneralValue::Real(6), 1, 0.0},
+                                {ATimeRecord(10.0), GeneralValue::Real(7), 1, 0.0}});
+    EXPECT_EQ(Text(value), "[ 5 @  < L >; 6 @ 06:00:00; 7 @ 1/10/1600 ;  ] ");
+    ExpectSameEntries(Parse(Text(value)), value);
+}
+
 TEST(ATimedValueTest, APlainTextReadsAsAPlainValue) {
     GeneralValue value = Parse("3.5");
     EXPECT_EQ(value.TypeCode(), valuetype::kReal);

@@ -35,7 +35,7 @@ public:
 // The dialog as a person works it: the run is the test's.
 class PlayedBlockInfo : public AInfoDialog {
 public:
-    PlayedBlockInfo() : AInfoDialog(nullptr, "FDGrid", AGraphicGrid::kBlockInfoDialog) {}
+    PlayedBlockInfo() : AInfoDialog(nullptr, 0, "FDGrid", AGraphicGrid::kBlockInfoDialog) {}
     int RunModal() override {
         ++runs;
         return play ? play(*this) : 0;
@@ -46,7 +46,7 @@ public:
         return text;
     }
     void TypeValue(const std::string& parameter, double value) {
-        for (AParameterEntry& row : Rows()) {
+        for (AParameterEntry& row : Records()) {
             if (row.name != parameter) continue;
             row.second = GeneralValue::Real(value);
             row.word1 = 1;

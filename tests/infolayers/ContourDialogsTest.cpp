@@ -43,7 +43,7 @@ protected:
 
     // A values dialog that is shown, not run.
     AInfoDialog* OpenValuesDialog() {
-        auto* dialog = new AInfoDialog(nullptr, "Contour", "dGetValuesDBox1");
+        auto* dialog = new AInfoDialog(nullptr, 0, "Contour", "dGetValuesDBox1");
         dialog->OpenWindow();
         AGraphicContourFamily::FillIconBox(*dialog);
         return dialog;

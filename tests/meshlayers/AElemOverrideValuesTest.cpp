@@ -92,3 +92,31 @@ TEST(AElemOverrideValues, CachedElementValuesStandUntilTheCacheIsCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+// The override sets of a mesh are keyed by the objects' addresses; a file
+// written twice must not depend on where the objects happen to lie.
+TEST(MeshOverrideOrder, ValuesAreWrittenInTheMeshsOrderOfNodesAndElements) {
+    AGraphicMesh mesh;
+    AGraphicTriElement* first = Tri(Node(0, 0), Node(1, 0), Node(0, 1));
+    AGraphicTriElement* second = Tri(Node(5, 0), Node(6, 0), Node(5, 1));
+    mesh.AddElement(first);
+    mesh.AddElement(second);
+    ASSERT_EQ(mesh.NodeCount(), 6);
+    const std::vector<AGraphicNode*>& nodes = mesh.Nodes();
+    // Keys in the reverse of the mesh's order, whatever the addresses.
+    std::vector<AValueKey> nodeKeys;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) nodeKeys.push_back({0, ANodeOverrideValues::KeyOf(*it)});
+    mesh.GetNodeOverrides().OrderKeysForWriting(nodeKeys);
+    ASSERT_EQ(nodeKeys.size(), nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(ANodeOverrideValues::NodeOf(nodeKeys[i].word1), nodes[i]) << i;
+    }
+    std::vector<AValueKey> elementKeys{{0, AElemOverrideValues::KeyOf(second)}, {0, AElemOverrideValues::KeyOf(first)}};
+    mesh.GetElementOverrides().OrderKeysForWriting(elementKeys);
+    EXPECT_EQ(AElemOverrideValues::HandleOf(elementKeys[0].word1), first);
+    EXPECT_EQ(AElemOverrideValues::HandleOf(elementKeys[1].word1), second);
+}
+
+}  // namespace

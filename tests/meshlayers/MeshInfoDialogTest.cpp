@@ -36,7 +36,7 @@ protected:
     }
     // The dialog opened with its icon box filled, as the commands open it.
     AInfoDialog& Open(const char* name) {
-        dialog = new AInfoDialog(nullptr, "Mesh", name);
+        dialog = new AInfoDialog(nullptr, 0, "Mesh", name);
         dialog->OpenWindow();
         AGraphicContourFamily::FillIconBox(*dialog);
         return *dialog;

@@ -1,0 +1,102 @@
+#include "dialogs/ListCells.h"
+
+#include "expression/ExpressionValues.h"
+#include "framework/AIcon.h"
+#include "framework/ATextField.h"
+#include "framework/base/ADataHandler.h"
+#include "framework/base/GeneralValue.h"
+#include "framework/APopUpMenu.h"
+#include "kit/draw/draw.h"
+#include "kit/objects/menu.h"
+#include "kit/objects/wgt.h"
+#include "kit/widgets/lbox.h"
+
+namespace listcells {
+
+void DrawPopUpCell(AListBox& list, const std::string& label, const kit::Rect& cellRect) {
+    kit::Widget* widget = list.GetKitWidget();
+    list.DrawCellText("  " + label);
+    const AIcon marker("DialogMod", "PopUpIcon");
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    marker.GetSize(width, height);
+    if (!marker.IsEmpty()) {
+        DRAW_Icon(widget, marker.Get(),
+                  kit::Point{static_cast<std::int16_t>(cellRect.x + cellRect.w - width - 1),
+                             static_cast<std::int16_t>(cellRect.y + (cellRect.h - height) / 2)});
+    }
+    if (LBOX_IsCurSelected(widget)) LBOX_CurSelInvert(widget);
+}
+
+int PopUpAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect, int checkedIndex) {
+    kit::Menu* items = menu.GetKitMenu();
+    if (items == nullptr) return -1;
+    for (int i = 0; i < MENU_GetNumItems(items); ++i) {
+        MENU_GoIndex(items, i);
+        MENU_CurSetCheckedMode(items, 1);
+        MENU_CurSetChecked(items, i == checkedIndex ? 1 : 0);
+    }
+    kit::Point corner{cellRect.x, static_cast<std::int16_t>(cellRect.y + cellRect.h)};
+    WGT_ConvertWgtToAbs(list.GetKitWidget(), corner);
+    menu.PopUp(corner, -1);
+    const int chosen = menu.GetChosenId();
+    if (chosen == -1 || menu.GetChosenLabel().empty()) return -1;
+    for (int i = 0; i < MENU_GetNumItems(items); ++i) {
+        MENU_GoIndex(items, i);
+        if (MENU_CurGetId(items) == chosen) return i;
+    }
+    return -1;
+}
+
+void EnsureColumns(kit::Widget* list, int columns) {
+    while (LBOX_GetUsedCols(list) < columns) LBOX_InsertCol(list, LBOX_GetUsedCols(list) + 1);
+}
+
+void SetColumnWidths(kit::Widget* list, std::initializer_list<int> widths) {
+    const kit::Cell saved = LBOX_CurQueryCell(list);
+    int column = 1;
+    for (int width : widths) {
+        LBOX_GoColRow(list, column++, 1);
+        LBOX_SetCurColWidth(list, width);
+    }
+    LBOX_GoCell(list, saved);
+}
+
+void RebuildKeepingView(AListBox& list) {
+    kit::Widget* widget = list.GetKitWidget();
+    const kit::Cell cell = LBOX_CurQueryCell(widget);
+    const int origin = LBOX_QueryViewOrigin(widget);
+    list.SetUp();
+    LBOX_GoCell(widget, cell);
+    LBOX_SetViewOrigin(widget, origin);
+}
+
+std::string FormatWith(ADataHandler* handler, const GeneralValue& value) {
+    if (handler == nullptr) return {};
+    GeneralValue text;
+    handler->Format(value, text, nullptr, nullptr);
+    const std::string* shown = text.TextValue();
+    return shown != nullptr ? *shown : std::string();
+}
+
+std::string RealText(double value) { return FieldRealText(value); }
+
+std::string IntegerText(std::int32_t value) {
+    return FormatWith(expr::IntegerHandler(), GeneralValue::Integer(value));
+}
+
+bool ParseReal(const std::string& text, double& value) {
+    GeneralValue parsed;
+    if (expr::RealHandler()->FromString(text, parsed, nullptr) == 0 || parsed.IsSpecial()) return false;
+    value = parsed.RealValue();
+    return true;
+}
+
+bool ParseInteger(const std::string& text, std::int32_t& value) {
+    GeneralValue parsed;
+    if (expr::IntegerHandler()->FromString(text, parsed, nullptr) == 0 || parsed.IsSpecial()) return false;
+    value = parsed.IntegerValue();
+    return true;
+}
+
+}  // namespace listcells

@@ -1,0 +1,42 @@
+// Cells of the dialogs' lists that choose from a pop-up menu: the label with
+// the pop-up marker at the cell's right end, and the menu opened at the
+// cell's bottom-left corner.
+#pragma once
+
+#include "framework/AListBox.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+class ADataHandler;
+class APopUpMenu;
+class GeneralValue;
+
+namespace listcells {
+
+// Draws the current cell unselected: two blanks and the label, then the
+// marker "PopUpIcon" of "DialogMod"; a selected cell gets its look back.
+void DrawPopUpCell(AListBox& list, const std::string& label, const kit::Rect& cellRect);
+// Pops the menu up under the cell with the item of `checkedIndex` checked;
+// the chosen item's index, or -1 when the menu was dismissed (or the chosen
+// item has no label).
+int PopUpAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect, int checkedIndex);
+// Makes the list hold that many columns at least.
+void EnsureColumns(kit::Widget* list, int columns);
+// Sets the widths of the columns from 1 on.
+void SetColumnWidths(kit::Widget* list, std::initializer_list<int> widths);
+// Sets the list up again (AListBox::SetUp) where it stood and was scrolled to.
+void RebuildKeepingView(AListBox& list);
+// The value as the handler formats it by default ("" when it gives no text).
+std::string FormatWith(ADataHandler* handler, const GeneralValue& value);
+// A real as a text field shows it ("5", "2.5"); an integer as the "Integer"
+// type shows it.
+std::string RealText(double value);
+std::string IntegerText(std::int32_t value);
+// The text read by the "Real" or "Integer" type; false when it does not
+// convert (the value is then left alone).
+bool ParseReal(const std::string& text, double& value);
+bool ParseInteger(const std::string& text, std::int32_t& value);
+
+}  // namespace listcells
