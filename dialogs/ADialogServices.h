@@ -11,6 +11,12 @@ public:
     // The layers dialog.
     ADialogBox* NewLayersDialog(AMeshDocument* document) override;
 
+    // --- Search commands
+    // ASearchMeshCommand, ASearchGridCommand or ASearchContoursCommand by
+    // the layer kind (1, 2, 3); null for a layer of another kind.
+    ACommand* NewSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind) override;
+    // --- end of search commands
+
     // Installs the one instance (again after a test removed it).
     static void InstallOnce();
 };

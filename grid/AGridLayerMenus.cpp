@@ -8,6 +8,7 @@
 #include "document/layers/AMenuCommandInfo.h"
 #include "document/layers/AScaleManager.h"
 #include "document/layers/LayerInformationDialog.h"
+#include "document/project/XDialogServices.h"
 #include "framework/ADialogBox.h"
 #include "framework/AMenuManager.h"
 #include "grid/AAGGCommand.h"
@@ -24,6 +25,9 @@
 #include <cassert>
 
 namespace {
+
+// The layer kind that the search command is told.
+constexpr std::int32_t kSearchOfGrid = 2;
 
 AGridLayer& AsGridLayer(ALayer& layer) { return static_cast<AGridLayer&>(layer); }
 int Always(ALayer&) { return 1; }
@@ -94,9 +98,7 @@ void AGridLayer::SetUpMenus() {
     EnableMenuCommand(cmd::kSetGridAngle, grid);
     // The submenus' heads are enabled with their items.
     for (const std::int32_t n : {cmd::kGridLinesMenu, cmd::kGridDirectionMenu}) SetMenuCommandVisible(n, true);
-    // Find waits for the search dialog, which is not built yet; then it is
-    // enabled for a grid of blocks.
-    EnableMenuCommand(cmd::kFindBlocks, false);
+    EnableMenuCommand(cmd::kFindBlocks, grid && XDialogServices::Installed() != nullptr);
 
     // A grid keeps the kind it was made with.
     EnableMenuCommand(cmd::kEdgeLines, !grid);
@@ -168,6 +170,13 @@ void AGridLayer::DoMenuCommand(std::int32_t number) {
         case cmd::kRowsForward: renumber(fReverseY, 0); return;
         case cmd::kRowsReversed: renumber(fReverseY, 1); return;
         case cmd::kFindNext: FindNextSelectedBlock(); return;
+        case cmd::kFindBlocks:
+            if (fGrid) {
+                if (ACommand* search = XDialogServices::MakeSearchCommand(this, fGrid.get(), kSearchOfGrid)) {
+                    PostCommand(search);
+                }
+            }
+            return;
         case cmd::kLockGrid:
             if (!fGrid) return;
             if (fGrid->IsMarked() != 0) {

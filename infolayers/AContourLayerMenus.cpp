@@ -5,6 +5,7 @@
 
 #include "document/layers/AScaleManager.h"
 #include "document/layers/LayerInformationDialog.h"
+#include "document/project/XDialogServices.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
 #include "framework/AMenuManager.h"
@@ -17,6 +18,9 @@
 #include "kit/backend/dsply.h"
 
 namespace {
+
+// The layer kind that the search command is told.
+constexpr std::int32_t kSearchOfContours = 3;
 
 constexpr const char* kModule = "Contour";
 // The change code with which a document marks itself changed.
@@ -50,8 +54,7 @@ void AContourLayer::SetUpMenus() {
     const bool anyContour = family != nullptr && family->ContourCount() > 0;
     SetMenuCommandVisible(cmd::kImportDXF, true);
     for (std::int32_t n : kHiddenEditItems) SetMenuCommandVisible(n, false);
-    // Find waits for its search command: disabled until then.
-    EnableMenuCommand(cmd::kFindContours, false);
+    EnableMenuCommand(cmd::kFindContours, anyContour && XDialogServices::Installed() != nullptr);
     SetMenuCommandSeparatorAfter(kGridAngleItem, false);
     for (std::int32_t n : kOtherValuesWindows) SetMenuCommandVisible(n, false);
     SetMenuCommandVisible(cmd::kContourValuesWindow, true);
@@ -125,6 +128,13 @@ void AContourLayer::DoMenuCommand(std::int32_t number) {
     };
     switch (n) {
         case cmd::kFindNext: ShowNextSelectedContour(); return;
+        case cmd::kFindContours:
+            if (family_) {
+                if (ACommand* search = XDialogServices::MakeSearchCommand(this, family_.get(), kSearchOfContours)) {
+                    PostCommand(search);
+                }
+            }
+            return;
         case cmd::kContourDisplay:
             toggle(&AContourLayer::SetSpareDisplayOption, spareDisplayOption_, true);
             return;

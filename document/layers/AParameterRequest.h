@@ -18,6 +18,19 @@ public:
     AParameterRequest(const AParameterRequest& other);
     AParameterRequest& operator=(const AParameterRequest&) = delete;
 
+    // The kind of the parameter's value handler; all false without one.
+    bool IsNumeric() const;
+    bool IsString() const;
+    bool IsBoolean() const;
+    // Parses the bounds with the handler (a string criterion's text is
+    // upper-cased first); a text that does not parse leaves the handler's
+    // failure value.
+    void Prepare();
+    // 0 only for a numeric "between" whose From lies above its To.
+    std::int32_t IsRangeValid() const;
+    // Whether the evaluated value meets the criterion (Prepare first).
+    bool Matches(const GeneralValue& value) const;
+
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;

@@ -73,6 +73,52 @@ ASearchRequest& ASearchRequest::operator=(const ASearchRequest& other) {
 
 ASearchRequest::~ASearchRequest() = default;
 
+std::string ASearchRequest::UpperCased(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+bool ASearchRequest::TextMatches(const std::string& text, const std::string& pattern, std::int32_t kind) {
+    switch (kind) {
+        case 0: return text.find(pattern) != std::string::npos;
+        case 1: return text == pattern;
+        case 2: return text.size() >= pattern.size() && text.compare(0, pattern.size(), pattern) == 0;
+        case 3:
+            return text.size() >= pattern.size() &&
+                   text.compare(text.size() - pattern.size(), pattern.size(), pattern) == 0;
+        default: return false;
+    }
+}
+
+bool ASearchRequest::NumberMatches(std::int32_t n, std::int32_t kind, std::int32_t from, std::int32_t to) {
+    switch (kind) {
+        case 0: return from <= n && n <= to;
+        case 1: return n == from;
+        case 2: return n > from;
+        case 3: return n >= from;
+        case 4: return n < from;
+        case 5: return n <= from;
+        default: return false;
+    }
+}
+
+bool ASearchRequest::HasCriteria() const {
+    bool any = boundary != 0 || name != 0 || number != 0 || number2 != 0 || contour != 0 || icon != 0;
+    for (const auto& criterion : criteria) any = any || criterion->enabled != 0;
+    return any;
+}
+
+bool ASearchRequest::HasValidRanges() const {
+    if (number != 0 && numRangeType == 0 && numberTo <= numberFrom) return false;
+    if (number2 != 0 && numRangeType2 == 0 && number2To <= number2From) return false;
+    for (const auto& criterion : criteria) {
+        if (criterion->enabled != 0 && criterion->IsRangeValid() == 0) return false;
+    }
+    return true;
+}
+
 void ASearchRequest::Write(AStream& stream) {
     WriteShort(stream, searchFor);
     WriteShort(stream, paramKinds);

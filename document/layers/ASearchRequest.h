@@ -26,6 +26,20 @@ public:
     AParameterRequest& Criterion(std::size_t i) { return *criteria[i]; }
     std::size_t CountCriteria() const { return criteria.size(); }
 
+    // Letters a to z turned upper-case, nothing else.
+    static std::string UpperCased(std::string text);
+    // The name tests: 0 contains, 1 equals, 2 begins with, 3 ends with; any
+    // other kind never matches.  Both texts as given (upper-case them first).
+    static bool TextMatches(const std::string& text, const std::string& pattern, std::int32_t kind);
+    // The number tests: 0 between (both ends included), 1 =, 2 >, 3 >=,
+    // 4 <, 5 <=; any other kind never matches.
+    static bool NumberMatches(std::int32_t n, std::int32_t kind, std::int32_t from, std::int32_t to);
+    // Whether any test or enabled criterion is set.
+    bool HasCriteria() const;
+    // 0 when a "between" number test or an enabled criterion has its From
+    // above its To (the number tests need To above From).
+    bool HasValidRanges() const;
+
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override;

@@ -24,3 +24,10 @@ bool XDialogServices::RunExpressionEditor(AExpressionEditRequest& request) {
 ADialogBox* XDialogServices::MakeLayersDialog(AMeshDocument* document) {
     return gServices != nullptr ? gServices->NewLayersDialog(document) : nullptr;
 }
+
+// --- Search commands
+ACommand* XDialogServices::NewSearchCommand(ALayer*, XSelectionHandler*, std::int32_t) { return nullptr; }
+
+ACommand* XDialogServices::MakeSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind) {
+    return gServices != nullptr ? gServices->NewSearchCommand(layer, owner, layerKind) : nullptr;
+}

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <string>
 
+class ACommand;
 class ADataHandler;
 class ADialogBox;
 class ALayer;
 class ALayerManager;
 class AMeshDocument;
+class XSelectionHandler;
 
 // One run of the expression editor.
 struct AExpressionEditRequest {
@@ -45,6 +47,15 @@ public:
 
     // The layers dialog: a new layers dialog on the project, or null.
     virtual ADialogBox* NewLayersDialog(AMeshDocument*) { return nullptr; }
+
+    // --- Search commands (Edit > Find of mesh, grid and contour layers) ---
+    // A new search command for the layer, whose selection owner is the
+    // drawable mesh, grid or contour family (layer kind 1 mesh, 2 grid,
+    // 3 contours); null when no search is available.
+    virtual ACommand* NewSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind);
+    // The installed services' command, or null without them.
+    static ACommand* MakeSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind);
+    // --- end of search commands ---
 
     // The installed services, or null.
     static XDialogServices* Installed();

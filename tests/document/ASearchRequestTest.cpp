@@ -226,4 +226,159 @@ TEST(ASearchRequestTest, OldCriteriaHoldRealBounds) {
     EXPECT_EQ(criterion.toText, "-3.");  // as the "Real" handler shows it
 }
 
+// A criterion of the handler with the test and its bounds, prepared.
+AParameterRequest Criterion(ADataHandler* handler, std::int32_t rangeType, const std::string& from,
+                            const std::string& to = "0", std::int32_t isParam = 1) {
+    AParameterRequest criterion;
+    criterion.enabled = 1;
+    criterion.dataHandler = handler;
+    criterion.rangeType = rangeType;
+    criterion.fromText = from;
+    criterion.toText = to;
+    criterion.isParam = isParam;
+    criterion.Prepare();
+    return criterion;
+}
+
+GeneralValue NA() { return GeneralValue::Special(valuetype::kNA); }
+GeneralValue NaN() { return GeneralValue::Special(valuetype::kNaN); }
+
+TEST(AParameterRequestTest, CriteriaMatchValuesByTheirHandler) {
+    ADataHandler* real = expr::RealHandler();
+    ADataHandler* integer = expr::IntegerHandler();
+    ADataHandler* text = expr::StringHandler();
+    ADataHandler* boolean = expr::BooleanHandler();
+    const struct {
+        const char* what;
+        AParameterRequest criterion;
+        GeneralValue value;
+        bool matches;
+    } cases[] = {
+        {"between includes From", Criterion(real, 0, "2", "5"), GeneralValue::Real(2), true},
+        {"between includes To", Criterion(real, 0, "2", "5"), GeneralValue::Real(5), true},
+        {"between excludes above", Criterion(real, 0, "2", "5"), GeneralValue::Real(5.01), false},
+        {"between 5 and 5", Criterion(real, 0, "5", "5"), GeneralValue::Real(5), true},
+        {"not between", Criterion(real, 0, "2", "5", 0), GeneralValue::Real(7), true},
+        {"equal", Criterion(real, 1, "3"), GeneralValue::Real(3), true},
+        {"greater", Criterion(real, 2, "3"), GeneralValue::Real(3), false},
+        {"greater or equal", Criterion(real, 3, "3"), GeneralValue::Real(3), true},
+        {"less", Criterion(real, 4, "3"), GeneralValue::Real(2.5), true},
+        {"less or equal", Criterion(real, 5, "3"), GeneralValue::Real(3.5), false},
+        {"unknown kind", Criterion(real, 6, "3"), GeneralValue::Real(3), false},
+        {"integer value of a real test", Criterion(integer, 3, "3"), GeneralValue::Integer(4), true},
+        {"equal to $N/A takes $N/A", Criterion(real, 1, "$N/A"), NA(), true},
+        {"equal to $N/A refuses a number", Criterion(real, 1, "$N/A"), GeneralValue::Real(0), false},
+        {"equal to $N/A refuses $NaN", Criterion(real, 1, "$N/A"), NaN(), false},
+        {"a special value fails between", Criterion(real, 0, "-100", "100"), NaN(), false},
+        {"a special value fails not-between too", Criterion(real, 0, "-100", "100", 0), NaN(), true},
+        {"ends with WELL: Old well", Criterion(text, 3, "WELL"), GeneralValue::Text("Old well"), true},
+        {"ends with WELL: Wells", Criterion(text, 3, "WELL"), GeneralValue::Text("Wells"), false},
+        {"typed well is WELL", Criterion(text, 3, "well"), GeneralValue::Text("Old well"), true},
+        {"ends with a longer text", Criterion(text, 3, "OLD WELL"), GeneralValue::Text("well"), false},
+        {"contains", Criterion(text, 0, "LD W"), GeneralValue::Text("Old well"), true},
+        {"equals", Criterion(text, 1, "OLD WELL"), GeneralValue::Text("old Well"), true},
+        {"begins with", Criterion(text, 2, "OLD"), GeneralValue::Text("Older"), true},
+        {"does not begin with", Criterion(text, 2, "OLD", "0", 0), GeneralValue::Text("Older"), false},
+        {"boolean true wanted", Criterion(boolean, 0, "0", "0", 1), GeneralValue::Boolean(true), true},
+        {"boolean false wanted", Criterion(boolean, 0, "0", "0", 0), GeneralValue::Boolean(true), false},
+        {"boolean false found", Criterion(boolean, 0, "0", "0", 0), GeneralValue::Boolean(false), true},
+        {"no handler, is", Criterion(nullptr, 0, "0", "0", 1), GeneralValue::Real(1), false},
+        {"no handler, is not", Criterion(nullptr, 0, "0", "0", 0), GeneralValue::Real(1), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.criterion.Matches(c.value), c.matches);
+    }
+}
+
+TEST(AParameterRequestTest, PrepareParsesTheBoundsAndUpperCasesText) {
+    AParameterRequest text = Criterion(expr::StringHandler(), 3, "wel\xe9l");
+    // Only a to z change.
+    EXPECT_EQ(text.fromText, "WEL\xe9L");
+    AParameterRequest real = Criterion(expr::RealHandler(), 0, "2.5", "x");
+    EXPECT_EQ(real.fromValue.RealValue(), 2.5);
+    // A bound that does not parse is the handler's failure value.
+    EXPECT_TRUE(real.toValue.IsSpecial());
+    EXPECT_EQ(real.fromText, "2.5");
+    // Without a handler nothing is parsed.
+    AParameterRequest none = Criterion(nullptr, 0, "abc");
+    EXPECT_EQ(none.fromText, "abc");
+    EXPECT_EQ(none.fromValue.TypeCode(), 0);
+}
+
+TEST(AParameterRequestTest, OnlyANumericBetweenChecksItsRange) {
+    const struct {
+        const char* what;
+        AParameterRequest criterion;
+        std::int32_t valid;
+    } cases[] = {
+        {"From below To", Criterion(expr::RealHandler(), 0, "2", "5"), 1},
+        {"From equal to To", Criterion(expr::RealHandler(), 0, "5", "5"), 1},
+        {"From above To", Criterion(expr::IntegerHandler(), 0, "6", "5"), 0},
+        {"another kind", Criterion(expr::RealHandler(), 2, "6", "5"), 1},
+        {"a text", Criterion(expr::StringHandler(), 0, "6", "5"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.criterion.IsRangeValid(), c.valid);
+    }
+}
+
+TEST(ASearchRequestTest, ValidationWantsACriterionAndTosAboveFroms) {
+    ASearchRequest request;
+    EXPECT_FALSE(request.HasCriteria());
+    request.number = 1;
+    request.numberFrom = 5;
+    request.numberTo = 5;
+    EXPECT_TRUE(request.HasCriteria());
+    // The number test wants To above From ...
+    EXPECT_FALSE(request.HasValidRanges());
+    request.numRangeType = 1;
+    EXPECT_TRUE(request.HasValidRanges());
+    request.number = 0;
+    request.number2 = 1;
+    EXPECT_FALSE(request.HasValidRanges());
+    request.number2 = 0;
+    // ... a criterion only not below it.
+    AParameterRequest& criterion = request.Criterion(2);
+    criterion.enabled = 1;
+    criterion.fromText = criterion.toText = "5";
+    criterion.Prepare();
+    EXPECT_TRUE(request.HasCriteria());
+    EXPECT_TRUE(request.HasValidRanges());
+    criterion.fromText = "6";
+    criterion.Prepare();
+    EXPECT_FALSE(request.HasValidRanges());
+    criterion.enabled = 0;
+    EXPECT_TRUE(request.HasValidRanges());
+}
+
+TEST(ASearchRequestTest, NamesAndNumbersMatchByKind) {
+    const struct {
+        const char* text;
+        const char* pattern;
+        std::int32_t kind;
+        bool matches;
+    } names[] = {
+        {"OLD WELL", "", 0, true},         {"", "", 0, true},          {"OLD WELL", "WELL", 0, true},
+        {"OLD WELL", "OLD WELL", 1, true}, {"OLD", "OLD WELL", 2, false}, {"OLD", "OLD WELL", 3, false},
+        {"WELLS", "WELL", 2, true},        {"WELLS", "WELL", 3, false},  {"OLD WELL", "WELL", 4, false},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
+        EXPECT_EQ(ASearchRequest::TextMatches(c.text, c.pattern, c.kind), c.matches);
+    }
+    EXPECT_EQ(ASearchRequest::UpperCased("Old well 7"), "OLD WELL 7");
+    const struct {
+        std::int32_t n;
+        std::int32_t kind;
+        bool matches;
+    } numbers[] = {{3, 0, true}, {5, 0, true}, {6, 0, false}, {4, 1, true}, {4, 2, false},
+                   {4, 3, true}, {3, 4, true}, {4, 5, true},  {4, 6, false}};
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.n * 10 + c.kind);
+        EXPECT_EQ(ASearchRequest::NumberMatches(c.n, c.kind, c.kind == 0 ? 3 : 4, 5), c.matches);
+    }
+}
+
 }  // namespace
