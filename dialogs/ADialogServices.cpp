@@ -1,6 +1,9 @@
 #include "dialogs/ADialogServices.h"
 
+#include "dialogs/AColorsList.h"
 #include "dialogs/AExprDialog.h"
+#include "dialogs/APrefsDialog.h"
+#include "document/layers/AColorRange.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 
@@ -47,6 +50,27 @@ bool ADialogServices::EditExpression(AExpressionEditRequest& request) {
         if (request.layerChoice)
             request.chosenLayer = chosenOut >= 0 ? layers[static_cast<std::size_t>(chosenOut)] : nullptr;
     }
+    dialog->Close(0);
+    return confirmed;
+}
+
+// --- Preferences dialog and colour table ---
+
+bool ADialogServices::EditPreferences(AMeshDocument& document) {
+    auto* dialog = new APrefsDialog(&document);
+    dialog->OpenWindow();
+    const bool confirmed = dialog->RunModal() == 1;
+    dialog->Close(0);
+    return confirmed;
+}
+
+bool ADialogServices::EditColorTable(AColorRangeBlock& rows) {
+    auto* dialog = new ADialogBox(nullptr, 0, AColorsList::kModule, "dColorsRangeDBox");
+    dialog->OpenWindow();
+    auto* list = dynamic_cast<AColorsList*>(dialog->FindChild("Colors*ColorsList"));
+    if (list != nullptr) list->SetRanges(&rows);
+    const bool confirmed = dialog->RunModal() == 1;
+    if (confirmed && list != nullptr) rows = list->GetRows();
     dialog->Close(0);
     return confirmed;
 }

@@ -297,7 +297,6 @@ void AMeshDocument::BuildMainWindow() {
     fMainWindow->SetTitle(GetName(), GetName());
     fMainWindow->SetFrame(fMainWindowFrame.x, fMainWindowFrame.y, fMainWindowFrame.width, fMainWindowFrame.height);
     constexpr int kEveryNotification = AOIWidget::kChildAsk | AOIWidget::kChildClick | AOIWidget::kChildDoubleClick;
-    fMainWindow->SetChildHandler("A*LayersCBox", this, &AMeshDocument::OnLayerListChoice, kEveryNotification);
     fMainWindow->SetChildHandler("Time*TField", this, &AMeshDocument::OnTimeField, kEveryNotification);
     fToolManager = new AToolManager(this);
     AScroller* view = GetDrawingScroller();
@@ -331,6 +330,9 @@ void AMeshDocument::BindLayerManager(AScroller* view) {
     fLayerManager->SetDocument(this);
     fLayerManager->SetDrawingView(view);
     fLayerManager->SetToolManager(fToolManager);
+    // The window's layer choice follows the layers (again after a revert,
+    // which brings a new manager).
+    if (AOIWidget* layerChoice = FindNamedWindow("A*LayersCBox")) fLayerManager->AddDependent(layerChoice);
 }
 
 void AMeshDocument::BindRootAndTime() {

@@ -19,3 +19,13 @@ XDialogServices* XDialogServices::Install(XDialogServices* services) {
 bool XDialogServices::RunExpressionEditor(AExpressionEditRequest& request) {
     return gServices != nullptr && gServices->EditExpression(request);
 }
+
+// --- Preferences dialog and colour table ---
+
+bool XDialogServices::RunPreferencesDialog(AMeshDocument& document) {
+    return gServices != nullptr && gServices->EditPreferences(document);
+}
+
+bool XDialogServices::RunColorTable(AColorRangeBlock& rows) {
+    return gServices != nullptr && gServices->EditColorTable(rows);
+}

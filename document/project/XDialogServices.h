@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
+class AColorRangeBlock;
 class ADataHandler;
 class ALayer;
 class ALayerManager;
+class AMeshDocument;
 
 // One run of the expression editor.
 struct AExpressionEditRequest {
@@ -40,6 +42,17 @@ public:
     // The expression editor; true when it ended with OK (the request then
     // holds the edited text and, with the layer choice, the chosen layer).
     virtual bool EditExpression(AExpressionEditRequest& request) = 0;
+
+    // --- Preferences dialog and colour table ---
+    // The preferences dialog on the project; true when it ended with OK (the
+    // project then holds what the user chose).  Without services: false.
+    virtual bool EditPreferences(AMeshDocument&) { return false; }
+    // The colour table dialog on the rows; true when it ended with OK (the
+    // rows then hold what the user made of them).  Without services: false.
+    virtual bool EditColorTable(AColorRangeBlock&) { return false; }
+    static bool RunPreferencesDialog(AMeshDocument& document);
+    static bool RunColorTable(AColorRangeBlock& rows);
+    // --- end of preferences dialog and colour table ---
 
     // The installed services, or null.
     static XDialogServices* Installed();
