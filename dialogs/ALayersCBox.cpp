@@ -86,10 +86,13 @@ void ALayersCBox::Rebuild() {
 }
 
 void ALayersCBox::SelectRemembered() {
-    if (fRememberedLayer != nullptr) {
-        SelectByClientData(reinterpret_cast<std::intptr_t>(fRememberedLayer));
-    } else {
-        Rebuild();
+    // Chosen again without telling ItemChosen, which would choose again.
+    const auto remembered = reinterpret_cast<std::intptr_t>(fRememberedLayer);
+    for (int i = 0; fRememberedLayer != nullptr && i < GetItemCount(); ++i) {
+        if (GetItemData(i) != remembered) continue;
+        CBOX_GoIndex(GetKitWidget(), i);
+        TakeChoice();
+        return;
     }
 }
 
