@@ -63,6 +63,18 @@ double* AngleOf(APreferences& preferences, int index) {
 APrefsDialog::APrefsDialog(AMeshDocument* document, const std::string& module, const std::string& resourceName)
     : ADialogBox(nullptr, 0, module, resourceName), fDocument(document), fPreferences(document->GetPreferences()) {}
 
+void APrefsDialog::OpenWindow() {
+    ADialogBox::OpenWindow();
+    for (const char* rule : {"AGGCenterInactive*TButton", "AGGOutInactive*TButton"})
+        SetChildHandler(rule, this, &APrefsDialog::GridRuleClicked, AOIWidget::kChildClick);
+}
+
+void APrefsDialog::GridRuleClicked(AOIWidget* button, std::intptr_t) {
+    if (button == nullptr || IsButtonSelected(button->GetName().substr(0, button->GetName().find('*'))) == 0) return;
+    const bool centre = button->GetName() == "AGGCenterInactive*TButton";
+    SetButtonSelected(centre ? "AGGOutInactive" : "AGGCenterInactive", 0);
+}
+
 void APrefsDialog::RestoreValues() {
     fPreferences = fDocument->GetPreferences();
     FillControls();

@@ -20,6 +20,8 @@ public:
     APrefsDialog(AMeshDocument* document, const std::string& module = kModule,
                  const std::string& resourceName = kResourceName);
 
+    // The window, with the two grid rules made exclusive.
+    void OpenWindow() override;
     // The project's preferences again, shown in the controls.
     void RestoreValues() override;
     // The controls into the working copy, the copy into the project; the
@@ -35,6 +37,9 @@ public:
     // that range as the dialog stores it.
     static double FoldArcAngle(double radians);
     static bool ArcAngleInRange(double radians);
+
+    // One grid rule lit puts the other out; both may be out.
+    virtual void GridRuleClicked(AOIWidget* button, std::intptr_t value);
 
 private:
     // Every triangle and quadrilateral mesh of the project is marked for

@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -147,6 +146,30 @@ TEST_F(PrefsDialogTest, TheGridRuleIsTheLitButtonOrNeither) {
     }
 }
 
+// The person clicks the grid rules: lighting one puts the other out, and a
+// lit one clicked again leaves neither; the slider takes the step clicked.
+TEST_F(PrefsDialogTest, ClickedGridRulesExcludeEachOtherAndTheSliderTakesTheStep) {
+    Open();
+    dialogstest::ClickCell(dialog->FindChild("Prefs*PrefsIcons")->GetKitWidget(), 1, 4, 4, false);
+    const auto click = [&](const char* name) {
+        kit::testing::Click(Child(name));
+        kit::testing::Drain();
+        return std::vector<int>{dialog->IsButtonSelected("AGGCenterInactive"),
+                                dialog->IsButtonSelected("AGGOutInactive")};
+    };
+    EXPECT_EQ(click("AGGOutInactive*TButton"), (std::vector<int>{0, 1}));
+    EXPECT_EQ(click("AGGCenterInactive*TButton"), (std::vector<int>{1, 0}));
+    EXPECT_EQ(click("AGGCenterInactive*TButton"), (std::vector<int>{0, 0}));
+    dialogstest::ClickCell(dialog->FindChild("Prefs*PrefsIcons")->GetKitWidget(), 1, 1, 4, false);
+    kit::testing::Pointer nearEnd;
+    nearEnd.at = kit::Point{150, 10};
+    kit::testing::Click(Child("MaxEdgeGrowth*Slider"), nearEnd);
+    kit::testing::Drain();
+    Confirm();
+    EXPECT_EQ(Stored().aggInactive, -1);
+    EXPECT_EQ(Stored().maxEdgeGrowth, 10);
+}
+
 TEST_F(PrefsDialogTest, EveryCheckButtonEditsItsOwnFlag) {
     Open();
     dialog->SetButtonSelected("EnhancedCleanup", 1);
@@ -230,8 +253,6 @@ TEST_F(PrefsDialogTest, EachRowOfThePageListShowsItsPanelOnly) {
 // A list of one row has no page to hide: every panel stays as the resource
 // shows it.
 TEST_F(PrefsDialogTest, AOneRowPageListHidesNothing) {
-    const char* nd = std::getenv("ND_PATH");
-    ASSERT_NE(nd, nullptr);
     kit::res::OpenLibraryText("OnePageTest",
                               "module OnePageMod\n"
                               "icon Only*OneIcon file PrefsMesh.png\n"
@@ -244,7 +265,7 @@ TEST_F(PrefsDialogTest, AOneRowPageListHidesNothing) {
                               "  }\n"
                               "  listbox One*PrefsIcons box 0 0 44 200\n"
                               "}\n",
-                              std::string(nd) + "/OnePage.dat");
+                              std::string(VELMO_SOURCE_DIR) + "/resources/OnePage.dat");
     auto* one = new ADialogBox(nullptr, 0, "OnePageMod", "dOnePage");
     one->OpenWindow();
     one->Show();
