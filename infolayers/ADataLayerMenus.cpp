@@ -181,7 +181,11 @@ std::int32_t ADataLayer::ImportDialog(std::unique_ptr<ADataImportInfo>& record) 
     bind("GridLayer*CBox", &ADataLayer::GridLayerChosen, AOIWidget::kChildClick);
     // The two radio pairs inside the panels.
     for (const auto& [one, other] : {std::pair{"ImportMeshNGeometry", "ImportMesh"}, std::pair{"ImportGridNGeometry", "ImportGrid"}}) {
-        for (const auto& [chosen, dropped] : {std::pair{one, other}, std::pair{other, one}}) {
+        for (const auto& pair : {std::pair{one, other}, std::pair{other, one}}) {
+            // Named copies: a lambda cannot capture the names of a binding
+            // on every compiler we build with.
+            const char* chosen = pair.first;
+            const char* dropped = pair.second;
             dialog.SetChildHandler(std::string(chosen) + "*TButton", &dialog,
                                    AChildAction([&dialog, chosen, dropped](AOIWidget*, std::intptr_t) {
                                        ChooseOneOf(dialog, chosen, dropped);

@@ -47,13 +47,16 @@ TEST_F(LayerManagerTest, MovingKeepsTheFirstLayerFirstAndTheCurrentLayerCurrent)
 }
 
 TEST_F(LayerManagerTest, UniqueNamesCountUpTheNumberAtTheEnd) {
-    Add({"Mesh", "Mesh7", "A12", "Grid2", "Grid3", "9"});
+    Add({"Mesh", "Mesh7", "A12", "Grid2", "Grid3", "9", "W12345678901234567890"});
     const struct {
         const char* asked;
         const char* answer;
     } cases[] = {{"Mesh", "Mesh1"}, {"mesh", "mesh1"},  {"Mesh7", "Mesh8"}, {"A12", "A13"},
                  {"Grid2", "Grid4"}, {"Free", "Free"}, {"3D", "_D"},       {"9", "_"},
-                 {"Wells.2", "Wells_2"}};
+                 {"Wells.2", "Wells_2"},
+                 // A run of digits too long for any integer counts on from its
+                 // last nine.
+                 {"W12345678901234567890", "W234567891"}};
     for (const auto& c : cases) EXPECT_EQ(manager.MakeUniqueLayerName(c.asked), c.answer) << c.asked;
     // "9" repaired is "_", which is free; taken, it counts from 0.
     Add({"_"});
