@@ -8,7 +8,6 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AParameterInfo.h"
 #include "document/layers/XLayerDocument.h"
-#include "document/project/XDialogServices.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
 #include "framework/AOIResource.h"
@@ -353,5 +352,6 @@ void ALayer::BuildColorRanges(AColorRangeBlock& rows) {
 void ALayer::ColorTableDialog() {
     AColorRangeBlock rows;
     BuildColorRanges(rows);
-    if (XDialogServices::RunColorTable(rows) && ColorsShown() != 0) Changed(1);
+    XLayerDocument* document = GetLayerDocument();
+    if (document != nullptr && document->EditColorTable(rows) && ColorsShown() != 0) Changed(1);
 }

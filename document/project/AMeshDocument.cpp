@@ -1,4 +1,5 @@
 #include "document/project/AMeshDocument.h"
+#include "document/project/XDialogServices.h"
 
 #include <cstring>
 #include <span>
@@ -450,6 +451,8 @@ int AMeshDocument::IncludeInDrawingArea(const ARealRect& rect, int flag) {
     }
     return changed;
 }
+
+bool AMeshDocument::EditColorTable(AColorRangeBlock& rows) { return XDialogServices::RunColorTable(rows); }
 
 AIcon* AMeshDocument::GetObjectIcon(std::int32_t number) const {
     const auto& set = fLargeIcons != 0 ? fLargeIconSet : fSmallIcons;

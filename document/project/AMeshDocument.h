@@ -185,6 +185,8 @@ public:
     void IncludeInDrawing(const ARealRect& area, int) override { IncludeInDrawingArea(area, 0); }
     void NotifyPlugInObjects(ALayer* layer, std::int32_t count, void* const* objects,
                              std::int32_t event) override;
+    // The colour table dialog of the dialog services.
+    bool EditColorTable(AColorRangeBlock& rows) override;
 
     // --- What the framework's views and tools ask ---
     AScroller* GetDrawingScroller() override;

@@ -8,11 +8,13 @@
 #include "framework/ADialogBox.h"
 #include "framework/AOIResource.h"
 #include "framework/APopUpMenu.h"
+#include "framework/base/NumberText.h"
 #include "kit/testing/Capture.h"
 #include "kit/objects/wgt.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "tests/dialogs/ListClicks.h"
+#include "tests/document/NewProjectFixture.h"
 #include "tests/export/EditorTestSupport.h"
 #include "tests/framework/WindowsTestSupport.h"
 #include "tests/support/StoredSnapshots.h"
@@ -235,6 +237,46 @@ TEST_F(ColorsListTest, LooksAsStored) {
     const std::string shot = testing::TempDir() + "colour-table.png";
     kit::testing::SaveWindowPng(dialog->GetKitWindow(), shot);
     testsupport::ExpectLikeStored(shot, "dialogs/snapshots/ColourTable.png");
+}
+
+}  // namespace
+
+namespace {
+
+class LayerColourTableTest : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        ADialogServices::InstallOnce();
+    }
+};
+
+// A layer's colour table opens on one row per step of its colour scale.
+TEST_F(LayerColourTableTest, ALayersTableShowsItsColourSteps) {
+    ALayer* layer = document->GetLayerManager()->FindLayerByName("Density");
+    ASSERT_NE(layer, nullptr);
+    AColorRangeBlock expected;
+    layer->BuildColorRanges(expected);
+    ASSERT_GT(expected.Count(), 1);
+    int shownRows = 0;
+    std::string firstUpper;
+    editortest::Steps user;
+    user.steps = {[&] {
+        ADialogBox* table = editortest::OpenDialog("dColorsRangeDBox");
+        ASSERT_NE(table, nullptr);
+        auto* colours = dynamic_cast<AColorsList*>(table->FindChild("Colors*ColorsList"));
+        ASSERT_NE(colours, nullptr);
+        shownRows = LBOX_GetUsedRows(colours->GetKitWidget());
+        LBOX_GoColRow(colours->GetKitWidget(), AColorsList::kUpperColumn, 1);
+        firstUpper = colours->GetCurrentText(ACell{AColorsList::kUpperColumn, 1});
+        kit::testing::Click(table->FindChild("Cancel*TButton")->GetKitWidget());
+    }};
+    kit::SetInputSupplier(&user);
+    layer->ColorTableDialog();
+    kit::SetInputSupplier(nullptr);
+    EXPECT_TRUE(user.AllTaken());
+    EXPECT_EQ(shownRows, expected.Count());
+    EXPECT_EQ(firstUpper, numtext::PrintGeneral(expected[0].upper, 9, 6));
 }
 
 }  // namespace
