@@ -93,6 +93,11 @@ picture_kinds = (b"o" + i32(1) + b"Pcpg" + picture_part(3, i32(2) + b"PcED" + st
                  + i32(8) + b"Pcpg" + picture_part() + i32(1) + f64(1) + f64(1) + b"*"
                  + i32(9) + b"Pcpg" + picture_part() + i32(0) + b"*" + b"*")
 text_mode = b"m" + b"T" + b"p" + field("3", 12) + b"".join(field(v, 25) for v in ["0", "0", "1", "0", "0", "1"])
+# Colour map: a frame whose overlay is a colour map over the base's one
+# source point, with two triangles on it.
+color_map = (b"o" + i32(1) + b"pppo" + i32(0x80) + i32(0) + i32(0) + f64(0) * 4
+             + i32(2) + b"CMOv" + overlay_body + string(b"Head") + i32(2)
+             + i32(7) + i32(0) * 3 + i32(50) + i32(0) * 3 + b"*" + b"*")
 
 streams = {
     "geometry": binary + point + rect + square + triangle + matrix + homogeneous,
@@ -102,6 +107,7 @@ streams = {
     "grid": binary + grid,
     "pictures": binary + pictures,
     "picture-kinds": binary + picture_kinds,
+    "color-map": binary + color_map,
 }
 
 keywords = {

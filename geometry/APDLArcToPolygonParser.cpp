@@ -7,7 +7,8 @@
 #include "geometry/APolygon.h"
 #include "geometry/ARealPointParser.h"
 
-APDLArcToPolygonParser::APDLArcToPolygonParser(double stepDegrees) : step_(stepDegrees) {}
+APDLArcToPolygonParser::APDLArcToPolygonParser(double stepDegrees)
+    : step_(stepDegrees >= kLeastStepDegrees ? stepDegrees : kLeastStepDegrees) {}
 
 void APDLArcToPolygonParser::RegisterKeys() {
     RegisterKey("RADIUS", &APDLArcToPolygonParser::HandleRadius);
@@ -26,11 +27,11 @@ void APDLArcToPolygonParser::BeginBlock(void*) {}
 
 void APDLArcToPolygonParser::EndBlock(void* target) {
     auto& polygon = *static_cast<APolygon*>(target);
-    // Text that names no number where one belongs (or a step of none) gives
-    // no points: a polygon of infinite or undefined points could be saved
-    // but never read back.
+    // Text that names no number where one belongs gives no points: a
+    // polygon of infinite or undefined points could be saved but never
+    // read back.
     if (!std::isfinite(radius_) || !std::isfinite(centre_.x) || !std::isfinite(centre_.y) ||
-        !std::isfinite(start_) || !std::isfinite(end_) || !std::isfinite(step_) || step_ <= 0.0) {
+        !std::isfinite(start_) || !std::isfinite(end_)) {
         return;
     }
     double end = end_;

@@ -19,7 +19,11 @@ public:
     // The most points one arc gives: a sweep of many turns, or a step too
     // small for its sweep, is cut to this many.
     static constexpr std::int32_t kMaxPoints = 1 << 16;
+    // The smallest step: a smaller one (a 0 stored by an old project) is
+    // raised to it, so that an arc always ends.
+    static constexpr double kLeastStepDegrees = 1.0;
 
+    // The step in degrees, at least kLeastStepDegrees.
     explicit APDLArcToPolygonParser(double stepDegrees);
     void RegisterKeys() override;
     ParserDispatchMap** DispatchMapSlot() override { return &sMap; }

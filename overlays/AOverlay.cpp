@@ -8,6 +8,8 @@
 #include "framework/base/AStream.h"
 #include "framework/base/GeneralValue.h"
 #include "framework/base/NumberText.h"
+#include "framework/base/AResourceParser.h"
+#include "overlays/APictChartParser.h"
 #include "overlays/AOverlayKindRegistry.h"
 
 #include <cassert>
@@ -333,6 +335,11 @@ const AColor* AOverlay::LegendColor(std::int32_t i) const {
     return &fColors[static_cast<std::size_t>(entry)];
 }
 
+const AColor* AOverlay::ColorOfClass(std::int32_t i) const {
+    if (i < 0 || i >= static_cast<std::int32_t>(fColors.size())) return nullptr;
+    return &fColors[static_cast<std::size_t>(i)];
+}
+
 void AOverlay::RenameSourceLayer(const std::string& oldName, const std::string& newName) {
     if (UpperAZ(fSourceLayerName) == UpperAZ(oldName)) fSourceLayerName = newName;
 }
@@ -349,7 +356,53 @@ void AOverlay::WriteChartName(std::ostream& out) {
     out << (record != nullptr ? record->chartName : std::string()) << ":";
 }
 
-void AOverlay::WriteChartBody(std::ostream&) {}
+namespace {
+
+void WriteQuoted(std::ostream& out, const char* key, const std::string& text) {
+    out << key << ": \"" << EscapeText(text) << "\"\r\n";
+}
+
+void WriteFlag(std::ostream& out, const char* key, std::int32_t flag) {
+    out << key << ": " << (flag != 0 ? 1 : 0) << "\r\n";
+}
+
+}  // namespace
+
+void AOverlay::WriteChartBody(std::ostream& out) {
+    WriteQuoted(out, "Source Layer", fSourceLayerName);
+    out << "Bound Rect: { Origin: { x: " << fBoundRect.x << "\r\ny: " << fBoundRect.y << "}\r\nExtent:{x: "
+        << fBoundRect.width << "\r\ny: " << fBoundRect.height << "}}\r\n";
+    if (fOverlaySourceData != 0) WriteFlag(out, "Overlay Source Data", 1);
+    WriteFlag(out, "Show Legend", fShowLegend);
+    WriteFlag(out, "Draw Axes", fDrawAxes);
+    WriteFlag(out, "Draw Bounding Box", fDrawBoundingBox);
+    // A title is written whenever it has a text, shown or not, so that a
+    // hidden title survives the text; the flag says whether it is shown.
+    WriteFlag(out, "Show Head Title", fShowHeadTitle);
+    if (!fHeadTitle.empty()) WriteQuoted(out, "Head Title", fHeadTitle);
+    WriteFlag(out, "Show Axes Titles", fShowAxesTitles);
+    if (!fXTitle.empty()) WriteQuoted(out, "X Title", fXTitle);
+    if (!fYTitle.empty()) WriteQuoted(out, "Y Title", fYTitle);
+    if (fRevertX != 0) WriteFlag(out, "Revert X", 1);
+    if (fRevertY != 0) WriteFlag(out, "Revert Y", 1);
+    WriteFlag(out, "Keep Ratio", fKeepRatio);
+    static constexpr const char* kLimitKeys[kLimitCount] = {"Min X Limit",     "Max X Limit",
+                                                             "Min Y Limit",     "Max Y Limit",
+                                                             "Min Value Limit", "Max Value Limit"};
+    for (int i = 0; i < kLimitCount; ++i) {
+        if ((fLimitFlags & (1 << i)) != 0) out << kLimitKeys[i] << ": " << fLimits[i] << "\r\n";
+    }
+    if (fConditions.GetType1() != 0) {
+        WriteQuoted(out, "Exclude Type1", ExcludeTypeText(fConditions.GetType1()));
+        out << "Exclude Value1: " << fConditions.GetValue1() << "\r\n";
+    }
+    if (fConditions.GetType2() != 0) {
+        WriteQuoted(out, "Exclude Type2", ExcludeTypeText(fConditions.GetType2()));
+        out << "Exclude Value2: " << fConditions.GetValue2() << "\r\n";
+    }
+}
+
+APictChartParser* AOverlay::NewChartParser() { return new APictChartParser; }
 
 void AOverlay::SetLimit(int i, double value) {
     fLimits[i] = value;

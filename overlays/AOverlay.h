@@ -25,8 +25,17 @@
 #include <string>
 #include <vector>
 
+namespace kit {
+class Pattern;
+class Pen;
+class Widget;
+}  // namespace kit
+
+class ACBoxView;
 class ADataHandler;
+class ADialogBox;
 class ALayer;
+class APictChartParser;
 class GeneralValue;
 struct AOverlayKindRecord;
 
@@ -155,9 +164,12 @@ public:
     virtual void SetExcludeValue2(double value) { fConditions.SetValue2(value); }
     // Compute (host layer, 1, no progress).
     virtual void RecomputeFromSource();
-    // The chart name and ":"; the chart's keys (the kinds' own).
+    // The chart name and ":"; the keys that every chart writes (a kind
+    // writes its own after them).
     void WriteChartName(std::ostream& out) override;
     void WriteChartBody(std::ostream& out) override;
+    // A new reader of the kind's chart block body (the caller owns it).
+    virtual APictChartParser* NewChartParser();
     virtual void SetMinXLimit(double value) { SetLimit(0, value); }
     virtual void SetMaxXLimit(double value) { SetLimit(1, value); }
     virtual void SetMinYLimit(double value) { SetLimit(2, value); }
@@ -174,6 +186,32 @@ public:
     void UpdateMapping() override;
     void FrameHook(ALayer* layer) override;
 
+    // --- The settings dialog's common part (AOverlayDialog.cpp) ---
+    // Fills the controls that every chart dialog shares from the overlay,
+    // on scratch copies of the rectangle, placement and overlay flag.
+    virtual void ChartDialogSetUp(ADialogBox& dialog);
+    // Reads them back into the overlay and notifies the document.
+    virtual void ChartDialogApply(ADialogBox& dialog);
+    // "SourceLayer*CBox" chose the item (-1: none, at set-up).
+    virtual void SourceLayerChosen(ADialogBox& dialog, std::int32_t index);
+    // The kind's own fields for the (re)chosen source layer.
+    virtual void SetUpValueFields(ADialogBox& dialog, std::int32_t sourceChanged);
+    // The source layer's layer, node and block parameters into the combo
+    // box, the first chosen; "No Data", disabled, without any.
+    virtual void FillParameterCBox(ADialogBox& dialog, const std::string& name);
+    virtual void UpdateRevertButtons(ADialogBox& dialog);
+    // The separate size and position dialog "dScaleNOffsetDBox".
+    virtual void ScaleAndOffsetDialog(ADialogBox& chartDialog);
+    // The size page's "Validate" button: ends the dialog when the page
+    // describes a chart inside the drawing, else says why not.
+    virtual void ScaleAndOffsetValidate(ADialogBox& dialog);
+    // The scratch copies that the dialog works on.
+    const ARealRect& GetDialogRect() const { return fDialogRect; }
+    std::int32_t GetDialogPlacement() const { return fDialogPlacement; }
+    std::int32_t GetDialogOverlaySourceData() const { return fDialogOverlaySourceData; }
+    double GetDataWidth() const { return fDataWidth; }
+    double GetDataHeight() const { return fDataHeight; }
+
     // --- XFramedOverlay's own ---
     XSaveable* Saveable() override { return this; }
     void RedrawSelection(ALayer* layer) override;
@@ -182,6 +220,8 @@ public:
     ALocalPoint DataToScreen(ALayer* layer, const ARealPoint& data);
     // The colour of legend entry i (null while no range is set).
     const AColor* LegendColor(std::int32_t i) const;
+    // The colour of class i (0 to 50); null while no range is set.
+    const AColor* ColorOfClass(std::int32_t i) const;
     // Whether the layer may be a source: a topology, a layer, node or block
     // parameter, and something in it.
     static bool QualifiesAsSource(ALayer* layer);
@@ -224,11 +264,37 @@ public:
     const std::vector<std::vector<ALocalPoint>>& GetAxisTicks() const { return fAxisTicks; }
 
 protected:
+    // A port's colours, pen and pattern, kept while a chart draws with its
+    // own and put back when it goes.
+    class SavedPortState {
+    public:
+        explicit SavedPortState(kit::Widget* port);
+        ~SavedPortState();
+        SavedPortState(const SavedPortState&) = delete;
+        SavedPortState& operator=(const SavedPortState&) = delete;
+
+    private:
+        kit::Widget* port_;
+        kit::Color* on_;
+        kit::Color* off_;
+        kit::Pen* pen_;
+        kit::Pattern* pattern_;
+    };
+
     // The host layer's axis directions (x right and y up without one).
     bool XRight();
     bool YUp();
 
 private:
+    // The size page (in both dialogs).
+    void BindSizePage(ADialogBox& dialog);
+    void FillSizePage(ADialogBox& dialog, double scaleX, double scaleY);
+    // The rectangle, placement and overlay flag that the page describes.
+    void ReadSizePage(ADialogBox& dialog, ARealRect& rect, std::int32_t& placement, std::int32_t& overlay);
+    void ComputeDataSize();
+    // The data size, then the scales of the dialog rectangle over it (left
+    // as they are while the rectangle has no width).
+    void CurrentScales(double& scaleX, double& scaleY);
     struct AxisLayout;
     // The axes' steps, densities and screen positions on the host layer;
     // false when the chart has no axes to draw.

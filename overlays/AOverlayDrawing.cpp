@@ -241,10 +241,7 @@ void AOverlay::DrawAxes(ALayer* layer) {
 void AOverlay::Draw(ALayer* layer, const ALocalRect&, std::int32_t, std::int32_t) {
     kit::Widget* port = layer != nullptr ? layer->GetPort() : nullptr;
     if (port == nullptr) return;
-    kit::Color* savedOn = DRAW_GetOnColor(port);
-    kit::Color* savedOff = DRAW_GetOffColor(port);
-    kit::Pen* savedPen = DRAW_GetPen(port);
-    kit::Pattern* savedPattern = DRAW_GetPattern(port);
+    const SavedPortState saved(port);
     DRAW_SetPen(port, PEN_LoadById(0));
     DRAW_SetPattern(port, PATT_Empty());
     DRAW_SetColors(port, COLOR_LoadById(kForegroundColor), COLOR_Transparent);
@@ -258,7 +255,17 @@ void AOverlay::Draw(ALayer* layer, const ALocalRect&, std::int32_t, std::int32_t
         if (fDrawAxes != 0 && HasAxes()) DrawAxes(layer);
     }
     DRAW_ClipEnd(port);
-    DRAW_SetPen(port, savedPen);
-    DRAW_SetPattern(port, savedPattern);
-    DRAW_SetColors(port, savedOn, savedOff);
+}
+
+AOverlay::SavedPortState::SavedPortState(kit::Widget* port)
+    : port_(port),
+      on_(DRAW_GetOnColor(port)),
+      off_(DRAW_GetOffColor(port)),
+      pen_(DRAW_GetPen(port)),
+      pattern_(DRAW_GetPattern(port)) {}
+
+AOverlay::SavedPortState::~SavedPortState() {
+    DRAW_SetPen(port_, pen_);
+    DRAW_SetPattern(port_, pattern_);
+    DRAW_SetColors(port_, on_, off_);
 }

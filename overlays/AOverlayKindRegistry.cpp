@@ -1,7 +1,11 @@
 #include "overlays/AOverlayKindRegistry.h"
 
+#include "framework/base/AResourceParser.h"
 #include "overlays/AOverlay.h"
+#include "overlays/APictChartParser.h"
 #include "picture/APictPostProc.h"
+
+#include <memory>
 
 namespace {
 
@@ -46,6 +50,30 @@ AOverlay* NewOverlayOfKind(const std::string& kindName, ALayer* layer) {
 APictPostProc* NewPictPostProcForOverlay(ALayer* layer, AOverlay* overlay) {
     const ARealRect rect = overlay != nullptr ? overlay->GetBoundRect() : ARealRect(0.0, 0.0, 0.0, 0.0);
     return new APictPostProc(layer, overlay, rect);
+}
+
+const AOverlayKindRecord* FindOverlayKindByChartName(const std::string& keyword) {
+    const std::string wanted = UpperCaseKeyword(keyword);
+    for (const auto& [name, record] : Registry()) {
+        if (record != nullptr && UpperCaseKeyword(record->chartName) == wanted) return record;
+    }
+    return nullptr;
+}
+
+APictPostProc* ReadChartBlock(const std::string& keyword, const std::string& body, ALayer* layer) {
+    const AOverlayKindRecord* record = FindOverlayKindByChartName(keyword);
+    if (record == nullptr) return nullptr;
+    std::unique_ptr<AOverlay> overlay(NewOverlayOfKind(record->kindName, layer));
+    if (!overlay) return nullptr;
+    std::unique_ptr<APictChartParser> parser(overlay->NewChartParser());
+    {
+        AResourceParser reader(*parser);
+        reader.ParseText(body, overlay.get());
+    }
+    APictPostProc* frame = NewPictPostProcForOverlay(layer, overlay.release());
+    if (parser->HasExtraInfo()) frame->SetExtraInfo(parser->GetExtraInfo());
+    if (parser->HasColor()) frame->SetColorIndex(parser->GetColor());
+    return frame;
 }
 
 AOverlayKindMap SavedOverlayKinds() { return Registry(); }

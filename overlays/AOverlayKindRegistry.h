@@ -35,6 +35,15 @@ AOverlay* NewOverlayOfKind(const std::string& kindName, ALayer* layer);
 const AOverlayKindRecord* FindOverlayKind(const std::string& kindName);
 // A frame on the layer that owns the overlay, over its bound rectangle.
 APictPostProc* NewPictPostProcForOverlay(ALayer* layer, AOverlay* overlay);
+// The record whose chart name, upper-cased, is the keyword upper-cased
+// ("COLOR MAP CHART"), or null.
+const AOverlayKindRecord* FindOverlayKindByChartName(const std::string& keyword);
+// Reads a chart block of the picture description: a new overlay of the
+// keyword's kind bound to the layer reads the block's body (the text inside
+// the braces) with its kind's chart parser, which recomputes it from its
+// source layer; the answer is a new frame around it that carries the
+// block's "Extra Info" and "Color".  Null for a keyword of no kind.
+APictPostProc* ReadChartBlock(const std::string& keyword, const std::string& body, ALayer* layer);
 
 // The registry itself, for the scope that tests register kinds in.
 using AOverlayKindMap = std::map<std::string, AOverlayKindRecord*>;

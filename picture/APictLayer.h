@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <vector>
 
 class APictPolygon;
 class AXformMatrix;
@@ -37,6 +39,9 @@ public:
     // A polygon of the points in order (null for no points); the extent is
     // reset and holds every point.
     virtual APictPolygon* MakePolygonObject(std::int32_t count, const ARealPoint* points, ARealRect& extent);
+    // Clears the selection and puts the objects on top in order, each
+    // selected and invalidated; the layer owns them afterwards.
+    std::vector<APictObject*> AddAsSelection(std::vector<std::unique_ptr<APictObject>>& objects);
     // AddObject and RemoveObject of the container, which tell the layer.
     virtual void AddToContainer(APictObject* object) { fContainer.AddObject(this, object); }
     virtual void RemoveFromContainer(APictObject* object) { fContainer.RemoveObject(this, object); }
@@ -62,6 +67,31 @@ public:
                                   ARealRect& changedArea) override;
     void ApplyRename(const std::string& oldName, const std::string& newName) override;
     std::int32_t AcceptsSectionText() override { return 1; }
+
+    // --- Import (APictLayerImport.cpp) ---
+    // The import's failure: severity 3, code 3001, message 3001 (import)
+    // or 3002 (paste).
+    static constexpr std::int32_t kImportErrorCode = 3001;
+    static constexpr std::int32_t kImportMessage = 3001;
+    static constexpr std::int32_t kPasteMessage = 3002;
+    // With the sections flag (`sectioned`) the "%%BEGIN" object text of the
+    // DXF import, with `byteCount` its negated section count; otherwise a
+    // picture description when the text starts with "*", else the plain
+    // polygon list (a progress dialog when a file of byteCount bytes is
+    // read).  The objects read enter the layer only when the whole text has
+    // been read, as its new selection; the answer is an APictImportRecord.
+    // A refused text raises its error and leaves the layer as it was.
+    AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
+                    std::int64_t byteCount, std::int32_t sectioned, const std::string* path) override;
+    void UndoImport(AObject* record) override;
+    void RedoImport(AObject* record) override;
+    // The sectioned object text; a progress count p other than 0 shows a
+    // progress dialog over -p sections.
+    AObject* ImportSections(std::istream& in, ARealRect& extent, std::int64_t progressCount);
+    // The plain polygon list.
+    AObject* ImportPlainList(std::istream& in, ARealRect& extent, std::int32_t paste, bool progress);
+    // A picture description (without its "*").
+    AObject* ImportDescription(std::istream& in, ARealRect& extent);
     // The objects as a picture description when any needs one, else as the
     // plain polygon list.
     void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,

@@ -79,10 +79,7 @@ TEST(APDLArcToPolygonParser, TextThatNamesNoNumbersGivesNoPoints) {
         int most;
     } cases[] = {
         {"Radius: 1 Center: { X: 1e999 Y: 0 }", 18.0, 0},
-        {"Radius: 1 Start Angle: 0 End Angle: 90", 0.0, 0},
-        {"Radius: 1 Start Angle: 0 End Angle: 90", -5.0, 0},
         {"Radius: 1 Start Angle: 0 End Angle: 1e300", 18.0, APDLArcToPolygonParser::kMaxPoints + 1},
-        {"Radius: 1 Start Angle: 0 End Angle: 90", 1e-300, APDLArcToPolygonParser::kMaxPoints + 1},
     };
     for (const auto& c : cases) {
         APolygon polygon;
@@ -91,6 +88,18 @@ TEST(APDLArcToPolygonParser, TextThatNamesNoNumbersGivesNoPoints) {
         for (int i = 0; i < polygon.VertexCount(); ++i) {
             EXPECT_TRUE(std::isfinite(VertexOf(polygon, i).x) && std::isfinite(VertexOf(polygon, i).y)) << c.body;
         }
+    }
+}
+
+TEST(APDLArcToPolygonParser, AStepBelowOneDegreeIsRaisedToOne) {
+    // An old project stores 0 for the step: the arc still ends, one point a
+    // degree, and so do steps that are no number of degrees at all.
+    for (const double step : {0.0, -5.0, 1e-300, std::nan("")}) {
+        APolygon polygon;
+        APDLArcToPolygonParser::AppendArc("Radius: 1 Start Angle: 0 End Angle: 90", step, polygon);
+        ASSERT_EQ(polygon.VertexCount(), 91) << step;
+        EXPECT_NEAR(AngleOf(VertexOf(polygon, 1), {0, 0}), 1.0, 1e-9) << step;
+        EXPECT_NEAR(AngleOf(VertexOf(polygon, 90), {0, 0}), 90.0, 1e-9) << step;
     }
 }
 

@@ -172,7 +172,11 @@ TEST_F(FrameStreamTest, AFrameSavesItsOverlayAndReadsItBack) {
     read->WriteDescriptionBegin(out);
     read->WriteDescriptionBody(out);
     read->WriteDescriptionEnd(out);
-    EXPECT_EQ(out.str(), "Test Chart:{Color: \"2\"\r\n}\r\n");
+    EXPECT_EQ(out.str(),
+              "Test Chart:{Color: \"2\"\r\nSource Layer: \"Heads\"\r\n"
+              "Bound Rect: { Origin: { x: 1\r\ny: 2}\r\nExtent:{x: 8\r\ny: 6}}\r\n"
+              "Show Legend: 1\r\nDraw Axes: 1\r\nDraw Bounding Box: 1\r\nShow Head Title: 1\r\n"
+              "Head Title: \"Title\"\r\nShow Axes Titles: 0\r\nKeep Ratio: 1\r\n}\r\n");
     delete read;
     delete frame;
 }

@@ -14,6 +14,7 @@
 #include "kit/widgets/ted.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/export/EditorTestSupport.h"
+#include "tests/picture/DialogSteps.h"
 #include "tests/framework/base/StreamTestSupport.h"
 #include "tests/picture/PictureTestSupport.h"
 
@@ -400,16 +401,8 @@ protected:
         kit::SetInputSupplier(nullptr);
         PictTextDisplayTest::TearDown();
     }
-    static kit::Widget* Child(const char* dialog, const char* name) {
-        ADialogBox* open = editortest::OpenDialog(dialog);
-        return open != nullptr ? kit::testing::FindChild(open->GetKitWindow(), name) : nullptr;
-    }
-    static void Click(const char* dialog, const char* name) {
-        kit::Widget* widget = Child(dialog, name);
-        ASSERT_NE(widget, nullptr) << name;
-        kit::testing::Click(widget);
-        kit::testing::Drain();
-    }
+    static kit::Widget* Child(const char* dialog, const char* name) { return picturetest::DialogChild(dialog, name); }
+    static void Click(const char* dialog, const char* name) { picturetest::ClickInDialog(dialog, name); }
     static std::string Field(const char* dialog, const char* name) { return TED_GetStr(Child(dialog, name)); }
     double Z() { return static_cast<AScaleManager*>(maps->GetScaleManager())->PointsPerRealUnit(1); }
 };

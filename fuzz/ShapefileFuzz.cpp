@@ -1,0 +1,95 @@
+// Fuzz target of the shapefile reader: the input is the index's length (2
+// bytes, little-endian), the index and the main file, written side by side
+// and read as "Import Shapefile..." reads them, through the index and in
+// turn without it.  The target checks:
+// - every read either ends with a count of records or reports the broken
+//   file, and never reports more records than the file could hold;
+// - every object handed on has points, and no more than the main file
+//   holds bytes for;
+// - a main file that opens is read the same way twice.
+#include "fuzz/FuzzSupport.h"
+#include "plugins/polyport/ShapeReader.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using fuzzsupport::Check;
+
+namespace {
+
+constexpr std::size_t kMaxInput = 1 << 16;
+
+struct CountingSink : ShapeSink {
+    std::int64_t limit = 0;
+    std::int64_t points = 0;
+    std::int32_t records = 0;
+    std::int32_t objects = 0;
+    bool Progress(std::int32_t) override { return true; }
+    void Record() override { ++records; }
+    void Object(const double* xy, std::int32_t n) override {
+        Check(n >= 1 && xy != nullptr, "an object without points");
+        points += n;
+        ++objects;
+        // A multipatch triangle repeats points: at most four per point read.
+        Check(points <= 4 * limit, "more points than the file holds");
+    }
+};
+
+std::string Folder() {
+    static const std::string folder = [] {
+        std::string pattern = "/tmp/velmo-fuzz-shp-XXXXXX";
+        Check(mkdtemp(pattern.data()) != nullptr, "no temporary folder");
+        return pattern;
+    }();
+    return folder;
+}
+
+void Write(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    Check(file != nullptr, "temporary file");
+    if (size > 0) std::fwrite(data, 1, size, file);
+    std::fclose(file);
+}
+
+std::int32_t ReadOnce(const std::string& main, ShapeIndexReader* index, std::int64_t size, CountingSink& sink) {
+    ShapeReader reader;
+    if (!reader.Open(main)) return -2;
+    sink.limit = size / 16 + 1;
+    const std::int32_t result = reader.ReadAll(index, sink);
+    Check(result == ShapeReader::kParseFailed || result >= 0, "an unknown result");
+    // A record takes 12 bytes at least (its header and its type).
+    if (result >= 0 && index == nullptr) Check(result <= size / 12, "more records than the file holds");
+    return result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2 || size > kMaxInput) return 0;
+    const std::size_t indexLength = std::min<std::size_t>(size - 2, data[0] | (data[1] << 8));
+    const std::string main = Folder() + "/set.shp";
+    const std::string index = Folder() + "/set.shx";
+    Write(index, data + 2, indexLength);
+    Write(main, data + 2 + indexLength, size - 2 - indexLength);
+    const auto mainSize = static_cast<std::int64_t>(size - 2 - indexLength);
+
+    CountingSink first;
+    CountingSink second;
+    const std::int32_t sequential = ReadOnce(main, nullptr, mainSize, first);
+    const std::int32_t again = ReadOnce(main, nullptr, mainSize, second);
+    Check(sequential == again && first.objects == second.objects && first.points == second.points,
+          "the same file read twice differently");
+    ShapeIndexReader indexReader;
+    if (indexReader.Open(index)) {
+        CountingSink through;
+        ReadOnce(main, &indexReader, mainSize, through);
+        Check(through.records <= indexReader.RecordCount(), "more records than the index lists");
+    }
+    return 0;
+}

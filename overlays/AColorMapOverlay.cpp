@@ -1,0 +1,239 @@
+#include "overlays/AColorMapOverlay.h"
+
+#include "document/layers/ALayer.h"
+#include "framework/ADialogBox.h"
+#include "framework/AProgressDialog.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "framework/base/AResourceParser.h"
+#include "framework/base/AStream.h"
+#include "framework/base/GeneralValue.h"
+#include "framework/base/XProgress.h"
+#include "geometry/XTopologyHandler.h"
+#include "overlays/AOverlayKindRegistry.h"
+#include "overlays/APictColorMapChartParser.h"
+
+#include <cassert>
+#include <ostream>
+
+namespace {
+
+constexpr const char* kDialogModule = "OverlayMod";
+constexpr const char* kDialogName = "dColorMapInfoDBox";
+constexpr const char* kValueCombo = "Value";
+constexpr double kThird = 0.3333333333333333;
+// Every parameter kind.
+constexpr std::int32_t kAnyParameter = 0x7FFF;
+
+AOverlay* MakeColorMap() { return new AColorMapOverlay; }
+XSaveable* MakeColorMapForStream() { return new AColorMapOverlay; }
+
+AOverlayKindRecord gRecord{AColorMapOverlay::kKindName, AColorMapOverlay::kChartName, &MakeColorMap, nullptr};
+const int registeredKind = RegisterOverlayKind(&gRecord);
+const int registeredStream = RegisterStreamFactory(&MakeColorMapForStream, AStreamTag("CMOv"));
+
+bool Aborted(AObject* progress) {
+    const auto* p = dynamic_cast<const XProgress*>(progress);
+    return p != nullptr && p->AbortRequested();
+}
+
+}  // namespace
+
+AColorMapOverlay::AColorMapOverlay() {
+    (void)registeredKind;
+    (void)registeredStream;
+}
+
+void AColorMapOverlay::GetDataRange(double& minimum, double& maximum) const {
+    minimum = fDataMinimum;
+    maximum = fDataMaximum;
+}
+
+std::int32_t AColorMapOverlay::CellCorner(std::int32_t i, int k) const {
+    const std::vector<std::int32_t>& corners = k == 0 ? fCorner1 : k == 1 ? fCorner2 : fCorner3;
+    return corners[static_cast<std::size_t>(i)];
+}
+
+void AColorMapOverlay::ClearCells() {
+    fCellColor.clear();
+    fCorner1.clear();
+    fCorner2.clear();
+    fCorner3.clear();
+    fCellScreenPoints.clear();
+    fDrawOrder.clear();
+}
+
+bool AColorMapOverlay::HasData() { return GetSourceX().Count() > 0 && !fValueName.empty(); }
+
+void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObject* progress) {
+    ALayer* source = FindSourceLayer();
+    XTopologyHandler* topology = source != nullptr ? source->GetTopologyHandler() : nullptr;
+    if (source != nullptr && topology != nullptr) {
+        // Everything is computed aside first: work broken off leaves the
+        // chart as it was.
+        ARealBlock xs;
+        ARealBlock ys;
+        source->BuildTopology(xs, ys, progress);
+        if (Aborted(progress)) return UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
+        std::string name = fValueName;
+        if (source->FindParameter(kAnyParameter, name) == nullptr) {
+            name.clear();
+            if (source->CountParameters(kAnyParameter) > 0) source->GetParameterName(name, kAnyParameter, 0);
+        }
+        std::vector<std::int32_t> colors;
+        std::vector<std::int32_t> c1;
+        std::vector<std::int32_t> c2;
+        std::vector<std::int32_t> c3;
+        if (name.empty()) {
+            topology->Clear();
+        } else {
+            const std::vector<double> x(xs.begin(), xs.end());
+            const std::vector<double> y(ys.begin(), ys.end());
+            std::vector<double> values;
+            source->GetParameterValuesAt(name, x, y, values);
+            if (Aborted(progress)) return UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
+            values.resize(x.size(), 0.0);
+            ARealBlock stored;
+            stored.SetCapacity(static_cast<std::int32_t>(values.size()));
+            for (const double v : values) stored.InsertAt(v);
+            topology->SetValues(stored);
+            if (recomputeRange != 0) {
+                ComputeValueRange(values, fDataMinimum, fDataMaximum);
+                SetValueRange(fDataMinimum, fDataMaximum);
+            }
+            ADataHandler* real = ADataHandlerManager::FindByName("Real");
+            const AOverlayValidRangInfo& conditions = GetConditions();
+            const std::int32_t triangles = topology->TriangleCount();
+            const auto n = static_cast<std::int32_t>(values.size());
+            colors.reserve(static_cast<std::size_t>(triangles));
+            c1.reserve(static_cast<std::size_t>(triangles));
+            c2.reserve(static_cast<std::size_t>(triangles));
+            c3.reserve(static_cast<std::size_t>(triangles));
+            GeneralValue mean;
+            for (std::int32_t t = 0; t < triangles; ++t) {
+                const std::int32_t a = topology->TriangleVertex(t, 0);
+                const std::int32_t b = topology->TriangleVertex(t, 1);
+                const std::int32_t c = topology->TriangleVertex(t, 2);
+                if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+                const double va = values[static_cast<std::size_t>(a)];
+                const double vb = values[static_cast<std::size_t>(b)];
+                const double vc = values[static_cast<std::size_t>(c)];
+                if (!conditions.Accepts(va) || !conditions.Accepts(vb) || !conditions.Accepts(vc)) continue;
+                mean.SetReal((va + vb + vc) * kThird);
+                colors.push_back(ColorIndexOfValue(mean, real));
+                c1.push_back(a);
+                c2.push_back(b);
+                c3.push_back(c);
+            }
+        }
+        fValueName = name;
+        SourceX() = std::move(xs);
+        SourceY() = std::move(ys);
+        fCellColor = std::move(colors);
+        fCorner1 = std::move(c1);
+        fCorner2 = std::move(c2);
+        fCorner3 = std::move(c3);
+        ARealRect extent;
+        for (std::int32_t i = 0; i < GetSourceX().Count(); ++i)
+            extent.IncludePoint(ARealPoint(GetSourceX()[i], GetSourceY()[i]));
+        SetExtent(extent);
+    }
+    UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
+}
+
+void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
+    AOverlay::UpdateLayout(layer, boundsChanged);
+    fCellScreenPoints.clear();
+    fDrawOrder.clear();
+    ALayer* host = GetLayer();
+    if (host == nullptr) return;
+    const ARealBlock& xs = GetSourceX();
+    const ARealBlock& ys = GetSourceY();
+    fCellScreenPoints.reserve(fCellColor.size() * 3);
+    for (std::size_t i = 0; i < fCellColor.size(); ++i) {
+        for (const std::int32_t corner : {fCorner1[i], fCorner2[i], fCorner3[i]})
+            fCellScreenPoints.push_back(DataToScreen(host, ARealPoint(xs[corner], ys[corner])));
+    }
+    // Counting sort by class, in order within a class.
+    std::vector<std::int32_t> start(static_cast<std::size_t>(kColorCount) + 1, 0);
+    for (const std::int32_t color : fCellColor) ++start[static_cast<std::size_t>(color) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    fDrawOrder.resize(fCellColor.size());
+    for (std::size_t i = 0; i < fCellColor.size(); ++i)
+        fDrawOrder[static_cast<std::size_t>(start[static_cast<std::size_t>(fCellColor[i])]++)] =
+            static_cast<std::int32_t>(i);
+}
+
+void AColorMapOverlay::WriteChartBody(std::ostream& out) {
+    AOverlay::WriteChartBody(out);
+    out << "Value: \"" << EscapeText(fValueName) << "\"\r\n";
+}
+
+APictChartParser* AColorMapOverlay::NewChartParser() { return new APictColorMapChartParser; }
+
+void AColorMapOverlay::Write(AStream& stream) {
+    AOverlay::Write(stream);
+    stream.WriteString(fValueName);
+    const auto n = static_cast<std::int32_t>(fCellColor.size());
+    stream.WriteInt(n);
+    for (std::size_t i = 0; i < fCellColor.size(); ++i) {
+        stream.WriteInt(fCellColor[i]).WriteInt(fCorner1[i]).WriteInt(fCorner2[i]).WriteInt(fCorner3[i]);
+    }
+}
+
+void AColorMapOverlay::Read(AStream& stream) {
+    AOverlay::Read(stream);
+    stream.ReadString(fValueName);
+    ClearCells();
+    std::int32_t n = 0;
+    stream.ReadCount(n);
+    const std::int32_t points = GetSourceX().Count();
+    fCellColor.reserve(static_cast<std::size_t>(n));
+    fCorner1.reserve(static_cast<std::size_t>(n));
+    fCorner2.reserve(static_cast<std::size_t>(n));
+    fCorner3.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::int32_t color = 0;
+        std::int32_t a = 0;
+        std::int32_t b = 0;
+        std::int32_t c = 0;
+        stream.ReadInt(color).ReadInt(a).ReadInt(b).ReadInt(c);
+        // The corners index the stored points, which are drawn from without
+        // the source layer; a class outside the table has no colour.
+        for (const std::int32_t corner : {a, b, c}) {
+            if (corner < 0 || corner >= points) AStream::FailBadFormat();
+        }
+        if (color < 0 || color >= kColorCount) AStream::FailBadFormat();
+        fCellColor.push_back(color);
+        fCorner1.push_back(a);
+        fCorner2.push_back(b);
+        fCorner3.push_back(c);
+    }
+}
+
+void AColorMapOverlay::SetUpValueFields(ADialogBox& dialog, std::int32_t) {
+    FillParameterCBox(dialog, kValueCombo);
+    if (!fValueName.empty()) dialog.SelectComboLabel(kValueCombo, fValueName);
+}
+
+bool AColorMapOverlay::InfoDialog(ALayer* layer) {
+    auto* dialog = new ADialogBox(nullptr, 0, kDialogModule, kDialogName);
+    struct Closer {
+        ADialogBox* dialog;
+        ~Closer() { dialog->Close(0); }
+    } closer{dialog};
+    dialog->OpenWindow();
+    ChartDialogSetUp(*dialog);
+    const bool ok = dialog->RunModal() == 1;
+    if (ok) {
+        ChartDialogApply(*dialog);
+        fValueName = dialog->GetComboLabel(kValueCombo);
+        // The evaluation may be long: it runs under a progress dialog whose
+        // break leaves the chart as it was.
+        struct ProgressCloser {
+            AProgressDialog* progress;
+            ~ProgressCloser() { progress->Close(0); }
+        } progress{new AProgressDialog(kKindName, 1, 0)};
+        Compute(layer != nullptr ? layer : GetLayer(), 1, progress.progress);
+    }
+    return ok;
+}

@@ -1,0 +1,41 @@
+// The colour map's drawing: the kept triangles filled class by class, only
+// those whose screen box meets the update rectangle, then the base chart.
+#include "overlays/AColorMapOverlay.h"
+
+#include "document/layers/ALayer.h"
+#include "kit/draw/draw.h"
+#include "kit/draw/patt.h"
+#include "kit/draw/pen.h"
+
+#include <algorithm>
+#include <cassert>
+
+void AColorMapOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_t selected, std::int32_t flag) {
+    kit::Widget* port = layer != nullptr ? layer->GetPort() : nullptr;
+    if (port != nullptr && HasData() && CountColors() > 0) {
+        const SavedPortState saved(port);
+        DRAW_SetPen(port, PEN_LoadById(0));
+        // The kit fills a polygon only under a pattern that is not empty.
+        DRAW_SetPattern(port, PATT_Plain());
+        const std::int32_t right = update.x + update.width;
+        const std::int32_t bottom = update.y + update.height;
+        std::int32_t current = -1;
+        for (const std::int32_t i : fDrawOrder) {
+            const ALocalPoint* p = &fCellScreenPoints[static_cast<std::size_t>(i) * 3];
+            const std::int32_t x0 = std::min({p[0].x, p[1].x, p[2].x});
+            const std::int32_t x1 = std::max({p[0].x, p[1].x, p[2].x}) + 1;
+            const std::int32_t y0 = std::min({p[0].y, p[1].y, p[2].y});
+            const std::int32_t y1 = std::max({p[0].y, p[1].y, p[2].y}) + 1;
+            if (x1 <= update.x || x0 >= right || y1 <= update.y || y0 >= bottom) continue;
+            const std::int32_t color = fCellColor[static_cast<std::size_t>(i)];
+            if (color != current) {
+                current = color;
+                const AColor* c = ColorOfClass(color);
+                assert(c != nullptr);
+                DRAW_SetColors(port, c->Get(), c->Get());
+            }
+            layer->DrawTriangle(p[0], p[1], p[2]);
+        }
+    }
+    AOverlay::Draw(layer, update, selected, flag);
+}

@@ -1,0 +1,339 @@
+// The "Maps" layer's import and paste: the plain polygon list, the picture
+// description and the sectioned object text of the DXF import.
+//
+// Plain polygon list (one block per polygon, "#" and empty lines skipped):
+//     3 pond
+//     0 0
+//     10 0
+//     10 10
+//
+// Sectioned object text (one section per object, up to the EOF section):
+//     %%BEGIN CIRCLE
+//     5 5 well
+//     2
+//     3
+//     %%END CIRCLE
+//     %%BEGIN EOF
+//     %%END EOF
+#include "picture/APictLayer.h"
+
+#include <cctype>
+#include <iterator>
+#include <memory>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "framework/AProgressDialog.h"
+#include "framework/base/AErrorState.h"
+#include "framework/base/NumberText.h"
+#include "framework/base/TextLines.h"
+#include "kit/core/err.h"
+#include "picture/APictArc.h"
+#include "picture/APictCircle.h"
+#include "picture/APictDescParser.h"
+#include "picture/APictImportRecord.h"
+#include "picture/APictPolygon.h"
+#include "picture/APictText.h"
+
+namespace {
+
+constexpr const char* kProgressTitle = "Importing picture...";
+
+using OwnedObjects = std::vector<std::unique_ptr<APictObject>>;
+
+[[noreturn]] void RaiseUnreadable(std::int32_t paste) {
+    AErrorState::Raise(AErrorState::kCritical, APictLayer::kImportErrorCode,
+                       paste != 0 ? APictLayer::kPasteMessage : APictLayer::kImportMessage);
+}
+
+// A refusal that the person is not told of (the text is no picture text).
+[[noreturn]] void RaiseQuietly() { AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0); }
+
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Every kind of white space, line ends included.
+void SkipWhiteSpace(std::istream& in) {
+    while (std::isspace(in.peek()) != 0) in.get();
+}
+
+// The rest of the line without its line end; a carriage return before the
+// line feed is dropped, so Windows texts read alike.
+std::string RestOfLine(std::istream& in) {
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// The rest of the line when it holds something other than blanks; with
+// `trimmed` the blanks before it are dropped.
+std::string NameOnRestOfLine(std::istream& in, bool trimmed = false) {
+    std::string rest = RestOfLine(in);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (std::isspace(static_cast<unsigned char>(rest[i])) == 0) return trimmed ? rest.substr(i) : rest;
+    }
+    return {};
+}
+
+bool ReadCoordinate(std::istream& in, double& value) {
+    SkipWhiteSpace(in);
+    return numtext::ReadReal(in, value) && std::isfinite(value);
+}
+
+// Two coordinates separated by one character (a blank or a comma) and any
+// blanks.  A sign or a point is the y's own.
+bool ReadPoint(std::istream& in, ARealPoint& point) {
+    if (!ReadCoordinate(in, point.x)) return false;
+    const int next = in.peek();
+    if (next != std::char_traits<char>::eof() && !IsDigit(next) && next != '-' && next != '+' && next != '.') {
+        in.get();
+    }
+    return ReadCoordinate(in, point.y);
+}
+
+bool ReadInteger(std::istream& in, std::int32_t& value) {
+    SkipWhiteSpace(in);
+    return numtext::ReadInteger(in, value);
+}
+
+void AddPointOnce(APolygon& polygon, const ARealPoint& p) {
+    const int last = polygon.VertexCount() - 1;
+    if (last < 0 || polygon.GetVertex(last).x != p.x || polygon.GetVertex(last).y != p.y) {
+        polygon.AppendVertex(p);
+    }
+}
+
+void IncludePolygon(ARealRect& extent, const APolygon& polygon) {
+    for (int i = 0; i < polygon.VertexCount(); ++i) extent.IncludePoint(polygon.GetVertex(i));
+}
+
+// The progress dialog of an import, closed on every path.
+class ImportProgress {
+public:
+    ImportProgress(bool shown, double steps) {
+        if (!shown) return;
+        dialog_ = new AProgressDialog(kProgressTitle, 0, steps > 0.0 ? 0 : 1);
+        if (steps > 0.0) dialog_->SetRange(0.0, steps, 100.0);
+    }
+    ~ImportProgress() {
+        if (dialog_ != nullptr) dialog_->Close(0);
+    }
+    ImportProgress(const ImportProgress&) = delete;
+    ImportProgress& operator=(const ImportProgress&) = delete;
+    void Step() {
+        if (dialog_ != nullptr) dialog_->Step(1.0);
+    }
+
+private:
+    AProgressDialog* dialog_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<APictObject*> APictLayer::AddAsSelection(std::vector<std::unique_ptr<APictObject>>& objects) {
+    fContainer.DeselectAll(this, 0);
+    std::vector<APictObject*> added;
+    added.reserve(objects.size());
+    for (std::unique_ptr<APictObject>& owned : objects) {
+        APictObject* object = owned.release();
+        AddToContainer(object);
+        object->Select(this);
+        object->InvalidateBounds(this);
+        added.push_back(object);
+    }
+    objects.clear();
+    return added;
+}
+
+AObject* APictLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, std::int32_t paste,
+                            std::int64_t byteCount, std::int32_t sectioned, const std::string*) {
+    if (sectioned != 0) return ImportSections(in, extent, byteCount);
+    if (in.peek() == '*') {
+        in.get();
+        return ImportDescription(in, extent);
+    }
+    return ImportPlainList(in, extent, paste, byteCount > 0);
+}
+
+void APictLayer::UndoImport(AObject* record) {
+    if (auto* picture = dynamic_cast<APictImportRecord*>(record)) picture->Undo(*this);
+}
+
+void APictLayer::RedoImport(AObject* record) {
+    if (auto* picture = dynamic_cast<APictImportRecord*>(record)) picture->Redo(*this);
+}
+
+AObject* APictLayer::ImportDescription(std::istream& in, ARealRect& extent) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<APictObject*> added = APictDescParser::ReadInto(*this, text);
+    for (APictObject* object : added) extent.IncludeRect(object->GetRealBounds(this));
+    return new APictImportRecord(std::move(added));
+}
+
+AObject* APictLayer::ImportPlainList(std::istream& in, ARealRect& extent, std::int32_t paste, bool progress) {
+    ImportProgress dialog(progress, 0.0);
+    OwnedObjects objects;
+    ARealRect read(0.0, 0.0, -1.0, -1.0);
+    for (;;) {
+        SkipCommentLines(in);
+        SkipWhiteSpace(in);
+        if (in.peek() == std::char_traits<char>::eof()) break;
+        std::int32_t count = 0;
+        if (!numtext::ReadInteger(in, count) || count < 0) RaiseUnreadable(paste);
+        const int next = in.peek();
+        if (next != std::char_traits<char>::eof() && !IsDigit(next) && next != '\n' && next != '\r') in.get();
+        const std::string name = NameOnRestOfLine(in);
+        SkipCommentLines(in);
+        dialog.Step();
+        APolygon polygon;
+        for (std::int32_t v = 0; v < count; ++v) {
+            ARealPoint p;
+            // Letters where a number belongs end the import without a word.
+            if (!ReadPoint(in, p)) RaiseQuietly();
+            SkipRestOfLine(in);
+            SkipCommentLines(in);
+            if (in.fail() && v + 1 < count) RaiseUnreadable(paste);
+            AddPointOnce(polygon, p);
+        }
+        if (polygon.VertexCount() == 0) continue;
+        IncludePolygon(read, polygon);
+        auto object = std::make_unique<APictPolygon>(polygon);
+        if (!name.empty()) object->SetExtraInfo(name);
+        objects.push_back(std::move(object));
+        if (in.fail()) break;
+    }
+    if (objects.empty()) RaiseUnreadable(paste);
+    extent.IncludeRect(read);
+    std::vector<APictObject*> added = AddAsSelection(objects);
+    return new APictImportRecord(std::move(added));
+}
+
+AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::int64_t progressCount) {
+    ImportProgress dialog(progressCount != 0, static_cast<double>(-1 - progressCount));
+    OwnedObjects objects;
+    ARealRect read(0.0, 0.0, -1.0, -1.0);
+    // A failed read inside a section, or a stream that failed after a
+    // step, ends the import without a word.
+    auto check = [&in] {
+        if (in.fail()) RaiseQuietly();
+    };
+    // The colour index closes every body.
+    auto readColor = [&in](APictObject& object, bool checked) {
+        std::int32_t color = 0;
+        if (!ReadInteger(in, color) && checked) RaiseQuietly();
+        object.SetColorIndex(color);
+    };
+    // A centre or first point with the name on the rest of its line.
+    auto readNamedPoint = [&in](ARealPoint& p, std::string& name) {
+        if (!ReadPoint(in, p)) RaiseQuietly();
+        name = NameOnRestOfLine(in, true);
+        SkipCommentLines(in);
+    };
+    auto endLine = [&in, &check] {
+        SkipRestOfLine(in);
+        SkipCommentLines(in);
+        check();
+    };
+    bool ended = false;
+    while (!ended && !in.fail()) {
+        SkipCommentLines(in);
+        std::string kind;
+        const int first = in.get();
+        if (first == std::char_traits<char>::eof()) break;
+        if (first == '%') {
+            const std::string header = RestOfLine(in);
+            if (header.rfind("%BEGIN ", 0) == 0) kind = header.substr(7);
+        }
+        dialog.Step();
+        std::unique_ptr<APictObject> made;
+        std::string name;
+        if (kind == "POLYGON") {
+            std::int32_t count = 0;
+            // A count the text ends in ends the reading normally.
+            if (!ReadInteger(in, count)) {
+                if (in.eof()) break;
+                RaiseQuietly();
+            }
+            name = NameOnRestOfLine(in, true);
+            SkipCommentLines(in);
+            APolygon polygon;
+            for (std::int32_t v = 0; v < count; ++v) {
+                ARealPoint p;
+                if (!ReadPoint(in, p)) RaiseQuietly();
+                endLine();
+                polygon.AppendVertex(p);
+            }
+            IncludePolygon(read, polygon);
+            made = std::make_unique<APictPolygon>(polygon);
+        } else if (kind == "LINE") {
+            ARealPoint a, b;
+            readNamedPoint(a, name);
+            check();
+            if (!ReadPoint(in, b)) RaiseQuietly();
+            endLine();
+            APolygon polygon;
+            polygon.AppendVertex(a);
+            polygon.AppendVertex(b);
+            IncludePolygon(read, polygon);
+            made = std::make_unique<APictPolygon>(polygon);
+        } else if (kind == "POINT") {
+            ARealPoint p;
+            readNamedPoint(p, name);
+            check();
+            APolygon polygon;
+            polygon.AppendVertex(p);
+            IncludePolygon(read, polygon);
+            made = std::make_unique<APictPolygon>(polygon);
+        } else if (kind == "TEXT") {
+            // The text line is taken whole; the numbers are read as they
+            // come.
+            auto text = std::make_unique<APictText>(RestOfLine(in), false);
+            ARealPoint start;
+            double angle = 0.0, height = APictText::kDefaultHeight;
+            if (ReadCoordinate(in, start.x) && ReadCoordinate(in, start.y) && ReadCoordinate(in, angle)) {
+                ReadCoordinate(in, height);
+            }
+            text->SetStartPoint(start);
+            text->SetAngle(angle);
+            text->SetHeight(height);
+            made = std::move(text);
+        } else if (kind == "CIRCLE") {
+            ARealPoint centre;
+            double radius = 0.0;
+            readNamedPoint(centre, name);
+            check();
+            if (!ReadCoordinate(in, radius)) RaiseQuietly();
+            endLine();
+            made = std::make_unique<APictCircle>(centre, radius);
+        } else if (kind == "ARC") {
+            ARealPoint centre;
+            double radius = 0.0, start = 0.0, end = 0.0;
+            readNamedPoint(centre, name);
+            check();
+            if (!ReadCoordinate(in, radius) || !ReadCoordinate(in, start) || !ReadCoordinate(in, end)) RaiseQuietly();
+            endLine();
+            made = std::make_unique<APictArc>(centre, radius, start, end);
+        } else if (kind == "EOF") {
+            ended = true;
+            continue;
+        } else {
+            continue;
+        }
+        readColor(*made, kind != "TEXT");
+        if (!name.empty() && kind != "TEXT") made->SetExtraInfo(name);
+        if (kind == "TEXT" || kind == "CIRCLE" || kind == "ARC") read.IncludeRect(made->GetRealBounds(this));
+        objects.push_back(std::move(made));
+        // The section's end line; a text without it ends here.
+        const std::string endMarker = "%%END " + kind;
+        while (in.good()) {
+            SkipCommentLines(in);
+            if (RestOfLine(in) == endMarker) break;
+        }
+    }
+    // Nothing read (no section, or none the layer can show): nothing changes.
+    if (objects.empty()) RaiseQuietly();
+    extent.IncludeRect(read);
+    std::vector<APictObject*> added = AddAsSelection(objects);
+    return new APictImportRecord(std::move(added));
+}

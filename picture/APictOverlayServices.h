@@ -1,0 +1,24 @@
+// What the picture drawing tools need of the post-processing overlays,
+// which live above the picture layer: the overlays library installs these
+// functions at start-up.  Without them no overlay kind is available and the
+// post-processing tool creates nothing.
+#pragma once
+
+#include <string>
+
+class ALayer;
+class APictLayer;
+class APictObject;
+struct ARealRect;
+
+struct APictOverlayServices {
+    // Whether an overlay of the kind may be placed on the layer.
+    bool (*kindAvailable)(const std::string& kindName, ALayer* layer) = nullptr;
+    // A new overlay of the kind over the rectangle, its information dialog
+    // run for the layer: on OK the frame that owns it, else null (the
+    // overlay discarded).
+    APictObject* (*newFrame)(APictLayer& layer, const std::string& kindName, const ARealRect& rect) = nullptr;
+};
+
+void SetPictOverlayServices(const APictOverlayServices& services);
+const APictOverlayServices& PictOverlayServices();

@@ -1,0 +1,442 @@
+#include "plugins/polyport/DbfTable.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <strings.h>
+
+namespace {
+
+constexpr std::uint8_t kVersion = 3;
+constexpr std::uint8_t kHeaderEnd = 0x0D;
+constexpr std::uint8_t kFileEnd = 0x1A;
+constexpr std::int32_t kRealLength = 18;
+constexpr std::size_t kNameLength = 10;
+
+std::int32_t DecimalDigits(std::uint64_t value) {
+    std::int32_t digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+std::string Trimmed(const char* text, std::size_t n) {
+    std::size_t first = 0;
+    while (first < n && (text[first] == ' ' || text[first] == '\0')) ++first;
+    std::size_t last = n;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\0')) --last;
+    return std::string(text + first, last - first);
+}
+
+double ParseReal(const std::string& text) {
+    double value = 0.0;
+    const char* begin = text.c_str();
+    if (*begin == '+') ++begin;
+    const auto [end, error] = std::from_chars(begin, text.c_str() + text.size(), value);
+    (void)end;
+    return error == std::errc() ? value : 0.0;
+}
+
+std::int32_t ParseInteger(const std::string& text) {
+    std::int64_t value = 0;
+    const char* begin = text.c_str();
+    if (*begin == '+') ++begin;
+    const auto [end, error] = std::from_chars(begin, text.c_str() + text.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        return text[0] == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+    }
+    if (error != std::errc()) return 0;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+const void* DbfValue::Word() const {
+    switch (type) {
+        case dbfvalue::kBoolean:
+        case dbfvalue::kInteger:
+            return &integer;
+        case dbfvalue::kReal:
+            return &real;
+        default:
+            return text.c_str();
+    }
+}
+
+// --- Writing ---
+
+std::string DbfTable::UniqueFieldName(const std::string& name, const std::vector<DbfField>& earlier) {
+    std::string candidate = name.substr(0, std::min(name.size(), kNameLength));
+    // The trailing digits are the start number, the rest the base.
+    std::size_t digitsStart = candidate.size();
+    while (digitsStart > 0 && candidate[digitsStart - 1] >= '0' && candidate[digitsStart - 1] <= '9') --digitsStart;
+    std::string base = candidate.substr(0, digitsStart);
+    std::uint64_t v = 0;
+    if (digitsStart < candidate.size()) {
+        // At most ten digits: no overflow.
+        v = std::stoull(candidate.substr(digitsStart));
+    }
+    auto collides = [&](const std::string& text) {
+        return std::any_of(earlier.begin(), earlier.end(),
+                           [&](const DbfField& f) { return strcasecmp(f.name.c_str(), text.c_str()) == 0; });
+    };
+    while (collides(candidate)) {
+        ++v;
+        const std::string number = std::to_string(v);
+        const std::size_t room = number.size() < kNameLength ? kNameLength - number.size() : 0;
+        candidate = base.substr(0, std::min(base.size(), room)) + number;
+    }
+    return candidate;
+}
+
+bool DbfTable::AddField(const std::string& parameterName, std::int32_t valueType) {
+    DbfField field;
+    switch (valueType) {
+        case dbfvalue::kBoolean: field.type = 'L'; break;
+        case dbfvalue::kInteger:
+        case dbfvalue::kReal: field.type = 'N'; break;
+        case dbfvalue::kText: field.type = 'C'; break;
+        default: return false;
+    }
+    field.valueType = valueType;
+    field.name = UniqueFieldName(parameterName, fields_);
+    fields_.push_back(std::move(field));
+    return true;
+}
+
+void DbfTable::AddIdField() {
+    DbfField field;
+    field.name = "ID";
+    field.type = 'N';
+    field.valueType = dbfvalue::kInteger;
+    fields_.push_back(std::move(field));
+}
+
+void DbfTable::AppendValue(std::size_t i, const void* word) {
+    assert(i < fields_.size());
+    DbfField& field = fields_[i];
+    const bool first = field.integers.empty() && field.reals.empty() && field.texts.empty();
+    auto range = [&](double v) {
+        if (first) {
+            field.smallest = field.largest = v;
+        } else {
+            field.smallest = std::min(field.smallest, v);
+            field.largest = std::max(field.largest, v);
+        }
+    };
+    switch (field.valueType) {
+        case dbfvalue::kBoolean: {
+            const std::int32_t v = word != nullptr ? *static_cast<const std::int32_t*>(word) : 0;
+            field.integers.push_back(v != 0 ? 1 : 0);
+            break;
+        }
+        case dbfvalue::kInteger: {
+            const std::int32_t v = word != nullptr ? *static_cast<const std::int32_t*>(word) : 0;
+            range(v);
+            field.integers.push_back(v);
+            break;
+        }
+        case dbfvalue::kReal: {
+            const double v = word != nullptr ? *static_cast<const double*>(word) : 0.0;
+            if (std::isfinite(v)) range(v);
+            field.reals.push_back(v);
+            break;
+        }
+        default: {
+            std::string text = word != nullptr ? static_cast<const char*>(word) : "";
+            // A record holds no line ends or NULs of its own making.
+            if (text.size() > static_cast<std::size_t>(kLongestText)) text.resize(kLongestText);
+            field.longest = std::max(field.longest, text.size());
+            field.texts.push_back(std::move(text));
+            break;
+        }
+    }
+    if (i == 0) ++rows_;
+}
+
+void DbfTable::AppendIdRow() {
+    assert(!fields_.empty());
+    const std::int32_t zero = 0;
+    AppendValue(0, &zero);
+}
+
+void DbfTable::SizeFields() {
+    std::int32_t offset = 0;
+    for (DbfField& field : fields_) {
+        switch (field.valueType) {
+            case dbfvalue::kBoolean:
+                field.length = 1;
+                field.decimals = 0;
+                break;
+            case dbfvalue::kInteger: {
+                const double larger = std::max(std::fabs(field.smallest), std::fabs(field.largest));
+                const auto magnitude = static_cast<std::uint64_t>(larger);
+                field.length = magnitude == 0 ? 2 : DecimalDigits(magnitude) + 1;
+                field.decimals = 0;
+                break;
+            }
+            case dbfvalue::kReal: {
+                const double larger = std::max(std::fabs(field.smallest), std::fabs(field.largest));
+                // Digits of the integer part: beyond 2^64 the count comes from
+                // the logarithm.
+                const std::int32_t d = larger < 1e19 ? DecimalDigits(static_cast<std::uint64_t>(larger))
+                                                     : static_cast<std::int32_t>(std::floor(std::log10(larger))) + 1;
+                field.length = kRealLength;
+                field.decimals = d > 16 ? 0 : 16 - d;
+                break;
+            }
+            default:
+                field.length = std::max<std::int32_t>(1, static_cast<std::int32_t>(field.longest));
+                field.decimals = 0;
+                break;
+        }
+        field.offset = offset;
+        offset += field.length;
+    }
+    recordLength_ = 1 + offset;
+    headerLength_ = 32 * static_cast<std::int32_t>(fields_.size()) + 33;
+    recordCount_ = rows_;
+}
+
+std::string DbfTable::FormatInteger(std::int64_t value, std::int32_t length) {
+    char text[32];
+    std::snprintf(text, sizeof text, "% *lld", static_cast<int>(length), static_cast<long long>(value));
+    std::string out = text;
+    // Never longer than the field.
+    if (out.size() > static_cast<std::size_t>(length)) out.assign(static_cast<std::size_t>(length), '*');
+    return out;
+}
+
+std::string DbfTable::FormatReal(double value, std::int32_t decimals) {
+    char text[400];
+    std::snprintf(text, sizeof text, "% *.*f", static_cast<int>(kRealLength), static_cast<int>(decimals), value);
+    if (std::strlen(text) <= static_cast<std::size_t>(kRealLength)) return text;
+    // An integer part of more than 17 digits: exponent notation, with as
+    // many digits as the field has room for.
+    for (int precision = 11; precision >= 0; --precision) {
+        std::snprintf(text, sizeof text, "% *.*e", static_cast<int>(kRealLength), precision, value);
+        if (std::strlen(text) <= static_cast<std::size_t>(kRealLength)) return text;
+    }
+    return std::string(static_cast<std::size_t>(kRealLength), '*');
+}
+
+void DbfTable::WriteHeader(ShapeStream& out, int year, int month, int day) const {
+    // The lengths are 16-bit fields of the header.
+    if (headerLength_ > UINT16_MAX || recordLength_ > UINT16_MAX) out.Fail();
+    std::uint8_t header[32] = {};
+    header[0] = kVersion;
+    header[1] = static_cast<std::uint8_t>(year - 1900);
+    header[2] = static_cast<std::uint8_t>(month);
+    header[3] = static_cast<std::uint8_t>(day);
+    shapebytes::PutInt32LE(header + 4, recordCount_);
+    header[8] = static_cast<std::uint8_t>(headerLength_);
+    header[9] = static_cast<std::uint8_t>(headerLength_ >> 8);
+    header[10] = static_cast<std::uint8_t>(recordLength_);
+    header[11] = static_cast<std::uint8_t>(recordLength_ >> 8);
+    out.WriteBytes(header, sizeof header);
+    for (const DbfField& field : fields_) {
+        std::uint8_t descriptor[32] = {};
+        std::memcpy(descriptor, field.name.data(), std::min(field.name.size(), kNameLength));
+        descriptor[11] = static_cast<std::uint8_t>(field.type);
+        if (field.type == 'C') {
+            descriptor[16] = static_cast<std::uint8_t>(field.length);
+            descriptor[17] = static_cast<std::uint8_t>(field.length >> 8);
+        } else {
+            descriptor[16] = static_cast<std::uint8_t>(field.length);
+            descriptor[17] = static_cast<std::uint8_t>(field.type == 'N' ? field.decimals : 0);
+        }
+        out.WriteBytes(descriptor, sizeof descriptor);
+    }
+    out.WriteByte(kHeaderEnd);
+}
+
+void DbfTable::WriteRecords(ShapeStream& out) const {
+    std::string record;
+    record.reserve(static_cast<std::size_t>(recordLength_));
+    for (std::int32_t row = 0; row < rows_ && out.IsGood(); ++row) {
+        record.assign(1, ' ');
+        const auto r = static_cast<std::size_t>(row);
+        for (const DbfField& field : fields_) {
+            const auto length = static_cast<std::size_t>(field.length);
+            std::string text;
+            switch (field.valueType) {
+                case dbfvalue::kBoolean:
+                    text = field.integers[r] != 0 ? "T" : "F";
+                    break;
+                case dbfvalue::kInteger:
+                    text = FormatInteger(field.integers[r], field.length);
+                    break;
+                case dbfvalue::kReal:
+                    text = FormatReal(field.reals[r], field.decimals);
+                    break;
+                default:
+                    text = field.texts[r];
+                    break;
+            }
+            text.resize(length, ' ');
+            record += text;
+        }
+        out.WriteBytes(record.data(), record.size());
+    }
+    out.WriteByte(kFileEnd);
+}
+
+// --- Reading ---
+
+bool DbfTable::ReadHeader(ShapeStream& in) {
+    fields_.clear();
+    chosen_ = 0;
+    in.ReadByte();  // version
+    in.ReadByte();  // year
+    in.ReadByte();  // month
+    in.ReadByte();  // day
+    recordCount_ = in.ReadInt32LE();
+    headerLength_ = static_cast<std::uint16_t>(in.ReadInt16LE());
+    recordLength_ = static_cast<std::uint16_t>(in.ReadInt16LE());
+    in.Skip(16);
+    in.ReadByte();  // flags
+    in.Skip(3);
+    fields_.reserve(headerLength_ != 0 ? static_cast<std::size_t>(headerLength_ / 32) : 10);
+    std::int32_t running = 0;
+    while (in.IsGood()) {
+        const int next = in.Peek();
+        if (next < 0 || next == 0x0D || next == 0x0A) break;
+        DbfField field;
+        char name[12] = {};
+        in.ReadBytes(name, 11);
+        field.name = std::string(name, strnlen(name, 11));
+        field.type = static_cast<char>(in.ReadByte());
+        field.offset = static_cast<std::uint16_t>(in.ReadInt16LE());
+        in.Skip(2);
+        if (field.type == 'C') {
+            field.length = static_cast<std::uint16_t>(in.ReadInt16LE());
+        } else {
+            field.length = in.ReadByte();
+            if (field.type == 'N' || field.type == 'F') {
+                field.decimals = in.ReadByte();
+            } else {
+                in.Skip(1);
+            }
+        }
+        in.Skip(14);
+        if (field.offset == 0) field.offset = running;
+        running = field.offset + field.length;
+        fields_.push_back(std::move(field));
+    }
+    // A table whose fields do not lie inside its records, or whose header is
+    // too short for its fields, is refused: no read may leave the record.
+    const auto count = static_cast<std::int64_t>(fields_.size());
+    bool sound = in.IsGood() && recordLength_ >= 1 && recordCount_ >= 0;
+    if (headerLength_ != 0 && headerLength_ < 33 + 32 * count) sound = false;
+    for (const DbfField& field : fields_) {
+        if (field.length <= 0 || field.offset + field.length > recordLength_ - 1) sound = false;
+    }
+    if (!sound) {
+        in.Fail();
+        return false;
+    }
+    if (headerLength_ != 0) in.SeekTo(headerLength_);
+    record_.assign(static_cast<std::size_t>(recordLength_ - 1), ' ');
+    values_.assign(fields_.size(), DbfValue{});
+    return in.IsGood();
+}
+
+void DbfTable::MarkChosen(std::size_t i) {
+    if (i >= fields_.size() || fields_[i].chosen) return;
+    fields_[i].chosen = true;
+    ++chosen_;
+}
+
+bool DbfTable::ReadNextRecord(ShapeStream& in) {
+    if (recordLength_ < 1) {
+        in.Fail();
+        return false;
+    }
+    std::uint8_t flag = in.ReadByte();
+    while (in.IsGood() && flag == '*') {
+        in.Skip(recordLength_ - 1);
+        flag = in.ReadByte();
+    }
+    in.ReadBytes(record_.data(), record_.size());
+    return in.IsGood();
+}
+
+bool DbfTable::ReadValue(std::size_t i, DbfValue& value) const {
+    if (i >= fields_.size()) return false;
+    const DbfField& field = fields_[i];
+    // ReadHeader made sure that every field lies inside the record.
+    const std::string text = Trimmed(record_.data() + field.offset, static_cast<std::size_t>(field.length));
+    switch (field.type) {
+        case 'C':
+        case 'D':
+        case 'M':
+            value.type = dbfvalue::kText;
+            value.text = text;
+            return true;
+        case 'F':
+        case 'N':
+            if (field.decimals > 0) {
+                value.type = dbfvalue::kReal;
+                if (text.find('.') != std::string::npos) {
+                    value.real = ParseReal(text);
+                } else {
+                    // Implied decimals: the point goes before the last ones.
+                    std::string sign;
+                    std::string digits = text;
+                    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+                        sign = digits.substr(0, 1);
+                        digits.erase(0, 1);
+                    }
+                    const auto d = static_cast<std::size_t>(field.decimals);
+                    if (digits.size() < d) digits.insert(0, d - digits.size(), '0');
+                    digits.insert(digits.size() - d, ".");
+                    value.real = ParseReal(sign + digits);
+                }
+            } else {
+                value.type = dbfvalue::kInteger;
+                value.integer = ParseInteger(text);
+            }
+            return true;
+        case 'L':
+            value.type = dbfvalue::kBoolean;
+            value.integer = !text.empty() && std::strchr("1TYty", text[0]) != nullptr ? 1 : 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool DbfTable::ReadChosenValues(ShapeStream& in, std::vector<std::int32_t>& types, std::vector<const void*>& words) {
+    types.clear();
+    words.clear();
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (!fields_[i].chosen) continue;
+        if (!ReadValue(i, values_[i])) {
+            in.Fail();
+            return false;
+        }
+        types.push_back(values_[i].type);
+        words.push_back(values_[i].Word());
+    }
+    return true;
+}
+
+const char* DbfTable::TypeLabel(const DbfField& field) {
+    switch (field.type) {
+        case 'C': return "[Char]";
+        case 'D': return "[Date]";
+        case 'F':
+        case 'N': return field.decimals > 0 ? "[Number - Real]" : "[Number - Integer]";
+        case 'L': return "[Logical]";
+        case 'M': return "[MEMO]";
+        default: return "[Unknown]";
+    }
+}

@@ -1,0 +1,117 @@
+// The attribute table of a shapefile set: a dBASE III file of fixed-width
+// text records.  The writer collects one column per field, sizes the fields
+// from their values and writes header, descriptors and records; the reader
+// takes the header apart, lets the caller mark the chosen fields and
+// converts their texts record by record.
+#pragma once
+
+#include "plugins/polyport/ShapeStream.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Value types of the host (pluginapi/PlugInInterface.h).
+namespace dbfvalue {
+constexpr std::int32_t kBoolean = 16;
+constexpr std::int32_t kInteger = 32;
+constexpr std::int32_t kReal = 48;
+constexpr std::int32_t kText = 4160;
+}  // namespace dbfvalue
+
+struct DbfField {
+    // Up to 10 characters.
+    std::string name;
+    char type = 'N';
+    // Inside a record, after the deletion flag.
+    std::int32_t offset = 0;
+    std::int32_t length = 0;
+    std::int32_t decimals = 0;
+    bool chosen = false;
+
+    // Writer: the host's value type and the column of values.
+    std::int32_t valueType = 0;
+    std::vector<std::int32_t> integers;  // booleans and integers
+    std::vector<double> reals;
+    std::vector<std::string> texts;
+    double smallest = 0.0;
+    double largest = 0.0;
+    std::size_t longest = 0;
+};
+
+// One converted value of the reader.
+struct DbfValue {
+    std::int32_t type = 0;
+    std::int32_t integer = 0;
+    double real = 0.0;
+    std::string text;
+    // The value word the host reads: the integer's or real's address, or the
+    // text itself.
+    const void* Word() const;
+};
+
+class DbfTable {
+public:
+    // The longest "C" field written; dBASE readers take the length from one
+    // byte.
+    static constexpr std::int32_t kLongestText = 254;
+
+    // --- Writing ---
+    // A field for the host value type under the parameter's name, made unique
+    // among the earlier fields; false for a type the table cannot hold.
+    bool AddField(const std::string& parameterName, std::int32_t valueType);
+    // The field "ID" of a table without chosen parameters: 0 in every row.
+    void AddIdField();
+    // The next row's value of field i: address of an int32_t (boolean,
+    // integer), of a double (real) or a NUL-ended text.
+    void AppendValue(std::size_t i, const void* word);
+    // One more row of the ID field.
+    void AppendIdRow();
+    // Lengths, decimals, offsets and the record length from the columns.
+    void SizeFields();
+    // Header and descriptors, dated; then the records and the end byte.
+    void WriteHeader(ShapeStream& out, int year, int month, int day) const;
+    void WriteRecords(ShapeStream& out) const;
+    // The header's fields as unique dBASE names: the name cut to 10
+    // characters, trailing digits counted up while it meets an earlier name
+    // in any letter case.
+    static std::string UniqueFieldName(const std::string& name, const std::vector<DbfField>& earlier);
+    // The text of one value in exactly the field's length.
+    static std::string FormatInteger(std::int64_t value, std::int32_t length);
+    static std::string FormatReal(double value, std::int32_t decimals);
+
+    // --- Reading ---
+    // Header and descriptors; the stream is left at the first record.  False
+    // (and the stream stopped) for a table that cannot be read safely.
+    bool ReadHeader(ShapeStream& in);
+    void MarkChosen(std::size_t i);
+    std::int32_t ChosenCount() const { return chosen_; }
+    // Skips deleted records; false when no record could be read.
+    bool ReadNextRecord(ShapeStream& in);
+    // Field i of the current record; false for a type letter it cannot
+    // convert.
+    bool ReadValue(std::size_t i, DbfValue& value) const;
+    // The chosen fields of the current record in field order: their value
+    // types and value words (valid until the next record).  A field that
+    // cannot be converted stops the stream.
+    bool ReadChosenValues(ShapeStream& in, std::vector<std::int32_t>& types, std::vector<const void*>& words);
+    // The field list's type label: "[Char]", "[Number - Real]" ...
+    static const char* TypeLabel(const DbfField& field);
+
+    const std::vector<DbfField>& Fields() const { return fields_; }
+    std::vector<DbfField>& Fields() { return fields_; }
+    std::int32_t RecordCount() const { return recordCount_; }
+    std::int32_t RowCount() const { return rows_; }
+    std::int32_t HeaderLength() const { return headerLength_; }
+    std::int32_t RecordLength() const { return recordLength_; }
+
+private:
+    std::vector<DbfField> fields_;
+    std::int32_t rows_ = 0;
+    std::int32_t recordCount_ = 0;
+    std::int32_t headerLength_ = 0;
+    std::int32_t recordLength_ = 0;
+    std::int32_t chosen_ = 0;
+    std::vector<char> record_;
+    std::vector<DbfValue> values_;
+};

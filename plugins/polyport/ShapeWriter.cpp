@@ -1,0 +1,165 @@
+#include "plugins/polyport/ShapeWriter.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+constexpr std::int32_t kFileCode = 9994;
+constexpr std::int32_t kVersion = 1000;
+// Words of a point record with its header, and of a single-part record's
+// fixed part with its header.
+constexpr std::int32_t kPointRecordWords = 14;
+constexpr std::int32_t kPartRecordWords = 26 + 2;
+
+// Twice the signed area of the ring: positive counter-clockwise.
+double TwiceArea(const double* xy, std::int32_t n) {
+    double sum = 0.0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t j = i + 1 < n ? i + 1 : 0;
+        sum += xy[2 * i] * xy[2 * j + 1] - xy[2 * j] * xy[2 * i + 1];
+    }
+    return sum;
+}
+
+}  // namespace
+
+bool Extent::IsEmpty() const {
+    return xmin > xmax || ymin > ymax || (xmin == 0.0 && ymin == 0.0 && xmax == 0.0 && ymax == 0.0);
+}
+
+void Extent::AddPoint(double x, double y) {
+    if (IsEmpty()) {
+        xmin = xmax = x;
+        ymin = ymax = y;
+        return;
+    }
+    if (x < xmin) xmin = x;
+    if (x > xmax) xmax = x;
+    if (y < ymin) ymin = y;
+    if (y > ymax) ymax = y;
+}
+
+void Extent::Union(const Extent& other) {
+    if (other.IsEmpty()) return;
+    if (IsEmpty()) {
+        *this = other;
+        return;
+    }
+    xmin = std::min(xmin, other.xmin);
+    ymin = std::min(ymin, other.ymin);
+    xmax = std::max(xmax, other.xmax);
+    ymax = std::max(ymax, other.ymax);
+}
+
+ShapeWriter::ShapeWriter(std::int32_t shapeType) : shapeType_(shapeType) {}
+
+void ShapeWriter::AddPoint(double x, double y) {
+    assert(shapeType_ == shapetype::kPoint);
+    starts_.push_back(static_cast<std::int64_t>(xy_.size() / 2));
+    xy_.push_back(x);
+    xy_.push_back(y);
+    total_.AddPoint(x, y);
+    offsets_.push_back(offsets_.back() + kPointRecordWords);
+}
+
+void ShapeWriter::AddPart(const double* xy, std::int32_t n) {
+    assert(shapeType_ == shapetype::kPolyline || shapeType_ == shapetype::kPolygon);
+    const std::size_t first = xy_.size();
+    starts_.push_back(static_cast<std::int64_t>(first / 2));
+    xy_.insert(xy_.end(), xy, xy + 2 * static_cast<std::size_t>(std::max(n, 0)));
+    if (shapeType_ == shapetype::kPolygon && n > 2 && TwiceArea(xy, n) > 0.0) {
+        // Counter-clockwise: reversed, pairs kept together.
+        double* begin = xy_.data() + first;
+        for (std::int32_t i = 0, j = n - 1; i < j; ++i, --j) {
+            std::swap(begin[2 * i], begin[2 * j]);
+            std::swap(begin[2 * i + 1], begin[2 * j + 1]);
+        }
+    }
+    for (std::int32_t i = 0; i < n; ++i) total_.AddPoint(xy[2 * i], xy[2 * i + 1]);
+    offsets_.push_back(offsets_.back() + kPartRecordWords + 8 * n);
+}
+
+void ShapeWriter::FillHeader(std::uint8_t header[kHeaderBytes], std::int32_t fileWords) const {
+    std::fill(header, header + kHeaderBytes, std::uint8_t{0});
+    shapebytes::PutInt32BE(header, kFileCode);
+    shapebytes::PutInt32BE(header + 24, fileWords);
+    shapebytes::PutInt32LE(header + 28, kVersion);
+    shapebytes::PutInt32LE(header + 32, shapeType_);
+    shapebytes::PutDoubleLE(header + 36, total_.xmin);
+    shapebytes::PutDoubleLE(header + 44, total_.ymin);
+    shapebytes::PutDoubleLE(header + 52, total_.xmax);
+    shapebytes::PutDoubleLE(header + 60, total_.ymax);
+}
+
+void ShapeWriter::WriteMain(ShapeStream& out) const {
+    std::uint8_t header[kHeaderBytes];
+    FillHeader(header, offsets_.back());
+    out.WriteBytes(header, kHeaderBytes);
+    std::vector<std::uint8_t> buffer;
+    constexpr std::size_t kFlushAt = 1 << 16;
+    buffer.reserve(kFlushAt + 64);
+    auto put32BE = [&](std::int32_t v) {
+        buffer.resize(buffer.size() + 4);
+        shapebytes::PutInt32BE(buffer.data() + buffer.size() - 4, v);
+    };
+    auto put32LE = [&](std::int32_t v) {
+        buffer.resize(buffer.size() + 4);
+        shapebytes::PutInt32LE(buffer.data() + buffer.size() - 4, v);
+    };
+    auto putDouble = [&](double v) {
+        buffer.resize(buffer.size() + 8);
+        shapebytes::PutDoubleLE(buffer.data() + buffer.size() - 8, v);
+    };
+    const std::size_t records = starts_.size();
+    for (std::size_t r = 0; r < records && out.IsGood(); ++r) {
+        const std::int32_t contentWords = offsets_[r + 1] - offsets_[r] - 4;
+        put32BE(static_cast<std::int32_t>(r + 1));
+        put32BE(contentWords);
+        put32LE(shapeType_);
+        const double* p = xy_.data() + 2 * starts_[r];
+        if (shapeType_ == shapetype::kPoint) {
+            putDouble(p[0]);
+            putDouble(p[1]);
+        } else {
+            const auto n = static_cast<std::int32_t>(
+                (r + 1 < records ? starts_[r + 1] : static_cast<std::int64_t>(xy_.size() / 2)) - starts_[r]);
+            Extent box;
+            for (std::int32_t i = 0; i < n; ++i) box.AddPoint(p[2 * i], p[2 * i + 1]);
+            putDouble(box.xmin);
+            putDouble(box.ymin);
+            putDouble(box.xmax);
+            putDouble(box.ymax);
+            put32LE(1);
+            put32LE(n);
+            put32LE(0);
+            for (std::int32_t i = 0; i < n; ++i) {
+                putDouble(p[2 * i]);
+                putDouble(p[2 * i + 1]);
+                if (buffer.size() >= kFlushAt) {
+                    out.WriteBytes(buffer.data(), buffer.size());
+                    buffer.clear();
+                }
+            }
+        }
+        if (buffer.size() >= kFlushAt) {
+            out.WriteBytes(buffer.data(), buffer.size());
+            buffer.clear();
+        }
+    }
+    if (!buffer.empty()) out.WriteBytes(buffer.data(), buffer.size());
+}
+
+void ShapeWriter::WriteIndex(ShapeStream& out) const {
+    std::uint8_t header[kHeaderBytes];
+    const std::int32_t records = RecordCount();
+    FillHeader(header, kHeaderWords + 4 * records);
+    out.WriteBytes(header, kHeaderBytes);
+    std::vector<std::uint8_t> buffer(8 * static_cast<std::size_t>(records));
+    for (std::int32_t r = 0; r < records; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        shapebytes::PutInt32BE(buffer.data() + 8 * i, offsets_[i]);
+        shapebytes::PutInt32BE(buffer.data() + 8 * i + 4, offsets_[i + 1] - offsets_[i] - 4);
+    }
+    out.WriteBytes(buffer.data(), buffer.size());
+}

@@ -1,0 +1,478 @@
+#include "plugins/polyport/ShapefileExport.h"
+
+#include "plugins/polyport/SetNames.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+const char* const kNothingToExport = "The project contains only empty layers.\nThere is nothing to export.";
+
+namespace {
+
+// Parameter masks of the items.
+constexpr std::int32_t kNodeParameters = 80;
+constexpr std::int32_t kElementParameters = 48;
+constexpr std::int32_t kObjectParameters = 16;
+constexpr std::int32_t kCellParameters = 144;
+
+// The progress dialog is asked about a break every so many objects.
+constexpr std::int32_t kProgressEvery = 64;
+
+struct ContourSurvey {
+    bool open = false;
+    bool closed = false;
+    bool single = false;
+    std::int64_t count = 0;
+};
+
+// The open, closed and one-vertex rule over the contours of a layer, or its
+// picture polygons.
+ContourSurvey Survey(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind) {
+    ContourSurvey s;
+    const std::int32_t n = VlmGetObjectCount(ctx, layer, kind);
+    s.count = std::max(n, 0);
+    for (std::int32_t i = 0; i < n; ++i) {
+        VlmHandle object = VlmGetObject(ctx, layer, kind, i);
+        if (object == nullptr) continue;
+        std::int32_t vertices = 0;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (kind == vlm::kContour) {
+            vertices = VlmGetContourVertexCount(ctx, layer, object);
+            if (vertices > 0) {
+                VlmGetContourVertex(ctx, layer, object, 0, &x0, &y0);
+                VlmGetContourVertex(ctx, layer, object, vertices - 1, &x1, &y1);
+            }
+        } else {
+            if (VlmGetPictureObjectKind(ctx, layer, object) != vlm::kPicturePolygon) continue;
+            vertices = VlmGetPictureVertexCount(ctx, layer, object);
+            if (vertices > 0) {
+                VlmGetPictureVertex(ctx, layer, object, 0, &x0, &y0);
+                VlmGetPictureVertex(ctx, layer, object, vertices - 1, &x1, &y1);
+            }
+        }
+        if (vertices == 1) {
+            s.single = true;
+        } else if (vertices > 1) {
+            if (x0 != x1 || y0 != y1) {
+                s.open = true;
+            } else {
+                s.closed = true;
+            }
+        }
+    }
+    return s;
+}
+
+void AddExportItem(APIEHostContext* ctx, std::vector<LayerExportItem>& items, VlmHandle layer, std::int32_t kind,
+                   const std::string& label, std::int32_t shapeType, std::int32_t mask, std::int32_t objectKind) {
+    LayerExportItem item;
+    item.label = label;
+    item.layer = layer;
+    item.layerKind = kind;
+    item.shapeType = shapeType;
+    item.parameterMask = mask;
+    item.objectKind = objectKind;
+    if (kind != vlm::kMapsLayer) {
+        const std::int32_t wanted = VlmGetParameterCount(ctx, layer, mask);
+        for (std::int32_t i = 0, matched = 0; matched < wanted; ++i) {
+            std::int32_t type = 0;
+            if (VlmGetParameterProperty(ctx, i, layer, "ParamType", kVLMInteger, &type) == 0) break;
+            if ((type & mask) == 0) continue;
+            ++matched;
+            ExportParameter parameter;
+            VlmGetParameterText(ctx, i, layer, "Name", parameter.name);
+            VlmGetParameterText(ctx, i, layer, "TypeStr", parameter.typeText);
+            item.parameters.push_back(std::move(parameter));
+        }
+    }
+    items.push_back(std::move(item));
+}
+
+bool IsOneOf(std::int32_t kind, std::initializer_list<std::int32_t> kinds) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+void LocalDate(int& year, int& month, int& day) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
+}
+
+// Reads one vertex list (contour or picture object) from the host.
+void ReadVertices(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, VlmHandle object, std::int32_t n,
+                  std::vector<double>& xy) {
+    xy.resize(2 * static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        double* p = xy.data() + 2 * i;
+        if (kind == vlm::kContour) {
+            VlmGetContourVertex(ctx, layer, object, i, p, p + 1);
+        } else {
+            VlmGetPictureVertex(ctx, layer, object, i, p, p + 1);
+        }
+    }
+}
+
+void Reverse(std::vector<double>& xy) {
+    const std::size_t n = xy.size() / 2;
+    for (std::size_t i = 0, j = n == 0 ? 0 : n - 1; i < j; ++i, --j) {
+        std::swap(xy[2 * i], xy[2 * j]);
+        std::swap(xy[2 * i + 1], xy[2 * j + 1]);
+    }
+}
+
+}  // namespace
+
+bool BuildLayerExportItems(APIEHostContext* ctx, VlmHandle layer, std::vector<LayerExportItem>& items,
+                           std::int64_t& objects) {
+    const std::int32_t kind = VlmGetLayerType(ctx, layer);
+    std::string name;
+    VlmGetLayerText(ctx, layer, "Name", name);
+    switch (kind) {
+        case vlm::kMeshLayer:
+        case vlm::kQuadMeshLayer: {
+            const std::int32_t nodes = VlmGetObjectCount(ctx, layer, vlm::kNode);
+            const std::int32_t elements = VlmGetObjectCount(ctx, layer, vlm::kElement);
+            if (std::max(nodes, 0) + std::max(elements, 0) <= 0) return false;
+            objects += std::max(nodes, 0) + std::max(elements, 0);
+            AddExportItem(ctx, items, layer, kind, name + " nodes", shapetype::kPoint, kNodeParameters, vlm::kNode);
+            AddExportItem(ctx, items, layer, kind, name + " elements", shapetype::kPolygon, kElementParameters,
+                          vlm::kElement);
+            return true;
+        }
+        case vlm::kInformationLayer:
+        case vlm::kDomainLayer:
+        case vlm::kMapsLayer: {
+            const std::int32_t objectKind = kind == vlm::kMapsLayer ? vlm::kPictureObject : vlm::kContour;
+            const ContourSurvey s = Survey(ctx, layer, objectKind);
+            if (s.count == 0) return false;
+            if (kind == vlm::kMapsLayer && !s.open && !s.closed && !s.single) return false;
+            objects += s.count;
+            const std::int32_t t = s.open ? shapetype::kPolyline : s.closed ? shapetype::kPolygon : shapetype::kPoint;
+            AddExportItem(ctx, items, layer, kind, name, t, kObjectParameters, objectKind);
+            if (t != shapetype::kPoint && s.single) {
+                AddExportItem(ctx, items, layer, kind, name + " points", shapetype::kPoint, kObjectParameters,
+                              objectKind);
+            }
+            return true;
+        }
+        case vlm::kGridLayer: {
+            const std::int32_t cells = VlmGetObjectCount(ctx, layer, vlm::kCell);
+            if (cells <= 0) return false;
+            objects += cells;
+            AddExportItem(ctx, items, layer, kind, name, shapetype::kPolygon, kCellParameters, vlm::kCell);
+            return true;
+        }
+        case vlm::kDataLayer: {
+            const std::int32_t points = VlmGetObjectCount(ctx, layer, vlm::kDataPoint);
+            if (points <= 0) return false;
+            objects += points;
+            AddExportItem(ctx, items, layer, kind, name, shapetype::kPoint, kObjectParameters, vlm::kDataPoint);
+            return true;
+        }
+        case vlm::kGroupLayer: {
+            if (!items.empty() && items.back().IsGroup()) items.pop_back();
+            LayerExportItem group;
+            group.label = name;
+            group.layer = layer;
+            group.layerKind = kind;
+            items.push_back(std::move(group));
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+SelectionState ListState(const std::vector<LayerExportItem>& items) {
+    bool allNone = true;
+    bool allAll = true;
+    for (const LayerExportItem& item : items) {
+        if (item.IsGroup()) continue;
+        allNone = allNone && item.state == SelectionState::kNone;
+        allAll = allAll && item.state == SelectionState::kAll;
+    }
+    if (allNone) return SelectionState::kNone;
+    if (allAll) return SelectionState::kAll;
+    return SelectionState::kSome;
+}
+
+void MarkEverything(std::vector<LayerExportItem>& items) {
+    for (LayerExportItem& item : items) {
+        if (item.IsGroup()) continue;
+        for (ExportParameter& p : item.parameters) p.selected = 1;
+        item.state = SelectionState::kAll;
+    }
+}
+
+bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameterMask,
+                   const std::vector<std::uint8_t>& selection, std::int32_t objectKind,
+                   const std::vector<std::uint8_t>* filter, DbfTable& table) {
+    // The chosen parameters: those of the mask, in layer order, by flag.
+    std::vector<std::int16_t> chosen;
+    std::size_t flag = 0;
+    for (std::int32_t i = 0; flag < selection.size() && i <= INT16_MAX; ++i) {
+        std::int32_t type = 0;
+        if (VlmGetParameterProperty(ctx, i, layer, "PARAMTYPE", kVLMInteger, &type) == 0) break;
+        if ((type & parameterMask) == 0) continue;
+        if (selection[flag++] != 0) chosen.push_back(static_cast<std::int16_t>(i));
+    }
+    std::vector<std::int32_t> types;
+    for (const std::int16_t i : chosen) {
+        std::string name;
+        std::int32_t type = 0;
+        if (!VlmGetParameterText(ctx, i, layer, "NAME", name)) return false;
+        if (VlmGetParameterProperty(ctx, i, layer, "TYPE", kVLMInteger, &type) == 0) return false;
+        if (!table.AddField(name, type)) return false;
+        types.push_back(type);
+    }
+    const bool idOnly = chosen.empty();
+    if (idOnly) table.AddIdField();
+
+    const std::int32_t n = VlmGetObjectCount(ctx, layer, objectKind);
+    const std::size_t fields = chosen.size();
+    std::vector<std::int32_t> integers(fields);
+    std::vector<double> reals(fields);
+    std::vector<char*> texts(fields);
+    std::vector<void*> outs(fields);
+    std::vector<const void*> words(fields);
+    for (std::size_t j = 0; j < fields; ++j) {
+        outs[j] = types[j] == kVLMReal ? static_cast<void*>(&reals[j])
+                  : types[j] == kVLMString ? static_cast<void*>(&texts[j])
+                                           : static_cast<void*>(&integers[j]);
+    }
+    for (std::int32_t k = 0; k < n; ++k) {
+        VlmYield(ctx);
+        const bool included = filter == nullptr || filter->empty() ||
+                              (static_cast<std::size_t>(k) < filter->size() && (*filter)[static_cast<std::size_t>(k)] != 0);
+        if (idOnly) {
+            if (included) table.AppendIdRow();
+            continue;
+        }
+        VlmHandle object = VlmGetObject(ctx, layer, objectKind, k);
+        if (object == nullptr) return false;
+        if (!included) continue;
+        std::fill(integers.begin(), integers.end(), 0);
+        std::fill(reals.begin(), reals.end(), 0.0);
+        std::fill(texts.begin(), texts.end(), nullptr);
+        VlmGetObjectValues(ctx, layer, objectKind, object, static_cast<std::int32_t>(fields), types.data(),
+                           chosen.data(), outs.data());
+        for (std::size_t j = 0; j < fields; ++j) {
+            words[j] = types[j] == kVLMString ? static_cast<const void*>(texts[j] != nullptr ? texts[j] : "")
+                                              : static_cast<const void*>(outs[j]);
+            table.AppendValue(j, words[j]);
+            if (texts[j] != nullptr) VlmFreeArray(ctx, texts[j]);
+        }
+    }
+    table.SizeFields();
+    return true;
+}
+
+SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
+                              std::vector<std::uint8_t>& filter, std::int64_t progress) {
+    const std::int32_t n = VlmGetObjectCount(ctx, layer, objectKind);
+    const std::int32_t type = writer.ShapeType();
+    std::vector<double> xy;
+    filter.clear();
+    bool leftOut = false;
+    for (std::int32_t i = 0; i < n; ++i) {
+        VlmYield(ctx);
+        VlmHandle object = VlmGetObject(ctx, layer, objectKind, i);
+        if (object == nullptr) return SetResult::kFailed;
+        switch (objectKind) {
+            case vlm::kContour:
+            case vlm::kPictureObject: {
+                const std::int32_t vertices = objectKind == vlm::kContour
+                                                  ? VlmGetContourVertexCount(ctx, layer, object)
+                                                  : VlmGetPictureVertexCount(ctx, layer, object);
+                // A points item takes the one-vertex objects, a line or
+                // polygon item the others (an object without vertices gives
+                // no record).
+                const bool taken = type == shapetype::kPoint ? vertices == 1 : vertices > 1;
+                filter.push_back(taken ? 1 : 0);
+                if (!taken) {
+                    leftOut = true;
+                    break;
+                }
+                ReadVertices(ctx, layer, objectKind, object, vertices, xy);
+                if (type == shapetype::kPoint) {
+                    writer.AddPoint(xy[0], xy[1]);
+                } else {
+                    Reverse(xy);
+                    writer.AddPart(xy.data(), vertices);
+                }
+                break;
+            }
+            case vlm::kCell: {
+                double x[4] = {};
+                double y[4] = {};
+                VlmGetCellCorners(ctx, layer, object, x, y);
+                const double ring[10] = {x[3], y[3], x[2], y[2], x[1], y[1], x[0], y[0], x[3], y[3]};
+                writer.AddPart(ring, 5);
+                break;
+            }
+            case vlm::kElement: {
+                // Each element's own node count: a mesh may mix triangles and
+                // quadrilaterals.
+                const std::int32_t m = VlmGetElementNodeCount(ctx, layer, object);
+                if (m < 1) return SetResult::kFailed;
+                xy.resize(2 * static_cast<std::size_t>(m + 1));
+                for (std::int32_t j = 0; j < m; ++j) {
+                    VlmGetElementNode(ctx, layer, object, m - 1 - j, &xy[2 * j], &xy[2 * j + 1]);
+                }
+                xy[2 * m] = xy[0];
+                xy[2 * m + 1] = xy[1];
+                writer.AddPart(xy.data(), m + 1);
+                break;
+            }
+            case vlm::kNode: {
+                double x = 0.0, y = 0.0;
+                VlmGetNodePosition(ctx, layer, object, &x, &y);
+                writer.AddPoint(x, y);
+                break;
+            }
+            case vlm::kDataPoint: {
+                double x = 0.0, y = 0.0;
+                VlmGetDataPoint(ctx, layer, object, &x, &y);
+                writer.AddPoint(x, y);
+                break;
+            }
+            default:
+                return SetResult::kFailed;
+        }
+        const std::int64_t done = std::min<std::int64_t>(progress + i, INT32_MAX);
+        if (i % kProgressEvery == 0 && VlmProgressStep(ctx, static_cast<std::int32_t>(done)) == 0) {
+            return SetResult::kCancelled;
+        }
+    }
+    if (!leftOut) filter.clear();
+    return SetResult::kWritten;
+}
+
+namespace {
+
+void RemoveSet(const std::string& path) {
+    for (const char* ext : {".SHP", ".DBF", ".SHX"}) std::remove((path + ext).c_str());
+}
+
+void Status(APIEHostContext* ctx, const std::string& path, const char* ext) {
+    const std::string text = "Writing \"" + setnames::FileNameOf(path) + ext + "\"";
+    VlmSetStatusText(ctx, text.c_str());
+}
+
+}  // namespace
+
+SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item,
+                            std::int64_t* progress) {
+    if (!IsOneOf(item.objectKind, {vlm::kContour, vlm::kCell, vlm::kElement, vlm::kNode, vlm::kPictureObject,
+                                   vlm::kDataPoint})) {
+        return SetResult::kFailed;
+    }
+    Status(ctx, path, ".SHP");
+    ShapeWriter writer(item.shapeType);
+    std::vector<std::uint8_t> filter;
+    const SetResult collected =
+        CollectShapeRecords(ctx, item.layer, item.objectKind, writer, filter, progress != nullptr ? *progress : 0);
+    if (collected != SetResult::kWritten) return collected;
+    if (progress != nullptr) *progress += VlmGetObjectCount(ctx, item.layer, item.objectKind);
+    item.extent = writer.TotalExtent();
+    item.objectFilter = filter;
+
+    bool good = false;
+    {
+        ShapeStream main;
+        main.OpenForWriting(path + ".SHP");
+        writer.WriteMain(main);
+        main.Close();
+        good = main.IsGood();
+    }
+    if (good) {
+        Status(ctx, path, ".DBF");
+        DbfTable table;
+        ShapeStream dbf;
+        dbf.OpenForWriting(path + ".DBF");
+        if (!WriteDbfTable(ctx, item.layer, item.parameterMask, item.savedSelection, item.objectKind,
+                           item.objectFilter.empty() ? nullptr : &item.objectFilter, table)) {
+            dbf.Fail();
+        }
+        int year = 0, month = 0, day = 0;
+        LocalDate(year, month, day);
+        table.WriteHeader(dbf, year, month, day);
+        table.WriteRecords(dbf);
+        dbf.Close();
+        good = dbf.IsGood();
+    }
+    if (good) {
+        Status(ctx, path, ".SHX");
+        VlmYield(ctx);
+        ShapeStream index;
+        index.OpenForWriting(path + ".SHX");
+        writer.WriteIndex(index);
+        index.Close();
+        good = index.IsGood();
+    }
+    if (!good) {
+        RemoveSet(path);
+        return SetResult::kFailed;
+    }
+    return SetResult::kWritten;
+}
+
+void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer) {
+    ExportSettings settings;
+    std::string project;
+    VlmGetProjectText(ctx, "ProjectName", project);
+    settings.projectName = setnames::WithoutExtension(project, ".lwb");
+
+    std::int64_t objects = 0;
+    bool content = false;
+    if (layer != nullptr) {
+        content = BuildLayerExportItems(ctx, layer, settings.items, objects);
+    } else {
+        const std::int32_t n = VlmGetLayerCount(ctx);
+        for (std::int32_t i = 0; i < n; ++i) {
+            if (VlmHandle each = VlmGetLayer(ctx, i)) {
+                content = BuildLayerExportItems(ctx, each, settings.items, objects) || content;
+            }
+        }
+    }
+    if (!settings.items.empty() && settings.items.back().IsGroup()) settings.items.pop_back();
+    if (!content) {
+        VlmMessage(ctx, kNothingToExport);
+        return;
+    }
+    // Until the export dialog is there, every item and parameter is marked
+    // and no project file is written.
+    MarkEverything(settings.items);
+    settings.createApr = settings.runArcView = settings.createAep = settings.runArcExplorer = false;
+    if (ListState(settings.items) == SelectionState::kNone) return;
+
+    char buffer[512] = {};
+    if (VlmChooseFile(ctx, "Choose project file name:", nullptr, settings.projectName.c_str(), 1, buffer,
+                      sizeof buffer, "*.APR", "Project files (*.APR)", vlm::kFileTypeText) == 0) {
+        return;
+    }
+    const std::string chosen = setnames::WithoutExtension(buffer, ".APR");
+    const std::string folder = setnames::FolderOf(chosen);
+
+    const auto itemCount = static_cast<std::int64_t>(settings.items.size());
+    const std::int64_t maximum = std::min<std::int64_t>(itemCount + 2 * objects, INT32_MAX);
+    VlmProgressBegin(ctx, 0, static_cast<std::int32_t>(maximum), "Exporting Project");
+    for (const LayerExportItem& item : settings.items) {
+        if (!item.IsGroup() && item.state != SelectionState::kNone) VlmAnnounceExportLayer(ctx, item.layer);
+    }
+    std::vector<std::string> used;
+    std::int64_t progress = 0;
+    for (LayerExportItem& item : settings.items) {
+        if (item.IsGroup() || item.state == SelectionState::kNone) continue;
+        item.savedState = item.state;
+        item.savedSelection.clear();
+        for (const ExportParameter& p : item.parameters) item.savedSelection.push_back(p.selected);
+        const std::string name = setnames::UniqueSetName(setnames::SafeSetName(item.label), used);
+        if (WriteShapefileSet(ctx, folder + "/" + name, item, &progress) != SetResult::kWritten) break;
+    }
+    VlmProgressEnd(ctx);
+}

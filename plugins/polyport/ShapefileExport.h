@@ -1,0 +1,85 @@
+// Exporting host layers as shapefile sets: the export items of the layers,
+// the DBF table and the records of one item read from the host, and the
+// driver behind "Export as Shapefile..." and "Export as Shapefiles...".
+#pragma once
+
+#include "plugins/polyport/DbfTable.h"
+#include "plugins/polyport/ShapeWriter.h"
+#include "plugins/polyport/VlmCallbacks.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ExportParameter {
+    std::string name;
+    std::string typeText;
+    std::uint8_t selected = 0;
+};
+
+// 1 none, 2 some, 3 all.
+enum class SelectionState : std::int32_t { kNone = 1, kSome = 2, kAll = 3 };
+
+struct LayerExportItem {
+    std::string label;
+    VlmHandle layer = nullptr;
+    std::int32_t layerKind = 0;  // 128: a group item
+    std::int32_t parameterMask = 0;
+    std::int32_t objectKind = 0;
+    std::vector<ExportParameter> parameters;
+    SelectionState state = SelectionState::kNone;
+    SelectionState savedState = SelectionState::kNone;
+    std::vector<std::uint8_t> savedSelection;
+    Extent extent;
+    std::int32_t shapeType = 0;  // 1, 3 or 5; 0 for a group
+    std::vector<std::uint8_t> objectFilter;
+    bool IsGroup() const { return layerKind == vlm::kGroupLayer; }
+};
+
+struct ExportSettings {
+    std::vector<LayerExportItem> items;
+    std::string projectName;
+    bool createApr = true;
+    bool runArcView = true;
+    bool createAep = false;
+    bool runArcExplorer = false;
+};
+
+// Appends the items of one layer; true when it added content.  `objects`
+// grows by the objects examined (the progress maximum).
+bool BuildLayerExportItems(APIEHostContext* ctx, VlmHandle layer, std::vector<LayerExportItem>& items,
+                           std::int64_t& objects);
+// The state of a list of items: 1 when every non-group item is 1, 3 when
+// every one is 3, else 2.
+SelectionState ListState(const std::vector<LayerExportItem>& items);
+// Marks every parameter of every item, as the export does without its
+// dialog.
+void MarkEverything(std::vector<LayerExportItem>& items);
+
+// The fields and rows of an item's table from the host; false when the
+// host refused something the table needs.
+bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameterMask,
+                   const std::vector<std::uint8_t>& selection, std::int32_t objectKind,
+                   const std::vector<std::uint8_t>* filter, DbfTable& table);
+// Results of writing a set.
+enum class SetResult { kWritten, kFailed, kCancelled };
+
+// The records of an item from the host.  For contours and picture objects
+// `filter` gets one byte per object (1 written) when some object was left
+// out; kFailed when the host refused an object or the kind is not one of
+// the six, kCancelled on a break in the progress dialog, which shows
+// `progress` plus the objects collected.
+SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
+                              std::vector<std::uint8_t>& filter, std::int64_t progress = 0);
+
+// "<path>.SHP", "<path>.DBF" and "<path>.SHX" of one item; the item gets
+// its extent and object filter.  A set that fails or is cancelled is
+// removed whole.  `progress` grows by the objects of the item.
+SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item,
+                            std::int64_t* progress = nullptr);
+
+// The export of one layer, or of the whole project without one.
+void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer);
+
+// The message of a project with nothing to export.
+extern const char* const kNothingToExport;

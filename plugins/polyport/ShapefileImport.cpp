@@ -1,0 +1,343 @@
+#include "plugins/polyport/ShapefileImport.h"
+
+#include "plugins/polyport/SetNames.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+
+namespace {
+
+// The running import's host context, for ReportImportError, and whether an
+// allocation failed; both cleared when the command starts and ends.
+APIEHostContext* gImportContext = nullptr;
+bool gOutOfMemory = false;
+
+constexpr std::size_t kLongestReport = 1023;
+constexpr std::int32_t kPathSize = 512;
+constexpr std::int32_t kLayerNameSize = 256;
+
+const char* const kToExistingInformation = "Import to the exisiting information layer";
+const char* const kToExistingMaps = "Import to the exisiting maps layer";
+const char* const kToNewInformation = "Improt to a new information layer";
+const char* const kToNewMaps = "Import to a new maps layer";
+const char* const kToCurrent = "Import to the current layer";
+
+enum class Target { kExisting, kNewInformation, kNewMaps, kCurrent };
+
+std::string Formatted(const char* format, const std::string& text) {
+    std::string out(text.size() + std::string(format).size() + 32, '\0');
+    const int n = std::snprintf(out.data(), out.size(), format, text.c_str());
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Clears the module slots however the command ends.
+struct CommandSlots {
+    explicit CommandSlots(APIEHostContext* ctx) {
+        gImportContext = ctx;
+        gOutOfMemory = false;
+    }
+    ~CommandSlots() {
+        gImportContext = nullptr;
+        gOutOfMemory = false;
+    }
+};
+
+// The parameter block of a chosen field.
+std::string ParameterBlock(const std::string& name, const char* valueType, const char* value) {
+    return "\tParameter: \n\t{\n\t\tName: \"" + setnames::EscapeText(name) + "\"\n\t\tUnits: \"\"\n\t\tValue Type: " +
+           valueType + "\n\t\tValue: \"" + value + "\"\n\t\tParameter Type: Layer\n\t}\n";
+}
+
+struct ProgressScope {
+    explicit ProgressScope(APIEHostContext* c) : ctx(c) {}
+    ~ProgressScope() { VlmProgressEnd(ctx); }
+    APIEHostContext* ctx;
+};
+
+std::int32_t RunImport(APIEHostContext* ctx);
+
+}  // namespace
+
+// --- Shapes in memory ---
+
+ImportedShapes::ImportedShapes(APIEHostContext* ctx, ShapeStream* tableStream, DbfTable* table)
+    : ctx_(ctx), tableStream_(tableStream), table_(table) {}
+
+bool ImportedShapes::Progress(std::int32_t value) { return VlmProgressStep(ctx_, value) != 0; }
+
+void ImportedShapes::Record() {
+    records_.emplace_back();
+    if (table_ == nullptr || tableStream_ == nullptr || !tableStream_->IsGood()) return;
+    // Once the table breaks (too few records, a field it cannot convert),
+    // the later objects get no values.
+    if (!table_->ReadNextRecord(*tableStream_)) return;
+    std::vector<DbfValue> values;
+    for (std::size_t i = 0; i < table_->Fields().size(); ++i) {
+        if (!table_->Fields()[i].chosen) continue;
+        DbfValue value;
+        if (!table_->ReadValue(i, value)) {
+            tableStream_->Fail();
+            return;
+        }
+        values.push_back(std::move(value));
+    }
+    records_.back() = std::move(values);
+}
+
+void ImportedShapes::Object(const double* xy, std::int32_t n) {
+    starts_.push_back(xy_.size());
+    xy_.insert(xy_.end(), xy, xy + 2 * static_cast<std::size_t>(n));
+    objectRecords_.push_back(records_.empty() ? 0 : records_.size() - 1);
+}
+
+std::int32_t ImportedShapes::PointCount(std::size_t i) const {
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : xy_.size();
+    return static_cast<std::int32_t>((end - starts_[i]) / 2);
+}
+
+const std::vector<DbfValue>& ImportedShapes::Values(std::size_t i) const {
+    static const std::vector<DbfValue> kNone;
+    const std::size_t record = objectRecords_[i];
+    return record < records_.size() ? records_[record] : kNone;
+}
+
+// --- Layer texts ---
+
+std::string NewInformationLayerText(const std::string& name, const DbfTable* table) {
+    std::string text = "Layer:\n{\n\tName: \"" + setnames::EscapeText(name) +
+                       "\"\n\tUnits: \"Units\"\n\tType: \"Information\"\n\tVisible: Yes\n\tInterpretation Method: "
+                       "Nearest\n";
+    bool any = false;
+    if (table != nullptr) {
+        for (const DbfField& field : table->Fields()) {
+            if (!field.chosen) continue;
+            any = true;
+            switch (field.type) {
+                case 'F': text += ParameterBlock(field.name, "Real", "0.0"); break;
+                case 'N':
+                    text += field.decimals > 0 ? ParameterBlock(field.name, "Real", "0.0")
+                                               : ParameterBlock(field.name, "Integer", "0");
+                    break;
+                case 'L': text += ParameterBlock(field.name, "Boolean", "FALSE"); break;
+                default: text += ParameterBlock(field.name, "String", ""); break;
+            }
+        }
+    }
+    if (!any) text += ParameterBlock(name, "Real", "0.0");
+    return text + "}\n";
+}
+
+std::string NewMapsLayerText(const std::string& name) {
+    return "Layer:\n{\n\tName: \"" + setnames::EscapeText(name) + "\"\n\tType: \"Maps\"\n\tVisible: Yes\n}\n";
+}
+
+void ReportImportError(const std::string& text) {
+    if (gImportContext == nullptr) return;
+    std::string message = "SHP Import PIE (V2.0): " + text;
+    if (gOutOfMemory) message += " Increasing available memory may solve this problem.";
+    if (message.size() > kLongestReport) message.resize(kLongestReport);
+    VlmMessage(gImportContext, message.c_str());
+}
+
+std::int32_t ImportShapefileCommand(APIEHostContext* ctx) {
+    CommandSlots slots(ctx);
+    try {
+        return RunImport(ctx);
+    } catch (const std::bad_alloc&) {
+        gOutOfMemory = true;
+        ReportImportError("Couln't allocate enough memory for shape parser. Import aborted.");
+    } catch (...) {
+        ReportImportError("Couln't allocate enough memory for shape parser. Import aborted.");
+    }
+    return 0;
+}
+
+namespace {
+
+std::int32_t RunImport(APIEHostContext* ctx) {
+    VlmHandle current = VlmGetCurrentLayer(ctx);
+    const std::int32_t currentKind = current != nullptr ? VlmGetLayerType(ctx, current) : 0;
+
+    char buffer[kPathSize] = {};
+    if (VlmChooseFile(ctx, "Please locate SHP file", nullptr, "", 0, buffer, kPathSize, "*.SHP",
+                      "Shape files (*.SHP)", vlm::kFileTypeText) == 0) {
+        return 0;
+    }
+    const std::string path = buffer;
+    if (path.size() < 5) {
+        ReportImportError(Formatted("Shape file name \"%s\" is too short. Import aborted.", path));
+        return 0;
+    }
+    // The table and the index lie beside the main file, their extensions in
+    // any letter case.
+    const std::string tableName = setnames::Companion(path, "dbf");
+    const std::string indexName = setnames::Companion(path, "shx");
+
+    auto index = std::make_unique<ShapeIndexReader>();
+    if (!index->Open(indexName)) index.reset();
+    ShapeReader reader;
+    if (!reader.Open(path)) {
+        ReportImportError(Formatted("Shape file \"%s\" is corrupted, or in wrong format. Import aborted.", path));
+        return 0;
+    }
+    std::string base = setnames::FileNameOf(path);
+    base.resize(base.size() >= 4 ? base.size() - 4 : 0);
+
+    // The targets offered.
+    std::vector<const char*> choices;
+    std::vector<Target> targets;
+    VlmHandle existing = VlmFindLayer(ctx, base.c_str());
+    if (existing != nullptr && existing != current) {
+        const std::int32_t kind = VlmGetLayerType(ctx, existing);
+        if (kind == vlm::kInformationLayer) choices.push_back(kToExistingInformation);
+        if (kind == vlm::kMapsLayer) choices.push_back(kToExistingMaps);
+        if (kind == vlm::kInformationLayer || kind == vlm::kMapsLayer) targets.push_back(Target::kExisting);
+    }
+    choices.push_back(kToNewInformation);
+    targets.push_back(Target::kNewInformation);
+    choices.push_back(kToNewMaps);
+    targets.push_back(Target::kNewMaps);
+    if (currentKind == vlm::kInformationLayer || currentKind == vlm::kMapsLayer) {
+        choices.push_back(kToCurrent);
+        targets.push_back(Target::kCurrent);
+    }
+    choices.push_back(nullptr);
+    const std::int32_t choice = VlmChooseOne(ctx, choices.data(), "Choose Layer", "Import the SHP file into which layer?");
+    if (choice < 0 || static_cast<std::size_t>(choice) >= targets.size()) return 0;
+    const Target target = targets[static_cast<std::size_t>(choice)];
+
+    // The table.
+    auto table = std::make_unique<DbfTable>();
+    ShapeStream tableStream;
+    bool withTable = false;
+    if (FileExists(tableName) && tableStream.OpenForReading(tableName)) {
+        withTable = table->ReadHeader(tableStream);
+        if (!withTable && VlmAskYesNo(ctx, Formatted("DBF file \"%s\" is corruprted, or in wrong format. Do you want "
+                                                     "to import only the geometry of the SHP file (ignoring all the "
+                                                     "values) ?",
+                                                     tableName)
+                                               .c_str()) == 0) {
+            return 0;
+        }
+    } else if (VlmAskYesNo(ctx, Formatted("DBF file \"%s\" is missing.\nDo you want to import only the geometry of "
+                                          "the SHP file (ignoring all the values) ?",
+                                          tableName)
+                                    .c_str()) == 0) {
+        return 0;
+    }
+    if (withTable) {
+        std::vector<std::string> labels;
+        for (const DbfField& field : table->Fields()) labels.push_back(field.name + DbfTable::TypeLabel(field));
+        std::vector<const char*> texts;
+        for (const std::string& label : labels) texts.push_back(label.c_str());
+        texts.push_back(nullptr);
+        const std::string title = std::string("Import Shape File [") + ShapeReader::TypeName(reader.ShapeType()) + "]";
+        std::int32_t count = 0;
+        std::int32_t* indices = nullptr;
+        if (VlmChooseSeveral(ctx, texts.data(), title.c_str(), "Please select fields to import", &count, &indices) ==
+            0) {
+            return 0;
+        }
+        for (std::int32_t i = 0; indices != nullptr && i < count; ++i) {
+            if (indices[i] >= 0) table->MarkChosen(static_cast<std::size_t>(indices[i]));
+        }
+        VlmFreeArray(ctx, indices);
+    }
+
+    // Every shape is read before anything goes to the project, so that a
+    // refused file or a break leaves it as it was.
+    ImportedShapes shapes(ctx, withTable && table->ChosenCount() > 0 ? &tableStream : nullptr,
+                          withTable ? table.get() : nullptr);
+    std::int32_t visited = 0;
+    {
+        const std::int64_t maximum = index != nullptr ? index->RecordCount() : 2 * static_cast<std::int64_t>(reader.FileWords());
+        VlmProgressBegin(ctx, 0, static_cast<std::int32_t>(std::min<std::int64_t>(maximum, INT32_MAX)),
+                         "Importing SHP file");
+        ProgressScope progress(ctx);
+        visited = reader.ReadAll(index.get(), shapes);
+    }
+    if (visited == ShapeReader::kCancelled) return 0;
+    if (visited == ShapeReader::kParseFailed) {
+        ReportImportError(Formatted("Problem encounted while parsing shape file \"%s\". Import aborted.", path));
+        return 0;
+    }
+    if (visited == 0 || shapes.ObjectCount() == 0) {
+        ReportImportError(Formatted("Shape file \"%s\" contains no object to import", path));
+        return 0;
+    }
+
+    // The target layer.
+    VlmHandle layer = nullptr;
+    switch (target) {
+        case Target::kCurrent: layer = current; break;
+        case Target::kExisting: layer = existing; break;
+        case Target::kNewInformation:
+        case Target::kNewMaps: {
+            char name[kLayerNameSize] = {};
+            std::snprintf(name, sizeof name, "%s", base.c_str());
+            VlmMakeUniqueLayerName(ctx, name, kLayerNameSize);
+            if (target == Target::kNewInformation) {
+                const std::string text = NewInformationLayerText(name, withTable ? table.get() : nullptr);
+                layer = VlmCreateLayers(ctx, text.c_str(), nullptr);
+                if (layer != nullptr) {
+                    const std::int32_t yes = 1;
+                    VlmSetLayerProperty(ctx, layer, "ALLOW INTERSECTION", kVLMBoolean, &yes);
+                }
+            } else {
+                layer = VlmCreateLayers(ctx, NewMapsLayerText(name).c_str(), nullptr);
+            }
+            if (layer == nullptr) {
+                VlmMessage(ctx, "Problem encountered when creating new layer. Import aborts.");
+                return 0;
+            }
+            break;
+        }
+    }
+    VlmAnnounceImportLayer(ctx, layer);
+
+    const std::int32_t targetKind = VlmGetLayerType(ctx, layer);
+    bool refused = false;
+    std::vector<std::int32_t> types;
+    std::vector<std::int16_t> parameters;
+    std::vector<const void*> words;
+    for (std::size_t i = 0; i < shapes.ObjectCount(); ++i) {
+        VlmHandle object = nullptr;
+        if (targetKind == vlm::kInformationLayer || targetKind == vlm::kDomainLayer) {
+            object = VlmCreateContour(ctx, layer, shapes.PointCount(i), shapes.Points(i));
+        } else if (targetKind == vlm::kMapsLayer) {
+            object = VlmCreatePictureObject(ctx, layer, shapes.PointCount(i), shapes.Points(i));
+        }
+        if (object == nullptr) {
+            refused = true;
+            continue;
+        }
+        const std::vector<DbfValue>& values = shapes.Values(i);
+        if (values.empty()) continue;
+        types.clear();
+        parameters.clear();
+        words.clear();
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            types.push_back(values[j].type);
+            parameters.push_back(static_cast<std::int16_t>(j));
+            words.push_back(values[j].Word());
+        }
+        const std::int32_t objectKind = targetKind == vlm::kMapsLayer ? vlm::kPictureObject : vlm::kContour;
+        VlmSetObjectValues(ctx, layer, objectKind, object, static_cast<std::int32_t>(values.size()), types.data(),
+                           parameters.data(), words.data());
+    }
+    if (refused && VlmAskYesNo(ctx, "Some objects intersected themselves or other. Those objects cannot be "
+                                    "imported.\nDo you want to import the rest of the objects?") == 0) {
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The colour map over a real mesh layer: the kept triangles and their
+// colour classes, the exclusions, the value name's fall-back, the project
+// record (checked against its stored points) and the drawing.
+#include "overlays/AColorMapOverlay.h"
+
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
+#include "expression/AExpression.h"
+#include "framework/base/XProgress.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "kit/objects/wgt.h"
+#include "kit/testing/Capture.h"
+#include "meshlayers/AMeshLayer.h"
+#include "overlays/AOverlayKindRegistry.h"
+#include "picture/APictPostProc.h"
+#include "tests/document/OldLayerStream.h"
+#include "tests/overlays/ColorMapFixture.h"
+#include "tests/overlays/FrameProjectSupport.h"
+#include "tests/picture/PictureTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using colormaptest::ColorMapTest;
+
+TEST_F(ColorMapTest, EachTriangleTakesTheClassOfItsMeanCornerValue) {
+    // Corners 10, 20 and 30 in both triangles.
+    ASSERT_NE(Mesh(1, 1, {{"Head", "X() * 10 + Y() * 10 + 10"}}), nullptr);
+    overlay->SetValueName("Head");
+    overlay->SetValueRange(0.0, 100.0);
+    overlay->Compute(host, 0, nullptr);
+    ASSERT_EQ(overlay->CountCells(), 2);
+    EXPECT_EQ(overlay->CellColor(0), 10);
+    EXPECT_EQ(overlay->CellColor(1), 10);
+    // The corners are the mesh's triangles, in its order.
+    EXPECT_EQ(Corner(0, 0), ARealPoint(0.0, 0.0));
+    EXPECT_EQ(Corner(0, 1), ARealPoint(1.0, 0.0));
+    EXPECT_EQ(Corner(0, 2), ARealPoint(1.0, 1.0));
+    EXPECT_EQ(Corner(1, 2), ARealPoint(0.0, 1.0));
+    EXPECT_EQ(overlay->GetExtent(), ARealRect(0.0, 0.0, 1.0, 1.0));
+    EXPECT_TRUE(overlay->HasData());
+
+    // With the range recomputed from the values (10 to 30) the mean 20 is
+    // the middle class.
+    overlay->Compute(host, 1, nullptr);
+    double low = 0.0;
+    double high = 0.0;
+    overlay->GetDataRange(low, high);
+    EXPECT_EQ(low, 10.0);
+    EXPECT_EQ(high, 30.0);
+    EXPECT_EQ(overlay->CellColor(0), 25);
+    EXPECT_EQ(overlay->GetMinimumValue(), 10.0);
+    EXPECT_EQ(overlay->GetMaximumValue(), 30.0);
+    // One screen triangle per kept triangle.
+    EXPECT_EQ(overlay->GetCellScreenPoints().size(), 6u);
+}
+
+TEST_F(ColorMapTest, AnExcludedCornerDropsItsTrianglesAndTheRangeComesFromTheRest) {
+    // Values 0, 1, 2 along x: the first column of cells has corners at 0.
+    ASSERT_NE(Mesh(2, 1, {{"Head", "X()"}}), nullptr);
+    overlay->SetValueName("Head");
+    overlay->SetExcludeType1(AOverlayValidRangInfo::kGreater);
+    overlay->SetExcludeValue1(0.0);
+    overlay->Compute(host, 1, nullptr);
+    ASSERT_EQ(overlay->CountCells(), 2);
+    for (std::int32_t cell = 0; cell < overlay->CountCells(); ++cell) {
+        for (int k = 0; k < 3; ++k) EXPECT_GT(Corner(cell, k).x, 0.0) << cell << " " << k;
+    }
+    double low = 0.0;
+    double high = 0.0;
+    overlay->GetDataRange(low, high);
+    EXPECT_EQ(low, 1.0);
+    EXPECT_EQ(high, 2.0);
+    // The extent still holds every source point.
+    EXPECT_EQ(overlay->GetExtent(), ARealRect(0.0, 0.0, 2.0, 1.0));
+}
+
+TEST_F(ColorMapTest, ALostValueNameFallsBackToTheFirstParameter) {
+    ASSERT_NE(Mesh(1, 1, {{"Head", "1"}, {"Conc", "2"}}), nullptr);
+    overlay->SetValueName("Gone");
+    overlay->Compute(host, 1, nullptr);
+    EXPECT_EQ(overlay->GetValueName(), "Head");
+    EXPECT_EQ(overlay->CountCells(), 2);
+    overlay->SetValueName("Conc");
+    overlay->Compute(host, 1, nullptr);
+    EXPECT_EQ(overlay->GetValueName(), "Conc");
+}
+
+// A progress display whose user has asked to break off.
+class BrokenOff : public AObject, public XProgress {
+public:
+    void SetRange(double, double, double) override {}
+    void SetValue(double, int) override {}
+    void Step(double) override {}
+    void Close(int) override {}
+    bool AbortRequested() const override { return true; }
+};
+
+TEST_F(ColorMapTest, WorkBrokenOffKeepsThePreviousChart) {
+    AMeshLayer* mesh = Mesh(2, 1, {{"Head", "X()"}});
+    ASSERT_NE(mesh, nullptr);
+    overlay->SetValueName("Head");
+    overlay->Compute(host, 1, nullptr);
+    ASSERT_EQ(overlay->CountCells(), 4);
+    const std::int32_t firstClass = overlay->CellColor(0);
+    // Other values, but the user breaks off.
+    mesh->GetParameterExpressionByName(ALayer::kNodeParameters, "Head")->SetText("-X()");
+    BrokenOff progress;
+    overlay->Compute(host, 1, &progress);
+    EXPECT_EQ(overlay->CountCells(), 4);
+    EXPECT_EQ(overlay->CellColor(0), firstClass);
+    EXPECT_EQ(overlay->GetSourceX().Count(), 6);
+}
+
+TEST_F(ColorMapTest, WithoutASourceLayerNothingIsComputedAndNothingChanges) {
+    overlay->SetValueName("Head");
+    overlay->SetExtent(ARealRect(1.0, 2.0, 3.0, 4.0));
+    overlay->Compute(host, 1, nullptr);
+    EXPECT_EQ(overlay->CountCells(), 0);
+    EXPECT_EQ(overlay->GetExtent(), ARealRect(1.0, 2.0, 3.0, 4.0));
+    EXPECT_FALSE(overlay->HasData());
+}
+
+// ---- the project record
+
+// A colour-map record by hand: three stored points, then one triangle.
+MemoryFile ColorMapFile(std::int32_t color, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t count = 1) {
+    return oldlayer::OldFile(82, [&](AStream& out) {
+        AColorMapOverlay stored;
+        for (double v : {0.0, 1.0, 1.0}) stored.SourceX().InsertAt(v);
+        for (double v : {0.0, 0.0, 1.0}) stored.SourceY().InsertAt(v);
+        stored.SetValueRange(0.0, 1.0);
+        out.WriteInt(1);
+        out.WriteTag(AStreamTag("CMOv"));
+        stored.AOverlay::Write(out);
+        out.WriteString("Head");
+        out.WriteInt(count);
+        out.WriteInt(color).WriteInt(a).WriteInt(b).WriteInt(c);
+        oldlayer::WriteEnd(out);
+    });
+}
+
+TEST(ColorMapStream, CornersAndClassesOutsideTheStoredPointsAreABadFormat) {
+    const struct {
+        std::int32_t color, a, b, c;
+    } refused[] = {{0, 0, 1, 3}, {0, -1, 1, 2}, {0, 0, 3000, 2}, {51, 0, 1, 2}, {-1, 0, 1, 2}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(testing::Message() << r.color << " " << r.a << " " << r.b << " " << r.c);
+        MemoryFile file = ColorMapFile(r.color, r.a, r.b, r.c);
+        picturetest::ExpectRefusedObject<AColorMapOverlay>(file);
+    }
+    // A count of triangles beyond the bytes left, or below 0.
+    for (const std::int32_t count : {1000000, -1}) {
+        MemoryFile file = ColorMapFile(0, 0, 1, 2, count);
+        picturetest::ExpectRefusedObject<AColorMapOverlay>(file);
+    }
+    MemoryFile good = ColorMapFile(50, 0, 1, 2);
+    std::int32_t after = 0;
+    std::unique_ptr<AColorMapOverlay> read(oldlayer::ReadLayer<AColorMapOverlay>(good, after));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(after, oldlayer::kAfter);
+    ASSERT_EQ(read->CountCells(), 1);
+    EXPECT_EQ(read->CellColor(0), 50);
+    EXPECT_EQ(read->CellCorner(0, 2), 2);
+    EXPECT_EQ(read->GetValueName(), "Head");
+    EXPECT_EQ(picturetest::WrittenAgain(read.get()).bytes, good.bytes);
+}
+
+TEST_F(ColorMapTest, ASavedChartDrawsTheSameBeforeAnyRecomputation) {
+    AMeshLayer* mesh = Mesh(4, 3, {{"Head", "X() * X() + Y()"}});
+    ASSERT_NE(mesh, nullptr);
+    auto* scale = static_cast<AScaleManager*>(document->GetScaleManager());
+    scale->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+    overlay->SetValueName("Head");
+    overlay->StoreBoundRect(ARealRect(1.0, 1.0, 12.0, 10.0));
+    overlay->Compute(host, 1, nullptr);
+    ASSERT_EQ(overlay->CountCells(), 24);
+    APictPostProc* frame = NewPictPostProcForOverlay(host, owned.release());
+    host->objects.push_back(frame);
+    layers->SetCurrentLayer(host);
+    mesh->SetVisible(0);
+    document->GetMainWindow()->Show();
+    layers->InvalidateDrawing();
+    kit::testing::Drain();
+    kit::Window* window = document->GetMainWindow()->GetKitWindow();
+    const kit::CairoSurface before = kit::testing::CaptureWindow(window);
+
+    MemoryFile file;
+    streamtest::WriteThrough(file, 1, [&](AStream& out) { WriteObjectRef(out, frame); });
+    APictPostProc* read = nullptr;
+    streamtest::ReadThrough(file, 1, [&](AStream& in) { ReadObjectRef(in, read); });
+    ASSERT_NE(read, nullptr);
+    auto* readMap = dynamic_cast<AColorMapOverlay*>(read->GetOverlay());
+    ASSERT_NE(readMap, nullptr);
+    // Other values in the source: a recomputed chart would differ.
+    mesh->GetParameterExpressionByName(ALayer::kNodeParameters, "Head")->SetText("-X()");
+    host->objects.back() = read;
+    read->AttachToLayer(host);
+    read->AdaptToLayer(host);
+    ASSERT_EQ(readMap->CountCells(), 24);
+    for (std::int32_t i = 0; i < 24; ++i) EXPECT_EQ(readMap->CellColor(i), overlay->CellColor(i)) << i;
+    delete frame;
+    layers->InvalidateDrawing();
+    kit::testing::Drain();
+    const kit::CairoSurface after = kit::testing::CaptureWindow(window);
+    EXPECT_TRUE(before.SamePixels(after));
+}
+
+// The pixels of the window inside the real rectangle that are neither
+// grey nor white nor black.
+int Coloured(AMeshDocument& document, ALayer& layer, const ARealRect& r) {
+    kit::Window* window = document.GetMainWindow()->GetKitWindow();
+    const kit::CairoSurface shot = kit::testing::CaptureWindow(window);
+    // The capture holds the menu bar above the client area.
+    const int bar = shot.Height() - WGT_GetBox(window).h;
+    const kit::Point a = frametest::WindowPixel(document, layer, r.x, r.y + r.height);
+    const kit::Point b = frametest::WindowPixel(document, layer, r.x + r.width, r.y);
+    int n = 0;
+    for (int y = std::min(a.y, b.y); y < std::max(a.y, b.y); ++y) {
+        for (int x = std::min(a.x, b.x); x < std::max(a.x, b.x); ++x) {
+            const std::uint32_t p = shot.Pixel(x, y + bar);
+            if (((p >> 16) & 0xff) != (p & 0xff)) ++n;
+        }
+    }
+    return n;
+}
+
+TEST_F(ColorMapTest, AnEmptyValueNameDrawsOnlyTheChart) {
+    AMeshLayer* mesh = Mesh(2, 2, {{"Head", "X()"}});
+    ASSERT_NE(mesh, nullptr);
+    static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+    overlay->SetValueName("Head");
+    overlay->SetShowLegend(0);
+    overlay->StoreBoundRect(ARealRect(1.0, 1.0, 12.0, 10.0));
+    overlay->Compute(host, 1, nullptr);
+    ASSERT_GT(overlay->CountCells(), 0);
+    host->objects.push_back(NewPictPostProcForOverlay(host, owned.release()));
+    layers->SetCurrentLayer(host);
+    mesh->SetVisible(0);
+    document->GetMainWindow()->Show();
+    layers->InvalidateDrawing();
+    kit::testing::Drain();
+    const ARealRect chart(1.0, 1.0, 12.0, 10.0);
+    EXPECT_GT(Coloured(*document, *host, chart), 1000) << "the triangles are filled";
+
+    overlay->SetValueName("");
+    EXPECT_FALSE(overlay->HasData());
+    layers->InvalidateDrawing();
+    kit::testing::Drain();
+    EXPECT_EQ(Coloured(*document, *host, chart), 0);
+}
+
+}  // namespace

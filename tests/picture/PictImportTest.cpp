@@ -1,0 +1,302 @@
+// Import and paste into a "Maps" layer: the plain polygon list, the
+// picture description, the sectioned object text of the DXF import, their
+// failures, and undo and redo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/commands/AImportLayerCommand.h"
+#include "document/commands/ExportByTemplateMaker.h"
+#include "document/layers/LayerCommands.h"
+#include "framework/AFile.h"
+#include "framework/base/AErrorState.h"
+#include "kit/testing/testing.h"
+#include "picture/APictArc.h"
+#include "picture/APictCircle.h"
+#include "picture/APictImportRecord.h"
+#include "picture/APictObjectExtraData.h"
+#include "picture/APictText.h"
+#include "tests/framework/base/StreamTestSupport.h"
+#include "tests/picture/PictLayerSupport.h"
+#include "tests/support/TestData.h"
+
+namespace {
+
+using picturetest::NewPolygon;
+
+std::string ExtraOf(APictObject* object) {
+    return object->GetExtraData() != nullptr ? object->GetExtraData()->GetText() : std::string();
+}
+
+std::vector<ARealPoint> VerticesOf(APictObject* object) {
+    std::vector<ARealPoint> vertices;
+    auto* polygon = dynamic_cast<APictPolygon*>(object);
+    if (polygon == nullptr) return vertices;
+    for (int i = 0; i < polygon->VertexCount(); ++i) vertices.push_back(polygon->VertexAt(i));
+    return vertices;
+}
+
+class PictImportTest : public picturetest::MapsProjectTest {
+protected:
+    void SetUp() override {
+        MapsProjectTest::SetUp();
+        // Wide enough for every text: the import asks nothing about it.
+        ASSERT_EQ(static_cast<AScaleManager*>(document->GetScaleManager())
+                      ->SetDrawingArea(ARealRect(-200.0, -200.0, 400.0, 400.0)),
+                  1);
+        // One object there before, selected: failures must leave both.
+        before = NewPolygon({{-1, -1}, {-2, -2}});
+        layer->AddToContainer(before);
+        before->Select(layer);
+    }
+    void TearDown() override {
+        delete result.importState;
+        delete result.selection;
+        AErrorState::Clear();
+        MapsProjectTest::TearDown();
+    }
+
+    // Reads the text as the import (paste 0) or the paste (1) does.
+    void Import(const std::string& text, std::int32_t paste = 0, std::int32_t sectioned = 0,
+                std::int64_t byteCount = 0) {
+        delete result.importState;
+        delete result.selection;
+        result = {};
+        mark = layer->GetContainer().Count();
+        std::istringstream in(text);
+        result = ImportIntoLayer(*layer, in, 0, paste, byteCount, nullptr, paste != 0 ? "pasted" : "imported",
+                                 paste != 0 ? "Paste" : "Import", sectioned);
+    }
+    // The objects that the last import added, in drawing order.
+    std::vector<APictObject*> Added() {
+        const auto& all = layer->GetContainer().Objects();
+        return {all.begin() + std::min<std::size_t>(mark, all.size()), all.end()};
+    }
+    // The text raises its error; the layer holds what it held, selected
+    // as it was.
+    kit::ErrorRecord Refused(const std::string& text, std::int32_t paste, std::int32_t sectioned = 0) {
+        const std::int32_t count = layer->GetContainer().Count();
+        const kit::ErrorRecord error = streamtest::ErrorOf([&] { Import(text, paste, sectioned); });
+        EXPECT_EQ(layer->GetContainer().Count(), count) << text;
+        EXPECT_EQ(before->IsSelected(), 1) << text;
+        EXPECT_EQ(layer->GetContainer().CountSelected(), 1) << text;
+        return error;
+    }
+
+    APictPolygon* before = nullptr;
+    ALayerImportResult result;
+    std::size_t mark = 0;
+};
+
+TEST_F(PictImportTest, APlainListGivesNamedPolygonsWhateverItsLineEnds) {
+    for (const char* text : {"3 pond\n0 0\n10 0\n10 10\n\n", "3 pond\r\n0 0\r\n10 0\r\n10 10\r\n\r\n",
+                             "# drawn by hand\n\n3 pond\n# the first\n0 0\n10 0\n10 10"}) {
+        Import(text);
+        const std::vector<APictObject*> added = Added();
+        ASSERT_EQ(added.size(), 1u) << text;
+        EXPECT_EQ(VerticesOf(added[0]), (std::vector<ARealPoint>{{0, 0}, {10, 0}, {10, 10}})) << text;
+        EXPECT_EQ(ExtraOf(added[0]), "pond") << text;
+        EXPECT_EQ(added[0]->IsSelected(), 1);
+        EXPECT_EQ(before->IsSelected(), 0);
+        UndoLayerImport(*layer, result.importState, result.selection);
+    }
+}
+
+TEST_F(PictImportTest, ARepeatedVertexIsDroppedAndAnEmptyNameGivesNoText) {
+    Import("2\n1,1\n1,1\n");
+    const std::vector<APictObject*> added = Added();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(VerticesOf(added[0]), (std::vector<ARealPoint>{{1, 1}}));
+    EXPECT_EQ(added[0]->GetExtraData(), nullptr);
+    // Negative numbers after a comma or a blank, several blocks.
+    Import("2 a b\n-1,-2.5\n3 -4\n\n1\n.5 -.5\n");
+    const std::vector<APictObject*> more = Added();
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_EQ(VerticesOf(more[0]), (std::vector<ARealPoint>{{-1, -2.5}, {3, -4}}));
+    EXPECT_EQ(ExtraOf(more[0]), "a b");
+    EXPECT_EQ(VerticesOf(more[1]), (std::vector<ARealPoint>{{0.5, -0.5}}));
+}
+
+TEST_F(PictImportTest, AnExportedPolygonReadsBackWithFifteenDigitsAndItsText) {
+    APictPolygon* polygon =
+        NewPolygon({{0.123456789012345, 98.7654321098765}, {-1e-9, 3.14159265358979}, {0.123456789012345, 98.7654321098765}});
+    polygon->SetExtraInfo("1.5 well \"A\"");
+    layer->GetContainer().DeselectAll(layer, 0);
+    layer->AddToContainer(polygon);
+    polygon->Select(layer);
+    std::ostringstream out;
+    out.precision(15);
+    layer->WriteExport(out, 0, 1, 0);
+    const std::string written = out.str();
+    ASSERT_EQ(written.rfind("3 1.5 well \"A\"\r\n", 0), 0u) << written;
+    Import(written, 1);
+    const std::vector<APictObject*> added = Added();
+    ASSERT_EQ(added.size(), 1u);
+    std::ostringstream again;
+    again.precision(15);
+    layer->WriteExport(again, 0, 1, 0);
+    EXPECT_EQ(again.str(), written);
+    EXPECT_EQ(ExtraOf(added[0]), "1.5 well \"A\"");
+}
+
+TEST_F(PictImportTest, RefusedListsChangeNothing) {
+    const struct {
+        const char* text;
+        std::int32_t paste;
+        std::int32_t severity, code, message;
+    } cases[] = {
+        // Nothing to read: the import's or the paste's message.
+        {"", 1, 3, 3001, 3002},
+        {"", 0, 3, 3001, 3001},
+        {"# only a comment\n\n", 0, 3, 3001, 3001},
+        // A count that is no number.
+        {"3 pond\n0 0\n1 0\n1 1\nabc\n", 1, 3, 3001, 3002},
+        // Letters for a coordinate: no message.
+        {"2\n0 0\nx 1\n", 0, 0, AErrorState::kCancelled, 0},
+        {"1\n0 zero\n", 1, 0, AErrorState::kCancelled, 0},
+        // The text ends before the polygon's last vertex.
+        {"3\n0 0\n1 1", 0, 3, 3001, 3001},
+        // Coordinates past the doubles could never be written back.
+        {"1\n1e999 0\n", 0, 0, AErrorState::kCancelled, 0},
+    };
+    for (const auto& c : cases) {
+        const kit::ErrorRecord error = Refused(c.text, c.paste);
+        EXPECT_EQ(error.severity, c.severity) << c.text;
+        EXPECT_EQ(error.code, c.code) << c.text;
+        EXPECT_EQ(error.messageId, c.message) << c.text;
+    }
+}
+
+TEST_F(PictImportTest, UndoTakesTheObjectsBackAndReselectsRedoPutsThemBack) {
+    Import("*Circle:{Radius: 2}\r\nPoint:{Vertex:{x: 1 y: 1}}\r\n", 1);
+    ASSERT_NE(dynamic_cast<APictImportRecord*>(result.importState), nullptr);
+    const std::vector<APictObject*> added = Added();
+    ASSERT_EQ(added.size(), 2u);
+    const std::int32_t count = layer->GetContainer().Count();
+
+    UndoLayerImport(*layer, result.importState, result.selection);
+    EXPECT_EQ(layer->GetContainer().Count(), count - 2);
+    EXPECT_EQ(before->IsSelected(), 1);
+    EXPECT_TRUE(dynamic_cast<APictImportRecord*>(result.importState)->OwnsObjects());
+
+    RedoLayerImport(*layer, result.importState);
+    EXPECT_EQ(Added(), added);
+    EXPECT_EQ(before->IsSelected(), 0);
+    EXPECT_EQ(layer->GetContainer().CountSelected(), 2);
+    EXPECT_FALSE(dynamic_cast<APictImportRecord*>(result.importState)->OwnsObjects());
+    // Undone again, the record frees the objects with itself.
+    UndoLayerImport(*layer, result.importState, result.selection);
+}
+
+const char* const kCircleSection =
+    "%%BEGIN CIRCLE\n5 5 well\n2\n3\n%%END CIRCLE\n%%BEGIN EOF\n%%END EOF\n";
+
+TEST_F(PictImportTest, SectionedTextMakesItsObjects) {
+    Import(kCircleSection, 0, 1);
+    std::vector<APictObject*> added = Added();
+    ASSERT_EQ(added.size(), 1u);
+    auto* circle = dynamic_cast<APictCircle*>(added[0]);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->Center(), ARealPoint(5.0, 5.0));
+    EXPECT_EQ(circle->Radius(), 2.0);
+    EXPECT_EQ(ExtraOf(circle), "well");
+    EXPECT_EQ(circle->GetColorIndex(), 3);
+    EXPECT_EQ(circle->IsSelected(), 1);
+    EXPECT_EQ(before->IsSelected(), 0);
+
+    // The other kinds, Windows line ends, comments and an unknown section
+    // between them.
+    Import("# drawing\r\n%%BEGIN POINT\r\n1 2\r\n\r\n4\r\n%%END POINT\r\n\r\n"
+           "%%BEGIN SPLINE\r\n1 2 3\r\n%%END SPLINE\r\n# between\r\n"
+           "%%BEGIN TEXT\r\nLake  north shore\r\n7 8\r\n30 2\r\n5\r\n%%END TEXT\r\n"
+           "%%BEGIN LINE\r\n0 0 dam\r\n10 5 ignored\r\n\r\n6\r\n%%END LINE\r\n"
+           "%%BEGIN ARC\r\n2 2\r\n1 0 90 x\r\n7\r\n%%END ARC\r\n"
+           "%%BEGIN POLYGON\r\n3 lake\r\n0 0\r\n4 0 z\r\n4 3\r\n\r\n2\r\n%%END POLYGON\r\n"
+           "%%begin POINT\r\n9 9\r\n1\r\n%%end POINT\r\n"
+           "%%BEGIN EOF\r\n%%END EOF\r\n",
+           0, 1);
+    added = Added();
+    ASSERT_EQ(added.size(), 5u);
+    EXPECT_EQ(VerticesOf(added[0]), (std::vector<ARealPoint>{{1, 2}}));
+    EXPECT_EQ(added[0]->GetColorIndex(), 4);
+    EXPECT_EQ(added[0]->GetExtraData(), nullptr);
+    auto* text = dynamic_cast<APictText*>(added[1]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "Lake  north shore");
+    EXPECT_EQ(text->IsFontText(), 0);
+    EXPECT_EQ(text->GetStartPoint(), ARealPoint(7.0, 8.0));
+    EXPECT_EQ(text->GetAngle(), 30.0);
+    EXPECT_EQ(text->GetHeight(), 2.0);
+    EXPECT_EQ(text->GetColorIndex(), 5);
+    EXPECT_EQ(text->GetExtraData(), nullptr);
+    EXPECT_EQ(VerticesOf(added[2]), (std::vector<ARealPoint>{{0, 0}, {10, 5}}));
+    EXPECT_EQ(ExtraOf(added[2]), "dam");
+    EXPECT_EQ(added[2]->GetColorIndex(), 6);
+    auto* arc = dynamic_cast<APictArc*>(added[3]);
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->Center(), ARealPoint(2.0, 2.0));
+    EXPECT_EQ(arc->Radius(), 1.0);
+    EXPECT_EQ(arc->EndAngle(), 90.0);
+    EXPECT_EQ(arc->GetColorIndex(), 7);
+    EXPECT_EQ(VerticesOf(added[4]), (std::vector<ARealPoint>{{0, 0}, {4, 0}, {4, 3}}));
+    EXPECT_EQ(ExtraOf(added[4]), "lake");
+    EXPECT_EQ(added[4]->GetColorIndex(), 2);
+}
+
+TEST_F(PictImportTest, RefusedSectionedTextsChangeNothingAndSayNothing) {
+    for (const char* text : {
+             "", "no sections here\n", "%%BEGIN SPLINE\n1 2\n%%END SPLINE\n%%BEGIN EOF\n%%END EOF\n",
+             "%%BEGIN CIRCLE\n5 five\n2\n3\n%%END CIRCLE\n",
+             "%%BEGIN POINT\n1 2\n%%END POINT\n",  // no colour
+             "%%BEGIN ARC\n2 2\n1 zero 90\n7\n%%END ARC\n",
+         }) {
+        const kit::ErrorRecord error = Refused(text, 0, 1);
+        EXPECT_EQ(error.severity, 0) << text;
+        EXPECT_EQ(error.code, AErrorState::kCancelled) << text;
+    }
+}
+
+TEST_F(PictImportTest, ASectionWithoutItsEndTakesTheRestOfTheText) {
+    Import("%%BEGIN POINT\n1 2\n4\n%%BEGIN POINT\n3 4\n5\n%%END POINT\n", 0, 1);
+    EXPECT_EQ(Added().size(), 1u);
+}
+
+// A DXF drawing imported into a "Maps" layer through the DXF command.
+TEST_F(PictImportTest, ADXFDrawingImportsIntoAMapsLayer) {
+    const std::int32_t count = layer->GetContainer().Count();
+    mark = static_cast<std::size_t>(count);
+    auto* file = new AFile();
+    kit::testing::AnswerFile(testsupport::DataPath("export/dxf/kinds.dxf"));
+    ASSERT_EQ(file->ChooseExistingFile("Choose DXF file to import:", std::string()), 1);
+    const std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
+    const std::size_t alerts = kit::testing::Alerts().size();
+    command->DoIt();
+    EXPECT_EQ(kit::testing::Alerts().size(), alerts);
+    ASSERT_TRUE(command->CanUndo());
+    // Every entity of the drawing, as its sectioned text lists them.
+    ASSERT_EQ(layer->GetContainer().Count(), count + 11);
+    const std::vector<APictObject*> added = Added();
+    std::vector<std::int32_t> kinds;
+    for (APictObject* object : added) kinds.push_back(object->KindCode());
+    const std::int32_t polygon = APictObject::kPolygonKind, circle = APictObject::kCircleKind,
+                       arc = APictObject::kArcKind, text = APictObject::kTextKind;
+    EXPECT_EQ(kinds, (std::vector<std::int32_t>{polygon, polygon, polygon, circle, arc, arc, text, polygon, polygon,
+                                                 polygon, circle}));
+    EXPECT_EQ(VerticesOf(added[0]), (std::vector<ARealPoint>{{0, 0}, {10, 5}}));
+    EXPECT_EQ(added[0]->GetColorIndex(), 3);
+    EXPECT_EQ(dynamic_cast<APictText*>(added[6])->GetText(), "Lake");
+    EXPECT_EQ(added[6]->GetColorIndex(), 5);
+    EXPECT_EQ(dynamic_cast<APictCircle*>(added[3])->Radius(), 2.5);
+
+    command->UndoIt();
+    EXPECT_EQ(layer->GetContainer().Count(), count);
+    EXPECT_EQ(before->IsSelected(), 1);
+    command->RedoIt();
+    EXPECT_EQ(layer->GetContainer().Count(), count + 11);
+}
+
+}  // namespace

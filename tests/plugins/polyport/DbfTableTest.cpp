@@ -1,0 +1,336 @@
+// The attribute table: field names, sizes and record texts as written, the
+// reader's conversions and refusals, and what dbfread and shapelib's dbfdump
+// make of the tables we write.
+#include "plugins/polyport/DbfTable.h"
+#include "tests/plugins/polyport/PolyportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace polyporttest;
+
+struct Column {
+    std::string name;
+    std::int32_t type;
+    std::vector<double> numbers;
+    std::vector<std::string> texts;
+};
+
+// Writes the columns as a table file and answers its bytes.
+std::vector<std::uint8_t> WriteTable(const std::filesystem::path& file, const std::vector<Column>& columns,
+                                     DbfTable* out = nullptr) {
+    DbfTable table;
+    for (const Column& c : columns) EXPECT_TRUE(table.AddField(c.name, c.type));
+    const std::size_t rows = columns[0].numbers.empty() ? columns[0].texts.size() : columns[0].numbers.size();
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const Column& c = columns[i];
+            if (c.type == dbfvalue::kText) {
+                table.AppendValue(i, c.texts[r].c_str());
+            } else if (c.type == dbfvalue::kReal) {
+                table.AppendValue(i, &c.numbers[r]);
+            } else {
+                const auto v = static_cast<std::int32_t>(c.numbers[r]);
+                table.AppendValue(i, &v);
+            }
+        }
+    }
+    table.SizeFields();
+    ShapeStream stream;
+    stream.OpenForWriting(file.string());
+    table.WriteHeader(stream, 2026, 12, 13);
+    table.WriteRecords(stream);
+    stream.Close();
+    EXPECT_TRUE(stream.IsGood());
+    if (out != nullptr) *out = table;
+    return Bytes(file);
+}
+
+// Record r's text of a written table (without the deletion flag).
+std::string RecordText(const std::vector<std::uint8_t>& bytes, std::size_t r) {
+    const std::size_t header = bytes[8] | (bytes[9] << 8);
+    const std::size_t length = bytes[10] | (bytes[11] << 8);
+    const std::size_t at = header + r * length;
+    EXPECT_EQ(bytes[at], ' ');
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+}
+
+TEST(DbfFieldNames, CollidingNamesAreCountedUpWithinTenLetters) {
+    struct Case {
+        std::vector<std::string> earlier;
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"LEVEL"}, "Level", "Level1"},
+        {{"LEVEL", "Level1"}, "level", "level2"},
+        {{"WELL9"}, "WELL9", "WELL10"},
+        {{"ABCDEFGHIJ"}, "ABCDEFGHIJKLM", "ABCDEFGHI1"},
+        {{"ABCDEFGHIJ", "ABCDEFGHI1", "ABCDEFGHI2", "ABCDEFGHI3", "ABCDEFGHI4", "ABCDEFGHI5", "ABCDEFGHI6",
+          "ABCDEFGHI7", "ABCDEFGHI8", "ABCDEFGHI9"},
+         "ABCDEFGHIJ",
+         "ABCDEFGH10"},
+        {{"HEAD"}, "Conductivity", "Conductivi"},
+    };
+    for (const Case& c : cases) {
+        std::vector<DbfField> fields;
+        for (const std::string& n : c.earlier) {
+            DbfField field;
+            field.name = n;
+            fields.push_back(field);
+        }
+        EXPECT_EQ(DbfTable::UniqueFieldName(c.name, fields), c.expected) << c.name;
+    }
+}
+
+TEST(DbfWriter, WithoutChosenParametersEveryRecordHoldsTheIdZero) {
+    const auto folder = FreshFolder("dbf-id");
+    DbfTable table;
+    table.AddIdField();
+    for (int i = 0; i < 3; ++i) table.AppendIdRow();
+    table.SizeFields();
+    ShapeStream stream;
+    stream.OpenForWriting((folder / "id.dbf").string());
+    table.WriteHeader(stream, 2026, 12, 13);
+    table.WriteRecords(stream);
+    stream.Close();
+    const auto bytes = Bytes(folder / "id.dbf");
+    ASSERT_EQ(bytes.size(), 65u + 3 * 3 + 1);
+    EXPECT_EQ(bytes[0], 3);
+    EXPECT_EQ(std::string(bytes.begin() + 32, bytes.begin() + 34), "ID");
+    EXPECT_EQ(bytes[32 + 11], 'N');
+    EXPECT_EQ(bytes[32 + 16], 2);
+    EXPECT_EQ(bytes[32 + 17], 0);
+    EXPECT_EQ(bytes[64], 0x0D);
+    for (std::size_t r = 0; r < 3; ++r) EXPECT_EQ(RecordText(bytes, r), " 0");
+    EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+TEST(DbfWriter, NumberFieldsAreSizedByTheirLargestMagnitude) {
+    const auto folder = FreshFolder("dbf-sizes");
+    const auto bytes = WriteTable(folder / "n.dbf", {{"COUNT", dbfvalue::kInteger, {0, 999, -1000}, {}},
+                                                     {"RATE", dbfvalue::kReal, {0.25, 12.5, 0}, {}},
+                                                     {"ZERO", dbfvalue::kReal, {0, 0, 0}, {}},
+                                                     {"NOTE", dbfvalue::kText, {}, {"", "ab", ""}},
+                                                     {"EMPTY", dbfvalue::kText, {}, {"", "", ""}}});
+    // Length and decimals of each descriptor.
+    const std::pair<int, int> sizes[] = {{5, 0}, {18, 14}, {18, 15}, {2, 0}, {1, 0}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(bytes[32 + 32 * i + 16], sizes[i].first) << i;
+        EXPECT_EQ(bytes[32 + 32 * i + 17], sizes[i].second) << i;
+    }
+    EXPECT_EQ(RecordText(bytes, 0), "    0  0.25000000000000 0.000000000000000   ");
+    EXPECT_EQ(RecordText(bytes, 1), "  999 12.50000000000000 0.000000000000000ab ");
+    EXPECT_EQ(RecordText(bytes, 2), "-1000  0.00000000000000 0.000000000000000   ");
+}
+
+TEST(DbfWriter, RealsTooLargeForTheirDigitsStayWithinTheField) {
+    for (const double v : {1.5e17, 123456789012345678.0, -9.87654321e25, 1e300, -1.5e18}) {
+        const std::string text = DbfTable::FormatReal(v, 0);
+        EXPECT_EQ(text.size(), 18u) << text;
+        EXPECT_NEAR(std::stod(text), v, std::fabs(v) * 1e-10) << text;
+    }
+    EXPECT_EQ(DbfTable::FormatInteger(-2147483647 - 1, 11), "-2147483648");
+}
+
+TEST(DbfWriter, TextsAreCutToTheLongestFieldAndTooLongRecordsFail) {
+    const auto folder = FreshFolder("dbf-long");
+    DbfTable table;
+    const std::string long_text(400, 'x');
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(table.AddField("T" + std::to_string(i), dbfvalue::kText));
+        table.AppendValue(static_cast<std::size_t>(i), long_text.c_str());
+    }
+    EXPECT_FALSE(table.AddField("BAD", 77));
+    table.SizeFields();
+    EXPECT_EQ(table.Fields()[0].length, DbfTable::kLongestText);
+    // 300 fields of 254 characters do not fit the 16-bit record length.
+    ShapeStream stream;
+    stream.OpenForWriting((folder / "long.dbf").string());
+    table.WriteHeader(stream, 2026, 12, 13);
+    EXPECT_FALSE(stream.IsGood());
+}
+
+// A table of one field N(8,2) or of the given descriptor bytes, with records.
+std::vector<std::uint8_t> HandMadeTable(const std::vector<std::string>& records, std::uint8_t length = 8,
+                                        std::uint8_t decimals = 2, std::uint16_t headerLength = 65,
+                                        std::uint16_t offset = 0, std::uint16_t recordLength = 9) {
+    std::vector<std::uint8_t> b(32, 0);
+    b[0] = 3;
+    b[4] = static_cast<std::uint8_t>(records.size());
+    b[8] = static_cast<std::uint8_t>(headerLength);
+    b[9] = static_cast<std::uint8_t>(headerLength >> 8);
+    b[10] = static_cast<std::uint8_t>(recordLength);
+    std::vector<std::uint8_t> d(32, 0);
+    d[0] = 'V';
+    d[11] = 'N';
+    d[12] = static_cast<std::uint8_t>(offset);
+    d[16] = length;
+    d[17] = decimals;
+    b.insert(b.end(), d.begin(), d.end());
+    b.push_back(0x0D);
+    for (const std::string& r : records) b.insert(b.end(), r.begin(), r.end());
+    b.push_back(0x1A);
+    return b;
+}
+
+TEST(DbfReader, NumbersWithImpliedOrWrittenDecimalsAndDeletedRecords) {
+    const auto folder = FreshFolder("dbf-read");
+    WriteBytes(folder / "t.dbf", HandMadeTable({"   123456", "*99999999", "   12.345", "       -5"}));
+    ShapeStream in;
+    ASSERT_TRUE(in.OpenForReading((folder / "t.dbf").string()));
+    DbfTable table;
+    ASSERT_TRUE(table.ReadHeader(in));
+    ASSERT_EQ(table.Fields().size(), 1u);
+    EXPECT_STREQ(DbfTable::TypeLabel(table.Fields()[0]), "[Number - Real]");
+    table.MarkChosen(0);
+    table.MarkChosen(0);
+    EXPECT_EQ(table.ChosenCount(), 1);
+    const double expected[] = {1234.56, 12.345, -0.05};
+    for (const double e : expected) {
+        ASSERT_TRUE(table.ReadNextRecord(in));
+        std::vector<std::int32_t> types;
+        std::vector<const void*> words;
+        ASSERT_TRUE(table.ReadChosenValues(in, types, words));
+        ASSERT_EQ(types, std::vector<std::int32_t>{dbfvalue::kReal});
+        EXPECT_DOUBLE_EQ(*static_cast<const double*>(words[0]), e);
+    }
+    EXPECT_FALSE(table.ReadNextRecord(in));
+}
+
+TEST(DbfReader, RefusesTablesWhoseFieldsLeaveTheRecord) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"field longer than the record", HandMadeTable({"   123456"}, 8, 2, 65, 0, 5)},
+        {"offset past the record", HandMadeTable({"   123456"}, 8, 2, 65, 4, 9)},
+        {"header shorter than its fields", HandMadeTable({"   123456"}, 8, 2, 40, 0, 9)},
+        {"zero-length field", HandMadeTable({"   123456"}, 0, 0, 65, 0, 9)},
+        {"no record length", HandMadeTable({}, 8, 2, 65, 0, 0)},
+        {"cut short", std::vector<std::uint8_t>(20, 3)},
+    };
+    const auto folder = FreshFolder("dbf-refused");
+    for (const Case& c : cases) {
+        WriteBytes(folder / "t.dbf", c.bytes);
+        ShapeStream in;
+        ASSERT_TRUE(in.OpenForReading((folder / "t.dbf").string()));
+        DbfTable table;
+        EXPECT_FALSE(table.ReadHeader(in)) << c.what;
+        EXPECT_FALSE(in.IsGood()) << c.what;
+    }
+}
+
+TEST(DbfReader, ConvertsEveryTypeLetterOrRefusesIt) {
+    const auto folder = FreshFolder("dbf-types");
+    // Fields C(3) D(8) L(1) N(4,0) F(6,1) X(1).
+    std::vector<std::uint8_t> b(32, 0);
+    b[0] = 3;
+    b[4] = 1;
+    const std::pair<char, std::pair<int, int>> fields[] = {
+        {'C', {3, 0}}, {'D', {8, 0}}, {'L', {1, 0}}, {'N', {4, 0}}, {'F', {6, 1}}, {'X', {1, 0}}};
+    const std::uint16_t header = 32 + 32 * 6 + 1;
+    b[8] = static_cast<std::uint8_t>(header);
+    b[10] = 1 + 3 + 8 + 1 + 4 + 6 + 1;
+    for (const auto& [type, size] : fields) {
+        std::vector<std::uint8_t> d(32, 0);
+        d[0] = 'F';
+        d[1] = static_cast<std::uint8_t>(type);
+        d[11] = static_cast<std::uint8_t>(type);
+        d[16] = static_cast<std::uint8_t>(size.first);
+        d[17] = static_cast<std::uint8_t>(size.second);
+        b.insert(b.end(), d.begin(), d.end());
+    }
+    b.push_back(0x0D);
+    const std::string record = " ab 20261213y -42  3.25?";
+    b.insert(b.end(), record.begin(), record.end());
+    WriteBytes(folder / "t.dbf", b);
+
+    ShapeStream in;
+    ASSERT_TRUE(in.OpenForReading((folder / "t.dbf").string()));
+    DbfTable table;
+    ASSERT_TRUE(table.ReadHeader(in));
+    ASSERT_TRUE(table.ReadNextRecord(in));
+    const char* labels[] = {"[Char]", "[Date]", "[Logical]", "[Number - Integer]", "[Number - Real]", "[Unknown]"};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_STREQ(DbfTable::TypeLabel(table.Fields()[i]), labels[i]);
+    DbfValue v;
+    ASSERT_TRUE(table.ReadValue(0, v));
+    EXPECT_EQ(v.type, dbfvalue::kText);
+    EXPECT_EQ(v.text, "ab");
+    ASSERT_TRUE(table.ReadValue(1, v));
+    EXPECT_EQ(v.text, "20261213");
+    ASSERT_TRUE(table.ReadValue(2, v));
+    EXPECT_EQ(v.type, dbfvalue::kBoolean);
+    EXPECT_EQ(v.integer, 1);
+    ASSERT_TRUE(table.ReadValue(3, v));
+    EXPECT_EQ(v.type, dbfvalue::kInteger);
+    EXPECT_EQ(v.integer, -42);
+    ASSERT_TRUE(table.ReadValue(4, v));
+    EXPECT_EQ(v.type, dbfvalue::kReal);
+    EXPECT_DOUBLE_EQ(v.real, 3.25);
+    EXPECT_FALSE(table.ReadValue(5, v));
+    // A chosen field that cannot be converted stops the table.
+    table.MarkChosen(0);
+    table.MarkChosen(5);
+    std::vector<std::int32_t> types;
+    std::vector<const void*> words;
+    EXPECT_FALSE(table.ReadChosenValues(in, types, words));
+    EXPECT_FALSE(in.IsGood());
+}
+
+// The columns of the cross-check: every type, negative and large values.
+std::vector<Column> MixedColumns() {
+    return {{"LEVEL", dbfvalue::kReal, {0.25, -12.5, 1234567.875, 0}, {}},
+            {"Level", dbfvalue::kInteger, {0, 999, -1000, 7}, {}},
+            {"WET", dbfvalue::kBoolean, {1, 0, 1, 0}, {}},
+            {"NAME", dbfvalue::kText, {}, {"well", "", "a b c", "x"}}};
+}
+
+TEST(DbfWriter, DbfreadReadsOurTablesAsWritten) {
+    const std::string python = testsupport::PythonWithModule("dbfread");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with dbfread (scripts/install-deps installs python3-dbfread)";
+    const auto folder = FreshFolder("dbf-dbfread");
+    WriteTable(folder / "mixed.dbf", MixedColumns());
+    const std::string script =
+        "import dbfread,sys\n"
+        "t=dbfread.DBF(sys.argv[1])\n"
+        "print(';'.join('%s,%s,%d,%d'%(f.name,f.type,f.length,f.decimal_count) for f in t.fields))\n"
+        "for r in t: print(';'.join(repr(v) for v in r.values()))\n";
+    int status = 0;
+    const std::string out =
+        RunCommand(python + " -c \"" + script + "\" " + Quoted(folder / "mixed.dbf"), &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out,
+              "LEVEL,N,18,9;Level1,N,5,0;WET,L,1,0;NAME,C,5,0\n"
+              "0.25;0;True;'well'\n"
+              "-12.5;999;False;''\n"
+              "1234567.875;-1000;True;'a b c'\n"
+              "0.0;7;False;'x'\n");
+}
+
+TEST(DbfWriter, ShapelibDbfdumpReadsOurTablesAsWritten) {
+    if (!HaveCommand("dbfdump")) VELMO_SKIP_WITHOUT_TOOL() << "shapelib's dbfdump is not installed";
+    const auto folder = FreshFolder("dbf-dbfdump");
+    WriteTable(folder / "mixed.dbf", MixedColumns());
+    int status = 0;
+    const std::string out = RunCommand("dbfdump -h -r -m " + Quoted(folder / "mixed.dbf"), &status);
+    ASSERT_EQ(status, 0) << out;
+    for (const char* line : {"Field 0: Type=N/Double, Title=`LEVEL', Width=18, Decimals=9",
+                             "Field 1: Type=N/Integer, Title=`Level1', Width=5, Decimals=0",
+                             "Title=`WET', Width=1, Decimals=0",
+                             "Field 3: Type=C/String, Title=`NAME', Width=5, Decimals=0",
+                             "LEVEL: -12.500000000 ", "LEVEL: 0.250000000 ", "LEVEL: 1234567.875000000",
+                             "Level1: -1000", "Level1: 0 ", "WET: T\n", "WET: F\n", "NAME: a b c\n",
+                             "NAME: well \n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// The export over a host: the items of each layer kind, set names, the
+// records and tables of each item, and what GDAL, pyshp and shapelib's
+// shprewind make of the sets.
+#include "plugins/polyport/ShapeReader.h"
+#include "plugins/polyport/ShapefileExport.h"
+#include "tests/plugins/polyport/FakeHost.h"
+#include "tests/plugins/polyport/PolyportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace polyporttest;
+
+std::vector<std::string> Labels(const std::vector<LayerExportItem>& items) {
+    std::vector<std::string> out;
+    for (const LayerExportItem& item : items) out.push_back(item.label + "/" + std::to_string(item.shapeType));
+    return out;
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class ExportTest : public testing::Test {
+protected:
+    // A counter-clockwise closed square of side s at (x, y): 5 vertices.
+    static std::vector<double> Square(double x, double y, double s) {
+        return {x, y, x + s, y, x + s, y + s, x, y + s, x, y};
+    }
+    // Runs the project export into the folder.
+    void ExportProject(const std::filesystem::path& folder) {
+        host.chosenPath = (folder / "Result.apr").string();
+        RunShapefileExport(&host.context, nullptr);
+    }
+    FakeHost host;
+};
+
+TEST_F(ExportTest, ItemsFollowTheLayerKindsAndTheirObjects) {
+    FakeLayer& mesh = host.AddLayer("Mesh 1", vlm::kMeshLayer);
+    mesh.Add(vlm::kNode, {0, 0});
+    mesh.Add(vlm::kElement, {0, 0, 1, 0, 0, 1});
+    FakeLayer& closed = host.AddLayer("Wells", vlm::kInformationLayer);
+    for (int i = 0; i < 3; ++i) closed.Add(vlm::kContour, Square(i * 10, 0, 5));
+    closed.Add(vlm::kContour, {3, 3});
+    FakeLayer& open = host.AddLayer("Rivers", vlm::kDomainLayer);
+    open.Add(vlm::kContour, Square(0, 0, 5));
+    open.Add(vlm::kContour, {0, 0, 4, 4, 8, 0});
+    open.Add(vlm::kContour, {3, 3});
+    FakeLayer& dots = host.AddLayer("Dots", vlm::kInformationLayer);
+    dots.Add(vlm::kContour, {1, 1});
+    host.AddLayer("Group A", vlm::kGroupLayer);
+    host.AddLayer("Empty", vlm::kInformationLayer);
+    host.AddLayer("Group B", vlm::kGroupLayer);
+    host.AddLayer("Empty data", vlm::kDataLayer);
+    host.AddLayer("Group C", vlm::kGroupLayer);
+    FakeLayer& grid = host.AddLayer("Grid", vlm::kGridLayer);
+    grid.Add(vlm::kCell, {0, 0, 1, 0, 1, 1, 0, 1});
+    FakeLayer& data = host.AddLayer("Data", vlm::kDataLayer);
+    data.Add(vlm::kDataPoint, {2, 2});
+    FakeLayer& maps = host.AddLayer("Map", vlm::kMapsLayer);
+    maps.Add(vlm::kPictureObject, Square(0, 0, 1));
+    maps.Add(vlm::kPictureObject, {0, 0}).pictureKind = 0x80010;  // a text: not examined
+    host.AddLayer("Trailing group", vlm::kGroupLayer);
+
+    std::vector<LayerExportItem> items;
+    std::int64_t objects = 0;
+    bool content = false;
+    for (auto& layer : host.layers) content = BuildLayerExportItems(&host.context, layer.get(), items, objects) || content;
+    EXPECT_TRUE(content);
+    EXPECT_EQ(Labels(items), (std::vector<std::string>{"Mesh 1 nodes/1", "Mesh 1 elements/5", "Wells/5",
+                                                       "Wells points/1", "Rivers/3", "Rivers points/1", "Dots/1",
+                                                       "Group C/0", "Grid/5", "Data/1", "Map/5", "Trailing group/0"}));
+    EXPECT_EQ(objects, 2 + 4 + 3 + 1 + 1 + 1 + 2);
+}
+
+TEST_F(ExportTest, AProjectOfEmptyLayersOnlySaysSo) {
+    host.AddLayer("Group", vlm::kGroupLayer);
+    host.AddLayer("Nothing", vlm::kInformationLayer);
+    host.AddLayer("Mesh", vlm::kMeshLayer);
+    const auto folder = FreshFolder("export-empty");
+    ExportProject(folder);
+    EXPECT_EQ(host.messages, std::vector<std::string>{kNothingToExport});
+    EXPECT_EQ(host.messages[0], "The project contains only empty layers.\nThere is nothing to export.");
+    EXPECT_TRUE(host.fileDialogs.empty());
+    EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+TEST_F(ExportTest, SetNamesAreSafeUniqueAndInTheChosenFolder) {
+    host.AddLayer("Mesh 1", vlm::kMeshLayer).Add(vlm::kNode, {0, 0});
+    host.layers.back()->Add(vlm::kElement, {0, 0, 1, 0, 0, 1});
+    host.AddLayer("../a/b", vlm::kDataLayer).Add(vlm::kDataPoint, {1, 1});
+    host.AddLayer("Twin", vlm::kDataLayer).Add(vlm::kDataPoint, {1, 1});
+    host.AddLayer("twin", vlm::kDataLayer).Add(vlm::kDataPoint, {2, 2});
+    host.projectName = "Basin.LWB";
+    const auto folder = FreshFolder("export-names");
+    ExportProject(folder);
+    ASSERT_EQ(host.fileDialogs.size(), 1u);
+    EXPECT_EQ(host.fileDialogs[0], "Choose project file name:|Basin|*.APR");
+    std::set<std::string> expected;
+    for (const char* name : {"Mesh_1_nodes", "Mesh_1_elements", "__a_b", "Twin", "twin_2"}) {
+        for (const char* ext : {".SHP", ".DBF", ".SHX"}) expected.insert(std::string(name) + ext);
+    }
+    EXPECT_EQ(FilesIn(folder), expected);
+    EXPECT_EQ(host.progressOpen, 0);
+    EXPECT_NE(std::find(host.statusTexts.begin(), host.statusTexts.end(), "Writing \"Mesh_1_nodes.SHP\""),
+              host.statusTexts.end());
+    EXPECT_EQ(host.hostBlocks, 0);
+}
+
+TEST_F(ExportTest, ContoursAreWrittenReversedWithTheirValues) {
+    FakeLayer& layer = host.AddLayer("Wells", vlm::kInformationLayer);
+    layer.parameters = {{"LEVEL", 16, kVLMReal}, {"Other", 32, kVLMReal}, {"Level", 16, kVLMInteger},
+                        {"NAME", 16, kVLMString}};
+    layer.Add(vlm::kContour, Square(0, 0, 5), {0.25, 9.0, 999.0, std::string("first")});
+    layer.Add(vlm::kContour, {7, 7}, {12.5, 9.0, -1000.0, std::string("point")});
+    layer.Add(vlm::kContour, Square(10, 0, 2), {0.0, 9.0, 0.0, std::string("")});
+    const auto folder = FreshFolder("export-contours");
+    ExportProject(folder);
+
+    const auto shp = Bytes(folder / "Wells.SHP");
+    ASSERT_EQ(shp.size(), 100u + 2 * (8 + 128));
+    EXPECT_EQ(LittleEndian32(shp, 32), 5);
+    EXPECT_EQ(BigEndian32(shp, 104), 64);
+    // Last vertex first: (0,0), (0,5), (5,5), (5,0), (0,0).
+    const double expected[] = {0, 0, 0, 5, 5, 5, 5, 0, 0, 0};
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(LittleEndianDouble(shp, 156 + 8 * i), expected[i]) << i;
+
+    // The polygon table leaves the point out; the points table holds it alone.
+    DbfTable table;
+    ShapeStream in;
+    ASSERT_TRUE(in.OpenForReading((folder / "Wells.DBF").string()));
+    ASSERT_TRUE(table.ReadHeader(in));
+    EXPECT_EQ(table.RecordCount(), 2);
+    std::vector<std::string> names;
+    for (const DbfField& f : table.Fields()) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"LEVEL", "Level1", "NAME"}));
+    for (std::size_t i = 0; i < 3; ++i) table.MarkChosen(i);
+    ASSERT_TRUE(table.ReadNextRecord(in));
+    std::vector<std::int32_t> types;
+    std::vector<const void*> words;
+    ASSERT_TRUE(table.ReadChosenValues(in, types, words));
+    EXPECT_EQ(types, (std::vector<std::int32_t>{kVLMReal, kVLMInteger, kVLMString}));
+    EXPECT_EQ(*static_cast<const double*>(words[0]), 0.25);
+    EXPECT_EQ(*static_cast<const std::int32_t*>(words[1]), 999);
+    EXPECT_STREQ(static_cast<const char*>(words[2]), "first");
+
+    ShapeStream points;
+    ASSERT_TRUE(points.OpenForReading((folder / "Wells_points.DBF").string()));
+    DbfTable pointTable;
+    ASSERT_TRUE(pointTable.ReadHeader(points));
+    EXPECT_EQ(pointTable.RecordCount(), 1);
+    pointTable.MarkChosen(1);
+    ASSERT_TRUE(pointTable.ReadNextRecord(points));
+    ASSERT_TRUE(pointTable.ReadChosenValues(points, types, words));
+    EXPECT_EQ(*static_cast<const std::int32_t*>(words[0]), -1000);
+    EXPECT_EQ(host.hostBlocks, 0);
+}
+
+TEST_F(ExportTest, ElementsUseTheirOwnNodeCountAndCellsCloseTheirRing) {
+    FakeLayer& mesh = host.AddLayer("M", vlm::kQuadMeshLayer);
+    mesh.Add(vlm::kElement, {0, 0, 1, 0, 0, 1});
+    mesh.Add(vlm::kElement, {1, 0, 2, 0, 2, 1, 1, 1});
+    mesh.Add(vlm::kNode, {0, 0});
+    FakeLayer& grid = host.AddLayer("G", vlm::kGridLayer);
+    grid.Add(vlm::kCell, {0, 0, 10, 0, 10, 10, 0, 10});
+    const auto folder = FreshFolder("export-mesh");
+    ExportProject(folder);
+
+    ShapeReader reader;
+    ASSERT_TRUE(reader.Open((folder / "M_elements.SHP").string()));
+    struct Sink : ShapeSink {
+        std::vector<std::vector<double>> objects;
+        bool Progress(std::int32_t) override { return true; }
+        void Record() override {}
+        void Object(const double* xy, std::int32_t n) override { objects.emplace_back(xy, xy + 2 * n); }
+    } elements, cells;
+    EXPECT_EQ(reader.ReadAll(nullptr, elements), 2);
+    ASSERT_EQ(elements.objects.size(), 2u);
+    EXPECT_EQ(elements.objects[0], (std::vector<double>{0, 1, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(elements.objects[1], (std::vector<double>{1, 1, 2, 1, 2, 0, 1, 0, 1, 1}));
+    const auto index = Bytes(folder / "M_nodes.SHX");
+    ASSERT_EQ(index.size(), 108u);
+    EXPECT_EQ(BigEndian32(index, 104), 10);
+
+    ShapeReader cellReader;
+    ASSERT_TRUE(cellReader.Open((folder / "G.SHP").string()));
+    EXPECT_EQ(cellReader.ReadAll(nullptr, cells), 1);
+    EXPECT_EQ(cells.objects[0], (std::vector<double>{0, 10, 10, 10, 10, 0, 0, 0, 0, 10}));
+}
+
+TEST_F(ExportTest, CancellingTheFileChoiceOrABreakLeavesNoHalfSet) {
+    FakeLayer& data = host.AddLayer("Data", vlm::kDataLayer);
+    for (int i = 0; i < 500; ++i) data.Add(vlm::kDataPoint, {double(i), 0});
+    FakeLayer& more = host.AddLayer("More", vlm::kDataLayer);
+    for (int i = 0; i < 500; ++i) more.Add(vlm::kDataPoint, {double(i), 1});
+    const auto folder = FreshFolder("export-break");
+    host.chosenPath.clear();
+    RunShapefileExport(&host.context, nullptr);
+    EXPECT_TRUE(FilesIn(folder).empty());
+    EXPECT_EQ(host.progressOpen, 0);
+
+    // A break while the second layer is collected: the first set stays whole.
+    host.breakAfterSteps = 10;
+    ExportProject(folder);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"Data.SHP", "Data.DBF", "Data.SHX"}));
+    EXPECT_EQ(host.progressOpen, 0);
+}
+
+TEST_F(ExportTest, TheLayerExportWritesOnlyTheCurrentLayer) {
+    host.AddLayer("A", vlm::kDataLayer).Add(vlm::kDataPoint, {0, 0});
+    host.current = &host.AddLayer("B", vlm::kDataLayer);
+    host.current->Add(vlm::kDataPoint, {1, 1});
+    const auto folder = FreshFolder("export-layer");
+    host.chosenPath = (folder / "x").string();
+    RunShapefileExport(&host.context, host.current);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"B.SHP", "B.DBF", "B.SHX"}));
+}
+
+// A project of every item kind written into the folder.
+void ExportEveryKind(FakeHost& host, const std::filesystem::path& folder) {
+    FakeLayer& info = host.AddLayer("Info", vlm::kInformationLayer);
+    info.parameters = {{"HEAD", 16, kVLMReal}, {"ZONE", 16, kVLMInteger}, {"WET", 16, kVLMBoolean},
+                       {"LABEL", 16, kVLMString}};
+    info.Add(vlm::kContour, {0, 0, 10, 0, 10, 10, 0, 10, 0, 0}, {1.5, 3.0, 1.0, std::string("a")});
+    info.Add(vlm::kContour, {20, 0, 20, 5, 25, 5, 20, 0}, {-2.25, -4.0, 0.0, std::string("b c")});
+    info.Add(vlm::kContour, {5, 5}, {7.0, 1.0, 1.0, std::string("well")});
+    FakeLayer& rivers = host.AddLayer("Rivers", vlm::kInformationLayer);
+    rivers.Add(vlm::kContour, {0, 0, 3, 4, 6, 0});
+    FakeLayer& mesh = host.AddLayer("Mesh", vlm::kMeshLayer);
+    mesh.Add(vlm::kNode, {0, 0});
+    mesh.Add(vlm::kNode, {1, 0});
+    mesh.Add(vlm::kElement, {0, 0, 1, 0, 0, 1});
+    host.chosenPath = (folder / "all.apr").string();
+    RunShapefileExport(&host.context, nullptr);
+}
+
+TEST(ExportedSets, GdalReadsEveryKindWithoutAWarning) {
+    if (!HaveCommand("ogrinfo")) VELMO_SKIP_WITHOUT_TOOL() << "ogrinfo (gdal-bin) is not installed";
+    FakeHost host;
+    const auto folder = FreshFolder("export-gdal");
+    ExportEveryKind(host, folder);
+    int status = 0;
+    const std::string info = RunCommand("ogrinfo -ro -al " + Quoted(folder / "Info.SHP"), &status);
+    ASSERT_EQ(status, 0) << info;
+    EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
+    EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+    for (const char* text : {"Geometry: Polygon", "Feature Count: 2", "HEAD: Real (18.15)", "ZONE: Integer (2.0)",
+                             "LABEL: String (3.0)", "HEAD (Real) = 1.5", "HEAD (Real) = -2.25", "ZONE (Integer) = -4",
+                             "LABEL (String) = b c", "POLYGON ((0 0,0 10,10 10,10 0,0 0))",
+                             "POLYGON ((20 0,20 5,25 5,20 0))"}) {
+        EXPECT_NE(info.find(text), std::string::npos) << text << "\n" << info;
+    }
+    for (const char* set : {"Info_points", "Rivers", "Mesh_nodes", "Mesh_elements"}) {
+        const std::string out = RunCommand("ogrinfo -ro -al " + Quoted(folder / (std::string(set) + ".SHP")), &status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    }
+    EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(folder / "Rivers.SHP")).find("LINESTRING (6 0,3 4,0 0)"),
+              std::string::npos);
+    EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(folder / "Info_points.SHP")).find("POINT (5 5)"),
+              std::string::npos);
+}
+
+TEST(ExportedSets, PyshpReadsTheSameVerticesAndAttributes) {
+    const std::string python = testsupport::PythonWithModule("shapefile");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp (scripts/install-deps installs python3-pyshp)";
+    FakeHost host;
+    const auto folder = FreshFolder("export-pyshp");
+    ExportEveryKind(host, folder);
+    const std::string script =
+        "import shapefile,sys,warnings\n"
+        "warnings.simplefilter('error')\n"
+        "for n in sys.argv[1:]:\n"
+        "  r=shapefile.Reader(n)\n"
+        "  print(n.split('/')[-1], r.shapeType, [f[0] for f in r.fields[1:]])\n"
+        "  for s,rec in zip(r.shapes(), r.records()): print([tuple(p) for p in s.points], list(rec))\n";
+    int status = 0;
+    std::string args;
+    for (const char* set : {"Info", "Info_points", "Rivers", "Mesh_nodes", "Mesh_elements"}) {
+        args += " " + Quoted(folder / set);
+    }
+    const std::string out = RunCommand(python + " -c \"" + script + "\"" + args, &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out,
+              "Info 5 ['HEAD', 'ZONE', 'WET', 'LABEL']\n"
+              "[(0.0, 0.0), (0.0, 10.0), (10.0, 10.0), (10.0, 0.0), (0.0, 0.0)] [1.5, 3, True, 'a']\n"
+              "[(20.0, 0.0), (20.0, 5.0), (25.0, 5.0), (20.0, 0.0)] [-2.25, -4, False, 'b c']\n"
+              "Info_points 1 ['HEAD', 'ZONE', 'WET', 'LABEL']\n"
+              "[(5.0, 5.0)] [7.0, 1, True, 'well']\n"
+              "Rivers 3 ['ID']\n"
+              "[(6.0, 0.0), (3.0, 4.0), (0.0, 0.0)] [0]\n"
+              "Mesh_nodes 1 ['ID']\n"
+              "[(0.0, 0.0)] [0]\n"
+              "[(1.0, 0.0)] [0]\n"
+              "Mesh_elements 5 ['ID']\n"
+              "[(0.0, 1.0), (1.0, 0.0), (0.0, 0.0), (0.0, 1.0)] [0]\n");
+}
+
+TEST(ExportedSets, ShprewindLeavesOurPolygonsAsTheyAre) {
+    if (!HaveCommand("shprewind")) VELMO_SKIP_WITHOUT_TOOL() << "shapelib's shprewind is not installed";
+    FakeHost host;
+    const auto folder = FreshFolder("export-rewind");
+    ExportEveryKind(host, folder);
+    for (const char* set : {"Info", "Mesh_elements"}) {
+        const auto in = folder / set;
+        const auto out = folder / (std::string(set) + "_rewound");
+        int status = 0;
+        const std::string text = RunCommand("shprewind " + Quoted(in.string() + ".SHP") + " " + Quoted(out), &status);
+        ASSERT_EQ(status, 0) << text;
+        EXPECT_EQ(Bytes(in.string() + ".SHP"), Bytes(out.string() + ".shp")) << set;
+        EXPECT_EQ(Bytes(in.string() + ".SHX"), Bytes(out.string() + ".shx")) << set;
+    }
+}
+
+}  // namespace

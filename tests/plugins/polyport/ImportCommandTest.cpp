@@ -1,0 +1,265 @@
+// "Import Shapefile..." over a host: the targets offered, the new layer's
+// description, the chosen fields as values, sets without index or table,
+// companions in any letter case, and every way the import refuses.
+#include "plugins/polyport/ShapefileImport.h"
+#include "tests/plugins/polyport/FakeHost.h"
+#include "tests/plugins/polyport/PolyportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace polyporttest;
+
+constexpr const char* kPrefix = "SHP Import PIE (V2.0): ";
+
+class ImportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveCommand("shpcreate") || !HaveCommand("dbfcreate")) {
+            GTEST_SKIP() << "shapelib's tools are not installed";
+        }
+        folder = FreshFolder(testing::UnitTest::GetInstance()->current_test_info()->name());
+        current = &host.AddLayer("Current", vlm::kInformationLayer);
+        host.current = current;
+    }
+    // wells: two points with LEVEL N(8,2) and NAME C(10), made by shapelib.
+    std::filesystem::path MakeWells(const std::string& name = "wells") {
+        const std::string cd = "cd " + Quoted(folder) + " && ";
+        int status = 0;
+        const std::string out = RunCommand(cd + "shpcreate '" + name + "' point && shpadd '" + name + "' 1 2 && shpadd '" +
+                                               name + "' 3 4 && dbfcreate '" + name +
+                                               "' -n LEVEL 8 2 -s NAME 10 -n COUNT 5 0 && dbfadd '" + name +
+                                               "' 12.5 north 7 && dbfadd '" + name + "' -3.25 south -2",
+                                           &status);
+        EXPECT_EQ(status, 0) << out;
+        return folder / (name + ".shp");
+    }
+    std::int32_t Import(const std::filesystem::path& path) {
+        host.chosenPath = path.string();
+        return ImportShapefileCommand(&host.context);
+    }
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> out;
+        for (const std::string& m : host.messages) {
+            if (m.rfind(kPrefix, 0) == 0) out.push_back(m.substr(std::string(kPrefix).size()));
+        }
+        return out;
+    }
+
+    FakeHost host;
+    FakeLayer* current = nullptr;
+    std::filesystem::path folder;
+};
+
+TEST_F(ImportTest, ANewInformationLayerBesideAnExistingOneTakesTheChosenFields) {
+    const auto path = MakeWells();
+    host.AddLayer("wells", vlm::kInformationLayer);
+    host.chooseOne = 1;
+    host.chooseSeveral = {2, 0};
+    EXPECT_EQ(Import(path), 1);
+    EXPECT_EQ(host.choiceTitle, "Choose Layer");
+    EXPECT_EQ(host.choiceTexts,
+              (std::vector<std::string>{"Import to the exisiting information layer", "Improt to a new information layer",
+                                        "Import to a new maps layer", "Import to the current layer"}));
+    EXPECT_EQ(host.fieldTitle, "Import Shape File [Points]");
+    EXPECT_EQ(host.fieldTexts,
+              (std::vector<std::string>{"LEVEL[Number - Real]", "NAME[Char]", "COUNT[Number - Integer]"}));
+    EXPECT_EQ(host.fileDialogs, std::vector<std::string>{"Please locate SHP file||*.SHP"});
+
+    FakeLayer* created = host.Find("wells 1");
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->allowIntersection);
+    EXPECT_EQ(created->createdFrom,
+              "Layer:\n{\n\tName: \"wells 1\"\n\tUnits: \"Units\"\n\tType: \"Information\"\n\tVisible: Yes\n"
+              "\tInterpretation Method: Nearest\n"
+              "\tParameter: \n\t{\n\t\tName: \"LEVEL\"\n\t\tUnits: \"\"\n\t\tValue Type: Real\n\t\tValue: \"0.0\"\n"
+              "\t\tParameter Type: Layer\n\t}\n"
+              "\tParameter: \n\t{\n\t\tName: \"COUNT\"\n\t\tUnits: \"\"\n\t\tValue Type: Integer\n\t\tValue: \"0\"\n"
+              "\t\tParameter Type: Layer\n\t}\n}\n");
+    ASSERT_EQ(created->objects.size(), 2u);
+    EXPECT_EQ(created->objects[0].xy, (std::vector<double>{1, 2}));
+    EXPECT_EQ(created->objects[1].xy, (std::vector<double>{3, 4}));
+    EXPECT_EQ(created->objects[1].setTypes, (std::vector<std::int32_t>{kVLMReal, kVLMInteger}));
+    EXPECT_EQ(created->objects[1].setParameters, (std::vector<std::int16_t>{0, 1}));
+    EXPECT_EQ(created->objects[1].setValues, (std::vector<FakeValue>{-3.25, -2.0}));
+    EXPECT_EQ(created->objects[0].setValues, (std::vector<FakeValue>{12.5, 7.0}));
+    EXPECT_EQ(host.progressOpen, 0);
+    EXPECT_EQ(host.hostBlocks, 0);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ImportTest, WithoutChosenFieldsTheLayerGetsOneParameterOfItsName) {
+    const auto path = MakeWells();
+    host.chooseOne = 0;  // a new information layer: no existing one offered
+    EXPECT_EQ(Import(path), 1);
+    EXPECT_EQ(host.choiceTexts.front(), "Improt to a new information layer");
+    FakeLayer* created = host.Find("wells");
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(created->createdFrom.find("\t\tName: \"wells\"\n\t\tUnits: \"\"\n\t\tValue Type: Real\n"),
+              std::string::npos);
+    EXPECT_TRUE(created->objects[0].setValues.empty());
+}
+
+TEST_F(ImportTest, IntoAMapsLayerAsPicturePolygonsWithValuesOfEveryType) {
+    const auto path = MakeWells();
+    host.current = &host.AddLayer("Map", vlm::kMapsLayer);
+    host.chooseOne = 2;  // the current layer
+    host.chooseSeveral = {1, 0};
+    EXPECT_EQ(Import(path), 1);
+    FakeLayer* map = host.Find("Map");
+    ASSERT_EQ(map->objects.size(), 2u);
+    EXPECT_EQ(map->objects[0].kind, vlm::kPictureObject);
+    EXPECT_EQ(map->objects[0].setValues, (std::vector<FakeValue>{12.5, std::string("north")}));
+}
+
+TEST_F(ImportTest, CompanionsAreFoundInAnyLetterCase) {
+    MakeWells();
+    for (const char* ext : {".shp", ".shx", ".dbf"}) {
+        std::filesystem::rename(folder / (std::string("wells") + ext), folder / (std::string("WELLS") + ext));
+    }
+    std::filesystem::rename(folder / "WELLS.shx", folder / "WELLS.SHX");
+    std::filesystem::rename(folder / "WELLS.dbf", folder / "WELLS.Dbf");
+    host.chooseOne = 0;
+    host.chooseSeveral = {1};
+    EXPECT_EQ(Import(folder / "WELLS.shp"), 1);
+    EXPECT_TRUE(host.questions.empty());
+    ASSERT_NE(host.Find("WELLS"), nullptr);
+    EXPECT_EQ(host.Find("WELLS")->objects[1].setValues, (std::vector<FakeValue>{std::string("south")}));
+}
+
+TEST_F(ImportTest, WithoutIndexTheRecordsAreReadInTurn) {
+    const auto path = MakeWells();
+    std::filesystem::remove(folder / "wells.shx");
+    host.chooseOne = 0;
+    host.chooseSeveral = {0};
+    EXPECT_EQ(Import(path), 1);
+    ASSERT_EQ(host.Find("wells")->objects.size(), 2u);
+    EXPECT_EQ(host.Find("wells")->objects[1].setValues, (std::vector<FakeValue>{-3.25}));
+}
+
+TEST_F(ImportTest, AMissingOrBrokenTableIsAskedAbout) {
+    const auto path = MakeWells();
+    std::filesystem::rename(folder / "wells.dbf", folder / "kept.dbf");
+    host.chooseOne = 0;
+    host.yesNo = {false};
+    EXPECT_EQ(Import(path), 0);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "DBF file \"" + (folder / "wells.dbf").string() +
+                                     "\" is missing.\nDo you want to import only the geometry of the SHP file "
+                                     "(ignoring all the values) ?");
+    EXPECT_EQ(host.Find("wells"), nullptr);
+
+    host.yesNo = {false, true};
+    EXPECT_EQ(Import(path), 1);
+    ASSERT_NE(host.Find("wells"), nullptr);
+    EXPECT_TRUE(host.fieldTexts.empty());
+
+    // A table whose field runs past its records.
+    std::vector<std::uint8_t> bytes = Bytes(folder / "kept.dbf");
+    bytes[32 + 16] = 200;
+    WriteBytes(folder / "wells.dbf", bytes);
+    host.questions.clear();
+    host.yesNo = {false};
+    EXPECT_EQ(Import(path), 0);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "DBF file \"" + (folder / "wells.dbf").string() +
+                                     "\" is corruprted, or in wrong format. Do you want to import only the geometry "
+                                     "of the SHP file (ignoring all the values) ?");
+}
+
+TEST_F(ImportTest, RefusedFilesReportAndCreateNothing) {
+    const auto wells = MakeWells();
+    host.chooseOne = 0;
+    host.chooseSeveral = {};
+    struct Case {
+        std::string file;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+    };
+    std::vector<std::uint8_t> good = Bytes(wells);
+    std::vector<std::uint8_t> header(good.begin(), good.begin() + 100);
+    header[27] = 50;  // no records
+    header[26] = 0;
+    header[25] = 0;
+    header[24] = 0;
+    std::vector<std::uint8_t> cut(good.begin(), good.end() - 4);
+    std::vector<std::uint8_t> notShape = good;
+    notShape[3] = 0;
+    const std::string folderText = folder.string();
+    const Case cases[] = {
+        {"empty.shp", header, "Shape file \"" + folderText + "/empty.shp\" contains no object to import"},
+        {"cut.shp", cut, "Problem encounted while parsing shape file \"" + folderText + "/cut.shp\". Import aborted."},
+        {"bad.shp", notShape,
+         "Shape file \"" + folderText + "/bad.shp\" is corrupted, or in wrong format. Import aborted."},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(folder / c.file, c.bytes);
+        std::filesystem::copy_file(folder / "wells.dbf", folder / (c.file.substr(0, c.file.size() - 3) + "dbf"));
+        host.messages.clear();
+        const std::size_t layers = host.layers.size();
+        EXPECT_EQ(Import(folder / c.file), 0) << c.file;
+        EXPECT_EQ(Errors(), std::vector<std::string>{c.error}) << c.file;
+        EXPECT_EQ(host.layers.size(), layers) << c.file;
+        EXPECT_EQ(host.progressOpen, 0) << c.file;
+    }
+    host.messages.clear();
+    host.chosenPath = "a.sh";
+    EXPECT_EQ(ImportShapefileCommand(&host.context), 0);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Shape file name \"a.sh\" is too short. Import aborted."});
+    // Cancelling the file, the target or the fields ends quietly.
+    host.messages.clear();
+    host.chosenPath.clear();
+    EXPECT_EQ(ImportShapefileCommand(&host.context), 0);
+    host.chooseOne = -1;
+    EXPECT_EQ(Import(wells), 0);
+    host.chooseOne = 0;
+    host.cancelSeveral = true;
+    EXPECT_EQ(Import(wells), 0);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.Find("wells"), nullptr);
+}
+
+TEST_F(ImportTest, ABreakWhileReadingLeavesTheProjectAsItWas) {
+    const auto path = MakeWells();
+    host.chooseOne = 0;
+    host.chooseSeveral = {0};
+    host.breakAfterSteps = 1;
+    const std::size_t layers = host.layers.size();
+    EXPECT_EQ(Import(path), 0);
+    EXPECT_EQ(host.layers.size(), layers);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.progressOpen, 0);
+}
+
+TEST_F(ImportTest, RefusedObjectsAreAskedAbout) {
+    const auto path = MakeWells();
+    current->refuseAfter = 1;
+    host.chooseOne = 2;  // the current layer
+    host.chooseSeveral = {};
+    host.yesNo = {false};
+    EXPECT_EQ(Import(path), 0);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0],
+              "Some objects intersected themselves or other. Those objects cannot be imported.\n"
+              "Do you want to import the rest of the objects?");
+    current->refuseAfter = 1;
+    host.yesNo = {true};
+    host.questions.clear();
+    EXPECT_EQ(Import(path), 1);
+}
+
+TEST_F(ImportTest, NamesAreQuotedInTheLayerDescription) {
+    const auto path = MakeWells("we\"ll\\s");
+    host.chooseOne = 0;
+    host.chooseSeveral = {};
+    EXPECT_EQ(Import(path), 1);
+    ASSERT_EQ(host.layers.size(), 2u);
+    EXPECT_NE(host.layers[1]->createdFrom.find("Name: \"we\\\"ll\\\\s\"\n"), std::string::npos)
+        << host.layers[1]->createdFrom;
+}
+
+}  // namespace

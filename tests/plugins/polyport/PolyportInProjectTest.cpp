@@ -1,0 +1,422 @@
+// polyport loaded by the program's own plug-in loading and run from the
+// layer menus of a real project, headless, as a person runs it: the export
+// of the project, then the import of one set into a new information layer,
+// whose export again gives the same files.
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
+#include "document/layers/LayerCommands.h"
+#include "expression/AExpression.h"
+#include "expression/XPlugInHost.h"
+#include "framework/ACommandHandler.h"
+#include "framework/base/GeneralValue.h"
+#include "geometry/APolygon.h"
+#include "infolayers/AContourLayer.h"
+#include "infolayers/AGraphicContour.h"
+#include "infolayers/AGraphicContourFamily.h"
+#include "kit/platform/library.h"
+#include "kit/testing/testing.h"
+#include "plugins/polyport/DbfTable.h"
+#include "plugins/polyport/ShapeReader.h"
+#include "shell/APIEManager.h"
+#include "shell/APIEModule.h"
+#include "shell/APlugInHost.h"
+#include "tests/document/NewProjectFixture.h"
+#include "tests/document/ProjectUnderXvfb.h"
+#include "tests/meshlayers/MeshTestSupport.h"
+#include "meshlayers/AMeshLayer.h"
+#include "tests/plugins/polyport/PolyportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace polyporttest;
+
+const std::string kPlugInFolder = std::string(VELMO_BINARY_DIR) + "/bin/VELMOPIE";
+
+APIEManager& Manager() {
+    static APIEManager* manager = [] {
+        auto* m = new APIEManager;  // plug-ins are never unloaded
+        m->LoadPIEs(kPlugInFolder);
+        m->RemoveCollidingPIEs();
+        return m;
+    }();
+    return *manager;
+}
+
+TEST(PolyportEntry, GivesItsThreeCommandsWithTheirMasksAndFlags) {
+    std::string error;
+    auto library = kit::SharedLibrary::Open(VELMO_PLUGIN_FILE, &error);
+    ASSERT_NE(library, nullptr) << error;
+    auto functions = reinterpret_cast<GetVLMFunctionsFn>(library->Symbol("GetVLMFunctions"));
+    auto version = reinterpret_cast<GetVLMApiVersionFn>(library->Symbol("GetVLMApiVersion"));
+    auto texts = reinterpret_cast<GetVLMModuleTextFn>(library->Symbol("GetVLMModuleText"));
+    ASSERT_NE(functions, nullptr);
+    ASSERT_NE(version, nullptr);
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(version(), VLM_API_VERSION);
+    EXPECT_STREQ(texts(10003), "3.04");
+    for (int call = 0; call < 2; ++call) {
+        std::int32_t count = 99;
+        const APIEDescriptor* const* table = nullptr;
+        functions(&count, &table);
+        ASSERT_EQ(count, 3);
+        EXPECT_STREQ(table[0]->name, "Import Shapefile...");
+        EXPECT_EQ(table[0]->category, kAPIEFileCommand);
+        EXPECT_EQ(table[0]->maker, nullptr);
+        const auto* import = static_cast<const FileCommandRecord*>(table[0]->record);
+        EXPECT_EQ(import->version, 3);
+        EXPECT_STREQ(import->label, "Import Shapefile...");
+        EXPECT_EQ(import->flags, 0);
+        EXPECT_EQ(import->layerTypeMask, 0x74);
+        EXPECT_EQ(import->targetLayerTypeMask, 0);
+        EXPECT_STREQ(table[1]->name, "Export as Shapefile...");
+        EXPECT_EQ(table[1]->category, kAPIEExportCommand);
+        const auto* layerExport = static_cast<const ExportCommandRecord*>(table[1]->record);
+        EXPECT_EQ(layerExport->version, 1);
+        EXPECT_EQ(layerExport->layerTypeMask, 95);
+        EXPECT_EQ(layerExport->flags, 16);
+        EXPECT_STREQ(table[2]->name, "Export as Shapefiles...");
+        EXPECT_EQ(table[2]->category, kAPIEFileCommand);
+        const auto* projectExport = static_cast<const FileCommandRecord*>(table[2]->record);
+        EXPECT_EQ(projectExport->version, 3);
+        EXPECT_EQ(projectExport->flags, 8);
+        EXPECT_EQ(projectExport->layerTypeMask, 0xFFFF);
+    }
+}
+
+// The plug-in host and the project's information layer of three closed
+// contours with their HEAD values, and the person's steps through the layer
+// menus: export the project, import one set into a new information layer,
+// export that layer again.
+class PolyportSession {
+public:
+    PolyportSession(AApplication& application, AMeshDocument& document)
+        : application_(application), document_(document) {}
+    ~PolyportSession() {
+        if (host_ != nullptr) XPlugInHost::Install(previous_);
+    }
+
+    void SetUp() {
+        ASSERT_EQ(Manager().ProblemText(), "");
+        ASSERT_NE(Manager().FindPIEModule("polyport.pie"), nullptr);
+        host_ = std::make_unique<APlugInHost>(Manager());
+        previous_ = XPlugInHost::Install(host_.get());
+        ALayerManager* manager = document_.GetLayerManager();
+        manager->AddLayersFromText(
+            "Layer:\n{\n\tName: \"Wells field\"\n\tType: \"Information\"\n\tVisible: Yes\n"
+            "\tParameter: \n\t{\n\t\tName: \"HEAD\"\n\t\tValue Type: Real\n\t\tValue: \"0.0\"\n"
+            "\t\tParameter Type: Layer\n\t}\n}\n",
+            nullptr);
+        layer = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Wells field"));
+        ASSERT_NE(layer, nullptr);
+        manager->SetCurrentLayer(layer);
+        ASSERT_NE(static_cast<AScaleManager*>(document_.GetScaleManager())
+                      ->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0)),
+                  0);
+        AExpression* head = layer->GetParameterExpression(ALayer::kLayerParameters, 0);
+        ASSERT_NE(head, nullptr);
+        AGraphicContourFamily& family = layer->EnsureContourFamily();
+        const struct {
+            APolygon points;
+            double value;
+        } contours[] = {
+            {{{1, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 1}}, 1.25},
+            {{{6, 6}, {9, 6}, {7.5, 9}, {6, 6}}, -3.5},
+            {{{10, 1}, {13, 1}, {13, 3}, {10, 3}, {10, 1}}, 12.0},
+        };
+        for (const auto& c : contours) {
+            AGraphicContour* contour = family.NewContour(c.points);
+            family.AddLayerContour(nullptr, contour, false);
+            family.SetContourValue(head, contour, GeneralValue::Real(c.value));
+        }
+        family.ContourChanged(nullptr);
+    }
+
+    // The menu number of a file command of the plug-in.
+    std::int32_t FileCommand(const std::string& name) {
+        std::vector<const APIEDescriptor*> commands;
+        host_->ListPIEsOfCategory(kAPIEFileCommand, commands);
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            if (commands[i]->name == name) return cmd::kFirstPlugInImport + static_cast<std::int32_t>(i);
+        }
+        ADD_FAILURE() << name;
+        return 0;
+    }
+    void Choose(ALayer* on, std::int32_t command) {
+        on->DoMenuCommand(command);
+        kit::testing::Drain();
+        while (!application_.QueueIsEmpty()) application_.RunNextEvent();
+        kit::testing::Drain();
+    }
+    std::vector<ALayer*> Layers() {
+        std::vector<ALayer*> out;
+        ALayerManager* manager = document_.GetLayerManager();
+        for (std::int32_t i = 0; i < manager->CountLayers(); ++i) out.push_back(manager->GetLayer(i));
+        return out;
+    }
+    // The steps; the imported layer.
+    AContourLayer* ExportImportExport(const std::filesystem::path& folder, const std::filesystem::path& again);
+
+    AContourLayer* layer = nullptr;
+
+private:
+    AApplication& application_;
+    AMeshDocument& document_;
+    std::unique_ptr<APlugInHost> host_;
+    XPlugInHost* previous_ = nullptr;
+};
+
+class PolyportInProject : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        session = std::make_unique<PolyportSession>(*application, *document);
+        session->SetUp();
+    }
+    void TearDown() override {
+        session.reset();
+        NewProjectTest::TearDown();
+    }
+    std::unique_ptr<PolyportSession> session;
+};
+
+class PolyportUnderXvfb : public projecttest::ProjectUnderXvfb {
+protected:
+    const char* WhatIsTried() const override { return "a shapefile export and import"; }
+    void SetUp() override {
+        ProjectUnderXvfb::SetUp();
+        if (IsSkipped()) return;
+        session = std::make_unique<PolyportSession>(*application, *document);
+        session->SetUp();
+    }
+    void TearDown() override {
+        session.reset();
+        ProjectUnderXvfb::TearDown();
+    }
+    std::unique_ptr<PolyportSession> session;
+};
+
+// The rings of a polygon set with the first field of their records,
+// sorted.
+std::vector<std::pair<std::vector<double>, double>> ReadSet(const std::filesystem::path& base) {
+    struct Sink : ShapeSink {
+        std::vector<std::vector<double>> rings;
+        bool Progress(std::int32_t) override { return true; }
+        void Record() override {}
+        void Object(const double* xy, std::int32_t n) override { rings.emplace_back(xy, xy + 2 * n); }
+    } sink;
+    ShapeReader reader;
+    EXPECT_TRUE(reader.Open(base.string() + ".SHP"));
+    ShapeIndexReader index;
+    EXPECT_TRUE(index.Open(base.string() + ".SHX"));
+    const std::int32_t records = reader.ReadAll(&index, sink);
+    EXPECT_EQ(records, static_cast<std::int32_t>(sink.rings.size()));
+    ShapeStream stream;
+    EXPECT_TRUE(stream.OpenForReading(base.string() + ".DBF"));
+    DbfTable table;
+    EXPECT_TRUE(table.ReadHeader(stream));
+    std::vector<std::pair<std::vector<double>, double>> out;
+    for (const auto& ring : sink.rings) {
+        EXPECT_TRUE(table.ReadNextRecord(stream));
+        DbfValue value;
+        EXPECT_TRUE(table.ReadValue(0, value));
+        out.emplace_back(ring, value.real);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The row of the list window a script clicks (rows of 18 pixels).
+std::string Row(int r) { return "dListWindowDBox/List*ListBox at 60 " + std::to_string((r - 1) * 18 + 9); }
+
+AContourLayer* PolyportSession::ExportImportExport(const std::filesystem::path& folder,
+                                                  const std::filesystem::path& again) {
+    kit::testing::AnswerFile((folder / "Basin.apr").string());
+    Choose(layer, FileCommand("Export as Shapefiles..."));
+    for (const char* ext : {".SHP", ".DBF", ".SHX"}) {
+        EXPECT_TRUE(std::filesystem::exists(folder / (std::string("Wells_field") + ext))) << ext;
+    }
+    const std::size_t before = Layers().size();
+
+    // The set back into a new information layer, with its one field.
+    kit::testing::AnswerFile((folder / "Wells_field.SHP").string());
+    kit::testing::PlayScriptText("doubleclick " + Row(1) + "\nclick " + Row(1) +
+                                     "\nclick dListWindowDBox/Ok*TButton\n",
+                                 "polyport-import.script");
+    Choose(layer, FileCommand("Import Shapefile..."));
+    kit::testing::StopScript();
+
+    const std::vector<ALayer*> layers = Layers();
+    EXPECT_EQ(layers.size(), before + 1);
+    auto* imported = dynamic_cast<AContourLayer*>(layers.back());
+    if (imported == nullptr || imported == layer) {
+        ADD_FAILURE() << "no new information layer";
+        return nullptr;
+    }
+    EXPECT_EQ(imported->GetName(), "Wells_field");
+    EXPECT_NE(imported->GetContourFamily(), nullptr);
+    if (imported->GetContourFamily() != nullptr) {
+        EXPECT_EQ(imported->GetContourFamily()->ContourCount(), 3);
+    }
+    EXPECT_EQ(imported->CountParameters(ALayer::kLayerParameters), 1);
+    EXPECT_EQ(imported->GetLayerInfoConst().GetParameterName(ALayer::kAllParameters, 0), "HEAD");
+
+    // Its export writes the same rings with the same values.
+    document_.GetLayerManager()->SetCurrentLayer(imported);
+    kit::testing::AnswerFile((again / "Again.apr").string());
+    Choose(imported, cmd::kFirstPlugInExport);
+    EXPECT_EQ(ReadSet(folder / "Wells_field"), ReadSet(again / "Wells_field"));
+    EXPECT_EQ(ReadSet(folder / "Wells_field").size(), 3u);
+    return imported;
+}
+
+TEST_F(PolyportInProject, ExportedSetsComeBackAsTheSameContoursAndValues) {
+    session->ExportImportExport(FreshFolder("in-project"), FreshFolder("in-project-again"));
+}
+
+// The rings of a set alone, sorted.
+std::vector<std::vector<double>> Rings(const std::filesystem::path& base) {
+    std::vector<std::vector<double>> rings;
+    for (auto& [ring, value] : ReadSet(base)) rings.push_back(ring);
+    std::sort(rings.begin(), rings.end());
+    return rings;
+}
+
+TEST_F(PolyportInProject, ASetBecomesPicturePolygonsOfANewMapsLayerAndComesBackFromThem) {
+    const auto folder = FreshFolder("maps");
+    kit::testing::AnswerFile((folder / "Basin.apr").string());
+    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    const std::size_t before = session->Layers().size();
+
+    kit::testing::AnswerFile((folder / "Wells_field.SHP").string());
+    kit::testing::PlayScriptText("doubleclick " + Row(2) + "\nclick dListWindowDBox/Ok*TButton\n",
+                                 "polyport-maps.script");
+    session->Choose(session->layer, session->FileCommand("Import Shapefile..."));
+    kit::testing::StopScript();
+    const std::vector<ALayer*> layers = session->Layers();
+    ASSERT_EQ(layers.size(), before + 1);
+    ALayer* maps = layers.back();
+    EXPECT_EQ(maps->GetLayerInfoConst().LayerTypeCode(), 32);
+    EXPECT_EQ(maps->GetName(), "Wells_field");
+
+    // The project's export now holds the maps layer's polygons as well, in
+    // a set of its own although its name makes the same file name.
+    const auto again = FreshFolder("maps-again");
+    kit::testing::AnswerFile((again / "Again.apr").string());
+    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    ASSERT_TRUE(std::filesystem::exists(again / "Wells_field_2.SHP"));
+    EXPECT_EQ(Rings(again / "Wells_field_2"), Rings(folder / "Wells_field"));
+    EXPECT_EQ(Rings(again / "Wells_field").size(), 3u);
+    EXPECT_EQ(ReadSet(again / "Wells_field"), ReadSet(folder / "Wells_field"));
+}
+
+// A break asked for in the progress dialog (as Ctrl-C asks) while the
+// import or the export runs: the project keeps its layers and no set is
+// left half written.
+TEST_F(PolyportInProject, ABreakLeavesTheProjectAndTheFolderAsTheyWere) {
+    const auto folder = FreshFolder("break");
+    kit::testing::AnswerFile((folder / "Basin.apr").string());
+    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.SHP"));
+    const std::size_t before = session->Layers().size();
+    const std::int32_t changes = document->GetChangeCount();
+
+    kit::testing::AnswerFile((folder / "Wells_field.SHP").string());
+    kit::testing::PlayScriptText("doubleclick " + Row(1) + "\nclick " + Row(1) +
+                                     "\nclick dListWindowDBox/Ok*TButton\n",
+                                 "polyport-break.script");
+    gAbortRequested = 1;
+    session->Choose(session->layer, session->FileCommand("Import Shapefile..."));
+    kit::testing::StopScript();
+    EXPECT_EQ(session->Layers().size(), before);
+    EXPECT_EQ(document->GetChangeCount(), changes);
+    EXPECT_EQ(gAbortRequested, 0);
+
+    const auto empty = FreshFolder("break-export");
+    kit::testing::AnswerFile((empty / "Basin.apr").string());
+    gAbortRequested = 1;
+    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
+}
+
+// Every record's points of a set.
+std::vector<std::vector<double>> Records(const std::filesystem::path& shp) {
+    struct Sink : ShapeSink {
+        std::vector<std::vector<double>> objects;
+        bool Progress(std::int32_t) override { return true; }
+        void Record() override {}
+        void Object(const double* xy, std::int32_t n) override { objects.emplace_back(xy, xy + 2 * n); }
+    } sink;
+    ShapeReader reader;
+    EXPECT_TRUE(reader.Open(shp.string()));
+    reader.ReadAll(nullptr, sink);
+    return sink.objects;
+}
+
+TEST_F(PolyportInProject, AMeshMixingTrianglesAndQuadrilateralsGivesNodesAndElements) {
+    auto* mesh = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->AddLayer("Mesh 1", "Mesh", nullptr));
+    ASSERT_NE(mesh, nullptr);
+    using meshtest::Node;
+    AGraphicNode* a = Node(0, 0, 1);
+    AGraphicNode* b = Node(1, 0, 2);
+    AGraphicNode* c = Node(0, 1, 3);
+    AGraphicNode* d = Node(2, 0, 4);
+    AGraphicNode* e = Node(2, 1, 5);
+    AGraphicNode* f = Node(1, 1, 6);
+    mesh->GetGraphicMesh().AddElement(meshtest::Tri(a, b, c, 1));
+    mesh->GetGraphicMesh().AddElement(new AGraphicQuadElement(b, d, e, f));
+    document->GetLayerManager()->SetCurrentLayer(mesh);
+    const auto folder = FreshFolder("mesh");
+    kit::testing::AnswerFile((folder / "Mesh.apr").string());
+    session->Choose(mesh, cmd::kFirstPlugInExport);
+
+    const auto nodes = Records(folder / "Mesh_1_nodes.SHP");
+    ASSERT_EQ(nodes.size(), 6u);
+    std::vector<std::vector<double>> sorted = nodes;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::vector<double>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}));
+    const auto elements = Records(folder / "Mesh_1_elements.SHP");
+    ASSERT_EQ(elements.size(), 2u);
+    std::vector<std::size_t> sizes;
+    for (const auto& ring : elements) {
+        sizes.push_back(ring.size() / 2);
+        // Closed and clockwise, as an outer ring is.
+        EXPECT_EQ(ring[0], ring[ring.size() - 2]);
+        EXPECT_EQ(ring[1], ring[ring.size() - 1]);
+        double area = 0.0;
+        for (std::size_t i = 0; i + 3 < ring.size(); i += 2) area += ring[i] * ring[i + 3] - ring[i + 2] * ring[i + 1];
+        EXPECT_LT(area, 0.0);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{4, 5}));
+}
+
+TEST_F(PolyportUnderXvfb, ExportedSetsComeBackOnTheMap) {
+    ALoomwrightWindow* window = document->GetMainWindow();
+    window->Show();
+    ProcessQueue();
+    AContourLayer* imported =
+        session->ExportImportExport(FreshFolder("on-display"), FreshFolder("on-display-again"));
+    ASSERT_NE(imported, nullptr);
+    // The original layer hidden, the imported one drawn in its place.
+    session->layer->SetVisible(0);
+    imported->SetVisible(1);
+    document->GetLayerManager()->SetCurrentLayer(imported);
+    document->GetLayerManager()->InvalidateDrawing();
+    ProcessQueue();
+    const kit::CairoSurface withImport = Screen();
+    imported->SetVisible(0);
+    document->GetLayerManager()->InvalidateDrawing();
+    ProcessQueue();
+    const kit::CairoSurface without = Screen();
+    EXPECT_GT(withImport.CountDifferences(without), 0) << "the imported contours are not on the map";
+    EXPECT_EQ(kit::testing::FindWindow("dListWindowDBox"), nullptr);
+}
+
+}  // namespace

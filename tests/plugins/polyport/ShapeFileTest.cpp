@@ -1,0 +1,324 @@
+// The main file and index as written and read: layouts, record lengths,
+// ring orientation, and the reading of multipart, multipatch, Z and M
+// records with and without an index, and of broken files.
+#include "plugins/polyport/ShapeReader.h"
+#include "plugins/polyport/ShapeWriter.h"
+#include "tests/plugins/polyport/PolyportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace polyporttest;
+
+// What the reader hands on.
+struct RecordingSink : ShapeSink {
+    std::vector<std::vector<double>> objects;
+    int records = 0;
+    int progress = 0;
+    int stopAfter = -1;
+    bool Progress(std::int32_t) override { return stopAfter < 0 || progress++ < stopAfter; }
+    void Record() override { ++records; }
+    void Object(const double* xy, std::int32_t n) override { objects.emplace_back(xy, xy + 2 * n); }
+};
+
+void WriteSet(const std::filesystem::path& base, const ShapeWriter& writer) {
+    ShapeStream main;
+    main.OpenForWriting(base.string() + ".shp");
+    writer.WriteMain(main);
+    main.Close();
+    ASSERT_TRUE(main.IsGood());
+    ShapeStream index;
+    index.OpenForWriting(base.string() + ".shx");
+    writer.WriteIndex(index);
+    index.Close();
+    ASSERT_TRUE(index.IsGood());
+}
+
+TEST(ShapeWriterFiles, AnEmptyItemGivesHeadersOnly) {
+    const auto folder = FreshFolder("empty-set");
+    WriteSet(folder / "empty", ShapeWriter(shapetype::kPolygon));
+    for (const char* ext : {".shp", ".shx"}) {
+        const auto bytes = Bytes(folder / (std::string("empty") + ext));
+        ASSERT_EQ(bytes.size(), 100u) << ext;
+        EXPECT_EQ(BigEndian32(bytes, 0), 9994);
+        EXPECT_EQ(BigEndian32(bytes, 24), 50) << ext;
+        EXPECT_EQ(LittleEndian32(bytes, 28), 1000);
+        EXPECT_EQ(LittleEndian32(bytes, 32), 5);
+        for (std::size_t at = 36; at < 100; at += 8) EXPECT_EQ(LittleEndianDouble(bytes, at), 0.0) << at;
+    }
+}
+
+TEST(ShapeWriterFiles, PointAndRingRecordsWithTheirIndex) {
+    const auto folder = FreshFolder("records");
+    ShapeWriter points(shapetype::kPoint);
+    points.AddPoint(1.5, -2.0);
+    points.AddPoint(3.0, 4.0);
+    WriteSet(folder / "p", points);
+    const auto shp = Bytes(folder / "p.shp");
+    const auto shx = Bytes(folder / "p.shx");
+    ASSERT_EQ(shp.size(), 100u + 2 * 28);
+    EXPECT_EQ(BigEndian32(shp, 24), 78);
+    EXPECT_EQ(BigEndian32(shp, 100), 1);
+    EXPECT_EQ(BigEndian32(shp, 104), 10);
+    EXPECT_EQ(LittleEndian32(shp, 108), 1);
+    EXPECT_EQ(LittleEndianDouble(shp, 112), 1.5);
+    EXPECT_EQ(BigEndian32(shp, 128), 2);
+    // Extent of the header.
+    EXPECT_EQ(LittleEndianDouble(shp, 36), 1.5);
+    EXPECT_EQ(LittleEndianDouble(shp, 44), -2.0);
+    EXPECT_EQ(LittleEndianDouble(shp, 52), 3.0);
+    EXPECT_EQ(LittleEndianDouble(shp, 60), 4.0);
+    ASSERT_EQ(shx.size(), 116u);
+    EXPECT_EQ(BigEndian32(shx, 24), 58);
+    EXPECT_EQ(BigEndian32(shx, 100), 50);
+    EXPECT_EQ(BigEndian32(shx, 104), 10);
+    EXPECT_EQ(BigEndian32(shx, 108), 64);
+    EXPECT_EQ(BigEndian32(shx, 112), 10);
+
+    // A closed ring of 5 vertices: content 22 + 2 + 40 words, clockwise.
+    ShapeWriter rings(shapetype::kPolygon);
+    const double clockwise[] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0};
+    rings.AddPart(clockwise, 5);
+    const double counter[] = {0, 0, 2, 0, 2, 2, 0, 2, 0, 0};
+    rings.AddPart(counter, 5);
+    WriteSet(folder / "r", rings);
+    const auto ring = Bytes(folder / "r.shp");
+    EXPECT_EQ(BigEndian32(ring, 104), 64);
+    EXPECT_EQ(LittleEndian32(ring, 144), 1);
+    EXPECT_EQ(LittleEndian32(ring, 148), 5);
+    EXPECT_EQ(LittleEndian32(ring, 152), 0);
+    // The clockwise ring as given; the counter-clockwise one turned round.
+    EXPECT_EQ(LittleEndianDouble(ring, 156 + 16), 0.0);
+    EXPECT_EQ(LittleEndianDouble(ring, 156 + 24), 1.0);
+    const std::size_t second = 100 + 8 + 128;
+    EXPECT_EQ(LittleEndianDouble(ring, second + 56 + 16), 0.0);
+    EXPECT_EQ(LittleEndianDouble(ring, second + 56 + 24), 2.0);
+    // Record extents.
+    EXPECT_EQ(LittleEndianDouble(ring, second + 12 + 16), 2.0);
+}
+
+// The records of a written file read back, with and without the index.
+TEST(ShapeReaderFiles, ReadsWhatWeWriteWithAndWithoutIndex) {
+    const auto folder = FreshFolder("roundtrip");
+    ShapeWriter lines(shapetype::kPolyline);
+    const double a[] = {0, 0, 5, 5, 10, 0};
+    const double b[] = {1, 1, 2, 2};
+    lines.AddPart(a, 3);
+    lines.AddPart(b, 2);
+    WriteSet(folder / "l", lines);
+    for (const bool withIndex : {true, false}) {
+        ShapeReader reader;
+        ASSERT_TRUE(reader.Open((folder / "l.shp").string()));
+        EXPECT_EQ(reader.ShapeType(), 3);
+        ShapeIndexReader index;
+        ASSERT_TRUE(index.Open((folder / "l.shx").string()));
+        RecordingSink sink;
+        EXPECT_EQ(reader.ReadAll(withIndex ? &index : nullptr, sink), 2);
+        ASSERT_EQ(sink.objects.size(), 2u);
+        EXPECT_EQ(sink.objects[0], std::vector<double>(a, a + 6));
+        EXPECT_EQ(sink.objects[1], std::vector<double>(b, b + 4));
+    }
+}
+
+// Little helpers that build records byte by byte.
+struct Bytes32 {
+    std::vector<std::uint8_t> b;
+    void BE(std::int32_t v) {
+        for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> s));
+    }
+    void LE(std::int32_t v) {
+        for (int s = 0; s < 32; s += 8) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> s));
+    }
+    void D(double v) {
+        std::uint8_t raw[8];
+        std::memcpy(raw, &v, 8);
+        b.insert(b.end(), raw, raw + 8);
+    }
+};
+
+// A main file of one type holding the given record contents.
+std::vector<std::uint8_t> MainFile(std::int32_t type, const std::vector<std::vector<std::uint8_t>>& contents) {
+    std::int32_t words = 50;
+    for (const auto& c : contents) words += 4 + static_cast<std::int32_t>(c.size() / 2);
+    Bytes32 f;
+    f.BE(9994);
+    for (int i = 0; i < 5; ++i) f.BE(0);
+    f.BE(words);
+    f.LE(1000);
+    f.LE(type);
+    for (int i = 0; i < 8; ++i) f.D(0.0);
+    for (std::size_t r = 0; r < contents.size(); ++r) {
+        f.BE(static_cast<std::int32_t>(r + 1));
+        f.BE(static_cast<std::int32_t>(contents[r].size() / 2));
+        f.b.insert(f.b.end(), contents[r].begin(), contents[r].end());
+    }
+    return f.b;
+}
+
+std::vector<std::uint8_t> MultiPatch(const std::vector<std::int32_t>& starts, const std::vector<std::int32_t>& types,
+                                     const std::vector<double>& xy, bool withZ) {
+    Bytes32 c;
+    c.LE(31);
+    for (int i = 0; i < 4; ++i) c.D(0.0);
+    c.LE(static_cast<std::int32_t>(starts.size()));
+    c.LE(static_cast<std::int32_t>(xy.size() / 2));
+    for (auto s : starts) c.LE(s);
+    for (auto t : types) c.LE(t);
+    for (double v : xy) c.D(v);
+    if (withZ) {
+        for (std::size_t i = 0; i < 2 + xy.size() / 2; ++i) c.D(7.0);
+    }
+    return c.b;
+}
+
+TEST(ShapeReaderFiles, MultipatchStripsAndFansBecomeClosedTriangles) {
+    const auto folder = FreshFolder("multipatch");
+    const std::vector<double> five = {0, 0, 1, 0, 0, 1, 1, 1, 0, 2};
+    // A strip, a fan, and a ring, with Z values behind the points.
+    WriteBytes(folder / "m.shp",
+               MainFile(31, {MultiPatch({0}, {0}, five, true), MultiPatch({0}, {1}, five, true),
+                             MultiPatch({0, 3}, {0, 5}, {0, 0, 1, 0, 0, 1, 5, 5, 6, 5, 5, 6, 5, 5}, false)}));
+    ShapeReader reader;
+    ASSERT_TRUE(reader.Open((folder / "m.shp").string()));
+    RecordingSink sink;
+    EXPECT_EQ(reader.ReadAll(nullptr, sink), 3);
+    ASSERT_EQ(sink.objects.size(), 3u + 3u + 1u + 1u);
+    EXPECT_EQ(sink.objects[0], (std::vector<double>{0, 0, 1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(sink.objects[1], (std::vector<double>{1, 0, 0, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(sink.objects[2], (std::vector<double>{0, 1, 1, 1, 0, 2, 0, 1}));
+    EXPECT_EQ(sink.objects[3], (std::vector<double>{0, 0, 1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(sink.objects[4], (std::vector<double>{0, 0, 0, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(sink.objects[5], (std::vector<double>{0, 0, 1, 1, 0, 2, 0, 0}));
+    EXPECT_EQ(sink.objects[6], (std::vector<double>{0, 0, 1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(sink.objects[7], (std::vector<double>{5, 5, 6, 5, 5, 6, 5, 5}));
+}
+
+TEST(ShapeReaderFiles, BrokenFilesFailWithoutReadingPastThem) {
+    const auto folder = FreshFolder("broken");
+    auto polyline = [](std::int32_t parts, std::int32_t points, std::vector<std::int32_t> starts, std::size_t doubles) {
+        Bytes32 c;
+        c.LE(3);
+        for (int i = 0; i < 4; ++i) c.D(0.0);
+        c.LE(parts);
+        c.LE(points);
+        for (auto s : starts) c.LE(s);
+        for (std::size_t i = 0; i < doubles; ++i) c.D(1.0);
+        return c.b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+    };
+    std::vector<std::uint8_t> cut = MainFile(3, {polyline(1, 2, {0}, 4)});
+    cut.resize(cut.size() - 8);
+    std::vector<std::uint8_t> wrongFamily = MainFile(3, {polyline(1, 2, {0}, 4)});
+    wrongFamily[108] = 5;
+    const Case cases[] = {
+        {"more points than the content", MainFile(3, {polyline(1, 1000000, {0}, 4)})},
+        {"negative part count", MainFile(3, {polyline(-1, 2, {}, 4)})},
+        {"part start beyond the points", MainFile(3, {polyline(2, 2, {0, 7}, 4)})},
+        {"parts out of order", MainFile(3, {polyline(2, 2, {1, 0}, 4)})},
+        {"file cut inside a record", cut},
+        {"record of another family", wrongFamily},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(folder / "b.shp", c.file);
+        ShapeReader reader;
+        ASSERT_TRUE(reader.Open((folder / "b.shp").string())) << c.what;
+        RecordingSink sink;
+        EXPECT_EQ(reader.ReadAll(nullptr, sink), ShapeReader::kParseFailed) << c.what;
+        EXPECT_TRUE(sink.objects.empty()) << c.what;
+    }
+    // Headers that are no main file.
+    std::vector<std::uint8_t> code = MainFile(3, {});
+    code[3] = 0;
+    std::vector<std::uint8_t> version = MainFile(3, {});
+    version[28] = 0;
+    version[29] = 0;
+    for (const auto& bytes : {code, version, std::vector<std::uint8_t>(60, 0)}) {
+        WriteBytes(folder / "h.shp", bytes);
+        ShapeReader reader;
+        EXPECT_FALSE(reader.Open((folder / "h.shp").string()));
+    }
+}
+
+TEST(ShapeReaderFiles, NullRecordsAndUnknownFileTypesMakeNothingButEnd) {
+    const auto folder = FreshFolder("null");
+    Bytes32 null;
+    null.LE(0);
+    Bytes32 odd;
+    odd.LE(9);
+    odd.D(1.0);
+    WriteBytes(folder / "n.shp", MainFile(9, {odd.b, null.b, odd.b}));
+    ShapeReader reader;
+    ASSERT_TRUE(reader.Open((folder / "n.shp").string()));
+    RecordingSink sink;
+    EXPECT_EQ(reader.ReadAll(nullptr, sink), 3);
+    EXPECT_TRUE(sink.objects.empty());
+    EXPECT_STREQ(ShapeReader::TypeName(9), "Unknown");
+}
+
+TEST(ShapeReaderFiles, ABreakStopsTheReading) {
+    const auto folder = FreshFolder("break");
+    ShapeWriter points(shapetype::kPoint);
+    for (int i = 0; i < 10; ++i) points.AddPoint(i, i);
+    WriteSet(folder / "p", points);
+    ShapeReader reader;
+    ASSERT_TRUE(reader.Open((folder / "p.shp").string()));
+    RecordingSink sink;
+    sink.stopAfter = 4;
+    EXPECT_EQ(reader.ReadAll(nullptr, sink), ShapeReader::kCancelled);
+    EXPECT_EQ(sink.records, 4);
+}
+
+// Sets made by GDAL: Z and M lines with and without their index, and a
+// polygon with a hole.
+TEST(ShapeReaderFiles, ReadsGdalSetsOfZAndMLinesAndHoles) {
+    if (!HaveCommand("ogr2ogr")) VELMO_SKIP_WITHOUT_TOOL() << "ogr2ogr (gdal-bin) is not installed";
+    const auto folder = FreshFolder("gdal");
+    std::ofstream(folder / "lines.csv") << "id,WKT\n"
+                                           "1,\"LINESTRING Z (0 0 1,10 0 2,10 10 3)\"\n"
+                                           "2,\"LINESTRING Z (-5 -5 0,-6 -7 0)\"\n"
+                                           "3,\"LINESTRING Z (1 2 3,4 5 6)\"\n";
+    std::ofstream(folder / "hole.csv") << "id,WKT\n"
+                                          "1,\"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))\"\n";
+    const std::string base = "cd " + Quoted(folder) + " && ogr2ogr -q -f 'ESRI Shapefile' ";
+    int status = 0;
+    std::string out = RunCommand(base + "linez.shp lines.csv -oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO -nlt LINESTRING25D", &status);
+    ASSERT_EQ(status, 0) << out;
+    out = RunCommand(base + "linem.shp lines.csv -oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO -nlt LINESTRINGM -dim XYM", &status);
+    ASSERT_EQ(status, 0) << out;
+    out = RunCommand(base + "hole.shp hole.csv -oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO", &status);
+    ASSERT_EQ(status, 0) << out;
+
+    const std::pair<const char*, std::int32_t> sets[] = {{"linez", 13}, {"linem", 23}};
+    for (const auto& [name, type] : sets) {
+        for (const bool withIndex : {true, false}) {
+            ShapeReader reader;
+            ASSERT_TRUE(reader.Open((folder / (std::string(name) + ".shp")).string())) << name;
+            EXPECT_EQ(reader.ShapeType(), type) << name;
+            ShapeIndexReader index;
+            ASSERT_TRUE(index.Open((folder / (std::string(name) + ".shx")).string()));
+            RecordingSink sink;
+            EXPECT_EQ(reader.ReadAll(withIndex ? &index : nullptr, sink), 3) << name << withIndex;
+            ASSERT_EQ(sink.objects.size(), 3u) << name << withIndex;
+            EXPECT_EQ(sink.objects[0], (std::vector<double>{0, 0, 10, 0, 10, 10})) << name;
+            EXPECT_EQ(sink.objects[1], (std::vector<double>{-5, -5, -6, -7})) << name;
+            EXPECT_EQ(sink.objects[2], (std::vector<double>{1, 2, 4, 5})) << name;
+        }
+    }
+    ShapeReader reader;
+    ASSERT_TRUE(reader.Open((folder / "hole.shp").string()));
+    RecordingSink sink;
+    EXPECT_EQ(reader.ReadAll(nullptr, sink), 1);
+    ASSERT_EQ(sink.objects.size(), 2u);
+    EXPECT_EQ(sink.objects[0].size(), 10u);
+    EXPECT_EQ(sink.objects[1].size(), 10u);
+    EXPECT_EQ(sink.objects[1][0], 2.0);
+}
+
+}  // namespace
