@@ -1,10 +1,13 @@
 #include "dialogs/ADialogServices.h"
 
+#include "dialogs/AColorsList.h"
 #include "dialogs/AExprDialog.h"
 #include "dialogs/ALayersDialog.h"
 #include "dialogs/ASearchContoursCommand.h"
 #include "dialogs/ASearchGridCommand.h"
 #include "dialogs/ASearchMeshCommand.h"
+#include "dialogs/APrefsDialog.h"
+#include "document/layers/AColorRange.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "grid/AGraphicGrid.h"
@@ -86,4 +89,25 @@ ACommand* ADialogServices::NewSearchCommand(ALayer* layer, XSelectionHandler* ow
         }
         default: return nullptr;
     }
+}
+
+// --- Preferences dialog and colour table ---
+
+bool ADialogServices::EditPreferences(AMeshDocument& document) {
+    auto* dialog = new APrefsDialog(&document);
+    dialog->OpenWindow();
+    const bool confirmed = dialog->RunModal() == 1;
+    dialog->Close(0);
+    return confirmed;
+}
+
+bool ADialogServices::EditColorTable(AColorRangeBlock& rows) {
+    auto* dialog = new ADialogBox(nullptr, 0, AColorsList::kModule, "dColorsRangeDBox");
+    dialog->OpenWindow();
+    auto* list = dynamic_cast<AColorsList*>(dialog->FindChild("Colors*ColorsList"));
+    if (list != nullptr) list->SetRanges(&rows);
+    const bool confirmed = dialog->RunModal() == 1;
+    if (confirmed && list != nullptr) rows = list->GetRows();
+    dialog->Close(0);
+    return confirmed;
 }

@@ -17,6 +17,14 @@ public:
     ACommand* NewSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind) override;
     // --- end of search commands
 
+    // --- Preferences dialog and colour table ---
+    // APrefsDialog on the project, modally.
+    bool EditPreferences(AMeshDocument& document) override;
+    // "dColorsRangeDBox" with its colour list on copies of the rows; on OK
+    // the rows become the list's.
+    bool EditColorTable(AColorRangeBlock& rows) override;
+    // --- end of preferences dialog and colour table ---
+
     // Installs the one instance (again after a test removed it).
     static void InstallOnce();
 };

@@ -1,33 +1,47 @@
-// A row of a colour table: a colour for the values between two bounds.  The
-// layer dialogs' list widget "Colors*ColorsList" shows and edits such rows;
-// until that list is built the rows are kept here as they are handed over.
+// A row of a colour table: a colour for the values between two bounds, and
+// the growable array of such rows that the colour-range dialog and its list
+// "Colors*ColorsList" work on.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "framework/AOIResource.h"
+#include "framework/base/ABlock.h"
 #include "framework/base/AObject.h"
 
-class AColor;
-
 struct AColorRange {
-    std::int32_t kind = 0;
-    // Shared with the layer's colour list: editing it edits the layer's
-    // colour.
-    AColor* color = nullptr;
+    // The kind of the row's colour as the dialog sets it; the list draws
+    // kinds 3 to 10 in the kit's ink colour.
+    std::int32_t mode = 0;
+    // A copy of the wrapper shares the kit colour: editing it edits the
+    // colour the row was made from.
+    AColor color;
     double lower = 0.0;
-    std::int32_t lowerInclusive = 1;
+    std::int32_t lowerInclusive = 0;
     double upper = 0.0;
     std::int32_t upperInclusive = 0;
 };
 
+// The rows own their colours; the storage grows by half of itself plus one
+// (exactly one more row when that much cannot be had), and its unused slots
+// hold default rows.
 class AColorRangeBlock : public AObject {
 public:
-    // Inserts the row at the index (-1 appends).
-    void InsertAt(const AColorRange& row, std::int32_t index = -1);
-    std::int32_t Count() const { return static_cast<std::int32_t>(fRows.size()); }
-    const AColorRange& operator[](std::int32_t i) const { return fRows[static_cast<std::size_t>(i)]; }
+    AColorRangeBlock() = default;
+    AColorRangeBlock(const AColorRangeBlock& other) = default;
+    // The rows become copies of the other array's.
+    AColorRangeBlock& operator=(const AColorRangeBlock& other) = default;
+
+    // Inserts a copy of the row before the index (negative: counted from
+    // the end, -1 appends); answers the new count.
+    std::int32_t InsertAt(const AColorRange& row, std::int32_t index = -1);
+    std::int32_t Count() const { return fRows.Count(); }
+    std::int32_t Capacity() const { return fRows.Capacity(); }
+    AColorRange& operator[](std::int32_t i) { return fRows[i]; }
+    const AColorRange& operator[](std::int32_t i) const { return fRows[i]; }
+    // Releases every row and the storage.
+    void FreeStorage() { fRows.Clear(); }
 
 private:
-    std::vector<AColorRange> fRows;
+    ABlock<AColorRange> fRows;
 };

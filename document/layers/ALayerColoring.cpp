@@ -330,7 +330,8 @@ void ALayer::BuildColorRanges(AColorRangeBlock& rows) {
     // A range without width has no steps: its one colour is the middle one.
     if (fColorStep == 0.0) {
         AColorRange row;
-        row.color = GetColor(kMiddleIndex);
+        if (AColor* color = GetColor(kMiddleIndex)) row.color = *color;
+        row.lowerInclusive = 1;
         row.lower = fColorMinimum;
         row.upper = fColorMaximum;
         row.upperInclusive = 1;
@@ -340,7 +341,8 @@ void ALayer::BuildColorRanges(AColorRangeBlock& rows) {
     const std::int32_t count = numtext::TruncateToInt32((fColorMaximum - fColorMinimum) / fColorStep) - 1;
     for (std::int32_t i = 0; i < count && i < CountColors(); ++i) {
         AColorRange row;
-        row.color = GetColor(i);
+        if (AColor* color = GetColor(i)) row.color = *color;
+        row.lowerInclusive = 1;
         row.lower = fColorMinimum + i * fColorStep;
         row.upper = fColorMinimum + (i + 1) * fColorStep;
         rows.InsertAt(row);
@@ -348,13 +350,8 @@ void ALayer::BuildColorRanges(AColorRangeBlock& rows) {
 }
 
 void ALayer::ColorTableDialog() {
-    // Closing the dialog frees it.
-    auto* dialog = new ADialogBox(nullptr, 0, "ColorsMod", "dColorsRangeDBox");
-    dialog->OpenWindow();
-    // The rows go to the colour-range list once that list can show them.
     AColorRangeBlock rows;
     BuildColorRanges(rows);
-    const int answer = dialog->RunModal();
-    dialog->Close(0);
-    if (answer != 0 && ColorsShown() != 0) Changed(1);
+    XLayerDocument* document = GetLayerDocument();
+    if (document != nullptr && document->EditColorTable(rows) && ColorsShown() != 0) Changed(1);
 }

@@ -1,8 +1,7 @@
 #include "document/project/ADoPrefsDialogCommand.h"
 
-#include "document/project/APrefsDialog.h"
+#include "document/project/XDialogServices.h"
 
 void ADoPrefsDialogCommand::DoIt() {
-    auto* dialog = new APrefsDialog(GetDocument());
-    RunAndClose(*dialog);
+    if (AMeshDocument* document = GetDocument()) XDialogServices::RunPreferencesDialog(*document);
 }

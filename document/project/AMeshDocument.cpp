@@ -1,4 +1,5 @@
 #include "document/project/AMeshDocument.h"
+#include "document/project/XDialogServices.h"
 
 #include <cstring>
 #include <span>
@@ -297,7 +298,6 @@ void AMeshDocument::BuildMainWindow() {
     fMainWindow->SetTitle(GetName(), GetName());
     fMainWindow->SetFrame(fMainWindowFrame.x, fMainWindowFrame.y, fMainWindowFrame.width, fMainWindowFrame.height);
     constexpr int kEveryNotification = AOIWidget::kChildAsk | AOIWidget::kChildClick | AOIWidget::kChildDoubleClick;
-    fMainWindow->SetChildHandler("A*LayersCBox", this, &AMeshDocument::OnLayerListChoice, kEveryNotification);
     fMainWindow->SetChildHandler("Time*TField", this, &AMeshDocument::OnTimeField, kEveryNotification);
     fToolManager = new AToolManager(this);
     AScroller* view = GetDrawingScroller();
@@ -331,6 +331,9 @@ void AMeshDocument::BindLayerManager(AScroller* view) {
     fLayerManager->SetDocument(this);
     fLayerManager->SetDrawingView(view);
     fLayerManager->SetToolManager(fToolManager);
+    // The window's layer choice follows the layers (again after a revert,
+    // which brings a new manager).
+    if (AOIWidget* layerChoice = FindNamedWindow("A*LayersCBox")) fLayerManager->AddDependent(layerChoice);
 }
 
 void AMeshDocument::BindRootAndTime() {
@@ -448,6 +451,8 @@ int AMeshDocument::IncludeInDrawingArea(const ARealRect& rect, int flag) {
     }
     return changed;
 }
+
+bool AMeshDocument::EditColorTable(AColorRangeBlock& rows) { return XDialogServices::RunColorTable(rows); }
 
 AIcon* AMeshDocument::GetObjectIcon(std::int32_t number) const {
     const auto& set = fLargeIcons != 0 ? fLargeIconSet : fSmallIcons;

@@ -111,15 +111,11 @@ public:
     void SetUpMenus() override;
     // Control (or Alt) with Up or Down steps to the previous or next layer.
     int DoKeyCommand(int character, int keyCode, int modifiers) override;
-    // "A*LayersCBox": a layer becomes current (a group only beeps); its
-    // special entries open the list of visible layers or the layers dialog.
-    virtual void OnLayerListChoice(AOIWidget* child, std::intptr_t value);
     // "Time*TField": Return or Enter makes the typed time the current one.
     virtual void OnTimeField(AOIWidget* child, std::intptr_t value);
     virtual void OnUpLayer(AOIWidget* child, std::intptr_t value);
     virtual void OnDownLayer(AOIWidget* child, std::intptr_t value);
     virtual void OnLayersButton(AOIWidget* child, std::intptr_t value);
-    virtual void OnLayerChoice(AOIWidget* child, std::intptr_t value);
     // Opens or closes the colour panel; the lever shows pressed for 200 ms
     // of the kit clock first.
     virtual void OnColorsLever(AOIWidget* child, std::intptr_t value);
@@ -189,6 +185,8 @@ public:
     void IncludeInDrawing(const ARealRect& area, int) override { IncludeInDrawingArea(area, 0); }
     void NotifyPlugInObjects(ALayer* layer, std::int32_t count, void* const* objects,
                              std::int32_t event) override;
+    // The colour table dialog of the dialog services.
+    bool EditColorTable(AColorRangeBlock& rows) override;
 
     // --- What the framework's views and tools ask ---
     AScroller* GetDrawingScroller() override;

@@ -24,7 +24,6 @@
 #include "document/commands/ExportByTemplateMaker.h"
 #include "expression/XPlugInHost.h"
 #include "framework/AApplication.h"
-#include "framework/ACBoxView.h"
 #include "framework/AIButton.h"
 #include "framework/AListWindow.h"
 #include "framework/AMenuManager.h"
@@ -47,9 +46,6 @@
 
 namespace {
 
-// The special entries of "A*LayersCBox".
-constexpr std::intptr_t kMoreLayersEntry = -3;
-constexpr std::intptr_t kLayersDialogEntry = -2;
 // How long the colour lever shows pressed, in milliseconds of the kit clock.
 constexpr std::int64_t kLeverPressMillisecs = 200;
 // The lever's looks: released with the panel closed, pressed, held open.
@@ -116,7 +112,6 @@ void AMeshDocument::BindControls() {
     };
     for (const auto& h : handlers) fMainWindow->SetChildHandler(h.child, this, h.handler, h.kinds);
     UpdateColorPanels();
-    fMainWindow->SetChildHandler("Layers*CBox", this, &AMeshDocument::OnLayerChoice, kClick);
     fMainWindow->SetChildHandler("Colors*Palet", this, &AMeshDocument::OnPaletteChoice, kClick);
     fMainWindow->SetChildHandler("DXF*Palet", this, &AMeshDocument::OnPaletteChoice, kClick);
 }
@@ -328,42 +323,6 @@ int AMeshDocument::DoKeyCommand(int character, int keyCode, int modifiers) {
 
 // --- The controls ---
 
-void AMeshDocument::OnLayerListChoice(AOIWidget* child, std::intptr_t) {
-    auto* combo = dynamic_cast<ACBoxView*>(child);
-    if (combo == nullptr || fLayerManager == nullptr) return;
-    const std::intptr_t data = combo->GetChosenClientData();
-    ALayer* layer = nullptr;
-    if (data == kMoreLayersEntry) {
-        std::vector<std::string> names;
-        for (std::int32_t i = 0; i < fLayerManager->CountLayers(); ++i) {
-            const std::string name = fLayerManager->GetLayer(i)->GetName();
-            if (fLayerManager->IsLayerNamedVisible(name)) names.push_back(name);
-        }
-        std::string chosen;
-        std::int32_t index = -1;
-        auto* list = new AListWindow(names, 0);
-        if (list->RunForChoice(chosen, index) == 0) {
-            combo->SelectByClientData(reinterpret_cast<std::intptr_t>(fLayerManager->GetCurrentLayer()));
-            return;
-        }
-        layer = fLayerManager->FindLayerByName(chosen);
-    } else if (data == kLayersDialogEntry) {
-        PostCommand(new ADoLayersDialogCommand(cmd::kLayersDialog, this));
-        return;
-    } else if (data > 0) {
-        layer = reinterpret_cast<ALayer*>(data);
-    }
-    if (layer == nullptr) return;
-    ALayer* current = fLayerManager->GetCurrentLayer();
-    if (layer != current) fLayerManager->InvalidateDrawing();
-    if (!layer->GetLayerInfoConst().Kind().selectable) {
-        DSPLY_Beep();
-        fLayerManager->SetCurrentLayer(current);
-        return;
-    }
-    fLayerManager->SetCurrentLayer(layer);
-}
-
 void AMeshDocument::OnTimeField(AOIWidget* child, std::intptr_t) {
     const int key = EVENT_KbUserGetCode();
     if (key != kit::kKeyReturn && key != kit::kKeyEnter) return;
@@ -386,14 +345,6 @@ void AMeshDocument::OnDownLayer(AOIWidget*, std::intptr_t value) {
 void AMeshDocument::OnLayersButton(AOIWidget*, std::intptr_t value) {
     if (value != kit::kNfyButtonActivate) return;
     PostCommand(new AShowLayersWindowCommand(cmd::kLayersWindow, this, fLayersWindowOpen == 0));
-}
-
-void AMeshDocument::OnLayerChoice(AOIWidget* child, std::intptr_t) {
-    auto* combo = dynamic_cast<ACBoxView*>(child);
-    if (combo == nullptr || fLayerManager == nullptr) return;
-    ALayer* layer = fLayerManager->FindLayerByName(combo->GetChosenLabel());
-    if (layer != nullptr && layer != fLayerManager->GetCurrentLayer()) fLayerManager->SetCurrentLayer(layer);
-    if (AScroller* view = GetDrawingScroller()) view->TakeFocus();
 }
 
 void AMeshDocument::OnColorsLever(AOIWidget*, std::intptr_t) {

@@ -31,3 +31,13 @@ ACommand* XDialogServices::NewSearchCommand(ALayer*, XSelectionHandler*, std::in
 ACommand* XDialogServices::MakeSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind) {
     return gServices != nullptr ? gServices->NewSearchCommand(layer, owner, layerKind) : nullptr;
 }
+
+// --- Preferences dialog and colour table ---
+
+bool XDialogServices::RunPreferencesDialog(AMeshDocument& document) {
+    return gServices != nullptr && gServices->EditPreferences(document);
+}
+
+bool XDialogServices::RunColorTable(AColorRangeBlock& rows) {
+    return gServices != nullptr && gServices->EditColorTable(rows);
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 class ACommand;
+class AColorRangeBlock;
 class ADataHandler;
 class ADialogBox;
 class ALayer;
@@ -56,6 +57,16 @@ public:
     // The installed services' command, or null without them.
     static ACommand* MakeSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind);
     // --- end of search commands ---
+    // --- Preferences dialog and colour table ---
+    // The preferences dialog on the project; true when it ended with OK (the
+    // project then holds what the user chose).  Without services: false.
+    virtual bool EditPreferences(AMeshDocument&) { return false; }
+    // The colour table dialog on the rows; true when it ended with OK (the
+    // rows then hold what the user made of them).  Without services: false.
+    virtual bool EditColorTable(AColorRangeBlock&) { return false; }
+    static bool RunPreferencesDialog(AMeshDocument& document);
+    static bool RunColorTable(AColorRangeBlock& rows);
+    // --- end of preferences dialog and colour table ---
 
     // The installed services, or null.
     static XDialogServices* Installed();

@@ -211,13 +211,16 @@ TEST_F(LayerCommandsTest, TheColourTableHasARowPerStepButTheLast) {
     layer->BuildColorRanges(rows);
     ASSERT_EQ(rows.Count(), 49);
     EXPECT_DOUBLE_EQ(rows[48].upper, 98.0);
-    EXPECT_EQ(rows[0].color, layer->GetColor(0));
+    EXPECT_EQ(rows[0].color.Get(), layer->GetColor(0)->Get());
+    EXPECT_EQ(rows[0].lowerInclusive, 1);
+    EXPECT_EQ(rows[0].upperInclusive, 0);
     // A range without width has no step to divide by: one row.
     layer->SetColorRange(5.0, 5.0);
     AColorRangeBlock single;
     layer->BuildColorRanges(single);
     ASSERT_EQ(single.Count(), 1);
-    EXPECT_EQ(single[0].color, layer->GetColor(25));
+    EXPECT_EQ(single[0].color.Get(), layer->GetColor(25)->Get());
+    EXPECT_EQ(single[0].upperInclusive, 1);
 }
 
 TEST_F(LayerCommandsTest, AnImportFileThatDoesNotOpenIsNamedAndChangesNothing) {

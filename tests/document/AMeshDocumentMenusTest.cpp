@@ -14,7 +14,6 @@
 #include "framework/base/AErrorState.h"
 #include "kit/core/err.h"
 #include "pluginapi/PlugInInterface.h"
-#include "framework/ACBoxView.h"
 #include "framework/AMenuManager.h"
 #include "framework/AOIPalette.h"
 #include "framework/AScroller.h"
@@ -222,28 +221,6 @@ TEST_F(DocumentMenusTest, TheShowHideListLeavesOutTheCurrentLayer) {
     EXPECT_EQ(density->IsVisible(), 0);
 }
 
-TEST_F(DocumentMenusTest, AGroupChosenInTheLayerListOnlyBeeps) {
-    ALayer* current = manager->GetCurrentLayer();
-    ALayer* group = manager->AddLayer("Folder", "Group", nullptr);
-    ALayer* other = manager->GetLayer(manager->FindSelectableLayer(manager->IndexOfLayer(current), 1, 0));
-    ASSERT_NE(other, nullptr);
-    // The list's own wrapper comes with the layer dialogs; a plain combo box
-    // wrapper stands in for it.
-    kit::Widget* list = kit::testing::FindChild(window->GetKitWindow(), "A*LayersCBox");
-    ASSERT_NE(list, nullptr);
-    auto* combo = new ACBoxView(document.get(), window, list);
-    combo->AddItem("Folder", reinterpret_cast<std::intptr_t>(group), -1);
-    combo->AddItem(other->GetName(), reinterpret_cast<std::intptr_t>(other), -1);
-    const int beeps = kit::testing::Beeps();
-    combo->SelectByClientData(reinterpret_cast<std::intptr_t>(group));
-    combo->ItemChosen(reinterpret_cast<std::intptr_t>(group), 0, "Folder", kit::kNfyPress);
-    EXPECT_EQ(kit::testing::Beeps(), beeps + 1);
-    EXPECT_EQ(manager->GetCurrentLayer(), current);
-    combo->SelectByClientData(reinterpret_cast<std::intptr_t>(other));
-    combo->ItemChosen(reinterpret_cast<std::intptr_t>(other), 1, other->GetName(), kit::kNfyPress);
-    EXPECT_EQ(manager->GetCurrentLayer(), other);
-}
-
 TEST_F(DocumentMenusTest, ZoomToFitWithoutExtentBeeps) {
     AScaleManager* scale = document->GetProjectScaleManager();
     ASSERT_NE(scale->SetDrawingArea(ARealRect(0.0, 0.0, 1e-9, 1e-9)), 0);
@@ -305,12 +282,12 @@ TEST_F(DocumentMenusTest, TheLayersWindowOpensOnce) {
     EXPECT_EQ(document->ForwardToLayersWindow(std::intptr_t{0}), manager->CountLayers());
 }
 
-TEST_F(DocumentMenusTest, TheLayersAndPreferencesDialogsEndWithOk) {
+TEST_F(DocumentMenusTest, TheLayersDialogEndsWithOk) {
     const std::vector<std::string> names = LayerNames();
     const struct {
         std::int32_t number;
         const char* dialog;
-    } cases[] = {{cmd::kLayersDialog, "LayersDialogBox"}, {cmd::kPreferences, "PreferencesDialogBox"}};
+    } cases[] = {{cmd::kLayersDialog, "LayersDialogBox"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
         kit::testing::PlayScriptText(std::string("click ") + c.dialog + "/Ok*TButton\n", "dialog.script");

@@ -60,7 +60,7 @@ std::vector<NamedWindow> NamedWindows() {
         {"LoomwrightMod",
          "MainWin",
          {"A*Scroller",          "A*SOver",
-          "A*LayersCBox",        "Layers*CBox",
+          "A*LayersCBox",
           "Time*Panel",          "Time*TField",
           "Status*TArea",        "InfoRuler0*TArea",
           "InfoRuler*TArea",     "TBar*Toolbar",

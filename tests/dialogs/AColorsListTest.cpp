@@ -1,0 +1,282 @@
+// The colour table's list and its rows: the texts of the columns, the bounds
+// typed in place, the swatch column's colours and menu, the growth of the
+// rows' array, and the dialog run through the dialog services.
+#include "dialogs/ADialogServices.h"
+#include "dialogs/AColorsList.h"
+#include "document/layers/AColorRange.h"
+#include "document/project/XDialogServices.h"
+#include "framework/ADialogBox.h"
+#include "framework/AOIResource.h"
+#include "framework/APopUpMenu.h"
+#include "framework/base/NumberText.h"
+#include "kit/testing/Capture.h"
+#include "kit/objects/wgt.h"
+#include "kit/testing/testing.h"
+#include "kit/widgets/lbox.h"
+#include "tests/dialogs/ListClicks.h"
+#include "tests/document/NewProjectFixture.h"
+#include "tests/export/EditorTestSupport.h"
+#include "tests/framework/WindowsTestSupport.h"
+#include "tests/support/StoredSnapshots.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+AColorRange Range(std::int32_t mode, const AColor& color, double lower, std::int32_t lowerIn, double upper,
+                  std::int32_t upperIn) {
+    AColorRange row;
+    row.mode = mode;
+    row.color = color;
+    row.lower = lower;
+    row.lowerInclusive = lowerIn;
+    row.upper = upper;
+    row.upperInclusive = upperIn;
+    return row;
+}
+
+AColor Rgb(std::uint16_t r, std::uint16_t g, std::uint16_t b) {
+    AColor color = AColor::AColorNew();
+    color.SetRgb(r, g, b);
+    return color;
+}
+
+class ColorsListTest : public windows_test::WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        ADialogServices::InstallOnce();
+        red = Rgb(0xFFFF, 0, 0);
+    }
+    void TearDown() override {
+        if (dialog != nullptr) dialog->Close(0);
+        WindowsTest::TearDown();
+    }
+    AColorsList& Open(AColorRangeBlock& rows) {
+        dialog = new ADialogBox(nullptr, 0, "ColorsMod", "dColorsRangeDBox");
+        dialog->OpenWindow();
+        list = dynamic_cast<AColorsList*>(dialog->FindChild("Colors*ColorsList"));
+        EXPECT_NE(list, nullptr);
+        list->SetRanges(&rows);
+        dialog->Show();
+        kit::testing::Drain();
+        return *list;
+    }
+    std::string Text(int col, int row) {
+        LBOX_GoColRow(list->GetKitWidget(), col, row);
+        return list->GetCurrentText(ACell{static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)});
+    }
+    void Type(int col, int row, const std::string& text) {
+        LBOX_GoColRow(list->GetKitWidget(), col, row);
+        list->SetCurrentText(ACell{static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)}, text);
+    }
+
+    AColor red;
+    ADialogBox* dialog = nullptr;
+    AColorsList* list = nullptr;
+};
+
+TEST_F(ColorsListTest, ARowReadsAsItsBoundsAndComparisons) {
+    AColorRangeBlock rows;
+    rows.InsertAt(Range(1, red, 0.0, 1, 10.0, 0));
+    rows.InsertAt(Range(1, red, -2.5, 0, 1e7, 1));
+    Open(rows);
+    EXPECT_EQ(LBOX_GetUsedRows(list->GetKitWidget()), 2);
+    const std::vector<std::string> first = {Text(2, 1), Text(3, 1), Text(4, 1), Text(5, 1)};
+    EXPECT_EQ(first, (std::vector<std::string>{"        0", "<=", "<", "       10"}));
+    const std::vector<std::string> second = {Text(2, 2), Text(3, 2), Text(4, 2), Text(5, 2)};
+    EXPECT_EQ(second, (std::vector<std::string>{"     -2.5", "<", "<=", "    1e+07"}));
+    EXPECT_EQ(Text(1, 1), "");
+    for (int col = 1; col <= 5; ++col) {
+        const ACell cell{static_cast<std::int16_t>(col), 1};
+        EXPECT_EQ(list->IsCellEditable(cell), col == 2 || col == 5 ? 1 : 0) << col;
+        EXPECT_EQ(list->HasCurrentText(cell), col >= 2) << col;
+    }
+}
+
+// Only the bounds take typed text, and only text that reads as a number;
+// the list edits its own copy of the rows.
+TEST_F(ColorsListTest, TypedBoundsChangeTheListsCopyOnly) {
+    AColorRangeBlock rows;
+    rows.InsertAt(Range(1, red, 0.0, 1, 10.0, 0));
+    Open(rows);
+    const struct {
+        int col;
+        const char* text;
+        double lower;
+        double upper;
+    } cases[] = {{5, "2.5", 0.0, 2.5}, {3, "7", 0.0, 2.5}, {2, "abc", 0.0, 2.5}, {2, "-1.25e1", -12.5, 2.5},
+                 {4, "<=", -12.5, 2.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Type(c.col, 1, c.text);
+        EXPECT_DOUBLE_EQ(list->GetRows()[0].lower, c.lower);
+        EXPECT_DOUBLE_EQ(list->GetRows()[0].upper, c.upper);
+        EXPECT_EQ(list->GetRows()[0].upperInclusive, 0);
+    }
+    EXPECT_DOUBLE_EQ(rows[0].upper, 10.0);
+}
+
+// Colour kinds 3 to 10 draw their swatch in the kit's ink colour whatever
+// the row's own colour; the others in the row's colour.
+TEST_F(ColorsListTest, InkModesDrawTheSwatchInKitColourThree) {
+    AColorRangeBlock rows;
+    rows.InsertAt(Range(1, red, 0, 1, 1, 0));
+    rows.InsertAt(Range(4, red, 1, 1, 2, 0));
+    rows.InsertAt(Range(1, AColor::AColorById(3), 2, 1, 3, 0));
+    rows.InsertAt(Range(11, red, 3, 1, 4, 0));
+    Open(rows);
+    const kit::CairoSurface shot = kit::testing::CaptureWindow(dialog->GetKitWindow());
+    ASSERT_FALSE(shot.IsNull());
+    const auto swatch = [&](int row) {
+        LBOX_GoColRow(list->GetKitWidget(), 1, row);
+        kit::Rect cell, clip;
+        LBOX_CurQueryRects(list->GetKitWidget(), cell, clip);
+        kit::Point at{static_cast<std::int16_t>(cell.x + 8), static_cast<std::int16_t>(cell.y + 8)};
+        WGT_ConvertWgtToAbs(list->GetKitWidget(), at);
+        kit::Point origin{0, 0};
+        WGT_ConvertWgtToAbs(dialog->GetKitWindow(), origin);
+        return shot.Pixel(at.x - origin.x, at.y - origin.y);
+    };
+    EXPECT_EQ(swatch(1), 0xFFFF0000u);
+    EXPECT_EQ(swatch(2), swatch(3));
+    EXPECT_NE(swatch(2), swatch(1));
+    EXPECT_EQ(swatch(4), swatch(1));
+}
+
+TEST_F(ColorsListTest, AClickOnTheSwatchOpensTheColourMenu) {
+    AColorRangeBlock rows;
+    rows.InsertAt(Range(1, red, 0, 1, 1, 0));
+    Open(rows);
+    const std::size_t before = kit::testing::PopUps().size();
+    dialogstest::ClickCell(list->GetKitWidget(), 2, 1, 4, false);
+    EXPECT_EQ(kit::testing::PopUps().size(), before);
+    kit::testing::ChoosePopUp("Colour...");
+    dialogstest::ClickCell(list->GetKitWidget(), 1, 1, 4, false);
+    ASSERT_EQ(kit::testing::PopUps().size(), before + 1);
+    EXPECT_EQ(kit::testing::PopUps().back().labels, (std::vector<std::string>{"No Colour", "Colour...", "Gradient"}));
+    EXPECT_EQ(list->GetColorMenu()->GetChosenLabel(), "Colour...");
+    EXPECT_EQ(LBOX_CurQueryCell(list->GetKitWidget()), (kit::Cell{1, 1}));
+}
+
+TEST(ColorRangeBlock, InsertsCountFromTheEndAndShiftTheRowsAfter) {
+    const struct {
+        std::int32_t index;
+        std::vector<double> lowers;
+    } cases[] = {{-1, {1, 2, 3, 9}}, {0, {9, 1, 2, 3}}, {1, {1, 9, 2, 3}}, {-2, {1, 2, 9, 3}}, {-3, {1, 9, 2, 3}},
+                 {7, {1, 2, 3, 9}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        AColorRangeBlock rows;
+        for (double lower : {1.0, 2.0, 3.0}) rows.InsertAt(Range(0, AColor(), lower, 0, 0, 0));
+        EXPECT_EQ(rows.InsertAt(Range(0, AColor(), 9.0, 0, 0, 0), c.index), 4);
+        std::vector<double> lowers;
+        for (std::int32_t i = 0; i < rows.Count(); ++i) lowers.push_back(rows[i].lower);
+        EXPECT_EQ(lowers, c.lowers);
+    }
+}
+
+TEST(ColorRangeBlock, GrowsByHalfPlusOneAndCopiesItsColours) {
+    AColorRangeBlock rows;
+    std::vector<std::int32_t> capacities;
+    for (int i = 0; i < 8; ++i) {
+        rows.InsertAt(Range(i, AColor::AColorById(i % 4), i, 0, 0, 0));
+        capacities.push_back(rows.Capacity());
+    }
+    EXPECT_EQ(capacities, (std::vector<std::int32_t>{1, 2, 4, 4, 7, 7, 7, 11}));
+    // The slots beyond the count hold default rows.
+    EXPECT_EQ(rows.Count(), 8);
+    AColorRangeBlock copy;
+    copy = rows;
+    ASSERT_EQ(copy.Count(), 8);
+    EXPECT_EQ(copy[5].mode, 5);
+    EXPECT_EQ(copy[5].color.Get(), rows[5].color.Get());
+    copy.FreeStorage();
+    EXPECT_EQ(copy.Count(), 0);
+    EXPECT_EQ(copy.Capacity(), 0);
+    EXPECT_EQ(rows.Count(), 8);
+}
+
+// Through the dialog services: OK gives back the list's rows, Cancel
+// leaves the caller's.
+TEST_F(ColorsListTest, TheDialogGivesBackTheEditedRowsOnOkOnly) {
+    for (const char* button : {"Cancel*TButton", "Ok*TButton"}) {
+        SCOPED_TRACE(button);
+        AColorRangeBlock rows;
+        rows.InsertAt(Range(1, red, 0.0, 1, 10.0, 0));
+        editortest::Steps user;
+        user.steps = {[button] {
+            ADialogBox* table = editortest::OpenDialog("dColorsRangeDBox");
+            ASSERT_NE(table, nullptr);
+            auto* colours = dynamic_cast<AColorsList*>(table->FindChild("Colors*ColorsList"));
+            ASSERT_NE(colours, nullptr);
+            LBOX_GoColRow(colours->GetKitWidget(), 5, 1);
+            colours->SetCurrentText(ACell{5, 1}, "4");
+            kit::testing::Click(table->FindChild(button)->GetKitWidget());
+        }};
+        kit::SetInputSupplier(&user);
+        const bool confirmed = XDialogServices::RunColorTable(rows);
+        kit::SetInputSupplier(nullptr);
+        EXPECT_TRUE(user.AllTaken());
+        EXPECT_EQ(confirmed, std::string(button) == "Ok*TButton");
+        ASSERT_EQ(rows.Count(), 1);
+        EXPECT_DOUBLE_EQ(rows[0].upper, confirmed ? 4.0 : 10.0);
+        EXPECT_EQ(rows[0].color.Get(), red.Get());
+    }
+}
+
+TEST_F(ColorsListTest, LooksAsStored) {
+    AColorRangeBlock rows;
+    rows.InsertAt(Range(1, red, 0.0, 1, 10.0, 0));
+    rows.InsertAt(Range(1, Rgb(0, 0x8000, 0xFFFF), 10.0, 1, 20.5, 1));
+    rows.InsertAt(Range(4, red, 20.5, 0, 1e6, 0));
+    Open(rows);
+    const std::string shot = testing::TempDir() + "colour-table.png";
+    kit::testing::SaveWindowPng(dialog->GetKitWindow(), shot);
+    testsupport::ExpectLikeStored(shot, "dialogs/snapshots/ColourTable.png");
+}
+
+}  // namespace
+
+namespace {
+
+class LayerColourTableTest : public projecttest::NewProjectTest {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        ADialogServices::InstallOnce();
+    }
+};
+
+// A layer's colour table opens on one row per step of its colour scale.
+TEST_F(LayerColourTableTest, ALayersTableShowsItsColourSteps) {
+    ALayer* layer = document->GetLayerManager()->FindLayerByName("Density");
+    ASSERT_NE(layer, nullptr);
+    AColorRangeBlock expected;
+    layer->BuildColorRanges(expected);
+    ASSERT_GT(expected.Count(), 1);
+    int shownRows = 0;
+    std::string firstUpper;
+    editortest::Steps user;
+    user.steps = {[&] {
+        ADialogBox* table = editortest::OpenDialog("dColorsRangeDBox");
+        ASSERT_NE(table, nullptr);
+        auto* colours = dynamic_cast<AColorsList*>(table->FindChild("Colors*ColorsList"));
+        ASSERT_NE(colours, nullptr);
+        shownRows = LBOX_GetUsedRows(colours->GetKitWidget());
+        LBOX_GoColRow(colours->GetKitWidget(), AColorsList::kUpperColumn, 1);
+        firstUpper = colours->GetCurrentText(ACell{AColorsList::kUpperColumn, 1});
+        kit::testing::Click(table->FindChild("Cancel*TButton")->GetKitWidget());
+    }};
+    kit::SetInputSupplier(&user);
+    layer->ColorTableDialog();
+    kit::SetInputSupplier(nullptr);
+    EXPECT_TRUE(user.AllTaken());
+    EXPECT_EQ(shownRows, expected.Count());
+    EXPECT_EQ(firstUpper, numtext::PrintGeneral(expected[0].upper, 9, 6));
+}
+
+}  // namespace
