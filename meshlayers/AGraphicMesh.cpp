@@ -390,6 +390,21 @@ void AGraphicMesh::DropHalfElement(AGraphicElement* half) {
     }
 }
 
+bool AGraphicMesh::UsesNodeOfAnotherMesh(AGraphicElement* handle) const {
+    const AElement* element = handle->GetElement();
+    for (std::int16_t i = 0; i < element->NodeCount(); ++i) {
+        const AGraphicNode* node = handle->GetGraphicNode(i);
+        if (node == nullptr) continue;
+        // A node knows its place in its mesh, not which mesh that is.
+        const std::int32_t slot = node->MeshSlot();
+        const std::vector<AGraphicNode*>& own = nodes_.Items();
+        if (slot >= 0 && (static_cast<std::size_t>(slot) >= own.size() || own[static_cast<std::size_t>(slot)] != node)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void AGraphicMesh::Read(AStream& stream) {
     const int version = stream.GetVersion().DataVersion();
     bool present = true;
@@ -401,6 +416,12 @@ void AGraphicMesh::Read(AStream& stream) {
             AGraphicElement* handle = nullptr;
             ReadOwnedObjectRef(stream, handle, [this](AGraphicElement* half) { DropHalfElement(half); });
             if (handle == nullptr) AStream::FailBadFormat();
+            // A node of another mesh would be deleted with that mesh while
+            // this one still uses it.
+            if (UsesNodeOfAnotherMesh(handle)) {
+                DropHalfElement(handle);
+                AStream::FailBadFormat();
+            }
             AddElement(handle);
         }
     }

@@ -294,6 +294,9 @@ public:
 private:
     // An element whose body failed goes, with the nodes that only it held.
     void DropHalfElement(AGraphicElement* half);
+    // Whether the element read holds a node that some element outside this
+    // mesh holds too.
+    bool UsesNodeOfAnotherMesh(AGraphicElement* handle) const;
     struct NodeTraits {
         static bool Less(const AGraphicNode* a, const AGraphicNode* b);
         static std::int32_t Slot(const AGraphicNode* node) { return node->MeshSlot(); }
