@@ -25,8 +25,8 @@ void ParseLine(std::string_view line, AStringBlock& names, AStringBlock& typeNam
                AStringBlock& valueTexts) {
     constexpr std::size_t npos = std::string_view::npos;
     const std::size_t equals = line.find('=');
-    // A comment may be indented.
-    const std::size_t first = line.find_first_not_of(" \t");
+    // A comment may be indented, by the blanks that names lose.
+    const std::size_t first = line.find_first_not_of(" \t\r");
     if (equals == npos || first == npos || line[first] == '#') return;
     const std::size_t open = line.find('[');
     const std::size_t close = line.find(']');

@@ -34,6 +34,8 @@ TEST(GlobalVariablesTextTest, LinesReadAsNameTypeLayerAndValue) {
         // An indented comment is a comment: a variable " #x" would otherwise
         // be written back as "#x", a comment, and lost on the next read.
         {" #x = 1\n\t# y = 2\nx# = 3", "x#|Real|No Layer|3\n"},
+        // A carriage return before the mark is a blank too.
+        {"\r# z = 4\n\r\t#w = 5\nv = 6", "v|Real|No Layer|6\n"},
         {"a]b = 1\nc = d]", "c|Real|No Layer|d]\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Parsed(c.text), c.variables) << c.text;
