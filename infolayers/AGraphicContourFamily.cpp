@@ -321,7 +321,13 @@ void AGraphicContourFamily::Read(AStream& stream) {
             AGraphicContour* owner = nullptr;
             ::ReadObjectRef(stream, owner);
             AContour* contour = GetContour(i);
-            if (owner != nullptr && (owner == contour || !IsMember(owner))) AStream::FailBadFormat();
+            if (owner != nullptr && !IsMember(owner)) {
+                // An owner that this very reference brought in belongs to
+                // nobody; one of another family stays with it.
+                if (stream.LastReferenceCreated()) delete owner;
+                AStream::FailBadFormat();
+            }
+            if (owner == contour) AStream::FailBadFormat();
             contour->SetParent(owner);
         }
         MarkDirty();

@@ -496,6 +496,7 @@ AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place, bool 
     XSaveable* object = nullptr;
     std::int32_t id = 0;
     if (stream.ReadObjectRef(object, id) == 0) {
+        stream.SetLastReferenceCreated(false);
         // An object read before: an owner may take it only when no other
         // owner has, and it is not its own.
         if (owned && !stream.ClaimObject(object)) AStream::FailBadFormat();
@@ -520,6 +521,8 @@ AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place, bool 
     char mark = 0;
     stream.ReadChar(mark);
     if (mark != '*') AStream::FailBadEndMark();
+    // The body's own references said otherwise.
+    stream.SetLastReferenceCreated(true);
     return stream;
 }
 

@@ -107,6 +107,10 @@ public:
     // before under that id; answers 1 with the object null for a new id.
     virtual int ReadObjectRef(XSaveable*& object, std::int32_t& id);
     virtual void RegisterReadObject(std::int32_t id, XSaveable* object);
+    // Whether the last reference read brought in a new object (its body
+    // followed) rather than naming one read before or none.
+    bool LastReferenceCreated() const { return lastReferenceCreated_; }
+    void SetLastReferenceCreated(bool created) { lastReferenceCreated_ = created; }
     // An owner takes the object read: false when another owner has taken it
     // already, or when it is the object whose body is being read (it would
     // own itself).  Owners read through ReadOwnedObjectRef.
@@ -180,6 +184,7 @@ private:
     AVersion header_;
     std::unordered_map<const XSaveable*, std::int32_t> writtenObjects_;
     std::unordered_map<std::int32_t, XSaveable*> readObjects_;
+    bool lastReferenceCreated_ = false;
     std::unordered_set<const XSaveable*> claimedObjects_;
     std::unordered_set<const XSaveable*> bodiesBeingRead_;
     std::int32_t mode_ = kNoMode;
