@@ -35,8 +35,21 @@ ALayersCBox::ALayersCBox(ACommandHandler* nextHandler, AView* superView, kit::Wi
 }
 
 ALayerManager* ALayersCBox::GetLayerManager() {
-    if (fDocument != nullptr && fDocument->GetLayerManager() != nullptr) fLayerManager = fDocument->GetLayerManager();
+    // A project's manager goes while the project is read again (Revert):
+    // only the document knows whether there is one.
+    if (fDocument != nullptr) return fDocument->GetLayerManager();
     return fLayerManager;
+}
+
+ALayer* ALayersCBox::LayerOfItem(std::intptr_t clientData) {
+    // The items hold layers of the manager they were built from; until the
+    // box is built again they may name layers that are gone.
+    ALayerManager* manager = GetLayerManager();
+    const auto* wanted = reinterpret_cast<const ALayer*>(clientData);
+    for (std::int32_t i = 0; manager != nullptr && wanted != nullptr && i < manager->CountLayers(); ++i) {
+        if (manager->GetLayer(i) == wanted) return manager->GetLayer(i);
+    }
+    return nullptr;
 }
 
 void ALayersCBox::Update(std::int32_t what, AObject* sender, AChangeData) {
@@ -56,7 +69,7 @@ std::string ALayersCBox::ItemText(std::intptr_t clientData, int) {
         case kSeparatorItem: return kSeparatorText;
         default: break;
     }
-    const auto* layer = reinterpret_cast<const ALayer*>(clientData);
+    const ALayer* layer = LayerOfItem(clientData);
     if (layer == nullptr) return std::string();
     std::string name = layer->GetName();
     if (name.size() > kLongestName) name = name.substr(0, kCutName) + "...";
@@ -106,7 +119,7 @@ void ALayersCBox::ItemChosen(std::intptr_t clientData, int index, const std::str
                 PostCommand(new (std::nothrow) ADoLayersDialogCommand(cmd::kLayersDialog, fDocument));
             return;
         case kMoreLayersItem: ChooseAmongAllLayers(); return;
-        default: ChooseLayer(reinterpret_cast<ALayer*>(clientData)); return;
+        default: ChooseLayer(LayerOfItem(clientData)); return;
     }
 }
 

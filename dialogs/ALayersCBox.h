@@ -39,6 +39,8 @@ public:
     virtual void Rebuild();
     // The manager the box follows now (the project's, when it has one).
     ALayerManager* GetLayerManager();
+    // The layer an item names, while it is a layer of the manager.
+    ALayer* LayerOfItem(std::intptr_t clientData);
     // The layer a cancelled or refused choice falls back to.
     ALayer* GetRememberedLayer() const { return fRememberedLayer; }
 
