@@ -396,11 +396,7 @@ bool AGraphicMesh::UsesNodeOfAnotherMesh(AGraphicElement* handle) const {
         const AGraphicNode* node = handle->GetGraphicNode(i);
         if (node == nullptr) continue;
         // A node knows its place in its mesh, not which mesh that is.
-        const std::int32_t slot = node->MeshSlot();
-        const std::vector<AGraphicNode*>& own = nodes_.Items();
-        if (slot >= 0 && (static_cast<std::size_t>(slot) >= own.size() || own[static_cast<std::size_t>(slot)] != node)) {
-            return true;
-        }
+        if (nodes_.Contains(node) && !nodes_.HoldsItem(node)) return true;
     }
     return false;
 }

@@ -34,6 +34,13 @@ public:
         return items_;
     }
     bool Contains(const T* item) const { return Traits::Slot(item) >= 0; }
+    // Whether this array holds the item (Contains says only that some array
+    // does), asked without settling the array.
+    bool HoldsItem(const T* item) const {
+        const std::int32_t slot = Traits::Slot(item);
+        return slot >= 0 && static_cast<std::size_t>(slot) < items_.size() &&
+               items_[static_cast<std::size_t>(slot)] == item;
+    }
     // Whether an item of the array has that address, found without reading
     // through the address (which may name anything); the sorted copy of the
     // addresses is made again after the array changed.
