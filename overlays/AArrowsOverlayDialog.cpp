@@ -16,6 +16,7 @@ constexpr const char* kColorCombo = "Color";
 constexpr const char* kThicknessCombo = "Thickness";
 constexpr const char* kNone = "None";
 constexpr const char* kByLength = "By Length";
+constexpr const char* kNoData = "No Data";
 // Added each at the front: the last is listed first.
 constexpr const char* kThicknessChoices[] = {"Thick", "Medium", "Thin"};
 
@@ -32,8 +33,9 @@ void ShowFactorField(ADialogBox& dialog, bool automatic) {
 
 void AArrowsOverlay::SetUpValueFields(ADialogBox& dialog, std::int32_t) {
     for (const char* combo : {"XValue", "YValue", kColorCombo}) FillParameterCBox(dialog, combo);
+    // Without parameters the colours still offer "None" and "By Length".
+    if (dialog.GetComboLabel(kColorCombo) == kNoData) dialog.RemoveComboItem(kColorCombo, kNoData);
     dialog.EnableChild("Color*CBox");
-    dialog.RemoveComboItem(kColorCombo, "No Data");
     dialog.AddComboItem(kColorCombo, kByLength, 0);
     dialog.AddComboItem(kColorCombo, kNone, 0);
     if (!fXValueName.empty()) dialog.SelectComboLabel("XValue", fXValueName);
