@@ -5,6 +5,7 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
+#include "overlays/OverlayLineThickness.h"
 
 #include <cmath>
 
@@ -17,8 +18,6 @@ constexpr const char* kThicknessCombo = "Thickness";
 constexpr const char* kNone = "None";
 constexpr const char* kByLength = "By Length";
 constexpr const char* kNoData = "No Data";
-// Added each at the front: the last is listed first.
-constexpr const char* kThicknessChoices[] = {"Thick", "Medium", "Thin"};
 
 void ShowFactorField(ADialogBox& dialog, bool automatic) {
     if (automatic) {
@@ -74,9 +73,7 @@ bool AArrowsOverlay::InfoDialog(ALayer* layer) {
     dialog->SetChildHandler("AutoCalc*TButton", this,
                             AChildAction([this, d](AOIWidget*, std::intptr_t) { AutoCalcToggled(*d); }),
                             AOIWidget::kChildClick);
-    dialog->RemoveAllComboItems(kThicknessCombo);
-    for (const char* choice : kThicknessChoices) dialog->AddComboItem(kThicknessCombo, choice, 0);
-    dialog->SelectComboIndex(kThicknessCombo, fThickness - 1);
+    overlaylines::SetUpThicknessChoice(*dialog, kThicknessCombo, fThickness);
     dialog->HideChild("KeepProp*TButton");
     dialog->SetButtonSelected("AutoCalc", fAutoFactor);
     ShowFactorField(*dialog, fAutoFactor != 0);
@@ -98,7 +95,7 @@ bool AArrowsOverlay::InfoDialog(ALayer* layer) {
                 fColorValueName = color;
             }
         }
-        SetThickness(dialog->GetComboIndex(kThicknessCombo) + 1);
+        SetThickness(overlaylines::ChosenThickness(*dialog, kThicknessCombo));
         if (!IsColored()) SetShowLegend(0);
         fAutoFactor = dialog->IsButtonSelected("AutoCalc") != 0 ? 1 : 0;
         if (fAutoFactor == 0) {

@@ -8,25 +8,17 @@
 #include "kit/draw/draw.h"
 #include "kit/draw/patt.h"
 #include "kit/draw/pen.h"
+#include "overlays/OverlayLineThickness.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kLineColor = 3;
-
-// The kit's thin, medium and thick pens.
-int PenOfThickness(std::int32_t thickness) { return thickness <= 1 ? 0 : thickness == 2 ? 6 : 16; }
-
-}  // namespace
 
 void AArrowsOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_t selected, std::int32_t flag) {
     kit::Widget* port = layer != nullptr ? layer->GetPort() : nullptr;
     if (port != nullptr) {
         const SavedPortState saved(port);
-        DRAW_SetPen(port, PEN_LoadById(PenOfThickness(fThickness)));
+        DRAW_SetPen(port, PEN_LoadById(overlaylines::PenOfThickness(fThickness)));
         DRAW_SetPattern(port, PATT_Empty());
-        DRAW_SetColors(port, COLOR_LoadById(kLineColor), COLOR_Transparent);
+        DRAW_SetColors(port, COLOR_LoadById(overlaylines::kLineColor), COLOR_Transparent);
         const bool colored = IsColored() && fClasses.size() == fBases.size();
         const std::int32_t right = update.x + update.width;
         const std::int32_t bottom = update.y + update.height;

@@ -6,6 +6,7 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
+#include "overlays/OverlayLineThickness.h"
 #include "framework/SystemServices.h"
 
 #include <limits>
@@ -19,8 +20,6 @@ constexpr const char* kAlgorithmCombo = "Algorithm";
 constexpr const char* kThicknessCombo = "Thickness";
 constexpr const char* kLevelsPanel = "minmax*Panel";
 constexpr const char* kRealFormat = "%9lg";
-// Added each at the front: the last is listed first.
-constexpr const char* kThicknessChoices[] = {"Thick", "Medium", "Thin"};
 
 void ShowLevels(ADialogBox& dialog, double minimum, double maximum, double delta) {
     dialog.EnableChild(kLevelsPanel);
@@ -106,9 +105,7 @@ bool AContoursOverlay::InfoDialog(ALayer* layer) {
     }
     dialog->SetButtonSelected("Color", fShowColor);
     dialog->SetButtonSelected("ShowValues", fShowValues);
-    dialog->RemoveAllComboItems(kThicknessCombo);
-    for (const char* choice : kThicknessChoices) dialog->AddComboItem(kThicknessCombo, choice, 0);
-    dialog->SelectComboIndex(kThicknessCombo, fThickness - 1);
+    overlaylines::SetUpThicknessChoice(*dialog, kThicknessCombo, fThickness);
     dialog->RemoveAllComboItems(kAlgorithmCombo);
     for (const char* algorithm : {kOwnTriangulation, kLayerTriangulation, kLinear})
         dialog->AddComboItem(kAlgorithmCombo, algorithm, 0);
@@ -130,7 +127,7 @@ bool AContoursOverlay::InfoDialog(ALayer* layer) {
         fSmooth = 0;
         fShowValues = dialog->IsButtonSelected("ShowValues") != 0 ? 1 : 0;
         if (fShowColor == 0) SetShowLegend(0);
-        SetThickness(dialog->GetComboIndex(kThicknessCombo) + 1);
+        SetThickness(overlaylines::ChosenThickness(*dialog, kThicknessCombo));
         Compute(layer != nullptr ? layer : GetLayer(), 1, nullptr);
     }
     return ok;

@@ -11,20 +11,18 @@
 #include "kit/draw/draw.h"
 #include "kit/draw/patt.h"
 #include "kit/draw/pen.h"
+#include "overlays/OverlayLineThickness.h"
 #include "picture/APictText.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kLineColor = 3;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 // A label every this many pixels along a line; lines shorter than a
 // spacing get one at their middle.
 constexpr double kLabelSpacing = 200.0;
 
-// The kit's thin, medium and thick pens.
-int PenOfThickness(std::int32_t thickness) { return thickness <= 1 ? 0 : thickness == 2 ? 6 : 16; }
 
 // The segments of a screen line that carry a label: one a spacing apart,
 // starting half a spacing in; the middle one of a shorter line.
@@ -107,8 +105,8 @@ void AContoursOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_
     kit::Widget* port = layer != nullptr ? layer->GetPort() : nullptr;
     if (port != nullptr && GetSourceX().Count() > 0) {
         const SavedPortState saved(port);
-        kit::Pen* pen = PEN_LoadById(PenOfThickness(fThickness));
-        kit::Color* plain = COLOR_LoadById(kLineColor);
+        kit::Pen* pen = PEN_LoadById(overlaylines::PenOfThickness(fThickness));
+        kit::Color* plain = COLOR_LoadById(overlaylines::kLineColor);
         DRAW_SetPen(port, pen);
         DRAW_SetPattern(port, PATT_Empty());
         DRAW_SetColors(port, plain, COLOR_Transparent);

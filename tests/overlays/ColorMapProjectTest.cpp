@@ -23,6 +23,7 @@
 #include "tests/export/EditorTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/overlays/ChartPictures.h"
 #include "tests/support/ExpectedFiles.h"
 
 #include <gtest/gtest.h>
@@ -54,37 +55,13 @@ APictLayer* AquiferProject(AMeshDocument& project, AMeshLayer*& mesh) {
     return maps;
 }
 
-void ShowDrawing(AMeshDocument& document) {
-    static_cast<AScaleManager*>(document.GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-    document.GetMainWindow()->Show();
-    document.GetLayerManager()->InvalidateDrawing();
-}
-
 // The chart's box cut out of a picture of the window's client area.
 kit::CairoSurface ChartOf(AMeshDocument& document, ALayer& layer, const kit::CairoSurface& client) {
-    const ALocalPoint a = projecttest::PortPointOf(layer, kChart.x, kChart.y + kChart.height);
-    const ALocalPoint b = projecttest::PortPointOf(layer, kChart.x + kChart.width, kChart.y);
-    kit::Point at{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
-    kit::Point to{static_cast<std::int16_t>(b.x), static_cast<std::int16_t>(b.y)};
-    WGT_ConvertWgtToAbs(layer.GetPort(), at);
-    WGT_ConvertWgtToAbs(layer.GetPort(), to);
-    kit::Point origin{};
-    WGT_ConvertWgtToAbs(document.GetMainWindow()->GetKitWindow(), origin);
-    return kit::testsupport::Crop(client, kit::Rect{static_cast<std::int16_t>(at.x - origin.x - 2),
-                                                    static_cast<std::int16_t>(at.y - origin.y - 2),
-                                                    static_cast<std::int16_t>(to.x - at.x + 5),
-                                                    static_cast<std::int16_t>(to.y - at.y + 5)});
+    return overlaytest::ChartOf(document, layer, client, kChart);
 }
 
-// The window's client area, headless (the capture holds the menu bar).
-kit::CairoSurface HeadlessClient(AMeshDocument& document) {
-    kit::Window* window = document.GetMainWindow()->GetKitWindow();
-    const kit::CairoSurface shot = kit::testing::CaptureWindow(window);
-    const kit::Rect box = WGT_GetBox(window);
-    return kit::testsupport::Crop(
-        shot, kit::Rect{0, static_cast<std::int16_t>(shot.Height() - box.h), static_cast<std::int16_t>(shot.Width()),
-                        box.h});
-}
+using overlaytest::HeadlessClient;
+using overlaytest::ShowDrawing;
 
 class ColorMapProjectTest : public projecttest::ProjectTest {
 protected:

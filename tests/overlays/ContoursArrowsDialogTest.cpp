@@ -13,6 +13,7 @@
 #include "overlays/AOverlayKindRegistry.h"
 #include "tests/export/EditorTestSupport.h"
 #include "tests/overlays/ColorMapFixture.h"
+#include "tests/overlays/DialogChildren.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,9 @@ protected:
         ColorMapTest::TearDown();
     }
     static kit::Widget* Child(const char* dialogName, const char* name) {
-        ADialogBox* open = editortest::OpenDialog(dialogName);
-        return open != nullptr ? kit::testing::FindChild(open->GetKitWindow(), name) : nullptr;
+        return overlaytest::DialogChild(dialogName, name);
     }
-    static void Click(const char* dialogName, const char* name) {
-        kit::Widget* widget = Child(dialogName, name);
-        ASSERT_NE(widget, nullptr) << name;
-        kit::testing::Click(widget);
-        kit::testing::Drain();
-    }
+    static void Click(const char* dialogName, const char* name) { overlaytest::ClickInDialog(dialogName, name); }
     // Shows page n of the dialog's notebook (0 the chart, 1 the kind's own).
     static void Page(const char* dialogName, int n) {
         kit::Widget* notebook = Child(dialogName, "NBook*Notebook");

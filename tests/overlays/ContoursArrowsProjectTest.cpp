@@ -26,6 +26,8 @@
 #include "tests/export/EditorTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/overlays/ChartPictures.h"
+#include "tests/overlays/DialogChildren.h"
 #include "tests/support/ExpectedFiles.h"
 
 #include <gtest/gtest.h>
@@ -59,37 +61,9 @@ APictLayer* AquiferProject(AMeshDocument& project) {
     return maps;
 }
 
-void ShowDrawing(AMeshDocument& document) {
-    static_cast<AScaleManager*>(document.GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-    document.GetMainWindow()->Show();
-    document.GetLayerManager()->InvalidateDrawing();
-}
-
-// The chart's box cut out of a picture of the window's client area.
-kit::CairoSurface ChartOf(AMeshDocument& document, ALayer& layer, const kit::CairoSurface& client,
-                          const ARealRect& chart) {
-    const ALocalPoint a = projecttest::PortPointOf(layer, chart.x, chart.y + chart.height);
-    const ALocalPoint b = projecttest::PortPointOf(layer, chart.x + chart.width, chart.y);
-    kit::Point at{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
-    kit::Point to{static_cast<std::int16_t>(b.x), static_cast<std::int16_t>(b.y)};
-    WGT_ConvertWgtToAbs(layer.GetPort(), at);
-    WGT_ConvertWgtToAbs(layer.GetPort(), to);
-    kit::Point origin{};
-    WGT_ConvertWgtToAbs(document.GetMainWindow()->GetKitWindow(), origin);
-    return kit::testsupport::Crop(client, kit::Rect{static_cast<std::int16_t>(at.x - origin.x - 2),
-                                                    static_cast<std::int16_t>(at.y - origin.y - 2),
-                                                    static_cast<std::int16_t>(to.x - at.x + 5),
-                                                    static_cast<std::int16_t>(to.y - at.y + 5)});
-}
-
-kit::CairoSurface HeadlessClient(AMeshDocument& document) {
-    kit::Window* window = document.GetMainWindow()->GetKitWindow();
-    const kit::CairoSurface shot = kit::testing::CaptureWindow(window);
-    const kit::Rect box = WGT_GetBox(window);
-    return kit::testsupport::Crop(
-        shot, kit::Rect{0, static_cast<std::int16_t>(shot.Height() - box.h), static_cast<std::int16_t>(shot.Width()),
-                        box.h});
-}
+using overlaytest::ChartOf;
+using overlaytest::HeadlessClient;
+using overlaytest::ShowDrawing;
 
 // The settings the dialogs below leave, for the display test.
 void AsTheDialogsLeaveThem(AContoursOverlay& contours, AArrowsOverlay& arrows) {
@@ -111,17 +85,9 @@ protected:
     }
 };
 
-kit::Widget* Child(const char* dialogName, const char* name) {
-    ADialogBox* open = editortest::OpenDialog(dialogName);
-    return open != nullptr ? kit::testing::FindChild(open->GetKitWindow(), name) : nullptr;
-}
+using overlaytest::ClickInDialog;
 
-void ClickIn(const char* dialogName, const char* name) {
-    kit::Widget* widget = Child(dialogName, name);
-    ASSERT_NE(widget, nullptr) << name;
-    kit::testing::Click(widget);
-    kit::testing::Drain();
-}
+kit::Widget* Child(const char* dialogName, const char* name) { return overlaytest::DialogChild(dialogName, name); }
 
 TEST_F(ContoursArrowsProjectTest, ContoursAndArrowsAreMadeShownSavedAndShownAgain) {
     AMeshDocument* project = NewProject();
@@ -134,17 +100,17 @@ TEST_F(ContoursArrowsProjectTest, ContoursAndArrowsAreMadeShownSavedAndShownAgai
     editortest::Steps steps;
     steps.steps = {[&] {
         kit::testing::ChoosePopUp("Head");
-        ClickIn(kDialog, "Value*CBox");
+        ClickInDialog(kDialog, "Value*CBox");
         NBOOK_ActivateNthPage(Child(kDialog, "NBook*Notebook"), 1);
         kit::testing::Drain();
-        ClickIn(kDialog, "AutoCalc*TButton");
+        ClickInDialog(kDialog, "AutoCalc*TButton");
         TED_SetStr(Child(kDialog, "Min*TField"), "-8");
         TED_SetStr(Child(kDialog, "Max*TField"), "36");
         TED_SetStr(Child(kDialog, "Delta*TField"), "4");
         kit::testing::ChoosePopUp("Linear");
-        ClickIn(kDialog, "Algorithm*CBox");
-        ClickIn(kDialog, "Copy*TButton");
-        ClickIn(kDialog, "Ok*TButton");
+        ClickInDialog(kDialog, "Algorithm*CBox");
+        ClickInDialog(kDialog, "Copy*TButton");
+        ClickInDialog(kDialog, "Ok*TButton");
     }};
     kit::SetInputSupplier(&steps);
     ASSERT_TRUE(contours->InfoDialog(maps));
@@ -163,7 +129,7 @@ TEST_F(ContoursArrowsProjectTest, ContoursAndArrowsAreMadeShownSavedAndShownAgai
     ASSERT_NE(arrows, nullptr);
     arrows->StoreBoundRect(kArrowsChart);
     editortest::Steps arrowSteps;
-    arrowSteps.steps = {[&] { ClickIn("dArrowInfoDBox", "Ok*TButton"); }};
+    arrowSteps.steps = {[&] { ClickInDialog("dArrowInfoDBox", "Ok*TButton"); }};
     kit::SetInputSupplier(&arrowSteps);
     ASSERT_TRUE(arrows->InfoDialog(maps));
     kit::SetInputSupplier(nullptr);
