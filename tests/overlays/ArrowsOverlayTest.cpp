@@ -171,6 +171,18 @@ TEST_F(ArrowsTest, ColouringByLengthOrByAValue) {
     EXPECT_FALSE(arrows->HasData());
 }
 
+TEST_F(ArrowsTest, RenamingTheSourceRenamesTheValuesOfTheSameName) {
+    arrows->SetSourceLayerName("Mesh");
+    arrows->SetXValueName("mesh");
+    arrows->SetYValueName("VY");
+    arrows->SetColorValueName("MESH");
+    arrows->RenameSourceLayer("Mesh", "Grid");
+    EXPECT_EQ(arrows->GetSourceLayerName(), "Grid");
+    EXPECT_EQ(arrows->GetXValueName(), "Grid");
+    EXPECT_EQ(arrows->GetYValueName(), "VY");
+    EXPECT_EQ(arrows->GetColorValueName(), "Grid");
+}
+
 std::unique_ptr<APictPostProc> ReadChart(ALayer* layer, const std::string& body) {
     std::unique_ptr<APictPostProc> frame(ReadChartBlock("ARROWS CHART", body, layer));
     EXPECT_NE(frame, nullptr);

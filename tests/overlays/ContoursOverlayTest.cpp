@@ -4,6 +4,7 @@
 // and counts) and the bridge to the contouring.
 #include "overlays/AContoursOverlay.h"
 
+#include "document/layers/AScaleManager.h"
 #include "framework/SystemServices.h"
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/XTopologyHandler.h"
@@ -254,6 +255,50 @@ TEST_F(ContoursTest, AutomaticLevelsFollowTheValuesAndEqualValuesGiveDeltaOne) {
     EXPECT_EQ(contours->GetMinimum(), 3.0);
     EXPECT_EQ(contours->GetMaximum(), 3.0);
     EXPECT_EQ(contours->GetDelta(), 1.0);
+}
+
+TEST_F(ContoursTest, NoValueThatPassesTheConditionsIsToldAndLeavesNoLines) {
+    ASSERT_NE(Mesh(2, 2, {{"Head", "X()"}}), nullptr);
+    contours->SetValueParameter("Head");
+    contours->SetExcludeType1(AOverlayValidRangInfo::kGreater);
+    contours->SetExcludeValue1(100.0);
+    const std::size_t before = kit::testing::Alerts().size();
+    kit::testing::AnswerAlert(1);
+    contours->Compute(host, 1, nullptr);
+    ASSERT_EQ(kit::testing::Alerts().size(), before + 1);
+    EXPECT_EQ(kit::testing::Alerts().back().text, "No data point found to match the criteria \"> 100\".");
+    EXPECT_EQ(LineCount(), 0u);
+}
+
+TEST_F(ContoursTest, RenamingTheSourceRenamesAValueOfTheSameName) {
+    for (const auto& [value, renamed] : {std::pair{"mesh", "Grid"}, std::pair{"Head", "Head"}}) {
+        contours->SetSourceLayerName("Mesh");
+        contours->SetValueParameter(value);
+        contours->RenameSourceLayer("MESH", "Grid");
+        EXPECT_EQ(contours->GetSourceLayerName(), "Grid");
+        EXPECT_EQ(contours->GetValueParameter(), renamed);
+    }
+}
+
+TEST_F(ContoursTest, ShownValuesLabelEveryLineAlongItsLength) {
+    ASSERT_NE(Mesh(4, 4, {{"Head", "X()"}}, "Mesh", 12.0, 12.0), nullptr);
+    static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 14.0));
+    contours->SetValueParameter("Head");
+    contours->SetAlgorithm("Linear");
+    contours->SetOverlaySourceData(1);
+    contours->Compute(host, 1, nullptr);
+    EXPECT_TRUE(contours->GetLabels().empty()) << "no labels unless values are shown";
+    contours->SetShowValues(true);
+    contours->UpdateLayout(host, 1);
+    ASSERT_EQ(contours->GetLabels().size(), contours->GetLevels().size());
+    for (std::size_t i = 0; i < contours->GetLevels().size(); ++i) {
+        ASSERT_EQ(contours->GetLabels()[i].size(), contours->GetLevels()[i].size());
+        for (std::size_t j = 0; j < contours->GetLevels()[i].size(); ++j) {
+            const auto& labels = contours->GetLabels()[i][j];
+            EXPECT_FALSE(labels.empty()) << "every line carries a label";
+            for (const std::int32_t k : labels) EXPECT_LT(k + 1, contours->GetLevels()[i][j].Count());
+        }
+    }
 }
 
 TEST_F(ContoursTest, AMinimumAboveTheMaximumRunsNoContouring) {
