@@ -1,16 +1,50 @@
-// Pictures of charts in a project's window: the drawing shown over the
-// area 14 x 12, a chart's box cut out of the window's client area, and the
-// client area of a headless window.
+// Charts in a project's window: the project of the charts (a hidden mesh
+// and a "Maps" layer), the drawing shown over the area 14 x 12, a chart's
+// box cut out of the window's client area, and the client area of a
+// headless window.
 #pragma once
 
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "document/project/AMeshDocument.h"
 #include "kit/objects/wgt.h"
+#include "expression/AExpression.h"
+#include "framework/base/ADataHandlerManager.h"
 #include "kit/testing/Capture.h"
+#include "meshlayers/AMeshLayer.h"
+#include "picture/APictLayer.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/meshlayers/MeshLayerFixture.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace overlaytest {
+
+// The mesh "Aquifer" (6 x 4 cells, node parameters of the expressions, unit
+// "m", hidden) and the current "Maps" layer "Charts"; answers the picture
+// layer.
+inline APictLayer* AquiferProject(AMeshDocument& project,
+                                  const std::vector<std::pair<std::string, std::string>>& parameters,
+                                  AMeshLayer*& mesh) {
+    ALayerManager* layers = project.GetLayerManager();
+    mesh = dynamic_cast<AMeshLayer*>(layers->AddLayer("Aquifer", "Mesh", nullptr));
+    if (mesh == nullptr) return nullptr;
+    meshtest::TriangleGrid(mesh->GetGraphicMesh(), 6, 4);
+    mesh->GetLayerInfo().GetParameterList().DeleteAll();
+    ADataHandler* real = ADataHandlerManager::FindByName("Real");
+    for (const auto& [name, text] : parameters) {
+        auto* expression = new AExpression(mesh, real);
+        expression->SetText(text);
+        mesh->AddParameter(ALayer::kNodeParameters, name, "m", real, expression);
+    }
+    auto* maps = dynamic_cast<APictLayer*>(layers->AddLayer("Charts", "Maps", nullptr));
+    if (maps == nullptr) return nullptr;
+    layers->SetCurrentLayer(maps);
+    mesh->SetVisible(0);
+    return maps;
+}
 
 inline void ShowDrawing(AMeshDocument& document) {
     static_cast<AScaleManager*>(document.GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));

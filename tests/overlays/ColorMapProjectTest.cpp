@@ -37,22 +37,7 @@ const ARealRect kChart(1.0, 1.0, 10.0, 8.0);
 // parameters "Depth" and "Head", hidden) and the current "Maps" layer
 // "Charts"; answers the picture layer.
 APictLayer* AquiferProject(AMeshDocument& project, AMeshLayer*& mesh) {
-    ALayerManager* layers = project.GetLayerManager();
-    mesh = dynamic_cast<AMeshLayer*>(layers->AddLayer("Aquifer", "Mesh", nullptr));
-    if (mesh == nullptr) return nullptr;
-    meshtest::TriangleGrid(mesh->GetGraphicMesh(), 6, 4);
-    mesh->GetLayerInfo().GetParameterList().DeleteAll();
-    ADataHandler* real = ADataHandlerManager::FindByName("Real");
-    for (const auto& [name, text] : {std::pair{"Depth", "Y()"}, std::pair{"Head", "X() * X() - 2 * Y()"}}) {
-        auto* expression = new AExpression(mesh, real);
-        expression->SetText(text);
-        mesh->AddParameter(ALayer::kNodeParameters, name, "m", real, expression);
-    }
-    auto* maps = dynamic_cast<APictLayer*>(layers->AddLayer("Charts", "Maps", nullptr));
-    if (maps == nullptr) return nullptr;
-    layers->SetCurrentLayer(maps);
-    mesh->SetVisible(0);
-    return maps;
+    return overlaytest::AquiferProject(project, {{"Depth", "Y()"}, {"Head", "X() * X() - 2 * Y()"}}, mesh);
 }
 
 // The chart's box cut out of a picture of the window's client area.

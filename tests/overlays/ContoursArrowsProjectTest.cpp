@@ -42,23 +42,9 @@ const ARealRect kArrowsChart(7.0, 6.0, 6.5, 5.5);
 // The project: the mesh "Aquifer" (6 x 4 cells, node parameters "Head" and
 // its flow "VX", "VY", hidden) and the current "Maps" layer "Charts".
 APictLayer* AquiferProject(AMeshDocument& project) {
-    ALayerManager* layers = project.GetLayerManager();
-    auto* mesh = dynamic_cast<AMeshLayer*>(layers->AddLayer("Aquifer", "Mesh", nullptr));
-    if (mesh == nullptr) return nullptr;
-    meshtest::TriangleGrid(mesh->GetGraphicMesh(), 6, 4);
-    mesh->GetLayerInfo().GetParameterList().DeleteAll();
-    ADataHandler* real = ADataHandlerManager::FindByName("Real");
-    for (const auto& [name, text] : {std::pair{"Head", "X() * X() - 2 * Y()"}, std::pair{"VX", "-2 * X()"},
-                                     std::pair{"VY", "2"}}) {
-        auto* expression = new AExpression(mesh, real);
-        expression->SetText(text);
-        mesh->AddParameter(ALayer::kNodeParameters, name, "m", real, expression);
-    }
-    auto* maps = dynamic_cast<APictLayer*>(layers->AddLayer("Charts", "Maps", nullptr));
-    if (maps == nullptr) return nullptr;
-    layers->SetCurrentLayer(maps);
-    mesh->SetVisible(0);
-    return maps;
+    AMeshLayer* mesh = nullptr;
+    return overlaytest::AquiferProject(project, {{"Head", "X() * X() - 2 * Y()"}, {"VX", "-2 * X()"}, {"VY", "2"}},
+                                       mesh);
 }
 
 using overlaytest::ChartOf;
