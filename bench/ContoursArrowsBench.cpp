@@ -84,6 +84,17 @@ void BM_ContoursBareValues(benchmark::State& state) {
 }
 BENCHMARK(BM_ContoursBareValues)->Unit(benchmark::kMillisecond);
 
+// The source's topology alone, as Compute rebuilds it: the mesh layer's
+// nodes and triangles into its topology handler.
+void BM_ContoursSourceTopology(benchmark::State& state) {
+    ContoursProject project(20, kLinear);
+    ARealBlock xs;
+    ARealBlock ys;
+    for (auto _ : state) project.base.mesh->BuildTopology(xs, ys, nullptr);
+    state.counters["nodes"] = xs.Count();
+}
+BENCHMARK(BM_ContoursSourceTopology)->Unit(benchmark::kMillisecond);
+
 // The contouring alone, on the topology and levels that Compute uses.
 void BM_ContoursBareDriver(benchmark::State& state) {
     ContoursProject project(static_cast<std::int32_t>(state.range(0)), state.range(1));
