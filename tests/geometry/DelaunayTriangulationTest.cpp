@@ -708,6 +708,36 @@ TEST(DelaunayTriangulationTest, HookCanStopTheTriangulation) {
     }
 }
 
+TEST(DelaunayTriangulationTest, StopInPerNodeListsGivesTheListsOfTheFirstNodes) {
+    // Nodes in no order go on in per-node lists that number the nodes their
+    // own way; a stop there must still give InsertNode's lists of the nodes
+    // so far, in the caller's numbers.  Grids and rings meet the swaps that
+    // break ties by node numbers.
+    const std::int32_t n = 700;
+    const std::int32_t stop = 500;
+    for (Kind kind : {Kind::Uniform, Kind::IntegerGrid, Kind::Clustered, Kind::Ring}) {
+        SCOPED_TRACE(NameOf(kind));
+        const Points p = Generate(kind, n, 40 + static_cast<std::uint64_t>(kind));
+        Points first = p;
+        first.x.resize(stop);
+        first.y.resize(stop);
+        const Result expected = TriangulateInPlace(first);
+        ASSERT_EQ(expected.ier, 0);
+        Recorder recorder;
+        recorder.stopAt = stop;
+        const DelaunayProgress progress{&Recorder::Report, &recorder};
+        Ints iadj(6 * n);
+        Ints iend(n);
+        std::int32_t ier = -1;
+        delaunay_detail::TriangulateWithWalkBudget(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier,
+                                                   &progress, 0);
+        ASSERT_EQ(ier, kDelaunayStopped);
+        EXPECT_EQ(Ints(iend.begin(), iend.begin() + stop), Ints(expected.iend.begin(), expected.iend.begin() + stop));
+        EXPECT_EQ(Ints(iadj.begin(), iadj.begin() + iend[stop - 1]),
+                  Ints(expected.iadj.begin(), expected.iadj.begin() + iend[stop - 1]));
+    }
+}
+
 TEST(DelaunayTriangulationTest, RandomSetsGiveDelaunayTriangulations) {
     std::uint64_t seed = 1;
     bool largeSorted = false;
