@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 #include <cmath>
 #include <new>
-#include <utility>
 
 #include "geometry/DelaunayWalk.h"
 
@@ -332,15 +332,11 @@ void SlabLists::Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::
     // last and the first entry follows from the packed form, which moves the
     // array between the lists of in and io: after the first of the two when
     // in comes before the io of the same rank, else before the second.
-    // The ranks are the caller's numbers.
-    const std::int32_t rank1 = Outer(io1);
-    const std::int32_t rank2 = Outer(io2);
-    const std::int32_t lowOut = std::min(rank1, rank2);
-    const std::int32_t highOut = std::max(rank1, rank2);
+    const std::int32_t lowOut = std::min(io1, io2);
+    const std::int32_t highOut = std::max(io1, io2);
     auto insert = [&](std::int32_t node, std::int32_t added, std::int32_t first, std::int32_t second) {
-        const std::int32_t rank = Outer(node);
-        const std::int32_t partner = rank < Outer(added) ? lowOut : highOut;
-        if (rank < partner) {
+        const std::int32_t partner = node < added ? lowOut : highOut;
+        if (node < partner) {
             InsertAt(node, IndexIn(node, first) + 1, added);
         } else {
             InsertAt(node, IndexIn(node, second), added);
@@ -355,23 +351,21 @@ void SlabLists::Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::
 void SlabLists::Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]) {
     const PackedView packed(iadj, iend);
     for (std::int32_t n = 1; n <= count; ++n) {
-        const std::int32_t inner = Inner(n);
-        Open(inner);
-        for (std::int32_t p = packed.First(n); p <= packed.Last(n); ++p) Append(inner, Inner(packed.At(p)));
+        Open(n);
+        for (std::int32_t p = packed.First(n); p <= packed.Last(n); ++p) Append(n, packed.At(p));
     }
 }
 
 void SlabLists::Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const {
     std::int32_t pos = 0;
     for (std::int32_t n = 1; n <= count; ++n) {
-        const std::int32_t inner = Inner(n);
-        const std::int32_t* items = Items(inner);
-        for (std::int32_t i = 0; i < Count(inner); ++i) iadj[pos++] = Outer(items[i]);
+        const std::int32_t* items = Items(n);
+        for (std::int32_t i = 0; i < Count(n); ++i) iadj[pos++] = items[i];
         iend[n - 1] = pos;
     }
 }
 
-NodeTree::NodeTree(std::int32_t n, const double* xy, std::vector<std::int32_t>* order)
+NodeTree::NodeTree(std::int32_t n, const double x[], const double y[])
     : fLeafOf(static_cast<std::size_t>(n)) {
     constexpr std::int32_t kLeafSize = 4;
     // The coordinates travel with the node numbers, so that every pass
@@ -382,7 +376,7 @@ NodeTree::NodeTree(std::int32_t n, const double* xy, std::vector<std::int32_t>* 
     };
     std::vector<Item> items;
     items.reserve(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) items.push_back({{xy[2 * i], xy[2 * i + 1]}, i});
+    for (std::int32_t i = 0; i < n; ++i) items.push_back({{x[i], y[i]}, i});
     fParent.reserve(static_cast<std::size_t>(n / 2) + 1);
     struct Part {
         std::int32_t lo;
@@ -396,7 +390,7 @@ NodeTree::NodeTree(std::int32_t n, const double* xy, std::vector<std::int32_t>* 
         const auto id = static_cast<std::int32_t>(fParent.size());
         fParent.push_back(part.parent);
         if (part.hi - part.lo <= kLeafSize) {
-            for (std::int32_t i = part.lo; i < part.hi; ++i) fLeafOf[order != nullptr ? i : items[i].node] = id;
+            for (std::int32_t i = part.lo; i < part.hi; ++i) fLeafOf[items[i].node] = id;
             continue;
         }
         // Halve the cell across its longer side.
@@ -418,10 +412,6 @@ NodeTree::NodeTree(std::int32_t n, const double* xy, std::vector<std::int32_t>* 
         pending.push_back({mid, part.hi, id});
     }
     fAdded.assign(fParent.size(), 0);
-    if (order != nullptr) {
-        order->resize(static_cast<std::size_t>(n));
-        for (std::int32_t i = 0; i < n; ++i) (*order)[i] = items[i].node + 1;
-    }
 }
 
 void NodeTree::Add(std::int32_t k) {
@@ -466,7 +456,7 @@ std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std:
         std::int32_t i3 = 0;
         mesh.Reached(-1);
         if (!Walk(mesh, k - 1, k, i1, i2, i3, std::min(fWalkBudget, WalkLimit(k)))) break;
-        const std::int32_t code = Add(mesh, k, k, i1, i2, i3, iadj, iend, progress);
+        const std::int32_t code = Add(mesh, k, i1, i2, i3, iadj, iend, progress);
         if (code != 0) return code;
     }
     if (k > fN) {
@@ -474,54 +464,18 @@ std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std:
         return kDelaunayDone;
     }
     // A walk ran long: the nodes come in no order.  On with a list per node
-    // when there is memory for it, the nodes numbered anew inside, else with
-    // the triangles.
-    bool slabs = fPerNodeLists;
-    if (slabs) {
-        try {
-            fSlabs.emplace(fN);
-        } catch (const std::bad_alloc&) {
-            slabs = false;
-        }
-    }
-    if (!slabs) {
-        EnsureTree(k - 1);
+    // when there is memory for it, else with the triangles.
+    EnsureTree(k - 1);
+    if (!fPerNodeLists) return InsertRest(mesh, k, iadj, iend, progress);
+    try {
+        fSlabs.emplace(fN);
+    } catch (const std::bad_alloc&) {
         return InsertRest(mesh, k, iadj, iend, progress);
     }
     mesh.Store(k - 1, iadj, iend);
     fMesh.reset();
-    Renumber();
-    if (!fInner.empty()) fSlabs->SetNumbering(fInner.data(), fOuter.data());
     fSlabs->Load(k - 1, iadj, iend);
-    EnsureTree(k - 1);
     return InsertRest(*fSlabs, k, iadj, iend, progress);
-}
-
-void ADelaunayBuilder::Renumber() {
-    // The tree's cells, one after the other as they lie below each other,
-    // give the order: it follows the density of the nodes and costs the
-    // tree's making alone.
-    std::vector<std::int32_t> order;
-    try {
-        fTree.emplace(fN, fXY.data(), &order);
-        fInner.resize(static_cast<std::size_t>(fN) + 1);
-        fOuter.resize(static_cast<std::size_t>(fN) + 1);
-    } catch (const std::bad_alloc&) {
-        // The caller's numbers, and a tree in them when there is room.
-        fTree.reset();
-        fInner = {};
-        fOuter = {};
-        return;
-    }
-    fInner[0] = 0;
-    fOuter[0] = 0;
-    for (std::int32_t i = 1; i <= fN; ++i) {
-        const std::int32_t n = order[i - 1];
-        fInner[n] = i;
-        fOuter[i] = n;
-        fXY[2 * i - 2] = fX[n - 1];
-        fXY[2 * i - 1] = fY[n - 1];
-    }
 }
 
 template <class Lists>
@@ -531,9 +485,8 @@ std::int32_t ADelaunayBuilder::InsertRest(Lists& lists, std::int32_t k, std::int
         std::int32_t i1 = 0;
         std::int32_t i2 = 0;
         std::int32_t i3 = 0;
-        const std::int32_t ki = Inner(k);
-        if (!Locate(lists, k, ki, i1, i2, i3)) return kDelaunayLost;
-        const std::int32_t code = Add(lists, k, ki, i1, i2, i3, iadj, iend, progress);
+        if (!Locate(lists, k, i1, i2, i3)) return kDelaunayLost;
+        const std::int32_t code = Add(lists, k, i1, i2, i3, iadj, iend, progress);
         if (code != 0) return code;
     }
     lists.Store(fN, iadj, iend);
@@ -542,29 +495,26 @@ std::int32_t ADelaunayBuilder::InsertRest(Lists& lists, std::int32_t k, std::int
 
 namespace {
 
-// The triangles always hold the caller's numbers.
-bool InsertInto(delaunay_detail::HalfEdgeMesh& mesh, std::int32_t k, std::int32_t ki, std::int32_t i1,
-                std::int32_t i2, std::int32_t i3, const double* xy, const double*, const double*) {
-    assert(k == ki);
-    return mesh.Insert(ki, i1, i2, i3, xy);
+bool InsertInto(delaunay_detail::HalfEdgeMesh& mesh, std::int32_t k, std::int32_t i1, std::int32_t i2,
+                std::int32_t i3, const double* xy, const double*, const double*) {
+    return mesh.Insert(k, i1, i2, i3, xy);
 }
 
-// x and y are the coordinates as pairs, from their first and second; k is
-// the count of nodes with inner node ki.
-bool InsertInto(delaunay_detail::SlabLists& slabs, std::int32_t k, std::int32_t ki, std::int32_t i1,
-                std::int32_t i2, std::int32_t i3, const double*, const double* x, const double* y) {
-    return delaunay_detail::ConnectAndSwap<delaunay_detail::SlabLists, 2>(slabs, ki, i1, i2, i3, x, y, k);
+// x and y are the coordinates as pairs, from their first and second.
+bool InsertInto(delaunay_detail::SlabLists& slabs, std::int32_t k, std::int32_t i1, std::int32_t i2,
+                std::int32_t i3, const double*, const double* x, const double* y) {
+    return delaunay_detail::ConnectAndSwap<delaunay_detail::SlabLists, 2>(slabs, k, i1, i2, i3, x, y);
 }
 
 }  // namespace
 
 template <class Lists>
-std::int32_t ADelaunayBuilder::Add(Lists& lists, std::int32_t k, std::int32_t ki, std::int32_t i1,
-                                   std::int32_t i2, std::int32_t i3, std::int32_t iadj[],
-                                   std::int32_t iend[], const DelaunayProgress* progress) {
-    if (delaunay_detail::IsDuplicate<2>(ki, i1, i2, i3, fXY.data(), fXY.data() + 1)) return kDelaunayDuplicate;
-    if (!InsertInto(lists, k, ki, i1, i2, i3, fXY.data(), fXY.data(), fXY.data() + 1)) return kDelaunayLost;
-    if (fTree) fTree->Add(ki);
+std::int32_t ADelaunayBuilder::Add(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2,
+                                   std::int32_t i3, std::int32_t iadj[], std::int32_t iend[],
+                                   const DelaunayProgress* progress) {
+    if (delaunay_detail::IsDuplicate<2>(k, i1, i2, i3, fXY.data(), fXY.data() + 1)) return kDelaunayDuplicate;
+    if (!InsertInto(lists, k, i1, i2, i3, fXY.data(), fXY.data(), fXY.data() + 1)) return kDelaunayLost;
+    if (fTree) fTree->Add(k);
     if (!delaunay_detail::ReportProgress(progress, k)) {
         lists.Store(k, iadj, iend);
         return kDelaunayStopped;
@@ -580,39 +530,38 @@ bool ADelaunayBuilder::Walk(const Lists& lists, std::int32_t start, std::int32_t
 }
 
 template <class Lists>
-bool ADelaunayBuilder::Locate(const Lists& lists, std::int32_t k, std::int32_t ki, std::int32_t& i1,
-                              std::int32_t& i2, std::int32_t& i3) {
+bool ADelaunayBuilder::Locate(const Lists& lists, std::int32_t k, std::int32_t& i1, std::int32_t& i2,
+                              std::int32_t& i3) {
     // The nearby start first; the walk from the previous node when the
     // geometry cannot show that it ends the same way.
-    const std::int32_t n0 = Inner(k - 1);
-    if (LocateFromNearby(lists, ki, n0, i1, i2, i3, WalkLimit(k))) return true;
-    return Walk(lists, n0, ki, i1, i2, i3, WalkLimit(k));
+    const std::int32_t n0 = k - 1;
+    if (LocateFromNearby(lists, k, n0, i1, i2, i3)) return true;
+    return Walk(lists, n0, k, i1, i2, i3, WalkLimit(k));
 }
 
 void ADelaunayBuilder::EnsureTree(std::int32_t inserted) {
-    if (!fTree && !fTreeFailed) {
-        try {
-            fTree.emplace(fN, fXY.data(), nullptr);
-        } catch (const std::bad_alloc&) {
-            // Walks then always start from the previous node.
-            fTree.reset();
-            fTreeFailed = true;
-        }
+    if (fTree || fTreeFailed) return;
+    try {
+        fTree.emplace(fN, fX, fY);
+    } catch (const std::bad_alloc&) {
+        // Walks then always start from the previous node.
+        fTree.reset();
+        fTreeFailed = true;
+        return;
     }
-    if (!fTree) return;
-    for (std::int32_t i = 1; i <= inserted; ++i) fTree->Add(Inner(i));
+    for (std::int32_t i = 1; i <= inserted; ++i) fTree->Add(i);
 }
 
 template <class Lists>
 bool ADelaunayBuilder::LocateFromNearby(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
-                                        std::int32_t& i2, std::int32_t& i3, std::int64_t limit) {
+                                        std::int32_t& i2, std::int32_t& i3) {
     if (!fTree) return false;
     const std::int32_t start = fTree->Near(k);
     if (start == 0 || start == n0) return false;
     std::int32_t j1 = 0;
     std::int32_t j2 = 0;
     std::int32_t j3 = 0;
-    if (!Walk(lists, start, k, j1, j2, j3, limit)) return false;
+    if (!Walk(lists, start, k, j1, j2, j3, WalkLimit(k))) return false;
     if (j1 == 0) return false;
     if (j3 != 0) {
         if (!ConfirmInside(lists, k, n0, j1, j2, j3)) return false;

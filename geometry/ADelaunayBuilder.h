@@ -23,16 +23,6 @@
 //   order of the triangle's vertices, which depends on the direction the walk
 //   from node k - 1 comes from, follows from the side tests that walk makes;
 // - otherwise it finishes the walk from node k - 1.
-//
-// Nodes in no order touch memory in no order either: each insertion reads
-// the lists of nodes whose numbers are scattered over the whole range.  So
-// once the builder moves on to the per-node lists, it numbers the nodes
-// anew inside, in the order of the cells of its tree (halved at the median
-// across the longer side, down to a few nodes), so that nodes
-// near each other on the plane keep their lists and coordinates near each
-// other in memory.  The insertion order, every test and every tie-break
-// that compares node numbers stay those of the caller's numbering; the
-// lists are read in and written out in it.
 #pragma once
 
 #include <cstdint>
@@ -169,16 +159,6 @@ public:
 
     explicit SlabLists(std::int32_t nodes);
 
-    // The lists hold the nodes by inner numbers: inner[n] is the inner
-    // number of the caller's node n and outer[i] the caller's number of
-    // inner node i, both with 0 for 0 (null: the same numbers).  Swaps rank
-    // nodes by the caller's numbers; Load and Store read and write the
-    // caller's packed lists.  The arrays must outlive the lists.
-    void SetNumbering(const std::int32_t* inner, const std::int32_t* outer) {
-        fInner = inner;
-        fOuter = outer;
-    }
-
     Pos First(std::int32_t n) const { return Encode(n, 0); }
     Pos Last(std::int32_t n) const { return Encode(n, fSlots[n].count - 1); }
     static Pos Next(Pos p) { return p + 1; }
@@ -205,16 +185,12 @@ public:
     void AddBoundary(std::int32_t k, std::int32_t i1, std::int32_t i2);
     void Swap(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2);
 
-    // Copies the lists of the caller's nodes 1..count from, or into, packed
-    // arrays.
+    // Copies the lists of nodes 1..count from, or into, packed arrays.
     void Load(std::int32_t count, const std::int32_t iadj[], const std::int32_t iend[]);
     void Store(std::int32_t count, std::int32_t iadj[], std::int32_t iend[]) const;
 
 private:
     static constexpr std::int32_t kInline = 15;
-
-    std::int32_t Inner(std::int32_t n) const { return fInner != nullptr ? fInner[n] : n; }
-    std::int32_t Outer(std::int32_t i) const { return fOuter != nullptr ? fOuter[i] : i; }
     struct alignas(64) Slot {
         std::int32_t count;
         // The list, or in items[0] the index of its array in fOverflow.
@@ -254,8 +230,6 @@ private:
     geo::LargeUninitializedArray<Slot> fSlots;
     std::vector<std::vector<std::int32_t>> fOverflow;
     std::vector<std::int32_t> fFreeOverflow;
-    const std::int32_t* fInner = nullptr;  // See SetNumbering.
-    const std::int32_t* fOuter = nullptr;
 };
 
 // A k-d tree over all nodes, built once, whose every tree node remembers a
@@ -264,10 +238,7 @@ private:
 // few nodes at all, however clustered they are.
 class NodeTree {
 public:
-    // Over nodes 1..n, node k at xy[2k - 2], xy[2k - 1].  With an order,
-    // the nodes as the tree's cells hold them one after the other go there,
-    // and the tree takes a node's place in that order for its number.
-    NodeTree(std::int32_t n, const double* xy, std::vector<std::int32_t>* order);
+    NodeTree(std::int32_t n, const double x[], const double y[]);
 
     void Add(std::int32_t k);
     // An added node in the smallest cell around node k that has one, or 0.
@@ -289,7 +260,7 @@ public:
 
     // Scratch memory for a triangulation of n nodes, about 76 bytes a node
     // (may throw std::bad_alloc); nodes that come in no order take about
-    // 100 more for the per-node lists, the tree and the inner numbers.  The coordinates must
+    // 100 more for the per-node lists and the tree.  The coordinates must
     // outlive the builder.
     ADelaunayBuilder(std::int32_t n, const double x[], const double y[]);
 
@@ -309,38 +280,28 @@ private:
     // Result of a side test.
     enum Side { kRight = -1, kOn = 0, kLeft = 1 };
 
-    // By inner number (see Renumber).
     double X(std::int32_t i) const { return fXY[2 * i - 2]; }
     double Y(std::int32_t i) const { return fXY[2 * i - 1]; }
-    // The inner number of the caller's node k.
-    std::int32_t Inner(std::int32_t k) const { return fInner.empty() ? k : fInner[k]; }
-    // Numbers the nodes anew in the order of the tree's cells, coordinates
-    // included, and makes the tree in the new numbers; keeps the caller's
-    // numbers when the memory for it cannot be had.
-    void Renumber();
     // Inserts nodes k..n with point location as Locate does; answers the
     // result code.
     template <class Lists>
     std::int32_t InsertRest(Lists& lists, std::int32_t k, std::int32_t iadj[], std::int32_t iend[],
                             const DelaunayProgress* progress);
-    // Adds the caller's node k, inner node ki, after its location and
-    // reports progress: 0 to go on, else the result code.
+    // Adds node k after its location and reports progress: 0 to go on, else
+    // the result code.
     template <class Lists>
-    std::int32_t Add(Lists& lists, std::int32_t k, std::int32_t ki, std::int32_t i1, std::int32_t i2,
-                     std::int32_t i3, std::int32_t iadj[], std::int32_t iend[],
-                     const DelaunayProgress* progress);
+    std::int32_t Add(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
+                     std::int32_t iadj[], std::int32_t iend[], const DelaunayProgress* progress);
     // LocatePoint for node k from node start.
     template <class Lists>
     bool Walk(const Lists& lists, std::int32_t start, std::int32_t k, std::int32_t& i1,
               std::int32_t& i2, std::int32_t& i3, std::int64_t budget) const;
-    // Locates inner node ki, the caller's node k.
     template <class Lists>
-    bool Locate(const Lists& lists, std::int32_t k, std::int32_t ki, std::int32_t& i1,
-                std::int32_t& i2, std::int32_t& i3);
+    bool Locate(const Lists& lists, std::int32_t k, std::int32_t& i1, std::int32_t& i2,
+                std::int32_t& i3);
     template <class Lists>
-    // Node k and n0 by inner numbers; limit bounds the walk.
     bool LocateFromNearby(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
-                          std::int32_t& i2, std::int32_t& i3, std::int64_t limit);
+                          std::int32_t& i2, std::int32_t& i3);
     template <class Lists>
     bool ConfirmInside(const Lists& lists, std::int32_t k, std::int32_t n0, std::int32_t& i1,
                        std::int32_t& i2, std::int32_t& i3) const;
@@ -348,18 +309,12 @@ private:
     bool ConfirmOutside(const Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2) const;
     // The side of P with respect to the directed line from node a to node b.
     Side SideOf(std::int32_t a, std::int32_t b, double px, double py) const;
-    // Makes the tree when it is not there (unless that failed before) and
-    // adds the nodes 1..inserted to it.
     void EnsureTree(std::int32_t inserted);
 
     std::int32_t fN;
     const double* fX;
     const double* fY;
-    geo::LargeVector<double> fXY;  // The coordinates as pairs, inner node k at 2k - 2.
-    // By the caller's number, the inner one, and back; both empty while the
-    // two are the same.
-    geo::LargeVector<std::int32_t> fInner;
-    geo::LargeVector<std::int32_t> fOuter;
+    geo::LargeVector<double> fXY;  // The coordinates as pairs, node k at 2k - 2.
     std::int64_t fWalkBudget = kDefaultWalkBudget;
     bool fPerNodeLists = true;
     std::optional<delaunay_detail::HalfEdgeMesh> fMesh;

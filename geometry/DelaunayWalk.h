@@ -433,11 +433,10 @@ inline bool IsDuplicate(std::int32_t k, std::int32_t i1, std::int32_t i2, std::i
 // swaps diagonals around it until every arc opposite k passes the swap
 // test.  Each swap gives k a neighbour, so the loop ends after at most two
 // steps per node; false when it does not (lists that are not a
-// triangulation).  `count` is the number of nodes with k, when the lists
-// number the nodes otherwise than in the order they join (0: k).
+// triangulation).
 template <class Lists, int Stride = 1>
 bool ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t i2, std::int32_t i3,
-                    const double* x, const double* y, std::int32_t count = 0) {
+                    const double* x, const double* y) {
     using Pos = typename Lists::Pos;
     if (i3 == 0) {
         lists.AddBoundary(k, i1, i2);
@@ -450,7 +449,7 @@ bool ConnectAndSwap(Lists& lists, std::int32_t k, std::int32_t i1, std::int32_t 
     std::int32_t io2 = nabor1;
     Pos indk1 = lists.Next(lists.First(k));
     std::int32_t io1 = lists.At(indk1);
-    for (std::int64_t steps = 2 * static_cast<std::int64_t>(count > 0 ? count : k) + 8; steps > 0; --steps) {
+    for (std::int64_t steps = 2 * static_cast<std::int64_t>(k) + 8; steps > 0; --steps) {
         Pos ind21 = lists.Find(io2, io1);
         std::int32_t in1;
         bool across = true;
