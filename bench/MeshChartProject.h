@@ -4,6 +4,8 @@
 // the drawing being the square.  Headless, on the program's resources.
 #pragma once
 
+#include "bench/HeadlessProject.h"
+#include "bench/TriangleLattice.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "document/project/AMeshDocument.h"
@@ -11,12 +13,9 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
-#include "meshlayers/AGraphicTriElement.h"
 #include "meshlayers/AMeshLayer.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,10 +25,7 @@ namespace benchsupport {
 
 struct MeshChartProject {
     MeshChartProject(std::int32_t triangles, const std::vector<std::pair<std::string, std::string>>& parameters) {
-        setenv("KIT_BACKEND", "headless", 1);
-        kit::testing::Reset();
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        kit::res::OpenLibrary("Loomwright", (source / "resources" / "Velmo.dat").string());
+        benchsupport::OpenHeadlessResources();
         document = std::make_unique<AMeshDocument>();
         document->InitDocument(nullptr, nullptr, nullptr);
         document->SetUpNewDocument(0);
@@ -37,28 +33,7 @@ struct MeshChartProject {
         static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0, 0, side, side));
         ALayerManager* layers = document->GetLayerManager();
         mesh = static_cast<AMeshLayer*>(layers->AddLayer("Big", "Mesh", nullptr));
-        std::vector<AGraphicNode*> nodes;
-        for (std::int32_t r = 0; r <= side; ++r) {
-            for (std::int32_t c = 0; c <= side; ++c) {
-                nodes.push_back(new AGraphicNode(ARealPoint(c, r)));
-                nodes.back()->SetNumber(static_cast<std::int32_t>(nodes.size()));
-            }
-        }
-        auto at = [&](std::int32_t r, std::int32_t c) {
-            return nodes[static_cast<std::size_t>(r) * static_cast<std::size_t>(side + 1) + static_cast<std::size_t>(c)];
-        };
-        AGraphicMesh& graphic = mesh->GetGraphicMesh();
-        std::int32_t number = 0;
-        for (std::int32_t r = 0; r < side; ++r) {
-            for (std::int32_t c = 0; c < side; ++c) {
-                auto* a = new AGraphicTriElement(at(r, c), at(r, c + 1), at(r + 1, c));
-                auto* b = new AGraphicTriElement(at(r, c + 1), at(r + 1, c + 1), at(r + 1, c));
-                a->SetNumber(++number);
-                b->SetNumber(++number);
-                graphic.AddElement(a);
-                graphic.AddElement(b);
-            }
-        }
+        FillTriangleLattice(mesh->GetGraphicMesh(), side);
         mesh->GetLayerInfo().GetParameterList().DeleteAll();
         ADataHandler* real = ADataHandlerManager::FindByName("Real");
         for (const auto& [name, text] : parameters) {
