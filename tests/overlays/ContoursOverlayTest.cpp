@@ -233,6 +233,7 @@ TEST_F(ContoursTest, AFailedContouringLeavesNoLinesAndSaysSo) {
         EXPECT_EQ(DriverCalls::smooth, 1);
         EXPECT_TRUE(contours->GetLevels().empty()) << "no stale lines after " << failure;
         EXPECT_FALSE(contours->GetComputeNote().empty());
+        EXPECT_EQ(document->GetMainWindow()->GetStatusString(), contours->GetComputeNote()) << "the status line says so";
         SetContourDrivers(real);
         counting = false;
     }
