@@ -219,6 +219,25 @@ TEST_F(ContoursTest, TheAlgorithmTextChoosesTheContouringAndTheBridgeIsClearedAf
     }
 }
 
+TEST_F(ContoursTest, EachAlgorithmTracesTheLevelsOfARealMesh) {
+    ASSERT_NE(Mesh(4, 4, {{"Head", "X() + Y()"}}), nullptr);
+    contours->SetValueParameter("Head");
+    for (const char* algorithm :
+         {AContoursOverlay::kLinear, AContoursOverlay::kLayerTriangulation, AContoursOverlay::kOwnTriangulation}) {
+        SCOPED_TRACE(algorithm);
+        contours->SetAlgorithm(algorithm);
+        contours->Compute(host, 1, nullptr);
+        EXPECT_TRUE(contours->GetComputeNote().empty());
+        // Head from 0 to 8 by 0.8: eleven levels, the middle one a line
+        // across the square from (0, 4) to (4, 0).
+        ASSERT_EQ(contours->GetLevels().size(), 11u);
+        ASSERT_EQ(contours->GetLevels()[5].size(), 1u);
+        for (const ARealPoint& p : contours->GetLevels()[5][0]) EXPECT_NEAR(p.x + p.y, 4.0, 0.01) << p.x << " " << p.y;
+        EXPECT_EQ(contours->GetPictureLevels().size(), 11u);
+        EXPECT_EQ(contours->GetExtent(), ARealRect(0.0, 0.0, 4.0, 4.0));
+    }
+}
+
 TEST_F(ContoursTest, AFailedContouringLeavesNoLinesAndSaysSo) {
     ASSERT_NE(Mesh(2, 2, {{"Head", "X()"}}), nullptr);
     contours->SetValueParameter("Head");
