@@ -11,7 +11,11 @@
 #include "picture/APictLayer.h"
 #include "picture/APictPolygon.h"
 #include "picture/APictPostProc.h"
+#include "kit/testing/testing.h"
+#include "framework/ADialogBox.h"
+#include "kit/platform/clipboard.h"
 #include "tests/document/OldLayerStream.h"
+#include "tests/export/EditorTestSupport.h"
 #include "tests/overlays/ColorMapFixture.h"
 #include "tests/overlays/OldOverlayRecord.h"
 #include "tests/picture/PictureTestSupport.h"
@@ -188,19 +192,22 @@ TEST_F(CrossSectionTest, ThePathReadsFromAPlainListOrADescription) {
         const char* what;
         const char* text;
         std::vector<ARealPoint> path;
+        int beeps;
     } cases[] = {
-        {"plain list, rest of lines skipped", "3 vertices\n0 0 a\n1.5 2\n4 -1 end\n", {{0, 0}, {1.5, 2}, {4, -1}}},
-        {"count below 1", "0\n", {}},
+        {"plain list, rest of lines skipped", "3 vertices\n0 0 a\n1.5 2\n4 -1 end\n", {{0, 0}, {1.5, 2}, {4, -1}}, 0},
+        {"count below 1", "0\n", {}, 0},
         {"description: the first polygon",
          "*Polygon: { Vertex: { X: 1 Y: 2 } Vertex: { X: 3 Y: 4 } }\nPolygon: { Vertex: { X: 9 Y: 9 } }\n",
-         {{1, 2}, {3, 4}}},
-        {"description without a shape", "*Text: { }\n", {}},
+         {{1, 2}, {3, 4}}, 0},
+        {"description without a shape: a beep", "*Text: { }\n", {}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Path({{7.0, 7.0}});
         std::istringstream in(c.text);
+        const int beeps = kit::testing::Beeps();
         section->ReadSectionPath(in);
+        EXPECT_EQ(kit::testing::Beeps(), beeps + c.beeps);
         const APolygon& path = section->GetSectionPath();
         ASSERT_EQ(static_cast<std::size_t>(path.VertexCount()), c.path.size());
         for (std::size_t i = 0; i < c.path.size(); ++i) EXPECT_EQ(path.GetVertex(static_cast<int>(i)), c.path[i]);
@@ -251,6 +258,58 @@ TEST_F(CrossSectionTest, ChartTextWritesTheColourStateAndReadsBack) {
         section.reset(new ACrossSectionOverlay(0));
         section->SetLayer(host);
     }
+}
+
+// ---- the dialog
+
+TEST_F(CrossSectionTest, TheDialogEditsThePathTheCurvesAndTheSwitches) {
+    ASSERT_NE(LinearMesh(), nullptr);
+    section->SetSourceLayerName("Mesh");
+    Path({{-0.5, 0.3}, {4.5, 0.3}});
+    section->AddParameter("B");
+    std::vector<std::string> shown;
+    std::vector<std::string> chosen;
+    std::string copied;
+    editortest::Steps steps;
+    steps.steps = {
+        [&] {
+            ADialogBox* dialog = editortest::OpenDialog(ACrossSectionOverlay::kDialogName);
+            ASSERT_NE(dialog, nullptr);
+            dialog->GetListStrings(ACrossSectionOverlay::kCoordinatesList, shown, 0);
+            dialog->GetListStrings(ACrossSectionOverlay::kParametersList, chosen, 1);
+            // "Copy" takes the rows chosen now: A and B.
+            dialog->SelectListRow(ACrossSectionOverlay::kParametersList, 1);
+            kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), "Copy*TButton"));
+            kit::testing::Drain();
+            copied = kit::clipboard::GetText().value_or(std::string());
+            // A coordinate that is no number reads as 0.
+            dialog->SetListStrings(ACrossSectionOverlay::kCoordinatesList, {"-0.5", "0.3", "x1", "0.3", "4.5", "1.5"});
+            dialog->UnselectAllInList(ACrossSectionOverlay::kParametersList);
+            dialog->SelectListRow(ACrossSectionOverlay::kParametersList, 3);
+            dialog->SetButtonSelected("Fill", 1);
+            dialog->SetButtonSelected("Color", 0);
+            kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), "Ok*TButton"));
+            kit::testing::Drain();
+        },
+    };
+    kit::SetInputSupplier(&steps);
+    const bool ok = section->InfoDialog(host);
+    kit::SetInputSupplier(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(steps.AllTaken());
+    EXPECT_EQ(shown, (std::vector<std::string>{"-0.5", "0.3", "4.5", "0.3"}));
+    EXPECT_EQ(chosen, std::vector<std::string>{"B"});
+    // One band between the copied curves A and B, at the path's 9 samples.
+    EXPECT_EQ(copied.rfind("19\t\r\n0.5\t3.15\r\n", 0), 0u) << copied;
+    EXPECT_EQ(section->GetParameterNames(), std::vector<std::string>{"C"});
+    const APolygon& path = section->GetSectionPath();
+    ASSERT_EQ(path.VertexCount(), 3);
+    EXPECT_EQ(path.GetVertex(1), ARealPoint(0.0, 0.3));
+    EXPECT_EQ(path.GetVertex(2), ARealPoint(4.5, 1.5));
+    EXPECT_EQ(section->GetUseFill(), 1);
+    EXPECT_EQ(section->GetUseColor(), 0);
+    EXPECT_EQ(section->GetShowLegend(), 0);
+    EXPECT_EQ(section->CountCurves(), 1);
 }
 
 // ---- the project record

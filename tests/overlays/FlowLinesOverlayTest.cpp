@@ -8,7 +8,9 @@
 #include "meshlayers/AMeshLayer.h"
 #include "overlays/AOverlayKindRegistry.h"
 #include "picture/APictPostProc.h"
+#include "framework/ADialogBox.h"
 #include "tests/document/OldLayerStream.h"
+#include "tests/export/EditorTestSupport.h"
 #include "tests/overlays/ColorMapFixture.h"
 #include "tests/overlays/OldOverlayRecord.h"
 #include "tests/picture/PictureTestSupport.h"
@@ -212,6 +214,48 @@ TEST_F(FlowLinesTest, ChartTextRoundTrips) {
     EXPECT_EQ(read->GetBackTracking(), 1);
     // Recomputed at the block's end.
     EXPECT_EQ(read->GetLines().size(), 60u);
+}
+
+TEST_F(FlowLinesTest, TheDialogProposesTheFactorAndTheSpacingAndRefusesABadSpacing) {
+    ASSERT_NE(Field("1", "0"), nullptr);
+    flow->SetSourceLayerName("Mesh");
+    flow->Compute(host, 1, nullptr);
+    std::string factor;
+    std::string spacing;
+    editortest::Steps steps;
+    steps.steps = {
+        [&] {
+            ADialogBox* dialog = editortest::OpenDialog(AFlowLinesOverlay::kDialogName);
+            ASSERT_NE(dialog, nullptr);
+            for (const char* name : {"AutoCalcScale*TButton", "AutoCalcDensity*TButton"}) {
+                kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), name));
+                kit::testing::Drain();
+            }
+            dialog->GetFieldText("Factor", factor);
+            dialog->GetFieldText("SourcesDensity", spacing);
+            dialog->SetFieldText("SourcesDensity", "none");
+            dialog->SetFieldText("Factor", "0.5");
+            dialog->SetFieldText("MaxIterations", "4");
+            dialog->SelectComboIndex("Thickness", 2);
+            kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), "Ok*TButton"));
+            kit::testing::Drain();
+        },
+    };
+    kit::SetInputSupplier(&steps);
+    const bool ok = flow->InfoDialog(host);
+    kit::SetInputSupplier(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(steps.AllTaken());
+    EXPECT_NEAR(std::stod(factor), std::sqrt(200.0 / 15.0), 1e-5);
+    EXPECT_EQ(std::stod(spacing), 1.0);
+    EXPECT_EQ(flow->GetAutoFactor(), 0);
+    EXPECT_EQ(flow->GetFactor(), 0.5);
+    EXPECT_EQ(flow->GetAutoSpacing(), 1);
+    EXPECT_EQ(flow->GetMaximumIterations(), 4);
+    EXPECT_EQ(flow->GetThickness(), 3);
+    // Recomputed: the left edge's lines take 4 steps of 0.5.
+    ASSERT_EQ(flow->GetLines().size(), 60u);
+    EXPECT_EQ(flow->GetLines()[0].back(), ARealPoint(2.0, 0.0));
 }
 
 // ---- the project record
