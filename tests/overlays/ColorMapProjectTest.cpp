@@ -23,11 +23,15 @@
 #include "tests/export/EditorTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/overlays/ChartPictures.h"
 #include "tests/support/ExpectedFiles.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using charttest::HeadlessClient;
+using charttest::ShowDrawing;
 
 constexpr const char* kStoredMap = "overlays/ColorMapChart.png";
 const ARealRect kChart(1.0, 1.0, 10.0, 8.0);
@@ -52,38 +56,6 @@ APictLayer* AquiferProject(AMeshDocument& project, AMeshLayer*& mesh) {
     layers->SetCurrentLayer(maps);
     mesh->SetVisible(0);
     return maps;
-}
-
-void ShowDrawing(AMeshDocument& document) {
-    static_cast<AScaleManager*>(document.GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-    document.GetMainWindow()->Show();
-    document.GetLayerManager()->InvalidateDrawing();
-}
-
-// The chart's box cut out of a picture of the window's client area.
-kit::CairoSurface ChartOf(AMeshDocument& document, ALayer& layer, const kit::CairoSurface& client) {
-    const ALocalPoint a = projecttest::PortPointOf(layer, kChart.x, kChart.y + kChart.height);
-    const ALocalPoint b = projecttest::PortPointOf(layer, kChart.x + kChart.width, kChart.y);
-    kit::Point at{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
-    kit::Point to{static_cast<std::int16_t>(b.x), static_cast<std::int16_t>(b.y)};
-    WGT_ConvertWgtToAbs(layer.GetPort(), at);
-    WGT_ConvertWgtToAbs(layer.GetPort(), to);
-    kit::Point origin{};
-    WGT_ConvertWgtToAbs(document.GetMainWindow()->GetKitWindow(), origin);
-    return kit::testsupport::Crop(client, kit::Rect{static_cast<std::int16_t>(at.x - origin.x - 2),
-                                                    static_cast<std::int16_t>(at.y - origin.y - 2),
-                                                    static_cast<std::int16_t>(to.x - at.x + 5),
-                                                    static_cast<std::int16_t>(to.y - at.y + 5)});
-}
-
-// The window's client area, headless (the capture holds the menu bar).
-kit::CairoSurface HeadlessClient(AMeshDocument& document) {
-    kit::Window* window = document.GetMainWindow()->GetKitWindow();
-    const kit::CairoSurface shot = kit::testing::CaptureWindow(window);
-    const kit::Rect box = WGT_GetBox(window);
-    return kit::testsupport::Crop(
-        shot, kit::Rect{0, static_cast<std::int16_t>(shot.Height() - box.h), static_cast<std::int16_t>(shot.Width()),
-                        box.h});
 }
 
 class ColorMapProjectTest : public projecttest::ProjectTest {
@@ -125,7 +97,7 @@ TEST_F(ColorMapProjectTest, AColourMapIsMadeShownSavedAndShownAgain) {
     kit::testing::Drain();
     EXPECT_EQ(overlay->GetLegendEntryCount(), AOverlay::kDefaultLegendEntries);
     EXPECT_FALSE(overlay->GetAxisTicks().empty());
-    const kit::CairoSurface made = ChartOf(*project, *maps, HeadlessClient(*project));
+    const kit::CairoSurface made = charttest::ChartOf(kChart, *project, *maps, HeadlessClient(*project));
     testsupport::ExpectPictureLikeStored(made, testsupport::DataPath(kStoredMap));
 
     // Saved and opened again: the same picture, with no source evaluated
@@ -138,7 +110,7 @@ TEST_F(ColorMapProjectTest, AColourMapIsMadeShownSavedAndShownAgain) {
     reopened->GetLayerManager()->SetCurrentLayer(readMaps);
     ShowDrawing(*reopened);
     kit::testing::Drain();
-    EXPECT_TRUE(made.SamePixels(ChartOf(*reopened, *readMaps, HeadlessClient(*reopened))));
+    EXPECT_TRUE(made.SamePixels(charttest::ChartOf(kChart, *reopened, *readMaps, HeadlessClient(*reopened))));
 }
 
 class ColorMapUnderXvfb : public projecttest::ProjectUnderXvfb {
@@ -162,7 +134,7 @@ TEST_F(ColorMapUnderXvfb, AColourMapOnADisplayIsTheStoredPicture) {
     maps->AddToContainer(NewPictPostProcForOverlay(maps, overlay));
     ShowDrawing(*document);
     ProcessQueue();
-    testsupport::ExpectPictureLikeStored(ChartOf(*document, *maps, Screen()), testsupport::DataPath(kStoredMap));
+    testsupport::ExpectPictureLikeStored(charttest::ChartOf(kChart, *document, *maps, Screen()), testsupport::DataPath(kStoredMap));
 }
 
 }  // namespace

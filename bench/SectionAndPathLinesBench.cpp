@@ -1,0 +1,114 @@
+// The cross section and the path lines at scale: a section of three
+// parameters along a 1 000-vertex path over about 1 000 000 triangles, and
+// path lines from 200 seeds of up to 1 000 steps each (two evaluations a
+// step) over about 100 000 triangles.
+#include "bench/HeadlessProject.h"
+#include "document/layers/AScaleManager.h"
+#include "expression/AExpression.h"
+#include "framework/base/ADataHandlerManager.h"
+#include "overlays/ACrossSectionOverlay.h"
+#include "overlays/AFlowLinesOverlay.h"
+#include "overlays/AOverlayKindRegistry.h"
+#include "tests/meshlayers/MeshTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct GridProject {
+    // About `triangles` triangles over a square of unit cells, node
+    // parameters of the expressions, and the "Maps" layer "Charts".
+    GridProject(std::int32_t triangles, const std::vector<std::pair<const char*, const char*>>& parameters) {
+        document = benchsupport::NewHeadlessProject();
+        side = static_cast<std::int32_t>(std::ceil(std::sqrt(triangles / 2.0)));
+        static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0, 0, side, side));
+        ALayerManager* layers = document->GetLayerManager();
+        mesh = static_cast<AMeshLayer*>(layers->AddLayer("Big", "Mesh", nullptr));
+        std::vector<AGraphicNode*> nodes;
+        const auto n = static_cast<std::size_t>(side + 1);
+        for (std::int32_t r = 0; r <= side; ++r) {
+            for (std::int32_t c = 0; c <= side; ++c)
+                nodes.push_back(meshtest::Node(c, r, static_cast<std::int32_t>(nodes.size()) + 1));
+        }
+        auto at = [&](std::int32_t r, std::int32_t c) { return nodes[static_cast<std::size_t>(r) * n + static_cast<std::size_t>(c)]; };
+        AGraphicMesh& graphic = mesh->GetGraphicMesh();
+        for (std::int32_t r = 0; r < side; ++r) {
+            for (std::int32_t c = 0; c < side; ++c) {
+                graphic.AddElement(meshtest::Tri(at(r, c), at(r, c + 1), at(r + 1, c)));
+                graphic.AddElement(meshtest::Tri(at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)));
+            }
+        }
+        mesh->GetLayerInfo().GetParameterList().DeleteAll();
+        ADataHandler* real = ADataHandlerManager::FindByName("Real");
+        for (const auto& [name, text] : parameters) {
+            auto* expression = new AExpression(mesh, real);
+            expression->SetText(text);
+            mesh->AddParameter(ALayer::kNodeParameters, name, "", real, expression);
+        }
+        host = layers->AddLayer("Charts", "Maps", nullptr);
+    }
+    ~GridProject() {
+        document.reset();
+        kit::res::CloseAllLibraries();
+    }
+
+    std::unique_ptr<AMeshDocument> document;
+    AMeshLayer* mesh = nullptr;
+    ALayer* host = nullptr;
+    std::int32_t side = 0;
+};
+
+// Args: triangles, path vertices.  The path zigzags across the whole mesh.
+void BM_CrossSectionCompute(benchmark::State& state) {
+    GridProject project(static_cast<std::int32_t>(state.range(0)),
+                        {{"Top", "X() * 0.01 + 10"}, {"Middle", "Y() * 0.02"}, {"Bottom", "X() * Y() * 1e-6 - 10"}});
+    ACrossSectionOverlay section(0);
+    section.SetLayer(project.host);
+    section.SetSourceLayerName("Big");
+    for (const char* name : {"Top", "Middle", "Bottom"}) section.AddParameter(name);
+    APolygon path;
+    const auto vertices = static_cast<std::int32_t>(state.range(1));
+    const double s = project.side;
+    for (std::int32_t i = 0; i < vertices; ++i) {
+        const double t = (i + 0.5) / vertices;
+        path.AppendVertex(ARealPoint(t * s, (i % 2 == 0 ? 0.1 : 0.9) * s + 0.37));
+    }
+    section.SetSectionPath(path);
+    section.SetUseFill(true);
+    for (auto _ : state) section.Compute(project.host, 1, nullptr);
+    state.counters["samples"] = static_cast<double>(section.GetDistances().size());
+}
+BENCHMARK(BM_CrossSectionCompute)->Args({1000000, 1000})->Args({100000, 1000})->Unit(benchmark::kMillisecond);
+
+// Args: triangles, seeds, most steps.  A rotating field about the mesh's
+// centre keeps the lines inside for all their steps.
+void BM_PathLinesCompute(benchmark::State& state) {
+    GridProject project(static_cast<std::int32_t>(state.range(0)), {{"U", "0 - (Y() - 112)"}, {"V", "X() - 112"}});
+    AFlowLinesOverlay lines;
+    lines.SetLayer(project.host);
+    lines.SetSourceLayerName("Big");
+    lines.SetXValue("U");
+    lines.SetYValue("V");
+    lines.SetAutoFactor(false);
+    lines.SetFactor(0.001);
+    lines.SetAutoSpacing(false);
+    // 50 seeds on each edge: 200 lines.
+    lines.SetSeedSpacing(project.side / 50.0 * (1.0 - 1e-9));
+    lines.SetMaximumIterations(static_cast<std::int32_t>(state.range(2)));
+    std::size_t points = 0;
+    for (auto _ : state) {
+        lines.Compute(project.host, 1, nullptr);
+        points = 0;
+        for (const auto& line : lines.GetLines()) points += line.size();
+    }
+    state.counters["lines"] = static_cast<double>(lines.GetLines().size());
+    state.counters["evaluations"] = 2.0 * static_cast<double>(points);
+}
+BENCHMARK(BM_PathLinesCompute)->Args({100000, 200, 1000})->Unit(benchmark::kMillisecond);
+
+}  // namespace
