@@ -5,6 +5,7 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
+#include "overlays/AOverlayKindDialog.h"
 #include "framework/AListBox.h"
 #include "framework/SystemServices.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -26,7 +27,6 @@ constexpr int kGridColor = 4;
 // The marks on the path's vertices and the margin of its redrawn area.
 constexpr std::int32_t kMarkSize = 4;
 constexpr std::int32_t kPathMargin = 3;
-constexpr const char* kDialogModule = "OverlayMod";
 
 std::string CoordinateText(double value) {
     char text[64];
@@ -185,12 +185,8 @@ void ACrossSectionOverlay::SetUpValueFields(ADialogBox& dialog, std::int32_t sou
 
 bool ACrossSectionOverlay::InfoDialog(ALayer* layer) {
     ALayer* host = layer != nullptr ? layer : GetLayer();
-    auto* dialog = new ADialogBox(nullptr, 0, kDialogModule, kDialogName);
-    struct Closer {
-        ADialogBox* dialog;
-        ~Closer() { dialog->Close(0); }
-    } closer{dialog};
-    dialog->OpenWindow();
+    const AOverlayKindDialog open(kDialogName);
+    ADialogBox* dialog = open.Get();
     const int click = AOIWidget::kChildClick;
     dialog->SetChildHandler("All*TButton", this,
                             AChildAction([this, dialog](AOIWidget*, std::intptr_t) { SelectAllParameters(*dialog); }),

@@ -21,8 +21,6 @@ namespace {
 constexpr std::int32_t kAnyParameter = 0x7FFF;
 // Streams from this version on hold the two automatic flags.
 constexpr int kFirstVersionWithAutomatic = 80;
-// The automatic spacing: this share of the box's longer side.
-constexpr double kSpacingShare = 0.05;
 
 AOverlay* MakeFlowLines() { return new AFlowLinesOverlay; }
 XSaveable* MakeFlowLinesForStream() { return new AFlowLinesOverlay; }
@@ -134,6 +132,18 @@ void AFlowLinesOverlay::EvaluateComponents(ALayer* source, const std::string& xN
     fYComponents.resize(x.size(), 0.0);
 }
 
+void AFlowLinesOverlay::SourceRange(double& xmin, double& xmax, double& ymin, double& ymax) const {
+    xmin = xmax = ymin = ymax = 0.0;
+    const ARealBlock& xs = GetSourceX();
+    const ARealBlock& ys = GetSourceY();
+    for (std::int32_t i = 0; i < xs.Count(); ++i) {
+        if (i == 0 || xs[i] < xmin) xmin = xs[i];
+        if (i == 0 || xs[i] > xmax) xmax = xs[i];
+        if (i == 0 || ys[i] < ymin) ymin = ys[i];
+        if (i == 0 || ys[i] > ymax) ymax = ys[i];
+    }
+}
+
 std::int32_t AFlowLinesOverlay::CalcScale(double& factor) {
     const auto n = static_cast<std::int32_t>(fXComponents.size());
     double sum = 0.0;
@@ -141,10 +151,13 @@ std::int32_t AFlowLinesOverlay::CalcScale(double& factor) {
         const double vy = i < fYComponents.size() ? fYComponents[i] : 0.0;
         sum += fXComponents[i] * fXComponents[i] + vy * vy;
     }
-    ARealRect box;
-    for (std::int32_t i = 0; i < GetSourceX().Count(); ++i) box.IncludePoint(ARealPoint(GetSourceX()[i], GetSourceY()[i]));
+    double xmin = 0.0;
+    double xmax = 0.0;
+    double ymin = 0.0;
+    double ymax = 0.0;
+    SourceRange(xmin, xmax, ymin, ymax);
     if (sum != 0.0 && n > 0 && std::isfinite(sum)) {
-        factor = std::sqrt(box.width * box.height / n) / std::sqrt(sum / n);
+        factor = std::sqrt((xmax - xmin) * (ymax - ymin) / n) / std::sqrt(sum / n);
         return n;
     }
     factor = 1.0;
@@ -168,17 +181,10 @@ void AFlowLinesOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObj
             double xmax = 0.0;
             double ymin = 0.0;
             double ymax = 0.0;
-            const ARealBlock& xs = GetSourceX();
-            const ARealBlock& ys = GetSourceY();
-            for (std::int32_t i = 0; i < xs.Count(); ++i) {
-                if (i == 0 || xs[i] < xmin) xmin = xs[i];
-                if (i == 0 || xs[i] > xmax) xmax = xs[i];
-                if (i == 0 || ys[i] < ymin) ymin = ys[i];
-                if (i == 0 || ys[i] > ymax) ymax = ys[i];
-            }
+            SourceRange(xmin, xmax, ymin, ymax);
             const double width = xmax - xmin;
             const double height = ymax - ymin;
-            if (fAutoSpacing != 0) fSeedSpacing = std::max(kSpacingShare * width, kSpacingShare * height);
+            if (fAutoSpacing != 0) fSeedSpacing = kSeedSpacingShare * std::max(width, height);
             // A box without extent (or no usable spacing) has no seeds.
             if (fSeedSpacing > 0.0 && (width > 0.0 || height > 0.0)) {
                 double vertical = std::trunc(height / fSeedSpacing);

@@ -22,6 +22,8 @@ public:
     static constexpr std::int32_t kDefaultThickness = 2;
     // The most seeds one computation traces.
     static constexpr std::int32_t kMaximumSeeds = 10000;
+    // The automatic seed spacing: this share of the box's longer side.
+    static constexpr double kSeedSpacingShare = 0.05;
 
     AFlowLinesOverlay();
 
@@ -86,6 +88,9 @@ public:
     const std::vector<double>& GetYComponents() const { return fYComponents; }
 
 private:
+    // The smallest and largest coordinates of the source points (all 0
+    // without any).
+    void SourceRange(double& xmin, double& xmax, double& ymin, double& ymax) const;
     // The components of the named parameters at the source points.
     void EvaluateComponents(ALayer* source, const std::string& xName, const std::string& yName);
 

@@ -3,6 +3,7 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
+#include "overlays/AOverlayKindDialog.h"
 #include "kit/draw/color.h"
 #include "kit/draw/draw.h"
 #include "kit/draw/patt.h"
@@ -10,16 +11,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
 // Thin, medium and thick solid pens by thickness 1, 2 and 3.
 constexpr int kPens[] = {0, 6, 16};
 constexpr int kLineColor = 3;
-constexpr const char* kDialogModule = "OverlayMod";
 constexpr const char* kRealFormat = "%9lg";
-// The automatic spacing: this share of the box's longer side.
-constexpr double kSpacingShare = 0.05;
+
+// A value with its "Automatic" check box: when checked, the field is empty
+// and disabled; else it is enabled.  Answers whether the box is checked.
+bool ShowAutomatic(ADialogBox& dialog, const char* box, const char* field) {
+    const std::string child = std::string(field) + "*TField";
+    if (dialog.IsButtonSelected(box) != 0) {
+        dialog.SetFieldText(field, "");
+        dialog.DisableChild(child);
+        return true;
+    }
+    dialog.EnableChild(child);
+    return false;
+}
 
 }  // namespace
 
@@ -53,12 +65,7 @@ void AFlowLinesOverlay::SetUpValueFields(ADialogBox& dialog, std::int32_t) {
 }
 
 void AFlowLinesOverlay::AutoCalcScaleClicked(ADialogBox& dialog) {
-    if (dialog.IsButtonSelected("AutoCalcScale") != 0) {
-        dialog.SetFieldText("Factor", "");
-        dialog.DisableChild("Factor*TField");
-        return;
-    }
-    dialog.EnableChild("Factor*TField");
+    if (ShowAutomatic(dialog, "AutoCalcScale", "Factor")) return;
     ALayer* source = FindSourceLayer();
     if (source == nullptr) return;
     if (GetSourceX().Count() == 0) AOverlay::Compute(GetLayer(), 0, nullptr);
@@ -72,29 +79,23 @@ void AFlowLinesOverlay::AutoCalcScaleClicked(ADialogBox& dialog) {
 }
 
 void AFlowLinesOverlay::AutoCalcDensityClicked(ADialogBox& dialog) {
-    if (dialog.IsButtonSelected("AutoCalcDensity") != 0) {
-        dialog.SetFieldText("SourcesDensity", "");
-        dialog.DisableChild("SourcesDensity*TField");
-        return;
-    }
-    dialog.EnableChild("SourcesDensity*TField");
+    if (ShowAutomatic(dialog, "AutoCalcDensity", "SourcesDensity")) return;
     ALayer* source = FindSourceLayer();
     if (source == nullptr) return;
     source->BuildTopology(SourceX(), SourceY(), nullptr);
-    ARealRect box;
-    for (std::int32_t i = 0; i < GetSourceX().Count(); ++i) box.IncludePoint(ARealPoint(GetSourceX()[i], GetSourceY()[i]));
-    const double spacing = GetSourceX().Count() > 0 ? std::max(kSpacingShare * box.width, kSpacingShare * box.height) : 0.0;
+    double xmin = 0.0;
+    double xmax = 0.0;
+    double ymin = 0.0;
+    double ymax = 0.0;
+    SourceRange(xmin, xmax, ymin, ymax);
+    const double spacing = kSeedSpacingShare * std::max(xmax - xmin, ymax - ymin);
     dialog.SetFieldReal("SourcesDensity", spacing, kRealFormat);
 }
 
 bool AFlowLinesOverlay::InfoDialog(ALayer* layer) {
     ALayer* host = layer != nullptr ? layer : GetLayer();
-    auto* dialog = new ADialogBox(nullptr, 0, kDialogModule, kDialogName);
-    struct Closer {
-        ADialogBox* dialog;
-        ~Closer() { dialog->Close(0); }
-    } closer{dialog};
-    dialog->OpenWindow();
+    const AOverlayKindDialog open(kDialogName);
+    ADialogBox* dialog = open.Get();
     ChartDialogSetUp(*dialog);
     const int click = AOIWidget::kChildClick;
     dialog->SetChildHandler("AutoCalcScale*TButton", this,
@@ -115,15 +116,8 @@ bool AFlowLinesOverlay::InfoDialog(ALayer* layer) {
     } automatics[] = {{GetAutoFactor(), "Factor", "AutoCalcScale", GetFactor()},
                       {GetAutoSpacing(), "SourcesDensity", "AutoCalcDensity", GetSeedSpacing()}};
     for (const auto& a : automatics) {
-        const std::string field = std::string(a.field) + "*TField";
         dialog->SetButtonSelected(a.box, a.automatic);
-        if (a.automatic != 0) {
-            dialog->DisableChild(field);
-            dialog->SetFieldText(a.field, "");
-        } else {
-            dialog->EnableChild(field);
-            dialog->SetFieldReal(a.field, a.value, kRealFormat);
-        }
+        if (!ShowAutomatic(*dialog, a.box, a.field)) dialog->SetFieldReal(a.field, a.value, kRealFormat);
     }
     dialog->SetFieldInteger("MaxIterations", GetMaximumIterations());
     dialog->SetButtonSelected("ForeTrack", GetForeTracking());
