@@ -1,7 +1,7 @@
 // A cross section and path lines as a person makes them in a project: a
 // path polygon drawn and selected on the "Maps" layer, a "Cross Section"
 // frame that takes it, its dialog choosing three strata parameters and the
-// filled mode, "Copy"; then two "Path Lines Diagram" frames over a uniform
+// filled mode with vertical lines, "Copy"; then two "Path Lines Diagram" frames over a uniform
 // and a rotating field.  The charts are stored pictures, headless and on a
 // display, and come back the same from the saved project.
 #include "document/layers/ALayerManager.h"
@@ -117,6 +117,7 @@ TEST_F(SectionAndPathLinesProjectTest, StrataAndPathLinesAreMadeShownSavedAndSho
         kit::testing::Drain();
         kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), "All*TButton"));
         kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), "Fill*TButton"));
+        kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), "VLines*TButton"));
         kit::testing::Drain();
         kit::testing::Click(kit::testing::FindChild(dialog->GetKitWindow(), "Copy*TButton"));
         kit::testing::Drain();
@@ -131,6 +132,7 @@ TEST_F(SectionAndPathLinesProjectTest, StrataAndPathLinesAreMadeShownSavedAndSho
     EXPECT_EQ(section->GetSourceLayerName(), "Aquifer");
     EXPECT_EQ(section->GetParameterNames(), (std::vector<std::string>{"Top", "Conductivity", "Bottom"}));
     EXPECT_EQ(section->GetUseFill(), 1);
+    EXPECT_EQ(section->GetShowVerticalLines(), 1);
     ASSERT_GT(section->GetDistances().size(), 10u);
     // "Copy" ran before OK took the filled mode: the two bands between
     // neighbouring curves.
@@ -184,6 +186,7 @@ TEST_F(SectionAndPathLinesUnderXvfb, TheChartsOnADisplayAreTheStoredPictures) {
     section->SetSourceLayerName("Aquifer");
     for (const char* name : {"Top", "Conductivity", "Bottom"}) section->AddParameter(name);
     section->SetUseFill(true);
+    section->SetShowVerticalLines(true);
     section->Compute(maps, 1, nullptr);
     maps->AddToContainer(NewPictPostProcForOverlay(maps, section));
     AddPathLines(*maps, "Uniform", kUniformChart);
