@@ -175,6 +175,27 @@ TEST_F(FlowLinesTest, StepFactorAndSpacingFallBacks) {
     EXPECT_EQ(kit::testing::Alerts().size(), alerts + 1);
 }
 
+TEST_F(FlowLinesTest, ASourceOfOnePlaceTracesNothing) {
+    auto* mesh = dynamic_cast<AMeshLayer*>(layers->AddLayer("Point", "Mesh", nullptr));
+    ASSERT_NE(mesh, nullptr);
+    mesh->GetGraphicMesh().AddElement(
+        meshtest::Tri(meshtest::Node(2.0, 3.0, 1), meshtest::Node(2.0, 3.0, 2), meshtest::Node(2.0, 3.0, 3)));
+    mesh->GetLayerInfo().GetParameterList().DeleteAll();
+    ADataHandler* real = ADataHandlerManager::FindByName("Real");
+    for (const char* name : {"U", "V"}) {
+        auto* expression = new AExpression(mesh, real);
+        expression->SetText("1");
+        mesh->AddParameter(ALayer::kNodeParameters, name, "", real, expression);
+    }
+    flow->SetSourceLayerName("Point");
+    const std::size_t alerts = kit::testing::Alerts().size();
+    flow->Compute(host, 1, nullptr);
+    EXPECT_EQ(kit::testing::Alerts().size(), alerts);
+    ASSERT_GT(flow->GetSourceX().Count(), 0);
+    EXPECT_EQ(flow->GetSeedSpacing(), 0.0);
+    EXPECT_TRUE(flow->GetLines().empty());
+}
+
 TEST_F(FlowLinesTest, NamesFollowTheSourceAndRenaming) {
     ASSERT_NE(Field("1", "0"), nullptr);
     flow->SetXValue("Gone");
