@@ -281,7 +281,7 @@ TEST_F(FlowLinesTest, TheDialogProposesTheFactorAndTheSpacingAndRefusesABadSpaci
 
 // ---- the project record
 
-MemoryFile FlowFile(int version, double spacing, std::int32_t thickness) {
+MemoryFile FlowFile(int version, double spacing, std::int32_t thickness, std::int32_t secondLine = 2) {
     return oldlayer::OldFile(version, [&](AStream& out) {
         out.WriteInt(1);
         out.WriteTag(AStreamTag("FlOv"));
@@ -292,7 +292,7 @@ MemoryFile FlowFile(int version, double spacing, std::int32_t thickness) {
         if (version >= 80) out.WriteBool(true).WriteBool(false);
         out.WriteInt(2);
         out.WriteInt(1).WriteDouble(1.0).WriteDouble(2.0);
-        out.WriteInt(2).WriteDouble(0.0).WriteDouble(0.0).WriteDouble(3.0).WriteDouble(4.0);
+        out.WriteInt(secondLine).WriteDouble(0.0).WriteDouble(0.0).WriteDouble(3.0).WriteDouble(4.0);
         oldlayer::WriteEnd(out);
     });
 }
@@ -324,6 +324,11 @@ TEST(FlowLinesStream, VersionsSpacingAndCounts) {
         if (c.version == 82 && c.spacing > 0.0) {
             EXPECT_EQ(picturetest::WrittenAgain(read.get()).bytes, file.bytes);
         }
+    }
+    // A line's point count below 0 or beyond the bytes left.
+    for (const std::int32_t count : {-1, 1000000}) {
+        MemoryFile file = FlowFile(82, 1.0, 2, count);
+        picturetest::ExpectRefusedObject<AFlowLinesOverlay>(file);
     }
 }
 
