@@ -12,6 +12,7 @@
 #include "overlays/AFlowLinesOverlay.h"
 #include "overlays/AOverlayKindRegistry.h"
 #include "tests/meshlayers/MeshTestSupport.h"
+#include "tests/meshlayers/NodeParameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,7 @@ namespace {
 struct GridProject {
     // About `triangles` triangles over a square of unit cells, node
     // parameters of the expressions, and the "Maps" layer "Charts".
-    GridProject(std::int32_t triangles, const std::vector<std::pair<const char*, const char*>>& parameters) {
+    GridProject(std::int32_t triangles, const std::vector<std::pair<std::string, std::string>>& parameters) {
         document = benchsupport::NewHeadlessProject();
         side = static_cast<std::int32_t>(std::ceil(std::sqrt(triangles / 2.0)));
         static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0, 0, side, side));
@@ -45,13 +46,7 @@ struct GridProject {
                 graphic.AddElement(meshtest::Tri(at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)));
             }
         }
-        mesh->GetLayerInfo().GetParameterList().DeleteAll();
-        ADataHandler* real = ADataHandlerManager::FindByName("Real");
-        for (const auto& [name, text] : parameters) {
-            auto* expression = new AExpression(mesh, real);
-            expression->SetText(text);
-            mesh->AddParameter(ALayer::kNodeParameters, name, "", real, expression);
-        }
+        meshtest::SetNodeParameters(*mesh, parameters);
         host = layers->AddLayer("Charts", "Maps", nullptr);
     }
     ~GridProject() {

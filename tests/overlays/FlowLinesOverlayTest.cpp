@@ -10,6 +10,7 @@
 #include "picture/APictPostProc.h"
 #include "framework/ADialogBox.h"
 #include "tests/document/OldLayerStream.h"
+#include "tests/meshlayers/NodeParameters.h"
 #include "tests/export/EditorTestSupport.h"
 #include "tests/overlays/ColorMapFixture.h"
 #include "tests/overlays/OldOverlayRecord.h"
@@ -180,13 +181,7 @@ TEST_F(FlowLinesTest, ASourceOfOnePlaceTracesNothing) {
     ASSERT_NE(mesh, nullptr);
     mesh->GetGraphicMesh().AddElement(
         meshtest::Tri(meshtest::Node(2.0, 3.0, 1), meshtest::Node(2.0, 3.0, 2), meshtest::Node(2.0, 3.0, 3)));
-    mesh->GetLayerInfo().GetParameterList().DeleteAll();
-    ADataHandler* real = ADataHandlerManager::FindByName("Real");
-    for (const char* name : {"U", "V"}) {
-        auto* expression = new AExpression(mesh, real);
-        expression->SetText("1");
-        mesh->AddParameter(ALayer::kNodeParameters, name, "", real, expression);
-    }
+    meshtest::SetNodeParameters(*mesh, {{"U", "1"}, {"V", "1"}});
     flow->SetSourceLayerName("Point");
     const std::size_t alerts = kit::testing::Alerts().size();
     flow->Compute(host, 1, nullptr);

@@ -21,6 +21,7 @@
 #include "tests/document/ProjectUnderXvfb.h"
 #include "tests/export/EditorTestSupport.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/meshlayers/NodeParameters.h"
 #include "tests/overlays/ChartPictures.h"
 #include "tests/support/ExpectedFiles.h"
 
@@ -41,17 +42,11 @@ const ARealRect kRotatingChart(7.2, 4.6, 6.3, 3.7);
 const ARealRect kPathLinesCharts(0.5, 4.6, 13.0, 3.7);
 
 AMeshLayer* GridMesh(ALayerManager& layers, const char* name,
-                     const std::vector<std::pair<const char*, const char*>>& parameters) {
+                     const std::vector<std::pair<std::string, std::string>>& parameters) {
     auto* mesh = dynamic_cast<AMeshLayer*>(layers.AddLayer(name, "Mesh", nullptr));
     if (mesh == nullptr) return nullptr;
     meshtest::TriangleGrid(mesh->GetGraphicMesh(), 6, 4);
-    mesh->GetLayerInfo().GetParameterList().DeleteAll();
-    ADataHandler* real = ADataHandlerManager::FindByName("Real");
-    for (const auto& [parameter, text] : parameters) {
-        auto* expression = new AExpression(mesh, real);
-        expression->SetText(text);
-        mesh->AddParameter(ALayer::kNodeParameters, parameter, "m", real, expression);
-    }
+    meshtest::SetNodeParameters(*mesh, parameters, "m");
     mesh->SetVisible(0);
     return mesh;
 }
