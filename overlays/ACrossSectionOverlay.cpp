@@ -70,7 +70,12 @@ void ACrossSectionOverlay::SetLayer(ALayer* layer) {
     std::istringstream in(text.str());
     // A selection that does not read leaves the overlay without a path; the
     // user can still type one in the dialog.
-    if (!kit::CatchFrame([&] { ReadSectionPath(in); })) fSectionPath.Clear();
+    bool read = false;
+    kit::QuietFrame([&] {
+        ReadSectionPath(in);
+        read = true;
+    });
+    if (!read) fSectionPath.Clear();
 }
 
 void ACrossSectionOverlay::ReadSectionPath(std::istream& in) {
@@ -78,8 +83,8 @@ void ACrossSectionOverlay::ReadSectionPath(std::istream& in) {
     if (in.peek() == '*') {
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<APolygon> polygons;
-        const bool read = kit::CatchFrame([&] { polygons = APDLToPolygonsParser::ReadPolygons(text, ArcStepDegrees(GetLayer())); });
-        if (!read || polygons.empty()) {
+        kit::QuietFrame([&] { polygons = APDLToPolygonsParser::ReadPolygons(text, ArcStepDegrees(GetLayer())); });
+        if (polygons.empty()) {
             DSPLY_Beep();
             return;
         }

@@ -28,7 +28,12 @@ int APictCrossSectionChartParser::Polygon(const std::string&, const std::string&
     if (overlay == nullptr) return 1;
     APolygon path;
     // A block that does not read leaves the path as it is.
-    if (kit::CatchFrame([&] { ParseKeywordText<APolygonParser>(value, path); })) overlay->SetSectionPath(path);
+    bool read = false;
+    kit::QuietFrame([&] {
+        ParseKeywordText<APolygonParser>(value, path);
+        read = true;
+    });
+    if (read) overlay->SetSectionPath(path);
     return 1;
 }
 
