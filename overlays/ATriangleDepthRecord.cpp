@@ -1,11 +1,10 @@
 #include "overlays/ATriangleDepthRecord.h"
 
-#include "geometry/APolygon.h"
+#include "geometry/Predicates.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -27,23 +26,68 @@ Range RangeOf(const ATriangleDepthRecord& r, double AHomogeneousPoint::*axis) {
 // Open intervals: ranges that only touch do not overlap.
 bool Overlaps(const Range& a, const Range& b) { return a.high > b.low && a.low < b.high; }
 
-APolygon ScreenPolygon(const ATriangleDepthRecord& r) {
-    APolygon polygon(4);
-    for (int k = 0; k < 3; ++k) polygon.AppendVertex(ARealPoint(r.Point(k).x, r.Point(k).y));
-    polygon.AppendVertex(ARealPoint(r.Point(0).x, r.Point(0).y));
-    polygon.MakeCounterClockwise();
-    return polygon;
+using Ring = std::vector<ARealPoint>;
+
+// Twice the signed area of (p, q, s): positive when s lies left of p -> q.
+double Orient2D(const ARealPoint& p, const ARealPoint& q, const ARealPoint& s) {
+    return (q.x - p.x) * (s.y - p.y) - (s.x - p.x) * (q.y - p.y);
 }
 
-bool HasArea(const APolygon& polygon) {
-    const double area = polygon.ComputeSignedArea();
-    return !(area > -kDegenerateArea && area < kDegenerateArea);
+// The screen triangle, counter-clockwise.
+Ring ScreenTriangle(const ATriangleDepthRecord& r) {
+    Ring ring{ARealPoint(r.Point(0).x, r.Point(0).y), ARealPoint(r.Point(1).x, r.Point(1).y),
+              ARealPoint(r.Point(2).x, r.Point(2).y)};
+    if (geo::OrientationSign(ring[0].x, ring[0].y, ring[1].x, ring[1].y, ring[2].x, ring[2].y) < 0) std::swap(ring[1], ring[2]);
+    return ring;
 }
 
-// The relation test with the screen polygons made once per record.
+double TwiceArea(const Ring& ring) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const ARealPoint& a = ring[i];
+        const ARealPoint& b = ring[(i + 1) % ring.size()];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return sum;
+}
+
+// A point inside both counter-clockwise triangles: the mean of the
+// corners of their common part, which is convex.  None when they only
+// touch or are apart.
+bool CommonPoint(const Ring& a, const Ring& b, ARealPoint& point) {
+    Ring part = a;
+    for (std::size_t e = 0; e < 3 && !part.empty(); ++e) {
+        const ARealPoint& p = b[e];
+        const ARealPoint& q = b[(e + 1) % 3];
+        Ring clipped;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const ARealPoint& s = part[i];
+            const ARealPoint& f = part[(i + 1) % part.size()];
+            const double ds = Orient2D(p, q, s);
+            const double df = Orient2D(p, q, f);
+            if (ds >= 0.0) clipped.push_back(s);
+            if ((ds > 0.0 && df < 0.0) || (ds < 0.0 && df > 0.0)) {
+                const double t = ds / (ds - df);
+                clipped.emplace_back(s.x + t * (f.x - s.x), s.y + t * (f.y - s.y));
+            }
+        }
+        part = std::move(clipped);
+    }
+    if (part.size() < 3 || TwiceArea(part) <= 0.0) return false;
+    double x = 0.0;
+    double y = 0.0;
+    for (const ARealPoint& v : part) {
+        x += v.x;
+        y += v.y;
+    }
+    point = ARealPoint(x / static_cast<double>(part.size()), y / static_cast<double>(part.size()));
+    return true;
+}
+
+// The relation test with the screen triangles made once per record.
 class OverlapTester {
 public:
-    explicit OverlapTester(const ATriangleDepthRecordBlock& records) : records_(records), polygons_(records.size()) {}
+    explicit OverlapTester(const ATriangleDepthRecordBlock& records) : records_(records), rings_(records.size()) {}
 
     bool Test(std::size_t i, std::size_t j, bool& bInFront) {
         const ATriangleDepthRecord& a = records_[i];
@@ -54,11 +98,11 @@ public:
             bInFront = a.MinDepth() < b.MinDepth();
             return true;
         }
-        const APolygon& pa = Polygon(i);
-        const APolygon& pb = Polygon(j);
-        if (!HasArea(pa) || !HasArea(pb)) return false;
+        const Ring& ra = Triangle(i);
+        const Ring& rb = Triangle(j);
+        if (!HasArea(ra) || !HasArea(rb)) return false;
         ARealPoint common;
-        if (pa.FindCommonPoint(pb, common) == 0) return false;
+        if (!CommonPoint(ra, rb, common)) return false;
         const double za = PlaneDepthAt(a.Point(0), a.Point(1), a.Point(2), common.x, common.y);
         const double zb = PlaneDepthAt(b.Point(0), b.Point(1), b.Point(2), common.x, common.y);
         bInFront = zb > za;
@@ -66,13 +110,18 @@ public:
     }
 
 private:
-    const APolygon& Polygon(std::size_t i) {
-        if (!polygons_[i]) polygons_[i] = ScreenPolygon(records_[i]);
-        return *polygons_[i];
+    static bool HasArea(const Ring& ring) {
+        const double area = TwiceArea(ring) / 2.0;
+        return !(area > -kDegenerateArea && area < kDegenerateArea);
+    }
+
+    const Ring& Triangle(std::size_t i) {
+        if (rings_[i].empty()) rings_[i] = ScreenTriangle(records_[i]);
+        return rings_[i];
     }
 
     const ATriangleDepthRecordBlock& records_;
-    std::vector<std::optional<APolygon>> polygons_;
+    std::vector<Ring> rings_;
 };
 
 }  // namespace
@@ -134,12 +183,31 @@ void OrderByDepth(ATriangleDepthRecordBlock& records, std::vector<std::int32_t>&
         return CompareByMinDepth(a, b) < 0;
     });
     const std::size_t n = records.size();
-    // Relations: the scan of later records stops where they lie wholly at or
-    // beyond this one's depth range, so only pairs whose ranges meet count.
-    OverlapTester tester(records);
+    // Relations of every pair that TestOverlap relates.  The candidates come
+    // from a sweep along x: a pair whose x ranges do not overlap is never
+    // related.  (Limiting the pairs to those whose depth ranges meet would
+    // leave a triangle wholly behind another unrelated to it, and painted
+    // after it.)
+    std::vector<std::int32_t> byX(n);
+    std::vector<Range> xRanges(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double far = records[i].MaxDepth();
-        for (std::size_t j = i + 1; j < n && records[j].MinDepth() < far; ++j) {
+        byX[i] = static_cast<std::int32_t>(i);
+        xRanges[i] = RangeOf(records[i], &AHomogeneousPoint::x);
+    }
+    std::sort(byX.begin(), byX.end(), [&xRanges](std::int32_t a, std::int32_t b) {
+        return xRanges[static_cast<std::size_t>(a)].low < xRanges[static_cast<std::size_t>(b)].low;
+    });
+    OverlapTester tester(records);
+    for (std::size_t s = 0; s < n; ++s) {
+        const auto first = static_cast<std::size_t>(byX[s]);
+        const double right = xRanges[first].high;
+        for (std::size_t u = s + 1; u < n; ++u) {
+            const auto second = static_cast<std::size_t>(byX[u]);
+            if (xRanges[second].low >= right) break;
+            // The record of smaller depth is a, as in a scan of the sorted
+            // records.
+            const std::size_t i = std::min(first, second);
+            const std::size_t j = std::max(first, second);
             bool bInFront = false;
             if (!tester.Test(i, j, bInFront)) continue;
             if (bInFront) {
@@ -151,7 +219,8 @@ void OrderByDepth(ATriangleDepthRecordBlock& records, std::vector<std::int32_t>&
             }
         }
     }
-    // The intermediate list, front to back.
+    // The intermediate list, front to back: first every record that
+    // nothing hides, then each record once all that hide it are listed.
     std::vector<std::int32_t> list;
     list.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {

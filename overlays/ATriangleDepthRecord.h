@@ -24,7 +24,7 @@ public:
     double DepthSum() const { return fPoints[0].z + fPoints[1].z + fPoints[2].z; }
 
     // The positions of the records that come after this one in the
-    // intermediate list, ascending, each once.
+    // front-to-back list (those it hides), ascending, each once.
     const std::vector<std::int32_t>& GetDependants() const { return fDependants; }
     void InsertDependant(std::int32_t position);
     std::int32_t fDependencyCount = 0;
@@ -52,8 +52,9 @@ double PlaneDepthAt(const AHomogeneousPoint& p0, const AHomogeneousPoint& p1, co
 bool TestOverlap(const ATriangleDepthRecord& a, const ATriangleDepthRecord& b, bool& bInFront);
 // The triangle indexes sorted by summed depth, the farthest first.
 void QuickDepthOrder(ATriangleDepthRecordBlock& records, std::vector<std::int32_t>& drawOrder);
-// The full order: the records are sorted by MinDepth and related pair by
-// pair; the draw order names every triangle once, the farthest first.
-// Triangles caught in a cycle of relations (and those behind them) follow
-// the rest in MinDepth order.
+// The full order: the records are sorted by MinDepth, every pair that
+// TestOverlap relates is related, and each triangle is painted after those
+// it hides.  The draw order names every triangle once: triangles caught in
+// a cycle of relations (and those behind them) follow the rest in MinDepth
+// order.
 void OrderByDepth(ATriangleDepthRecordBlock& records, std::vector<std::int32_t>& drawOrder);
