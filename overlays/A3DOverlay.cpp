@@ -15,8 +15,11 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <iomanip>
+#include <locale>
 #include <numbers>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -554,11 +557,16 @@ void A3DOverlay::WriteChartBody(std::ostream& out) {
     AOverlay::WriteChartBody(out);
     for (const std::string& name : fValueParameters) out << "Parameter: \"" << EscapeText(name) << "\"\r\n";
     out << "Top Color Value: \"" << EscapeText(fColorParameter) << "\"\r\n";
-    const AXformMatrix& m = fViewMatrix;
+    // The cells with every digit, so that the view survives the text.
+    std::ostringstream cell;
+    cell.imbue(std::locale::classic());
+    cell << std::setprecision(17);
     for (int r = 0; r < 4; ++r) {
         out << (r == 0 ? "Matrix: { " : "");
         for (int c = 0; c < 4; ++c) {
-            out << (c == 0 ? "" : " ") << "Cell" << r + 1 << c + 1 << ":" << (c == 0 ? "" : " ") << m.At(r, c);
+            cell.str("");
+            cell << fViewMatrix.At(r, c);
+            out << (c == 0 ? "" : " ") << "Cell" << r + 1 << c + 1 << ":" << (c == 0 ? "" : " ") << cell.str();
         }
         out << "\r\n";
     }
