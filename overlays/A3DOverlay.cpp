@@ -319,7 +319,9 @@ void A3DOverlay::Compute(ALayer* layer, std::int32_t, AObject* progress) {
         if (!IsSourceParameter(source, fValueParameters[i]))
             fValueParameters.erase(fValueParameters.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (!fValueParameters.empty() && !IsSourceParameter(source, fColorParameter))
+    // An empty colour parameter colours nothing (the dialog empties it when
+    // colour is off); a name the source no longer has is replaced.
+    if (!fValueParameters.empty() && !fColorParameter.empty() && !IsSourceParameter(source, fColorParameter))
         fColorParameter = FirstSourceParameter(source);
     if (fValueParameters.empty()) {
         const std::string first = FirstSourceParameter(source);

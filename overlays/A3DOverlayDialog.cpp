@@ -154,8 +154,8 @@ void A3DOverlayDialog::PitchLeft(AOIWidget*, std::intptr_t) { TurnWhilePressed(0
 
 void A3DOverlayDialog::TurnWhilePressed(double ax, double ay, double az) {
     const AXformMatrix step = A3DOverlay::RotationXYZ(-ax, -ay, -az);
-    EVENT_CxtCurSetTrackDelay(kTrackDelay);
     EVENT_TrackDownBegin(GetKitWindow());
+    EVENT_CxtCurSetTrackDelay(kTrackDelay);
     while (EVENT_TrackDown()) {
         fWorkingMatrix = fWorkingMatrix.Multiply(step);
         DrawPreview();
@@ -164,10 +164,14 @@ void A3DOverlayDialog::TurnWhilePressed(double ax, double ay, double az) {
 }
 
 void A3DOverlayDialog::CopyView(AOIWidget*, std::intptr_t) {
+    // Four lines of four numbers, each followed by a tab.
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << std::setprecision(kCopyDigits);
-    PrintXformMatrix(text, fWorkingMatrix);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) text << fWorkingMatrix.At(r, c) << '\t';
+        text << '\n';
+    }
     PutClipboardText(text.str());
 }
 
@@ -214,30 +218,38 @@ void A3DOverlayDialog::FromLeft(AOIWidget*, std::intptr_t) {
 
 void A3DOverlayDialog::FromFront(AOIWidget*, std::intptr_t) { SetView(A3DOverlay::RotationXYZ(-90.0, 0.0, 0.0)); }
 
-void A3DOverlayDialog::DrawPreview() {
-    kit::Widget* w = fPreview;
-    if (w == nullptr) return;
-    const std::int16_t width = w->box.w;
-    const std::int16_t height = w->box.h;
+kit::Point A3DOverlayDialog::PreviewPoint(double x, double y, double z) const {
+    const std::int16_t width = fPreview != nullptr ? fPreview->box.w : 0;
+    const std::int16_t height = fPreview != nullptr ? fPreview->box.h : 0;
     // The projection along z is the identity on x and y.
     const AXformMatrix& p = fWorkingMatrix;
     const AHomogeneousPoint centre = AHomogeneousPoint::AHomogeneousPointXYZ(0.5, 0.5, 0.5).Transformed(p);
     const int ox = width / 2 - static_cast<int>(std::trunc(kPreviewScale * centre.x));
     const int oy = height / 2 - static_cast<int>(std::trunc(kPreviewScale * centre.y));
-    auto screen = [&](double x, double y, double z) {
-        const AHomogeneousPoint q = AHomogeneousPoint::AHomogeneousPointXYZ(x, y, z).Transformed(p);
-        int sx = ox + static_cast<int>(std::trunc(kPreviewScale * q.x));
-        const int sy = height - (oy + static_cast<int>(std::trunc(kPreviewScale * q.y)));
-        if (fXDirection < 0.0) sx = width - (height - sx);
-        return kit::Point{static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)};
-    };
+    const AHomogeneousPoint q = AHomogeneousPoint::AHomogeneousPointXYZ(x, y, z).Transformed(p);
+    int sx = ox + static_cast<int>(std::trunc(kPreviewScale * q.x));
+    const int sy = height - (oy + static_cast<int>(std::trunc(kPreviewScale * q.y)));
+    if (fXDirection < 0.0) sx = width - (height - sx);
+    return kit::Point{static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)};
+}
+
+bool A3DOverlayDialog::PreviewFromAbove() const {
+    return AHomogeneousPoint::AHomogeneousPointXYZ(0.0, 0.0, 1.0).Transformed(fWorkingMatrix).z > 0.0;
+}
+
+void A3DOverlayDialog::DrawPreview() {
+    kit::Widget* w = fPreview;
+    if (w == nullptr) return;
+    const std::int16_t width = w->box.w;
+    const std::int16_t height = w->box.h;
+    auto screen = [this](double x, double y, double z) { return PreviewPoint(x, y, z); };
     const double xs = fXDirection > 0.0 ? 0.0 : 1.0;
     const double xe = 1.0 - xs;
     const double ys = fYDirection > 0.0 ? 0.0 : 1.0;
     const double ye = 1.0 - ys;
     auto xt = [&](double t) { return fXDirection > 0.0 ? t : 1.0 - t; };
     auto yt = [&](double t) { return fYDirection > 0.0 ? t : 1.0 - t; };
-    const bool fromAbove = AHomogeneousPoint::AHomogeneousPointXYZ(0.0, 0.0, 1.0).Transformed(p).z > 0.0;
+    const bool fromAbove = PreviewFromAbove();
     const kit::Point c = screen(xs, ys, 0.0);
     const kit::Point n = screen(xe, ys, 0.0);
     const kit::Point q = screen(xe, ye, 0.0);

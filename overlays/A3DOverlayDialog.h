@@ -46,6 +46,10 @@ public:
     // pressed button is held, at least once.
     void TurnWhilePressed(double ax, double ay, double az);
     void DrawPreview();
+    // Where the preview shows a point of the unit cube, in its pixels.
+    kit::Point PreviewPoint(double x, double y, double z) const;
+    // Whether the preview sees the base square from above.
+    bool PreviewFromAbove() const;
 
     // The choices "Value" and "Color" filled with the source layer's
     // parameters, showing the overlay's.
