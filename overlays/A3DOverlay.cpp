@@ -204,15 +204,15 @@ A3DOverlay::Directions A3DOverlay::CurrentDirections() {
 }
 
 double A3DOverlay::VerticalFactor() {
+    // The scaled value range (4 units with auto scale) stands 30 pixels a
+    // unit high at zoom 1, in real units like the node positions.
     double perPixel = 1.0;
-    double zoom = 1.0;
     ALayer* host = GetLayer();
     if (auto* scale = host != nullptr ? dynamic_cast<AScaleManager*>(host->GetScaleManager()) : nullptr) {
-        const double x = std::fabs(scale->ScreenToRealDistance(AIntPoint{1, 0}).x);
+        const double x = std::fabs(scale->ScreenToRealDistance(AIntPoint{1, 0}).x) * scale->GetZoom();
         if (x > 0.0 && std::isfinite(x)) perPixel = x;
-        zoom = scale->GetZoom();
     }
-    return fVerticalScale / perPixel * zoom * kScreenHeight;
+    return fVerticalScale * perPixel * kScreenHeight;
 }
 
 void A3DOverlay::AddNodePoint(std::int32_t node, double height, double dx, double dy, double xMin, double yMin,

@@ -299,12 +299,12 @@ TEST_F(ThreeDDragTest, ADragOutwardTurnsAboutAnAxisInThePlane) {
 
 TEST_F(ThreeDDragTest, NearTheCentreTheViewNeverTurnsAboutTheViewingDirection) {
     auto near = Drag(ALocalPoint{centre.x + 3, centre.y});
-    // Round the centre, always within 0.3 of the plot.
-    const double radius = 0.2 * plot.width;
+    // Round the centre, always within 0.3 of the plot's size.
     for (int step = 1; step <= 12; ++step) {
         const double angle = step * M_PI / 6.0;
-        near->TrackStep(host, ALocalPoint{static_cast<std::int32_t>(std::lround(radius * std::cos(angle))) - 3,
-                                          static_cast<std::int32_t>(std::lround(radius * std::sin(angle)))});
+        near->TrackStep(host,
+                        ALocalPoint{static_cast<std::int32_t>(std::lround(0.2 * plot.width * std::cos(angle))) - 3,
+                                    static_cast<std::int32_t>(std::lround(0.2 * plot.height * std::sin(angle)))});
     }
     EXPECT_EQ(near->GetGamma(), 0.0);
     EXPECT_NE(near->GetAlpha(), 0.0);
