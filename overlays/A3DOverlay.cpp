@@ -69,13 +69,6 @@ std::uint16_t ShadeValue(std::uint32_t base, std::int32_t shade) {
     return static_cast<std::uint16_t>(base + static_cast<std::uint32_t>(shade) * kValueSpan / 10);
 }
 
-std::string UpperAZ(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 }  // namespace
 
 A3DOverlay::A3DOverlay() : fViewMatrix(DefaultViewMatrix()) {
