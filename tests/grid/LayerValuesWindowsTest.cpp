@@ -1,7 +1,8 @@
-// The values windows of the mesh layers' nodes (541) and elements (542) and
-// of the information layers' contours (543): opened from the menu with the
-// table of their kind, fronted by a second command, and reopened from a
-// project saved with the window open at its frame, page and selection.
+// The values windows of the mesh layers' nodes (541) and elements (542), of
+// the information layers' contours (543) and of the grid layers' blocks
+// (544): opened from the menu with the table of their kind, fronted by a
+// second command, and reopened from a project saved with the window open at
+// its frame, page and selection.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,8 +18,10 @@
 #include "infolayers/ADataValuesWindow.h"
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
+#include "grid/AGridLayer.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/grid/GridTestSupport.h"
 #include "tests/infolayers/ContourTestSupport.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 
@@ -30,7 +33,7 @@ struct Table {
     const char* what;
     const char* layer;
     std::int32_t command;
-    std::int32_t rows, columns;
+    std::int32_t rows, columns;  // -1 columns: the grid's
     const char* titleSuffix;
     const char* firstTitle;  // cell (0, 1)
 };
@@ -41,6 +44,8 @@ const Table kTables[] = {
     {"elements", "TriMesh", 542, 4, 1, " Layer (Elements)", "N"},
     // Three contours; the layer's one parameter.
     {"contours", "Domain Outline", 543, 3, 1, " Layer", "Density"},
+    // 3 x 2 blocks: their row and column and the layer's parameters.
+    {"blocks", "Grid", 544, 6, -1, " Layer", "Row"},
 };
 
 class LayerValuesWindowsTest : public projecttest::ProjectTest {
@@ -52,6 +57,10 @@ protected:
         ASSERT_NE(domain, nullptr);
         meshtest::TriangleGrid(mesh->GetGraphicMesh(), 2, 1);
         for (int i = 0; i < 3; ++i) domain->AddContour(contourtest::NewContour(contourtest::Square(10.0 * i, 0, 5)), true);
+        auto* grid = dynamic_cast<AGridLayer*>(project.GetLayerManager()->FindLayerByName("Grid"));
+        ASSERT_NE(grid, nullptr);
+        grid->SetGraphicGrid(gridtest::MakeGrid({0, 10, 20, 30}, {0, 10, 20}, 0, {}, grid).release());
+        gridColumns = grid->CountParameters(AGridLayer::kBlockAndLayerParameters) + 2;
     }
     void RunQueue() {
         kit::testing::Drain();
@@ -66,6 +75,8 @@ protected:
         }
         if (auto* contours = dynamic_cast<AContourLayer*>(&layer))
             return dynamic_cast<ADataValuesWindow*>(contours->GetValuesWindow());
+        if (auto* grid = dynamic_cast<AGridLayer*>(&layer))
+            return dynamic_cast<ADataValuesWindow*>(grid->GetValuesWindow());
         return nullptr;
     }
     ADataValuesWindow* Open(ALayer& layer, std::int32_t command) {
@@ -79,6 +90,8 @@ protected:
         notebook->ActivatePage(page);
         kit::testing::Drain();
     }
+    // The grid's columns: its parameters of blocks and of the layer, + 2.
+    std::int32_t gridColumns = 0;
 };
 
 TEST_F(LayerValuesWindowsTest, EachLayerOpensItsTableOnceFromItsMenu) {
@@ -96,7 +109,7 @@ TEST_F(LayerValuesWindowsTest, EachLayerOpensItsTableOnceFromItsMenu) {
         ADataValuesWindow* window = Open(*layer, t.command);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->GetRowCount(), t.rows);
-        EXPECT_EQ(window->GetColumnCount(), t.columns);
+        EXPECT_EQ(window->GetColumnCount(), t.columns >= 0 ? t.columns : gridColumns);
         EXPECT_EQ(WIN_GetLabel(window->GetKitWindow()), document->GetName() + ": " + t.layer + t.titleSuffix);
         EXPECT_EQ(window->CellText(0, 1), t.firstTitle);
         EXPECT_EQ(window->CellText(t.rows, 0), std::to_string(t.rows)) << "the last row's title";
