@@ -1,0 +1,146 @@
+// The palette's post-processing tool as a person uses it: the button offers
+// the registered overlay kinds, a kind is chosen from the pop-up of its
+// pictures, a rectangle dragged on a "Maps" layer opens the kind's dialog,
+// and OK places the framed overlay.
+#include "document/layers/ALayerManager.h"
+#include "framework/AToolButton.h"
+#include "framework/AToolManager.h"
+#include "kit/draw/icon.h"
+#include "kit/objects/wgt.h"
+#include "kit/testing/testing.h"
+#include "kit/widgets/ibut.h"
+#include "meshlayers/AMeshLayer.h"
+#include "overlays/AContoursOverlay.h"
+#include "overlays/AOverlayKindRegistry.h"
+#include "picture/APictLayer.h"
+#include "picture/APictPostProc.h"
+#include "tests/document/NewProjectFixture.h"
+#include "tests/document/ProjectTestSupport.h"
+#include "tests/framework/ToolsTestSupport.h"
+#include "tests/overlays/ChartPictures.h"
+#include "tests/overlays/DialogChildren.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Step = tools_test::StepSupplier::Action;
+constexpr const char* kButton = "CreatePPPButton";
+
+class PostProcToolTest : public projecttest::ProjectTest {
+protected:
+    void TearDown() override {
+        kit::SetInputSupplier(nullptr);
+        ProjectTest::TearDown();
+    }
+    void ProcessQueue() {
+        kit::testing::Drain();
+        while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
+        kit::testing::Drain();
+    }
+    // The kind a pop-up line names: its icon's name up to "*", without the
+    // leading "p".
+    static std::string KindOf(const std::string& iconName) {
+        const std::string tool = iconName.substr(0, iconName.find('*'));
+        return tool.empty() ? tool : tool.substr(1);
+    }
+};
+
+TEST_F(PostProcToolTest, TheButtonOffersTheRegisteredKindsInTheirOrder) {
+    AMeshDocument* project = NewProject();
+    AToolButton* button = project->GetToolManager()->FindToolButton(kButton);
+    ASSERT_NE(button, nullptr);
+    kit::Widget* widget = button->GetKitWidget();
+    std::vector<std::string> kinds;
+    ListOverlayKinds(kinds);
+    ASSERT_EQ(kinds.size(), 6u);
+    kit::Array* icons = IBUT_GetIcons(widget);
+    ASSERT_NE(icons, nullptr);
+    ASSERT_EQ(icons->count, 12);
+    std::vector<std::string> offered;
+    for (int i = 0; i < icons->count; ++i) {
+        const std::string name = IBUT_GetIconName(widget, i);
+        EXPECT_NE(*static_cast<kit::Icon**>(ARRAY_GenGetI(icons, i)), nullptr) << name << " has no picture";
+        if (i % 2 == 0) {
+            offered.push_back(KindOf(name));
+        } else {
+            EXPECT_EQ(KindOf(name), offered.back()) << "a pair names one kind: " << name;
+        }
+    }
+    EXPECT_EQ(offered, kinds);
+}
+
+// A mesh with a node parameter below the current "Maps" layer: "Contours
+// Map" chosen in the pop-up, a rectangle dragged, the dialog answered OK.
+TEST_F(PostProcToolTest, AContoursMapIsChosenDraggedAndPlacedThroughItsDialog) {
+    AMeshDocument* project = NewProject();
+    AMeshLayer* mesh = nullptr;
+    APictLayer* maps = overlaytest::AquiferProject(*project, {{"Head", "X() * X() - 2 * Y()"}}, mesh);
+    ASSERT_NE(maps, nullptr);
+    overlaytest::ShowDrawing(*project);
+    ProcessQueue();
+    AToolManager* tools = project->GetToolManager();
+    tools->SelectToolButton(kButton);
+    ASSERT_EQ(tools->GetCurrentTool(), "CreatePPPTool");
+    AToolButton* button = tools->FindToolButton(kButton);
+    ASSERT_NE(button, nullptr);
+
+    // Held, the button pops up a picture per kind; the fourth is "Contours Map".
+    std::vector<std::string> kinds;
+    ListOverlayKinds(kinds);
+    const auto contours = std::find(kinds.begin(), kinds.end(), "Contours Map");
+    ASSERT_NE(contours, kinds.end());
+    const int pair = static_cast<int>(contours - kinds.begin());
+    kit::testing::ChoosePopUpId(2 * pair + 1);
+    {
+        tools_test::StepSupplier hold(button->GetKitWidget(), {{Step::Idle, 500}});
+        kit::testing::Press(button->GetKitWidget());
+        ProcessQueue();
+    }
+    ASSERT_EQ(kit::testing::PopUps().size(), 1u);
+    EXPECT_EQ(kit::testing::PopUps()[0].labels.size(), kinds.size());
+    EXPECT_EQ(button->GetValue(), 2 * pair);
+    EXPECT_EQ(tools->GetCurrentTool(), "CreatePPPTool");
+
+    const std::int32_t count = maps->GetContainer().Count();
+    kit::Widget* area = maps->GetPort();
+    const ALocalPoint from = projecttest::PortPointOf(*maps, 1, 9), to = projecttest::PortPointOf(*maps, 7, 5);
+    bool dialogOpened = false;
+    {
+        tools_test::StepSupplier drag(area, {{Step::Move, (from.x + to.x) / 2, (from.y + to.y) / 2},
+                                             {Step::Move, to.x, to.y},
+                                             {Step::Release, to.x, to.y}});
+        drag.dialogName = "dContoursInfoDBox";
+        drag.dialogStep = [&](kit::Window*) {
+            dialogOpened = true;
+            overlaytest::ClickInDialog("dContoursInfoDBox", "Ok*TButton");
+        };
+        kit::testing::Pointer press;
+        press.at = kit::Point{static_cast<std::int16_t>(from.x), static_cast<std::int16_t>(from.y)};
+        kit::testing::Press(area, press);
+        ProcessQueue();
+    }
+    EXPECT_TRUE(dialogOpened);
+    ASSERT_EQ(maps->GetContainer().Count(), count + 1);
+    auto* frame = dynamic_cast<APictPostProc*>(maps->GetContainer().GetObject(count));
+    ASSERT_NE(frame, nullptr);
+    auto* overlay = dynamic_cast<AContoursOverlay*>(frame->GetOverlay());
+    EXPECT_EQ(frame->GetOverlay(), dynamic_cast<XFramedOverlay*>(overlay));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetValueParameter(), "Head");
+    const ARealRect placed = overlay->GetBoundRect();
+    EXPECT_NEAR(placed.x, 1.0, 0.1);
+    EXPECT_NEAR(placed.y, 5.0, 0.1);
+    EXPECT_NEAR(placed.width, 6.0, 0.1);
+    EXPECT_NEAR(placed.height, 4.0, 0.1);
+    std::string name;
+    ASSERT_NE(project->GetLastCommand(), nullptr);
+    project->GetLastCommand()->GetName(name, true);
+    EXPECT_EQ(name, "Create Post Proc. Object");
+}
+
+}  // namespace
