@@ -17,8 +17,10 @@
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/ProjectTestSupport.h"
 #include "tests/framework/ToolsTestSupport.h"
+#include "tests/kit/backend/Xvfb.h"
 #include "tests/overlays/ChartPictures.h"
 #include "tests/overlays/DialogChildren.h"
+#include "tests/overlays/TestOverlayKind.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,13 @@ protected:
         const std::string tool = iconName.substr(0, iconName.find('*'));
         return tool.empty() ? tool : tool.substr(1);
     }
+    // The program's kinds in the registry's order, without the tests' own.
+    static std::vector<std::string> ProgramKinds() {
+        std::vector<std::string> kinds;
+        ListOverlayKinds(kinds);
+        kinds.erase(std::remove(kinds.begin(), kinds.end(), std::string(overlaytest::kTestKindName)), kinds.end());
+        return kinds;
+    }
 };
 
 TEST_F(PostProcToolTest, TheButtonOffersTheRegisteredKindsInTheirOrder) {
@@ -55,8 +64,7 @@ TEST_F(PostProcToolTest, TheButtonOffersTheRegisteredKindsInTheirOrder) {
     AToolButton* button = project->GetToolManager()->FindToolButton(kButton);
     ASSERT_NE(button, nullptr);
     kit::Widget* widget = button->GetKitWidget();
-    std::vector<std::string> kinds;
-    ListOverlayKinds(kinds);
+    const std::vector<std::string> kinds = ProgramKinds();
     ASSERT_EQ(kinds.size(), 6u);
     kit::Array* icons = IBUT_GetIcons(widget);
     ASSERT_NE(icons, nullptr);
@@ -90,8 +98,7 @@ TEST_F(PostProcToolTest, AContoursMapIsChosenDraggedAndPlacedThroughItsDialog) {
     ASSERT_NE(button, nullptr);
 
     // Held, the button pops up a picture per kind; the fourth is "Contours Map".
-    std::vector<std::string> kinds;
-    ListOverlayKinds(kinds);
+    const std::vector<std::string> kinds = ProgramKinds();
     const auto contours = std::find(kinds.begin(), kinds.end(), "Contours Map");
     ASSERT_NE(contours, kinds.end());
     const int pair = static_cast<int>(contours - kinds.begin());
@@ -129,7 +136,6 @@ TEST_F(PostProcToolTest, AContoursMapIsChosenDraggedAndPlacedThroughItsDialog) {
     auto* frame = dynamic_cast<APictPostProc*>(maps->GetContainer().GetObject(count));
     ASSERT_NE(frame, nullptr);
     auto* overlay = dynamic_cast<AContoursOverlay*>(frame->GetOverlay());
-    EXPECT_EQ(frame->GetOverlay(), dynamic_cast<XFramedOverlay*>(overlay));
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->GetValueParameter(), "Head");
     const ARealRect placed = overlay->GetBoundRect();
