@@ -6,7 +6,9 @@
 #include "framework/AToolButton.h"
 #include "framework/AToolManager.h"
 #include "kit/draw/icon.h"
+#include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/ibut.h"
 #include "meshlayers/AMeshLayer.h"
@@ -16,6 +18,7 @@
 #include "picture/APictPostProc.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/document/ProjectUnderXvfb.h"
 #include "tests/framework/ToolsTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
 #include "tests/overlays/ChartPictures.h"
@@ -147,6 +150,49 @@ TEST_F(PostProcToolTest, AContoursMapIsChosenDraggedAndPlacedThroughItsDialog) {
     ASSERT_NE(project->GetLastCommand(), nullptr);
     project->GetLastCommand()->GetName(name, true);
     EXPECT_EQ(name, "Create Post Proc. Object");
+}
+
+class PostProcToolUnderXvfb : public projecttest::ProjectUnderXvfb {
+protected:
+    const char* WhatIsTried() const override { return "the pop-up of the overlay kinds on a display"; }
+};
+
+// Held on a real display, the button opens its pop-up beside it: a line
+// with its picture for each kind, each line drawn.
+TEST_F(PostProcToolUnderXvfb, TheHeldButtonPopsUpAPictureForEachKind) {
+    AMeshLayer* mesh = nullptr;
+    APictLayer* maps = overlaytest::AquiferProject(*document, {{"Head", "X() * X() - 2 * Y()"}}, mesh);
+    ASSERT_NE(maps, nullptr);
+    overlaytest::ShowDrawing(*document);
+    ProcessQueue();
+    AToolManager* tools = document->GetToolManager();
+    tools->SelectToolButton(kButton);
+    AToolButton* button = tools->FindToolButton(kButton);
+    ASSERT_NE(button, nullptr);
+    ProcessQueue();
+    const kit::CairoSurface before = WholeScreen();
+    kit::Rect popUpFrame;
+    kit::CairoSurface during;
+    tools_test::StepSupplier input(button->GetKitWidget(), {{Step::Idle, 451}, {Step::Idle}});
+    input.onPopUp = [] { return true; };
+    input.hookAt = 1;
+    input.beforeAction = [&] {
+        kit::Window* popUp = WIN_GetNthOpen(WIN_GetNumOpen() - 1);
+        popUpFrame = WGT_GetBox(popUp);
+        during = WholeScreen();
+        kit::testing::Key(popUp, kit::kKeyEscape);
+    };
+    kit::testing::Press(button->GetKitWidget());
+    ProcessQueue();
+    ASSERT_FALSE(during.IsNull());
+    EXPECT_EQ(popUpFrame.h, 6 * kit::kMenuItemHeight);
+    for (int line = 0; line < 6; ++line) {
+        const kit::Rect row{popUpFrame.x, static_cast<std::int16_t>(popUpFrame.y + line * kit::kMenuItemHeight),
+                            popUpFrame.w, static_cast<std::int16_t>(kit::kMenuItemHeight)};
+        EXPECT_GT(kit::testsupport::Crop(during, row).CountDifferences(kit::testsupport::Crop(before, row)), 20)
+            << "line " << line;
+    }
+    EXPECT_EQ(button->GetValue(), 0) << "nothing chosen";
 }
 
 }  // namespace
