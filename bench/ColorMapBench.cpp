@@ -2,6 +2,8 @@
 // of the parameter per node, the classes of the triangles) beside the bare
 // evaluation of the same parameter at the same nodes, and a full redraw of
 // the chart, over meshes of about 100 000 and 1 000 000 triangles.
+#include "bench/HeadlessProject.h"
+#include "bench/TriangleLattice.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "document/project/AMeshDocument.h"
@@ -9,7 +11,6 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
-#include "meshlayers/AGraphicTriElement.h"
 #include "meshlayers/AMeshLayer.h"
 #include "overlays/AColorMapOverlay.h"
 #include "overlays/AOverlayKindRegistry.h"
@@ -29,10 +30,7 @@ struct ColorMapProject {
     // parameter without constants (X() * Y() + X()), and a colour map of
     // it on a picture layer, over the whole drawing.
     explicit ColorMapProject(std::int32_t triangles) {
-        setenv("KIT_BACKEND", "headless", 1);
-        kit::testing::Reset();
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        kit::res::OpenLibrary("Loomwright", (source / "resources" / "Velmo.dat").string());
+        benchsupport::OpenHeadlessResources();
         document = std::make_unique<AMeshDocument>();
         document->InitDocument(nullptr, nullptr, nullptr);
         document->SetUpNewDocument(0);
@@ -40,28 +38,7 @@ struct ColorMapProject {
         static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0, 0, side, side));
         ALayerManager* layers = document->GetLayerManager();
         mesh = static_cast<AMeshLayer*>(layers->AddLayer("Big", "Mesh", nullptr));
-        std::vector<AGraphicNode*> nodes;
-        for (std::int32_t r = 0; r <= side; ++r) {
-            for (std::int32_t c = 0; c <= side; ++c) {
-                nodes.push_back(new AGraphicNode(ARealPoint(c, r)));
-                nodes.back()->SetNumber(static_cast<std::int32_t>(nodes.size()));
-            }
-        }
-        auto at = [&](std::int32_t r, std::int32_t c) {
-            return nodes[static_cast<std::size_t>(r) * static_cast<std::size_t>(side + 1) + static_cast<std::size_t>(c)];
-        };
-        AGraphicMesh& graphic = mesh->GetGraphicMesh();
-        std::int32_t number = 0;
-        for (std::int32_t r = 0; r < side; ++r) {
-            for (std::int32_t c = 0; c < side; ++c) {
-                auto* a = new AGraphicTriElement(at(r, c), at(r, c + 1), at(r + 1, c));
-                auto* b = new AGraphicTriElement(at(r, c + 1), at(r + 1, c + 1), at(r + 1, c));
-                a->SetNumber(++number);
-                b->SetNumber(++number);
-                graphic.AddElement(a);
-                graphic.AddElement(b);
-            }
-        }
+        benchsupport::FillTriangleLattice(mesh->GetGraphicMesh(), side);
         mesh->GetLayerInfo().GetParameterList().DeleteAll();
         ADataHandler* real = ADataHandlerManager::FindByName("Real");
         auto* expression = new AExpression(mesh, real);
