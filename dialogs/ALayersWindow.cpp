@@ -4,6 +4,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/project/ADoLayersDialogCommand.h"
+#include "document/project/ALoomwrightWindow.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/AOIToolbar.h"
 #include "kit/widgets/lbox.h"
@@ -27,7 +28,7 @@ AOIWidget* FindBelow(AView* view, const std::string& name) {
 }  // namespace
 
 ALayersWindow::ALayersWindow(AMeshDocument* document, AWindow* mainWindow)
-    : AWindow(document, nullptr, 0, kModule, kResourceName), fDocument(document), fMainWindow(mainWindow) {
+    : AWindow(document, mainWindow, 0, kModule, kResourceName), fDocument(document) {
     if (ALayerManager* manager = document->GetLayerManager()) manager->AddDependent(this);
     constexpr int kClick = AOIWidget::kChildClick;
     SetChildHandlerSelf("ShowAll*TButton", &ALayersWindow::ShowAll, kClick);
@@ -141,7 +142,8 @@ void ALayersWindow::ToolbarChosen(AOIWidget* toolbar, std::intptr_t) {
 }
 
 void ALayersWindow::RaiseMainWindow() {
-    if (fMainWindow == nullptr) return;
-    fMainWindow->Show();
-    fMainWindow->BringToFront();
+    AWindow* main = fDocument->GetMainWindow();
+    if (main == nullptr) return;
+    main->Show();
+    main->BringToFront();
 }

@@ -23,6 +23,7 @@ public:
     // The layers dialog command posted by "Dialog*TButton".
     static constexpr std::int32_t kLayersDialogCommand = 520;
 
+    // A child window of the main window, placed right of it.
     ALayersWindow(AMeshDocument* document, AWindow* mainWindow);
     ~ALayersWindow() override;
 
@@ -49,7 +50,6 @@ private:
     void SetAllVisible(int visible);
 
     AMeshDocument* fDocument;
-    AWindow* fMainWindow;
     AOIToolbar* fToolbar = nullptr;
     ALayersWindowList* fList = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "dialogs/ALayersWindowList.h"
 #include "document/layers/AScaleManager.h"
 #include "infolayers/AContourLayer.h"
+#include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -19,8 +20,8 @@ namespace {
 class LayersWindowUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
     const char* WhatIsTried() const override { return "the layers window"; }
-    int ScreenWidth() const override { return 1280; }
-    int ScreenHeight() const override { return 800; }
+    int ScreenWidth() const override { return 1600; }
+    int ScreenHeight() const override { return 900; }
 };
 
 TEST_F(LayersWindowUnderXvfb, ItOpensBesideTheProjectAndItsEyeHidesALayerAtOnce) {
@@ -64,7 +65,7 @@ TEST_F(LayersWindowUnderXvfb, ItOpensBesideTheProjectAndItsEyeHidesALayerAtOnce)
     EXPECT_EQ(layer->IsVisible(), 0);
     const kit::CairoSurface hidden = Screen();
     kit::Widget* area = layer->GetPort();
-    EXPECT_TRUE(DiffersAround(shown, hidden, area, projecttest::PortPointOf(*layer, 2.0, 5.0), 1))
+    EXPECT_TRUE(DiffersAround(shown, hidden, area, projecttest::PortPointOf(*layer, 4.0, 5.0), 1))
         << "the contour went from the main window";
 }
 
