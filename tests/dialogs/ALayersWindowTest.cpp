@@ -74,16 +74,7 @@ protected:
     void Click(const std::string& name, int col, int mods = 0) {
         const int row = RowOf(name);
         ASSERT_GT(row, 0) << name;
-        LBOX_GoColRow(List(), col, row);
-        LBOX_CurShow(List());
-        kit::testing::Drain();
-        kit::Rect cell, clip;
-        LBOX_CurQueryRects(List(), cell, clip);
-        kit::testing::Pointer pointer;
-        pointer.at = kit::Point{static_cast<std::int16_t>(cell.x + 3), static_cast<std::int16_t>(cell.y + cell.h / 2)};
-        pointer.mods = mods;
-        kit::testing::Click(List(), pointer);
-        kit::testing::Drain();
+        dialogstest::ClickCell(List(), col, row, 3, false, mods);
     }
     // The names of the selected rows, without the members' indent.
     std::vector<std::string> Selected() const {

@@ -11,6 +11,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/lbox.h"
+#include "tests/dialogs/ListClicks.h"
 #include "tests/document/ProjectUnderXvfb.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +56,7 @@ TEST_F(LayersWindowUnderXvfb, ItOpensBesideTheProjectAndItsEyeHidesALayerAtOnce)
             "  Wells")
             row = r;
     ASSERT_GT(row, 0);
-    LBOX_GoColRow(list, ALayersWindowList::kEyeColumn, row);
-    kit::Rect cell, clip;
-    LBOX_CurQueryRects(list, cell, clip);
-    kit::testing::Pointer pointer;
-    pointer.at = kit::Point{static_cast<std::int16_t>(cell.x + 4), static_cast<std::int16_t>(cell.y + cell.h / 2)};
-    kit::testing::Click(list, pointer);
+    dialogstest::ClickCell(list, ALayersWindowList::kEyeColumn, row, 4, false);
     ProcessQueue();
     EXPECT_EQ(layer->IsVisible(), 0);
     const kit::CairoSurface hidden = Screen();
