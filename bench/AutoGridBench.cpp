@@ -2,6 +2,7 @@
 // of 1 000 vertices with 20 density contours and 50 islands: the whole
 // command (lines, grid, inactivation) by block polygon and by block centre,
 // and the line computation of one angle alone.
+#include "bench/HeadlessProject.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/APreferences.h"
 #include "document/project/AMeshDocument.h"
@@ -39,11 +40,7 @@ APolygon Square(double x, double y, double size) {
 
 struct Project {
     Project() {
-        setenv("KIT_BACKEND", "headless", 1);
-        kit::testing::Reset();
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        setenv("ND_PATH", (std::filesystem::absolute(source) / "resources").string().c_str(), 0);
-        kit::res::OpenLibrary("Loomwright", "Velmo.dat");
+        benchsupport::OpenHeadlessResources();
         RunStartupFunctions();
         document = std::make_unique<AMeshDocument>();
         document->InitDocument(nullptr, nullptr, nullptr);

@@ -2,72 +2,24 @@
 // of the parameter per node, the classes of the triangles) beside the bare
 // evaluation of the same parameter at the same nodes, and a full redraw of
 // the chart, over meshes of about 100 000 and 1 000 000 triangles.
-#include "document/layers/ALayerManager.h"
-#include "document/layers/AScaleManager.h"
-#include "document/project/AMeshDocument.h"
-#include "expression/AExpression.h"
-#include "framework/base/ADataHandlerManager.h"
-#include "kit/res/res.h"
-#include "kit/testing/testing.h"
-#include "meshlayers/AGraphicTriElement.h"
-#include "meshlayers/AMeshLayer.h"
+#include "bench/MeshChartProject.h"
 #include "overlays/AColorMapOverlay.h"
 #include "overlays/AOverlayKindRegistry.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
 
 struct ColorMapProject {
-    // About `triangles` triangles over a square of unit cells, a node
-    // parameter without constants (X() * Y() + X()), and a colour map of
-    // it on a picture layer, over the whole drawing.
-    explicit ColorMapProject(std::int32_t triangles) {
-        setenv("KIT_BACKEND", "headless", 1);
-        kit::testing::Reset();
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        kit::res::OpenLibrary("Loomwright", (source / "resources" / "Velmo.dat").string());
-        document = std::make_unique<AMeshDocument>();
-        document->InitDocument(nullptr, nullptr, nullptr);
-        document->SetUpNewDocument(0);
-        side = static_cast<std::int32_t>(std::ceil(std::sqrt(triangles / 2.0)));
-        static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0, 0, side, side));
-        ALayerManager* layers = document->GetLayerManager();
-        mesh = static_cast<AMeshLayer*>(layers->AddLayer("Big", "Mesh", nullptr));
-        std::vector<AGraphicNode*> nodes;
-        for (std::int32_t r = 0; r <= side; ++r) {
-            for (std::int32_t c = 0; c <= side; ++c) {
-                nodes.push_back(new AGraphicNode(ARealPoint(c, r)));
-                nodes.back()->SetNumber(static_cast<std::int32_t>(nodes.size()));
-            }
-        }
-        auto at = [&](std::int32_t r, std::int32_t c) {
-            return nodes[static_cast<std::size_t>(r) * static_cast<std::size_t>(side + 1) + static_cast<std::size_t>(c)];
-        };
-        AGraphicMesh& graphic = mesh->GetGraphicMesh();
-        std::int32_t number = 0;
-        for (std::int32_t r = 0; r < side; ++r) {
-            for (std::int32_t c = 0; c < side; ++c) {
-                auto* a = new AGraphicTriElement(at(r, c), at(r, c + 1), at(r + 1, c));
-                auto* b = new AGraphicTriElement(at(r, c + 1), at(r + 1, c + 1), at(r + 1, c));
-                a->SetNumber(++number);
-                b->SetNumber(++number);
-                graphic.AddElement(a);
-                graphic.AddElement(b);
-            }
-        }
-        mesh->GetLayerInfo().GetParameterList().DeleteAll();
-        ADataHandler* real = ADataHandlerManager::FindByName("Real");
-        auto* expression = new AExpression(mesh, real);
-        expression->SetText("X() * Y() + X()");
-        mesh->AddParameter(ALayer::kNodeParameters, "Head", "", real, expression);
-        host = layers->AddLayer("Charts", "Maps", nullptr);
+    // About `triangles` triangles, a node parameter without constants
+    // (X() * Y() + X()), and a colour map of it on the picture layer, over
+    // the whole drawing.
+    explicit ColorMapProject(std::int32_t triangles) : base(triangles, {{"Head", "X() * Y() + X()"}}) {
+        mesh = base.mesh;
+        host = base.host;
         overlay.reset(static_cast<AColorMapOverlay*>(NewOverlayOfKind(AColorMapOverlay::kKindName, host)));
         overlay->SetValueName("Head");
         overlay->SetSourceLayerName("Big");
@@ -76,17 +28,12 @@ struct ColorMapProject {
         overlay->SetDrawAxes(0);
         overlay->SetShowHeadTitle(0);
     }
-    ~ColorMapProject() {
-        overlay.reset();
-        document.reset();
-        kit::res::CloseAllLibraries();
-    }
+    ~ColorMapProject() { overlay.reset(); }
 
-    std::unique_ptr<AMeshDocument> document;
+    benchsupport::MeshChartProject base;
     AMeshLayer* mesh = nullptr;
     ALayer* host = nullptr;
     std::unique_ptr<AColorMapOverlay> overlay;
-    std::int32_t side = 0;
 };
 
 // Args: triangles.

@@ -1,6 +1,7 @@
 // Triangulation of random points in the unit square, as the data layers
-// prepare them (sorted by x) and in their original random order; with CGAL
-// installed, its Delaunay triangulation of the same points beside ours.
+// prepare them (sorted by x) and in their original random order, and in any
+// order for callers to whom the order means nothing; with CGAL installed,
+// its Delaunay triangulation of the same points beside ours.
 #include <benchmark/benchmark.h>
 
 #if VELMO_BENCH_WITH_CGAL
@@ -61,6 +62,9 @@ void Run(benchmark::State& state) {
 
 void Triangulate(benchmark::State& state) { Run<TriangulateDelaunay>(state); }
 void TriangulateClustered(benchmark::State& state) { Run<TriangulateDelaunay, true>(state); }
+// The same points for a caller to whom their order means nothing: inserted
+// sorted by x, numbered back.
+void TriangulateInAnyOrder(benchmark::State& state) { Run<TriangulateDelaunayInAnyOrder>(state); }
 // The insertion into the packed arrays alone, for comparison.
 void TriangulateInPlace(benchmark::State& state) { Run<TriangulateDelaunayInPlace>(state); }
 
@@ -96,6 +100,11 @@ BENCHMARK(TriangulateCgal)
 BENCHMARK(Triangulate)
     ->ArgNames({"points", "sorted"})
     ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(TriangulateInAnyOrder)
+    ->ArgNames({"points", "sorted"})
+    ->ArgsProduct({{100000, 1000000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(TriangulateClustered)

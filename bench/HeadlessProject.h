@@ -1,6 +1,7 @@
 // A new project on the headless kit with the program's resource file (found
-// on ND_PATH, else beside the sources), for the benchmarks of layers.  The
-// caller closes the resource libraries when the project has gone.
+// on ND_PATH, else in the source tree the benchmark was built in), for the
+// benchmarks of layers.  The caller closes the resource libraries when the
+// project has gone.
 #pragma once
 
 #include "document/layers/ALayerManager.h"
@@ -16,12 +17,29 @@
 
 namespace benchsupport {
 
-inline std::unique_ptr<AMeshDocument> NewHeadlessProject() {
+// The source tree's resource folder: the first folder above the running
+// binary (build folders live inside the tree) that holds resources/Velmo.dat;
+// else the one beside this header, which a compiler cache may have made
+// relative to the folder the build ran in.
+inline std::filesystem::path SourceResources() {
+    std::error_code failed;
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path();
+    for (; !failed && !folder.empty() && folder != folder.root_path(); folder = folder.parent_path()) {
+        if (std::filesystem::exists(folder / "resources" / "Velmo.dat")) return folder / "resources";
+    }
+    return std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path().parent_path() / "resources");
+}
+
+// Sets the kit up headless with the program's resource file open.
+inline void OpenHeadlessResources() {
     setenv("KIT_BACKEND", "headless", 1);
     kit::testing::Reset();
-    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-    setenv("ND_PATH", (std::filesystem::absolute(source) / "resources").string().c_str(), 0);
+    setenv("ND_PATH", SourceResources().string().c_str(), 0);
     kit::res::OpenLibrary("Loomwright", "Velmo.dat");
+}
+
+inline std::unique_ptr<AMeshDocument> NewHeadlessProject() {
+    OpenHeadlessResources();
     RunStartupFunctions();
     auto document = std::make_unique<AMeshDocument>();
     document->InitDocument(nullptr, nullptr, nullptr);

@@ -4,6 +4,8 @@
 // 10 000 vertices at every node; the number search of CalcAtNodeNumber in a
 // numbering with gaps, beside a plain binary search over the same nodes;
 // and SumNodes(1, X()) evaluated once.
+#include "bench/HeadlessProject.h"
+#include "bench/TriangleLattice.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "document/project/AMeshDocument.h"
@@ -36,10 +38,7 @@ struct MeshProject {
     // About `count` nodes on a square of cells of side 1, interior nodes
     // jittered by up to 0.3; with gaps, the numbers step by 1 to 3.
     explicit MeshProject(std::int32_t count, bool gaps = false) {
-        setenv("KIT_BACKEND", "headless", 1);
-        kit::testing::Reset();
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        kit::res::OpenLibrary("Loomwright", (source / "resources" / "Velmo.dat").string());
+        benchsupport::OpenHeadlessResources();
         document = std::make_unique<AMeshDocument>();
         document->InitDocument(nullptr, nullptr, nullptr);
         document->SetUpNewDocument(0);
@@ -49,37 +48,22 @@ struct MeshProject {
         std::mt19937 random(7);
         std::uniform_real_distribution<double> jitter(-0.3, 0.3);
         std::uniform_int_distribution<std::int32_t> step(1, 3);
-        std::int32_t number = 0;
-        for (std::int32_t r = 0; r <= side; ++r) {
-            for (std::int32_t c = 0; c <= side; ++c) {
-                const bool inner = r > 0 && c > 0 && r < side && c < side;
-                nodes.push_back(new AGraphicNode(
-                    ARealPoint(c + (inner ? jitter(random) : 0.0), r + (inner ? jitter(random) : 0.0))));
-                number += gaps ? step(random) : 1;
-                nodes.back()->SetNumber(number);
-            }
-        }
+        const auto place = [&](std::int32_t r, std::int32_t c) {
+            const bool inner = r > 0 && c > 0 && r < side && c < side;
+            const double x = c + (inner ? jitter(random) : 0.0);
+            const double y = r + (inner ? jitter(random) : 0.0);
+            return ARealPoint(x, y);
+        };
+        const auto next = [&](std::int32_t previous) { return previous + (gaps ? step(random) : 1); };
         AGraphicMesh& mesh = layer->GetGraphicMesh();
-        std::int32_t element = 0;
-        for (std::int32_t r = 0; r < side; ++r) {
-            for (std::int32_t c = 0; c < side; ++c) {
-                auto* a = new AGraphicTriElement(At(r, c), At(r, c + 1), At(r + 1, c));
-                auto* b = new AGraphicTriElement(At(r, c + 1), At(r + 1, c + 1), At(r + 1, c));
-                a->SetNumber(++element);
-                b->SetNumber(++element);
-                mesh.AddElement(a);
-                mesh.AddElement(b);
-            }
-        }
+        lattice = benchsupport::FillTriangleLattice(mesh, side, place, next);
         benchmark::DoNotOptimize(mesh.GetGraphicNode(0));
     }
     ~MeshProject() {
         document.reset();
         kit::res::CloseAllLibraries();
     }
-    AGraphicNode* At(std::int32_t r, std::int32_t c) {
-        return nodes[static_cast<std::size_t>(r) * static_cast<std::size_t>(side + 1) + static_cast<std::size_t>(c)];
-    }
+    AGraphicNode* At(std::int32_t r, std::int32_t c) const { return lattice.At(r, c); }
 
     // A parameter of the layer with the expression.
     static AExpression* AddParameter(ALayer* owner, std::int32_t kind, const char* name, const char* text) {
@@ -106,7 +90,7 @@ struct MeshProject {
     std::unique_ptr<AMeshDocument> document;
     AMeshLayer* layer = nullptr;
     std::int32_t side = 0;
-    std::vector<AGraphicNode*> nodes;
+    benchsupport::TriangleLattice lattice;
 };
 
 // NodeEffectiveValue(P) of every node, P of 1 000 closed contours spread
@@ -211,7 +195,7 @@ void BM_SumNodes(benchmark::State& state) {
     std::string message;
     expression.Validate(message, ALayer::kNodeParameters, 1);
     AEvaluateContext context(0.0, 0.0, 1);
-    meshfunctions::BindToNode(context, *project.layer, project.nodes[0]);
+    meshfunctions::BindToNode(context, *project.layer, project.lattice.nodes[0]);
     for (auto _ : state) {
         GeneralValue sum;
         expression.Evaluate(context, sum);

@@ -2,6 +2,8 @@
 // Cairo surface, plain and coloured by X()+Y(); clearing a tenth of the
 // elements; and checking the drag of a selected block of nodes, whose cost
 // follows the block, not the mesh.
+#include "bench/HeadlessProject.h"
+#include "bench/TriangleLattice.h"
 #include "document/layers/ADragSelectInfo.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/APreferences.h"
@@ -13,7 +15,6 @@
 #include "kit/core/err.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
-#include "meshlayers/AGraphicTriElement.h"
 #include "meshlayers/AMeshLayer.h"
 
 #include <benchmark/benchmark.h>
@@ -46,10 +47,7 @@ struct MeshProject {
     // jittered by up to 0.3 of a cell; the drawing shows them all, or (for
     // drags of a pixel a small part of a cell) 14 x 12 cells.
     explicit MeshProject(std::int32_t triangles, bool showAll = true) {
-        setenv("KIT_BACKEND", "headless", 1);
-        kit::testing::Reset();
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        kit::res::OpenLibrary("Loomwright", (source / "resources" / "Velmo.dat").string());
+        benchsupport::OpenHeadlessResources();
         static ALayerTypeInfo type{.factory = &MakeBenchLayer, .displayName = "Bench Mesh"};
         RegisterLayerType("BenchMesh", &type);
         document = std::make_unique<AMeshDocument>();
@@ -62,35 +60,21 @@ struct MeshProject {
         document->GetLayerManager()->SetCurrentLayer(layer);
         std::mt19937 random(7);
         std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-        for (std::int32_t r = 0; r <= side; ++r) {
-            for (std::int32_t c = 0; c <= side; ++c) {
-                const bool inner = r > 0 && c > 0 && r < side && c < side;
-                nodes.push_back(new AGraphicNode(
-                    ARealPoint(c + (inner ? jitter(random) : 0.0), r + (inner ? jitter(random) : 0.0))));
-                nodes.back()->SetNumber(static_cast<std::int32_t>(nodes.size()));
-            }
-        }
+        const auto place = [&](std::int32_t r, std::int32_t c) {
+            const bool inner = r > 0 && c > 0 && r < side && c < side;
+            const double x = c + (inner ? jitter(random) : 0.0);
+            const double y = r + (inner ? jitter(random) : 0.0);
+            return ARealPoint(x, y);
+        };
         AGraphicMesh& mesh = layer->GetGraphicMesh();
-        std::int32_t number = 0;
-        for (std::int32_t r = 0; r < side; ++r) {
-            for (std::int32_t c = 0; c < side; ++c) {
-                auto* a = new AGraphicTriElement(At(r, c), At(r, c + 1), At(r + 1, c));
-                auto* b = new AGraphicTriElement(At(r, c + 1), At(r + 1, c + 1), At(r + 1, c));
-                a->SetNumber(++number);
-                b->SetNumber(++number);
-                mesh.AddElement(a);
-                mesh.AddElement(b);
-            }
-        }
+        lattice = benchsupport::FillTriangleLattice(mesh, side, place);
         benchmark::DoNotOptimize(mesh.FindElement(1));
     }
     ~MeshProject() {
         document.reset();
         kit::res::CloseAllLibraries();
     }
-    AGraphicNode* At(std::int32_t r, std::int32_t c) {
-        return nodes[static_cast<std::size_t>(r) * static_cast<std::size_t>(side + 1) + static_cast<std::size_t>(c)];
-    }
+    AGraphicNode* At(std::int32_t r, std::int32_t c) const { return lattice.At(r, c); }
     void ColourByXPlusY() {
         ADataHandler* real = ADataHandlerManager::FindByName("Real");
         auto* expression = new AExpression();
@@ -105,7 +89,7 @@ struct MeshProject {
     std::unique_ptr<AMeshDocument> document;
     BenchMeshLayer* layer = nullptr;
     std::int32_t side = 0;
-    std::vector<AGraphicNode*> nodes;
+    benchsupport::TriangleLattice lattice;
 };
 
 // Args: triangles, coloured.

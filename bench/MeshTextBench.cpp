@@ -2,11 +2,12 @@
 // exporting its mesh text (the export with two node parameters), the colour
 // range and a parameter's maximum with X()*Y(), and the topology handed to
 // contouring.
+#include "bench/HeadlessProject.h"
+#include "bench/TriangleLattice.h"
 #include "document/layers/ALayerManager.h"
 #include "document/project/AMeshDocument.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
-#include "meshlayers/AGraphicTriElement.h"
 #include "meshlayers/AMeshLayer.h"
 
 #include <benchmark/benchmark.h>
@@ -26,10 +27,7 @@ constexpr std::int32_t kTriangles = 1000000;
 
 struct TextProject {
     TextProject() {
-        setenv("KIT_BACKEND", "headless", 1);
-        kit::testing::Reset();
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        kit::res::OpenLibrary("Loomwright", (source / "resources" / "Velmo.dat").string());
+        benchsupport::OpenHeadlessResources();
         document = std::make_unique<AMeshDocument>();
         document->InitDocument(nullptr, nullptr, nullptr);
         document->SetUpNewDocument(0);
@@ -47,26 +45,8 @@ struct TextProject {
         // A square of cells of two triangles each, jitter-free but with
         // coordinates that need their nine digits.
         const auto side = static_cast<std::int32_t>(std::ceil(std::sqrt(kTriangles / 2.0)));
-        std::vector<AGraphicNode*> nodes;
-        for (std::int32_t r = 0; r <= side; ++r) {
-            for (std::int32_t c = 0; c <= side; ++c) {
-                nodes.push_back(new AGraphicNode(ARealPoint(c * 1.37, r * 0.91)));
-                nodes.back()->SetNumber(static_cast<std::int32_t>(nodes.size()));
-            }
-        }
-        auto at = [&](std::int32_t r, std::int32_t c) { return nodes[static_cast<std::size_t>(r * (side + 1) + c)]; };
-        AGraphicMesh& mesh = layer->GetGraphicMesh();
-        std::int32_t number = 0;
-        for (std::int32_t r = 0; r < side; ++r) {
-            for (std::int32_t c = 0; c < side; ++c) {
-                auto* a = new AGraphicTriElement(at(r, c), at(r, c + 1), at(r + 1, c));
-                auto* b = new AGraphicTriElement(at(r, c + 1), at(r + 1, c + 1), at(r + 1, c));
-                a->SetNumber(++number);
-                b->SetNumber(++number);
-                mesh.AddElement(a);
-                mesh.AddElement(b);
-            }
-        }
+        benchsupport::FillTriangleLattice(layer->GetGraphicMesh(), side,
+                                          [](std::int32_t r, std::int32_t c) { return ARealPoint(c * 1.37, r * 0.91); });
         std::ostringstream out;
         layer->WriteMeshExport(out, nullptr);
         text = out.str();

@@ -1,6 +1,7 @@
 // Saving and reopening a project of 100 layers, each with parameters whose
 // values are expressions: the body written to memory, read back, and read
 // back with the project set up again (managers bound, main window built).
+#include "bench/HeadlessProject.h"
 #include "document/layers/ALayerManager.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/base/AFileStream.h"
@@ -36,10 +37,7 @@ std::string MoreLayers() {
 
 struct Project {
     Project() {
-        setenv("KIT_BACKEND", "headless", 1);
-        kit::testing::Reset();
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        kit::res::OpenLibrary("Loomwright", (source / "resources" / "Velmo.dat").string());
+        benchsupport::OpenHeadlessResources();
         document = std::make_unique<AMeshDocument>();
         document->InitDocument(nullptr, nullptr, nullptr);
         document->SetUpNewDocument(0);

@@ -3,6 +3,7 @@
 // at the same elements.  The goal is a search within 1.5 times the bare
 // evaluation; the ratio is reported as a counter of the search.
 #include "bench/HeadlessProject.h"
+#include "bench/TriangleLattice.h"
 #include "dialogs/ADialogServices.h"
 #include "dialogs/ASearchCommand.h"
 #include "document/layers/AParameterRequest.h"
@@ -11,7 +12,6 @@
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "meshlayers/AGraphicMesh.h"
-#include "meshlayers/AGraphicTriElement.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,29 +30,11 @@ struct SearchProject {
         ADialogServices::InstallOnce();
         layer = dynamic_cast<AMeshLayer*>(document->GetLayerManager()->AddLayer("Big", "Mesh", nullptr));
         side = static_cast<std::int32_t>(std::ceil(std::sqrt(triangles / 2.0)));
-        std::vector<AGraphicNode*> nodes;
-        for (std::int32_t r = 0; r <= side; ++r) {
-            for (std::int32_t c = 0; c <= side; ++c) {
-                nodes.push_back(new AGraphicNode(ARealPoint(c, r)));
-                nodes.back()->SetNumber(static_cast<std::int32_t>(nodes.size()));
-            }
-        }
-        const auto at = [&](std::int32_t r, std::int32_t c) {
-            return nodes[static_cast<std::size_t>(r) * static_cast<std::size_t>(side + 1) + static_cast<std::size_t>(c)];
-        };
         AGraphicMesh& mesh = layer->GetGraphicMesh();
-        std::int32_t number = 0;
-        for (std::int32_t r = 0; r < side; ++r) {
-            for (std::int32_t c = 0; c < side; ++c) {
-                auto* a = new AGraphicTriElement(at(r, c), at(r, c + 1), at(r + 1, c));
-                auto* b = new AGraphicTriElement(at(r, c + 1), at(r + 1, c + 1), at(r + 1, c));
-                a->SetNumber(++number);
-                b->SetNumber(++number);
-                a->SetIconName(number % 3 == 0 ? "Old well" : "Field");
-                mesh.AddElement(a);
-                mesh.AddElement(b);
-            }
-        }
+        const benchsupport::TriangleLattice lattice = benchsupport::FillTriangleLattice(mesh, side);
+        // Every third cell's first triangle is an "Old well".
+        for (std::size_t k = 0; k < lattice.elements.size(); k += 2)
+            lattice.elements[k]->SetIconName((k + 2) % 3 == 0 ? "Old well" : "Field");
         ADataHandler* real = ADataHandlerManager::FindByName("Real");
         parameter = new AExpression(layer, real);
         layer->AddParameter(kElementParameters, "P", "", real, parameter);

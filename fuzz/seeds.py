@@ -110,6 +110,18 @@ streams = {
     "color-map": binary + color_map,
 }
 
+# Contours and arrows overlays: a contour map of one level holding one line
+# of two points, and an arrow field with one vector and one colour value.
+contours = (b"o" + i32(1) + b"pppo" + i32(0x80) + i32(0) + i32(0) + f64(0) * 4
+            + i32(2) + b"CtOv" + overlay_body + string(b"Head") + f64(0) + f64(10) + f64(5) + b"F" + b"T" + i32(2)
+            + b"F" + string(b"Linear") + i32(1) + f64(3) + i32(1) + i32(1) + i32(2) + f64(0) + f64(0) + f64(1) + f64(1)
+            + b"*" + b"*")
+arrows = (b"o" + i32(1) + b"pppo" + i32(0x80) + i32(0) + i32(0) + f64(0) * 4
+          + i32(2) + b"ArOv" + overlay_body + string(b"VX") + string(b"VY") + string(b"C") + b"F" + f64(2) + i32(2)
+          + b"F" + i32(1) + f64(1) + f64(-1) + i32(1) + f64(4) + b"*" + b"*")
+streams["contours"] = binary + contours
+streams["arrows"] = binary + arrows
+
 keywords = {
     "point": b"\x00X: 1.5\nY: -2\n",
     "rect": b"\x01Origin: { X: 1 Y: 2 }\nExtent: { X: 3 Y: 4 }\n",

@@ -14,8 +14,33 @@ void AElement::Hook() {}
 
 ARealPoint AElement::CornerPosition(std::int16_t i) const { return GetNode(i)->Position(); }
 
+namespace {
+
+// The sign of the element's area, decided so that swapping two corners
+// always turns it over: a triangle by the exact orientation of its corners,
+// a quadrilateral by the cross product of its diagonals (each factor
+// changes sign exactly when the corners 1 and 3 change places).  A sign
+// taken from the rounded area could stay negative both ways round for a
+// flat element, and every read of a project would turn it again.
+int AreaSign(const AElement& element) {
+    const std::int16_t n = element.NodeCount();
+    const ARealPoint a = element.CornerPosition(0);
+    const ARealPoint b = element.CornerPosition(1);
+    const ARealPoint c = element.CornerPosition(2);
+    if (n == 3) return geo::OrientationSign(a.x, a.y, b.x, b.y, c.x, c.y);
+    if (n == 4) {
+        const ARealPoint d = element.CornerPosition(3);
+        const double cross = (c.x - a.x) * (d.y - b.y) - (d.x - b.x) * (c.y - a.y);
+        return cross > 0.0 ? 1 : cross < 0.0 ? -1 : 0;
+    }
+    const double area = element.Area();
+    return area > 0.0 ? 1 : area < 0.0 ? -1 : 0;
+}
+
+}  // namespace
+
 void AElement::TurnCounterClockwise(std::int16_t i, std::int16_t j) {
-    if (Area() < 0.0) {
+    if (AreaSign(*this) < 0) {
         ANode* corner = GetNode(i);
         SetNode(i, GetNode(j));
         SetNode(j, corner);

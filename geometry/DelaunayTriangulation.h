@@ -65,6 +65,23 @@ void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y
                          std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
                          const DelaunayProgress* progress = nullptr);
 
+// The triangulation of nodes 1..N for a caller to whom the order of the
+// nodes means nothing: they go in sorted by x (then y), the order in which
+// each insertion walks a step or two along the hull, and the lists come
+// out in the caller's numbers.  Where no four nodes lie on one circle the
+// Delaunay triangulation is unique, and the triangles are exactly those of
+// TriangulateDelaunay; a list may start at another neighbour.  The codes
+// are those of TriangulateDelaunay, and progress is reported the same way,
+// with these differences: a stopped triangulation (kDelaunayStopped), like
+// a duplicate or a lost one, leaves IADJ and IEND unchanged; with all
+// nodes on one line (kDelaunayCollinear) IEND holds them in their order
+// along it from either end.  Takes about 52 bytes of scratch memory a node
+// more than TriangulateDelaunay with sorted nodes; without that memory it
+// is TriangulateDelaunay.
+void TriangulateDelaunayInAnyOrder(const std::int32_t& n, const double x[], const double y[],
+                                   std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
+                                   const DelaunayProgress* progress = nullptr);
+
 // The same results without any scratch memory: every node goes through
 // InsertNode on the packed arrays, which moves the array tails on each
 // insertion and swap.  Fine for small sets, slow for large ones.

@@ -88,6 +88,9 @@ public:
         assert(i < fSize);
         return fData[i];
     }
+    T* data() { return fData; }
+    const T* data() const { return fData; }
+    std::size_t size() const { return fSize; }
 
 private:
     T* fData;

@@ -10,11 +10,13 @@
 #include "framework/base/AVersion.h"
 #include "geometry/APolygon.h"
 #include "grid/ADeactivateCellsCommand.h"
+#include "grid/AShowBlockValuesWindowCommand.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridFunCx.h"
 #include "grid/AGridLayerFunCx.h"
 #include "grid/Commands.h"
 #include "grid/GridResources.h"
+#include "infolayers/ADataValuesWindow.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
 
 #include <algorithm>
@@ -73,11 +75,7 @@ AGridLayer::AGridLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoi
 AGridLayer::AGridLayer() { InitSearchRequest(); }
 
 AGridLayer::~AGridLayer() {
-    if (fWindow != nullptr) {
-        AWindow* window = fWindow;
-        fWindow = nullptr;
-        window->Close(0);
-    }
+    fWindow.CloseWindow();
     fGrid.reset();
 }
 
@@ -102,12 +100,7 @@ void AGridLayer::Write(AStream& stream) {
     stream.WriteBool(true);
     WriteObjectRef(stream, fGrid.get());
     for (std::int32_t flag : {fEdgeLines, fReverseX, fReverseY}) stream.WriteBool(flag != 0);
-    // The settings of a values window are the defaults until one keeps its
-    // own.
-    ADataValuesWindowInformationRecord record;
-    stream.WriteBool(fWindowOpen != 0);
-    stream.WriteShortRect(fWindowFrame);
-    WriteObject(stream, record);
+    fWindow.Write(stream);
 }
 
 void AGridLayer::Read(AStream& stream) {
@@ -128,16 +121,7 @@ void AGridLayer::Read(AStream& stream) {
         fReverseX = ReadFlag(stream);
         fReverseY = ReadFlag(stream);
     }
-    fWindowOpen = 0;
-    fWindowFrame = AShortRect{};
-    if (version >= kFirstVersionWithWindowState) {
-        fWindowOpen = ReadFlag(stream);
-        stream.ReadShortRect(fWindowFrame);
-    }
-    fWindowRecord = std::make_unique<ADataValuesWindowInformationRecord>();
-    if (version >= ADataValuesWindowInformationRecord::kFirstVersionWithSettings) {
-        ReadObject(stream, *fWindowRecord);
-    }
+    fWindow.Read(stream, version, kFirstVersionWithWindowState);
 }
 
 AStreamTag AGridLayer::StreamTag() const { return AStreamTag("grdl"); }
@@ -153,6 +137,7 @@ void AGridLayer::SetGraphicGrid(AGraphicGrid* grid) {
         SyncBlockTables(nullptr);
         fGrid->InvalidateBounds(this);
     }
+    RefreshValuesWindow();
     Changed(replaced ? kContentReplaced : kContentAdded);
 }
 
@@ -180,7 +165,10 @@ void AGridLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
     }
     ALayer::AssignLayerInfo(info, flag);
     InitSearchRequest();
-    if (!fGrid) return;
+    if (!fGrid) {
+        RefreshValuesWindow();
+        return;
+    }
     std::vector<AExpression*> after;
     for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
         after.push_back(GetParameterExpression(kAllParameters, i));
@@ -191,6 +179,7 @@ void AGridLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         }
     }
     SyncBlockTables(nullptr);
+    RefreshValuesWindow();
 }
 
 XGraphicGridAccess* AGridLayer::GetGraphicGridAccess() { return fGrid.get(); }
@@ -208,30 +197,32 @@ void AGridLayer::SetGridFlags(std::int32_t reverseX, std::int32_t reverseY, std:
     fEdgeLines = blockCentered != 0 ? 1 : 0;
 }
 
-void AGridLayer::ReopenValuesWindow(const ADataValuesWindowInformationRecord&) {}
+void AGridLayer::RefreshValuesWindow() {
+    auto* window = dynamic_cast<ADataValuesWindow*>(fWindow.window);
+    if (window == nullptr) return;
+    const std::int32_t columns = fGrid ? CountParameters(kBlockAndLayerParameters) + 2 : 0;
+    const std::int32_t rows = fGrid ? fGrid->NumColumns() * fGrid->NumRows() : 0;
+    if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
+    if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
+}
 
 // --- The layer framework ---
 
 void AGridLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
     ALayer::Update(what, sender, data);
-    if (what != kWindowClosing || sender == nullptr || sender != fWindow) return;
-    // The data carries the window's frame: origin and extent, 16 bits each.
-    const auto frame = static_cast<std::uint64_t>(data);
-    fWindowFrame.origin.x = static_cast<std::int16_t>(frame & 0xffff);
-    fWindowFrame.origin.y = static_cast<std::int16_t>((frame >> 16) & 0xffff);
-    fWindowFrame.extent.x = static_cast<std::int16_t>((frame >> 32) & 0xffff);
-    fWindowFrame.extent.y = static_cast<std::int16_t>((frame >> 48) & 0xffff);
-    fWindowOpen = 0;
-    fWindow = nullptr;
+    if (what == kWindowClosing) fWindow.WindowClosing(sender, data);
 }
 
 void AGridLayer::Attach(ACommandHandler* document, AView* parentView) {
     ALayer::Attach(document, parentView);
-    if (fWindowOpen != 0) {
-        fWindowOpen = 0;
-        ReopenValuesWindow(fWindowRecord ? *fWindowRecord : ADataValuesWindowInformationRecord());
+    // A window saved open reopens with its settings once the document runs
+    // its commands; the show command sets the flag again when it opens.
+    if (fWindow.window == nullptr) {
+        if (fWindow.open != 0)
+            PostCommand(new AShowBlockValuesWindowCommand(cmd::kBlockValuesWindow, this, 0, fWindow.record.get()));
+        fWindow.open = 0;
+        fWindow.record.reset();
     }
-    fWindowRecord.reset();
     if (fGrid) {
         fGrid->BindToLayer(this);
         SyncBlockTables(nullptr);

@@ -12,6 +12,7 @@
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
 #include "grid/AGridLayerExportInfo.h"
+#include "infolayers/AValuesWindowState.h"
 
 #include <cstdint>
 #include <memory>
@@ -96,16 +97,15 @@ public:
     void SetGridFlags(std::int32_t reverseX, std::int32_t reverseY, std::int32_t blockCentered) override;
 
     // --- Block values window ---
-    std::int32_t IsValuesWindowOpen() const { return fWindowOpen; }
-    void SetValuesWindowOpen(std::int32_t flag) { fWindowOpen = flag; }
-    const AShortRect& GetValuesWindowFrame() const { return fWindowFrame; }
-    void SetValuesWindowFrame(const AShortRect& frame) { fWindowFrame = frame; }
-    AWindow* GetValuesWindow() const { return fWindow; }
-    void SetValuesWindow(AWindow* window) { fWindow = window; }
-    ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return fWindowRecord.get(); }
-    // Asks for the block values window again, with the settings read from
-    // the project; the window's command does it once it exists.
-    virtual void ReopenValuesWindow(const ADataValuesWindowInformationRecord& settings);
+    std::int32_t IsValuesWindowOpen() const { return fWindow.open; }
+    void SetValuesWindowOpen(std::int32_t flag) { fWindow.open = flag; }
+    const AShortRect& GetValuesWindowFrame() const { return fWindow.frame; }
+    void SetValuesWindowFrame(const AShortRect& frame) { fWindow.frame = frame; }
+    AWindow* GetValuesWindow() const { return fWindow.window; }
+    void SetValuesWindow(AWindow* window) { fWindow.window = window; }
+    ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return fWindow.record.get(); }
+    // The open window resized to the blocks and the parameters.
+    void RefreshValuesWindow();
 
     // --- The layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
@@ -289,10 +289,7 @@ private:
     std::int32_t fReverseY = 0;
     std::int32_t fSearchColumn = 1;
     std::int32_t fSearchRow = 1;
-    AWindow* fWindow = nullptr;
-    std::int32_t fWindowOpen = 0;
-    AShortRect fWindowFrame{};
-    std::unique_ptr<ADataValuesWindowInformationRecord> fWindowRecord;
+    AValuesWindowState fWindow;
     std::unique_ptr<AGridLayerExportInfo> fPendingExport;
     ATopologyHandler fTopology;
 };

@@ -11,14 +11,17 @@
 #include "document/project/XDialogServices.h"
 #include "framework/ADialogBox.h"
 #include "framework/AMenuManager.h"
+#include "framework/Alerts.h"
 #include "grid/AAGGCommand.h"
 #include "grid/ADeactivateCellsCommand.h"
 #include "grid/AGotoCellCommand.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridAngleCommand.h"
 #include "grid/ASetCellIconCommand.h"
+#include "grid/AShowBlockValuesWindowCommand.h"
 #include "grid/Commands.h"
 #include "grid/GridResources.h"
+#include "infolayers/ADataValuesWindow.h"
 #include "kit/backend/dsply.h"
 
 #include <algorithm>
@@ -114,10 +117,8 @@ void AGridLayer::SetUpMenus() {
     SetMenuCommandChecked(cmd::kRowsForward, fReverseY == 0);
     SetMenuCommandChecked(cmd::kRowsReversed, fReverseY != 0);
 
-    // The block values window is not built yet: its item stays disabled
-    // (then it is enabled with a grid).
     SetMenuCommandVisible(cmd::kBlockValuesWindow, true);
-    EnableMenuCommand(cmd::kBlockValuesWindow, false);
+    EnableMenuCommand(cmd::kBlockValuesWindow, grid);
     SetMenuCommandSeparatorAfter(cmd::kBlockValuesWindow, true);
     SetMenuCommandVisible(cmd::kGotoBlock, true);
     EnableMenuCommand(cmd::kGotoBlock, grid);
@@ -195,6 +196,11 @@ void AGridLayer::DoMenuCommand(std::int32_t number) {
             if (fGrid) PostCommand(new AGotoCellCommand(this));
             return;
         case cmd::kGridInformation: ShowGridInfo(); return;
+        case cmd::kBlockValuesWindow:
+            if (fGrid && static_cast<std::int64_t>(fGrid->NumColumns()) * fGrid->NumRows() > ADataValuesWindow::kMaxCount)
+                InfoAlert("Only the first 32766 blocks will be displayed.");
+            PostCommand(new AShowBlockValuesWindowCommand(cmd::kBlockValuesWindow, this, 1, nullptr));
+            return;
         case cmd::kBlockInformation:
             if (fGrid) fGrid->ShowBlockInfo(this);
             return;

@@ -24,7 +24,9 @@
 #include "infolayers/ACntrFunCx.h"
 #include "infolayers/AContourLayerFunCx.h"
 #include "infolayers/AContourLayerStrFunCx.h"
-#include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "infolayers/ADataValuesWindow.h"
+#include "infolayers/AShowContourValuesWindowCommand.h"
+#include "infolayers/Commands.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/ContourOverrideKeys.h"
 #include "infolayers/ContourResources.h"
@@ -145,11 +147,7 @@ AContourLayer::~AContourLayer() {
     std::erase(LiveLayers(), this);
     // The contours go before the layer's parts that their tables name.
     family_.reset();
-    if (valuesWindow_ != nullptr) {
-        AWindow* window = valuesWindow_;
-        valuesWindow_ = nullptr;
-        window->Close(0);
-    }
+    valuesWindow_.CloseWindow();
 }
 
 void AContourLayer::InitSearchRequest() {
@@ -172,12 +170,7 @@ void AContourLayer::Write(AStream& stream) {
                               showContourValues_, allowIntersection_, blackOutline_}) {
         stream.WriteBool(flag != 0);
     }
-    stream.WriteBool(valuesWindowOpen_ != 0);
-    stream.WriteShortRect(valuesWindowFrame_);
-    // The settings of a values window are the defaults until one keeps its
-    // own.
-    ADataValuesWindowInformationRecord record;
-    WriteObject(stream, record);
+    valuesWindow_.Write(stream);
 }
 
 void AContourLayer::Read(AStream& stream) {
@@ -197,16 +190,7 @@ void AContourLayer::Read(AStream& stream) {
         allowIntersection_ = ReadFlag(stream);
         blackOutline_ = ReadFlag(stream);
     }
-    valuesWindowOpen_ = 0;
-    valuesWindowFrame_ = AShortRect{};
-    if (version >= kFirstVersionWithWindowState) {
-        valuesWindowOpen_ = ReadFlag(stream);
-        stream.ReadShortRect(valuesWindowFrame_);
-    }
-    valuesWindowRecord_ = std::make_unique<ADataValuesWindowInformationRecord>();
-    if (version >= ADataValuesWindowInformationRecord::kFirstVersionWithSettings) {
-        ReadObject(stream, *valuesWindowRecord_);
-    }
+    valuesWindow_.Read(stream, version, kFirstVersionWithWindowState);
 }
 
 AStreamTag AContourLayer::StreamTag() const { return AStreamTag("cntl"); }
@@ -370,31 +354,31 @@ void AContourLayer::SnapPoint(ARealPoint& out, const ALocalPoint& point, const A
 // --- Values window ---
 
 void AContourLayer::RefreshValuesWindow() {
-    // The window sizes itself from the layer when it is made; nothing is
-    // open to resize until then.
+    auto* window = dynamic_cast<ADataValuesWindow*>(valuesWindow_.window);
+    if (window == nullptr) return;
+    const std::int32_t columns = CountParameters(kLayerParameters);
+    const std::int32_t rows = family_ != nullptr ? family_->ContourCount() : 0;
+    if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
+    if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
 }
 
 // --- The layer framework ---
 
 void AContourLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
     ALayer::Update(what, sender, data);
-    if (what != kWindowClosing || sender == nullptr || sender != valuesWindow_) return;
-    // The data carries the window's frame: origin and extent, 16 bits each.
-    const auto frame = static_cast<std::uint64_t>(data);
-    valuesWindowFrame_.origin.x = static_cast<std::int16_t>(frame & 0xffff);
-    valuesWindowFrame_.origin.y = static_cast<std::int16_t>((frame >> 16) & 0xffff);
-    valuesWindowFrame_.extent.x = static_cast<std::int16_t>((frame >> 32) & 0xffff);
-    valuesWindowFrame_.extent.y = static_cast<std::int16_t>((frame >> 48) & 0xffff);
-    valuesWindowOpen_ = 0;
-    valuesWindow_ = nullptr;
+    if (what == kWindowClosing) valuesWindow_.WindowClosing(sender, data);
 }
 
 void AContourLayer::Attach(ACommandHandler* document, AView* parentView) {
     ALayer::Attach(document, parentView);
-    // The show command of the values window sets the word again when the
-    // window opens.
-    valuesWindowOpen_ = 0;
-    valuesWindowRecord_.reset();
+    // A window saved open reopens with its settings once the document runs
+    // its commands; the show command sets the word again when it opens.
+    if (valuesWindow_.window == nullptr) {
+        if (valuesWindow_.open != 0)
+            PostCommand(new AShowContourValuesWindowCommand(cmd::kContourValuesWindow, this, 0, valuesWindow_.record.get()));
+        valuesWindow_.open = 0;
+        valuesWindow_.record.reset();
+    }
     if (CountFunctionContexts() == 0) AddContourFunctionContexts();
 }
 

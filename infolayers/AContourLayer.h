@@ -14,6 +14,7 @@
 #include "document/layers/ALayer.h"
 #include "framework/base/AStream.h"
 #include "infolayers/AGraphicContourFamily.h"
+#include "infolayers/AValuesWindowState.h"
 
 class ADataValuesWindowInformationRecord;
 class AImportContourInfo;
@@ -109,14 +110,15 @@ public:
     virtual void SnapPoint(ARealPoint& out, const ALocalPoint& point, const AContour* contour);
 
     // --- Values window ---
-    std::int32_t IsValuesWindowOpen() const { return valuesWindowOpen_; }
-    void SetValuesWindowOpen(std::int32_t flag) { valuesWindowOpen_ = flag; }
-    const AShortRect& GetValuesWindowFrame() const { return valuesWindowFrame_; }
-    void SetValuesWindowFrame(const AShortRect& frame) { valuesWindowFrame_ = frame; }
-    AWindow* GetValuesWindow() const { return valuesWindow_; }
-    void SetValuesWindow(AWindow* window) { valuesWindow_ = window; }
-    // The settings read from the project file, until Attach.
-    ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return valuesWindowRecord_.get(); }
+    std::int32_t IsValuesWindowOpen() const { return valuesWindow_.open; }
+    void SetValuesWindowOpen(std::int32_t flag) { valuesWindow_.open = flag; }
+    const AShortRect& GetValuesWindowFrame() const { return valuesWindow_.frame; }
+    void SetValuesWindowFrame(const AShortRect& frame) { valuesWindow_.frame = frame; }
+    AWindow* GetValuesWindow() const { return valuesWindow_.window; }
+    void SetValuesWindow(AWindow* window) { valuesWindow_.window = window; }
+    // The settings read from the project file, until Attach; the settings
+    // of the window last closed afterwards.
+    ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return valuesWindow_.record.get(); }
     // Resizes the open window to the parameters and contours.
     virtual void RefreshValuesWindow();
 
@@ -289,10 +291,7 @@ private:
     std::int32_t showContourValues_ = 1;
     std::int32_t allowIntersection_ = 0;
     std::int32_t blackOutline_ = 1;
-    AWindow* valuesWindow_ = nullptr;
-    std::int32_t valuesWindowOpen_ = 0;
-    AShortRect valuesWindowFrame_{};
-    std::unique_ptr<ADataValuesWindowInformationRecord> valuesWindowRecord_;
+    AValuesWindowState valuesWindow_;
     std::int32_t allowIntersectionChangeable_ = 1;
     // Where Find Next goes on in the family.
     std::int32_t searchResumeIndex_ = 0;

@@ -8,12 +8,15 @@
 #include "document/project/XDialogServices.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
+#include "framework/Alerts.h"
 #include "framework/AMenuManager.h"
 #include "framework/AToolManager.h"
 #include "infolayers/AContourLayer.h"
+#include "infolayers/ADataValuesWindow.h"
 #include "infolayers/AGotoContourCommand.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/ASetContourIconCommand.h"
+#include "infolayers/AShowContourValuesWindowCommand.h"
 #include "infolayers/Commands.h"
 #include "kit/backend/dsply.h"
 
@@ -58,8 +61,7 @@ void AContourLayer::SetUpMenus() {
     SetMenuCommandSeparatorAfter(kGridAngleItem, false);
     for (std::int32_t n : kOtherValuesWindows) SetMenuCommandVisible(n, false);
     SetMenuCommandVisible(cmd::kContourValuesWindow, true);
-    // The values window is not built yet: its item stays disabled.
-    EnableMenuCommand(cmd::kContourValuesWindow, false);
+    EnableMenuCommand(cmd::kContourValuesWindow, anyContour);
     SetMenuCommandVisible(kBlockValuesItem, false);
     SetMenuCommandSeparatorAfter(kBlockValuesItem, true);
     SetMenuCommandVisible(cmd::kGotoContour, true);
@@ -153,6 +155,11 @@ void AContourLayer::DoMenuCommand(std::int32_t number) {
             if (family_) family_->EditContourValues(this, nullptr, nullptr);
             return;
         case cmd::kContourStatistics: ContoursInfoDialog(); return;
+        case cmd::kContourValuesWindow:
+            if (family_ != nullptr && family_->ContourCount() > ADataValuesWindow::kMaxCount)
+                InfoAlert("Only the first 32766 contours will be displayed.");
+            PostCommand(new AShowContourValuesWindowCommand(cmd::kContourValuesWindow, this, 1, nullptr));
+            return;
         case cmd::kNoContourIcon: PostCommand(new ASetContourIconCommand(this, family_.get(), 0)); return;
         default: break;
     }

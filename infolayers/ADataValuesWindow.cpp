@@ -523,7 +523,13 @@ void ADataValuesWindow::CopyChartToMaps(AOIWidget*, std::intptr_t) {
     const double width = std::abs(corner.x - origin.x), height = std::abs(corner.y - origin.y);
     StoreSelection();
     BuildChart();
-    gChartToMapsMaker(maps, ARealRect(centre.x - width / 2, centre.y - height / 2, width, height), fSettings.GetChart());
+    // The copy carries the values it is drawn from: it outlives the window
+    // and the table.
+    APictOIChartInformationRecord copied(fSettings.GetChart());
+    copied.valueList.SetCount(0);
+    for (std::int32_t s = 1; s <= copied.rowCount; ++s)
+        for (std::int32_t p = 1; p <= copied.columnCount; ++p) copied.valueList.InsertAt(ChartValue(s, p), -1);
+    gChartToMapsMaker(maps, ARealRect(centre.x - width / 2, centre.y - height / 2, width, height), copied);
 }
 
 void ADataValuesWindow::PrintChart(AOIWidget*, std::intptr_t) {

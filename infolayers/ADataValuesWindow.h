@@ -25,7 +25,8 @@ class AOIChart;
 struct ARealRect;
 
 // Puts a copy of a values window's chart on a "Maps" layer: a chart object
-// of the rectangle with the settings.  The picture library installs it.
+// of the rectangle with the settings, whose value list holds the values of
+// the chart, series after series.  The picture library installs it.
 using AChartToMapsMaker = void (*)(ALayer* mapsLayer, const ARealRect& rect,
                                    const APictOIChartInformationRecord& settings);
 // Installs the maker and answers the one it replaces.
@@ -94,7 +95,8 @@ public:
     // Point p of series s, both from 1: the number the cell's text begins
     // with, 0 for a text that begins with none.
     virtual double ChartValue(std::int32_t series, std::int32_t point);
-    // "Copy": the chart onto the document's first "Maps" layer, through the
+    // "Copy": the chart, with the values it draws (series by series, in the
+    // record's value list), onto the document's first "Maps" layer, through the
     // installed maker; without a "Maps" layer or a maker nothing happens.
     virtual void CopyChartToMaps(AOIWidget* child, std::intptr_t value);
     // "Print": the chart widget through the print dialog.  A failure is

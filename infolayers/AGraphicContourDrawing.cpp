@@ -199,8 +199,12 @@ ALocalRect AGraphicContour::GetLabelRect(AView* view) {
     if (IsPoint() || VertexCount() < 2) return ALocalRect{p0.x - w / 2 - 1, p0.y + 6, w + 2, h + 2};
     ALocalPoint p1;
     VertexToScreen(view, 1, p1);
-    const std::int32_t top = HasIcon(view) != 0 ? (p0.y + p1.y) / 2 + 3 : (p0.y + p1.y - h) / 2 - 1;
-    return ALocalRect{(p0.x + p1.x - w) / 2 - 1, top, w + 2, h + 2};
+    // Screen points of a far zoom lie near the int limits: the halves are
+    // taken of sums that cannot overflow.
+    const auto half = [](std::int64_t sum) { return static_cast<std::int32_t>(sum / 2); };
+    const std::int32_t top = HasIcon(view) != 0 ? half(std::int64_t{p0.y} + p1.y) + 3
+                                                : half(std::int64_t{p0.y} + p1.y - h) - 1;
+    return ALocalRect{half(std::int64_t{p0.x} + p1.x - w) - 1, top, w + 2, h + 2};
 }
 
 int AGraphicContour::HasIcon(AView* view) {

@@ -17,6 +17,7 @@
 #include "geometry/ARealRect.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/ContourOverrideKeys.h"
+#include "kit/core/err.h"
 
 namespace {
 
@@ -319,7 +320,14 @@ void AGraphicContourFamily::Read(AStream& stream) {
     if (version >= kFirstVersionWithOwners) {
         for (std::int32_t i = 0; i < count; ++i) {
             AGraphicContour* owner = nullptr;
-            ::ReadObjectRef(stream, owner);
+            // An owner that this reference brings in belongs to nobody: when
+            // its body fails half way, it goes with the error.
+            kit::CatchFrame([&] { ::ReadObjectRef(stream, owner); },
+                            [&] {
+                                if (owner != nullptr && !IsMember(owner)) delete owner;
+                                owner = nullptr;
+                                return kit::FrameEnd::Propagate;
+                            });
             AContour* contour = GetContour(i);
             if (owner != nullptr && !IsMember(owner)) {
                 // An owner that this very reference brought in belongs to

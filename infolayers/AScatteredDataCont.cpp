@@ -3,10 +3,12 @@
 // topology, reading a mesh layer's nodes, and the stream body.
 #include "infolayers/AScatteredDataCont.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
@@ -289,6 +291,60 @@ void AScatteredDataCont::AttachToLayer(ALayer* layer) {
     ADataContainer::AttachToLayer(layer);
 }
 
+namespace {
+
+// The index of each node of a mesh in the mesh's order.  Meshes number their
+// nodes densely as a rule, so a table indexed by number finds a node without
+// hashing (and stays small enough for the caches whatever the mesh); a node
+// whose number the table does not give, or gives to another node, is found
+// by its address in a map made on first need.
+class MeshNodeIndex {
+public:
+    explicit MeshNodeIndex(const AMesh& mesh) : mesh_(mesh) {
+        const std::int32_t nodes = mesh.NodeCount();
+        if (nodes == 0) return;
+        std::int32_t low = mesh.GetNode(0)->GetNumber(), high = low;
+        for (std::int32_t i = 1; i < nodes; ++i) {
+            const std::int32_t number = mesh.GetNode(i)->GetNumber();
+            low = std::min(low, number);
+            high = std::max(high, number);
+        }
+        const std::int64_t range = static_cast<std::int64_t>(high) - low + 1;
+        if (range > 4 * static_cast<std::int64_t>(nodes) + 16) return;
+        first_ = low;
+        byNumber_.assign(static_cast<std::size_t>(range), -1);
+        for (std::int32_t i = 0; i < nodes; ++i) {
+            std::int32_t& slot = byNumber_[static_cast<std::size_t>(mesh.GetNode(i)->GetNumber() - low)];
+            slot = slot == -1 ? i : kShared;
+        }
+    }
+    // -1 for a node of no element of the mesh.
+    std::int32_t Find(const ANode* node) {
+        const std::int64_t at = static_cast<std::int64_t>(node->GetNumber()) - first_;
+        if (at >= 0 && at < static_cast<std::int64_t>(byNumber_.size())) {
+            const std::int32_t i = byNumber_[static_cast<std::size_t>(at)];
+            if (i >= 0 && mesh_.GetNode(i) == node) return i;
+        }
+        if (byAddress_.empty()) {
+            byAddress_.reserve(static_cast<std::size_t>(mesh_.NodeCount()));
+            for (std::int32_t i = 0; i < mesh_.NodeCount(); ++i) byAddress_.emplace(mesh_.GetNode(i), i);
+        }
+        const auto found = byAddress_.find(node);
+        return found != byAddress_.end() ? found->second : -1;
+    }
+
+private:
+    // A number that several nodes carry.
+    static constexpr std::int32_t kShared = -2;
+
+    const AMesh& mesh_;
+    std::int32_t first_ = 0;
+    std::vector<std::int32_t> byNumber_;
+    std::unordered_map<const ANode*, std::int32_t> byAddress_;
+};
+
+}  // namespace
+
 void AScatteredDataCont::ReadFromMeshLayer(ALayer* layer, std::int32_t meshLayerIndex,
                                            const std::vector<std::int32_t>& parameterIndices) {
     ALayerManager* manager = layer->GetLayerManager();
@@ -308,20 +364,19 @@ void AScatteredDataCont::ReadFromMeshLayer(ALayer* layer, std::int32_t meshLayer
             ClearValues(layer);
             XTopologyHandler* topology = layer->GetTopologyHandler();
             if (topology != nullptr) topology->Clear();
-            std::unordered_map<const ANode*, std::int32_t> index;
-            index.reserve(static_cast<std::size_t>(nodes));
+            x_.SetCapacity(nodes);
+            y_.SetCapacity(nodes);
             for (std::int32_t i = 0; i < nodes; ++i) {
-                const ANode* node = mesh->GetNode(i);
-                index.emplace(node, i);
-                const ARealPoint p = node->Position();
+                const ARealPoint p = mesh->GetNode(i)->Position();
                 x_.InsertAt(p.x, -1);
                 y_.InsertAt(p.y, -1);
                 if (showProgress) StepProgress(1.0);
             }
-            if (topology != nullptr) topology->AddNodes(x_, y_);
+            MeshNodeIndex index(*mesh);
             if (showProgress) SetProgressRange(0.0, elements, 30.0);
+            // Quadrilaterals give two triangles.
+            for (ASortedBlock* corners : {&first_, &second_, &third_}) corners->SetCapacity(2 * elements);
             auto addTriangle = [&](std::int32_t a, std::int32_t b, std::int32_t c) {
-                if (topology != nullptr) topology->AddTriangle(a, b, c);
                 first_.InsertAt(a, -1);
                 second_.InsertAt(b, -1);
                 third_.InsertAt(c, -1);
@@ -332,15 +387,20 @@ void AScatteredDataCont::ReadFromMeshLayer(ALayer* layer, std::int32_t meshLayer
                 std::int32_t at[4] = {-1, -1, -1, -1};
                 bool found = corners == 3 || corners == 4;
                 for (std::int16_t k = 0; k < corners && found; ++k) {
-                    const auto it = index.find(element->GetNode(k));
-                    found = it != index.end();
-                    if (found) at[k] = it->second;
+                    at[k] = index.Find(element->GetNode(k));
+                    found = at[k] >= 0;
                 }
                 if (found) {
                     addTriangle(at[0], at[1], at[2]);
                     if (corners == 4) addTriangle(at[0], at[2], at[3]);
                 }
                 if (showProgress) StepProgress(1.0);
+            }
+            // The layer's topology takes the vertices and triangles at once,
+            // its arrays sized once.
+            if (topology != nullptr) {
+                topology->AddNodes(x_, y_);
+                topology->AddTriangles(first_, second_, third_);
             }
             if (showProgress) SetProgressRange(0.0, static_cast<double>(nodes) * parameters, 50.0);
             for (std::int32_t parameter : parameterIndices) {

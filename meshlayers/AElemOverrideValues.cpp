@@ -4,6 +4,7 @@
 #include "framework/base/AStream.h"
 #include "geometry/AElement.h"
 #include "meshlayers/AGraphicElement.h"
+#include "meshlayers/MeshSlotOrder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,9 +40,7 @@ void AElemOverrideValues::ObjectDeleted(AObject* object) {
 }
 
 void AElemOverrideValues::OrderKeysForWriting(std::vector<AValueKey>& keys) {
-    // A slot of -1 (outside the mesh) turns into the largest unsigned one.
-    auto slot = [](const AValueKey& key) { return static_cast<std::uint32_t>(HandleOf(key.word1)->MeshSlot()); };
-    std::stable_sort(keys.begin(), keys.end(), [&](const AValueKey& a, const AValueKey& b) { return slot(a) < slot(b); });
+    meshkeys::OrderByMeshSlot(keys, [](const AValueKey& key) { return HandleOf(key.word1)->MeshSlot(); });
 }
 
 void AElemOverrideValues::WriteKey(AStream& stream, AValueKey key) { WriteObjectRef(stream, HandleOf(key.word1)); }

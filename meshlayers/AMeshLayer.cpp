@@ -1,6 +1,8 @@
 #include "meshlayers/AMeshLayer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "document/functions/ALayerFunCx.h"
 #include "document/functions/ALayerStrMapFunCx.h"
@@ -13,7 +15,10 @@
 #include "framework/ADocument.h"
 #include "framework/AWindow.h"
 #include "geometry/AElement.h"
+#include "infolayers/ADataValuesWindow.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "meshlayers/AShowNodeValuesWindowCommand.h"
+#include "meshlayers/MeshLayerCommands.h"
 #include "meshlayers/AElemFunCx.h"
 #include "meshlayers/AMeshLayerFunCx.h"
 #include "meshlayers/ANodeFunCx.h"
@@ -89,12 +94,7 @@ AMeshLayer::AMeshLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoi
 
 AMeshLayer::~AMeshLayer() {
     std::erase(LiveLayers(), this);
-    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
-        if (state->window == nullptr) continue;
-        AWindow* window = state->window;
-        state->window = nullptr;
-        window->Close(0);
-    }
+    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) state->CloseWindow();
 }
 
 void AMeshLayer::InitLayer() {
@@ -111,25 +111,6 @@ void AMeshLayer::AddMeshFunctionContexts() {
 
 // --- Stream ---
 
-void AMeshLayer::WriteWindowState(AStream& stream, const ValuesWindowState& state) {
-    stream.WriteBool(state.open != 0);
-    stream.WriteShortRect(state.frame);
-    // The settings of a window are the defaults until it keeps its own.
-    ADataValuesWindowInformationRecord record;
-    WriteObject(stream, record);
-}
-
-void AMeshLayer::ReadWindowState(AStream& stream, ValuesWindowState& state, int version) {
-    state.open = 0;
-    state.frame = AShortRect{};
-    if (version >= kFirstVersionWithWindowState) {
-        state.open = ReadFlag(stream);
-        stream.ReadShortRect(state.frame);
-    }
-    state.record = std::make_unique<ADataValuesWindowInformationRecord>();
-    if (version >= ADataValuesWindowInformationRecord::kFirstVersionWithSettings) ReadObject(stream, *state.record);
-}
-
 void AMeshLayer::Write(AStream& stream) {
     ALayer::Write(stream);
     mesh_.Write(stream);
@@ -139,8 +120,8 @@ void AMeshLayer::Write(AStream& stream) {
         stream.WriteBool(settings_[s] != 0);
     }
     stream.WriteBool(displayWordReserved_ != 0);
-    WriteWindowState(stream, elementWindow_);
-    WriteWindowState(stream, nodeWindow_);
+    elementWindow_.Write(stream);
+    nodeWindow_.Write(stream);
 }
 
 void AMeshLayer::Read(AStream& stream) {
@@ -155,8 +136,8 @@ void AMeshLayer::Read(AStream& stream) {
         settings_[s] = ReadFlag(stream);
     }
     displayWordReserved_ = ReadFlag(stream);
-    ReadWindowState(stream, elementWindow_, version);
-    ReadWindowState(stream, nodeWindow_, version);
+    elementWindow_.Read(stream, version, kFirstVersionWithWindowState);
+    nodeWindow_.Read(stream, version, kFirstVersionWithWindowState);
 }
 
 AStreamTag AMeshLayer::StreamTag() const { return AStreamTag("mshl"); }
@@ -165,18 +146,19 @@ AStreamTag AMeshLayer::StreamTag() const { return AStreamTag("mshl"); }
 
 void AMeshLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
     ALayer::Update(what, sender, data);
-    if (what != kWindowClosing || sender == nullptr) return;
-    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
-        if (sender != state->window) continue;
-        // The data carries the window's frame: origin and extent, 16 bits
-        // each.
-        const auto frame = static_cast<std::uint64_t>(data);
-        state->frame.origin.x = static_cast<std::int16_t>(frame & 0xffff);
-        state->frame.origin.y = static_cast<std::int16_t>((frame >> 16) & 0xffff);
-        state->frame.extent.x = static_cast<std::int16_t>((frame >> 32) & 0xffff);
-        state->frame.extent.y = static_cast<std::int16_t>((frame >> 48) & 0xffff);
-        state->open = 0;
-        state->window = nullptr;
+    if (what != kWindowClosing) return;
+    for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) state->WindowClosing(sender, data);
+}
+
+void AMeshLayer::RefreshValuesWindows() {
+    const std::int32_t elementColumns = CountParameters(kLayerParameters | kElementParameters) + 1;
+    const std::int32_t nodeColumns = CountParameters(kLayerParameters | kNodeParameters) + 3;
+    for (auto [state, rows, columns] : {std::tuple{&elementWindow_, mesh_.ElementCount(), elementColumns},
+                                        std::tuple{&nodeWindow_, mesh_.NodeCount(), nodeColumns}}) {
+        auto* window = dynamic_cast<ADataValuesWindow*>(state->window);
+        if (window == nullptr) continue;
+        if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
+        if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
     }
 }
 
@@ -184,9 +166,14 @@ void AMeshLayer::Attach(ACommandHandler* document, AView* parentView) {
     mesh_.BindToLayer(this);
     ALayer::Attach(document, parentView);
     if (auto* object = dynamic_cast<AObject*>(document)) object->AddDependent(&mesh_);
-    // The values windows reopen through their show commands, which set the
-    // words again when a window opens.
+    // Windows saved open reopen with their settings once the document runs
+    // its commands; the show commands set the words again when they open.
+    if (elementWindow_.window == nullptr && elementWindow_.open != 0)
+        PostCommand(new AShowElemValuesWindowCommand(cmd::kElementValuesWindow, this, 0, elementWindow_.record.get()));
+    if (nodeWindow_.window == nullptr && nodeWindow_.open != 0)
+        PostCommand(new AShowNodeValuesWindowCommand(cmd::kNodeValuesWindow, this, 0, nodeWindow_.record.get()));
     for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) {
+        if (state->window != nullptr) continue;
         state->open = 0;
         state->record.reset();
     }
@@ -209,6 +196,7 @@ void AMeshLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         if (!kept) removed.push_back(before[static_cast<std::size_t>(i)]);
     }
     mesh_.SyncOverrideTables(*this, GetLayerInfo().GetParameterList(), removed);
+    RefreshValuesWindows();
 }
 
 void AMeshLayer::ClearCaches() {

@@ -12,6 +12,7 @@
 #include "document/layers/ALayer.h"
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
+#include "infolayers/AValuesWindowState.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AMeshLayerExportInfo.h"
 
@@ -289,17 +290,14 @@ public:
     void SetSmallIcons(bool small) { smallIcons_ = small; }
 
     // --- Values windows (their records are kept for the windows) ---
-    struct ValuesWindowState {
-        AWindow* window = nullptr;
-        std::int32_t open = 0;
-        AShortRect frame{};
-        std::unique_ptr<ADataValuesWindowInformationRecord> record;
-    };
+    using ValuesWindowState = AValuesWindowState;
     const ValuesWindowState& GetElementWindowState() const { return elementWindow_; }
     const ValuesWindowState& GetNodeWindowState() const { return nodeWindow_; }
     ValuesWindowState& ElementWindowState() { return elementWindow_; }
     ValuesWindowState& NodeWindowState() { return nodeWindow_; }
     std::int32_t GetDisplayWordReserved() const { return displayWordReserved_; }
+    // The open values windows resized to the objects and parameters.
+    void RefreshValuesWindows();
 
 protected:
     // The layer's function contexts, once: the mesh, element and node
@@ -312,8 +310,6 @@ private:
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
     // Every mesh layer that exists, for FindHolder.
     static std::vector<AMeshLayer*>& LiveLayers();
-    static void WriteWindowState(AStream& stream, const ValuesWindowState& state);
-    static void ReadWindowState(AStream& stream, ValuesWindowState& state, int version);
 
     std::int32_t settings_[kSettingCount] = {1, 0, 1, 1, 1, 1, 0, 1, 1};
     std::int32_t displayWordReserved_ = 0;

@@ -21,6 +21,7 @@
 #include "meshlayers/AGotoElemCommand.h"
 #include "meshlayers/AMeshIconCommand.h"
 #include "meshlayers/AMeshLayer.h"
+#include "meshlayers/AShowNodeValuesWindowCommand.h"
 #include "meshlayers/MeshLayerCommands.h"
 
 namespace {
@@ -183,8 +184,8 @@ void AMeshLayer::SetUpMenus() {
     made(cmd::kReadFromLayer, nodes == 0 && IsReadMeshSourceAvailable() != 0);
     made(cmd::kFindMeshObjects, any);
     made(cmd::kDetachElements, selectedElements > 0);
-    made(cmd::kNodeValuesWindow, nodes > 0);
-    made(cmd::kElementValuesWindow, elements > 0);
+    EnableMenuCommand(cmd::kNodeValuesWindow, nodes > 0);
+    EnableMenuCommand(cmd::kElementValuesWindow, elements > 0);
     made(cmd::kRefineMesh, selectedElements > 0);
     EnableMenuCommand(cmd::kRenumberMesh, elements > 0);
     EnableMenuCommand(cmd::kSmoothMesh, selectedNodes > 0 && elements > 1);
@@ -257,13 +258,13 @@ void AMeshLayer::DoMenuCommand(std::int32_t number) {
         case cmd::kFindNext: ShowNextFound(); return;
         case cmd::kNodeValuesWindow:
             if (mesh_.NodeCount() > kValuesWindowRows) InfoAlert("Only the first 32766 nodes will be displayed.");
-            PostMadeCommand(command);
+            PostCommand(new AShowNodeValuesWindowCommand(command, this, 1, nullptr));
             return;
         case cmd::kElementValuesWindow:
             if (mesh_.ElementCount() > kValuesWindowRows) {
                 InfoAlert("Only the first 32766 elements will be displayed.");
             }
-            PostMadeCommand(command);
+            PostCommand(new AShowElemValuesWindowCommand(command, this, 1, nullptr));
             return;
         case cmd::kRenumberMesh: PostCommand(new ADoRenumberCommand(command, GetNextHandler(), &mesh_)); return;
         case cmd::kSmoothMesh:

@@ -3,6 +3,7 @@
 #include "expression/AEvaluateContext.h"
 #include "framework/base/AStream.h"
 #include "meshlayers/AGraphicNode.h"
+#include "meshlayers/MeshSlotOrder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,9 +32,7 @@ void ANodeOverrideValues::SetValue(AExpression* key, std::int32_t key0, std::int
 void ANodeOverrideValues::WriteKey(AStream& stream, AValueKey key) { WriteObjectRef(stream, NodeOf(key.word1)); }
 
 void ANodeOverrideValues::OrderKeysForWriting(std::vector<AValueKey>& keys) {
-    // A slot of -1 (outside the mesh) turns into the largest unsigned one.
-    auto slot = [](const AValueKey& key) { return static_cast<std::uint32_t>(NodeOf(key.word1)->MeshSlot()); };
-    std::stable_sort(keys.begin(), keys.end(), [&](const AValueKey& a, const AValueKey& b) { return slot(a) < slot(b); });
+    meshkeys::OrderByMeshSlot(keys, [](const AValueKey& key) { return NodeOf(key.word1)->MeshSlot(); });
 }
 
 int ANodeOverrideValues::ReadKey(AStream& stream, AValueKey& key) {

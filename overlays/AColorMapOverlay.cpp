@@ -2,6 +2,7 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
+#include "overlays/AOverlayKindDialog.h"
 #include "framework/AProgressDialog.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AResourceParser.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kDialogModule = "OverlayMod";
 constexpr const char* kDialogName = "dColorMapInfoDBox";
 constexpr const char* kValueCombo = "Value";
 constexpr double kThird = 0.3333333333333333;
@@ -216,12 +216,8 @@ void AColorMapOverlay::SetUpValueFields(ADialogBox& dialog, std::int32_t) {
 }
 
 bool AColorMapOverlay::InfoDialog(ALayer* layer) {
-    auto* dialog = new ADialogBox(nullptr, 0, kDialogModule, kDialogName);
-    struct Closer {
-        ADialogBox* dialog;
-        ~Closer() { dialog->Close(0); }
-    } closer{dialog};
-    dialog->OpenWindow();
+    const AOverlayKindDialog open(kDialogName);
+    ADialogBox* dialog = open.Get();
     ChartDialogSetUp(*dialog);
     const bool ok = dialog->RunModal() == 1;
     if (ok) {

@@ -55,15 +55,14 @@ constexpr int kLegendPrecision = 3;
 // A width or height of 0 counts as 1.
 double NonZero(double extent) { return extent == 0.0 ? 1.0 : extent; }
 
-// Upper-cases the letters a-z only.
-std::string UpperAZ(std::string text) {
+}  // namespace
+
+std::string AOverlay::UpperAZ(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return text;
 }
-
-}  // namespace
 
 AOverlay::AOverlay() = default;
 

@@ -281,6 +281,8 @@ protected:
         kit::Pattern* pattern_;
     };
 
+    // Upper-cases the letters a-z only (names compared as the renames do).
+    static std::string UpperAZ(std::string text);
     // The host layer's axis directions (x right and y up without one).
     bool XRight();
     bool YUp();

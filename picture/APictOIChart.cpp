@@ -5,12 +5,17 @@
 
 #include "document/layers/ALayer.h"
 #include "framework/AOIChart.h"
+#include "framework/APictOIChartInformationRecord.h"
 #include "kit/objects/wgt.h"
 #include "kit/widgets/chart.h"
 
 namespace {
 
 XSaveable* MakeChart() { return new APictOIChart; }
+
+double ChartValueThunk(std::intptr_t data, std::int32_t series, std::int32_t point) {
+    return reinterpret_cast<const APictOIChart*>(data)->ChartValue(series, point);
+}
 const int registered = RegisterStreamFactory(&MakeChart, AStreamTag("POIc"));
 
 }  // namespace
@@ -47,7 +52,18 @@ APictOIChart::~APictOIChart() {
 }
 
 void APictOIChart::ApplyChartSettings(const APictOIChartInformationRecord& record) {
-    if (fChart != nullptr) fChart->ApplyInformation(record);
+    if (fChart == nullptr) return;
+    fValues.assign(record.valueList.begin(), record.valueList.end());
+    fPoints = record.columnCount;
+    fChart->SetValueFunction(reinterpret_cast<std::intptr_t>(this), &ChartValueThunk);
+    fChart->ApplyInformation(record);
+}
+
+double APictOIChart::ChartValue(std::int32_t series, std::int32_t point) const {
+    if (series < 1 || point < 1 || point > fPoints) return 0.0;
+    const auto at = static_cast<std::size_t>(series - 1) * static_cast<std::size_t>(fPoints) +
+                    static_cast<std::size_t>(point - 1);
+    return at < fValues.size() ? fValues[at] : 0.0;
 }
 
 void APictOIChart::ReadChartSettings(APictOIChartInformationRecord& record) {

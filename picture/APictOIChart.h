@@ -5,6 +5,9 @@
 // under "POIc".
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "picture/ARectangularPictObject.h"
 
 class AOIChart;
@@ -19,12 +22,19 @@ public:
     ~APictOIChart() override;
 
     AOIChart* GetChart() const { return fChart; }
-    // Nothing without a chart widget.
+    // Nothing without a chart widget.  The chart draws the record's value
+    // list: point p of series s is value (s - 1) x columns + p - 1 (0 past
+    // its end).
     virtual void ApplyChartSettings(const APictOIChartInformationRecord& record);
     virtual void ReadChartSettings(APictOIChartInformationRecord& record);
 
     AStreamTag StreamTag() const override { return AStreamTag("POIc"); }
 
+    // Point p of series s, both from 1, of the values last applied.
+    double ChartValue(std::int32_t series, std::int32_t point) const;
+
 private:
     AOIChart* fChart = nullptr;
+    std::vector<double> fValues;
+    std::int32_t fPoints = 0;
 };

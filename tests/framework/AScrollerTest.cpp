@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <memory>
@@ -26,6 +24,7 @@
 #include "kit/widgets/sover.h"
 #include "tests/support/NeededTools.h"
 #include "tests/support/Polling.h"
+#include "tests/support/RealPointer.h"
 
 namespace {
 
@@ -328,45 +327,13 @@ protected:
         env.reset();
         server.Stop();
     }
-    // Screen coordinates of a point of a widget, as xdotool words.
-    static std::vector<std::string> ScreenAt(kit::Widget* w, int x, int y) {
-        kit::Point p{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-        WGT_ConvertWgtToAbs(w, p);
-        return {std::to_string(p.x), std::to_string(p.y)};
-    }
-    // Drags the real pointer along the points of a widget with the left
-    // button down, taking the display's events meanwhile.
-    void DragAlong(kit::Widget* w, const std::vector<kit::Point>& points) {
-        std::vector<std::string> args;
-        MoveTo(args, w, points.front());
-        args.insert(args.end(), {"mousedown", "1", "sleep", "0.15"});
-        for (std::size_t i = 1; i < points.size(); ++i) MoveTo(args, w, points[i]);
-        args.insert(args.end(), {"mouseup", "1"});
-        RunXdotool(args);
+    static void DragAlong(kit::Widget* w, const std::vector<kit::Point>& points) {
+        realpointer::DragAlong(w, points);
     }
     static void MoveTo(std::vector<std::string>& args, kit::Widget* w, kit::Point p) {
-        args.insert(args.end(), {"mousemove", "--sync"});
-        for (const std::string& word : ScreenAt(w, p.x, p.y)) args.push_back(word);
-        args.insert(args.end(), {"sleep", "0.15"});
+        realpointer::MoveTo(args, w, p);
     }
-    // Runs xdotool with the words and takes the display's events until it
-    // has finished and a little after.
-    void RunXdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        args.insert(args.end(), {"sleep", "0.3"});
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
-        int status = 0;
-        const auto takeEvents = [] {
-            while (EVENT_IsPending()) EVENT_ProcessNext();
-        };
-        ::testsupport::PollUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; }, takeEvents);
-        takeEvents();
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool did not finish";
-    }
+    static void RunXdotool(std::vector<std::string> args) { realpointer::Run(std::move(args)); }
     ALocalPoint Scroll() {
         ALocalPoint at;
         scroller->GetScrollPosition(at);

@@ -48,6 +48,33 @@ TEST(AElementTest, SetNodesStoresTheCornersCounterClockwise) {
     EXPECT_DOUBLE_EQ(moved->Area(), 0.5);
 }
 
+// A flat element whose rounded area is negative whichever way round its
+// corners go (0.1, 0.4 and 0.7 are not exact in binary) keeps its corners:
+// turning it again on every read of a project changed the saved file.
+TEST(AElementTest, AFlatElementIsNotTurnedAgainAndAgain) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<double, double>> corners;
+    } cases[] = {
+        {"flat triangle", {{0.1, 0.1}, {0.3, 0.7}, {0.2, 0.4}}},
+        {"flat triangle the other way", {{0.3, 0.7}, {0.1, 0.1}, {0.2, 0.4}}},
+        {"flat quadrilateral", {{0.1, 0.1}, {0.2, 0.4}, {0.3, 0.7}, {0.9, 2.5}}},
+        {"clockwise triangle", {{0.0, 0.0}, {0.0, 1.0}, {1.0, 0.0}}},
+        {"clockwise quadrilateral", {{0.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh;
+        for (auto [x, y] : c.corners) mesh.AddNode(x, y);
+        AElement* element = c.corners.size() == 3 ? static_cast<AElement*>(mesh.AddTriangle(0, 1, 2))
+                                                  : static_cast<AElement*>(mesh.AddQuad(0, 1, 2, 3));
+        const std::vector<ANode*> once = Corners(*element);
+        EXPECT_GE(element->Area(), -1e-15);
+        element->FixOrientation();
+        EXPECT_EQ(Corners(*element), once);
+    }
+}
+
 TEST(AElementTest, CornerCosines) {
     Mesh mesh;
     // A right isosceles triangle, a dart with a reflex corner at (1, 1), and

@@ -708,6 +708,36 @@ TEST(DelaunayTriangulationTest, HookCanStopTheTriangulation) {
     }
 }
 
+TEST(DelaunayTriangulationTest, StopInPerNodeListsGivesTheListsOfTheFirstNodes) {
+    // Nodes in no order go on in per-node lists that number the nodes their
+    // own way; a stop there must still give InsertNode's lists of the nodes
+    // so far, in the caller's numbers.  Grids and rings meet the swaps that
+    // break ties by node numbers.
+    const std::int32_t n = 700;
+    const std::int32_t stop = 500;
+    for (Kind kind : {Kind::Uniform, Kind::IntegerGrid, Kind::Clustered, Kind::Ring}) {
+        SCOPED_TRACE(NameOf(kind));
+        const Points p = Generate(kind, n, 40 + static_cast<std::uint64_t>(kind));
+        Points first = p;
+        first.x.resize(stop);
+        first.y.resize(stop);
+        const Result expected = TriangulateInPlace(first);
+        ASSERT_EQ(expected.ier, 0);
+        Recorder recorder;
+        recorder.stopAt = stop;
+        const DelaunayProgress progress{&Recorder::Report, &recorder};
+        Ints iadj(6 * n);
+        Ints iend(n);
+        std::int32_t ier = -1;
+        delaunay_detail::TriangulateWithWalkBudget(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier,
+                                                   &progress, 0);
+        ASSERT_EQ(ier, kDelaunayStopped);
+        EXPECT_EQ(Ints(iend.begin(), iend.begin() + stop), Ints(expected.iend.begin(), expected.iend.begin() + stop));
+        EXPECT_EQ(Ints(iadj.begin(), iadj.begin() + iend[stop - 1]),
+                  Ints(expected.iadj.begin(), expected.iadj.begin() + iend[stop - 1]));
+    }
+}
+
 TEST(DelaunayTriangulationTest, RandomSetsGiveDelaunayTriangulations) {
     std::uint64_t seed = 1;
     bool largeSorted = false;
@@ -761,6 +791,111 @@ TEST(DelaunayTriangulationTest, BuilderMakesExactlyTheListsOfInsertNode) {
             }
         }
     }
+}
+
+Result TriangulateInAnyOrder(const Points& p, const DelaunayProgress* progress = nullptr) {
+    const std::int32_t n = p.Count();
+    Result r;
+    r.iadj.assign(6 * static_cast<std::size_t>(n) + 1, -7);
+    r.iend.assign(static_cast<std::size_t>(n) + 1, -7);
+    TriangulateDelaunayInAnyOrder(n, p.x.data(), p.y.data(), r.iadj.data(), r.iend.data(), r.ier, progress);
+    return r;
+}
+
+// The triangles of the lists, each as its nodes in increasing order.
+std::set<std::array<std::int32_t, 3>> TrianglesOf(const Result& r, std::int32_t n) {
+    std::set<std::array<std::int32_t, 3>> triangles;
+    const std::vector<Ints> lists = ListsOf(r, n);
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const Ints& list = lists[k];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::int32_t a = list[i];
+            const std::int32_t b = list[(i + 1) % list.size()];
+            if (a == 0 || b == 0) continue;
+            std::array<std::int32_t, 3> key{k, a, b};
+            std::sort(key.begin(), key.end());
+            triangles.insert(key);
+        }
+    }
+    return triangles;
+}
+
+TEST(DelaunayTriangulationTest, AnyOrderGivesTheTrianglesOfTheCallersOrder) {
+    // With no four nodes on a circle the Delaunay triangulation is unique:
+    // the triangles of insertion in the caller's order, in the caller's
+    // numbers.  Repeated coordinates make ties in the sort and nodes in
+    // line on the hull.
+    std::uint64_t seed = 300;
+    for (Kind kind : {Kind::Uniform, Kind::Clustered, Kind::RepeatedX, Kind::RepeatedY}) {
+        for (std::int32_t n : {3, 4, 60, 3000}) {
+            for (bool sorted : {false, true}) {
+                Points p = Generate(kind, n, seed++);
+                if (sorted) p = SortedByX(std::move(p));
+                const std::string what = std::string(NameOf(kind)) + " n=" + std::to_string(n) +
+                                         (sorted ? " sorted" : " unsorted");
+                const Result expected = Triangulate(p);
+                const Result r = TriangulateInAnyOrder(p);
+                if (expected.ier == kDelaunayCollinear) {
+                    EXPECT_EQ(r.ier, kDelaunayCollinear) << what;
+                    continue;
+                }
+                ExpectDelaunay(p, r, what);
+                EXPECT_EQ(TrianglesOf(r, n), TrianglesOf(expected, n)) << what;
+            }
+        }
+    }
+}
+
+TEST(DelaunayTriangulationTest, AnyOrderTriangulatesNodesOnCommonCircles) {
+    // Grids and rings have many Delaunay triangulations; any one will do.
+    std::uint64_t seed = 400;
+    for (Kind kind : {Kind::IntegerGrid, Kind::DecimalGrid, Kind::TurnedGrid, Kind::Ring}) {
+        for (std::int32_t n : {60, 1500}) {
+            const Points p = Generate(kind, n, seed++);
+            ExpectDelaunay(p, TriangulateInAnyOrder(p), std::string(NameOf(kind)) + " n=" + std::to_string(n));
+        }
+    }
+}
+
+TEST(DelaunayTriangulationTest, AnyOrderEndsWithTheCodesOfTheCallersOrder) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        Points points;
+        std::int32_t code;
+    };
+    const Case cases[] = {
+        {"two nodes", {{0, 1}, {0, 0}}, kDelaunayTooFewNodes},
+        {"not finite", {{0, 1, inf, 0.5}, {0, 0, 1, 1}}, kDelaunayNotFinite},
+        {"not a number", {{0, 1, 0.5}, {0, 0, std::nan("")}}, kDelaunayNotFinite},
+        {"duplicate inside", {{0, 1, 1, 0, 0.5, 0.5}, {0, 0, 1, 1, 0.5, 0.5}}, kDelaunayDuplicate},
+        {"duplicate corner", {{1, 0, 1, 0, 1}, {1, 0, 0, 1, 1}}, kDelaunayDuplicate},
+    };
+    for (const Case& c : cases) {
+        const Result r = TriangulateInAnyOrder(c.points);
+        EXPECT_EQ(r.ier, c.code) << c.name;
+        EXPECT_EQ(r.ier, Triangulate(c.points).ier) << c.name;
+        // Nothing usable, and nothing written.
+        EXPECT_TRUE(std::all_of(r.iadj.begin(), r.iadj.end(), [](std::int32_t v) { return v == -7; })) << c.name;
+        EXPECT_TRUE(std::all_of(r.iend.begin(), r.iend.end(), [](std::int32_t v) { return v == -7; })) << c.name;
+    }
+
+    // All on one line: the nodes in their order along it, from either end.
+    const Points line{{3, 1, 2, 0, 4}, {3, 1, 2, 0, 4}};
+    const Result r = TriangulateInAnyOrder(line);
+    EXPECT_EQ(r.ier, kDelaunayCollinear);
+    const Ints along(r.iend.begin(), r.iend.begin() + 5);
+    EXPECT_TRUE(along == (Ints{4, 2, 3, 1, 5}) || along == (Ints{5, 1, 3, 2, 4}));
+
+    // Progress every hundred nodes; a stop leaves the arrays alone.
+    const Points p = Generate(Kind::Uniform, 450, 12);
+    Recorder recorder;
+    recorder.stopAt = 300;
+    const DelaunayProgress progress{&Recorder::Report, &recorder};
+    const Result stopped = TriangulateInAnyOrder(p, &progress);
+    EXPECT_EQ(stopped.ier, kDelaunayStopped);
+    EXPECT_EQ(recorder.values, (std::vector<double>{100, 200, 300}));
+    EXPECT_TRUE(std::all_of(stopped.iend.begin(), stopped.iend.end(), [](std::int32_t v) { return v == -7; }));
 }
 
 TEST(DelaunayTriangulationTest, ShiftIntegersMovesOverlappingRanges) {

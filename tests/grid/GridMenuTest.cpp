@@ -124,10 +124,11 @@ TEST_F(GridMenuTest, TheItemsFollowTheGridItsLockAndItsSelection) {
         EXPECT_EQ(Item(cmd::kColumnsFromRight).checked, c.reverseX);
         EXPECT_EQ(Item(cmd::kRowsForward).checked, 1 - c.reverseY);
         EXPECT_EQ(Item(cmd::kRowsReversed).checked, c.reverseY);
-        // The search and the block values window are not built yet.
+        // The search needs the dialog services, which these tests do not
+        // install.
         EXPECT_EQ(Item(cmd::kFindBlocks).enabled, 0);
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).visible, 1);
-        EXPECT_EQ(Item(cmd::kBlockValuesWindow).enabled, 0);
+        EXPECT_EQ(Item(cmd::kBlockValuesWindow).enabled, grid);
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).separatorAfter, 1);
         // Other kinds' items.
         for (std::int32_t n : {15152, 1525, 130, 540, 541, 542, 543, 616, 617, 710, 711, 712, 713, 715, 717, 718,

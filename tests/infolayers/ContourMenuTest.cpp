@@ -86,10 +86,10 @@ TEST_F(ContourMenuTest, TheItemsFollowTheContoursTheSelectionAndTheIntersectionR
         if (c.changeable) {
             EXPECT_EQ(Item(cmd::kAllowIntersection).checked, c.allow ? 1 : 0);
         }
-        // The values window is not built yet; the search needs the dialog
-        // services, which these tests do not install.
+        // The search needs the dialog services, which these tests do not
+        // install.
         EXPECT_EQ(Item(cmd::kContourValuesWindow).visible, 1);
-        EXPECT_EQ(Item(cmd::kContourValuesWindow).enabled, 0);
+        EXPECT_EQ(Item(cmd::kContourValuesWindow).enabled, has ? 1 : 0);
         EXPECT_EQ(Item(cmd::kFindContours).enabled, 0);
         EXPECT_EQ(Item(542).visible, 0);
         EXPECT_EQ(Item(616).visible, 0);

@@ -4,6 +4,7 @@
 // and the show protocol through a saved and reopened project.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "infolayers/ADataLayer.h"
 #include "infolayers/ADataValuesList.h"
 #include "infolayers/ADataValuesWindow.h"
+#include "kit/core/err.h"
 #include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -20,6 +22,7 @@
 #include "kit/widgets/lbox.h"
 #include "kit/testing/Capture.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/kit/TempFolder.h"
 #include "tests/support/StoredSnapshots.h"
 
 namespace {
@@ -370,6 +373,43 @@ TEST_F(DataValuesWindowTest, AProjectSavedWithTheWindowOpenReopensItAtItsFrameAn
     TurnTo(*again, ADataValuesWindow::kValuesPage);
     EXPECT_TRUE(Selected(*again, 5, 4));
     EXPECT_FALSE(Selected(*again, 1, 4));
+}
+
+// Print writes the chart page's chart through the print dialog; a print
+// that cannot write its file is told once, and the window stays open.
+TEST_F(DataValuesWindowTest, PrintWritesTheChartAndAFailedPrintIsToldOnceWithTheWindowOpen) {
+    Grid(2, 2);
+    ADataValuesWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->GetTable()->SelectRectangle(1, C{3, 1}, C{4, 4});
+    TurnTo(*window, ADataValuesWindow::kChartPage);
+    kittest::TempFolder folder;
+    struct Case {
+        const char* what;
+        std::string path;
+        std::int64_t failAfter;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a file that can be written", folder / "chart.pdf", -1, true},
+        {"a missing folder", folder / "missing/chart.pdf", -1, false},
+        {"a write failing midway", folder / "broken.pdf", 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::testing::FailPrintWritesAfter(c.failAfter);
+        kit::testing::AnswerFile(c.path);
+        const std::size_t alerts = kit::testing::Alerts().size();
+        window->PrintChart(nullptr, 0);
+        kit::testing::FailPrintWritesAfter(-1);
+        EXPECT_EQ(kit::testing::Alerts().size(), alerts + (c.written ? 0 : 1)) << "a failure is told once";
+        std::string head(4, '\0');
+        std::ifstream(c.path, std::ios::binary).read(head.data(), 4);
+        EXPECT_EQ(head == "%PDF", c.written);
+        EXPECT_FALSE(ERR_InError()) << "no error stays pending";
+        EXPECT_EQ(layer->GetValuesWindow(), window) << "the window stays open";
+        EXPECT_TRUE(WGT_IsShown(window->GetKitWindow()));
+    }
 }
 
 TEST_F(DataValuesWindowTest, EachPageLooksAsStored) {

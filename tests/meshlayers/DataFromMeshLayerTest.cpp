@@ -114,6 +114,41 @@ TEST_F(DataFromMeshLayerTest, TheMeshLayerAnswersItsMeshAndItsNodeValuesThroughT
     EXPECT_TRUE(quads->NodeParameterValue(parameter + 1, 0).IsSpecial());
 }
 
+// The nodes' corners are found whatever the numbering: dense, sparse, or
+// with numbers that several nodes share.
+TEST_F(DataFromMeshLayerTest, EveryNumberingGivesTheSameTriangles) {
+    const struct {
+        const char* what;
+        std::int32_t numbers[5];  // of n1, n2, n3, n4 and the fifth node
+    } cases[] = {
+        {"dense", {1, 2, 3, 4, 5}},
+        {"sparse", {10, 2000, 30000, 400000, 5000000}},
+        {"shared", {7, 7, 7, 1, 1}},
+        {"negative", {-3, -1, 0, 2, -2}},
+    };
+    AGraphicMesh& quadMesh = quads->GetGraphicMesh();
+    AGraphicNode* n5 = nullptr;
+    for (std::int32_t i = 0; i < quadMesh.NodeCount(); ++i)
+        if (quadMesh.GetGraphicNode(i)->GetNumber() == 5) n5 = quadMesh.GetGraphicNode(i);
+    ASSERT_NE(n5, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AGraphicNode* nodes[] = {n1, n2, n3, n4, n5};
+        for (int k = 0; k < 5; ++k) nodes[k]->SetNumber(c.numbers[k]);
+        quadMesh.SortNodesByNumber();
+        AScatteredDataCont container;
+        container.ReadFromMeshLayer(data, IndexOf(quads), {});
+        auto at = [&](AGraphicNode* node) {
+            for (std::int32_t i = 0; i < quadMesh.NodeCount(); ++i)
+                if (quadMesh.GetNode(i) == node) return static_cast<int>(i);
+            return -1;
+        };
+        const int a = at(n1), b = at(n2), cc = at(n3), d = at(n4), e = at(n5);
+        EXPECT_EQ(Triangles(container), (std::vector<T3>{T3(a, b, cc), T3(a, cc, d), T3(b, e, cc)}));
+        EXPECT_EQ(data->Topology().TriangleCount(), 3);
+    }
+}
+
 TEST_F(DataFromMeshLayerTest, ReadingAMeshLayerTakesItsNodesElementsAndNodeValues) {
     AddNodeParameter(quads, "Head", "NodeNumber() * 10");
     const std::int32_t parameter = quads->CountParameters(ALayer::kLayerParameters | ALayer::kNodeParameters) - 1;

@@ -13,6 +13,7 @@
 #include "framework/AApplication.h"
 #include "framework/AMenuManager.h"
 #include "infolayers/AContourLayer.h"
+#include "infolayers/ADataValuesWindow.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/backend/dsply.h"
 #include "kit/testing/testing.h"
@@ -47,9 +48,8 @@ ACommand* MakeRecorded(AMeshLayer& layer, std::int32_t number) {
     return command;
 }
 
-constexpr std::int32_t kMadeCommands[] = {cmd::kSelectAcute,        cmd::kSelectAdjoining,  cmd::kReadFromLayer,
-                                          cmd::kFindMeshObjects,    cmd::kDetachElements,   cmd::kNodeValuesWindow,
-                                          cmd::kElementValuesWindow, cmd::kRefineMesh};
+constexpr std::int32_t kMadeCommands[] = {cmd::kSelectAcute,     cmd::kSelectAdjoining, cmd::kReadFromLayer,
+                                          cmd::kFindMeshObjects, cmd::kDetachElements,  cmd::kRefineMesh};
 
 class MeshMenuTest : public meshtest::MeshInLayerTest {
 protected:
@@ -195,12 +195,12 @@ TEST_F(MeshMenuTest, CommandsOfOtherLibrariesStayDisabledUntilTheirMakerIsInstal
     RunQueue();
     EXPECT_TRUE(gMadeCommands.empty());
     InstallMakers();
-    for (std::int32_t n : {cmd::kSelectAcute, cmd::kDetachElements, cmd::kRefineMesh, cmd::kNodeValuesWindow}) {
+    for (std::int32_t n : {cmd::kSelectAcute, cmd::kDetachElements, cmd::kRefineMesh}) {
         EXPECT_EQ(Item(n).enabled, 1) << n;
         layer->DoMenuCommand(n);
     }
     RunQueue();
-    EXPECT_EQ(gMadeCommands, (std::vector<std::int32_t>{110, 130, 610, 541}));
+    EXPECT_EQ(gMadeCommands, (std::vector<std::int32_t>{110, 130, 610}));
 }
 
 // A data layer that holds a topology of n vertices and one layer parameter.
@@ -427,7 +427,6 @@ TEST_F(MeshMenuTest, FindNextWalksTheSelectedObjectsOfTheLastSearchThenBeeps) {
 }
 
 TEST_F(MeshMenuTest, ValuesWindowsOfMoreThan32766ObjectsAlertFirst) {
-    InstallMakers();
     const struct {
         int nodes;
         bool alert;
@@ -438,14 +437,17 @@ TEST_F(MeshMenuTest, ValuesWindowsOfMoreThan32766ObjectsAlertFirst) {
         for (int i = 0; i < c.nodes; ++i) mesh->AddNode(Node(i % 200, i / 200, i + 1));
         const std::size_t alerts = kit::testing::Alerts().size();
         if (c.alert) kit::testing::AnswerAlert(1);
-        gMadeCommands.clear();
         layer->DoMenuCommand(cmd::kNodeValuesWindow);
         RunQueue();
         ASSERT_EQ(kit::testing::Alerts().size(), alerts + (c.alert ? 1 : 0));
         if (c.alert) {
             EXPECT_EQ(kit::testing::Alerts().back().text, "Only the first 32766 nodes will be displayed.");
         }
-        EXPECT_EQ(gMadeCommands, std::vector<std::int32_t>{cmd::kNodeValuesWindow});
+        auto* window = dynamic_cast<ADataValuesWindow*>(layer->GetNodeWindowState().window);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetRowCount(), 32766);
+        window->Close(0);
+        EXPECT_EQ(layer->GetNodeWindowState().window, nullptr);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "overlays/AColorMapOverlay.h"
 #include "overlays/AOverlayKindRegistry.h"
 #include "tests/meshlayers/MeshTestSupport.h"
+#include "tests/meshlayers/NodeParameters.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/overlays/FrameProjectSupport.h"
 
@@ -54,13 +55,7 @@ protected:
                 graphic.AddElement(meshtest::Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
             }
         }
-        mesh->GetLayerInfo().GetParameterList().DeleteAll();
-        ADataHandler* real = ADataHandlerManager::FindByName("Real");
-        for (const auto& [parameter, text] : parameters) {
-            auto* expression = new AExpression(mesh, real);
-            expression->SetText(text);
-            mesh->AddParameter(ALayer::kNodeParameters, parameter, "", real, expression);
-        }
+        meshtest::SetNodeParameters(*mesh, parameters);
         return mesh;
     }
 

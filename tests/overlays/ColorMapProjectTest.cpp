@@ -23,6 +23,7 @@
 #include "tests/export/EditorTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
+#include "tests/overlays/ChartPictures.h"
 #include "tests/support/ExpectedFiles.h"
 
 #include <gtest/gtest.h>
@@ -36,55 +37,16 @@ const ARealRect kChart(1.0, 1.0, 10.0, 8.0);
 // parameters "Depth" and "Head", hidden) and the current "Maps" layer
 // "Charts"; answers the picture layer.
 APictLayer* AquiferProject(AMeshDocument& project, AMeshLayer*& mesh) {
-    ALayerManager* layers = project.GetLayerManager();
-    mesh = dynamic_cast<AMeshLayer*>(layers->AddLayer("Aquifer", "Mesh", nullptr));
-    if (mesh == nullptr) return nullptr;
-    meshtest::TriangleGrid(mesh->GetGraphicMesh(), 6, 4);
-    mesh->GetLayerInfo().GetParameterList().DeleteAll();
-    ADataHandler* real = ADataHandlerManager::FindByName("Real");
-    for (const auto& [name, text] : {std::pair{"Depth", "Y()"}, std::pair{"Head", "X() * X() - 2 * Y()"}}) {
-        auto* expression = new AExpression(mesh, real);
-        expression->SetText(text);
-        mesh->AddParameter(ALayer::kNodeParameters, name, "m", real, expression);
-    }
-    auto* maps = dynamic_cast<APictLayer*>(layers->AddLayer("Charts", "Maps", nullptr));
-    if (maps == nullptr) return nullptr;
-    layers->SetCurrentLayer(maps);
-    mesh->SetVisible(0);
-    return maps;
-}
-
-void ShowDrawing(AMeshDocument& document) {
-    static_cast<AScaleManager*>(document.GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-    document.GetMainWindow()->Show();
-    document.GetLayerManager()->InvalidateDrawing();
+    return overlaytest::AquiferProject(project, {{"Depth", "Y()"}, {"Head", "X() * X() - 2 * Y()"}}, mesh);
 }
 
 // The chart's box cut out of a picture of the window's client area.
 kit::CairoSurface ChartOf(AMeshDocument& document, ALayer& layer, const kit::CairoSurface& client) {
-    const ALocalPoint a = projecttest::PortPointOf(layer, kChart.x, kChart.y + kChart.height);
-    const ALocalPoint b = projecttest::PortPointOf(layer, kChart.x + kChart.width, kChart.y);
-    kit::Point at{static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y)};
-    kit::Point to{static_cast<std::int16_t>(b.x), static_cast<std::int16_t>(b.y)};
-    WGT_ConvertWgtToAbs(layer.GetPort(), at);
-    WGT_ConvertWgtToAbs(layer.GetPort(), to);
-    kit::Point origin{};
-    WGT_ConvertWgtToAbs(document.GetMainWindow()->GetKitWindow(), origin);
-    return kit::testsupport::Crop(client, kit::Rect{static_cast<std::int16_t>(at.x - origin.x - 2),
-                                                    static_cast<std::int16_t>(at.y - origin.y - 2),
-                                                    static_cast<std::int16_t>(to.x - at.x + 5),
-                                                    static_cast<std::int16_t>(to.y - at.y + 5)});
+    return overlaytest::ChartOf(document, layer, client, kChart);
 }
 
-// The window's client area, headless (the capture holds the menu bar).
-kit::CairoSurface HeadlessClient(AMeshDocument& document) {
-    kit::Window* window = document.GetMainWindow()->GetKitWindow();
-    const kit::CairoSurface shot = kit::testing::CaptureWindow(window);
-    const kit::Rect box = WGT_GetBox(window);
-    return kit::testsupport::Crop(
-        shot, kit::Rect{0, static_cast<std::int16_t>(shot.Height() - box.h), static_cast<std::int16_t>(shot.Width()),
-                        box.h});
-}
+using overlaytest::HeadlessClient;
+using overlaytest::ShowDrawing;
 
 class ColorMapProjectTest : public projecttest::ProjectTest {
 protected:

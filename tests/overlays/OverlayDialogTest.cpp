@@ -11,6 +11,7 @@
 #include "kit/widgets/ted.h"
 #include "tests/export/EditorTestSupport.h"
 #include "tests/overlays/ColorMapFixture.h"
+#include "tests/overlays/DialogChildren.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,9 @@ protected:
         return *dialog;
     }
     static kit::Widget* Child(const char* dialogName, const char* name) {
-        ADialogBox* open = editortest::OpenDialog(dialogName);
-        return open != nullptr ? kit::testing::FindChild(open->GetKitWindow(), name) : nullptr;
+        return overlaytest::DialogChild(dialogName, name);
     }
-    static void Click(const char* dialogName, const char* name) {
-        kit::Widget* widget = Child(dialogName, name);
-        ASSERT_NE(widget, nullptr) << name;
-        kit::testing::Click(widget);
-        kit::testing::Drain();
-    }
+    static void Click(const char* dialogName, const char* name) { overlaytest::ClickInDialog(dialogName, name); }
     std::string Field(const std::string& name) {
         std::string text;
         dialog->GetFieldText(name, text);

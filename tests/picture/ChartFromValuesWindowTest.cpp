@@ -3,6 +3,7 @@
 // with the window's chart settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,61 @@ TEST_F(ChartFromValuesWindowTest, CopyPutsTheChartOnTheFirstMapsLayer) {
     EXPECT_EQ(CHART_GetNumRows(widget), 1) << "one series";
     EXPECT_EQ(CHART_GetNumColumns(widget), 4) << "four points";
     window->Close(0);
+}
+
+// The copied chart draws the values the window charted, also once the
+// window is gone: series by series, whether the series are columns or rows.
+TEST_F(ChartFromValuesWindowTest, TheCopiedChartDrawsTheSeriesItWasCopiedWith) {
+    struct Case {
+        const char* what;
+        std::int32_t dataInColumns;
+        ACell cornerA, cornerB;  // (column, row) of the table
+        int series, points;
+    };
+    const Case cases[] = {
+        {"columns X and A, rows 1-4", 1, {1, 1}, {3, 4}, 3, 4},
+        {"rows 2-3, columns X to A", 0, {1, 2}, {3, 3}, 2, 3},
+    };
+    AMeshDocument* document = NewProject();
+    auto* data = dynamic_cast<ADataLayer*>(document->GetLayerManager()->FindLayerByName("Data"));
+    auto* maps = dynamic_cast<APictLayer*>(document->GetLayerManager()->FindLayerByName("Maps"));
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(maps, nullptr);
+    const double xs[] = {10, 20}, ys[] = {0, 1}, a[] = {1, 2, 3, 4};
+    const double* values[] = {a};
+    const std::vector<std::string> names{"A"};
+    data->SetGriddedData(ARealPoint(0.0, 0.0), 0.0, 2, 2, xs, ys, 1, &names, values);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* window = new ADataValuesWindow(document, nullptr, data, 4, 3, 0);
+        window->SetUp("Data", "Values");
+        window->GetSettings().SetDataInColumns(c.dataInColumns);
+        window->GetTable()->SelectRectangle(1, c.cornerA, c.cornerB);
+        const std::int32_t before = maps->GetContainer().CountObjects();
+        window->CopyChartToMaps(nullptr, 0);
+        ASSERT_EQ(maps->GetContainer().CountObjects(), before + 1);
+        std::vector<double> expected;
+        double sum = 0.0;
+        for (int s = 1; s <= c.series; ++s)
+            for (int p = 1; p <= c.points; ++p) {
+                expected.push_back(window->ChartValue(s, p));
+                sum += std::abs(expected.back());
+            }
+        ASSERT_GT(sum, 0.0) << "the window charts numbers";
+        window->Close(0);
+        auto* copy = dynamic_cast<APictOIChart*>(maps->GetContainer().GetObject(before));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->GetChart(), nullptr);
+        auto* chart = dynamic_cast<kit::Chart*>(copy->GetChart()->GetKitWidget());
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(chart->rows, c.series);
+        ASSERT_EQ(chart->columns, c.points);
+        std::vector<double> drawn;
+        for (int s = 1; s <= c.series; ++s)
+            for (int p = 1; p <= c.points; ++p) drawn.push_back(chart->Value(s, p));
+        EXPECT_EQ(drawn, expected);
+        EXPECT_EQ(chart->Value(c.series + 1, 1), 0.0) << "past the last series";
+    }
 }
 
 }  // namespace
