@@ -12,17 +12,39 @@ if(VELMO_SANITIZE)
   target_link_options(velmo_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# velmo_library(<name> [DEPENDS <lib>...] [PACKAGES <target>...])
-# Builds the static library <name> from every .cpp below the calling folder.
+# velmo_library(<name> [SHARED] [DEPENDS <lib>...] [PACKAGES <target>...])
+# Builds the library <name> from every .cpp below the calling folder: a
+# static one, or with SHARED a shared one ("lib<name>.so" in bin/ of the
+# build tree, beside the program and found through the build's run path).
 function(velmo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPENDS;PACKAGES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   # The program's main function is built into the executable, not the library.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  add_library(${name} STATIC ${sources})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${sources})
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_link_libraries(${name} PUBLIC velmo_options ${ARG_DEPENDS} ${ARG_PACKAGES})
   set_property(GLOBAL APPEND PROPERTY VELMO_LIBRARIES ${name})
+endfunction()
+
+# velmo_take_objects(<target> <library>...): <target> takes every object
+# file of each static library named, so that files that only register
+# themselves through static initialisers (start-up functions, stream
+# factories, widget classes, tools), which nothing references, are not left
+# out.  A shared library is loaded whole and is only linked: its objects
+# taken as well would make a second copy of its globals.
+function(velmo_take_objects target)
+  foreach(library IN LISTS ARGN)
+    get_target_property(type ${library} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
+    endif()
+  endforeach()
 endfunction()
 
 # velmo_plugin(<target> SOURCES <file>... [OUTPUT_NAME <name>]

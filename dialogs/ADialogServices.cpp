@@ -3,6 +3,7 @@
 #include "dialogs/AColorsList.h"
 #include "dialogs/AExprDialog.h"
 #include "dialogs/ALayersDialog.h"
+#include "dialogs/ALayersWindow.h"
 #include "dialogs/ASearchContoursCommand.h"
 #include "dialogs/ASearchGridCommand.h"
 #include "dialogs/ASearchMeshCommand.h"
@@ -110,4 +111,10 @@ bool ADialogServices::EditColorTable(AColorRangeBlock& rows) {
     if (confirmed && list != nullptr) rows = list->GetRows();
     dialog->Close(0);
     return confirmed;
+}
+
+// --- Layers window ---
+
+AWindow* ADialogServices::NewLayersWindow(AMeshDocument* document, AWindow* mainWindow) {
+    return new ALayersWindow(document, mainWindow);
 }

@@ -24,6 +24,10 @@ public:
     // the rows become the list's.
     bool EditColorTable(AColorRangeBlock& rows) override;
     // --- end of preferences dialog and colour table ---
+    // --- Layers window ---
+    // ALayersWindow on the project.
+    AWindow* NewLayersWindow(AMeshDocument* document, AWindow* mainWindow) override;
+    // --- end of layers window ---
 
     // Installs the one instance (again after a test removed it).
     static void InstallOnce();

@@ -66,6 +66,10 @@ std::int32_t AFunctionContext::DirectField(void*) { return kNoField; }
 
 int AFunctionContext::HasRealCall(void*) { return 0; }
 
+int AFunctionContext::HasResolvedCall(void*) { return 0; }
+
+bool AFunctionContext::CallResolved(void*, AEvaluateContext&, GeneralValue&) { return false; }
+
 bool AFunctionContext::CallReals(void*, std::span<const double>, double&) { return false; }
 
 bool AFunctionContext::CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext&,

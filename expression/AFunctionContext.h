@@ -101,6 +101,17 @@ public:
     // position, the layer); by default CallReals.
     virtual bool CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
                              double& result);
+    // A stand-alone name whose value is a reference (a layer parameter's
+    // name).  A context that answers nonzero to HasResolvedCall promises
+    // that entering, leaving and calling the name change nothing and cannot
+    // fail; where the reference is resolved at once, the program asks
+    // CallResolved instead of making the reference and resolving it through
+    // the result handler.  CallResolved answers true and writes what the
+    // handler's resolving would give at the context, raising what it would
+    // raise, or answers false, with nothing done; the call and the
+    // resolving then run as usual.
+    virtual int HasResolvedCall(void* descriptor);
+    virtual bool CallResolved(void* descriptor, AEvaluateContext& context, GeneralValue& result);
     // Replaces the old name at the call's place by the new one.
     virtual int ReplaceNameInText(std::string& text, const std::string& oldName, const std::string& newName,
                                   std::int32_t start, std::int32_t length, std::intptr_t renameState);

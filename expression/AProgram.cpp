@@ -108,6 +108,10 @@ struct CallSite {
     std::int32_t fused = -1;
     // kCallReals: the shortcut wants the evaluation context (CallRealsAt).
     bool atContext = false;
+    // kCallReals of a reference resolved at once: the shortcut is
+    // CallResolved, and a declined call is resolved after it runs.
+    bool resolved = false;
+    XReferenceResolver* resolver = nullptr;
     std::vector<Argument> arguments;
     // The argument values, kept between evaluations to save their
     // allocation; a call met again inside its own evaluation builds a list of
@@ -132,6 +136,15 @@ inline bool CallShortcut(const CallSite& site, std::span<const double> arguments
     AFunctionContext* callee = site.node->Context();
     return site.atContext ? callee->CallRealsAt(site.node->Descriptor(), arguments, cx, value)
                           : callee->CallReals(site.node->Descriptor(), arguments, value);
+}
+
+// What resolving a call's value gives, as the resolving instruction gives
+// it: for a resolved call site whose shortcut declined.
+void ResolveDeclined(const CallSite& site, GeneralValue& value, AEvaluateContext& cx) {
+    if (!site.resolved) return;
+    const GeneralValue reference = value;
+    value.Release();
+    site.resolver->ResolveInto(reference, value, cx);
 }
 
 int CompareTexts(const std::string& a, const std::string& b) {
@@ -285,6 +298,8 @@ struct Task {
     std::array<std::int32_t, 8> fieldsAtMiddle{};
     bool framed = false;
     bool skips = false;
+    // The node's value is resolved at once.
+    bool toValue = false;
 
     explicit Task(AParseNode* n) : node(n) {}
 };
@@ -804,10 +819,18 @@ void AProgram::Impl::CompileCall(Task& task, Tasks& tasks, Results& results) {
         std::all_of(site.arguments.begin(), site.arguments.end(),
                     [](const Argument& argument) { return argument.ref.kind == Kind::kReal; }) &&
         context->HasRealCall(call->Descriptor()) != 0;
-    if (reals) {
-        site.atContext = context->HasRealCall(call->Descriptor()) == AFunctionContext::kRealCallAt;
+    // A reference resolved at once: the resolving may raise what the
+    // parameter's evaluation raises, so the site still counts as raising.
+    XReferenceResolver* resolver = dynamic_cast<XReferenceResolver*>(call->ResultHandler());
+    const bool resolved = !reals && task.toValue && resolver != nullptr && context != nullptr &&
+                          call->Suffix() == nullptr && site.arguments.empty() &&
+                          context->HasResolvedCall(call->Descriptor()) != 0;
+    if (reals || resolved) {
+        site.atContext = resolved || context->HasRealCall(call->Descriptor()) == AFunctionContext::kRealCallAt;
+        site.resolved = resolved;
+        site.resolver = resolved ? resolver : nullptr;
         code[static_cast<std::size_t>(task.startPc)].op = Op::kNop;
-        --raisingOps;  // the placeholder no longer calls
+        if (!resolved) --raisingOps;  // the placeholder no longer calls
         Emit(Op::kCallReals, task.dst.index, 0, 0, task.site);
         site.end = Pc();
     } else {
@@ -871,6 +894,7 @@ void AProgram::Impl::CompileUnary(Task& task, Tasks& tasks, Results& results) {
         task.startPc = Pc();
         task.stage = 1;
         tasks.push_back(Task(unary->Operand()));
+        tasks.back().toValue = kind == ANodeKind::kToValue;
         return;
     }
     Ref operand = results.back();
@@ -931,6 +955,14 @@ void AProgram::Impl::CompileUnary(Task& task, Tasks& tasks, Results& results) {
         break;
     case ANodeKind::kToValue:
     default:
+        if (kind == ANodeKind::kToValue && operand.kind == Kind::kBox && !code.empty() &&
+            code.back().op == Op::kCallReals && code.back().dst == operand.index &&
+            calls[static_cast<std::size_t>(code.back().aux)].resolved) {
+            // The call has resolved its reference already.
+            dst = operand;
+            aliased = true;
+            break;
+        }
         resolvers.push_back(dynamic_cast<XReferenceResolver*>(handler));
         boxedUnary(Op::kToValue);
         code.back().aux = static_cast<std::int32_t>(resolvers.size()) - 1;
@@ -1017,7 +1049,12 @@ void AProgram::Impl::Compact() {
 
     blocks = state.nums.size() <= kMaxBlockSlots && result.kind != Kind::kBox &&
              std::all_of(code.begin(), code.end(), [this](const Instr& instr) {
-                 if (instr.op == Op::kCallReals) return calls[static_cast<std::size_t>(instr.aux)].fused >= 0;
+                 if (instr.op == Op::kCallReals) {
+                     // A resolved call may raise, which only the marked loop
+                     // takes where the nodes' frames would.
+                     const CallSite& site = calls[static_cast<std::size_t>(instr.aux)];
+                     return site.fused >= 0 && !site.resolved;
+                 }
                  if (instr.op == Op::kUnboxR) return instr.aux == 1;
                  return IsPlainNumberKind(instr.op);
              });
@@ -1616,6 +1653,16 @@ void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluat
         }
         case Op::kCallReals: {
             CallSite& site = calls[static_cast<std::size_t>(in.aux)];
+            if (site.resolved) {
+                // The converted value into the box, which the next
+                // instruction may unbox.
+                GeneralValue& out = bx[in.dst];
+                if (site.node->Context()->CallResolved(site.node->Descriptor(), cx, out)) break;
+                CallDeclined(st, site, in, cx);
+                n = st.nums.data();
+                bx = st.boxes.data();
+                break;
+            }
             const std::size_t count = site.arguments.size();
             double arguments[kMaxRealArguments];
             bool plain = true;
@@ -1662,6 +1709,7 @@ void AProgram::Impl::CallDeclined(State& st, CallSite& site, const Instr& in, AE
             Box(st.nums[static_cast<std::size_t>(site.arguments[k].ref.index)], Kind::kReal, v);
         },
         out, cx);
+    ResolveDeclined(site, out, cx);
 }
 
 // The call protocol of a call node: enter, the arguments (each evaluated on

@@ -97,6 +97,8 @@ AFunctionContext* ALayerFunCx::FindFunction(const std::string& name, ParseNodeBl
         if (found < 0) return nullptr;
         record->parameter = fLayer->GetParameterExpression(mask, found);
         type = ValueTypeOf(fLayer->GetParameterHandler(mask, found));
+        record->real = type == valuetype::kReal;
+        record->atPosition = callKind == kRoundCall;
         if (callKind == kRoundCall) {
             if (arguments.Count() != 2) {
                 message += PositionMessage(name, arguments.Count());
@@ -129,6 +131,29 @@ void ALayerFunCx::CallFunction(const std::string&, GeneralValueList& arguments, 
         const GeneralValue reference = result;
         ALayerParamHandler::ResolveAtArguments(result, reference, context, arguments);
     }
+}
+
+int ALayerFunCx::HasRealCall(void* descriptor) {
+    const auto* record = static_cast<const ALayerFunCxInfoRecord*>(descriptor);
+    return record->kind == 0 && record->atPosition && record->real ? kRealCallAt : 0;
+}
+
+int ALayerFunCx::HasResolvedCall(void* descriptor) {
+    const auto* record = static_cast<const ALayerFunCxInfoRecord*>(descriptor);
+    return record->kind == 0 && !record->atPosition ? 1 : 0;
+}
+
+bool ALayerFunCx::CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
+                              double& result) {
+    const auto* record = static_cast<const ALayerFunCxInfoRecord*>(descriptor);
+    if (arguments.size() != 2) return false;
+    return ALayerParamHandler::ResolveRealAt(fLayer, record->parameter, context, arguments[0], arguments[1], result);
+}
+
+bool ALayerFunCx::CallResolved(void* descriptor, AEvaluateContext& context, GeneralValue& result) {
+    const auto* record = static_cast<const ALayerFunCxInfoRecord*>(descriptor);
+    ALayerParamHandler::ResolveParameter(result, fLayer, record->parameter, context);
+    return true;
 }
 
 void ALayerFunCx::ReleaseDescriptor(void** descriptor) {

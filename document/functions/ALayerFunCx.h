@@ -27,6 +27,9 @@ public:
         std::int32_t kind = 0;  // 0 one parameter, 1 a family
         AExpression* parameter = nullptr;
         Family family;
+        // One parameter: written with a position, and of real values.
+        bool atPosition = false;
+        bool real = false;
     };
 
     explicit ALayerFunCx(ALayer* layer);
@@ -39,6 +42,14 @@ public:
                                    std::int32_t* resultType, std::string& message) override;
     void CallFunction(const std::string& name, GeneralValueList& arguments, void* descriptor,
                       AEvaluateContext& context, GeneralValue& result) override;
+    // A parameter is evaluated without its reference: a parameter of reals
+    // at a position given straight into a real, and a name alone, where
+    // its reference is resolved at once, at the evaluation's own position.
+    int HasRealCall(void* descriptor) override;
+    bool CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
+                     double& result) override;
+    int HasResolvedCall(void* descriptor) override;
+    bool CallResolved(void* descriptor, AEvaluateContext& context, GeneralValue& result) override;
     void ReleaseDescriptor(void** descriptor) override;
     int DescriptorMatches(void* item, void* descriptor) override;
     int NameOccursAt(const std::string& text, const std::string& oldName, const std::string& newName,

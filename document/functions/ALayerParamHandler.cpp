@@ -5,6 +5,7 @@
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"
+#include "kit/core/err.h"
 
 #include <cassert>
 #include <cstring>
@@ -128,6 +129,50 @@ void ALayerParamHandler::ResolveAtArguments(GeneralValue& out, const GeneralValu
         return;
     }
     ResolveAt(out, reference, context, x, y);
+}
+
+namespace {
+
+// The value found as a plain real; false for anything else.
+bool PlainReal(const GeneralValue& value, double& result) {
+    if (value.IsSpecial() || value.TypeCode() != valuetype::kReal) return false;
+    result = value.RealValue();
+    return true;
+}
+
+// Runs the evaluation; an error raised inside declines the shortcut.
+template <class Evaluate>
+bool Declining(Evaluate evaluate) {
+    try {
+        return evaluate();
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        ERR_Recover();
+        return false;
+    }
+}
+
+}  // namespace
+
+void ALayerParamHandler::ResolveParameter(GeneralValue& out, ALayer* layer, AExpression* expression,
+                                          AEvaluateContext& context) {
+    GeneralValue reference;
+    MakeReference(reference, layer, expression);
+    out.Release();
+    Resolve(out, reference, context);
+}
+
+bool ALayerParamHandler::ResolveRealAt(ALayer* layer, AExpression* expression, AEvaluateContext& context, double x,
+                                       double y, double& result) {
+    GeneralValue reference;
+    MakeReference(reference, layer, expression);
+    // The whole call evaluates on a copy of the context as well.
+    AEvaluateContext working(context);
+    GeneralValue value;
+    return Declining([&] {
+        ResolveAt(value, reference, working, x, y);
+        return PlainReal(value, result);
+    });
 }
 
 int ALayerParamHandler::ResolveInto(const GeneralValue& reference, GeneralValue& result,

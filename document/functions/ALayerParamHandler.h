@@ -39,6 +39,16 @@ public:
     // when either is no number.
     static void ResolveAtArguments(GeneralValue& out, const GeneralValue& reference, AEvaluateContext& context,
                                    const GeneralValueList& arguments);
+    // The shortcuts of the function contexts.  ResolveParameter: Resolve
+    // of a reference to the layer and the parameter.  ResolveRealAt: the referenced parameter's value at
+    // the position (x, y), on a copy of the context, when it is a plain
+    // real; false for any other value and for an error raised, which is
+    // then ended here (the whole call, run again, raises it where it always
+    // has).
+    static void ResolveParameter(GeneralValue& out, ALayer* layer, AExpression* expression,
+                                 AEvaluateContext& context);
+    static bool ResolveRealAt(ALayer* layer, AExpression* expression, AEvaluateContext& context, double x,
+                              double y, double& result);
     // Resolve; answers 1.
     int ResolveInto(const GeneralValue& reference, GeneralValue& result, AEvaluateContext& context) override;
 

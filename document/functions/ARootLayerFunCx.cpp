@@ -81,6 +81,8 @@ AFunctionContext* ARootLayerFunCx::FindFunction(const std::string& name, ParseNo
         type = layer->GetLayerInfoConst().Kind().scatteredData
                    ? valuetype::kReal
                    : ParameterType(layer, ALayer::kAllParameters, 0);
+        record->atPosition = callKind == kRoundCall;
+        record->real = type == valuetype::kReal;
     }
     *descriptor = record.get();
     fDescriptors.insert(record.release());
@@ -181,6 +183,30 @@ void ARootLayerFunCx::CallFunction(const std::string&, GeneralValueList& argumen
         return;
     }
     ALayerParamHandler::MakeReference(result, member->second->layer, FirstLayerParameter(member->second->layer));
+}
+
+int ARootLayerFunCx::HasRealCall(void* descriptor) {
+    const auto& record = *static_cast<const ARootLayerFunCxInfoRecord*>(descriptor);
+    return record.kind == 0 && record.atPosition && record.real ? kRealCallAt : 0;
+}
+
+int ARootLayerFunCx::HasResolvedCall(void* descriptor) {
+    const auto& record = *static_cast<const ARootLayerFunCxInfoRecord*>(descriptor);
+    return record.kind == 0 && !record.atPosition ? 1 : 0;
+}
+
+bool ARootLayerFunCx::CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
+                                  double& result) {
+    const auto& record = *static_cast<const ARootLayerFunCxInfoRecord*>(descriptor);
+    if (arguments.size() != 2) return false;
+    return ALayerParamHandler::ResolveRealAt(record.layer, FirstLayerParameter(record.layer), context, arguments[0],
+                                             arguments[1], result);
+}
+
+bool ARootLayerFunCx::CallResolved(void* descriptor, AEvaluateContext& context, GeneralValue& result) {
+    const auto& record = *static_cast<const ARootLayerFunCxInfoRecord*>(descriptor);
+    ALayerParamHandler::ResolveParameter(result, record.layer, FirstLayerParameter(record.layer), context);
+    return true;
 }
 
 void ARootLayerFunCx::ReleaseDescriptor(void** descriptor) {

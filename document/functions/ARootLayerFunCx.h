@@ -43,6 +43,9 @@ public:
         // no member for the number.
         ARootLayerFunCxLayerInfoRecord* selection = nullptr;
         bool noMemberSelected = false;
+        // One layer: written with a position, and of real values.
+        bool atPosition = false;
+        bool real = false;
     };
 
     explicit ARootLayerFunCx(ALayer* root);
@@ -56,6 +59,14 @@ public:
                        AEvaluateContext& context) override;
     void CallFunction(const std::string& name, GeneralValueList& arguments, void* descriptor,
                       AEvaluateContext& context, GeneralValue& result) override;
+    // A layer is evaluated without its reference: a layer of reals at a
+    // position given straight into a real, and a name alone, where its
+    // reference is resolved at once, at the evaluation's own position.
+    int HasRealCall(void* descriptor) override;
+    bool CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
+                     double& result) override;
+    int HasResolvedCall(void* descriptor) override;
+    bool CallResolved(void* descriptor, AEvaluateContext& context, GeneralValue& result) override;
     void ReleaseDescriptor(void** descriptor) override;
     int DescriptorMatches(void* item, void* descriptor) override;
 

@@ -39,6 +39,7 @@ class AExpression;
 class AOverrideValues;
 class ParametersInfoBlock;
 class AFunctionContext;
+class AOIToolbar;
 class AOIWidget;
 class ALayerManager;
 class AMesh;
@@ -504,6 +505,11 @@ public:
     virtual void UpdateMenuState();
     void SetUpMenus() override;
     void DoMenuCommand(std::int32_t number) override;
+    // --- Layers window ---
+    // Sets up the layers window's tool bar for this layer: every button
+    // shows, enabled when the layer can carry out its command now.
+    virtual void SetUpLayersToolbar(AOIToolbar& toolbar);
+    // --- end of layers window ---
     // Keys 4 and 5 of the current layer are the Clear command.
     int HandleKey(int keyCode, int character) override;
     std::int32_t IsExportEnabled() const { return fExportEnabled; }

@@ -9,7 +9,9 @@ ALayerTypeInfo Information() {
             .plugInTypeCode = ALayerTypeInfo::kPlugInInformation,
             .contourValues = true,
             .parameterTakesLayerName = true,
-            .scalable = true};
+            .scalable = true,
+            .windowIcon = "iTypeContourLayerIcon",
+            .showsInterpolation = true};
 }
 
 ALayerTypeInfo Domain() {
@@ -19,7 +21,8 @@ ALayerTypeInfo Domain() {
             .plugInTypeCode = ALayerTypeInfo::kPlugInDomain,
             .contourValues = true,
             .outlinesDomain = true,
-            .scalable = true};
+            .scalable = true,
+            .windowIcon = "iTypeGeoLayerIcon"};
 }
 
 ALayerTypeInfo Data() {
@@ -27,7 +30,8 @@ ALayerTypeInfo Data() {
             .valueSource = true,
             .parameters = true,
             .plugInTypeCode = ALayerTypeInfo::kPlugInData,
-            .scatteredData = true};
+            .scatteredData = true,
+            .windowIcon = "iTypeDataLayerIcon"};
 }
 
 ALayerTypeInfo TriMesh() {
@@ -35,7 +39,8 @@ ALayerTypeInfo TriMesh() {
             .parameters = true,
             .plugInTypeCode = ALayerTypeInfo::kPlugInTriMesh,
             .searchClass = ALayerTypeInfo::kSearchMesh,
-            .cellKind = AParameterInfo::kElementKind};
+            .cellKind = AParameterInfo::kElementKind,
+            .windowIcon = "iTypeTriMeshLayerIcon"};
 }
 
 ALayerTypeInfo QuadMesh() {
@@ -43,7 +48,8 @@ ALayerTypeInfo QuadMesh() {
             .parameters = true,
             .plugInTypeCode = ALayerTypeInfo::kPlugInQuadMesh,
             .searchClass = ALayerTypeInfo::kSearchMesh,
-            .cellKind = AParameterInfo::kElementKind};
+            .cellKind = AParameterInfo::kElementKind,
+            .windowIcon = "iTypeQuadMeshLayerIcon"};
 }
 
 ALayerTypeInfo Grid() {
@@ -51,7 +57,8 @@ ALayerTypeInfo Grid() {
             .parameters = true,
             .plugInTypeCode = ALayerTypeInfo::kPlugInGrid,
             .searchClass = ALayerTypeInfo::kSearchGrid,
-            .gridFlags = true};
+            .gridFlags = true,
+            .windowIcon = "iTypeGridLayerIcon"};
 }
 
 ALayerTypeInfo Maps() {
@@ -59,7 +66,11 @@ ALayerTypeInfo Maps() {
 }
 
 ALayerTypeInfo Group() {
-    return {.displayName = "Group", .plugInTypeCode = ALayerTypeInfo::kPlugInGroup, .selectable = false};
+    return {.displayName = "Group",
+            .plugInTypeCode = ALayerTypeInfo::kPlugInGroup,
+            .selectable = false,
+            .windowIcon = "iTypeGroupLayerIcon",
+            .gathersFollowing = true};
 }
 
 ALayerTypeInfo WithClass(ALayerTypeInfo record, ALayerFactory factory, AMenuCommandInfo* const* commandTable) {

@@ -78,6 +78,18 @@ struct ALayerTypeInfo {
     bool scalable = false;
     // One of its layers may become the current layer.
     bool selectable = true;
+
+    // --- Layers window ---
+    // The kind's picture in the layers window, an icon of "IconsMod"; its
+    // grey twin, for a layer without objects, has "Dimmed" before "Icon".
+    const char* windowIcon = "iTypeMapsLayerIcon";
+    // Its layers gather the layers that follow them, up to the next such
+    // layer; the layers window opens and closes them.
+    bool gathersFollowing = false;
+    // The layers window shows its layers' interpolation method and whether
+    // their contours may intersect.
+    bool showsInterpolation = false;
+    // --- end of layers window ---
 };
 
 // Enters the record under the exact type name, replacing an earlier record

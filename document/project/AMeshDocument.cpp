@@ -7,7 +7,7 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
-#include "document/project/ALayersWindow.h"
+#include "document/project/XLayersWindow.h"
 #include "document/project/AShowLayersWindowCommand.h"
 #include "document/layers/ALoomwrightFile.h"
 #include "document/project/ALoomwrightWindow.h"
@@ -413,13 +413,8 @@ void AMeshDocument::SetLayersWindow(AWindow* window) {
     fLayersWindowOpen = window != nullptr ? 1 : 0;
 }
 
-int AMeshDocument::ForwardToLayersWindow(std::intptr_t word) {
-    auto* window = dynamic_cast<ALayersWindow*>(GetLayersWindow());
-    return window != nullptr ? window->RefreshLayerList(word) : 0;
-}
-
 void AMeshDocument::ForwardToLayersWindow(ALayer* layer) {
-    ForwardToLayersWindow(reinterpret_cast<std::intptr_t>(layer));
+    if (auto* window = dynamic_cast<XLayersWindow*>(GetLayersWindow())) window->SelectLayer(layer);
 }
 
 // Only document types of record version 3 and later hear of changed objects.

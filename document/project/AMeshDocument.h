@@ -87,8 +87,6 @@ public:
     APreferences& GetPreferences() { return fPreferences; }
     ALoomwrightWindow* GetMainWindow() const { return fMainWindow; }
     AWindow* GetLayersWindow() override;
-    // Hands the word to the open layers window's list; 0 while none is open.
-    virtual int ForwardToLayersWindow(std::intptr_t word);
     virtual ADialogBoxPositionInfo* GetDialogPositions() { return &fDialogPositions; }
     // Grows the scale manager's drawing area (flag 0) or print area to take
     // in the rectangle; a change recomputes the drawing view's scroll area.

@@ -1,8 +1,8 @@
 #include "document/project/AShowLayersWindowCommand.h"
 
-#include "document/project/ALayersWindow.h"
 #include "document/project/ALoomwrightWindow.h"
 #include "document/project/AMeshDocument.h"
+#include "document/project/XDialogServices.h"
 
 void AShowLayersWindowCommand::DoIt() {
     AMeshDocument* document = GetDocument();
@@ -12,7 +12,7 @@ void AShowLayersWindowCommand::DoIt() {
         return;
     }
     const std::string title = kTitlePrefix + document->GetName();
-    auto* window = new ALayersWindow(document, document->GetMainWindow());
+    AWindow* window = XDialogServices::MakeLayersWindow(document, document->GetMainWindow());
     document->AddWindow(window);
     const AWindowFrame& frame = document->GetLayersWindowFrame();
     window->SetFrame(frame.x, frame.y, frame.width, frame.height);

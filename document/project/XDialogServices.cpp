@@ -1,5 +1,8 @@
 #include "document/project/XDialogServices.h"
 
+#include "document/project/AMeshDocument.h"
+#include "framework/AWindow.h"
+
 namespace {
 
 XDialogServices* gServices = nullptr;
@@ -40,4 +43,20 @@ bool XDialogServices::RunPreferencesDialog(AMeshDocument& document) {
 
 bool XDialogServices::RunColorTable(AColorRangeBlock& rows) {
     return gServices != nullptr && gServices->EditColorTable(rows);
+}
+
+// --- Layers window ---
+
+namespace {
+
+AWindow* PlainLayersWindow(AMeshDocument* document) {
+    return new AWindow(document, nullptr, 0, "LayersMod", "LayersWindow");
+}
+
+}  // namespace
+
+AWindow* XDialogServices::NewLayersWindow(AMeshDocument* document, AWindow*) { return PlainLayersWindow(document); }
+
+AWindow* XDialogServices::MakeLayersWindow(AMeshDocument* document, AWindow* mainWindow) {
+    return gServices != nullptr ? gServices->NewLayersWindow(document, mainWindow) : PlainLayersWindow(document);
 }

@@ -14,6 +14,7 @@ class ADialogBox;
 class ALayer;
 class ALayerManager;
 class AMeshDocument;
+class AWindow;
 class XSelectionHandler;
 
 // One run of the expression editor.
@@ -67,6 +68,13 @@ public:
     static bool RunPreferencesDialog(AMeshDocument& document);
     static bool RunColorTable(AColorRangeBlock& rows);
     // --- end of preferences dialog and colour table ---
+    // --- Layers window ---
+    // The project's layers window "LayersWindow" of "LayersMod" beside the
+    // main window, not yet open.  Without services: the plain window of
+    // that resource.
+    virtual AWindow* NewLayersWindow(AMeshDocument* document, AWindow* mainWindow);
+    static AWindow* MakeLayersWindow(AMeshDocument* document, AWindow* mainWindow);
+    // --- end of layers window ---
 
     // The installed services, or null.
     static XDialogServices* Installed();

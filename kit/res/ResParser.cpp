@@ -128,6 +128,8 @@ const std::vector<std::pair<const char*, bool>>& WidgetClasses() {
         {"textfield", false}, {"button", false},     {"iconbutton", false}, {"iconarea", false},
         {"combo", false},     {"listbox", false},    {"slider", false},   {"scrollarea", false},
         {"overview", false},  {"palette", false},    {"separator", false}, {"chart", false},
+        // The list box in outline form (widgets/olbox.h).
+        {"outlinelist", false},
     };
     return classes;
 }

@@ -171,7 +171,9 @@ Cell UnpackCell(std::int32_t packed) {
     return {static_cast<std::int16_t>(bits & 0xFFFF), static_cast<std::int16_t>(bits >> 16)};
 }
 
-ListBox::ListBox() : Panel(kListClass) {
+ListBox::ListBox() : ListBox(kListClass) {}
+
+ListBox::ListBox(std::string className) : Panel(std::move(className)) {
     auto field = std::make_unique<ListEditor>();
     field->visible = false;
     editor = Add(std::move(field));

@@ -97,6 +97,8 @@ struct CellContext {
 class ListBox : public Panel {
 public:
     ListBox();
+    // A list box of another registered class (the outline form).
+    explicit ListBox(std::string className);
     ~ListBox() override;
     void Draw() override;
     std::intptr_t HandleInput(int code) override;

@@ -1,12 +1,20 @@
 #include "plugins/polyport/ShapefileExport.h"
 
+#include "plugins/polyport/ArcProjectFiles.h"
 #include "plugins/polyport/SetNames.h"
+
+#include "kit/dialogs/alrtw.h"
+#include "kit/platform/process.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 const char* const kNothingToExport = "The project contains only empty layers.\nThere is nothing to export.";
+const char* const kBlankInProjectFolder =
+    "At least one of the directories in the path to the APR file contains a blank (\" \"). Due to a problem in "
+    "ArcView, a message that the project could not be opened might be presented. In such case, simply choose \"Open "
+    "Project\" from the File menu and open the APR file manually.";
 
 namespace {
 
@@ -187,10 +195,13 @@ bool BuildLayerExportItems(APIEHostContext* ctx, VlmHandle layer, std::vector<La
     }
 }
 
-SelectionState ListState(const std::vector<LayerExportItem>& items) {
+SelectionState ListState(const std::vector<LayerExportItem>& items) { return ListState(items, 0, items.size()); }
+
+SelectionState ListState(const std::vector<LayerExportItem>& items, std::size_t first, std::size_t last) {
     bool allNone = true;
     bool allAll = true;
-    for (const LayerExportItem& item : items) {
+    for (std::size_t i = first; i < last && i < items.size(); ++i) {
+        const LayerExportItem& item = items[i];
         if (item.IsGroup()) continue;
         allNone = allNone && item.state == SelectionState::kNone;
         allAll = allAll && item.state == SelectionState::kAll;
@@ -421,7 +432,7 @@ SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, Layer
     return SetResult::kWritten;
 }
 
-void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer) {
+void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialogRunner& dialog) {
     ExportSettings settings;
     std::string project;
     VlmGetProjectText(ctx, "ProjectName", project);
@@ -444,10 +455,12 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer) {
         VlmMessage(ctx, kNothingToExport);
         return;
     }
-    // Until the export dialog is there, every item and parameter is marked
-    // and no project file is written.
-    MarkEverything(settings.items);
-    settings.createApr = settings.runArcView = settings.createAep = settings.runArcExplorer = false;
+    if (dialog) {
+        if (!dialog(ctx, settings)) return;
+    } else {
+        MarkEverything(settings.items);
+        settings.createApr = settings.runArcView = settings.createAep = settings.runArcExplorer = false;
+    }
     if (ListState(settings.items) == SelectionState::kNone) return;
 
     char buffer[512] = {};
@@ -472,7 +485,21 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer) {
         item.savedSelection.clear();
         for (const ExportParameter& p : item.parameters) item.savedSelection.push_back(p.selected);
         const std::string name = setnames::UniqueSetName(setnames::SafeSetName(item.label), used);
+        item.setName = name;
         if (WriteShapefileSet(ctx, folder + "/" + name, item, &progress) != SetResult::kWritten) break;
     }
+
+    // The project files beside the sets; blanks in the file name become "_".
+    std::string projectPath = chosen;
+    if (settings.createApr) {
+        const std::size_t slash = projectPath.rfind('/');
+        const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+        std::replace(projectPath.begin() + static_cast<std::ptrdiff_t>(from), projectPath.end(), ' ', '_');
+        if (projectPath.find(' ') != std::string::npos) ALRTW_Process(ALRTW_DefInfoAlrtW, kBlankInProjectFolder);
+        arcproject::WriteArcViewProject(projectPath, settings.items);
+    }
+    if (settings.createAep) arcproject::WriteArcExplorerProject(projectPath, settings.items);
     VlmProgressEnd(ctx);
+    if (settings.runArcView) kit::OpenWithSystem(projectPath + ".apr");
+    if (settings.runArcExplorer) kit::OpenWithSystem(projectPath + ".aep");
 }

@@ -8,6 +8,7 @@
 #include "plugins/polyport/VlmCallbacks.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ enum class SelectionState : std::int32_t { kNone = 1, kSome = 2, kAll = 3 };
 
 struct LayerExportItem {
     std::string label;
+    std::string setName;  // the name of the item's shapefile set, once written
     VlmHandle layer = nullptr;
     std::int32_t layerKind = 0;  // 128: a group item
     std::int32_t parameterMask = 0;
@@ -52,6 +54,8 @@ bool BuildLayerExportItems(APIEHostContext* ctx, VlmHandle layer, std::vector<La
 // The state of a list of items: 1 when every non-group item is 1, 3 when
 // every one is 3, else 2.
 SelectionState ListState(const std::vector<LayerExportItem>& items);
+// The same over the items [first, last).
+SelectionState ListState(const std::vector<LayerExportItem>& items, std::size_t first, std::size_t last);
 // Marks every parameter of every item, as the export does without its
 // dialog.
 void MarkEverything(std::vector<LayerExportItem>& items);
@@ -78,8 +82,17 @@ SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_
 SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item,
                             std::int64_t* progress = nullptr);
 
-// The export of one layer, or of the whole project without one.
-void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer);
+// The dialog in which the user marks the items and their parameters and sets
+// the project file flags; false when it was cancelled.
+using ExportDialogRunner = std::function<bool(APIEHostContext* ctx, ExportSettings& settings)>;
+
+// The export of one layer, or of the whole project without one.  Without a
+// dialog every item and parameter is marked and no project file is written.
+void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialogRunner& dialog = {});
+
+// The message shown when a folder of the ArcView project's path holds a
+// blank.
+extern const char* const kBlankInProjectFolder;
 
 // The message of a project with nothing to export.
 extern const char* const kNothingToExport;

@@ -9,8 +9,9 @@
 namespace dialogstest {
 
 // Clicks (or double-clicks) the cell scrolled into view, `fromLeft` pixels
-// from its left edge (a negative value: from its right edge).
-inline void ClickCell(kit::Widget* list, int col, int row, int fromLeft, bool twice) {
+// from its left edge (a negative value: from its right edge), with the
+// modifier keys held (kit::kModShift ...).
+inline void ClickCell(kit::Widget* list, int col, int row, int fromLeft, bool twice, int mods = 0) {
     LBOX_GoColRow(list, col, row);
     LBOX_CurShow(list);
     kit::testing::Drain();
@@ -20,6 +21,7 @@ inline void ClickCell(kit::Widget* list, int col, int row, int fromLeft, bool tw
     const int x = fromLeft >= 0 ? cell.x + fromLeft : cell.x + cell.w + fromLeft;
     pointer.at = kit::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(cell.y + cell.h / 2)};
     pointer.doubleClick = twice;
+    pointer.mods = mods;
     kit::testing::Click(list, pointer);
     kit::testing::Drain();
 }

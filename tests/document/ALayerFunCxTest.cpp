@@ -2,8 +2,14 @@
 
 #include "document/functions/ALayerParamHandler.h"
 #include "document/functions/ALayerStrMapFunCx.h"
+#include "expression/AParseNode.h"
+#include "expression/AProgram.h"
+#include "geometry/ARealPoint.h"
+#include "kit/core/err.h"
 #include "tests/document/LayerFunctionFixture.h"
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 using namespace expr;
@@ -146,6 +152,117 @@ TEST_F(ALayerFunCxTest, RenamingAParameterRewritesTheLayersExpressions) {
     std::unique_ptr<AExpression> expression = Parse(layer, "Head + 1 + Flux");
     ASSERT_NE(expression, nullptr);
     EXPECT_EQ(Renamed(*expression, "Head", "Level", head), "Level + 1 + Flux");
+}
+
+// The layer functions without their real shortcuts: every parameter name is
+// made a reference and converted, every position call goes the whole way.
+class UnhurriedLayerFunCx : public ALayerFunCx {
+public:
+    using ALayerFunCx::ALayerFunCx;
+    int HasRealCall(void*) override { return 0; }
+    int HasResolvedCall(void*) override { return 0; }
+};
+
+// What an evaluation leaves: the value, its type, and the error state.
+struct Outcome {
+    std::int32_t type = 0;
+    std::uint64_t bits = 0;
+    std::string text;
+    kit::ErrorRecord error;
+    bool inError = false;
+};
+
+TEST_F(ALayerFunCxTest, ParameterShortcutsGiveWhatTheReferencesGive) {
+    // Two layers alike but for the shortcuts, their parameters named alike.
+    ALayer* fast = WithContexts(Layer("Fast"));
+    ALayer* slow = Layer("Slow");
+    slow->AddFunctionContext(new ALayerStrMapFunCx(slow));
+    slow->AddFunctionContext(new UnhurriedLayerFunCx(slow));
+    for (ALayer* layer : {fast, slow}) {
+        Parameter(layer, "Density", "1.5");
+        Parameter(layer, "Eastward", "X() * 3 - Y() / 7");
+        Parameter(layer, "Broken", "1 / (X() - X())");
+        Parameter(layer, "Wordy", "\"abc\"");
+        Parameter(layer, "Looped", "Looped + 1");
+        Parameter(layer, "Counted", "2", ALayer::kLayerParameters, IntegerHandler());
+    }
+    const char* const formulas[] = {
+        "Density * 2 + X()",
+        "Eastward - Density / 3",
+        "Eastward(X() + 100, Y()) * 2",
+        "Eastward(1, 2) + Eastward",
+        "Broken * 2",
+        "Broken(1, 2) + 1",
+        "Wordy * 2",
+        "Wordy(1, 2) + 1",
+        "Looped * 2",
+        "Looped(1, 2) - 1",
+        "Counted * 0.5",
+        "Density / (Eastward - Eastward)",
+        "Density",
+    };
+    const ARealPoint positions[] = {{0.0, 0.0}, {2.5, -1.25}, {1e300, 3.0}};
+    auto outcome = [](ALayer* layer, AExpression& expression, const ARealPoint& at, std::int32_t quiet) {
+        ERR_Clear();
+        kit::PendingError() = {};
+        AEvaluateContext context(at.x, at.y, quiet);
+        context.SetLayer(layer);
+        GeneralValue value;
+        try {
+            expression.Evaluate(context, value);
+        } catch (const kit::Failure&) {
+            ERR_Catched();
+            ERR_Recover();
+            value.SetText("raised");
+        }
+        Outcome o;
+        o.type = value.TypeCode();
+        if (value.Type() == valuetype::kReal) o.bits = std::bit_cast<std::uint64_t>(value.RealValue());
+        o.text = Text(value);
+        o.error = kit::PendingError();
+        o.inError = ERR_InError();
+        ERR_Clear();
+        kit::PendingError() = {};
+        return o;
+    };
+    for (const char* formula : formulas) {
+        std::unique_ptr<AExpression> quick = Parse(fast, formula);
+        std::unique_ptr<AExpression> plain = Parse(slow, formula);
+        ASSERT_TRUE(quick && plain) << formula;
+        for (const ARealPoint& at : positions) {
+            for (const std::int32_t quiet : {0, 1}) {
+                const Outcome a = outcome(fast, *quick, at, quiet);
+                const Outcome b = outcome(slow, *plain, at, quiet);
+                const std::string where = std::string(formula) + " at " + std::to_string(at.x) + " quiet " +
+                                          std::to_string(quiet);
+                EXPECT_EQ(a.type, b.type) << where;
+                EXPECT_EQ(a.bits, b.bits) << where;
+                EXPECT_EQ(a.text, b.text) << where;
+                EXPECT_TRUE(a.error == b.error) << where << ": message " << a.error.messageId << " against "
+                                                << b.error.messageId;
+                EXPECT_EQ(a.inError, b.inError) << where;
+            }
+        }
+        // Many positions at once as well.
+        AEvaluateContext context(0.0, 0.0, 1);
+        context.SetLayer(fast);
+        std::vector<GeneralValue> many(std::size(positions));
+        quick->EvaluatePositions(context, positions, many);
+        context.SetLayer(slow);
+        std::vector<GeneralValue> one(std::size(positions));
+        plain->EvaluatePositions(context, positions, one);
+        for (std::size_t i = 0; i < many.size(); ++i) {
+            EXPECT_EQ(Text(many[i]), Text(one[i])) << formula << " at position " << i;
+            EXPECT_EQ(many[i].TypeCode(), one[i].TypeCode()) << formula << " at position " << i;
+        }
+        ERR_Clear();
+        kit::PendingError() = {};
+    }
+    // The shortcut leaves the reference and its resolving out of the
+    // program.
+    std::unique_ptr<AExpression> quick = Parse(fast, "Density * 2 + X()");
+    std::unique_ptr<AExpression> plain = Parse(slow, "Density * 2 + X()");
+    EXPECT_LT(quick->Tree()->Program().InstructionCount(), plain->Tree()->Program().InstructionCount());
 }
 
 }  // namespace

@@ -279,7 +279,6 @@ TEST_F(DocumentMenusTest, TheLayersWindowOpensOnce) {
     EXPECT_EQ(document->CountWindows(), windows + 1);
     ASSERT_NE(document->GetLayersWindow(), nullptr);
     EXPECT_EQ(document->GetLayersWindow()->GetResourceName(), "LayersWindow");
-    EXPECT_EQ(document->ForwardToLayersWindow(std::intptr_t{0}), manager->CountLayers());
 }
 
 TEST_F(DocumentMenusTest, TheLayersDialogEndsWithOk) {

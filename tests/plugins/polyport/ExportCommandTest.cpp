@@ -6,6 +6,9 @@
 #include "tests/plugins/polyport/FakeHost.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
 
+#include "kit/platform/process.h"
+#include "kit/testing/testing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -319,6 +322,101 @@ TEST(ExportedSets, ShprewindLeavesOurPolygonsAsTheyAre) {
         EXPECT_EQ(Bytes(in.string() + ".SHP"), Bytes(out.string() + ".shp")) << set;
         EXPECT_EQ(Bytes(in.string() + ".SHX"), Bytes(out.string() + ".shx")) << set;
     }
+}
+
+// The project files after the sets: the dialog's flags choose them, the
+// ArcView file is opened with the "open" action, and a blank in a folder of
+// its path is told.
+class ProjectFilesExportTest : public ExportTest {
+protected:
+    void SetUp() override {
+        kit::testing::Reset();
+        kit::SetOpenActionHook([this](const std::string& target) {
+            opened.push_back(target);
+            return kit::StartResult{true, 0};
+        });
+        host.AddLayer("Mesh 1", vlm::kMeshLayer).Add(vlm::kNode, {0, 0});
+        host.layers.back()->parameters = {{"Head", 16, kVLMReal}, {"Kx", 64, kVLMReal}};
+        host.layers.back()->objects.back().values = {1.0, 2.0};
+        host.layers.back()->Add(vlm::kElement, {0, 0, 1, 0, 0, 1});
+        host.AddLayer("Data", vlm::kDataLayer).Add(vlm::kDataPoint, {4, 3});
+    }
+    void TearDown() override { kit::SetOpenActionHook(nullptr); }
+    // Runs the export with a dialog that marks only the nodes' "Kx" and sets
+    // the flags.
+    void Export(const std::filesystem::path& chosen, bool apr, bool runArcView, bool aep) {
+        host.chosenPath = chosen.string();
+        RunShapefileExport(&host.context, nullptr, [&](APIEHostContext*, ExportSettings& settings) {
+            EXPECT_EQ(settings.projectName, "Project");
+            EXPECT_EQ(settings.items.size(), 3u);
+            LayerExportItem& nodes = settings.items[0];
+            EXPECT_EQ(nodes.label, "Mesh 1 nodes");
+            for (ExportParameter& p : nodes.parameters) p.selected = p.name == "Kx";
+            nodes.state = SelectionState::kSome;
+            settings.createApr = apr;
+            settings.runArcView = runArcView;
+            settings.createAep = aep;
+            settings.runArcExplorer = false;
+            return true;
+        });
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(ProjectFilesExportTest, OnlyTheMarkedSetsAndTheChosenProjectFilesAreWritten) {
+    const auto folder = FreshFolder("export-project-files");
+    Export(folder / "My result.APR", true, true, true);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"Mesh_1_nodes.SHP", "Mesh_1_nodes.DBF", "Mesh_1_nodes.SHX",
+                                                      "My_result.apr", "My_result.aep"}));
+    EXPECT_EQ(opened, std::vector<std::string>{(folder / "My_result.apr").string()});
+    EXPECT_TRUE(kit::testing::Alerts().empty());
+    const std::vector<std::uint8_t> apr = Bytes(folder / "My_result.apr");
+    const std::string text(apr.begin(), apr.end());
+    EXPECT_NE(text.find("\tName:\t\"My_result.apr\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("SetAlias(\\\"Kx\\\")"), std::string::npos);
+    EXPECT_EQ(text.find("Head"), std::string::npos);
+    EXPECT_EQ(text.find("Data.shp"), std::string::npos);
+}
+
+TEST_F(ProjectFilesExportTest, FlagsChooseTheProjectFiles) {
+    struct Case {
+        bool apr, run, aep;
+        std::set<std::string> files;
+        std::size_t opened;
+    };
+    for (const Case& c : {Case{false, false, false, {}, 0}, Case{false, false, true, {"Result.aep"}, 0},
+                          Case{true, false, false, {"Result.apr"}, 0}}) {
+        const auto folder = FreshFolder("export-flags");
+        opened.clear();
+        Export(folder / "Result", c.apr, c.run, c.aep);
+        std::set<std::string> projectFiles;
+        for (const std::string& name : FilesIn(folder)) {
+            if (name.ends_with(".apr") || name.ends_with(".aep")) projectFiles.insert(name);
+        }
+        EXPECT_EQ(projectFiles, c.files) << c.apr << c.run << c.aep;
+        EXPECT_EQ(opened.size(), c.opened);
+    }
+}
+
+TEST_F(ProjectFilesExportTest, ABlankInAFolderOfThePathIsTold) {
+    const auto folder = FreshFolder("export blank folder");
+    Export(folder / "Result", true, true, false);
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text, kBlankInProjectFolder);
+    EXPECT_TRUE(std::string(kBlankInProjectFolder)
+                    .starts_with("At least one of the directories in the path to the APR file contains a blank "
+                                 "(\" \"). Due to a problem in ArcView,"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Result.apr"));
+    // The path is handed to the "open" action as one argument, blank and all.
+    EXPECT_EQ(opened, std::vector<std::string>{(folder / "Result.apr").string()});
+}
+
+TEST_F(ProjectFilesExportTest, ACancelledDialogWritesNothing) {
+    const auto folder = FreshFolder("export-cancelled");
+    host.chosenPath = (folder / "Result").string();
+    RunShapefileExport(&host.context, nullptr, [](APIEHostContext*, ExportSettings&) { return false; });
+    EXPECT_TRUE(host.fileDialogs.empty());
+    EXPECT_TRUE(FilesIn(folder).empty());
 }
 
 }  // namespace
