@@ -36,6 +36,20 @@ namespace {
 using Step = tools_test::StepSupplier::Action;
 constexpr const char* kButton = "CreatePPPButton";
 
+// The aquifer mesh with a node parameter "Head" below the current "Maps"
+// layer, the drawing shown and the overlay tool chosen; its button, or null.
+AToolButton* OverlayToolOnAquifer(AMeshDocument& project, APictLayer*& maps) {
+    AMeshLayer* mesh = nullptr;
+    maps = overlaytest::AquiferProject(project, {{"Head", "X() * X() - 2 * Y()"}}, mesh);
+    if (maps == nullptr) return nullptr;
+    overlaytest::ShowDrawing(project);
+    kit::testing::Drain();
+    AToolManager* tools = project.GetToolManager();
+    tools->SelectToolButton(kButton);
+    if (tools->GetCurrentTool() != "CreatePPPTool") return nullptr;
+    return tools->FindToolButton(kButton);
+}
+
 class PostProcToolTest : public projecttest::ProjectTest {
 protected:
     void TearDown() override {
@@ -89,16 +103,11 @@ TEST_F(PostProcToolTest, TheButtonOffersTheRegisteredKindsInTheirOrder) {
 // Map" chosen in the pop-up, a rectangle dragged, the dialog answered OK.
 TEST_F(PostProcToolTest, AContoursMapIsChosenDraggedAndPlacedThroughItsDialog) {
     AMeshDocument* project = NewProject();
-    AMeshLayer* mesh = nullptr;
-    APictLayer* maps = overlaytest::AquiferProject(*project, {{"Head", "X() * X() - 2 * Y()"}}, mesh);
-    ASSERT_NE(maps, nullptr);
-    overlaytest::ShowDrawing(*project);
+    APictLayer* maps = nullptr;
+    AToolButton* button = OverlayToolOnAquifer(*project, maps);
+    ASSERT_NE(button, nullptr);
     ProcessQueue();
     AToolManager* tools = project->GetToolManager();
-    tools->SelectToolButton(kButton);
-    ASSERT_EQ(tools->GetCurrentTool(), "CreatePPPTool");
-    AToolButton* button = tools->FindToolButton(kButton);
-    ASSERT_NE(button, nullptr);
 
     // Held, the button pops up a picture per kind; the fourth is "Contours Map".
     const std::vector<std::string> kinds = ProgramKinds();
@@ -160,14 +169,8 @@ protected:
 // Held on a real display, the button opens its pop-up beside it: a line
 // with its picture for each kind, each line drawn.
 TEST_F(PostProcToolUnderXvfb, TheHeldButtonPopsUpAPictureForEachKind) {
-    AMeshLayer* mesh = nullptr;
-    APictLayer* maps = overlaytest::AquiferProject(*document, {{"Head", "X() * X() - 2 * Y()"}}, mesh);
-    ASSERT_NE(maps, nullptr);
-    overlaytest::ShowDrawing(*document);
-    ProcessQueue();
-    AToolManager* tools = document->GetToolManager();
-    tools->SelectToolButton(kButton);
-    AToolButton* button = tools->FindToolButton(kButton);
+    APictLayer* maps = nullptr;
+    AToolButton* button = OverlayToolOnAquifer(*document, maps);
     ASSERT_NE(button, nullptr);
     ProcessQueue();
     const kit::CairoSurface before = WholeScreen();
