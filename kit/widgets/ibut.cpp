@@ -7,6 +7,7 @@
 #include "kit/objects/wgt.h"
 
 #include <algorithm>
+#include <iomanip>
 #include <sstream>
 
 namespace kit {
@@ -33,8 +34,9 @@ IconButton::~IconButton() {
 void IconButton::Load() {
     if (loaded_) return;
     loaded_ = true;
+    // A name with blanks is quoted inside the text ("pColor Map*PPIcon").
     std::istringstream words(text);
-    for (std::string name; words >> name;) {
+    for (std::string name; words >> std::quoted(name);) {
         Icon* icon = module.empty() ? nullptr : ICON_Load(module, name);
         icons_.Append(icon);
         names_.push_back(name);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,14 +156,13 @@ void CollectIconButtons(const kit::res::Node& node, std::vector<const kit::res::
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
+    for (std::string word; in >> std::quoted(word);) words.push_back(word);
     return words;
 }
 
 // A misspelt icon name leaves its button blank without a word, so every
 // name is loaded here; and the project window's buttons show pictures of
-// their own, not the plain squares.  The post-processing button keeps them:
-// its icon names name the overlay kinds, which come with the overlays.
+// their own, not the plain squares.
 TEST_F(WindowResourceTest, EveryIconButtonShowsAPictureOfItsOwn) {
     int checked = 0;
     for (const kit::res::Resource& r : Resources()) {
@@ -176,7 +176,7 @@ TEST_F(WindowResourceTest, EveryIconButtonShowsAPictureOfItsOwn) {
                 EXPECT_NE(icon, nullptr) << button->Where() << ": no icon " << name << " in " << r.module;
                 kit::Unref(icon);
                 const bool placeholder = name == "iButton0" || name == "iButton1";
-                if (r.node.name == "MainWin" && button->name != "CreatePictPostProc*ToolButton") {
+                if (r.node.name == "MainWin") {
                     EXPECT_FALSE(placeholder) << button->Where() << ": " << button->name << " is a blank square";
                 }
             }

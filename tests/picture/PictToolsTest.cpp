@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/layers/AScaleManager.h"
+#include "framework/AToolButton.h"
 #include "framework/AToolManager.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/ted.h"
@@ -53,15 +54,15 @@ protected:
     APictPolygon* earlier = nullptr;
 };
 
-// Services whose only overlay kind is "Button0" (the first icon of the
+// Services whose only overlay kind is "3D Mesh" (the first icon of the
 // palette's button), framed by the tests' chart.
 APictObject* NewTestFrame(APictLayer& layer, const std::string& kind, const ARealRect& rect) {
     return picturetest::TestChart::NewFrame(&layer, kind, rect);
 }
-bool OnlyButtonZero(const std::string& kind, ALayer*) { return kind == "Button0"; }
+bool OnlyTheFirstKind(const std::string& kind, ALayer*) { return kind == "3D Mesh"; }
 
 TEST_F(PictToolsTest, DragsLessThanFivePixelsHighCreateNothingAndLeaveNoUndo) {
-    SetPictOverlayServices({&OnlyButtonZero, &NewTestFrame});
+    SetPictOverlayServices({&OnlyTheFirstKind, &NewTestFrame});
     const std::int32_t count = layer->GetContainer().Count();
     const ALocalPoint press{200, 200}, release{300, 202};
     std::vector<std::unique_ptr<ACreatePictObjectCommand>> commands;
@@ -70,7 +71,7 @@ TEST_F(PictToolsTest, DragsLessThanFivePixelsHighCreateNothingAndLeaveNoUndo) {
     commands.emplace_back(new ACreatePictCircleCommand(layer, press));
     commands.emplace_back(new ACreatePictTextCommand(layer, press));
     commands.emplace_back(new ACreateVectorPictTextCommand(layer, press));
-    commands.emplace_back(new ACreatePictPPCommand(layer, press, "Button0"));
+    commands.emplace_back(new ACreatePictPPCommand(layer, press, "3D Mesh"));
     for (auto& command : commands) {
         std::string name;
         command->GetName(name, true);
@@ -242,24 +243,32 @@ TEST_F(PictToolsTest, AnOverlayKindThatIsNotAvailableIsRefused) {
     auto* tool = dynamic_cast<ACreatePPPTool*>(tools->FindTool("CreatePPPTool"));
     ASSERT_NE(tool, nullptr);
     // Without overlays nothing is available.
-    EXPECT_EQ(tool->IsVariantEnabled(0, "iButton0"), 0);
+    EXPECT_EQ(tool->IsVariantEnabled(0, "p3D Mesh"), 0);
     EXPECT_EQ(tool->MakeCommand(layer, Pixel(2, 2)), nullptr);
 
-    SetPictOverlayServices({&OnlyButtonZero, &NewTestFrame});
-    EXPECT_EQ(tool->IsVariantEnabled(0, "iButton0"), 1);
-    EXPECT_EQ(tool->IsVariantEnabled(1, "iButton1"), 0);
-    EXPECT_EQ(tool->ChosenKind(), "Button0");
+    SetPictOverlayServices({&OnlyTheFirstKind, &NewTestFrame});
+    EXPECT_EQ(tool->IsVariantEnabled(0, "p3D Mesh"), 1);
+    EXPECT_EQ(tool->IsVariantEnabled(3, "pArrows Diagram"), 0);
+    EXPECT_EQ(tool->IsVariantEnabled(0, ""), 0);
+    EXPECT_EQ(tool->ChosenKind(), "3D Mesh");
     std::unique_ptr<ACommand> command(tool->MakeCommand(layer, Pixel(2, 2)));
     auto* create = dynamic_cast<ACreatePictPPCommand*>(command.get());
     ASSERT_NE(create, nullptr);
     create->CreateBetween(Pixel(2, 2), Pixel(8, 6));
     auto* frame = dynamic_cast<APictPostProc*>(create->GetObject());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(picturetest::TestChart::Of(*frame).source, "Button0");
+    EXPECT_EQ(picturetest::TestChart::Of(*frame).source, "3D Mesh");
     std::string name;
     create->GetName(name, true);
     EXPECT_EQ(name, "Create Post Proc. Object");
     create->UndoIt();
+
+    // The kind is the one of the pair the button shows, blanks and all.
+    AToolButton* button = tools->FindToolButton("CreatePPPButton");
+    ASSERT_NE(button, nullptr);
+    button->SetValue(6);
+    EXPECT_EQ(tool->ChosenKind(), "Contours Map");
+    EXPECT_EQ(tool->MakeCommand(layer, Pixel(2, 2)), nullptr);
 }
 
 // What the tools drew, as the layer shows it.

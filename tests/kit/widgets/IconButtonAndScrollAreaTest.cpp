@@ -31,8 +31,10 @@ protected:
 module WidgetMod
 icon iA file a.png
 icon iB*PIcon file a.png
+icon "pColor Map*PPIcon" file a.png
 window wPalette box 10 10 300 220 label "Palette" mode modeless {
   iconbutton Pick*IButton box 4 4 24 24 text "iA iB*PIcon iMissing"
+  iconbutton Kinds*IButton box 4 40 24 24 text "\"pColor Map*PPIcon\" iA  \"p3D Mesh*PPIcon\""
   scrollarea Plain*Scroller box 40 4 200 150
   scrollarea Ruled*Scroller box 40 4 200 150 style 1 visible 0
 }
@@ -76,6 +78,21 @@ TEST_F(IconButtonAndScrollAreaTest, TheButtonHoldsTheIconsItsTextNames) {
     EXPECT_EQ(ARRAY_GenGetI(icons, -1), nullptr);
     EXPECT_EQ(IBUT_GetIconName(button, 1), "iB*PIcon");
     EXPECT_EQ(IBUT_GetIcons(plain), nullptr);
+}
+
+// Names with blanks are quoted inside the text; plain names still stand
+// beside them.
+TEST_F(IconButtonAndScrollAreaTest, QuotedNamesMayHoldBlanks) {
+    kit::Widget* kinds = PANEL_FindChild(window, "Kinds*IButton");
+    kit::Array* icons = IBUT_GetIcons(kinds);
+    ASSERT_NE(icons, nullptr);
+    ASSERT_EQ(icons->count, 3);
+    EXPECT_EQ(IBUT_GetIconName(kinds, 0), "pColor Map*PPIcon");
+    EXPECT_EQ(IBUT_GetIconName(kinds, 1), "iA");
+    EXPECT_EQ(IBUT_GetIconName(kinds, 2), "p3D Mesh*PPIcon");
+    EXPECT_NE(*static_cast<kit::Icon**>(ARRAY_GenGetI(icons, 0)), nullptr);
+    EXPECT_NE(*static_cast<kit::Icon**>(ARRAY_GenGetI(icons, 1)), nullptr);
+    EXPECT_EQ(*static_cast<kit::Icon**>(ARRAY_GenGetI(icons, 2)), nullptr);  // not in the module
 }
 
 TEST_F(IconButtonAndScrollAreaTest, ValueSelectionAndIconStatesAreKept) {

@@ -1,0 +1,201 @@
+// The palette's post-processing tool as a person uses it: the button offers
+// the registered overlay kinds, a kind is chosen from the pop-up of its
+// pictures, a rectangle dragged on a "Maps" layer opens the kind's dialog,
+// and OK places the framed overlay.
+#include "document/layers/ALayerManager.h"
+#include "framework/AToolButton.h"
+#include "framework/AToolManager.h"
+#include "kit/draw/icon.h"
+#include "kit/objects/menu.h"
+#include "kit/objects/wgt.h"
+#include "kit/objects/win.h"
+#include "kit/testing/testing.h"
+#include "kit/widgets/ibut.h"
+#include "meshlayers/AMeshLayer.h"
+#include "overlays/AContoursOverlay.h"
+#include "overlays/AOverlayKindRegistry.h"
+#include "picture/APictLayer.h"
+#include "picture/APictPostProc.h"
+#include "tests/document/NewProjectFixture.h"
+#include "tests/document/ProjectTestSupport.h"
+#include "tests/document/ProjectUnderXvfb.h"
+#include "tests/framework/ToolsTestSupport.h"
+#include "tests/kit/backend/Xvfb.h"
+#include "tests/overlays/ChartPictures.h"
+#include "tests/overlays/DialogChildren.h"
+#include "tests/overlays/TestOverlayKind.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Step = tools_test::StepSupplier::Action;
+constexpr const char* kButton = "CreatePPPButton";
+
+// The aquifer mesh with a node parameter "Head" below the current "Maps"
+// layer, the drawing shown and the overlay tool chosen; its button, or null.
+AToolButton* OverlayToolOnAquifer(AMeshDocument& project, APictLayer*& maps) {
+    AMeshLayer* mesh = nullptr;
+    maps = overlaytest::AquiferProject(project, {{"Head", "X() * X() - 2 * Y()"}}, mesh);
+    if (maps == nullptr) return nullptr;
+    overlaytest::ShowDrawing(project);
+    kit::testing::Drain();
+    AToolManager* tools = project.GetToolManager();
+    tools->SelectToolButton(kButton);
+    if (tools->GetCurrentTool() != "CreatePPPTool") return nullptr;
+    return tools->FindToolButton(kButton);
+}
+
+class PostProcToolTest : public projecttest::ProjectTest {
+protected:
+    void TearDown() override {
+        kit::SetInputSupplier(nullptr);
+        ProjectTest::TearDown();
+    }
+    void ProcessQueue() {
+        kit::testing::Drain();
+        while (AEvent* event = application->NextEvent()) application->ProcessEvent(event);
+        kit::testing::Drain();
+    }
+    // The kind a pop-up line names: its icon's name up to "*", without the
+    // leading "p".
+    static std::string KindOf(const std::string& iconName) {
+        const std::string tool = iconName.substr(0, iconName.find('*'));
+        return tool.empty() ? tool : tool.substr(1);
+    }
+    // The program's kinds in the registry's order, without the tests' own.
+    static std::vector<std::string> ProgramKinds() {
+        std::vector<std::string> kinds;
+        ListOverlayKinds(kinds);
+        kinds.erase(std::remove(kinds.begin(), kinds.end(), std::string(overlaytest::kTestKindName)), kinds.end());
+        return kinds;
+    }
+};
+
+TEST_F(PostProcToolTest, TheButtonOffersTheRegisteredKindsInTheirOrder) {
+    AMeshDocument* project = NewProject();
+    AToolButton* button = project->GetToolManager()->FindToolButton(kButton);
+    ASSERT_NE(button, nullptr);
+    kit::Widget* widget = button->GetKitWidget();
+    const std::vector<std::string> kinds = ProgramKinds();
+    ASSERT_EQ(kinds.size(), 6u);
+    kit::Array* icons = IBUT_GetIcons(widget);
+    ASSERT_NE(icons, nullptr);
+    ASSERT_EQ(icons->count, 12);
+    std::vector<std::string> offered;
+    for (int i = 0; i < icons->count; ++i) {
+        const std::string name = IBUT_GetIconName(widget, i);
+        EXPECT_NE(*static_cast<kit::Icon**>(ARRAY_GenGetI(icons, i)), nullptr) << name << " has no picture";
+        if (i % 2 == 0) {
+            offered.push_back(KindOf(name));
+        } else {
+            EXPECT_EQ(KindOf(name), offered.back()) << "a pair names one kind: " << name;
+        }
+    }
+    EXPECT_EQ(offered, kinds);
+}
+
+// A mesh with a node parameter below the current "Maps" layer: "Contours
+// Map" chosen in the pop-up, a rectangle dragged, the dialog answered OK.
+TEST_F(PostProcToolTest, AContoursMapIsChosenDraggedAndPlacedThroughItsDialog) {
+    AMeshDocument* project = NewProject();
+    APictLayer* maps = nullptr;
+    AToolButton* button = OverlayToolOnAquifer(*project, maps);
+    ASSERT_NE(button, nullptr);
+    ProcessQueue();
+    AToolManager* tools = project->GetToolManager();
+
+    // Held, the button pops up a picture per kind; the fourth is "Contours Map".
+    const std::vector<std::string> kinds = ProgramKinds();
+    const auto contours = std::find(kinds.begin(), kinds.end(), "Contours Map");
+    ASSERT_NE(contours, kinds.end());
+    const int pair = static_cast<int>(contours - kinds.begin());
+    kit::testing::ChoosePopUpId(2 * pair + 1);
+    {
+        tools_test::StepSupplier hold(button->GetKitWidget(), {{Step::Idle, 500}});
+        kit::testing::Press(button->GetKitWidget());
+        ProcessQueue();
+    }
+    ASSERT_EQ(kit::testing::PopUps().size(), 1u);
+    EXPECT_EQ(kit::testing::PopUps()[0].labels.size(), kinds.size());
+    EXPECT_EQ(button->GetValue(), 2 * pair);
+    EXPECT_EQ(tools->GetCurrentTool(), "CreatePPPTool");
+
+    const std::int32_t count = maps->GetContainer().Count();
+    kit::Widget* area = maps->GetPort();
+    const ALocalPoint from = projecttest::PortPointOf(*maps, 1, 9), to = projecttest::PortPointOf(*maps, 7, 5);
+    bool dialogOpened = false;
+    {
+        tools_test::StepSupplier drag(area, {{Step::Move, (from.x + to.x) / 2, (from.y + to.y) / 2},
+                                             {Step::Move, to.x, to.y},
+                                             {Step::Release, to.x, to.y}});
+        drag.dialogName = "dContoursInfoDBox";
+        drag.dialogStep = [&](kit::Window*) {
+            dialogOpened = true;
+            overlaytest::ClickInDialog("dContoursInfoDBox", "Ok*TButton");
+        };
+        kit::testing::Pointer press;
+        press.at = kit::Point{static_cast<std::int16_t>(from.x), static_cast<std::int16_t>(from.y)};
+        kit::testing::Press(area, press);
+        ProcessQueue();
+    }
+    EXPECT_TRUE(dialogOpened);
+    ASSERT_EQ(maps->GetContainer().Count(), count + 1);
+    auto* frame = dynamic_cast<APictPostProc*>(maps->GetContainer().GetObject(count));
+    ASSERT_NE(frame, nullptr);
+    auto* overlay = dynamic_cast<AContoursOverlay*>(frame->GetOverlay());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetValueParameter(), "Head");
+    const ARealRect placed = overlay->GetBoundRect();
+    EXPECT_NEAR(placed.x, 1.0, 0.1);
+    EXPECT_NEAR(placed.y, 5.0, 0.1);
+    EXPECT_NEAR(placed.width, 6.0, 0.1);
+    EXPECT_NEAR(placed.height, 4.0, 0.1);
+    std::string name;
+    ASSERT_NE(project->GetLastCommand(), nullptr);
+    project->GetLastCommand()->GetName(name, true);
+    EXPECT_EQ(name, "Create Post Proc. Object");
+}
+
+class PostProcToolUnderXvfb : public projecttest::ProjectUnderXvfb {
+protected:
+    const char* WhatIsTried() const override { return "the pop-up of the overlay kinds on a display"; }
+};
+
+// Held on a real display, the button opens its pop-up beside it: a line
+// with its picture for each kind, each line drawn.
+TEST_F(PostProcToolUnderXvfb, TheHeldButtonPopsUpAPictureForEachKind) {
+    APictLayer* maps = nullptr;
+    AToolButton* button = OverlayToolOnAquifer(*document, maps);
+    ASSERT_NE(button, nullptr);
+    ProcessQueue();
+    const kit::CairoSurface before = WholeScreen();
+    kit::Rect popUpFrame;
+    kit::CairoSurface during;
+    tools_test::StepSupplier input(button->GetKitWidget(), {{Step::Idle, 451}, {Step::Idle}});
+    input.onPopUp = [] { return true; };
+    input.hookAt = 1;
+    input.beforeAction = [&] {
+        kit::Window* popUp = WIN_GetNthOpen(WIN_GetNumOpen() - 1);
+        popUpFrame = WGT_GetBox(popUp);
+        during = WholeScreen();
+        kit::testing::Key(popUp, kit::kKeyEscape);
+    };
+    kit::testing::Press(button->GetKitWidget());
+    ProcessQueue();
+    ASSERT_FALSE(during.IsNull());
+    EXPECT_EQ(popUpFrame.h, 6 * kit::kMenuItemHeight);
+    for (int line = 0; line < 6; ++line) {
+        const kit::Rect row{popUpFrame.x, static_cast<std::int16_t>(popUpFrame.y + line * kit::kMenuItemHeight),
+                            popUpFrame.w, static_cast<std::int16_t>(kit::kMenuItemHeight)};
+        EXPECT_GT(kit::testsupport::Crop(during, row).CountDifferences(kit::testsupport::Crop(before, row)), 20)
+            << "line " << line;
+    }
+    EXPECT_EQ(button->GetValue(), 0) << "nothing chosen";
+}
+
+}  // namespace
