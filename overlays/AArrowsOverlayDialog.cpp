@@ -6,12 +6,12 @@
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
 #include "overlays/OverlayLineThickness.h"
+#include "overlays/AOverlayKindDialog.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr const char* kModule = "OverlayMod";
 constexpr const char* kDialogName = "dArrowInfoDBox";
 constexpr const char* kColorCombo = "Color";
 constexpr const char* kThicknessCombo = "Thickness";
@@ -62,12 +62,8 @@ void AArrowsOverlay::AutoCalcToggled(ADialogBox& dialog) {
 }
 
 bool AArrowsOverlay::InfoDialog(ALayer* layer) {
-    auto* dialog = new ADialogBox(nullptr, 0, kModule, kDialogName);
-    struct Closer {
-        ADialogBox* dialog;
-        ~Closer() { dialog->Close(0); }
-    } closer{dialog};
-    dialog->OpenWindow();
+    const AOverlayKindDialog open(kDialogName);
+    ADialogBox* dialog = open.Get();
     ChartDialogSetUp(*dialog);
     ADialogBox* d = dialog;
     dialog->SetChildHandler("AutoCalc*TButton", this,

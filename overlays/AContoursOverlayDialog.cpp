@@ -7,13 +7,13 @@
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
 #include "overlays/OverlayLineThickness.h"
+#include "overlays/AOverlayKindDialog.h"
 #include "framework/SystemServices.h"
 
 #include <limits>
 
 namespace {
 
-constexpr const char* kModule = "OverlayMod";
 constexpr const char* kDialogName = "dContoursInfoDBox";
 constexpr const char* kValueCombo = "Value";
 constexpr const char* kAlgorithmCombo = "Algorithm";
@@ -83,12 +83,8 @@ void AContoursOverlay::CopyContours(ADialogBox& dialog) {
 }
 
 bool AContoursOverlay::InfoDialog(ALayer* layer) {
-    auto* dialog = new ADialogBox(nullptr, 0, kModule, kDialogName);
-    struct Closer {
-        ADialogBox* dialog;
-        ~Closer() { dialog->Close(0); }
-    } closer{dialog};
-    dialog->OpenWindow();
+    const AOverlayKindDialog open(kDialogName);
+    ADialogBox* dialog = open.Get();
     ChartDialogSetUp(*dialog);
     ADialogBox* d = dialog;
     const int click = AOIWidget::kChildClick;
