@@ -1,6 +1,7 @@
 #include "geometry/ATopologyHandler.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -90,7 +91,7 @@ void ATopologyHandler::Write(AStream& stream) {
     stream.WriteInt(nodes_.Count());
     for (const ATopologyNode& node : nodes_) {
         WriteRealPoint(stream, ARealPoint(node.x, node.y));
-        stream.WriteDouble(node.value ? *node.value : 0.0);
+        stream.WriteDouble(node.hasValue ? node.value : 0.0);
         stream.WriteInt(node.firstTriangle);
         stream.WriteInt(node.firstCorner);
     }
@@ -125,7 +126,8 @@ void ATopologyHandler::Read(AStream& stream) {
         stream.ReadInt(node.firstCorner);
         node.x = point.x;
         node.y = point.y;
-        node.value = std::make_unique<double>(value);
+        node.value = value;
+        node.hasValue = true;
         nodes.InsertAt(std::move(node), -1);
     }
 
@@ -165,7 +167,6 @@ void ATopologyHandler::Read(AStream& stream) {
 // --- filling --------------------------------------------------------------------
 
 void ATopologyHandler::Clear() {
-    // The value cells go with their records.
     nodes_.Clear();
     triangles_.Clear();
 }
@@ -174,8 +175,9 @@ std::int32_t ATopologyHandler::AddNode(const ARealPoint& point, double value) {
     ATopologyNode node;
     node.x = point.x;
     node.y = point.y;
-    node.value = std::make_unique<double>(value);
-    nodes_.InsertAt(std::move(node), -1);
+    node.value = value;
+    node.hasValue = true;
+    nodes_.InsertAt(node, -1);
     return nodes_.Count() - 1;
 }
 
@@ -223,20 +225,22 @@ std::int32_t ATopologyHandler::AddTriangles(const ASortedBlock& corners0,
                                             const ASortedBlock& corners1,
                                             const ASortedBlock& corners2) {
     const std::int32_t count = corners0.Count();
-    triangles_.SetCapacity(std::max(triangles_.Capacity(), triangles_.Count() + count));
+    ReserveTriangles(count);
     for (std::int32_t i = 0; i < count; ++i) AddTriangle(corners0[i], corners1[i], corners2[i]);
     return count;
+}
+
+void ATopologyHandler::ReserveTriangles(std::int32_t n) {
+    assert(n >= 0);
+    triangles_.SetCapacity(std::max(triangles_.Capacity(), triangles_.Count() + n));
 }
 
 std::int32_t ATopologyHandler::SetValues(const ARealBlock& values) {
     const std::int32_t count = std::min(nodes_.Count(), values.Count());
     for (std::int32_t i = 0; i < count; ++i) {
         ATopologyNode& node = nodes_[i];
-        if (node.value) {
-            *node.value = values[i];
-        } else {
-            node.value = std::make_unique<double>(values[i]);
-        }
+        node.value = values[i];
+        node.hasValue = true;
     }
     return nodes_.Count();
 }
@@ -298,7 +302,8 @@ std::int32_t ATopologyHandler::VertexCount() const { return nodes_.Count(); }
 std::int32_t ATopologyHandler::TriangleCount() const { return triangles_.Count(); }
 
 double* ATopologyHandler::VertexValue(std::int32_t node, std::int32_t) const {
-    return nodes_[node].value.get();
+    const ATopologyNode& record = nodes_[node];
+    return record.hasValue ? const_cast<double*>(&record.value) : nullptr;
 }
 
 ARealPoint ATopologyHandler::VertexPoint(std::int32_t node) const {

@@ -4,18 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "framework/base/ABlock.h"
 #include "framework/base/AObject.h"
 #include "geometry/XTopologyHandler.h"
 
-// A node: its position, its value cell (null until a value is set) and the
-// head of its triangle list.
+// A node: its position, its value (none until a value is set) and the head
+// of its triangle list.  The value is kept in the record, so a topology of a
+// million nodes is filled without a million allocations.
 struct ATopologyNode {
     double x = 0.0;
     double y = 0.0;
-    std::unique_ptr<double> value;
+    double value = 0.0;
+    bool hasValue = false;
     std::int32_t firstTriangle = -1;
     std::int32_t firstCorner = 0;
     std::int32_t spare = 0;
@@ -38,7 +39,6 @@ public:
     ATopologyHandler() = default;
     ATopologyHandler(const ATopologyHandler&) = delete;
     ATopologyHandler& operator=(const ATopologyHandler&) = delete;
-    // Frees the value cells with the arrays.
     ~ATopologyHandler() override = default;
 
     // Stream record: the node count; per node x, y, the value (0 for a node
@@ -69,7 +69,8 @@ public:
 
     std::int32_t VertexCount() const override;
     std::int32_t TriangleCount() const override;
-    // The selector is not used.
+    // The selector is not used.  The cell lives in the node's record: it
+    // stays valid until nodes are added or the handler is cleared.
     double* VertexValue(std::int32_t node, std::int32_t selector) const override;
     ARealPoint VertexPoint(std::int32_t node) const override;
     std::int32_t TrianglesAroundVertex(std::int32_t t, std::int32_t k) const override;
@@ -94,6 +95,10 @@ public:
     // A node without a value counts as 0.
     ARealBlock* IntersectionValues(const APolygonIntersectionInformation& information,
                                    double& min, double& max) const override;
+
+    // Room for n more triangles, so that adding them one by one does not
+    // move the array.
+    void ReserveTriangles(std::int32_t n);
 
     virtual void SetVertexPoint(std::int32_t node, const ARealPoint& point);
     // Puts triangle t at the front of its nodes' lists and finds its

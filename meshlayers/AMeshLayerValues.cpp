@@ -230,6 +230,8 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
         ys.InsertAt(p.y);
     }
     topology_.AddNodes(xs, ys);
+    // One triangle per element at least; a quadrilateral makes two.
+    topology_.ReserveTriangles(static_cast<std::int32_t>(mesh_.Elements().size()));
     // A node's store index is its index in the mesh, which the node knows.
     for (AGraphicElement* handle : mesh_.Elements()) {
         const AElement* element = handle->GetElement();
