@@ -120,6 +120,7 @@ ShapefileExportDialog::ShapefileExportDialog(APIEHostContext* ctx, ExportSetting
         WIN_SetWgtNfyHandler(Child(name), kit::kNfyButtonActivate, &OnButton);
     }
     WIN_SetWgtNfyHandler(window_, kit::kNfyClose, &OnClose);
+    WIN_SetWgtNfyHandler(window_, kit::kNfyKey, &OnKey);
     WIN_SetWgtNfyHandler(tree_, kit::kNfyOutlineSelect, &OnTreeSelect);
     WIN_SetWgtNfyHandler(tree_, kit::kNfyOutlinePicture, &OnTreePicture);
     WIN_SetWgtNfyHandler(list_, kit::kNfyListDrawCell, &OnListDraw);
@@ -250,6 +251,20 @@ std::intptr_t ShapefileExportDialog::OnButton(kit::Object* object, int code) {
 std::intptr_t ShapefileExportDialog::OnClose(kit::Object* object, int) {
     if (ShapefileExportDialog* dialog = Of(object)) WIN_ModalReturn(dialog->window_, 0);
     return 0;  // the dialog closes its window itself
+}
+
+std::intptr_t ShapefileExportDialog::OnKey(kit::Object* object, int code) {
+    ShapefileExportDialog* dialog = Of(object);
+    if (dialog != nullptr && !WGT_IsKeyHandled(dialog->window_)) {
+        // Return and Enter confirm, Escape cancels, as the buttons do.
+        const int key = EVENT_KbUserGetCode();
+        if (key == kit::kKeyReturn || key == kit::kKeyEnter || key == kit::kKeyEscape) {
+            WGT_KeyHandled(dialog->window_);
+            WIN_ModalReturn(dialog->window_, key == kit::kKeyEscape ? 0 : 1);
+            return 0;
+        }
+    }
+    return WGT_CallNfyProc(object, code);
 }
 
 std::intptr_t ShapefileExportDialog::OnTreeSelect(kit::Object* object, int code) {

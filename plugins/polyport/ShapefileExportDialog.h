@@ -33,9 +33,9 @@ public:
     ShapefileExportDialog(const ShapefileExportDialog&) = delete;
     ShapefileExportDialog& operator=(const ShapefileExportDialog&) = delete;
 
-    // Runs modally, keeping the host alive on every pass; true with OK (the
-    // flags are then taken from the boxes), false with Cancel or the close
-    // box.
+    // Runs modally, keeping the host alive on every pass; true with OK or
+    // Return (the flags are then taken from the boxes), false with Cancel,
+    // Escape or the close box.
     bool Run();
     bool IsBuilt() const { return window_ != nullptr; }
     kit::Window* Window() const { return window_; }
@@ -54,6 +54,7 @@ private:
     static std::intptr_t OnListClick(kit::Object* object, int code);
     static std::intptr_t OnButton(kit::Object* object, int code);
     static std::intptr_t OnClose(kit::Object* object, int code);
+    static std::intptr_t OnKey(kit::Object* object, int code);
     static ShapefileExportDialog* Of(kit::Object* object);
 
     void BuildTree();

@@ -79,6 +79,7 @@ protected:
         RunShapefileExport(&host.context, nullptr, [this](APIEHostContext* ctx, ExportSettings& each) {
             settings = &each;
             const bool ok = ShapefileExportDialog::RunExportDialog(ctx, each);
+            flags = {each.createApr, each.runArcView, each.createAep, each.runArcExplorer};
             settings = nullptr;
             return ok;
         });
@@ -95,6 +96,9 @@ protected:
 
     FakeHost host;
     ExportSettings* settings = nullptr;
+    // The flags the dialog left: Create APR, Run ArcView, Create AEP, Run
+    // ArcExplorer.
+    std::vector<bool> flags;
     std::vector<std::string> opened;
 };
 
@@ -163,6 +167,7 @@ TEST_F(ExportDialogTest, OkHandsTheMarkingsAndTheFlagsToTheExport) {
     EXPECT_EQ(FieldNames(folder / "Mesh_1_nodes.DBF"), std::vector<std::string>{"Kx"});
     EXPECT_EQ(FieldNames(folder / "Mesh_1_elements.DBF"), std::vector<std::string>{"Head"});
     // "Run ArcView" stayed checked, but without its file it is off.
+    EXPECT_EQ(flags, (std::vector<bool>{false, false, true, true}));
     EXPECT_EQ(opened, std::vector<std::string>{(folder / "Result.aep").string()});
 }
 
@@ -209,9 +214,10 @@ TEST_F(ExportDialogTest, PicturesOfNodesAndRowsMarkTheirItems) {
         ClickParamCell(3, ShapefileExportDialog::kMarkColumn);
         EXPECT_EQ(Selected(wells), (std::vector<int>{1, 1, 1}));
         EXPECT_EQ(NodeMark(wells), 3);
-        ClickChild("Ok*TButton");
+        kit::testing::Key(ExportDialog(), kit::kKeyReturn);
+        kit::testing::Drain();
     }});
-    EXPECT_EQ(host.fileDialogs.size(), 1u) << "OK goes on to the project file name";
+    EXPECT_EQ(host.fileDialogs.size(), 1u) << "Return confirms: the export goes on to the project file name";
 }
 
 TEST_F(ExportDialogTest, HelpOpensThePageBelowTheHomeFolder) {
@@ -231,7 +237,8 @@ TEST_F(ExportDialogTest, HelpOpensThePageBelowTheHomeFolder) {
             return kit::StartResult{true, 0};
         });
         ClickChild("Help*TButton");
-        ClickChild("Cancel*TButton");
+        kit::testing::Key(ExportDialog(), kit::kKeyEscape);
+        kit::testing::Drain();
     }});
     ::unsetenv("VELMO_HOME_FOLDER");
     EXPECT_EQ(host.messages, std::vector<std::string>{"The help page \"" + page.string() + "\" could not be opened."});
