@@ -40,7 +40,9 @@ void EndModalOf(Window* window) {
 
 using namespace kit::detail;
 
-int WIN_ModalProcess(kit::Window* window) {
+int WIN_ModalProcess(kit::Window* window) { return WIN_ModalProcess(window, {}); }
+
+int WIN_ModalProcess(kit::Window* window, const std::function<void()>& eachPass) {
     if (!window || window->mode != 1) return 0;
     WIN_Show(window);
     if (!window->open) return 0;
@@ -55,7 +57,10 @@ int WIN_ModalProcess(kit::Window* window) {
             std::erase_if(ES().modals, [&](const std::unique_ptr<Modal>& m) { return m.get() == frame; });
         }
     } pop{frame};
-    while (!frame->done) EVENT_ProcessNext();
+    while (!frame->done) {
+        EVENT_ProcessNext();
+        if (eachPass) eachPass();
+    }
     return frame->value;
 }
 

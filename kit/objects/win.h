@@ -8,6 +8,7 @@
 
 #include "kit/objects/object.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ void WIN_SetMode(kit::Window* window, int mode);
 // A modeless window answers 0 at once.  The window is shown first; it is
 // not closed at the end.  While it runs, other windows take no input.
 int WIN_ModalProcess(kit::Window* window);
+// The same, calling `eachPass` after every event the run dispatches (a
+// plug-in keeps its host alive so).
+int WIN_ModalProcess(kit::Window* window, const std::function<void()>& eachPass);
 // Ends the innermost modal run with the value; with a window, that window's
 // run (the innermost run when the window has none).
 void WIN_ModalReturn(int value);

@@ -130,6 +130,8 @@ const std::vector<std::pair<const char*, bool>>& WidgetClasses() {
         {"overview", false},  {"palette", false},    {"separator", false}, {"chart", false},
         // The list box in outline form (widgets/olbox.h).
         {"outlinelist", false},
+        // Group frames, sunken labels and column titles (widgets/gbox.h).
+        {"groupbox", false},
     };
     return classes;
 }

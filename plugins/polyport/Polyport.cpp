@@ -1,6 +1,7 @@
 // The shapefile plug-in polyport: its exports, its three command records and
 // the callbacks the host calls.  Nothing is thrown across the interface.
 #include "plugins/polyport/ShapefileExport.h"
+#include "plugins/polyport/ShapefileExportDialog.h"
 #include "plugins/polyport/ShapefileImport.h"
 #include "pluginapi/PlugInInterface.h"
 
@@ -26,7 +27,7 @@ std::int32_t ImportCommand(APIEHostContext* ctx, const char*, void*) { return Im
 // The layer export hands the host no template: it writes its files itself.
 void ExportLayerAsShapefile(APIEHostContext* ctx, const char** result) {
     try {
-        RunShapefileExport(ctx, VlmGetCurrentLayer(ctx));
+        RunShapefileExport(ctx, VlmGetCurrentLayer(ctx), &ShapefileExportDialog::RunExportDialog);
     } catch (...) {
         VlmMessage(ctx, "Not enough memory to export the layer.");
     }
@@ -36,7 +37,7 @@ void ExportLayerAsShapefile(APIEHostContext* ctx, const char** result) {
 // Nothing for the host to undo.
 std::int32_t ExportProjectAsShapefiles(APIEHostContext* ctx, const char*, void*) {
     try {
-        RunShapefileExport(ctx, nullptr);
+        RunShapefileExport(ctx, nullptr, &ShapefileExportDialog::RunExportDialog);
     } catch (...) {
         VlmMessage(ctx, "Not enough memory to export the project.");
     }

@@ -64,6 +64,30 @@ TEST_F(ModalTest, NestedModalRunsEndInnermostFirstWithTheirValues) {
     EXPECT_EQ(std::count(Seen().begin(), Seen().end(), "dTest:104"), 1);
 }
 
+// The pass procedure runs after every event of the run, the last one (the
+// one that ends the run) included.
+TEST_F(ModalTest, ThePassProcedureRunsAfterEveryEventOfTheRun) {
+    kit::Window* w = WIN_Load("TestMod", "dTest");
+    WIN_Show(w);
+    WGT_SetNfyProc(PANEL_FindChild(w, "Ok*TButton"), &InnerOk);
+    kit::Widget* title = PANEL_FindChild(w, "Title*TArea");
+    kit::testing::Press(title);
+    kit::testing::Release(title);
+    kit::testing::Click(PANEL_FindChild(w, "Ok*TButton"));
+    const std::size_t queued = kit::QueuedEventCount();
+    ASSERT_GE(queued, 4u);
+    std::size_t passes = 0;
+    std::size_t left = 0;
+    EXPECT_EQ(WIN_ModalProcess(w, [&] {
+                  ++passes;
+                  left = kit::QueuedEventCount();
+              }),
+              7);
+    EXPECT_GE(passes, 3u) << "a pass for each of the three presses and releases before OK";
+    EXPECT_LE(passes, queued);
+    EXPECT_GE(left, 1u) << "the last pass came after OK's press, its release still queued";
+}
+
 TEST_F(ModalTest, ModelessWindowAnswersAtOnce) {
     kit::Window* w = WIN_Load("TestMod", "wOther");
     kit::testing::Quit();  // left alone: nothing is processed

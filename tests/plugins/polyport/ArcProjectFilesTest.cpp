@@ -169,6 +169,20 @@ TEST(ArcViewProject, NamesCannotBreakTheScriptsOrTheFile) {
     EXPECT_NE(std::find(script.begin(), script.end(), "av.ShowMsg(\"Loading A_1.shp\")"), script.end());
 }
 
+TEST(ArcExplorerProject, NamesAndFoldersWithLineBreaksStayOnTheirLines) {
+    std::vector<LayerExportItem> items = {Exported("A\r\n[MAPLAYER9]", {{"Head", true}})};
+    const std::string text = arcproject::ArcExplorerProjectText("/data/new\nfolder", items);
+    const std::vector<std::string> lines = Lines(text, "\r\n");
+    EXPECT_EQ(lines.size(), 28u) << "27 lines, 4 of them for the one layer, and the empty end";
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        if (line.starts_with("[")) {
+            EXPECT_EQ(line.find('[', 1), std::string::npos) << line;
+        }
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "WORKSPACE=/data/new folder/"), lines.end());
+}
+
 TEST(ArcExplorerProject, LayersFromTheLastAndTheUnionExtent) {
     const auto folder = FreshFolder("aep");
     ASSERT_TRUE(arcproject::WriteArcExplorerProject((folder / "Result").string(), TwoItems()));

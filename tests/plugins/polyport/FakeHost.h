@@ -103,6 +103,7 @@ public:
     std::vector<std::string> statusTexts;
     std::vector<std::string> fileDialogs;  // title | default name | pattern
     int progressOpen = 0;
+    int keepAlives = 0;
     int steps = 0;
     int hostBlocks = 0;  // blocks handed out and not yet freed
 
@@ -171,7 +172,7 @@ private:
 
     intptr_t Answer(std::int32_t code, const VLMArg* a) {
         switch (code) {
-            case kPIEKeepAlive: return 1;
+            case kPIEKeepAlive: ++keepAlives; return 1;
             case kPIECountLayers: return static_cast<intptr_t>(layers.size());
             case kPIELayerAt:
                 return a[0].i >= 0 && a[0].i < static_cast<std::int64_t>(layers.size())

@@ -14,6 +14,7 @@
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "kit/platform/library.h"
+#include "kit/platform/process.h"
 #include "kit/testing/testing.h"
 #include "plugins/polyport/DbfTable.h"
 #include "plugins/polyport/ShapeReader.h"
@@ -24,12 +25,17 @@
 #include "tests/document/ProjectUnderXvfb.h"
 #include "tests/meshlayers/MeshTestSupport.h"
 #include "meshlayers/AMeshLayer.h"
+#include "tests/plugins/polyport/ExportDialogDriver.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
+#include "tests/support/ExpectedFiles.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -108,12 +114,7 @@ public:
         host_ = std::make_unique<APlugInHost>(Manager());
         previous_ = XPlugInHost::Install(host_.get());
         ALayerManager* manager = document_.GetLayerManager();
-        manager->AddLayersFromText(
-            "Layer:\n{\n\tName: \"Wells field\"\n\tType: \"Information\"\n\tVisible: Yes\n"
-            "\tParameter: \n\t{\n\t\tName: \"HEAD\"\n\t\tValue Type: Real\n\t\tValue: \"0.0\"\n"
-            "\t\tParameter Type: Layer\n\t}\n}\n",
-            nullptr);
-        layer = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Wells field"));
+        layer = AddInformationLayer("Wells field", {"HEAD"});
         ASSERT_NE(layer, nullptr);
         manager->SetCurrentLayer(layer);
         ASSERT_NE(static_cast<AScaleManager*>(document_.GetScaleManager())
@@ -138,6 +139,17 @@ public:
         family.ContourChanged(nullptr);
     }
 
+    // An information layer with real parameters of the layer.
+    AContourLayer* AddInformationLayer(const std::string& name, const std::vector<std::string>& parameters) {
+        std::string text = "Layer:\n{\n\tName: \"" + name + "\"\n\tType: \"Information\"\n\tVisible: Yes\n";
+        for (const std::string& parameter : parameters) {
+            text += "\tParameter: \n\t{\n\t\tName: \"" + parameter +
+                    "\"\n\t\tValue Type: Real\n\t\tValue: \"0.0\"\n\t\tParameter Type: Layer\n\t}\n";
+        }
+        ALayerManager* manager = document_.GetLayerManager();
+        manager->AddLayersFromText(text + "}\n", nullptr);
+        return dynamic_cast<AContourLayer*>(manager->FindLayerByName(name));
+    }
     // The menu number of a file command of the plug-in.
     std::int32_t FileCommand(const std::string& name) {
         std::vector<const APIEDescriptor*> commands;
@@ -153,6 +165,14 @@ public:
         kit::testing::Drain();
         while (!application_.QueueIsEmpty()) application_.RunNextEvent();
         kit::testing::Drain();
+    }
+    // An export command, with the person in its dialog marking everything
+    // and leaving the project files out.
+    void Export(ALayer* on, std::int32_t command) {
+        DialogSteps person({[] { MarkEverythingAndConfirm(); }});
+        Choose(on, command);
+        EXPECT_TRUE(person.AllTaken()) << "the export dialog did not open";
+        EXPECT_EQ(ExportDialog(), nullptr);
     }
     std::vector<ALayer*> Layers() {
         std::vector<ALayer*> out;
@@ -238,7 +258,7 @@ std::string Row(int r) { return "dListWindowDBox/List*ListBox at 60 " + std::to_
 AContourLayer* PolyportSession::ExportImportExport(const std::filesystem::path& folder,
                                                   const std::filesystem::path& again) {
     kit::testing::AnswerFile((folder / "Basin.apr").string());
-    Choose(layer, FileCommand("Export as Shapefiles..."));
+    Export(layer, FileCommand("Export as Shapefiles..."));
     for (const char* ext : {".SHP", ".DBF", ".SHX"}) {
         EXPECT_TRUE(std::filesystem::exists(folder / (std::string("Wells_field") + ext))) << ext;
     }
@@ -270,7 +290,7 @@ AContourLayer* PolyportSession::ExportImportExport(const std::filesystem::path& 
     // Its export writes the same rings with the same values.
     document_.GetLayerManager()->SetCurrentLayer(imported);
     kit::testing::AnswerFile((again / "Again.apr").string());
-    Choose(imported, cmd::kFirstPlugInExport);
+    Export(imported, cmd::kFirstPlugInExport);
     EXPECT_EQ(ReadSet(folder / "Wells_field"), ReadSet(again / "Wells_field"));
     EXPECT_EQ(ReadSet(folder / "Wells_field").size(), 3u);
     return imported;
@@ -291,7 +311,7 @@ std::vector<std::vector<double>> Rings(const std::filesystem::path& base) {
 TEST_F(PolyportInProject, ASetBecomesPicturePolygonsOfANewMapsLayerAndComesBackFromThem) {
     const auto folder = FreshFolder("maps");
     kit::testing::AnswerFile((folder / "Basin.apr").string());
-    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    session->Export(session->layer, session->FileCommand("Export as Shapefiles..."));
     const std::size_t before = session->Layers().size();
 
     kit::testing::AnswerFile((folder / "Wells_field.SHP").string());
@@ -309,7 +329,7 @@ TEST_F(PolyportInProject, ASetBecomesPicturePolygonsOfANewMapsLayerAndComesBackF
     // a set of its own although its name makes the same file name.
     const auto again = FreshFolder("maps-again");
     kit::testing::AnswerFile((again / "Again.apr").string());
-    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    session->Export(session->layer, session->FileCommand("Export as Shapefiles..."));
     ASSERT_TRUE(std::filesystem::exists(again / "Wells_field_2.SHP"));
     EXPECT_EQ(Rings(again / "Wells_field_2"), Rings(folder / "Wells_field"));
     EXPECT_EQ(Rings(again / "Wells_field").size(), 3u);
@@ -322,7 +342,7 @@ TEST_F(PolyportInProject, ASetBecomesPicturePolygonsOfANewMapsLayerAndComesBackF
 TEST_F(PolyportInProject, ABreakLeavesTheProjectAndTheFolderAsTheyWere) {
     const auto folder = FreshFolder("break");
     kit::testing::AnswerFile((folder / "Basin.apr").string());
-    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    session->Export(session->layer, session->FileCommand("Export as Shapefiles..."));
     ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.SHP"));
     const std::size_t before = session->Layers().size();
     const std::int32_t changes = document->GetChangeCount();
@@ -341,7 +361,7 @@ TEST_F(PolyportInProject, ABreakLeavesTheProjectAndTheFolderAsTheyWere) {
     const auto empty = FreshFolder("break-export");
     kit::testing::AnswerFile((empty / "Basin.apr").string());
     gAbortRequested = 1;
-    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    session->Export(session->layer, session->FileCommand("Export as Shapefiles..."));
     EXPECT_TRUE(std::filesystem::is_empty(empty));
 }
 
@@ -374,7 +394,7 @@ TEST_F(PolyportInProject, AMeshMixingTrianglesAndQuadrilateralsGivesNodesAndElem
     document->GetLayerManager()->SetCurrentLayer(mesh);
     const auto folder = FreshFolder("mesh");
     kit::testing::AnswerFile((folder / "Mesh.apr").string());
-    session->Choose(mesh, cmd::kFirstPlugInExport);
+    session->Export(mesh, cmd::kFirstPlugInExport);
 
     const auto nodes = Records(folder / "Mesh_1_nodes.SHP");
     ASSERT_EQ(nodes.size(), 6u);
@@ -417,6 +437,80 @@ TEST_F(PolyportUnderXvfb, ExportedSetsComeBackOnTheMap) {
     const kit::CairoSurface without = Screen();
     EXPECT_GT(withImport.CountDifferences(without), 0) << "the imported contours are not on the map";
     EXPECT_EQ(kit::testing::FindWindow("dListWindowDBox"), nullptr);
+}
+
+// A person on a real display marks the "Wells field" layer and one of the
+// two parameters of "Rivers", leaves "Lakes" unmarked, and exports: only the
+// marked layers are written, with the marked parameter alone.  The dialog
+// as the screen showed it is the stored picture.
+TEST_F(PolyportUnderXvfb, APersonMarksTwoLayersAndOneParameterAndExports) {
+    std::vector<std::string> opened;
+    kit::SetOpenActionHook([&](const std::string& target) {
+        opened.push_back(target);
+        return kit::StartResult{true, 0};
+    });
+    for (const char* name : {"Rivers", "Lakes"}) {
+        AContourLayer* added = session->AddInformationLayer(name, {"Stage", "Width"});
+        ASSERT_NE(added, nullptr);
+        AGraphicContourFamily& family = added->EnsureContourFamily();
+        family.AddLayerContour(nullptr, family.NewContour({{2, 2}, {5, 2}, {5, 5}, {2, 2}}), false);
+        family.ContourChanged(nullptr);
+    }
+    document->GetLayerManager()->SetCurrentLayer(session->layer);
+    document->GetMainWindow()->Show();
+    ProcessQueue();
+    const auto folder = FreshFolder("person");
+    kit::testing::AnswerFile((folder / "Basin.apr").string());
+    kit::CairoSurface shot;
+    kit::Rect box{};
+    DialogSteps person({[&] {
+        kit::Window* dialog = ExportDialog();
+        ASSERT_NE(dialog, nullptr);
+        int wells = -1, rivers = -1, riversRow = 0;
+        auto* tree = static_cast<kit::OutlineList*>(Tree());
+        for (int row = 1; row <= LBOX_GetUsedRows(tree); ++row) {
+            const int node = OLBOX_NodeOfRow(tree, row);
+            const auto item = static_cast<int>(OLBOX_GetData(tree, node));
+            if (tree->NodeAt(node)->text == "Wells field") wells = item;
+            if (tree->NodeAt(node)->text == "Rivers") std::tie(rivers, riversRow) = std::pair(item, row);
+        }
+        ASSERT_EQ(LBOX_GetUsedRows(tree), 4) << "the project and its three layers";
+        ASSERT_GE(wells, 0);
+        ASSERT_GE(rivers, 0);
+        ClickNodePicture(wells);
+        // The rivers' row, then the picture of its second parameter.
+        const kit::Rect row = tree->CellRect({1, static_cast<std::int16_t>(riversRow)});
+        kit::testing::Pointer onText;
+        onText.at = kit::Point{static_cast<std::int16_t>(row.x + 80), static_cast<std::int16_t>(row.y + row.h / 2)};
+        kit::testing::Click(Tree(), onText);
+        kit::testing::Drain();
+        ASSERT_EQ(OLBOX_GetSelected(Tree()), NodeOf(rivers));
+        ClickParamCell(2, ShapefileExportDialog::kMarkColumn);
+        EXPECT_EQ(NodeMark(rivers), 2);
+        EXPECT_EQ(NodeMark(ExportMarking::kRoot), 2);
+        box = WGT_GetBox(dialog);
+        shot = WholeScreen();
+        ClickChild("Ok*TButton");
+    }});
+    session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
+    EXPECT_TRUE(person.AllTaken());
+    kit::SetOpenActionHook(nullptr);
+
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        written.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(written, (std::set<std::string>{"Wells_field.SHP", "Wells_field.DBF", "Wells_field.SHX", "Rivers.SHP",
+                                              "Rivers.DBF", "Rivers.SHX", "Basin.apr"}));
+    ShapeStream stream;
+    ASSERT_TRUE(stream.OpenForReading((folder / "Rivers.DBF").string()));
+    DbfTable table;
+    ASSERT_TRUE(table.ReadHeader(stream));
+    ASSERT_EQ(table.Fields().size(), 1u);
+    EXPECT_EQ(table.Fields()[0].name, "Width");
+    EXPECT_EQ(opened, std::vector<std::string>{(folder / "Basin.apr").string()});
+    testsupport::ExpectPictureLikeStored(kit::testsupport::Crop(shot, box),
+                                         testsupport::DataPath("polyport/ExportDialog.png"));
 }
 
 }  // namespace
