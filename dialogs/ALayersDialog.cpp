@@ -5,6 +5,8 @@
 // ALayersDialogCopyPaste.cpp.
 #include "dialogs/ALayersDialog.h"
 
+#include "dialogs/ALayerParamsList.h"
+#include "dialogs/ALayersList.h"
 #include "dialogs/LayersDialogTypes.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerInfo.h"
@@ -16,7 +18,9 @@
 #include "framework/ACBoxView.h"
 #include "framework/AListBox.h"
 #include "kit/res/res.h"
+#include "kit/objects/wgt.h"
 #include "kit/widgets/cbox.h"
+#include "kit/widgets/lbox.h"
 #include "pluginapi/PlugInInterface.h"
 
 #include <algorithm>
@@ -88,10 +92,11 @@ ALayersDialog::ALayersDialog(AMeshDocument* document)
         {layersdialog::kInterpolationCombo, &D::DoInterpolationChoice, kActivated},
         {layersdialog::kDensityCombo, &D::DoDensityChoice, kActivated},
         {layersdialog::kContourAlgsCombo, &D::DoContourAlgChoice, kActivated},
-        {layersdialog::kLayersList, &D::LayerRowClicked, kActivated},
-        {layersdialog::kParametersList, &D::ParameterRowClicked, kActivated},
     };
     for (const auto& entry : kHandlers) SetChildHandlerSelf(entry.child, entry.handler, entry.kinds);
+    fLayersList = dynamic_cast<ALayersList*>(FindChild(layersdialog::kLayersList));
+    fParamsList = dynamic_cast<ALayerParamsList*>(FindChild(layersdialog::kParametersList));
+    assert(fLayersList != nullptr && fParamsList != nullptr);
     fElementTitle = STR_ResLoad(kModule, "ElementTitle", 0);
     fGridTitle = STR_ResLoad(kModule, "GridTitle", 0);
     fManager = document->GetLayerManager();
@@ -99,6 +104,8 @@ ALayersDialog::ALayersDialog(AMeshDocument* document)
     if (ALayer* root = fManager->GetRootLayer()) SetParent(root->FunctionAware());
     fManager->FillLayerInfoList(fCopies, fLayerRow);
     fParameterRow = 1;
+    if (fLayersList != nullptr) fLayersList->Attach(document);
+    if (fParamsList != nullptr) fParamsList->Attach(document);
     if (!document->GetPreferences().enableTime) HideChild(layersdialog::kTimePanel);
     fChangeLockAllowed = document->GetPreferences().changeLayerLock;
 }
@@ -123,42 +130,48 @@ void ALayersDialog::ApplyAndReload(int redraw) {
     fManager->ApplyLayerInfoList(fCopies, 0, redraw);
     std::int32_t current = 1;
     fManager->FillLayerInfoList(fCopies, current);
+    // The lists show the fresh copies.
+    if (fLayersList != nullptr) WGT_Inval(fLayersList->GetKitWidget(), nullptr);
+    if (fParamsList != nullptr) WGT_Inval(fParamsList->GetKitWidget(), nullptr);
+}
+
+void ALayersDialog::SelectRowOf(AListBox* list, std::int32_t row, int column) {
+    if (list == nullptr) return;
+    kit::Widget* widget = list->GetKitWidget();
+    if (row < 1 || row > LBOX_GetUsedRows(widget)) return;
+    LBOX_AllUnselect(widget);
+    LBOX_GoColRow(widget, column, row);
+    list->SelectCurrentRow();
+    LBOX_CurShow(widget);
+}
+
+void ALayersDialog::EndLayerListEdit() {
+    if (fLayersList != nullptr) fLayersList->EndCellEdit();
+}
+
+void ALayersDialog::EndCellEdits() {
+    EndLayerListEdit();
+    if (fParamsList != nullptr) fParamsList->EndCellEdit();
 }
 
 void ALayersDialog::RebuildLayerList() {
-    std::vector<std::string> names;
-    names.reserve(fCopies.size());
-    for (const auto& copy : fCopies) names.push_back(copy->GetName());
-    SetListStrings("Layers", names);
-    if (fLayerRow >= 1 && fLayerRow <= CountRows()) SelectListRow("Layers", fLayerRow);
+    if (fLayersList == nullptr) return;
+    fLayersList->Rebuild();
+    if (fLayerRow >= 1 && fLayerRow <= CountRows()) SelectRowOf(fLayersList, fLayerRow, 1);
 }
 
 void ALayersDialog::RebuildParameterList() {
-    std::vector<std::string> names;
-    if (fLayerRow >= 1 && fLayerRow <= CountRows()) {
-        const ALayerInfo& copy = Row(fLayerRow);
-        for (std::int32_t i = 0; i < copy.CountParameters(ALayerInfo::kAllKinds); ++i)
-            names.push_back(copy.GetParameterName(ALayerInfo::kAllKinds, i));
-    }
-    SetListStrings("LayerParams", names);
-    if (fParameterRow >= 1 && fParameterRow <= static_cast<std::int32_t>(names.size()))
-        SelectListRow("LayerParams", fParameterRow);
+    if (fParamsList == nullptr) return;
+    fParamsList->Rebuild();
+    const std::int32_t count =
+        fLayerRow >= 1 && fLayerRow <= CountRows() ? Row(fLayerRow).CountParameters(ALayerInfo::kAllKinds) : 0;
+    if (fParameterRow >= 1 && fParameterRow <= count) SelectRowOf(fParamsList, fParameterRow, 2);
 }
 
 void ALayersDialog::AfterRowsChanged() {
     RebuildLayerList();
     FillChoiceCombos(false);
     FocusChild(layersdialog::kLayersList);
-}
-
-void ALayersDialog::LayerRowClicked(AOIWidget*, std::intptr_t) {
-    int row = 0;
-    if (NextSelectedRow("Layers", row) != 0 && row != fLayerRow) SelectLayerRow(row);
-}
-
-void ALayersDialog::ParameterRowClicked(AOIWidget*, std::intptr_t) {
-    int row = 0;
-    if (NextSelectedRow("LayerParams", row) != 0 && row != fParameterRow) SelectParameterRow(row);
 }
 
 // ---- buttons and panels
@@ -192,7 +205,8 @@ void ALayersDialog::SelectLayerRow(std::int32_t row) {
     } else {
         fParameterKind = kLayerKind;
     }
-    SelectListRow("Layers", row);
+    SelectRowOf(fLayersList, row, 1);
+    FocusChild(layersdialog::kLayersList);
     SetPanel(layersdialog::kParametersPanel, type.HasParameters());
 
     const bool single = CountRows() == 1;

@@ -13,9 +13,9 @@
 // kinds) are lost with it.
 //
 // Rows count from 1: layer row r shows copy r-1, parameter row p the p-th
-// parameter of the layer row's copy over all kinds.  Until the layers and
-// parameters lists come, the two plain lists show the names and report the
-// row clicked.
+// parameter of the layer row's copy over all kinds.  The layers list and
+// the parameters list show the copies and report clicks, keys and cell
+// edits to the operations below.
 #pragma once
 
 #include "document/layers/ALayerManager.h"
@@ -29,6 +29,9 @@
 
 class ADataHandler;
 class AExpression;
+class AListBox;
+class ALayerParamsList;
+class ALayersList;
 class ALayer;
 class ALayerInfo;
 class AMeshDocument;
@@ -160,16 +163,22 @@ public:
     std::int32_t GetParameterRow() const { return fParameterRow; }
     std::int32_t GetParameterKind() const { return fParameterKind; }
     bool LayersChanged() const { return fLayersChanged != 0; }
+    ALayersList* GetLayersList() const { return fLayersList; }
+    ALayerParamsList* GetParamsList() const { return fParamsList; }
+    // Stores a cell edit in progress of the layers list.
+    void EndLayerListEdit();
     // The labels of a combo ("ContourAlgs"), in order.
     std::vector<std::string> ComboLabels(const std::string& name);
 
 private:
-    // The layers and parameters lists have no cell editor yet: nothing to end.
-    void EndCellEdits() {}
+    // Stores the cell edits in progress of both lists.
+    void EndCellEdits();
     void ApplyAndReload(int redraw);
-    // The plain lists, the combos, the menus and the focus after rows changed.
+    // The lists, the combos, the menus and the focus after rows changed.
     void RebuildLayerList();
     void RebuildParameterList();
+    // Selects the row (from 1) of the list, with the cursor in the column.
+    static void SelectRowOf(AListBox* list, std::int32_t row, int column);
     void AfterRowsChanged();
     void UpdateLockButtons();
     // Remove, Up, Down, Duplicate, New and MultipleAdd as the parameter row
@@ -199,12 +208,12 @@ private:
     // The parameter leaves the copy; its expression is freed with the dialog.
     void RemoveParameterOf(ALayerInfo& copy, std::int32_t index);
     bool RefersInCopies(const std::string& name, void* object, bool mark, bool parameters);
-    void LayerRowClicked(AOIWidget* child, std::intptr_t value);
     // The multiple-add list told of a click; its rows are fMultiAddRows.
     void MultiAddListClicked(AOIWidget* child, std::intptr_t value);
-    void ParameterRowClicked(AOIWidget* child, std::intptr_t value);
     void KindButton(std::int32_t kind, const char* failure);
 
+    ALayersList* fLayersList = nullptr;
+    ALayerParamsList* fParamsList = nullptr;
     AMeshDocument* fDocument;
     ALayerInfoPtrBlock fCopies;
     // Parameters the dialog removed, with their expressions: the layers let

@@ -2,6 +2,7 @@
 // order, current layer, visibility, locks, name, units and type.
 #include "dialogs/ALayersDialog.h"
 
+#include "dialogs/ALayersList.h"
 #include "dialogs/LayerNumbering.h"
 #include "dialogs/LayersDialogTypes.h"
 #include "document/layers/ALayer.h"
@@ -14,6 +15,7 @@
 #include "framework/Alerts.h"
 #include "framework/base/AResourceParser.h"
 #include "kit/backend/dsply.h"
+#include "kit/objects/wgt.h"
 
 #include <utility>
 
@@ -102,6 +104,7 @@ void ALayersDialog::SetLayerLock(std::int32_t row, std::int32_t bits) {
     ALayerInfo& copy = Row(row);
     const std::int32_t before = copy.GetLockFlags();
     copy.SetLockFlags(bits);
+    if (fLayersList != nullptr) WGT_Inval(fLayersList->GetKitWidget(), nullptr);
     if (row == fLayerRow && ((before ^ bits) & ALayerInfo::kLockAllParams) != 0) RebuildParameterList();
     UpdateLockButtons();
 }

@@ -3,6 +3,7 @@
 // order, and the parameters added from other layers at once.
 #include "dialogs/ALayersDialog.h"
 
+#include "dialogs/ALayerParamsList.h"
 #include "dialogs/LayerNumbering.h"
 #include "dialogs/LayersDialogTypes.h"
 #include "document/layers/ALayer.h"
@@ -88,13 +89,13 @@ ParameterRowMoves MovesOf(std::int32_t p, std::int32_t n, bool domain) {
 
 void ALayersDialog::SelectParameterRow(std::int32_t row) {
     fParameterRow = row;
-    UnselectAllInList("LayerParams");
+    if (AListBox* list = GetParamsList()) LBOX_AllUnselect(list->GetKitWidget());
     const ALayerInfo& copy = Row(fLayerRow);
     const std::int32_t n = CountAll(copy);
     if (row < 1 || row > n) {
         fParameterKind = kLayerKind;
     } else {
-        SelectListRow("LayerParams", row);
+        SelectRowOf(GetParamsList(), row, 2);
         FocusChild(layersdialog::kParametersList);
         fParameterKind = copy.GetParameterKind(row - 1);
     }
@@ -174,6 +175,7 @@ void ALayersDialog::SetParameterUnits(const std::string& units, std::int32_t ind
     ALayerInfo& copy = Row(RowOf(row));
     if (copy.GetParameterUnits(kAll, index) == units) return;
     copy.SetParameterUnits(kAll, units, index);
+    if (fParamsList != nullptr) WGT_Inval(fParamsList->GetKitWidget(), nullptr);
 }
 
 std::string ALayersDialog::GetParameterUnitsText(std::int32_t index, std::int32_t row) {
@@ -185,6 +187,7 @@ void ALayersDialog::SetParameterLock(std::int32_t bits, std::int32_t index, std:
     ALayerInfo& copy = Row(RowOf(row));
     if (copy.GetParameterLockFlags(kAll, index) == bits) return;
     copy.SetParameterLockFlags(kAll, bits, index);
+    if (fParamsList != nullptr) WGT_Inval(fParamsList->GetKitWidget(), nullptr);
     UpdateParameterButtons();
 }
 

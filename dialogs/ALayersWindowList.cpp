@@ -232,7 +232,13 @@ void ALayersWindowList::HandleClick(ACell cell, int code, const kit::Rect& cellR
     ALayer* layer = LayerOfRow(cell.row);
     if (layer == nullptr || cell.col > kGroupColumn || (cell.col == kGroupColumn && !IsGroup(*layer))) {
         AListBox::HandleClick(cell, code, cellRect);
-        if (ALayersWindow* window = Window()) window->UpdateToolbar();
+        ALayersWindow* window = Window();
+        if (window == nullptr) return;
+        window->UpdateToolbar();
+        // A double click on a layer's kind or name opens the layers dialog.
+        if (layer != nullptr && cell.col >= kKindColumn && EVENT_MouseUserIsClickDouble() &&
+            EVENT_MouseUserGetButton() == 1)
+            window->OpenLayersDialog(this, 0);
         return;
     }
     switch (cell.col) {

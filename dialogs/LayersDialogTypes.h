@@ -31,8 +31,8 @@ private:
     const ALayerTypeInfo& fKind;
 };
 
-inline constexpr const char* kLayersList = "Layers*ListBox";
-inline constexpr const char* kParametersList = "LayerParams*ListBox";
+inline constexpr const char* kLayersList = "Layers*LayersList";
+inline constexpr const char* kParametersList = "LayerParams*LayerParamsList";
 inline constexpr const char* kNewButton = "New*TButton";
 inline constexpr const char* kRemoveButton = "Remove*TButton";
 inline constexpr const char* kDuplicateButton = "Duplicate*TButton";

@@ -6,10 +6,14 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/GeneralValue.h"
 #include "framework/APopUpMenu.h"
+#include "framework/AOIResource.h"
+#include "kit/backend/dsply.h"
 #include "kit/draw/draw.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
 #include "kit/widgets/lbox.h"
+
+#include <algorithm>
 
 namespace listcells {
 
@@ -36,6 +40,12 @@ int PopUpAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect, int
         MENU_CurSetCheckedMode(items, 1);
         MENU_CurSetChecked(items, i == checkedIndex ? 1 : 0);
     }
+    return PopUpMenuAtCell(list, menu, cellRect);
+}
+
+int PopUpMenuAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect) {
+    kit::Menu* items = menu.GetKitMenu();
+    if (items == nullptr) return -1;
     kit::Point corner{cellRect.x, static_cast<std::int16_t>(cellRect.y + cellRect.h)};
     WGT_ConvertWgtToAbs(list.GetKitWidget(), corner);
     menu.PopUp(corner, -1);
@@ -46,6 +56,44 @@ int PopUpAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect, int
         if (MENU_CurGetId(items) == chosen) return i;
     }
     return -1;
+}
+
+void DrawIconAt(kit::Widget* list, const AIcon& icon, int x, int y) {
+    if (!icon.IsEmpty())
+        DRAW_Icon(list, icon.Get(), kit::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+}
+
+namespace {
+
+int IconTop(const AIcon& icon, const kit::Rect& cellRect) {
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    icon.GetSize(width, height);
+    return cellRect.y + std::max((cellRect.h - height) / 2, 0);
+}
+
+}  // namespace
+
+void DrawIconInCell(kit::Widget* list, const AIcon& icon, const kit::Rect& cellRect) {
+    DrawIconAt(list, icon, cellRect.x + 1, IconTop(icon, cellRect));
+}
+
+void DrawDimmedIconInCell(kit::Widget* list, const AIcon& icon, const kit::Rect& cellRect) {
+    const AColor dimmed("DialogMod", "DimmedIconColor");
+    const APattern pattern = DSPLY_IsMonochrome() ? APattern("DialogMod", "DimmedIconPattern") : APattern();
+    DRAW_SetColors(list, dimmed.Get(), nullptr);
+    DRAW_SetPattern(list, pattern.Get());
+    DrawIconInCell(list, icon, cellRect);
+    DRAW_SetPattern(list, nullptr);
+    const AColor foreground("LBox", "DefFgColor");
+    DRAW_SetColors(list, foreground.Get(), nullptr);
+}
+
+void DrawButtonAtRight(kit::Widget* list, const AIcon& icon, const kit::Rect& cellRect) {
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    icon.GetSize(width, height);
+    DrawIconAt(list, icon, cellRect.x + cellRect.w - width - 1, IconTop(icon, cellRect));
 }
 
 void EnsureColumns(kit::Widget* list, int columns) {

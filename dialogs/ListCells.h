@@ -10,6 +10,7 @@
 #include <string>
 
 class ADataHandler;
+class AIcon;
 class APopUpMenu;
 class GeneralValue;
 
@@ -22,6 +23,18 @@ void DrawPopUpCell(AListBox& list, const std::string& label, const kit::Rect& ce
 // the chosen item's index, or -1 when the menu was dismissed (or the chosen
 // item has no label).
 int PopUpAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect, int checkedIndex);
+// Pops the menu up under the cell as its items stand (checks, enabled and
+// shown items are the caller's); the chosen item's index, or -1.
+int PopUpMenuAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect);
+// An icon with its top-left corner at the point; nothing for a missing one.
+void DrawIconAt(kit::Widget* list, const AIcon& icon, int x, int y);
+// An icon at the cell's left, centred in its height.
+void DrawIconInCell(kit::Widget* list, const AIcon& icon, const kit::Rect& cellRect);
+// The icon grey ("DimmedIconColor" of "DialogMod"; through its pattern on
+// a monochrome display) at the cell's left.
+void DrawDimmedIconInCell(kit::Widget* list, const AIcon& icon, const kit::Rect& cellRect);
+// A button icon at the cell's right end ("iPopUpButton", "iCalculatorButton").
+void DrawButtonAtRight(kit::Widget* list, const AIcon& icon, const kit::Rect& cellRect);
 // Makes the list hold that many columns at least.
 void EnsureColumns(kit::Widget* list, int columns);
 // Sets the widths of the columns from 1 on.

@@ -154,6 +154,11 @@ void ALayerInfo::AddTag(const std::string& name, const std::string& value, std::
     fTagValues.InsertAt(value, index);
 }
 
+void ALayerInfo::ClearTags() {
+    fTagNames.Clear();
+    fTagValues.Clear();
+}
+
 void ALayerInfo::SetSearchRequest(const ASearchRequest& request) {
     if (fSearchRequest) {
         *fSearchRequest = request;

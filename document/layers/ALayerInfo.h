@@ -108,6 +108,8 @@ public:
     const AStringBlock& TagValues() const { return fTagValues; }
     // Inserts the tag at the index of both lists (-1 appends).
     void AddTag(const std::string& name, const std::string& value, std::int32_t index = -1);
+    // Empties both lists.
+    void ClearTags();
     // The owned request, or null.
     ASearchRequest* GetSearchRequest() const { return fSearchRequest.get(); }
     // Copies the request into the owned one.

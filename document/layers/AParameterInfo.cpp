@@ -71,6 +71,11 @@ void AParameterInfo::AddTag(const std::string& name, const std::string& value, s
     fTagValues.InsertAt(value, index);
 }
 
+void AParameterInfo::ClearTags() {
+    fTagNames.Clear();
+    fTagValues.Clear();
+}
+
 std::string AParameterInfo::LockFlagsText(std::int32_t bits) { return ::LockFlagsText(kParameterLocks, bits); }
 
 std::int32_t AParameterInfo::ParseLockFlags(const std::string& text) {

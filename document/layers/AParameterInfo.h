@@ -66,6 +66,8 @@ public:
 
     // Inserts a tag at the index of both lists (-1 appends).
     void AddTag(const std::string& name, const std::string& value, std::int32_t index = -1);
+    // Empties both lists.
+    void ClearTags();
     const AStringBlock& TagNames() const { return fTagNames; }
     const AStringBlock& TagValues() const { return fTagValues; }
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,19 +249,33 @@ TEST_F(LayersWindowTest, ShowAllAndHideAllLeaveLockedLayersAlone) {
     EXPECT_EQ(Layer("Locked")->IsVisible(), 0);
 }
 
-TEST_F(LayersWindowTest, TheDialogButtonPostsTheLayersDialogCommand) {
+TEST_F(LayersWindowTest, TheDialogButtonAndADoubleClickPostTheLayersDialogCommand) {
+    MakeLayers({{"One", "Information"}});
     Open();
-    while (!application->QueueIsEmpty()) delete application->NextEvent();
-    kit::Widget* button = kit::testing::FindChild(window->GetKitWindow(), "Dialog*TButton");
-    ASSERT_NE(button, nullptr);
-    kit::testing::Click(button);
-    kit::testing::Drain();
-    ASSERT_FALSE(application->QueueIsEmpty());
-    AEvent* posted = application->NextEvent();
-    auto* command = dynamic_cast<ADoLayersDialogCommand*>(posted);
-    ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->GetEventNumber(), 520);
-    delete posted;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool posts;
+    } cases[] = {
+        {"the Dialog button", [&] { kit::testing::Click(kit::testing::FindChild(window->GetKitWindow(), "Dialog*TButton")); },
+         true},
+        {"a double click on a name", [&] { dialogstest::ClickCell(List(), kName, RowOf("One"), 3, true); }, true},
+        {"a single click on a name", [&] { Click("One", kName); }, false},
+        {"a double click on an eye",
+         [&] { dialogstest::ClickCell(List(), ALayersWindowList::kEyeColumn, RowOf("One"), 3, true); }, false},
+    };
+    for (const auto& c : cases) {
+        while (!application->QueueIsEmpty()) delete application->NextEvent();
+        c.act();
+        kit::testing::Drain();
+        AEvent* posted = application->QueueIsEmpty() ? nullptr : application->NextEvent();
+        auto* command = dynamic_cast<ADoLayersDialogCommand*>(posted);
+        EXPECT_EQ(command != nullptr, c.posts) << c.what;
+        if (command != nullptr) {
+            EXPECT_EQ(command->GetEventNumber(), 520) << c.what;
+        }
+        delete posted;
+    }
 }
 
 TEST_F(LayersWindowTest, TheToolBarFollowsASingleSelectedRow) {

@@ -1,7 +1,10 @@
 // The layers window on a real display: it opens with the project beside
 // the main window, and a click on a layer's eye hides the layer in the
-// main window at once.
+// main window at once; a double click opens the layers dialog, whose lists
+// take a typed name and a type chosen from their pop-up menu.
 #include "dialogs/ADialogServices.h"
+#include "dialogs/ALayersDialog.h"
+#include "dialogs/ALayersList.h"
 #include "dialogs/ALayersWindow.h"
 #include "dialogs/ALayersWindowList.h"
 #include "document/layers/AScaleManager.h"
@@ -11,8 +14,14 @@
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/widgets/lbox.h"
+#include "kit/core/keys.h"
+#include "kit/testing/testing.h"
+#include "tests/dialogs/ListCellTyping.h"
 #include "tests/dialogs/ListClicks.h"
 #include "tests/document/ProjectUnderXvfb.h"
+#include "tests/export/EditorTestSupport.h"
+#include "tests/support/ExpectedFiles.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +72,69 @@ TEST_F(LayersWindowUnderXvfb, ItOpensBesideTheProjectAndItsEyeHidesALayerAtOnce)
     kit::Widget* area = layer->GetPort();
     EXPECT_TRUE(DiffersAround(shown, hidden, area, projecttest::PortPointOf(*layer, 4.0, 5.0), 1))
         << "the contour went from the main window";
+}
+
+// The row (from 1) of the layers window that shows the layer; 0 when none.
+int WindowRowOf(ALayersWindow& window, const std::string& name) {
+    kit::Widget* list = window.GetList()->GetKitWidget();
+    for (int r = 1; r <= LBOX_GetUsedRows(list); ++r) {
+        const std::string text =
+            window.GetList()->GetCurrentText(ACell{ALayersWindowList::kNameColumn, static_cast<std::int16_t>(r)});
+        if (text == name || text == "  " + name) return r;
+    }
+    return 0;
+}
+
+TEST_F(LayersWindowUnderXvfb, ADoubleClickOpensTheLayersDialogWhoseListsEditInPlace) {
+    ADialogServices::InstallOnce();
+    ALayerManager* manager = document->GetLayerManager();
+    document->GetMainWindow()->Show();
+    ProcessQueue();
+    auto* window = dynamic_cast<ALayersWindow*>(document->GetLayersWindow());
+    ASSERT_NE(window, nullptr);
+    const int gridRow = WindowRowOf(*window, "Grid");
+    ASSERT_GT(gridRow, 0);
+
+    kit::CairoSurface shot;
+    kit::Rect box{};
+    editortest::Steps person;
+    person.steps = {[&] {
+        auto* dialog = dynamic_cast<ALayersDialog*>(editortest::OpenDialog(ALayersDialog::kResourceName));
+        ASSERT_NE(dialog, nullptr);
+        // A window manager may place the layers window over the dialog.
+        WIN_Minimize(window->GetKitWindow());
+        kit::Widget* layers = dialog->GetLayersList()->GetKitWidget();
+        std::int32_t grid = 0;
+        for (std::int32_t r = 1; r <= dialog->CountRows(); ++r)
+            if (dialog->Row(r).GetName() == "Grid") grid = r;
+        ASSERT_GT(grid, 0);
+        EXPECT_TRUE(dialogstest::TypeIntoCell(layers, ALayersList::kNameColumn, grid, "Aquifer", kit::kKeyReturn));
+        kit::testing::Click(dialog->FindChild("New*TButton")->GetKitWidget());
+        kit::testing::Drain();
+        const std::int32_t added = dialog->GetLayerRow();
+        kit::testing::ChoosePopUp("Data");
+        dialogstest::ClickCell(layers, ALayersList::kTypeColumn, added, -4, false);
+        EXPECT_EQ(dialog->Row(added).GetTypeName(), "Data");
+        kit::testing::Drain();
+        box = WGT_GetBox(dialog->GetKitWindow());
+        shot = WholeScreen();
+        kit::testing::Click(dialog->FindChild("Ok*TButton")->GetKitWidget());
+        kit::testing::Drain();
+    }};
+    kit::SetInputSupplier(&person);
+    dialogstest::ClickCell(window->GetList()->GetKitWidget(), ALayersWindowList::kNameColumn, gridRow, 8, true);
+    ProcessQueue();
+    kit::SetInputSupplier(nullptr);
+
+    EXPECT_TRUE(person.AllTaken()) << "the dialog opened";
+    EXPECT_NE(manager->FindLayerByName("Aquifer"), nullptr);
+    EXPECT_EQ(manager->FindLayerByName("Grid"), nullptr);
+    ALayer* added = manager->FindLayerByName("New Layer");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetLayerInfoConst().GetTypeName(), "Data");
+    ASSERT_FALSE(shot.IsNull());
+    testsupport::ExpectPictureLikeStored(kit::testsupport::Crop(shot, box),
+                                         testsupport::DataPath("dialogs/LayersDialogLists.png"));
 }
 
 }  // namespace
