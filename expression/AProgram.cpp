@@ -2237,6 +2237,10 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
         std::none_of(program->fImpl->calls.begin(), program->fImpl->calls.end(),
                      [](const CallSite& site) { return site.atContext; });
     program->FindTiny();
+    const Impl& impl = *program->fImpl;
+    program->fRestarts = impl.hasFast && impl.restartFast;
+    program->fConstant = program->fClosed && impl.fast.empty() && impl.xSlot < 0 && impl.ySlot < 0 &&
+                         impl.otherFields.empty();
     return program;
 }
 
@@ -2279,6 +2283,11 @@ void AProgram::FindTiny() {
 std::size_t AProgram::InstructionCount() const { return fImpl->code.size(); }
 bool AProgram::RunsInBlocks() const { return fImpl->blocks; }
 bool AProgram::RunsFast() const { return fImpl->hasFast; }
+
+void AProgram::RunConstant(GeneralValue& result) const {
+    assert(fConstant);
+    fImpl->WriteFastResult(result);
+}
 
 std::string AProgram::Listing() const {
     std::string text;
@@ -2345,6 +2354,14 @@ bool AProgram::TryRunShortcuts(GeneralValue& result, AEvaluateContext& context) 
     assert(fShortcutsOnly);
     Impl& impl = *fImpl;
     if (impl.running || impl.RunFastCode(context) >= 0) return false;
+    impl.WriteFastResult(result);
+    return true;
+}
+
+bool AProgram::TryRunFast(GeneralValue& result, AEvaluateContext& context) {
+    assert(fRestarts);
+    Impl& impl = *fImpl;
+    if (impl.running || impl.RunFastCodeMarked(context) >= 0) return false;
     impl.WriteFastResult(result);
     return true;
 }
