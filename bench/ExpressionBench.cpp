@@ -4,14 +4,26 @@
 // formulas, on the same positions (its single Eval and its bulk Eval), and
 // beside the formula written in C++.
 //
+// Beside them, the calls that reach the program's own contexts: a layer
+// parameter's name in a formula against the same formula with the
+// parameter's value written as a literal, and a plug-in function against a
+// built-in one.
+//
 // muParser's bulk mode runs on OpenMP threads; run the benchmark with
 // OMP_NUM_THREADS=1 to compare one thread with one thread.
+#include "document/layers/ALayer.h"
+#include "document/layers/ALayerManager.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/AFunctionContext.h"
+#include "expression/AMathFunCx.h"
 #include "expression/ExpressionValues.h"
 #include "expression/XFunctionAware.h"
+#include "expression/XPlugInHost.h"
 #include "geometry/ARealPoint.h"
+#include "shell/APIEFunCx.h"
+#include "shell/APIEManager.h"
+#include "shell/APlugInHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +33,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 using namespace expr;
@@ -201,6 +216,113 @@ void BM_Native(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPositions);
     state.SetLabel(kFormulas[formula]);
 }
+
+// An information layer whose real parameter Density is the constant 1.5,
+// with Dist(a, b) known in the layer, in a layer manager of its own.
+struct DensityLayer {
+    ALayerManager manager;
+    ALayer* layer = nullptr;
+    DensityLayer() {
+        layer = manager.AddLayer("Soil", "Information", nullptr);
+        layer->AddFunctionContext(new PositionContext);
+        auto* density = new AExpression();
+        density->SetText("1.5");
+        layer->AddParameter(ALayer::kLayerParameters, "Density", "", RealHandler(), density);
+        layer->BindParameterList();
+    }
+    ~DensityLayer() { manager.DeleteLayerTree(); }
+};
+
+// The formula evaluated in the layer one position at a time.
+void EvaluateInLayer(benchmark::State& state, const char* formula) {
+    DensityLayer soil;
+    AExpression expression(soil.layer->FunctionAware(), nullptr);
+    expression.SetText(formula);
+    std::string message;
+    if (expression.Validate(message, ALayer::kLayerParameters, 1) == 0) {
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    AEvaluateContext cx(0, 0, 1);
+    cx.SetLayer(soil.layer);
+    GeneralValue result;
+    const auto& positions = Positions();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const ARealPoint& p : positions) {
+            cx.fX = p.x;
+            cx.fY = p.y;
+            expression.Evaluate(cx, result);
+            sum += RealOf(result);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    cx.fX = 3.0;
+    cx.fY = 4.0;
+    expression.Evaluate(cx, result);
+    if (RealOf(result) != 8.0) state.SkipWithError("wrong value");
+    state.SetItemsProcessed(state.iterations() * kPositions);
+    state.SetLabel(formula);
+}
+
+void BM_LayerParameter(benchmark::State& state) { EvaluateInLayer(state, "Density * 2 + Dist(X(), Y())"); }
+void BM_LayerLiteral(benchmark::State& state) { EvaluateInLayer(state, "1.5 * 2 + Dist(X(), Y())"); }
+
+// The sample plug-in of the tests loaded once for the process, from a
+// plug-in folder of its own as at start-up.
+void LoadSamplePlugIn() {
+    static const bool loaded = [] {
+        const auto folder = std::filesystem::temp_directory_path() / "velmo-bench-expression-pies";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(std::string(VELMO_BINARY_DIR) + "/tests/plugins/sample.pie", folder / "sample.pie",
+                                   std::filesystem::copy_options::overwrite_existing);
+        auto* manager = new APIEManager;
+        manager->LoadPIEs(folder.string());
+        manager->RemoveCollidingPIEs();
+        static APlugInHost host(*manager);
+        XPlugInHost::Install(&host);
+        return true;
+    }();
+    benchmark::DoNotOptimize(loaded);
+}
+
+class CallOwner : public XFunctionAware {
+public:
+    CallOwner() {
+        AddFunctionContext(new AMathFunCx(nullptr));
+        AddFunctionContext(new APIEFunCx(nullptr, ""));
+    }
+};
+
+// The call at 1 000 000 positions: X() runs over 0 ... 999 a thousand times.
+void EvaluateCall(benchmark::State& state, const char* formula, double expected) {
+    LoadSamplePlugIn();
+    CallOwner owner;
+    AExpression expression(&owner, nullptr);
+    expression.SetText(formula);
+    AEvaluateContext cx(0.0, 0.0, 1);
+    GeneralValue result;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int i = 0; i < kPositions; ++i) {
+            cx.fX = i % 1000;
+            expression.Evaluate(cx, result);
+            sum += RealOf(result);
+        }
+        if (sum != expected) state.SkipWithError("wrong sum");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPositions);
+    state.SetLabel(formula);
+}
+
+void BM_PlugInCall(benchmark::State& state) { EvaluateCall(state, "SampleTwice(X())", 2.0 * 499500.0 * 1000.0); }
+void BM_BuiltInCall(benchmark::State& state) { EvaluateCall(state, "Abs(X())", 499500.0 * 1000.0); }
+
+BENCHMARK(BM_LayerParameter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlugInCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuiltInCall)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Velmo)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelmoReal)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

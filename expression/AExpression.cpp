@@ -71,6 +71,21 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
         // Calls of pure shortcuts neither raise nor meet this expression
         // again until one declines; then the whole run starts over guarded.
         if (program.IsClosedButForShortcuts() && program.TryRunShortcuts(result, context)) return;
+        // References resolved in the fast code may lead back here: busy
+        // meanwhile.  Whatever makes the fast code leave, the guarded run
+        // starts over.
+        if (program.RestartsFast()) {
+            bool done = false;
+            {
+                fBusy = 1;
+                struct Idle {
+                    std::int32_t& busy;
+                    ~Idle() { busy = 0; }
+                } idle{fBusy};
+                done = program.TryRunFast(result, context);
+            }
+            if (done) return;
+        }
     }
     EvaluateGuarded(context, result);
 }

@@ -104,7 +104,8 @@ public:
     // A stand-alone name whose value is a reference (a layer parameter's
     // name).  A context that answers nonzero to HasResolvedCall promises
     // that entering, leaving and calling the name change nothing and cannot
-    // fail; where the reference is resolved at once, the program asks
+    // fail; where the reference is resolved or converted to a real at once
+    // (a parameter's name in arithmetic), the program asks
     // CallResolved instead of making the reference and resolving it through
     // the result handler.  CallResolved answers true and writes what the
     // handler's resolving would give at the context, raising what it would

@@ -264,7 +264,9 @@ VELMO_UNARY(AConvertToValue, kToValue)
 #undef VELMO_UNARY
 
 // What AConvertToValue needs of the handler of layer-parameter references:
-// the value that a reference names, at the context.
+// the value that a reference names, at the context.  Such a handler converts
+// a reference to a real as the handler of the value it names converts that
+// value, so the compiled program may resolve the reference first.
 class XReferenceResolver {
 public:
     virtual ~XReferenceResolver();

@@ -6,6 +6,7 @@
 #include "expression/AParser.h"
 #include "expression/ExpressionValues.h"
 #include "framework/base/ADataHandler.h"
+#include "framework/base/ADataHandlerManager.h"
 #include "framework/base/NumberText.h"
 #include "kit/core/err.h"
 
@@ -266,6 +267,9 @@ enum class FastOp : std::uint8_t {
     kGTI, kGEI, kLEI, kLTI, kEQI, kNEI, kGTR, kGER, kLER, kLTR, kEQR, kNER,
     kNotI, kNegI, kNegR, kBoolI, kTruncR, kIntToReal,
     kCallReals,
+    // A reference resolved at once into a plain real (site, a the call's
+    // box).
+    kCallResolved,
     // A field read where its slot served before.
     kFieldX, kFieldY, kFieldKey0, kFieldObject, kFieldMode,
 };
@@ -325,6 +329,11 @@ struct AProgram::Impl {
     // BuildFast), and the slots of the fields it loads first.
     std::vector<FastInstr> fast;
     bool hasFast = false;
+    // The fast code resolves references at once, which may raise where the
+    // full code has error frames that the fast code leaves out: any event
+    // that leaves the fast code starts the whole program over with its
+    // frames.
+    bool restartFast = false;
     std::int32_t xSlot = -1;
     std::int32_t ySlot = -1;
     std::vector<std::int32_t> otherFields;  // positions in code
@@ -360,6 +369,13 @@ struct AProgram::Impl {
     // (none so far), Loop goes on from `pc` and the result is written.
     [[gnu::noinline]] void LeaveFast(std::int32_t pc, GeneralValue& out, AEvaluateContext& cx);
     [[gnu::noinline]] bool FastCall(CallSite& site, AEvaluateContext& cx);
+    // The reference of a resolved call site as a plain real into its
+    // unboxed slot; false, with the error state as the resolving leaves it,
+    // when the resolving raises or gives anything else.
+    [[gnu::noinline]] bool FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx);
+    // RunFastCode, marked running while references may evaluate other
+    // expressions.
+    std::int32_t RunFastCodeMarked(AEvaluateContext& cx);
     // A call through the real shortcut that the shortcut declined: the
     // whole call, into the call's box.
     void CallDeclined(State& st, CallSite& site, const Instr& in, AEvaluateContext& cx);
@@ -419,6 +435,12 @@ struct AProgram::Impl {
         return ref;
     }
 
+    // The box that the last instruction, a call resolving its reference at
+    // once, wrote.
+    bool ResolvedJustNow(const Ref& ref) const {
+        return ref.kind == Kind::kBox && !code.empty() && code.back().op == Op::kCallReals &&
+               code.back().dst == ref.index && calls[static_cast<std::size_t>(code.back().aux)].resolved;
+    }
     Ref NeedBox(const Ref& ref);
     Ref NeedNum(const Ref& ref, Kind kind);
     Ref Literal(const GeneralValue& value, Kind preferred);
@@ -480,6 +502,15 @@ Ref AProgram::Impl::NeedNum(const Ref& ref, Kind kind) {
     std::int32_t fused = 0;
     if (kind == Kind::kReal && !code.empty() && code.back().op == Op::kCallReals && code.back().dst == box.index) {
         calls[static_cast<std::size_t>(code.back().aux)].fused = num.index;
+        fused = 1;
+    }
+    // A resolved reference converted to a real: a plain real passes the
+    // conversion unchanged.
+    if (kind == Kind::kReal && code.size() >= 2 && code.back().op == Op::kToRealBox && code.back().b == 1 &&
+        code.back().dst == box.index) {
+        const Instr& call = code[code.size() - 2];
+        assert(call.op == Op::kCallReals && call.dst == code.back().a);
+        calls[static_cast<std::size_t>(call.aux)].fused = num.index;
         fused = 1;
     }
     Emit(kind == Kind::kInt ? Op::kUnboxI : Op::kUnboxR, num.index, box.index, 0, fused);
@@ -894,7 +925,9 @@ void AProgram::Impl::CompileUnary(Task& task, Tasks& tasks, Results& results) {
         task.startPc = Pc();
         task.stage = 1;
         tasks.push_back(Task(unary->Operand()));
-        tasks.back().toValue = kind == ANodeKind::kToValue;
+        // A reference converted to a real is resolved first as well: its
+        // handler converts what it resolves to.
+        tasks.back().toValue = kind == ANodeKind::kToValue || kind == ANodeKind::kToFloat;
         return;
     }
     Ref operand = results.back();
@@ -944,6 +977,11 @@ void AProgram::Impl::CompileUnary(Task& task, Tasks& tasks, Results& results) {
             aliased = true;
         } else if (operand.kind == Kind::kInt) {
             numUnary(Op::kIntToReal, Kind::kReal);
+        } else if (ResolvedJustNow(operand)) {
+            // The value the reference resolved to, converted by its own
+            // handler, as the reference's handler converts it.
+            boxedUnary(Op::kToRealBox);
+            code.back().b = 1;
         } else {
             boxedUnary(Op::kToRealBox);
         }
@@ -955,9 +993,7 @@ void AProgram::Impl::CompileUnary(Task& task, Tasks& tasks, Results& results) {
         break;
     case ANodeKind::kToValue:
     default:
-        if (kind == ANodeKind::kToValue && operand.kind == Kind::kBox && !code.empty() &&
-            code.back().op == Op::kCallReals && code.back().dst == operand.index &&
-            calls[static_cast<std::size_t>(code.back().aux)].resolved) {
+        if (kind == ANodeKind::kToValue && ResolvedJustNow(operand)) {
             // The call has resolved its reference already.
             dst = operand;
             aliased = true;
@@ -1059,8 +1095,21 @@ void AProgram::Impl::Compact() {
                  return IsPlainNumberKind(instr.op);
              });
     if (blocks) FindPlainLanes();
+    // Plain arithmetic but for references resolved into reals and the error
+    // frames around them: fast code that starts over when it has to leave.
+    restartFast = !blocks && state.nums.size() <= kMaxBlockSlots && result.kind != Kind::kBox &&
+                  std::all_of(code.begin(), code.end(), [this](const Instr& instr) {
+                      if (instr.op == Op::kCallReals) {
+                          return calls[static_cast<std::size_t>(instr.aux)].fused >= 0;
+                      }
+                      if (instr.op == Op::kTry || instr.op == Op::kEndTry) return true;
+                      if (instr.op == Op::kToRealBox) return instr.b == 1;
+                      if (instr.op == Op::kUnboxR) return instr.aux == 1;
+                      return IsPlainNumberKind(instr.op);
+                  });
     constantNums.resize(state.nums.size());
-    hasFast = blocks && std::all_of(state.nums.begin(), state.nums.end(), [](const Num& n) { return n.mark == 0; });
+    hasFast = (blocks || restartFast) &&
+              std::all_of(state.nums.begin(), state.nums.end(), [](const Num& n) { return n.mark == 0; });
     if (hasFast) BuildFast();
 }
 
@@ -1080,6 +1129,9 @@ void AProgram::Impl::BuildFast() {
     std::vector<std::uint8_t> written(state.nums.size());
     for (std::size_t pc = 0; pc < code.size(); ++pc) {
         const Instr& in = code[pc];
+        // The frames serve the full code alone; a plain real resolved passes
+        // its conversion unchanged.
+        if (in.op == Op::kTry || in.op == Op::kEndTry || in.op == Op::kToRealBox) continue;
         const bool early = written[static_cast<std::size_t>(in.dst)] == 0;
         if (in.op == Op::kCallReals) {
             written[static_cast<std::size_t>(calls[static_cast<std::size_t>(in.aux)].fused)] = 1;
@@ -1151,8 +1203,9 @@ void AProgram::Impl::BuildFast() {
         case Op::kIntToReal: f.op = FastOp::kIntToReal; break;
         case Op::kCallReals:
             // dst names the call's box; the result goes to the slot the call site names.
-            f.op = FastOp::kCallReals;
+            f.op = calls[static_cast<std::size_t>(in.aux)].resolved ? FastOp::kCallResolved : FastOp::kCallReals;
             f.site = in.aux;
+            f.a = in.dst;
             f.dst = 0;
             break;
         default:
@@ -1177,9 +1230,19 @@ void AProgram::Impl::LeaveFast(std::int32_t pc, GeneralValue& out, AEvaluateCont
     running = true;
     struct Done {
         Impl& impl;
-        ~Done() { impl.running = false; }
+        ~Done() {
+            impl.running = false;
+            impl.state.frames.clear();
+        }
     } done{*this};
     for (Num& n : state.nums) n.mark = 0;
+    if (restartFast) {
+        // What ran so far changed nothing but the slots: all over again,
+        // with the frames.
+        Exec(state, 0, static_cast<std::int32_t>(code.size()), cx);
+        WriteResult(state, out);
+        return;
+    }
     const Instr& in = code[static_cast<std::size_t>(pc)];
     if (in.op == Op::kCallReals) {
         // The shortcut declined: the whole call, and on after the unboxing.
@@ -1199,6 +1262,21 @@ bool AProgram::Impl::FastCall(CallSite& site, AEvaluateContext& cx) {
     double value = 0.0;
     if (!CallShortcut(site, {arguments, count}, cx, value)) return false;
     n[site.fused].r = value;
+    return true;
+}
+
+bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx) {
+    GeneralValue& out = state.boxes[static_cast<std::size_t>(box)];
+    try {
+        if (!site.node->Context()->CallResolved(site.node->Descriptor(), cx, out)) return false;
+    } catch (const kit::Failure&) {
+        // The full code raises it again where its frames take it.
+        ERR_Catched();
+        ERR_Recover();
+        return false;
+    }
+    if (out.IsSpecial() || out.TypeCode() != kRealType) return false;
+    state.nums[static_cast<std::size_t>(site.fused)].r = out.RealValue();
     return true;
 }
 
@@ -1256,13 +1334,26 @@ bool AProgram::Impl::FastCall(CallSite& site, AEvaluateContext& cx) {
         case FastOp::kCallReals:
             if (!FastCall(calls[static_cast<std::size_t>(f.site)], cx)) return f.origin;
             break;
+        case FastOp::kCallResolved:
+            if (!FastResolve(calls[static_cast<std::size_t>(f.site)], f.a, cx)) return f.origin;
+            break;
         }
     }
     return -1;
 }
 
+std::int32_t AProgram::Impl::RunFastCodeMarked(AEvaluateContext& cx) {
+    if (!restartFast) return RunFastCode(cx);
+    running = true;
+    struct Done {
+        Impl& impl;
+        ~Done() { impl.running = false; }
+    } done{*this};
+    return RunFastCode(cx);
+}
+
 void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
-    const std::int32_t left = RunFastCode(cx);
+    const std::int32_t left = RunFastCodeMarked(cx);
     if (left >= 0) {
         LeaveFast(left, out, cx);
         return;
@@ -1286,7 +1377,7 @@ void AProgram::Impl::RunFast(GeneralValue& out, AEvaluateContext& cx) {
 }
 
 double AProgram::Impl::RunFastReal(AEvaluateContext& cx, std::uint8_t* mark) {
-    const std::int32_t left = RunFastCode(cx);
+    const std::int32_t left = RunFastCodeMarked(cx);
     if (left >= 0) return LeaveFastReal(left, cx, mark);
     return FastResultReal(mark);
 }
@@ -1571,13 +1662,17 @@ void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluat
         case Op::kToRealBox: {
             GeneralValue& out = bx[in.dst];
             const GeneralValue& v = bx[in.a];
-            if (IsSpecial(v)) {
+            if (IsSpecial(v) && in.b == 0) {
                 out = v;
                 break;
             }
             out.Release();
             if (in.op == Op::kToIntBox) {
                 handlers[static_cast<std::size_t>(in.aux)]->ToInteger(v, out, &cx, 0);
+            } else if (in.b == 1) {
+                // The value of a resolved reference: its handler's
+                // conversion, special or not.
+                ADataHandlerManager::FindByCode(v.TypeCode())->ToReal(v, out, &cx, 0);
             } else {
                 HandlerFor(TypeOf(v))->ToReal(v, out, &cx, 0);
             }
@@ -2142,6 +2237,10 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
         std::none_of(program->fImpl->calls.begin(), program->fImpl->calls.end(),
                      [](const CallSite& site) { return site.atContext; });
     program->FindTiny();
+    const Impl& impl = *program->fImpl;
+    program->fRestarts = impl.hasFast && impl.restartFast;
+    program->fConstant = program->fClosed && impl.fast.empty() && impl.xSlot < 0 && impl.ySlot < 0 &&
+                         impl.otherFields.empty();
     return program;
 }
 
@@ -2184,6 +2283,11 @@ void AProgram::FindTiny() {
 std::size_t AProgram::InstructionCount() const { return fImpl->code.size(); }
 bool AProgram::RunsInBlocks() const { return fImpl->blocks; }
 bool AProgram::RunsFast() const { return fImpl->hasFast; }
+
+void AProgram::RunConstant(GeneralValue& result) const {
+    assert(fConstant);
+    fImpl->WriteFastResult(result);
+}
 
 std::string AProgram::Listing() const {
     std::string text;
@@ -2250,6 +2354,14 @@ bool AProgram::TryRunShortcuts(GeneralValue& result, AEvaluateContext& context) 
     assert(fShortcutsOnly);
     Impl& impl = *fImpl;
     if (impl.running || impl.RunFastCode(context) >= 0) return false;
+    impl.WriteFastResult(result);
+    return true;
+}
+
+bool AProgram::TryRunFast(GeneralValue& result, AEvaluateContext& context) {
+    assert(fRestarts);
+    Impl& impl = *fImpl;
+    if (impl.running || impl.RunFastCodeMarked(context) >= 0) return false;
     impl.WriteFastResult(result);
     return true;
 }

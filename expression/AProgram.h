@@ -65,6 +65,10 @@ public:
     // conversion, nothing that raises an error past it or meets its tree
     // again.  RunClosed is Run for it.
     bool IsClosed() const { return fClosed; }
+    // A closed program that reads nothing of the context: it gives the same
+    // value wherever it runs, which RunConstant writes.
+    bool IsConstant() const { return fConstant; }
+    void RunConstant(GeneralValue& result) const;
     void RunClosed(GeneralValue& result, AEvaluateContext& context);
     // Run and RunClosed into a plain double, as PlainReal gives it; `mark`,
     // when given, receives the mark.
@@ -84,6 +88,13 @@ public:
     // or false, with nothing written, when a shortcut declined: the caller
     // then runs the program as usual.
     bool IsClosedButForShortcuts() const { return fShortcutsOnly; }
+
+    // A program whose fast code resolves references, which may evaluate
+    // other expressions and raise: TryRunFast is Run for it, or false, with
+    // nothing written, when the fast code has to leave; the caller then runs
+    // the program as usual.  The caller marks its expression busy first.
+    bool RestartsFast() const { return fRestarts; }
+    bool TryRunFast(GeneralValue& result, AEvaluateContext& context);
     bool TryRunShortcuts(GeneralValue& result, AEvaluateContext& context);
     bool TryRunShortcutsReal(AEvaluateContext& context, std::uint8_t* mark, double& value);
 
@@ -112,6 +123,8 @@ private:
     }
     std::unique_ptr<Impl> fImpl;
     bool fClosed = false;
+    bool fConstant = false;
+    bool fRestarts = false;
     bool fShortcutsOnly = false;
     // A closed program of one real operation on the position and a
     // constant runs without the loop: the operation ('+', '-', '*', '/';

@@ -14,6 +14,8 @@
 #include "document/layers/LayerKinds.h"
 #include "document/layers/ParametersInfoBlock.h"
 #include "expression/AExpression.h"
+#include "expression/AParseNode.h"
+#include "expression/AProgram.h"
 #include "expression/ExpressionValues.h"
 #include "framework/ADocument.h"
 #include "framework/AWindow.h"
@@ -440,6 +442,14 @@ void AContourLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t c
 }
 
 void AContourLayer::EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AExpression* expression) {
+    if (context.fOverrides == nullptr && (!family_ || family_->ContourCount() == 0) &&
+        expression->Tree() != nullptr && expression->Tree()->Program().IsConstant()) {
+        // No contour and no override value: a constant (a layer-wide value)
+        // reads nothing of the context that the layer would set.
+        out.Release();
+        expression->Tree()->Program().RunConstant(out);
+        return;
+    }
     if (family_) {
         family_->EvaluateAt(out, this, context, expression);
         return;

@@ -156,6 +156,12 @@ bool Declining(Evaluate evaluate) {
 
 void ALayerParamHandler::ResolveParameter(GeneralValue& out, ALayer* layer, AExpression* expression,
                                           AEvaluateContext& context) {
+    if (layer != nullptr && expression != nullptr) {
+        // What Resolve does with such a reference.
+        out.Release();
+        layer->EvaluateExpression(out, context, expression);
+        return;
+    }
     GeneralValue reference;
     MakeReference(reference, layer, expression);
     out.Release();

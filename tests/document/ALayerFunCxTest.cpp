@@ -265,4 +265,58 @@ TEST_F(ALayerFunCxTest, ParameterShortcutsGiveWhatTheReferencesGive) {
     EXPECT_LT(quick->Tree()->Program().InstructionCount(), plain->Tree()->Program().InstructionCount());
 }
 
+// Parameter names inside arithmetic run in the fast code, which starts the
+// whole formula over with its error frames whenever a parameter raises,
+// gives anything but a plain real, or a division fails.
+TEST_F(ALayerFunCxTest, ParametersInArithmeticGiveWhatTheReferencesGive) {
+    ALayer* fast = WithContexts(Layer("Fast"));
+    ALayer* slow = Layer("Slow");
+    slow->AddFunctionContext(new ALayerStrMapFunCx(slow));
+    slow->AddFunctionContext(new UnhurriedLayerFunCx(slow));
+    for (ALayer* layer : {fast, slow}) {
+        Parameter(layer, "Density", "1.5");
+        Parameter(layer, "Eastward", "X() * 3 - Y() / 7");
+        Parameter(layer, "Broken", "1 / (X() - X())");
+        Parameter(layer, "Wordy", "\"abc\"");
+        Parameter(layer, "Looped", "Looped + 1");
+        Parameter(layer, "Counted", "2", ALayer::kLayerParameters, IntegerHandler());
+        Parameter(layer, "Missing", "$N/A");
+        Parameter(layer, "Twice", "Density * 2 - Eastward");
+        Parameter(layer, "Ping", "Pong * 2");
+        Parameter(layer, "Pong", "Ping + 1");
+        Parameter(layer, "Steep", "1 / (X() - 2.5)");
+    }
+    const char* const formulas[] = {
+        "Density * 2 + X()",
+        "Density * Density - Eastward / 4",
+        "(Density + 1) / (X() - 2.5)",
+        "Broken * 2 + Density",
+        "Density + Wordy * 2",
+        "Looped * 2 + Density",
+        "Counted * Density",
+        "Missing * 2 + Density",
+        "Twice - Density + Eastward(1, 2)",
+        "Ping * 3",
+        "Steep * Density + Steep",
+        "-Density + Y() * Twice",
+        "Density / (Eastward - Eastward)",
+    };
+    const ARealPoint positions[] = {{0.0, 0.0}, {2.5, -1.25}, {1e300, 3.0}, {-7.0, 0.5}};
+    for (const char* formula : formulas) {
+        std::unique_ptr<AExpression> quick = Parse(fast, formula);
+        std::unique_ptr<AExpression> plain = Parse(slow, formula);
+        ASSERT_TRUE(quick && plain) << formula;
+        ExpectSameOutcomes(fast, *quick, slow, *plain, positions);
+        // Twice, against itself: the second run starts from what the first
+        // left in the slots.
+        ExpectSameOutcomes(fast, *quick, slow, *plain, positions);
+    }
+    // A parameter of plain arithmetic is fast code; without the shortcut it
+    // is not.
+    std::unique_ptr<AExpression> quick = Parse(fast, "Density * Density - Eastward / 4");
+    std::unique_ptr<AExpression> plain = Parse(slow, "Density * Density - Eastward / 4");
+    EXPECT_TRUE(quick->Tree()->Program().RunsFast()) << quick->Tree()->Program().Listing();
+    EXPECT_FALSE(plain->Tree()->Program().RunsFast());
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
 #include "document/functions/ARootLayerFunCx.h"
 
 #include "document/functions/ALayerFunCx.h"
+#include "expression/AParseNode.h"
+#include "expression/AProgram.h"
 #include "tests/document/LayerFunctionFixture.h"
+
+#include <utility>
+#include <vector>
 
 using namespace expr;
 
@@ -118,6 +123,67 @@ TEST_F(ARootLayerFunCxTest, RenamingALayerRewritesTheNamesThatReferToIt) {
     std::unique_ptr<AExpression> expression = Parse(main, "Well2 * 2 + Well1");
     ASSERT_NE(expression, nullptr);
     EXPECT_EQ(Renamed(*expression, "Well2", "Spring", well2), "Spring * 2 + Well1");
+}
+
+// The root's layer names without the real shortcuts: every name is made a
+// reference and resolved.
+class UnhurriedRootLayerFunCx : public ARootLayerFunCx {
+public:
+    using ARootLayerFunCx::ARootLayerFunCx;
+    int HasRealCall(void*) override { return 0; }
+    int HasResolvedCall(void*) override { return 0; }
+};
+
+// Layer names inside arithmetic give, bit for bit and with the same errors,
+// what the names resolved as references give.
+TEST_F(ARootLayerFunCxTest, LayerNamesInArithmeticGiveWhatTheReferencesGive) {
+    // The layers of SetUp in another manager, and in both the layers that
+    // raise, divide or give a text.
+    ALayerManager slowManager;
+    ALayer* slowMain = slowManager.AddLayer("Main", "Information", nullptr);
+    auto add = [&](ALayerManager& owner, const char* name, std::vector<std::pair<const char*, const char*>> values) {
+        ALayer* layer = owner.AddLayer(name, "Information", nullptr);
+        layer->AddFunctionContext(new ALayerFunCx(layer));
+        Parameter(layer, "Depth", "-5", ALayer::kElementParameters);
+        for (const auto& [parameter, text] : values) Parameter(layer, parameter, text);
+    };
+    add(slowManager, "Well1", {{"Level", "1"}});
+    add(slowManager, "Well2", {{"Level", "2"}, {"Head", "22"}, {"K1", "201"}, {"K2", "202"}});
+    add(slowManager, "Well10", {{"Level", "10"}});
+    for (ALayerManager* owner : {&manager, &slowManager}) {
+        add(*owner, "Cracked", {{"Value", "1 / (X() - X())"}});
+        add(*owner, "Circle", {{"Value", "Circle + 1"}});
+        add(*owner, "Steep", {{"Value", "1 / (X() - 5)"}});
+        add(*owner, "Word", {{"Value", "\"w\""}});
+    }
+    ALayer* slowRoot = slowMain->GetParentLayer();
+    ASSERT_NE(main->GetParentLayer(), slowRoot);
+    for (std::int32_t i = 0; i < slowRoot->CountFunctionContexts(); ++i) {
+        AFunctionContext* context = slowRoot->FunctionContextAt(i);
+        if (dynamic_cast<ARootLayerFunCx*>(context) == nullptr) continue;
+        slowRoot->ReleaseFunctionContext(context);
+        delete context;
+        slowRoot->AddFunctionContext(new UnhurriedRootLayerFunCx(slowRoot));
+        break;
+    }
+    const char* const formulas[] = {
+        "Well1 * 2 + Well10", "Well2 / (X() - 5)", "Well1(1, 2) + Well2 * X()", "Cracked + Well1",
+        "Circle * 2 - Well2", "Steep * Well10 + 1", "Word * 2 + Well1", "Well[2] * 2 + Well1",
+    };
+    const ARealPoint positions[] = {{5.0, 7.0}, {0.0, 0.0}, {-3.5, 1e300}};
+    for (const char* formula : formulas) {
+        std::unique_ptr<AExpression> quick = Parse(main, formula);
+        std::unique_ptr<AExpression> plain = Parse(slowMain, formula);
+        ASSERT_TRUE(quick && plain) << formula;
+        ExpectSameOutcomes(main, *quick, slowMain, *plain, positions);
+    }
+    std::unique_ptr<AExpression> quick = Parse(main, formulas[0]);
+    std::unique_ptr<AExpression> plain = Parse(slowMain, formulas[0]);
+    EXPECT_TRUE(quick->Tree()->Program().RunsFast());
+    EXPECT_FALSE(plain->Tree()->Program().RunsFast());
+    quick.reset();
+    plain.reset();
+    DeleteTree(slowManager);
 }
 
 }  // namespace

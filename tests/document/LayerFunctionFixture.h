@@ -8,16 +8,33 @@
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
+#include "geometry/ARealPoint.h"
+#include "kit/core/err.h"
 #include "tests/document/LayerManagerFixture.h"
 #include "tests/support/PlainDataKind.h"
 #include "tests/support/ScopedLayerTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace layerfun {
+
+// What an evaluation leaves: the value, its type, and the error state.
+struct EvaluationOutcome {
+    std::int32_t type = 0;
+    std::uint64_t bits = 0;
+    std::string text;
+    kit::ErrorRecord error;
+    bool inError = false;
+    // The same evaluation into a plain real: its bits and its mark.
+    std::uint64_t realBits = 0;
+    std::uint8_t realMark = 0;
+};
 
 class LayerFunctionTest : public layertest::LayerManagerTest {
 protected:
@@ -78,6 +95,68 @@ protected:
         std::string text;
         expression.GetText(text);
         return text;
+    }
+
+    // The expression evaluated in the layer at the position, from a cleared
+    // error state, into a value and into a plain real.
+    static EvaluationOutcome EvaluateWithErrors(ALayer* layer, AExpression& expression, const ARealPoint& at,
+                                                std::int32_t quiet) {
+        EvaluationOutcome o;
+        ERR_Clear();
+        kit::PendingError() = {};
+        AEvaluateContext context(at.x, at.y, quiet);
+        context.SetLayer(layer);
+        GeneralValue value;
+        try {
+            expression.Evaluate(context, value);
+        } catch (const kit::Failure&) {
+            ERR_Catched();
+            ERR_Recover();
+            value.SetText("raised");
+        }
+        o.type = value.TypeCode();
+        if (value.Type() == valuetype::kReal) o.bits = std::bit_cast<std::uint64_t>(value.RealValue());
+        o.text = Text(value);
+        o.error = kit::PendingError();
+        o.inError = ERR_InError();
+        ERR_Clear();
+        kit::PendingError() = {};
+        try {
+            o.realBits = std::bit_cast<std::uint64_t>(expression.EvaluateReal(context, &o.realMark));
+        } catch (const kit::Failure&) {
+            ERR_Catched();
+            ERR_Recover();
+            o.realMark = 0xff;
+        }
+        if (!(kit::PendingError() == o.error) || ERR_InError() != o.inError) o.realMark = 0xfe;
+        ERR_Clear();
+        kit::PendingError() = {};
+        return o;
+    }
+
+    // Expects the two expressions, of the same text in two layers alike, to
+    // leave the same outcome, bit for bit, at each position, quiet or not.
+    static void ExpectSameOutcomes(ALayer* oneLayer, AExpression& one, ALayer* otherLayer, AExpression& other,
+                                   std::span<const ARealPoint> positions) {
+        std::string text;
+        one.GetText(text);
+        for (const ARealPoint& at : positions) {
+            for (const std::int32_t quiet : {0, 1}) {
+                const EvaluationOutcome a = EvaluateWithErrors(oneLayer, one, at, quiet);
+                const EvaluationOutcome b = EvaluateWithErrors(otherLayer, other, at, quiet);
+                const std::string where =
+                    text + " at " + std::to_string(at.x) + ", " + std::to_string(at.y) + " quiet " +
+                    std::to_string(quiet);
+                EXPECT_EQ(a.type, b.type) << where;
+                EXPECT_EQ(a.bits, b.bits) << where;
+                EXPECT_EQ(a.text, b.text) << where;
+                EXPECT_TRUE(a.error == b.error) << where << ": message " << a.error.messageId << " against "
+                                                << b.error.messageId;
+                EXPECT_EQ(a.inError, b.inError) << where;
+                EXPECT_EQ(a.realBits, b.realBits) << where << " into a real";
+                EXPECT_EQ(a.realMark, b.realMark) << where << " into a real";
+            }
+        }
     }
 
     // The value as a readable text: numbers, texts and the special values.

@@ -1,13 +1,17 @@
 // The "Contour", "Contour Layer" and "Contour Intersection" functions.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "expression/AEvaluateContext.h"
 #include "expression/AExprListItemInfo.h"
 #include "expression/AExpression.h"
+#include "expression/AParseNode.h"
+#include "expression/AProgram.h"
 #include "expression/ExpressionValues.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AErrorState.h"
@@ -105,6 +109,45 @@ TEST_F(ContourFunctionsTest, IsOverridenLooksAtTheContoursOwnValues) {
     // A parameter of another layer.
     document->GetLayerManager()->AddLayer("Other", "Information", nullptr);
     EXPECT_EQ(Shown(Eval("IsOverriden(Other)", square)), "$NaN");
+}
+
+// A constant parameter in arithmetic is read straight where no contour and
+// no override value can govern; with the overrides bound it goes the whole
+// way, and the two give the same bits.  A contour's own value governs
+// inside the contour.
+TEST_F(ContourFunctionsTest, AConstantParameterInArithmeticGivesWhatTheWholeWayGives) {
+    P()->SetText("1.5");
+    AExpression expression(layer, nullptr);
+    expression.SetText("P * 2 + X()");
+    std::string message;
+    ASSERT_NE(expression.Validate(message, 0x7fff, 1), 0) << message;
+    EXPECT_TRUE(expression.Tree()->Program().RunsFast());
+    auto at = [&](double x, double y, bool bound) {
+        AEvaluateContext context(x, y, 0);
+        context.SetLayer(layer);
+        if (bound) family->BindOverrides(context);
+        GeneralValue out;
+        expression.Evaluate(context, out);
+        EXPECT_EQ(out.Type(), valuetype::kReal);
+        return out.RealValue();
+    };
+    const struct {
+        double x, y;
+        bool inside;
+    } points[] = {{1.0, 1.0, true}, {5.0, 5.0, false}, {-0.3, 7.25, false}};
+    for (int contours : {0, 1}) {
+        for (const auto& p : points) {
+            const double value = at(p.x, p.y, false);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(at(p.x, p.y, true)))
+                << p.x << " with contours " << contours;
+            // Outside, the layer's method of interpretation decides.
+            if (contours == 0 || p.inside) {
+                EXPECT_EQ(value, (contours != 0 ? 4.0 : 1.5) * 2 + p.x) << p.x << " with contours " << contours;
+            }
+        }
+        AGraphicContour* square = Add(Square(0, 0, 2));
+        family->SetContourValue(P(), square, GeneralValue::Real(4));
+    }
 }
 
 TEST_F(ContourFunctionsTest, WithoutAContourTheFunctionsAnswerNotAvailable) {
