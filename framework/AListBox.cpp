@@ -315,7 +315,7 @@ void AListBox::DrawNotifiedCell(int code) {
     kit::Widget* list = GetKitWidget();
     const ACell cell = LBOX_CurQueryCell(list);
     if (LBOX_GetUsedRows(list) == 0 || cell.col > LBOX_GetUsedCols(list) || cell.row > LBOX_GetUsedRows(list)) return;
-    if (HasCurrentText(cell)) {
+    if (HasCurrentText(cell) && !DrawsTextCells()) {
         DrawCellText(GetCurrentText(cell));
         return;
     }

@@ -50,6 +50,9 @@ public:
     virtual void SetColumnWidths(const ASortedBlock& widths);
     virtual void DrawCell(ACell cell, int code, const kit::Rect& cellRect);
     virtual void DrawCellText(const std::string& text);
+    // Whether DrawCell draws the cells that hold a text as well; otherwise
+    // such a cell is drawn as its text alone.
+    virtual bool DrawsTextCells() const { return false; }
     virtual void DrawFocusMark(ACell cell, int code);
     virtual void EraseFocusMark(ACell cell, int code);
     virtual void OnListNotify(int code);

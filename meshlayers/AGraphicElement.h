@@ -4,6 +4,8 @@
 // Stream bodies "gelt" (triangles) and "gQEt" (quadrilaterals).
 #pragma once
 
+#include "meshlayers/CreationSerial.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -126,6 +128,9 @@ public:
     bool InMesh() const { return meshSlot_ >= 0; }
     std::int32_t MeshSlot() const { return meshSlot_; }
     void SetMeshSlot(std::int32_t slot) { meshSlot_ = slot; }
+    // When it was made, among all nodes and elements: the mesh's order of
+    // items with equal numbers.
+    std::uint64_t CreationSerial() const { return creationSerial_; }
 
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
@@ -149,4 +154,5 @@ private:
     ALocalRect screenBounds_{};
     std::string iconName_;
     std::int32_t meshSlot_ = -1;
+    std::uint64_t creationSerial_ = NextCreationSerial();
 };

@@ -23,9 +23,13 @@ constexpr int kTablesWithoutElementsVersion = 52;
 // Icons of the document's object icon set.
 constexpr int kLastIcon = 10;
 
+// By number, then by the order of making: never by address, which the
+// allocator chooses and which would make the order (and what is drawn and
+// saved in that order) differ from run to run.
 template <class T>
 bool LessByNumber(const T* a, const T* b, std::int32_t na, std::int32_t nb) {
     if (na != nb) return na < nb;
+    if (a->CreationSerial() != b->CreationSerial()) return a->CreationSerial() < b->CreationSerial();
     return std::less<const T*>()(a, b);
 }
 

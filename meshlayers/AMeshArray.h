@@ -1,5 +1,5 @@
 // The sorted arrays of a mesh: nodes or elements in the order of a total
-// comparison (by number, then by address).
+// comparison (by number, then by the order in which they were made).
 //
 // Bulk edits stay linear: an item that sorts after the last one is appended;
 // any other insertion appends too and leaves the array to be sorted once, on

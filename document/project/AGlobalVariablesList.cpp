@@ -198,6 +198,8 @@ void AGlobalVariablesList::DrawCell(ACell cell, int code, const kit::Rect& cellR
             calculator.GetSize(width, height);
             DrawIcon(calculator, {static_cast<std::int16_t>(cellRect.x + cellRect.w - width - 2), cellRect.y});
         }
+    } else if (HasCurrentText(cell)) {
+        DrawCellText(TextOrEmpty(cell));
     } else {
         AListBox::DrawCell(cell, code, cellRect);
     }

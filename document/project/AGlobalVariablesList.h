@@ -34,7 +34,11 @@ public:
     void SetCurrentText(ACell cell, const std::string& text) override;
     int IsCellEditable(ACell cell) override;
     virtual bool IsTextColumn(int column) const { return column != kTypeColumn && column != kValueColumn && column != kLayerColumn; }
+    // The selected row's type and layer cells show the pop-up mark, its
+    // value cell the expression editor's button; the list's cells hold
+    // their texts, so the list draws them all.
     void DrawCell(ACell cell, int code, const kit::Rect& cellRect) override;
+    bool DrawsTextCells() const override { return true; }
     void HandleClick(ACell cell, int code, const kit::Rect& cellRect) override;
     void HandleListKey(ACell cell, int code) override;
     // Keeps the project's layer manager and fills the type menu (every data

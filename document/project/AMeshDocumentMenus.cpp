@@ -394,9 +394,13 @@ void AMeshDocument::OnPaletteChoice(AOIWidget* child, std::intptr_t) {
 }
 
 void AMeshDocument::OnShowHideElement(AOIWidget* child, std::intptr_t) {
-    // The items act through their command numbers, as menu-bar items do.
+    // The items act through their command numbers, as menu-bar items do:
+    // a pop-up only records the choice, so it goes the menu bar's way.
     APopUpMenu menu(this, kWindowModule, "mShowHideElementMenu");
     menu.PopUp(TopRightOnScreen(child), -1);
+    const int chosen = menu.GetChosenId();
+    AApplication* application = GetOwner();
+    if (chosen > 0 && application != nullptr) application->DoMenuCommand(chosen);
 }
 
 void AMeshDocument::OnToolbarChoice(AOIWidget* child, std::intptr_t) {

@@ -17,6 +17,8 @@
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
+#include "kit/testing/Capture.h"
+#include "tests/support/StoredSnapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +284,71 @@ TEST_F(EditGlobalsTest, MenusOfferTheTypesAndNoLayerBeforeTheLayers) {
     EXPECT_EQ(layers[2], document_->GetLayerManager()->GetLayer(0)->GetName()) << "after the separator";
     EXPECT_EQ(layers.back(), document_->GetLayerManager()->GetLayer(6)->GetName());
     EXPECT_NE(std::find(layers.begin(), layers.end(), "Density"), layers.end());
+}
+
+// Clicks a cell of the list, `fromLeft` pixels from its left edge.
+void ClickCell(kit::Widget* list, int col, int row, int fromLeft) {
+    LBOX_GoColRow(list, col, row);
+    LBOX_CurShow(list);
+    kit::testing::Drain();
+    kit::Rect cell, clip;
+    LBOX_CurQueryRects(list, cell, clip);
+    kit::testing::Pointer pointer;
+    pointer.at = kit::Point{static_cast<std::int16_t>(cell.x + fromLeft), static_cast<std::int16_t>(cell.y + cell.h / 2)};
+    kit::testing::Click(list, pointer);
+    kit::testing::Drain();
+}
+
+// A click on a row's type or layer cell pops up that column's menu with the
+// cell's entry checked; the choice goes into the clicked row only.
+TEST_F(ApplyGlobalsTest, TheTypeAndLayerPopUpsChangeTheClickedRow) {
+    const int rate = RowOf("Rate");
+    const int old = RowOf("Old");
+    // The cursor stays on the other row when the click comes.
+    LBOX_GoColRow(List().GetKitWidget(), 1, old);
+    const struct {
+        int column;
+        const char* choice;
+        const char* firstLabel;
+    } cases[] = {{AGlobalVariablesList::kTypeColumn, "Integer", "Real"},
+                 {AGlobalVariablesList::kLayerColumn, "Density", "No Layer"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        const std::string otherBefore = List().CellText(c.column, old);
+        kit::testing::ChoosePopUp(c.choice);
+        const std::size_t before = kit::testing::PopUps().size();
+        ClickCell(List().GetKitWidget(), c.column, rate, 6);
+        ASSERT_EQ(kit::testing::PopUps().size(), before + 1);
+        const std::vector<std::string>& labels = kit::testing::PopUps().back().labels;
+        EXPECT_NE(std::find(labels.begin(), labels.end(), c.firstLabel), labels.end());
+        EXPECT_NE(std::find(labels.begin(), labels.end(), c.choice), labels.end());
+        EXPECT_EQ(List().CellText(c.column, rate), c.choice);
+        EXPECT_EQ(List().CellText(c.column, old), otherBefore);
+    }
+    // Dismissed, the menu changes nothing.
+    kit::testing::DismissPopUp();
+    ClickCell(List().GetKitWidget(), AGlobalVariablesList::kTypeColumn, rate, 6);
+    EXPECT_EQ(List().CellText(AGlobalVariablesList::kTypeColumn, rate), "Integer");
+    EXPECT_EQ(command_->ApplyRows(), "");
+    EXPECT_NE(Variables().TypeCode("Rate"), Variables().TypeCode("Old")) << "Old stays a real";
+    EXPECT_EQ(Variables().LayerName("Rate"), "Density");
+}
+
+// The selected row shows the pop-up mark at its type and layer cells' left
+// and the calculator at its value cell's right end, where a click opens the
+// expression editor; the other row shows neither.
+TEST_F(ApplyGlobalsTest, TheSelectedRowShowsItsCellButtons) {
+    kit::Widget* list = List().GetKitWidget();
+    document_->Rename("untitled");
+    command_->Dialog()->Show();
+    LBOX_AllUnselect(list);
+    LBOX_GoColRow(list, AGlobalVariablesList::kNameColumn, RowOf("Old"));
+    LBOX_CurSelectRow(list);
+    WGT_Inval(list, nullptr);
+    kit::testing::Drain();
+    const std::string shot = testing::TempDir() + "globals-dialog.png";
+    kit::testing::SaveWindowPng(command_->Dialog()->GetKitWindow(), shot);
+    testsupport::ExpectLikeStored(shot, "document/snapshots/GlobalsSelectedRow.png");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "document/project/ALoomwrightWindow.h"
 #include "document/layers/AScaleManager.h"
 #include "document/project/AShowHideLayerCommand.h"
+#include "document/project/ADoLayersDialogCommand.h"
 #include "document/layers/ATimeManager.h"
 #include "document/project/DefaultProject.h"
 #include "framework/base/AErrorState.h"
@@ -25,6 +26,10 @@
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/support/ScopedLayerTypes.h"
+#include "document/layers/LayerTypeRegistry.h"
+#include "kit/widgets/palet.h"
+#include "kit/widgets/tbar.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +320,133 @@ TEST_F(DocumentMenusTest, TheTimeFieldTakesATimeOnReturnOrEnter) {
         kit::testing::Drain();
         EXPECT_DOUBLE_EQ(time->GetCurrentTime().GetValue(), cases[i].expected);
     }
+}
+
+// Two layers of a kind that records the palette numbers and the commands
+// that reach it; the first is current.  The main window's pop-ups, tool bar
+// and palette must act on the current layer alone.
+class ProbeLayer : public ALayer {
+public:
+    using ALayer::ALayer;
+    void ApplyPaletteColor(std::int32_t number) override { palette.push_back(number); }
+    void DoMenuCommand(std::int32_t number) override {
+        commands.push_back(number);
+        ALayer::DoMenuCommand(number);
+    }
+    std::vector<std::int32_t> palette;
+    std::vector<std::int32_t> commands;
+};
+
+ALayer* MakeProbe(ACommandHandler* handler, ALayer* parent, const std::string& type, ALayerManager* manager) {
+    return new ProbeLayer(handler, parent, {}, type, manager);
+}
+
+class MainWindowChoicesTest : public DocumentMenusTest {
+protected:
+    void SetUp() override {
+        DocumentMenusTest::SetUp();
+        static ALayerTypeInfo info{.factory = &MakeProbe, .displayName = "Probe"};
+        RegisterLayerType("Probe", &info);
+        current = dynamic_cast<ProbeLayer*>(manager->AddLayer("Current", "Probe", nullptr));
+        other = dynamic_cast<ProbeLayer*>(manager->AddLayer("Other", "Probe", nullptr));
+        ASSERT_NE(current, nullptr);
+        ASSERT_NE(other, nullptr);
+        manager->ShowAllLayers();
+        manager->SetCurrentLayer(current);
+        window->Show();
+        kit::testing::Drain();
+        RunQueue();
+    }
+    std::vector<std::int32_t> Heard(const ProbeLayer* layer, std::int32_t number) {
+        std::vector<std::int32_t> heard;
+        for (std::int32_t n : layer->commands) {
+            if (n == number) heard.push_back(n);
+        }
+        return heard;
+    }
+
+    ScopedLayerTypes types;
+    ProbeLayer* current = nullptr;
+    ProbeLayer* other = nullptr;
+};
+
+TEST_F(MainWindowChoicesTest, TheColourButtonColoursTheCurrentLayerByTheChosenParameter) {
+    for (ProbeLayer* layer : {current, other}) {
+        layer->AddParameter(ALayer::kLayerParameters, "Head", "m", nullptr, nullptr);
+        layer->AddParameter(ALayer::kLayerParameters, "Flow", "m3/d", nullptr, nullptr);
+    }
+    kit::testing::ChoosePopUp("Flow");
+    kit::testing::Click(Widget("ColorsMenu*IButton"));
+    kit::testing::Drain();
+    ASSERT_EQ(kit::testing::PopUps().size(), 1u);
+    EXPECT_EQ(kit::testing::PopUps()[0].labels, (std::vector<std::string>{"None", "-", "Head", "Flow"}));
+    EXPECT_EQ(current->GetColoringParameterName(), "Flow");
+    EXPECT_EQ(current->IsColoredByParameter(), 1);
+    EXPECT_EQ(other->IsColoredByParameter(), 0);
+    // The menu opens beside the button, not at the screen's corner.
+    const kit::Rect button = WGT_GetBox(Widget("ColorsMenu*IButton"));
+    EXPECT_GT(kit::testing::PopUps()[0].box.x, button.x);
+}
+
+// "Element Outlines" of the Show pop-up is command 505 for the current
+// layer, as the menu bar's item is.
+TEST_F(MainWindowChoicesTest, TheShowPopUpSendsTheChosenCommandToTheCurrentLayer) {
+    constexpr std::int32_t kElementOutlines = 505;
+    kit::testing::ChoosePopUp("Element Outlines");
+    kit::testing::Click(Widget("ShowHideElement*IButton"));
+    kit::testing::Drain();
+    RunQueue();
+    ASSERT_EQ(kit::testing::PopUps().size(), 1u);
+    EXPECT_EQ(kit::testing::PopUps()[0].labels.front(), "Element Outlines");
+    EXPECT_EQ(Heard(current, kElementOutlines), std::vector<std::int32_t>{kElementOutlines});
+    EXPECT_TRUE(Heard(other, kElementOutlines).empty());
+    // Dismissed, it sends nothing.
+    current->commands.clear();
+    kit::testing::DismissPopUp();
+    kit::testing::Click(Widget("ShowHideElement*IButton"));
+    kit::testing::Drain();
+    RunQueue();
+    EXPECT_TRUE(Heard(current, kElementOutlines).empty());
+}
+
+// The tool bar's "Layers" button runs command 520: the project posts its
+// layers dialog command.
+TEST_F(MainWindowChoicesTest, AToolBarButtonRunsItsCommand) {
+    constexpr std::int32_t kLayersDialog = 520;
+    kit::Widget* bar = Widget("TBar*Toolbar");
+    ASSERT_NE(bar, nullptr);
+    TBAR_GoId(bar, kLayersDialog);
+    ASSERT_TRUE(TBAR_IsCurOk(bar));
+    const kit::Rect button =
+        static_cast<kit::ToolBar*>(bar)->Layout()[static_cast<std::size_t>(TBAR_CurGetIndex(bar))];
+    kit::testing::Pointer pointer;
+    pointer.at = kit::Point{static_cast<std::int16_t>(button.x + button.w / 2),
+                            static_cast<std::int16_t>(button.y + button.h / 2)};
+    kit::testing::Click(bar, pointer);
+    kit::testing::Drain();
+    ASSERT_FALSE(application->QueueIsEmpty());
+    std::unique_ptr<AEvent> event(application->NextEvent());
+    auto* command = dynamic_cast<ADoLayersDialogCommand*>(event.get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetCommandNumber(), kLayersDialog);
+    EXPECT_TRUE(application->QueueIsEmpty());
+}
+
+// The palette's cells count from 0; the layer's colours from 1.
+TEST_F(MainWindowChoicesTest, APaletteCellGivesItsNumberToTheCurrentLayer) {
+    kit::Widget* palette = Widget("Colors*Palet");
+    ASSERT_NE(palette, nullptr);
+    for (int element : {0, 4, 10}) {
+        SCOPED_TRACE(element);
+        const kit::Rect cell = PALET_IndexQueryEltNfy(palette, element).rect;
+        kit::testing::Pointer pointer;
+        pointer.at = kit::Point{static_cast<std::int16_t>(cell.x + cell.w / 2),
+                                static_cast<std::int16_t>(cell.y + cell.h / 2)};
+        kit::testing::Click(palette, pointer);
+        kit::testing::Drain();
+    }
+    EXPECT_EQ(current->palette, (std::vector<std::int32_t>{1, 5, 11}));
+    EXPECT_TRUE(other->palette.empty());
 }
 
 // A document type whose project command answers as the test asks, or

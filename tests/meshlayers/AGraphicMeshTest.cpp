@@ -104,6 +104,24 @@ TEST(AGraphicMesh, ArraysStaySortedThroughBulkEdits) {
     for (AGraphicNode* node : leftOver) delete node;
 }
 
+// Two meshes joined before renumbering hold equal numbers; their items must
+// keep the order in which they were made, not the order of their addresses,
+// or the drawing (whose fill path starts at the first element) and the saved
+// bytes would change with what the allocator did before.
+TEST(AGraphicMesh, ItemsOfEqualNumberKeepTheOrderOfTheirMaking) {
+    AGraphicMesh mesh;
+    std::vector<AGraphicTriElement*> made;
+    for (int k = 0; k < 12; ++k) made.push_back(Tri(Node(k, 0, 4), Node(k + 1, 0, 4), Node(k, 1, 4), 4));
+    // Added in another order than made.
+    for (int k : {5, 0, 11, 3, 8, 1, 10, 2, 7, 4, 9, 6}) mesh.AddElement(made[static_cast<std::size_t>(k)]);
+    std::vector<AGraphicElement*> order;
+    for (std::int32_t i = 0; i < mesh.ElementCount(); ++i) order.push_back(mesh.GetElementHandle(i));
+    EXPECT_EQ(order, std::vector<AGraphicElement*>(made.begin(), made.end()));
+    for (std::int32_t i = 1; i < mesh.NodeCount(); ++i) {
+        EXPECT_LT(mesh.GetGraphicNode(i - 1)->CreationSerial(), mesh.GetGraphicNode(i)->CreationSerial());
+    }
+}
+
 TEST(AGraphicMesh, MergingAndUnmergingNodes) {
     AGraphicMesh mesh;
     AGraphicNode* a = Node(0, 0);

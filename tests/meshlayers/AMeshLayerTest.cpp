@@ -370,4 +370,47 @@ TEST_F(MeshInLayerTest, TheOverrideTablesFollowTheLayersParameters) {
     EXPECT_EQ(own.OverrideParameterExists(AGraphicMesh::kElementTable, k), 1);
 }
 
+// The layers dialog's way: the list of layer informations comes back with
+// the node parameter deleted.  The element parameter keeps its overridden
+// values, the deleted one's tables go, and the mesh's values follow.
+TEST_F(MeshInLayerTest, AppliedLayerInformationKeepsTheKeptParametersOverrides) {
+    ALayerManager* manager = document->GetLayerManager();
+    manager->AddLayersFromText("Layer: { Name: \"Textured\" Type: \"Mesh\" Units: \"m\" "
+                               "Parameter: { Name: \"K\" Value Type: Real Value: \"2\" Parameter Type: Element } "
+                               "Parameter: { Name: \"H\" Value Type: Real Value: \"3\" Parameter Type: Node } }\n",
+                               nullptr);
+    auto* textured = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("Textured"));
+    ASSERT_NE(textured, nullptr);
+    AGraphicMesh& own = textured->GetGraphicMesh();
+    const std::vector<AGraphicNode*> nodes = meshtest::Lattice(own, 1, 1, 0.0, 0.0, 1.0);
+    AExpression* k = textured->GetParameterExpression(ALayer::kAllParameters, 0);
+    AExpression* h = textured->GetParameterExpression(ALayer::kAllParameters, 1);
+    AGraphicElement* element = own.GetElementHandle(1);
+    own.GetElementOverrides().SetValueFor(k, element, GeneralValue::Real(7.0));
+    own.GetNodeOverrides().SetValueFor(h, nodes[2], GeneralValue::Real(9.0));
+
+    ALayerInfoPtrBlock list;
+    std::int32_t current = 0;
+    manager->FillLayerInfoList(list, current);
+    ALayerInfo* entry = nullptr;
+    for (auto& info : list) {
+        if (info->GetName() == "Textured") entry = info.get();
+    }
+    ASSERT_NE(entry, nullptr);
+    entry->DeleteParameter(1, 1);
+    manager->ApplyLayerInfoList(list, 0, 0);
+
+    ASSERT_EQ(textured->CountParameters(ALayer::kAllParameters), 1);
+    EXPECT_EQ(textured->GetParameterExpression(ALayer::kAllParameters, 0), k);
+    EXPECT_EQ(own.OverrideParameterExists(AGraphicMesh::kElementTable, k), 1);
+    EXPECT_EQ(own.OverrideParameterExists(AGraphicMesh::kNodeTable, k), 1);
+    EXPECT_EQ(own.OverrideParameterExists(AGraphicMesh::kNodeTable, h), 0);
+    EXPECT_EQ(own.OverrideParameterExists(AGraphicMesh::kElementTable, h), 0);
+    const GeneralValue kept = own.GetElementOverrides().GetValueAt(k, element, document.get());
+    ASSERT_EQ(kept.Type(), valuetype::kReal);
+    EXPECT_EQ(kept.RealValue(), 7.0);
+    const GeneralValue other = own.GetElementOverrides().GetValueAt(k, own.GetElementHandle(0), document.get());
+    EXPECT_NE(other.Type() == valuetype::kReal && other.RealValue() == 7.0, true) << "only the overridden element";
+}
+
 }  // namespace
