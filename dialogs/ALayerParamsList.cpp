@@ -298,9 +298,11 @@ void ALayerParamsList::DrawCell(ACell cell, int, const kit::Rect& cellRect) {
                 listcells::DrawButtonAtRight(list, AIcon("DialogMod", "iPopUpButton"), cellRect);
             break;
         case kTypeColumn:
-            DrawCellText(GetCellText(cell.col, cell.row));
             if (parameterRow && (locks & AParameterInfo::kLockType) == 0 && !IsDataLayer() && !HasOverrides(cell.row))
-                listcells::DrawButtonAtRight(list, AIcon("DialogMod", "iPopUpButton"), cellRect);
+                listcells::DrawTextBeforeButton(*this, GetCellText(cell.col, cell.row),
+                                                AIcon("DialogMod", "iPopUpButton"), cellRect);
+            else
+                DrawCellText(GetCellText(cell.col, cell.row));
             break;
         case kTagsColumn: {
             const AParameterInfo* parameter = copy->GetParameter(kAll, cell.row - 1);
@@ -309,9 +311,11 @@ void ALayerParamsList::DrawCell(ACell cell, int, const kit::Rect& cellRect) {
             break;
         }
         case kValueColumn:
-            DrawCellText(GetCellText(cell.col, cell.row));
             if (parameterRow && (locks & AParameterInfo::kLockDefaultValue) == 0 && !IsDataLayer())
-                listcells::DrawButtonAtRight(list, AIcon("IconsMod", "iCalculatorButton"), cellRect);
+                listcells::DrawTextBeforeButton(*this, GetCellText(cell.col, cell.row),
+                                                AIcon("IconsMod", "iCalculatorButton"), cellRect);
+            else
+                DrawCellText(GetCellText(cell.col, cell.row));
             break;
         default: break;
     }

@@ -96,6 +96,18 @@ void DrawButtonAtRight(kit::Widget* list, const AIcon& icon, const kit::Rect& ce
     DrawIconAt(list, icon, cellRect.x + cellRect.w - width - 1, IconTop(icon, cellRect));
 }
 
+void DrawTextBeforeButton(AListBox& list, const std::string& text, const AIcon& icon, const kit::Rect& cellRect) {
+    kit::Widget* widget = list.GetKitWidget();
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    icon.GetSize(width, height);
+    kit::Rect textRect = cellRect;
+    textRect.w = static_cast<decltype(textRect.w)>(std::max(0, cellRect.w - width - 2));
+    if (DRAW_ClipRect(widget, textRect)) list.DrawCellText(text);
+    DRAW_ClipEnd(widget);
+    DrawButtonAtRight(widget, icon, cellRect);
+}
+
 void EnsureColumns(kit::Widget* list, int columns) {
     while (LBOX_GetUsedCols(list) < columns) LBOX_InsertCol(list, LBOX_GetUsedCols(list) + 1);
 }

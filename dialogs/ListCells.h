@@ -35,6 +35,9 @@ void DrawIconInCell(kit::Widget* list, const AIcon& icon, const kit::Rect& cellR
 void DrawDimmedIconInCell(kit::Widget* list, const AIcon& icon, const kit::Rect& cellRect);
 // A button icon at the cell's right end ("iPopUpButton", "iCalculatorButton").
 void DrawButtonAtRight(kit::Widget* list, const AIcon& icon, const kit::Rect& cellRect);
+// The cell's text, cut short of the button, and the button at its right: a
+// long text does not run under the button.
+void DrawTextBeforeButton(AListBox& list, const std::string& text, const AIcon& icon, const kit::Rect& cellRect);
 // Makes the list hold that many columns at least.
 void EnsureColumns(kit::Widget* list, int columns);
 // Sets the widths of the columns from 1 on.
