@@ -166,6 +166,8 @@ void ALayer::Read(AStream& stream) {
             stream.ReadBool(flag);
             XSaveable* discarded = nullptr;
             ReadObjectRef(stream, discarded);
+            // Nothing of this program keeps it.
+            if (discarded != nullptr && stream.LastReferenceCreated()) discarded->DeleteUnclaimed();
         }
     }
 
@@ -419,6 +421,10 @@ void ALayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t) {
     if (request != nullptr && request->searchFor == -1 && fLayerManager != nullptr) {
         request->searchFor = fInfo.Kind().searchClass;
     }
+}
+
+void ALayer::DeleteUnclaimed() {
+    if (GetSuperView() == nullptr) ALayerManager::DeleteLayer(this);
 }
 
 void ALayer::DeleteParameterExpressions() { fInfo.DeleteParameterExpressions(); }
