@@ -134,7 +134,11 @@ void ALayer::Read(AStream& stream) {
         });
         // A sub-layer joined this layer in its own Read; one that names
         // another parent does not belong here.
-        if (sub == nullptr || sub->GetSuperView() != this) AStream::FailBadFormat();
+        if (sub == nullptr || sub->GetSuperView() != this) {
+            // Read whole but in no tree, it is this layer's to free.
+            if (sub != nullptr && sub->GetSuperView() == nullptr) ALayerManager::DeleteLayer(sub);
+            AStream::FailBadFormat();
+        }
         MoveSubView(sub, i);
     }
 
