@@ -139,6 +139,8 @@ bool ReadRecord(AStream& stream, char kind, std::vector<Record>& records, Owned&
                 owned.Keep(object);
                 throw;
             }
+            // Kept here, so that a later refusal does not free it too.
+            stream.ClaimObject(object);
             owned.Keep(object);
             records.emplace_back(ObjectRef{object});
             return true;

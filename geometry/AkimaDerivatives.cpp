@@ -624,7 +624,9 @@ private:
             // every replacement, taken in index order from the bits.
             const double d = SquaredDistance(xi, yi, x_[p], y_[p]);
             const std::int32_t at = node_[p] - run.first;
-            const bool closer = (d < farthest) & (node_[p] != i) & (node_[p] != kept1);
+            // Without branches: the three tests as bits.
+            const bool closer = (static_cast<unsigned>(d < farthest) & static_cast<unsigned>(node_[p] != i) &
+                                 static_cast<unsigned>(node_[p] != kept1)) != 0;
             found[at / 64] |= std::uint64_t{closer} << (at % 64);
             foundDistance[at] = d;
             any |= closer;

@@ -256,6 +256,7 @@ public:
     // Draws the grid in the layer over the update rectangle (in the drawing
     // file).
     void Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t notActive);
+    using XGraphicObject::Draw;
     // Lock and unlock with the lever's cursor feedback.
     void MarkWithFeedback(ALayer* layer, int feedback);
     void UnmarkWithFeedback(ALayer* layer, int feedback);
@@ -315,6 +316,7 @@ public:
     void RestoreSnapshot(AView* view, AObject* snapshot) override;
     ADragSelectInfo* NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) override;
     ALocalRect GetDragBounds(AView* view, ADragSelectInfo* info) override;
+    using XGraphicObject::DrawDragFeedback;
     void DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show) override;
     int AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset) override;
     void MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,

@@ -114,7 +114,7 @@ void AGridLayer::Read(AStream& stream) {
     fGridLines = version >= kFirstVersionWithGridLines ? ReadFlag(stream) : 1;
     const bool hasGrid = version >= kFirstVersionWithGridFlag ? ReadFlag(stream) != 0 : true;
     AGraphicGrid* grid = nullptr;
-    if (hasGrid) ReadObjectRef(stream, grid);
+    if (hasGrid) ReadOwnedObjectRef(stream, grid, [](AGraphicGrid* half) { delete half; });
     fGrid.reset(grid);
     if (version >= kFirstVersionWithEdgeLines) fEdgeLines = ReadFlag(stream);
     if (version >= kFirstVersionWithDirections) {

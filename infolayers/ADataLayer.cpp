@@ -139,11 +139,11 @@ void ADataLayer::Read(AStream& stream) {
     ALayer::Read(stream);
     const int version = stream.GetVersion().DataVersion();
     ADataContainer* container = nullptr;
-    ReadObjectRef(stream, container);
+    ReadOwnedObjectRef(stream, container, [](ADataContainer* half) { delete half; });
     fContainer.reset(container);
     if (version < kFirstVersionWithoutTopology) {
         ATopologyHandler* topology = nullptr;
-        ReadObjectRef(stream, topology);
+        ReadOwnedObjectRef(stream, topology, [](ATopologyHandler* half) { delete half; });
         fTopology.reset(topology);
     }
     if (!fTopology) {
@@ -496,7 +496,7 @@ void ADataLayer::SetValuesWindow(ADataValuesWindow* window) {
 void ADataLayer::KeepValuesWindowState() {
     if (fWindow == nullptr) return;
     const AWindowFrame frame = fWindow->GetFrame();
-    fWindowFrame = AShortRect{frame.x, frame.y, frame.width, frame.height};
+    fWindowFrame = AShortRect{{frame.x, frame.y}, {frame.width, frame.height}};
     if (!fWindowRecord) fWindowRecord = std::make_unique<ADataValuesWindowInformationRecord>();
     fWindow->SaveSettings(*fWindowRecord);
 }

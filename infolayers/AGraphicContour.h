@@ -107,6 +107,7 @@ public:
                          AObject* snapshot) override;
     ALocalRect GetDragBounds(AView* view, ADragSelectInfo* info) override;
     // The drag record's rubber band.
+    using XGraphicObject::DrawDragFeedback;
     void DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show) override;
     // A vertex drag record of the layer's family.
     ADragSelectInfo* NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) override;

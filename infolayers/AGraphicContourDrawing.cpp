@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "document/project/AMeshDocument.h"
@@ -250,6 +251,14 @@ void AGraphicContour::InvalidateDecorations(AView* view, int whole) {
     if (whole != 0 && layer->IsColoredByParameter() != 0) InvalidateBounds(view);
 }
 
+namespace {
+// Screen sizes of contours far out stop at the integers' ends.
+std::int32_t Saturated(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+}  // namespace
+
 ALocalRect AGraphicContour::GetShapeBounds(AView* view) {
     std::vector<ALocalPoint> points;
     AppendScreenPoints(view, points);
@@ -261,13 +270,15 @@ ALocalRect AGraphicContour::GetShapeBounds(AView* view) {
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    return ALocalRect{left, top, std::max(right - left, 1), std::max(bottom - top, 1)};
+    return ALocalRect{left, top, std::max(Saturated(std::int64_t{right} - left), 1),
+                      std::max(Saturated(std::int64_t{bottom} - top), 1)};
 }
 
 void AGraphicContour::GetBounds(AView* view, ALocalRect& bounds) {
     const ALocalRect shape = GetShapeBounds(view);
-    bounds = ALocalRect{shape.x - kShapeMargin, shape.y - kShapeMargin, shape.width + 2 * kShapeMargin + 1,
-                        shape.height + 2 * kShapeMargin + 1};
+    bounds = ALocalRect{Saturated(std::int64_t{shape.x} - kShapeMargin), Saturated(std::int64_t{shape.y} - kShapeMargin),
+                        Saturated(std::int64_t{shape.width} + 2 * kShapeMargin + 1),
+                        Saturated(std::int64_t{shape.height} + 2 * kShapeMargin + 1)};
     if (ShowsLabel(view) != 0) {
         const ALocalRect label = GetLabelRect(view);
         UniteLocalRects(bounds, ALocalRect{label.x, label.y, label.width + 1, label.height + 1});

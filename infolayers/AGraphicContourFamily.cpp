@@ -17,7 +17,6 @@
 #include "geometry/ARealRect.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/ContourOverrideKeys.h"
-#include "kit/core/err.h"
 
 namespace {
 
@@ -320,21 +319,11 @@ void AGraphicContourFamily::Read(AStream& stream) {
     if (version >= kFirstVersionWithOwners) {
         for (std::int32_t i = 0; i < count; ++i) {
             AGraphicContour* owner = nullptr;
-            // An owner that this reference brings in belongs to nobody: when
-            // its body fails half way, it goes with the error.
-            kit::CatchFrame([&] { ::ReadObjectRef(stream, owner); },
-                            [&] {
-                                if (owner != nullptr && !IsMember(owner)) delete owner;
-                                owner = nullptr;
-                                return kit::FrameEnd::Propagate;
-                            });
+            // An owner names a member; one that this reference brought in
+            // belongs to nobody, and the stream frees it with the refusal.
+            ::ReadObjectRef(stream, owner);
             AContour* contour = GetContour(i);
-            if (owner != nullptr && !IsMember(owner)) {
-                // An owner that this very reference brought in belongs to
-                // nobody; one of another family stays with it.
-                if (stream.LastReferenceCreated()) delete owner;
-                AStream::FailBadFormat();
-            }
+            if (owner != nullptr && !IsMember(owner)) AStream::FailBadFormat();
             if (owner == contour) AStream::FailBadFormat();
             contour->SetParent(owner);
         }

@@ -11,7 +11,7 @@ AValuesWindowState::~AValuesWindowState() = default;
 void AValuesWindowState::Keep() {
     if (window == nullptr) return;
     const AWindowFrame now = window->GetFrame();
-    frame = AShortRect{now.x, now.y, now.width, now.height};
+    frame = AShortRect{{now.x, now.y}, {now.width, now.height}};
     if (auto* values = dynamic_cast<ADataValuesWindow*>(window)) {
         if (!record) record = std::make_unique<ADataValuesWindowInformationRecord>();
         values->SaveSettings(*record);

@@ -46,12 +46,8 @@ public:
     void Read(AStream& stream) override {
         for (std::int16_t i = 0; i < N; ++i) {
             AGraphicNode* node = nullptr;
-            // A node whose own body failed is held by no one yet.
-            kit::CatchFrame([&] { ReadObjectRef(stream, node); },
-                            [&] {
-                                delete node;
-                                return kit::FrameEnd::Propagate;
-                            });
+            // The mesh claims the node once it takes this element.
+            ReadObjectRef(stream, node);
             if (node == nullptr) AStream::FailBadFormat();
             SetNode(i, node);
             node->AttachElement(this);

@@ -423,6 +423,11 @@ void AGraphicMesh::Read(AStream& stream) {
                 AStream::FailBadFormat();
             }
             AddElement(handle);
+            // The mesh owns the nodes of its elements, which the elements
+            // only name.
+            for (std::int16_t n = 0; n < handle->GetElement()->NodeCount(); ++n) {
+                if (AGraphicNode* node = handle->GetGraphicNode(n)) stream.ClaimObject(node);
+            }
         }
     }
     const bool tables = present || version >= kTablesWithoutElementsVersion;

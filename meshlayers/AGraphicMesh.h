@@ -242,6 +242,7 @@ public:
     void UndoClear(AView* view, ADragSelectInfo*& record) override;
     ADragSelectInfo* NewDragInfo(AView* view, ASelectionPart part, int partKind, ALocalPoint start) override;
     ALocalRect GetDragBounds(AView* view, ADragSelectInfo* info) override;
+    using XGraphicObject::DrawDragFeedback;
     void DrawDragFeedback(AView* view, ADragSelectInfo* info, ALocalPoint offset, int show) override;
     int AcceptMove(AView* view, ADragSelectInfo* info, ALocalPoint offset) override;
     void MoveBy(AView* view, ADragSelectInfo* info, ALocalPoint pixelOffset, const ARealPoint& realOffset,

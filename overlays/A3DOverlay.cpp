@@ -490,7 +490,7 @@ void A3DOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     ALayer* host = GetLayer();
     const double factor = fAddShading != 0 ? VerticalFactor() : 0.0;
     const std::int32_t triangles = CountTriangles();
-    const auto points = static_cast<std::int32_t>(fPoints.size());
+    [[maybe_unused]] const auto points = static_cast<std::int32_t>(fPoints.size());
     fScreenPoints.reserve(static_cast<std::size_t>(triangles) * 3);
     fDepthRecords.reserve(static_cast<std::size_t>(triangles));
     for (std::int32_t t = 0; t < triangles; ++t) {

@@ -12,6 +12,8 @@ class APictContainerSelectionInformationForResize : public APictContainerSelecti
 public:
     APictContainerSelectionInformationForResize(ALayer* layer, std::int32_t handle, const ARealRect& rect,
                                                 APictContainer* container, APictObject* grabbed);
+    // The record's own Apply stays in reach beside the private one.
+    using ADragSelectInfo::Apply;
 
     void DrawDragged(AView* view, ALocalPoint offset) override;
     ALocalRect GetBounds(AView* view) override;

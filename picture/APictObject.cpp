@@ -5,7 +5,10 @@
 #include "framework/base/AStream.h"
 #include "picture/APictObjectExtraData.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <unordered_set>
 
@@ -126,10 +129,15 @@ void APictObject::SetExtraData(APictObjectExtraData* data) {
 
 void APictObject::GetBounds(AView* view, ALocalRect& bounds) {
     GetScreenBounds(view, bounds);
-    bounds.x -= kBoundsMargin;
-    bounds.y -= kBoundsMargin;
-    bounds.width += 2 * kBoundsMargin;
-    bounds.height += 2 * kBoundsMargin;
+    // Held within the integers for an object far out.
+    const auto moved = [](std::int32_t value, std::int64_t by) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(value + by, std::numeric_limits<std::int32_t>::min(),
+                                                                   std::numeric_limits<std::int32_t>::max()));
+    };
+    bounds.x = moved(bounds.x, -kBoundsMargin);
+    bounds.y = moved(bounds.y, -kBoundsMargin);
+    bounds.width = moved(bounds.width, 2 * kBoundsMargin);
+    bounds.height = moved(bounds.height, 2 * kBoundsMargin);
 }
 
 void APictObject::GetScreenBounds(AView*, ALocalRect&) {}
@@ -138,8 +146,12 @@ void APictObject::DrawIfInRect(AView* view, int plain, const ALocalRect& update,
     if (IsVisible() == 0) return;
     ALocalRect bounds;
     GetBounds(view, bounds);
-    const bool overlaps = bounds.x < update.x + update.width && update.x < bounds.x + bounds.width &&
-                          bounds.y < update.y + update.height && update.y < bounds.y + bounds.height;
+    // In 64 bits: an object far out has edges beyond the integers.
+    const auto before = [](std::int32_t a, std::int32_t b, std::int32_t extent) {
+        return std::int64_t{a} < std::int64_t{b} + extent;
+    };
+    const bool overlaps = before(bounds.x, update.x, update.width) && before(update.x, bounds.x, bounds.width) &&
+                          before(bounds.y, update.y, update.height) && before(update.y, bounds.y, bounds.height);
     if (overlaps) DrawObject(LayerOf(view), plain);
 }
 

@@ -65,6 +65,7 @@ public:
     // True when the pixel lies in the screen rectangle (half-open); the real
     // point and the pick tolerance serve the kinds' own tests.
     virtual bool HitTest(ALayer* layer, ALocalPoint pixel, const ARealPoint& real, const ARealPoint& tolerance);
+    using XSelectionHandler::HitTest;
     virtual bool HitTestExact(ALayer* layer, ALocalPoint pixel, const ARealPoint& real,
                               const ARealPoint& tolerance);
     // The kind's drawing; nothing here.
@@ -120,6 +121,7 @@ public:
     void Draw(AView* view, const ALocalRect& area, int flags) override;
     // The outline of the screen rectangle moved by the offset.
     void DrawDragFeedback(AView* view, ALocalPoint offset) override;
+    using XSelectionHandler::DrawDragFeedback;
     // Invalidates the four 6 x 6 squares that cover the handles.
     void Redraw(AView* view) override;
 

@@ -17,7 +17,7 @@ class ADialogBox;
 namespace kit {
 class Font;
 }
-struct AXformMatrix;
+class AXformMatrix;
 
 class APictText : public APictObject {
 public:

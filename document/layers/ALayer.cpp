@@ -134,7 +134,11 @@ void ALayer::Read(AStream& stream) {
         });
         // A sub-layer joined this layer in its own Read; one that names
         // another parent does not belong here.
-        if (sub == nullptr || sub->GetSuperView() != this) AStream::FailBadFormat();
+        if (sub == nullptr || sub->GetSuperView() != this) {
+            // Read whole but in no tree, it is this layer's to free.
+            if (sub != nullptr && sub->GetSuperView() == nullptr) ALayerManager::DeleteLayer(sub);
+            AStream::FailBadFormat();
+        }
         MoveSubView(sub, i);
     }
 
@@ -166,6 +170,8 @@ void ALayer::Read(AStream& stream) {
             stream.ReadBool(flag);
             XSaveable* discarded = nullptr;
             ReadObjectRef(stream, discarded);
+            // Nothing of this program keeps it.
+            if (discarded != nullptr && stream.LastReferenceCreated()) discarded->DeleteUnclaimed();
         }
     }
 
@@ -419,6 +425,10 @@ void ALayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t) {
     if (request != nullptr && request->searchFor == -1 && fLayerManager != nullptr) {
         request->searchFor = fInfo.Kind().searchClass;
     }
+}
+
+void ALayer::DeleteUnclaimed() {
+    if (GetSuperView() == nullptr) ALayerManager::DeleteLayer(this);
 }
 
 void ALayer::DeleteParameterExpressions() { fInfo.DeleteParameterExpressions(); }

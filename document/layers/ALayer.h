@@ -97,6 +97,9 @@ public:
     // --- Stream ---
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
+    // A layer in a tree goes with its tree; one alone goes with the
+    // expressions of its parameters, as a deleted layer does.
+    void DeleteUnclaimed() override;
     AStreamTag StreamTag() const override;
 
     // --- Tree ---

@@ -5,6 +5,7 @@
 #include "kit/dialogs/print.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -154,7 +155,13 @@ ARealPoint AScaleManager::ScreenToReal(const AIntPoint& point) const {
 AIntRect AScaleManager::RealRectToScreen(const ARealRect& rect) const {
     const AIntPoint a = RealToScreen(rect.Origin());
     const AIntPoint b = RealToScreen(rect.Corner());
-    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x) + 1, std::abs(b.y - a.y) + 1}};
+    // The extent of far corners stops at the largest integer.
+    const auto extent = [](std::int32_t from, std::int32_t to) {
+        const std::int64_t span = std::int64_t{to} - from;
+        return static_cast<std::int32_t>(
+            std::min<std::int64_t>((span < 0 ? -span : span) + 1, std::numeric_limits<std::int32_t>::max()));
+    };
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {extent(a.x, b.x), extent(a.y, b.y)}};
 }
 
 AIntPoint AScaleManager::RealToScreen(const ARealPoint& point) const {

@@ -609,59 +609,65 @@ void AMeshDocument::Read(AStream& stream) {
     int error = 0;
     {
         HelperScope scope(stream, this);
-        if (v >= 78) stream.SetBinary(1);
-        if (v >= 46) {
-            ATimeManager* manager = nullptr;
-            ReadOwnedObjectRef(stream, manager, [](ATimeManager* half) { delete half; });
-            if (manager != nullptr) {
-                delete fTimeManager;
-                fTimeManager = manager;
+        // The records are one read: what they bring in and no owner takes
+        // goes with a refusal, and a project in which such an object is
+        // left over is damaged.
+        ReadAsWhole(stream, [&] {
+            if (v >= 78) stream.SetBinary(1);
+            if (v >= 46) {
+                ATimeManager* manager = nullptr;
+                ReadOwnedObjectRef(stream, manager, [](ATimeManager* half) { delete half; });
+                if (manager != nullptr) {
+                    delete fTimeManager;
+                    fTimeManager = manager;
+                }
             }
-        }
-        ReadOwnedObjectRef(stream, fScaleManager);
-        ReadOwnedObjectRef(stream, fLayerManager);
-        if (v < 13) {
-            double dropped = 0.0;
-            stream.ReadDouble(dropped);
-        }
-        stream.ReadIntPoint(fViewCentre);
-        bool flag = false;
-        stream.ReadBool(flag);
-        fColorPanelOpen = flag ? 1 : 0;
-        fAutomaticUpdate = 1;
-        if (v >= 53) {
+            ReadOwnedObjectRef(stream, fScaleManager);
+            ReadOwnedObjectRef(stream, fLayerManager);
+            if (v < 13) {
+                double dropped = 0.0;
+                stream.ReadDouble(dropped);
+            }
+            stream.ReadIntPoint(fViewCentre);
+            bool flag = false;
             stream.ReadBool(flag);
-            fAutomaticUpdate = flag ? 1 : 0;
-        }
-        fLargeIcons = 0;
-        if (v >= 26) {
-            stream.ReadBool(flag);
-            fLargeIcons = flag ? 1 : 0;
-        }
-        fMainWindowFrame = AWindowFrame{};
-        if (v >= 5) {
-            AShortRect frame;
-            stream.ReadShortRect(frame);
-            fMainWindowFrame = ToFrame(frame);
-        }
-        if (v >= 7) fPreferences.Read(stream);
-        if (v >= 59) ReadGlobals(stream);
-        if (v >= 47) ReadDocumentType(stream);
-        fLayersWindowOpen = 1;
-        fLayersWindowFrame = AWindowFrame{};
-        if (v >= 58) {
-            stream.ReadBool(flag);
-            fLayersWindowOpen = flag ? 1 : 0;
-            AShortRect frame;
-            stream.ReadShortRect(frame);
-            fLayersWindowFrame = ToFrame(frame);
-        }
-        if (v >= 69) ReadPageInfo(stream);
-        SetSecondDisplayFlag(1);
-        if (v >= 70) {
-            stream.ReadBool(flag);
-            SetSecondDisplayFlag(flag ? 1 : 0);
-        }
+            fColorPanelOpen = flag ? 1 : 0;
+            fAutomaticUpdate = 1;
+            if (v >= 53) {
+                stream.ReadBool(flag);
+                fAutomaticUpdate = flag ? 1 : 0;
+            }
+            fLargeIcons = 0;
+            if (v >= 26) {
+                stream.ReadBool(flag);
+                fLargeIcons = flag ? 1 : 0;
+            }
+            fMainWindowFrame = AWindowFrame{};
+            if (v >= 5) {
+                AShortRect frame;
+                stream.ReadShortRect(frame);
+                fMainWindowFrame = ToFrame(frame);
+            }
+            if (v >= 7) fPreferences.Read(stream);
+            if (v >= 59) ReadGlobals(stream);
+            if (v >= 47) ReadDocumentType(stream);
+            fLayersWindowOpen = 1;
+            fLayersWindowFrame = AWindowFrame{};
+            if (v >= 58) {
+                stream.ReadBool(flag);
+                fLayersWindowOpen = flag ? 1 : 0;
+                AShortRect frame;
+                stream.ReadShortRect(frame);
+                fLayersWindowFrame = ToFrame(frame);
+            }
+            if (v >= 69) ReadPageInfo(stream);
+            SetSecondDisplayFlag(1);
+            if (v >= 70) {
+                stream.ReadBool(flag);
+                SetSecondDisplayFlag(flag ? 1 : 0);
+            }
+            if (stream.HasUnclaimedObjects()) AStream::FailBadFormat();
+        });
         messages = scope.Helper().GetMessages();
         error = scope.Helper().HasError();
     }

@@ -27,7 +27,16 @@ public:
     // The value type code again.  A data handler has no class code of its
     // own, so this hides the object's TypeCode: handler->TypeCode() answers
     // the value type, never four blanks.
+    // (A `using` would make handler->TypeCode() ambiguous: the hiding is
+    // meant, and clang is told so.)
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     std::int32_t TypeCode(int = 0) const { return typeCode_; }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
     // Code and payload set to 0; nothing is released.
     virtual void ResetValue(GeneralValue& v);

@@ -17,6 +17,9 @@ public:
     // The manager keeps no dependents of its own.
     ADependencyManager* DependencyManager() const override { return nullptr; }
 
+    // The object's own (one-argument) forms stay in reach.
+    using AObject::AddDependent;
+    using AObject::RemoveDependent;
     // Appends the dependent unless it is registered already.
     virtual void AddDependent(AObject* object, AObject* dependent);
     // Removes the dependent when it is registered; otherwise does nothing.

@@ -81,6 +81,12 @@ std::vector<std::pair<AStreamTag, AStreamFactory>>& FactoryList() {
     return *list;
 }
 
+// The streams of this thread that record objects made by references, told
+// of every saveable object deleted while they live.  A plain pointer, made
+// and freed with the list, so that objects deleted at exit find no list
+// destroyed before them.
+thread_local std::vector<AStream*>* gTrackingStreams = nullptr;
+
 }  // namespace
 
 // --- tags and factories -----------------------------------------------------
@@ -90,6 +96,10 @@ AStreamTag AStreamTag::FromBytes(const char* four) {
     std::memcpy(tag.bytes_.data(), four, 4);
     return tag;
 }
+
+XSaveable::~XSaveable() { AStream::ForgetDeleted(this); }
+
+void XSaveable::DeleteUnclaimed() { delete this; }
 
 void XSaveable::Write(AStream&) {}
 
@@ -113,7 +123,14 @@ XSaveable* FindStreamFactory(AStreamTag tag) {
 
 AStream::AStream() : header_(ProgramVersion()) {}
 
-AStream::~AStream() = default;
+AStream::~AStream() {
+    if (!tracking_) return;
+    std::erase(*gTrackingStreams, this);
+    if (gTrackingStreams->empty()) {
+        delete gTrackingStreams;
+        gTrackingStreams = nullptr;
+    }
+}
 
 void AStream::SetMode(std::int32_t mode) {
     mode_ = mode;
@@ -416,6 +433,8 @@ int AStream::ReadObjectRef(XSaveable*& object, std::int32_t& id) {
     object = nullptr;
     ReadInt(id);
     if (id == 0) return 0;
+    // The object of this id was deleted during the read.
+    if (!forgottenIds_.empty() && forgottenIds_.contains(id)) FailBadFormat();
     auto known = readObjects_.find(id);
     if (known == readObjects_.end()) return 1;
     object = known->second;
@@ -431,6 +450,49 @@ bool AStream::ClaimObject(const XSaveable* object) {
 }
 
 void AStream::BeginBody(const XSaveable* object) { bodiesBeingRead_.insert(object); }
+
+void AStream::RecordCreated(std::int32_t id, XSaveable* object) {
+    if (!tracking_) {
+        if (gTrackingStreams == nullptr) gTrackingStreams = new std::vector<AStream*>;
+        gTrackingStreams->push_back(this);
+        tracking_ = true;
+    }
+    createdOrder_.push_back(object);
+    createdIds_[object] = id;
+}
+
+void AStream::Forget(const XSaveable* object) {
+    claimedObjects_.erase(object);
+    bodiesBeingRead_.erase(object);
+    auto created = createdIds_.find(object);
+    if (created == createdIds_.end()) return;
+    readObjects_.erase(created->second);
+    forgottenIds_.insert(created->second);
+    createdIds_.erase(created);
+}
+
+void AStream::ForgetDeleted(const XSaveable* object) {
+    if (gTrackingStreams == nullptr) return;
+    for (AStream* stream : *gTrackingStreams) stream->Forget(object);
+}
+
+bool AStream::HasUnclaimedObjects() const {
+    return std::ranges::any_of(createdIds_, [&](const auto& created) { return !claimedObjects_.contains(created.first); });
+}
+
+void AStream::FreeUnclaimedObjects() {
+    // In the order made: an object that owns others the way its class
+    // knows (a layer the layers below it) goes before them, and whatever
+    // one deletion takes with it is forgotten before its turn comes.
+    const std::vector<XSaveable*> order = std::exchange(createdOrder_, {});
+    for (XSaveable* object : order) {
+        if (!createdIds_.contains(object) || claimedObjects_.contains(object)) continue;
+        kit::QuietFrame([&] { object->DeleteUnclaimed(); });
+    }
+    for (XSaveable* object : order) {
+        if (createdIds_.contains(object)) createdOrder_.push_back(object);
+    }
+}
 
 void AStream::EndBody(const XSaveable* object) { bodiesBeingRead_.erase(object); }
 
@@ -512,15 +574,30 @@ AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place, bool 
     }
     // Registered before the body, so that the body can refer back to it.
     stream.RegisterReadObject(id, object);
-    if (owned) stream.ClaimObject(object);
-    if (object != nullptr) {
-        stream.BeginBody(object);
-        const AScopeGuard bodyRead([&] { stream.EndBody(object); });
-        object->Read(stream);
+    if (object == nullptr) {
+        char mark = 0;
+        stream.ReadChar(mark);
+        if (mark != '*') AStream::FailBadEndMark();
+        stream.SetLastReferenceCreated(true);
+        return stream;
     }
-    char mark = 0;
-    stream.ReadChar(mark);
-    if (mark != '*') AStream::FailBadEndMark();
+    stream.RecordCreated(id, object);
+    if (owned) stream.ClaimObject(object);
+    kit::CatchFrame(
+        [&] {
+            stream.BeginBody(object);
+            const AScopeGuard bodyRead([&] { stream.EndBody(object); });
+            object->Read(stream);
+            char mark = 0;
+            stream.ReadChar(mark);
+            if (mark != '*') AStream::FailBadEndMark();
+        },
+        [&] {
+            // A slot that does not own the half-read object names it no
+            // longer: the stream frees it.
+            if (!owned) place(nullptr, slot);
+            return kit::FrameEnd::Propagate;
+        });
     // The body's own references said otherwise.
     stream.SetLastReferenceCreated(true);
     return stream;

@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct AShortPoint {
     std::int16_t x = 0;
@@ -42,6 +43,16 @@ struct AIntRect {
     AIntPoint extent;
     bool operator==(const AIntRect&) const = default;
 };
+
+class AStream;
+namespace streamdetail {
+// Stores the object (or null) into the slot when it is of the slot's class;
+// false when it is not.
+using PlaceObject = bool (*)(XSaveable* object, void* slot);
+// With `owned` the reader takes the object: a second owner of one object
+// fails as a bad file format.
+AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place, bool owned = false);
+}  // namespace streamdetail
 
 // The base of the helper object that a stream carries for the objects written
 // and read through it (the project keeps its document there).
@@ -113,8 +124,39 @@ public:
     void SetLastReferenceCreated(bool created) { lastReferenceCreated_ = created; }
     // An owner takes the object read: false when another owner has taken it
     // already, or when it is the object whose body is being read (it would
-    // own itself).  Owners read through ReadOwnedObjectRef.
+    // own itself).  Owners read through ReadOwnedObjectRef; an owner that
+    // takes objects another way (a mesh the nodes of its elements) claims
+    // them here.
     bool ClaimObject(const XSaveable* object);
+    bool IsClaimed(const XSaveable* object) const { return claimedObjects_.contains(object); }
+
+    // What a read brought in.  The stream records every object that a
+    // reference made; when the outermost reference read fails, the objects
+    // that no owner claimed are freed (XSaveable::DeleteUnclaimed), each
+    // once, and claimed ones are left to their owners.  An object deleted
+    // while the stream lives is forgotten: nothing frees it again, and a
+    // later reference to its id fails as a bad file format.
+    void FreeUnclaimedObjects();
+    // The objects that references made and that are still alive.
+    std::size_t CountCreatedObjects() const { return createdIds_.size(); }
+    // Whether one of them is claimed by no owner.
+    bool HasUnclaimedObjects() const;
+    // Called by every saveable object as it is deleted.
+    static void ForgetDeleted(const XSaveable* object);
+
+    // Reference reads in progress: the outermost one answers for what the
+    // read brought in.
+    class ReferenceScope {
+    public:
+        explicit ReferenceScope(AStream& stream) : stream_(stream) { ++stream_.referenceDepth_; }
+        ~ReferenceScope() { --stream_.referenceDepth_; }
+        ReferenceScope(const ReferenceScope&) = delete;
+        ReferenceScope& operator=(const ReferenceScope&) = delete;
+        bool Outermost() const { return stream_.referenceDepth_ == 1; }
+
+    private:
+        AStream& stream_;
+    };
     // The objects whose bodies are being read, innermost last.
     void BeginBody(const XSaveable* object);
     void EndBody(const XSaveable* object);
@@ -187,6 +229,16 @@ private:
     bool lastReferenceCreated_ = false;
     std::unordered_set<const XSaveable*> claimedObjects_;
     std::unordered_set<const XSaveable*> bodiesBeingRead_;
+    void RecordCreated(std::int32_t id, XSaveable* object);
+    void Forget(const XSaveable* object);
+    friend AStream& streamdetail::ReadObjectRefInto(AStream&, void*, streamdetail::PlaceObject, bool);
+    // The objects that references made, in the order made (entries of
+    // deleted objects are skipped), and their ids.
+    std::vector<XSaveable*> createdOrder_;
+    std::unordered_map<const XSaveable*, std::int32_t> createdIds_;
+    std::unordered_set<std::int32_t> forgottenIds_;
+    bool tracking_ = false;
+    std::int32_t referenceDepth_ = 0;
     std::int32_t mode_ = kNoMode;
     ProgressFunction progress_ = nullptr;
     void* progressData_ = nullptr;
@@ -208,12 +260,6 @@ AStream& WriteObject(AStream& stream, XSaveable& object);
 AStream& ReadObject(AStream& stream, XSaveable& object);
 
 namespace streamdetail {
-// Stores the object (or null) into the slot when it is of the slot's class;
-// false when it is not.
-using PlaceObject = bool (*)(XSaveable* object, void* slot);
-// With `owned` the reader takes the object: a second owner of one object
-// fails as a bad file format.
-AStream& ReadObjectRefInto(AStream& stream, void* slot, PlaceObject place, bool owned = false);
 
 template <class T>
 bool PlaceTyped(XSaveable* object, void* where) {
@@ -229,13 +275,35 @@ bool PlaceTyped(XSaveable* object, void* where) {
 }
 }  // namespace streamdetail
 
+// Runs reads as one read (a reference, or the records of a whole project):
+// when the outermost such read fails, the objects that it brought in and
+// that no owner claimed are freed before the error goes on.
+template <class Body>
+void ReadAsWhole(AStream& stream, Body&& body) {
+    const AStream::ReferenceScope scope(stream);
+    if (!scope.Outermost()) {
+        body();
+        return;
+    }
+    kit::CatchFrame(body, [&] {
+        stream.FreeUnclaimedObjects();
+        return kit::FrameEnd::Propagate;
+    });
+}
+
 // Reads an object by reference into the slot.  A new object is made by the
 // factory of its tag and registered before its body is read, so that a
 // reference back to it from inside its body resolves; an unknown tag gives
-// null.  An object that is not a T fails as a bad file format.
+// null.  An object that is not a T fails as a bad file format.  The slot
+// does not own what it names: a new object belongs to the owner that claims
+// it later in the stream, and one whose body fails is the stream's to free
+// (the slot is null again).  A caller that keeps what a reference brought
+// in reads it through ReadOwnedObjectRef or claims it (AStream::ClaimObject).
 template <class T>
 AStream& ReadObjectRef(AStream& stream, T*& slot) {
-    return streamdetail::ReadObjectRefInto(stream, &slot, &streamdetail::PlaceTyped<T>);
+    ReadAsWhole(stream,
+                              [&] { streamdetail::ReadObjectRefInto(stream, &slot, &streamdetail::PlaceTyped<T>); });
+    return stream;
 }
 
 // Reads by reference an object that the slot's holder owns: an object that
@@ -245,7 +313,9 @@ AStream& ReadObjectRef(AStream& stream, T*& slot) {
 // slot for its holder to free.
 template <class T>
 AStream& ReadOwnedObjectRef(AStream& stream, T*& slot) {
-    return streamdetail::ReadObjectRefInto(stream, &slot, &streamdetail::PlaceTyped<T>, true);
+    ReadAsWhole(
+        stream, [&] { streamdetail::ReadObjectRefInto(stream, &slot, &streamdetail::PlaceTyped<T>, true); });
+    return stream;
 }
 
 // The same for a holder that keeps the object only once it is read: when
@@ -255,13 +325,16 @@ AStream& ReadOwnedObjectRef(AStream& stream, T*& slot) {
 template <class T, class Orphan>
 AStream& ReadOwnedObjectRef(AStream& stream, T*& slot, Orphan orphan) {
     slot = nullptr;
-    kit::CatchFrame([&] { ReadOwnedObjectRef(stream, slot); },
-                    [&] {
-                        T* half = slot;
-                        slot = nullptr;
-                        if (half != nullptr) orphan(half);
-                        return kit::FrameEnd::Propagate;
-                    });
+    // The orphan goes first, while what it may still name is alive.
+    ReadAsWhole(stream, [&] {
+        kit::CatchFrame([&] { streamdetail::ReadObjectRefInto(stream, &slot, &streamdetail::PlaceTyped<T>, true); },
+                        [&] {
+                            T* half = slot;
+                            slot = nullptr;
+                            if (half != nullptr) orphan(half);
+                            return kit::FrameEnd::Propagate;
+                        });
+    });
     return stream;
 }
 

@@ -27,7 +27,8 @@ private:
 
 class XSaveable {
 public:
-    virtual ~XSaveable() = default;
+    // A stream that is reading forgets the object (AStream::ForgetDeleted).
+    virtual ~XSaveable();
 
     // Writes the object's body.  The base writes nothing.
     virtual void Write(AStream& stream);
@@ -35,6 +36,10 @@ public:
     virtual void Read(AStream& stream);
     // The class tag; "????" in the base, which no factory answers.
     virtual AStreamTag StreamTag() const;
+    // Frees an object that a failed read brought in and that no owner
+    // claimed.  The base deletes it; an object that something else holds
+    // all the same (a layer in a tree of layers) leaves itself to that.
+    virtual void DeleteUnclaimed();
 };
 
 // A factory makes a new object of its class with default contents and hands

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -34,6 +36,19 @@ TEST(AScaleManagerTest, ANewManagerMapsTheDrawingAreaOntoTheScreen) {
     EXPECT_EQ(r, (ARealRect{0, 0, 4, 3}));
     manager.SetLeft(r, 1);
     EXPECT_EQ(r, (ARealRect{1, 0, 3, 3}));
+}
+
+TEST(AScaleManagerTest, ARectangleBeyondTheScreenHasTheLargestExtent) {
+    AScaleManager manager;
+    // Corners at opposite screen limits: the extent stops at the largest
+    // integer instead of running over.
+    const AIntRect far = manager.RealRectToScreen({-1e300, -1e300, 2e300, 2e300});
+    EXPECT_EQ(far.origin, (AIntPoint{-(1 << 30), -(1 << 30)}));
+    EXPECT_EQ(far.extent, (AIntPoint{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()}));
+    // Far but on one side, it is exact.
+    const AIntRect right = manager.RealRectToScreen({1e300, 0, 1e300, 20.5});
+    EXPECT_EQ(right.extent.x, 1);
+    EXPECT_EQ(right.extent.y, 582);
 }
 
 TEST(AScaleManagerTest, ScaleRatioFollowsTheUnits) {

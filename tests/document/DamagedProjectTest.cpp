@@ -74,6 +74,50 @@ TEST_F(DamagedProjectTest, ALayerInTwoPlacesOfTheTreeIsRefused) {
     EXPECT_FALSE(Opens(file.Bytes()));
 }
 
+// Writes `target` in place of `alias` at the alias's second reference
+// only (the first is its place in the tree, a later one only names it),
+// and keeps where that reference began.
+class SecondReferenceStream : public AFileStream {
+public:
+    SecondReferenceStream(XFileAccess& file, const XSaveable* alias, const XSaveable* target)
+        : AFileStream(file, kWriteMode), alias_(alias), target_(target) {}
+    int WriteObjectRef(const XSaveable* object) override {
+        if (object == alias_ && ++seen_ == 2) {
+            at_ = static_cast<std::size_t>(GetPosition());
+            object = target_;
+        }
+        return AFileStream::WriteObjectRef(object);
+    }
+    std::size_t At() const { return at_; }
+
+private:
+    const XSaveable* alias_;
+    const XSaveable* target_;
+    int seen_ = 0;
+    std::size_t at_ = 0;
+};
+
+TEST_F(DamagedProjectTest, ALayerThatOnlyAReferenceBringsInIsRefusedAndFreed) {
+    AMeshDocument* document = NewProject();
+    ALayer* named = document->GetLayerManager()->GetLayer(0);
+    ASSERT_NE(named, nullptr);
+    ALayer loose;
+    AMemoryFile file;
+    std::size_t at = 0;
+    {
+        SecondReferenceStream stream(file, named->Saveable(), loose.Saveable());
+        document->Write(stream);
+        stream.Flush();
+        at = stream.At();
+    }
+    ASSERT_GT(at, 0u);
+    const std::vector<char> bytes = file.Bytes();
+    // Whole, the layer belongs to no tree; cut inside its body, it is half
+    // read.  Either way the stream frees it once (the sanitizers watch).
+    EXPECT_FALSE(Opens(bytes));
+    EXPECT_FALSE(Opens(std::vector<char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 24))));
+}
+
 TEST_F(DamagedProjectTest, ANonFiniteTimeIsRefused) {
     const std::vector<char> saved = Save(*NewProject());
     // The time manager comes first: its tag, its periods (name, length,

@@ -72,12 +72,64 @@ public:
     void Read(AStream& stream) override { ReadOwnedObjectRef(stream, child); }
 };
 
+// Names some objects without owning them, then owns some (a name may come
+// before its owner takes it), then a closing number.
+class Bag : public Tracked {
+public:
+    std::vector<XSaveable*> named;
+    std::vector<XSaveable*> owned;
+    std::int32_t closing = 7;
+    ~Bag() override {
+        for (XSaveable* each : owned) delete each;
+    }
+
+    AStreamTag StreamTag() const override { return "Bag "; }
+    void Write(AStream& stream) override {
+        stream.WriteInt(static_cast<std::int32_t>(named.size()));
+        for (XSaveable* each : named) WriteObjectRef(stream, each);
+        stream.WriteInt(static_cast<std::int32_t>(owned.size()));
+        for (XSaveable* each : owned) WriteObjectRef(stream, each);
+        stream.WriteInt(closing);
+    }
+    void Read(AStream& stream) override {
+        std::int32_t count = 0;
+        stream.ReadCount(count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            XSaveable* each = nullptr;
+            ReadObjectRef(stream, each);
+            named.push_back(each);
+        }
+        stream.ReadCount(count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            XSaveable* each = nullptr;
+            ReadOwnedObjectRef(stream, each, [](XSaveable* half) { delete half; });
+            owned.push_back(each);
+        }
+        stream.ReadInt(closing);
+    }
+};
+
+// Drops the object that its reference brought in, as a reader does with
+// one that belongs nowhere.
+class Dropper : public Tracked {
+public:
+    XSaveable* dropped = nullptr;
+    AStreamTag StreamTag() const override { return "Drop"; }
+    void Write(AStream& stream) override { WriteObjectRef(stream, dropped); }
+    void Read(AStream& stream) override {
+        XSaveable* read = nullptr;
+        ReadObjectRef(stream, read);
+        if (stream.LastReferenceCreated()) delete read;
+    }
+};
+
 // Keeps the base tag "????".
 class Untagged : public XSaveable {};
 
 const int kRegistered = RegisterStreamFactory(&Make<Node>, "Node") +
                         RegisterStreamFactory(&Make<Other>, "Othr") + RegisterStreamFactory(&Make<OwnerNode>, "Ownr") +
-                        RegisterStreamFactory([]() -> XSaveable* { return nullptr; }, "None");
+                        RegisterStreamFactory([]() -> XSaveable* { return nullptr; }, "None") +
+                        RegisterStreamFactory(&Make<Bag>, "Bag ") + RegisterStreamFactory(&Make<Dropper>, "Drop");
 
 class AStreamTest : public testing::Test {
 protected:
@@ -521,6 +573,150 @@ TEST_F(AStreamTest, AnObjectHasOneOwner) {
         EXPECT_EQ(owner, nullptr);
         EXPECT_EQ(orphans, 1);
     }
+}
+
+// The bytes of the bag's objects as written by reference, binary.
+std::string BagFile(Bag& root) {
+    MemoryFile file;
+    WriteThrough(file, 1, [&](AStream& out) { WriteObjectRef(out, &root); });
+    return file.bytes;
+}
+
+// Reads the bag as its holder would: refused or not, what the holder got
+// (a half-read bag included) is in `read`.
+kit::ErrorRecord ReadBag(const std::string& bytes, Bag*& read) {
+    read = nullptr;
+    MemoryFile file(bytes);
+    return ErrorOf([&] {
+        AFileStream in(file, AStream::kReadMode);
+        in.SetBinary(1);
+        ReadOwnedObjectRef(in, read);
+    });
+}
+
+std::set<XSaveable*> LiveNow() { return Live(); }
+
+TEST_F(AStreamTest, AFailedReadFreesWhatNoOwnerClaimedAndLeavesTheRestToTheOwners) {
+    Node loose;
+    loose.name = "loose";
+    Node kept;
+    kept.name = "kept";
+    Bag root;
+    root.named = {&loose, &kept};
+    root.owned = {&kept};
+    const std::string bytes = BagFile(root);
+    root.owned.clear();
+
+    // Whole, it reads back and writes the same bytes; `kept`, named before
+    // it is owned, has one object.
+    {
+        MemoryFile file(bytes);
+        AFileStream in(file, AStream::kReadMode);
+        in.SetBinary(1);
+        Bag* read = nullptr;
+        ReadOwnedObjectRef(in, read);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->owned.size(), 1u);
+        EXPECT_EQ(read->named[1], read->owned[0]);
+        EXPECT_EQ(BagFile(*read), bytes);
+        delete read;
+        // The loose node, which nobody owns, outlives a whole read.
+        EXPECT_EQ(Live().size(), 1u);
+        for (XSaveable* each : LiveNow()) delete each;
+    }
+    // Without its closing number the read fails: the stream frees the loose
+    // node, which nobody owns; the kept one waits for its owner.
+    Bag* read = nullptr;
+    ExpectRefused(ReadBag(bytes.substr(0, bytes.size() - 5), read), "Bad file format.");
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->owned.size(), 1u);
+    EXPECT_EQ(LiveNow(), (std::set<XSaveable*>{read, read->owned[0]}));
+    delete read;
+    EXPECT_TRUE(Live().empty());
+}
+
+TEST_F(AStreamTest, AnObjectOfTwoOwnersIsRefusedAndFreedOnce) {
+    Node shared;
+    Bag first;
+    Bag second;
+    first.owned = {&shared};
+    second.owned = {&shared};
+    Bag root;
+    root.owned = {&first, &second};
+    const std::string bytes = BagFile(root);
+    for (Bag* each : {&root, &first, &second}) each->owned.clear();
+
+    Bag* read = nullptr;
+    ExpectRefused(ReadBag(bytes, read), "Bad file format.");
+    // The second owner went with the refusal, holding nothing; the first
+    // still holds the node.
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->owned.size(), 1u);
+    auto* kept = dynamic_cast<Bag*>(read->owned[0]);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->owned.size(), 1u);
+    EXPECT_EQ(LiveNow(), (std::set<XSaveable*>{read, kept, kept->owned[0]}));
+    delete read;
+    EXPECT_TRUE(Live().empty());
+}
+
+TEST_F(AStreamTest, AReferencedObjectWhoseBodyFailsHalfWayIsFreedOnce) {
+    // The root names a node whose next node has a long name, cut in the
+    // middle: both nodes belong to nobody and go with the refusal.
+    Node cut;
+    cut.name = std::string(64, 'y');
+    Node named;
+    named.next = &cut;
+    Bag root;
+    root.named = {&named};
+    const std::string bytes = BagFile(root);
+    const std::size_t middle = bytes.find(cut.name) + 32;
+
+    Bag* read = nullptr;
+    ExpectRefused(ReadBag(bytes.substr(0, middle), read), "Bad file format.");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(LiveNow(), (std::set<XSaveable*>{read}));
+    delete read;
+
+    // The same node, owned: its owner's orphan handler frees it, the
+    // stream does not.
+    Bag owner;
+    owner.owned = {&cut};
+    const std::string ownedBytes = BagFile(owner);
+    owner.owned.clear();
+    ExpectRefused(ReadBag(ownedBytes.substr(0, ownedBytes.find(cut.name) + 32), read), "Bad file format.");
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->owned.empty());
+    EXPECT_EQ(LiveNow(), (std::set<XSaveable*>{read}));
+    delete read;
+}
+
+TEST_F(AStreamTest, AnObjectDeletedDuringTheReadIsForgotten) {
+    Node node;
+    Dropper dropper;
+    dropper.dropped = &node;
+    Bag root;
+    root.named = {&dropper};
+    const std::string bytes = BagFile(root);
+    // Nothing names the dropped node again: the read ends well.
+    Bag* read = nullptr;
+    {
+        MemoryFile file(bytes);
+        AFileStream in(file, AStream::kReadMode);
+        in.SetBinary(1);
+        ReadOwnedObjectRef(in, read);
+        EXPECT_EQ(in.CountCreatedObjects(), 2u);  // the bag and the dropper
+    }
+    delete read;
+    for (XSaveable* each : LiveNow()) delete each;
+
+    // A later reference to the dropped node is refused, and the node is
+    // not freed a second time.
+    root.named = {&dropper, &node};
+    ExpectRefused(ReadBag(BagFile(root), read), "Bad file format.");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(LiveNow(), (std::set<XSaveable*>{read}));
+    delete read;
 }
 
 TEST_F(AStreamTest, EmbeddedObjectsHaveNoId) {
