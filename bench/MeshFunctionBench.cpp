@@ -263,8 +263,9 @@ void BM_ContourRealFunctions(benchmark::State& state) {
         const double x = (k % 1000) * 2.0;
         const double y = (k / 1000) * 2.0;
         family.AddLayerContour(
-            info, family.NewContour(APolygon{{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}, {x, y}}), true);
+            nullptr, family.NewContour(APolygon{{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}, {x, y}}), false);
     }
+    family.ContourChanged(nullptr);
     std::vector<AEvaluateContext> contexts(static_cast<std::size_t>(family.ContourCount()));
     for (std::int32_t i = 0; i < family.ContourCount(); ++i) {
         AEvaluateContext& context = contexts[static_cast<std::size_t>(i)];
@@ -279,6 +280,6 @@ void BM_ContourRealFunctions(benchmark::State& state) {
     }
     state.counters["contours"] = family.ContourCount();
 }
-BENCHMARK(BM_ContourRealFunctions)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContourRealFunctions)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
