@@ -1,10 +1,12 @@
 // The grid layer's passes over every block of a 1000 × 1000 grid: the
 // minimum and maximum of a parameter and the colour range (one evaluation
 // per block each, with an override table consulted), and the contouring
-// topology of the block centres with the values at its nodes.
+// topology of the block centres with the values at its nodes; and a formula
+// of the block functions of plain reals at every block.
 #include "bench/HeadlessProject.h"
 #include "document/layers/ALayerManager.h"
 #include "document/project/AMeshDocument.h"
+#include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/ProgramEntry.h"
@@ -19,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,5 +116,36 @@ void BM_GridValuesAtTopologyNodes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GridValuesAtTopologyNodes)->Unit(benchmark::kMillisecond);
+
+// "BlockArea() * 2 + BlockCenterX() - BlockCenterY()" at every block, each
+// with a context of its own.
+void BM_GridBlockRealFunctions(benchmark::State& state) {
+    Project project;
+    AExpression expression(project.layer, nullptr);
+    expression.SetText("BlockArea() * 2 + BlockCenterX() - BlockCenterY()");
+    std::string message;
+    if (expression.Validate(message, 0x7fff, 1) == 0) std::abort();
+    std::vector<AEvaluateContext> contexts;
+    contexts.reserve(1000000);
+    for (std::int32_t c = 1; c <= project.grid->NumColumns(); ++c) {
+        for (std::int32_t r = 1; r <= project.grid->NumRows(); ++r) {
+            AEvaluateContext& context = contexts.emplace_back();
+            context.SetLayer(project.layer);
+            context.fKey0 = 0;
+            context.fKey1 = ABlockIdentifier(c, r).Word();
+            project.grid->LinkValues(context);
+            const ARealPoint centre = project.grid->GetBlockCentre(ABlockKey(c, r));
+            context.fX = centre.x;
+            context.fY = centre.y;
+        }
+    }
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (AEvaluateContext& context : contexts) sum += expression.EvaluateReal(context);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["blocks"] = static_cast<double>(contexts.size());
+}
+BENCHMARK(BM_GridBlockRealFunctions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,8 @@
 // integrated over every node's control area; the length along a contour of
 // 10 000 vertices at every node; the number search of CalcAtNodeNumber in a
 // numbering with gaps, beside a plain binary search over the same nodes;
-// and SumNodes(1, X()) evaluated once.
+// SumNodes(1, X()) evaluated once; and formulas of the node, element and
+// contour functions of plain reals at every node, element or contour.
 #include "bench/HeadlessProject.h"
 #include "bench/TriangleLattice.h"
 #include "document/layers/ALayerManager.h"
@@ -15,6 +16,7 @@
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
+#include "infolayers/ContourOverrideKeys.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AGraphicTriElement.h"
@@ -30,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -204,5 +207,79 @@ void BM_SumNodes(benchmark::State& state) {
     state.counters["nodes"] = project.layer->GetGraphicMesh().NodeCount();
 }
 BENCHMARK(BM_SumNodes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A formula of the node, element or contour functions of plain reals
+// evaluated at every object, each with a context of its own.
+double EvaluateEach(const char* text, std::int32_t kind, ALayer* layer, std::vector<AEvaluateContext>& contexts) {
+    AExpression expression(layer, nullptr);
+    expression.SetText(text);
+    std::string message;
+    if (expression.Validate(message, kind, 1) == 0) std::abort();
+    double sum = 0.0;
+    for (AEvaluateContext& context : contexts) sum += expression.EvaluateReal(context);
+    return sum;
+}
+
+// At every node: "EffectiveArea() * 2 + PositionX() - PositionY()".
+void BM_NodeRealFunctions(benchmark::State& state) {
+    MeshProject project(static_cast<std::int32_t>(state.range(0)));
+    AGraphicMesh& mesh = project.layer->GetGraphicMesh();
+    std::vector<AEvaluateContext> contexts(static_cast<std::size_t>(mesh.NodeCount()));
+    for (std::int32_t i = 0; i < mesh.NodeCount(); ++i) {
+        meshfunctions::BindToNode(contexts[static_cast<std::size_t>(i)], *project.layer, mesh.GetGraphicNode(i));
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EvaluateEach("EffectiveArea() * 2 + PositionX() - PositionY()",
+                                              ALayer::kNodeParameters, project.layer, contexts));
+    }
+    state.counters["nodes"] = mesh.NodeCount();
+}
+BENCHMARK(BM_NodeRealFunctions)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// At every element: "ElementArea() * 2 + GCenterX() - MinAngle() / 60".
+void BM_ElementRealFunctions(benchmark::State& state) {
+    MeshProject project(static_cast<std::int32_t>(state.range(0)));
+    AGraphicMesh& mesh = project.layer->GetGraphicMesh();
+    std::vector<AEvaluateContext> contexts(static_cast<std::size_t>(mesh.ElementCount()));
+    for (std::int32_t i = 0; i < mesh.ElementCount(); ++i) {
+        meshfunctions::BindToElement(contexts[static_cast<std::size_t>(i)], *project.layer, mesh.GetElementHandle(i));
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EvaluateEach("ElementArea() * 2 + GCenterX() - MinAngle() / 60",
+                                              ALayer::kElementParameters, project.layer, contexts));
+    }
+    state.counters["elements"] = mesh.ElementCount();
+}
+BENCHMARK(BM_ElementRealFunctions)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// At every contour of an information layer of that many squares:
+// "ContourArea() * 2 + ContourLength() - X()".
+void BM_ContourRealFunctions(benchmark::State& state) {
+    MeshProject project(100);
+    AContourLayer* info = project.InformationLayer("Soil");
+    AGraphicContourFamily& family = info->EnsureContourFamily();
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    for (std::int32_t k = 0; k < count; ++k) {
+        const double x = (k % 1000) * 2.0;
+        const double y = (k / 1000) * 2.0;
+        family.AddLayerContour(
+            nullptr, family.NewContour(APolygon{{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}, {x, y}}), false);
+    }
+    family.ContourChanged(nullptr);
+    std::vector<AEvaluateContext> contexts(static_cast<std::size_t>(family.ContourCount()));
+    for (std::int32_t i = 0; i < family.ContourCount(); ++i) {
+        AEvaluateContext& context = contexts[static_cast<std::size_t>(i)];
+        context.SetLayer(info);
+        context.fKey0 = 0;
+        context.fKey1 = contourkeys::KeyOf(family.GetContour(i));
+        family.BindOverrides(context);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            EvaluateEach("ContourArea() * 2 + ContourLength() - X()", 0x7fff, info, contexts));
+    }
+    state.counters["contours"] = family.ContourCount();
+}
+BENCHMARK(BM_ContourRealFunctions)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

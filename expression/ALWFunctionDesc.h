@@ -36,6 +36,11 @@ using ArgumentHook = void (*)(AEvaluateContext& context, ParseNodeBlock& argumen
 // plain real (a domain error).  The call of such a function and a compiled
 // evaluation's shortcut share it.
 using RealFunction = bool (*)(const double* arguments, std::int32_t count, double& result);
+// The same for a function that also reads the evaluation: the object, the
+// position, the registry's layer.  It raises nothing and answers false
+// wherever the call would give anything but a plain real.
+using RealAtFunction = bool (*)(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                                AEvaluateContext& context, double& result);
 
 // Argument type bit: the argument is handed over unevaluated, as its node.
 inline constexpr std::int32_t kUnevaluatedArgument = 0x8000;
@@ -81,6 +86,9 @@ public:
     // The plain-real body, or null.
     RealFunction RealBody() const { return fReal; }
     void SetRealBody(RealFunction body) { fReal = body; }
+    // The plain-real body that reads the evaluation, or null.
+    RealAtFunction RealAtBody() const { return fRealAt; }
+    void SetRealAtBody(RealAtFunction body) { fRealAt = body; }
     // An object owned by the entry; empty after registration.
     AObject* Attachment() const { return fAttachment.get(); }
     void SetAttachment(std::unique_ptr<AObject> attachment) { fAttachment = std::move(attachment); }
@@ -99,5 +107,6 @@ private:
     PIEFunctionFn fPlugIn;
     std::int32_t fHidden;  // also the registration's tag
     RealFunction fReal = nullptr;
+    RealAtFunction fRealAt = nullptr;
     std::unique_ptr<AObject> fAttachment;
 };

@@ -1267,12 +1267,20 @@ bool AProgram::Impl::FastCall(CallSite& site, AEvaluateContext& cx) {
 
 bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx) {
     GeneralValue& out = state.boxes[static_cast<std::size_t>(box)];
+    const bool inError = ERR_InError();
     try {
         if (!site.node->Context()->CallResolved(site.node->Descriptor(), cx, out)) return false;
     } catch (const kit::Failure&) {
         // The full code raises it again where its frames take it.
         ERR_Catched();
         ERR_Recover();
+        return false;
+    }
+    if (!inError && ERR_InError()) {
+        // An error noted without being raised (a quiet evaluation gives a
+        // number with the error pending): the full code, run from the
+        // state before, meets it again and gives what its frames make of it.
+        ERR_Clear();
         return false;
     }
     if (out.IsSpecial() || out.TypeCode() != kRealType) return false;

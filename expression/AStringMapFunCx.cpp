@@ -131,8 +131,10 @@ int AStringMapFunCx::ArgumentIsEvaluated(std::int32_t index, void* descriptor) {
 }
 
 int AStringMapFunCx::HasRealCall(void* descriptor) {
-    if (RealBodyOf(descriptor) != nullptr) return kRealCall;
-    return PlugInTakesReals(*static_cast<const ALWFunctionDesc*>(descriptor)) ? kRealCallAt : 0;
+    const auto& function = *static_cast<const ALWFunctionDesc*>(descriptor);
+    if (function.RealBody() != nullptr) return kRealCall;
+    if (function.RealAtBody() != nullptr) return kRealCallAt;
+    return PlugInTakesReals(function) ? kRealCallAt : 0;
 }
 
 bool AStringMapFunCx::CallReals(void* descriptor, std::span<const double> arguments, double& result) {
@@ -143,6 +145,9 @@ bool AStringMapFunCx::CallReals(void* descriptor, std::span<const double> argume
 bool AStringMapFunCx::CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
                                   double& result) {
     const auto& function = *static_cast<const ALWFunctionDesc*>(descriptor);
+    if (const RealAtFunction body = function.RealAtBody()) {
+        return body(*this, arguments.data(), static_cast<std::int32_t>(arguments.size()), context, result);
+    }
     if (!PlugInTakesReals(function)) return CallReals(descriptor, arguments, result);
     // The argument words address the reals themselves, as they address the
     // payloads of the values on the whole call; the result is the payload.
@@ -261,6 +266,18 @@ void AStringMapFunCx::SetRealFunction(const char* name, RealFunction body) {
     ALWFunctionDesc* function = FunctionNamed(name);
     assert(function != nullptr);
     if (function != nullptr) function->SetRealBody(body);
+}
+
+void AStringMapFunCx::SetRealFunctionAt(const char* name, RealAtFunction body) {
+    ALWFunctionDesc* function = FunctionNamed(name);
+    assert(function != nullptr);
+    if (function == nullptr) return;
+    assert(function->EnterHook() == nullptr && function->LeaveHook() == nullptr);
+    assert(function->IsPlugIn() == 0);
+    for (std::int32_t i = 0; i < std::max(function->RequiredCount(), 0) + std::max(function->OptionalCount(), 0); ++i) {
+        assert((function->ArgumentType(i) & kUnevaluatedArgument) == 0);
+    }
+    function->SetRealAtBody(body);
 }
 
 void AStringMapFunCx::Register(const FunctionRegistration& words) {

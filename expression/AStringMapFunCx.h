@@ -40,7 +40,8 @@ public:
     int HasRealCall(void* descriptor) override;
     bool CallReals(void* descriptor, std::span<const double> arguments, double& result) override;
     // Plug-in functions of reals are called here directly, with the
-    // position and the host context of the evaluation.
+    // position and the host context of the evaluation, and so are the
+    // plain-real bodies that read the evaluation.
     bool CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
                      double& result) override;
     void EnterArguments(const std::string& name, AEvaluateContext& context, void* descriptor,
@@ -81,6 +82,10 @@ protected:
     void SetFlagsMask(std::int32_t mask) { fFlagsMask = mask; }
     // Gives the registered function a plain-real body.
     void SetRealFunction(const char* name, RealFunction body);
+    // Gives the registered function a plain-real body that reads the
+    // evaluation; the function has no argument hooks and evaluates every
+    // argument.
+    void SetRealFunctionAt(const char* name, RealAtFunction body);
 
 private:
     void Register(const FunctionRegistration& words);

@@ -70,6 +70,40 @@ void BlockCenter(VELMO_BLOCK_ARGS) {
     });
 }
 
+// The plain-real bodies of the compiled evaluation: a real property of the
+// block of the evaluation, as the function gives it for a call without
+// arguments; false without a grid or a block, or for anything but a finite
+// number.
+template <class Property>
+bool BlockReal(AStringMapFunCx& functions, std::int32_t count, AEvaluateContext& context, double& result,
+               Property property) {
+    AGraphicGrid* grid = count == 0 ? GridOf(functions.GetLayer()) : nullptr;
+    const std::optional<ABlockKey> block = grid != nullptr ? CurrentBlock(*grid, context) : std::optional<ABlockKey>();
+    if (!block) return false;
+    const double value = property(*grid, *block);
+    if (!std::isfinite(value)) return false;
+    result = value;
+    return true;
+}
+
+bool BlockAreaReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
+                   double& result) {
+    return BlockReal(functions, count, context, result, [](AGraphicGrid& grid, ABlockKey block) {
+        APolygon polygon;
+        grid.BuildBlockPolygon(block, polygon);
+        return std::fabs(polygon.Area());
+    });
+}
+
+template <bool kY>
+bool BlockCenterReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
+                     double& result) {
+    return BlockReal(functions, count, context, result, [](AGraphicGrid& grid, ABlockKey block) {
+        const ARealPoint centre = grid.GetBlockCentre(block);
+        return kY ? centre.y : centre.x;
+    });
+}
+
 // The integer answers of the functions registered as boolean.
 void BlockIsActive(VELMO_BLOCK_ARGS) {
     WithBlock(functions, context, result,
@@ -256,6 +290,9 @@ AGridFunCx::AGridFunCx(ALayer* layer) : AStringMapFunCx(layer) {
     RegisterFunction("NthBlockSideLength", &NthBlockSideLength, kRealType, 1, 2, kNumberName, kThreeIntegers,
                      nullptr, 0);
     RegisterFunction("IsOverriden", &IsOverriden, kBooleanType, 0, 1, kNoNames, kOneReference, nullptr, 0);
+    SetRealFunctionAt("BlockArea", &BlockAreaReal);
+    SetRealFunctionAt("BlockCenterX", &BlockCenterReal<false>);
+    SetRealFunctionAt("BlockCenterY", &BlockCenterReal<true>);
 }
 
 AGridFunCx::~AGridFunCx() = default;

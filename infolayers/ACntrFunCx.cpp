@@ -91,6 +91,32 @@ void NthVertex(VELMO_CONTOUR_ARGS) {
     });
 }
 
+// The plain-real bodies of the compiled evaluation: a real property of the
+// contour of the evaluation, as the function gives it for a call without
+// arguments; false without a contour, for one without vertices or for
+// anything but a finite number.
+template <class Property>
+bool ContourReal(AStringMapFunCx& functions, std::int32_t count, AEvaluateContext& context, double& result,
+                 Property property) {
+    AContour* contour = count == 0 ? CurrentContour(functions.GetLayer(), context) : nullptr;
+    if (contour == nullptr || contour->VertexCount() == 0) return false;
+    const double value = property(*contour);
+    if (!std::isfinite(value)) return false;
+    result = value;
+    return true;
+}
+
+bool ContourAreaReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
+                     double& result) {
+    return ContourReal(functions, count, context, result,
+                       [](AContour& c) { return c.IsClosed() ? std::fabs(c.GetPolygon().Area()) : 0.0; });
+}
+
+bool ContourLengthReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
+                       double& result) {
+    return ContourReal(functions, count, context, result, [](AContour& c) { return c.GetPolygon().Length(); });
+}
+
 void IsOverriden(VELMO_CONTOUR_ARGS) {
     WithContour(functions, context, result, [&](AContour& c) {
         auto& layer = static_cast<AContourLayer&>(*functions.GetLayer());
@@ -175,6 +201,8 @@ ACntrFunCx::ACntrFunCx(ALayer* layer) : AStringMapFunCx(layer) {
     RegisterFunction("NthVertexX", &NthVertex<false>, kRealType, 1, 1, kVertexName, kTwoIntegers, nullptr, 0);
     RegisterFunction("NthVertexY", &NthVertex<true>, kRealType, 1, 1, kVertexName, kTwoIntegers, nullptr, 0);
     RegisterFunction("IsOverriden", &IsOverriden, kBooleanType, 0, 1, kNoNames, kOneReference, nullptr, 0);
+    SetRealFunctionAt("ContourArea", &ContourAreaReal);
+    SetRealFunctionAt("ContourLength", &ContourLengthReal);
 }
 
 ACntrFunCx::~ACntrFunCx() = default;

@@ -180,6 +180,45 @@ void IsOverriden(VELMO_ELEMENT_ARGS) {
 
 #undef VELMO_ELEMENT_ARGS
 
+// --- The plain-real bodies of the compiled evaluation ---
+
+// A real property of the element of the evaluation, as the function above
+// gives it for a call without arguments; false without an element or for
+// anything but a finite number.
+template <class Property>
+bool ElementReal(AStringMapFunCx& functions, std::int32_t count, AEvaluateContext& context, double& result,
+                 Property property) {
+    AGraphicElement* handle =
+        count == 0 ? CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements())
+                   : nullptr;
+    if (handle == nullptr) return false;
+    const double value = property(*handle->GetElement());
+    if (!std::isfinite(value)) return false;
+    result = value;
+    return true;
+}
+
+bool ElementAreaReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
+                     double& result) {
+    return ElementReal(functions, count, context, result, [](AElement& element) { return element.Area(); });
+}
+
+template <bool kY>
+bool GCenterReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
+                 double& result) {
+    return ElementReal(functions, count, context, result, [](AElement& element) {
+        ARealPoint centre;
+        element.InteriorPoint(centre);
+        return kY ? centre.y : centre.x;
+    });
+}
+
+bool MinAngleReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
+                  double& result) {
+    return ElementReal(functions, count, context, result,
+                       [](AElement& element) { return std::acos(element.MaxCornerCosine()) * kDegreesPerRadian; });
+}
+
 const char* const kNoNames[] = {nullptr};
 const char* const kSideName[] = {"Side_Number", nullptr};
 const char* const kNodeName[] = {"Node_Number", nullptr};
@@ -219,6 +258,10 @@ AElemFunCx::AElemFunCx(AMeshLayer* layer) : AStringMapFunCx(layer) {
     RegisterFunction("NthAngle", &NthAngle, kRealType, 1, 1, kNodeName, kTwoIntegers, nullptr, 0);
     RegisterFunction("MinAngle", &MinAngle, kRealType, 0, 1, kNoNames, kOneInteger, nullptr, 0);
     RegisterFunction("IsOverriden", &IsOverriden, kBooleanType, 0, 1, kNoNames, kOneReference, nullptr, 0);
+    SetRealFunctionAt("ElementArea", &ElementAreaReal);
+    SetRealFunctionAt("GCenterX", &GCenterReal<false>);
+    SetRealFunctionAt("GCenterY", &GCenterReal<true>);
+    SetRealFunctionAt("MinAngle", &MinAngleReal);
 }
 
 AElemFunCx::~AElemFunCx() = default;

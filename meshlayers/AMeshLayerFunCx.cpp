@@ -1,5 +1,7 @@
 #include "meshlayers/AMeshLayerFunCx.h"
 
+#include <cmath>
+
 #include "document/functions/ObjectFunctionSupport.h"
 #include "document/functions/QuietErrors.h"
 #include "document/layers/APreferences.h"
@@ -51,6 +53,14 @@ void NumNodes(VELMO_MESH_ARGS) {
 
 void MeshArea(VELMO_MESH_ARGS) {
     OnMesh(functions, result, [&](AMeshLayer&, AGraphicMesh& mesh) { SetReal(result, mesh.Area()); });
+}
+
+// MeshArea's plain-real body for the compiled evaluation.
+bool MeshAreaReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext&, double& result) {
+    const double area = MeshLayerOf(functions).GetGraphicMesh().Area();
+    if (count != 0 || !std::isfinite(area)) return false;
+    result = area;
+    return true;
 }
 
 // With the diagonal flag the opposite corners of a quadrilateral count as
@@ -197,6 +207,7 @@ AMeshLayerFunCx::AMeshLayerFunCx(AMeshLayer* layer) : AStringMapFunCx(layer) {
     RegisterFunction("NumElements", &NumElements, kIntegerType, 0, 0, kNoNames, kNoTypes, nullptr, 0);
     RegisterFunction("NumNodes", &NumNodes, kIntegerType, 0, 0, kNoNames, kNoTypes, nullptr, 0);
     RegisterFunction("MeshArea", &MeshArea, kRealType, 0, 0, kNoNames, kNoTypes, nullptr, 0);
+    SetRealFunctionAt("MeshArea", &MeshAreaReal);
     RegisterFunction("BandWidth", &BandWidth, kIntegerType, 0, 1, kNoNames, kOneBoolean, nullptr, 0);
     RegisterFunction("NumElemParameters", &NumParameters<kLayerAndElementParameters>, kIntegerType, 0, 0, kNoNames,
                      kNoTypes, nullptr, 0);

@@ -269,6 +269,41 @@ void IsOverriden(VELMO_NODE_ARGS) {
 
 #undef VELMO_NODE_ARGS
 
+// --- The plain-real bodies of the compiled evaluation ---
+
+// A real property of the node of the evaluation, as the function above
+// gives it; false without a node or for anything but a finite number.
+template <class Property>
+bool NodeReal(AStringMapFunCx& functions, std::int32_t count, AEvaluateContext& context, double& result,
+              Property property) {
+    ANodeFunCx& self = NodeFunctions(functions);
+    AGraphicNode* node = count == 0 ? CurrentNode(*self.GetMeshLayer(), context, self.Nodes()) : nullptr;
+    if (node == nullptr) return false;
+    const double value = property(*node);
+    if (!std::isfinite(value)) return false;
+    result = value;
+    return true;
+}
+
+bool EffectiveAreaReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
+                       double& result) {
+    return NodeReal(functions, count, context, result, [](AGraphicNode& node) {
+        double area = 0.0;
+        for (std::int32_t i = 0; i < node.ElementCount(); ++i) {
+            const AElement* element = node.GetElement(i);
+            area += element->Area() / element->NodeCount();
+        }
+        return area;
+    });
+}
+
+template <bool kY>
+bool PositionReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
+                  double& result) {
+    return NodeReal(functions, count, context, result,
+                    [](AGraphicNode& node) { return kY ? node.Position().y : node.Position().x; });
+}
+
 const char* const kNoNames[] = {nullptr};
 const char* const kParameterName[] = {"Parameter_Name", nullptr};
 const std::int32_t kNoTypes[] = {0};
@@ -300,6 +335,9 @@ ANodeFunCx::ANodeFunCx(AMeshLayer* layer) : AStringMapFunCx(layer) {
     RegisterFunction("PositionY", &Position<true>, kRealType, 0, 0, kNoNames, kNoTypes, nullptr, 0);
     RegisterFunction("NodeOnBoundary", &NodeOnBoundary, kBooleanType, 0, 0, kNoNames, kNoTypes, nullptr, 0);
     RegisterFunction("IsOverriden", &IsOverriden, kBooleanType, 0, 1, kNoNames, kOneReference, nullptr, 0);
+    SetRealFunctionAt("EffectiveArea", &EffectiveAreaReal);
+    SetRealFunctionAt("PositionX", &PositionReal<false>);
+    SetRealFunctionAt("PositionY", &PositionReal<true>);
 }
 
 ANodeFunCx::~ANodeFunCx() = default;

@@ -19,6 +19,7 @@
 #include "grid/AGridLayerFunCx.h"
 #include "tests/grid/GridInProjectFixture.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/support/CompiledCallOutcomes.h"
 
 namespace {
 
@@ -269,6 +270,72 @@ TEST_F(GridFunctionsTest, BlockAggregatesAndCalcAtBlock) {
     for (const auto& c : cases) EXPECT_EQ(Shown(c.text), c.value) << c.text;
     layer->SetReverseX(1);
     EXPECT_EQ(Shown("CalcAtBlock(1, 2, BlockCenterX())"), "7");
+}
+
+// Block formulas give, through the real shortcuts of the block functions,
+// exactly what the whole calls give: without a grid, at every block, past
+// the grid, at no block and at a node's key, quiet or not, for divisions by
+// zero and domain errors.
+TEST_F(GridFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
+    auto* blockFunctions = static_cast<AGridFunCx*>(layer->FunctionContextAt(1));
+    for (const char* name : {"BlockArea", "BlockCenterX", "BlockCenterY"}) {
+        EXPECT_EQ(blockFunctions->HasRealCall(blockFunctions->FunctionNamed(name)), AFunctionContext::kRealCallAt)
+            << name;
+    }
+    EXPECT_EQ(blockFunctions->HasRealCall(blockFunctions->FunctionNamed("BlockGradX")), 0);
+    testsupport::Unhurried<AGridFunCx> slowBlocks(layer);
+    const char* const formulas[] = {
+        "BlockArea()",
+        "BlockCenterX() * 2 - BlockCenterY() + X()",
+        "1 / (BlockCenterX() - 2)",
+        "Sqrt(BlockCenterY() - 4) + BlockArea(3, 4)",
+        "Log(BlockArea() - 8) * BlockCenterY(9, 9)",
+        "BlockCenterX() + Column() * Row()",
+        "NthBlockSideLength(5) / BlockArea() + BlockGradX(BlockCenterY())",
+        "K * BlockArea() + EffectiveValue(K)",
+    };
+    for (int withGrid : {0, 1}) {
+        if (withGrid != 0) Give({0, 2, 5, 9}, {0, 4, 10}, {1, 1});
+        AGraphicGrid* grid = layer->GetGraphicGrid();
+        std::vector<AEvaluateContext> contexts;
+        const std::pair<std::int32_t, std::int32_t> blocks[] = {{1, 1}, {2, 1}, {3, 2}, {1, 2}, {4, 1}, {0, 0}};
+        for (std::int32_t quiet : {0, 1}) {
+            for (const auto& [column, row] : blocks) {
+                AEvaluateContext context(0.5, 0.5, quiet);
+                context.SetLayer(layer);
+                context.fKey0 = 0;
+                context.fKey1 = ABlockIdentifier(column, row).Word();
+                if (grid != nullptr) {
+                    grid->LinkValues(context);
+                    if (column > 0 && column <= grid->NumColumns()) {
+                        const ARealPoint centre = grid->GetBlockCentre(ABlockKey(column, row));
+                        context.fX = centre.x;
+                        context.fY = centre.y;
+                    }
+                }
+                contexts.push_back(context);
+            }
+            // A node's key names no block.
+            AEvaluateContext node = contexts.back();
+            node.fKey0 = 1;
+            node.fKey1 = 5;
+            contexts.push_back(node);
+        }
+        for (const char* text : formulas) {
+            std::string message;
+            AExpression fast(layer, nullptr);
+            fast.SetText(text);
+            ASSERT_NE(fast.Validate(message, 0x7fff, 1), 0) << text << ": " << message;
+            testsupport::ReplaceFunctionContext(*layer, blockFunctions, &slowBlocks);
+            AExpression slow(layer, nullptr);
+            slow.SetText(text);
+            const int valid = slow.Validate(message, 0x7fff, 1);
+            testsupport::ReplaceFunctionContext(*layer, &slowBlocks, blockFunctions);
+            ASSERT_NE(valid, 0) << text << ": " << message;
+            testsupport::ExpectSameOutcomes(fast, slow, contexts,
+                                            std::string(text) + (withGrid != 0 ? " with a grid" : " without a grid"));
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "kit/testing/testing.h"
 #include "tests/document/ProjectTestSupport.h"
 #include "tests/infolayers/ContourLayerFixture.h"
+#include "tests/support/CompiledCallOutcomes.h"
 
 namespace {
 
@@ -168,6 +170,83 @@ TEST_F(ContourFunctionsTest, AContourWithoutVerticesAnswersNotANumber) {
     AGraphicContour* empty = Add(APolygon{});
     for (const char* text : {"ContourArea()", "NumVertices()", "NthVertexX(1)", "NthVertexY(0)"}) {
         EXPECT_EQ(Shown(Eval(text, empty)), "$NaN") << text;
+    }
+}
+
+// Contour formulas give, through the real shortcuts of the contour
+// functions, exactly what the whole calls give: at a polygon, a line, a
+// point, a contour without vertices, a stranger, no object and an index,
+// quiet or not, for divisions by zero and domain errors.
+TEST_F(ContourFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
+    auto* contourFunctions = static_cast<ACntrFunCx*>(layer->FunctionContextAt(0));
+    for (const char* name : {"ContourArea", "ContourLength"}) {
+        EXPECT_EQ(contourFunctions->HasRealCall(contourFunctions->FunctionNamed(name)), AFunctionContext::kRealCallAt)
+            << name;
+    }
+    P()->SetText("1/0");
+    AGraphicContour* square = Add(Square(0, 0, 2));
+    AGraphicContour* point = Add(APolygon{{7, 7}});
+    AGraphicContour* line = Add(Line({{11, 0}, {12, 0}, {13, 0}, {14, 1}}));
+    AGraphicContour* empty = Add(APolygon{});
+    std::unique_ptr<AGraphicContour> stranger(contourtest::NewContour(Square(5, 5, 1)));
+    std::vector<AEvaluateContext> contexts;
+    for (std::int32_t quiet : {0, 1}) {
+        const std::pair<const AContour*, std::int64_t> objects[] = {
+            {square, 0}, {point, 0}, {line, 0}, {empty, 0}, {stranger.get(), 0}, {nullptr, -1}, {nullptr, 3}};
+        for (const auto& [contour, object] : objects) {
+            AEvaluateContext context(1.5, -0.5, quiet);
+            context.SetLayer(layer);
+            context.fKey0 = 0;
+            context.fKey1 = contour != nullptr ? KeyOf(contour) : object;
+            family->BindOverrides(context);
+            contexts.push_back(context);
+        }
+    }
+    testsupport::Unhurried<ACntrFunCx> slowContours(layer);
+    const char* const formulas[] = {
+        "ContourArea()",
+        "ContourLength() * 2 - ContourArea() + X()",
+        "1 / ContourArea()",
+        "Sqrt(ContourArea() - 3) + Log(ContourLength())",
+        "ContourArea(1) + NthVertexX(9) - ContourLength(2)",
+        "ContourLength() / NumVertices()",
+        "P * ContourArea()",
+    };
+    for (const char* text : formulas) {
+        std::string message;
+        AExpression fast(layer, nullptr);
+        fast.SetText(text);
+        ASSERT_NE(fast.Validate(message, 0x7fff, 1), 0) << text << ": " << message;
+        testsupport::ReplaceFunctionContext(*layer, contourFunctions, &slowContours);
+        AExpression slow(layer, nullptr);
+        slow.SetText(text);
+        const int valid = slow.Validate(message, 0x7fff, 1);
+        testsupport::ReplaceFunctionContext(*layer, &slowContours, contourFunctions);
+        ASSERT_NE(valid, 0) << text << ": " << message;
+        testsupport::ExpectSameOutcomes(fast, slow, contexts, text);
+    }
+}
+
+// A parameter whose formula fails quietly gives a number with the error
+// noted; in arithmetic the evaluation makes "$NaN" of it, as the name alone
+// gives, also where the arithmetic runs in the compiled fast code.
+TEST_F(ContourFunctionsTest, AQuietlyFailingParameterInArithmeticGivesNaN) {
+    P()->SetText("1/0");
+    AGraphicContour* square = Add(Square(0, 0, 2));
+    for (const char* text : {"P", "P * 2", "X() * 0 + P", "P * ContourArea()"}) {
+        AExpression expression(layer, nullptr);
+        expression.SetText(text);
+        std::string message;
+        ASSERT_NE(expression.Validate(message, 0x7fff, 1), 0) << text << ": " << message;
+        AEvaluateContext context(1.5, -0.5, 1);
+        context.SetLayer(layer);
+        context.fKey0 = 0;
+        context.fKey1 = KeyOf(square);
+        family->BindOverrides(context);
+        const testsupport::CallOutcome outcome = testsupport::OutcomeOf(expression, context);
+        EXPECT_EQ(outcome.text, "$NaN") << text;
+        EXPECT_TRUE(outcome.inError) << text;
+        EXPECT_EQ(outcome.realMark, 1) << text;
     }
 }
 

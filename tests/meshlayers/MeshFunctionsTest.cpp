@@ -29,6 +29,7 @@
 #include "meshlayers/MeshFunctionSupport.h"
 #include "meshlayers/NumberSearch.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
+#include "tests/support/CompiledCallOutcomes.h"
 
 namespace {
 
@@ -670,6 +671,89 @@ TEST_F(MeshFunctionsTest, NodeAndElementParametersTakeTheirValuesFromTheFunction
         elements.push_back(Shown(mesh->ElementValueAt(element, i, document.get())));
     }
     EXPECT_EQ(elements, (std::vector<std::string>{"10", "20", "30", "40"}));
+}
+
+// --- The compiled evaluation's shortcuts ---
+
+// Node, element and mesh formulas give, through the real shortcuts of their
+// contexts, exactly what the whole calls give: at every node and element,
+// at an object of the other kind, at none, quiet or not, for degenerate
+// elements, a lone node, divisions by zero and domain errors.
+TEST_F(MeshFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
+    std::vector<AGraphicNode*> nodes = meshtest::Lattice(*mesh, 2, 1, 0.0, 0.0, 1.0);
+    // A flat triangle (no area, a corner of 180 degrees) and a lone node.
+    AGraphicNode* flatA = Node(5, 0, 20);
+    AGraphicNode* flatB = Node(6, 0, 21);
+    AGraphicNode* flatC = Node(7, 0, 22);
+    mesh->AddElement(Tri(flatA, flatB, flatC, 30));
+    AGraphicNode* lone = Node(9, 9, 23);
+    mesh->AddNode(lone);
+    nodes.insert(nodes.end(), {flatA, flatB, flatC, lone});
+
+    auto* meshFunctions = static_cast<AMeshLayerFunCx*>(layer->FunctionContextAt(0));
+    auto* elementFunctions = static_cast<AElemFunCx*>(layer->FunctionContextAt(1));
+    auto* nodeFunctions = static_cast<ANodeFunCx*>(layer->FunctionContextAt(2));
+    for (const auto& [functions, name] : std::vector<std::pair<AStringMapFunCx*, const char*>>{
+             {nodeFunctions, "PositionX"}, {nodeFunctions, "EffectiveArea"}, {elementFunctions, "MinAngle"},
+             {elementFunctions, "GCenterY"}, {meshFunctions, "MeshArea"}}) {
+        EXPECT_EQ(functions->HasRealCall(functions->FunctionNamed(name)), AFunctionContext::kRealCallAt) << name;
+    }
+    EXPECT_EQ(nodeFunctions->HasRealCall(nodeFunctions->FunctionNamed("NodeNumber")), 0);
+
+    std::vector<AEvaluateContext> contexts;
+    for (std::int32_t quiet : {0, 1}) {
+        AEvaluateContext none(0.5, 0.5, quiet);
+        none.SetLayer(layer);
+        contexts.push_back(none);
+        for (AGraphicNode* node : nodes) {
+            AEvaluateContext context(0.0, 0.0, quiet);
+            meshfunctions::BindToNode(context, *layer, node);
+            contexts.push_back(context);
+        }
+        for (std::int32_t i = 0; i < mesh->ElementCount(); ++i) {
+            AEvaluateContext context(0.0, 0.0, quiet);
+            meshfunctions::BindToElement(context, *layer, mesh->GetElementHandle(i));
+            contexts.push_back(context);
+        }
+    }
+
+    testsupport::Unhurried<AMeshLayerFunCx> slowMesh(layer);
+    testsupport::Unhurried<AElemFunCx> slowElements(layer);
+    testsupport::Unhurried<ANodeFunCx> slowNodes(layer);
+    const struct {
+        const char* text;
+        std::int32_t kind;
+    } formulas[] = {
+        {"EffectiveArea()", ALayer::kNodeParameters},
+        {"PositionX() * 2 + PositionY() - X()", ALayer::kNodeParameters},
+        {"EffectiveArea() / (PositionX() - 1)", ALayer::kNodeParameters},
+        {"Sqrt(PositionY() - 0.5) + Log(EffectiveArea())", ALayer::kNodeParameters},
+        {"PositionY() + NodeNumber() / 2", ALayer::kNodeParameters},
+        {"MeshArea() - EffectiveArea() * NumNodes()", ALayer::kNodeParameters},
+        {"ElementArea()", ALayer::kElementParameters},
+        {"GCenterX() + GCenterY() * 2 - MinAngle() / 60", ALayer::kElementParameters},
+        {"1 / ElementArea() + MinAngle()", ALayer::kElementParameters},
+        {"ElementArea(2) + GCenterX(7) - MinAngle(0)", ALayer::kElementParameters},
+        {"NthNodeX(4) - GCenterX() + NthSideLength(-1) / ElementArea()", ALayer::kElementParameters},
+        {"MeshArea() / ElementArea() + ElementNumber()", ALayer::kElementParameters},
+    };
+    for (const auto& formula : formulas) {
+        std::string message;
+        AExpression fast(layer, nullptr);
+        fast.SetText(formula.text);
+        ASSERT_NE(fast.Validate(message, formula.kind, 1), 0) << formula.text << ": " << message;
+        testsupport::ReplaceFunctionContext(*layer, meshFunctions, &slowMesh);
+        testsupport::ReplaceFunctionContext(*layer, elementFunctions, &slowElements);
+        testsupport::ReplaceFunctionContext(*layer, nodeFunctions, &slowNodes);
+        AExpression slow(layer, nullptr);
+        slow.SetText(formula.text);
+        const int valid = slow.Validate(message, formula.kind, 1);
+        testsupport::ReplaceFunctionContext(*layer, &slowMesh, meshFunctions);
+        testsupport::ReplaceFunctionContext(*layer, &slowElements, elementFunctions);
+        testsupport::ReplaceFunctionContext(*layer, &slowNodes, nodeFunctions);
+        ASSERT_NE(valid, 0) << formula.text << ": " << message;
+        testsupport::ExpectSameOutcomes(fast, slow, contexts, formula.text);
+    }
 }
 
 }  // namespace
