@@ -118,6 +118,36 @@ CairoSurface Crop(const CairoSurface& s, const Rect& r) {
     return out;
 }
 
+namespace {
+
+// Whether the window is framed: its parent is no longer the root.
+bool IsFramed(::Display* display, ::Window window) {
+    ::Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    const bool asked = XQueryTree(display, window, &root, &parent, &children, &count) != 0;
+    if (children) XFree(children);
+    return asked && parent != root;
+}
+
+// Maps a small window and waits until the window manager frames it, mapping
+// it again each second it has not; the window goes before the answer.
+bool ProbeWindowIsFramed(::Display* display) {
+    const ::Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    bool framed = false;
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (!framed && Clock::now() < end) {
+        XUnmapWindow(display, probe);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        framed = ::testsupport::PollUntil([&] { return IsFramed(display, probe); }, [] {}, std::chrono::seconds(1));
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return framed;
+}
+
+}  // namespace
+
 bool XvfbServer::Start(int width, int height, std::string* why) {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -206,11 +236,17 @@ bool XvfbServer::StartWindowManager(std::string* why) {
         return false;
     }
     const Atom selection = XInternAtom(display, "WM_S0", False);
-    const bool managed =
+    bool managed =
         ::testsupport::PollUntil([&] { return XGetSelectionOwner(display, selection) != None; }, [] {},
                                  std::chrono::seconds(10));
+    // Openbox takes the selection before it is through starting, and a map
+    // request that reaches it meanwhile can be lost: the window then stays
+    // unmapped, and a program that waits for its window to be mapped (SDL
+    // does) waits for ever.  A probe window is mapped, again if need be,
+    // until Openbox frames it.
+    if (managed) managed = ProbeWindowIsFramed(display);
     XCloseDisplay(display);
-    if (!managed) *why = "openbox did not take the screen within 10 s";
+    if (!managed) *why = "openbox did not take the screen and frame a window within 10 s";
     return managed;
 }
 
