@@ -26,6 +26,14 @@ AGraphicNode::AGraphicNode(const ARealPoint& position) : ANode(position), XGraph
 AGraphicNode::~AGraphicNode() {
     // The mesh never keeps a deleted node: whoever deletes takes it out.
     assert(!InMesh());
+    // An element still attached outlives its node only when a damaged file
+    // named it and no mesh took it: it must not reach this node again.
+    for (std::int32_t i = 0; i < ElementCount(); ++i) {
+        AElement* element = GetElement(i);
+        for (std::int16_t k = 0; k < element->NodeCount(); ++k) {
+            if (element->GetNode(k) == this) element->SetNode(k, nullptr);
+        }
+    }
     Changed(AOverrideValues::kObjectDeleted, AsChangeData(static_cast<AObject*>(this)));
 }
 
