@@ -163,15 +163,6 @@ public:
     int HasResolvedCall(void*) override { return 0; }
 };
 
-// What an evaluation leaves: the value, its type, and the error state.
-struct Outcome {
-    std::int32_t type = 0;
-    std::uint64_t bits = 0;
-    std::string text;
-    kit::ErrorRecord error;
-    bool inError = false;
-};
-
 TEST_F(ALayerFunCxTest, ParameterShortcutsGiveWhatTheReferencesGive) {
     // Two layers alike but for the shortcuts, their parameters named alike.
     ALayer* fast = WithContexts(Layer("Fast"));
@@ -202,47 +193,11 @@ TEST_F(ALayerFunCxTest, ParameterShortcutsGiveWhatTheReferencesGive) {
         "Density",
     };
     const ARealPoint positions[] = {{0.0, 0.0}, {2.5, -1.25}, {1e300, 3.0}};
-    auto outcome = [](ALayer* layer, AExpression& expression, const ARealPoint& at, std::int32_t quiet) {
-        ERR_Clear();
-        kit::PendingError() = {};
-        AEvaluateContext context(at.x, at.y, quiet);
-        context.SetLayer(layer);
-        GeneralValue value;
-        try {
-            expression.Evaluate(context, value);
-        } catch (const kit::Failure&) {
-            ERR_Catched();
-            ERR_Recover();
-            value.SetText("raised");
-        }
-        Outcome o;
-        o.type = value.TypeCode();
-        if (value.Type() == valuetype::kReal) o.bits = std::bit_cast<std::uint64_t>(value.RealValue());
-        o.text = Text(value);
-        o.error = kit::PendingError();
-        o.inError = ERR_InError();
-        ERR_Clear();
-        kit::PendingError() = {};
-        return o;
-    };
     for (const char* formula : formulas) {
         std::unique_ptr<AExpression> quick = Parse(fast, formula);
         std::unique_ptr<AExpression> plain = Parse(slow, formula);
         ASSERT_TRUE(quick && plain) << formula;
-        for (const ARealPoint& at : positions) {
-            for (const std::int32_t quiet : {0, 1}) {
-                const Outcome a = outcome(fast, *quick, at, quiet);
-                const Outcome b = outcome(slow, *plain, at, quiet);
-                const std::string where = std::string(formula) + " at " + std::to_string(at.x) + " quiet " +
-                                          std::to_string(quiet);
-                EXPECT_EQ(a.type, b.type) << where;
-                EXPECT_EQ(a.bits, b.bits) << where;
-                EXPECT_EQ(a.text, b.text) << where;
-                EXPECT_TRUE(a.error == b.error) << where << ": message " << a.error.messageId << " against "
-                                                << b.error.messageId;
-                EXPECT_EQ(a.inError, b.inError) << where;
-            }
-        }
+        ExpectSameOutcomes(fast, *quick, slow, *plain, positions);
         // Many positions at once as well.
         AEvaluateContext context(0.0, 0.0, 1);
         context.SetLayer(fast);

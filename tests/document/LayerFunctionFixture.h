@@ -11,6 +11,7 @@
 #include "geometry/ARealPoint.h"
 #include "kit/core/err.h"
 #include "tests/document/LayerManagerFixture.h"
+#include "tests/support/CompiledCallOutcomes.h"
 #include "tests/support/PlainDataKind.h"
 #include "tests/support/ScopedLayerTypes.h"
 
@@ -24,17 +25,9 @@
 
 namespace layerfun {
 
-// What an evaluation leaves: the value, its type, and the error state.
-struct EvaluationOutcome {
-    std::int32_t type = 0;
-    std::uint64_t bits = 0;
-    std::string text;
-    kit::ErrorRecord error;
-    bool inError = false;
-    // The same evaluation into a plain real: its bits and its mark.
-    std::uint64_t realBits = 0;
-    std::uint8_t realMark = 0;
-};
+// What an evaluation leaves: the value, its type, the error state, and the
+// same evaluation into a plain real.
+using EvaluationOutcome = testsupport::CallOutcome;
 
 class LayerFunctionTest : public layertest::LayerManagerTest {
 protected:
@@ -101,37 +94,9 @@ protected:
     // error state, into a value and into a plain real.
     static EvaluationOutcome EvaluateWithErrors(ALayer* layer, AExpression& expression, const ARealPoint& at,
                                                 std::int32_t quiet) {
-        EvaluationOutcome o;
-        ERR_Clear();
-        kit::PendingError() = {};
         AEvaluateContext context(at.x, at.y, quiet);
         context.SetLayer(layer);
-        GeneralValue value;
-        try {
-            expression.Evaluate(context, value);
-        } catch (const kit::Failure&) {
-            ERR_Catched();
-            ERR_Recover();
-            value.SetText("raised");
-        }
-        o.type = value.TypeCode();
-        if (value.Type() == valuetype::kReal) o.bits = std::bit_cast<std::uint64_t>(value.RealValue());
-        o.text = Text(value);
-        o.error = kit::PendingError();
-        o.inError = ERR_InError();
-        ERR_Clear();
-        kit::PendingError() = {};
-        try {
-            o.realBits = std::bit_cast<std::uint64_t>(expression.EvaluateReal(context, &o.realMark));
-        } catch (const kit::Failure&) {
-            ERR_Catched();
-            ERR_Recover();
-            o.realMark = 0xff;
-        }
-        if (!(kit::PendingError() == o.error) || ERR_InError() != o.inError) o.realMark = 0xfe;
-        ERR_Clear();
-        kit::PendingError() = {};
-        return o;
+        return testsupport::OutcomeOf(expression, context);
     }
 
     // Expects the two expressions, of the same text in two layers alike, to
@@ -147,14 +112,7 @@ protected:
                 const std::string where =
                     text + " at " + std::to_string(at.x) + ", " + std::to_string(at.y) + " quiet " +
                     std::to_string(quiet);
-                EXPECT_EQ(a.type, b.type) << where;
-                EXPECT_EQ(a.bits, b.bits) << where;
-                EXPECT_EQ(a.text, b.text) << where;
-                EXPECT_TRUE(a.error == b.error) << where << ": message " << a.error.messageId << " against "
-                                                << b.error.messageId;
-                EXPECT_EQ(a.inError, b.inError) << where;
-                EXPECT_EQ(a.realBits, b.realBits) << where << " into a real";
-                EXPECT_EQ(a.realMark, b.realMark) << where << " into a real";
+                testsupport::ExpectSameOutcome(a, b, where);
             }
         }
     }
