@@ -121,25 +121,16 @@ void ALayerParamsList::Attach(AMeshDocument* document) {
 
 void ALayerParamsList::BuildMenus() {
     const AFont font("CommonResources", "fStdTextFont");
-    fTypeMenu->RemoveAllItems();
-    if (kit::Menu* types = fTypeMenu->GetKitMenu()) {
-        std::vector<std::string> names;
-        ADataHandlerManager::ListTypeNames(names);
-        int id = 1;
-        for (const std::string& name : names) {
-            if (name.empty() || name.front() == '*') continue;
-            MENU_AddItem(types, name, id++);
-            MENU_CurSetFont(types, font.Get());
-            MENU_CurSetCheckedMode(types, 1);
-        }
+    std::vector<std::string> names;
+    ADataHandlerManager::ListTypeNames(names);
+    std::vector<listcells::MenuItem> types;
+    for (const std::string& name : names) {
+        if (!name.empty() && name.front() != '*') types.push_back({name, static_cast<std::int32_t>(types.size()) + 1});
     }
-    fLockMenu->RemoveAllItems();
-    if (kit::Menu* locks = fLockMenu->GetKitMenu()) {
-        for (const std::int32_t bit : kLockBits) {
-            MENU_AddItem(locks, LockLabel(bit), bit);
-            MENU_CurSetCheckedMode(locks, 1);
-        }
-    }
+    listcells::FillCheckableMenu(*fTypeMenu, types, &font);
+    std::vector<listcells::MenuItem> locks;
+    for (const std::int32_t bit : kLockBits) locks.push_back({LockLabel(bit), bit});
+    listcells::FillCheckableMenu(*fLockMenu, locks);
 }
 
 // ---- rows

@@ -71,26 +71,18 @@ void ALayersList::Attach(AMeshDocument* document) {
 
 void ALayersList::BuildMenus() {
     const AFont font("CommonResources", "fStdTextFont");
-    fTypeMenu->RemoveAllItems();
-    kit::Menu* types = fTypeMenu->GetKitMenu();
-    if (fManager != nullptr && types != nullptr) {
+    std::vector<listcells::MenuItem> types;
+    if (fManager != nullptr) {
         AStringBlock labels;
         fManager->ListLayerTypeNames(labels);
-        int id = 1;
         for (std::int32_t i = 0; i < labels.Count(); ++i) {
-            if (ALayerManager::IsRootName(labels[i])) continue;
-            MENU_AddItem(types, labels[i], id++);
-            MENU_CurSetFont(types, font.Get());
-            MENU_CurSetCheckedMode(types, 1);
+            if (!ALayerManager::IsRootName(labels[i])) types.push_back({labels[i], static_cast<std::int32_t>(types.size()) + 1});
         }
     }
-    fLockMenu->RemoveAllItems();
-    if (kit::Menu* locks = fLockMenu->GetKitMenu()) {
-        for (const std::int32_t bit : kLockBits) {
-            MENU_AddItem(locks, LockLabel(bit), bit);
-            MENU_CurSetCheckedMode(locks, 1);
-        }
-    }
+    listcells::FillCheckableMenu(*fTypeMenu, types, &font);
+    std::vector<listcells::MenuItem> locks;
+    for (const std::int32_t bit : kLockBits) locks.push_back({LockLabel(bit), bit});
+    listcells::FillCheckableMenu(*fLockMenu, locks);
 }
 
 // ---- rows

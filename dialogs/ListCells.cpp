@@ -32,6 +32,17 @@ void DrawPopUpCell(AListBox& list, const std::string& label, const kit::Rect& ce
     if (LBOX_IsCurSelected(widget)) LBOX_CurSelInvert(widget);
 }
 
+void FillCheckableMenu(APopUpMenu& menu, const std::vector<MenuItem>& items, const AFont* font) {
+    menu.RemoveAllItems();
+    kit::Menu* kitMenu = menu.GetKitMenu();
+    if (kitMenu == nullptr) return;
+    for (const MenuItem& item : items) {
+        MENU_AddItem(kitMenu, item.label, item.id);
+        if (font != nullptr) MENU_CurSetFont(kitMenu, font->Get());
+        MENU_CurSetCheckedMode(kitMenu, 1);
+    }
+}
+
 int PopUpAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect, int checkedIndex) {
     kit::Menu* items = menu.GetKitMenu();
     if (items == nullptr) return -1;

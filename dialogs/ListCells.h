@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class ADataHandler;
+class AFont;
 class AIcon;
 class APopUpMenu;
 class GeneralValue;
@@ -23,6 +25,14 @@ void DrawPopUpCell(AListBox& list, const std::string& label, const kit::Rect& ce
 // the chosen item's index, or -1 when the menu was dismissed (or the chosen
 // item has no label).
 int PopUpAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect, int checkedIndex);
+// An item of a cell's pop-up menu: its label and the number it answers.
+struct MenuItem {
+    std::string label;
+    std::int32_t id = 0;
+};
+// Empties the menu and fills it with the items, each checkable, in the font
+// when one is given.
+void FillCheckableMenu(APopUpMenu& menu, const std::vector<MenuItem>& items, const AFont* font = nullptr);
 // Pops the menu up under the cell as its items stand (checks, enabled and
 // shown items are the caller's); the chosen item's index, or -1.
 int PopUpMenuAtCell(AListBox& list, APopUpMenu& menu, const kit::Rect& cellRect);

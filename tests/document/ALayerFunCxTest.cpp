@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using namespace expr;
@@ -26,6 +27,15 @@ public:
     std::int32_t IsEmpty() override { return 0; }
 };
 
+// The layer functions without their real shortcuts: every parameter name is
+// made a reference and converted, every position call goes the whole way.
+class UnhurriedLayerFunCx : public ALayerFunCx {
+public:
+    using ALayerFunCx::ALayerFunCx;
+    int HasRealCall(void*) override { return 0; }
+    int HasResolvedCall(void*) override { return 0; }
+};
+
 class ALayerFunCxTest : public layerfun::LayerFunctionTest {
 protected:
     // A layer with both contexts, as the layer kinds build them.
@@ -33,6 +43,24 @@ protected:
         layer->AddFunctionContext(new ALayerStrMapFunCx(layer));
         layer->AddFunctionContext(new ALayerFunCx(layer));
         return layer;
+    }
+    // Two layers alike but for the real shortcuts, each with the same
+    // parameters: plain, positional, failing, textual, self-referring and
+    // integer ones.
+    std::pair<ALayer*, ALayer*> FastAndUnhurriedLayers() {
+        ALayer* fast = WithContexts(Layer("Fast"));
+        ALayer* slow = Layer("Slow");
+        slow->AddFunctionContext(new ALayerStrMapFunCx(slow));
+        slow->AddFunctionContext(new UnhurriedLayerFunCx(slow));
+        for (ALayer* layer : {fast, slow}) {
+            Parameter(layer, "Density", "1.5");
+            Parameter(layer, "Eastward", "X() * 3 - Y() / 7");
+            Parameter(layer, "Broken", "1 / (X() - X())");
+            Parameter(layer, "Wordy", "\"abc\"");
+            Parameter(layer, "Looped", "Looped + 1");
+            Parameter(layer, "Counted", "2", ALayer::kLayerParameters, IntegerHandler());
+        }
+        return {fast, slow};
     }
     std::string Value(ALayer* layer, const std::string& text) { return Text(Evaluate(layer, text)); }
     std::string Message(ALayer* layer, const std::string& text) {
@@ -154,29 +182,8 @@ TEST_F(ALayerFunCxTest, RenamingAParameterRewritesTheLayersExpressions) {
     EXPECT_EQ(Renamed(*expression, "Head", "Level", head), "Level + 1 + Flux");
 }
 
-// The layer functions without their real shortcuts: every parameter name is
-// made a reference and converted, every position call goes the whole way.
-class UnhurriedLayerFunCx : public ALayerFunCx {
-public:
-    using ALayerFunCx::ALayerFunCx;
-    int HasRealCall(void*) override { return 0; }
-    int HasResolvedCall(void*) override { return 0; }
-};
-
 TEST_F(ALayerFunCxTest, ParameterShortcutsGiveWhatTheReferencesGive) {
-    // Two layers alike but for the shortcuts, their parameters named alike.
-    ALayer* fast = WithContexts(Layer("Fast"));
-    ALayer* slow = Layer("Slow");
-    slow->AddFunctionContext(new ALayerStrMapFunCx(slow));
-    slow->AddFunctionContext(new UnhurriedLayerFunCx(slow));
-    for (ALayer* layer : {fast, slow}) {
-        Parameter(layer, "Density", "1.5");
-        Parameter(layer, "Eastward", "X() * 3 - Y() / 7");
-        Parameter(layer, "Broken", "1 / (X() - X())");
-        Parameter(layer, "Wordy", "\"abc\"");
-        Parameter(layer, "Looped", "Looped + 1");
-        Parameter(layer, "Counted", "2", ALayer::kLayerParameters, IntegerHandler());
-    }
+    const auto [fast, slow] = FastAndUnhurriedLayers();
     const char* const formulas[] = {
         "Density * 2 + X()",
         "Eastward - Density / 3",
@@ -224,17 +231,8 @@ TEST_F(ALayerFunCxTest, ParameterShortcutsGiveWhatTheReferencesGive) {
 // whole formula over with its error frames whenever a parameter raises,
 // gives anything but a plain real, or a division fails.
 TEST_F(ALayerFunCxTest, ParametersInArithmeticGiveWhatTheReferencesGive) {
-    ALayer* fast = WithContexts(Layer("Fast"));
-    ALayer* slow = Layer("Slow");
-    slow->AddFunctionContext(new ALayerStrMapFunCx(slow));
-    slow->AddFunctionContext(new UnhurriedLayerFunCx(slow));
+    const auto [fast, slow] = FastAndUnhurriedLayers();
     for (ALayer* layer : {fast, slow}) {
-        Parameter(layer, "Density", "1.5");
-        Parameter(layer, "Eastward", "X() * 3 - Y() / 7");
-        Parameter(layer, "Broken", "1 / (X() - X())");
-        Parameter(layer, "Wordy", "\"abc\"");
-        Parameter(layer, "Looped", "Looped + 1");
-        Parameter(layer, "Counted", "2", ALayer::kLayerParameters, IntegerHandler());
         Parameter(layer, "Missing", "$N/A");
         Parameter(layer, "Twice", "Density * 2 - Eastward");
         Parameter(layer, "Ping", "Pong * 2");
