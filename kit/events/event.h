@@ -144,9 +144,11 @@ int EVENT_KbUserGetCode();
 int EVENT_KbUserGetAsciiChar();
 bool EVENT_MouseUserIsClickDouble();
 int EVENT_MouseUserGetButton();
-// Pointer position of the current event on the screen; the last position.
+// Pointer position of the current event on the screen; the last position;
+// the position of the last press.
 kit::Point EVENT_GetCurAbsLoc();
 kit::Point EventQueryLastMouseAbsLoc();
+kit::Point EventQueryLastPressAbsLoc();
 
 // The next queued user event (press, release, move, key), left in the queue.
 const kit::Event* EVENT_PeekUserEvent();

@@ -92,6 +92,7 @@ void ApplyState(Event& ev) {
     if (IsUser(ev.type)) s.keyMods = ev.mods & kModKeys;
     if (ev.type == kEvPress) {
         s.buttons |= ButtonBit(ev.button);
+        s.downAbs = ev.abs;
         const bool near = std::abs(ev.abs.x - s.lastPressAbs.x) <= kDoubleClickDistance &&
                           std::abs(ev.abs.y - s.lastPressAbs.y) <= kDoubleClickDistance;
         if (!ev.doubleClick && s.havePress && ev.button == s.lastPressButton && ev.window == s.lastPressWindow &&
@@ -513,6 +514,7 @@ bool EVENT_MouseUserIsClickDouble() { return ES().current.doubleClick; }
 int EVENT_MouseUserGetButton() { return ES().current.button; }
 kit::Point EVENT_GetCurAbsLoc() { return ES().current.abs; }
 kit::Point EventQueryLastMouseAbsLoc() { return ES().lastAbs; }
+kit::Point EventQueryLastPressAbsLoc() { return ES().downAbs; }
 
 namespace {
 

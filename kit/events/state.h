@@ -48,6 +48,8 @@ struct EventState {
     int buttons = 0;
     int keyMods = 0;
     Point lastAbs;
+    // Where the last press of any button was, double clicks included.
+    Point downAbs;
     Window* lastWindow = nullptr;
     Widget* hover = nullptr;
     Widget* seized = nullptr;

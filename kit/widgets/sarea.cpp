@@ -169,7 +169,9 @@ void SAREA_Scroll(kit::Widget* area, std::int32_t x, std::int32_t y) {
 void SAREA_HandScroll(kit::Widget* area) {
     kit::ScrollArea* a = kit::AsArea(area);
     if (a == nullptr) return;
-    kit::Point last = EventQueryLastMouseAbsLoc();
+    // With a button down the content moves from where it was taken hold of:
+    // the steps a caller spent telling a drag from a click are followed too.
+    kit::Point last = EVENT_KbGetMods() & kit::kModButtons ? EventQueryLastPressAbsLoc() : EventQueryLastMouseAbsLoc();
     EVENT_TrackDownBegin(area);
     while (EVENT_TrackDown()) {
         const kit::Point now = EVENT_GetCurAbsLoc();

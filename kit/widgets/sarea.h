@@ -99,7 +99,8 @@ kit::Rect SAREA_PartToRect(kit::Widget* area, int part);
 int SAREA_Locate(kit::Widget* area, kit::Point point);
 // Scrolls to the position; the area is drawn again.
 void SAREA_Scroll(kit::Widget* area, std::int32_t x, std::int32_t y);
-// Pans the content with the pointer until the button comes up.
+// Pans the content with the pointer until the button comes up, from where
+// the button went down (the pointer's last position with no button down).
 void SAREA_HandScroll(kit::Widget* area);
 void SAREA_InvalPart(kit::Widget* area, int part);
 // Anchors the 8 x 8 fill patterns of the area's port at the content's

@@ -62,11 +62,13 @@ TEST_F(ArrowHandTest, TheHandPansTheViewByThePointersWay) {
     ASSERT_EQ(arrow->GetVariant(), AArrowTool::kHandVariant);
     kit::Widget* port = layer->GetPort();
     const ALocalPoint before = Scroll();
-    ASSERT_GE(before.x, 40);
-    ASSERT_GE(before.y, 25);
+    ASSERT_GE(before.x, 46);
+    ASSERT_GE(before.y, 29);
     // A press on the drawing; a first step past the drag threshold tells
-    // the drag from a click, then the pointer goes 40 right and 25 down and
-    // the button comes up: the drawing follows the hand that far.
+    // the drag from a click, then the pointer goes on to 46 right and 29
+    // down of the press and the button comes up: the drawing follows the
+    // hand the whole way, the first step too, so the point taken hold of
+    // stays under the pointer.
     const std::string area = "MainWin/A*Scroller";
     kit::testing::PlayScriptText("press " + area + " at 200 150\nmove " + area + " at 206 154\nmove " + area +
                                      " at 246 179\nrelease " + area + " at 246 179\nwait 20\nquit\n",
@@ -74,8 +76,8 @@ TEST_F(ArrowHandTest, TheHandPansTheViewByThePointersWay) {
     application->MainLoop();
     kit::testing::StopScript();
     const ALocalPoint after = Scroll();
-    EXPECT_EQ(before.x - after.x, 40);
-    EXPECT_EQ(before.y - after.y, 25);
+    EXPECT_EQ(before.x - after.x, 46);
+    EXPECT_EQ(before.y - after.y, 29);
     EXPECT_TRUE(application->QueueIsEmpty()) << "no selection or move is posted";
     ASSERT_NE(WGT_GetCursor(port), nullptr);
     EXPECT_EQ(WGT_GetCursor(port)->shape, kit::Cursor::Shape::Hand);

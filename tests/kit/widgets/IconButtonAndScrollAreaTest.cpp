@@ -166,4 +166,24 @@ TEST_F(IconButtonAndScrollAreaTest, HandScrollFollowsThePointerWithinTheExtent) 
     EXPECT_EQ(SAREA_QueryInfo(plain).scrollY, 0);
 }
 
+// A caller that spends the first steps of a press telling a drag from a
+// click starts the hand late: the content still moves from the press, so the
+// point taken hold of ends under the pointer.
+TEST_F(IconButtonAndScrollAreaTest, HandScrollStartsWhereTheButtonWentDown) {
+    kit::ScrollInfo info;
+    info.extentWidth = 600;
+    info.extentHeight = 400;
+    info.scrollX = 100;
+    info.scrollY = 100;
+    SAREA_SetInfo(plain, info);
+    kit::testing::Press(plain, At(100, 100));
+    kit::testing::Move(plain, At(94, 104));
+    kit::testing::Drain();
+    kit::testing::Move(plain, At(60, 130));
+    kit::testing::Release(plain, At(60, 130));
+    SAREA_HandScroll(plain);
+    EXPECT_EQ(SAREA_QueryInfo(plain).scrollX, 140);
+    EXPECT_EQ(SAREA_QueryInfo(plain).scrollY, 70);
+}
+
 }  // namespace
