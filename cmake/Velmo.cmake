@@ -6,6 +6,13 @@ target_compile_options(velmo_options INTERFACE -Wall -Wextra)
 if(VELMO_WERROR)
   target_compile_options(velmo_options INTERFACE -Werror)
 endif()
+# gcc 12 warns of overlapping copies inside std::string's own appends and
+# inserts once they are inlined at -O2 (gcc bug 105329, mended in gcc 13):
+# two dozen of our lines that build a string with + set it off in the
+# release build.  The warning is kept for every other compiler.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(velmo_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+endif()
 if(VELMO_SANITIZE)
   target_compile_options(velmo_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
