@@ -150,40 +150,36 @@ TEST_F(IconButtonAndScrollAreaTest, TheRecordKeepsWhatIsSetAndAnswersTheVisibleS
     EXPECT_EQ(back.visibleHeight, 136);
 }
 
-TEST_F(IconButtonAndScrollAreaTest, HandScrollFollowsThePointerWithinTheExtent) {
-    kit::ScrollInfo info;
-    info.extentWidth = 600;
-    info.extentHeight = 400;
-    info.scrollX = 100;
-    info.scrollY = 10;
-    SAREA_SetInfo(plain, info);
-    kit::testing::Press(plain, At(100, 100));
-    kit::testing::Drain();  // the plain area's press does nothing
-    kit::testing::Move(plain, At(60, 130));
-    kit::testing::Release(plain, At(60, 130));
-    SAREA_HandScroll(plain);
-    EXPECT_EQ(SAREA_QueryInfo(plain).scrollX, 140);
-    EXPECT_EQ(SAREA_QueryInfo(plain).scrollY, 0);
-}
-
-// A caller that spends the first steps of a press telling a drag from a
-// click starts the hand late: the content still moves from the press, so the
-// point taken hold of ends under the pointer.
-TEST_F(IconButtonAndScrollAreaTest, HandScrollStartsWhereTheButtonWentDown) {
-    kit::ScrollInfo info;
-    info.extentWidth = 600;
-    info.extentHeight = 400;
-    info.scrollX = 100;
-    info.scrollY = 100;
-    SAREA_SetInfo(plain, info);
-    kit::testing::Press(plain, At(100, 100));
-    kit::testing::Move(plain, At(94, 104));
-    kit::testing::Drain();
-    kit::testing::Move(plain, At(60, 130));
-    kit::testing::Release(plain, At(60, 130));
-    SAREA_HandScroll(plain);
-    EXPECT_EQ(SAREA_QueryInfo(plain).scrollX, 140);
-    EXPECT_EQ(SAREA_QueryInfo(plain).scrollY, 70);
+// The content follows the pointer from where the button went down, within
+// the extent.  A caller that spends the first steps of a press telling a
+// drag from a click starts the hand late: the content still moves from the
+// press, so the point taken hold of ends under the pointer.
+TEST_F(IconButtonAndScrollAreaTest, HandScrollFollowsThePointerFromThePressWithinTheExtent) {
+    const struct {
+        const char* name;
+        bool stepBeforeTheHand;
+        std::int32_t scrollY, expectedY;
+    } cases[] = {
+        {"HeldAtOnce", false, 10, 0},
+        {"HeldAfterAStep", true, 100, 70},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::ScrollInfo info;
+        info.extentWidth = 600;
+        info.extentHeight = 400;
+        info.scrollX = 100;
+        info.scrollY = c.scrollY;
+        SAREA_SetInfo(plain, info);
+        kit::testing::Press(plain, At(100, 100));
+        if (c.stepBeforeTheHand) kit::testing::Move(plain, At(94, 104));
+        kit::testing::Drain();  // the plain area's press does nothing
+        kit::testing::Move(plain, At(60, 130));
+        kit::testing::Release(plain, At(60, 130));
+        SAREA_HandScroll(plain);
+        EXPECT_EQ(SAREA_QueryInfo(plain).scrollX, 140);
+        EXPECT_EQ(SAREA_QueryInfo(plain).scrollY, c.expectedY);
+    }
 }
 
 }  // namespace
