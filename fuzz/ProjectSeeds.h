@@ -1,6 +1,7 @@
 // Seeds of the project-reading targets, made by the program itself: new
-// projects, and projects whose layers hold contours, a mesh, global
-// variables, time periods and search requests; each is written as a project
+// projects, projects whose layers hold contours, a mesh, global variables,
+// time periods and search requests, and one with every kind of overlay
+// over a mesh; each is written as a project
 // file, and the bodies of its contour families and meshes as objects of
 // their own.
 #pragma once
@@ -38,6 +39,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string_view>
 #include <memory>
 #include <string>
@@ -127,6 +130,33 @@ inline void AddPictures(ALayer* layer) {
     pictures->AddToContainer(circle);
 }
 
+// Every kind of overlay over the first mesh layer (given a mesh), in frames
+// of the first picture layer, made as a chart description is imported.
+inline void AddOverlays(ALayerManager* layers) {
+    std::string mesh;
+    APictLayer* pictures = nullptr;
+    for (std::int32_t i = 0; i < layers->CountLayers(); ++i) {
+        ALayer* layer = layers->GetLayer(i);
+        if (mesh.empty() && dynamic_cast<AMeshLayer*>(layer) != nullptr) {
+            AddMesh(layer);
+            mesh = layer->GetName();
+        }
+        if (pictures == nullptr) pictures = dynamic_cast<APictLayer*>(layer);
+    }
+    if (mesh.empty() || pictures == nullptr) return;
+    std::string text = "*";
+    for (const char* chart : {"Contours Chart", "Arrows Chart", "Color Map Chart", "CrossSection Chart",
+                              "Path Lines Chart", "3D Chart"}) {
+        text += std::string(chart) + ":{Source Layer: \"" + mesh + "\"\nBound Rect: { Origin: { x: 0\ny: 0}\n" +
+                "Extent:{x: 5\ny: 5}}\n}\n";
+    }
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    ARealRect extent(0.0, 0.0, -1.0, -1.0);
+    // The import's undo record: the objects stay with the layer.
+    std::unique_ptr<AObject> record(pictures->Import(in, 0, extent, 0, 0, 0, nullptr));
+}
+
 // Writes the seeds of the project, mesh, contour and text targets below
 // `folder` (project/, mesh_body/, contour_body/, layertext/).
 inline void WriteProjectSeeds(AApplication* application, const std::string& folder) {
@@ -159,6 +189,13 @@ inline void WriteProjectSeeds(AApplication* application, const std::string& fold
                           BodyBytes(contours->FindContourFamily(), layer));
             }
         }
+    }
+    {
+        auto project = std::make_unique<AMeshDocument>();
+        project->InitDocument(application, nullptr, nullptr);
+        project->SetUpNewDocument(0);
+        AddOverlays(project->GetLayerManager());
+        WriteFile(folder + "/project", "overlays.lwb", StreamBytes([&](AStream& stream) { project->Write(stream); }));
     }
     {
         AMeshLayer layer;
