@@ -170,4 +170,54 @@ inline int InCircleSign(double ax, double ay, double bx, double by, double cx, d
     return ExactInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
+// For the arc from a to b between the counter-clockwise triangles (a, b, c)
+// and (b, a, d): where d lies with respect to the circle through a, b and
+// c, as ExactInCircleSign.  Worked out from the angles at c and d that face
+// the arc (d lies inside exactly when they add up to more than 180
+// degrees), which long thin triangles leave in no doubt far more often than
+// the determinant does; exactly where rounding could change the sign.
+inline int QuadInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                            double dy) {
+    const double xca = ax - cx;
+    const double yca = ay - cy;
+    const double xcb = bx - cx;
+    const double ycb = by - cy;
+    const double xdb = bx - dx;
+    const double ydb = by - dy;
+    const double xda = ax - dx;
+    const double yda = ay - dy;
+    auto abs = [](double v) { return std::fabs(v); };
+    // The cosines and sines of the two angles, times the lengths of their
+    // sides.
+    const double cx1 = xca * xcb;
+    const double cy1 = yca * ycb;
+    const double cx2 = xdb * xda;
+    const double cy2 = ydb * yda;
+    const double cos1 = cx1 + cy1;
+    const double cos2 = cx2 + cy2;
+    const double sizeC1 = abs(cx1) + abs(cy1);
+    const double sizeC2 = abs(cx2) + abs(cy2);
+    const double boundC1 = kProductSumErrorBound * sizeC1 + kUnderflowErrorBound;
+    const double boundC2 = kProductSumErrorBound * sizeC2 + kUnderflowErrorBound;
+    // Two acute angles add up to less than 180 degrees, two obtuse ones to
+    // more.
+    if (cos1 > boundC1 && cos2 > boundC2) return -1;
+    if (cos1 < -boundC1 && cos2 < -boundC2) return 1;
+    const double s1 = xca * ycb;
+    const double t1 = xcb * yca;
+    const double s2 = xdb * yda;
+    const double t2 = xda * ydb;
+    // The sine of the sum: negative beyond 180 degrees.
+    const double sine = (s1 - t1) * cos2 + cos1 * (s2 - t2);
+    const double sizeS1 = abs(s1) + abs(t1);
+    const double sizeS2 = abs(s2) + abs(t2);
+    // An overflow makes the bound infinite or not a number, which decides
+    // nothing.
+    const double bound = kAngleSumErrorBound * (sizeS1 * sizeC2 + sizeC1 * sizeS2) +
+                         kUnderflowErrorBound * (sizeS1 + sizeC2 + sizeC1 + sizeS2 + 1.0);
+    if (sine > bound) return -1;
+    if (sine < -bound) return 1;
+    return ExactInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+}
+
 }  // namespace geo
