@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <optional>
 
@@ -379,18 +380,6 @@ ASpatialDelaunayBuilder::Outcome ASpatialDelaunayBuilder::Run(const DelaunayProg
     return Outcome::kDone;
 }
 
-bool ASpatialDelaunayBuilder::CocircularAt(std::int32_t k, std::int32_t a, std::int32_t p, std::int32_t q) const {
-    // The arc k -> a between (k, a, q) and (a, k, p).  A triangle last
-    // changes when its newest node goes in, and every triangle made then
-    // has the arc opposite that node tested against the triangle across,
-    // which that insertion leaves alone (Legalize gives up when they share
-    // a circle).  So only an arc older than both of its triangles' third
-    // nodes, which is as old as its newer end, was never tested against
-    // them.  Each such arc is taken at its newer end.
-    if (a == 0 || p == 0 || q == 0 || a > k || p > k || q > k) return false;
-    return InCircle(XY(k), XY(a), XY(q), XY(p)) == 0;
-}
-
 bool ASpatialDelaunayBuilder::Store(std::int32_t iadj[], std::int32_t iend[]) const {
     // By the builder's numbers: the length of each list and the half-edge
     // to its first neighbour, which for a hull node is the one after the 0.
@@ -423,41 +412,37 @@ bool ASpatialDelaunayBuilder::Store(std::int32_t iadj[], std::int32_t iend[]) co
     }
     // Where each list starts, gathered in a loop of its own, whose reads
     // all go out at once.
-    std::int32_t* start = length;
+    geo::LargeUninitializedArray<std::int32_t> starts(static_cast<std::size_t>(fN) + 1);
+    std::int32_t* start = starts.data();
     for (std::int32_t k = 1; k <= fN; ++k) start[k] = iend[fCaller[k] - 1] - length[k];
-    for (std::int32_t k = 1; k <= fN; ++k) {
-        // The lists ahead are independent of this one: their first
-        // triangles are fetched while this one is written.
-        if (k + 8 <= fN) __builtin_prefetch(&fHalf[first[k + 8]]);
+    // The lists in the order of their first half-edges: the walks around
+    // nodes one after the other then meet the same triangles.  The loop
+    // runs by the length known beforehand, so that its end is not waiting
+    // on the walk around the node.
+    for (std::int32_t h0 = 0; h0 < halves; ++h0) {
+        const std::int32_t k = fHalf[h0].node;
+        if (k == 0 || first[k] != h0) continue;
         std::int32_t* out = iadj + start[k];
-        // The first two neighbours, the one before and the one at hand:
-        // each arc is checked once its neighbours on both sides are known.
-        std::int32_t n0 = -1;
-        std::int32_t n1 = -1;
-        std::int32_t before = -1;
-        std::int32_t at = -1;
-        std::int32_t seen = 0;
-        const std::int32_t h0 = first[k];
+        const std::int32_t count = length[k];
         std::int32_t h = h0;
-        for (;;) {
+        const std::int32_t n0 = fHalf[Next(h)].node;
+        h = fHalf[Prev(h)].twin;
+        const std::int32_t n1 = fHalf[Next(h)].node;
+        out[0] = fCaller[n0];
+        out[1] = fCaller[n1];
+        // Each arc is checked once the neighbours on both sides are known.
+        std::int32_t before = n0;
+        std::int32_t at = n1;
+        for (std::int32_t i = 2; i < count; ++i) {
+            h = fHalf[Prev(h)].twin;
             const std::int32_t nb = fHalf[Next(h)].node;
-            *out++ = fCaller[nb];
-            if (seen >= 2) {
-                if (CocircularAt(k, at, before, nb)) return false;
-            } else if (seen == 0) {
-                n0 = nb;
-            } else {
-                n1 = nb;
-            }
+            out[i] = fCaller[nb];
+            if (CocircularAt(k, at, before, nb)) return false;
             before = at;
             at = nb;
-            ++seen;
-            if (nb == 0) break;
-            h = fHalf[Prev(h)].twin;
-            if (h == h0) break;
         }
         if (CocircularAt(k, at, before, n0) || CocircularAt(k, n0, at, n1)) return false;
-        assert(out == iadj + iend[fCaller[k] - 1]);
+        assert(start[k] + count == iend[fCaller[k] - 1]);
     }
     return true;
 }
@@ -466,6 +451,8 @@ namespace delaunay_detail {
 
 bool TriangulateInSpatialOrder(std::int32_t n, const double x[], const double y[], std::int32_t iadj[],
                                std::int32_t iend[], std::int32_t& ier, const DelaunayProgress* progress) {
+    // Half-edges are numbered in 32 bits.
+    if (n > std::numeric_limits<std::int32_t>::max() / 6) return false;
     std::optional<ASpatialDelaunayBuilder> builder;
     try {
         builder.emplace(n, x, y);

@@ -85,7 +85,17 @@ private:
     int FlipWanted(std::int32_t h) const;
     // Whether the arc k -> a, with p before a and q after it around k,
     // lies between two triangles on one circle and was never tested.
-    bool CocircularAt(std::int32_t k, std::int32_t a, std::int32_t p, std::int32_t q) const;
+    //
+    // A triangle last changes when its newest node goes in, and every
+    // triangle made then has the arc opposite that node tested against the
+    // triangle across, which that insertion leaves alone (Legalize gives up
+    // when they share a circle).  So only an arc older than both of its
+    // triangles' third nodes, which is as old as its newer end, was never
+    // tested against them.  Each such arc is taken at its newer end.
+    bool CocircularAt(std::int32_t k, std::int32_t a, std::int32_t p, std::int32_t q) const {
+        if (a == 0 || p == 0 || q == 0 || a > k || p > k || q > k) return false;
+        return InCircle(XY(k), XY(a), XY(q), XY(p)) == 0;
+    }
 
     // Walk steps and swaps, about 8 a node in all for nodes spread evenly;
     // far more make the builder give up.

@@ -136,10 +136,10 @@ inline int DotProductSign(double x1, double y1, double x2, double y2, double x0,
 int ExactInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
                       double dy);
 
-// ExactInCircleSign, decided in doubles wherever rounding cannot change the
-// sign.
-inline int InCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
-                        double dy) {
+// The sign of ExactInCircleSign where the determinant in doubles leaves it
+// in no doubt, else 0.
+inline int FilteredInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                                double dy) {
     const double adx = ax - dx;
     const double ady = ay - dy;
     const double bdx = bx - dx;
@@ -167,17 +167,28 @@ inline int InCircleSign(double ax, double ay, double bx, double by, double cx, d
         if (det > bound) return 1;
         if (-det > bound) return -1;
     }
-    return ExactInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+    return 0;
+}
+
+// ExactInCircleSign, decided in doubles wherever rounding cannot change the
+// sign.
+inline int InCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                        double dy) {
+    const int sign = FilteredInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+    return sign != 0 ? sign : ExactInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
 // For the arc from a to b between the counter-clockwise triangles (a, b, c)
 // and (b, a, d): where d lies with respect to the circle through a, b and
-// c, as ExactInCircleSign.  Worked out from the angles at c and d that face
-// the arc (d lies inside exactly when they add up to more than 180
-// degrees), which long thin triangles leave in no doubt far more often than
-// the determinant does; exactly where rounding could change the sign.
+// c, as ExactInCircleSign.  Where the determinant leaves it in doubt, it
+// is worked out from the angles at c and d that face the arc (d lies
+// inside exactly when they add up to more than 180 degrees), which long
+// thin triangles leave in no doubt far more often; exactly where rounding
+// could change the sign.
 inline int QuadInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
                             double dy) {
+    const int sign = FilteredInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+    if (sign != 0) return sign;
     const double xca = ax - cx;
     const double yca = ay - cy;
     const double xcb = bx - cx;
