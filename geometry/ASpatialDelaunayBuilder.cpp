@@ -145,6 +145,8 @@ ASpatialDelaunayBuilder::ASpatialDelaunayBuilder(std::int32_t n, const double x[
         fCaller[k] = i + 1;
     }
     fStack.reserve(64);
+    fInRange = std::all_of(x, x + n, geo::InInCircleFilterRange) &&
+               std::all_of(y, y + n, geo::InInCircleFilterRange);
 }
 
 void ASpatialDelaunayBuilder::SetTriangle(std::int32_t base, std::int32_t a, std::int32_t b, std::int32_t c) {

@@ -105,8 +105,8 @@ private:
     const double* XY(std::int32_t node) const { return fXY.data() + 2 * static_cast<std::size_t>(node); }
     // The arc a -> b between (a, b, c) and (b, a, d): d's side of the
     // circle through a, b and c (1 inside).
-    static int InCircle(const double* a, const double* b, const double* c, const double* d) {
-        return geo::QuadInCircleSign(a[0], a[1], b[0], b[1], c[0], c[1], d[0], d[1]);
+    int InCircle(const double* a, const double* b, const double* c, const double* d) const {
+        return geo::QuadInCircleSign(a[0], a[1], b[0], b[1], c[0], c[1], d[0], d[1], fInRange);
     }
 
     std::int32_t fN;
@@ -119,6 +119,7 @@ private:
     std::int32_t fLast = 0;  // A half-edge of a real triangle near the last node.
     std::vector<std::int32_t> fStack;
     std::int64_t fWork = 0;  // Walk steps and swaps so far.
+    bool fInRange = false;   // Every coordinate InInCircleFilterRange.
 };
 
 namespace delaunay_detail {

@@ -136,6 +136,29 @@ inline int DotProductSign(double x1, double y1, double x2, double y2, double x0,
 int ExactInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
                       double dy);
 
+// The sign of the in-circle determinant of the differences from d where
+// doubles leave it in no doubt, else 0.  Valid only for differences that
+// pass InFilterRange(difference, 4).
+inline int InCircleDeterminantSign(double adx, double ady, double bdx, double bdy, double cdx, double cdy) {
+    const double bdxcdy = bdx * cdy;
+    const double cdxbdy = cdx * bdy;
+    const double cdxady = cdx * ady;
+    const double adxcdy = adx * cdy;
+    const double adxbdy = adx * bdy;
+    const double bdxady = bdx * ady;
+    const double alift = adx * adx + ady * ady;
+    const double blift = bdx * bdx + bdy * bdy;
+    const double clift = cdx * cdx + cdy * cdy;
+    const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
+    auto abs = [](double v) { return std::fabs(v); };
+    const double permanent = (abs(bdxcdy) + abs(cdxbdy)) * alift + (abs(cdxady) + abs(adxcdy)) * blift +
+                             (abs(adxbdy) + abs(bdxady)) * clift;
+    const double bound = kInCircleErrorBound * permanent;
+    if (det > bound) return 1;
+    if (-det > bound) return -1;
+    return 0;
+}
+
 // The sign of ExactInCircleSign where the determinant in doubles leaves it
 // in no doubt, else 0.
 inline int FilteredInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
@@ -148,26 +171,18 @@ inline int FilteredInCircleSign(double ax, double ay, double bx, double by, doub
     const double cdy = cy - dy;
     if (InFilterRange(adx, 4) && InFilterRange(ady, 4) && InFilterRange(bdx, 4) &&
         InFilterRange(bdy, 4) && InFilterRange(cdx, 4) && InFilterRange(cdy, 4)) {
-        const double bdxcdy = bdx * cdy;
-        const double cdxbdy = cdx * bdy;
-        const double cdxady = cdx * ady;
-        const double adxcdy = adx * cdy;
-        const double adxbdy = adx * bdy;
-        const double bdxady = bdx * ady;
-        const double alift = adx * adx + ady * ady;
-        const double blift = bdx * bdx + bdy * bdy;
-        const double clift = cdx * cdx + cdy * cdy;
-        const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) +
-                           clift * (adxbdy - bdxady);
-        auto abs = [](double v) { return std::fabs(v); };
-        const double permanent = (abs(bdxcdy) + abs(cdxbdy)) * alift +
-                                 (abs(cdxady) + abs(adxcdy)) * blift +
-                                 (abs(adxbdy) + abs(bdxady)) * clift;
-        const double bound = kInCircleErrorBound * permanent;
-        if (det > bound) return 1;
-        if (-det > bound) return -1;
+        return InCircleDeterminantSign(adx, ady, bdx, bdy, cdx, cdy);
     }
     return 0;
+}
+
+// Whether a coordinate keeps its differences with every other such
+// coordinate within the in-circle filter's range: 0, or a magnitude from
+// 2^-150 to 2^200 (a nonzero difference is then a multiple of 2^-202 and
+// below 2^201, and passes InFilterRange(difference, 4)).
+inline bool InInCircleFilterRange(double c) {
+    const double a = std::fabs(c);
+    return a == 0.0 || (a >= 0x1p-150 && a <= 0x1p200);
 }
 
 // ExactInCircleSign, decided in doubles wherever rounding cannot change the
@@ -185,9 +200,12 @@ inline int InCircleSign(double ax, double ay, double bx, double by, double cx, d
 // inside exactly when they add up to more than 180 degrees), which long
 // thin triangles leave in no doubt far more often; exactly where rounding
 // could change the sign.
+// With inRange, every coordinate passes InInCircleFilterRange, and the
+// determinant skips the check of its differences.
 inline int QuadInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
-                            double dy) {
-    const int sign = FilteredInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+                            double dy, bool inRange = false) {
+    const int sign = inRange ? InCircleDeterminantSign(ax - dx, ay - dy, bx - dx, by - dy, cx - dx, cy - dy)
+                             : FilteredInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
     if (sign != 0) return sign;
     const double xca = ax - cx;
     const double yca = ay - cy;
