@@ -50,6 +50,21 @@ std::uint32_t CellKey(const Bounds& b, double x, double y, int bits) {
     return geo::HilbertIndex(cx, cy, bits);
 }
 
+// A well-mixed 64-bit value of a node's number: the same nodes always make
+// the sample, so the same nodes always give the same lists.
+std::uint64_t Mix(std::uint64_t v) {
+    v += 0x9e3779b97f4a7c15ULL;
+    v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    v = (v ^ (v >> 27)) * 0x94d049bb133111ebULL;
+    return v ^ (v >> 31);
+}
+
+// About one node in this many goes in first, along the curve, as a sample
+// spread over the whole set; the rest, along the curve again, then mostly
+// fall inside triangles already there and take fewer swaps than nodes
+// that grow the triangulation at its edge.
+constexpr std::uint64_t kSample = 32;
+
 // Nodes that share a cell: a stretch longer than this is ordered again
 // along a curve over its own bounds.
 constexpr std::size_t kCrowdedCell = 16;
@@ -98,7 +113,8 @@ namespace delaunay_detail {
 std::vector<std::int32_t> SpatialInsertionOrder(std::int32_t n, const double x[], const double y[]) {
     assert(n >= 1);
     const auto count = static_cast<std::size_t>(n);
-    // The key: the cell along the curve in 32 bits, the node in 31 below.
+    // The key: whether the node goes in after the sample in the top bit,
+    // the cell along the curve in 32 bits below, the node in 31 below that.
     constexpr int kCellBits = 16;
     geo::LargeUninitializedArray<std::uint64_t> first(count);
     geo::LargeUninitializedArray<std::uint64_t> second(count);
@@ -108,7 +124,8 @@ std::vector<std::int32_t> SpatialInsertionOrder(std::int32_t n, const double x[]
     for (std::size_t i = 0; i < count; ++i) items[i] = i;
     const Bounds b = BoundsOf(items, count, x, y, kNode, kCellBits);
     for (std::size_t i = 0; i < count; ++i) {
-        items[i] = static_cast<std::uint64_t>(CellKey(b, x[i], y[i], kCellBits)) << 31 | i;
+        const std::uint64_t late = (Mix(i) & (kSample - 1)) != 0 ? 1 : 0;
+        items[i] = late << 63 | static_cast<std::uint64_t>(CellKey(b, x[i], y[i], kCellBits)) << 31 | i;
     }
     RadixSort(items, spare, count);
     // Crowded cells along finer curves of their own.

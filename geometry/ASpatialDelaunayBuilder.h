@@ -1,7 +1,8 @@
 // The Delaunay triangulation of nodes whose order means nothing to the
 // caller, built for speed: the nodes go in along a Hilbert curve over
-// their bounds, each located by a short walk from the one before, so that
-// each insertion works on triangles still in the caches; the mesh is kept
+// their bounds (a sample of them first), each located by a short walk from
+// the one before, so that each insertion works on triangles still in the
+// caches; the mesh is kept
 // as triangles, with a ghost triangle joining every hull arc to the
 // boundary pseudo-node 0, so that nodes outside the hull go in like any
 // other.
@@ -125,9 +126,10 @@ private:
 namespace delaunay_detail {
 
 // The insertion order of the builder: the caller's numbers (from 0) of
-// nodes 1..n along a Hilbert curve over square cells of the nodes' bounds,
-// a finer curve over the bounds of the nodes of any crowded cell (may
-// throw std::bad_alloc).
+// nodes 1..n, a sample of about one in 32 first, then the rest, each part
+// along a Hilbert curve over square cells of the nodes' bounds, with a
+// finer curve over the bounds of the nodes of any crowded cell (may throw
+// std::bad_alloc).
 std::vector<std::int32_t> SpatialInsertionOrder(std::int32_t n, const double x[], const double y[]);
 
 // TriangulateDelaunayInAnyOrder through the builder alone: false when it
