@@ -92,6 +92,11 @@ void TriangulateDelaunayInAnyOrder(const std::int32_t& n, const double x[], cons
         progress = &risingHook;
     }
     if (delaunay_detail::TriangulateInSpatialOrder(n, x, y, iadj, iend, ier, progress)) return;
+    // Sorted by x.  Where the builder found nodes on a common circle only
+    // while it wrote the lists, they are written over here: these nodes
+    // are neither duplicates nor all in line, and every value of the
+    // progress was passed on already, so nothing below stops short of
+    // writing the lists.
     std::optional<Scratch> scratch;
     try {
         scratch.emplace(static_cast<std::size_t>(n));
