@@ -71,7 +71,8 @@ constexpr std::size_t kCrowdedCell = 16;
 
 // Orders items (a key above 32 bits, the node below) whose keys are equal
 // along a curve over their own bounds, and so on while cells stay crowded.
-void OrderCrowdedCell(std::uint64_t* items, std::size_t count, const double x[], const double y[], int depth) {
+void OrderCrowdedCell(std::uint64_t* items, std::size_t count, const double x[], const double y[],
+                      int depth) {
     constexpr std::uint64_t kNode = 0xffffffffULL;
     const Bounds b = BoundsOf(items, count, x, y, kNode, 16);
     if (b.scale == 0) return;  // One position: nothing to order.

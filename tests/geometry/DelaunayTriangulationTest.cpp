@@ -950,8 +950,9 @@ TEST(DelaunayTriangulationTest, SpatialOrderGivesTheListsOfTheCallersOrder) {
         curve.y.push_back(t * t);
         // On the three sides of the triangle, and inside it.
         const double s = random.Below(1 << 20) * 0x1p-20;
-        const std::array<std::pair<double, double>, 4> where{
-            std::pair{s, 0.0}, std::pair{0.0, s}, std::pair{s, 1.0 - s}, std::pair{s / 3.0 + 0.01, random.Unit() / 2.0}};
+        const std::array<std::pair<double, double>, 4> where{std::pair{s, 0.0}, std::pair{0.0, s},
+                                                             std::pair{s, 1.0 - s},
+                                                             std::pair{s / 3.0 + 0.01, random.Unit() / 2.0}};
         const auto [x, y] = where[random.Below(4)];
         if (x + y > 1.0 || (x == 0 && y == 0) || (x == 1 && y == 0) || (x == 0 && y == 1) ||
             !onSides.insert({x, y}).second) {
@@ -1009,15 +1010,20 @@ TEST(DelaunayTriangulationTest, SpatialOrderGivesUpWhereTheOrderMatters) {
         {"square", {{0, 1, 1, 0}, {0, 0, 1, 1}}, false},
         // Four nodes on an empty circle among nodes outside it (the
         // powers of the origin agree: 2 * 6 = 3 * 4).
-        {"empty circle through four nodes", {{2, 6, 0, 0, -3, 12, 10, -5}, {0, 0, 3, 4, 10, 8, -5, -4}}, false},
+        {"empty circle through four nodes",
+         {{2, 6, 0, 0, -3, 12, 10, -5}, {0, 0, 3, 4, 10, 8, -5, -4}},
+         false},
     };
     for (const Case& c : cases) {
         bool built = true;
         const Result r = TriangulateInSpatialOrder(c.points, built);
         EXPECT_FALSE(built) << c.name;
         if (!c.untouched) continue;
-        EXPECT_TRUE(std::all_of(r.iadj.begin(), r.iadj.end(), [](std::int32_t v) { return v == -7; })) << c.name;
-        EXPECT_TRUE(std::all_of(r.iend.begin(), r.iend.end(), [](std::int32_t v) { return v == -7; })) << c.name;
+        auto untouched = [](const Ints& a) {
+            return std::all_of(a.begin(), a.end(), [](std::int32_t v) { return v == -7; });
+        };
+        EXPECT_TRUE(untouched(r.iadj)) << c.name;
+        EXPECT_TRUE(untouched(r.iend)) << c.name;
     }
 }
 
