@@ -1,4 +1,5 @@
-// Triangulation of nodes whose order does not matter to the caller: sorted
+// Triangulation of nodes whose order does not matter to the caller: along
+// a space-filling curve where the triangulation is unique; otherwise sorted
 // by x, triangulated, and numbered back.
 #include <algorithm>
 #include <cmath>
@@ -6,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "geometry/ASpatialDelaunayBuilder.h"
 #include "geometry/DelaunayTriangulation.h"
 #include "geometry/LargeArrayAllocator.h"
 
@@ -52,6 +54,21 @@ bool SortNodes(std::int32_t n, const double x[], const double y[], Scratch& scra
     return true;
 }
 
+// Passes on only values above those already passed on: when the
+// triangulation starts again in another order, the progress does not go
+// back.
+struct RisingProgress {
+    const DelaunayProgress* inner;
+    double last = 0;
+
+    static bool Report(void* context, double value) {
+        auto* self = static_cast<RisingProgress*>(context);
+        if (value <= self->last) return true;
+        self->last = value;
+        return self->inner->report(self->inner->context, value);
+    }
+};
+
 }  // namespace
 
 void TriangulateDelaunayInAnyOrder(const std::int32_t& n, const double x[], const double y[],
@@ -67,6 +84,19 @@ void TriangulateDelaunayInAnyOrder(const std::int32_t& n, const double x[], cons
             return;
         }
     }
+    RisingProgress rising{progress};
+    DelaunayProgress risingHook{&RisingProgress::Report, &rising};
+    if (progress == nullptr || progress->report == nullptr) {
+        progress = nullptr;
+    } else {
+        progress = &risingHook;
+    }
+    if (delaunay_detail::TriangulateInSpatialOrder(n, x, y, iadj, iend, ier, progress)) return;
+    // Sorted by x.  Where the builder found nodes on a common circle only
+    // while it wrote the lists, they are written over here: these nodes
+    // are neither duplicates nor all in line, and every value of the
+    // progress was passed on already, so nothing below stops short of
+    // writing the lists.
     std::optional<Scratch> scratch;
     try {
         scratch.emplace(static_cast<std::size_t>(n));

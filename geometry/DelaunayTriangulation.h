@@ -66,18 +66,20 @@ void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y
                          const DelaunayProgress* progress = nullptr);
 
 // The triangulation of nodes 1..N for a caller to whom the order of the
-// nodes means nothing: they go in sorted by x (then y), the order in which
-// each insertion walks a step or two along the hull, and the lists come
-// out in the caller's numbers.  Where no four nodes lie on one circle the
-// Delaunay triangulation is unique, and the triangles are exactly those of
-// TriangulateDelaunay; a list may start at another neighbour.  The codes
-// are those of TriangulateDelaunay, and progress is reported the same way,
-// with these differences: a stopped triangulation (kDelaunayStopped), like
-// a duplicate or a lost one, leaves IADJ and IEND unchanged; with all
-// nodes on one line (kDelaunayCollinear) IEND holds them in their order
-// along it from either end.  Takes about 52 bytes of scratch memory a node
-// more than TriangulateDelaunay with sorted nodes; without that memory it
-// is TriangulateDelaunay.
+// nodes means nothing.  Where no four nodes lie on one circle the Delaunay
+// triangulation is unique, and the triangles are exactly those of
+// TriangulateDelaunay, in the caller's numbers; a list may start at
+// another neighbour.  Such nodes go in along a space-filling curve; nodes
+// on common circles (and nodes that curve does not suit) go in sorted by
+// x (then y), with the triangles of TriangulateDelaunay on nodes so
+// sorted.  The codes are those of TriangulateDelaunay, and progress is
+// reported the same way, never going back, with these differences: a
+// stopped triangulation (kDelaunayStopped), like a duplicate or a lost
+// one, leaves IADJ and IEND unchanged; with all nodes on one line
+// (kDelaunayCollinear) IEND holds them in their order along it from either
+// end.  Takes about 76 bytes of scratch memory a node (nodes sorted by x
+// take about 52 more than TriangulateDelaunay); without that memory it is
+// TriangulateDelaunay.
 void TriangulateDelaunayInAnyOrder(const std::int32_t& n, const double x[], const double y[],
                                    std::int32_t iadj[], std::int32_t iend[], std::int32_t& ier,
                                    const DelaunayProgress* progress = nullptr);

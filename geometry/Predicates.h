@@ -136,10 +136,33 @@ inline int DotProductSign(double x1, double y1, double x2, double y2, double x0,
 int ExactInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
                       double dy);
 
-// ExactInCircleSign, decided in doubles wherever rounding cannot change the
-// sign.
-inline int InCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
-                        double dy) {
+// The sign of the in-circle determinant of the differences from d where
+// doubles leave it in no doubt, else 0.  Valid only for differences that
+// pass InFilterRange(difference, 4).
+inline int InCircleDeterminantSign(double adx, double ady, double bdx, double bdy, double cdx, double cdy) {
+    const double bdxcdy = bdx * cdy;
+    const double cdxbdy = cdx * bdy;
+    const double cdxady = cdx * ady;
+    const double adxcdy = adx * cdy;
+    const double adxbdy = adx * bdy;
+    const double bdxady = bdx * ady;
+    const double alift = adx * adx + ady * ady;
+    const double blift = bdx * bdx + bdy * bdy;
+    const double clift = cdx * cdx + cdy * cdy;
+    const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
+    auto abs = [](double v) { return std::fabs(v); };
+    const double permanent = (abs(bdxcdy) + abs(cdxbdy)) * alift + (abs(cdxady) + abs(adxcdy)) * blift +
+                             (abs(adxbdy) + abs(bdxady)) * clift;
+    const double bound = kInCircleErrorBound * permanent;
+    if (det > bound) return 1;
+    if (-det > bound) return -1;
+    return 0;
+}
+
+// The sign of ExactInCircleSign where the determinant in doubles leaves it
+// in no doubt, else 0.
+inline int FilteredInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                                double dy) {
     const double adx = ax - dx;
     const double ady = ay - dy;
     const double bdx = bx - dx;
@@ -148,25 +171,81 @@ inline int InCircleSign(double ax, double ay, double bx, double by, double cx, d
     const double cdy = cy - dy;
     if (InFilterRange(adx, 4) && InFilterRange(ady, 4) && InFilterRange(bdx, 4) &&
         InFilterRange(bdy, 4) && InFilterRange(cdx, 4) && InFilterRange(cdy, 4)) {
-        const double bdxcdy = bdx * cdy;
-        const double cdxbdy = cdx * bdy;
-        const double cdxady = cdx * ady;
-        const double adxcdy = adx * cdy;
-        const double adxbdy = adx * bdy;
-        const double bdxady = bdx * ady;
-        const double alift = adx * adx + ady * ady;
-        const double blift = bdx * bdx + bdy * bdy;
-        const double clift = cdx * cdx + cdy * cdy;
-        const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) +
-                           clift * (adxbdy - bdxady);
-        auto abs = [](double v) { return std::fabs(v); };
-        const double permanent = (abs(bdxcdy) + abs(cdxbdy)) * alift +
-                                 (abs(cdxady) + abs(adxcdy)) * blift +
-                                 (abs(adxbdy) + abs(bdxady)) * clift;
-        const double bound = kInCircleErrorBound * permanent;
-        if (det > bound) return 1;
-        if (-det > bound) return -1;
+        return InCircleDeterminantSign(adx, ady, bdx, bdy, cdx, cdy);
     }
+    return 0;
+}
+
+// Whether a coordinate keeps its differences with every other such
+// coordinate within the in-circle filter's range: 0, or a magnitude from
+// 2^-150 to 2^200 (a nonzero difference is then a multiple of 2^-202 and
+// below 2^201, and passes InFilterRange(difference, 4)).
+inline bool InInCircleFilterRange(double c) {
+    const double a = std::fabs(c);
+    return a == 0.0 || (a >= 0x1p-150 && a <= 0x1p200);
+}
+
+// ExactInCircleSign, decided in doubles wherever rounding cannot change the
+// sign.
+inline int InCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                        double dy) {
+    const int sign = FilteredInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+    return sign != 0 ? sign : ExactInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+}
+
+// For the arc from a to b between the counter-clockwise triangles (a, b, c)
+// and (b, a, d): where d lies with respect to the circle through a, b and
+// c, as ExactInCircleSign.  Where the determinant leaves it in doubt, it
+// is worked out from the angles at c and d that face the arc (d lies
+// inside exactly when they add up to more than 180 degrees), which long
+// thin triangles leave in no doubt far more often; exactly where rounding
+// could change the sign.
+// With inRange, every coordinate passes InInCircleFilterRange, and the
+// determinant skips the check of its differences.
+inline int QuadInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                            double dy, bool inRange = false) {
+    const int sign = inRange ? InCircleDeterminantSign(ax - dx, ay - dy, bx - dx, by - dy, cx - dx, cy - dy)
+                             : FilteredInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+    if (sign != 0) return sign;
+    const double xca = ax - cx;
+    const double yca = ay - cy;
+    const double xcb = bx - cx;
+    const double ycb = by - cy;
+    const double xdb = bx - dx;
+    const double ydb = by - dy;
+    const double xda = ax - dx;
+    const double yda = ay - dy;
+    auto abs = [](double v) { return std::fabs(v); };
+    // The cosines and sines of the two angles, times the lengths of their
+    // sides.
+    const double cx1 = xca * xcb;
+    const double cy1 = yca * ycb;
+    const double cx2 = xdb * xda;
+    const double cy2 = ydb * yda;
+    const double cos1 = cx1 + cy1;
+    const double cos2 = cx2 + cy2;
+    const double sizeC1 = abs(cx1) + abs(cy1);
+    const double sizeC2 = abs(cx2) + abs(cy2);
+    const double boundC1 = kProductSumErrorBound * sizeC1 + kUnderflowErrorBound;
+    const double boundC2 = kProductSumErrorBound * sizeC2 + kUnderflowErrorBound;
+    // Two acute angles add up to less than 180 degrees, two obtuse ones to
+    // more.
+    if (cos1 > boundC1 && cos2 > boundC2) return -1;
+    if (cos1 < -boundC1 && cos2 < -boundC2) return 1;
+    const double s1 = xca * ycb;
+    const double t1 = xcb * yca;
+    const double s2 = xdb * yda;
+    const double t2 = xda * ydb;
+    // The sine of the sum: negative beyond 180 degrees.
+    const double sine = (s1 - t1) * cos2 + cos1 * (s2 - t2);
+    const double sizeS1 = abs(s1) + abs(t1);
+    const double sizeS2 = abs(s2) + abs(t2);
+    // An overflow makes the bound infinite or not a number, which decides
+    // nothing.
+    const double bound = kAngleSumErrorBound * (sizeS1 * sizeC2 + sizeC1 * sizeS2) +
+                         kUnderflowErrorBound * (sizeS1 + sizeC2 + sizeC1 + sizeS2 + 1.0);
+    if (sine > bound) return -1;
+    if (sine < -bound) return 1;
     return ExactInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/ADelaunayBuilder.h"
+#include "geometry/ASpatialDelaunayBuilder.h"
 #include "geometry/Predicates.h"
 
 namespace {
@@ -896,6 +897,173 @@ TEST(DelaunayTriangulationTest, AnyOrderEndsWithTheCodesOfTheCallersOrder) {
     EXPECT_EQ(stopped.ier, kDelaunayStopped);
     EXPECT_EQ(recorder.values, (std::vector<double>{100, 200, 300}));
     EXPECT_TRUE(std::all_of(stopped.iend.begin(), stopped.iend.end(), [](std::int32_t v) { return v == -7; }));
+}
+
+Result TriangulateInSpatialOrder(const Points& p, bool& built) {
+    const std::int32_t n = p.Count();
+    Result r;
+    r.iadj.assign(6 * static_cast<std::size_t>(n) + 1, -7);
+    r.iend.assign(static_cast<std::size_t>(n) + 1, -7);
+    built = delaunay_detail::TriangulateInSpatialOrder(n, p.x.data(), p.y.data(), r.iadj.data(), r.iend.data(),
+                                                       r.ier, nullptr);
+    return r;
+}
+
+// Whether b is a turn of a: the same cycle from another start.
+bool SameCycle(const Ints& a, const Ints& b) {
+    if (a.size() != b.size()) return false;
+    if (a.empty()) return true;
+    const auto at = std::find(b.begin(), b.end(), a.front());
+    if (at == b.end()) return false;
+    Ints turned(at, b.end());
+    turned.insert(turned.end(), b.begin(), at);
+    return turned == a;
+}
+
+TEST(DelaunayTriangulationTest, SpatialOrderGivesTheListsOfTheCallersOrder) {
+    // Where the Delaunay triangulation is unique, the lists of insertion in
+    // the caller's order: a hull node's list exactly (it starts after the
+    // boundary), an interior node's list from any neighbour.  Nodes in line
+    // inside and on the hull go in on arcs; a strip and a convex curve
+    // leave long thin triangles; extreme magnitudes try the predicates.
+    struct Case {
+        std::string name;
+        Points points;
+    };
+    std::vector<Case> cases;
+    std::uint64_t seed = 500;
+    for (Kind kind : {Kind::Uniform, Kind::Clustered, Kind::RepeatedX, Kind::RepeatedY}) {
+        for (std::int32_t n : {3, 5, 60, 3000}) {
+            cases.push_back({std::string(NameOf(kind)) + " n=" + std::to_string(n), Generate(kind, n, seed++)});
+        }
+    }
+    Random random(501);
+    Points strip;
+    Points curve;
+    Points sides{{0, 1, 0}, {0, 0, 1}};
+    std::set<std::pair<double, double>> onSides;
+    for (int i = 0; i < 2000; ++i) {
+        strip.x.push_back(random.Unit());
+        strip.y.push_back(1e-9 * random.Unit());
+        const double t = random.Unit();
+        curve.x.push_back(t);
+        curve.y.push_back(t * t);
+        // On the three sides of the triangle, and inside it.
+        const double s = random.Below(1 << 20) * 0x1p-20;
+        const std::array<std::pair<double, double>, 4> where{std::pair{s, 0.0}, std::pair{0.0, s},
+                                                             std::pair{s, 1.0 - s},
+                                                             std::pair{s / 3.0 + 0.01, random.Unit() / 2.0}};
+        const auto [x, y] = where[random.Below(4)];
+        if (x + y > 1.0 || (x == 0 && y == 0) || (x == 1 && y == 0) || (x == 0 && y == 1) ||
+            !onSides.insert({x, y}).second) {
+            continue;
+        }
+        sides.x.push_back(x);
+        sides.y.push_back(y);
+    }
+    cases.push_back({"strip", strip});
+    cases.push_back({"convex curve", curve});
+    cases.push_back({"nodes on the sides of a triangle", sides});
+    cases.push_back({"uniform at 1e-160", Scaled(Generate(Kind::Uniform, 2000, 42), 1e-160)});
+    cases.push_back({"uniform at 1e300", Scaled(Generate(Kind::Uniform, 300, 44), 1e300)});
+    cases.push_back({"smallest and largest doubles",
+                     {{-1.7e308, 1.7e308, 0, 4.9e-324, 0}, {-1.7e308, -1.7e308, 1.7e308, 0, 0}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t n = c.points.Count();
+        const Result expected = Triangulate(c.points);
+        bool built = false;
+        const Result r = TriangulateInSpatialOrder(c.points, built);
+        if (expected.ier == kDelaunayCollinear) {
+            EXPECT_FALSE(built);
+            continue;
+        }
+        ASSERT_EQ(expected.ier, kDelaunayDone);
+        ASSERT_TRUE(built);
+        ExpectDelaunay(c.points, r, c.name);
+        const std::vector<Ints> lists = ListsOf(r, n);
+        const std::vector<Ints> expectedLists = ListsOf(expected, n);
+        for (std::int32_t k = 1; k <= n; ++k) {
+            if (expectedLists[k].back() == 0) {
+                ASSERT_EQ(lists[k], expectedLists[k]) << "node " << k;
+            } else {
+                ASSERT_TRUE(SameCycle(lists[k], expectedLists[k])) << "node " << k;
+            }
+        }
+    }
+}
+
+TEST(DelaunayTriangulationTest, SpatialOrderGivesUpWhereTheOrderMatters) {
+    // Duplicates and nodes all in line have no triangulation: nothing is
+    // written.  Nodes on common circles have several, and which one comes
+    // out depends on the order.
+    struct Case {
+        const char* name;
+        Points points;
+        bool untouched;
+    };
+    const Case cases[] = {
+        {"duplicate inside", {{0, 1, 1, 0, 0.5, 0.3, 0.5}, {0, 0, 1, 1, 0.5, 0.6, 0.5}}, true},
+        {"duplicate of the first nodes", {{0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}}, true},
+        {"all in line", {{3, 1, 2, 0, 4}, {3, 1, 2, 0, 4}}, true},
+        {"integer grid", Generate(Kind::IntegerGrid, 400, 7), false},
+        {"square", {{0, 1, 1, 0}, {0, 0, 1, 1}}, false},
+        // Four nodes on an empty circle among nodes outside it (the
+        // powers of the origin agree: 2 * 6 = 3 * 4).
+        {"empty circle through four nodes",
+         {{2, 6, 0, 0, -3, 12, 10, -5}, {0, 0, 3, 4, 10, 8, -5, -4}},
+         false},
+    };
+    for (const Case& c : cases) {
+        bool built = true;
+        const Result r = TriangulateInSpatialOrder(c.points, built);
+        EXPECT_FALSE(built) << c.name;
+        if (!c.untouched) continue;
+        auto untouched = [](const Ints& a) {
+            return std::all_of(a.begin(), a.end(), [](std::int32_t v) { return v == -7; });
+        };
+        EXPECT_TRUE(untouched(r.iadj)) << c.name;
+        EXPECT_TRUE(untouched(r.iend)) << c.name;
+    }
+}
+
+TEST(DelaunayTriangulationTest, AnyOrderTriangulatesCommonCirclesSortedByX) {
+    // Where the order matters, the nodes go in sorted by x, then y, as
+    // ever, and the progress, reported again from the start, never goes
+    // back.
+    std::uint64_t seed = 600;
+    for (Kind kind : {Kind::IntegerGrid, Kind::DecimalGrid, Kind::TurnedGrid}) {
+        SCOPED_TRACE(NameOf(kind));
+        const std::int32_t n = 1000;
+        const Points p = Generate(kind, n, seed++);
+        Ints ind(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) ind[i] = i + 1;
+        std::sort(ind.begin(), ind.end(), [&p](std::int32_t a, std::int32_t b) {
+            return std::pair{p.x[a - 1], p.y[a - 1]} < std::pair{p.x[b - 1], p.y[b - 1]};
+        });
+        Points sorted;
+        for (std::int32_t i : ind) {
+            sorted.x.push_back(p.x[i - 1]);
+            sorted.y.push_back(p.y[i - 1]);
+        }
+        const Result bySorted = Triangulate(sorted);
+        ASSERT_EQ(bySorted.ier, kDelaunayDone);
+        // The triangles of the sorted nodes, in the caller's numbers.
+        std::set<std::array<std::int32_t, 3>> expected;
+        for (auto triangle : TrianglesOf(bySorted, n)) {
+            for (std::int32_t& v : triangle) v = ind[v - 1];
+            std::sort(triangle.begin(), triangle.end());
+            expected.insert(triangle);
+        }
+        Recorder recorder;
+        const DelaunayProgress progress{&Recorder::Report, &recorder};
+        const Result r = TriangulateInAnyOrder(p, &progress);
+        ExpectDelaunay(p, r, NameOf(kind));
+        EXPECT_EQ(TrianglesOf(r, n), expected);
+        std::vector<double> hundreds;
+        for (int v = 100; v <= n; v += 100) hundreds.push_back(v);
+        EXPECT_EQ(recorder.values, hundreds);
+    }
 }
 
 TEST(DelaunayTriangulationTest, ShiftIntegersMovesOverlappingRanges) {
