@@ -86,13 +86,15 @@ struct AOverlay::AxisLayout {
     double tick = 0.0;
     bool flipX = false, flipY = false;
 
+    // Extents far beyond the screen, or of no number, come from damaged or
+    // odd data: the coordinates are held, never wrapped.
     std::int32_t Sx(double t) const {
-        const auto d = static_cast<std::int32_t>(std::floor((t - x0) * ppuX));
-        return flipX ? screen.x + screen.width - d : screen.x + d;
+        const double d = std::floor((t - x0) * ppuX);
+        return HeldScreenCoordinate(flipX ? static_cast<double>(screen.x) + screen.width - d : screen.x + d);
     }
     std::int32_t Sy(double t) const {
-        const auto d = static_cast<std::int32_t>(std::floor((t - y0) * ppuY));
-        return flipY ? screen.y + d : screen.y + screen.height - d;
+        const double d = std::floor((t - y0) * ppuY);
+        return HeldScreenCoordinate(flipY ? screen.y + d : static_cast<double>(screen.y) + screen.height - d);
     }
     std::int32_t Bottom() const { return screen.y + screen.height; }
     std::int32_t Ticks(int lengths) const { return static_cast<std::int32_t>(lengths * tick); }
@@ -177,7 +179,7 @@ void AOverlay::DrawLegend(ALayer* layer) {
     const double swatchW = kSwatchWidth * boxW;
     double y = yUp ? boxY + 0.05 * boxH + 0.1 * entry : boxY + 0.95 * boxH - 0.1 * entry;
     const double labelHeight = std::min(0.8 * entry, 0.08 * boxW) * 0.9;
-    std::int32_t n = LegendEntryCount(static_cast<std::int32_t>(std::floor(0.8 * b.height / entry)));
+    std::int32_t n = LegendEntryCount(HeldScreenCoordinate(std::floor(0.8 * b.height / entry)));
     if (n == 0) n = 1;
     fLegendEntryCount = n;
     kit::Color* foreground = COLOR_LoadById(kForegroundColor);

@@ -8,6 +8,12 @@
 #include <limits>
 #include <cmath>
 
+std::int32_t HeldScreenCoordinate(double value) {
+    constexpr double kFarthestPixel = 1 << 30;
+    if (std::isnan(value)) return 0;
+    return static_cast<std::int32_t>(std::clamp(value, -kFarthestPixel, kFarthestPixel));
+}
+
 namespace {
 
 const int gRegistered =
@@ -42,14 +48,6 @@ double PointsPerScreenUnit(std::int32_t unit) {
 
 // Codes that make the screen coordinate grow as the real one falls.
 bool Reverses(std::int32_t code) { return code == -2 || code == 1; }
-
-// Screen coordinates far beyond any screen are held at a limit that leaves
-// room for sums of two; a value that is no number is 0.
-std::int32_t Truncated(double value) {
-    constexpr double kFarthestPixel = 1 << 30;
-    if (std::isnan(value)) return 0;
-    return static_cast<std::int32_t>(std::clamp(value, -kFarthestPixel, kFarthestPixel));
-}
 
 // One axis of the print area following a new drawing area.
 void FollowAxis(double& start, double& length, double oldOrigin, double oldExtent, double origin, double extent) {
@@ -165,7 +163,7 @@ AIntRect AScaleManager::RealRectToScreen(const ARealRect& rect) const {
 }
 
 AIntPoint AScaleManager::RealToScreen(const ARealPoint& point) const {
-    return {Truncated(point.x / fScaleX - fOffsetX + 0.5), Truncated(point.y / fScaleY - fOffsetY + 0.5)};
+    return {HeldScreenCoordinate(point.x / fScaleX - fOffsetX + 0.5), HeldScreenCoordinate(point.y / fScaleY - fOffsetY + 0.5)};
 }
 
 ARealPoint AScaleManager::ScreenToRealDistance(const AIntPoint& vector) const {
@@ -173,7 +171,7 @@ ARealPoint AScaleManager::ScreenToRealDistance(const AIntPoint& vector) const {
 }
 
 AIntPoint AScaleManager::RealToScreenDistance(const ARealPoint& vector) const {
-    return {Truncated(std::floor(vector.x / fScaleX + 0.5)), Truncated(std::floor(vector.y / fScaleY + 0.5))};
+    return {HeldScreenCoordinate(std::floor(vector.x / fScaleX + 0.5)), HeldScreenCoordinate(std::floor(vector.y / fScaleY + 0.5))};
 }
 
 double AScaleManager::PointsPerRealUnit(std::int32_t direction) const {

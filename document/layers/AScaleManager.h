@@ -19,6 +19,11 @@
 class AScroller;
 class AScaleManagerStateInfo;
 
+// A screen coordinate from a real one: coordinates far beyond any screen are
+// held at a limit that leaves room for sums of two; a value that is no
+// number is 0.
+std::int32_t HeldScreenCoordinate(double value);
+
 class AScaleManager : public AScaleManagerBase, public XSaveable {
 public:
     // Change codes.
