@@ -231,8 +231,10 @@ void APictText::GlyphPolylines(ALayer* layer, std::vector<std::vector<ALocalPoin
         for (const AStrokeFont::Polyline& line : font.Glyph(static_cast<unsigned char>(c))) {
             std::vector<ALocalPoint> pixels;
             for (const ARealPoint& g : line) {
-                pixels.push_back({static_cast<std::int32_t>(px + (g.x * ct - g.y * st) * unit),
-                                  static_cast<std::int32_t>(py - (g.x * st + g.y * ct) * unit)});
+                // A text far beyond the screen (a damaged height or start)
+                // is held at the screen's far limits.
+                pixels.push_back({HeldScreenCoordinate(px + (g.x * ct - g.y * st) * unit),
+                                  HeldScreenCoordinate(py - (g.x * st + g.y * ct) * unit)});
             }
             out.push_back(std::move(pixels));
         }
