@@ -14,9 +14,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(velmo_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
 endif()
 if(VELMO_SANITIZE)
+  # A real converted to an integer it does not fit is undefined; clang's
+  # "undefined" checks it, gcc's needs it named.
   target_compile_options(velmo_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(velmo_options INTERFACE -fsanitize=address,undefined)
+    -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(velmo_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # velmo_library(<name> [SHARED] [DEPENDS <lib>...] [PACKAGES <target>...])

@@ -146,7 +146,7 @@ std::string ABaseTimeRecord::Format() const {
     if (shown >= 1.0) {
         text = std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year) + " ";
     }
-    if (std::isfinite(shown) && shown != static_cast<double>(static_cast<long long>(shown))) {
+    if (std::isfinite(shown) && shown != std::trunc(shown)) {
         AppendTwoDigits(text, hour);
         text += ':';
         AppendTwoDigits(text, minute);

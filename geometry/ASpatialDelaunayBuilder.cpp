@@ -44,10 +44,14 @@ Bounds BoundsOf(const std::uint64_t* items, std::size_t count, const double x[],
     return b;
 }
 
+// A cell's index along one axis; positions the scale cannot place (an
+// overflowing extent gives none, or no number) fall in cell 0.
+std::uint32_t CellIndex(double t) {
+    return t > 0.0 ? static_cast<std::uint32_t>(std::min(t, 4294967295.0)) : 0u;
+}
+
 std::uint32_t CellKey(const Bounds& b, double x, double y, int bits) {
-    const auto cx = static_cast<std::uint32_t>((x - b.x0) * b.scale);
-    const auto cy = static_cast<std::uint32_t>((y - b.y0) * b.scale);
-    return geo::HilbertIndex(cx, cy, bits);
+    return geo::HilbertIndex(CellIndex((x - b.x0) * b.scale), CellIndex((y - b.y0) * b.scale), bits);
 }
 
 // A well-mixed 64-bit value of a node's number: the same nodes always make

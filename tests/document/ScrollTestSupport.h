@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/AScaleManager.h"
 #include "framework/ACommand.h"
 #include "framework/ALayerBase.h"
 #include "framework/ARulerBase.h"
@@ -89,8 +90,8 @@ public:
         r = ARealPoint{(p.x + offsetX) * ScaleX(), (p.y + offsetY) * ScaleY()};
     }
     void RealToPixel(const ARealPoint& r, ALocalPoint& p) override {
-        p = ALocalPoint{static_cast<std::int32_t>(std::trunc(r.x / ScaleX() - offsetX + 0.5)),
-                        static_cast<std::int32_t>(std::trunc(r.y / ScaleY() - offsetY + 0.5))};
+        p = ALocalPoint{HeldScreenCoordinate(std::trunc(r.x / ScaleX() - offsetX + 0.5)),
+                        HeldScreenCoordinate(std::trunc(r.y / ScaleY() - offsetY + 0.5))};
     }
     void PixelDeltaToReal(const ALocalPoint& d, ARealPoint& r) override {
         r = ARealPoint{d.x * ScaleX(), d.y * ScaleY()};
