@@ -19,6 +19,7 @@ struct ARealPoint;
 
 class ADataHandler;
 class AEvaluateContext;
+class AProgram;
 class AParseNode;
 class AStream;
 class GeneralValue;
@@ -92,6 +93,14 @@ public:
 
 private:
     // Kept out of line, so that the entries stay small for closed programs.
+    // Evaluate and EvaluateReal through the program's real code, and past
+    // it.
+    [[gnu::noinline]] void EvaluateRealCode(const AProgram& program, AEvaluateContext& context,
+                                            GeneralValue& result);
+    [[gnu::noinline]] double EvaluateRealCode(const AProgram& program, AEvaluateContext& context,
+                                              std::uint8_t* mark);
+    [[gnu::noinline]] void EvaluateCompiled(AEvaluateContext& context, GeneralValue& result);
+    [[gnu::noinline]] double EvaluateRealCompiled(AEvaluateContext& context, std::uint8_t* mark);
     [[gnu::noinline]] void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);
     [[gnu::noinline]] double EvaluateRealGuarded(AEvaluateContext& context, std::uint8_t* mark);
     // Runs `run(tree)` under the busy mark and the error frame of Evaluate;

@@ -282,6 +282,261 @@ struct FastInstr {
     double k = 0.0;
 };
 
+// The real code: the fast code of a program of real arithmetic and real
+// shortcut calls, as a short code over an accumulator.  The value that the
+// last operation made stays in the accumulator; the values waiting for an
+// operation below it sit in the frame, above the position (0 x, 1 y).  Its
+// operands: A the accumulator, F a frame value (i, and j for the second),
+// K the constant; P first puts the accumulator into the frame at h.
+#define VELMO_REAL_DYAD(X, Name) \
+    X(Name##AF) X(Name##FA) X(Name##AK) X(Name##KA) X(Name##FF) X(Name##FK) X(Name##KF) X(Name##PFF) X(Name##PFK) \
+    X(Name##PKF)
+#define VELMO_REAL_OPS(X)                                                                                        \
+    X(End) X(LoadF) X(PLoadF) X(LoadK) X(PLoadK) X(NegA) X(NegF) X(PNegF) X(CheckA) X(CheckF) X(Call)            \
+    VELMO_REAL_DYAD(X, Add) VELMO_REAL_DYAD(X, Sub) VELMO_REAL_DYAD(X, Mul) VELMO_REAL_DYAD(X, Div)
+
+enum class RealOp : std::uint8_t {
+#define VELMO_REAL_ENUM(name) k##name,
+    VELMO_REAL_OPS(VELMO_REAL_ENUM)
+#undef VELMO_REAL_ENUM
+};
+
+struct RealInstr {
+    RealOp op = RealOp::kEnd;
+    std::uint16_t i = 0;
+    std::uint16_t j = 0;
+    std::uint16_t h = 0;
+    double k = 0.0;
+};
+
+// The frame: the position, then the waiting values.
+constexpr std::int32_t kRealBase = 2;
+constexpr std::int32_t kRealFrame = 64;
+// A call's h when the accumulator holds nothing to keep.
+constexpr std::uint16_t kNoSpill = 0xffff;
+
+// A call of the real shortcut: its arguments at frame index i on (Call's i)
+// or, when `from` is not empty, gathered from the frame (from[k] >= 0) and
+// the constants.
+struct RealCall {
+    AFunctionContext* callee = nullptr;
+    void* descriptor = nullptr;
+    std::uint16_t count = 0;
+    std::vector<std::int32_t> from;
+    std::vector<double> constants;
+};
+
+struct RealCode {
+    std::vector<RealInstr> code;
+    std::vector<RealCall> calls;
+};
+
+[[gnu::noinline]] bool RealCallGathered(const RealCall& call, const double* frame, double& value) {
+    double arguments[kMaxRealArguments];
+    for (std::size_t k = 0; k < call.count; ++k) {
+        arguments[k] = call.from[k] >= 0 ? frame[call.from[k]] : call.constants[k];
+    }
+    return call.callee->CallReals(call.descriptor, {arguments, call.count}, value);
+}
+
+// Runs the real code; done false where the fast code would leave.  Dispatch
+// is threaded where the compiler takes the address of a label, a switch
+// elsewhere.
+AProgram::RealOutcome RunRealCode(const void* data, const AEvaluateContext& cx) {
+    const RealCode& real = *static_cast<const RealCode*>(data);
+    double frame[kRealFrame];
+    frame[0] = cx.fX;
+#if defined(__GNUC__)
+    // Two loads: the caller has just stored the position as two numbers,
+    // and one wide load of both would wait for the stores to retire.
+    asm("" ::: "memory");
+#endif
+    frame[1] = cx.fY;
+    double acc = 0.0;
+    const RealInstr* ip = real.code.data();
+#if defined(__GNUC__)
+    static const void* const kTargets[] = {
+#define VELMO_REAL_TARGET(name) &&L_##name,
+        VELMO_REAL_OPS(VELMO_REAL_TARGET)
+#undef VELMO_REAL_TARGET
+    };
+#define VELMO_REAL_CASE(name) L_##name:
+#define VELMO_REAL_NEXT \
+    ++ip;               \
+    goto* kTargets[static_cast<std::size_t>(ip->op)]
+    goto* kTargets[static_cast<std::size_t>(ip->op)];
+#else
+#define VELMO_REAL_CASE(name) case RealOp::k##name:
+#define VELMO_REAL_NEXT \
+    ++ip;               \
+    continue
+    for (;;) {
+        switch (ip->op) {
+#endif
+    VELMO_REAL_CASE(End)
+        return {acc, true};
+    VELMO_REAL_CASE(LoadF)
+        acc = frame[ip->i];
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(PLoadF)
+        frame[ip->h] = acc;
+        acc = frame[ip->i];
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(LoadK)
+        acc = ip->k;
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(PLoadK)
+        frame[ip->h] = acc;
+        acc = ip->k;
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(NegA)
+        acc = -acc;
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(NegF)
+        acc = -frame[ip->i];
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(PNegF)
+        frame[ip->h] = acc;
+        acc = -frame[ip->i];
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(CheckA)
+        if (acc == 0.0 || std::isnan(acc)) return {0.0, false};
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(CheckF)
+        if (frame[ip->i] == 0.0 || std::isnan(frame[ip->i])) return {0.0, false};
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(Call) {
+        if (ip->h != kNoSpill) frame[ip->h] = acc;
+        const RealCall& call = real.calls[ip->j];
+        // The accumulator's address is not taken: it may stay in a register.
+        double got = 0.0;
+        bool done = false;
+        if (!call.from.empty()) {
+            done = RealCallGathered(call, frame, got);
+        } else {
+            done = call.callee->CallReals(call.descriptor, {frame + ip->i, call.count}, got);
+        }
+        if (!done) return {0.0, false};
+        acc = got;
+        VELMO_REAL_NEXT;
+    }
+#define VELMO_REAL_DYAD_CASES(Name, op)                      \
+    VELMO_REAL_CASE(Name##AF)                                \
+        acc = acc op frame[ip->i];                           \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##FA)                                \
+        acc = frame[ip->i] op acc;                           \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##AK)                                \
+        acc = acc op ip->k;                                  \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##KA)                                \
+        acc = ip->k op acc;                                  \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##FF)                                \
+        acc = frame[ip->i] op frame[ip->j];                  \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##FK)                                \
+        acc = frame[ip->i] op ip->k;                         \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##KF)                                \
+        acc = ip->k op frame[ip->i];                         \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##PFF) {                             \
+        const double made = frame[ip->i] op frame[ip->j];    \
+        frame[ip->h] = acc;                                  \
+        acc = made;                                          \
+        VELMO_REAL_NEXT;                                     \
+    }                                                        \
+    VELMO_REAL_CASE(Name##PFK) {                             \
+        const double made = frame[ip->i] op ip->k;           \
+        frame[ip->h] = acc;                                  \
+        acc = made;                                          \
+        VELMO_REAL_NEXT;                                     \
+    }                                                        \
+    VELMO_REAL_CASE(Name##PKF) {                             \
+        const double made = ip->k op frame[ip->i];           \
+        frame[ip->h] = acc;                                  \
+        acc = made;                                          \
+        VELMO_REAL_NEXT;                                     \
+    }
+    VELMO_REAL_DYAD_CASES(Add, +)
+    VELMO_REAL_DYAD_CASES(Sub, -)
+    VELMO_REAL_DYAD_CASES(Mul, *)
+    VELMO_REAL_DYAD_CASES(Div, /)
+#undef VELMO_REAL_DYAD_CASES
+#if !defined(__GNUC__)
+        }
+    }
+#endif
+#undef VELMO_REAL_CASE
+#undef VELMO_REAL_NEXT
+}
+
+// A closed program of one real operation on the position and a constant
+// (A, B: 0 x, 1 y, 2 the constant).
+template <char Op, int A, int B>
+double TinyReal(const double* constant, const AEvaluateContext& cx) {
+    const double a = A == 0 ? cx.fX : A == 1 ? cx.fY : *constant;
+    const double b = B == 0 ? cx.fX : B == 1 ? cx.fY : *constant;
+    switch (Op) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    default: return a / b;
+    }
+}
+
+template <char Op, int A, int B>
+void TinyInto(const double* constant, const AEvaluateContext& cx, GeneralValue& result) {
+    StoreReal(result, TinyReal<Op, A, B>(constant, cx));
+}
+
+// The same at many positions, into values and into plain doubles.
+template <char Op, int A, int B>
+double TinyAt(double k, const ARealPoint& p) {
+    const double a = A == 0 ? p.x : A == 1 ? p.y : k;
+    const double b = B == 0 ? p.x : B == 1 ? p.y : k;
+    switch (Op) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    default: return a / b;
+    }
+}
+
+template <char Op, int A, int B>
+void TinyMany(const double* constant, std::span<const ARealPoint> positions, GeneralValue* results) {
+    const double k = *constant;
+    for (std::size_t i = 0; i < positions.size(); ++i) StoreReal(results[i], TinyAt<Op, A, B>(k, positions[i]));
+}
+
+template <char Op, int A, int B>
+void TinyManyReals(const double* constant, std::span<const ARealPoint> positions, double* values) {
+    const double k = *constant;
+    for (std::size_t i = 0; i < positions.size(); ++i) values[i] = TinyAt<Op, A, B>(k, positions[i]);
+}
+
+struct TinyFunctions {
+    double (*real)(const double*, const AEvaluateContext&);
+    void (*into)(const double*, const AEvaluateContext&, GeneralValue&);
+    void (*many)(const double*, std::span<const ARealPoint>, GeneralValue*);
+    void (*manyReals)(const double*, std::span<const ARealPoint>, double*);
+};
+
+template <char Op>
+TinyFunctions TinyFunctionsOf(int a, int b) {
+#define VELMO_TINY(A, B) \
+    {&TinyReal<Op, A, B>, &TinyInto<Op, A, B>, &TinyMany<Op, A, B>, &TinyManyReals<Op, A, B>}
+    static constexpr TinyFunctions kFunctions[3][3] = {
+        {VELMO_TINY(0, 0), VELMO_TINY(0, 1), VELMO_TINY(0, 2)},
+        {VELMO_TINY(1, 0), VELMO_TINY(1, 1), VELMO_TINY(1, 2)},
+        {VELMO_TINY(2, 0), VELMO_TINY(2, 1), VELMO_TINY(2, 2)},
+    };
+#undef VELMO_TINY
+    return kFunctions[a][b];
+}
+
 // One node on the compile walk's stack, at a stage of its compiling.
 struct Task {
     AParseNode* node = nullptr;
@@ -338,6 +593,8 @@ struct AProgram::Impl {
     std::int32_t ySlot = -1;
     std::vector<std::int32_t> otherFields;  // positions in code
     std::vector<std::uint8_t> constantNums;
+    // The real code of the fast code, when it has one (see BuildReal).
+    std::unique_ptr<RealCode> real;
 
     // --- Running -----------------------------------------------------------
 
@@ -356,6 +613,10 @@ struct AProgram::Impl {
     void RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions, Store&& store);
     void FindPlainLanes();
     void BuildFast();
+    // The real code of fast code whose value is a real, whose instructions
+    // are real arithmetic and shortcut calls, and whose operands are met as
+    // a tree leaves them; false for any other.
+    bool BuildReal();
     void RunFast(GeneralValue& out, AEvaluateContext& cx);
     std::int32_t RunFastCode(AEvaluateContext& cx);
     double RunFastReal(AEvaluateContext& cx, std::uint8_t* mark);
@@ -1216,6 +1477,244 @@ void AProgram::Impl::BuildFast() {
         }
         fast.push_back(f);
     }
+}
+
+bool AProgram::Impl::BuildReal() {
+    real.reset();
+    if (!hasFast || restartFast || result.kind != Kind::kReal) return false;
+    // What each slot holds as the fast code goes: a frame value (the
+    // position), a constant, or the value waiting at a depth (the top one in
+    // the accumulator, the others in the frame at kRealBase + depth).
+    enum class Holds : std::uint8_t { kNothing, kFrame, kConstant, kWaiting };
+    struct Slot {
+        Holds holds = Holds::kNothing;
+        std::int32_t index = 0;  // frame index or depth
+        double k = 0.0;
+    };
+    std::vector<Slot> slots(state.nums.size());
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        if (constantNums[s] != 0) slots[s] = {Holds::kConstant, 0, state.nums[s].r};
+    }
+    // Nothing the code calls gets the context, so the position stays as it
+    // was at the start wherever the program reads it again.
+    auto position = [&](Op op, std::int32_t slot) {
+        if (op != Op::kFieldX && op != Op::kFieldY) return false;
+        slots[static_cast<std::size_t>(slot)] = {Holds::kFrame, op == Op::kFieldX ? 0 : 1, 0.0};
+        return true;
+    };
+    if (xSlot >= 0) slots[static_cast<std::size_t>(xSlot)] = {Holds::kFrame, 0, 0.0};
+    if (ySlot >= 0) slots[static_cast<std::size_t>(ySlot)] = {Holds::kFrame, 1, 0.0};
+    for (const std::int32_t pc : otherFields) {
+        const Instr& in = code[static_cast<std::size_t>(pc)];
+        if (!position(in.op, in.dst)) return false;
+    }
+    auto built = std::make_unique<RealCode>();
+    std::int32_t depth = 0;
+    auto home = [](std::int32_t at) { return static_cast<std::uint16_t>(kRealBase + at); };
+    // An operand: A the accumulator, S the value waiting below it, F a frame
+    // value, K a constant.
+    enum class Is : std::uint8_t { kA, kS, kF, kK, kNone };
+    struct Operand {
+        Is is = Is::kNone;
+        std::uint16_t index = 0;
+        double k = 0.0;
+    };
+    auto operand = [&](std::int32_t slot) {
+        const Slot& s = slots[static_cast<std::size_t>(slot)];
+        switch (s.holds) {
+        case Holds::kFrame: return Operand{Is::kF, static_cast<std::uint16_t>(s.index), 0.0};
+        case Holds::kConstant: return Operand{Is::kK, 0, s.k};
+        case Holds::kWaiting:
+            if (s.index == depth - 1) return Operand{Is::kA, 0, 0.0};
+            if (s.index == depth - 2) return Operand{Is::kS, home(s.index), 0.0};
+            return Operand{};
+        default: return Operand{};
+        }
+    };
+    auto consume = [&](std::int32_t slot) {
+        Slot& s = slots[static_cast<std::size_t>(slot)];
+        if (s.holds == Holds::kWaiting) s.holds = Holds::kNothing;
+    };
+    auto made = [&](std::int32_t slot) {
+        slots[static_cast<std::size_t>(slot)] = {Holds::kWaiting, depth - 1, 0.0};
+    };
+    // The ten forms of one operation, in the order of VELMO_REAL_DYAD.
+    auto dyad = [&](const FastInstr& f, RealOp first, bool constantB, bool constantA) -> bool {
+        const Operand a = constantA ? Operand{Is::kK, 0, f.k} : operand(f.a);
+        const Operand b = constantB ? Operand{Is::kK, 0, f.k} : operand(f.b);
+        auto form = [&](int offset) { return static_cast<RealOp>(static_cast<int>(first) + offset); };
+        RealInstr r;
+        std::int32_t change = 0;
+        if (a.is == Is::kA && (b.is == Is::kS || b.is == Is::kF)) {
+            r = {form(0), b.index, 0, 0, 0.0};
+            change = b.is == Is::kS ? -1 : 0;
+        } else if ((a.is == Is::kS || a.is == Is::kF) && b.is == Is::kA) {
+            r = {form(1), a.index, 0, 0, 0.0};
+            change = a.is == Is::kS ? -1 : 0;
+        } else if (a.is == Is::kA && b.is == Is::kK) {
+            r = {form(2), 0, 0, 0, b.k};
+        } else if (a.is == Is::kK && b.is == Is::kA) {
+            r = {form(3), 0, 0, 0, a.k};
+        } else if (a.is == Is::kF && (b.is == Is::kF || b.is == Is::kK)) {
+            r = {form(b.is == Is::kF ? 4 : 5), a.index, b.index, 0, b.k};
+            change = 1;
+        } else if (a.is == Is::kK && b.is == Is::kF) {
+            r = {form(6), b.index, 0, 0, a.k};
+            change = 1;
+        } else {
+            return false;
+        }
+        if (change == 1 && depth > 0) {
+            r.op = form(static_cast<int>(r.op) - static_cast<int>(first) + 3);
+            r.h = home(depth - 1);
+        }
+        consume(f.a);
+        consume(f.b);
+        depth += change;
+        built->code.push_back(r);
+        made(f.dst);
+        return true;
+    };
+    std::int32_t deepest = 0;
+    for (const FastInstr& f : fast) {
+        bool done = true;
+        switch (f.op) {
+        case FastOp::kAddR: done = dyad(f, RealOp::kAddAF, false, false); break;
+        case FastOp::kSubR: done = dyad(f, RealOp::kSubAF, false, false); break;
+        case FastOp::kMulR: done = dyad(f, RealOp::kMulAF, false, false); break;
+        case FastOp::kDivR: done = dyad(f, RealOp::kDivAF, false, false); break;
+        case FastOp::kAddRK: done = dyad(f, RealOp::kAddAF, true, false); break;
+        case FastOp::kSubRK: done = dyad(f, RealOp::kSubAF, true, false); break;
+        case FastOp::kMulRK: done = dyad(f, RealOp::kMulAF, true, false); break;
+        case FastOp::kDivRK: done = dyad(f, RealOp::kDivAF, true, false); break;
+        case FastOp::kAddKR: done = dyad(f, RealOp::kAddAF, false, true); break;
+        case FastOp::kSubKR: done = dyad(f, RealOp::kSubAF, false, true); break;
+        case FastOp::kMulKR: done = dyad(f, RealOp::kMulAF, false, true); break;
+        case FastOp::kDivKR: done = dyad(f, RealOp::kDivAF, false, true); break;
+        case FastOp::kNegR: {
+            const Operand a = operand(f.a);
+            if (a.is == Is::kA) {
+                built->code.push_back({RealOp::kNegA, 0, 0, 0, 0.0});
+            } else if (a.is == Is::kF) {
+                built->code.push_back({depth > 0 ? RealOp::kPNegF : RealOp::kNegF, a.index, 0,
+                                      depth > 0 ? home(depth - 1) : std::uint16_t{0}, 0.0});
+                ++depth;
+            } else {
+                done = false;
+                break;
+            }
+            consume(f.a);
+            made(f.dst);
+            break;
+        }
+        case FastOp::kFieldX:
+            position(Op::kFieldX, f.dst);
+            break;
+        case FastOp::kFieldY:
+            position(Op::kFieldY, f.dst);
+            break;
+        case FastOp::kDivCheck: {
+            const Operand a = operand(f.a);
+            if (a.is == Is::kA) {
+                built->code.push_back({RealOp::kCheckA, 0, 0, 0, 0.0});
+            } else if (a.is == Is::kS || a.is == Is::kF) {
+                built->code.push_back({RealOp::kCheckF, a.index, 0, 0, 0.0});
+            } else {
+                done = false;
+            }
+            break;
+        }
+        case FastOp::kCallReals: {
+            const CallSite& site = calls[static_cast<std::size_t>(f.site)];
+            const std::size_t count = site.arguments.size();
+            // The code runs without a frame only where no shortcut wants the
+            // context.
+            if (site.resolved || site.atContext || count > kMaxRealArguments) {
+                done = false;
+                break;
+            }
+            RealCall call;
+            call.callee = site.node->Context();
+            call.descriptor = site.node->Descriptor();
+            call.count = static_cast<std::uint16_t>(count);
+            // The waiting values among the arguments are the topmost ones,
+            // in order; the others are frame values or constants.
+            std::int32_t waiting = 0;
+            for (const Argument& argument : site.arguments) {
+                if (slots[static_cast<std::size_t>(argument.ref.index)].holds == Holds::kWaiting) ++waiting;
+            }
+            bool direct = true;
+            bool allFrame = true;
+            std::int32_t next = depth - waiting;
+            std::int32_t firstFrame = -1;
+            for (std::size_t k = 0; k < count && done; ++k) {
+                const Slot& s = slots[static_cast<std::size_t>(site.arguments[k].ref.index)];
+                switch (s.holds) {
+                case Holds::kWaiting:
+                    if (s.index != next) done = false;
+                    call.from.push_back(home(next++));
+                    call.constants.push_back(0.0);
+                    allFrame = false;
+                    break;
+                case Holds::kFrame:
+                    if (firstFrame < 0) firstFrame = s.index;
+                    if (s.index != firstFrame + static_cast<std::int32_t>(k)) direct = false;
+                    call.from.push_back(s.index);
+                    call.constants.push_back(0.0);
+                    break;
+                case Holds::kConstant:
+                    call.from.push_back(-1);
+                    call.constants.push_back(s.k);
+                    direct = false;
+                    break;
+                default: done = false; break;
+                }
+            }
+            if (!done || waiting > depth) {
+                done = false;
+                break;
+            }
+            RealInstr r{RealOp::kCall, 0, static_cast<std::uint16_t>(built->calls.size()),
+                        depth > 0 ? home(depth - 1) : kNoSpill, 0.0};
+            if (waiting == static_cast<std::int32_t>(count)) {
+                // The waiting values lie in the frame in order once the
+                // accumulator joins them.
+                r.i = home(depth - waiting);
+                call.from.clear();
+                call.constants.clear();
+            } else if (allFrame && direct) {
+                r.i = static_cast<std::uint16_t>(firstFrame < 0 ? 0 : firstFrame);
+                call.from.clear();
+                call.constants.clear();
+            }
+            for (const Argument& argument : site.arguments) consume(argument.ref.index);
+            depth -= waiting;
+            ++depth;
+            built->calls.push_back(std::move(call));
+            built->code.push_back(r);
+            made(site.fused);
+            break;
+        }
+        default: done = false; break;
+        }
+        if (!done) return false;
+        deepest = std::max(deepest, depth);
+        if (kRealBase + deepest > kRealFrame) return false;
+    }
+    // The value: the one waiting value, or a frame value or constant.
+    const Operand value = operand(result.index);
+    if (value.is == Is::kA && depth == 1) {
+        // in the accumulator
+    } else if (depth == 0 && value.is == Is::kF) {
+        built->code.push_back({RealOp::kLoadF, value.index, 0, 0, 0.0});
+    } else if (depth == 0 && value.is == Is::kK) {
+        built->code.push_back({RealOp::kLoadK, 0, 0, 0, value.k});
+    } else {
+        return false;
+    }
+    built->code.push_back({RealOp::kEnd, 0, 0, 0, 0.0});
+    real = std::move(built);
+    return true;
 }
 
 void AProgram::Impl::LoadFields(AEvaluateContext& cx) {
@@ -2245,16 +2744,24 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
         std::none_of(program->fImpl->calls.begin(), program->fImpl->calls.end(),
                      [](const CallSite& site) { return site.atContext; });
     program->FindTiny();
-    const Impl& impl = *program->fImpl;
+    Impl& impl = *program->fImpl;
     program->fRestarts = impl.hasFast && impl.restartFast;
     program->fConstant = program->fClosed && impl.fast.empty() && impl.xSlot < 0 && impl.ySlot < 0 &&
                          impl.otherFields.empty();
+    // The real code runs without a frame where the fast code does.
+    if (!program->IsTiny() && (program->fClosed || program->fShortcutsOnly) && impl.BuildReal()) {
+        program->fRealEntry = &RunRealCode;
+        program->fRealData = impl.real.get();
+    }
     return program;
 }
 
 void AProgram::FindTiny() {
     const Impl& impl = *fImpl;
-    fTinyOp = 0;
+    fTinyReal = nullptr;
+    fTinyInto = nullptr;
+    fTinyMany = nullptr;
+    fTinyManyReals = nullptr;
     if (!fClosed || impl.fast.size() != 1 || !impl.otherFields.empty() || impl.result.kind != Kind::kReal) return;
     const FastInstr& f = impl.fast.front();
     if (f.dst != impl.result.index) return;
@@ -2281,9 +2788,17 @@ void AProgram::FindTiny() {
     default: return;  // a division by a position is checked; the rest is not real arithmetic
     }
     if (a == 3 || b == 3) return;
-    fTinyOp = op;
-    fTinyA = a;
-    fTinyB = b;
+    TinyFunctions functions{};
+    switch (op) {
+    case '+': functions = TinyFunctionsOf<'+'>(a, b); break;
+    case '-': functions = TinyFunctionsOf<'-'>(a, b); break;
+    case '*': functions = TinyFunctionsOf<'*'>(a, b); break;
+    default: functions = TinyFunctionsOf<'/'>(a, b); break;
+    }
+    fTinyReal = functions.real;
+    fTinyInto = functions.into;
+    fTinyMany = functions.many;
+    fTinyManyReals = functions.manyReals;
     fTinyK = f.k;
 }
 
@@ -2343,8 +2858,8 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
 
 void AProgram::RunClosed(GeneralValue& result, AEvaluateContext& context) {
     assert(fClosed && !fImpl->running);
-    if (fTinyOp != 0) {
-        StoreReal(result, RunTiny(context));
+    if (IsTiny()) {
+        RunTinyInto(context, result);
         return;
     }
     fImpl->RunFast(result, context);
@@ -2390,6 +2905,10 @@ double AProgram::RunClosedLoopReal(AEvaluateContext& context, std::uint8_t* mark
 void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions,
                        std::span<GeneralValue> results) {
     positions = positions.first(std::min(positions.size(), results.size()));
+    if (IsTiny()) {
+        fTinyMany(&fTinyK, positions, results.data());
+        return;
+    }
     if (fImpl->blocks && !fImpl->running) {
         const bool integers = fImpl->result.kind == Kind::kInt;
         fImpl->RunBlock(context, positions,
@@ -2421,6 +2940,11 @@ void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> po
     std::size_t count = std::min(positions.size(), values.size());
     if (!marks.empty()) count = std::min(count, marks.size());
     positions = positions.first(count);
+    if (IsTiny()) {
+        fTinyManyReals(&fTinyK, positions, values.data());
+        if (!marks.empty()) std::fill_n(marks.data(), positions.size(), std::uint8_t{0});
+        return;
+    }
     if (fImpl->blocks && !fImpl->running) {
         const bool integers = fImpl->result.kind == Kind::kInt;
         const double nan = std::numeric_limits<double>::quiet_NaN();
