@@ -577,9 +577,6 @@ struct AProgram::Impl {
     Ref result;
     bool blocks = false;
     bool hasFrames = false;
-    // For blocks: per instruction, whether no operand can be special, so
-    // that its lanes skip the marks.
-    std::vector<std::uint8_t> plainLanes;
     // The fast code of a program that Run may start without marks (see
     // BuildFast), and the slots of the fields it loads first.
     std::vector<FastInstr> fast;
@@ -611,7 +608,6 @@ struct AProgram::Impl {
     // integers, marks)` takes the result column of each block.
     template <class Store>
     void RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions, Store&& store);
-    void FindPlainLanes();
     void BuildFast();
     // The real code of fast code whose value is a real, whose instructions
     // are real arithmetic and shortcut calls, and whose operands are met as
@@ -1355,7 +1351,6 @@ void AProgram::Impl::Compact() {
                  if (instr.op == Op::kUnboxR) return instr.aux == 1;
                  return IsPlainNumberKind(instr.op);
              });
-    if (blocks) FindPlainLanes();
     // Plain arithmetic but for references resolved into reals and the error
     // frames around them: fast code that starts over when it has to leave.
     restartFast = !blocks && state.nums.size() <= kMaxBlockSlots && result.kind != Kind::kBox &&
@@ -2418,54 +2413,46 @@ struct Columns {
     std::int32_t* M(std::int32_t slot) { return mark.data() + static_cast<std::size_t>(slot) * kBlock; }
 };
 
-}  // namespace
-
-// Which instructions of a block program see no special operand: fields are
-// never special, constants are as they are, and an operation is special
-// where an operand may be, or a divisor may fail its test, or a call may
-// give one.
-void AProgram::Impl::FindPlainLanes() {
-    plainLanes.assign(code.size(), 0);
-    std::vector<std::uint8_t> special(state.nums.size());
-    std::vector<std::uint8_t> checked(state.nums.size());
-    for (std::size_t s = 0; s < state.nums.size(); ++s) special[s] = state.nums[s].mark != 0 ? 1 : 0;
-    for (std::size_t pc = 0; pc < code.size(); ++pc) {
-        const Instr& in = code[pc];
-        const auto dst = static_cast<std::size_t>(in.dst);
-        const auto a = static_cast<std::size_t>(in.a);
-        const auto b = static_cast<std::size_t>(in.b);
-        std::uint8_t plain = 0;
-        switch (in.op) {
-        case Op::kFieldX: case Op::kFieldY: case Op::kFieldKey0: case Op::kFieldObject: case Op::kFieldMode:
-            plain = 1;
-            special[dst] = 0;
-            break;
-        case Op::kAddI: case Op::kSubI: case Op::kMulI: case Op::kAddR: case Op::kSubR: case Op::kMulR:
-        case Op::kGTI: case Op::kGEI: case Op::kLEI: case Op::kLTI: case Op::kGTR: case Op::kGER: case Op::kLER:
-        case Op::kLTR:
-            plain = special[a] == 0 && special[b] == 0 ? 1 : 0;
-            special[dst] = plain != 0 ? 0 : 1;
-            break;
-        case Op::kDivR:
-            plain = special[a] == 0 && special[b] == 0 && checked[dst] == 0 ? 1 : 0;
-            special[dst] = plain != 0 ? 0 : 1;
-            checked[dst] = 0;
-            break;
-        case Op::kDivCheck: checked[dst] = 1; break;
-        case Op::kEQI: case Op::kNEI: case Op::kEQR: case Op::kNER:
-            plain = special[a] == 0 && special[b] == 0 ? 1 : 0;
-            special[dst] = 0;
-            break;
-        case Op::kNotI: case Op::kNegI: case Op::kNegR: case Op::kBoolI: case Op::kTruncR: case Op::kIntToReal:
-            plain = special[a] == 0 ? 1 : 0;
-            special[dst] = special[a];
-            break;
-        case Op::kCallReals: special[static_cast<std::size_t>(calls[static_cast<std::size_t>(in.aux)].fused)] = 1; break;
-        default: break;
-        }
-        plainLanes[pc] = plain;
+// Whether no lane of an instruction of a block can see a special operand,
+// from what the block has made so far: a slot may hold a special value where
+// a constant is one, a call gave one in some lane, a division failed its
+// test in some lane, or an operand may.  Notes whether the instruction's
+// value may be special; calls and division tests note theirs as they run.
+bool PlainLanes(const Instr& in, std::uint8_t* special, std::uint8_t* failed) {
+    const auto dst = static_cast<std::size_t>(in.dst);
+    const auto a = static_cast<std::size_t>(in.a);
+    const auto b = static_cast<std::size_t>(in.b);
+    bool plain = false;
+    switch (in.op) {
+    case Op::kFieldX: case Op::kFieldY: case Op::kFieldKey0: case Op::kFieldObject: case Op::kFieldMode:
+        plain = true;
+        special[dst] = 0;
+        break;
+    case Op::kAddI: case Op::kSubI: case Op::kMulI: case Op::kAddR: case Op::kSubR: case Op::kMulR:
+    case Op::kGTI: case Op::kGEI: case Op::kLEI: case Op::kLTI: case Op::kGTR: case Op::kGER: case Op::kLER:
+    case Op::kLTR:
+        plain = special[a] == 0 && special[b] == 0;
+        special[dst] = plain ? 0 : 1;
+        break;
+    case Op::kDivR:
+        plain = special[a] == 0 && special[b] == 0 && failed[dst] == 0;
+        special[dst] = plain ? 0 : 1;
+        failed[dst] = 0;
+        break;
+    case Op::kEQI: case Op::kNEI: case Op::kEQR: case Op::kNER:
+        plain = special[a] == 0 && special[b] == 0;
+        special[dst] = 0;
+        break;
+    case Op::kNotI: case Op::kNegI: case Op::kNegR: case Op::kBoolI: case Op::kTruncR: case Op::kIntToReal:
+        plain = special[a] == 0;
+        special[dst] = special[a];
+        break;
+    default: break;
     }
+    return plain;
 }
+
+}  // namespace
 
 template <class Store>
 void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions, Store&& store) {
@@ -2490,10 +2477,18 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
     auto later = [](const Event& a, std::int32_t lane, std::size_t pc) {
         return a.lane < lane || (a.lane == lane && a.pc < pc);
     };
+    // Per slot, whether some lane of the block may hold a special value, and
+    // whether a division's test failed in some lane.
+    std::vector<std::uint8_t> constantSpecial(state.nums.size());
+    for (std::size_t s = 0; s < state.nums.size(); ++s) constantSpecial[s] = state.nums[s].mark != 0 ? 1 : 0;
+    std::vector<std::uint8_t> special(state.nums.size());
+    std::vector<std::uint8_t> failed(state.nums.size());
     for (std::size_t first = 0; first < positions.size(); first += kBlock) {
         const std::int32_t count = static_cast<std::int32_t>(std::min<std::size_t>(kBlock, positions.size() - first));
         const ARealPoint* p = positions.data() + first;
         Event last;
+        special = constantSpecial;
+        std::fill(failed.begin(), failed.end(), std::uint8_t{0});
         for (std::size_t pc = 0; pc < code.size(); ++pc) {
             const Instr& in = code[pc];
             double* dr = c.R(in.dst);
@@ -2505,7 +2500,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
             const double* br = c.R(in.b);
             const std::int32_t* bi = c.I(in.b);
             const std::int32_t* bm = c.M(in.b);
-            if (plainLanes[pc] != 0) {
+            if (PlainLanes(in, special.data(), failed.data())) {
                 // No lane is special: the numbers alone, and no marks.
                 switch (in.op) {
 #define VELMO_PLAIN(OpName, out, expr)                      \
@@ -2628,6 +2623,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                 // lane gives "$NaN"); here only the pending error.
                 for (std::int32_t k = count - 1; k >= 0; --k) {
                     if (am[k] == 0 && (ar[k] == 0.0 || std::isnan(ar[k]))) {
+                        failed[static_cast<std::size_t>(in.dst)] = 1;
                         if (later(last, k, pc)) {
                             last.lane = k;
                             last.pc = pc;
@@ -2660,19 +2656,36 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                 const std::size_t arity = site.arguments.size();
                 double* out = c.R(site.fused);
                 std::int32_t* outMark = c.M(site.fused);
+                AFunctionContext* const callee = site.node->Context();
+                void* const descriptor = site.node->Descriptor();
+                const double* argumentReals[kMaxRealArguments];
+                const std::int32_t* argumentMarks[kMaxRealArguments];
+                bool argumentsPlain = true;
+                for (std::size_t j = 0; j < arity; ++j) {
+                    const std::int32_t slot = site.arguments[j].ref.index;
+                    argumentReals[j] = c.R(slot);
+                    argumentMarks[j] = c.M(slot);
+                    argumentsPlain = argumentsPlain && special[static_cast<std::size_t>(slot)] == 0;
+                }
                 double arguments[kMaxRealArguments];
                 AEvaluateContext lane(cx);
+                std::int32_t anySpecial = 0;
                 for (std::int32_t k = 0; k < count; ++k) {
                     bool plain = true;
                     for (std::size_t j = 0; j < arity; ++j) {
-                        const std::int32_t slot = site.arguments[j].ref.index;
-                        plain = plain && c.M(slot)[k] == 0;
-                        arguments[j] = c.R(slot)[k];
+                        if (!argumentsPlain) plain = plain && argumentMarks[j][k] == 0;
+                        arguments[j] = argumentReals[j][k];
                     }
                     double value = 0.0;
-                    lane.fX = p[k].x;
-                    lane.fY = p[k].y;
-                    if (plain && CallShortcut(site, {arguments, arity}, lane, value)) {
+                    bool done = false;
+                    if (plain && site.atContext) {
+                        lane.fX = p[k].x;
+                        lane.fY = p[k].y;
+                        done = callee->CallRealsAt(descriptor, {arguments, arity}, lane, value);
+                    } else if (plain) {
+                        done = callee->CallReals(descriptor, {arguments, arity}, value);
+                    }
+                    if (done) {
                         out[k] = value;
                         outMark[k] = 0;
                         continue;
@@ -2702,6 +2715,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                         v, at);
                     out[k] = RealOf(v);
                     outMark[k] = SpecialMark(v);
+                    anySpecial |= outMark[k];
                     kit::ErrorRecord untouched;
                     untouched.severity = kUntouched;
                     if ((!(kit::PendingError() == untouched) || ERR_InError()) && later(last, k, pc)) {
@@ -2713,6 +2727,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                     }
                     SetErrorState(before, wasInError);
                 }
+                special[static_cast<std::size_t>(site.fused)] = anySpecial != 0 ? 1 : 0;
                 break;
             }
             default: break;
