@@ -91,8 +91,6 @@ void AExpression::EvaluateRealCode(const AProgram& program, AEvaluateContext& co
 
 void AExpression::EvaluateCompiled(AEvaluateContext& context, GeneralValue& result) {
     if (fTree != nullptr && fBusy == 0) {
-        // Plain arithmetic can neither fail past its own nodes nor meet
-        // this expression again: no busy mark and no error frame.
         AProgram& program = fTree->Program();
         if (program.IsClosed()) {
             program.RunClosed(result, context);

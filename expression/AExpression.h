@@ -92,9 +92,9 @@ public:
     AParseNode* Tree() const { return fTree; }
 
 private:
-    // Kept out of line, so that the entries stay small for closed programs.
-    // Evaluate and EvaluateReal through the program's real code, and past
-    // it.
+    // Kept out of line, so that the entries stay small for closed programs:
+    // Evaluate and EvaluateReal through the program's real code, past it,
+    // and under the busy mark and the error frame.
     [[gnu::noinline]] void EvaluateRealCode(const AProgram& program, AEvaluateContext& context,
                                             GeneralValue& result);
     [[gnu::noinline]] double EvaluateRealCode(const AProgram& program, AEvaluateContext& context,

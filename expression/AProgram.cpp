@@ -292,7 +292,7 @@ struct FastInstr {
     X(Name##AF) X(Name##FA) X(Name##AK) X(Name##KA) X(Name##FF) X(Name##FK) X(Name##KF) X(Name##PFF) X(Name##PFK) \
     X(Name##PKF)
 #define VELMO_REAL_OPS(X)                                                                                        \
-    X(End) X(LoadF) X(PLoadF) X(LoadK) X(PLoadK) X(NegA) X(NegF) X(PNegF) X(CheckA) X(CheckF) X(Call)            \
+    X(End) X(LoadF) X(LoadK) X(NegA) X(NegF) X(PNegF) X(CheckA) X(CheckF) X(Call)                                \
     VELMO_REAL_DYAD(X, Add) VELMO_REAL_DYAD(X, Sub) VELMO_REAL_DYAD(X, Mul) VELMO_REAL_DYAD(X, Div)
 
 enum class RealOp : std::uint8_t {
@@ -378,15 +378,7 @@ AProgram::RealOutcome RunRealCode(const void* data, const AEvaluateContext& cx) 
     VELMO_REAL_CASE(LoadF)
         acc = frame[ip->i];
         VELMO_REAL_NEXT;
-    VELMO_REAL_CASE(PLoadF)
-        frame[ip->h] = acc;
-        acc = frame[ip->i];
-        VELMO_REAL_NEXT;
     VELMO_REAL_CASE(LoadK)
-        acc = ip->k;
-        VELMO_REAL_NEXT;
-    VELMO_REAL_CASE(PLoadK)
-        frame[ip->h] = acc;
         acc = ip->k;
         VELMO_REAL_NEXT;
     VELMO_REAL_CASE(NegA)

@@ -628,6 +628,15 @@ TEST(CompiledProgram, RealCodeLeavesWhatTheProgramLeaves) {
     };
     const Case cases[] = {
         {"x * 2.5 + hyp(x, y) - (y - 1) / 3", 1},
+        {"2.5 + x * y", 1},
+        {"(2 + x) * y", 1},
+        {"x / y + 1", 1},
+        {"(x + y) * 2 - (2 + x) * y", 1},
+        {"x * y - (2 + x) + (x * 2 - y) * (x * y - 3)", 1},
+        {"2 * (x + y) + x * y + (1 - y)", 1},
+        {"3 * x / y + x / y + 1", 1},
+        {"x * y - 1 / x + -x", 1},
+        {"1.5 + 2", 1},
         {"(x - y) * (y / 4) + x", 1},
         {"2 - x * y / (x + 1)", 1},
         {"3 / x + 1 / (y - 2) - 7 * x", 1},
