@@ -292,7 +292,7 @@ struct FastInstr {
     X(Name##AF) X(Name##FA) X(Name##AK) X(Name##KA) X(Name##FF) X(Name##FK) X(Name##KF) X(Name##PFF) X(Name##PFK) \
     X(Name##PKF)
 #define VELMO_REAL_OPS(X)                                                                                        \
-    X(End) X(LoadF) X(LoadK) X(NegA) X(NegF) X(PNegF) X(CheckA) X(CheckF) X(Call)                                \
+    X(End) X(LoadF) X(LoadK) X(NegA) X(NegF) X(PNegF) X(CheckA) X(CheckF) X(Call) X(Resolve) X(Position)         \
     VELMO_REAL_DYAD(X, Add) VELMO_REAL_DYAD(X, Sub) VELMO_REAL_DYAD(X, Mul) VELMO_REAL_DYAD(X, Div)
 
 enum class RealOp : std::uint8_t {
@@ -309,9 +309,11 @@ struct RealInstr {
     double k = 0.0;
 };
 
-// The frame: the position, then the waiting values.
+// The frame: the position, then the waiting values, and at its top the
+// positions read again.
 constexpr std::int32_t kRealBase = 2;
 constexpr std::int32_t kRealFrame = 64;
+constexpr std::int32_t kRealRead = 8;
 // A call's h when the accumulator holds nothing to keep.
 constexpr std::uint16_t kNoSpill = 0xffff;
 
@@ -326,9 +328,17 @@ struct RealCall {
     std::vector<double> constants;
 };
 
+// A reference resolved at once into a plain real (Resolve: j the call site,
+// i its box) is resolved by the program that owns the code; false when the
+// fast code would leave there.
+using RealResolve = bool (*)(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
+                             double& value);
+
 struct RealCode {
     std::vector<RealInstr> code;
     std::vector<RealCall> calls;
+    RealResolve resolve = nullptr;
+    void* program = nullptr;
 };
 
 [[gnu::noinline]] bool RealCallGathered(const RealCall& call, const double* frame, double& value) {
@@ -342,7 +352,7 @@ struct RealCode {
 // Runs the real code; done false where the fast code would leave.  Dispatch
 // is threaded where the compiler takes the address of a label, a switch
 // elsewhere.
-AProgram::RealOutcome RunRealCode(const void* data, const AEvaluateContext& cx) {
+AProgram::RealOutcome RunRealCode(const void* data, AEvaluateContext& cx) {
     const RealCode& real = *static_cast<const RealCode*>(data);
     double frame[kRealFrame];
     frame[0] = cx.fX;
@@ -409,6 +419,16 @@ AProgram::RealOutcome RunRealCode(const void* data, const AEvaluateContext& cx) 
             done = call.callee->CallReals(call.descriptor, {frame + ip->i, call.count}, got);
         }
         if (!done) return {0.0, false};
+        acc = got;
+        VELMO_REAL_NEXT;
+    }
+    VELMO_REAL_CASE(Position)
+        frame[ip->h] = ip->i == 0 ? cx.fX : cx.fY;
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(Resolve) {
+        if (ip->h != kNoSpill) frame[ip->h] = acc;
+        double got = 0.0;
+        if (!real.resolve(real.program, ip->j, ip->i, cx, got)) return {0.0, false};
         acc = got;
         VELMO_REAL_NEXT;
     }
@@ -622,6 +642,9 @@ struct AProgram::Impl {
     // unboxed slot; false, with the error state as the resolving leaves it,
     // when the resolving raises or gives anything else.
     [[gnu::noinline]] bool FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx);
+    // FastResolve for the real code: the real in `value`.
+    static bool ResolveForReal(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
+                               double& value);
     // RunFastCode, marked running while references may evaluate other
     // expressions.
     std::int32_t RunFastCodeMarked(AEvaluateContext& cx);
@@ -1468,7 +1491,7 @@ void AProgram::Impl::BuildFast() {
 
 bool AProgram::Impl::BuildReal() {
     real.reset();
-    if (!hasFast || restartFast || result.kind != Kind::kReal) return false;
+    if (!hasFast || result.kind != Kind::kReal) return false;
     // What each slot holds as the fast code goes: a frame value (the
     // position), a constant, or the value waiting at a depth (the top one in
     // the accumulator, the others in the frame at kRealBase + depth).
@@ -1482,8 +1505,8 @@ bool AProgram::Impl::BuildReal() {
     for (std::size_t s = 0; s < slots.size(); ++s) {
         if (constantNums[s] != 0) slots[s] = {Holds::kConstant, 0, state.nums[s].r};
     }
-    // Nothing the code calls gets the context, so the position stays as it
-    // was at the start wherever the program reads it again.
+    // Shortcuts do not get the context, so the position stays as it was at
+    // the start wherever the program reads it again.
     auto position = [&](Op op, std::int32_t slot) {
         if (op != Op::kFieldX && op != Op::kFieldY) return false;
         slots[static_cast<std::size_t>(slot)] = {Holds::kFrame, op == Op::kFieldX ? 0 : 1, 0.0};
@@ -1496,6 +1519,8 @@ bool AProgram::Impl::BuildReal() {
         if (!position(in.op, in.dst)) return false;
     }
     auto built = std::make_unique<RealCode>();
+    built->resolve = &Impl::ResolveForReal;
+    built->program = this;
     std::int32_t depth = 0;
     auto home = [](std::int32_t at) { return static_cast<std::uint16_t>(kRealBase + at); };
     // An operand: A the accumulator, S the value waiting below it, F a frame
@@ -1563,6 +1588,8 @@ bool AProgram::Impl::BuildReal() {
         return true;
     };
     std::int32_t deepest = 0;
+    // Positions read again, at the top of the frame.
+    std::int32_t read = 0;
     for (const FastInstr& f : fast) {
         bool done = true;
         switch (f.op) {
@@ -1594,11 +1621,32 @@ bool AProgram::Impl::BuildReal() {
             made(f.dst);
             break;
         }
-        case FastOp::kFieldX:
-            position(Op::kFieldX, f.dst);
+        case FastOp::kCallResolved: {
+            const CallSite& site = calls[static_cast<std::size_t>(f.site)];
+            built->code.push_back({RealOp::kResolve, static_cast<std::uint16_t>(f.a),
+                                   static_cast<std::uint16_t>(f.site), depth > 0 ? home(depth - 1) : kNoSpill,
+                                   0.0});
+            ++depth;
+            made(site.fused);
             break;
+        }
+        case FastOp::kFieldX:
         case FastOp::kFieldY:
-            position(Op::kFieldY, f.dst);
+            if (restartFast) {
+                // Resolving hands the context on: the position is read
+                // again where the program reads it again, into the top of
+                // the frame.
+                if (read == kRealRead) {
+                    done = false;
+                    break;
+                }
+                const auto at = static_cast<std::uint16_t>(kRealFrame - kRealRead + read++);
+                built->code.push_back({RealOp::kPosition, f.op == FastOp::kFieldX ? std::uint16_t{0} : std::uint16_t{1},
+                                       0, at, 0.0});
+                slots[static_cast<std::size_t>(f.dst)] = {Holds::kFrame, at, 0.0};
+                break;
+            }
+            position(f.op == FastOp::kFieldX ? Op::kFieldX : Op::kFieldY, f.dst);
             break;
         case FastOp::kDivCheck: {
             const Operand a = operand(f.a);
@@ -1686,7 +1734,7 @@ bool AProgram::Impl::BuildReal() {
         }
         if (!done) return false;
         deepest = std::max(deepest, depth);
-        if (kRealBase + deepest > kRealFrame) return false;
+        if (kRealBase + deepest > kRealFrame - kRealRead) return false;
     }
     // The value: the one waiting value, or a frame value or constant.
     const Operand value = operand(result.index);
@@ -1771,6 +1819,15 @@ bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateCont
     }
     if (out.IsSpecial() || out.TypeCode() != kRealType) return false;
     state.nums[static_cast<std::size_t>(site.fused)].r = out.RealValue();
+    return true;
+}
+
+bool AProgram::Impl::ResolveForReal(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
+                                    double& value) {
+    Impl& impl = *static_cast<Impl*>(program);
+    CallSite& call = impl.calls[static_cast<std::size_t>(site)];
+    if (!impl.FastResolve(call, box, cx)) return false;
+    value = impl.state.nums[static_cast<std::size_t>(call.fused)].r;
     return true;
 }
 
@@ -2755,8 +2812,10 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
     program->fRestarts = impl.hasFast && impl.restartFast;
     program->fConstant = program->fClosed && impl.fast.empty() && impl.xSlot < 0 && impl.ySlot < 0 &&
                          impl.otherFields.empty();
-    // The real code runs without a frame where the fast code does.
-    if (!program->IsTiny() && (program->fClosed || program->fShortcutsOnly) && impl.BuildReal()) {
+    // The real code runs without a frame where the fast code does; where
+    // the fast code starts over when it leaves, TryRunFast runs it.
+    const bool frameless = program->fClosed || program->fShortcutsOnly;
+    if (!program->IsTiny() && (frameless || program->fRestarts) && impl.BuildReal() && frameless) {
         program->fRealEntry = &RunRealCode;
         program->fRealData = impl.real.get();
     }
@@ -2891,7 +2950,20 @@ bool AProgram::TryRunShortcuts(GeneralValue& result, AEvaluateContext& context) 
 bool AProgram::TryRunFast(GeneralValue& result, AEvaluateContext& context) {
     assert(fRestarts);
     Impl& impl = *fImpl;
-    if (impl.running || impl.RunFastCodeMarked(context) >= 0) return false;
+    if (impl.running) return false;
+    if (impl.real != nullptr) {
+        // Marked running while references may evaluate other expressions.
+        impl.running = true;
+        struct Done {
+            Impl& impl;
+            ~Done() { impl.running = false; }
+        } done{impl};
+        const RealOutcome real = RunRealCode(impl.real.get(), context);
+        if (!real.done) return false;
+        StoreReal(result, real.value);
+        return true;
+    }
+    if (impl.RunFastCodeMarked(context) >= 0) return false;
     impl.WriteFastResult(result);
     return true;
 }

@@ -112,7 +112,7 @@ public:
         double value;
         bool done;
     };
-    RealOutcome TryRunReal(const AEvaluateContext& context) const { return fRealEntry(fRealData, context); }
+    RealOutcome TryRunReal(AEvaluateContext& context) const { return fRealEntry(fRealData, context); }
     bool RunsReal() const { return fRealEntry != nullptr; }
     bool TryRunFast(GeneralValue& result, AEvaluateContext& context);
     bool TryRunShortcuts(GeneralValue& result, AEvaluateContext& context);
@@ -133,7 +133,7 @@ private:
     double RunClosedLoopReal(AEvaluateContext& context, std::uint8_t* mark);
     std::unique_ptr<Impl> fImpl;
     // TryRunReal's code: a function of its data and the context.
-    using RealEntry = RealOutcome (*)(const void* data, const AEvaluateContext& context);
+    using RealEntry = RealOutcome (*)(const void* data, AEvaluateContext& context);
     RealEntry fRealEntry = nullptr;
     const void* fRealData = nullptr;
     bool fClosed = false;
