@@ -318,14 +318,14 @@ constexpr std::int32_t kRealRead = 8;
 constexpr std::uint16_t kNoSpill = 0xffff;
 
 // A call of the real shortcut: its arguments at frame index i on (Call's i)
-// or, when `from` is not empty, gathered from the frame (from[k] >= 0) and
-// the constants.
+// or, when gathered, from the frame (from[k] >= 0) and the constants.
 struct RealCall {
     AFunctionContext* callee = nullptr;
     void* descriptor = nullptr;
     std::uint16_t count = 0;
-    std::vector<std::int32_t> from;
-    std::vector<double> constants;
+    bool gathered = false;
+    std::array<std::int32_t, kMaxRealArguments> from{};
+    std::array<double, kMaxRealArguments> constants{};
 };
 
 // A reference resolved at once into a plain real (Resolve: j the call site,
@@ -340,14 +340,6 @@ struct RealCode {
     RealResolve resolve = nullptr;
     void* program = nullptr;
 };
-
-[[gnu::noinline]] bool RealCallGathered(const RealCall& call, const double* frame, double& value) {
-    double arguments[kMaxRealArguments];
-    for (std::size_t k = 0; k < call.count; ++k) {
-        arguments[k] = call.from[k] >= 0 ? frame[call.from[k]] : call.constants[k];
-    }
-    return call.callee->CallReals(call.descriptor, {arguments, call.count}, value);
-}
 
 // Runs the real code; done false where the fast code would leave.  Dispatch
 // is threaded where the compiler takes the address of a label, a switch
@@ -413,8 +405,12 @@ AProgram::RealOutcome RunRealCode(const void* data, AEvaluateContext& cx) {
         // The accumulator's address is not taken: it may stay in a register.
         double got = 0.0;
         bool done = false;
-        if (!call.from.empty()) {
-            done = RealCallGathered(call, frame, got);
+        if (call.gathered) {
+            double arguments[kMaxRealArguments];
+            for (std::size_t k = 0; k < call.count; ++k) {
+                arguments[k] = call.from[k] >= 0 ? frame[call.from[k]] : call.constants[k];
+            }
+            done = call.callee->CallReals(call.descriptor, {arguments, call.count}, got);
         } else {
             done = call.callee->CallReals(call.descriptor, {frame + ip->i, call.count}, got);
         }
@@ -642,7 +638,9 @@ struct AProgram::Impl {
     // unboxed slot; false, with the error state as the resolving leaves it,
     // when the resolving raises or gives anything else.
     [[gnu::noinline]] bool FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx);
-    // FastResolve for the real code: the real in `value`.
+    // FastResolve's resolving, the plain real into `value`.
+    bool ResolveReal(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value);
+    // FastResolve for the real code.
     static bool ResolveForReal(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
                                double& value);
     // RunFastCode, marked running while references may evaluate other
@@ -1687,19 +1685,17 @@ bool AProgram::Impl::BuildReal() {
                 switch (s.holds) {
                 case Holds::kWaiting:
                     if (s.index != next) done = false;
-                    call.from.push_back(home(next++));
-                    call.constants.push_back(0.0);
+                    call.from[k] = home(next++);
                     allFrame = false;
                     break;
                 case Holds::kFrame:
                     if (firstFrame < 0) firstFrame = s.index;
                     if (s.index != firstFrame + static_cast<std::int32_t>(k)) direct = false;
-                    call.from.push_back(s.index);
-                    call.constants.push_back(0.0);
+                    call.from[k] = s.index;
                     break;
                 case Holds::kConstant:
-                    call.from.push_back(-1);
-                    call.constants.push_back(s.k);
+                    call.from[k] = -1;
+                    call.constants[k] = s.k;
                     direct = false;
                     break;
                 default: done = false; break;
@@ -1715,12 +1711,10 @@ bool AProgram::Impl::BuildReal() {
                 // The waiting values lie in the frame in order once the
                 // accumulator joins them.
                 r.i = home(depth - waiting);
-                call.from.clear();
-                call.constants.clear();
             } else if (allFrame && direct) {
                 r.i = static_cast<std::uint16_t>(firstFrame < 0 ? 0 : firstFrame);
-                call.from.clear();
-                call.constants.clear();
+            } else {
+                call.gathered = true;
             }
             for (const Argument& argument : site.arguments) consume(argument.ref.index);
             depth -= waiting;
@@ -1799,7 +1793,7 @@ bool AProgram::Impl::FastCall(CallSite& site, AEvaluateContext& cx) {
     return true;
 }
 
-bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx) {
+inline bool AProgram::Impl::ResolveReal(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value) {
     GeneralValue& out = state.boxes[static_cast<std::size_t>(box)];
     const bool inError = ERR_InError();
     try {
@@ -1818,17 +1812,21 @@ bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateCont
         return false;
     }
     if (out.IsSpecial() || out.TypeCode() != kRealType) return false;
-    state.nums[static_cast<std::size_t>(site.fused)].r = out.RealValue();
+    value = out.RealValue();
+    return true;
+}
+
+bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx) {
+    double value = 0.0;
+    if (!ResolveReal(site, box, cx, value)) return false;
+    state.nums[static_cast<std::size_t>(site.fused)].r = value;
     return true;
 }
 
 bool AProgram::Impl::ResolveForReal(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
                                     double& value) {
     Impl& impl = *static_cast<Impl*>(program);
-    CallSite& call = impl.calls[static_cast<std::size_t>(site)];
-    if (!impl.FastResolve(call, box, cx)) return false;
-    value = impl.state.nums[static_cast<std::size_t>(call.fused)].r;
-    return true;
+    return impl.ResolveReal(impl.calls[static_cast<std::size_t>(site)], box, cx, value);
 }
 
 // Runs the fast code; -1 when it ran to the end, else the instruction at
