@@ -11,6 +11,11 @@
 //
 // muParser's bulk mode runs on OpenMP threads; run the benchmark with
 // OMP_NUM_THREADS=1 to compare one thread with one thread.
+//
+// One position at a time, each value is kept with DoNotOptimize rather than
+// added to a sum: a sum that lives across the call goes through memory, and
+// that chain (a store, its load and an add, about nine cycles) would bound
+// a small formula on either side, whatever the evaluation costs.
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "expression/AEvaluateContext.h"
@@ -133,14 +138,12 @@ void BM_Velmo(benchmark::State& state) {
     velmo.expression.Evaluate(cx, result);
     if (std::fabs(RealOf(result) - Native(formula, 0, 0)) > 1e-9) state.SkipWithError("wrong value");
     for (auto _ : state) {
-        double sum = 0.0;
         for (const ARealPoint& p : positions) {
             cx.fX = p.x;
             cx.fY = p.y;
             velmo.expression.Evaluate(cx, result);
-            sum += RealOf(result);
+            benchmark::DoNotOptimize(RealOf(result));
         }
-        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kPositions);
     state.SetLabel(kFormulas[formula]);
@@ -154,13 +157,11 @@ void BM_VelmoReal(benchmark::State& state) {
     const auto& positions = Positions();
     if (std::fabs(velmo.expression.EvaluateReal(cx) - Native(formula, 0, 0)) > 1e-9) state.SkipWithError("wrong value");
     for (auto _ : state) {
-        double sum = 0.0;
         for (const ARealPoint& p : positions) {
             cx.fX = p.x;
             cx.fY = p.y;
-            sum += velmo.expression.EvaluateReal(cx);
+            benchmark::DoNotOptimize(velmo.expression.EvaluateReal(cx));
         }
-        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kPositions);
     state.SetLabel(kFormulas[formula]);
@@ -209,9 +210,7 @@ void BM_Native(benchmark::State& state) {
     const int formula = static_cast<int>(state.range(0));
     const auto& positions = Positions();
     for (auto _ : state) {
-        double sum = 0.0;
-        for (const ARealPoint& p : positions) sum += Native(formula, p.x, p.y);
-        benchmark::DoNotOptimize(sum);
+        for (const ARealPoint& p : positions) benchmark::DoNotOptimize(Native(formula, p.x, p.y));
     }
     state.SetItemsProcessed(state.iterations() * kPositions);
     state.SetLabel(kFormulas[formula]);
@@ -346,13 +345,11 @@ void BM_MuParser(benchmark::State& state) {
     const auto& positions = Positions();
     if (std::fabs(parser.Eval() - Native(formula, 0, 0)) > 1e-9) state.SkipWithError("wrong value");
     for (auto _ : state) {
-        double sum = 0.0;
         for (const ARealPoint& p : positions) {
             x = p.x;
             y = p.y;
-            sum += parser.Eval();
+            benchmark::DoNotOptimize(parser.Eval());
         }
-        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kPositions);
     state.SetLabel(kFormulas[formula]);

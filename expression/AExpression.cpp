@@ -60,9 +60,37 @@ AParseNode* AExpression::ParseTree(bool force) {
 }
 
 void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
+    // Plain arithmetic, and calls of pure shortcuts until one declines,
+    // can neither fail past their own nodes nor meet this expression again:
+    // no busy mark and no error frame.
     if (fTree != nullptr && fBusy == 0) {
-        // Plain arithmetic can neither fail past its own nodes nor meet
-        // this expression again: no busy mark and no error frame.
+        if (const AProgram* program = fTree->CompiledProgram()) {
+            if (program->IsTiny()) {
+                program->RunTinyInto(context, result);
+                return;
+            }
+            if (program->RunsReal()) {
+                EvaluateRealCode(*program, context, result);
+                return;
+            }
+        }
+    }
+    EvaluateCompiled(context, result);
+}
+
+// Out of line, so that a tiny program's way through Evaluate keeps no
+// registers.
+void AExpression::EvaluateRealCode(const AProgram& program, AEvaluateContext& context, GeneralValue& result) {
+    const AProgram::RealOutcome real = program.TryRunReal(context);
+    if (real.done) {
+        StoreReal(result, real.value);
+        return;
+    }
+    EvaluateCompiled(context, result);
+}
+
+void AExpression::EvaluateCompiled(AEvaluateContext& context, GeneralValue& result) {
+    if (fTree != nullptr && fBusy == 0) {
         AProgram& program = fTree->Program();
         if (program.IsClosed()) {
             program.RunClosed(result, context);
@@ -129,6 +157,28 @@ void AExpression::EvaluateGuarded(AEvaluateContext& context, GeneralValue& resul
 }
 
 double AExpression::EvaluateReal(AEvaluateContext& context, std::uint8_t* mark) {
+    if (fTree != nullptr && fBusy == 0) {
+        if (const AProgram* program = fTree->CompiledProgram()) {
+            if (program->IsTiny()) {
+                if (mark != nullptr) *mark = 0;
+                return program->RunTinyReal(context);
+            }
+            if (program->RunsReal()) return EvaluateRealCode(*program, context, mark);
+        }
+    }
+    return EvaluateRealCompiled(context, mark);
+}
+
+double AExpression::EvaluateRealCode(const AProgram& program, AEvaluateContext& context, std::uint8_t* mark) {
+    const AProgram::RealOutcome real = program.TryRunReal(context);
+    if (real.done) {
+        if (mark != nullptr) *mark = 0;
+        return real.value;
+    }
+    return EvaluateRealCompiled(context, mark);
+}
+
+double AExpression::EvaluateRealCompiled(AEvaluateContext& context, std::uint8_t* mark) {
     if (fTree != nullptr && fBusy == 0) {
         AProgram& program = fTree->Program();
         if (program.IsClosed()) return program.RunClosedReal(context, mark);

@@ -19,6 +19,7 @@ struct ARealPoint;
 
 class ADataHandler;
 class AEvaluateContext;
+class AProgram;
 class AParseNode;
 class AStream;
 class GeneralValue;
@@ -91,7 +92,15 @@ public:
     AParseNode* Tree() const { return fTree; }
 
 private:
-    // Kept out of line, so that the entries stay small for closed programs.
+    // Kept out of line, so that the entries stay small for closed programs:
+    // Evaluate and EvaluateReal through the program's real code, past it,
+    // and under the busy mark and the error frame.
+    [[gnu::noinline]] void EvaluateRealCode(const AProgram& program, AEvaluateContext& context,
+                                            GeneralValue& result);
+    [[gnu::noinline]] double EvaluateRealCode(const AProgram& program, AEvaluateContext& context,
+                                              std::uint8_t* mark);
+    [[gnu::noinline]] void EvaluateCompiled(AEvaluateContext& context, GeneralValue& result);
+    [[gnu::noinline]] double EvaluateRealCompiled(AEvaluateContext& context, std::uint8_t* mark);
     [[gnu::noinline]] void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);
     [[gnu::noinline]] double EvaluateRealGuarded(AEvaluateContext& context, std::uint8_t* mark);
     // Runs `run(tree)` under the busy mark and the error frame of Evaluate;

@@ -89,6 +89,8 @@ public:
 
     // The subtree's program, compiled on first use and kept with the node.
     AProgram& Program() { return fProgram != nullptr ? *fProgram : CompileProgram(); }
+    // The program when it is compiled already, or null.
+    const AProgram* CompiledProgram() const { return fProgram; }
     // Drops the compiled program (after the subtree changed).
     void DropProgram();
 

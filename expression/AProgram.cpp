@@ -282,6 +282,269 @@ struct FastInstr {
     double k = 0.0;
 };
 
+// The real code: the fast code of a program of real arithmetic and real
+// shortcut calls, as a short code over an accumulator.  The value that the
+// last operation made stays in the accumulator; the values waiting for an
+// operation below it sit in the frame, above the position (0 x, 1 y).  Its
+// operands: A the accumulator, F a frame value (i, and j for the second),
+// K the constant; P first puts the accumulator into the frame at h.
+#define VELMO_REAL_DYAD(X, Name) \
+    X(Name##AF) X(Name##FA) X(Name##AK) X(Name##KA) X(Name##FF) X(Name##FK) X(Name##KF) X(Name##PFF) X(Name##PFK) \
+    X(Name##PKF)
+#define VELMO_REAL_OPS(X)                                                                                        \
+    X(End) X(LoadF) X(LoadK) X(NegA) X(NegF) X(PNegF) X(CheckA) X(CheckF) X(Call) X(Resolve) X(Position)         \
+    VELMO_REAL_DYAD(X, Add) VELMO_REAL_DYAD(X, Sub) VELMO_REAL_DYAD(X, Mul) VELMO_REAL_DYAD(X, Div)
+
+enum class RealOp : std::uint8_t {
+#define VELMO_REAL_ENUM(name) k##name,
+    VELMO_REAL_OPS(VELMO_REAL_ENUM)
+#undef VELMO_REAL_ENUM
+};
+
+struct RealInstr {
+    RealOp op = RealOp::kEnd;
+    std::uint16_t i = 0;
+    std::uint16_t j = 0;
+    std::uint16_t h = 0;
+    double k = 0.0;
+};
+
+// The frame: the position, then the waiting values, and at its top the
+// positions read again.
+constexpr std::int32_t kRealBase = 2;
+constexpr std::int32_t kRealFrame = 64;
+constexpr std::int32_t kRealRead = 8;
+// A call's h when the accumulator holds nothing to keep.
+constexpr std::uint16_t kNoSpill = 0xffff;
+
+// A call of the real shortcut: its arguments at frame index i on (Call's i)
+// or, when gathered, from the frame (from[k] >= 0) and the constants.
+struct RealCall {
+    AFunctionContext* callee = nullptr;
+    void* descriptor = nullptr;
+    std::uint16_t count = 0;
+    bool gathered = false;
+    std::array<std::int32_t, kMaxRealArguments> from{};
+    std::array<double, kMaxRealArguments> constants{};
+};
+
+// A reference resolved at once into a plain real (Resolve: j the call site,
+// i its box) is resolved by the program that owns the code; false when the
+// fast code would leave there.
+using RealResolve = bool (*)(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
+                             double& value);
+
+struct RealCode {
+    std::vector<RealInstr> code;
+    std::vector<RealCall> calls;
+    RealResolve resolve = nullptr;
+    void* program = nullptr;
+};
+
+// Runs the real code; done false where the fast code would leave.  Dispatch
+// is threaded where the compiler takes the address of a label, a switch
+// elsewhere.
+AProgram::RealOutcome RunRealCode(const void* data, AEvaluateContext& cx) {
+    const RealCode& real = *static_cast<const RealCode*>(data);
+    double frame[kRealFrame];
+    frame[0] = cx.fX;
+#if defined(__GNUC__)
+    // Two loads: the caller has just stored the position as two numbers,
+    // and one wide load of both would wait for the stores to retire.
+    asm("" ::: "memory");
+#endif
+    frame[1] = cx.fY;
+    double acc = 0.0;
+    const RealInstr* ip = real.code.data();
+#if defined(__GNUC__)
+    static const void* const kTargets[] = {
+#define VELMO_REAL_TARGET(name) &&L_##name,
+        VELMO_REAL_OPS(VELMO_REAL_TARGET)
+#undef VELMO_REAL_TARGET
+    };
+#define VELMO_REAL_CASE(name) L_##name:
+#define VELMO_REAL_NEXT \
+    ++ip;               \
+    goto* kTargets[static_cast<std::size_t>(ip->op)]
+    goto* kTargets[static_cast<std::size_t>(ip->op)];
+#else
+#define VELMO_REAL_CASE(name) case RealOp::k##name:
+#define VELMO_REAL_NEXT \
+    ++ip;               \
+    continue
+    for (;;) {
+        switch (ip->op) {
+#endif
+    VELMO_REAL_CASE(End)
+        return {acc, true};
+    VELMO_REAL_CASE(LoadF)
+        acc = frame[ip->i];
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(LoadK)
+        acc = ip->k;
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(NegA)
+        acc = -acc;
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(NegF)
+        acc = -frame[ip->i];
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(PNegF)
+        frame[ip->h] = acc;
+        acc = -frame[ip->i];
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(CheckA)
+        if (acc == 0.0 || std::isnan(acc)) return {0.0, false};
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(CheckF)
+        if (frame[ip->i] == 0.0 || std::isnan(frame[ip->i])) return {0.0, false};
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(Call) {
+        if (ip->h != kNoSpill) frame[ip->h] = acc;
+        const RealCall& call = real.calls[ip->j];
+        // The accumulator's address is not taken: it may stay in a register.
+        double got = 0.0;
+        bool done = false;
+        if (call.gathered) {
+            double arguments[kMaxRealArguments];
+            for (std::size_t k = 0; k < call.count; ++k) {
+                arguments[k] = call.from[k] >= 0 ? frame[call.from[k]] : call.constants[k];
+            }
+            done = call.callee->CallReals(call.descriptor, {arguments, call.count}, got);
+        } else {
+            done = call.callee->CallReals(call.descriptor, {frame + ip->i, call.count}, got);
+        }
+        if (!done) return {0.0, false};
+        acc = got;
+        VELMO_REAL_NEXT;
+    }
+    VELMO_REAL_CASE(Position)
+        frame[ip->h] = ip->i == 0 ? cx.fX : cx.fY;
+        VELMO_REAL_NEXT;
+    VELMO_REAL_CASE(Resolve) {
+        if (ip->h != kNoSpill) frame[ip->h] = acc;
+        double got = 0.0;
+        if (!real.resolve(real.program, ip->j, ip->i, cx, got)) return {0.0, false};
+        acc = got;
+        VELMO_REAL_NEXT;
+    }
+#define VELMO_REAL_DYAD_CASES(Name, op)                      \
+    VELMO_REAL_CASE(Name##AF)                                \
+        acc = acc op frame[ip->i];                           \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##FA)                                \
+        acc = frame[ip->i] op acc;                           \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##AK)                                \
+        acc = acc op ip->k;                                  \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##KA)                                \
+        acc = ip->k op acc;                                  \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##FF)                                \
+        acc = frame[ip->i] op frame[ip->j];                  \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##FK)                                \
+        acc = frame[ip->i] op ip->k;                         \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##KF)                                \
+        acc = ip->k op frame[ip->i];                         \
+        VELMO_REAL_NEXT;                                     \
+    VELMO_REAL_CASE(Name##PFF) {                             \
+        const double made = frame[ip->i] op frame[ip->j];    \
+        frame[ip->h] = acc;                                  \
+        acc = made;                                          \
+        VELMO_REAL_NEXT;                                     \
+    }                                                        \
+    VELMO_REAL_CASE(Name##PFK) {                             \
+        const double made = frame[ip->i] op ip->k;           \
+        frame[ip->h] = acc;                                  \
+        acc = made;                                          \
+        VELMO_REAL_NEXT;                                     \
+    }                                                        \
+    VELMO_REAL_CASE(Name##PKF) {                             \
+        const double made = ip->k op frame[ip->i];           \
+        frame[ip->h] = acc;                                  \
+        acc = made;                                          \
+        VELMO_REAL_NEXT;                                     \
+    }
+    VELMO_REAL_DYAD_CASES(Add, +)
+    VELMO_REAL_DYAD_CASES(Sub, -)
+    VELMO_REAL_DYAD_CASES(Mul, *)
+    VELMO_REAL_DYAD_CASES(Div, /)
+#undef VELMO_REAL_DYAD_CASES
+#if !defined(__GNUC__)
+        }
+    }
+#endif
+#undef VELMO_REAL_CASE
+#undef VELMO_REAL_NEXT
+}
+
+// A closed program of one real operation on the position and a constant
+// (A, B: 0 x, 1 y, 2 the constant).
+template <char Op, int A, int B>
+double TinyReal(const double* constant, const AEvaluateContext& cx) {
+    const double a = A == 0 ? cx.fX : A == 1 ? cx.fY : *constant;
+    const double b = B == 0 ? cx.fX : B == 1 ? cx.fY : *constant;
+    switch (Op) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    default: return a / b;
+    }
+}
+
+template <char Op, int A, int B>
+void TinyInto(const double* constant, const AEvaluateContext& cx, GeneralValue& result) {
+    StoreReal(result, TinyReal<Op, A, B>(constant, cx));
+}
+
+// The same at many positions, into values and into plain doubles.
+template <char Op, int A, int B>
+double TinyAt(double k, const ARealPoint& p) {
+    const double a = A == 0 ? p.x : A == 1 ? p.y : k;
+    const double b = B == 0 ? p.x : B == 1 ? p.y : k;
+    switch (Op) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    default: return a / b;
+    }
+}
+
+template <char Op, int A, int B>
+void TinyMany(const double* constant, std::span<const ARealPoint> positions, GeneralValue* results) {
+    const double k = *constant;
+    for (std::size_t i = 0; i < positions.size(); ++i) StoreReal(results[i], TinyAt<Op, A, B>(k, positions[i]));
+}
+
+template <char Op, int A, int B>
+void TinyManyReals(const double* constant, std::span<const ARealPoint> positions, double* values) {
+    const double k = *constant;
+    for (std::size_t i = 0; i < positions.size(); ++i) values[i] = TinyAt<Op, A, B>(k, positions[i]);
+}
+
+struct TinyFunctions {
+    double (*real)(const double*, const AEvaluateContext&);
+    void (*into)(const double*, const AEvaluateContext&, GeneralValue&);
+    void (*many)(const double*, std::span<const ARealPoint>, GeneralValue*);
+    void (*manyReals)(const double*, std::span<const ARealPoint>, double*);
+};
+
+template <char Op>
+TinyFunctions TinyFunctionsOf(int a, int b) {
+#define VELMO_TINY(A, B) \
+    {&TinyReal<Op, A, B>, &TinyInto<Op, A, B>, &TinyMany<Op, A, B>, &TinyManyReals<Op, A, B>}
+    static constexpr TinyFunctions kFunctions[3][3] = {
+        {VELMO_TINY(0, 0), VELMO_TINY(0, 1), VELMO_TINY(0, 2)},
+        {VELMO_TINY(1, 0), VELMO_TINY(1, 1), VELMO_TINY(1, 2)},
+        {VELMO_TINY(2, 0), VELMO_TINY(2, 1), VELMO_TINY(2, 2)},
+    };
+#undef VELMO_TINY
+    return kFunctions[a][b];
+}
+
 // One node on the compile walk's stack, at a stage of its compiling.
 struct Task {
     AParseNode* node = nullptr;
@@ -322,9 +585,6 @@ struct AProgram::Impl {
     Ref result;
     bool blocks = false;
     bool hasFrames = false;
-    // For blocks: per instruction, whether no operand can be special, so
-    // that its lanes skip the marks.
-    std::vector<std::uint8_t> plainLanes;
     // The fast code of a program that Run may start without marks (see
     // BuildFast), and the slots of the fields it loads first.
     std::vector<FastInstr> fast;
@@ -338,6 +598,8 @@ struct AProgram::Impl {
     std::int32_t ySlot = -1;
     std::vector<std::int32_t> otherFields;  // positions in code
     std::vector<std::uint8_t> constantNums;
+    // The real code of the fast code, when it has one (see BuildReal).
+    std::unique_ptr<RealCode> real;
 
     // --- Running -----------------------------------------------------------
 
@@ -354,8 +616,11 @@ struct AProgram::Impl {
     // integers, marks)` takes the result column of each block.
     template <class Store>
     void RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions, Store&& store);
-    void FindPlainLanes();
     void BuildFast();
+    // The real code of fast code whose value is a real, whose instructions
+    // are real arithmetic and shortcut calls, and whose operands are met as
+    // a tree leaves them; false for any other.
+    bool BuildReal();
     void RunFast(GeneralValue& out, AEvaluateContext& cx);
     std::int32_t RunFastCode(AEvaluateContext& cx);
     double RunFastReal(AEvaluateContext& cx, std::uint8_t* mark);
@@ -373,6 +638,11 @@ struct AProgram::Impl {
     // unboxed slot; false, with the error state as the resolving leaves it,
     // when the resolving raises or gives anything else.
     [[gnu::noinline]] bool FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx);
+    // FastResolve's resolving, the plain real into `value`.
+    bool ResolveReal(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value);
+    // FastResolve for the real code.
+    static bool ResolveForReal(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
+                               double& value);
     // RunFastCode, marked running while references may evaluate other
     // expressions.
     std::int32_t RunFastCodeMarked(AEvaluateContext& cx);
@@ -1094,7 +1364,6 @@ void AProgram::Impl::Compact() {
                  if (instr.op == Op::kUnboxR) return instr.aux == 1;
                  return IsPlainNumberKind(instr.op);
              });
-    if (blocks) FindPlainLanes();
     // Plain arithmetic but for references resolved into reals and the error
     // frames around them: fast code that starts over when it has to leave.
     restartFast = !blocks && state.nums.size() <= kMaxBlockSlots && result.kind != Kind::kBox &&
@@ -1218,6 +1487,265 @@ void AProgram::Impl::BuildFast() {
     }
 }
 
+bool AProgram::Impl::BuildReal() {
+    real.reset();
+    if (!hasFast || result.kind != Kind::kReal) return false;
+    // What each slot holds as the fast code goes: a frame value (the
+    // position), a constant, or the value waiting at a depth (the top one in
+    // the accumulator, the others in the frame at kRealBase + depth).
+    enum class Holds : std::uint8_t { kNothing, kFrame, kConstant, kWaiting };
+    struct Slot {
+        Holds holds = Holds::kNothing;
+        std::int32_t index = 0;  // frame index or depth
+        double k = 0.0;
+    };
+    std::vector<Slot> slots(state.nums.size());
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        if (constantNums[s] != 0) slots[s] = {Holds::kConstant, 0, state.nums[s].r};
+    }
+    // Shortcuts do not get the context, so the position stays as it was at
+    // the start wherever the program reads it again.
+    auto position = [&](Op op, std::int32_t slot) {
+        if (op != Op::kFieldX && op != Op::kFieldY) return false;
+        slots[static_cast<std::size_t>(slot)] = {Holds::kFrame, op == Op::kFieldX ? 0 : 1, 0.0};
+        return true;
+    };
+    if (xSlot >= 0) slots[static_cast<std::size_t>(xSlot)] = {Holds::kFrame, 0, 0.0};
+    if (ySlot >= 0) slots[static_cast<std::size_t>(ySlot)] = {Holds::kFrame, 1, 0.0};
+    for (const std::int32_t pc : otherFields) {
+        const Instr& in = code[static_cast<std::size_t>(pc)];
+        if (!position(in.op, in.dst)) return false;
+    }
+    auto built = std::make_unique<RealCode>();
+    built->resolve = &Impl::ResolveForReal;
+    built->program = this;
+    std::int32_t depth = 0;
+    auto home = [](std::int32_t at) { return static_cast<std::uint16_t>(kRealBase + at); };
+    // An operand: A the accumulator, S the value waiting below it, F a frame
+    // value, K a constant.
+    enum class Is : std::uint8_t { kA, kS, kF, kK, kNone };
+    struct Operand {
+        Is is = Is::kNone;
+        std::uint16_t index = 0;
+        double k = 0.0;
+    };
+    auto operand = [&](std::int32_t slot) {
+        const Slot& s = slots[static_cast<std::size_t>(slot)];
+        switch (s.holds) {
+        case Holds::kFrame: return Operand{Is::kF, static_cast<std::uint16_t>(s.index), 0.0};
+        case Holds::kConstant: return Operand{Is::kK, 0, s.k};
+        case Holds::kWaiting:
+            if (s.index == depth - 1) return Operand{Is::kA, 0, 0.0};
+            if (s.index == depth - 2) return Operand{Is::kS, home(s.index), 0.0};
+            return Operand{};
+        default: return Operand{};
+        }
+    };
+    auto consume = [&](std::int32_t slot) {
+        Slot& s = slots[static_cast<std::size_t>(slot)];
+        if (s.holds == Holds::kWaiting) s.holds = Holds::kNothing;
+    };
+    auto made = [&](std::int32_t slot) {
+        slots[static_cast<std::size_t>(slot)] = {Holds::kWaiting, depth - 1, 0.0};
+    };
+    // The ten forms of one operation, in the order of VELMO_REAL_DYAD.
+    auto dyad = [&](const FastInstr& f, RealOp first, bool constantB, bool constantA) -> bool {
+        const Operand a = constantA ? Operand{Is::kK, 0, f.k} : operand(f.a);
+        const Operand b = constantB ? Operand{Is::kK, 0, f.k} : operand(f.b);
+        auto form = [&](int offset) { return static_cast<RealOp>(static_cast<int>(first) + offset); };
+        RealInstr r;
+        std::int32_t change = 0;
+        if (a.is == Is::kA && (b.is == Is::kS || b.is == Is::kF)) {
+            r = {form(0), b.index, 0, 0, 0.0};
+            change = b.is == Is::kS ? -1 : 0;
+        } else if ((a.is == Is::kS || a.is == Is::kF) && b.is == Is::kA) {
+            r = {form(1), a.index, 0, 0, 0.0};
+            change = a.is == Is::kS ? -1 : 0;
+        } else if (a.is == Is::kA && b.is == Is::kK) {
+            r = {form(2), 0, 0, 0, b.k};
+        } else if (a.is == Is::kK && b.is == Is::kA) {
+            r = {form(3), 0, 0, 0, a.k};
+        } else if (a.is == Is::kF && (b.is == Is::kF || b.is == Is::kK)) {
+            r = {form(b.is == Is::kF ? 4 : 5), a.index, b.index, 0, b.k};
+            change = 1;
+        } else if (a.is == Is::kK && b.is == Is::kF) {
+            r = {form(6), b.index, 0, 0, a.k};
+            change = 1;
+        } else {
+            return false;
+        }
+        if (change == 1 && depth > 0) {
+            r.op = form(static_cast<int>(r.op) - static_cast<int>(first) + 3);
+            r.h = home(depth - 1);
+        }
+        consume(f.a);
+        consume(f.b);
+        depth += change;
+        built->code.push_back(r);
+        made(f.dst);
+        return true;
+    };
+    std::int32_t deepest = 0;
+    // Positions read again, at the top of the frame.
+    std::int32_t read = 0;
+    for (const FastInstr& f : fast) {
+        bool done = true;
+        switch (f.op) {
+        case FastOp::kAddR: done = dyad(f, RealOp::kAddAF, false, false); break;
+        case FastOp::kSubR: done = dyad(f, RealOp::kSubAF, false, false); break;
+        case FastOp::kMulR: done = dyad(f, RealOp::kMulAF, false, false); break;
+        case FastOp::kDivR: done = dyad(f, RealOp::kDivAF, false, false); break;
+        case FastOp::kAddRK: done = dyad(f, RealOp::kAddAF, true, false); break;
+        case FastOp::kSubRK: done = dyad(f, RealOp::kSubAF, true, false); break;
+        case FastOp::kMulRK: done = dyad(f, RealOp::kMulAF, true, false); break;
+        case FastOp::kDivRK: done = dyad(f, RealOp::kDivAF, true, false); break;
+        case FastOp::kAddKR: done = dyad(f, RealOp::kAddAF, false, true); break;
+        case FastOp::kSubKR: done = dyad(f, RealOp::kSubAF, false, true); break;
+        case FastOp::kMulKR: done = dyad(f, RealOp::kMulAF, false, true); break;
+        case FastOp::kDivKR: done = dyad(f, RealOp::kDivAF, false, true); break;
+        case FastOp::kNegR: {
+            const Operand a = operand(f.a);
+            if (a.is == Is::kA) {
+                built->code.push_back({RealOp::kNegA, 0, 0, 0, 0.0});
+            } else if (a.is == Is::kF) {
+                built->code.push_back({depth > 0 ? RealOp::kPNegF : RealOp::kNegF, a.index, 0,
+                                      depth > 0 ? home(depth - 1) : std::uint16_t{0}, 0.0});
+                ++depth;
+            } else {
+                done = false;
+                break;
+            }
+            consume(f.a);
+            made(f.dst);
+            break;
+        }
+        case FastOp::kCallResolved: {
+            const CallSite& site = calls[static_cast<std::size_t>(f.site)];
+            built->code.push_back({RealOp::kResolve, static_cast<std::uint16_t>(f.a),
+                                   static_cast<std::uint16_t>(f.site), depth > 0 ? home(depth - 1) : kNoSpill,
+                                   0.0});
+            ++depth;
+            made(site.fused);
+            break;
+        }
+        case FastOp::kFieldX:
+        case FastOp::kFieldY:
+            if (restartFast) {
+                // Resolving hands the context on: the position is read
+                // again where the program reads it again, into the top of
+                // the frame.
+                if (read == kRealRead) {
+                    done = false;
+                    break;
+                }
+                const auto at = static_cast<std::uint16_t>(kRealFrame - kRealRead + read++);
+                built->code.push_back({RealOp::kPosition, f.op == FastOp::kFieldX ? std::uint16_t{0} : std::uint16_t{1},
+                                       0, at, 0.0});
+                slots[static_cast<std::size_t>(f.dst)] = {Holds::kFrame, at, 0.0};
+                break;
+            }
+            position(f.op == FastOp::kFieldX ? Op::kFieldX : Op::kFieldY, f.dst);
+            break;
+        case FastOp::kDivCheck: {
+            const Operand a = operand(f.a);
+            if (a.is == Is::kA) {
+                built->code.push_back({RealOp::kCheckA, 0, 0, 0, 0.0});
+            } else if (a.is == Is::kS || a.is == Is::kF) {
+                built->code.push_back({RealOp::kCheckF, a.index, 0, 0, 0.0});
+            } else {
+                done = false;
+            }
+            break;
+        }
+        case FastOp::kCallReals: {
+            const CallSite& site = calls[static_cast<std::size_t>(f.site)];
+            const std::size_t count = site.arguments.size();
+            // The code runs without a frame only where no shortcut wants the
+            // context.
+            if (site.resolved || site.atContext || count > kMaxRealArguments) {
+                done = false;
+                break;
+            }
+            RealCall call;
+            call.callee = site.node->Context();
+            call.descriptor = site.node->Descriptor();
+            call.count = static_cast<std::uint16_t>(count);
+            // The waiting values among the arguments are the topmost ones,
+            // in order; the others are frame values or constants.
+            std::int32_t waiting = 0;
+            for (const Argument& argument : site.arguments) {
+                if (slots[static_cast<std::size_t>(argument.ref.index)].holds == Holds::kWaiting) ++waiting;
+            }
+            bool direct = true;
+            bool allFrame = true;
+            std::int32_t next = depth - waiting;
+            std::int32_t firstFrame = -1;
+            for (std::size_t k = 0; k < count && done; ++k) {
+                const Slot& s = slots[static_cast<std::size_t>(site.arguments[k].ref.index)];
+                switch (s.holds) {
+                case Holds::kWaiting:
+                    if (s.index != next) done = false;
+                    call.from[k] = home(next++);
+                    allFrame = false;
+                    break;
+                case Holds::kFrame:
+                    if (firstFrame < 0) firstFrame = s.index;
+                    if (s.index != firstFrame + static_cast<std::int32_t>(k)) direct = false;
+                    call.from[k] = s.index;
+                    break;
+                case Holds::kConstant:
+                    call.from[k] = -1;
+                    call.constants[k] = s.k;
+                    direct = false;
+                    break;
+                default: done = false; break;
+                }
+            }
+            if (!done || waiting > depth) {
+                done = false;
+                break;
+            }
+            RealInstr r{RealOp::kCall, 0, static_cast<std::uint16_t>(built->calls.size()),
+                        depth > 0 ? home(depth - 1) : kNoSpill, 0.0};
+            if (waiting == static_cast<std::int32_t>(count)) {
+                // The waiting values lie in the frame in order once the
+                // accumulator joins them.
+                r.i = home(depth - waiting);
+            } else if (allFrame && direct) {
+                r.i = static_cast<std::uint16_t>(firstFrame < 0 ? 0 : firstFrame);
+            } else {
+                call.gathered = true;
+            }
+            for (const Argument& argument : site.arguments) consume(argument.ref.index);
+            depth -= waiting;
+            ++depth;
+            built->calls.push_back(std::move(call));
+            built->code.push_back(r);
+            made(site.fused);
+            break;
+        }
+        default: done = false; break;
+        }
+        if (!done) return false;
+        deepest = std::max(deepest, depth);
+        if (kRealBase + deepest > kRealFrame - kRealRead) return false;
+    }
+    // The value: the one waiting value, or a frame value or constant.
+    const Operand value = operand(result.index);
+    if (value.is == Is::kA && depth == 1) {
+        // in the accumulator
+    } else if (depth == 0 && value.is == Is::kF) {
+        built->code.push_back({RealOp::kLoadF, value.index, 0, 0, 0.0});
+    } else if (depth == 0 && value.is == Is::kK) {
+        built->code.push_back({RealOp::kLoadK, 0, 0, 0, value.k});
+    } else {
+        return false;
+    }
+    built->code.push_back({RealOp::kEnd, 0, 0, 0, 0.0});
+    real = std::move(built);
+    return true;
+}
+
 void AProgram::Impl::LoadFields(AEvaluateContext& cx) {
     Num* n = state.nums.data();
     if (xSlot >= 0) n[xSlot].r = cx.fX;
@@ -1265,7 +1793,7 @@ bool AProgram::Impl::FastCall(CallSite& site, AEvaluateContext& cx) {
     return true;
 }
 
-bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx) {
+inline bool AProgram::Impl::ResolveReal(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value) {
     GeneralValue& out = state.boxes[static_cast<std::size_t>(box)];
     const bool inError = ERR_InError();
     try {
@@ -1284,8 +1812,21 @@ bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateCont
         return false;
     }
     if (out.IsSpecial() || out.TypeCode() != kRealType) return false;
-    state.nums[static_cast<std::size_t>(site.fused)].r = out.RealValue();
+    value = out.RealValue();
     return true;
+}
+
+bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx) {
+    double value = 0.0;
+    if (!ResolveReal(site, box, cx, value)) return false;
+    state.nums[static_cast<std::size_t>(site.fused)].r = value;
+    return true;
+}
+
+bool AProgram::Impl::ResolveForReal(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
+                                    double& value) {
+    Impl& impl = *static_cast<Impl*>(program);
+    return impl.ResolveReal(impl.calls[static_cast<std::size_t>(site)], box, cx, value);
 }
 
 // Runs the fast code; -1 when it ran to the end, else the instruction at
@@ -1919,54 +2460,46 @@ struct Columns {
     std::int32_t* M(std::int32_t slot) { return mark.data() + static_cast<std::size_t>(slot) * kBlock; }
 };
 
-}  // namespace
-
-// Which instructions of a block program see no special operand: fields are
-// never special, constants are as they are, and an operation is special
-// where an operand may be, or a divisor may fail its test, or a call may
-// give one.
-void AProgram::Impl::FindPlainLanes() {
-    plainLanes.assign(code.size(), 0);
-    std::vector<std::uint8_t> special(state.nums.size());
-    std::vector<std::uint8_t> checked(state.nums.size());
-    for (std::size_t s = 0; s < state.nums.size(); ++s) special[s] = state.nums[s].mark != 0 ? 1 : 0;
-    for (std::size_t pc = 0; pc < code.size(); ++pc) {
-        const Instr& in = code[pc];
-        const auto dst = static_cast<std::size_t>(in.dst);
-        const auto a = static_cast<std::size_t>(in.a);
-        const auto b = static_cast<std::size_t>(in.b);
-        std::uint8_t plain = 0;
-        switch (in.op) {
-        case Op::kFieldX: case Op::kFieldY: case Op::kFieldKey0: case Op::kFieldObject: case Op::kFieldMode:
-            plain = 1;
-            special[dst] = 0;
-            break;
-        case Op::kAddI: case Op::kSubI: case Op::kMulI: case Op::kAddR: case Op::kSubR: case Op::kMulR:
-        case Op::kGTI: case Op::kGEI: case Op::kLEI: case Op::kLTI: case Op::kGTR: case Op::kGER: case Op::kLER:
-        case Op::kLTR:
-            plain = special[a] == 0 && special[b] == 0 ? 1 : 0;
-            special[dst] = plain != 0 ? 0 : 1;
-            break;
-        case Op::kDivR:
-            plain = special[a] == 0 && special[b] == 0 && checked[dst] == 0 ? 1 : 0;
-            special[dst] = plain != 0 ? 0 : 1;
-            checked[dst] = 0;
-            break;
-        case Op::kDivCheck: checked[dst] = 1; break;
-        case Op::kEQI: case Op::kNEI: case Op::kEQR: case Op::kNER:
-            plain = special[a] == 0 && special[b] == 0 ? 1 : 0;
-            special[dst] = 0;
-            break;
-        case Op::kNotI: case Op::kNegI: case Op::kNegR: case Op::kBoolI: case Op::kTruncR: case Op::kIntToReal:
-            plain = special[a] == 0 ? 1 : 0;
-            special[dst] = special[a];
-            break;
-        case Op::kCallReals: special[static_cast<std::size_t>(calls[static_cast<std::size_t>(in.aux)].fused)] = 1; break;
-        default: break;
-        }
-        plainLanes[pc] = plain;
+// Whether no lane of an instruction of a block can see a special operand,
+// from what the block has made so far: a slot may hold a special value where
+// a constant is one, a call gave one in some lane, a division failed its
+// test in some lane, or an operand may.  Notes whether the instruction's
+// value may be special; calls and division tests note theirs as they run.
+bool PlainLanes(const Instr& in, std::uint8_t* special, std::uint8_t* failed) {
+    const auto dst = static_cast<std::size_t>(in.dst);
+    const auto a = static_cast<std::size_t>(in.a);
+    const auto b = static_cast<std::size_t>(in.b);
+    bool plain = false;
+    switch (in.op) {
+    case Op::kFieldX: case Op::kFieldY: case Op::kFieldKey0: case Op::kFieldObject: case Op::kFieldMode:
+        plain = true;
+        special[dst] = 0;
+        break;
+    case Op::kAddI: case Op::kSubI: case Op::kMulI: case Op::kAddR: case Op::kSubR: case Op::kMulR:
+    case Op::kGTI: case Op::kGEI: case Op::kLEI: case Op::kLTI: case Op::kGTR: case Op::kGER: case Op::kLER:
+    case Op::kLTR:
+        plain = special[a] == 0 && special[b] == 0;
+        special[dst] = plain ? 0 : 1;
+        break;
+    case Op::kDivR:
+        plain = special[a] == 0 && special[b] == 0 && failed[dst] == 0;
+        special[dst] = plain ? 0 : 1;
+        failed[dst] = 0;
+        break;
+    case Op::kEQI: case Op::kNEI: case Op::kEQR: case Op::kNER:
+        plain = special[a] == 0 && special[b] == 0;
+        special[dst] = 0;
+        break;
+    case Op::kNotI: case Op::kNegI: case Op::kNegR: case Op::kBoolI: case Op::kTruncR: case Op::kIntToReal:
+        plain = special[a] == 0;
+        special[dst] = special[a];
+        break;
+    default: break;
     }
+    return plain;
 }
+
+}  // namespace
 
 template <class Store>
 void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> positions, Store&& store) {
@@ -1991,10 +2524,18 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
     auto later = [](const Event& a, std::int32_t lane, std::size_t pc) {
         return a.lane < lane || (a.lane == lane && a.pc < pc);
     };
+    // Per slot, whether some lane of the block may hold a special value, and
+    // whether a division's test failed in some lane.
+    std::vector<std::uint8_t> constantSpecial(state.nums.size());
+    for (std::size_t s = 0; s < state.nums.size(); ++s) constantSpecial[s] = state.nums[s].mark != 0 ? 1 : 0;
+    std::vector<std::uint8_t> special(state.nums.size());
+    std::vector<std::uint8_t> failed(state.nums.size());
     for (std::size_t first = 0; first < positions.size(); first += kBlock) {
         const std::int32_t count = static_cast<std::int32_t>(std::min<std::size_t>(kBlock, positions.size() - first));
         const ARealPoint* p = positions.data() + first;
         Event last;
+        special = constantSpecial;
+        std::fill(failed.begin(), failed.end(), std::uint8_t{0});
         for (std::size_t pc = 0; pc < code.size(); ++pc) {
             const Instr& in = code[pc];
             double* dr = c.R(in.dst);
@@ -2006,7 +2547,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
             const double* br = c.R(in.b);
             const std::int32_t* bi = c.I(in.b);
             const std::int32_t* bm = c.M(in.b);
-            if (plainLanes[pc] != 0) {
+            if (PlainLanes(in, special.data(), failed.data())) {
                 // No lane is special: the numbers alone, and no marks.
                 switch (in.op) {
 #define VELMO_PLAIN(OpName, out, expr)                      \
@@ -2129,6 +2670,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                 // lane gives "$NaN"); here only the pending error.
                 for (std::int32_t k = count - 1; k >= 0; --k) {
                     if (am[k] == 0 && (ar[k] == 0.0 || std::isnan(ar[k]))) {
+                        failed[static_cast<std::size_t>(in.dst)] = 1;
                         if (later(last, k, pc)) {
                             last.lane = k;
                             last.pc = pc;
@@ -2161,19 +2703,36 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                 const std::size_t arity = site.arguments.size();
                 double* out = c.R(site.fused);
                 std::int32_t* outMark = c.M(site.fused);
+                AFunctionContext* const callee = site.node->Context();
+                void* const descriptor = site.node->Descriptor();
+                const double* argumentReals[kMaxRealArguments];
+                const std::int32_t* argumentMarks[kMaxRealArguments];
+                bool argumentsPlain = true;
+                for (std::size_t j = 0; j < arity; ++j) {
+                    const std::int32_t slot = site.arguments[j].ref.index;
+                    argumentReals[j] = c.R(slot);
+                    argumentMarks[j] = c.M(slot);
+                    argumentsPlain = argumentsPlain && special[static_cast<std::size_t>(slot)] == 0;
+                }
                 double arguments[kMaxRealArguments];
                 AEvaluateContext lane(cx);
+                std::int32_t anySpecial = 0;
                 for (std::int32_t k = 0; k < count; ++k) {
                     bool plain = true;
                     for (std::size_t j = 0; j < arity; ++j) {
-                        const std::int32_t slot = site.arguments[j].ref.index;
-                        plain = plain && c.M(slot)[k] == 0;
-                        arguments[j] = c.R(slot)[k];
+                        if (!argumentsPlain) plain = plain && argumentMarks[j][k] == 0;
+                        arguments[j] = argumentReals[j][k];
                     }
                     double value = 0.0;
-                    lane.fX = p[k].x;
-                    lane.fY = p[k].y;
-                    if (plain && CallShortcut(site, {arguments, arity}, lane, value)) {
+                    bool done = false;
+                    if (plain && site.atContext) {
+                        lane.fX = p[k].x;
+                        lane.fY = p[k].y;
+                        done = callee->CallRealsAt(descriptor, {arguments, arity}, lane, value);
+                    } else if (plain) {
+                        done = callee->CallReals(descriptor, {arguments, arity}, value);
+                    }
+                    if (done) {
                         out[k] = value;
                         outMark[k] = 0;
                         continue;
@@ -2203,6 +2762,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                         v, at);
                     out[k] = RealOf(v);
                     outMark[k] = SpecialMark(v);
+                    anySpecial |= outMark[k];
                     kit::ErrorRecord untouched;
                     untouched.severity = kUntouched;
                     if ((!(kit::PendingError() == untouched) || ERR_InError()) && later(last, k, pc)) {
@@ -2214,6 +2774,7 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                     }
                     SetErrorState(before, wasInError);
                 }
+                special[static_cast<std::size_t>(site.fused)] = anySpecial != 0 ? 1 : 0;
                 break;
             }
             default: break;
@@ -2245,16 +2806,26 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
         std::none_of(program->fImpl->calls.begin(), program->fImpl->calls.end(),
                      [](const CallSite& site) { return site.atContext; });
     program->FindTiny();
-    const Impl& impl = *program->fImpl;
+    Impl& impl = *program->fImpl;
     program->fRestarts = impl.hasFast && impl.restartFast;
     program->fConstant = program->fClosed && impl.fast.empty() && impl.xSlot < 0 && impl.ySlot < 0 &&
                          impl.otherFields.empty();
+    // The real code runs without a frame where the fast code does; where
+    // the fast code starts over when it leaves, TryRunFast runs it.
+    const bool frameless = program->fClosed || program->fShortcutsOnly;
+    if (!program->IsTiny() && (frameless || program->fRestarts) && impl.BuildReal() && frameless) {
+        program->fRealEntry = &RunRealCode;
+        program->fRealData = impl.real.get();
+    }
     return program;
 }
 
 void AProgram::FindTiny() {
     const Impl& impl = *fImpl;
-    fTinyOp = 0;
+    fTinyReal = nullptr;
+    fTinyInto = nullptr;
+    fTinyMany = nullptr;
+    fTinyManyReals = nullptr;
     if (!fClosed || impl.fast.size() != 1 || !impl.otherFields.empty() || impl.result.kind != Kind::kReal) return;
     const FastInstr& f = impl.fast.front();
     if (f.dst != impl.result.index) return;
@@ -2281,9 +2852,17 @@ void AProgram::FindTiny() {
     default: return;  // a division by a position is checked; the rest is not real arithmetic
     }
     if (a == 3 || b == 3) return;
-    fTinyOp = op;
-    fTinyA = a;
-    fTinyB = b;
+    TinyFunctions functions{};
+    switch (op) {
+    case '+': functions = TinyFunctionsOf<'+'>(a, b); break;
+    case '-': functions = TinyFunctionsOf<'-'>(a, b); break;
+    case '*': functions = TinyFunctionsOf<'*'>(a, b); break;
+    default: functions = TinyFunctionsOf<'/'>(a, b); break;
+    }
+    fTinyReal = functions.real;
+    fTinyInto = functions.into;
+    fTinyMany = functions.many;
+    fTinyManyReals = functions.manyReals;
     fTinyK = f.k;
 }
 
@@ -2343,8 +2922,8 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
 
 void AProgram::RunClosed(GeneralValue& result, AEvaluateContext& context) {
     assert(fClosed && !fImpl->running);
-    if (fTinyOp != 0) {
-        StoreReal(result, RunTiny(context));
+    if (IsTiny()) {
+        RunTinyInto(context, result);
         return;
     }
     fImpl->RunFast(result, context);
@@ -2369,7 +2948,20 @@ bool AProgram::TryRunShortcuts(GeneralValue& result, AEvaluateContext& context) 
 bool AProgram::TryRunFast(GeneralValue& result, AEvaluateContext& context) {
     assert(fRestarts);
     Impl& impl = *fImpl;
-    if (impl.running || impl.RunFastCodeMarked(context) >= 0) return false;
+    if (impl.running) return false;
+    if (impl.real != nullptr) {
+        // Marked running while references may evaluate other expressions.
+        impl.running = true;
+        struct Done {
+            Impl& impl;
+            ~Done() { impl.running = false; }
+        } done{impl};
+        const RealOutcome real = RunRealCode(impl.real.get(), context);
+        if (!real.done) return false;
+        StoreReal(result, real.value);
+        return true;
+    }
+    if (impl.RunFastCodeMarked(context) >= 0) return false;
     impl.WriteFastResult(result);
     return true;
 }
@@ -2390,6 +2982,10 @@ double AProgram::RunClosedLoopReal(AEvaluateContext& context, std::uint8_t* mark
 void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> positions,
                        std::span<GeneralValue> results) {
     positions = positions.first(std::min(positions.size(), results.size()));
+    if (IsTiny()) {
+        fTinyMany(&fTinyK, positions, results.data());
+        return;
+    }
     if (fImpl->blocks && !fImpl->running) {
         const bool integers = fImpl->result.kind == Kind::kInt;
         fImpl->RunBlock(context, positions,
@@ -2421,6 +3017,11 @@ void AProgram::RunMany(AEvaluateContext& context, std::span<const ARealPoint> po
     std::size_t count = std::min(positions.size(), values.size());
     if (!marks.empty()) count = std::min(count, marks.size());
     positions = positions.first(count);
+    if (IsTiny()) {
+        fTinyManyReals(&fTinyK, positions, values.data());
+        if (!marks.empty()) std::fill_n(marks.data(), positions.size(), std::uint8_t{0});
+        return;
+    }
     if (fImpl->blocks && !fImpl->running) {
         const bool integers = fImpl->result.kind == Kind::kInt;
         const double nan = std::numeric_limits<double>::quiet_NaN();

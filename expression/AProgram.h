@@ -74,11 +74,19 @@ public:
     // when given, receives the mark.
     double RunReal(AEvaluateContext& context, std::uint8_t* mark = nullptr);
     double RunClosedReal(AEvaluateContext& context, std::uint8_t* mark = nullptr) {
-        if (fTinyOp != 0) {
+        if (IsTiny()) {
             if (mark != nullptr) *mark = 0;
-            return RunTiny(context);
+            return RunTinyReal(context);
         }
         return RunClosedLoopReal(context, mark);
+    }
+    // A closed program of one real operation on the position and a
+    // constant: RunTinyReal and RunTinyInto are RunClosedReal and RunClosed
+    // for it.
+    bool IsTiny() const { return fTinyReal != nullptr; }
+    double RunTinyReal(const AEvaluateContext& context) const { return fTinyReal(&fTinyK, context); }
+    void RunTinyInto(const AEvaluateContext& context, GeneralValue& result) const {
+        fTinyInto(&fTinyK, context, result);
     }
 
     // A program that is closed but for calls of the real shortcut that need
@@ -94,6 +102,18 @@ public:
     // nothing written, when the fast code has to leave; the caller then runs
     // the program as usual.  The caller marks its expression busy first.
     bool RestartsFast() const { return fRestarts; }
+    // A closed program, or one closed but for shortcut calls, whose value
+    // is a real and whose code is real arithmetic and such calls alone runs
+    // as a short code over an accumulator (RunsReal).  TryRunReal gives the
+    // value that the fast code gives, or done false, with nothing else
+    // changed, where the fast code would leave (a failed division test, a
+    // declined shortcut): the caller then runs the program as usual.
+    struct RealOutcome {
+        double value;
+        bool done;
+    };
+    RealOutcome TryRunReal(AEvaluateContext& context) const { return fRealEntry(fRealData, context); }
+    bool RunsReal() const { return fRealEntry != nullptr; }
     bool TryRunFast(GeneralValue& result, AEvaluateContext& context);
     bool TryRunShortcuts(GeneralValue& result, AEvaluateContext& context);
     bool TryRunShortcutsReal(AEvaluateContext& context, std::uint8_t* mark, double& value);
@@ -111,27 +131,22 @@ private:
     AProgram();
     void FindTiny();
     double RunClosedLoopReal(AEvaluateContext& context, std::uint8_t* mark);
-    double RunTiny(const AEvaluateContext& context) const {
-        const double a = fTinyA == 0 ? context.fX : fTinyA == 1 ? context.fY : fTinyK;
-        const double b = fTinyB == 0 ? context.fX : fTinyB == 1 ? context.fY : fTinyK;
-        switch (fTinyOp) {
-        case '+': return a + b;
-        case '-': return a - b;
-        case '*': return a * b;
-        default: return a / b;
-        }
-    }
     std::unique_ptr<Impl> fImpl;
+    // TryRunReal's code: a function of its data and the context.
+    using RealEntry = RealOutcome (*)(const void* data, AEvaluateContext& context);
+    RealEntry fRealEntry = nullptr;
+    const void* fRealData = nullptr;
     bool fClosed = false;
     bool fConstant = false;
     bool fRestarts = false;
     bool fShortcutsOnly = false;
     // A closed program of one real operation on the position and a
-    // constant runs without the loop: the operation ('+', '-', '*', '/';
-    // 0 for none), its operands (0 x, 1 y, 2 the constant) and the constant.
-    char fTinyOp = 0;
-    std::uint8_t fTinyA = 0;
-    std::uint8_t fTinyB = 0;
+    // constant runs without the loop: a function of the constant and the
+    // position for each operation and operands.
+    double (*fTinyReal)(const double* constant, const AEvaluateContext& context) = nullptr;
+    void (*fTinyInto)(const double* constant, const AEvaluateContext& context, GeneralValue& result) = nullptr;
+    void (*fTinyMany)(const double* constant, std::span<const ARealPoint> positions, GeneralValue* results) = nullptr;
+    void (*fTinyManyReals)(const double* constant, std::span<const ARealPoint> positions, double* values) = nullptr;
     double fTinyK = 0.0;
 };
 

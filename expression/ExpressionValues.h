@@ -35,7 +35,7 @@ inline void SetInteger(GeneralValue& value, std::int32_t n) { value.SetInteger(n
 inline void SetReal(GeneralValue& value, double x) { value.SetReal(x); }
 // SetReal for a record that is written again and again: a plain real is
 // overwritten in place, with the same result as SetReal.
-inline void StoreReal(GeneralValue& value, double x) {
+[[gnu::always_inline]] inline void StoreReal(GeneralValue& value, double x) {
     if (value.TypeCode() == valuetype::kReal && value.GetPayload().words[1] == nullptr) {
         value.MutablePayload().real = x;
         return;

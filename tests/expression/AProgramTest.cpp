@@ -570,3 +570,170 @@ TEST(CompiledProgram, FieldsAreReadAgainWhereACallMovesTheContext) {
 }
 
 }  // namespace
+
+namespace {
+
+// What one evaluation leaves: the value (or the plain double and its mark),
+// whether an error escaped, the pending error and the in-error mark.
+struct Left {
+    GeneralValue value;
+    double real = 0.0;
+    std::uint8_t mark = 9;
+    bool escaped = false;
+    kit::ErrorRecord error;
+    bool inError = false;
+};
+
+template <class Run>
+Left Evaluated(Run&& run) {
+    Left left;
+    ERR_Clear();
+    try {
+        run(left);
+    } catch (const kit::Failure&) {
+        left.escaped = true;
+    }
+    left.error = kit::PendingError();
+    left.inError = ERR_InError();
+    ERR_Clear();
+    return left;
+}
+
+void ExpectSame(const Left& expected, const Left& got, const std::string& where) {
+    EXPECT_EQ(expected.escaped, got.escaped) << where;
+    if (!expected.escaped) {
+        EXPECT_TRUE(SameValue(expected.value, got.value))
+            << where << ": " << Describe(expected.value) << " vs " << Describe(got.value);
+        EXPECT_EQ(std::memcmp(&expected.real, &got.real, sizeof(double)), 0)
+            << where << ": " << expected.real << " vs " << got.real;
+        EXPECT_EQ(expected.mark, got.mark) << where;
+    }
+    EXPECT_EQ(expected.error, got.error) << where << ": " << kit::DescribeError(expected.error) << " vs "
+                                         << kit::DescribeError(got.error);
+    EXPECT_EQ(expected.inError, got.inError) << where;
+}
+
+// Real arithmetic and real shortcut calls run as short code over an
+// accumulator from the second evaluation of an expression on (the first
+// one compiles the program and runs it as a whole).  Over every operand
+// form, divisions that fail, shortcuts that decline or whose whole call
+// raises, special and signed numbers, quiet or not, the code leaves what the
+// program leaves, bit for bit; so do many positions at once.
+TEST(CompiledProgram, RealCodeLeavesWhatTheProgramLeaves) {
+    Names names;
+    struct Case {
+        const char* text;
+        // 1: real code, 2: one operation on the position.
+        int form;
+    };
+    const Case cases[] = {
+        {"x * 2.5 + hyp(x, y) - (y - 1) / 3", 1},
+        {"2.5 + x * y", 1},
+        {"(2 + x) * y", 1},
+        {"x / y + 1", 1},
+        {"(x + y) * 2 - (2 + x) * y", 1},
+        {"x * y - (2 + x) + (x * 2 - y) * (x * y - 3)", 1},
+        {"2 * (x + y) + x * y + (1 - y)", 1},
+        {"3 * x / y + x / y + 1", 1},
+        {"x * y - 1 / x + -x", 1},
+        {"1.5 + 2", 1},
+        {"(x - y) * (y / 4) + x", 1},
+        {"2 - x * y / (x + 1)", 1},
+        {"3 / x + 1 / (y - 2) - 7 * x", 1},
+        {"-x * 2 + -(y + x)", 1},
+        {"x / (y * y) - (x + y) / (x - y)", 1},
+        {"(x + 1) * (y + 2) - (x - 1) / (y - 2) * (x * y)", 1},
+        {"0.5 - (1 - (2 - (3 - (4 - x))))", 1},
+        {"x / 0.1 - 0.1 * y + 1e308 * x - y / x", 1},
+        {"hyp(x + 1, y * 2) * 2", 1},
+        {"hyp(y, x) + 0.5", 1},
+        {"hyp(x * 2, 3.5) - hyp(4.5, y) * hyp(x, y + 1)", 1},
+        {"x - hyp(x - 3, y) / hyp(y, x - 3)", 1},
+        {"1 / hypboom(x, y) + hypboom(y - 1, x)", 1},
+        {"x + 1 / 0", 0},
+        {"x + 1", 2},
+        {"2 - y", 2},
+        {"x * y", 2},
+        {"y / 4", 2},
+        {"x", 1},
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ARealPoint positions[] = {{3.0, 4.0},  {0.0, 1.0},   {-2.0, 2.0}, {1.0, 0.0}, {-0.0, 0.0},
+                                    {1e308, -1e308}, {inf, 1.0}, {nan, 2.0},  {5.0, 5.0}};
+    for (const Case& c : cases) {
+        for (const std::int32_t quiet : {0, 1}) {
+            AExpression warm(&names.fOwner, nullptr);
+            warm.SetText(c.text);
+            AEvaluateContext first(0.5, 0.5, 1);
+            GeneralValue ignored;
+            warm.Evaluate(first, ignored);
+            ERR_Clear();
+            const AProgram& program = warm.Tree()->Program();
+            EXPECT_EQ(program.RunsReal(), c.form == 1) << c.text;
+            EXPECT_EQ(program.IsTiny(), c.form == 2) << c.text;
+            for (const ARealPoint& p : positions) {
+                const std::string where = std::string(c.text) + " at " + std::to_string(p.x) + ", " +
+                                          std::to_string(p.y) + (quiet != 0 ? " quietly" : "");
+                AEvaluateContext cx(p.x, p.y, 1);
+                cx.fQuiet = quiet;
+                // The first evaluation of a new expression runs the program.
+                auto once = [&](Left& left, bool real) {
+                    AExpression fresh(&names.fOwner, nullptr);
+                    fresh.SetText(c.text);
+                    if (real) {
+                        left.real = fresh.EvaluateReal(cx, &left.mark);
+                    } else {
+                        fresh.Evaluate(cx, left.value);
+                    }
+                };
+                const Left expected = Evaluated([&](Left& left) { once(left, false); });
+                const Left expectedReal = Evaluated([&](Left& left) { once(left, true); });
+                const Left got = Evaluated([&](Left& left) { warm.Evaluate(cx, left.value); });
+                const Left gotReal = Evaluated([&](Left& left) { left.real = warm.EvaluateReal(cx, &left.mark); });
+                ExpectSame(expected, got, where);
+                ExpectSame(expectedReal, gotReal, where + " as a real");
+            }
+            // Many positions at once, against one at a time on new
+            // expressions, with the error that the last event left pending.
+            if (quiet == 0) continue;
+            std::vector<ARealPoint> many(std::begin(positions), std::end(positions));
+            for (int k = 0; k < 300; ++k) many.push_back({k * 0.75 - 100.0, 50.0 - k * 0.5});
+            AEvaluateContext cx(0.0, 0.0, 1);
+            cx.fQuiet = quiet;
+            std::vector<GeneralValue> each(many.size());
+            ERR_Clear();
+            for (std::size_t k = 0; k < many.size(); ++k) {
+                AEvaluateContext at(cx);
+                at.fX = many[k].x;
+                at.fY = many[k].y;
+                AExpression fresh(&names.fOwner, nullptr);
+                fresh.SetText(c.text);
+                fresh.Evaluate(at, each[k]);
+            }
+            const kit::ErrorRecord errorEach = kit::PendingError();
+            ERR_Clear();
+            std::vector<GeneralValue> values(many.size());
+            warm.EvaluatePositions(cx, many, values);
+            EXPECT_EQ(kit::PendingError(), errorEach) << c.text;
+            ERR_Clear();
+            std::vector<double> reals(many.size());
+            std::vector<std::uint8_t> marks(many.size(), 9);
+            warm.EvaluatePositions(cx, many, std::span<double>(reals), std::span<std::uint8_t>(marks));
+            EXPECT_EQ(kit::PendingError(), errorEach) << c.text;
+            for (std::size_t k = 0; k < many.size(); ++k) {
+                Left expected;
+                expected.value = each[k];
+                expected.real = PlainReal(each[k], expected.mark);
+                Left got;
+                got.value = values[k];
+                got.real = reals[k];
+                got.mark = marks[k];
+                ExpectSame(expected, got, std::string(c.text) + " at many positions, " + std::to_string(k));
+            }
+        }
+    }
+    ERR_Clear();
+}
+
+}  // namespace
