@@ -1234,3 +1234,90 @@ TEST(DelaunayTriangulationTest, GridsKeepTheirListsOnEveryPath) {
         }
     }
 }
+
+TEST(DelaunayTriangulationTest, SpatialOrderSettlesCommonCirclesAsSortedInsertion) {
+    // Asked to, the builder settles nodes on common circles itself, and
+    // must come to the triangles of insertion sorted by x, then y, however
+    // many nodes share a circle: a cell of a grid, a ring of hundreds, a
+    // few on the circle of a Pythagorean triple among others.  The caller's
+    // order is the reverse of the sorted one.
+    struct Case {
+        const char* what;
+        Points points;
+    };
+    Ints ragged;
+    for (std::int32_t i = 0; i < 31; ++i) ragged.push_back(3 + (i * 11) % 17);
+    Points pythagorean;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+             {65, 0}, {63, 16}, {60, 25}, {56, 33}, {52, 39}, {39, 52}, {33, 56}, {0, 65}, {-16, 63},
+             {-39, -52}, {-65, 0}, {33, -56}, {0, 0}, {10, 3}, {-20, 7}, {90, 90}, {-80, 10}, {5, -100}}) {
+        pythagorean.x.push_back(x);
+        pythagorean.y.push_back(y);
+    }
+    // All 108 integer points of the circle of radius 1105 = 5 * 13 * 17,
+    // with its centre and a few nodes outside.
+    Points circle{{0, 2000, -1500, 30}, {0, 40, 900, -1800}};
+    for (std::int32_t x = -1105; x <= 1105; ++x) {
+        const std::int64_t rest = 1105 * 1105 - static_cast<std::int64_t>(x) * x;
+        const auto y = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(rest))));
+        if (y * y != rest) continue;
+        for (std::int64_t v : y == 0 ? std::vector<std::int64_t>{0} : std::vector<std::int64_t>{y, -y}) {
+            circle.x.push_back(x);
+            circle.y.push_back(static_cast<double>(v));
+        }
+    }
+    ASSERT_EQ(circle.Count(), 112);
+    const Case cases[] = {
+        {"108 nodes on one circle", circle},
+        {"square grid 30 x 30", GridOfColumns(Columns(30, 0, 1), Ints(30, 30), 0, 1, true)},
+        {"25 m by 10 m at map coordinates", GridOfColumns(Columns(40, 352500, 25), Ints(40, 25), 5812300, 10, true)},
+        {"columns of different length", GridOfColumns(Columns(31, -4, 0.5), ragged, 2, 0.5, true)},
+        {"tenths", GridOfColumns(Columns(20, 3, 0.1), Ints(20, 30), -7, 0.1, true)},
+        {"integer grid with holes", Generate(Kind::IntegerGrid, 2000, 71)},
+        {"decimal grid with holes", Generate(Kind::DecimalGrid, 1500, 72)},
+        {"turned grid", Generate(Kind::TurnedGrid, 1500, 73)},
+        {"ring", Generate(Kind::Ring, 400, 74)},
+        {"circle of 65 among others", pythagorean},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t n = c.points.Count();
+        // Sorted by x, then y, and the reverse of that for the caller.
+        Ints ind(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) ind[i] = i;
+        std::sort(ind.begin(), ind.end(), [&c](std::int32_t a, std::int32_t b) {
+            return std::pair{c.points.x[a], c.points.y[a]} < std::pair{c.points.x[b], c.points.y[b]};
+        });
+        Points sorted;
+        Points reversed;
+        for (std::int32_t i = 0; i < n; ++i) {
+            sorted.x.push_back(c.points.x[ind[i]]);
+            sorted.y.push_back(c.points.y[ind[i]]);
+            reversed.x.push_back(c.points.x[ind[n - 1 - i]]);
+            reversed.y.push_back(c.points.y[ind[n - 1 - i]]);
+        }
+        const Result bySorted = Triangulate(sorted);
+        ASSERT_EQ(bySorted.ier, kDelaunayDone);
+        std::set<std::array<std::int32_t, 3>> expected;
+        for (auto triangle : TrianglesOf(bySorted, n)) {
+            for (std::int32_t& v : triangle) v = n + 1 - v;
+            std::sort(triangle.begin(), triangle.end());
+            expected.insert(triangle);
+        }
+        Result r;
+        r.iadj.assign(6 * static_cast<std::size_t>(n) + 1, -7);
+        r.iend.assign(static_cast<std::size_t>(n) + 1, -7);
+        // Turned grids and rings rounded off their circles have one
+        // triangulation, and the builder need not be asked.
+        bool commonCircle = false;
+        const bool unique = delaunay_detail::TriangulateInSpatialOrder(
+            n, reversed.x.data(), reversed.y.data(), r.iadj.data(), r.iend.data(), r.ier, nullptr, false, &commonCircle);
+        EXPECT_EQ(commonCircle, !unique);
+        ASSERT_TRUE(delaunay_detail::TriangulateInSpatialOrder(n, reversed.x.data(), reversed.y.data(),
+                                                               r.iadj.data(), r.iend.data(), r.ier, nullptr, true));
+        ASSERT_EQ(r.ier, kDelaunayDone);
+        EXPECT_EQ(TrianglesOf(r, n), expected);
+        // Hull lists end with the boundary, as everywhere.
+        ExpectDelaunay(reversed, r, c.what);
+    }
+}
