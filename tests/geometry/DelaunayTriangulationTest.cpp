@@ -1209,16 +1209,22 @@ TEST(DelaunayTriangulationTest, GridsKeepTheirListsOnEveryPath) {
     for (std::int32_t i = 0; i < 23; ++i) ragged.push_back(5 + (i * 7) % 13);
     const Case cases[] = {
         {"square 7 x 7, sorted by x", GridOfColumns(Columns(7, 0, 1), Ints(7, 7), 0, 1, false), 0x6ad62bb289e6bacbull},
-        {"square 40 x 40, by x then y", GridOfColumns(Columns(40, 0, 1), Ints(40, 40), 0, 1, true), 0x81bdfabaa1fab095ull},
+        {"square 40 x 40, by x then y",
+         GridOfColumns(Columns(40, 0, 1), Ints(40, 40), 0, 1, true), 0x81bdfabaa1fab095ull},
         {"25 m by 10 m at map coordinates, sorted by x",
          GridOfColumns(Columns(30, 352500, 25), Ints(30, 20), 5812300, 10, false), 0x889351b4710a8096ull},
         {"25 m by 10 m at map coordinates, by x then y",
          GridOfColumns(Columns(30, 352500, 25), Ints(30, 20), 5812300, 10, true), 0x4ee0831627fcab97ull},
-        {"columns of different length, halves, sorted by x", GridOfColumns(Columns(23, -4, 0.5), ragged, 2, 0.5, false), 0x8d84bcab48483109ull},
-        {"columns of different length, halves, by x then y", GridOfColumns(Columns(23, -4, 0.5), ragged, 2, 0.5, true), 0x163f660f0e6bbbe1ull},
-        {"tenths, 25 x 25, sorted by x", GridOfColumns(Columns(25, 3, 0.1), Ints(25, 25), -7, 0.1, false), 0x945337dd9c9b5624ull},
-        {"tall 12 x 150, by x then y", GridOfColumns(Columns(12, 0, 3), Ints(12, 150), 0, 2, true), 0xe0a25567464cb380ull},
-        {"wide 120 x 30, sorted by x", GridOfColumns(Columns(120, 0, 1), Ints(120, 30), 0, 1, false), 0xa7855d41d258c95eull},
+        {"columns of different length, halves, sorted by x",
+         GridOfColumns(Columns(23, -4, 0.5), ragged, 2, 0.5, false), 0x8d84bcab48483109ull},
+        {"columns of different length, halves, by x then y",
+         GridOfColumns(Columns(23, -4, 0.5), ragged, 2, 0.5, true), 0x163f660f0e6bbbe1ull},
+        {"tenths, 25 x 25, sorted by x",
+         GridOfColumns(Columns(25, 3, 0.1), Ints(25, 25), -7, 0.1, false), 0x945337dd9c9b5624ull},
+        {"tall 12 x 150, by x then y",
+         GridOfColumns(Columns(12, 0, 3), Ints(12, 150), 0, 2, true), 0xe0a25567464cb380ull},
+        {"wide 120 x 30, sorted by x",
+         GridOfColumns(Columns(120, 0, 1), Ints(120, 30), 0, 1, false), 0xa7855d41d258c95eull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1310,8 +1316,9 @@ TEST(DelaunayTriangulationTest, SpatialOrderSettlesCommonCirclesAsSortedInsertio
         // Turned grids and rings rounded off their circles have one
         // triangulation, and the builder need not be asked.
         bool commonCircle = false;
-        const bool unique = delaunay_detail::TriangulateInSpatialOrder(
-            n, reversed.x.data(), reversed.y.data(), r.iadj.data(), r.iend.data(), r.ier, nullptr, false, &commonCircle);
+        const bool unique =
+            delaunay_detail::TriangulateInSpatialOrder(n, reversed.x.data(), reversed.y.data(), r.iadj.data(),
+                                                       r.iend.data(), r.ier, nullptr, false, &commonCircle);
         EXPECT_EQ(commonCircle, !unique);
         ASSERT_TRUE(delaunay_detail::TriangulateInSpatialOrder(n, reversed.x.data(), reversed.y.data(),
                                                                r.iadj.data(), r.iend.data(), r.ier, nullptr, true));

@@ -102,7 +102,9 @@ TEST(PredicatesTest, IntegerShortcutAgreesWithTheSumOfTerms) {
     // above it, and with differences that the subtraction rounds, the signs
     // must be those of the general sum.
     std::mt19937_64 engine(57);
-    auto below = [&engine](std::int64_t n) { return static_cast<std::int64_t>(engine() % static_cast<std::uint64_t>(n)); };
+    auto below = [&engine](std::int64_t n) {
+        return static_cast<std::int64_t>(engine() % static_cast<std::uint64_t>(n));
+    };
     // Points of x^2 + y^2 = 65^2.
     const std::int64_t circle[][2] = {{65, 0}, {63, 16}, {60, 25}, {56, 33}, {52, 39}, {39, 52},
                                       {33, 56}, {25, 60}, {16, 63}, {0, 65}, {-33, 56}, {-63, -16}};
