@@ -9,6 +9,8 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #endif
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -43,6 +45,40 @@ Points RandomPoints(std::int32_t n, bool sortedByX, bool clustered = false) {
     return p;
 }
 
+// How the nodes of a grid come.
+enum class GridOrder {
+    kRows,           // row by row, as a file of gridded data lists them
+    kByX,            // those rows sorted by x, as the data layers sort them
+    kByXThenY,       // column by column
+};
+
+// A square grid of about n nodes at map coordinates, 25 m apart.  Every
+// cell's corners share a circle.
+Points GridPoints(std::int32_t n, GridOrder order) {
+    const auto side = static_cast<std::int32_t>(std::lround(std::sqrt(static_cast<double>(n))));
+    Points p;
+    for (std::int32_t j = 0; j < side; ++j) {
+        for (std::int32_t i = 0; i < side; ++i) {
+            p.x.push_back(352500.0 + 25.0 * i);
+            p.y.push_back(5812000.0 + 25.0 * j);
+        }
+    }
+    if (order == GridOrder::kRows) return p;
+    const auto count = static_cast<std::int32_t>(p.x.size());
+    std::vector<std::int32_t> ind(static_cast<std::size_t>(count));
+    ReorderNodesByX(count, 2, p.x.data(), p.y.data(), nullptr, ind.data());
+    if (order == GridOrder::kByXThenY) {
+        // Each run of equal x sorted by y.
+        for (std::int32_t a = 0; a < count;) {
+            std::int32_t b = a;
+            while (b < count && p.x[b] == p.x[a]) ++b;
+            std::sort(p.y.begin() + a, p.y.begin() + b);
+            a = b;
+        }
+    }
+    return p;
+}
+
 template <void (*Triangulate)(const std::int32_t&, const double[], const double[], std::int32_t[],
                               std::int32_t[], std::int32_t&, const DelaunayProgress*),
           bool clustered = false>
@@ -60,7 +96,26 @@ void Run(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// A grid in the order of argument 1, a GridOrder.
+template <void (*Triangulate)(const std::int32_t&, const double[], const double[], std::int32_t[],
+                              std::int32_t[], std::int32_t&, const DelaunayProgress*)>
+void RunGrid(benchmark::State& state) {
+    const Points p = GridPoints(static_cast<std::int32_t>(state.range(0)), static_cast<GridOrder>(state.range(1)));
+    const auto n = static_cast<std::int32_t>(p.x.size());
+    std::vector<std::int32_t> iadj(6 * static_cast<std::size_t>(n));
+    std::vector<std::int32_t> iend(static_cast<std::size_t>(n));
+    for (auto _ : state) {
+        std::int32_t ier = -1;
+        Triangulate(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier, nullptr);
+        if (ier != 0) state.SkipWithError("triangulation failed");
+        benchmark::DoNotOptimize(iadj.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void Triangulate(benchmark::State& state) { Run<TriangulateDelaunay>(state); }
+void TriangulateGrid(benchmark::State& state) { RunGrid<TriangulateDelaunay>(state); }
+void TriangulateGridInAnyOrder(benchmark::State& state) { RunGrid<TriangulateDelaunayInAnyOrder>(state); }
 void TriangulateClustered(benchmark::State& state) { Run<TriangulateDelaunay, true>(state); }
 // The same points for a caller to whom their order means nothing: inserted
 // sorted by x, numbered back.
@@ -90,6 +145,28 @@ void TriangulateCgal(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// CGAL on the grid, from its rows.
+void TriangulateGridCgal(benchmark::State& state) {
+    using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using Triangulation = CGAL::Delaunay_triangulation_2<Kernel>;
+    const Points p = GridPoints(static_cast<std::int32_t>(state.range(0)), GridOrder::kRows);
+    std::vector<Kernel::Point_2> points;
+    points.reserve(p.x.size());
+    for (std::size_t i = 0; i < p.x.size(); ++i) points.emplace_back(p.x[i], p.y[i]);
+    for (auto _ : state) {
+        Triangulation triangulation(points.begin(), points.end());
+        if (triangulation.number_of_vertices() != points.size()) state.SkipWithError("points lost");
+        benchmark::DoNotOptimize(triangulation.number_of_faces());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
+}
+
+BENCHMARK(TriangulateGridCgal)
+    ->ArgNames({"points"})
+    ->Args({250000})
+    ->Args({1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(TriangulateCgal)
     ->ArgNames({"points", "sorted"})
     ->ArgsProduct({{100000, 1000000}, {1, 0}})
@@ -105,6 +182,18 @@ BENCHMARK(Triangulate)
 BENCHMARK(TriangulateInAnyOrder)
     ->ArgNames({"points", "sorted"})
     ->ArgsProduct({{100000, 1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// Orders 1 (by x) and 2 (by x then y).
+BENCHMARK(TriangulateGrid)
+    ->ArgNames({"points", "order"})
+    ->ArgsProduct({{250000, 1000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// Orders 0 (rows) and 2 (by x then y).
+BENCHMARK(TriangulateGridInAnyOrder)
+    ->ArgNames({"points", "order"})
+    ->ArgsProduct({{250000, 1000000}, {0, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(TriangulateClustered)

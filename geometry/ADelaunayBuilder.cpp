@@ -450,12 +450,18 @@ std::int32_t ADelaunayBuilder::Run(std::int32_t first, std::int32_t iadj[], std:
     delaunay_detail::HalfEdgeMesh& mesh = *fMesh;
     mesh.Load(first - 1, iadj, iend);
     std::int32_t k = first;
+    // The steps still to be had: the budget for every node so far, less
+    // the steps taken.
+    std::int64_t credit = 0;
     for (; k <= fN; ++k) {
         std::int32_t i1 = 0;
         std::int32_t i2 = 0;
         std::int32_t i3 = 0;
         mesh.Reached(-1);
-        if (!Walk(mesh, k - 1, k, i1, i2, i3, std::min(fWalkBudget, WalkLimit(k)))) break;
+        credit += fWalkBudget;
+        std::int64_t taken = 0;
+        if (!Walk(mesh, k - 1, k, i1, i2, i3, std::min(credit, WalkLimit(k)), &taken)) break;
+        credit -= taken;
         const std::int32_t code = Add(mesh, k, i1, i2, i3, iadj, iend, progress);
         if (code != 0) return code;
     }
@@ -524,9 +530,9 @@ std::int32_t ADelaunayBuilder::Add(Lists& lists, std::int32_t k, std::int32_t i1
 
 template <class Lists>
 bool ADelaunayBuilder::Walk(const Lists& lists, std::int32_t start, std::int32_t k, std::int32_t& i1,
-                            std::int32_t& i2, std::int32_t& i3, std::int64_t budget) const {
+                            std::int32_t& i2, std::int32_t& i3, std::int64_t budget, std::int64_t* taken) const {
     return LocatePoint<Lists, 2>(lists, start, X(k), Y(k), fXY.data(), fXY.data() + 1, i1, i2, i3,
-                                 budget);
+                                 budget, taken);
 }
 
 template <class Lists>

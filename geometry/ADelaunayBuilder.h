@@ -2,8 +2,8 @@
 // walk from the one before (nodes sorted by x, as the data layers hand them
 // over), the triangulation is kept as triangles, so that inserting a node
 // or swapping a diagonal costs the same however many neighbours the nodes
-// have; the packed lists are written once, at the end.  When a walk from
-// the node before runs long once, the nodes come in no particular order:
+// have; the packed lists are written once, at the end.  When the walks from
+// the node before run long on average, the nodes come in no particular order:
 // the builder then moves on to a list per node, whose neighbours lie in
 // one cache line, and to a tree of the inserted nodes that gives each walk
 // a nearby start.
@@ -13,8 +13,8 @@
 // packed arrays: every list with the same neighbours in the same order from
 // the same first one.  Point location is where it differs in method, not in
 // result:
-// - it walks from node k - 1 like FindTriangle, within a step budget, until
-//   such a walk runs long for the first time;
+// - it walks from node k - 1 like FindTriangle, within a budget of steps a
+//   node on average, until the walks so far have spent it;
 // - from then on, it first walks from a nearby earlier node, and keeps that
 //   answer only when the geometry shows that the walk from node
 //   k - 1 ends the same way: the point lies strictly inside the triangle
@@ -254,8 +254,11 @@ private:
 
 class ADelaunayBuilder {
 public:
-    // Steps the walk from node k - 1 may take before the nodes are taken to
-    // come in no order (per-node lists and nearby starts from then on).
+    // Steps the walks from node k - 1 may take on average before the nodes
+    // are taken to come in no order (per-node lists and nearby starts from
+    // then on).  An average, not a bound on each walk: nodes sorted by x
+    // on a grid come a column at a time, and the walk from the top of one
+    // column to the foot of the next is long, however well sorted they are.
     static constexpr std::int64_t kDefaultWalkBudget = 24;
 
     // Scratch memory for a triangulation of n nodes, about 76 bytes a node
@@ -295,7 +298,7 @@ private:
     // LocatePoint for node k from node start.
     template <class Lists>
     bool Walk(const Lists& lists, std::int32_t start, std::int32_t k, std::int32_t& i1,
-              std::int32_t& i2, std::int32_t& i3, std::int64_t budget) const;
+              std::int32_t& i2, std::int32_t& i3, std::int64_t budget, std::int64_t* taken = nullptr) const;
     template <class Lists>
     bool Locate(const Lists& lists, std::int32_t k, std::int32_t& i1, std::int32_t& i2,
                 std::int32_t& i3);

@@ -338,7 +338,14 @@ int ASpatialDelaunayBuilder::FlipWanted(std::int32_t h) const {
                                 : geo::OrientationSign(r[0], r[1], q[0], q[1], p[0], p[1]);
         return side > 0 ? 1 : -1;
     }
-    return InCircle(XY(u), XY(v), p, q);
+    const int inside = InCircle(XY(u), XY(v), p, q);
+    if (inside != 0 || !fSettleTies) return inside;
+    // On one circle: swap when the last of the four, sorted by x then y,
+    // is an end of the arc.
+    auto later = [](const double* a, const double* b) { return a[0] > b[0] || (a[0] == b[0] && a[1] > b[1]); };
+    const double* ends = later(XY(u), XY(v)) ? XY(u) : XY(v);
+    const double* across = later(p, q) ? p : q;
+    return later(ends, across) ? 1 : -1;
 }
 
 bool ASpatialDelaunayBuilder::Legalize() {
@@ -349,7 +356,10 @@ bool ASpatialDelaunayBuilder::Legalize() {
         fStack.pop_back();
         const int wanted = FlipWanted(a);
         if (wanted < 0) continue;
-        if (wanted == 0) return false;
+        if (wanted == 0) {
+            fCommonCircle = true;
+            return false;
+        }
         ++fWork;
         const std::int32_t b = Next(a);  // v -> k, becomes w -> k
         const std::int32_t A = fHalf[a].twin;
@@ -474,7 +484,9 @@ bool ASpatialDelaunayBuilder::Store(std::int32_t iadj[], std::int32_t iend[]) co
 namespace delaunay_detail {
 
 bool TriangulateInSpatialOrder(std::int32_t n, const double x[], const double y[], std::int32_t iadj[],
-                               std::int32_t iend[], std::int32_t& ier, const DelaunayProgress* progress) {
+                               std::int32_t iend[], std::int32_t& ier, const DelaunayProgress* progress,
+                               bool settleTies, bool* commonCircle) {
+    if (commonCircle != nullptr) *commonCircle = false;
     // Half-edges are numbered in 32 bits.
     if (n > std::numeric_limits<std::int32_t>::max() / 6) return false;
     std::optional<ASpatialDelaunayBuilder> builder;
@@ -483,12 +495,16 @@ bool TriangulateInSpatialOrder(std::int32_t n, const double x[], const double y[
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (settleTies) builder->SettleCommonCirclesAsSorted();
     switch (builder->Run(progress)) {
     case ASpatialDelaunayBuilder::Outcome::kDone:
         try {
             // Lists written for nodes on a common circle are left to be
             // written over.
-            if (!builder->Store(iadj, iend)) return false;
+            if (!builder->Store(iadj, iend)) {
+                if (commonCircle != nullptr) *commonCircle = true;
+                return false;
+            }
         } catch (const std::bad_alloc&) {
             return false;  // Nothing written yet.
         }
@@ -498,6 +514,7 @@ bool TriangulateInSpatialOrder(std::int32_t n, const double x[], const double y[
         ier = kDelaunayStopped;
         return true;
     case ASpatialDelaunayBuilder::Outcome::kGiveUp:
+        if (commonCircle != nullptr) *commonCircle = builder->GaveUpOnCommonCircle();
         break;
     }
     return false;

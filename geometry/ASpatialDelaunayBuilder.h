@@ -14,6 +14,19 @@
 // all on one line have none.  For those, and for nodes placed so that the
 // walks and swaps run far beyond their usual few a node, the builder gives
 // up and the caller triangulates in an order of its own.
+//
+// Or, asked to, it settles four nodes on a circle as insertion sorted by
+// x, then y, does (TriangulateDelaunay on the nodes so sorted, whose swap
+// test keeps an arc between triangles on one circle).  That insertion
+// leaves every triangulation it makes Delaunay, and triangles on a circle
+// that no node lies inside are never taken apart again; so the nodes of
+// such a circle end up triangulated as they came in, each new one joined
+// to its two neighbours along the circle among those already there.  The
+// triangulation is the one where the node last in that order lies outside
+// every circle through three others: an arc between triangles on one
+// circle is swapped exactly when the last of its four nodes is one of the
+// arc's ends.  That rule is the same from both sides of every arc, so the
+// result does not depend on the order of insertion either.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +49,12 @@ public:
     // std::bad_alloc).  About 70 bytes a node while it builds: 16 for the
     // coordinates, 4 for the caller's numbers and 48 for the triangles.
     ASpatialDelaunayBuilder(std::int32_t n, const double x[], const double y[]);
+
+    // Settles nodes on common circles as insertion sorted by x, then y,
+    // instead of giving up on them.
+    void SettleCommonCirclesAsSorted() { fSettleTies = true; }
+    // Whether the last kGiveUp was for nodes on a common circle.
+    bool GaveUpOnCommonCircle() const { return fCommonCircle; }
 
     // Inserts every node; after the k-th insertion, k a multiple of 100,
     // reports k to the hook.
@@ -94,7 +113,7 @@ private:
     // triangles' third nodes, which is as old as its newer end, was never
     // tested against them.  Each such arc is taken at its newer end.
     bool CocircularAt(std::int32_t k, std::int32_t a, std::int32_t p, std::int32_t q) const {
-        if (a == 0 || p == 0 || q == 0 || a > k || p > k || q > k) return false;
+        if (fSettleTies || a == 0 || p == 0 || q == 0 || a > k || p > k || q > k) return false;
         return InCircle(XY(k), XY(a), XY(q), XY(p)) == 0;
     }
 
@@ -121,6 +140,8 @@ private:
     std::vector<std::int32_t> fStack;
     std::int64_t fWork = 0;  // Walk steps and swaps so far.
     bool fInRange = false;   // Every coordinate InInCircleFilterRange.
+    bool fSettleTies = false;    // See SettleCommonCirclesAsSorted.
+    bool fCommonCircle = false;  // See GaveUpOnCommonCircle.
 };
 
 namespace delaunay_detail {
@@ -135,7 +156,11 @@ std::vector<std::int32_t> SpatialInsertionOrder(std::int32_t n, const double x[]
 // TriangulateDelaunayInAnyOrder through the builder alone: false when it
 // gives up.  It gives up before it writes anything, except for nodes on a
 // common circle that only the writing finds: the lists are then no use.
+// With settleTies, nodes on common circles get the triangles that
+// insertion sorted by x, then y, gives them; without, commonCircle (when
+// not null) tells whether the builder gave up on such nodes.
 bool TriangulateInSpatialOrder(std::int32_t n, const double x[], const double y[], std::int32_t iadj[],
-                               std::int32_t iend[], std::int32_t& ier, const DelaunayProgress* progress);
+                               std::int32_t iend[], std::int32_t& ier, const DelaunayProgress* progress,
+                               bool settleTies = false, bool* commonCircle = nullptr);
 
 }  // namespace delaunay_detail

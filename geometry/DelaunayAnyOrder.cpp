@@ -91,7 +91,17 @@ void TriangulateDelaunayInAnyOrder(const std::int32_t& n, const double x[], cons
     } else {
         progress = &risingHook;
     }
-    if (delaunay_detail::TriangulateInSpatialOrder(n, x, y, iadj, iend, ier, progress)) return;
+    bool commonCircle = false;
+    if (delaunay_detail::TriangulateInSpatialOrder(n, x, y, iadj, iend, ier, progress, false, &commonCircle)) {
+        return;
+    }
+    // Nodes on common circles, a grid's above all: again along the curve,
+    // with their triangles settled as insertion sorted by x would settle
+    // them, rather than inserted so, which costs a run of swaps down each
+    // column of a grid for every node.
+    if (commonCircle && delaunay_detail::TriangulateInSpatialOrder(n, x, y, iadj, iend, ier, progress, true)) {
+        return;
+    }
     // Sorted by x.  Where the builder found nodes on a common circle only
     // while it wrote the lists, they are written over here: these nodes
     // are neither duplicates nor all in line, and every value of the

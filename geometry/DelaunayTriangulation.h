@@ -69,11 +69,13 @@ void TriangulateDelaunay(const std::int32_t& n, const double x[], const double y
 // nodes means nothing.  Where no four nodes lie on one circle the Delaunay
 // triangulation is unique, and the triangles are exactly those of
 // TriangulateDelaunay, in the caller's numbers; a list may start at
-// another neighbour.  Such nodes go in along a space-filling curve; nodes
-// on common circles (and nodes that curve does not suit) go in sorted by
-// x (then y), with the triangles of TriangulateDelaunay on nodes so
-// sorted.  The codes are those of TriangulateDelaunay, and progress is
-// reported the same way, never going back, with these differences: a
+// another neighbour.  Such nodes go in along a space-filling curve.  Nodes
+// on common circles get the triangles of TriangulateDelaunay on the nodes
+// sorted by x (then y): they go in along the curve again, each arc between
+// triangles on one circle settled as that insertion settles it; nodes that
+// curve does not suit go in so sorted.  The codes are those of
+// TriangulateDelaunay, and progress is reported the same way, never going
+// back, with these differences: a
 // stopped triangulation (kDelaunayStopped), like a duplicate or a lost
 // one, leaves IADJ and IEND unchanged; with all nodes on one line
 // (kDelaunayCollinear) IEND holds them in their order along it from either

@@ -219,12 +219,13 @@ private:
 
 // Locates P = (xp, yp) walking from node nst (see FindTriangle).  Every
 // step of the walk counts against `budget`; when the budget runs out the
-// walk gives up and answers false, leaving i1, i2 and i3 undefined.
+// walk gives up and answers false, leaving i1, i2 and i3 undefined.  The
+// steps taken go to `taken` when it is not null.
 // The coordinates of node i are x[(i - 1) * Stride] and y[(i - 1) * Stride].
 template <class Lists, int Stride = 1>
 bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, const double* x,
                  const double* y, std::int32_t& i1, std::int32_t& i2, std::int32_t& i3,
-                 std::int64_t budget) {
+                 std::int64_t budget, std::int64_t* taken = nullptr) {
     using Pos = typename Lists::Pos;
     auto X = [x](std::int32_t i) { return x[(i - 1) * Stride]; };
     auto Y = [y](std::int32_t i) { return y[(i - 1) * Stride]; };
@@ -234,6 +235,14 @@ bool LocatePoint(const Lists& lists, std::int32_t nst, double xp, double yp, con
     };
     std::int64_t steps = 0;
     auto spent = [&steps, budget] { return ++steps > budget; };
+    // Tells the steps taken on every way out.
+    struct Tell {
+        std::int64_t* to;
+        const std::int64_t& steps;
+        ~Tell() {
+            if (to != nullptr) *to = steps;
+        }
+    } tell{taken, steps};
 
     std::int32_t n0 = nst < 1 ? 1 : nst;
     std::int32_t n1 = 0;

@@ -1,5 +1,6 @@
 #include "geometry/Predicates.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -145,10 +146,76 @@ Monomial Term(bool negative, double a, double b) {
     return m;
 }
 
+// Coordinate differences as integers, where that is cheap and exact.  Data
+// on a grid or read from text with few digits have differences that are
+// small multiples of one power of two; their polynomials are then worked
+// out in 128-bit integers at a fraction of the cost of the sum above.
+// Answers false, leaving `out` unspecified, unless every difference a - b
+// comes out of the subtraction exactly and all of them are integers times a
+// common 2^q below 2^bits times it in magnitude.
+template <int Count>
+bool SmallLattice(const double (&a)[Count], const double (&b)[Count], int bits, std::int64_t (&out)[Count]) {
+    double d[Count];
+    int lowest = std::numeric_limits<int>::max();
+    int highest = std::numeric_limits<int>::min();
+    for (int i = 0; i < Count; ++i) {
+        d[i] = a[i] - b[i];
+        // The rounding error of the subtraction (zero when it is exact; not
+        // a number when it overflows).
+        const double bv = a[i] - d[i];
+        const double av = d[i] + bv;
+        if ((a[i] - av) + (bv - b[i]) != 0.0) return false;
+        if (d[i] == 0.0) continue;
+        const auto u = std::bit_cast<std::uint64_t>(d[i]);
+        const int biased = static_cast<int>((u >> 52) & 0x7ff);
+        if (biased == 0) return false;  // Subnormal: left to the sum.
+        const std::uint64_t mantissa = (u & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const int unit = biased - 1075;  // d = mantissa 2^unit
+        lowest = std::min(lowest, unit + std::countr_zero(mantissa));
+        highest = std::max(highest, unit + 52);
+    }
+    if (lowest > highest) {
+        for (std::int64_t& v : out) v = 0;
+        return true;
+    }
+    if (highest - lowest >= bits) return false;
+    for (int i = 0; i < Count; ++i) {
+        if (d[i] == 0.0) {
+            out[i] = 0;
+            continue;
+        }
+        const auto u = std::bit_cast<std::uint64_t>(d[i]);
+        const int unit = static_cast<int>((u >> 52) & 0x7ff) - 1075;
+        const std::uint64_t mantissa = (u & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        // d / 2^lowest = mantissa 2^(unit - lowest); a shift to the right
+        // drops only trailing zeros, as lowest <= unit + those zeros, and
+        // one to the left stays below 2^bits.
+        const int shift = unit - lowest;
+        const auto magnitude = static_cast<std::int64_t>(shift >= 0 ? mantissa << shift : mantissa >> -shift);
+        out[i] = (u >> 63) != 0 ? -magnitude : magnitude;
+    }
+    return true;
+}
+
+int SignOf(__int128 v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
 }  // namespace
 
 int geo::ExactOrientationSign(double x1, double y1, double x2, double y2, double x0, double y0,
                              int rounded) {
+    for (double v : {x1, y1, x2, y2, x0, y0}) {
+        if (!std::isfinite(v)) return rounded;
+    }
+    // Products of two differences below 2^61 and their difference fit.
+    std::int64_t d[4];
+    if (SmallLattice<4>({x2, y0, x0, y2}, {x1, y1, x1, y1}, 61, d)) {
+        return SignOf(static_cast<__int128>(d[0]) * d[1] - static_cast<__int128>(d[2]) * d[3]);
+    }
+    return ExactOrientationSignOfTerms(x1, y1, x2, y2, x0, y0, rounded);
+}
+
+int geo::ExactOrientationSignOfTerms(double x1, double y1, double x2, double y2, double x0, double y0,
+                                     int rounded) {
     for (double v : {x1, y1, x2, y2, x0, y0}) {
         if (!std::isfinite(v)) return rounded;
     }
@@ -162,6 +229,10 @@ int geo::ExactDotProductSign(double x1, double y1, double x2, double y2, double 
     for (double v : {x1, y1, x2, y2, x0, y0}) {
         if (!std::isfinite(v)) return 0;
     }
+    std::int64_t d[4];
+    if (SmallLattice<4>({x2, x0, y2, y0}, {x1, x1, y1, y1}, 61, d)) {
+        return SignOf(static_cast<__int128>(d[0]) * d[1] + static_cast<__int128>(d[2]) * d[3]);
+    }
     // (x2 - x1)(x0 - x1) + (y2 - y1)(y0 - y1) multiplied out.
     const Monomial terms[8] = {Term(false, x2, x0), Term(true, x2, x1), Term(true, x1, x0),
                                Term(false, x1, x1), Term(false, y2, y0), Term(true, y2, y1),
@@ -171,6 +242,29 @@ int geo::ExactDotProductSign(double x1, double y1, double x2, double y2, double 
 
 int geo::ExactInCircleSign(double ax, double ay, double bx, double by, double cx, double cy,
                           double dx, double dy) {
+    const double xs[4] = {ax, bx, cx, dx};
+    const double ys[4] = {ay, by, cy, dy};
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) return 0;
+    }
+    // Differences from d below 2^30: lifts below 2^61, and the determinant
+    // of the differences below 2^124.
+    std::int64_t e[6];
+    if (SmallLattice<6>({ax, ay, bx, by, cx, cy}, {dx, dy, dx, dy, dx, dy}, 30, e)) {
+        using Wide = __int128;
+        const Wide alift = Wide{e[0]} * e[0] + Wide{e[1]} * e[1];
+        const Wide blift = Wide{e[2]} * e[2] + Wide{e[3]} * e[3];
+        const Wide clift = Wide{e[4]} * e[4] + Wide{e[5]} * e[5];
+        const Wide bc = Wide{e[2]} * e[5] - Wide{e[4]} * e[3];
+        const Wide ca = Wide{e[4]} * e[1] - Wide{e[0]} * e[5];
+        const Wide ab = Wide{e[0]} * e[3] - Wide{e[2]} * e[1];
+        return SignOf(alift * bc + blift * ca + clift * ab);
+    }
+    return ExactInCircleSignOfTerms(ax, ay, bx, by, cx, cy, dx, dy);
+}
+
+int geo::ExactInCircleSignOfTerms(double ax, double ay, double bx, double by, double cx, double cy,
+                                  double dx, double dy) {
     const double xs[4] = {ax, bx, cx, dx};
     const double ys[4] = {ay, by, cy, dy};
     for (int i = 0; i < 4; ++i) {

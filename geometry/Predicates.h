@@ -91,6 +91,11 @@ inline constexpr double kUnderflowErrorBound = 0x1p-1000;
 // or not a number.
 int ExactOrientationSign(double x1, double y1, double x2, double y2, double x0, double y0,
                          int rounded);
+// The same sign by the general sum of exact products, which
+// ExactOrientationSign spares coordinates whose differences are small
+// integers times a common power of two.
+int ExactOrientationSignOfTerms(double x1, double y1, double x2, double y2, double x0, double y0,
+                                int rounded);
 
 // Which side of the directed line from (x1, y1) to (x2, y2) the point
 // (x0, y0) lies on: 1 left, -1 right, 0 on the line.  The products are
@@ -135,6 +140,11 @@ inline int DotProductSign(double x1, double y1, double x2, double y2, double x0,
 // coordinate is infinite or not a number.
 int ExactInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
                       double dy);
+// The same sign by the general sum of exact products, which
+// ExactInCircleSign spares coordinates whose differences are small
+// integers times a common power of two.
+int ExactInCircleSignOfTerms(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                             double dy);
 
 // The sign of the in-circle determinant of the differences from d where
 // doubles leave it in no doubt, else 0.  Valid only for differences that

@@ -1138,3 +1138,193 @@ TEST(DelaunayTriangulationTest, PermuteAndReorderApplyTheSamePermutation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid of columns.size() columns at the given x, column i holding rows
+// y0, y0 + dy, ... of the count columns[i]; listed row by row as a file
+// of gridded data lists them, then sorted as the data layers sort them
+// (by x alone) or by x, then y.
+Points GridOfColumns(const std::vector<double>& xs, const Ints& counts, double y0, double dy, bool byXThenY) {
+    Points p;
+    std::int32_t rows = 0;
+    for (std::int32_t c : counts) rows = std::max(rows, c);
+    for (std::int32_t j = 0; j < rows; ++j) {
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            if (j >= counts[i]) continue;
+            p.x.push_back(xs[i]);
+            p.y.push_back(y0 + dy * j);
+        }
+    }
+    if (!byXThenY) return SortedByX(std::move(p));
+    const std::int32_t n = p.Count();
+    Ints ind(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) ind[i] = i;
+    std::sort(ind.begin(), ind.end(), [&p](std::int32_t a, std::int32_t b) {
+        return std::pair{p.x[a], p.y[a]} < std::pair{p.x[b], p.y[b]};
+    });
+    Points sorted;
+    for (std::int32_t i : ind) {
+        sorted.x.push_back(p.x[i]);
+        sorted.y.push_back(p.y[i]);
+    }
+    return sorted;
+}
+
+std::vector<double> Columns(std::int32_t count, double x0, double dx) {
+    std::vector<double> xs;
+    for (std::int32_t i = 0; i < count; ++i) xs.push_back(x0 + dx * i);
+    return xs;
+}
+
+// FNV-1a over the code and the lists as the caller reads them.
+std::uint64_t HashOf(const Result& r, std::int32_t n) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto add = [&h](std::int32_t v) {
+        for (int b = 0; b < 4; ++b) {
+            h ^= static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * b));
+            h *= 1099511628211ull;
+        }
+    };
+    add(r.ier);
+    for (std::int32_t k = 0; k < n; ++k) add(r.iend[k]);
+    for (std::int32_t i = 0; i < r.iend[n - 1]; ++i) add(r.iadj[i]);
+    return h;
+}
+
+}  // namespace
+
+TEST(DelaunayTriangulationTest, GridsKeepTheirListsOnEveryPath) {
+    // On a grid every cell's corners share a circle, so which diagonal each
+    // cell gets, and where each list starts, follow from the order of
+    // insertion and the swaps made on the way.  These lists are those the
+    // data layers have always stored: their hashes were taken from the
+    // insertion into the packed arrays, and every path must keep them.
+    struct Case {
+        const char* what;
+        Points points;
+        std::uint64_t hash;
+    };
+    Ints ragged;
+    for (std::int32_t i = 0; i < 23; ++i) ragged.push_back(5 + (i * 7) % 13);
+    const Case cases[] = {
+        {"square 7 x 7, sorted by x", GridOfColumns(Columns(7, 0, 1), Ints(7, 7), 0, 1, false), 0x6ad62bb289e6bacbull},
+        {"square 40 x 40, by x then y",
+         GridOfColumns(Columns(40, 0, 1), Ints(40, 40), 0, 1, true), 0x81bdfabaa1fab095ull},
+        {"25 m by 10 m at map coordinates, sorted by x",
+         GridOfColumns(Columns(30, 352500, 25), Ints(30, 20), 5812300, 10, false), 0x889351b4710a8096ull},
+        {"25 m by 10 m at map coordinates, by x then y",
+         GridOfColumns(Columns(30, 352500, 25), Ints(30, 20), 5812300, 10, true), 0x4ee0831627fcab97ull},
+        {"columns of different length, halves, sorted by x",
+         GridOfColumns(Columns(23, -4, 0.5), ragged, 2, 0.5, false), 0x8d84bcab48483109ull},
+        {"columns of different length, halves, by x then y",
+         GridOfColumns(Columns(23, -4, 0.5), ragged, 2, 0.5, true), 0x163f660f0e6bbbe1ull},
+        {"tenths, 25 x 25, sorted by x",
+         GridOfColumns(Columns(25, 3, 0.1), Ints(25, 25), -7, 0.1, false), 0x945337dd9c9b5624ull},
+        {"tall 12 x 150, by x then y",
+         GridOfColumns(Columns(12, 0, 3), Ints(12, 150), 0, 2, true), 0xe0a25567464cb380ull},
+        {"wide 120 x 30, sorted by x",
+         GridOfColumns(Columns(120, 0, 1), Ints(120, 30), 0, 1, false), 0xa7855d41d258c95eull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t n = c.points.Count();
+        const Result inPlace = TriangulateInPlace(c.points);
+        ASSERT_EQ(inPlace.ier, kDelaunayDone);
+        EXPECT_EQ(HashOf(inPlace, n), c.hash);
+        for (std::int64_t budget : {std::int64_t{0}, std::int64_t{3}, ADelaunayBuilder::kDefaultWalkBudget}) {
+            for (bool perNodeLists : {true, false}) {
+                const Result r = Triangulate(c.points, budget, perNodeLists);
+                EXPECT_EQ(HashOf(r, n), c.hash) << "budget " << budget << (perNodeLists ? "" : " triangles only");
+            }
+        }
+    }
+}
+
+TEST(DelaunayTriangulationTest, SpatialOrderSettlesCommonCirclesAsSortedInsertion) {
+    // Asked to, the builder settles nodes on common circles itself, and
+    // must come to the triangles of insertion sorted by x, then y, however
+    // many nodes share a circle: a cell of a grid, a ring of hundreds, a
+    // few on the circle of a Pythagorean triple among others.  The caller's
+    // order is the reverse of the sorted one.
+    struct Case {
+        const char* what;
+        Points points;
+    };
+    Ints ragged;
+    for (std::int32_t i = 0; i < 31; ++i) ragged.push_back(3 + (i * 11) % 17);
+    Points pythagorean;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+             {65, 0}, {63, 16}, {60, 25}, {56, 33}, {52, 39}, {39, 52}, {33, 56}, {0, 65}, {-16, 63},
+             {-39, -52}, {-65, 0}, {33, -56}, {0, 0}, {10, 3}, {-20, 7}, {90, 90}, {-80, 10}, {5, -100}}) {
+        pythagorean.x.push_back(x);
+        pythagorean.y.push_back(y);
+    }
+    // All 108 integer points of the circle of radius 1105 = 5 * 13 * 17,
+    // with its centre and a few nodes outside.
+    Points circle{{0, 2000, -1500, 30}, {0, 40, 900, -1800}};
+    for (std::int32_t x = -1105; x <= 1105; ++x) {
+        const std::int64_t rest = 1105 * 1105 - static_cast<std::int64_t>(x) * x;
+        const auto y = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(rest))));
+        if (y * y != rest) continue;
+        for (std::int64_t v : y == 0 ? std::vector<std::int64_t>{0} : std::vector<std::int64_t>{y, -y}) {
+            circle.x.push_back(x);
+            circle.y.push_back(static_cast<double>(v));
+        }
+    }
+    ASSERT_EQ(circle.Count(), 112);
+    const Case cases[] = {
+        {"108 nodes on one circle", circle},
+        {"square grid 30 x 30", GridOfColumns(Columns(30, 0, 1), Ints(30, 30), 0, 1, true)},
+        {"25 m by 10 m at map coordinates", GridOfColumns(Columns(40, 352500, 25), Ints(40, 25), 5812300, 10, true)},
+        {"columns of different length", GridOfColumns(Columns(31, -4, 0.5), ragged, 2, 0.5, true)},
+        {"tenths", GridOfColumns(Columns(20, 3, 0.1), Ints(20, 30), -7, 0.1, true)},
+        {"integer grid with holes", Generate(Kind::IntegerGrid, 2000, 71)},
+        {"decimal grid with holes", Generate(Kind::DecimalGrid, 1500, 72)},
+        {"turned grid", Generate(Kind::TurnedGrid, 1500, 73)},
+        {"ring", Generate(Kind::Ring, 400, 74)},
+        {"circle of 65 among others", pythagorean},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t n = c.points.Count();
+        // Sorted by x, then y, and the reverse of that for the caller.
+        Ints ind(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) ind[i] = i;
+        std::sort(ind.begin(), ind.end(), [&c](std::int32_t a, std::int32_t b) {
+            return std::pair{c.points.x[a], c.points.y[a]} < std::pair{c.points.x[b], c.points.y[b]};
+        });
+        Points sorted;
+        Points reversed;
+        for (std::int32_t i = 0; i < n; ++i) {
+            sorted.x.push_back(c.points.x[ind[i]]);
+            sorted.y.push_back(c.points.y[ind[i]]);
+            reversed.x.push_back(c.points.x[ind[n - 1 - i]]);
+            reversed.y.push_back(c.points.y[ind[n - 1 - i]]);
+        }
+        const Result bySorted = Triangulate(sorted);
+        ASSERT_EQ(bySorted.ier, kDelaunayDone);
+        std::set<std::array<std::int32_t, 3>> expected;
+        for (auto triangle : TrianglesOf(bySorted, n)) {
+            for (std::int32_t& v : triangle) v = n + 1 - v;
+            std::sort(triangle.begin(), triangle.end());
+            expected.insert(triangle);
+        }
+        Result r;
+        r.iadj.assign(6 * static_cast<std::size_t>(n) + 1, -7);
+        r.iend.assign(static_cast<std::size_t>(n) + 1, -7);
+        // Turned grids and rings rounded off their circles have one
+        // triangulation, and the builder need not be asked.
+        bool commonCircle = false;
+        const bool unique =
+            delaunay_detail::TriangulateInSpatialOrder(n, reversed.x.data(), reversed.y.data(), r.iadj.data(),
+                                                       r.iend.data(), r.ier, nullptr, false, &commonCircle);
+        EXPECT_EQ(commonCircle, !unique);
+        ASSERT_TRUE(delaunay_detail::TriangulateInSpatialOrder(n, reversed.x.data(), reversed.y.data(),
+                                                               r.iadj.data(), r.iend.data(), r.ier, nullptr, true));
+        ASSERT_EQ(r.ier, kDelaunayDone);
+        EXPECT_EQ(TrianglesOf(r, n), expected);
+        // Hull lists end with the boundary, as everywhere.
+        ExpectDelaunay(reversed, r, c.what);
+    }
+}

@@ -96,4 +96,72 @@ TEST(PredicatesTest, MixedMagnitudesAndSmallestDifferences) {
     EXPECT_EQ(geo::InCircleSign(step, 0, 0, step, -step, 0, 0, 0), 1);
 }
 
+TEST(PredicatesTest, IntegerShortcutAgreesWithTheSumOfTerms) {
+    // Differences that are integers times a common power of two are
+    // decided in 128-bit integers up to a limit of bits; just below and just
+    // above it, and with differences that the subtraction rounds, the signs
+    // must be those of the general sum.
+    std::mt19937_64 engine(57);
+    auto below = [&engine](std::int64_t n) {
+        return static_cast<std::int64_t>(engine() % static_cast<std::uint64_t>(n));
+    };
+    // Points of x^2 + y^2 = 65^2.
+    const std::int64_t circle[][2] = {{65, 0}, {63, 16}, {60, 25}, {56, 33}, {52, 39}, {39, 52},
+                                      {33, 56}, {25, 60}, {16, 63}, {0, 65}, {-33, 56}, {-63, -16}};
+    struct Frame {
+        double scale;   // of the circle, up to where the differences need 30 bits and more
+        double offset;  // added to every coordinate
+        double unit;    // of the differences
+    };
+    const Frame frames[] = {{1, 0, 1},           {1 << 20, 0, 1},         {1 << 23, 0, 1},  {1 << 24, 0, 1},
+                            {1 << 23, 0x1p40, 1}, {1 << 25, -0x1p45, 1},   {3, 0.1, 1},      {1, 0, 0x1p-30},
+                            {1 << 22, 352500, 0.25}, {1 << 24, 0, 0x1p-1000}, {1, 0x1p60, 1}};
+    for (const Frame& f : frames) {
+        for (int round = 0; round < 400; ++round) {
+            double q[4][2];
+            for (auto& point : q) {
+                const auto& c = circle[below(12)];
+                point[0] = f.offset + f.unit * f.scale * static_cast<double>(c[0]);
+                point[1] = f.offset + f.unit * f.scale * static_cast<double>(c[1]);
+            }
+            // Off the circle by a unit now and then, or anywhere in its
+            // square, where the determinant itself needs most of 128 bits.
+            if (round % 3 == 1) q[3][below(2)] += f.unit * static_cast<double>(below(3) - 1);
+            if (round % 3 == 2) {
+                for (auto& point : q) {
+                    for (double& v : point) v = f.offset + f.unit * f.scale * static_cast<double>(below(131) - 65);
+                }
+            }
+            SCOPED_TRACE(testing::Message() << "scale " << f.scale << " offset " << f.offset << " unit "
+                                            << f.unit << " round " << round);
+            ASSERT_EQ(geo::ExactInCircleSign(q[0][0], q[0][1], q[1][0], q[1][1], q[2][0], q[2][1], q[3][0], q[3][1]),
+                      geo::ExactInCircleSignOfTerms(q[0][0], q[0][1], q[1][0], q[1][1], q[2][0], q[2][1], q[3][0],
+                                                    q[3][1]));
+        }
+    }
+    // Lines through integer points whose differences span 55 to 66 bits:
+    // the products of two of them fit 128 bits only below 2^61.
+    for (int round = 0; round < 4000; ++round) {
+        const int spread = 55 + round % 12;
+        const double x1 = 0;
+        const double y1 = static_cast<double>(below(1000));
+        const double dx = std::ldexp(static_cast<double>(1 + below(15)), spread - 4);
+        const double dy = static_cast<double>(1 + below(1000));
+        const double t = static_cast<double>(1 + below(3));
+        double x0 = x1 + t * dx;
+        double y0 = y1 + t * dy;
+        if (round % 3 == 1) y0 += 1;
+        if (round % 3 == 2) x0 += std::ldexp(1.0, spread - 50);
+        // Or far off the line on the other side, where the two products
+        // have opposite signs.
+        if (round % 5 == 4) x0 = -x0;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_EQ(geo::ExactOrientationSign(x1, y1, x1 + dx, y1 + dy, x0, y0, 7),
+                  geo::ExactOrientationSignOfTerms(x1, y1, x1 + dx, y1 + dy, x0, y0, 7));
+        if (round % 15 == 0) {
+            EXPECT_EQ(geo::ExactOrientationSign(x1, y1, x1 + dx, y1 + dy, x0, y0, 7), 0);
+        }
+    }
+}
+
 }  // namespace
