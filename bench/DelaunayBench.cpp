@@ -79,38 +79,34 @@ Points GridPoints(std::int32_t n, GridOrder order) {
     return p;
 }
 
-template <void (*Triangulate)(const std::int32_t&, const double[], const double[], std::int32_t[],
-                              std::int32_t[], std::int32_t&, const DelaunayProgress*),
-          bool clustered = false>
-void Run(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    const Points p = RandomPoints(n, state.range(1) != 0, clustered);
+using TriangulateFunction = void (*)(const std::int32_t&, const double[], const double[], std::int32_t[],
+                                     std::int32_t[], std::int32_t&, const DelaunayProgress*);
+
+// Times one triangulation of the points.
+void TimeTriangulation(benchmark::State& state, TriangulateFunction triangulate, const Points& p) {
+    const auto n = static_cast<std::int32_t>(p.x.size());
     std::vector<std::int32_t> iadj(6 * static_cast<std::size_t>(n));
     std::vector<std::int32_t> iend(static_cast<std::size_t>(n));
     for (auto _ : state) {
         std::int32_t ier = -1;
-        Triangulate(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier, nullptr);
+        triangulate(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier, nullptr);
         if (ier != 0) state.SkipWithError("triangulation failed");
         benchmark::DoNotOptimize(iadj.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+template <TriangulateFunction Triangulate, bool clustered = false>
+void Run(benchmark::State& state) {
+    TimeTriangulation(state, Triangulate,
+                      RandomPoints(static_cast<std::int32_t>(state.range(0)), state.range(1) != 0, clustered));
+}
+
 // A grid in the order of argument 1, a GridOrder.
-template <void (*Triangulate)(const std::int32_t&, const double[], const double[], std::int32_t[],
-                              std::int32_t[], std::int32_t&, const DelaunayProgress*)>
+template <TriangulateFunction Triangulate>
 void RunGrid(benchmark::State& state) {
-    const Points p = GridPoints(static_cast<std::int32_t>(state.range(0)), static_cast<GridOrder>(state.range(1)));
-    const auto n = static_cast<std::int32_t>(p.x.size());
-    std::vector<std::int32_t> iadj(6 * static_cast<std::size_t>(n));
-    std::vector<std::int32_t> iend(static_cast<std::size_t>(n));
-    for (auto _ : state) {
-        std::int32_t ier = -1;
-        Triangulate(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier, nullptr);
-        if (ier != 0) state.SkipWithError("triangulation failed");
-        benchmark::DoNotOptimize(iadj.data());
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+    TimeTriangulation(state, Triangulate,
+                      GridPoints(static_cast<std::int32_t>(state.range(0)), static_cast<GridOrder>(state.range(1))));
 }
 
 void Triangulate(benchmark::State& state) { Run<TriangulateDelaunay>(state); }

@@ -482,17 +482,22 @@ AProgram::RealOutcome RunRealCode(const void* data, AEvaluateContext& cx) {
 }
 
 // A closed program of one real operation on the position and a constant
-// (A, B: 0 x, 1 y, 2 the constant).
+// (A, B: 0 x, 1 y, 2 the constant), at one position.
 template <char Op, int A, int B>
-double TinyReal(const double* constant, const AEvaluateContext& cx) {
-    const double a = A == 0 ? cx.fX : A == 1 ? cx.fY : *constant;
-    const double b = B == 0 ? cx.fX : B == 1 ? cx.fY : *constant;
+double TinyAt(const double* constant, double x, double y) {
+    const double a = A == 0 ? x : A == 1 ? y : *constant;
+    const double b = B == 0 ? x : B == 1 ? y : *constant;
     switch (Op) {
     case '+': return a + b;
     case '-': return a - b;
     case '*': return a * b;
     default: return a / b;
     }
+}
+
+template <char Op, int A, int B>
+double TinyReal(const double* constant, const AEvaluateContext& cx) {
+    return TinyAt<Op, A, B>(constant, cx.fX, cx.fY);
 }
 
 template <char Op, int A, int B>
@@ -502,27 +507,17 @@ void TinyInto(const double* constant, const AEvaluateContext& cx, GeneralValue& 
 
 // The same at many positions, into values and into plain doubles.
 template <char Op, int A, int B>
-double TinyAt(double k, const ARealPoint& p) {
-    const double a = A == 0 ? p.x : A == 1 ? p.y : k;
-    const double b = B == 0 ? p.x : B == 1 ? p.y : k;
-    switch (Op) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    default: return a / b;
-    }
-}
-
-template <char Op, int A, int B>
 void TinyMany(const double* constant, std::span<const ARealPoint> positions, GeneralValue* results) {
     const double k = *constant;
-    for (std::size_t i = 0; i < positions.size(); ++i) StoreReal(results[i], TinyAt<Op, A, B>(k, positions[i]));
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        StoreReal(results[i], TinyAt<Op, A, B>(&k, positions[i].x, positions[i].y));
 }
 
 template <char Op, int A, int B>
 void TinyManyReals(const double* constant, std::span<const ARealPoint> positions, double* values) {
     const double k = *constant;
-    for (std::size_t i = 0; i < positions.size(); ++i) values[i] = TinyAt<Op, A, B>(k, positions[i]);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        values[i] = TinyAt<Op, A, B>(&k, positions[i].x, positions[i].y);
 }
 
 struct TinyFunctions {

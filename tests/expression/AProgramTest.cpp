@@ -575,14 +575,7 @@ namespace {
 
 // What one evaluation leaves: the value (or the plain double and its mark),
 // whether an error escaped, the pending error and the in-error mark.
-struct Left {
-    GeneralValue value;
-    double real = 0.0;
-    std::uint8_t mark = 9;
-    bool escaped = false;
-    kit::ErrorRecord error;
-    bool inError = false;
-};
+using Left = Outcome;
 
 template <class Run>
 Left Evaluated(Run&& run) {
