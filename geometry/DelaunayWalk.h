@@ -67,43 +67,12 @@ inline bool SwapWantedAt(const double* in1, const double* in2, const double* io1
     const double dy12 = io2[1] - in1[1];
     const double dy22 = io2[1] - in2[1];
     const double dy21 = io1[1] - in2[1];
-    // With both triangles counter-clockwise (or the one of in2 flat, in2 on
-    // the arc), the angle sum exceeds 180 degrees exactly when its sine,
-    // sin1 cos2 + cos1 sin2 with the lengths multiplied out, is negative;
-    // the published shortcuts for two acute or two obtuse angles agree
-    // with that sign.  Two acute and two obtuse angles are told first;
-    // otherwise the sign of the sine is worked out.
+    // The angles at in1 and in2 that face the arc, as the in-circle sign of
+    // in2 against (io1, io2, in1); in doubt, exact arithmetic decides.
+    const int inside = geo::AngleSumInCircleSign(dx11, dy11, dx12, dy12, dx22, dy22, dx21, dy21);
+    if (inside < 0) return false;
+    if (inside == 0) return SwapWantedExactly(in1, in2, io1, io2);
     auto abs = [](double v) { return std::fabs(v); };
-    const double cx1 = dx11 * dx12;
-    const double cy1 = dy11 * dy12;
-    const double cx2 = dx22 * dx21;
-    const double cy2 = dy22 * dy21;
-    const double cos1 = cx1 + cy1;
-    const double cos2 = cx2 + cy2;
-    const double sizeC1 = abs(cx1) + abs(cy1);
-    const double sizeC2 = abs(cx2) + abs(cy2);
-    // Two acute angles, beyond doubt: the common case, decided early.  Two
-    // obtuse ones, beyond doubt, add up to more than 180 degrees without
-    // the sines.
-    const double boundC1 = geo::kProductSumErrorBound * sizeC1 + geo::kUnderflowErrorBound;
-    const double boundC2 = geo::kProductSumErrorBound * sizeC2 + geo::kUnderflowErrorBound;
-    if (cos1 > boundC1 && cos2 > boundC2) return false;
-    if (!(cos1 < -boundC1 && cos2 < -boundC2)) {
-        const double s1 = dx11 * dy12;
-        const double t1 = dx12 * dy11;
-        const double s2 = dx22 * dy21;
-        const double t2 = dx21 * dy22;
-        const double sin12 = (s1 - t1) * cos2 + cos1 * (s2 - t2);
-        const double sizeS1 = abs(s1) + abs(t1);
-        const double sizeS2 = abs(s2) + abs(t2);
-        // Relative rounding, and what products that fall below the normal
-        // range may lose; an overflow makes the bound infinite or not a
-        // number and leaves the decision to exact arithmetic.
-        const double bound = geo::kAngleSumErrorBound * (sizeS1 * sizeC2 + sizeC1 * sizeS2) +
-                             geo::kUnderflowErrorBound * (sizeS1 + sizeC2 + sizeC1 + sizeS2 + 1.0);
-        if (sin12 > bound) return false;
-        if (!(sin12 < -bound)) return SwapWantedExactly(in1, in2, io1, io2);
-    }
     // A swap: io1 right and io2 left of in1 -> in2, beyond doubt or exactly.
     const double dxk = in2[0] - in1[0];
     const double dyk = in2[1] - in1[1];

@@ -204,27 +204,13 @@ inline int InCircleSign(double ax, double ay, double bx, double by, double cx, d
 }
 
 // For the arc from a to b between the counter-clockwise triangles (a, b, c)
-// and (b, a, d): where d lies with respect to the circle through a, b and
-// c, as ExactInCircleSign.  Where the determinant leaves it in doubt, it
-// is worked out from the angles at c and d that face the arc (d lies
-// inside exactly when they add up to more than 180 degrees), which long
-// thin triangles leave in no doubt far more often; exactly where rounding
-// could change the sign.
-// With inRange, every coordinate passes InInCircleFilterRange, and the
-// determinant skips the check of its differences.
-inline int QuadInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
-                            double dy, bool inRange = false) {
-    const int sign = inRange ? InCircleDeterminantSign(ax - dx, ay - dy, bx - dx, by - dy, cx - dx, cy - dy)
-                             : FilteredInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
-    if (sign != 0) return sign;
-    const double xca = ax - cx;
-    const double yca = ay - cy;
-    const double xcb = bx - cx;
-    const double ycb = by - cy;
-    const double xdb = bx - dx;
-    const double ydb = by - dy;
-    const double xda = ax - dx;
-    const double yda = ay - dy;
+// and (b, a, d) (or the second flat, d on the arc): where d lies with
+// respect to the circle through a, b and c, told from the angles at c and d
+// that face the arc (d lies inside exactly when they add up to more than
+// 180 degrees).  1 inside, -1 outside, 0 where rounding leaves it in doubt.
+// The arguments are the differences a - c, b - c, b - d and a - d.
+inline int AngleSumInCircleSign(double xca, double yca, double xcb, double ycb, double xdb, double ydb,
+                                double xda, double yda) {
     auto abs = [](double v) { return std::fabs(v); };
     // The cosines and sines of the two angles, times the lengths of their
     // sides.
@@ -239,24 +225,43 @@ inline int QuadInCircleSign(double ax, double ay, double bx, double by, double c
     const double boundC1 = kProductSumErrorBound * sizeC1 + kUnderflowErrorBound;
     const double boundC2 = kProductSumErrorBound * sizeC2 + kUnderflowErrorBound;
     // Two acute angles add up to less than 180 degrees, two obtuse ones to
-    // more.
+    // more: the common cases, decided without the sines.
     if (cos1 > boundC1 && cos2 > boundC2) return -1;
     if (cos1 < -boundC1 && cos2 < -boundC2) return 1;
     const double s1 = xca * ycb;
     const double t1 = xcb * yca;
     const double s2 = xdb * yda;
     const double t2 = xda * ydb;
-    // The sine of the sum: negative beyond 180 degrees.
+    // The sine of the sum, sin1 cos2 + cos1 sin2 with the lengths multiplied
+    // out: negative beyond 180 degrees.
     const double sine = (s1 - t1) * cos2 + cos1 * (s2 - t2);
     const double sizeS1 = abs(s1) + abs(t1);
     const double sizeS2 = abs(s2) + abs(t2);
-    // An overflow makes the bound infinite or not a number, which decides
-    // nothing.
+    // Relative rounding, and what products that fall below the normal range
+    // may lose; an overflow makes the bound infinite or not a number, which
+    // decides nothing.
     const double bound = kAngleSumErrorBound * (sizeS1 * sizeC2 + sizeC1 * sizeS2) +
                          kUnderflowErrorBound * (sizeS1 + sizeC2 + sizeC1 + sizeS2 + 1.0);
     if (sine > bound) return -1;
     if (sine < -bound) return 1;
-    return ExactInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+    return 0;
+}
+
+// For the arc from a to b between the counter-clockwise triangles (a, b, c)
+// and (b, a, d): where d lies with respect to the circle through a, b and
+// c, as ExactInCircleSign.  Where the determinant leaves it in doubt, it
+// is worked out from the angles (AngleSumInCircleSign), which long thin
+// triangles leave in no doubt far more often; exactly where rounding could
+// change the sign.
+// With inRange, every coordinate passes InInCircleFilterRange, and the
+// determinant skips the check of its differences.
+inline int QuadInCircleSign(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                            double dy, bool inRange = false) {
+    int sign = inRange ? InCircleDeterminantSign(ax - dx, ay - dy, bx - dx, by - dy, cx - dx, cy - dy)
+                       : FilteredInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
+    if (sign != 0) return sign;
+    sign = AngleSumInCircleSign(ax - cx, ay - cy, bx - cx, by - cy, bx - dx, by - dy, ax - dx, ay - dy);
+    return sign != 0 ? sign : ExactInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
 }  // namespace geo
