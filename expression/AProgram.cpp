@@ -1789,6 +1789,9 @@ bool AProgram::Impl::FastCall(CallSite& site, AEvaluateContext& cx) {
 }
 
 inline bool AProgram::Impl::ResolveReal(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value) {
+    // A value known without evaluating anything raises nothing and leaves
+    // no error behind: no frame and no look at the error state.
+    if (site.node->Context()->CallResolvedConstant(site.node->Descriptor(), cx, value)) return true;
     GeneralValue& out = state.boxes[static_cast<std::size_t>(box)];
     const bool inError = ERR_InError();
     try {
@@ -2805,6 +2808,12 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
     program->fRestarts = impl.hasFast && impl.restartFast;
     program->fConstant = program->fClosed && impl.fast.empty() && impl.xSlot < 0 && impl.ySlot < 0 &&
                          impl.otherFields.empty();
+    if (program->fConstant) {
+        GeneralValue constant;
+        program->RunConstant(constant);
+        program->fConstantIsReal = !constant.IsSpecial() && constant.TypeCode() == kRealType;
+        if (program->fConstantIsReal) program->fConstantReal = constant.RealValue();
+    }
     // The real code runs without a frame where the fast code does; where
     // the fast code starts over when it leaves, TryRunFast runs it.
     const bool frameless = program->fClosed || program->fShortcutsOnly;
@@ -2812,6 +2821,7 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
         program->fRealEntry = &RunRealCode;
         program->fRealData = impl.real.get();
     }
+    program->fRestartsReal = program->fRestarts && impl.real != nullptr;
     return program;
 }
 
@@ -2869,6 +2879,12 @@ bool AProgram::RunsFast() const { return fImpl->hasFast; }
 void AProgram::RunConstant(GeneralValue& result) const {
     assert(fConstant);
     fImpl->WriteFastResult(result);
+}
+
+bool AProgram::ConstantReal(double& value) const {
+    if (!fConstantIsReal) return false;
+    value = fConstantReal;
+    return true;
 }
 
 std::string AProgram::Listing() const {
@@ -2940,18 +2956,25 @@ bool AProgram::TryRunShortcuts(GeneralValue& result, AEvaluateContext& context) 
     return true;
 }
 
+AProgram::RealOutcome AProgram::TryRunRestartingReal(AEvaluateContext& context) const {
+    assert(RestartsReal());
+    Impl& impl = *fImpl;
+    if (impl.running) return {0.0, false};
+    // Marked running while references may evaluate other expressions.
+    impl.running = true;
+    struct Done {
+        Impl& impl;
+        ~Done() { impl.running = false; }
+    } done{impl};
+    return RunRealCode(impl.real.get(), context);
+}
+
 bool AProgram::TryRunFast(GeneralValue& result, AEvaluateContext& context) {
     assert(fRestarts);
     Impl& impl = *fImpl;
     if (impl.running) return false;
     if (impl.real != nullptr) {
-        // Marked running while references may evaluate other expressions.
-        impl.running = true;
-        struct Done {
-            Impl& impl;
-            ~Done() { impl.running = false; }
-        } done{impl};
-        const RealOutcome real = RunRealCode(impl.real.get(), context);
+        const RealOutcome real = TryRunRestartingReal(context);
         if (!real.done) return false;
         StoreReal(result, real.value);
         return true;
