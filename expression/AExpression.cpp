@@ -85,7 +85,7 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
 // References resolved in the real code may lead back here: busy meanwhile.
 // Whatever makes the real code leave, the guarded run starts over, as it
 // does after TryRunFast.
-bool AExpression::RunRestartingReal(const AProgram& program, AEvaluateContext& context, double& value) {
+[[gnu::always_inline]] inline bool AExpression::RunRestartingReal(const AProgram& program, AEvaluateContext& context, double& value) {
     fBusy = 1;
     struct Idle {
         std::int32_t& busy;

@@ -329,14 +329,22 @@ struct RealCall {
 };
 
 // A reference resolved at once into a plain real (Resolve: j the call site,
-// i its box) is resolved by the program that owns the code; false when the
-// fast code would leave there.
+// i its box) that its callee knows no constant for is resolved by the
+// program that owns the code; false when the fast code would leave there.
 using RealResolve = bool (*)(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
                              double& value);
+
+// A reference resolved at once, by call site: its callee is asked for a
+// constant first.
+struct RealResolvedSite {
+    AFunctionContext* callee = nullptr;
+    void* descriptor = nullptr;
+};
 
 struct RealCode {
     std::vector<RealInstr> code;
     std::vector<RealCall> calls;
+    std::vector<RealResolvedSite> resolvedSites;
     RealResolve resolve = nullptr;
     void* program = nullptr;
 };
@@ -424,7 +432,11 @@ AProgram::RealOutcome RunRealCode(const void* data, AEvaluateContext& cx) {
     VELMO_REAL_CASE(Resolve) {
         if (ip->h != kNoSpill) frame[ip->h] = acc;
         double got = 0.0;
-        if (!real.resolve(real.program, ip->j, ip->i, cx, got)) return {0.0, false};
+        const RealResolvedSite& site = real.resolvedSites[ip->j];
+        if (!site.callee->CallResolvedConstant(site.descriptor, cx, got) &&
+            !real.resolve(real.program, ip->j, ip->i, cx, got)) {
+            return {0.0, false};
+        }
         acc = got;
         VELMO_REAL_NEXT;
     }
@@ -635,6 +647,8 @@ struct AProgram::Impl {
     [[gnu::noinline]] bool FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx);
     // FastResolve's resolving, the plain real into `value`.
     bool ResolveReal(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value);
+    // ResolveReal past the callee's constant.
+    bool ResolveWhole(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value);
     // FastResolve for the real code.
     static bool ResolveForReal(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
                                double& value);
@@ -1616,6 +1630,10 @@ bool AProgram::Impl::BuildReal() {
         }
         case FastOp::kCallResolved: {
             const CallSite& site = calls[static_cast<std::size_t>(f.site)];
+            if (built->resolvedSites.size() <= static_cast<std::size_t>(f.site)) {
+                built->resolvedSites.resize(static_cast<std::size_t>(f.site) + 1);
+            }
+            built->resolvedSites[static_cast<std::size_t>(f.site)] = {site.node->Context(), site.node->Descriptor()};
             built->code.push_back({RealOp::kResolve, static_cast<std::uint16_t>(f.a),
                                    static_cast<std::uint16_t>(f.site), depth > 0 ? home(depth - 1) : kNoSpill,
                                    0.0});
@@ -1791,7 +1809,11 @@ bool AProgram::Impl::FastCall(CallSite& site, AEvaluateContext& cx) {
 inline bool AProgram::Impl::ResolveReal(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value) {
     // A value known without evaluating anything raises nothing and leaves
     // no error behind: no frame and no look at the error state.
-    if (site.node->Context()->CallResolvedConstant(site.node->Descriptor(), cx, value)) return true;
+    return site.node->Context()->CallResolvedConstant(site.node->Descriptor(), cx, value) ||
+           ResolveWhole(site, box, cx, value);
+}
+
+bool AProgram::Impl::ResolveWhole(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value) {
     GeneralValue& out = state.boxes[static_cast<std::size_t>(box)];
     const bool inError = ERR_InError();
     try {
@@ -1824,7 +1846,7 @@ bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateCont
 bool AProgram::Impl::ResolveForReal(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
                                     double& value) {
     Impl& impl = *static_cast<Impl*>(program);
-    return impl.ResolveReal(impl.calls[static_cast<std::size_t>(site)], box, cx, value);
+    return impl.ResolveWhole(impl.calls[static_cast<std::size_t>(site)], box, cx, value);
 }
 
 // Runs the fast code; -1 when it ran to the end, else the instruction at
@@ -2881,11 +2903,6 @@ void AProgram::RunConstant(GeneralValue& result) const {
     fImpl->WriteFastResult(result);
 }
 
-bool AProgram::ConstantReal(double& value) const {
-    if (!fConstantIsReal) return false;
-    value = fConstantReal;
-    return true;
-}
 
 std::string AProgram::Listing() const {
     std::string text;

@@ -70,7 +70,11 @@ public:
     bool IsConstant() const { return fConstant; }
     void RunConstant(GeneralValue& result) const;
     // True and the value where RunConstant writes a plain real.
-    bool ConstantReal(double& value) const;
+    bool ConstantReal(double& value) const {
+        if (!fConstantIsReal) return false;
+        value = fConstantReal;
+        return true;
+    }
     void RunClosed(GeneralValue& result, AEvaluateContext& context);
     // Run and RunClosed into a plain double, as PlainReal gives it; `mark`,
     // when given, receives the mark.

@@ -441,7 +441,7 @@ void AContourLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t c
     }
 }
 
-const AProgram* AContourLayer::LayerWideConstant(const AEvaluateContext& context, AExpression* expression) {
+[[gnu::always_inline]] inline const AProgram* AContourLayer::LayerWideConstant(const AEvaluateContext& context, AExpression* expression) {
     // No contour and no override value: a constant (a layer-wide value)
     // reads nothing of the context that the layer would set.
     if (context.fOverrides != nullptr || (family_ && family_->ContourCount() != 0) || expression->Tree() == nullptr) {
