@@ -73,9 +73,36 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
                 EvaluateRealCode(*program, context, result);
                 return;
             }
+            if (program->RestartsReal()) {
+                EvaluateRestartingReal(*program, context, result);
+                return;
+            }
         }
     }
     EvaluateCompiled(context, result);
+}
+
+// References resolved in the real code may lead back here: busy meanwhile.
+// Whatever makes the real code leave, the guarded run starts over, as it
+// does after TryRunFast.
+[[gnu::always_inline]] inline bool AExpression::RunRestartingReal(const AProgram& program, AEvaluateContext& context, double& value) {
+    fBusy = 1;
+    struct Idle {
+        std::int32_t& busy;
+        ~Idle() { busy = 0; }
+    } idle{fBusy};
+    const AProgram::RealOutcome real = program.TryRunRestartingReal(context);
+    value = real.value;
+    return real.done;
+}
+
+void AExpression::EvaluateRestartingReal(const AProgram& program, AEvaluateContext& context, GeneralValue& result) {
+    double value = 0.0;
+    if (RunRestartingReal(program, context, value)) {
+        StoreReal(result, value);
+        return;
+    }
+    EvaluateGuarded(context, result);
 }
 
 // Out of line, so that a tiny program's way through Evaluate keeps no
@@ -164,9 +191,19 @@ double AExpression::EvaluateReal(AEvaluateContext& context, std::uint8_t* mark) 
                 return program->RunTinyReal(context);
             }
             if (program->RunsReal()) return EvaluateRealCode(*program, context, mark);
+            if (program->RestartsReal()) return EvaluateRestartingReal(*program, context, mark);
         }
     }
     return EvaluateRealCompiled(context, mark);
+}
+
+double AExpression::EvaluateRestartingReal(const AProgram& program, AEvaluateContext& context, std::uint8_t* mark) {
+    double value = 0.0;
+    if (RunRestartingReal(program, context, value)) {
+        if (mark != nullptr) *mark = 0;
+        return value;
+    }
+    return EvaluateRealGuarded(context, mark);
 }
 
 double AExpression::EvaluateRealCode(const AProgram& program, AEvaluateContext& context, std::uint8_t* mark) {

@@ -93,12 +93,18 @@ public:
 
 private:
     // Kept out of line, so that the entries stay small for closed programs:
-    // Evaluate and EvaluateReal through the program's real code, past it,
-    // and under the busy mark and the error frame.
+    // Evaluate and EvaluateReal through the program's real code, through
+    // the real code of a program that starts over (under the busy mark),
+    // past them, and under the busy mark and the error frame.
     [[gnu::noinline]] void EvaluateRealCode(const AProgram& program, AEvaluateContext& context,
                                             GeneralValue& result);
     [[gnu::noinline]] double EvaluateRealCode(const AProgram& program, AEvaluateContext& context,
                                               std::uint8_t* mark);
+    [[gnu::noinline]] void EvaluateRestartingReal(const AProgram& program, AEvaluateContext& context,
+                                                  GeneralValue& result);
+    [[gnu::noinline]] double EvaluateRestartingReal(const AProgram& program, AEvaluateContext& context,
+                                                    std::uint8_t* mark);
+    bool RunRestartingReal(const AProgram& program, AEvaluateContext& context, double& value);
     [[gnu::noinline]] void EvaluateCompiled(AEvaluateContext& context, GeneralValue& result);
     [[gnu::noinline]] double EvaluateRealCompiled(AEvaluateContext& context, std::uint8_t* mark);
     [[gnu::noinline]] void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);

@@ -70,6 +70,8 @@ int AFunctionContext::HasResolvedCall(void*) { return 0; }
 
 bool AFunctionContext::CallResolved(void*, AEvaluateContext&, GeneralValue&) { return false; }
 
+bool AFunctionContext::CallResolvedConstant(void*, AEvaluateContext&, double&) { return false; }
+
 bool AFunctionContext::CallReals(void*, std::span<const double>, double&) { return false; }
 
 bool AFunctionContext::CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext&,

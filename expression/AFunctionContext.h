@@ -113,6 +113,11 @@ public:
     // resolving then run as usual.
     virtual int HasResolvedCall(void* descriptor);
     virtual bool CallResolved(void* descriptor, AEvaluateContext& context, GeneralValue& result);
+    // Asked first where the resolved value is wanted as a plain real: true
+    // and the real where the value is one known without evaluating anything
+    // (a layer-wide constant), exactly what CallResolved would give; false,
+    // with nothing done, otherwise.  It raises nothing and notes no error.
+    virtual bool CallResolvedConstant(void* descriptor, AEvaluateContext& context, double& result);
     // Replaces the old name at the call's place by the new one.
     virtual int ReplaceNameInText(std::string& text, const std::string& oldName, const std::string& newName,
                                   std::int32_t start, std::int32_t length, std::intptr_t renameState);

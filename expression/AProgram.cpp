@@ -329,14 +329,22 @@ struct RealCall {
 };
 
 // A reference resolved at once into a plain real (Resolve: j the call site,
-// i its box) is resolved by the program that owns the code; false when the
-// fast code would leave there.
+// i its box) that its callee knows no constant for is resolved by the
+// program that owns the code; false when the fast code would leave there.
 using RealResolve = bool (*)(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
                              double& value);
+
+// A reference resolved at once, by call site: its callee is asked for a
+// constant first.
+struct RealResolvedSite {
+    AFunctionContext* callee = nullptr;
+    void* descriptor = nullptr;
+};
 
 struct RealCode {
     std::vector<RealInstr> code;
     std::vector<RealCall> calls;
+    std::vector<RealResolvedSite> resolvedSites;
     RealResolve resolve = nullptr;
     void* program = nullptr;
 };
@@ -424,7 +432,11 @@ AProgram::RealOutcome RunRealCode(const void* data, AEvaluateContext& cx) {
     VELMO_REAL_CASE(Resolve) {
         if (ip->h != kNoSpill) frame[ip->h] = acc;
         double got = 0.0;
-        if (!real.resolve(real.program, ip->j, ip->i, cx, got)) return {0.0, false};
+        const RealResolvedSite& site = real.resolvedSites[ip->j];
+        if (!site.callee->CallResolvedConstant(site.descriptor, cx, got) &&
+            !real.resolve(real.program, ip->j, ip->i, cx, got)) {
+            return {0.0, false};
+        }
         acc = got;
         VELMO_REAL_NEXT;
     }
@@ -635,6 +647,8 @@ struct AProgram::Impl {
     [[gnu::noinline]] bool FastResolve(CallSite& site, std::int32_t box, AEvaluateContext& cx);
     // FastResolve's resolving, the plain real into `value`.
     bool ResolveReal(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value);
+    // ResolveReal past the callee's constant.
+    bool ResolveWhole(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value);
     // FastResolve for the real code.
     static bool ResolveForReal(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
                                double& value);
@@ -1616,6 +1630,10 @@ bool AProgram::Impl::BuildReal() {
         }
         case FastOp::kCallResolved: {
             const CallSite& site = calls[static_cast<std::size_t>(f.site)];
+            if (built->resolvedSites.size() <= static_cast<std::size_t>(f.site)) {
+                built->resolvedSites.resize(static_cast<std::size_t>(f.site) + 1);
+            }
+            built->resolvedSites[static_cast<std::size_t>(f.site)] = {site.node->Context(), site.node->Descriptor()};
             built->code.push_back({RealOp::kResolve, static_cast<std::uint16_t>(f.a),
                                    static_cast<std::uint16_t>(f.site), depth > 0 ? home(depth - 1) : kNoSpill,
                                    0.0});
@@ -1789,6 +1807,13 @@ bool AProgram::Impl::FastCall(CallSite& site, AEvaluateContext& cx) {
 }
 
 inline bool AProgram::Impl::ResolveReal(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value) {
+    // A value known without evaluating anything raises nothing and leaves
+    // no error behind: no frame and no look at the error state.
+    return site.node->Context()->CallResolvedConstant(site.node->Descriptor(), cx, value) ||
+           ResolveWhole(site, box, cx, value);
+}
+
+bool AProgram::Impl::ResolveWhole(CallSite& site, std::int32_t box, AEvaluateContext& cx, double& value) {
     GeneralValue& out = state.boxes[static_cast<std::size_t>(box)];
     const bool inError = ERR_InError();
     try {
@@ -1821,7 +1846,7 @@ bool AProgram::Impl::FastResolve(CallSite& site, std::int32_t box, AEvaluateCont
 bool AProgram::Impl::ResolveForReal(void* program, std::int32_t site, std::int32_t box, AEvaluateContext& cx,
                                     double& value) {
     Impl& impl = *static_cast<Impl*>(program);
-    return impl.ResolveReal(impl.calls[static_cast<std::size_t>(site)], box, cx, value);
+    return impl.ResolveWhole(impl.calls[static_cast<std::size_t>(site)], box, cx, value);
 }
 
 // Runs the fast code; -1 when it ran to the end, else the instruction at
@@ -2805,6 +2830,12 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
     program->fRestarts = impl.hasFast && impl.restartFast;
     program->fConstant = program->fClosed && impl.fast.empty() && impl.xSlot < 0 && impl.ySlot < 0 &&
                          impl.otherFields.empty();
+    if (program->fConstant) {
+        GeneralValue constant;
+        program->RunConstant(constant);
+        program->fConstantIsReal = !constant.IsSpecial() && constant.TypeCode() == kRealType;
+        if (program->fConstantIsReal) program->fConstantReal = constant.RealValue();
+    }
     // The real code runs without a frame where the fast code does; where
     // the fast code starts over when it leaves, TryRunFast runs it.
     const bool frameless = program->fClosed || program->fShortcutsOnly;
@@ -2812,6 +2843,7 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
         program->fRealEntry = &RunRealCode;
         program->fRealData = impl.real.get();
     }
+    program->fRestartsReal = program->fRestarts && impl.real != nullptr;
     return program;
 }
 
@@ -2870,6 +2902,7 @@ void AProgram::RunConstant(GeneralValue& result) const {
     assert(fConstant);
     fImpl->WriteFastResult(result);
 }
+
 
 std::string AProgram::Listing() const {
     std::string text;
@@ -2940,18 +2973,25 @@ bool AProgram::TryRunShortcuts(GeneralValue& result, AEvaluateContext& context) 
     return true;
 }
 
+AProgram::RealOutcome AProgram::TryRunRestartingReal(AEvaluateContext& context) const {
+    assert(RestartsReal());
+    Impl& impl = *fImpl;
+    if (impl.running) return {0.0, false};
+    // Marked running while references may evaluate other expressions.
+    impl.running = true;
+    struct Done {
+        Impl& impl;
+        ~Done() { impl.running = false; }
+    } done{impl};
+    return RunRealCode(impl.real.get(), context);
+}
+
 bool AProgram::TryRunFast(GeneralValue& result, AEvaluateContext& context) {
     assert(fRestarts);
     Impl& impl = *fImpl;
     if (impl.running) return false;
     if (impl.real != nullptr) {
-        // Marked running while references may evaluate other expressions.
-        impl.running = true;
-        struct Done {
-            Impl& impl;
-            ~Done() { impl.running = false; }
-        } done{impl};
-        const RealOutcome real = RunRealCode(impl.real.get(), context);
+        const RealOutcome real = TryRunRestartingReal(context);
         if (!real.done) return false;
         StoreReal(result, real.value);
         return true;

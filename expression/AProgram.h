@@ -69,6 +69,12 @@ public:
     // value wherever it runs, which RunConstant writes.
     bool IsConstant() const { return fConstant; }
     void RunConstant(GeneralValue& result) const;
+    // True and the value where RunConstant writes a plain real.
+    bool ConstantReal(double& value) const {
+        if (!fConstantIsReal) return false;
+        value = fConstantReal;
+        return true;
+    }
     void RunClosed(GeneralValue& result, AEvaluateContext& context);
     // Run and RunClosed into a plain double, as PlainReal gives it; `mark`,
     // when given, receives the mark.
@@ -115,6 +121,11 @@ public:
     RealOutcome TryRunReal(AEvaluateContext& context) const { return fRealEntry(fRealData, context); }
     bool RunsReal() const { return fRealEntry != nullptr; }
     bool TryRunFast(GeneralValue& result, AEvaluateContext& context);
+    // A program that starts over when its fast code leaves, whose fast
+    // code is real code: TryRunRestartingReal is TryRunFast into a real,
+    // done false where TryRunFast answers false.
+    bool RestartsReal() const { return fRestartsReal; }
+    RealOutcome TryRunRestartingReal(AEvaluateContext& context) const;
     bool TryRunShortcuts(GeneralValue& result, AEvaluateContext& context);
     bool TryRunShortcutsReal(AEvaluateContext& context, std::uint8_t* mark, double& value);
 
@@ -139,6 +150,9 @@ private:
     bool fClosed = false;
     bool fConstant = false;
     bool fRestarts = false;
+    bool fRestartsReal = false;
+    bool fConstantIsReal = false;
+    double fConstantReal = 0.0;
     bool fShortcutsOnly = false;
     // A closed program of one real operation on the position and a
     // constant runs without the loop: a function of the constant and the

@@ -441,13 +441,20 @@ void AContourLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t c
     }
 }
 
+[[gnu::always_inline]] inline const AProgram* AContourLayer::LayerWideConstant(const AEvaluateContext& context, AExpression* expression) {
+    // No contour and no override value: a constant (a layer-wide value)
+    // reads nothing of the context that the layer would set.
+    if (context.fOverrides != nullptr || (family_ && family_->ContourCount() != 0) || expression->Tree() == nullptr) {
+        return nullptr;
+    }
+    const AProgram& program = expression->Tree()->Program();
+    return program.IsConstant() ? &program : nullptr;
+}
+
 void AContourLayer::EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AExpression* expression) {
-    if (context.fOverrides == nullptr && (!family_ || family_->ContourCount() == 0) &&
-        expression->Tree() != nullptr && expression->Tree()->Program().IsConstant()) {
-        // No contour and no override value: a constant (a layer-wide value)
-        // reads nothing of the context that the layer would set.
+    if (const AProgram* constant = LayerWideConstant(context, expression)) {
         out.Release();
-        expression->Tree()->Program().RunConstant(out);
+        constant->RunConstant(out);
         return;
     }
     if (family_) {
@@ -464,6 +471,11 @@ void AContourLayer::EvaluateExpression(GeneralValue& out, AEvaluateContext& cont
     copy.SetLayer(this);
     copy.SetParameterExpression(expression);
     copy.Evaluate(out, expression, 0, context.fKey1);
+}
+
+bool AContourLayer::ConstantRealOf(const AEvaluateContext& context, AExpression* expression, double& value) {
+    const AProgram* constant = LayerWideConstant(context, expression);
+    return constant != nullptr && constant->ConstantReal(value);
 }
 
 void AContourLayer::EvaluateAtPositions(std::span<const ARealPoint> positions, std::span<GeneralValue> out,

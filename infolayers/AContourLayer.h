@@ -17,6 +17,7 @@
 #include "infolayers/AValuesWindowState.h"
 
 class ADataValuesWindowInformationRecord;
+class AProgram;
 class AImportContourInfo;
 class AWindow;
 struct AMenuCommandInfo;
@@ -138,6 +139,7 @@ public:
     void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate) override;
     // The family's values; the empty value without a family.
     void EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AExpression* expression) override;
+    bool ConstantRealOf(const AEvaluateContext& context, AExpression* expression, double& value) override;
     void EvaluateAt(GeneralValue& out, AEvaluateContext& context) override;
     void EvaluateAtPositions(std::span<const ARealPoint> positions, std::span<GeneralValue> out,
                              AEvaluateContext& context, AExpression* expression, int threads = 0) override;
@@ -270,6 +272,9 @@ protected:
 
 private:
     void InitSearchRequest();
+    // The expression's program where it is a constant that no contour and
+    // no override value governs in the context; null otherwise.
+    const AProgram* LayerWideConstant(const AEvaluateContext& context, AExpression* expression);
     static std::vector<AContourLayer*>& LiveLayers();
     // Whether a plug-in's value call may go on: object kind 1 and a contour
     // of this layer; otherwise the reason goes into the message buffer.

@@ -156,6 +156,11 @@ bool ALayerFunCx::CallResolved(void* descriptor, AEvaluateContext& context, Gene
     return true;
 }
 
+bool ALayerFunCx::CallResolvedConstant(void* descriptor, AEvaluateContext& context, double& result) {
+    const auto* record = static_cast<const ALayerFunCxInfoRecord*>(descriptor);
+    return ALayerParamHandler::ConstantParameter(fLayer, record->parameter, context, result);
+}
+
 void ALayerFunCx::ReleaseDescriptor(void** descriptor) {
     delete static_cast<ALayerFunCxInfoRecord*>(*descriptor);
     *descriptor = nullptr;

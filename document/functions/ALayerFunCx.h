@@ -50,6 +50,7 @@ public:
                      double& result) override;
     int HasResolvedCall(void* descriptor) override;
     bool CallResolved(void* descriptor, AEvaluateContext& context, GeneralValue& result) override;
+    bool CallResolvedConstant(void* descriptor, AEvaluateContext& context, double& result) override;
     void ReleaseDescriptor(void** descriptor) override;
     int DescriptorMatches(void* item, void* descriptor) override;
     int NameOccursAt(const std::string& text, const std::string& oldName, const std::string& newName,

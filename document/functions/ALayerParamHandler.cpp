@@ -168,6 +168,11 @@ void ALayerParamHandler::ResolveParameter(GeneralValue& out, ALayer* layer, AExp
     Resolve(out, reference, context);
 }
 
+bool ALayerParamHandler::ConstantParameter(ALayer* layer, AExpression* expression, const AEvaluateContext& context,
+                                           double& result) {
+    return layer != nullptr && expression != nullptr && layer->ConstantRealOf(context, expression, result);
+}
+
 bool ALayerParamHandler::ResolveRealAt(ALayer* layer, AExpression* expression, AEvaluateContext& context, double x,
                                        double y, double& result) {
     GeneralValue reference;

@@ -49,6 +49,10 @@ public:
                                  AEvaluateContext& context);
     static bool ResolveRealAt(ALayer* layer, AExpression* expression, AEvaluateContext& context, double x,
                               double y, double& result);
+    // What ResolveParameter gives where that is a plain real the layer
+    // knows without evaluating anything; false otherwise.
+    static bool ConstantParameter(ALayer* layer, AExpression* expression, const AEvaluateContext& context,
+                                  double& result);
     // Resolve; answers 1.
     int ResolveInto(const GeneralValue& reference, GeneralValue& result, AEvaluateContext& context) override;
 

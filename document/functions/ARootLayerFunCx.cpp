@@ -209,6 +209,11 @@ bool ARootLayerFunCx::CallResolved(void* descriptor, AEvaluateContext& context, 
     return true;
 }
 
+bool ARootLayerFunCx::CallResolvedConstant(void* descriptor, AEvaluateContext& context, double& result) {
+    const auto& record = *static_cast<const ARootLayerFunCxInfoRecord*>(descriptor);
+    return ALayerParamHandler::ConstantParameter(record.layer, FirstLayerParameter(record.layer), context, result);
+}
+
 void ARootLayerFunCx::ReleaseDescriptor(void** descriptor) {
     fDescriptors.erase(*descriptor);
     delete static_cast<ARootLayerFunCxInfoRecord*>(*descriptor);

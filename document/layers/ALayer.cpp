@@ -385,6 +385,8 @@ void ALayer::EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AE
     context.Evaluate(out, expression);
 }
 
+bool ALayer::ConstantRealOf(const AEvaluateContext&, AExpression*, double&) { return false; }
+
 void ALayer::EvaluateAt(GeneralValue& out, AEvaluateContext& context) {
     AExpression* expression =
         CountParameters(kLayerParameters) > 0 ? GetParameterExpression(kLayerParameters, 0) : nullptr;

@@ -200,6 +200,11 @@ public:
     // The data layer answers from its data; the base evaluates the
     // expression through the context.
     virtual void EvaluateExpression(GeneralValue& out, AEvaluateContext& context, AExpression* expression);
+    // True and the value where EvaluateExpression would give a plain real
+    // known without evaluating anything (a layer-wide constant); it raises
+    // nothing and notes no error.  A kind that answers EvaluateExpression
+    // for itself answers this too; the base knows no such value.
+    virtual bool ConstantRealOf(const AEvaluateContext& context, AExpression* expression, double& value);
     // The value of the first layer parameter in the context ("$N/A" when the
     // layer has none).
     virtual void EvaluateAt(GeneralValue& out, AEvaluateContext& context);

@@ -18,7 +18,9 @@
 #include "framework/base/AErrorState.h"
 #include "infolayers/ACntrIntersectFunCx.h"
 #include "infolayers/AContourLayerStrFunCx.h"
+#include "document/functions/ALayerFunCx.h"
 #include "document/functions/ALayerStrMapFunCx.h"
+#include "document/functions/ARootLayerFunCx.h"
 #include "infolayers/ACntrFunCx.h"
 #include "infolayers/AContourLayerFunCx.h"
 #include "kit/testing/testing.h"
@@ -171,6 +173,87 @@ TEST_F(ContourFunctionsTest, AContourWithoutVerticesAnswersNotANumber) {
     for (const char* text : {"ContourArea()", "NumVertices()", "NthVertexX(1)", "NthVertexY(0)"}) {
         EXPECT_EQ(Shown(Eval(text, empty)), "$NaN") << text;
     }
+}
+
+// A parameter whose value is a constant is read straight from its program
+// inside arithmetic, by its own name and by the layer's name, where neither
+// a contour nor an override value can govern it; whatever the constant, the
+// formula gives the same bits as when every name goes the whole way: with
+// and without the overrides bound, inside and outside a contour of its own
+// value, quiet or not.
+TEST_F(ContourFunctionsTest, ConstantParametersInArithmeticGiveWhatTheWholeWayGives) {
+    ALayer* root = layer->GetParentLayer();
+    ASSERT_NE(root, nullptr);
+    auto contextOf = [](XFunctionAware& owner, auto* typed) {
+        for (std::int32_t i = 0; i < owner.CountFunctionContexts(); ++i) {
+            if (auto* found = dynamic_cast<decltype(typed)>(owner.FunctionContextAt(i))) return found;
+        }
+        return typed;
+    };
+    ALayerFunCx* layerFunctions = contextOf(*layer->FunctionAware(), static_cast<ALayerFunCx*>(nullptr));
+    ARootLayerFunCx* rootFunctions = contextOf(*root->FunctionAware(), static_cast<ARootLayerFunCx*>(nullptr));
+    ASSERT_NE(layerFunctions, nullptr);
+    ASSERT_NE(rootFunctions, nullptr);
+    testsupport::Unhurried<ALayerFunCx> slowLayer(layer);
+    testsupport::Unhurried<ARootLayerFunCx> slowRoot(root);
+    const char* const constants[] = {"1.5", "-0.0", "2", "1e308 * 10", "-1e308 * 10 + 1e308 * 10", "\"abc\"",
+                                     "Sqrt(-1)", "1 / 0", "1.5 + X() * 0"};
+    const char* const formulas[] = {"P * 2 + X()", "Contours * 3 - P", "-P / Y()", "P * P"};
+    // The straight read answers for a layer-wide real alone: not with the
+    // overrides bound, nor for a text, nor (below) with a contour in the
+    // layer.
+    double value = 0.0;
+    std::string built;
+    P()->SetText("1.5");
+    ASSERT_NE(P()->Validate(built, 0x7fff, 1), 0) << built;
+    AEvaluateContext free(0.0, 0.0, 0);
+    EXPECT_TRUE(layer->ConstantRealOf(free, P(), value));
+    EXPECT_EQ(value, 1.5);
+    AEvaluateContext bound(free);
+    family->BindOverrides(bound);
+    EXPECT_FALSE(layer->ConstantRealOf(bound, P(), value));
+    P()->SetText("\"abc\"");
+    ASSERT_NE(P()->Validate(built, 0x7fff, 1), 0) << built;
+    EXPECT_FALSE(layer->ConstantRealOf(free, P(), value));
+    for (int contours : {0, 1}) {
+        if (contours == 1) family->SetContourValue(P(), Add(Square(0, 0, 2)), GeneralValue::Real(4));
+        std::vector<AEvaluateContext> contexts;
+        for (std::int32_t quiet : {0, 1}) {
+            for (bool bound : {false, true}) {
+                for (const ARealPoint& p : {ARealPoint(1.0, 1.0), ARealPoint(5.0, -0.5)}) {
+                    AEvaluateContext context(p.x, p.y, quiet);
+                    context.SetLayer(layer);
+                    if (bound) family->BindOverrides(context);
+                    contexts.push_back(context);
+                }
+            }
+        }
+        for (const char* constant : constants) {
+            P()->SetText(constant);
+            // Built, as the layers dialog leaves an entered value.
+            ASSERT_NE(P()->Validate(built, 0x7fff, 1), 0) << constant << ": " << built;
+            for (const char* text : formulas) {
+                const std::string where = std::string(text) + " with P = " + constant +
+                                          (contours != 0 ? ", a contour" : ", no contour");
+                std::string message;
+                AExpression fast(layer, nullptr);
+                fast.SetText(text);
+                ASSERT_NE(fast.Validate(message, 0x7fff, 1), 0) << where << ": " << message;
+                testsupport::ReplaceFunctionContext(*layer->FunctionAware(), layerFunctions, &slowLayer);
+                testsupport::ReplaceFunctionContext(*root->FunctionAware(), rootFunctions, &slowRoot);
+                AExpression slow(layer, nullptr);
+                slow.SetText(text);
+                const int valid = slow.Validate(message, 0x7fff, 1);
+                testsupport::ReplaceFunctionContext(*root->FunctionAware(), &slowRoot, rootFunctions);
+                testsupport::ReplaceFunctionContext(*layer->FunctionAware(), &slowLayer, layerFunctions);
+                ASSERT_NE(valid, 0) << where << ": " << message;
+                testsupport::ExpectSameOutcomes(fast, slow, contexts, where);
+            }
+        }
+    }
+    P()->SetText("1.5");
+    ASSERT_NE(P()->Validate(built, 0x7fff, 1), 0) << built;
+    EXPECT_FALSE(layer->ConstantRealOf(free, P(), value));
 }
 
 // Contour formulas give, through the real shortcuts of the contour
