@@ -113,10 +113,11 @@ bool BlockNumberAt(AStringMapFunCx& functions, const double* arguments, std::int
                    AEvaluateContext& context, double& result, Property property) {
     std::int32_t n = 0;
     if (count > 0 && !ExactInteger(arguments[count - 1], n)) return false;
-    AGraphicGrid* grid = GridOf(functions.GetLayer());
+    AGridLayer* layer = gridfunctions::GridLayerOf(functions.GetLayer());
+    AGraphicGrid* grid = layer != nullptr ? layer->GetGraphicGrid() : nullptr;
     const std::optional<ABlockKey> block = grid != nullptr ? CurrentBlock(*grid, context) : std::optional<ABlockKey>();
     if (!block) return false;
-    const double value = property(*grid, *block, n);
+    const double value = property(*layer, *grid, *block, n);
     if (!std::isfinite(value)) return false;
     result = value;
     return true;
@@ -125,7 +126,7 @@ bool BlockNumberAt(AStringMapFunCx& functions, const double* arguments, std::int
 bool BlockAreaAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count, AEvaluateContext& context,
                  double& result) {
     return BlockNumberAt(functions, arguments, count, context, result,
-                         [](AGraphicGrid& grid, ABlockKey block, std::int32_t) {
+                         [](AGridLayer&, AGraphicGrid& grid, ABlockKey block, std::int32_t) {
                              APolygon polygon;
                              grid.BuildBlockPolygon(block, polygon);
                              return std::fabs(polygon.Area());
@@ -136,7 +137,7 @@ template <bool kY>
 bool BlockCenterAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
                    AEvaluateContext& context, double& result) {
     return BlockNumberAt(functions, arguments, count, context, result,
-                         [](AGraphicGrid& grid, ABlockKey block, std::int32_t) {
+                         [](AGridLayer&, AGraphicGrid& grid, ABlockKey block, std::int32_t) {
                              const ARealPoint centre = grid.GetBlockCentre(block);
                              return kY ? centre.y : centre.x;
                          });
@@ -145,12 +146,11 @@ bool BlockCenterAt(AStringMapFunCx& functions, const double* arguments, std::int
 template <bool kRow>
 bool UserNumberAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count, AEvaluateContext& context,
                   double& result) {
-    AGridLayer* layer = gridfunctions::GridLayerOf(functions.GetLayer());
     return BlockNumberAt(functions, arguments, count, context, result,
-                         [layer](AGraphicGrid&, ABlockKey block, std::int32_t) {
+                         [](AGridLayer& layer, AGraphicGrid&, ABlockKey block, std::int32_t) {
                              auto column = static_cast<std::int16_t>(block.Column());
                              auto row = static_cast<std::int16_t>(block.Row());
-                             layer->ApplyNumberingDirection(column, row);
+                             layer.ApplyNumberingDirection(column, row);
                              return kRow ? row : column;
                          });
 }
@@ -158,7 +158,7 @@ bool UserNumberAt(AStringMapFunCx& functions, const double* arguments, std::int3
 bool NthBlockSideLengthAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
                           AEvaluateContext& context, double& result) {
     return count > 0 && BlockNumberAt(functions, arguments, count, context, result,
-                                      [](AGraphicGrid& grid, ABlockKey block, std::int32_t n) {
+                                      [](AGridLayer&, AGraphicGrid& grid, ABlockKey block, std::int32_t n) {
                                           const auto k = static_cast<int>(((std::int64_t{n} - 1) % 4 + 4) % 4);
                                           APolygon polygon;
                                           grid.BuildBlockPolygon(block, polygon);
