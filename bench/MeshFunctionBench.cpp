@@ -268,6 +268,10 @@ void BM_ElementIntegerFunctions(benchmark::State& state) {
 }
 BENCHMARK(BM_ElementIntegerFunctions)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A function that only the whole call answers (a boolean result).
+void BM_NodeWholeCall(benchmark::State& state) { EvaluateAtNodes(state, "NodeOnBoundary() * 2"); }
+BENCHMARK(BM_NodeWholeCall)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // At every contour of an information layer of that many squares:
 // "ContourArea() * 2 + ContourLength() - X()".
 void BM_ContourRealFunctions(benchmark::State& state) {
