@@ -1113,9 +1113,16 @@ void AProgram::Impl::CompileCall(Task& task, Tasks& tasks, Results& results) {
     } else {
         // An argument has just been compiled.
         CallSite& site = calls[static_cast<std::size_t>(task.site)];
-        Argument& argument = site.arguments.back();
-        argument.ref = results.back();
+        Ref ref = results.back();
         results.pop_back();
+        // An integer that a call of the shortcut for integers gave, for a
+        // call that may take it unboxed: into the integer slot, which boxes
+        // again to the same value for the whole call.
+        if (context != nullptr && IntegerCallJustNow(ref) && context->HasIntegerCall(call->Descriptor()) != 0) {
+            ref = NeedNum(ref, Kind::kInt);
+        }
+        Argument& argument = site.arguments.back();
+        argument.ref = ref;
         argument.end = Pc();
         argument.needsCopy = raisingOps != task.raisingAtStart;
     }

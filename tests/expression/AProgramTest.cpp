@@ -812,7 +812,7 @@ TEST(CompiledProgram, IntegerShortcutsLeaveWhatTheWholeCallsLeave) {
         {"halfr(obj) - halfr(obj + 1)", true},
         {"twice(-1) + 1", true},
         {"twice(2 - 3 * obj) / 2", true},
-        {"halfr(twice(x > 0)) + y", false},
+        {"halfr(twice(x > 0)) + y", true},
         {"twice(obj * 46341) - top()", true},
         {"(top() > twice(1)) * halfr(2 * obj)", true},
         {"halfr(x) + twice(y)", true},

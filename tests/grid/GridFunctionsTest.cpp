@@ -307,7 +307,7 @@ TEST_F(GridFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
         {"NthBlockSideLength(1) + NthBlockSideLength(6) * NthBlockSideLength(-1)", true},
         {"NthBlockSideLength(2147483647) - NthBlockSideLength(-2147483647 - 1)", true},
         {"BlockCenterY(Row() * 0, 2) + Column() * NthBlockSideLength(X())", true},
-        {"BlockArea(Column(), Row()) / BlockCenterX(1, 1)", false},
+        {"BlockArea(Column(), Row()) / BlockCenterX(1, 1)", true},
         {"1 / (Column() - 2) + BlockArea(0)", true},
     };
     // Without a grid, with one, and with one numbered from the other ends.

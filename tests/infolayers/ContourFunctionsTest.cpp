@@ -223,7 +223,7 @@ TEST_F(ContourFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
         {"NthVertexX(2147483647) + NthVertexY(-2147483647 - 1) + NthVertexX(5)", true},
         {"NumVertices() * 2147483647 + 1", true},
         {"ContourArea(3) / NumVertices() - ContourLength(0)", true},
-        {"NthVertexY(X() * 2) + NthVertexX(NumVertices())", false},
+        {"NthVertexY(X() * 2) + NthVertexX(NumVertices())", true},
         {"ContourType() / 2 + NumVertices(1)", true},
         {"NthVertexX(1) / (NthVertexY(1) - NthVertexY(2))", true},
     };

@@ -760,7 +760,7 @@ TEST_F(MeshFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
          ALayer::kElementParameters, true},
         {"ElementNumber() * 2147483647 + NumElements()", ALayer::kElementParameters, true},
         {"GCenterX(1) / (NthNodeX(1) - NthNodeX(2)) + NthNodeX(X() * 3)", ALayer::kElementParameters, true},
-        {"NthSideLength(ElementNumber()) + NthNodeNum(NthNeighbourNum(1))", ALayer::kElementParameters, false},
+        {"NthSideLength(ElementNumber()) + NthNodeNum(NthNeighbourNum(1))", ALayer::kElementParameters, true},
     };
     auto check = [&](const char* text, std::int32_t kind, bool wantFast) {
         std::string message;
