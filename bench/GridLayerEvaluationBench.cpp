@@ -2,7 +2,8 @@
 // minimum and maximum of a parameter and the colour range (one evaluation
 // per block each, with an override table consulted), and the contouring
 // topology of the block centres with the values at its nodes; and a formula
-// of the block functions of plain reals at every block.
+// of the block functions of plain reals, and one of integers, at every
+// block.
 #include "bench/HeadlessProject.h"
 #include "document/layers/ALayerManager.h"
 #include "document/project/AMeshDocument.h"
@@ -117,12 +118,11 @@ void BM_GridValuesAtTopologyNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_GridValuesAtTopologyNodes)->Unit(benchmark::kMillisecond);
 
-// "BlockArea() * 2 + BlockCenterX() - BlockCenterY()" at every block, each
-// with a context of its own.
-void BM_GridBlockRealFunctions(benchmark::State& state) {
+// The formula at every block, each with a context of its own.
+void EvaluateAtBlocks(benchmark::State& state, const char* text) {
     Project project;
     AExpression expression(project.layer, nullptr);
-    expression.SetText("BlockArea() * 2 + BlockCenterX() - BlockCenterY()");
+    expression.SetText(text);
     std::string message;
     if (expression.Validate(message, 0x7fff, 1) == 0) std::abort();
     std::vector<AEvaluateContext> contexts;
@@ -146,6 +146,14 @@ void BM_GridBlockRealFunctions(benchmark::State& state) {
     }
     state.counters["blocks"] = static_cast<double>(contexts.size());
 }
+
+void BM_GridBlockRealFunctions(benchmark::State& state) {
+    EvaluateAtBlocks(state, "BlockArea() * 2 + BlockCenterX() - BlockCenterY()");
+}
 BENCHMARK(BM_GridBlockRealFunctions)->Unit(benchmark::kMillisecond);
+
+// Functions of integer result.
+void BM_GridBlockIntegerFunctions(benchmark::State& state) { EvaluateAtBlocks(state, "Column() + Row()"); }
+BENCHMARK(BM_GridBlockIntegerFunctions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,8 @@
 // 10 000 vertices at every node; the number search of CalcAtNodeNumber in a
 // numbering with gaps, beside a plain binary search over the same nodes;
 // SumNodes(1, X()) evaluated once; and formulas of the node, element and
-// contour functions of plain reals at every node, element or contour.
+// contour functions at every node, element or contour, of plain reals and
+// of integers.
 #include "bench/HeadlessProject.h"
 #include "bench/TriangleLattice.h"
 #include "document/layers/ALayerManager.h"
@@ -220,8 +221,8 @@ double EvaluateEach(const char* text, std::int32_t kind, ALayer* layer, std::vec
     return sum;
 }
 
-// At every node: "EffectiveArea() * 2 + PositionX() - PositionY()".
-void BM_NodeRealFunctions(benchmark::State& state) {
+// The formula at every node of a mesh of about that many nodes.
+void EvaluateAtNodes(benchmark::State& state, const char* text) {
     MeshProject project(static_cast<std::int32_t>(state.range(0)));
     AGraphicMesh& mesh = project.layer->GetGraphicMesh();
     std::vector<AEvaluateContext> contexts(static_cast<std::size_t>(mesh.NodeCount()));
@@ -229,15 +230,13 @@ void BM_NodeRealFunctions(benchmark::State& state) {
         meshfunctions::BindToNode(contexts[static_cast<std::size_t>(i)], *project.layer, mesh.GetGraphicNode(i));
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(EvaluateEach("EffectiveArea() * 2 + PositionX() - PositionY()",
-                                              ALayer::kNodeParameters, project.layer, contexts));
+        benchmark::DoNotOptimize(EvaluateEach(text, ALayer::kNodeParameters, project.layer, contexts));
     }
     state.counters["nodes"] = mesh.NodeCount();
 }
-BENCHMARK(BM_NodeRealFunctions)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// At every element: "ElementArea() * 2 + GCenterX() - MinAngle() / 60".
-void BM_ElementRealFunctions(benchmark::State& state) {
+// The formula at every element.
+void EvaluateAtElements(benchmark::State& state, const char* text) {
     MeshProject project(static_cast<std::int32_t>(state.range(0)));
     AGraphicMesh& mesh = project.layer->GetGraphicMesh();
     std::vector<AEvaluateContext> contexts(static_cast<std::size_t>(mesh.ElementCount()));
@@ -245,12 +244,33 @@ void BM_ElementRealFunctions(benchmark::State& state) {
         meshfunctions::BindToElement(contexts[static_cast<std::size_t>(i)], *project.layer, mesh.GetElementHandle(i));
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(EvaluateEach("ElementArea() * 2 + GCenterX() - MinAngle() / 60",
-                                              ALayer::kElementParameters, project.layer, contexts));
+        benchmark::DoNotOptimize(EvaluateEach(text, ALayer::kElementParameters, project.layer, contexts));
     }
     state.counters["elements"] = mesh.ElementCount();
 }
+
+void BM_NodeRealFunctions(benchmark::State& state) {
+    EvaluateAtNodes(state, "EffectiveArea() * 2 + PositionX() - PositionY()");
+}
+BENCHMARK(BM_NodeRealFunctions)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ElementRealFunctions(benchmark::State& state) {
+    EvaluateAtElements(state, "ElementArea() * 2 + GCenterX() - MinAngle() / 60");
+}
 BENCHMARK(BM_ElementRealFunctions)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Functions of integer result or integer arguments.
+void BM_NodeIntegerFunctions(benchmark::State& state) { EvaluateAtNodes(state, "NodeNumber() * 2"); }
+BENCHMARK(BM_NodeIntegerFunctions)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ElementIntegerFunctions(benchmark::State& state) {
+    EvaluateAtElements(state, "NthNodeX(2) - NthNodeX(1)");
+}
+BENCHMARK(BM_ElementIntegerFunctions)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A function that only the whole call answers (a boolean result).
+void BM_NodeWholeCall(benchmark::State& state) { EvaluateAtNodes(state, "NodeOnBoundary() * 2"); }
+BENCHMARK(BM_NodeWholeCall)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // At every contour of an information layer of that many squares:
 // "ContourArea() * 2 + ContourLength() - X()".

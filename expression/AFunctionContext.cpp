@@ -66,6 +66,10 @@ std::int32_t AFunctionContext::DirectField(void*) { return kNoField; }
 
 int AFunctionContext::HasRealCall(void*) { return 0; }
 
+int AFunctionContext::HasIntegerCall(void*) { return 0; }
+
+bool AFunctionContext::CallIntegers(void*, std::span<const double>, AEvaluateContext&, double&) { return false; }
+
 int AFunctionContext::HasResolvedCall(void*) { return 0; }
 
 bool AFunctionContext::CallResolved(void*, AEvaluateContext&, GeneralValue&) { return false; }

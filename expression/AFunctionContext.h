@@ -101,6 +101,20 @@ public:
     // position, the layer); by default CallReals.
     virtual bool CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
                              double& result);
+    // The same shortcut for calls whose arguments are plain integers or
+    // reals and whose result is an integer or a real: the functions of an
+    // object's numbers and counts.  A context that answers nonzero to
+    // HasIntegerCall makes the promises of HasRealCall; the program hands
+    // each integer argument over as its exact real, and CallIntegers
+    // answers true and writes the number that CallFunction would give, an
+    // integer result as its exact real (within 32 bits), or answers false
+    // wherever the call would give anything else.  The whole call of a
+    // function of integer result answered here gives an integer or a
+    // special value, and its arguments have the types it takes (the
+    // registry converts them when parsing).
+    virtual int HasIntegerCall(void* descriptor);
+    virtual bool CallIntegers(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
+                              double& result);
     // A stand-alone name whose value is a reference (a layer parameter's
     // name).  A context that answers nonzero to HasResolvedCall promises
     // that entering, leaving and calling the name change nothing and cannot

@@ -42,6 +42,16 @@ using RealFunction = bool (*)(const double* arguments, std::int32_t count, doubl
 using RealAtFunction = bool (*)(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
                                 AEvaluateContext& context, double& result);
 
+// The integer that an argument of a body for integers stands for: false
+// for a real that is no 32-bit integer.
+inline bool ExactInteger(double x, std::int32_t& n) {
+    if (!(x >= -2147483648.0 && x <= 2147483647.0) || x != static_cast<double>(static_cast<std::int32_t>(x))) {
+        return false;
+    }
+    n = static_cast<std::int32_t>(x);
+    return true;
+}
+
 // Argument type bit: the argument is handed over unevaluated, as its node.
 inline constexpr std::int32_t kUnevaluatedArgument = 0x8000;
 
@@ -89,6 +99,10 @@ public:
     // The plain-real body that reads the evaluation, or null.
     RealAtFunction RealAtBody() const { return fRealAt; }
     void SetRealAtBody(RealAtFunction body) { fRealAt = body; }
+    // The body of calls with integer arguments or an integer result, of the
+    // same form (integers as their exact reals), or null.
+    RealAtFunction IntegerAtBody() const { return fIntegerAt; }
+    void SetIntegerAtBody(RealAtFunction body) { fIntegerAt = body; }
     // An object owned by the entry; empty after registration.
     AObject* Attachment() const { return fAttachment.get(); }
     void SetAttachment(std::unique_ptr<AObject> attachment) { fAttachment = std::move(attachment); }
@@ -108,5 +122,6 @@ private:
     std::int32_t fHidden;  // also the registration's tag
     RealFunction fReal = nullptr;
     RealAtFunction fRealAt = nullptr;
+    RealAtFunction fIntegerAt = nullptr;
     std::unique_ptr<AObject> fAttachment;
 };

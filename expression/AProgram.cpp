@@ -109,6 +109,11 @@ struct CallSite {
     std::int32_t fused = -1;
     // kCallReals: the shortcut wants the evaluation context (CallRealsAt).
     bool atContext = false;
+    // kCallReals through CallIntegers: integer arguments go over as their
+    // reals, and the value is of resultKind (an integer comes back as its
+    // real).
+    bool integers = false;
+    Kind resultKind = Kind::kReal;
     // kCallReals of a reference resolved at once: the shortcut is
     // CallResolved, and a declined call is resolved after it runs.
     bool resolved = false;
@@ -135,8 +140,20 @@ std::uint32_t Bits(std::int32_t value) { return static_cast<std::uint32_t>(value
 inline bool CallShortcut(const CallSite& site, std::span<const double> arguments, AEvaluateContext& cx,
                          double& value) {
     AFunctionContext* callee = site.node->Context();
+    if (site.integers) return callee->CallIntegers(site.node->Descriptor(), arguments, cx, value);
     return site.atContext ? callee->CallRealsAt(site.node->Descriptor(), arguments, cx, value)
                           : callee->CallReals(site.node->Descriptor(), arguments, value);
+}
+
+// An unboxed argument of a shortcut call as the shortcut takes it.
+inline double ShortcutArgument(const Num& n, Kind kind) {
+    return kind == Kind::kInt ? static_cast<double>(n.i) : n.r;
+}
+
+// The integer that a shortcut of integer result wrote as its real.
+inline std::int32_t ShortcutInteger(double value) {
+    assert(value == std::trunc(value) && value >= -2147483648.0 && value <= 2147483647.0);
+    return static_cast<std::int32_t>(value);
 }
 
 // What resolving a call's value gives, as the resolving instruction gives
@@ -720,6 +737,12 @@ struct AProgram::Impl {
         return ref.kind == Kind::kBox && !code.empty() && code.back().op == Op::kCallReals &&
                code.back().dst == ref.index && calls[static_cast<std::size_t>(code.back().aux)].resolved;
     }
+    // The box that the last instruction, a call of the shortcut for
+    // integers of integer result, wrote.
+    bool IntegerCallJustNow(const Ref& ref) const {
+        return ref.kind == Kind::kBox && !code.empty() && code.back().op == Op::kCallReals &&
+               code.back().dst == ref.index && calls[static_cast<std::size_t>(code.back().aux)].resultKind == Kind::kInt;
+    }
     Ref NeedBox(const Ref& ref);
     Ref NeedNum(const Ref& ref, Kind kind);
     Ref Literal(const GeneralValue& value, Kind preferred);
@@ -779,7 +802,8 @@ Ref AProgram::Impl::NeedNum(const Ref& ref, Kind kind) {
     // A shortcut call unboxed at once may write its real straight into the
     // slot; the unboxing then only serves the full call.
     std::int32_t fused = 0;
-    if (kind == Kind::kReal && !code.empty() && code.back().op == Op::kCallReals && code.back().dst == box.index) {
+    if (kind != Kind::kBox && !code.empty() && code.back().op == Op::kCallReals && code.back().dst == box.index &&
+        calls[static_cast<std::size_t>(code.back().aux)].resultKind == kind) {
         calls[static_cast<std::size_t>(code.back().aux)].fused = num.index;
         fused = 1;
     }
@@ -1093,7 +1117,8 @@ void AProgram::Impl::CompileCall(Task& task, Tasks& tasks, Results& results) {
         // A call with the real shortcut changes nothing in the
         // context, by its context's promise: the fields known stay
         // known in its arguments.
-        task.skips = context == nullptr || context->HasRealCall(call->Descriptor()) == 0;
+        task.skips = context == nullptr || (context->HasRealCall(call->Descriptor()) == 0 &&
+                                            context->HasIntegerCall(call->Descriptor()) == 0);
         task.fieldsAtStart = fieldSlots;
         task.startPc = Emit(Op::kCall, task.dst.index, 0, 0, task.site);
         if (!task.skips) fieldSlots = task.fieldsAtStart;
@@ -1102,9 +1127,16 @@ void AProgram::Impl::CompileCall(Task& task, Tasks& tasks, Results& results) {
     } else {
         // An argument has just been compiled.
         CallSite& site = calls[static_cast<std::size_t>(task.site)];
-        Argument& argument = site.arguments.back();
-        argument.ref = results.back();
+        Ref ref = results.back();
         results.pop_back();
+        // An integer that a call of the shortcut for integers gave, for a
+        // call that may take it unboxed: into the integer slot, which boxes
+        // again to the same value for the whole call.
+        if (context != nullptr && IntegerCallJustNow(ref) && context->HasIntegerCall(call->Descriptor()) != 0) {
+            ref = NeedNum(ref, Kind::kInt);
+        }
+        Argument& argument = site.arguments.back();
+        argument.ref = ref;
         argument.end = Pc();
         argument.needsCopy = raisingOps != task.raisingAtStart;
     }
@@ -1123,20 +1155,30 @@ void AProgram::Impl::CompileCall(Task& task, Tasks& tasks, Results& results) {
     site.end = Pc();
     // The shortcut: real arguments whose code raises nothing are
     // evaluated first, and the call follows them.
+    const bool plain = context != nullptr && call->Suffix() == nullptr &&
+                       site.arguments.size() <= kMaxRealArguments && raisingOps == task.jump;
     const bool reals =
-        context != nullptr && call->Suffix() == nullptr && call->ResultType() == kRealType &&
-        site.arguments.size() <= kMaxRealArguments && raisingOps == task.jump &&
+        plain && call->ResultType() == kRealType &&
         std::all_of(site.arguments.begin(), site.arguments.end(),
                     [](const Argument& argument) { return argument.ref.kind == Kind::kReal; }) &&
         context->HasRealCall(call->Descriptor()) != 0;
+    // The same with integers among the arguments or as the result.
+    const bool integers =
+        !reals && plain && (call->ResultType() == kRealType || call->ResultType() == kIntegerType) &&
+        std::all_of(site.arguments.begin(), site.arguments.end(),
+                    [](const Argument& argument) { return argument.ref.kind != Kind::kBox; }) &&
+        context->HasIntegerCall(call->Descriptor()) != 0;
     // A reference resolved at once: the resolving may raise what the
     // parameter's evaluation raises, so the site still counts as raising.
     XReferenceResolver* resolver = dynamic_cast<XReferenceResolver*>(call->ResultHandler());
-    const bool resolved = !reals && task.toValue && resolver != nullptr && context != nullptr &&
+    const bool resolved = !reals && !integers && task.toValue && resolver != nullptr && context != nullptr &&
                           call->Suffix() == nullptr && site.arguments.empty() &&
                           context->HasResolvedCall(call->Descriptor()) != 0;
-    if (reals || resolved) {
-        site.atContext = resolved || context->HasRealCall(call->Descriptor()) == AFunctionContext::kRealCallAt;
+    if (reals || integers || resolved) {
+        site.atContext =
+            resolved || integers || context->HasRealCall(call->Descriptor()) == AFunctionContext::kRealCallAt;
+        site.integers = integers;
+        site.resultKind = integers && call->ResultType() == kIntegerType ? Kind::kInt : Kind::kReal;
         site.resolved = resolved;
         site.resolver = resolved ? resolver : nullptr;
         code[static_cast<std::size_t>(task.startPc)].op = Op::kNop;
@@ -1256,6 +1298,11 @@ void AProgram::Impl::CompileUnary(Task& task, Tasks& tasks, Results& results) {
             aliased = true;
         } else if (operand.kind == Kind::kInt) {
             numUnary(Op::kIntToReal, Kind::kReal);
+        } else if (IntegerCallJustNow(operand)) {
+            // The call gives an integer or a special value, which the
+            // integer slot holds as the box does.
+            operand = NeedNum(operand, Kind::kInt);
+            numUnary(Op::kIntToReal, Kind::kReal);
         } else if (ResolvedJustNow(operand)) {
             // The value the reference resolved to, converted by its own
             // handler, as the reference's handler converts it.
@@ -1370,7 +1417,7 @@ void AProgram::Impl::Compact() {
                      const CallSite& site = calls[static_cast<std::size_t>(instr.aux)];
                      return site.fused >= 0 && !site.resolved;
                  }
-                 if (instr.op == Op::kUnboxR) return instr.aux == 1;
+                 if (instr.op == Op::kUnboxR || instr.op == Op::kUnboxI) return instr.aux == 1;
                  return IsPlainNumberKind(instr.op);
              });
     // Plain arithmetic but for references resolved into reals and the error
@@ -1382,7 +1429,7 @@ void AProgram::Impl::Compact() {
                       }
                       if (instr.op == Op::kTry || instr.op == Op::kEndTry) return true;
                       if (instr.op == Op::kToRealBox) return instr.b == 1;
-                      if (instr.op == Op::kUnboxR) return instr.aux == 1;
+                      if (instr.op == Op::kUnboxR || instr.op == Op::kUnboxI) return instr.aux == 1;
                       return IsPlainNumberKind(instr.op);
                   });
     constantNums.resize(state.nums.size());
@@ -1451,6 +1498,7 @@ void AProgram::Impl::BuildFast() {
             continue;
         }
         case Op::kUnboxR:  // only after a shortcut call, which writes the slot itself
+        case Op::kUnboxI:
         case Op::kNop:
             continue;
         case Op::kAddR: withConstant(FastOp::kAddR, FastOp::kAddRK, FastOp::kAddKR); break;
@@ -1799,10 +1847,16 @@ bool AProgram::Impl::FastCall(CallSite& site, AEvaluateContext& cx) {
     Num* n = state.nums.data();
     const std::size_t count = site.arguments.size();
     double arguments[kMaxRealArguments];
-    for (std::size_t k = 0; k < count; ++k) arguments[k] = n[site.arguments[k].ref.index].r;
+    for (std::size_t k = 0; k < count; ++k) {
+        arguments[k] = ShortcutArgument(n[site.arguments[k].ref.index], site.arguments[k].ref.kind);
+    }
     double value = 0.0;
     if (!CallShortcut(site, {arguments, count}, cx, value)) return false;
-    n[site.fused].r = value;
+    if (site.resultKind == Kind::kInt) {
+        n[site.fused].i = ShortcutInteger(value);
+    } else {
+        n[site.fused].r = value;
+    }
     return true;
 }
 
@@ -2333,13 +2387,20 @@ void AProgram::Impl::Loop(State& st, std::int32_t pc, std::int32_t end, AEvaluat
             for (std::size_t k = 0; k < count; ++k) {
                 const Num& argument = n[site.arguments[k].ref.index];
                 plain = plain && argument.mark == 0;
-                arguments[k] = argument.r;
+                arguments[k] = ShortcutArgument(argument, site.arguments[k].ref.kind);
             }
             double value = 0.0;
             if (plain && CallShortcut(site, {arguments, count}, cx, value)) {
+                const bool integer = site.resultKind == Kind::kInt;
                 if (site.fused >= 0) {
-                    SetRealNum(n[site.fused], value);
+                    if (integer) {
+                        SetInt(n[site.fused], ShortcutInteger(value));
+                    } else {
+                        SetRealNum(n[site.fused], value);
+                    }
                     ++pc;  // past the unboxing that follows
+                } else if (integer) {
+                    SetInteger(bx[in.dst], ShortcutInteger(value));
                 } else {
                     StoreReal(bx[in.dst], value);
                 }
@@ -2370,7 +2431,8 @@ void AProgram::Impl::CallDeclined(State& st, CallSite& site, const Instr& in, AE
     CallWithValues(
         site,
         [&](std::size_t k, GeneralValue& v) {
-            Box(st.nums[static_cast<std::size_t>(site.arguments[k].ref.index)], Kind::kReal, v);
+            const Ref& ref = site.arguments[k].ref;
+            Box(st.nums[static_cast<std::size_t>(ref.index)], ref.kind, v);
         },
         out, cx);
     ResolveDeclined(site, out, cx);
@@ -2722,15 +2784,21 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                 CallSite& site = calls[static_cast<std::size_t>(in.aux)];
                 const std::size_t arity = site.arguments.size();
                 double* out = c.R(site.fused);
+                std::int32_t* outInteger = c.I(site.fused);
+                const bool integer = site.resultKind == Kind::kInt;
                 std::int32_t* outMark = c.M(site.fused);
                 AFunctionContext* const callee = site.node->Context();
                 void* const descriptor = site.node->Descriptor();
                 const double* argumentReals[kMaxRealArguments];
+                const std::int32_t* argumentIntegers[kMaxRealArguments];
+                bool argumentIsInteger[kMaxRealArguments];
                 const std::int32_t* argumentMarks[kMaxRealArguments];
                 bool argumentsPlain = true;
                 for (std::size_t j = 0; j < arity; ++j) {
                     const std::int32_t slot = site.arguments[j].ref.index;
                     argumentReals[j] = c.R(slot);
+                    argumentIntegers[j] = c.I(slot);
+                    argumentIsInteger[j] = site.arguments[j].ref.kind == Kind::kInt;
                     argumentMarks[j] = c.M(slot);
                     argumentsPlain = argumentsPlain && special[static_cast<std::size_t>(slot)] == 0;
                 }
@@ -2741,11 +2809,16 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                     bool plain = true;
                     for (std::size_t j = 0; j < arity; ++j) {
                         if (!argumentsPlain) plain = plain && argumentMarks[j][k] == 0;
-                        arguments[j] = argumentReals[j][k];
+                        arguments[j] = argumentIsInteger[j] ? static_cast<double>(argumentIntegers[j][k])
+                                                            : argumentReals[j][k];
                     }
                     double value = 0.0;
                     bool done = false;
-                    if (plain && site.atContext) {
+                    if (plain && site.integers) {
+                        lane.fX = p[k].x;
+                        lane.fY = p[k].y;
+                        done = callee->CallIntegers(descriptor, {arguments, arity}, lane, value);
+                    } else if (plain && site.atContext) {
                         lane.fX = p[k].x;
                         lane.fY = p[k].y;
                         done = callee->CallRealsAt(descriptor, {arguments, arity}, lane, value);
@@ -2753,7 +2826,11 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                         done = callee->CallReals(descriptor, {arguments, arity}, value);
                     }
                     if (done) {
-                        out[k] = value;
+                        if (integer) {
+                            outInteger[k] = ShortcutInteger(value);
+                        } else {
+                            out[k] = value;
+                        }
                         outMark[k] = 0;
                         continue;
                     }
@@ -2775,12 +2852,18 @@ void AProgram::Impl::RunBlock(AEvaluateContext& cx, std::span<const ARealPoint> 
                             const std::int32_t mark = c.M(slot)[k];
                             if (mark != 0) {
                                 gv.SetSpecial(mark);
+                            } else if (argumentIsInteger[j]) {
+                                gv.SetInteger(c.I(slot)[k]);
                             } else {
                                 gv.SetReal(c.R(slot)[k]);
                             }
                         },
                         v, at);
-                    out[k] = RealOf(v);
+                    if (integer) {
+                        outInteger[k] = IntOf(v);
+                    } else {
+                        out[k] = RealOf(v);
+                    }
                     outMark[k] = SpecialMark(v);
                     anySpecial |= outMark[k];
                     kit::ErrorRecord untouched;

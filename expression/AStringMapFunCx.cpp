@@ -142,6 +142,16 @@ bool AStringMapFunCx::CallReals(void* descriptor, std::span<const double> argume
     return body != nullptr && body(arguments.data(), static_cast<std::int32_t>(arguments.size()), result);
 }
 
+int AStringMapFunCx::HasIntegerCall(void* descriptor) {
+    return static_cast<const ALWFunctionDesc*>(descriptor)->IntegerAtBody() != nullptr ? 1 : 0;
+}
+
+bool AStringMapFunCx::CallIntegers(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
+                                   double& result) {
+    const RealAtFunction body = static_cast<const ALWFunctionDesc*>(descriptor)->IntegerAtBody();
+    return body != nullptr && body(*this, arguments.data(), static_cast<std::int32_t>(arguments.size()), context, result);
+}
+
 bool AStringMapFunCx::CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
                                   double& result) {
     const auto& function = *static_cast<const ALWFunctionDesc*>(descriptor);
@@ -268,16 +278,33 @@ void AStringMapFunCx::SetRealFunction(const char* name, RealFunction body) {
     if (function != nullptr) function->SetRealBody(body);
 }
 
-void AStringMapFunCx::SetRealFunctionAt(const char* name, RealAtFunction body) {
-    ALWFunctionDesc* function = FunctionNamed(name);
+namespace {
+
+// The entry of a body that reads the evaluation: no argument hooks, no
+// plug-in, every argument evaluated.
+ALWFunctionDesc* PlainEntry(AStringMapFunCx& functions, const char* name) {
+    ALWFunctionDesc* function = functions.FunctionNamed(name);
     assert(function != nullptr);
-    if (function == nullptr) return;
+    if (function == nullptr) return nullptr;
     assert(function->EnterHook() == nullptr && function->LeaveHook() == nullptr);
     assert(function->IsPlugIn() == 0);
     for (std::int32_t i = 0; i < std::max(function->RequiredCount(), 0) + std::max(function->OptionalCount(), 0); ++i) {
         assert((function->ArgumentType(i) & kUnevaluatedArgument) == 0);
     }
-    function->SetRealAtBody(body);
+    return function;
+}
+
+}  // namespace
+
+void AStringMapFunCx::SetRealFunctionAt(const char* name, RealAtFunction body) {
+    if (ALWFunctionDesc* function = PlainEntry(*this, name)) function->SetRealAtBody(body);
+}
+
+void AStringMapFunCx::SetIntegerFunctionAt(const char* name, RealAtFunction body) {
+    ALWFunctionDesc* function = PlainEntry(*this, name);
+    if (function == nullptr) return;
+    assert(function->ResultType() == kIntegerType || function->ResultType() == kRealType);
+    function->SetIntegerAtBody(body);
 }
 
 void AStringMapFunCx::Register(const FunctionRegistration& words) {

@@ -44,6 +44,11 @@ public:
     // plain-real bodies that read the evaluation.
     bool CallRealsAt(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
                      double& result) override;
+    // Functions with a body for integers take the shortcut for calls on
+    // plain integers and reals.
+    int HasIntegerCall(void* descriptor) override;
+    bool CallIntegers(void* descriptor, std::span<const double> arguments, AEvaluateContext& context,
+                      double& result) override;
     void EnterArguments(const std::string& name, AEvaluateContext& context, void* descriptor,
                         ParseNodeBlock& arguments) override;
     void LeaveArguments(const std::string& name, AEvaluateContext& context, void* descriptor,
@@ -86,6 +91,11 @@ protected:
     // evaluation; the function has no argument hooks and evaluates every
     // argument.
     void SetRealFunctionAt(const char* name, RealAtFunction body);
+    // Gives the registered function a body for calls on plain integers and
+    // reals whose result is an integer or a real: integers come and go as
+    // their exact reals.  The function has no argument hooks and evaluates
+    // every argument.
+    void SetIntegerFunctionAt(const char* name, RealAtFunction body);
 
 private:
     void Register(const FunctionRegistration& words);

@@ -104,6 +104,70 @@ bool BlockCenterReal(AStringMapFunCx& functions, const double*, std::int32_t cou
     });
 }
 
+// The bodies for integers: a number of the block of the evaluation, as the
+// function gives it, the arguments being exact integers (the side number
+// the last); false without a grid or a block, or for anything but a finite
+// number.
+template <class Property>
+bool BlockNumberAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                   AEvaluateContext& context, double& result, Property property) {
+    std::int32_t n = 0;
+    if (count > 0 && !ExactInteger(arguments[count - 1], n)) return false;
+    AGridLayer* layer = gridfunctions::GridLayerOf(functions.GetLayer());
+    AGraphicGrid* grid = layer != nullptr ? layer->GetGraphicGrid() : nullptr;
+    const std::optional<ABlockKey> block = grid != nullptr ? CurrentBlock(*grid, context) : std::optional<ABlockKey>();
+    if (!block) return false;
+    const double value = property(*layer, *grid, *block, n);
+    if (!std::isfinite(value)) return false;
+    result = value;
+    return true;
+}
+
+bool BlockAreaAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count, AEvaluateContext& context,
+                 double& result) {
+    return BlockNumberAt(functions, arguments, count, context, result,
+                         [](AGridLayer&, AGraphicGrid& grid, ABlockKey block, std::int32_t) {
+                             APolygon polygon;
+                             grid.BuildBlockPolygon(block, polygon);
+                             return std::fabs(polygon.Area());
+                         });
+}
+
+template <bool kY>
+bool BlockCenterAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                   AEvaluateContext& context, double& result) {
+    return BlockNumberAt(functions, arguments, count, context, result,
+                         [](AGridLayer&, AGraphicGrid& grid, ABlockKey block, std::int32_t) {
+                             const ARealPoint centre = grid.GetBlockCentre(block);
+                             return kY ? centre.y : centre.x;
+                         });
+}
+
+template <bool kRow>
+bool UserNumberAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count, AEvaluateContext& context,
+                  double& result) {
+    return BlockNumberAt(functions, arguments, count, context, result,
+                         [](AGridLayer& layer, AGraphicGrid&, ABlockKey block, std::int32_t) {
+                             auto column = static_cast<std::int16_t>(block.Column());
+                             auto row = static_cast<std::int16_t>(block.Row());
+                             layer.ApplyNumberingDirection(column, row);
+                             return kRow ? row : column;
+                         });
+}
+
+bool NthBlockSideLengthAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                          AEvaluateContext& context, double& result) {
+    return count > 0 && BlockNumberAt(functions, arguments, count, context, result,
+                                      [](AGridLayer&, AGraphicGrid& grid, ABlockKey block, std::int32_t n) {
+                                          const auto k = static_cast<int>(((std::int64_t{n} - 1) % 4 + 4) % 4);
+                                          APolygon polygon;
+                                          grid.BuildBlockPolygon(block, polygon);
+                                          const ARealPoint a = polygon.GetVertex(k);
+                                          const ARealPoint b = polygon.GetVertex(k + 1);
+                                          return std::hypot(b.x - a.x, b.y - a.y);
+                                      });
+}
+
 // The integer answers of the functions registered as boolean.
 void BlockIsActive(VELMO_BLOCK_ARGS) {
     WithBlock(functions, context, result,
@@ -293,6 +357,12 @@ AGridFunCx::AGridFunCx(ALayer* layer) : AStringMapFunCx(layer) {
     SetRealFunctionAt("BlockArea", &BlockAreaReal);
     SetRealFunctionAt("BlockCenterX", &BlockCenterReal<false>);
     SetRealFunctionAt("BlockCenterY", &BlockCenterReal<true>);
+    SetIntegerFunctionAt("BlockArea", &BlockAreaAt);
+    SetIntegerFunctionAt("BlockCenterX", &BlockCenterAt<false>);
+    SetIntegerFunctionAt("BlockCenterY", &BlockCenterAt<true>);
+    SetIntegerFunctionAt("Column", &UserNumberAt<false>);
+    SetIntegerFunctionAt("Row", &UserNumberAt<true>);
+    SetIntegerFunctionAt("NthBlockSideLength", &NthBlockSideLengthAt);
 }
 
 AGridFunCx::~AGridFunCx() = default;

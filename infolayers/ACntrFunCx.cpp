@@ -117,6 +117,57 @@ bool ContourLengthReal(AStringMapFunCx& functions, const double*, std::int32_t c
     return ContourReal(functions, count, context, result, [](AContour& c) { return c.GetPolygon().Length(); });
 }
 
+// The bodies for integers: a number of the contour of the evaluation, as
+// the function gives it, the arguments being exact integers (the vertex
+// number the last); false without a contour, for one without vertices or
+// for anything but a finite number.
+template <class Property>
+bool ContourNumberAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                     AEvaluateContext& context, double& result, Property property) {
+    std::int32_t n = 0;
+    if (count > 0 && !ExactInteger(arguments[count - 1], n)) return false;
+    AContour* contour = CurrentContour(functions.GetLayer(), context);
+    if (contour == nullptr || contour->VertexCount() == 0) return false;
+    const double value = property(*contour, n);
+    if (!std::isfinite(value)) return false;
+    result = value;
+    return true;
+}
+
+bool ContourAreaAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                   AEvaluateContext& context, double& result) {
+    return ContourNumberAt(functions, arguments, count, context, result, [](AContour& c, std::int32_t) {
+        return c.IsClosed() ? std::fabs(c.GetPolygon().Area()) : 0.0;
+    });
+}
+
+bool ContourLengthAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                     AEvaluateContext& context, double& result) {
+    return ContourNumberAt(functions, arguments, count, context, result,
+                           [](AContour& c, std::int32_t) { return c.GetPolygon().Length(); });
+}
+
+bool ContourTypeAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                   AEvaluateContext& context, double& result) {
+    return ContourNumberAt(functions, arguments, count, context, result,
+                           [](AContour& c, std::int32_t) { return c.IsPoint() ? 1 : c.IsClosed() ? 3 : 2; });
+}
+
+bool NumVerticesAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                   AEvaluateContext& context, double& result) {
+    return ContourNumberAt(functions, arguments, count, context, result,
+                           [](AContour& c, std::int32_t) { return c.VertexCount(); });
+}
+
+template <bool kY>
+bool NthVertexAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                 AEvaluateContext& context, double& result) {
+    return count > 0 && ContourNumberAt(functions, arguments, count, context, result, [](AContour& c, std::int32_t n) {
+               const ARealPoint p = c.GetPolygon().GetVertex(VertexIndex(n, c.VertexCount()));
+               return kY ? p.y : p.x;
+           });
+}
+
 void IsOverriden(VELMO_CONTOUR_ARGS) {
     WithContour(functions, context, result, [&](AContour& c) {
         auto& layer = static_cast<AContourLayer&>(*functions.GetLayer());
@@ -203,6 +254,12 @@ ACntrFunCx::ACntrFunCx(ALayer* layer) : AStringMapFunCx(layer) {
     RegisterFunction("IsOverriden", &IsOverriden, kBooleanType, 0, 1, kNoNames, kOneReference, nullptr, 0);
     SetRealFunctionAt("ContourArea", &ContourAreaReal);
     SetRealFunctionAt("ContourLength", &ContourLengthReal);
+    SetIntegerFunctionAt("ContourArea", &ContourAreaAt);
+    SetIntegerFunctionAt("ContourLength", &ContourLengthAt);
+    SetIntegerFunctionAt("ContourType", &ContourTypeAt);
+    SetIntegerFunctionAt("NumVertices", &NumVerticesAt);
+    SetIntegerFunctionAt("NthVertexX", &NthVertexAt<false>);
+    SetIntegerFunctionAt("NthVertexY", &NthVertexAt<true>);
 }
 
 ACntrFunCx::~ACntrFunCx() = default;

@@ -219,6 +219,111 @@ bool MinAngleReal(AStringMapFunCx& functions, const double*, std::int32_t count,
                        [](AElement& element) { return std::acos(element.MaxCornerCosine()) * kDegreesPerRadian; });
 }
 
+// --- The bodies for integers of the compiled evaluation ---
+
+// A number of the element of the evaluation, as the function gives it: the
+// arguments are exact integers (the corner number the last); false without
+// an element or for anything but a finite number.
+template <class Property>
+bool ElementNumberAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
+                     AEvaluateContext& context, double& result, Property property) {
+    std::int32_t n = 0;
+    if (count > 0 && !ExactInteger(arguments[count - 1], n)) return false;
+    AGraphicElement* handle =
+        CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements());
+    if (handle == nullptr) return false;
+    const AElement& element = *handle->GetElement();
+    if (element.NodeCount() <= 0) return false;
+    const double value = property(element, n);
+    if (!std::isfinite(value)) return false;
+    result = value;
+    return true;
+}
+
+// The body of a function of the element and the corner that its last
+// argument numbers.
+template <class Property>
+RealAtFunction AtCorner() {
+    return [](AStringMapFunCx& functions, const double* arguments, std::int32_t count, AEvaluateContext& context,
+              double& result) {
+        return count > 0 && ElementNumberAt(functions, arguments, count, context, result,
+                                            [](const AElement& element, std::int32_t n) {
+                                                return Property()(element, CornerIndex(n, element.NodeCount()));
+                                            });
+    };
+}
+
+// The body of a function of the element alone, whose arguments change
+// nothing.
+template <class Property>
+RealAtFunction OfElement() {
+    return [](AStringMapFunCx& functions, const double* arguments, std::int32_t count, AEvaluateContext& context,
+              double& result) {
+        return ElementNumberAt(functions, arguments, count, context, result,
+                               [](const AElement& element, std::int32_t) { return Property()(element); });
+    };
+}
+
+struct AreaOf {
+    double operator()(const AElement& element) const { return element.Area(); }
+};
+template <bool kY>
+struct CentreOf {
+    double operator()(const AElement& element) const {
+        ARealPoint centre;
+        element.InteriorPoint(centre);
+        return kY ? centre.y : centre.x;
+    }
+};
+struct SmallestAngleOf {
+    double operator()(const AElement& element) const {
+        return std::acos(element.MaxCornerCosine()) * kDegreesPerRadian;
+    }
+};
+struct NumberOf {
+    double operator()(const AElement& element) const { return element.GetNumber(); }
+};
+struct CornerNodeNumber {
+    double operator()(const AElement& element, std::int16_t corner) const {
+        return element.GetNode(corner)->GetNumber();
+    }
+};
+template <bool kY>
+struct CornerPosition {
+    double operator()(const AElement& element, std::int16_t corner) const {
+        const ARealPoint p = element.CornerPosition(corner);
+        return kY ? p.y : p.x;
+    }
+};
+struct NeighbourNumber {
+    double operator()(const AElement& element, std::int16_t corner) const {
+        const AElement* across = element.NeighbourAcrossEdge(corner);
+        return across != nullptr ? across->GetNumber() : 0;
+    }
+};
+struct SideLength {
+    double operator()(const AElement& element, std::int16_t corner) const {
+        const ARealPoint a = element.CornerPosition(corner);
+        const ARealPoint b = element.CornerPosition(NextCorner(corner, element));
+        return std::hypot(b.x - a.x, b.y - a.y);
+    }
+};
+template <bool kY>
+struct SideCentre {
+    double operator()(const AElement& element, std::int16_t corner) const {
+        const ARealPoint a = element.CornerPosition(corner);
+        const ARealPoint b = element.CornerPosition(NextCorner(corner, element));
+        return kY ? (a.y + b.y) / 2.0 : (a.x + b.x) / 2.0;
+    }
+};
+struct CornerAngle {
+    double operator()(const AElement& element, std::int16_t corner) const {
+        bool reflex = false;
+        const double angle = std::acos(element.CornerCosine(corner, reflex)) * kDegreesPerRadian;
+        return reflex ? 360.0 - angle : angle;
+    }
+};
+
 const char* const kNoNames[] = {nullptr};
 const char* const kSideName[] = {"Side_Number", nullptr};
 const char* const kNodeName[] = {"Node_Number", nullptr};
@@ -262,6 +367,19 @@ AElemFunCx::AElemFunCx(AMeshLayer* layer) : AStringMapFunCx(layer) {
     SetRealFunctionAt("GCenterX", &GCenterReal<false>);
     SetRealFunctionAt("GCenterY", &GCenterReal<true>);
     SetRealFunctionAt("MinAngle", &MinAngleReal);
+    SetIntegerFunctionAt("ElementArea", OfElement<AreaOf>());
+    SetIntegerFunctionAt("GCenterX", OfElement<CentreOf<false>>());
+    SetIntegerFunctionAt("GCenterY", OfElement<CentreOf<true>>());
+    SetIntegerFunctionAt("MinAngle", OfElement<SmallestAngleOf>());
+    SetIntegerFunctionAt("ElementNumber", OfElement<NumberOf>());
+    SetIntegerFunctionAt("NthNodeNum", AtCorner<CornerNodeNumber>());
+    SetIntegerFunctionAt("NthNodeX", AtCorner<CornerPosition<false>>());
+    SetIntegerFunctionAt("NthNodeY", AtCorner<CornerPosition<true>>());
+    SetIntegerFunctionAt("NthNeighbourNum", AtCorner<NeighbourNumber>());
+    SetIntegerFunctionAt("NthSideLength", AtCorner<SideLength>());
+    SetIntegerFunctionAt("NthSideCenterX", AtCorner<SideCentre<false>>());
+    SetIntegerFunctionAt("NthSideCenterY", AtCorner<SideCentre<true>>());
+    SetIntegerFunctionAt("NthAngle", AtCorner<CornerAngle>());
 }
 
 AElemFunCx::~AElemFunCx() = default;

@@ -63,6 +63,29 @@ bool MeshAreaReal(AStringMapFunCx& functions, const double*, std::int32_t count,
     return true;
 }
 
+// The bodies for integers of the counts: the mesh's or the layer's count
+// as its real.
+template <class Count>
+bool CountAt(AStringMapFunCx& functions, std::int32_t count, double& result, Count counted) {
+    if (count != 0) return false;
+    result = counted(MeshLayerOf(functions));
+    return true;
+}
+
+bool NumElementsAt(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext&, double& result) {
+    return CountAt(functions, count, result, [](AMeshLayer& layer) { return layer.GetGraphicMesh().ElementCount(); });
+}
+
+bool NumNodesAt(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext&, double& result) {
+    return CountAt(functions, count, result, [](AMeshLayer& layer) { return layer.GetGraphicMesh().NodeCount(); });
+}
+
+template <std::int32_t kMask>
+bool NumParametersAt(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext&,
+                     double& result) {
+    return CountAt(functions, count, result, [](AMeshLayer& layer) { return layer.CountParameters(kMask); });
+}
+
 // With the diagonal flag the opposite corners of a quadrilateral count as
 // neighbours; without the argument the project says ("INCLUDEDIAGONAL").
 void BandWidth(VELMO_MESH_ARGS) {
@@ -208,11 +231,15 @@ AMeshLayerFunCx::AMeshLayerFunCx(AMeshLayer* layer) : AStringMapFunCx(layer) {
     RegisterFunction("NumNodes", &NumNodes, kIntegerType, 0, 0, kNoNames, kNoTypes, nullptr, 0);
     RegisterFunction("MeshArea", &MeshArea, kRealType, 0, 0, kNoNames, kNoTypes, nullptr, 0);
     SetRealFunctionAt("MeshArea", &MeshAreaReal);
+    SetIntegerFunctionAt("NumElements", &NumElementsAt);
+    SetIntegerFunctionAt("NumNodes", &NumNodesAt);
     RegisterFunction("BandWidth", &BandWidth, kIntegerType, 0, 1, kNoNames, kOneBoolean, nullptr, 0);
     RegisterFunction("NumElemParameters", &NumParameters<kLayerAndElementParameters>, kIntegerType, 0, 0, kNoNames,
                      kNoTypes, nullptr, 0);
     RegisterFunction("NumNodeParameters", &NumParameters<kLayerAndNodeParameters>, kIntegerType, 0, 0, kNoNames,
                      kNoTypes, nullptr, 0);
+    SetIntegerFunctionAt("NumElemParameters", &NumParametersAt<kLayerAndElementParameters>);
+    SetIntegerFunctionAt("NumNodeParameters", &NumParametersAt<kLayerAndNodeParameters>);
     RegisterFunction("CalcAtNodeNumber", &CalcAtNumber<Nodes>, 0, 2, 0, kNodeNumberNames, kCalcTypes,
                      &ExpressionResultType, kHidden);
     RegisterFunction("CalcAtElemNumber", &CalcAtNumber<Elements>, 0, 2, 0, kElemNumberNames, kCalcTypes,

@@ -304,6 +304,12 @@ bool PositionReal(AStringMapFunCx& functions, const double*, std::int32_t count,
                     [](AGraphicNode& node) { return kY ? node.Position().y : node.Position().x; });
 }
 
+// NodeNumber's body for integers: the number as its real.
+bool NodeNumberAt(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
+                  double& result) {
+    return NodeReal(functions, count, context, result, [](AGraphicNode& node) { return node.GetNumber(); });
+}
+
 const char* const kNoNames[] = {nullptr};
 const char* const kParameterName[] = {"Parameter_Name", nullptr};
 const std::int32_t kNoTypes[] = {0};
@@ -338,6 +344,7 @@ ANodeFunCx::ANodeFunCx(AMeshLayer* layer) : AStringMapFunCx(layer) {
     SetRealFunctionAt("EffectiveArea", &EffectiveAreaReal);
     SetRealFunctionAt("PositionX", &PositionReal<false>);
     SetRealFunctionAt("PositionY", &PositionReal<true>);
+    SetIntegerFunctionAt("NodeNumber", &NodeNumberAt);
 }
 
 ANodeFunCx::~ANodeFunCx() = default;

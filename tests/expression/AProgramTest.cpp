@@ -3,8 +3,10 @@
 #include "ExpressionTestSupport.h"
 #include "TreeWalk.h"
 #include "expression/AExpression.h"
+#include "expression/ALWFunctionDesc.h"
 #include "expression/AParser.h"
 #include "expression/ExpressionValues.h"
+#include "framework/base/NumberText.h"
 #include "geometry/ARealPoint.h"
 #include "kit/core/err.h"
 
@@ -723,6 +725,144 @@ TEST(CompiledProgram, RealCodeLeavesWhatTheProgramLeaves) {
                 got.real = reals[k];
                 got.mark = marks[k];
                 ExpectSame(expected, got, std::string(c.text) + " at many positions, " + std::to_string(k));
+            }
+        }
+    }
+    ERR_Clear();
+}
+
+// Names whose calls take integers or give them, with the shortcut for
+// integers or without it: "twice(n)" 2n + 1 (32-bit wrapping; the whole call
+// raises below 0, where the shortcut declines), "top()" an integer near the
+// largest ("$N/A" right of x = 100), "halfr(n)" the real n / 2 (the
+// shortcut declines odd n, whose whole call gives the same).
+void AddIntegerNames(Names& names, bool shortcuts) {
+    // An argument as the bodies read it: an integer, or a real cut short.
+    auto number = [](const GeneralValue& a) {
+        return TypeOf(a) == kIntegerType ? IntOf(a) : numtext::TruncateToInt32(RealOf(a));
+    };
+    auto twice = [](std::int32_t n) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) * 2u + 1u);
+    };
+    TestContext::Entry& t = names.Add("twice", IntegerHandler(), 1, [=](auto& a, auto&, auto& r) {
+        if (IsSpecial(a[0])) {
+            SetNotAvailable(r);
+            return;
+        }
+        if (number(a[0]) < 0) kit::Raise(3, 5002, 5004, "twice");
+        SetInteger(r, twice(number(a[0])));
+    });
+    t.arguments = 1;
+    TestContext::Entry& top = names.Add("top", IntegerHandler(), 1, [](auto&, auto& cx, auto& r) {
+        if (cx.fX > 100) {
+            SetNotAvailable(r);
+        } else {
+            SetInteger(r, cx.fX > 0 ? 2147483600 : 2147483000);
+        }
+    });
+    top.arguments = 0;
+    TestContext::Entry& half = names.Add("halfr", RealHandler(), 1, [=](auto& a, auto&, auto& r) {
+        if (IsSpecial(a[0])) {
+            SetNotAvailable(r);
+        } else {
+            SetReal(r, number(a[0]) / 2.0);
+        }
+    });
+    half.arguments = 1;
+    if (!shortcuts) return;
+    t.integers = [=](std::span<const double> a, AEvaluateContext&, double& r) {
+        std::int32_t n = 0;
+        if (!ExactInteger(a[0], n) || n < 0) return false;
+        r = twice(n);
+        return true;
+    };
+    top.integers = [](std::span<const double> a, AEvaluateContext& cx, double& r) {
+        if (!a.empty() || cx.fX > 100) return false;
+        r = cx.fX > 0 ? 2147483600 : 2147483000;
+        return true;
+    };
+    half.integers = [](std::span<const double> a, AEvaluateContext&, double& r) {
+        std::int32_t n = 0;
+        if (!ExactInteger(a[0], n) || n % 2 != 0) return false;
+        r = n / 2.0;
+        return true;
+    };
+}
+
+// Calls through the shortcut for integers leave what the whole calls leave,
+// bit for bit and of the same type: in integer arithmetic that wraps, as
+// arguments of other calls, where a shortcut declines or the whole call
+// raises, with special arguments, quiet or not, one position at a time and
+// many at once.
+TEST(CompiledProgram, IntegerShortcutsLeaveWhatTheWholeCallsLeave) {
+    Names quick;
+    Names whole;
+    AddIntegerNames(quick, true);
+    AddIntegerNames(whole, false);
+    struct Case {
+        const char* text;
+        bool fast;  // the program starts on the numbers alone
+    };
+    const Case cases[] = {
+        {"twice(3) * 2 + top()", true},
+        {"top() + 100", true},
+        {"top() * top() - twice(obj)", true},
+        {"twice(obj) - 1", true},
+        {"halfr(5) + halfr(4) * x", true},
+        {"halfr(obj) - halfr(obj + 1)", true},
+        {"twice(-1) + 1", true},
+        {"twice(2 - 3 * obj) / 2", true},
+        {"halfr(twice(x > 0)) + y", true},
+        {"twice(obj * 46341) - top()", true},
+        {"(top() > twice(1)) * halfr(2 * obj)", true},
+        {"halfr(x) + twice(y)", true},
+        {"twice(1) + halfr($NA)", false},
+        {"twice(obj) / (obj - 1)", true},
+        {"twice(obj + 2)", false},
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ARealPoint positions[] = {{3.0, 4.0}, {0.0, 1.0}, {-2.0, 2.5}, {150.0, 0.0}, {7.5, -1.0}, {nan, 2.0}};
+    const std::int64_t objects[] = {0, 1, 2, 7, -3, 1234567};
+    for (const Case& c : cases) {
+        AExpression fast(&quick.fOwner, nullptr);
+        fast.SetText(c.text);
+        AExpression slow(&whole.fOwner, nullptr);
+        slow.SetText(c.text);
+        for (const std::int32_t quiet : {0, 1}) {
+            for (const ARealPoint& p : positions) {
+                for (const std::int64_t object : objects) {
+                    const std::string where = std::string(c.text) + " at " + std::to_string(p.x) + ", " +
+                                              std::to_string(p.y) + " object " + std::to_string(object) +
+                                              (quiet != 0 ? " quietly" : "");
+                    AEvaluateContext cx(p.x, p.y, 1);
+                    cx.fKey1 = object;
+                    cx.fQuiet = quiet;
+                    for (int round = 0; round < 2; ++round) {
+                        ExpectSame(Evaluated([&](Left& left) { slow.Evaluate(cx, left.value); }),
+                                   Evaluated([&](Left& left) { fast.Evaluate(cx, left.value); }), where);
+                        ExpectSame(Evaluated([&](Left& left) { left.real = slow.EvaluateReal(cx, &left.mark); }),
+                                   Evaluated([&](Left& left) { left.real = fast.EvaluateReal(cx, &left.mark); }),
+                                   where + " as a real");
+                    }
+                }
+            }
+            EXPECT_EQ(fast.Tree()->Program().RunsFast(), c.fast) << c.text << fast.Tree()->Program().Listing();
+            EXPECT_FALSE(slow.Tree()->Program().RunsFast()) << c.text;
+            // Many positions at once.
+            std::vector<ARealPoint> many(std::begin(positions), std::end(positions));
+            for (int k = 0; k < 300; ++k) many.push_back({k * 0.75 - 100.0, 50.0 - k * 0.5});
+            AEvaluateContext cx(0.0, 0.0, 1);
+            cx.fKey1 = 2;
+            cx.fQuiet = quiet;
+            std::vector<GeneralValue> expected(many.size());
+            std::vector<GeneralValue> got(many.size());
+            const Left slowMany = Evaluated([&](Left&) { slow.EvaluatePositions(cx, many, expected); });
+            const Left fastMany = Evaluated([&](Left&) { fast.EvaluatePositions(cx, many, got); });
+            ExpectSame(slowMany, fastMany, std::string(c.text) + " at many positions");
+            for (std::size_t k = 0; k < many.size(); ++k) {
+                EXPECT_TRUE(SameValue(expected[k], got[k]))
+                    << c.text << " at many positions, " << k << ": " << Describe(expected[k]) << " vs "
+                    << Describe(got[k]);
             }
         }
     }

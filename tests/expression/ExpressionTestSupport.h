@@ -32,6 +32,9 @@ public:
         std::int32_t field = 0;         // the context field it reads directly
         // The shortcut for real arguments; empty when the entry has none.
         std::function<bool(std::span<const double>, double&)> reals;
+        // The shortcut for integer and real arguments and results; empty
+        // when the entry has none.
+        std::function<bool(std::span<const double>, AEvaluateContext&, double&)> integers;
     };
 
     // Registers a name; the entry's address is the descriptor.
@@ -100,6 +103,12 @@ public:
     int HasRealCall(void* descriptor) override { return static_cast<Entry*>(descriptor)->reals ? 1 : 0; }
     bool CallReals(void* descriptor, std::span<const double> arguments, double& result) override {
         return static_cast<Entry*>(descriptor)->reals(arguments, result);
+    }
+
+    int HasIntegerCall(void* descriptor) override { return static_cast<Entry*>(descriptor)->integers ? 1 : 0; }
+    bool CallIntegers(void* descriptor, std::span<const double> arguments, AEvaluateContext& cx,
+                      double& result) override {
+        return static_cast<Entry*>(descriptor)->integers(arguments, cx, result);
     }
 
     int DescriptorMatches(void* item, void* descriptor) override {

@@ -10,6 +10,7 @@
 #include "document/layers/ALayerManager.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
+#include "expression/AProgram.h"
 #include "expression/ExpressionValues.h"
 #include "framework/ProgramEntry.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -294,8 +295,25 @@ TEST_F(GridFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
         "NthBlockSideLength(5) / BlockArea() + BlockGradX(BlockCenterY())",
         "K * BlockArea() + EffectiveValue(K)",
     };
-    for (int withGrid : {0, 1}) {
-        if (withGrid != 0) Give({0, 2, 5, 9}, {0, 4, 10}, {1, 1});
+    // Calls taking or giving integers; `fast`: the program starts on the
+    // numbers alone.
+    const struct {
+        const char* text;
+        bool fast;
+    } integerFormulas[] = {
+        {"Column() + Row()", true},
+        {"Column() * 2147483647 + Row() * 65536", true},
+        {"Row(1, 2) - Column(7) / 2", true},
+        {"NthBlockSideLength(1) + NthBlockSideLength(6) * NthBlockSideLength(-1)", true},
+        {"NthBlockSideLength(2147483647) - NthBlockSideLength(-2147483647 - 1)", true},
+        {"BlockCenterY(Row() * 0, 2) + Column() * NthBlockSideLength(X())", true},
+        {"BlockArea(Column(), Row()) / BlockCenterX(1, 1)", true},
+        {"1 / (Column() - 2) + BlockArea(0)", true},
+    };
+    // Without a grid, with one, and with one numbered from the other ends.
+    for (int withGrid : {0, 1, 2}) {
+        if (withGrid == 1) Give({0, 2, 5, 9}, {0, 4, 10}, {1, 1});
+        if (withGrid == 2) layer->SetGridFlags(1, 1, 0);
         AGraphicGrid* grid = layer->GetGraphicGrid();
         std::vector<AEvaluateContext> contexts;
         const std::pair<std::int32_t, std::int32_t> blocks[] = {{1, 1}, {2, 1}, {3, 2}, {1, 2}, {4, 1}, {0, 0}};
@@ -321,7 +339,7 @@ TEST_F(GridFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
             node.fKey1 = 5;
             contexts.push_back(node);
         }
-        for (const char* text : formulas) {
+        auto check = [&](const char* text, bool wantFast) {
             std::string message;
             AExpression fast(layer, nullptr);
             fast.SetText(text);
@@ -333,8 +351,14 @@ TEST_F(GridFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
             testsupport::ReplaceFunctionContext(*layer, &slowBlocks, blockFunctions);
             ASSERT_NE(valid, 0) << text << ": " << message;
             testsupport::ExpectSameOutcomes(fast, slow, contexts,
-                                            std::string(text) + (withGrid != 0 ? " with a grid" : " without a grid"));
-        }
+                                            std::string(text) + (withGrid != 0 ? " with a grid " : " without a grid ") +
+                                                std::to_string(withGrid));
+            if (wantFast) {
+                EXPECT_TRUE(fast.Tree()->Program().RunsFast()) << text;
+            }
+        };
+        for (const char* text : formulas) check(text, false);
+        for (const auto& formula : integerFormulas) check(formula.text, formula.fast);
     }
 }
 

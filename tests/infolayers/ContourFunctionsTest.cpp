@@ -295,7 +295,22 @@ TEST_F(ContourFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
         "ContourLength() / NumVertices()",
         "P * ContourArea()",
     };
-    for (const char* text : formulas) {
+    // Calls taking or giving integers; `fast`: the program starts on the
+    // numbers alone.
+    const struct {
+        const char* text;
+        bool fast;
+    } integerFormulas[] = {
+        {"NumVertices() * 2 + ContourType()", true},
+        {"NthVertexX(2) - NthVertexX(1) + NthVertexY(0) * NthVertexY(-1)", true},
+        {"NthVertexX(2147483647) + NthVertexY(-2147483647 - 1) + NthVertexX(5)", true},
+        {"NumVertices() * 2147483647 + 1", true},
+        {"ContourArea(3) / NumVertices() - ContourLength(0)", true},
+        {"NthVertexY(X() * 2) + NthVertexX(NumVertices())", true},
+        {"ContourType() / 2 + NumVertices(1)", true},
+        {"NthVertexX(1) / (NthVertexY(1) - NthVertexY(2))", true},
+    };
+    auto check = [&](const char* text, bool wantFast) {
         std::string message;
         AExpression fast(layer, nullptr);
         fast.SetText(text);
@@ -307,7 +322,12 @@ TEST_F(ContourFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
         testsupport::ReplaceFunctionContext(*layer, &slowContours, contourFunctions);
         ASSERT_NE(valid, 0) << text << ": " << message;
         testsupport::ExpectSameOutcomes(fast, slow, contexts, text);
-    }
+        if (wantFast) {
+            EXPECT_TRUE(fast.Tree()->Program().RunsFast()) << text;
+        }
+    };
+    for (const char* text : formulas) check(text, false);
+    for (const auto& formula : integerFormulas) check(formula.text, formula.fast);
 }
 
 // A parameter whose formula fails quietly gives a number with the error

@@ -17,6 +17,7 @@
 #include "expression/AEvaluateContext.h"
 #include "expression/AExprListItemInfo.h"
 #include "expression/AExpression.h"
+#include "expression/AProgram.h"
 #include "expression/ExpressionValues.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -737,23 +738,52 @@ TEST_F(MeshFunctionsTest, TheRealShortcutsGiveWhatTheWholeCallsGive) {
         {"NthNodeX(4) - GCenterX() + NthSideLength(-1) / ElementArea()", ALayer::kElementParameters},
         {"MeshArea() / ElementArea() + ElementNumber()", ALayer::kElementParameters},
     };
-    for (const auto& formula : formulas) {
+    // Calls taking or giving integers; `fast`: the program starts on the
+    // numbers alone.
+    const struct {
+        const char* text;
+        std::int32_t kind;
+        bool fast;
+    } integerFormulas[] = {
+        {"NodeNumber() * 2 + 1", ALayer::kNodeParameters, true},
+        {"NodeNumber() * 2147483647 - NumNodes()", ALayer::kNodeParameters, true},
+        {"NodeNumber() / 2 + PositionY()", ALayer::kNodeParameters, true},
+        {"NumNodes() - NodeNumber() + NumElements() * NumNodeParameters() - NumElemParameters()",
+         ALayer::kNodeParameters, true},
+        {"NthNodeX(2) - NthNodeX(1)", ALayer::kElementParameters, true},
+        {"NthNodeY(0) + NthNodeX(-1) * NthNodeX(4) - NthNodeY(3, 2)", ALayer::kElementParameters, true},
+        {"ElementArea(3) / 2 + GCenterX(1) - GCenterY(2) * MinAngle(4)", ALayer::kElementParameters, true},
+        {"NthNodeNum(1) * 1000 + NthNeighbourNum(2) - ElementNumber(5)", ALayer::kElementParameters, true},
+        {"NthSideLength(2) + NthSideCenterX(2) - NthSideCenterY(3) + NthAngle(1) / NthAngle(2)",
+         ALayer::kElementParameters, true},
+        {"NthNodeX(2147483647) + NthNodeY(-2147483647 - 1) + NthNeighbourNum(2147483647)",
+         ALayer::kElementParameters, true},
+        {"ElementNumber() * 2147483647 + NumElements()", ALayer::kElementParameters, true},
+        {"GCenterX(1) / (NthNodeX(1) - NthNodeX(2)) + NthNodeX(X() * 3)", ALayer::kElementParameters, true},
+        {"NthSideLength(ElementNumber()) + NthNodeNum(NthNeighbourNum(1))", ALayer::kElementParameters, true},
+    };
+    auto check = [&](const char* text, std::int32_t kind, bool wantFast) {
         std::string message;
         AExpression fast(layer, nullptr);
-        fast.SetText(formula.text);
-        ASSERT_NE(fast.Validate(message, formula.kind, 1), 0) << formula.text << ": " << message;
+        fast.SetText(text);
+        ASSERT_NE(fast.Validate(message, kind, 1), 0) << text << ": " << message;
         testsupport::ReplaceFunctionContext(*layer, meshFunctions, &slowMesh);
         testsupport::ReplaceFunctionContext(*layer, elementFunctions, &slowElements);
         testsupport::ReplaceFunctionContext(*layer, nodeFunctions, &slowNodes);
         AExpression slow(layer, nullptr);
-        slow.SetText(formula.text);
-        const int valid = slow.Validate(message, formula.kind, 1);
+        slow.SetText(text);
+        const int valid = slow.Validate(message, kind, 1);
         testsupport::ReplaceFunctionContext(*layer, &slowMesh, meshFunctions);
         testsupport::ReplaceFunctionContext(*layer, &slowElements, elementFunctions);
         testsupport::ReplaceFunctionContext(*layer, &slowNodes, nodeFunctions);
-        ASSERT_NE(valid, 0) << formula.text << ": " << message;
-        testsupport::ExpectSameOutcomes(fast, slow, contexts, formula.text);
-    }
+        ASSERT_NE(valid, 0) << text << ": " << message;
+        testsupport::ExpectSameOutcomes(fast, slow, contexts, text);
+        if (wantFast) {
+            EXPECT_TRUE(fast.Tree()->Program().RunsFast()) << text;
+        }
+    };
+    for (const auto& formula : formulas) check(formula.text, formula.kind, false);
+    for (const auto& formula : integerFormulas) check(formula.text, formula.kind, formula.fast);
 }
 
 }  // namespace

@@ -20,14 +20,15 @@
 
 namespace testsupport {
 
-// A function context without its shortcuts: no direct field, no real call,
-// no resolved call.
+// A function context without its shortcuts: no direct field, no real or
+// integer call, no resolved call.
 template <class Context>
 class Unhurried : public Context {
 public:
     using Context::Context;
     std::int32_t DirectField(void*) override { return AFunctionContext::kNoField; }
     int HasRealCall(void*) override { return 0; }
+    int HasIntegerCall(void*) override { return 0; }
     int HasResolvedCall(void*) override { return 0; }
 };
 
