@@ -135,10 +135,69 @@ public:
     HalfX fReferences;
 };
 
-// Random formulas that parse, of a wanted type, over every operator.
+// Names whose calls take integers or give them, with the shortcut for
+// integers or without it: "twice(n)" 2n + 1 (32-bit wrapping; the whole call
+// raises below 0, where the shortcut declines), "top()" an integer near the
+// largest ("$N/A" right of x = 100), "halfr(n)" the real n / 2 (the
+// shortcut declines odd n, whose whole call gives the same).
+void AddIntegerNames(Names& names, bool shortcuts) {
+    // An argument as the bodies read it: an integer, or a real cut short.
+    auto number = [](const GeneralValue& a) {
+        return TypeOf(a) == kIntegerType ? IntOf(a) : numtext::TruncateToInt32(RealOf(a));
+    };
+    auto twice = [](std::int32_t n) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) * 2u + 1u);
+    };
+    TestContext::Entry& t = names.Add("twice", IntegerHandler(), 1, [=](auto& a, auto&, auto& r) {
+        if (IsSpecial(a[0])) {
+            SetNotAvailable(r);
+            return;
+        }
+        if (number(a[0]) < 0) kit::Raise(3, 5002, 5004, "twice");
+        SetInteger(r, twice(number(a[0])));
+    });
+    t.arguments = 1;
+    TestContext::Entry& top = names.Add("top", IntegerHandler(), 1, [](auto&, auto& cx, auto& r) {
+        if (cx.fX > 100) {
+            SetNotAvailable(r);
+        } else {
+            SetInteger(r, cx.fX > 0 ? 2147483600 : 2147483000);
+        }
+    });
+    top.arguments = 0;
+    TestContext::Entry& half = names.Add("halfr", RealHandler(), 1, [=](auto& a, auto&, auto& r) {
+        if (IsSpecial(a[0])) {
+            SetNotAvailable(r);
+        } else {
+            SetReal(r, number(a[0]) / 2.0);
+        }
+    });
+    half.arguments = 1;
+    if (!shortcuts) return;
+    t.integers = [=](std::span<const double> a, AEvaluateContext&, double& r) {
+        std::int32_t n = 0;
+        if (!ExactInteger(a[0], n) || n < 0) return false;
+        r = twice(n);
+        return true;
+    };
+    top.integers = [](std::span<const double> a, AEvaluateContext& cx, double& r) {
+        if (!a.empty() || cx.fX > 100) return false;
+        r = cx.fX > 0 ? 2147483600 : 2147483000;
+        return true;
+    };
+    half.integers = [](std::span<const double> a, AEvaluateContext&, double& r) {
+        std::int32_t n = 0;
+        if (!ExactInteger(a[0], n) || n % 2 != 0) return false;
+        r = n / 2.0;
+        return true;
+    };
+}
+
+// Random formulas that parse, of a wanted type, over every operator; with
+// `integerCalls`, also over the calls of AddIntegerNames.
 class FormulaMaker {
 public:
-    explicit FormulaMaker(unsigned seed) : fRandom(seed) {}
+    explicit FormulaMaker(unsigned seed, bool integerCalls = false) : fRandom(seed), fIntegerCalls(integerCalls) {}
 
     std::string Of(int type, int depth) {
         switch (type) {
@@ -161,6 +220,10 @@ private:
     }
 
     std::string Int(int depth) {
+        if (fIntegerCalls && Pick(4) == 0) {
+            if (depth <= 0 || Pick(3) == 0) return "top()";
+            return "twice((" + (Pick(2) == 0 ? Int(depth - 1) : Real(depth - 1)) + "))";
+        }
         if (depth <= 0 || Pick(4) == 0) {
             static const char* const leaves[] = {"0", "1", "7", "2147483647", "(-2147483647 - 1)", "46341",
                                                  "obj", "i", "65535"};
@@ -178,6 +241,7 @@ private:
     }
 
     std::string Real(int depth) {
+        if (fIntegerCalls && depth > 0 && Pick(5) == 0) return "halfr((" + Any(depth - 1) + "))";
         if (depth <= 0 || Pick(4) == 0) {
             static const char* const leaves[] = {"2.5", "0.0", "1e308", "$NA", "x", "y", "xs", "odd()",
                                                  "boom()", "P", "0.1", "(1 / 0)"};
@@ -222,6 +286,7 @@ private:
     }
 
     std::mt19937 fRandom;
+    bool fIntegerCalls = false;
 };
 
 // Same type code, same payload (the text for strings).
@@ -247,13 +312,16 @@ struct Outcome {
     std::vector<int> calls;
 };
 
-// The tree walk and the compiled program agree exactly on thousands of
-// random formulas: values, special values, wrapping, strings, calls made,
-// and the pending error left behind.  An expression of the same text gives
-// through EvaluateReal what Evaluate gives, as a plain double.
-TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
+// The tree walk (every call the whole way) and the compiled program agree
+// exactly on thousands of random formulas: values, special values,
+// wrapping, strings, calls made, and the pending error left behind; also
+// with calls that take the shortcut for integers.  An expression of the
+// same text gives through EvaluateReal what Evaluate gives, as a plain
+// double.
+void AgreeWithTheTreeWalk(bool integerCalls) {
     Names names;
-    FormulaMaker maker(20261212);
+    if (integerCalls) AddIntegerNames(names, true);
+    FormulaMaker maker(20261212, integerCalls);
     ADataHandler* const wanted[] = {nullptr, RealHandler(), IntegerHandler(), StringHandler(), BooleanHandler()};
     const ARealPoint positions[] = {{3.0, 1.0}, {-60.0, 2.0}, {0.0, 0.0}, {1e300, 3.0}};
     int compared = 0;
@@ -331,6 +399,13 @@ TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
     // Some of them start without the marks.
     EXPECT_GT(fastPrograms, 0);
     ERR_Clear();
+}
+
+TEST(CompiledProgram, AgreesWithTheTreeWalkOnRandomFormulas) {
+    for (const bool integerCalls : {false, true}) {
+        SCOPED_TRACE(integerCalls ? "with the calls of integers" : "");
+        AgreeWithTheTreeWalk(integerCalls);
+    }
 }
 
 // Many positions at once give what one position at a time gives, in blocks
@@ -729,64 +804,6 @@ TEST(CompiledProgram, RealCodeLeavesWhatTheProgramLeaves) {
         }
     }
     ERR_Clear();
-}
-
-// Names whose calls take integers or give them, with the shortcut for
-// integers or without it: "twice(n)" 2n + 1 (32-bit wrapping; the whole call
-// raises below 0, where the shortcut declines), "top()" an integer near the
-// largest ("$N/A" right of x = 100), "halfr(n)" the real n / 2 (the
-// shortcut declines odd n, whose whole call gives the same).
-void AddIntegerNames(Names& names, bool shortcuts) {
-    // An argument as the bodies read it: an integer, or a real cut short.
-    auto number = [](const GeneralValue& a) {
-        return TypeOf(a) == kIntegerType ? IntOf(a) : numtext::TruncateToInt32(RealOf(a));
-    };
-    auto twice = [](std::int32_t n) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) * 2u + 1u);
-    };
-    TestContext::Entry& t = names.Add("twice", IntegerHandler(), 1, [=](auto& a, auto&, auto& r) {
-        if (IsSpecial(a[0])) {
-            SetNotAvailable(r);
-            return;
-        }
-        if (number(a[0]) < 0) kit::Raise(3, 5002, 5004, "twice");
-        SetInteger(r, twice(number(a[0])));
-    });
-    t.arguments = 1;
-    TestContext::Entry& top = names.Add("top", IntegerHandler(), 1, [](auto&, auto& cx, auto& r) {
-        if (cx.fX > 100) {
-            SetNotAvailable(r);
-        } else {
-            SetInteger(r, cx.fX > 0 ? 2147483600 : 2147483000);
-        }
-    });
-    top.arguments = 0;
-    TestContext::Entry& half = names.Add("halfr", RealHandler(), 1, [=](auto& a, auto&, auto& r) {
-        if (IsSpecial(a[0])) {
-            SetNotAvailable(r);
-        } else {
-            SetReal(r, number(a[0]) / 2.0);
-        }
-    });
-    half.arguments = 1;
-    if (!shortcuts) return;
-    t.integers = [=](std::span<const double> a, AEvaluateContext&, double& r) {
-        std::int32_t n = 0;
-        if (!ExactInteger(a[0], n) || n < 0) return false;
-        r = twice(n);
-        return true;
-    };
-    top.integers = [](std::span<const double> a, AEvaluateContext& cx, double& r) {
-        if (!a.empty() || cx.fX > 100) return false;
-        r = cx.fX > 0 ? 2147483600 : 2147483000;
-        return true;
-    };
-    half.integers = [](std::span<const double> a, AEvaluateContext&, double& r) {
-        std::int32_t n = 0;
-        if (!ExactInteger(a[0], n) || n % 2 != 0) return false;
-        r = n / 2.0;
-        return true;
-    };
 }
 
 // Calls through the shortcut for integers leave what the whole calls leave,
