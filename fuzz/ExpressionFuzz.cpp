@@ -3,17 +3,26 @@
 // target checks:
 // - parsing, evaluating and renaming any text end normally;
 // - renaming a name into another name of the same item keeps the value;
-// - the expression survives a write to the object stream and a read back.
+// - the expression survives a write to the object stream and a read back;
+// - where names are read as fields and calls take the compiled evaluation's
+//   shortcuts (for reals and for integers), the formula leaves exactly what
+//   it leaves when every name and call goes the whole way: value, type,
+//   error raised, pending error and error mark, evaluated again and into a
+//   plain real as well.
 #include "expression/AEvaluateContext.h"
+#include "expression/ALWFunctionDesc.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AFileStream.h"
+#include "framework/base/NumberText.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/expression/ExpressionTestSupport.h"
 #include "tests/framework/base/MemoryFile.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -62,6 +71,202 @@ struct Names {
 Names& TheNames() {
     static Names* names = new Names;
     return *names;
+}
+
+// The same names twice: once with their shortcuts, once without.  "x" and
+// "y" read the position, "n" the object; "hyp(a, b)" declines left of 0 and
+// its whole call raises there; "twice(n)" 2n + 1, wrapping, raises below 0
+// where its shortcut declines; "top()" an integer near the largest, "$N/A"
+// right of x = 100; "halfr(n)" n / 2, whose shortcut declines odd n.
+class Twins {
+public:
+    Twins() {
+        for (bool shortcuts : {true, false}) {
+            auto* context = new TestContext;
+            (shortcuts ? quick : whole).AddFunctionContext(context);
+            Add(*context, shortcuts);
+        }
+    }
+    TestOwner quick;
+    TestOwner whole;
+
+private:
+    // An argument as a real, or as an integer cut short: the calls here
+    // take integers, logical values and reals alike.
+    static double Real(const GeneralValue& a) {
+        return TypeOf(a) == kIntegerType || TypeOf(a) == kBooleanType ? IntOf(a) : RealOf(a);
+    }
+    static std::int32_t Number(const GeneralValue& a) {
+        return TypeOf(a) == kIntegerType || TypeOf(a) == kBooleanType ? IntOf(a)
+                                                                       : numtext::TruncateToInt32(RealOf(a));
+    }
+    static std::int32_t Twice(std::int32_t n) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) * 2u + 1u);
+    }
+    static void Add(TestContext& context, bool shortcuts) {
+        TestContext::Entry& x = context.Add(
+            "x", RealHandler(), [](GeneralValueList&, AEvaluateContext& cx, GeneralValue& r) { SetReal(r, cx.fX); },
+            AFunctionContext::kBareName);
+        TestContext::Entry& y = context.Add(
+            "y", RealHandler(), [](GeneralValueList&, AEvaluateContext& cx, GeneralValue& r) { SetReal(r, cx.fY); },
+            AFunctionContext::kBareName);
+        TestContext::Entry& n = context.Add(
+            "n", IntegerHandler(),
+            [](GeneralValueList&, AEvaluateContext& cx, GeneralValue& r) { SetInteger(r, cx.ObjectIndex()); },
+            AFunctionContext::kBareName);
+        TestContext::Entry& hyp =
+            context.Add("hyp", RealHandler(), [](GeneralValueList& a, AEvaluateContext&, GeneralValue& r) {
+                if (IsSpecial(a[0]) || IsSpecial(a[1])) {
+                    SetNotAvailable(r);
+                    return;
+                }
+                if (Real(a[0]) < 0) kit::Raise(3, 5002, 5004, "hyp");
+                SetReal(r, std::hypot(Real(a[0]), Real(a[1])));
+            });
+        hyp.arguments = 2;
+        TestContext::Entry& twice =
+            context.Add("twice", IntegerHandler(), [](GeneralValueList& a, AEvaluateContext&, GeneralValue& r) {
+                if (IsSpecial(a[0])) {
+                    SetNotAvailable(r);
+                    return;
+                }
+                if (Number(a[0]) < 0) kit::Raise(3, 5002, 5004, "twice");
+                SetInteger(r, Twice(Number(a[0])));
+            });
+        twice.arguments = 1;
+        TestContext::Entry& top =
+            context.Add("top", IntegerHandler(), [](GeneralValueList&, AEvaluateContext& cx, GeneralValue& r) {
+                if (cx.fX > 100) {
+                    SetNotAvailable(r);
+                } else {
+                    SetInteger(r, cx.fX > 0 ? 2147483600 : 2147483000);
+                }
+            });
+        top.arguments = 0;
+        TestContext::Entry& half =
+            context.Add("halfr", RealHandler(), [](GeneralValueList& a, AEvaluateContext&, GeneralValue& r) {
+                if (IsSpecial(a[0])) {
+                    SetNotAvailable(r);
+                } else {
+                    SetReal(r, Number(a[0]) / 2.0);
+                }
+            });
+        half.arguments = 1;
+        if (!shortcuts) return;
+        x.field = AFunctionContext::kFieldX;
+        y.field = AFunctionContext::kFieldY;
+        n.field = AFunctionContext::kFieldObject;
+        hyp.reals = [](std::span<const double> a, double& r) {
+            if (a[0] < 0) return false;
+            r = std::hypot(a[0], a[1]);
+            return true;
+        };
+        twice.integers = [](std::span<const double> a, AEvaluateContext&, double& r) {
+            std::int32_t k = 0;
+            if (!ExactInteger(a[0], k) || k < 0) return false;
+            r = Twice(k);
+            return true;
+        };
+        top.integers = [](std::span<const double> a, AEvaluateContext& cx, double& r) {
+            if (!a.empty() || cx.fX > 100) return false;
+            r = cx.fX > 0 ? 2147483600 : 2147483000;
+            return true;
+        };
+        half.integers = [](std::span<const double> a, AEvaluateContext&, double& r) {
+            std::int32_t k = 0;
+            if (!ExactInteger(a[0], k) || k % 2 != 0) return false;
+            r = k / 2.0;
+            return true;
+        };
+    }
+};
+
+Twins& TheTwins() {
+    static Twins* twins = new Twins;
+    return *twins;
+}
+
+// What one evaluation leaves, as text: the value's type and bits (its text
+// for a string), or the code of the error raised; then the pending error
+// and the error mark.
+std::string Left(AExpression& expression, const AEvaluateContext& at, bool intoReal) {
+    ERR_Clear();
+    kit::PendingError() = {};
+    AEvaluateContext context(at);
+    std::ostringstream text;
+    try {
+        if (intoReal) {
+            std::uint8_t mark = 0;
+            const double value = expression.EvaluateReal(context, &mark);
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            text << "real " << bits << " mark " << static_cast<int>(mark);
+        } else {
+            GeneralValue value;
+            expression.Evaluate(context, value);
+            // What the value's type gives meaning to: an integer leaves the
+            // rest of the payload as it happens to be.
+            text << TypeOf(value) << ':';
+            if (IsSpecial(value)) {
+                text << SpecialText(value);
+            } else if (TypeOf(value) == kStringType) {
+                text << TextOf(value);
+            } else if (TypeOf(value) == kIntegerType || TypeOf(value) == kBooleanType) {
+                text << IntOf(value);
+            } else {
+                const double real = RealOf(value);
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &real, sizeof bits);
+                text << bits;
+            }
+        }
+    } catch (const kit::Failure& failure) {
+        text << "raised " << failure.Record().code;
+        ERR_Catched();
+        ERR_Recover();
+    }
+    const kit::ErrorRecord& pending = kit::PendingError();
+    text << " | " << pending.severity << ' ' << pending.code << ' ' << pending.messageId;
+    for (const std::string& arg : pending.args) text << " [" << arg << ']';
+    text << (ERR_InError() ? " in error" : "");
+    ERR_Clear();
+    kit::PendingError() = {};
+    return text.str();
+}
+
+void CheckShortcuts(const std::string& text) {
+    Twins& twins = TheTwins();
+    AExpression quick(&twins.quick, nullptr);
+    quick.SetText(text);
+    AExpression whole(&twins.whole, nullptr);
+    whole.SetText(text);
+    std::string message;
+    const int valid = quick.Validate(message, 0x7fff, 0);
+    Check(valid == whole.Validate(message, 0x7fff, 0), "the shortcuts changed whether a formula is valid");
+    ERR_Clear();
+    if (valid == 0) return;
+    const struct {
+        double x, y;
+        std::int64_t object;
+    } places[] = {{3.0, 4.0, 2}, {-2.5, 0.0, -1}, {150.0, -7.0, 46341}, {0.0, 1e308, 0}};
+    for (std::int32_t quiet : {0, 1}) {
+        for (const auto& place : places) {
+            AEvaluateContext at(place.x, place.y, quiet);
+            at.fKey1 = place.object;
+            // The first evaluation compiles; the later ones take the fast
+            // tiers.
+            for (int round = 0; round < 2; ++round) {
+                for (bool intoReal : {false, true}) {
+                    const std::string expected = Left(whole, at, intoReal);
+                    const std::string got = Left(quick, at, intoReal);
+                    if (got != expected) {
+                        fuzzsupport::Broken("the shortcuts changed what \"" + text + "\" leaves: " + got +
+                                            " instead of " + expected);
+                    }
+                }
+            }
+        }
+    }
 }
 
 bool TooDeep(const std::string& text) {
@@ -113,6 +318,7 @@ void CheckStored(AExpression& expression) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     TheNames();
+    TheTwins();
     return 0;
 }
 
@@ -142,5 +348,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     ERR_Clear();
+    CheckShortcuts(text);
     return 0;
 }

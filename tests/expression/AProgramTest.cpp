@@ -241,7 +241,9 @@ private:
     }
 
     std::string Real(int depth) {
-        if (fIntegerCalls && depth > 0 && Pick(5) == 0) return "halfr((" + Any(depth - 1) + "))";
+        if (fIntegerCalls && depth > 0 && Pick(5) == 0) {
+            return "halfr((" + (Pick(2) == 0 ? Int(depth - 1) : Real(depth - 1)) + "))";
+        }
         if (depth <= 0 || Pick(4) == 0) {
             static const char* const leaves[] = {"2.5", "0.0", "1e308", "$NA", "x", "y", "xs", "odd()",
                                                  "boom()", "P", "0.1", "(1 / 0)"};
