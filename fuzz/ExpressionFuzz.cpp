@@ -18,6 +18,7 @@
 #include "framework/base/NumberText.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/expression/ExpressionTestSupport.h"
+#include "tests/expression/IntegerCalls.h"
 #include "tests/framework/base/MemoryFile.h"
 
 #include <cmath>
@@ -75,9 +76,8 @@ Names& TheNames() {
 
 // The same names twice: once with their shortcuts, once without.  "x" and
 // "y" read the position, "n" the object; "hyp(a, b)" declines left of 0 and
-// its whole call raises there; "twice(n)" 2n + 1, wrapping, raises below 0
-// where its shortcut declines; "top()" an integer near the largest, "$N/A"
-// right of x = 100; "halfr(n)" n / 2, whose shortcut declines odd n.
+// its whole call raises there; and the calls of integers of
+// IntegerCalls.h.
 class Twins {
 public:
     Twins() {
@@ -91,17 +91,10 @@ public:
     TestOwner whole;
 
 private:
-    // An argument as a real, or as an integer cut short: the calls here
-    // take integers, logical values and reals alike.
+    // An argument as a real: the calls take integers and logical values
+    // as well.
     static double Real(const GeneralValue& a) {
         return TypeOf(a) == kIntegerType || TypeOf(a) == kBooleanType ? IntOf(a) : RealOf(a);
-    }
-    static std::int32_t Number(const GeneralValue& a) {
-        return TypeOf(a) == kIntegerType || TypeOf(a) == kBooleanType ? IntOf(a)
-                                                                       : numtext::TruncateToInt32(RealOf(a));
-    }
-    static std::int32_t Twice(std::int32_t n) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) * 2u + 1u);
     }
     static void Add(TestContext& context, bool shortcuts) {
         TestContext::Entry& x = context.Add(
@@ -124,34 +117,7 @@ private:
                 SetReal(r, std::hypot(Real(a[0]), Real(a[1])));
             });
         hyp.arguments = 2;
-        TestContext::Entry& twice =
-            context.Add("twice", IntegerHandler(), [](GeneralValueList& a, AEvaluateContext&, GeneralValue& r) {
-                if (IsSpecial(a[0])) {
-                    SetNotAvailable(r);
-                    return;
-                }
-                if (Number(a[0]) < 0) kit::Raise(3, 5002, 5004, "twice");
-                SetInteger(r, Twice(Number(a[0])));
-            });
-        twice.arguments = 1;
-        TestContext::Entry& top =
-            context.Add("top", IntegerHandler(), [](GeneralValueList&, AEvaluateContext& cx, GeneralValue& r) {
-                if (cx.fX > 100) {
-                    SetNotAvailable(r);
-                } else {
-                    SetInteger(r, cx.fX > 0 ? 2147483600 : 2147483000);
-                }
-            });
-        top.arguments = 0;
-        TestContext::Entry& half =
-            context.Add("halfr", RealHandler(), [](GeneralValueList& a, AEvaluateContext&, GeneralValue& r) {
-                if (IsSpecial(a[0])) {
-                    SetNotAvailable(r);
-                } else {
-                    SetReal(r, Number(a[0]) / 2.0);
-                }
-            });
-        half.arguments = 1;
+        integercalls::Add(context, shortcuts);
         if (!shortcuts) return;
         x.field = AFunctionContext::kFieldX;
         y.field = AFunctionContext::kFieldY;
@@ -159,23 +125,6 @@ private:
         hyp.reals = [](std::span<const double> a, double& r) {
             if (a[0] < 0) return false;
             r = std::hypot(a[0], a[1]);
-            return true;
-        };
-        twice.integers = [](std::span<const double> a, AEvaluateContext&, double& r) {
-            std::int32_t k = 0;
-            if (!ExactInteger(a[0], k) || k < 0) return false;
-            r = Twice(k);
-            return true;
-        };
-        top.integers = [](std::span<const double> a, AEvaluateContext& cx, double& r) {
-            if (!a.empty() || cx.fX > 100) return false;
-            r = cx.fX > 0 ? 2147483600 : 2147483000;
-            return true;
-        };
-        half.integers = [](std::span<const double> a, AEvaluateContext&, double& r) {
-            std::int32_t k = 0;
-            if (!ExactInteger(a[0], k) || k % 2 != 0) return false;
-            r = k / 2.0;
             return true;
         };
     }

@@ -1,6 +1,7 @@
 #include "expression/AProgram.h"
 
 #include "ExpressionTestSupport.h"
+#include "IntegerCalls.h"
 #include "TreeWalk.h"
 #include "expression/AExpression.h"
 #include "expression/ALWFunctionDesc.h"
@@ -135,63 +136,8 @@ public:
     HalfX fReferences;
 };
 
-// Names whose calls take integers or give them, with the shortcut for
-// integers or without it: "twice(n)" 2n + 1 (32-bit wrapping; the whole call
-// raises below 0, where the shortcut declines), "top()" an integer near the
-// largest ("$N/A" right of x = 100), "halfr(n)" the real n / 2 (the
-// shortcut declines odd n, whose whole call gives the same).
-void AddIntegerNames(Names& names, bool shortcuts) {
-    // An argument as the bodies read it: an integer, or a real cut short.
-    auto number = [](const GeneralValue& a) {
-        return TypeOf(a) == kIntegerType ? IntOf(a) : numtext::TruncateToInt32(RealOf(a));
-    };
-    auto twice = [](std::int32_t n) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) * 2u + 1u);
-    };
-    TestContext::Entry& t = names.Add("twice", IntegerHandler(), 1, [=](auto& a, auto&, auto& r) {
-        if (IsSpecial(a[0])) {
-            SetNotAvailable(r);
-            return;
-        }
-        if (number(a[0]) < 0) kit::Raise(3, 5002, 5004, "twice");
-        SetInteger(r, twice(number(a[0])));
-    });
-    t.arguments = 1;
-    TestContext::Entry& top = names.Add("top", IntegerHandler(), 1, [](auto&, auto& cx, auto& r) {
-        if (cx.fX > 100) {
-            SetNotAvailable(r);
-        } else {
-            SetInteger(r, cx.fX > 0 ? 2147483600 : 2147483000);
-        }
-    });
-    top.arguments = 0;
-    TestContext::Entry& half = names.Add("halfr", RealHandler(), 1, [=](auto& a, auto&, auto& r) {
-        if (IsSpecial(a[0])) {
-            SetNotAvailable(r);
-        } else {
-            SetReal(r, number(a[0]) / 2.0);
-        }
-    });
-    half.arguments = 1;
-    if (!shortcuts) return;
-    t.integers = [=](std::span<const double> a, AEvaluateContext&, double& r) {
-        std::int32_t n = 0;
-        if (!ExactInteger(a[0], n) || n < 0) return false;
-        r = twice(n);
-        return true;
-    };
-    top.integers = [](std::span<const double> a, AEvaluateContext& cx, double& r) {
-        if (!a.empty() || cx.fX > 100) return false;
-        r = cx.fX > 0 ? 2147483600 : 2147483000;
-        return true;
-    };
-    half.integers = [](std::span<const double> a, AEvaluateContext&, double& r) {
-        std::int32_t n = 0;
-        if (!ExactInteger(a[0], n) || n % 2 != 0) return false;
-        r = n / 2.0;
-        return true;
-    };
-}
+// The calls of integers (IntegerCalls.h) among the names.
+void AddIntegerNames(Names& names, bool shortcuts) { integercalls::Add(*names.fContext, shortcuts); }
 
 // Random formulas that parse, of a wanted type, over every operator; with
 // `integerCalls`, also over the calls of AddIntegerNames.
