@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -199,13 +200,18 @@ bool SmallLattice(const double (&a)[Count], const double (&b)[Count], int bits, 
 
 int SignOf(__int128 v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+bool AllFinite(std::initializer_list<double> values) {
+    for (double v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int geo::ExactOrientationSign(double x1, double y1, double x2, double y2, double x0, double y0,
                              int rounded) {
-    for (double v : {x1, y1, x2, y2, x0, y0}) {
-        if (!std::isfinite(v)) return rounded;
-    }
+    if (!AllFinite({x1, y1, x2, y2, x0, y0})) return rounded;
     // Products of two differences below 2^61 and their difference fit.
     std::int64_t d[4];
     if (SmallLattice<4>({x2, y0, x0, y2}, {x1, y1, x1, y1}, 61, d)) {
@@ -216,9 +222,7 @@ int geo::ExactOrientationSign(double x1, double y1, double x2, double y2, double
 
 int geo::ExactOrientationSignOfTerms(double x1, double y1, double x2, double y2, double x0, double y0,
                                      int rounded) {
-    for (double v : {x1, y1, x2, y2, x0, y0}) {
-        if (!std::isfinite(v)) return rounded;
-    }
+    if (!AllFinite({x1, y1, x2, y2, x0, y0})) return rounded;
     // (x2 - x1)(y0 - y1) - (x0 - x1)(y2 - y1) multiplied out.
     const Monomial terms[6] = {Term(false, x2, y0), Term(true, x2, y1), Term(true, x1, y0),
                                Term(true, x0, y2), Term(false, x0, y1), Term(false, x1, y2)};
@@ -226,9 +230,7 @@ int geo::ExactOrientationSignOfTerms(double x1, double y1, double x2, double y2,
 }
 
 int geo::ExactDotProductSign(double x1, double y1, double x2, double y2, double x0, double y0) {
-    for (double v : {x1, y1, x2, y2, x0, y0}) {
-        if (!std::isfinite(v)) return 0;
-    }
+    if (!AllFinite({x1, y1, x2, y2, x0, y0})) return 0;
     std::int64_t d[4];
     if (SmallLattice<4>({x2, x0, y2, y0}, {x1, x1, y1, y1}, 61, d)) {
         return SignOf(static_cast<__int128>(d[0]) * d[1] + static_cast<__int128>(d[2]) * d[3]);
@@ -242,11 +244,7 @@ int geo::ExactDotProductSign(double x1, double y1, double x2, double y2, double 
 
 int geo::ExactInCircleSign(double ax, double ay, double bx, double by, double cx, double cy,
                           double dx, double dy) {
-    const double xs[4] = {ax, bx, cx, dx};
-    const double ys[4] = {ay, by, cy, dy};
-    for (int i = 0; i < 4; ++i) {
-        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) return 0;
-    }
+    if (!AllFinite({ax, ay, bx, by, cx, cy, dx, dy})) return 0;
     // Differences from d below 2^30: lifts below 2^61, and the determinant
     // of the differences below 2^124.
     std::int64_t e[6];
@@ -265,11 +263,9 @@ int geo::ExactInCircleSign(double ax, double ay, double bx, double by, double cx
 
 int geo::ExactInCircleSignOfTerms(double ax, double ay, double bx, double by, double cx, double cy,
                                   double dx, double dy) {
+    if (!AllFinite({ax, ay, bx, by, cx, cy, dx, dy})) return 0;
     const double xs[4] = {ax, bx, cx, dx};
     const double ys[4] = {ay, by, cy, dy};
-    for (int i = 0; i < 4; ++i) {
-        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) return 0;
-    }
     // The determinant of the rows (x, y, x^2 + y^2, 1) of the four points,
     // by its permutations: the row in column 0 gives x, the one in column 1
     // y, the one in column 2 its lift (two terms); column 3 holds 1.

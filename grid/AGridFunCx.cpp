@@ -43,71 +43,61 @@ void WithBlock(AStringMapFunCx& functions, AEvaluateContext& context, GeneralVal
         [](GeneralValue& value) { SetNaN(value); });
 }
 
-void BlockArea(VELMO_BLOCK_ARGS) {
-    WithBlock(functions, context, result, [&](AGraphicGrid& grid, ABlockKey block) {
-        APolygon polygon;
-        grid.BuildBlockPolygon(block, polygon);
-        SetReal(result, std::fabs(polygon.Area()));
-    });
+// The properties of a block that the functions give, for the whole calls
+// and the compiled evaluation's bodies alike.
+double AreaOfBlock(AGraphicGrid& grid, ABlockKey block) {
+    APolygon polygon;
+    grid.BuildBlockPolygon(block, polygon);
+    return std::fabs(polygon.Area());
+}
+
+template <bool kY>
+double CentreOfBlock(AGraphicGrid& grid, ABlockKey block) {
+    const ARealPoint centre = grid.GetBlockCentre(block);
+    return kY ? centre.y : centre.x;
 }
 
 // The block's column or row in the numbering the user sees.
 template <bool kRow>
+std::int16_t UserNumberOf(AGridLayer& layer, ABlockKey block) {
+    auto column = static_cast<std::int16_t>(block.Column());
+    auto row = static_cast<std::int16_t>(block.Row());
+    layer.ApplyNumberingDirection(column, row);
+    return kRow ? row : column;
+}
+
+// The length of the block's side that n numbers (1 to 4, counted round).
+double SideLengthOfBlock(AGraphicGrid& grid, ABlockKey block, std::int64_t n) {
+    const auto k = static_cast<int>(((n - 1) % 4 + 4) % 4);
+    APolygon polygon;
+    grid.BuildBlockPolygon(block, polygon);
+    const ARealPoint a = polygon.GetVertex(k);
+    const ARealPoint b = polygon.GetVertex(k + 1);
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+void BlockArea(VELMO_BLOCK_ARGS) {
+    WithBlock(functions, context, result,
+              [&](AGraphicGrid& grid, ABlockKey block) { SetReal(result, AreaOfBlock(grid, block)); });
+}
+
+template <bool kRow>
 void UserNumber(VELMO_BLOCK_ARGS) {
     WithBlock(functions, context, result, [&](AGraphicGrid&, ABlockKey block) {
-        auto column = static_cast<std::int16_t>(block.Column());
-        auto row = static_cast<std::int16_t>(block.Row());
-        gridfunctions::GridLayerOf(functions.GetLayer())->ApplyNumberingDirection(column, row);
-        SetInteger(result, kRow ? row : column);
+        SetInteger(result, UserNumberOf<kRow>(*gridfunctions::GridLayerOf(functions.GetLayer()), block));
     });
 }
 
 template <bool kY>
 void BlockCenter(VELMO_BLOCK_ARGS) {
-    WithBlock(functions, context, result, [&](AGraphicGrid& grid, ABlockKey block) {
-        const ARealPoint centre = grid.GetBlockCentre(block);
-        SetReal(result, kY ? centre.y : centre.x);
-    });
+    WithBlock(functions, context, result,
+              [&](AGraphicGrid& grid, ABlockKey block) { SetReal(result, CentreOfBlock<kY>(grid, block)); });
 }
 
-// The plain-real bodies of the compiled evaluation: a real property of the
-// block of the evaluation, as the function gives it for a call without
-// arguments; false without a grid or a block, or for anything but a finite
-// number.
-template <class Property>
-bool BlockReal(AStringMapFunCx& functions, std::int32_t count, AEvaluateContext& context, double& result,
-               Property property) {
-    AGraphicGrid* grid = count == 0 ? GridOf(functions.GetLayer()) : nullptr;
-    const std::optional<ABlockKey> block = grid != nullptr ? CurrentBlock(*grid, context) : std::optional<ABlockKey>();
-    if (!block) return false;
-    const double value = property(*grid, *block);
-    if (!std::isfinite(value)) return false;
-    result = value;
-    return true;
-}
-
-bool BlockAreaReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
-                   double& result) {
-    return BlockReal(functions, count, context, result, [](AGraphicGrid& grid, ABlockKey block) {
-        APolygon polygon;
-        grid.BuildBlockPolygon(block, polygon);
-        return std::fabs(polygon.Area());
-    });
-}
-
-template <bool kY>
-bool BlockCenterReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
-                     double& result) {
-    return BlockReal(functions, count, context, result, [](AGraphicGrid& grid, ABlockKey block) {
-        const ARealPoint centre = grid.GetBlockCentre(block);
-        return kY ? centre.y : centre.x;
-    });
-}
-
-// The bodies for integers: a number of the block of the evaluation, as the
-// function gives it, the arguments being exact integers (the side number
-// the last); false without a grid or a block, or for anything but a finite
-// number.
+// The bodies of the compiled evaluation: a number of the block of the
+// evaluation, as the function gives it, the arguments being exact integers
+// (the side number the last); false without a grid or a block, or for
+// anything but a finite number.
 template <class Property>
 bool BlockNumberAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
                    AEvaluateContext& context, double& result, Property property) {
@@ -127,9 +117,7 @@ bool BlockAreaAt(AStringMapFunCx& functions, const double* arguments, std::int32
                  double& result) {
     return BlockNumberAt(functions, arguments, count, context, result,
                          [](AGridLayer&, AGraphicGrid& grid, ABlockKey block, std::int32_t) {
-                             APolygon polygon;
-                             grid.BuildBlockPolygon(block, polygon);
-                             return std::fabs(polygon.Area());
+                             return AreaOfBlock(grid, block);
                          });
 }
 
@@ -138,8 +126,7 @@ bool BlockCenterAt(AStringMapFunCx& functions, const double* arguments, std::int
                    AEvaluateContext& context, double& result) {
     return BlockNumberAt(functions, arguments, count, context, result,
                          [](AGridLayer&, AGraphicGrid& grid, ABlockKey block, std::int32_t) {
-                             const ARealPoint centre = grid.GetBlockCentre(block);
-                             return kY ? centre.y : centre.x;
+                             return CentreOfBlock<kY>(grid, block);
                          });
 }
 
@@ -148,10 +135,7 @@ bool UserNumberAt(AStringMapFunCx& functions, const double* arguments, std::int3
                   double& result) {
     return BlockNumberAt(functions, arguments, count, context, result,
                          [](AGridLayer& layer, AGraphicGrid&, ABlockKey block, std::int32_t) {
-                             auto column = static_cast<std::int16_t>(block.Column());
-                             auto row = static_cast<std::int16_t>(block.Row());
-                             layer.ApplyNumberingDirection(column, row);
-                             return kRow ? row : column;
+                             return UserNumberOf<kRow>(layer, block);
                          });
 }
 
@@ -159,12 +143,7 @@ bool NthBlockSideLengthAt(AStringMapFunCx& functions, const double* arguments, s
                           AEvaluateContext& context, double& result) {
     return count > 0 && BlockNumberAt(functions, arguments, count, context, result,
                                       [](AGridLayer&, AGraphicGrid& grid, ABlockKey block, std::int32_t n) {
-                                          const auto k = static_cast<int>(((std::int64_t{n} - 1) % 4 + 4) % 4);
-                                          APolygon polygon;
-                                          grid.BuildBlockPolygon(block, polygon);
-                                          const ARealPoint a = polygon.GetVertex(k);
-                                          const ARealPoint b = polygon.GetVertex(k + 1);
-                                          return std::hypot(b.x - a.x, b.y - a.y);
+                                          return SideLengthOfBlock(grid, block, n);
                                       });
 }
 
@@ -189,13 +168,7 @@ void BlockIcon(VELMO_BLOCK_ARGS) {
 // lower edge, 2 the right, 3 the upper, 4 the left; 5 is 1 again, 0 is 4.
 void NthBlockSideLength(VELMO_BLOCK_ARGS) {
     WithBlock(functions, context, result, [&](AGraphicGrid& grid, ABlockKey block) {
-        const std::int64_t n = IntOf(arguments.back());
-        const auto k = static_cast<int>(((n - 1) % 4 + 4) % 4);
-        APolygon polygon;
-        grid.BuildBlockPolygon(block, polygon);
-        const ARealPoint a = polygon.GetVertex(k);
-        const ARealPoint b = polygon.GetVertex(k + 1);
-        SetReal(result, std::hypot(b.x - a.x, b.y - a.y));
+        SetReal(result, SideLengthOfBlock(grid, block, IntOf(arguments.back())));
     });
 }
 
@@ -354,9 +327,9 @@ AGridFunCx::AGridFunCx(ALayer* layer) : AStringMapFunCx(layer) {
     RegisterFunction("NthBlockSideLength", &NthBlockSideLength, kRealType, 1, 2, kNumberName, kThreeIntegers,
                      nullptr, 0);
     RegisterFunction("IsOverriden", &IsOverriden, kBooleanType, 0, 1, kNoNames, kOneReference, nullptr, 0);
-    SetRealFunctionAt("BlockArea", &BlockAreaReal);
-    SetRealFunctionAt("BlockCenterX", &BlockCenterReal<false>);
-    SetRealFunctionAt("BlockCenterY", &BlockCenterReal<true>);
+    SetRealFunctionAt("BlockArea", &BlockAreaAt);
+    SetRealFunctionAt("BlockCenterX", &BlockCenterAt<false>);
+    SetRealFunctionAt("BlockCenterY", &BlockCenterAt<true>);
     SetIntegerFunctionAt("BlockArea", &BlockAreaAt);
     SetIntegerFunctionAt("BlockCenterX", &BlockCenterAt<false>);
     SetIntegerFunctionAt("BlockCenterY", &BlockCenterAt<true>);

@@ -44,13 +44,19 @@ void WithContour(AStringMapFunCx& functions, AEvaluateContext& context, GeneralV
         [](GeneralValue& value) { SetNaN(value); });
 }
 
+// The properties of a contour that the functions give, for the whole calls
+// and the compiled evaluation's bodies alike.
+double AreaOfContour(const AContour& c) { return c.IsClosed() ? std::fabs(c.GetPolygon().Area()) : 0.0; }
+double LengthOfContour(const AContour& c) { return c.GetPolygon().Length(); }
+std::int32_t TypeOfContour(const AContour& c) { return c.IsPoint() ? 1 : c.IsClosed() ? 3 : 2; }
+
 void ContourArea(VELMO_CONTOUR_ARGS) {
     WithContour(functions, context, result,
-                [&](AContour& c) { SetReal(result, c.IsClosed() ? std::fabs(c.GetPolygon().Area()) : 0.0); });
+                [&](AContour& c) { SetReal(result, AreaOfContour(c)); });
 }
 
 void ContourLength(VELMO_CONTOUR_ARGS) {
-    WithContour(functions, context, result, [&](AContour& c) { SetReal(result, c.GetPolygon().Length()); });
+    WithContour(functions, context, result, [&](AContour& c) { SetReal(result, LengthOfContour(c)); });
 }
 
 void ContourIcon(VELMO_CONTOUR_ARGS) {
@@ -69,7 +75,7 @@ void ContourName(VELMO_CONTOUR_ARGS) {
 
 void ContourType(VELMO_CONTOUR_ARGS) {
     WithContour(functions, context, result,
-                [&](AContour& c) { SetInteger(result, c.IsPoint() ? 1 : c.IsClosed() ? 3 : 2); });
+                [&](AContour& c) { SetInteger(result, TypeOfContour(c)); });
 }
 
 void NumVertices(VELMO_CONTOUR_ARGS) {
@@ -91,36 +97,10 @@ void NthVertex(VELMO_CONTOUR_ARGS) {
     });
 }
 
-// The plain-real bodies of the compiled evaluation: a real property of the
-// contour of the evaluation, as the function gives it for a call without
-// arguments; false without a contour, for one without vertices or for
-// anything but a finite number.
-template <class Property>
-bool ContourReal(AStringMapFunCx& functions, std::int32_t count, AEvaluateContext& context, double& result,
-                 Property property) {
-    AContour* contour = count == 0 ? CurrentContour(functions.GetLayer(), context) : nullptr;
-    if (contour == nullptr || contour->VertexCount() == 0) return false;
-    const double value = property(*contour);
-    if (!std::isfinite(value)) return false;
-    result = value;
-    return true;
-}
-
-bool ContourAreaReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
-                     double& result) {
-    return ContourReal(functions, count, context, result,
-                       [](AContour& c) { return c.IsClosed() ? std::fabs(c.GetPolygon().Area()) : 0.0; });
-}
-
-bool ContourLengthReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
-                       double& result) {
-    return ContourReal(functions, count, context, result, [](AContour& c) { return c.GetPolygon().Length(); });
-}
-
-// The bodies for integers: a number of the contour of the evaluation, as
-// the function gives it, the arguments being exact integers (the vertex
-// number the last); false without a contour, for one without vertices or
-// for anything but a finite number.
+// The bodies of the compiled evaluation: a number of the contour of the
+// evaluation, as the function gives it, the arguments being exact integers
+// (the vertex number the last); false without a contour, for one without
+// vertices or for anything but a finite number.
 template <class Property>
 bool ContourNumberAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
                      AEvaluateContext& context, double& result, Property property) {
@@ -136,21 +116,20 @@ bool ContourNumberAt(AStringMapFunCx& functions, const double* arguments, std::i
 
 bool ContourAreaAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
                    AEvaluateContext& context, double& result) {
-    return ContourNumberAt(functions, arguments, count, context, result, [](AContour& c, std::int32_t) {
-        return c.IsClosed() ? std::fabs(c.GetPolygon().Area()) : 0.0;
-    });
+    return ContourNumberAt(functions, arguments, count, context, result,
+                           [](AContour& c, std::int32_t) { return AreaOfContour(c); });
 }
 
 bool ContourLengthAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
                      AEvaluateContext& context, double& result) {
     return ContourNumberAt(functions, arguments, count, context, result,
-                           [](AContour& c, std::int32_t) { return c.GetPolygon().Length(); });
+                           [](AContour& c, std::int32_t) { return LengthOfContour(c); });
 }
 
 bool ContourTypeAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
                    AEvaluateContext& context, double& result) {
     return ContourNumberAt(functions, arguments, count, context, result,
-                           [](AContour& c, std::int32_t) { return c.IsPoint() ? 1 : c.IsClosed() ? 3 : 2; });
+                           [](AContour& c, std::int32_t) { return TypeOfContour(c); });
 }
 
 bool NumVerticesAt(AStringMapFunCx& functions, const double* arguments, std::int32_t count,
@@ -252,8 +231,8 @@ ACntrFunCx::ACntrFunCx(ALayer* layer) : AStringMapFunCx(layer) {
     RegisterFunction("NthVertexX", &NthVertex<false>, kRealType, 1, 1, kVertexName, kTwoIntegers, nullptr, 0);
     RegisterFunction("NthVertexY", &NthVertex<true>, kRealType, 1, 1, kVertexName, kTwoIntegers, nullptr, 0);
     RegisterFunction("IsOverriden", &IsOverriden, kBooleanType, 0, 1, kNoNames, kOneReference, nullptr, 0);
-    SetRealFunctionAt("ContourArea", &ContourAreaReal);
-    SetRealFunctionAt("ContourLength", &ContourLengthReal);
+    SetRealFunctionAt("ContourArea", &ContourAreaAt);
+    SetRealFunctionAt("ContourLength", &ContourLengthAt);
     SetIntegerFunctionAt("ContourArea", &ContourAreaAt);
     SetIntegerFunctionAt("ContourLength", &ContourLengthAt);
     SetIntegerFunctionAt("ContourType", &ContourTypeAt);

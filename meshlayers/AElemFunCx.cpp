@@ -48,6 +48,69 @@ std::int16_t NextCorner(std::int16_t corner, const AElement& element) {
     return static_cast<std::int16_t>((corner + 1) % element.NodeCount());
 }
 
+// The properties of an element that the functions give, for the whole
+// calls and the compiled evaluation's bodies alike; the corner ones at the
+// corner a call numbers.
+struct AreaOf {
+    double operator()(const AElement& element) const { return element.Area(); }
+};
+template <bool kY>
+struct CentreOf {
+    double operator()(const AElement& element) const {
+        ARealPoint centre;
+        element.InteriorPoint(centre);
+        return kY ? centre.y : centre.x;
+    }
+};
+struct SmallestAngleOf {
+    double operator()(const AElement& element) const {
+        return std::acos(element.MaxCornerCosine()) * kDegreesPerRadian;
+    }
+};
+struct NumberOf {
+    std::int32_t operator()(const AElement& element) const { return element.GetNumber(); }
+};
+struct CornerNodeNumber {
+    std::int32_t operator()(const AElement& element, std::int16_t corner) const {
+        return element.GetNode(corner)->GetNumber();
+    }
+};
+template <bool kY>
+struct CornerPosition {
+    double operator()(const AElement& element, std::int16_t corner) const {
+        const ARealPoint p = element.CornerPosition(corner);
+        return kY ? p.y : p.x;
+    }
+};
+struct NeighbourNumber {
+    std::int32_t operator()(const AElement& element, std::int16_t corner) const {
+        const AElement* across = element.NeighbourAcrossEdge(corner);
+        return across != nullptr ? across->GetNumber() : 0;
+    }
+};
+struct SideLength {
+    double operator()(const AElement& element, std::int16_t corner) const {
+        const ARealPoint a = element.CornerPosition(corner);
+        const ARealPoint b = element.CornerPosition(NextCorner(corner, element));
+        return std::hypot(b.x - a.x, b.y - a.y);
+    }
+};
+template <bool kY>
+struct SideCentre {
+    double operator()(const AElement& element, std::int16_t corner) const {
+        const ARealPoint a = element.CornerPosition(corner);
+        const ARealPoint b = element.CornerPosition(NextCorner(corner, element));
+        return kY ? (a.y + b.y) / 2.0 : (a.x + b.x) / 2.0;
+    }
+};
+struct CornerAngle {
+    double operator()(const AElement& element, std::int16_t corner) const {
+        bool reflex = false;
+        const double angle = std::acos(element.CornerCosine(corner, reflex)) * kDegreesPerRadian;
+        return reflex ? 360.0 - angle : angle;
+    }
+};
+
 // The integral of a parameter over the element; 0 without an element.
 void EffectiveValue(VELMO_ELEMENT_ARGS) {
     AGraphicElement* handle =
@@ -79,12 +142,12 @@ void ObjectsInElement(VELMO_ELEMENT_ARGS) {
 
 void ElementArea(VELMO_ELEMENT_ARGS) {
     WithElement(functions, context, result,
-                [&](AMeshLayer&, AGraphicElement&, AElement& element) { SetReal(result, element.Area()); });
+                [&](AMeshLayer&, AGraphicElement&, AElement& element) { SetReal(result, AreaOf()(element)); });
 }
 
 void ElementNumber(VELMO_ELEMENT_ARGS) {
     WithElement(functions, context, result,
-                [&](AMeshLayer&, AGraphicElement&, AElement& element) { SetInteger(result, element.GetNumber()); });
+                [&](AMeshLayer&, AGraphicElement&, AElement& element) { SetInteger(result, NumberOf()(element)); });
 }
 
 void ElementIcon(VELMO_ELEMENT_ARGS) {
@@ -107,49 +170,39 @@ void ElemOnBoundary(VELMO_ELEMENT_ARGS) {
 template <bool kY>
 void GCenter(VELMO_ELEMENT_ARGS) {
     WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
-        ARealPoint centre;
-        element.InteriorPoint(centre);
-        SetReal(result, kY ? centre.y : centre.x);
+        SetReal(result, CentreOf<kY>()(element));
     });
 }
 
 void NthNodeNum(VELMO_ELEMENT_ARGS) {
     WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
-        SetInteger(result, element.GetNode(NthCorner(arguments, element))->GetNumber());
+        SetInteger(result, CornerNodeNumber()(element, NthCorner(arguments, element)));
     });
 }
 
 template <bool kY>
 void NthNode(VELMO_ELEMENT_ARGS) {
     WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
-        const ARealPoint p = element.CornerPosition(NthCorner(arguments, element));
-        SetReal(result, kY ? p.y : p.x);
+        SetReal(result, CornerPosition<kY>()(element, NthCorner(arguments, element)));
     });
 }
 
 void NthNeighbourNum(VELMO_ELEMENT_ARGS) {
     WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
-        const AElement* across = element.NeighbourAcrossEdge(NthCorner(arguments, element));
-        SetInteger(result, across != nullptr ? across->GetNumber() : 0);
+        SetInteger(result, NeighbourNumber()(element, NthCorner(arguments, element)));
     });
 }
 
 void NthSideLength(VELMO_ELEMENT_ARGS) {
     WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
-        const std::int16_t corner = NthCorner(arguments, element);
-        const ARealPoint a = element.CornerPosition(corner);
-        const ARealPoint b = element.CornerPosition(NextCorner(corner, element));
-        SetReal(result, std::hypot(b.x - a.x, b.y - a.y));
+        SetReal(result, SideLength()(element, NthCorner(arguments, element)));
     });
 }
 
 template <bool kY>
 void NthSideCenter(VELMO_ELEMENT_ARGS) {
     WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
-        const std::int16_t corner = NthCorner(arguments, element);
-        const ARealPoint a = element.CornerPosition(corner);
-        const ARealPoint b = element.CornerPosition(NextCorner(corner, element));
-        SetReal(result, kY ? (a.y + b.y) / 2.0 : (a.x + b.x) / 2.0);
+        SetReal(result, SideCentre<kY>()(element, NthCorner(arguments, element)));
     });
 }
 
@@ -157,9 +210,7 @@ void NthSideCenter(VELMO_ELEMENT_ARGS) {
 // turns clockwise.
 void NthAngle(VELMO_ELEMENT_ARGS) {
     WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
-        bool reflex = false;
-        const double angle = std::acos(element.CornerCosine(NthCorner(arguments, element), reflex)) * kDegreesPerRadian;
-        SetReal(result, reflex ? 360.0 - angle : angle);
+        SetReal(result, CornerAngle()(element, NthCorner(arguments, element)));
     });
 }
 
@@ -167,7 +218,7 @@ void NthAngle(VELMO_ELEMENT_ARGS) {
 // when every corner does.
 void MinAngle(VELMO_ELEMENT_ARGS) {
     WithElement(functions, context, result, [&](AMeshLayer&, AGraphicElement&, AElement& element) {
-        SetReal(result, std::acos(element.MaxCornerCosine()) * kDegreesPerRadian);
+        SetReal(result, SmallestAngleOf()(element));
     });
 }
 
@@ -180,46 +231,7 @@ void IsOverriden(VELMO_ELEMENT_ARGS) {
 
 #undef VELMO_ELEMENT_ARGS
 
-// --- The plain-real bodies of the compiled evaluation ---
-
-// A real property of the element of the evaluation, as the function above
-// gives it for a call without arguments; false without an element or for
-// anything but a finite number.
-template <class Property>
-bool ElementReal(AStringMapFunCx& functions, std::int32_t count, AEvaluateContext& context, double& result,
-                 Property property) {
-    AGraphicElement* handle =
-        count == 0 ? CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements())
-                   : nullptr;
-    if (handle == nullptr) return false;
-    const double value = property(*handle->GetElement());
-    if (!std::isfinite(value)) return false;
-    result = value;
-    return true;
-}
-
-bool ElementAreaReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
-                     double& result) {
-    return ElementReal(functions, count, context, result, [](AElement& element) { return element.Area(); });
-}
-
-template <bool kY>
-bool GCenterReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
-                 double& result) {
-    return ElementReal(functions, count, context, result, [](AElement& element) {
-        ARealPoint centre;
-        element.InteriorPoint(centre);
-        return kY ? centre.y : centre.x;
-    });
-}
-
-bool MinAngleReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
-                  double& result) {
-    return ElementReal(functions, count, context, result,
-                       [](AElement& element) { return std::acos(element.MaxCornerCosine()) * kDegreesPerRadian; });
-}
-
-// --- The bodies for integers of the compiled evaluation ---
+// --- The bodies of the compiled evaluation ---
 
 // A number of the element of the evaluation, as the function gives it: the
 // arguments are exact integers (the corner number the last); false without
@@ -264,66 +276,6 @@ RealAtFunction OfElement() {
     };
 }
 
-struct AreaOf {
-    double operator()(const AElement& element) const { return element.Area(); }
-};
-template <bool kY>
-struct CentreOf {
-    double operator()(const AElement& element) const {
-        ARealPoint centre;
-        element.InteriorPoint(centre);
-        return kY ? centre.y : centre.x;
-    }
-};
-struct SmallestAngleOf {
-    double operator()(const AElement& element) const {
-        return std::acos(element.MaxCornerCosine()) * kDegreesPerRadian;
-    }
-};
-struct NumberOf {
-    double operator()(const AElement& element) const { return element.GetNumber(); }
-};
-struct CornerNodeNumber {
-    double operator()(const AElement& element, std::int16_t corner) const {
-        return element.GetNode(corner)->GetNumber();
-    }
-};
-template <bool kY>
-struct CornerPosition {
-    double operator()(const AElement& element, std::int16_t corner) const {
-        const ARealPoint p = element.CornerPosition(corner);
-        return kY ? p.y : p.x;
-    }
-};
-struct NeighbourNumber {
-    double operator()(const AElement& element, std::int16_t corner) const {
-        const AElement* across = element.NeighbourAcrossEdge(corner);
-        return across != nullptr ? across->GetNumber() : 0;
-    }
-};
-struct SideLength {
-    double operator()(const AElement& element, std::int16_t corner) const {
-        const ARealPoint a = element.CornerPosition(corner);
-        const ARealPoint b = element.CornerPosition(NextCorner(corner, element));
-        return std::hypot(b.x - a.x, b.y - a.y);
-    }
-};
-template <bool kY>
-struct SideCentre {
-    double operator()(const AElement& element, std::int16_t corner) const {
-        const ARealPoint a = element.CornerPosition(corner);
-        const ARealPoint b = element.CornerPosition(NextCorner(corner, element));
-        return kY ? (a.y + b.y) / 2.0 : (a.x + b.x) / 2.0;
-    }
-};
-struct CornerAngle {
-    double operator()(const AElement& element, std::int16_t corner) const {
-        bool reflex = false;
-        const double angle = std::acos(element.CornerCosine(corner, reflex)) * kDegreesPerRadian;
-        return reflex ? 360.0 - angle : angle;
-    }
-};
-
 const char* const kNoNames[] = {nullptr};
 const char* const kSideName[] = {"Side_Number", nullptr};
 const char* const kNodeName[] = {"Node_Number", nullptr};
@@ -363,10 +315,10 @@ AElemFunCx::AElemFunCx(AMeshLayer* layer) : AStringMapFunCx(layer) {
     RegisterFunction("NthAngle", &NthAngle, kRealType, 1, 1, kNodeName, kTwoIntegers, nullptr, 0);
     RegisterFunction("MinAngle", &MinAngle, kRealType, 0, 1, kNoNames, kOneInteger, nullptr, 0);
     RegisterFunction("IsOverriden", &IsOverriden, kBooleanType, 0, 1, kNoNames, kOneReference, nullptr, 0);
-    SetRealFunctionAt("ElementArea", &ElementAreaReal);
-    SetRealFunctionAt("GCenterX", &GCenterReal<false>);
-    SetRealFunctionAt("GCenterY", &GCenterReal<true>);
-    SetRealFunctionAt("MinAngle", &MinAngleReal);
+    SetRealFunctionAt("ElementArea", OfElement<AreaOf>());
+    SetRealFunctionAt("GCenterX", OfElement<CentreOf<false>>());
+    SetRealFunctionAt("GCenterY", OfElement<CentreOf<true>>());
+    SetRealFunctionAt("MinAngle", OfElement<SmallestAngleOf>());
     SetIntegerFunctionAt("ElementArea", OfElement<AreaOf>());
     SetIntegerFunctionAt("GCenterX", OfElement<CentreOf<false>>());
     SetIntegerFunctionAt("GCenterY", OfElement<CentreOf<true>>());

@@ -225,15 +225,25 @@ void NodeCumulativeLength(VELMO_NODE_ARGS) {
 
 // --- Plain properties ---
 
+// The node's share of its elements' areas, each element's area shared
+// evenly among its corners.
+double EffectiveAreaOf(AGraphicNode& node) {
+    double area = 0.0;
+    for (std::int32_t i = 0; i < node.ElementCount(); ++i) {
+        const AElement* element = node.GetElement(i);
+        area += element->Area() / element->NodeCount();
+    }
+    return area;
+}
+
+template <bool kY>
+double PositionOf(AGraphicNode& node) {
+    return kY ? node.Position().y : node.Position().x;
+}
+
 void EffectiveArea(VELMO_NODE_ARGS) {
-    WithNode(functions, context, result, [&](AMeshLayer&, AGraphicNode& node) {
-        double area = 0.0;
-        for (std::int32_t i = 0; i < node.ElementCount(); ++i) {
-            const AElement* element = node.GetElement(i);
-            area += element->Area() / element->NodeCount();
-        }
-        SetReal(result, area);
-    });
+    WithNode(functions, context, result,
+             [&](AMeshLayer&, AGraphicNode& node) { SetReal(result, EffectiveAreaOf(node)); });
 }
 
 void NodeNumber(VELMO_NODE_ARGS) {
@@ -252,7 +262,7 @@ void NodeName(VELMO_NODE_ARGS) {
 template <bool kY>
 void Position(VELMO_NODE_ARGS) {
     WithNode(functions, context, result,
-             [&](AMeshLayer&, AGraphicNode& node) { SetReal(result, kY ? node.Position().y : node.Position().x); });
+             [&](AMeshLayer&, AGraphicNode& node) { SetReal(result, PositionOf<kY>(node)); });
 }
 
 void NodeOnBoundary(VELMO_NODE_ARGS) {
@@ -287,21 +297,13 @@ bool NodeReal(AStringMapFunCx& functions, std::int32_t count, AEvaluateContext& 
 
 bool EffectiveAreaReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
                        double& result) {
-    return NodeReal(functions, count, context, result, [](AGraphicNode& node) {
-        double area = 0.0;
-        for (std::int32_t i = 0; i < node.ElementCount(); ++i) {
-            const AElement* element = node.GetElement(i);
-            area += element->Area() / element->NodeCount();
-        }
-        return area;
-    });
+    return NodeReal(functions, count, context, result, EffectiveAreaOf);
 }
 
 template <bool kY>
 bool PositionReal(AStringMapFunCx& functions, const double*, std::int32_t count, AEvaluateContext& context,
                   double& result) {
-    return NodeReal(functions, count, context, result,
-                    [](AGraphicNode& node) { return kY ? node.Position().y : node.Position().x; });
+    return NodeReal(functions, count, context, result, PositionOf<kY>);
 }
 
 // NodeNumber's body for integers: the number as its real.
