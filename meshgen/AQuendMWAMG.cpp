@@ -15,9 +15,12 @@
 #include "framework/AProgressDialog.h"
 #include "framework/base/AScopeGuard.h"
 #include "geometry/AContourFamily.h"
+#include "geometry/Predicates.h"
+#include "meshgen/ASegmentGrid.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/core/err.h"
 #include "meshgen/AJoinedRegionMesh.h"
+#include "meshgen/APlainStages.h"
 #include "meshgen/ClearanceRule.h"
 #include "meshgen/ContourTables.h"
 #include "meshgen/FrontGeometry.h"
@@ -101,6 +104,95 @@ bool InsideOrOn(const AMGState& s, std::int32_t c, double x, double y) {
     return inside;
 }
 
+
+// Whether the domain needs regions at all: not when every inner contour is
+// a hole (closed, carrying no density) or a slit (open), inside the outline
+// and apart from every other contour, so that nothing crosses.  Such a
+// domain is the first generator's: one boundary with its holes bridged,
+// and none of the regions' extra edges and corners.
+bool NeedsRegions(const AAMGInput& input) {
+    const AGraphicContourPtrBlock& contours = *input.geometryContours;
+    const APolygon& outline = contours[0]->GetPolygon();
+    const auto carriesDensity = [&input](const AGraphicContour* contour) {
+        if (input.densityContours == nullptr) return false;
+        for (const AGraphicContour* other : *input.densityContours) {
+            if (other == contour) return true;
+        }
+        return false;
+    };
+    std::vector<const APolygon*> polygons{&outline};
+    std::vector<const APolygon*> holes;
+    for (std::int32_t i = 1; i < contours.Count(); ++i) {
+        const APolygon& polygon = contours[i]->GetPolygon();
+        if (polygon.VertexCount() < 2) continue;
+        const bool closed = polygon.GetVertex(0) == polygon.GetVertex(polygon.VertexCount() - 1);
+        if (closed && carriesDensity(contours[i])) return true;
+        if (outline.ClassifyPoint(polygon.GetVertex(0)) != APolygon::kInside) return true;
+        polygons.push_back(&polygon);
+        if (closed) holes.push_back(&polygon);
+    }
+    if (polygons.size() == 1) return false;
+    // Nothing inside a hole.
+    for (std::size_t i = 1; i < polygons.size(); ++i) {
+        for (const APolygon* hole : holes) {
+            if (hole != polygons[i] && hole->ClassifyPoint(polygons[i]->GetVertex(0)) != APolygon::kOutside) return true;
+        }
+    }
+    // No segment of one contour meets a segment of another, not even at a
+    // point.
+    struct Segment {
+        ARealPoint a;
+        ARealPoint b;
+        std::size_t contour;
+    };
+    std::vector<Segment> segments;
+    ARealRect extent;
+    for (std::size_t c = 0; c < polygons.size(); ++c) {
+        const APolygon& polygon = *polygons[c];
+        for (int k = 0; k + 1 < polygon.VertexCount(); ++k) {
+            segments.push_back({polygon.GetVertex(k), polygon.GetVertex(k + 1), c});
+            extent.IncludePoint(polygon.GetVertex(k));
+        }
+        extent.IncludePoint(polygon.GetVertex(polygon.VertexCount() - 1));
+    }
+    ASegmentGrid grid(extent, static_cast<std::int64_t>(segments.size()));
+    const auto box = [](const Segment& s, double& x0, double& y0, double& x1, double& y1) {
+        x0 = std::min(s.a.x, s.b.x);
+        y0 = std::min(s.a.y, s.b.y);
+        x1 = std::max(s.a.x, s.b.x);
+        y1 = std::max(s.a.y, s.b.y);
+    };
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        double x0, y0, x1, y1;
+        box(segments[i], x0, y0, x1, y1);
+        grid.Add(static_cast<std::int32_t>(i), x0, y0, x1, y1);
+    }
+    const auto meet = [](const Segment& s, const Segment& t) {
+        const int d1 = geo::OrientationSign(s.a.x, s.a.y, s.b.x, s.b.y, t.a.x, t.a.y);
+        const int d2 = geo::OrientationSign(s.a.x, s.a.y, s.b.x, s.b.y, t.b.x, t.b.y);
+        const int d3 = geo::OrientationSign(t.a.x, t.a.y, t.b.x, t.b.y, s.a.x, s.a.y);
+        const int d4 = geo::OrientationSign(t.a.x, t.a.y, t.b.x, t.b.y, s.b.x, s.b.y);
+        if (d1 * d2 > 0 || d3 * d4 > 0) return false;
+        if (d1 != 0 || d2 != 0 || d3 != 0 || d4 != 0) return true;
+        // On one line: they meet when their extents overlap.
+        return std::max(std::min(s.a.x, s.b.x), std::min(t.a.x, t.b.x)) <=
+                   std::min(std::max(s.a.x, s.b.x), std::max(t.a.x, t.b.x)) &&
+               std::max(std::min(s.a.y, s.b.y), std::min(t.a.y, t.b.y)) <=
+                   std::min(std::max(s.a.y, s.b.y), std::max(t.a.y, t.b.y));
+    };
+    std::vector<std::int32_t> near;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        double x0, y0, x1, y1;
+        box(segments[i], x0, y0, x1, y1);
+        near.clear();
+        grid.Query(x0, y0, x1, y1, near);
+        for (const std::int32_t j : near) {
+            const Segment& other = segments[static_cast<std::size_t>(j)];
+            if (other.contour != segments[i].contour && meet(segments[i], other)) return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- entries
@@ -111,6 +203,13 @@ void AQuendMWAMG::MeshQuads(const AAMGInput& input) { MeshRegions(input, AMGStat
 
 void AQuendMWAMG::MeshRegions(const AAMGInput& input, std::int32_t kind) {
     if (input.geometryContours == nullptr || input.geometryContours->Count() == 0) RaiseResult(kCannotMesh);
+    if (!NeedsRegions(input)) {
+        // Nothing crosses: the first generator's stages, with this
+        // generator's progress, question and smoothing.
+        APlainStages plain(*this);
+        plain.Mesh(input, kind);
+        return;
+    }
     AContour& outline = *(*input.geometryContours)[0];
     ABorrowedContours scratch;
     for (std::int32_t i = 1; i < input.geometryContours->Count(); ++i) {
@@ -275,7 +374,7 @@ std::int32_t AQuendMWAMG::ReadDensityContours(AMGState& s) {
     const Box box = RegionBox(s);
     const double width = (1.0 + 2.0 * kBoxMargin) * (box.maxX - box.minX);
     const double height = (1.0 + 2.0 * kBoxMargin) * (box.maxY - box.minY);
-    s.cellSize = sizegrid::CappedCellSize(width, height, s.minimalSize * 3.0);
+    s.cellSize = sizegrid::CappedCellSize(width, height, sizegrid::RasterSize(s, s.minimalSize) * 3.0);
     s.gridColumns = static_cast<std::int32_t>(sizegrid::LineCount(width, s.cellSize));
     s.gridRows = static_cast<std::int32_t>(sizegrid::LineCount(height, s.cellSize));
     return kDone;

@@ -65,6 +65,7 @@ public:
     virtual void ResetWellsForRegion(AMGState& s, std::int32_t region);
 
 protected:
-    // The entries' common frame: the regions, then the run over them.
+    // The entries' common frame: the regions, then the run over them; a
+    // domain where nothing crosses goes to the first generator's stages.
     void MeshRegions(const AAMGInput& input, std::int32_t kind);
 };
