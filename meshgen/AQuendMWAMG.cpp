@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "document/layers/APreferences.h"
@@ -16,11 +17,12 @@
 #include "framework/base/AScopeGuard.h"
 #include "geometry/AContourFamily.h"
 #include "geometry/Predicates.h"
-#include "meshgen/ASegmentGrid.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/core/err.h"
+#include "meshgen/AClearanceIndex.h"
 #include "meshgen/AJoinedRegionMesh.h"
 #include "meshgen/APlainStages.h"
+#include "meshgen/ASegmentGrid.h"
 #include "meshgen/ClearanceRule.h"
 #include "meshgen/ContourTables.h"
 #include "meshgen/FrontGeometry.h"
@@ -291,11 +293,13 @@ std::int32_t AQuendMWAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std
     if (minimal < 0.0) return end(static_cast<std::int32_t>(minimal));
     s.minimalSize = minimal;
 
-    // The size grid over the regions' box from the density contours; they
-    // are moved to the local origin as they are painted.
+    // The size grid over the regions' box from the density contours, read
+    // and moved to the local origin first.
     FreeContourArrays(s);
-    if ((r = BuildDensityGrid(s)) != kDone) return end(r);
+    if ((r = ReadRegionDensityContours(s)) != kDone) return end(r);
+    ShiftContoursToLocalOrigin(s);
     ShiftWellsToLocalOrigin(s);
+    if ((r = BuildDensityGrid(s)) != kDone) return end(r);
     if (cancelled()) return end(kCancelled);
     FreeContourArrays(s);
     if ((r = ReadRegions(s)) != kDone) return end(r);
@@ -369,7 +373,7 @@ std::int32_t AQuendMWAMG::ReadRegions(AMGState& s) {
     return kDone;
 }
 
-std::int32_t AQuendMWAMG::ReadDensityContours(AMGState& s) {
+std::int32_t AQuendMWAMG::ReadRegionDensityContours(AMGState& s) {
     if (contourtables::ReadDensityTables(s) != 0) return kNoMemory;
     const Box box = RegionBox(s);
     const double width = (1.0 + 2.0 * kBoxMargin) * (box.maxX - box.minX);
@@ -378,6 +382,74 @@ std::int32_t AQuendMWAMG::ReadDensityContours(AMGState& s) {
     s.gridColumns = static_cast<std::int32_t>(sizegrid::LineCount(width, s.cellSize));
     s.gridRows = static_cast<std::int32_t>(sizegrid::LineCount(height, s.cellSize));
     return kDone;
+}
+
+// ---------------------------------------------------------------- the size grid's variants
+
+std::int32_t AQuendMWAMG::BuildDensityGrid(AMGState& s) {
+    // The density contours, their densities, the grid's cells and the
+    // local origin are set already; the density list stays.
+    s.sizeGrid.Dispose();
+    s.gridMask.Dispose();
+    const auto end = [this, &s](std::int32_t result) {
+        FreeDensityGridWork(s);
+        return result;
+    };
+    if (*s.sizeWork.directions.New(sizeof(std::int32_t)) == nullptr) return end(kNoMemory);
+    if (StepMeshProgress(s, 0) != 0) return end(kCancelled);
+    if (s.contourCount == 0 || !s.densities.IsAllocated()) return end(kNoMemory);
+    if (StepMeshProgress(s, 20) != 0) return end(kCancelled);
+    if (AllocateDensityGrids(s) != kDone) return end(kNoMemory);
+    if (StepMeshProgress(s, 30) != 0) return end(kCancelled);
+    std::int32_t r = RasteriseDensityContours(s);
+    if (r == kDone) r = LimitSizeJumps(s);
+    if (r != kDone) return end(r);
+    if (StepMeshProgress(s, 80) != 0) return end(kCancelled);
+    return end(kDone);
+}
+
+std::int32_t AQuendMWAMG::RasteriseDensityContours(AMGState& s) {
+    // The contours were moved to the local origin as they were read.
+    if (!s.sizeWork.coverage.IsAllocated()) return kNoMemory;
+    for (std::int32_t k = 0; k < s.contourCount; ++k) {
+        const std::int32_t r = RasteriseDensityContour(s, k);
+        if (r == kCancelled) return r;
+        if (r != kDone) return kNoMemory;
+    }
+    return kDone;
+}
+
+void AQuendMWAMG::CountScanLineCrossings(AMGState& s) {
+    // The vertical scan lines alone: a closed contour's cells inside are
+    // found by the column parity, and the row walk adds nothing.
+    const double h = s.cellSize;
+    const std::int32_t segments = s.ContourPointCount(s.sizeWork.contour) - 1;
+    for (std::int32_t k = 0; k < segments; ++k) {
+        const MeshPoint& a = s.ContourPoint(s.sizeWork.contour, k);
+        const MeshPoint& b = s.ContourPoint(s.sizeWork.contour, k + 1);
+        const double lo = std::min(a.x, b.x);
+        const double hi = std::max(a.x, b.x);
+        const double first = std::max(std::floor(lo / h - 0.5) - 1.0, 0.0);
+        const double last = std::min(std::ceil(hi / h - 0.5) + 1.0, static_cast<double>(s.gridColumns - 1));
+        for (double i = first; i <= last; ++i) CrossColumnLine(s, (i + 0.5) * h, k);
+    }
+    // Crossings below the grid were piled into row 0; only their parity
+    // matters there.
+    const CellBox& box = s.sizeWork.box;
+    for (std::int32_t i = box.i0; i <= box.i1 && box.j0 == 0; ++i) {
+        if (s.sizeWork.columnTouched.At<std::int32_t>(i) != 0) continue;
+        double& cell = s.sizeWork.coverage.At<double>(sizegrid::CellIndex(s, i, 0));
+        if (std::fmod(std::fmod(cell, sizegrid::kRowCrossing), 2.0) == 0.0) {
+            cell = std::floor(cell / sizegrid::kRowCrossing) * sizegrid::kRowCrossing;
+        }
+    }
+}
+
+void AQuendMWAMG::FreeDensityGridWork(AMGState& s) { s.sizeWork.Free(); }
+
+void AQuendMWAMG::FreeContourArrays(AMGState& s) {
+    AQuendAMG::FreeContourArrays(s);
+    s.densities.Dispose();
 }
 
 void AQuendMWAMG::ShiftWellsToLocalOrigin(AMGState& s) {
@@ -454,9 +526,9 @@ double AQuendMWAMG::ContourPointClearance(const AMGState& s, double x, double y,
     return std::sqrt(best);
 }
 
-double AQuendMWAMG::IndexedContourPointClearance(const AMGState& s, const AClearanceIndex&, double x, double y,
-                                                 std::int32_t c, std::int32_t d, double) {
-    const double distance = ContourPointClearance(s, x, y, c, d);
+double AQuendMWAMG::IndexedContourPointClearance(const AMGState&, const AClearanceIndex& index, double x, double y,
+                                                 std::int32_t c, std::int32_t d, double limit) {
+    const double distance = index.OwnClearance(x, y, c, d, limit);
     // A point that touches its own region elsewhere sets no size.
     return distance > 0.0 ? distance : std::numeric_limits<double>::infinity();
 }
@@ -494,11 +566,14 @@ double AQuendMWAMG::ComputeMinimalSize(AMGState& s, const ASizeTerms& terms) {
         const WellRecord& w = s.wells.At<WellRecord>(i);
         for (std::int32_t k = 0; k < s.contourCount; ++k) lower(b * ContourPointClearance(s, w.x, w.y, k, -1) / q);
     }
+    std::optional<AClearanceIndex> index;
+    if (terms.contourToContour != 0) index.emplace(s);
     for (std::int32_t k = 0; terms.contourToContour != 0 && k < s.contourCount; ++k) {
         if (cancelled()) return kCancelled;
         for (std::int32_t d = 0; d < s.ContourPointCount(k); ++d) {
             const MeshPoint& p = s.ContourPoint(k, d);
-            const double clearance = ContourPointClearance(s, p.x, p.y, k, d);
+            // Only a clearance that lowers the size is sought.
+            const double clearance = index->OwnClearance(p.x, p.y, k, d, m * q / c);
             if (clearance < 1e10) lower(c * clearance / q);
         }
     }

@@ -414,11 +414,13 @@ TEST_F(IntersectingDomainTest, ARegionTheFrontCannotFillEndsTheRunWithNoMeshAndN
 }
 
 TEST_F(IntersectingDomainTest, ARegionHeldByAContourWithoutDensityIsLeftOut) {
-    // The hole carries no density: its region is not meshed.
+    // The hole carries no density: its region is not meshed.  A finer
+    // contour across the outline's corner makes the domain one of regions.
     const APolygon outline = Box(0, 0, 10, 10);
     const APolygon hole = Box(3, 3, 4, 4);
     Contour(outline, 1.0);
     in.Geometry(hole);
+    Contour(Box(8, 8, 4, 4), 0.5);
     RecordingGenerator g;
     ASSERT_TRUE(Run(g));
     double area = 0.0;
