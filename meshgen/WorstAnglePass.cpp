@@ -189,7 +189,8 @@ private:
             const auto keepE = corners;
             const auto keepF = across;
             const double before = std::min(Measure(mesh_, e), Measure(mesh_, f));
-            double best = before + kGain;
+            // A split that leaves a flat or turned element mends nothing.
+            double best = std::max(before, 0.0) + kGain;
             int chosen = -1;
             for (const int j : {1, 2}) {
                 corners = {h[j], h[j + 1], h[j + 2], h[j + 3]};
@@ -265,7 +266,7 @@ private:
                     was = std::min(was, measures[k]);
                     now = std::min(now, measure);
                 }
-                if (now > was + kGain) {
+                if (now > std::max(was, 0.0) + kGain) {
                     for (const std::int32_t g : touched) Offer(g);
                     return true;
                 }
