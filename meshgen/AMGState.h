@@ -167,6 +167,9 @@ struct AMGState {
 
     // --- Background size grid ---
     double cellSize = 0.0;
+    // The most cells the grid may have, 0 for sizegrid::kMaxCells; tests
+    // lower it to build a capped grid in little time.
+    std::int64_t maxGridCells = 0;
     std::int32_t gridColumns = 0;
     std::int32_t gridRows = 0;
     AMGArray sizeGrid;  // double, (gridColumns + 1) * (gridRows + 1), row-major

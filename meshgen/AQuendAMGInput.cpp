@@ -208,7 +208,7 @@ std::int32_t AQuendAMG::ReadDensityContours(AMGState& s) {
     const double tall = 1.02 * height;
     // The raster of a huge domain with a tiny size coarsens to fit; the
     // minimal size itself stays.
-    s.cellSize = sizegrid::CappedCellSize(width, tall, sizegrid::RasterSize(s, s.minimalSize) * 3.0);
+    s.cellSize = sizegrid::CappedCellSize(width, tall, sizegrid::RasterSize(s, s.minimalSize) * 3.0, sizegrid::CellCap(s));
     s.gridColumns = static_cast<std::int32_t>(sizegrid::LineCount(width, s.cellSize));
     s.gridRows = static_cast<std::int32_t>(sizegrid::LineCount(tall, s.cellSize));
 

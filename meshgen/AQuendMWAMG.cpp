@@ -378,7 +378,7 @@ std::int32_t AQuendMWAMG::ReadRegionDensityContours(AMGState& s) {
     const Box box = RegionBox(s);
     const double width = (1.0 + 2.0 * kBoxMargin) * (box.maxX - box.minX);
     const double height = (1.0 + 2.0 * kBoxMargin) * (box.maxY - box.minY);
-    s.cellSize = sizegrid::CappedCellSize(width, height, sizegrid::RasterSize(s, s.minimalSize) * 3.0);
+    s.cellSize = sizegrid::CappedCellSize(width, height, sizegrid::RasterSize(s, s.minimalSize) * 3.0, sizegrid::CellCap(s));
     s.gridColumns = static_cast<std::int32_t>(sizegrid::LineCount(width, s.cellSize));
     s.gridRows = static_cast<std::int32_t>(sizegrid::LineCount(height, s.cellSize));
     return kDone;

@@ -57,6 +57,8 @@ double CappedCellSize(double width, double height, double h, std::int64_t maxCel
     return fitting;
 }
 
+std::int64_t CellCap(const AMGState& s) { return s.maxGridCells > 0 ? s.maxGridCells : kMaxCells; }
+
 double RasterSize(AMGState& s, double asked) {
     const double floor = kFinestCellShare * s.smallestDensity;
     if (asked < floor && std::isfinite(floor)) {

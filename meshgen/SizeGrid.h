@@ -38,6 +38,8 @@ std::int64_t LineCount(double extent, double h);
 // h when the grid fits under the cap, else the smallest side (to about a
 // millionth) for which it does.
 double CappedCellSize(double width, double height, double h, std::int64_t maxCells = kMaxCells);
+// The cap of the state's grid: its own where it has one, else kMaxCells.
+std::int64_t CellCap(const AMGState& s);
 
 // The grid's cells are three times the smallest size asked for (the
 // minimal size, or the finest density), but that size is never taken

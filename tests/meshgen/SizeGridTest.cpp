@@ -626,6 +626,54 @@ TEST(SizeGrid, ATinyWellInAHugeOutlineRefinesOnlyWhereItReaches) {
               << " tree nodes, peak " << peak / 1024 << " MiB above the start\n";
 }
 
+TEST(SizeGrid, AFineDensityOverAHugeOutlineBuildsACappedGridInBoundedMemory) {
+    // 100 km square at a density of 0.3 m with a 0.1 m well: 1.2e10 cells
+    // at the grid's side.  Under a cap lowered to 200 000 cells the side is
+    // the smallest that fits, the sizes stay, and the memory follows the
+    // cap.
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";  // the peak starts again from what is resident now
+    }
+    const std::int64_t start = StatusKiB("VmRSS");
+    constexpr std::int64_t kCap = 200'000;
+    GeneratorInputs in;
+    in.s.maxGridCells = kCap;
+    const APolygon outline = Box(0, 0, 100000, 100000);
+    in.Geometry(outline);
+    in.Density(outline, 0.3);
+    in.Well(31234.56, 70000.07, 0.1);
+    AQuendAMG& g = G();
+    ASizeTerms terms = Switches(1, 0, 0, 0);
+    ASSERT_EQ(g.AllocateArrays(in.s), 0);
+    ASSERT_EQ(g.ReadGeometryContours(in.s), 0);
+    ASSERT_EQ(g.CopyOutline(in.s), 0);
+    ASSERT_EQ(g.OrientContours(in.s), 0);
+    ASSERT_EQ(g.LoadWells(in.s), 0);
+    in.s.minimalSize = g.ComputeMinimalSize(in.s, terms);
+    ASSERT_EQ(in.s.minimalSize, 0.1);
+    g.FreeContourArrays(in.s);
+    ASSERT_EQ(g.BuildDensityGrid(in.s), 0);
+    g.ShiftToLocalOrigin(in.s);
+    ASSERT_EQ(g.ReadGeometryContoursRaw(in.s), 0);
+    ASSERT_EQ(g.OrientContours(in.s), 0);
+    g.ShiftContoursToLocalOrigin(in.s);
+    ASSERT_EQ(g.BuildSizeGrid(in.s, terms), 0);
+
+    const std::int64_t cells = static_cast<std::int64_t>(in.s.gridColumns + 1) * (in.s.gridRows + 1);
+    EXPECT_LE(cells, kCap);
+    EXPECT_GT(cells, kCap * 99 / 100) << "the side is the smallest that fits";
+    EXPECT_GT(in.s.cellSize, 3.0 * 0.3);
+    EXPECT_EQ(in.s.minimalSize, 0.1);
+    const WellRecord& well = in.s.wells.At<WellRecord>(0);
+    EXPECT_EQ(SizeAt(in.s, well.x, well.y), 0.1);
+    EXPECT_EQ(SizeAt(in.s, 1000 - in.s.originX, 1000 - in.s.originY), 0.3);
+    const std::int64_t peak = StatusKiB("VmHWM") - start;
+    EXPECT_LT(peak, 64 * 1024) << "peak " << peak << " KiB above the start";
+    std::cout << "capped grid: " << cells << " cells of " << in.s.cellSize << ", peak " << peak / 1024
+              << " MiB above the start\n";
+}
+
 TEST(SizeGrid, CappedSideIsTheSmallestThatFits) {
     struct Case {
         double width, height, h;
