@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -681,7 +682,9 @@ void BM_GmshFrontalDelaunayForQuads(benchmark::State& state) { GmshQuads(state, 
 // grid and the cells finer sources refine).  Each run goes in a child
 // process of its own, so that its peak memory is its own: the counter
 // peakMiB is the rise of the child's resident peak above what it held when
-// the run began.
+// the run began.  Every run is on one thread, so its time is the child's
+// processor time (user and system), which a machine shared with other work
+// disturbs far less than the wall clock; wallSeconds stands beside it.
 
 // A few numbers a child hands back to its parent.
 using Numbers = std::map<std::string, double>;
@@ -709,13 +712,22 @@ Numbers InChild(Work&& work) {
         Numbers numbers;
         std::int64_t start = 0;
         Clock::time_point begun;
+        double cpuBegun = 0.0;
+        const auto cpu = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        };
         const auto begin = [&] {
             std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts from what is resident now
             start = ResidentKiB("VmRSS");
             begun = Clock::now();
+            cpuBegun = cpu();
         };
         const auto end = [&] {
-            numbers["seconds"] = std::chrono::duration<double>(Clock::now() - begun).count();
+            numbers["seconds"] = cpu() - cpuBegun;
+            numbers["wallSeconds"] = std::chrono::duration<double>(Clock::now() - begun).count();
             numbers["peakMiB"] = static_cast<double>(ResidentKiB("VmHWM") - start) / 1024.0;
         };
         work(numbers, begin, end);
@@ -800,10 +812,10 @@ void VelmoHard(benchmark::State& state) {
         const meshgentest::HardDomainSizes sizes(d);
         meshvalidity::Limits limits;
         limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
-        out["faults"] = static_cast<double>(
-            meshvalidity::Faults(meshvalidity::FromMesh(TheProject().layer->GetGraphicMesh()), sizes.CheckedDomain(),
-                                 limits, 1)
-                .size());
+        const std::vector<std::string> faults = meshvalidity::Faults(
+            meshvalidity::FromMesh(TheProject().layer->GetGraphicMesh()), sizes.CheckedDomain(), limits, 1);
+        out["faults"] = static_cast<double>(faults.size());
+        for (const std::string& fault : faults) std::fprintf(stderr, "%s: %s\n", d.name.c_str(), fault.c_str());
     });
     ReportNumbers(state, numbers);
 }
