@@ -461,15 +461,16 @@ int ADXFConverter::ConvertText() {
 }
 
 int ADXFConverter::ConvertPolyline() {
-    struct Vertex {
-        PolylineVertex point;
-        bool hasY = false;
-        bool dropped = false;
-    };
+    constexpr std::uint8_t kHasY = 1;
+    constexpr std::uint8_t kDropped = 2;
     Entity header;
     ReadEntity(header);
     const std::int32_t flags = header.flags;
-    std::vector<Vertex> vertices;
+    // The vertices read, each with its state.
+    std::vector<PolylineVertex>& vertices = polyline_;
+    std::vector<std::uint8_t>& states = vertexStates_;
+    vertices.clear();
+    states.clear();
     int keyword = reader_.ReadKeyword();
     for (; keyword == dxfkey::kVertex; keyword = reader_.ReadKeyword()) {
         bool skipped = false;
@@ -478,28 +479,30 @@ int ADXFConverter::ConvertPolyline() {
         for (int code = reader_.ReadGroupCode(); code > 0; code = reader_.ReadGroupCode()) {
             if (code == 10 && !skipped) {
                 made = vertices.size();
-                vertices.push_back(Vertex{{reader_.ReadReal(), 0.0, 0.0}, false, false});
-            } else if (code == 20 && !vertices.empty() && !vertices.back().hasY && !skipped) {
-                vertices.back().point.y = reader_.ReadReal();
-                vertices.back().hasY = true;
+                vertices.push_back(PolylineVertex{reader_.ReadReal(), 0.0, 0.0});
+                states.push_back(0);
+            } else if (code == 20 && !vertices.empty() && (states.back() & kHasY) == 0 && !skipped) {
+                vertices.back().y = reader_.ReadReal();
+                states.back() |= kHasY;
             } else if (code == 42 && made < vertices.size() && !skipped) {
-                vertices[made].point.bulge = reader_.ReadReal();
+                vertices[made].bulge = reader_.ReadReal();
             } else if (code == 70) {
                 const std::int32_t vertexFlags = reader_.ReadInteger();
                 if (((vertexFlags & kCurveFitVertex) != 0 && (flags & kCurveFitAdded) != 0) ||
                     ((vertexFlags & kSplineFrameVertex) != 0 && (flags & kSplineFitAdded) != 0)) {
                     skipped = true;
-                    if (made < vertices.size()) vertices[made].dropped = true;
+                    if (made < vertices.size()) states[made] |= kDropped;
                 }
             }
         }
     }
-    std::vector<PolylineVertex> kept;
-    kept.reserve(vertices.size());
-    for (const Vertex& v : vertices) {
-        if (!v.dropped && v.hasY) kept.push_back(v.point);
+    // The vertices with both coordinates that no flag dropped.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        if (states[i] == kHasY) vertices[kept++] = vertices[i];
     }
-    WritePolyline(kept, (flags & kClosed) != 0, header.z, header.color);
+    vertices.resize(kept);
+    WritePolyline(vertices, (flags & kClosed) != 0, header.z, header.color);
     return keyword;
 }
 
@@ -511,7 +514,8 @@ int ADXFConverter::ConvertLwPolyline() {
     double elevation = 0.0;
     std::int32_t color = kByLayer;
     std::int32_t flags = 0;
-    std::vector<PolylineVertex> vertices;
+    std::vector<PolylineVertex>& vertices = polyline_;
+    vertices.clear();
     bool hasY = true;
     for (int code = reader_.ReadGroupCode(); code > 0; code = reader_.ReadGroupCode()) {
         switch (code) {
@@ -569,8 +573,8 @@ void ADXFConverter::WritePolyline(std::vector<PolylineVertex>& vertices, bool cl
                                   std::int32_t color) {
     // A vertex like the one before it goes; the side after it, and its
     // bulge, start at the one kept.
-    std::vector<PolylineVertex> kept;
-    kept.reserve(vertices.size());
+    std::vector<PolylineVertex>& kept = keptVertices_;
+    kept.clear();
     for (const PolylineVertex& v : vertices) {
         if (!kept.empty() && kept.back().x == v.x && kept.back().y == v.y) {
             kept.back().bulge = v.bulge;
@@ -583,8 +587,8 @@ void ADXFConverter::WritePolyline(std::vector<PolylineVertex>& vertices, bool cl
         closed = false;
     }
     if (kept.empty()) return;
-    std::vector<double> xy;
-    xy.reserve(2 * kept.size() + 2);
+    std::vector<double>& xy = polylinePoints_;
+    xy.clear();
     for (std::size_t i = 0; i < kept.size(); ++i) {
         xy.push_back(kept[i].x);
         xy.push_back(kept[i].y);

@@ -134,6 +134,13 @@ private:
     Progress progress_ = nullptr;
     void* progressContext_ = nullptr;
     std::string layer_;
+    // The polyline being converted: its vertices as read and their states,
+    // the vertices kept, and its points (kept between polylines, so that
+    // a drawing of many polylines allocates them once).
+    std::vector<PolylineVertex> polyline_;
+    std::vector<std::uint8_t> vertexStates_;
+    std::vector<PolylineVertex> keptVertices_;
+    std::vector<double> polylinePoints_;
     // Inside the ENTITIES section (where unconverted entities are counted).
     bool inEntities_ = false;
     std::vector<std::pair<std::string, std::uint64_t>> unconverted_;
