@@ -56,6 +56,8 @@ ShapeStream* SetFiles::Open(const std::string& extension) {
 bool SetFiles::Close(ShapeStream* stream) {
     for (Member& member : members_) {
         if (member.stream.get() != stream) continue;
+        // Whole on the disk before it may take an old file's place.
+        stream->Sync();
         stream->Close();
         member.whole = stream->IsGood();
         if (!member.whole) Fail(MemberPath(member.extension), stream->Error());

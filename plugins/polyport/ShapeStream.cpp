@@ -90,12 +90,16 @@ bool ShapeStream::OpenForWriting(const std::string& path) {
 
 void ShapeStream::Close() {
     if (file_ != nullptr) {
-        // A write that the closing flush loses is a failed write; what is
-        // written reaches the disk before the file counts as whole.
-        if (writing_ && good_ && (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0)) Failed(errno);
+        // A write that the closing flush loses is a failed write.
         if (std::fclose(file_) != 0 && writing_) Failed(errno);
         file_ = nullptr;
     }
+}
+
+bool ShapeStream::Sync() {
+    if (file_ == nullptr || !writing_ || !good_) return good_;
+    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) Failed(errno);
+    return good_;
 }
 
 void ShapeStream::ReadBytes(void* buffer, std::size_t n) {

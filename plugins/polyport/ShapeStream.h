@@ -23,6 +23,9 @@ public:
     // Creates or truncates the file.
     bool OpenForWriting(const std::string& path);
     void Close();
+    // Writes what is buffered and waits until the disk holds it (a disk
+    // that fills may say so only here); the good flag.
+    bool Sync();
 
     bool IsGood() const { return good_; }
     // A caller stops the stream on a fault of its own.
