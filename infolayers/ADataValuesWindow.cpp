@@ -230,6 +230,12 @@ void ADataValuesWindow::SetColumnCount(std::int32_t columns) {
     FillTable();
 }
 
+void ADataValuesWindow::Refresh(std::int32_t rows, std::int32_t columns) {
+    fRows = std::clamp(rows, 0, kMaxCount);
+    fColumns = std::clamp(columns, 0, kMaxCount);
+    FillTable();
+}
+
 // --- Settings ---
 
 void ADataValuesWindow::SaveSettings(ADataValuesWindowInformationRecord& record) {

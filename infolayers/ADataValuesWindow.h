@@ -79,6 +79,10 @@ public:
     // The sources call these when objects or parameters come or go.
     virtual void SetRowCount(std::int32_t rows);
     virtual void SetColumnCount(std::int32_t columns);
+    // The source's parameters changed (added, removed, renamed, given other
+    // values): the table takes the sizes and asks for every cell again, the
+    // titles included.
+    virtual void Refresh(std::int32_t rows, std::int32_t columns);
     // The window's settings into a record (the page's fields stored first).
     virtual void SaveSettings(ADataValuesWindowInformationRecord& record);
     // A record into the window: the option pages loaded from it and the
