@@ -318,6 +318,8 @@ void AWindow::SetStatusString(const std::string& text) {
 
 std::string AWindow::GetStatusString() { return WIN_GetStatusStr(GetKitWindow()); }
 
+void AWindow::DocumentRenamed(const std::string& name) { SetTitle(name, name); }
+
 void AWindow::SetTitle(const std::string& label, const std::string& iconLabel) {
     kit::Window* window = GetKitWindow();
     WIN_SetLabel(window, label);

@@ -68,6 +68,9 @@ public:
     // table, the chart's value function, the handlers of the notebook and
     // the buttons, and the notebook on the saved page.
     virtual void SetUp(const std::string& kindName, const std::string& title);
+    // The title keeps what follows the project's name (": ", the layer's
+    // name and the table's kind).
+    void DocumentRenamed(const std::string& name) override;
     // Hands the table its source and sizes, fills the chart page's lists and
     // empties the chart: the chart is built when its page is shown.
     virtual void FillTable();
@@ -137,5 +140,7 @@ private:
     std::int32_t fCellKind = 0;
     std::int32_t fCurrentPage = -1;
     bool fChartListsFilled = false;
+    // The title after the project's name.
+    std::string fTitleAfterName;
     ADataValuesWindowInformationRecord fSettings;
 };
