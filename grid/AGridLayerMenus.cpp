@@ -264,7 +264,7 @@ void AGridLayer::FillGridInfo(ADialogBox& dialog) {
     dialog.SetAreaInteger("CellsOnBoundary", boundary);
     dialog.SetAreaInteger("CellsInternal", active - boundary);
     dialog.SetAreaInteger("CellsSelected", selected);
-    dialog.SetAreaReal("ActiveArea", fGrid->GetActiveArea());
+    dialog.SetAreaMeasure("ActiveArea", fGrid->GetActiveArea());
     FillScaleFields(dialog, GetScaleManager());
 }
 
