@@ -379,7 +379,9 @@ void AExportDialog::DoLayerChoice(AOIWidget*, std::intptr_t) {
 }
 
 int AExportDialog::HandleDialogKey(int character, int keyCode, int modifiers) {
-    if (keyCode == kit::kKeyEnter) return 1;
+    // Return and Enter end the typing in a field; only OK or Ctrl+Return end
+    // the editor, so that a half-made template is never taken by a key.
+    if (keyCode == kit::kKeyEnter || keyCode == kit::kKeyReturn) return 1;
     return ADialogBox::HandleDialogKey(character, keyCode, modifiers);
 }
 

@@ -68,7 +68,7 @@ public:
     AExportItem* CurrentItem();
 
     void OpenWindow() override;
-    // Key code 8 does not end the dialog.
+    // Return and Enter (key codes 10 and 8) do not end the dialog.
     int HandleDialogKey(int character, int keyCode, int modifiers) override;
     // After every key in a field, the current item reads its panel back.
     int ChildNotify(const std::string& childName, AOIWidget* child, std::intptr_t value, int kindMask) override;

@@ -120,7 +120,7 @@ void AExportDialog::DoSave(AOIWidget*, std::intptr_t) {
     const std::string path = file->GetPath();
     std::string reason;
     if (!templatefile::Write(path, GetTemplateText(), reason)) {
-        InfoAlert("The export template could not be saved to \"" + path + "\" (" + reason + ").");
+        CriticalOkAlert("The export template could not be saved to \"" + path + "\" (" + reason + ").");
         return;
     }
     fTemplateFileName = file->GetFileName();
@@ -147,7 +147,7 @@ void AExportDialog::DoLoad(AOIWidget*, std::intptr_t) {
     std::string text;
     std::string reason;
     if (!templatefile::Read(path, text, reason)) {
-        InfoAlert("The export template \"" + path + "\" could not be read (" + reason + ").");
+        CriticalOkAlert("The export template \"" + path + "\" could not be read (" + reason + ").");
         showCurrent();
         return;
     }

@@ -83,7 +83,7 @@ int AFile::OpenForReading() {
         fHasFile = 1;
         return 1;
     }
-    InfoAlert("Unknown error while openning file");
+    CriticalOkAlert("Unknown error while openning file");
     return 0;
 }
 

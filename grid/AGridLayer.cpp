@@ -137,7 +137,7 @@ void AGridLayer::SetGraphicGrid(AGraphicGrid* grid) {
         SyncBlockTables(nullptr);
         fGrid->InvalidateBounds(this);
     }
-    RefreshValuesWindow();
+    RefreshValuesWindow(false);
     Changed(replaced ? kContentReplaced : kContentAdded);
 }
 
@@ -166,7 +166,7 @@ void AGridLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
     ALayer::AssignLayerInfo(info, flag);
     InitSearchRequest();
     if (!fGrid) {
-        RefreshValuesWindow();
+        RefreshValuesWindow(true);
         return;
     }
     std::vector<AExpression*> after;
@@ -179,7 +179,7 @@ void AGridLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         }
     }
     SyncBlockTables(nullptr);
-    RefreshValuesWindow();
+    RefreshValuesWindow(true);
 }
 
 XGraphicGridAccess* AGridLayer::GetGraphicGridAccess() { return fGrid.get(); }
@@ -197,11 +197,15 @@ void AGridLayer::SetGridFlags(std::int32_t reverseX, std::int32_t reverseY, std:
     fEdgeLines = blockCentered != 0 ? 1 : 0;
 }
 
-void AGridLayer::RefreshValuesWindow() {
+void AGridLayer::RefreshValuesWindow(bool cellsChanged) {
     auto* window = dynamic_cast<ADataValuesWindow*>(fWindow.window);
     if (window == nullptr) return;
     const std::int32_t columns = fGrid ? CountParameters(kBlockAndLayerParameters) + 2 : 0;
     const std::int32_t rows = fGrid ? fGrid->NumColumns() * fGrid->NumRows() : 0;
+    if (cellsChanged) {
+        window->Refresh(rows, columns);
+        return;
+    }
     if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
     if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
 }

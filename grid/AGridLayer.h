@@ -104,8 +104,9 @@ public:
     AWindow* GetValuesWindow() const { return fWindow.window; }
     void SetValuesWindow(AWindow* window) { fWindow.window = window; }
     ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return fWindow.record.get(); }
-    // The open window resized to the blocks and the parameters.
-    void RefreshValuesWindow();
+    // The open window resized to the blocks and the parameters; with
+    // cellsChanged (the parameters changed) it asks for every cell again.
+    void RefreshValuesWindow(bool cellsChanged);
 
     // --- The layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;

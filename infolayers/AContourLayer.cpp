@@ -355,11 +355,15 @@ void AContourLayer::SnapPoint(ARealPoint& out, const ALocalPoint& point, const A
 
 // --- Values window ---
 
-void AContourLayer::RefreshValuesWindow() {
+void AContourLayer::RefreshValuesWindow(bool cellsChanged) {
     auto* window = dynamic_cast<ADataValuesWindow*>(valuesWindow_.window);
     if (window == nullptr) return;
     const std::int32_t columns = CountParameters(kLayerParameters);
     const std::int32_t rows = family_ != nullptr ? family_->ContourCount() : 0;
+    if (cellsChanged) {
+        window->Refresh(rows, columns);
+        return;
+    }
     if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
     if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
 }
@@ -385,7 +389,7 @@ void AContourLayer::Attach(ACommandHandler* document, AView* parentView) {
 }
 
 void AContourLayer::UpdateByFlags(std::int32_t flags) {
-    RefreshValuesWindow();
+    RefreshValuesWindow(false);
     // The editing tools are usable only while some contour has an edge:
     // their buttons follow at the next set-up of the menus, once however
     // many contours came or went.
@@ -416,7 +420,10 @@ void AContourLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
     }
     ALayer::AssignLayerInfo(info, flag);
     InitSearchRequest();
-    if (!family_) return;
+    if (!family_) {
+        RefreshValuesWindow(true);
+        return;
+    }
     std::vector<AExpression*> after;
     for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
         after.push_back(GetParameterExpression(kAllParameters, i));
@@ -427,6 +434,7 @@ void AContourLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         }
     }
     SyncOverrideTables(nullptr);
+    RefreshValuesWindow(true);
 }
 
 void AContourLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate) {

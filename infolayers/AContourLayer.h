@@ -120,8 +120,9 @@ public:
     // The settings read from the project file, until Attach; the settings
     // of the window last closed afterwards.
     ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return valuesWindow_.record.get(); }
-    // Resizes the open window to the parameters and contours.
-    virtual void RefreshValuesWindow();
+    // Resizes the open window to the parameters and contours; with
+    // cellsChanged (the parameters changed) it asks for every cell again.
+    virtual void RefreshValuesWindow(bool cellsChanged);
 
     // --- The layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;

@@ -206,8 +206,8 @@ std::int32_t AContourLayer::ContoursInfoDialog() {
         dialog.SetAreaInteger("OpenContours", s.open);
         dialog.SetAreaInteger("CloseContours", s.closed);
         dialog.SetAreaInteger("PointContours", s.points);
-        dialog.SetAreaReal("TotalArea", s.area);
-        dialog.SetAreaReal("TotalLength", s.length);
+        dialog.SetAreaMeasure("TotalArea", s.area);
+        dialog.SetAreaMeasure("TotalLength", s.length);
         FillScaleFields(dialog, GetScaleManager());
     });
 }

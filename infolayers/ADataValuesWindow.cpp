@@ -123,6 +123,8 @@ bool ADataValuesWindow::ScanNumber(const std::string& text, double& value) {
 void ADataValuesWindow::SetUp(const std::string& kindName, const std::string& title) {
     OpenWindow();
     SetTitle(title, title);
+    const std::string name = fDocument != nullptr ? fDocument->GetName() : std::string();
+    fTitleAfterName = title.compare(0, name.size(), name) == 0 ? title.substr(name.size()) : ": " + title;
     const std::string values[4] = {fSource != nullptr ? fSource->GetName() : std::string(), kindName, "", ""};
     ForEachChild(GetKitWidget(), [&](AOIWidget* child) {
         const std::string name = child->GetName();
@@ -220,12 +222,23 @@ std::string ADataValuesWindow::CellText(std::int32_t row, std::int32_t column) {
     return text;
 }
 
+void ADataValuesWindow::DocumentRenamed(const std::string& name) {
+    const std::string title = name + fTitleAfterName;
+    SetTitle(title, title);
+}
+
 void ADataValuesWindow::SetRowCount(std::int32_t rows) {
     fRows = std::clamp(rows, 0, kMaxCount);
     FillTable();
 }
 
 void ADataValuesWindow::SetColumnCount(std::int32_t columns) {
+    fColumns = std::clamp(columns, 0, kMaxCount);
+    FillTable();
+}
+
+void ADataValuesWindow::Refresh(std::int32_t rows, std::int32_t columns) {
+    fRows = std::clamp(rows, 0, kMaxCount);
     fColumns = std::clamp(columns, 0, kMaxCount);
     FillTable();
 }

@@ -68,6 +68,9 @@ public:
     // table, the chart's value function, the handlers of the notebook and
     // the buttons, and the notebook on the saved page.
     virtual void SetUp(const std::string& kindName, const std::string& title);
+    // The title keeps what follows the project's name (": ", the layer's
+    // name and the table's kind).
+    void DocumentRenamed(const std::string& name) override;
     // Hands the table its source and sizes, fills the chart page's lists and
     // empties the chart: the chart is built when its page is shown.
     virtual void FillTable();
@@ -79,6 +82,10 @@ public:
     // The sources call these when objects or parameters come or go.
     virtual void SetRowCount(std::int32_t rows);
     virtual void SetColumnCount(std::int32_t columns);
+    // The source's parameters changed (added, removed, renamed, given other
+    // values): the table takes the sizes and asks for every cell again, the
+    // titles included.
+    virtual void Refresh(std::int32_t rows, std::int32_t columns);
     // The window's settings into a record (the page's fields stored first).
     virtual void SaveSettings(ADataValuesWindowInformationRecord& record);
     // A record into the window: the option pages loaded from it and the
@@ -133,5 +140,7 @@ private:
     std::int32_t fCellKind = 0;
     std::int32_t fCurrentPage = -1;
     bool fChartListsFilled = false;
+    // The title after the project's name.
+    std::string fTitleAfterName;
     ADataValuesWindowInformationRecord fSettings;
 };

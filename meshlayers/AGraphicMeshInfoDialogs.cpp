@@ -112,9 +112,9 @@ ARealPoint AGraphicMesh::SetUpElementInfoDialog(AInfoDialog& dialog, AGraphicEle
     ARealPoint inside;
     element->InteriorPoint(inside);
     dialog.SetAreaText("Title", "Information about Element " + std::to_string(element->GetNumber()) + ":");
-    dialog.SetAreaReal("CenterX", inside.x);
-    dialog.SetAreaReal("CenterY", inside.y);
-    dialog.SetAreaReal("Area", element->Area());
+    dialog.SetAreaMeasure("CenterX", inside.x);
+    dialog.SetAreaMeasure("CenterY", inside.y);
+    dialog.SetAreaMeasure("Area", element->Area());
     dialog.SetAreaReal("MinAngle", std::acos(std::fmin(1.0, element->MaxCornerCosine())) * kDegreesPerRadian);
     for (std::int16_t i = 0; i < 3; ++i) {
         dialog.SetAreaInteger("Node" + std::to_string(i + 1), element->GetNode(i)->GetNumber());

@@ -150,13 +150,17 @@ void AMeshLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
     for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) state->WindowClosing(sender, data);
 }
 
-void AMeshLayer::RefreshValuesWindows() {
+void AMeshLayer::RefreshValuesWindows(bool cellsChanged) {
     const std::int32_t elementColumns = CountParameters(kLayerParameters | kElementParameters) + 1;
     const std::int32_t nodeColumns = CountParameters(kLayerParameters | kNodeParameters) + 3;
     for (auto [state, rows, columns] : {std::tuple{&elementWindow_, mesh_.ElementCount(), elementColumns},
                                         std::tuple{&nodeWindow_, mesh_.NodeCount(), nodeColumns}}) {
         auto* window = dynamic_cast<ADataValuesWindow*>(state->window);
         if (window == nullptr) continue;
+        if (cellsChanged) {
+            window->Refresh(rows, columns);
+            continue;
+        }
         if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
         if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
     }
@@ -196,7 +200,7 @@ void AMeshLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         if (!kept) removed.push_back(before[static_cast<std::size_t>(i)]);
     }
     mesh_.SyncOverrideTables(*this, GetLayerInfo().GetParameterList(), removed);
-    RefreshValuesWindows();
+    RefreshValuesWindows(true);
 }
 
 void AMeshLayer::ClearCaches() {

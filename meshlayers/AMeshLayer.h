@@ -296,8 +296,9 @@ public:
     ValuesWindowState& ElementWindowState() { return elementWindow_; }
     ValuesWindowState& NodeWindowState() { return nodeWindow_; }
     std::int32_t GetDisplayWordReserved() const { return displayWordReserved_; }
-    // The open values windows resized to the objects and parameters.
-    void RefreshValuesWindows();
+    // The open values windows resized to the objects and parameters; with
+    // cellsChanged (the parameters changed) they ask for every cell again.
+    void RefreshValuesWindows(bool cellsChanged);
 
 protected:
     // The layer's function contexts, once: the mesh, element and node

@@ -213,7 +213,7 @@ void APictLayer::SavePictureImage() {
     if (file == nullptr || file->ChooseNewFile("Enter image file name:", "image.png") == 0) return;
     const int saved = image->GetIcon().SaveToFile(*file);
     file->Close();
-    if (saved == 0) InfoAlert("Could not save file, maybe the disk is full.");
+    if (saved == 0) CriticalOkAlert("Could not save file, maybe the disk is full.");
 }
 
 // --- Plug-ins ---

@@ -208,6 +208,9 @@ private:
     // Forgets the document type and cancels silently.
     [[noreturn]] void RefuseDocumentType();
     void BuildMainWindow();
+    // Moves a new project's opened main window down and right, step by
+    // step, while it would lie right over another project's window.
+    void MoveClearOfOtherProjects();
     // The handlers of the main window's controls and the palettes' colours.
     void BindControls();
     void FillPalettes();

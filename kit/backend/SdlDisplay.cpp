@@ -15,6 +15,23 @@
 namespace kit {
 namespace {
 
+// A window manager may place a window's frame, title bar and all, where the
+// window asked its own area to be: the window would then lie a title bar
+// away from its place.  Once mapped, the window looks where it really lies
+// and asks again, less the error, until it is in place (a few tries at
+// most; without a window manager it is in place at once).
+void KeepPlace(SDL_Window* w, int x, int y) {
+    constexpr int kTries = 3;
+    int askX = x, askY = y;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        int placedX = 0, placedY = 0;
+        if (!WindowScreenPosition(w, placedX, placedY) || (placedX == x && placedY == y)) return;
+        askX -= placedX - x;
+        askY -= placedY - y;
+        SDL_SetWindowPosition(w, askX, askY);
+    }
+}
+
 // Puts LC_NUMERIC back as it was when the guard was made.
 class NumericLocaleGuard {
 public:
@@ -190,6 +207,7 @@ std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame
         SDL_SetWindowMinimumSize(w, std::max(1, role.minWidth), std::max(1, role.minHeight));
     if (visible) {
         SDL_ShowWindow(w);
+        if (!popUp) KeepPlace(w, frame.x, frame.y);
         if (!popUp) Focus(id);
     }
     return id;
@@ -205,6 +223,7 @@ void SdlDisplay::Focus(std::uint32_t id) {
 }
 
 void SdlDisplay::CloseWindow(std::uint32_t id) {
+    hiddenAt_.erase(id);
     if (SDL_Window* w = WindowOf(id)) {
         SDL_DestroyWindow(w);
         --windows_;
@@ -214,7 +233,31 @@ void SdlDisplay::CloseWindow(std::uint32_t id) {
 void SdlDisplay::ShowWindow(std::uint32_t id, bool visible) {
     if (SDL_Window* w = WindowOf(id)) {
         NumericLocaleGuard guard;
-        visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+        const bool shown = (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
+        if (!visible) {
+            if (shown) {
+                Point& at = hiddenAt_[id];
+                int x = 0, y = 0;
+                SDL_GetWindowPosition(w, &x, &y);
+                at = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+            }
+            SDL_HideWindow(w);
+            return;
+        }
+        if (shown) return;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        // Where it lay before it was hidden, unless the program placed it
+        // since (SetFrame).
+        if (const auto was = hiddenAt_.find(id); was != hiddenAt_.end()) {
+            if (was->second.x != x || was->second.y != y) SDL_SetWindowPosition(w, was->second.x, was->second.y);
+            x = was->second.x;
+            y = was->second.y;
+            hiddenAt_.erase(was);
+        }
+        const bool popUp = (SDL_GetWindowFlags(w) & SDL_WINDOW_POPUP_MENU) != 0;
+        SDL_ShowWindow(w);
+        if (!popUp) KeepPlace(w, x, y);
     }
 }
 
@@ -223,6 +266,7 @@ void SdlDisplay::RaiseWindow(std::uint32_t id) {
 }
 
 void SdlDisplay::SetFrame(std::uint32_t id, const Rect& frame) {
+    hiddenAt_.erase(id);
     if (SDL_Window* w = WindowOf(id)) {
         SDL_SetWindowPosition(w, frame.x, frame.y);
         SDL_SetWindowSize(w, std::max<int>(1, frame.w), std::max<int>(1, frame.h));

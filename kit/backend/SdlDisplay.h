@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/backend/XBell.h"
@@ -94,6 +95,9 @@ private:
     void* cursor_ = nullptr;  // the SDL_Cursor in use
     int buttons_ = 0;         // buttons held, as modifier bits
     bool altAlone_ = false;   // Alt is down and nothing else was pressed since
+    // Where each hidden window lay while it was shown: a window manager may
+    // move a window it lets go of, and the window comes back there.
+    std::unordered_map<std::uint32_t, Point> hiddenAt_;
 };
 
 // Maps an SDL key (SDL_Keycode) and SDL modifier state to a kit key code and

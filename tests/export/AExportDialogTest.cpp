@@ -18,6 +18,7 @@
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/core/keys.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/ted.h"
@@ -548,6 +549,26 @@ TEST_F(EditorCommandTest, OkStoresTheEditedTemplateInTheLayer) {
     EXPECT_EQ(triMesh->GetLayerInfo().GetTemplateText(),
               "Redirect output to: a\n\tLoop for: Elements\n\tEnd loop\nEnd file\n\n");
     EXPECT_EQ(OpenEditor(), nullptr);
+}
+
+// Return (or Enter) in a field ends the typing, not the editor; Ctrl+Return
+// still ends it as OK does.
+TEST_F(EditorCommandTest, ReturnInAFieldKeepsTheEditorOpen) {
+    triMesh->GetLayerInfo().SetTemplateText("File: a\nExpr: X()\nEnd file\n");
+    for (const int key : {kit::kKeyReturn, kit::kKeyEnter}) {
+        Do([key](EditorUser& u) {
+            u.Select(1);
+            kit::testing::Key(u.Widget("ExprFormat*TField"), key, 0, 0);
+            kit::testing::Drain();
+        });
+    }
+    Do([](EditorUser& u) {
+        kit::testing::Key(u.Widget("ExprFormat*TField"), kit::kKeyCtrlReturn, 0, kit::kModControl);
+        kit::testing::Drain();
+    });
+    RunFromMenu();
+    EXPECT_TRUE(steps.AllTaken());
+    EXPECT_EQ(OpenEditor(), nullptr) << "Ctrl+Return ends the editor";
 }
 
 TEST_F(EditorCommandTest, CancelAfterEditsLeavesTheLayersTemplateAlone) {

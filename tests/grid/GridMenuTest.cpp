@@ -104,7 +104,7 @@ TEST_F(GridMenuTest, TheItemsFollowTheGridItsLockAndItsSelection) {
             EXPECT_EQ(Item(n).enabled, selection) << n;
         }
         if (c.grid) {
-            EXPECT_EQ(Item(cmd::kLockGrid).label, c.locked ? "Unlock &Grid" : "Lock &Grid");
+            EXPECT_EQ(Item(cmd::kLockGrid).label, c.locked ? "Unlock Grid" : "Lock Grid");
         }
         EXPECT_EQ(Item(cmd::kLockGrid).separatorAfter, 1);
         EXPECT_EQ(Item(cmd::kBlockIconMenu).label, "Block Icon");
@@ -240,10 +240,10 @@ TEST_F(GridMenuTest, LockGridLocksAndUnlocksTheFrame) {
     EXPECT_EQ(grid->IsMarked(), 1);
     // Locked, the blocks take the clicks.
     EXPECT_EQ(layer->GetEffectiveHandler(), grid);
-    EXPECT_EQ(Item(cmd::kLockGrid).label, "Unlock &Grid");
+    EXPECT_EQ(Item(cmd::kLockGrid).label, "Unlock Grid");
     layer->DoMenuCommand(cmd::kLockGrid);
     EXPECT_EQ(grid->IsMarked(), 0);
-    EXPECT_EQ(Item(cmd::kLockGrid).label, "Lock &Grid");
+    EXPECT_EQ(Item(cmd::kLockGrid).label, "Lock Grid");
     EXPECT_TRUE(Posted().empty());
 }
 

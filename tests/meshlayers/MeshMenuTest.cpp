@@ -16,6 +16,7 @@
 #include "infolayers/ADataValuesWindow.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/backend/dsply.h"
+#include "kit/objects/menu.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AGotoElemCommand.h"
 #include "meshlayers/AGotoElemNodeDialog.h"
@@ -181,7 +182,13 @@ TEST_F(MeshMenuTest, ItemsFollowTheMeshCountsAndSelection) {
             EXPECT_EQ(Item(hidden).visible, 0) << hidden;
         }
         EXPECT_EQ(Item(cmd::kNodeIconMenu).label, "Node Icon");
-        EXPECT_EQ(Item(cmd::kReadFromLayer).label, "&Read Mesh From Layer...");
+        // The menu shows the label with its letter underlined, not the "&".
+        EXPECT_EQ(Item(cmd::kReadFromLayer).label, "Read Mesh From Layer...");
+        kit::Menu* menu = Item(cmd::kReadFromLayer).menu;
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(MENU_GoId(menu, cmd::kReadFromLayer));
+        EXPECT_EQ(MENU_CurGetLabel(menu), "Read Mesh From Layer...");
+        EXPECT_EQ(menu->items[static_cast<std::size_t>(MENU_GetCurIndex(menu))]->mnemonic, 'R');
     }
 }
 
