@@ -447,7 +447,9 @@ int AMeshDocument::IncludeInDrawingArea(const ARealRect& rect, int flag) {
     return changed;
 }
 
-bool AMeshDocument::EditColorTable(AColorRangeBlock& rows) { return XDialogServices::RunColorTable(rows); }
+bool AMeshDocument::EditColorTable(AColorRangeBlock& rows, ALayer& layer) {
+    return XDialogServices::RunColorTable(rows, &layer);
+}
 
 AIcon* AMeshDocument::GetObjectIcon(std::int32_t number) const {
     const auto& set = fLargeIcons != 0 ? fLargeIconSet : fSmallIcons;
