@@ -53,7 +53,7 @@ const bool gButtonsRegistered = [] {
         {"ElementCreateButton", "CreateElement*ToolButton", 0, 0},
         {"QuadElementCreateButton", "CreateQuadElement*ToolButton", 0, 0},
         {"GridCreateButton", "CreateGrid*ToolButton", 0, 0},
-        {"LineCreateButton", "CreateLine*ToolButton", 0, 1},
+        {"LineCreateButton", "CreateLine*AddLineIButton", 0, 1},
         {"DeleteButton", "Delete*ToolButton", 0, 0},
         {"MagicWandButton", "MagicWand*ToolButton", 0, 0},
         {"CreatePLineButton", "CreatePictLine*ToolButton", 0, 0},
