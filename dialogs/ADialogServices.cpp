@@ -8,6 +8,7 @@
 #include "dialogs/ASearchGridCommand.h"
 #include "dialogs/ASearchMeshCommand.h"
 #include "dialogs/APrefsDialog.h"
+#include "framework/APaletteWindow.h"
 #include "document/layers/AColorRange.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
@@ -102,11 +103,44 @@ bool ADialogServices::EditPreferences(AMeshDocument& document) {
     return confirmed;
 }
 
-bool ADialogServices::EditColorTable(AColorRangeBlock& rows) {
+namespace {
+
+void DrawLayerPaletteCell(AObject* layer, kit::Widget* palette, int index, const kit::Rect& rect) {
+    if (auto* owner = dynamic_cast<ALayer*>(layer)) owner->DrawPaletteCell(palette, index, rect);
+}
+
+// The layer's palette of colours at a point: a cell picks its colour, a
+// transparent cell no colour.
+bool ChooseLayerColor(ALayer& layer, kit::Point at, AColor& chosen) {
+    auto* window = new APaletteWindow(layer.GetNextHandler(), nullptr, 0, AColorsList::kModule, "ColorsPalette");
+    window->SetDrawCallback(&layer, &DrawLayerPaletteCell);
+    window->OpenPalette();
+    const int cell = window->RunAt(at, 0);
+    const bool picked = window->GetModalResult() == 1;
+    window->Close(0);
+    if (!picked) return false;
+    std::uint16_t red = 0;
+    std::uint16_t green = 0;
+    std::uint16_t blue = 0;
+    if (!ALayer::PaletteColor(cell, red, green, blue)) {
+        chosen = AColor();
+        return true;
+    }
+    chosen = AColor::AColorNew();
+    chosen.SetRgb(red, green, blue);
+    return true;
+}
+
+}  // namespace
+
+bool ADialogServices::EditColorTable(AColorRangeBlock& rows, ALayer* layer) {
     auto* dialog = new ADialogBox(nullptr, 0, AColorsList::kModule, "dColorsRangeDBox");
     dialog->OpenWindow();
     auto* list = dynamic_cast<AColorsList*>(dialog->FindChild("Colors*ColorsList"));
     if (list != nullptr) list->SetRanges(&rows);
+    if (list != nullptr && layer != nullptr) {
+        list->SetColorChooser([layer](kit::Point at, AColor& chosen) { return ChooseLayerColor(*layer, at, chosen); });
+    }
     const bool confirmed = dialog->RunModal() == 1;
     if (confirmed && list != nullptr) rows = list->GetRows();
     dialog->Close(0);

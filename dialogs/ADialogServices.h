@@ -22,7 +22,7 @@ public:
     bool EditPreferences(AMeshDocument& document) override;
     // "dColorsRangeDBox" with its colour list on copies of the rows; on OK
     // the rows become the list's.
-    bool EditColorTable(AColorRangeBlock& rows) override;
+    bool EditColorTable(AColorRangeBlock& rows, ALayer* layer) override;
     // --- end of preferences dialog and colour table ---
     // --- Layers window ---
     // ALayersWindow on the project.

@@ -22,6 +22,7 @@
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/GridResources.h"
+#include "grid/GridToolSupport.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGeographicContour.h"
 #include "infolayers/AGraphicContour.h"
@@ -329,6 +330,7 @@ void AAGGCommand::DoIt() {
             const bool ready = fKeep != 0 || GenerateGrid(*progress, document);
             if (!ready || Aborted()) return;
             InactivateBlocks(preferences.aggInactive);
+            gridtools::RefreshLayers(*fGridLayer);
             fGrid->SetVisible(1);
             fGrid->Select(fGridLayer);
             fGrid->InvalidateBounds(fGridLayer);
@@ -398,6 +400,9 @@ bool AAGGCommand::GenerateGrid(AProgressDialog& progress, AMeshDocument* documen
     fGridLayer->SetGraphicGrid(fNewGrid.release());
     return true;
 }
+
+// A grid of the most rows or columns still holds every line.
+static_assert(autogrid::kMaxRowsOrColumns + 1 == AGraphicGrid::kMaxLines);
 
 void AAGGCommand::CheckLimitsAndConfirm() {
     const ARealRect extent = fGrid->GetExtent();

@@ -288,15 +288,18 @@ void AGraphicGrid::Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t 
     view.DrawPolygon(outline);
     SetColors(view, res.foreground.Get(), res.background.Get());
 
-    // The selection, unless the colours showed it.
+    // The selection, unless the colours showed it: selected blocks filled
+    // in colour 1.
     if (active && !selectionShown) {
         const AColor ink = AColor::AColorById(stock::kColorBlack);
         SetColors(view, ink.Get(), ink.Get());
-        view.SetPen(PEN_Solid2());
+        SetPattern(view, res.solid.Get());
+        UseFillPen(view);
         for (AValueTableIter it = fValues->ListOverrides(SelectionTable()); it.Next();) {
             const ABlockKey key = ACellOverrideValues::BlockOf(it.Key());
             if (inRange(key)) view.DrawPolygon(BlockOnScreen(view, *this, key));
         }
+        SetPattern(view, nullptr);
         view.SetPen(PEN_Solid());
         SetColors(view, res.foreground.Get(), res.background.Get());
     }

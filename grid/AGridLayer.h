@@ -192,6 +192,8 @@ public:
     // --- Selection: the lever, the frame and the lines here, the blocks in
     // the grid (AGridLayerSelection.cpp) ---
     // Gives the grid up: the layer has none afterwards, the caller owns it.
+    // Clear and its undo use this pair; the Edit menu never cuts, copies or
+    // pastes a grid (a grid reaches another layer as its export text).
     std::unique_ptr<AGraphicGrid> CutSelection();
     // Takes the grid out of the holder, which is left empty; a grid the
     // layer held before is deleted.

@@ -14,6 +14,7 @@
 #include "grid/AGridLayerExportInfo.h"
 #include "grid/GridExportDialog.h"
 #include "grid/GridText.h"
+#include "grid/GridToolSupport.h"
 #include "kit/core/err.h"
 #include "kit/events/event.h"
 
@@ -95,6 +96,7 @@ AObject* AGridLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
     for (double position : lines.rowPositions) grid->AddRowLine(this, position, 0);
     grid->SetAngle(lines.angleDegrees * kRadiansPerDegree);
     SetGraphicGrid(grid.release());
+    gridtools::RefreshLayers(*this);
     const ARealRect bounds = GetBounds();
     extent = bounds;
     fGrid->Select(this);

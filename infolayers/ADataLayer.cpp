@@ -465,6 +465,25 @@ void ADataLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     if (fContainer) fContainer->CollectCoordinates(xs, ys, dynamic_cast<XProgress*>(progress));
 }
 
+void ADataLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                                      const std::vector<double>& ys, std::vector<double>& values) {
+    std::int32_t index = -1;
+    for (std::int32_t i = 0; i < CountParameters(kLayerParameters) && index < 0; ++i) {
+        std::string parameter;
+        GetParameterName(parameter, kLayerParameters, i);
+        if (parameter == name) index = i;
+    }
+    if (index < 0) {
+        ALayer::GetParameterValuesAt(name, xs, ys, values);
+        return;
+    }
+    values.clear();
+    if (!fContainer) return;
+    const std::int32_t count = fContainer->CountPoints();
+    values.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) values.push_back(fContainer->GetValue(index, i));
+}
+
 // --- Layer framework ---
 
 void ADataLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {

@@ -119,6 +119,12 @@ public:
     void GetAutoRange(double& minimum, double& maximum) override;
     void UpdateLegend() override;
     void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
+    // For a layer parameter of the name: the values the container stores,
+    // one per point in point order (the order of BuildTopology; the
+    // positions given are not read), none without a container.  Any other
+    // name: the base's answer.
+    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                              const std::vector<double>& ys, std::vector<double>& values) override;
 
     // --- Layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
@@ -174,6 +180,10 @@ public:
                     std::int64_t byteCount, std::int32_t reserved, const std::string* path) override;
     void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,
                      std::int32_t clipboard) override;
+    // A DXF drawing would come as the sectioned object text, like a "Maps"
+    // layer's; the data layer's menu does not offer the DXF import, and its
+    // Import reads data files only.
+    std::int32_t AcceptsSectionText() override { return 1; }
 
     // --- Menus (ADataLayerMenus.cpp) ---
     void UpdateMenuState() override;

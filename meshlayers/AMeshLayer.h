@@ -155,10 +155,14 @@ public:
 
     // --- Mesh text (AMeshLayerImport.cpp, AMeshLayerExport.cpp) ---
     // Adds the nodes and elements of a mesh text; errors leave the mesh as
-    // it was.
+    // it was.  The answer is the record that Undo and Redo take back and
+    // forth (an AMeshImportRecord), or null when nothing was added.
     AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
                     std::int64_t byteCount, std::int32_t reserved, const std::string* path) override;
-    void ImportMesh(std::istream& in, ARealRect& extent, bool showProgress);
+    void UndoImport(AObject* record) override;
+    void RedoImport(AObject* record) override;
+    // The same without a record; answers the elements added.
+    std::vector<AGraphicElement*> ImportMesh(std::istream& in, ARealRect& extent, bool showProgress);
     // The export dialog "dExportDBox": 1 with the settings (also stored in
     // the project) for the next WriteExport, 0 when the user cancels.
     std::int32_t ExportOptions(std::int32_t& kind) override;

@@ -102,8 +102,8 @@ ALayer* AOverlay::FindSourceLayer() {
     ALayerManager* manager = fHostLayer != nullptr ? fHostLayer->GetLayerManager() : nullptr;
     if (manager == nullptr) return nullptr;
     ALayer* taken = nullptr;
-    for (std::int32_t i = 0; i < manager->CountLayers(); ++i) {
-        ALayer* layer = manager->GetLayer(i);
+    // Layers inside groups are sources too.
+    for (ALayer* layer : manager->LayersInOrder()) {
         if (!QualifiesAsSource(layer)) continue;
         if (fSourceLayerName.empty() || layer->GetName() == fSourceLayerName) {
             taken = layer;

@@ -64,8 +64,8 @@ int ACreatePPPTool::IsUsable() {
     APictLayer* layer = GetPictLayer();
     ALayerManager* manager = layer != nullptr ? layer->GetLayerManager() : nullptr;
     if (manager == nullptr) return 0;
-    for (std::int32_t i = 0; i < manager->CountLayers(); ++i) {
-        ALayer* candidate = manager->GetLayer(i);
+    // Any layer of the project, those inside groups included.
+    for (ALayer* candidate : manager->LayersInOrder()) {
         if (candidate != nullptr && candidate->GetTopologyHandler() != nullptr && candidate->IsEmpty() == 0 &&
             candidate->CountParameters(kOverlayParameterKinds) > 0) {
             return 1;

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -492,6 +493,11 @@ public:
     // The rows that "dColorsRangeDBox" shows: one per step of the scale but
     // the last, one for a range without width.
     virtual void BuildColorRanges(AColorRangeBlock& rows);
+    // Takes the rows of a confirmed colour table: from then on a value takes
+    // the colour of the first row that holds it, and the rows' span is the
+    // range the legend shows, until the range is set again.  Rows equal to
+    // the present ones change nothing; answers whether anything changed.
+    bool ApplyColorRanges(const AColorRangeBlock& rows);
     // Opens the palette window "ColorsPalette" for the widget and answers
     // the cell chosen (0 and below: transparent).
     virtual std::int32_t ShowColorPalette(AOIWidget* widget, std::intptr_t unused, std::int32_t selected);
@@ -681,6 +687,8 @@ private:
     std::int32_t fPasteEnabled = 0;
     std::int32_t fClearEnabled = 0;
     std::vector<AColor*> fColors;
+    // The confirmed colour table, or none while the colours are the scale's.
+    std::shared_ptr<AColorRangeBlock> fColorTable;
     std::int32_t fIsRoot = 0;
     std::int32_t fSelectionShown = 1;
     ALayerManager* fLayerManager = nullptr;

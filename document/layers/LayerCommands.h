@@ -27,6 +27,8 @@ inline constexpr std::int32_t kExportAnchor = 430;
 inline constexpr std::int32_t kImportAnchor = 440;
 inline constexpr std::int32_t kHiddenLayerItem = 540;
 inline constexpr std::int32_t kColorRange = 570;
+// The colour table dialog, beside the colour range.
+inline constexpr std::int32_t kColorTable = 571;
 inline constexpr std::int32_t kAutoColorRange = 575;
 inline constexpr std::int32_t kHidden580 = 580;
 inline constexpr std::int32_t kHidden585 = 585;

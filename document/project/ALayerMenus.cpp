@@ -121,6 +121,8 @@ void ALayer::SetUpMenus() {
             EnableMenuCommand(cmd::kColorRange, fColoredByParameter != 0);
             EnableMenuCommand(cmd::kAutoColorRange, fColoredByParameter != 0);
         }
+        SetMenuCommandVisible(cmd::kColorTable, fColoringAvailable != 0);
+        EnableMenuCommand(cmd::kColorTable, fColoringAvailable != 0 && fColoredByParameter != 0);
         SetMenuCommandSeparatorAfter(cmd::kAutoColorRange, true);
         for (std::int32_t hidden : {cmd::kHidden580, cmd::kHidden585, cmd::kHidden750, cmd::kExportAnchor2,
                                     cmd::kExportAnchor}) {
@@ -211,6 +213,7 @@ void ALayer::DoMenuCommand(std::int32_t command) {
                 break;
             }
             case cmd::kColorRange: ColorRangeDialog(); break;
+            case cmd::kColorTable: ColorTableDialog(); break;
             case cmd::kScale: PostCommand(new AScaleCommand(n, this)); break;
             case cmd::kGotoPosition: PostCommand(new AGotoPosCommand(n, this)); break;
             case cmd::kImportLayer: PostCommand(new AImportLayerCommand(n, this)); break;

@@ -56,7 +56,7 @@ const bool gButtonsRegistered = [] {
         {"ElementCreateButton", "CreateElement*ToolButton", 0, 0},
         {"QuadElementCreateButton", "CreateQuadElement*ToolButton", 0, 0},
         {"GridCreateButton", "CreateGrid*ToolButton", 0, 0},
-        {"LineCreateButton", "CreateLine*ToolButton", 0, 1},
+        {"LineCreateButton", "CreateLine*AddLineIButton", 0, 1},
         {"DeleteButton", "Delete*ToolButton", 0, 0},
         {"MagicWandButton", "MagicWand*ToolButton", 0, 0},
         {"CreatePLineButton", "CreatePictLine*ToolButton", 0, 0},
@@ -483,7 +483,9 @@ int AMeshDocument::IncludeInDrawingArea(const ARealRect& rect, int flag) {
     return changed;
 }
 
-bool AMeshDocument::EditColorTable(AColorRangeBlock& rows) { return XDialogServices::RunColorTable(rows); }
+bool AMeshDocument::EditColorTable(AColorRangeBlock& rows, ALayer& layer) {
+    return XDialogServices::RunColorTable(rows, &layer);
+}
 
 AIcon* AMeshDocument::GetObjectIcon(std::int32_t number) const {
     const auto& set = fLargeIcons != 0 ? fLargeIconSet : fSmallIcons;

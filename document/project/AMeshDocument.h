@@ -184,7 +184,7 @@ public:
     void NotifyPlugInObjects(ALayer* layer, std::int32_t count, void* const* objects,
                              std::int32_t event) override;
     // The colour table dialog of the dialog services.
-    bool EditColorTable(AColorRangeBlock& rows) override;
+    bool EditColorTable(AColorRangeBlock& rows, ALayer& layer) override;
 
     // --- What the framework's views and tools ask ---
     AScroller* GetDrawingScroller() override;

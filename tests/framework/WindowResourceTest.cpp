@@ -82,7 +82,7 @@ std::vector<NamedWindow> NamedWindows() {
           "AddGeoVertex*ToolButton", "RemoveSegment*ToolButton",
           "RemoveGeoSegment*ToolButton", "CreateElement*ToolButton",
           "CreateQuadElement*ToolButton", "CreateGrid*ToolButton",
-          "CreateLine*ToolButton", "Delete*ToolButton",
+          "CreateLine*AddLineIButton", "Delete*ToolButton",
           "MagicWand*ToolButton", "CreatePictLine*ToolButton",
           "CreatePictRect*ToolButton", "CreatePictCircle*ToolButton",
           "CreatePictPoly*ToolButton", "CreatePictText*ToolButton",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerCommands.h"
 #include "document/layers/AScaleManager.h"
 #include "framework/AMenuManager.h"
 #include "framework/ADialogBox.h"
@@ -136,6 +137,11 @@ TEST_F(GridMenuTest, TheItemsFollowTheGridItsLockAndItsSelection) {
             EXPECT_EQ(Item(n).visible, 0) << n;
         }
         for (std::int32_t n : {610, 611, 612}) EXPECT_EQ(Item(n).enabled, 0) << n;
+        // The Edit menu never cuts, copies or pastes a grid: a grid goes to
+        // another layer as its export text, which Import takes only into a
+        // layer without a grid.
+        for (std::int32_t n : {cmd::kCut, cmd::kCopy, cmd::kPaste}) EXPECT_EQ(Item(n).enabled, 0) << n;
+        EXPECT_EQ(Item(cmd::kImportLayer).enabled, 1 - grid);
         // The test hook stays hidden without VELMO_TEST_HOOKS.
         EXPECT_EQ(Item(cmd::kAutoGridTestHook).visible, 0);
     }
