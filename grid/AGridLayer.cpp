@@ -35,7 +35,8 @@ ALayer* MakeGridLayer(ACommandHandler* nextHandler, ALayer* parent, const std::s
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Grid(), &MakeGridLayer, GridMenuCommandTable());
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Grid(), &MakeGridLayer, GridMenuCommandTable(),
+                             {.overlaySource = &layerrole::Of<AGridLayer, XOverlaySource>});
     RegisterLayerType("Grid", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AGridLayer()); },
                           AStreamTag("grdl"));

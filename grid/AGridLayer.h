@@ -9,6 +9,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/XGraphicGridAccess.h"
 #include "document/layers/XGridLayerFlags.h"
+#include "document/layers/XOverlaySource.h"
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
 #include "grid/AGridLayerExportInfo.h"
@@ -25,7 +26,7 @@ class AGridLayerExportInfo;
 class AWindow;
 struct AMenuCommandInfo;
 
-class AGridLayer : public ALayer, public XGridLayerFlags {
+class AGridLayer : public ALayer, public XGridLayerFlags, public XOverlaySource {
 public:
     // Stream versions that changed the body.
     static constexpr int kFirstVersionWithBullets = 3;
@@ -167,13 +168,17 @@ public:
     void GetParameterMaximum(GeneralValue& out, std::int32_t index) override;
     // The colouring expression's range; 0 to 100 when there is none.
     void GetAutoRange(double& minimum, double& maximum) override;
+    // --- Overlay source: the block centres and the block values ---
     // The block centres, rows outer, as vertices (r - 1) * columns + c - 1
     // of the embedded topology, with two triangles per four neighbours.
     void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
     XTopologyHandler* GetTopologyHandler() override;
     // The named block or layer parameter at the topology's nodes, in the
-    // order BuildTopology gave them; another name is sampled as the base
-    // layer samples it.
+    // order BuildTopology gave them (each block's own value, special values
+    // as 0); another name is sampled as a layer parameter.
+    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+                              std::vector<double>& values) override;
+    // The same into a growable array, with a progress display.
     void EvaluateAtTopologyNodes(const std::string& name, const ARealBlock& xs, const ARealBlock& ys,
                                  ARealBlock& out, AObject* progress);
 
@@ -274,6 +279,11 @@ private:
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
     template <class Visit>
     void ForEachBlockValue(AEvaluateContext& context, AExpression* expression, Visit visit);
+    // The expression on every block, rows outer, at the next of the points
+    // (0 past their end or without an expression).
+    template <class Visit>
+    void ForEachTopologyNodeValue(AExpression* expression, std::int32_t points, const double* xs, const double* ys,
+                                  AObject* progress, Visit visit);
     bool IsBlockOfGrid(ABlockKey block) const;
     void InitSearchRequest();
 

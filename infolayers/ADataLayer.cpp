@@ -43,7 +43,8 @@ ALayer* MakeDataLayer(ACommandHandler* nextHandler, ALayer* parent, const std::s
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Data(), &MakeDataLayer, DataMenuCommandTable());
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Data(), &MakeDataLayer, DataMenuCommandTable(),
+                             {.overlaySource = &layerrole::Of<ADataLayer, XOverlaySource>});
     RegisterLayerType("Data", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new ADataLayer()); },
                           AStreamTag("DtLa"));
@@ -462,7 +463,27 @@ void ADataLayer::UpdateLegend() {
 }
 
 void ADataLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) {
+    xs.Clear();
+    ys.Clear();
     if (fContainer) fContainer->CollectCoordinates(xs, ys, dynamic_cast<XProgress*>(progress));
+}
+
+void ADataLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>&,
+                                      const std::vector<double>&, std::vector<double>& values) {
+    std::int32_t index = -1;
+    for (std::int32_t i = 0; i < CountParameters(kLayerParameters) && index < 0; ++i) {
+        std::string parameter;
+        GetParameterName(parameter, kLayerParameters, i);
+        if (parameter == name) index = i;
+    }
+    if (index < 0) return;
+    values.clear();
+    if (!fContainer) return;
+    // A parameter added after the data came has no stored values: 0 at
+    // every point, as the container answers for it.
+    const std::int32_t points = fContainer->CountPoints();
+    values.reserve(static_cast<std::size_t>(points));
+    for (std::int32_t i = 0; i < points; ++i) values.push_back(fContainer->GetValue(index, i));
 }
 
 // --- Layer framework ---

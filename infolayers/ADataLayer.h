@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/layers/ALayer.h"
+#include "document/layers/XOverlaySource.h"
 #include "framework/base/AStream.h"
 
 class ADataContainer;
@@ -27,7 +28,7 @@ class ATopologyHandler;
 class AWindow;
 struct AMenuCommandInfo;
 
-class ADataLayer : public ALayer {
+class ADataLayer : public ALayer, public XOverlaySource {
 public:
     // Stream versions that changed the body.
     static constexpr int kFirstVersionWithSource = 39;
@@ -118,7 +119,14 @@ public:
     void GetParameterRange(const std::string& name, double& minimum, double& maximum) override;
     void GetAutoRange(double& minimum, double& maximum) override;
     void UpdateLegend() override;
+
+    // --- Overlay source: the data points and their stored values ---
+    // The points in point order; the topology was made with the data.
     void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
+    // The stored values of the layer parameter of the name at every point,
+    // in point order; another name leaves the values untouched.
+    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+                              std::vector<double>& values) override;
 
     // --- Layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;

@@ -39,7 +39,8 @@ ALayer* MakeMeshLayer(ACommandHandler* nextHandler, ALayer* parent, const std::s
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::TriMesh(), &MakeMeshLayer, MeshMenuCommandTable());
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::TriMesh(), &MakeMeshLayer, MeshMenuCommandTable(),
+                             {.overlaySource = &layerrole::Of<AMeshLayer, XOverlaySource>});
     RegisterLayerType("Mesh", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AMeshLayer()); },
                           AStreamTag("mshl"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/layers/ALayer.h"
+#include "document/layers/XOverlaySource.h"
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
 #include "infolayers/AValuesWindowState.h"
@@ -25,7 +26,7 @@ class AIcon;
 class AWindow;
 struct AMenuCommandInfo;
 
-class AMeshLayer : public ALayer {
+class AMeshLayer : public ALayer, public XOverlaySource {
 public:
     // Display settings, in their stream order.
     enum Setting : std::int32_t {
@@ -123,7 +124,8 @@ public:
     void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
     XTopologyHandler* GetTopologyHandler() override { return &topology_; }
     // The values of the layer or node parameter of the name on every node,
-    // in BuildTopology's vertex order; another name goes to the base.
+    // in BuildTopology's vertex order; another name is sampled as a layer
+    // parameter.
     void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
                               std::vector<double>& values) override;
     // Binds the element overrides; with locate the first element holding

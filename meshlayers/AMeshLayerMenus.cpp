@@ -4,6 +4,8 @@
 #include <map>
 
 #include "document/layers/ALayerInfo.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XOverlaySource.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AMenuCommandInfo.h"
 #include "document/layers/ASearchRequest.h"
@@ -25,6 +27,12 @@
 #include "meshlayers/MeshLayerCommands.h"
 
 namespace {
+
+// The topology of a layer that serves overlays, or none.
+XTopologyHandler* TopologyOf(ALayer* layer) {
+    XOverlaySource* source = OverlaySourceOf(layer);
+    return source != nullptr ? source->GetTopologyHandler() : nullptr;
+}
 
 AMeshLayer& AsMeshLayer(ALayer& layer) { return static_cast<AMeshLayer&>(layer); }
 int Always(ALayer&) { return 1; }
@@ -137,7 +145,7 @@ std::int32_t AMeshLayer::IsReadMeshSourceAvailable() {
         ALayer* layer = manager->GetLayer(i);
         if (layer == nullptr || layer == this || !layer->GetLayerInfoConst().Kind().scatteredData) continue;
         if (layer->IsEmpty() != 0 || layer->CountParameters(AParameterInfo::kLayerKind) == 0) continue;
-        XTopologyHandler* topology = layer->GetTopologyHandler();
+        XTopologyHandler* topology = TopologyOf(layer);
         if (topology != nullptr && topology->VertexCount() > 2) return 1;
     }
     return 0;

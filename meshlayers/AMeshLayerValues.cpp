@@ -256,7 +256,7 @@ void AMeshLayer::GetParameterValuesAt(const std::string& name, const std::vector
         }
     }
     if (parameter == nullptr) {
-        ALayer::GetParameterValuesAt(name, xs, ys, values);
+        LayerParameterValuesAt(name, xs, ys, values);
         return;
     }
     values.clear();

@@ -16,7 +16,8 @@ ALayer* MakeQuadMeshLayer(ACommandHandler* nextHandler, ALayer* parent, const st
 
 const bool gRegistered = [] {
     static ALayerTypeInfo record =
-        layerkind::WithClass(layerkind::QuadMesh(), &MakeQuadMeshLayer, MeshMenuCommandTable());
+        layerkind::WithClass(layerkind::QuadMesh(), &MakeQuadMeshLayer, MeshMenuCommandTable(),
+                             {.overlaySource = &layerrole::Of<AQuadMeshLayer, XOverlaySource>});
     RegisterLayerType("QuadMesh", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AQuadMeshLayer()); },
                           AStreamTag("QMsl"));

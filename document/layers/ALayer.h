@@ -323,9 +323,6 @@ public:
     virtual void RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly);
     // The rotated frame of the layer's drawing and its angle: 0.0 here.
     virtual double GetRotatedFrame(ARealRect&) { return 0.0; }
-    // The sample points of the layer and its topology over them.
-    virtual void BuildTopology(ARealBlock&, ARealBlock&, AObject*) {}
-    virtual XTopologyHandler* GetTopologyHandler() { return nullptr; }
     virtual void ApplyPaletteColor(std::int32_t) {}
     virtual std::int32_t ExportOptions(std::int32_t&) { return 1; }
     virtual std::int32_t RunExportOptions();
@@ -405,10 +402,12 @@ public:
     // The four corners of a grid block (its two indices packed in the high
     // and low 16 bits); 0 when there is none.
     virtual std::int32_t GetPlugInCellCorners(std::int32_t cellCode, double* xs, double* ys);
-    // The samples of the layer parameter of the name at the points; the
-    // values are left untouched when there is no such parameter.
-    virtual void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                                      const std::vector<double>& ys, std::vector<double>& values);
+    // The values of the layer parameter of the name at the points, its
+    // expression evaluated at each; the values are left untouched when the
+    // layer has no layer parameter of that name.  Overlay sources answer
+    // their layer parameters so.
+    void LayerParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                                const std::vector<double>& ys, std::vector<double>& values);
     // Tell the project's document-type plug-in (record version 3 on) that
     // objects of the layer changed.
     virtual void NotifyDocumentPIE(void* object, std::int32_t event);

@@ -214,8 +214,8 @@ std::int32_t ALayer::GetPlugInCellCorners(std::int32_t, double*, double*) { retu
 
 // --- Samples and notices ---
 
-void ALayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                                  const std::vector<double>& ys, std::vector<double>& values) {
+void ALayer::LayerParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                                    const std::vector<double>& ys, std::vector<double>& values) {
     const AParameterInfo* parameter = FindParameter(kLayerParameters, name);
     AExpression* expression = parameter != nullptr ? parameter->GetExpression() : nullptr;
     if (expression == nullptr) return;

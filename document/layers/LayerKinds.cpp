@@ -73,9 +73,11 @@ ALayerTypeInfo Group() {
             .gathersFollowing = true};
 }
 
-ALayerTypeInfo WithClass(ALayerTypeInfo record, ALayerFactory factory, AMenuCommandInfo* const* commandTable) {
+ALayerTypeInfo WithClass(ALayerTypeInfo record, ALayerFactory factory, AMenuCommandInfo* const* commandTable,
+                         ALayerRoles roles) {
     record.factory = factory;
     record.commandTable = commandTable;
+    record.roles = roles;
     return record;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/layers/AParameterInfo.h"
+#include "document/layers/LayerRoles.h"
 
 #include <cstdint>
 #include <map>
@@ -44,6 +45,8 @@ struct ALayerTypeInfo {
     // The kind's layer menu commands, ended by a null row (see
     // MakeCommandTable); or null.
     AMenuCommandInfo* const* commandTable = nullptr;
+    // The roles the kind's class takes on (LayerRoles.h).
+    ALayerRoles roles = {};
 
     // The kind's layers take their values through an interpretation method.
     bool valueSource = false;
