@@ -9,7 +9,11 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/XGraphicGridAccess.h"
 #include "document/layers/XGridLayerFlags.h"
+#include "document/layers/XLayerColoring.h"
+#include "document/layers/XLayerPlugInObjects.h"
+#include "document/layers/XObjectContext.h"
 #include "document/layers/XOverlaySource.h"
+#include "document/layers/XValuesTable.h"
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
 #include "grid/AGridLayerExportInfo.h"
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ADataValuesWindowInformationRecord;
 class ADialogBox;
@@ -26,7 +31,13 @@ class AGridLayerExportInfo;
 class AWindow;
 struct AMenuCommandInfo;
 
-class AGridLayer : public ALayer, public XGridLayerFlags, public XOverlaySource {
+class AGridLayer : public ALayer,
+                   public XGridLayerFlags,
+                   public XOverlaySource,
+                   public XObjectContext,
+                   public XLayerPlugInObjects,
+                   public XLayerColoring,
+                   public XValuesTable {
 public:
     // Stream versions that changed the body.
     static constexpr int kFirstVersionWithBullets = 3;
@@ -166,6 +177,8 @@ public:
     // parsing expression "$N/A"; without any valid value the real 0.
     void GetParameterMinimum(GeneralValue& out, std::int32_t index) override;
     void GetParameterMaximum(GeneralValue& out, std::int32_t index) override;
+    // --- Colouring: block by block, by a block or a layer parameter ---
+    std::int32_t ColorableParameterKinds() override { return kBlockAndLayerParameters; }
     // The colouring expression's range; 0 to 100 when there is none.
     void GetAutoRange(double& minimum, double& maximum) override;
     // --- Overlay source: the block centres and the block values ---
@@ -181,6 +194,20 @@ public:
     // The same into a growable array, with a progress display.
     void EvaluateAtTopologyNodes(const std::string& name, const ARealBlock& xs, const ARealBlock& ys,
                                  ARealBlock& out, AObject* progress);
+
+    // --- Blocks as the objects of an evaluation context, in the user's
+    // numbering row by row (AGridLayerObjects.cpp) ---
+    std::int32_t ContextObjectKinds() override;
+    std::int32_t CountContextObjects(std::int32_t objectKind) override;
+    bool PlaceContextOn(AEvaluateContext& context, std::int32_t objectKind, std::int32_t index) override;
+    std::int32_t ContextObjectNumber(std::int32_t objectKind, std::int32_t index) override;
+    bool ContextObjectTable(std::int32_t objectKind, std::int32_t& columns, std::int32_t& rows) override;
+    bool ContextObjectOutline(const AEvaluateContext& context, std::int32_t objectKind, APolygon& outline) override;
+    const APolygon* ContextObjectShape(std::int32_t objectKind, std::int32_t index) override;
+    AObjectFacts ContextObjectFacts(std::int32_t objectKind, std::int32_t index) override;
+    void SelectContextObjects(std::int32_t objectKind, const std::vector<std::int32_t>& found,
+                              std::int16_t mode) override;
+    void RestartFindNext() override;
 
     // --- Blocks for plug-ins and the values table (AGridLayerPlugIn.cpp) ---
     std::int32_t CountPlugInObjects(APIEHostContext* context, std::int32_t objectKind) override;
@@ -285,6 +312,8 @@ private:
     void ForEachTopologyNodeValue(AExpression* expression, std::int32_t points, const double* xs, const double* ys,
                                   AObject* progress, Visit visit);
     bool IsBlockOfGrid(ABlockKey block) const;
+    // The block of the object index (with a grid).
+    ABlockKey BlockOfUserIndex(std::int32_t index) const;
     void InitSearchRequest();
 
     std::unique_ptr<AGraphicGrid> fGrid;

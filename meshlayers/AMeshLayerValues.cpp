@@ -142,10 +142,6 @@ void AMeshLayer::GetAutoRange(double& minimum, double& maximum) {
     maximum = high;
 }
 
-std::int32_t AMeshLayer::IsColorableParameter(const std::string& name) {
-    return FindParameter(kLayerParameters | kElementParameters, name) != nullptr ? 1 : 0;
-}
-
 void AMeshLayer::SetAutomaticUpdate(std::int32_t flag) {
     ALayer::SetAutomaticUpdate(flag);
     mesh_.SetElementCacheContext(flag == 0 ? 1 : 0);

@@ -34,9 +34,8 @@ AOverlay* MakeCrossSection() { return new ACrossSectionOverlay(1); }
 XSaveable* MakeCrossSectionForStream() { return new ACrossSectionOverlay(1); }
 
 // Offered over a selected object that the plain polygon list can write.
-bool PathSelected(ALayer* layer) {
-    auto* pictures = dynamic_cast<APictLayer*>(layer);
-    return pictures != nullptr && pictures->HasObjectOfKind(APictObject::kPlainPolygons, 1);
+bool PathSelected(APictLayer* layer) {
+    return layer != nullptr && layer->HasObjectOfKind(APictObject::kPlainPolygons, 1);
 }
 
 // Cross-section overlay kind.

@@ -2,6 +2,7 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/XObjectContext.h"
 
 namespace {
 
@@ -15,3 +16,13 @@ Role* RoleOf(ALayer* layer, ALayerRoleAccess<Role> ALayerRoles::* access) {
 }  // namespace
 
 XOverlaySource* OverlaySourceOf(ALayer* layer) { return RoleOf(layer, &ALayerRoles::overlaySource); }
+XObjectContext* ObjectContextOf(ALayer* layer) { return RoleOf(layer, &ALayerRoles::objectContext); }
+XLayerPlugInObjects* PlugInObjectsOf(ALayer* layer) { return RoleOf(layer, &ALayerRoles::plugInObjects); }
+XLayerColoring* ColoringOf(ALayer* layer) { return RoleOf(layer, &ALayerRoles::coloring); }
+XValuesTable* ValuesTableOf(ALayer* layer) { return RoleOf(layer, &ALayerRoles::valuesWindow); }
+XStoredData* StoredDataOf(ALayer* layer) { return RoleOf(layer, &ALayerRoles::storedData); }
+
+int ContextObjectKindsOf(ALayer* layer) {
+    XObjectContext* objects = ObjectContextOf(layer);
+    return objects != nullptr ? objects->ContextObjectKinds() : 0;
+}

@@ -8,7 +8,12 @@
 #pragma once
 
 class ALayer;
+class XLayerColoring;
+class XLayerPlugInObjects;
+class XObjectContext;
 class XOverlaySource;
+class XStoredData;
+class XValuesTable;
 
 template <class Role>
 using ALayerRoleAccess = Role* (*)(ALayer&);
@@ -18,6 +23,17 @@ struct ALayerRoles {
     // Sample points, their topology and the values of any parameter at them
     // (XOverlaySource.h).
     ALayerRoleAccess<XOverlaySource> overlaySource = nullptr;
+    // An evaluation context put on one of its objects (XObjectContext.h).
+    ALayerRoleAccess<XObjectContext> objectContext = nullptr;
+    // Its objects as plug-ins count, read, write and create them
+    // (XLayerPlugInObjects.h).
+    ALayerRoleAccess<XLayerPlugInObjects> plugInObjects = nullptr;
+    // What may colour it and over what range (XLayerColoring.h).
+    ALayerRoleAccess<XLayerColoring> coloring = nullptr;
+    // The cells of its values window (XValuesTable.h).
+    ALayerRoleAccess<XValuesTable> valuesWindow = nullptr;
+    // Values stored rather than computed (XStoredData.h).
+    ALayerRoleAccess<XStoredData> storedData = nullptr;
 };
 
 namespace layerrole {
@@ -35,3 +51,11 @@ Role* Of(ALayer& layer) {
 // The roles of a layer, as its kind's record names them; null for a null
 // layer or a kind without the role.
 XOverlaySource* OverlaySourceOf(ALayer* layer);
+XObjectContext* ObjectContextOf(ALayer* layer);
+XLayerPlugInObjects* PlugInObjectsOf(ALayer* layer);
+XLayerColoring* ColoringOf(ALayer* layer);
+XValuesTable* ValuesTableOf(ALayer* layer);
+XStoredData* StoredDataOf(ALayer* layer);
+// The object kinds an evaluation context can be put on in the layer (a mask
+// of plug-in object kinds); 0 without the object-context role.
+int ContextObjectKindsOf(ALayer* layer);

@@ -20,7 +20,7 @@
 #include "kit/testing/testing.h"
 #include "meshlayers/AGotoElemCommand.h"
 #include "meshlayers/AGotoElemNodeDialog.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 #include "tests/support/ScopedLayerTypes.h"
 #include "tests/document/MenuItemRecord.h"
