@@ -296,7 +296,9 @@ TEST_F(TestLayerKindTest, ItsOwnItemsComeInAndShowUnderItsLayersAlone) {
         EXPECT_EQ(display.enabled, c.visible);
         EXPECT_EQ(count.visible, c.visible);
         EXPECT_EQ(count.enabled, c.visible);
-        if (c.visible) EXPECT_EQ(display.checked, c.checked);
+        if (c.visible) {
+            EXPECT_EQ(display.checked, c.checked);
+        }
     }
     // The items run the kind's commands.
     application->MenuManager().RefreshMenus();
