@@ -27,6 +27,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/XOverlaySource.h"
 #include "expression/AEvaluateContext.h"
 #include "framework/base/ATextNumberReader.h"
 #include "geometry/ATopologyHandler.h"
@@ -36,10 +37,18 @@
 namespace {
 
 // A layer with a topology of its own, where the data layer will stand.
-class TopologyLayer : public ALayer {
+class TopologyLayer : public ALayer, public XOverlaySource {
 public:
     using ALayer::ALayer;
+    void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject*) override {
+        xs.Clear();
+        ys.Clear();
+    }
     XTopologyHandler* GetTopologyHandler() override { return &topology_; }
+    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+                              std::vector<double>& values) override {
+        LayerParameterValuesAt(name, xs, ys, values);
+    }
 
 private:
     ATopologyHandler topology_;
@@ -53,7 +62,10 @@ ALayer* MakeTopologyLayer(ACommandHandler* next, ALayer* parent, const std::stri
 ALayer& DataLayer() {
     static std::unique_ptr<AMeshDocument> document = benchsupport::NewHeadlessProject();
     static ALayer* layer = [] {
-        static ALayerTypeInfo kind{.factory = &MakeTopologyLayer, .displayName = "Bench Data", .parameters = true};
+        static ALayerTypeInfo kind{.factory = &MakeTopologyLayer,
+                                   .displayName = "Bench Data",
+                                   .roles = {.overlaySource = &layerrole::Of<TopologyLayer, XOverlaySource>},
+                                   .parameters = true};
         RegisterLayerType("BenchData", &kind);
         return document->GetLayerManager()->AddLayer("Data", "BenchData", nullptr);
     }();

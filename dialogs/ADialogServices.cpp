@@ -4,20 +4,13 @@
 #include "dialogs/AExprDialog.h"
 #include "dialogs/ALayersDialog.h"
 #include "dialogs/ALayersWindow.h"
-#include "dialogs/ASearchContoursCommand.h"
-#include "dialogs/ASearchGridCommand.h"
-#include "dialogs/ASearchMeshCommand.h"
 #include "dialogs/APrefsDialog.h"
+#include "dialogs/ASearchCommand.h"
 #include "framework/APaletteWindow.h"
 #include "document/layers/AColorRange.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
-#include "grid/AGraphicGrid.h"
-#include "grid/AGridLayer.h"
-#include "infolayers/AContourLayer.h"
-#include "infolayers/AGraphicContourFamily.h"
-#include "meshlayers/AGraphicMesh.h"
-#include "meshlayers/AMeshLayer.h"
+#include "document/layers/LayerRoles.h"
 
 #include <vector>
 
@@ -72,25 +65,10 @@ ADialogBox* ADialogServices::NewLayersDialog(AMeshDocument* document) { return n
 // --- Search commands
 ACommand* ADialogServices::NewSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind) {
     constexpr std::int32_t kFind = 120;
-    switch (layerKind) {
-        case ASearchMeshCommand::kLayerKind: {
-            auto* mesh = dynamic_cast<AMeshLayer*>(layer);
-            auto* drawable = dynamic_cast<AGraphicMesh*>(owner);
-            return mesh != nullptr && drawable != nullptr ? new ASearchMeshCommand(kFind, mesh, drawable) : nullptr;
-        }
-        case ASearchGridCommand::kLayerKind: {
-            auto* grid = dynamic_cast<AGridLayer*>(layer);
-            auto* blocks = dynamic_cast<AGraphicGrid*>(owner);
-            return grid != nullptr && blocks != nullptr ? new ASearchGridCommand(kFind, grid, blocks) : nullptr;
-        }
-        case ASearchContoursCommand::kLayerKind: {
-            auto* contours = dynamic_cast<AContourLayer*>(layer);
-            auto* family = dynamic_cast<AGraphicContourFamily*>(owner);
-            return contours != nullptr && family != nullptr ? new ASearchContoursCommand(kFind, contours, family)
-                                                            : nullptr;
-        }
-        default: return nullptr;
-    }
+    const bool known = layerKind == ASearchCommand::kSearchMeshObjects || layerKind == ASearchCommand::kSearchBlocks ||
+                       layerKind == ASearchCommand::kSearchContours;
+    if (!known || owner == nullptr || ObjectContextOf(layer) == nullptr) return nullptr;
+    return new ASearchCommand(kFind, layer, owner, layerKind);
 }
 
 // --- Preferences dialog and colour table ---

@@ -12,8 +12,9 @@ public:
     ADialogBox* NewLayersDialog(AMeshDocument* document) override;
 
     // --- Search commands
-    // ASearchMeshCommand, ASearchGridCommand or ASearchContoursCommand by
-    // the layer kind (1, 2, 3); null for a layer of another kind.
+    // The search of the layer's objects for the search class (1 mesh
+    // elements or nodes, 2 blocks, 3 contours); null for a layer without
+    // the object-context role or another class.
     ACommand* NewSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind) override;
     // --- end of search commands
 

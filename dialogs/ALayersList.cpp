@@ -326,9 +326,9 @@ void ALayersList::ClickType(int row, const kit::Rect& cellRect) {
     if (!ShowsTypeButton(row)) return;
     const std::string label = dialog->GetTypeLabel(row);
     const bool anyType = dialog->CanChangeType(row, true);
-    const std::string& typeName = dialog->Row(row).GetTypeName();
-    // An existing layer turns only between "Information" and "Data".
-    const std::string other = typeName == "Information" ? "Data" : typeName == "Data" ? "Information" : "";
+    // An existing layer turns only into the kind its kind names.
+    const char* turnsInto = dialog->Row(row).Kind().turnsInto;
+    const std::string other = turnsInto != nullptr ? turnsInto : "";
     kit::Menu* items = fTypeMenu->GetKitMenu();
     if (items == nullptr) return;
     for (int i = 0; i < MENU_GetNumItems(items); ++i) {

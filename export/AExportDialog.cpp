@@ -2,6 +2,7 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
 #include "document/project/AMeshDocument.h"
 #include "export/ADefVarExportItem.h"
 #include "export/AEvalExportItem.h"
@@ -18,7 +19,6 @@
 #include "framework/ATextField.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/ANumberFormat.h"
-#include "grid/AGridLayer.h"
 #include "kit/core/keys.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
@@ -257,7 +257,7 @@ bool AExportDialog::IsCommandRowEnabled(std::int32_t key) const {
 
 void AExportDialog::UpdateCommandRows(const RowStates& states) {
     if (fCreators.empty()) return;
-    const bool grid = dynamic_cast<AGridLayer*>(fLayer) != nullptr;
+    const bool grid = (ContextObjectKindsOf(fLayer) & ALayer::kPlugInCells) != 0;
     for (std::size_t i = 0; i < states.size(); ++i) {
         int state = states[i];
         if (i == kMatrixRow && state == 1 && !grid) state = 0;

@@ -2,6 +2,7 @@
 // state and icon beside its parameter values, for one block or stepping
 // through the selected ones.  The values are edited by the store's override
 // dialog; the grid fills and applies what belongs to the block.
+#include "framework/DialogFrame.h"
 #include "grid/AGraphicGrid.h"
 
 #include "document/project/AInfoDialog.h"
@@ -49,9 +50,8 @@ std::int32_t AGraphicGrid::RunBlockInfo(AGridLayer* layer, AInfoDialog* dialog, 
         ~ClearHook() { values.SetShowHook({}); }
     } clear{*fValues};
     std::int32_t accepted = 0;
-    try {
-        dialog->SetShowsSet(selected.size() > 1 ? 1 : 0);
-        dialog->OpenWindow();
+    dialog->SetShowsSet(selected.size() > 1 ? 1 : 0);
+    WithOpenDialog(*dialog, [&](ADialogBox&) {
         AGraphicContourFamily::FillIconBox(*dialog);
         fValues->SetShowHook([this, layer](AInfoDialog* shown, AValueKey key) {
             FillBlockInfo(*shown, ACellOverrideValues::BlockOf(key), layer);
@@ -62,11 +62,7 @@ std::int32_t AGraphicGrid::RunBlockInfo(AGridLayer* layer, AInfoDialog* dialog, 
             [this, layer](AInfoDialog* shown, AValueKey key) {
                 ApplyBlockInfo(*shown, ACellOverrideValues::BlockOf(key), layer);
             });
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    });
     return accepted;
 }
 

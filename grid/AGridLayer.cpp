@@ -35,7 +35,30 @@ ALayer* MakeGridLayer(ACommandHandler* nextHandler, ALayer* parent, const std::s
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Grid(), &MakeGridLayer, GridMenuCommandTable());
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Grid(), &MakeGridLayer, GridMenuCommandTable(),
+                             {.overlaySource = &layerrole::Of<AGridLayer, XOverlaySource>,
+                              .objectContext = &layerrole::Of<AGridLayer, XObjectContext>,
+                              .plugInObjects = &layerrole::Of<AGridLayer, XLayerPlugInObjects>,
+                              .coloring = &layerrole::Of<AGridLayer, XLayerColoring>,
+                              .valuesWindow = &layerrole::Of<AGridLayer, XValuesTable>},
+                             {{cmd::kLockGrid},
+                              {cmd::kSetGridAngle},
+                              {cmd::kDeactivateBlocks},
+                              {cmd::kGridLinesMenu},
+                              {cmd::kGridDirectionMenu},
+                              {cmd::kBlockValuesWindow},
+                              {cmd::kGridColours},
+                              {cmd::kGridValues},
+                              {cmd::kBlockLabels},
+                              {cmd::kBlockIcons},
+                              {cmd::kBlockBullets},
+                              {cmd::kGridLines},
+                              {cmd::kAutoGridTestHook},
+                              {cmd::kGotoBlock},
+                              {cmd::kGridInformation},
+                              {cmd::kBlockInformation},
+                              {cmd::kBlockIconMenu},
+                              {cmd::kIconSizeMenu}});
     RegisterLayerType("Grid", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AGridLayer()); },
                           AStreamTag("grdl"));

@@ -8,6 +8,7 @@
 #include "document/project/AMeshDocument.h"
 #include "framework/ADialogBox.h"
 #include "framework/AProgressDialog.h"
+#include "framework/DialogFrame.h"
 #include "framework/base/AErrorState.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
@@ -166,18 +167,12 @@ void Read(ADialogBox& dialog, AGridLayerExportInfo& info) {
 std::int32_t AGridLayer::ShowExportDialog(AGridLayerExportInfo*& info) {
     info = nullptr;
     auto record = std::make_unique<AGridLayerExportInfo>(NewExportInfo());
-    auto* dialog = new ADialogBox(nullptr, 0, kExportDialogModule, kExportDialogName);
     int answer = 0;
-    try {
-        dialog->OpenWindow();
-        gridexportdialog::Fill(*dialog, *record);
-        answer = dialog->RunModal();
-        if (answer == 1) gridexportdialog::Read(*dialog, *record);
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kExportDialogModule, kExportDialogName), [&](ADialogBox& dialog) {
+        gridexportdialog::Fill(dialog, *record);
+        answer = dialog.RunModal();
+        if (answer == 1) gridexportdialog::Read(dialog, *record);
+    });
     if (answer != 1) return answer;
     if (APreferences* preferences = PreferencesOf(*this)) record->StoreInto(*preferences);
     info = record.release();

@@ -50,7 +50,12 @@ ALayer* MakeContourLayer(ACommandHandler* nextHandler, ALayer* parent, const std
 
 const bool gRegistered = [] {
     static ALayerTypeInfo record =
-        layerkind::WithClass(layerkind::Information(), &MakeContourLayer, ContourMenuCommandTable());
+        layerkind::WithClass(layerkind::Information(), &MakeContourLayer, ContourMenuCommandTable(),
+                             {.objectContext = &layerrole::Of<AContourLayer, XObjectContext>,
+                              .plugInObjects = &layerrole::Of<AContourLayer, XLayerPlugInObjects>,
+                              .coloring = &layerrole::Of<AContourLayer, XLayerColoring>,
+                              .valuesWindow = &layerrole::Of<AContourLayer, XValuesTable>},
+                             ContourOwnedCommands());
     RegisterLayerType("Information", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AContourLayer()); },
                           AStreamTag("cntl"));
@@ -113,14 +118,23 @@ void ForEachContourValue(AGraphicContourFamily& family, AEvaluateContext& contex
 }  // namespace
 
 AMenuCommandInfo* const* ContourMenuCommandTable() {
-    static AMenuCommandInfo* const* const table = MakeDisplayCommandTable({
+    static AMenuCommandInfo* const* const table = MakeCommandTable({
         AMenuCommandInfo(cmd::kFillClosedContours, &Always, &Always, &FillsClosed),
+        AMenuCommandInfo(cmd::kContourDisplay),
         AMenuCommandInfo(cmd::kContourNames, &Always, &Always, &ShowsNames),
         AMenuCommandInfo(cmd::kContourValues, &Always, &Always, &ShowsValues),
         AMenuCommandInfo(cmd::kContourIcons, &Always, &Always, &ShowsIcons),
         AMenuCommandInfo(cmd::kBlackOutline, &Always, &CanOutline, &Outlines),
     });
     return table;
+}
+
+std::vector<AOwnedCommand> ContourOwnedCommands() {
+    return {{cmd::kImportDXF},         {cmd::kContourValuesWindow}, {cmd::kContourDisplay},
+            {cmd::kContourNames},      {cmd::kContourValues},       {cmd::kContourIcons},
+            {cmd::kFillClosedContours}, {cmd::kBlackOutline},       {cmd::kAllowIntersection},
+            {cmd::kGotoContour},       {cmd::kContourValuesDialog}, {cmd::kContourStatistics},
+            {cmd::kContourIconMenu},   {cmd::kIconSizeMenu}};
 }
 
 // --- Construction ---

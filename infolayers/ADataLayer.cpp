@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "document/functions/ALayerStrMapFunCx.h"
-#include "document/layers/AMenuCommandInfo.h"
 #include "document/layers/LayerKinds.h"
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AEvaluateContext.h"
@@ -25,6 +24,7 @@
 #include "infolayers/AShowDataValuesWindowCommand.h"
 #include "infolayers/AGridedDataCont.h"
 #include "infolayers/AScatteredDataCont.h"
+#include "infolayers/Commands.h"
 #include "kit/core/err.h"
 
 namespace {
@@ -43,7 +43,14 @@ ALayer* MakeDataLayer(ACommandHandler* nextHandler, ALayer* parent, const std::s
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Data(), &MakeDataLayer, DataMenuCommandTable());
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Data(), &MakeDataLayer, nullptr,
+                             {.overlaySource = &layerrole::Of<ADataLayer, XOverlaySource>,
+                              .plugInObjects = &layerrole::Of<ADataLayer, XLayerPlugInObjects>,
+                              .coloring = &layerrole::Of<ADataLayer, XLayerColoring>,
+                              .valuesWindow = &layerrole::Of<ADataLayer, XValuesTable>,
+                              .storedData = &layerrole::Of<ADataLayer, XStoredData>},
+                             {{cmd::kReadFromLayer}, {cmd::kDataPointsWindow}, {cmd::kDataInformation},
+                              {cmd::kPointSizeMenu}});
     RegisterLayerType("Data", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new ADataLayer()); },
                           AStreamTag("DtLa"));
@@ -81,18 +88,6 @@ const T* Address(const VLMArg& word) {
 std::int32_t Integer(const VLMArg& word) { return static_cast<std::int32_t>(word.i); }
 
 }  // namespace
-
-AMenuCommandInfo* const* DataMenuCommandTable() {
-    static AMenuCommandInfo* const* const table = MakeCommandTable({
-        AMenuCommandInfo(551), AMenuCommandInfo(552), AMenuCommandInfo(553), AMenuCommandInfo(554),
-        AMenuCommandInfo(555), AMenuCommandInfo(556), AMenuCommandInfo(565), AMenuCommandInfo(561),
-        AMenuCommandInfo(562), AMenuCommandInfo(563), AMenuCommandInfo(564), AMenuCommandInfo(566),
-        AMenuCommandInfo(501), AMenuCommandInfo(502), AMenuCommandInfo(503), AMenuCommandInfo(504),
-        AMenuCommandInfo(505), AMenuCommandInfo(510), AMenuCommandInfo(511), AMenuCommandInfo(512),
-        AMenuCommandInfo(513),
-    });
-    return table;
-}
 
 // --- Construction ---
 
@@ -455,13 +450,14 @@ void ADataLayer::GetAutoRange(double& minimum, double& maximum) {
     GetParameterRange(GetColoringParameterName(), minimum, maximum);
 }
 
-void ADataLayer::UpdateLegend() {
-    ALayer::UpdateLegend();
+std::int32_t ADataLayer::GetColoringParameterIndex() const {
     const std::string& name = GetColoringParameterName();
-    fColoringParameter = name.empty() ? 0 : GetLayerInfo().IndexOfParameterNamed(kAllParameters, name);
+    return name.empty() ? 0 : GetLayerInfoConst().IndexOfParameterNamed(kAllParameters, name);
 }
 
 void ADataLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) {
+    xs.Clear();
+    ys.Clear();
     if (fContainer) fContainer->CollectCoordinates(xs, ys, dynamic_cast<XProgress*>(progress));
 }
 

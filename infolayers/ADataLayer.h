@@ -15,6 +15,11 @@
 #include <vector>
 
 #include "document/layers/ALayer.h"
+#include "document/layers/XLayerColoring.h"
+#include "document/layers/XLayerPlugInObjects.h"
+#include "document/layers/XOverlaySource.h"
+#include "document/layers/XStoredData.h"
+#include "document/layers/XValuesTable.h"
 #include "framework/base/AStream.h"
 
 class ADataContainer;
@@ -25,9 +30,13 @@ class ADialogBox;
 class AOIWidget;
 class ATopologyHandler;
 class AWindow;
-struct AMenuCommandInfo;
 
-class ADataLayer : public ALayer {
+class ADataLayer : public ALayer,
+                   public XOverlaySource,
+                   public XLayerPlugInObjects,
+                   public XLayerColoring,
+                   public XValuesTable,
+                   public XStoredData {
 public:
     // Stream versions that changed the body.
     static constexpr int kFirstVersionWithSource = 39;
@@ -68,14 +77,15 @@ public:
     // goes, the topology is cleared, the new one is attached.
     void SetContainer(std::unique_ptr<ADataContainer> container);
     XTopologyHandler* GetTopologyHandler() override;
-    const std::string& GetDataSource() const { return fDataSource; }
+    const std::string& GetDataSource() const override { return fDataSource; }
     // Stores the text and reports the change (4 for "< No Data >", else 12).
     void SetDataSource(const std::string& text);
     std::int32_t GetPointSize() const { return fPointSize; }
     void SetPointSize(std::int32_t size) { fPointSize = size; }
-    std::int32_t CountDataParameters() const;
-    // The index (over all kinds) of the parameter the layer is coloured by.
-    std::int32_t GetColoringParameterIndex() const { return fColoringParameter; }
+    std::int32_t CountDataParameters() const override;
+    // The index (over all kinds) of the parameter the layer is coloured by:
+    // 0 without a colouring parameter, -1 for a name no parameter has.
+    std::int32_t GetColoringParameterIndex() const;
 
     // --- Plug-in data sets: each replaces the container whole and sets the
     // data source "PIE" ---
@@ -115,9 +125,15 @@ public:
     void ClearAllOverrideValues() override;
     void GetParameterMinimum(GeneralValue& out, std::int32_t index) override;
     void GetParameterMaximum(GeneralValue& out, std::int32_t index) override;
-    void GetParameterRange(const std::string& name, double& minimum, double& maximum) override;
+    // The stored values' range of the layer parameter of the name; 0 and 0
+    // without one or without data.
+    void GetParameterRange(const std::string& name, double& minimum, double& maximum);
+    // The layer parameters colour the points.
+    std::int32_t ColorableParameterKinds() override { return kLayerParameters; }
     void GetAutoRange(double& minimum, double& maximum) override;
-    void UpdateLegend() override;
+
+    // --- Overlay source: the data points and their stored values ---
+    // The points in point order; the topology was made with the data.
     void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
     // For a layer parameter of the name: the values the container stores,
     // one per point in point order (the order of BuildTopology; the
@@ -211,13 +227,9 @@ private:
     std::unique_ptr<ADataValuesWindowInformationRecord> fWindowRecord;
     std::string fDataSource = kNoData;
     std::int32_t fPointSize = kMediumPoints;
-    std::int32_t fColoringParameter = 0;
     std::unique_ptr<ADataImportInfo> fPendingImport;
     // The screen mapping the container's screen positions were made with.
     bool fScreenCached = false;
     ALocalPoint fCachedOrigin{};
     ALocalPoint fCachedUnit{};
 };
-
-// The command table of "Data", ended by a null row.
-AMenuCommandInfo* const* DataMenuCommandTable();

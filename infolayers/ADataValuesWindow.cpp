@@ -8,7 +8,9 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/XValuesTable.h"
 #include "geometry/ARealRect.h"
 #include "framework/AApplication.h"
 #include "framework/ACBoxView.h"
@@ -91,10 +93,11 @@ AChartToMapsMaker SetChartToMapsMaker(AChartToMapsMaker maker) {
 }
 
 ADataValuesWindow::ADataValuesWindow(ADocument* document, AWindow*, ALayer* source, std::int32_t rows,
-                                     std::int32_t columns, std::int32_t cellKind)
+                                     std::int32_t columns, std::int32_t cellKind, XValuesTable* table)
     : ADialogBox(document, 0, kModule, kResourceName),
       fDocument(document),
       fSource(source),
+      fTable(table != nullptr ? table : ValuesTableOf(source)),
       fRows(std::clamp(rows, 0, kMaxCount)),
       fColumns(std::clamp(columns, 0, kMaxCount)),
       fCellKind(cellKind) {
@@ -218,7 +221,7 @@ void ADataValuesWindow::FillChartLists() {
 
 std::string ADataValuesWindow::CellText(std::int32_t row, std::int32_t column) {
     std::string text;
-    if (fSource != nullptr) fSource->GetValuesCellText(text, fCellKind, row, column);
+    if (fTable != nullptr) fTable->GetValuesCellText(text, fCellKind, row, column);
     return text;
 }
 

@@ -1,8 +1,8 @@
 // The values window of a layer ("wDataPoints" of module "OverlayMod"): the
 // layer's objects as a read-only table, one row per object and one column
 // per value, whose selected rows or columns are drawn as a chart.  The
-// table asks the source layer for each cell it shows
-// (ALayer::GetValuesCellText with the window's cell kind).  Five notebook
+// table asks the source layer's values-window role for each cell it shows
+// (XValuesTable::GetValuesCellText with the window's cell kind).  Five notebook
 // pages: the values, the series options, the axes, the titles and the
 // chart; the settings of all of them live in a settings record that the
 // layer saves with itself, so that a window reopened later looks the same.
@@ -21,6 +21,7 @@
 class ADataValuesList;
 class ADocument;
 class ALayer;
+class XValuesTable;
 class AOIChart;
 struct ARealRect;
 
@@ -53,9 +54,10 @@ public:
 
     // A window of the document beside its main window, on the source layer,
     // with that many data rows and columns (each capped at kMaxCount); the
-    // cell kind goes to the source with every cell request.
+    // cell kind goes to the table with every cell request.  The table is
+    // the source's values-window role unless one is given.
     ADataValuesWindow(ADocument* document, AWindow* mainWindow, ALayer* source, std::int32_t rows,
-                      std::int32_t columns, std::int32_t cellKind);
+                      std::int32_t columns, std::int32_t cellKind, XValuesTable* table = nullptr);
     ~ADataValuesWindow() override;
 
     // The child of that name in this window.
@@ -135,6 +137,7 @@ private:
 
     ADocument* fDocument = nullptr;
     ALayer* fSource = nullptr;
+    XValuesTable* fTable = nullptr;
     std::int32_t fRows = 0;
     std::int32_t fColumns = 0;
     std::int32_t fCellKind = 0;

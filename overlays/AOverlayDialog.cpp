@@ -104,7 +104,7 @@ void AOverlay::ComputeDataSize() {
     const ARealBlock* xs = &fSourceX;
     const ARealBlock* ys = &fSourceY;
     if (source != nullptr && (source->GetName() != fSourceLayerName || fSourceX.Count() == 0)) {
-        source->BuildTopology(fetchedX, fetchedY, nullptr);
+        BuildSourceTopology(source, fetchedX, fetchedY, nullptr);
         xs = &fetchedX;
         ys = &fetchedY;
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "document/layers/ALayer.h"
+#include "document/layers/XLayerPlugInObjects.h"
 #include "picture/APictContainer.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@
 class APictPolygon;
 class AXformMatrix;
 
-class APictLayer : public ALayer {
+class APictLayer : public ALayer, public XLayerPlugInObjects {
 public:
     APictLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
                ALayerManager* manager);

@@ -2,6 +2,8 @@
 // the maximum, the mapping of values to them, the legend labels of the main
 // window and the choice of the colouring parameter.
 #include "document/layers/ALayer.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XLayerColoring.h"
 
 #include "document/layers/AColorRange.h"
 #include "document/layers/AColorRangeDialog.h"
@@ -235,12 +237,9 @@ void ALayer::UpdateLegend() {
     if (AOIWidget* panel = document->FindNamedWindow("Colors*Panel")) panel->Invalidate();
 }
 
-void ALayer::GetParameterRange(const std::string&, double& minimum, double& maximum) {
-    minimum = 0.0;
-    maximum = 0.0;
+void ALayer::GetAutoRange(double& minimum, double& maximum) {
+    if (XLayerColoring* coloring = ColoringOf(this)) coloring->GetAutoRange(minimum, maximum);
 }
-
-void ALayer::GetAutoRange(double&, double&) {}
 
 std::int32_t ALayer::ColorIndexForValue(const GeneralValue& value, ADataHandler* handler) {
     if (value.IsSpecial()) return -1;
@@ -275,7 +274,9 @@ AColor* ALayer::ColorForValue(const GeneralValue& value, ADataHandler* handler) 
 }
 
 std::int32_t ALayer::IsColorableParameter(const std::string& name) {
-    return FindParameter(kLayerParameters, name) != nullptr ? 1 : 0;
+    XLayerColoring* coloring = ColoringOf(this);
+    const std::int32_t kinds = coloring != nullptr ? coloring->ColorableParameterKinds() : kLayerParameters;
+    return FindParameter(kinds, name) != nullptr ? 1 : 0;
 }
 
 void ALayer::ListColorableParameters(std::vector<std::string>& names) {

@@ -3,6 +3,7 @@
 // block), Find Next, and the grid information dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -11,6 +12,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/LayerCommands.h"
 #include "document/layers/AScaleManager.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "framework/AMenuManager.h"
 #include "framework/ADialogBox.h"
 #include "framework/Commands.h"
@@ -131,10 +133,18 @@ TEST_F(GridMenuTest, TheItemsFollowTheGridItsLockAndItsSelection) {
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).visible, 1);
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).enabled, grid);
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).separatorAfter, 1);
-        // Other kinds' items.
-        for (std::int32_t n : {15152, 1525, 130, 540, 541, 542, 543, 616, 617, 710, 711, 712, 713, 715, 717, 718,
-                               730}) {
-            EXPECT_EQ(Item(n).visible, 0) << n;
+        // The items the other kinds own, whichever of them this program
+        // holds, stay hidden under the grid.
+        const std::vector<AOwnedCommand>& own = layer->GetLayerInfoConst().Kind().ownedCommands;
+        const auto gridOwns = [&own](std::int32_t n) {
+            return std::any_of(own.begin(), own.end(), [n](const AOwnedCommand& item) { return item.command == n; });
+        };
+        for (const auto& [type, record] : LayerTypes()) {
+            for (const AOwnedCommand& owned : record->ownedCommands) {
+                if (!gridOwns(owned.command)) {
+                    EXPECT_EQ(Item(owned.command).visible, 0) << type << " " << owned.command;
+                }
+            }
         }
         for (std::int32_t n : {610, 611, 612}) EXPECT_EQ(Item(n).enabled, 0) << n;
         // The Edit menu never cuts, copies or pastes a grid: a grid goes to

@@ -21,7 +21,7 @@
 #include "infolayers/AGraphicContour.h"
 #include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/AQuadMeshLayer.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/document/OldLayerStream.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 
