@@ -461,20 +461,19 @@ void ADataLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     if (fContainer) fContainer->CollectCoordinates(xs, ys, dynamic_cast<XProgress*>(progress));
 }
 
-void ADataLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                                      const std::vector<double>& ys, std::vector<double>& values) {
+void ADataLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>&,
+                                      const std::vector<double>&, std::vector<double>& values) {
     std::int32_t index = -1;
     for (std::int32_t i = 0; i < CountParameters(kLayerParameters) && index < 0; ++i) {
         std::string parameter;
         GetParameterName(parameter, kLayerParameters, i);
         if (parameter == name) index = i;
     }
-    if (index < 0) {
-        ALayer::GetParameterValuesAt(name, xs, ys, values);
-        return;
-    }
+    if (index < 0) return;
     values.clear();
     if (!fContainer) return;
+    // A parameter added after the data came has no stored values: 0 at
+    // every point, as the container answers for it.
     const std::int32_t count = fContainer->CountPoints();
     values.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) values.push_back(fContainer->GetValue(index, i));

@@ -138,7 +138,7 @@ public:
     // For a layer parameter of the name: the values the container stores,
     // one per point in point order (the order of BuildTopology; the
     // positions given are not read), none without a container.  Any other
-    // name: the base's answer.
+    // name leaves the list untouched.
     void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
                               const std::vector<double>& ys, std::vector<double>& values) override;
 

@@ -21,7 +21,7 @@
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/tbar.h"
 #include "meshlayers/AMeshLayer.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/dialogs/ListClicks.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"

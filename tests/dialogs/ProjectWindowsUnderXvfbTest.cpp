@@ -17,7 +17,7 @@
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "meshlayers/AMeshLayer.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/document/ProjectUnderXvfb.h"
 #include "tests/export/EditorTestSupport.h"
 #include "tests/kit/TempFolder.h"
