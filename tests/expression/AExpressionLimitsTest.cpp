@@ -10,7 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace expr;
 
@@ -25,6 +33,8 @@ std::string Repeat(const std::string& piece, std::size_t count) {
 
 const std::string kTooDeep =
     "* The formula is nested too deeply: more than 1000 brackets, signs or calls inside each other.\n";
+
+const std::string kTooLong = "* The formula is too long: more than 8388608 operands, operators and brackets.\n";
 
 const std::string kUnknownThenTrailing =
     "* Unknown character encountered.\n* Unknown character encountered when expecting one of: +, -, *, /.\n";
@@ -65,6 +75,8 @@ std::vector<Case> Cases() {
         {"Calls100000", Repeat("h(", 100000) + "1" + Repeat(")", 100000), 0.0, kTooDeep},
         {"UnaryMinus998", Repeat("-", 998) + "x", 0.5, ""},
         {"Sum10MB", sum.text, sum.value, ""},
+        // 16.8 MB of "1+1+...": refused before a node is built.
+        {"Ones8388608", Repeat("1+", 8388607) + "1", 0.0, kTooLong},
         {"Name64KB", Repeat("n", 65536), 0.0,
          "* Unknown Layer or Parameter name encountered: '" + Repeat("n", 65536) + "'.\n"},
         {"InvalidUtf8", "1 + \xC3\x28 + \xFF\xFE", 0.0, kUnknownThenTrailing},
@@ -113,5 +125,117 @@ TEST_P(HostileText, EndsInItsValueOrAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileText, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A formula for which memory runs out ends in the language's error, with
+// what was built freed; the parser's seam makes the allocation fail.
+TEST(FormulaMemory, RunningOutWhileParsingEndsInAMessage) {
+    TestOwner owner;
+    const std::string text = Repeat("1 + ", 999) + "1";
+    for (const std::int32_t operands : {0, 1, 500, 999}) {
+        AParser::FailAllocationAfterOperandsForTesting(operands);
+        AExpression expression(&owner, nullptr);
+        expression.SetText(text);
+        std::string message;
+        ERR_Clear();
+        EXPECT_EQ(expression.Validate(message, 0x7fff, 1), 0) << operands;
+        EXPECT_EQ(message, AParser::kNoMemoryLine) << operands;
+        EXPECT_EQ(kit::PendingError().messageId, AParser::kParseFailedMessage);
+        AParser::FailAllocationAfterOperandsForTesting(operands);
+        AEvaluateContext cx(0.5, 0.0, 1);
+        GeneralValue result;
+        expression.Evaluate(cx, result);
+        EXPECT_EQ(TypeOf(result), kNaNType);
+        // With the memory back, the same text is a number.
+        AParser::FailAllocationAfterOperandsForTesting(-1);
+        expression.Evaluate(cx, result);
+        EXPECT_EQ(TypeOf(result), kIntegerType);
+        EXPECT_EQ(IntOf(result), 1000);
+        ERR_Clear();
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// How much memory the process holds at most since the mark, in bytes:
+// writing 5 to clear_refs starts the high-water mark again from what is
+// resident now.
+class ResidentPeak {
+public:
+    ResidentPeak() {
+        if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+        fStart = Field("VmRSS:");
+    }
+    std::uint64_t Growth() const {
+        const std::uint64_t peak = Field("VmHWM:");
+        return peak > fStart ? peak - fStart : 0;
+    }
+
+private:
+    static std::uint64_t Field(const char* name) {
+        std::FILE* f = std::fopen("/proc/self/status", "r");
+        if (f == nullptr) return 0;
+        char line[256];
+        std::uint64_t kilobytes = 0;
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            if (std::strncmp(line, name, std::strlen(name)) == 0) {
+                kilobytes = std::strtoull(line + std::strlen(name), nullptr, 10);
+                break;
+            }
+        }
+        std::fclose(f);
+        return kilobytes << 10;
+    }
+    std::uint64_t fStart = 0;
+};
+
+// The program within 4 GB: a child process parses and evaluates the 16.8 MB
+// formula, and one of millions of operands, and ends normally.  Without the
+// address sanitizer the child runs in a 4 GB address space; the sanitizer
+// reserves terabytes of shadow memory at start, with which no address-space
+// limit can coexist, so there the child's resident peak is held to 4 GB.
+TEST(FormulaMemory, LongFormulasEndInAValueOrAMessageWithinFourGigabytes) {
+    constexpr rlim_t kFourGigabytes = rlim_t{4} << 30;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!kAddressSanitizer) {
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = kFourGigabytes;
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        }
+        const ResidentPeak peak;
+        TestOwner owner;
+        // Four million operands take long under the sanitizer; a million
+        // shows the same there.
+        const std::size_t parsedOperands = kAddressSanitizer ? 1000000 : 4000000;
+        for (const std::size_t operands : {std::size_t{8388608}, parsedOperands}) {
+            AExpression expression(&owner, nullptr);
+            expression.SetText(Repeat("1+", operands - 1) + "1");
+            std::string message;
+            const int parsed = expression.Validate(message, 0x7fff, 1);
+            if (operands > AParser::kMaxTokens / 2 && (parsed != 0 || message != kTooLong)) _exit(4);
+            AEvaluateContext cx(0.5, 0.0, 1);
+            GeneralValue result;
+            expression.Evaluate(cx, result);
+            if (operands <= AParser::kMaxTokens / 2 &&
+                (TypeOf(result) != kIntegerType || IntOf(result) != static_cast<std::int32_t>(operands)))
+                _exit(5);
+            ERR_Clear();
+        }
+        if (peak.Growth() >= kFourGigabytes) _exit(6);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 }  // namespace
