@@ -204,11 +204,19 @@ void AExportDialog::FillLayerChoice(const std::string& chosen) {
     ACBoxView* combo = ComboChild("Layer");
     if (combo == nullptr) return;
     combo->RemoveAllItems();
+    bool listed = chosen.empty();
     if (fLayerManager != nullptr) {
         for (std::int32_t i = 0; i < fLayerManager->CountLayers(); ++i) {
-            if (ALayer* layer = fLayerManager->GetLayer(i)) combo->AddItem(layer->GetName(), i, -1);
+            if (ALayer* layer = fLayerManager->GetLayer(i)) {
+                combo->AddItem(layer->GetName(), i, -1);
+                if (layer->GetName() == chosen) listed = true;
+            }
         }
     }
+    // A name that no layer of this project has (or a "[" pattern) stays the
+    // loop's own: reading the panel back must not turn it into another
+    // layer's.
+    if (!listed) combo->AddItem(chosen, -1, -1);
     SelectComboLabel("Layer", chosen);
 }
 

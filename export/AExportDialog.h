@@ -103,6 +103,9 @@ public:
     void DoRemove(AOIWidget* child, std::intptr_t value);
     void DoSave(AOIWidget* child, std::intptr_t value);
     void DoLoad(AOIWidget* child, std::intptr_t value);
+    // Tells the user which layers the loaded template's object loops name
+    // that this project does not have.
+    void ReportUnknownLayers();
     void DoBaseName(AOIWidget* child, std::intptr_t value);
     void DoExprDelimiter(AOIWidget* child, std::intptr_t value);
     void DoNumberFormat(AOIWidget* child, std::intptr_t value);

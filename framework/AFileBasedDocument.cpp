@@ -89,6 +89,10 @@ void AFileBasedDocument::Open(int) {
     ADocument::Rename(fFile->GetFileName());
     Load(fFile);
     SetChangeCount(0);
+    // A save of this project that a killed program never finished left its
+    // temporary file beside it; the project itself is whole.
+    AFile* file = fFile;
+    kit::QuietFrame([file] { file->RemoveLeftovers(file->GetPath()); });
 }
 
 void AFileBasedDocument::Rename(const std::string& path) {

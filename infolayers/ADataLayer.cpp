@@ -18,6 +18,10 @@
 #include "framework/base/XProgress.h"
 #include "geometry/ATopologyHandler.h"
 #include "infolayers/ADataImportInfo.h"
+#include "infolayers/ADataImportRecord.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/ParametersInfoBlock.h"
+#include "document/layers/ALayerInfo.h"
 #include "infolayers/ADataLayerFunCx.h"
 #include "infolayers/ADataValuesWindow.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
@@ -595,6 +599,14 @@ AObject* ADataLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
     }
     extent = ARealRect(0.0, 0.0, -1.0, -1.0);
     if (!fTopology) fTopology = std::make_unique<ATopologyHandler>();
+    // The readers rebuild the layer's parameters: they work on copies, and
+    // the originals are kept for Undo (or put back when nothing is read).
+    std::vector<AParameterInfo*> originals = TakeParameters();
+    PutParameters(CopiesOf(originals));
+    auto restoreParameters = [&] {
+        for (AParameterInfo* copy : TakeParameters()) DeleteParameterObject(copy);
+        PutParameters(std::move(originals));
+    };
     XProgress* progress = OpenProgress("Preparing to Read Data...", 1, 0);
     if (progress != nullptr) progress->SetRange(0.0, 1.0, 5.0);
     ADataImportInfo* answer = nullptr;
@@ -616,15 +628,73 @@ AObject* ADataLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
         },
         [&] {
             if (progress != nullptr) progress->Close(0);
+            restoreParameters();
             return kit::FrameEnd::Propagate;
         });
     if (progress != nullptr) progress->Close(0);
     // An empty count: nothing was read, and the layer keeps what it had.
-    if (answer == nullptr) return nullptr;
+    if (answer == nullptr) {
+        restoreParameters();
+        return nullptr;
+    }
+    std::unique_ptr<ADataContainer> previous = std::move(fContainer);
+    const std::string previousSource = fDataSource;
     ReplaceContainer(std::move(fresh));
     // The reader attached the container to this layer when it stored.
     SetDataSource(path != nullptr ? "File  \"" + std::filesystem::path(*path).filename().string() + "\"" : "File");
-    return record.release();
+    return new ADataImportRecord(std::move(record), std::move(previous), previousSource, std::move(originals));
+}
+
+void ADataLayer::UndoImport(AObject* record) {
+    if (auto* data = dynamic_cast<ADataImportRecord*>(record)) SwapImport(*data);
+}
+
+void ADataLayer::RedoImport(AObject* record) {
+    if (auto* data = dynamic_cast<ADataImportRecord*>(record)) SwapImport(*data);
+}
+
+void ADataLayer::SwapImport(ADataImportRecord& record) {
+    std::vector<AParameterInfo*> parameters = TakeParameters();
+    PutParameters(std::move(record.Parameters()));
+    record.Parameters() = std::move(parameters);
+    std::unique_ptr<ADataContainer> container = std::move(fContainer);
+    // Attached again, the container hands its points to the topology.
+    SetContainer(std::move(record.Container()));
+    record.Container() = std::move(container);
+    std::string source = fDataSource;
+    SetDataSource(record.Source());
+    record.Source() = std::move(source);
+}
+
+std::vector<AParameterInfo*> ADataLayer::TakeParameters() {
+    ParametersInfoBlock& list = GetLayerInfo().GetParameterList();
+    std::vector<AParameterInfo*> taken;
+    taken.reserve(static_cast<std::size_t>(list.Count()));
+    for (std::int32_t i = 0; i < list.Count(); ++i) taken.push_back(list[i]);
+    list.Clear();
+    return taken;
+}
+
+void ADataLayer::PutParameters(std::vector<AParameterInfo*> parameters) {
+    ParametersInfoBlock& list = GetLayerInfo().GetParameterList();
+    assert(list.Count() == 0);
+    for (AParameterInfo* parameter : parameters) list.InsertAt(parameter);
+}
+
+std::vector<AParameterInfo*> ADataLayer::CopiesOf(const std::vector<AParameterInfo*>& parameters) {
+    std::vector<AParameterInfo*> copies;
+    copies.reserve(parameters.size());
+    for (const AParameterInfo* original : parameters) {
+        auto* copy = new AParameterInfo(*original);
+        copy->SetExpression(original->GetExpression() != nullptr ? new AExpression(*original->GetExpression()) : nullptr);
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
+void ADataLayer::DeleteParameterObject(AParameterInfo* parameter) {
+    delete parameter->GetExpression();
+    delete parameter;
 }
 
 void ADataLayer::WriteExport(std::ostream& out, std::int32_t, std::int32_t, std::int32_t) {

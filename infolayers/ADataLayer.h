@@ -24,6 +24,8 @@
 
 class ADataContainer;
 class ADataImportInfo;
+class ADataImportRecord;
+class AParameterInfo;
 class ADataValuesWindow;
 class ADataValuesWindowInformationRecord;
 class ADialogBox;
@@ -191,9 +193,14 @@ public:
     void SetPendingImport(std::unique_ptr<ADataImportInfo> record);
     // Reads the file into a new container and takes it only when the reader
     // stored data; an empty count, a failure or a break leave the layer as
-    // it was.  The answer is the layer's copy of the record, or null.
+    // it was.  The answer is an ADataImportRecord with what the import
+    // replaced, or null.
     AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
                     std::int64_t byteCount, std::int32_t reserved, const std::string* path) override;
+    // Undo and Redo of an import swap the container, the data source and
+    // the parameters with those the record holds.
+    void UndoImport(AObject* record) override;
+    void RedoImport(AObject* record) override;
     void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,
                      std::int32_t clipboard) override;
     // A DXF drawing would come as the sectioned object text, like a "Maps"
@@ -213,6 +220,13 @@ public:
 
 private:
     void InitDataLayer();
+    void SwapImport(ADataImportRecord& record);
+    // The layer's parameter objects, taken out of its list (which is left
+    // empty) or put into the empty list.
+    std::vector<AParameterInfo*> TakeParameters();
+    void PutParameters(std::vector<AParameterInfo*> parameters);
+    static std::vector<AParameterInfo*> CopiesOf(const std::vector<AParameterInfo*>& parameters);
+    static void DeleteParameterObject(AParameterInfo* parameter);
     // Takes a container that is attached to the layer already.
     void ReplaceContainer(std::unique_ptr<ADataContainer> container);
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);

@@ -240,6 +240,11 @@ void ACrossSectionOverlay::WriteChartBody(std::ostream& out) {
     if (fShowVerticalLines != 0) out << "Show Vertical Lines: 1\r\n";
 }
 
+void ACrossSectionOverlay::SetUseColor(bool on) {
+    fUseColor = on ? 1 : 0;
+    if (fUseColor == 0) SetShowLegend(0);
+}
+
 APictChartParser* ACrossSectionOverlay::NewChartParser() {
     // A chart read from a description takes its path from its POLYGON key,
     // never from what the layer has selected.

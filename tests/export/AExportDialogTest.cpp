@@ -487,6 +487,37 @@ TEST_F(EditorFileTest, AFileThatDoesNotParseShowsItsMessagesAndChangesNothing) {
     }
 }
 
+// Loading a template and clicking through its rows changes nothing: a loop
+// over a layer that this project lacks (or over a "[" pattern) keeps its
+// name, the lacking one is reported, and saving gives the bytes loaded.
+TEST_F(EditorFileTest, ATemplateClickedThroughSavesAsLoadedAndKeepsUnknownLayers) {
+    EditorUser& u = Open(triMesh,
+                         "File: a.dat\nLoop: Objects in layer: Nowhere\nLine\nExpr: 1 [I4]\nEnd line\nEnd loop\n"
+                         "Loop: Objects in layer: Tri[\nEnd loop\nLoop: Nodes\nEnd loop\nEnd file\n");
+    const std::string first = folder / "first.met";
+    kit::testing::AnswerFile(first);
+    u.Click("Save*TButton");
+    const std::string loaded = exporttest::ReadFile(first);
+    ASSERT_NE(loaded.find("in layer: Nowhere"), std::string::npos) << loaded;
+
+    NewAlerts();
+    kit::testing::AnswerAlert(1);
+    kit::testing::AnswerFile(first);
+    u.Click("Load*TButton");
+    const std::vector<std::string> alerts = NewAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("\"Nowhere\""), std::string::npos) << alerts[0];
+    EXPECT_EQ(alerts[0].find("Tri["), std::string::npos) << "a pattern that a layer matches is known";
+    const std::size_t rows = u.Rows().size();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t row = 0; row < rows; ++row) u.Select(static_cast<int>(row));
+    }
+    const std::string second = folder / "second.met";
+    kit::testing::AnswerFile(second);
+    u.Click("Save*TButton");
+    EXPECT_EQ(exporttest::ReadFile(second), loaded);
+}
+
 TEST_F(EditorFileTest, AFileThatCannotBeReadOrWrittenIsReportedAndChangesNothing) {
     EditorUser& u = Open(triMesh, "File: kept.dat\nEnd file\n");
     const std::vector<std::string> rows = u.Rows();

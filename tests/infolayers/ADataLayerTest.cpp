@@ -136,6 +136,51 @@ TEST_F(DataLayerTest, AFailedImportLeavesTheLayerAsItSaves) {
     EXPECT_EQ(Bytes(*layer), before);
 }
 
+// Edit > Undo of an import gives the layer back what it had: its data,
+// source, parameters and topology, so that it saves as before; Redo brings
+// the import back.  Two imports undo in turn down to the empty layer.
+TEST_F(DataLayerTest, UndoAndRedoOfAnImportSwapTheDataBackAsItSaves) {
+    const std::string empty = Bytes(*layer);
+    const std::vector<std::string> emptyNames = ParameterNames(*layer);
+    ASSERT_NE(ImportGrid(), nullptr);
+    std::unique_ptr<AObject> first = std::move(imported);
+    const std::string gridded = Bytes(*layer);
+    const std::vector<std::string> gridNames = ParameterNames(*layer);
+    ASSERT_NE(ImportMeshData(), nullptr);
+    std::unique_ptr<AObject> second = std::move(imported);
+    const std::string mesh = Bytes(*layer);
+    ASSERT_NE(mesh, gridded);
+    ASSERT_NE(gridNames, emptyNames);
+
+    auto valueAt = [&](double x, double y) {
+        AEvaluateContext context(x, y, 1);
+        context.SetLayer(layer);
+        GeneralValue value;
+        layer->EvaluateAt(value, context);
+        return value.RealValue();
+    };
+    layer->UndoImport(second.get());
+    EXPECT_EQ(Bytes(*layer), gridded);
+    EXPECT_EQ(ParameterNames(*layer), gridNames);
+    EXPECT_EQ(layer->GetDataSource(), "File  \"wells.txt\"");
+    EXPECT_EQ(layer->GetTopologyHandler()->TriangleCount(), 2);
+    EXPECT_NEAR(valueAt(5.0, 110.0), 4.0, 1e-9);
+
+    layer->UndoImport(first.get());
+    EXPECT_EQ(Bytes(*layer), empty);
+    EXPECT_EQ(ParameterNames(*layer), emptyNames);
+    EXPECT_EQ(layer->GetContainer(), nullptr);
+    EXPECT_EQ(layer->GetDataSource(), "< No Data >");
+    EXPECT_EQ(layer->GetTopologyHandler()->TriangleCount(), 0);
+
+    layer->RedoImport(first.get());
+    EXPECT_EQ(Bytes(*layer), gridded);
+    layer->RedoImport(second.get());
+    EXPECT_EQ(Bytes(*layer), mesh);
+    EXPECT_EQ(layer->GetTopologyHandler()->TriangleCount(), 1);
+    EXPECT_NEAR(valueAt(1.0, 1.0), 12.5, 1e-9);
+}
+
 TEST_F(DataLayerTest, ValuesWithoutDataAreZeroOrEmpty) {
     AEvaluateContext context(1.0, 1.0, 1);
     GeneralValue value = GeneralValue::Integer(7);
