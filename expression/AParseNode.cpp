@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 using namespace expr;
 
@@ -26,7 +27,16 @@ void AParseNode::Evaluate(GeneralValue& result, AEvaluateContext& context) {
 }
 
 AProgram& AParseNode::CompileProgram() {
-    if (fProgram == nullptr) fProgram = AProgram::Compile(this).release();
+    if (fProgram == nullptr) {
+        try {
+            fProgram = AProgram::Compile(this).release();
+        } catch (const std::bad_alloc&) {
+            // A tree too large for the memory left: the language's error,
+            // which the evaluation's frames end.
+            kit::Raise(AParser::kErrorSeverity, AParser::kErrorCode, AParser::kParseFailedMessage,
+                       AParser::kNoMemoryLine);
+        }
+    }
     return *fProgram;
 }
 

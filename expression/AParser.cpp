@@ -250,9 +250,38 @@ struct GiveUp {};
 
 }  // namespace
 
+const char* const AParser::kNoMemoryLine = "* There is not enough memory for a formula this long.\n";
+
+namespace {
+
+std::int32_t gOperandsBeforeFailure = -1;
+
+}  // namespace
+
+void AParser::FailAllocationAfterOperandsForTesting(std::int32_t operands) { gOperandsBeforeFailure = operands; }
+
+bool AParser::WithinTokenBound() {
+    std::int32_t tokens = 0;
+    while (NextToken() != kEnd) {
+        if (++tokens > kMaxTokens) break;
+    }
+    fPosition = 0;
+    fTokenText.clear();
+    fTokenText.shrink_to_fit();
+    if (tokens <= kMaxTokens) return true;
+    Collect("* The formula is too long: more than " + std::to_string(kMaxTokens) +
+            " operands, operators and brackets.\n");
+    return false;
+}
+
+namespace {
+
+}  // namespace
+
 AParseNode* AParser::Parse(ADataHandler* wanted, std::int32_t* /*dollarNames*/) {
     std::unique_ptr<AParseNode> tree;
     try {
+        if (!WithinTokenBound()) throw GiveUp{};
         fToken = NextToken();
         if (fToken != kEnd) {
             tree.reset(ParseOr());
@@ -263,6 +292,12 @@ AParseNode* AParser::Parse(ADataHandler* wanted, std::int32_t* /*dollarNames*/) 
         }
     } catch (const GiveUp&) {
         tree.reset();
+    } catch (const std::bad_alloc&) {
+        // What was built goes first, so that the message has room.
+        tree.reset();
+        fMessages.clear();
+        fMessages.shrink_to_fit();
+        Collect(kNoMemoryLine);
     } catch (const kit::Failure&) {
         ERR_Catched();
         tree.reset();
@@ -448,6 +483,7 @@ AParseNode* AParser::ParsePrimary(XFunctionAware* owner, const Resolution* befor
                 " brackets, signs or calls inside each other.\n");
         throw GiveUp{};
     }
+    if (gOperandsBeforeFailure >= 0 && gOperandsBeforeFailure-- == 0) throw std::bad_alloc();
     switch (fToken) {
     case kNot: {
         fToken = NextToken();

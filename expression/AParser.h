@@ -6,7 +6,8 @@
 // It does not stop at the first error: it collects message lines, each
 // beginning with "* ", and any line makes the whole parse fail.  A failed
 // parse leaves the pending error (severity 3, code 5002, message 5011, "@1"
-// the collected lines) and raises nothing.
+// the collected lines) and raises nothing; so does a text too long for the
+// parser's bound or for the memory there is.
 #pragma once
 
 #include "framework/base/AObject.h"
@@ -62,6 +63,17 @@ public:
     // formula from exhausting the stack.  Left-to-right chains ("a + b + ...")
     // do not nest and have no limit.
     static constexpr std::int32_t kMaxNesting = 1000;
+    // How many tokens (operands, operators, brackets, commas) a formula may
+    // hold: some eight million, a text of 8 MB and more, whose tree and
+    // program take about a gigabyte.  A longer text is refused with a
+    // message before any of it is built, instead of exhausting the memory.
+    static constexpr std::int32_t kMaxTokens = 1 << 23;
+    // The line of a formula for which memory could not be had.
+    static const char* const kNoMemoryLine;
+
+    // For tests: the parse runs out of memory after this many more
+    // operands (negative: never).
+    static void FailAllocationAfterOperandsForTesting(std::int32_t operands);
 
     AParser(std::string text, XFunctionAware* owner, std::int32_t initialFlags);
     ~AParser() override;
@@ -100,6 +112,9 @@ private:
     };
 
     bool AtEnd() const;
+    // Counts the text's tokens; false, with the message line collected,
+    // when there are more than kMaxTokens.
+    bool WithinTokenBound();
     std::int32_t LexNumber();
     std::int32_t LexName();
 

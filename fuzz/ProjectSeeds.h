@@ -92,9 +92,10 @@ inline APolygon Square(double x, double y, double side) {
 inline void AddContours(ALayer* layer) {
     auto* contours = dynamic_cast<AContourLayer*>(layer);
     if (contours == nullptr) return;
-    contours->AddContour(new AGraphicContour(Square(0, 0, 100)), false);
-    contours->AddContour(new AGraphicContour(Square(20, 20, 30)), false);
-    contours->AddContour(new AGraphicContour(APolygon{ARealPoint(-5, 50), ARealPoint(105, 60)}), false);
+    // Each of the layer's own kind: a domain layer's are domain contours.
+    contours->AddContour(contours->NewContour(Square(0, 0, 100)), false);
+    contours->AddContour(contours->NewContour(Square(20, 20, 30)), false);
+    contours->AddContour(contours->NewContour(APolygon{ARealPoint(-5, 50), ARealPoint(105, 60)}), false);
 }
 
 inline void AddMesh(ALayer* layer) {

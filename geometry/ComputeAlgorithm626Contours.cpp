@@ -14,6 +14,7 @@
 #include "geometry/ContourSourceTopology.h"
 #include "geometry/JoinContourPieces.h"
 #include "geometry/QuadraticFitDerivatives.h"
+#include "geometry/TriangleNeighbourhood.h"
 #include "geometry/XValueFilter.h"
 #include "kit/core/ptr.h"
 
@@ -23,8 +24,14 @@ namespace {
 // points of a piece.
 constexpr double kPlotScale = 1.0;
 constexpr double kMinPlotDistance = 0.02;
-// Steps one piece may take.
+// Steps one piece may take, and more in a long narrow triangle, whose
+// steps are short for its length: this many per length over height.
 constexpr std::int32_t kMaxStepsPerPiece = 500;
+constexpr double kStepsPerElongation = 25;
+// A triangle whose smallest height is below this share of its longest side
+// is too narrow for a walk to follow the quintic across it: its crossings
+// are joined by straight lines, which keep every level's lines apart.
+constexpr double kNarrowTriangle = 0.01;
 // A root search that has not converged after this many steps takes its
 // midpoint (the tolerance may lie below the spacing of doubles).
 constexpr int kMaxRootSteps = 200;
@@ -39,13 +46,15 @@ enum Selector : int {
     kInteriorQuintic = 6,
 };
 
+class EdgeQuintic;
+
 // The working state of one triangle's contouring, as the published routine
 // keeps it in common blocks; arrays indexed from 1.
 class TriangleContourTracer {
 public:
     TriangleContourTracer(const double x[], const double y[], const double z[], const double pdd[],
-                          AContourPieceCollector* collector)
-        : xd_(x - 1), yd_(y - 1), zd_(z - 1), pdd_(pdd - 1), collector_(collector) {}
+                          const std::uint8_t hullSides[], AContourPieceCollector* collector)
+        : xd_(x - 1), yd_(y - 1), zd_(z - 1), pdd_(pdd - 1), hullSides_(hullSides), collector_(collector) {}
 
     void Trace(const std::int32_t ipt[], std::int32_t it, const double cn[], std::int32_t nc);
     // The value of triangle it's quintic at (px, py).
@@ -55,6 +64,10 @@ private:
     void LoadTriangle(const std::int32_t ipt[], std::int32_t it);
     void TriangleQuinticCoefficients(const std::int32_t ipt[], std::int32_t it);
     void TriangleInteriorCoefficients();
+    void MakeHullSidesCubic();
+    void JoinCrossingsStraight(const int nz[4], double tzr[6][4], const ARealPoint at[6][4],
+                               const AContourCrossing named[6][4], const EdgeQuintic edge[4],
+                               const bool reversed[4], double level);
     double EvaluateContourPolynomial(double t) const;
     double FindRootInInterval(double ta, double tb, double f1, double f2, double er) const;
     void Plot(double x, double y, std::int32_t pen) { collector_->PlotContourPoint(x, y, pen); }
@@ -63,6 +76,11 @@ private:
     const double* yd_;
     const double* zd_;
     const double* pdd_;
+    // Per triangle, the sides on the hull (HullSideBit of the corner
+    // opposite), or none.
+    const std::uint8_t* hullSides_;
+    // The current triangle's.
+    std::uint8_t hull_ = 0;
     // Where pieces go; none when only evaluating.
     AContourPieceCollector* collector_;
 
@@ -126,6 +144,7 @@ void TriangleContourTracer::TriangleQuinticCoefficients(const std::int32_t ipt[]
         zt_[3][k] = dx_[3] * pd[1][k] + dy_[3] * pd[2][k];
         ztt_[3][k] = dx2_[3] * pd[3][k] + dxdy3 * pd[4][k] + dy2_[3] * pd[5][k];
     }
+    MakeHullSidesCubic();
     // The quintic along each side, parameter 0 to 1 from np1 to np2.
     for (int j = 1; j <= 3; ++j) {
         int np1 = 0, np2 = 0;
@@ -155,6 +174,51 @@ void TriangleContourTracer::TriangleQuinticCoefficients(const std::int32_t ipt[]
         t0_[j] = s1_[j];
         t1_[j] = 2 * s2_[j];
     }
+}
+
+// Along a side on the hull the quintic through the nodes' second
+// derivatives swings where the side is long for the field (a side of one
+// triangle may span much of the data): there the second derivatives along
+// the side are those of the cubic through the two nodes' values and slopes,
+// so the side's values are a cubic's.  At each end only the second
+// derivative along the hull side changes; the one along the corner's other
+// side and the mixed one of the two sides stay, so the value and the slope
+// across every side shared with another triangle stay, and the surface
+// stays C1.  With u = corner 3 to 1, v = corner 3 to 2 and w = v - u, a
+// change D of the second derivative along one side at a corner changes
+// those along u, v and w and the mixed u-v one as below.
+void TriangleContourTracer::MakeHullSidesCubic() {
+    if (hull_ == 0) return;
+    double change[4][4] = {};  // [side][corner]
+    for (int side = 1; side <= 3; ++side) {
+        if ((hull_ & (1u << (side - 1))) == 0) continue;
+        int np1 = 0, np2 = 0;
+        SideCorners(side, np1, np2);
+        const int direction = side == 1 ? 2 : side == 2 ? 1 : 3;
+        const double rise = z_[np2] - z_[np1];
+        const double m0 = zt_[direction][np1];
+        const double m1 = zt_[direction][np2];
+        change[side][np1] = 6 * rise - 4 * m0 - 2 * m1 - ztt_[direction][np1];
+        change[side][np2] = -6 * rise + 2 * m0 + 4 * m1 - ztt_[direction][np2];
+    }
+    // Side 1 (v) at corner 3, the other side there u.
+    ztt_[2][3] += change[1][3];
+    // Side 1 at corner 2, the other side w: u = v - w.
+    ztt_[2][2] += change[1][2];
+    ztt_[1][2] += change[1][2];
+    zuv_[2] += change[1][2];
+    // Side 2 (u) at corner 3, the other side v.
+    ztt_[1][3] += change[2][3];
+    // Side 2 at corner 1, the other side w: v = u + w.
+    ztt_[1][1] += change[2][1];
+    ztt_[2][1] += change[2][1];
+    zuv_[1] += change[2][1];
+    // Side 3 (w) at corner 1, the other side u: v = u + w.
+    ztt_[3][1] += change[3][1];
+    ztt_[2][1] += change[3][1];
+    // Side 3 at corner 2, the other side v: u = v - w.
+    ztt_[3][2] += change[3][2];
+    ztt_[1][2] += change[3][2];
 }
 
 // The mixed coefficients of the quintic inside, fixed by the C1 condition
@@ -274,8 +338,10 @@ public:
     static constexpr double kTolerance = 1e-11;
     static constexpr int kMaxRoots = 5;
 
+    // With `cubic` the second derivatives at the ends are those of the cubic
+    // through the nodes' values and slopes (a side on the hull).
     void Build(const double* xd, const double* yd, const double* zd, const double* pdd, std::int32_t a,
-               std::int32_t b);
+               std::int32_t b, bool cubic);
     std::int32_t Low() const { return a_; }
     std::int32_t High() const { return b_; }
     double Least() const { return *std::min_element(values_, values_ + pieces_ + 1); }
@@ -284,6 +350,8 @@ public:
     int Crossings(double level, double t[kMaxRoots]) const;
     // The point at parameter t (the nodes themselves at 0 and 1).
     ARealPoint PointAt(double t) const;
+    // The value at parameter t.
+    double ValueAt(double t) const { return Value(0, t); }
 
 private:
     // The derivative of order d at t.
@@ -305,7 +373,7 @@ private:
 };
 
 [[gnu::noinline]] void EdgeQuintic::Build(const double* xd, const double* yd, const double* zd, const double* pdd,
-                                          std::int32_t a, std::int32_t b) {
+                                          std::int32_t a, std::int32_t b, bool cubic) {
     a_ = a;
     b_ = b;
     pa_ = {xd[a], yd[a]};
@@ -320,6 +388,11 @@ private:
     double ga, ha, gb, hb;
     along(a, ga, ha);
     along(b, gb, hb);
+    if (cubic) {
+        const double rise = zd[b] - zd[a];
+        ha = 6 * rise - 4 * ga - 2 * gb;
+        hb = -6 * rise + 2 * ga + 4 * gb;
+    }
     double* c = derivative_[0];
     c[0] = zd[a];
     c[1] = ga;
@@ -388,6 +461,7 @@ ARealPoint EdgeQuintic::PointAt(double t) const {
 
 void TriangleContourTracer::LoadTriangle(const std::int32_t ipt[], std::int32_t it) {
     const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
+    hull_ = hullSides_ != nullptr ? hullSides_[it - 1] : 0;
     for (int j = 1; j <= 3; ++j) {
         const std::int32_t node = corners[j];
         x_[j] = xd_[node];
@@ -408,6 +482,58 @@ void TriangleContourTracer::LoadTriangle(const std::int32_t ipt[], std::int32_t 
     }
 }
 
+// The level's crossings not yet used, joined two by two by straight lines:
+// around the triangle's border (corner 1, 2, 3) the crossings part stretches
+// above and below the level, and each stretch below is cut off by the line
+// between its two ends.  Cutting off the stretches below for every level
+// keeps the lines of two levels apart: a stretch below a level lies within
+// one below any higher level.
+void TriangleContourTracer::JoinCrossingsStraight(const int nz[4], double tzr[6][4], const ARealPoint at[6][4],
+                                                  const AContourCrossing named[6][4], const EdgeQuintic edge[4],
+                                                  const bool reversed[4], double level) {
+    struct Around {
+        double position;  // 0 to 3 around the border
+        int side, root;
+    };
+    Around found[16];
+    int count = 0;
+    // Side 3 runs from corner 1 to 2, side 1 from 2 to 3 (against its
+    // parameter), side 2 from 3 to 1.
+    auto position = [](int side, double t) { return side == 3 ? t : side == 1 ? 2 - t : 2 + t; };
+    for (int side = 1; side <= 3; ++side) {
+        for (int j = 1; j <= nz[side]; ++j) {
+            if (tzr[j][side] > 5 || count == 16) continue;
+            found[count++] = {position(side, tzr[j][side]), side, j};
+        }
+    }
+    if (count < 2) return;
+    std::sort(found, found + count, [](const Around& a, const Around& b) { return a.position < b.position; });
+    // The value on the border at a position.
+    auto border = [&](double p) {
+        const int side = p < 1 ? 3 : p < 2 ? 1 : 2;
+        const double t = side == 3 ? p : side == 1 ? 2 - p : p - 2;
+        return edge[side].ValueAt(reversed[side] ? 1 - t : t);
+    };
+    bool used[16] = {};
+    for (int k = 0; k < count; ++k) {
+        const int next = (k + 1) % count;
+        if (used[k] || used[next]) continue;
+        double end = found[next].position;
+        if (next == 0) end += 3;
+        const double middle = std::fmod(0.5 * (found[k].position + end), 3.0);
+        if (!(border(middle) < level)) continue;
+        used[k] = used[next] = true;
+        const Around& a = found[k];
+        const Around& b = found[next];
+        Plot(at[a.root][a.side].x, at[a.root][a.side].y, AContourPieceCollector::kPenUp);
+        collector_->MarkCrossing(named[a.root][a.side], true);
+        Plot(at[b.root][b.side].x, at[b.root][b.side].y, AContourPieceCollector::kPenDown);
+        collector_->MarkCrossing(named[b.root][b.side], false);
+        tzr[a.root][a.side] += 10;
+        tzr[b.root][b.side] += 10;
+    }
+}
+
 double TriangleContourTracer::ValueAt(const std::int32_t ipt[], std::int32_t it, double px, double py) {
     LoadTriangle(ipt, it);
     TriangleQuinticCoefficients(ipt, it);
@@ -415,6 +541,40 @@ double TriangleContourTracer::ValueAt(const std::int32_t ipt[], std::int32_t it,
     kk_ = kInteriorQuintic;
     xx4f_ = px - x_[3];
     yy4f_ = py - y_[3];
+    // A place outside the triangle, or one that a triangle without area
+    // places anywhere, takes the closest place of the triangle's own
+    // parameters, where the quintic is bounded by its data.
+    double u = ap_ * xx4f_ + bp_ * yy4f_;
+    double v = cp_ * xx4f_ + dp_ * yy4f_;
+    if (!std::isfinite(u) || !std::isfinite(v)) {
+        // No area: the value along the longest side, at the place's foot.
+        int side = 1;
+        for (int j = 2; j <= 3; ++j) {
+            if (sl2_[j] > sl2_[side]) side = j;
+        }
+        int np1 = 0, np2 = 0;
+        SideCorners(side, np1, np2);
+        const std::int32_t* corners = ipt - 1 + 3 * (it - 1);
+        const std::int32_t from = std::min(corners[np1], corners[np2]);
+        const std::int32_t to = std::max(corners[np1], corners[np2]);
+        EdgeQuintic edge;
+        edge.Build(xd_, yd_, zd_, pdd_, from, to, (hull_ & (1u << (side - 1))) != 0);
+        const double ex = xd_[to] - xd_[from], ey = yd_[to] - yd_[from];
+        const double length2 = ex * ex + ey * ey;
+        const double t = length2 > 0 ? std::clamp(((px - xd_[from]) * ex + (py - yd_[from]) * ey) / length2, 0.0, 1.0) : 0.0;
+        return edge.ValueAt(t);
+    }
+    if (u < 0 || v < 0 || u + v > 1) {
+        u = std::max(u, 0.0);
+        v = std::max(v, 0.0);
+        if (u + v > 1) {
+            const double sum = u + v;
+            u /= sum;
+            v /= sum;
+        }
+        xx4f_ = u * dx_[2] + v * dx_[1];
+        yy4f_ = u * dy_[2] + v * dy_[1];
+    }
     cor_ = 0;
     sir_ = 0;
     cl_ = 0;
@@ -457,6 +617,10 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
     const double fstep = 10 * rmax;
     // Offset for estimating a starting direction.
     const double eps = 0.01 * hmin;
+    const bool narrow = hmin < kNarrowTriangle * slmax;
+    // (A narrow triangle takes no walk.)
+    const auto maxSteps = static_cast<std::int32_t>(std::max<double>(
+        kMaxStepsPerPiece, std::ceil(kStepsPerElongation * std::min(slmax / hmin, 1 / kNarrowTriangle))));
 
     TriangleQuinticCoefficients(ipt, it);
     cl_ = 0;
@@ -470,7 +634,8 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
         const std::int32_t from = corners[np1];
         const std::int32_t to = corners[np2];
         reversed[side] = to < from;
-        edge[side].Build(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to));
+        edge[side].Build(xd_, yd_, zd_, pdd_, std::min(from, to), std::max(from, to),
+                         (hull_ & (1u << (side - 1))) != 0);
     }
 
     // Per side: the crossings' parameters along the side (from np1), their
@@ -522,6 +687,10 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                     }
                 }
             }
+        }
+        if (narrow) {
+            JoinCrossingsStraight(nz, tzr, at, named, edge, reversed, value);
+            continue;
         }
         if (++kc == 1) {
             thetas[1] = std::atan2(-dy_[1], -dx_[1]);
@@ -632,7 +801,7 @@ void TriangleContourTracer::Trace(const std::int32_t ipt[], std::int32_t it, con
                     }
                     if (!bracketed) break;
                     ++npq;
-                    if (++np > kMaxStepsPerPiece) {
+                    if (++np > maxSteps) {
                         tooLong = true;
                         break;
                     }
@@ -759,16 +928,17 @@ double TransferSign(double a, double b) { return b >= 0 ? std::abs(a) : -std::ab
 
 void TraceTriangleContours(const double x[], const double y[], const double z[], const double cn[],
                            const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
-                           const std::int32_t& nt, AContourPieceCollector& collector) {
+                           const std::int32_t& nt, AContourPieceCollector& collector, const std::uint8_t hullSides[]) {
     for (std::int32_t it = 1; it <= nt; ++it) {
-        TriangleContourTracer tracer(x, y, z, pdd, &collector);
+        TriangleContourTracer tracer(x, y, z, pdd, hullSides, &collector);
         tracer.Trace(ipt, it, cn, nc);
     }
 }
 
 double EvaluateTriangleQuintic(const double x[], const double y[], const double z[], const std::int32_t ipt[],
-                               const double pdd[], const std::int32_t& it, const double& px, const double& py) {
-    TriangleContourTracer tracer(x, y, z, pdd, nullptr);
+                               const double pdd[], const std::int32_t& it, const double& px, const double& py,
+                               const std::uint8_t hullSides[]) {
+    TriangleContourTracer tracer(x, y, z, pdd, hullSides, nullptr);
     return tracer.ValueAt(ipt, it, px, py);
 }
 
@@ -822,6 +992,11 @@ bool CollectLevels(double min, double max, double step, std::vector<double>& lev
 }
 
 }  // namespace
+
+bool EstimateSmoothSurfaceDerivatives(const std::int32_t& n, const double x[], const double y[], const double z[],
+                                      const std::int32_t& nt, const std::int32_t ipt[], double pd[]) {
+    return EstimatePartialDerivativesByPolynomialFits(n, x, y, z, nt, ipt, pd);
+}
 
 std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, APtrBlock& result,
                                          std::int32_t useLayerTriangulation, const XValueFilter& filter,
@@ -910,10 +1085,14 @@ std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, AP
                              iwk.items + 12 * count - 14, iwk.items + 30 * count - 14, wk.items);
         }
         // The derivatives from quadratic fits, which reproduce quadratics
-        // and converge, then the published contouring on them (MODE 3).
-        if (EstimatePartialDerivativesByQuadraticFits(n, x.data(), y.data(), z.data(), wk.items)) {
-            ContourTriangulatedData(x.data(), y.data(), z.data(), n, levels.data(), nc, wk.items, iwk.items, 3,
-                                    collector);
+        // and converge, then the published contouring on them, with the
+        // sides on the hull made tame.
+        const std::int32_t traced = DropFlatTrianglesAtTheHull(n, x.data(), y.data(), iwk.items[0], iwk.items + 1);
+        if (traced > 0 && EstimateSmoothSurfaceDerivatives(n, x.data(), y.data(), z.data(), traced, iwk.items + 1,
+                                                           wk.items)) {
+            const std::vector<std::uint8_t> hull = FindHullSides(n, traced, iwk.items + 1);
+            TraceTriangleContours(x.data(), y.data(), z.data(), levels.data(), nc, iwk.items + 1, wk.items, traced,
+                                  collector, hull.data());
         }
         for (std::int32_t j = 0; j < nc; ++j) JoinContourPieces(*static_cast<APtrBlock*>(lists[j]), collector.PieceEnds(j));
         deliver();

@@ -54,6 +54,13 @@ std::int32_t ComputeAlgorithm626Contours(double min, double max, double step, AP
                                          std::int32_t useLayerTriangulation, const XValueFilter& filter,
                                          XProgress* progress);
 
+// The five derivatives per node (PD as WK below) that
+// ComputeAlgorithm626Contours builds its quintics on, for nodes 1..N and the
+// NT triangles of IPT (counter-clockwise, nodes numbered from 1); false when
+// they cannot be had (fewer than 3 nodes, a coordinate not a finite number).
+bool EstimateSmoothSurfaceDerivatives(const std::int32_t& n, const double x[], const double y[], const double z[],
+                                      const std::int32_t& nt, const std::int32_t ipt[], double pd[]);
+
 // TRICP: the preparation that MODE selects, then TraceTriangleContours on the
 // triangles of IWK.
 // - IWK(1) = NT, IWK(2) to IWK(3NT + 1) the triangles' nodes counter-
@@ -105,14 +112,25 @@ std::int32_t ExchangeTest(const double x[], const double y[], const std::int32_t
 // is not crossed.  Each piece names the crossings it starts and ends at
 // (MarkCrossing); every crossing ends one piece of each triangle: a walk
 // that finds no unused end root ends at the closest unused one.
+//
+// With `hullSides` (one mark per triangle, FindHullSides) the sides on the
+// hull carry cubics (see EvaluateTriangleQuintic).  In a triangle whose
+// smallest height is below a hundredth of its longest side the crossings
+// are joined by straight lines instead of walks.
 void TraceTriangleContours(const double x[], const double y[], const double z[], const double cn[],
                            const std::int32_t& nc, const std::int32_t ipt[], const double pdd[],
-                           const std::int32_t& nt, AContourPieceCollector& collector);
+                           const std::int32_t& nt, AContourPieceCollector& collector,
+                           const std::uint8_t hullSides[] = nullptr);
 
 // The value at (PX, PY) of the quintic that TraceTriangleContours contours
-// on triangle IT of IPT (with the derivatives PDD).
+// on triangle IT of IPT (with the derivatives PDD); a place outside the
+// triangle counts as the closest place inside.  With `hullSides`, along a
+// side on the hull the quintic is the cubic through its nodes' values and
+// slopes: only the second derivatives along that side change at its ends,
+// so the surface stays C1 across the sides that two triangles share.
 double EvaluateTriangleQuintic(const double x[], const double y[], const double z[], const std::int32_t ipt[],
-                               const double pdd[], const std::int32_t& it, const double& px, const double& py);
+                               const double pdd[], const std::int32_t& it, const double& px, const double& py,
+                               const std::uint8_t hullSides[] = nullptr);
 
 // abs(a) with the sign of b, b = 0 counting as positive.
 double TransferSign(double a, double b);

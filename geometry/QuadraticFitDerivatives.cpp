@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <thread>
-#include <utility>
 #include <vector>
+
+#include "geometry/TriangleNeighbourhood.h"
 
 namespace {
 
@@ -15,6 +16,23 @@ namespace {
 constexpr double kNodesPerCell = 2.0;
 // A pivot below this share of the largest leaves its unknown undetermined.
 constexpr double kRankTolerance = 1e-7;
+// Unknowns of a fit: the five derivatives, and the four third ones of a
+// cubic.
+constexpr int kMostUnknowns = 9;
+// The most nodes one fit takes: the closest ones and the two rings.
+constexpr int kMostFitNodes = 48;
+// The rings' nodes within this many times the distance of the farthest
+// closest node: enough to reach the next lines where the closest nodes all
+// lie on one survey line, not so far as the other end of a long side on
+// the hull.
+constexpr double kRingReach = 3;
+// A node off the hull with this many nodes around it is fitted a cubic
+// where they fix one: its smallest pivot at least this share of the
+// largest (nodes along a few lines fix no cubic across them).
+constexpr int kCubicFitFrom = 14;
+constexpr double kCubicConditioning = 1e-4;
+// Rotation sweeps of the least-norm solution.
+constexpr int kMostSweeps = 30;
 // From this many nodes on, blocks of nodes go to several threads.
 constexpr std::int32_t kThreadedFrom = 4096;
 constexpr int kMostThreads = 8;
@@ -119,11 +137,12 @@ private:
     std::vector<std::int32_t> node_;
 };
 
-// Solves the weighted least-squares problem of `rows` rows and `unknowns`
-// columns (a row-major, right-hand side b) by Householder reflections;
-// false when a pivot is negligible.
-bool SolveLeastSquares(double a[][5], double b[], int rows, int unknowns, double solution[]) {
-    double diagonal[5];
+// Solves the least-squares problem of `rows` rows and `unknowns` columns (a
+// row-major, right-hand side b) by Householder reflections; false, with a
+// and b changed, when a pivot is below `tolerance` of the largest.
+bool SolveByReflections(double a[][kMostUnknowns], double b[], int rows, int unknowns, double tolerance,
+                        double solution[]) {
+    double diagonal[kMostUnknowns];
     double largest = 0;
     for (int j = 0; j < unknowns; ++j) {
         double norm = 0;
@@ -147,7 +166,7 @@ bool SolveLeastSquares(double a[][5], double b[], int rows, int unknowns, double
         largest = std::max(largest, std::abs(alpha));
     }
     for (int j = 0; j < unknowns; ++j) {
-        if (!(std::abs(diagonal[j]) > kRankTolerance * largest)) return false;
+        if (!(std::abs(diagonal[j]) > tolerance * largest)) return false;
     }
     for (int j = unknowns - 1; j >= 0; --j) {
         double sum = b[j];
@@ -157,64 +176,125 @@ bool SolveLeastSquares(double a[][5], double b[], int rows, int unknowns, double
     return true;
 }
 
-// The five derivatives at node i from its closest nodes.
+// The least-squares solution of least norm among those that fit alike:
+// singular values below kRankTolerance of the largest are left out, so that
+// a combination of unknowns that the rows do not fix (nodes along one line)
+// comes out 0 instead of as large as rounding makes it.  One-sided Jacobi
+// rotations make the columns orthogonal; false when every column is 0.
+bool SolveLeastNorm(double a[][kMostUnknowns], const double b[], int rows, int unknowns, double solution[]) {
+    double v[kMostUnknowns][kMostUnknowns] = {};
+    for (int j = 0; j < unknowns; ++j) v[j][j] = 1;
+    for (int sweep = 0; sweep < kMostSweeps; ++sweep) {
+        bool rotated = false;
+        for (int p = 0; p < unknowns - 1; ++p) {
+            for (int q = p + 1; q < unknowns; ++q) {
+                double alpha = 0, beta = 0, gamma = 0;
+                for (int r = 0; r < rows; ++r) {
+                    alpha += a[r][p] * a[r][p];
+                    beta += a[r][q] * a[r][q];
+                    gamma += a[r][p] * a[r][q];
+                }
+                if (!(std::abs(gamma) > 1e-15 * std::sqrt(alpha * beta))) continue;
+                rotated = true;
+                const double zeta = (beta - alpha) / (2 * gamma);
+                const double t = (zeta >= 0 ? 1.0 : -1.0) / (std::abs(zeta) + std::sqrt(1 + zeta * zeta));
+                const double c = 1 / std::sqrt(1 + t * t);
+                const double s = c * t;
+                for (int r = 0; r < rows; ++r) {
+                    const double ap = a[r][p];
+                    a[r][p] = c * ap - s * a[r][q];
+                    a[r][q] = s * ap + c * a[r][q];
+                }
+                for (int r = 0; r < unknowns; ++r) {
+                    const double vp = v[r][p];
+                    v[r][p] = c * vp - s * v[r][q];
+                    v[r][q] = s * vp + c * v[r][q];
+                }
+            }
+        }
+        if (!rotated) break;
+    }
+    double sigma[kMostUnknowns];
+    double largest = 0;
+    for (int j = 0; j < unknowns; ++j) {
+        double norm = 0;
+        for (int r = 0; r < rows; ++r) norm += a[r][j] * a[r][j];
+        sigma[j] = std::sqrt(norm);
+        largest = std::max(largest, sigma[j]);
+    }
+    if (!(largest > 0)) return false;
+    std::fill(solution, solution + unknowns, 0.0);
+    for (int j = 0; j < unknowns; ++j) {
+        if (!(sigma[j] > kRankTolerance * largest)) continue;
+        // The component along the j-th singular vector: (u_j . b) / sigma_j
+        // with u_j = a_j / sigma_j.
+        double dot = 0;
+        for (int r = 0; r < rows; ++r) dot += a[r][j] * b[r];
+        const double coefficient = dot / (sigma[j] * sigma[j]);
+        for (int k = 0; k < unknowns; ++k) solution[k] += coefficient * v[k][j];
+    }
+    return true;
+}
+
+// The five derivatives at node i from the nodes of its neighbourhood: the
+// weighted least-squares cubic through node i's value where the nodes fix
+// one well (`cubic` allowed and its smallest pivot at least
+// kCubicConditioning of the largest), else the quadratic; each node weighs
+// as the inverse square of its distance.
 void FitNode(std::int32_t i, const double* x, const double* y, const double* z, const std::int32_t* near,
-             const double* distance2, int count, double* pd) {
+             const double* distance2, int count, bool cubic, double* pd) {
     std::fill(pd, pd + 5, 0.0);
     if (count == 0) return;
-    const double reach = std::sqrt(distance2[count - 1]);
-    double a[kQuadraticFitNodes][5];
-    double b[kQuadraticFitNodes];
+    double farthest2 = 0;
+    for (int k = 0; k < count; ++k) farthest2 = std::max(farthest2, distance2[k]);
+    const double reach = std::sqrt(farthest2);
+    double a[kMostFitNodes][kMostUnknowns];
+    double b[kMostFitNodes];
     auto fill = [&](int unknowns) {
         for (int k = 0; k < count; ++k) {
             const std::int32_t j = near[k];
             const double u = (x[j] - x[i]) / reach;
             const double v = (y[j] - y[i]) / reach;
-            const double w = 1 / std::sqrt(distance2[k] / distance2[count - 1]);
-            const double row[5] = {u, v, 0.5 * u * u, u * v, 0.5 * v * v};
+            const double w = farthest2 / distance2[k];
+            const double row[kMostUnknowns] = {u, v, 0.5 * u * u, u * v, 0.5 * v * v,
+                                               u * u * u / 6, 0.5 * u * u * v, 0.5 * u * v * v, v * v * v / 6};
             for (int c = 0; c < unknowns; ++c) a[k][c] = w * row[c];
             b[k] = w * (z[j] - z[i]);
         }
     };
-    double solution[5] = {};
-    fill(5);
-    if (count >= 5 && SolveLeastSquares(a, b, count, 5, solution)) {
-        pd[0] = solution[0] / reach;
-        pd[1] = solution[1] / reach;
-        pd[2] = solution[2] / (reach * reach);
-        pd[3] = solution[3] / (reach * reach);
-        pd[4] = solution[4] / (reach * reach);
-        return;
+    double solution[kMostUnknowns] = {};
+    bool solved = false;
+    if (cubic && count >= kCubicFitFrom) {
+        fill(kMostUnknowns);
+        solved = SolveByReflections(a, b, count, kMostUnknowns, kCubicConditioning, solution);
     }
-    fill(2);
-    if (count >= 2 && SolveLeastSquares(a, b, count, 2, solution)) {
-        pd[0] = solution[0] / reach;
-        pd[1] = solution[1] / reach;
+    if (!solved) {
+        // Reflections where the rows fix every unknown (almost always), the
+        // least-norm solution where they do not.
+        fill(5);
+        solved = count >= 5 && SolveByReflections(a, b, count, 5, kRankTolerance, solution);
+        if (!solved) {
+            fill(5);
+            solved = SolveLeastNorm(a, b, count, 5, solution);
+        }
     }
+    if (!solved) return;
+    pd[0] = solution[0] / reach;
+    pd[1] = solution[1] / reach;
+    pd[2] = solution[2] / (reach * reach);
+    pd[3] = solution[3] / (reach * reach);
+    pd[4] = solution[4] / (reach * reach);
 }
 
-}  // namespace
-
-bool EstimatePartialDerivativesByQuadraticFits(const std::int32_t& n, const double x[], const double y[],
-                                               const double z[], double pd[]) {
-    if (n < 3) return false;
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
-    }
-    const NodeGrid grid(n, x, y);
-    auto fitRange = [&](std::int32_t from, std::int32_t to) {
-        std::array<std::int32_t, kQuadraticFitNodes> near{};
-        std::array<double, kQuadraticFitNodes> distance2{};
-        for (std::int32_t i = from; i < to; ++i) {
-            const int count = grid.Closest(i, kQuadraticFitNodes, near.data(), distance2.data());
-            FitNode(i, x, y, z, near.data(), distance2.data(), count, pd + 5 * static_cast<std::ptrdiff_t>(i));
-        }
-    };
+// Fits every node of 0..n-1 with `fit`(from, to), in blocks on several
+// threads for large n.
+template <class Fit>
+void FitAllNodes(std::int32_t n, const Fit& fitRange) {
     const int threads =
         n < kThreadedFrom ? 1 : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
     if (threads == 1) {
         fitRange(0, n);
-        return true;
+        return;
     }
     std::vector<std::thread> helpers;
     const std::int32_t block = (n + threads - 1) / threads;
@@ -225,5 +305,81 @@ bool EstimatePartialDerivativesByQuadraticFits(const std::int32_t& n, const doub
     }
     fitRange(0, std::min(block, n));
     for (std::thread& helper : helpers) helper.join();
+}
+
+bool FiniteNodes(std::int32_t n, const double* x, const double* y) {
+    if (n < 3) return false;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EstimatePartialDerivativesByQuadraticFits(const std::int32_t& n, const double x[], const double y[],
+                                               const double z[], double pd[]) {
+    if (!FiniteNodes(n, x, y)) return false;
+    const NodeGrid grid(n, x, y);
+    FitAllNodes(n, [&](std::int32_t from, std::int32_t to) {
+        std::array<std::int32_t, kQuadraticFitNodes> near{};
+        std::array<double, kQuadraticFitNodes> distance2{};
+        for (std::int32_t i = from; i < to; ++i) {
+            const int count = grid.Closest(i, kQuadraticFitNodes, near.data(), distance2.data());
+            FitNode(i, x, y, z, near.data(), distance2.data(), count, false, pd + 5 * static_cast<std::ptrdiff_t>(i));
+        }
+    });
+    return true;
+}
+
+bool EstimatePartialDerivativesByPolynomialFits(const std::int32_t& n, const double x[], const double y[],
+                                                const double z[], const std::int32_t& nt, const std::int32_t ipt[],
+                                                double pd[]) {
+    if (!FiniteNodes(n, x, y)) return false;
+    const NodeGrid grid(n, x, y);
+    const std::int32_t triangles = ipt != nullptr ? std::max(nt, 0) : 0;
+    const ANodeNeighbours neighbours = FindNodeNeighbours(n, triangles, ipt);
+    std::vector<char> onHull;
+    FindHullSides(n, triangles, ipt, &onHull);
+    FitAllNodes(n, [&](std::int32_t from, std::int32_t to) {
+        std::array<std::int32_t, kMostFitNodes> near{};
+        std::array<double, kMostFitNodes> distance2{};
+        for (std::int32_t i = from; i < to; ++i) {
+            int count = grid.Closest(i, kQuadraticFitNodes, near.data(), distance2.data());
+            const double reach2 =
+                count > 0 ? kRingReach * kRingReach * distance2[static_cast<std::size_t>(count - 1)] : 0;
+            auto add = [&](std::int32_t j) {
+                if (j == i || count == kMostFitNodes) return;
+                for (int k = 0; k < count; ++k) {
+                    if (near[static_cast<std::size_t>(k)] == j) return;
+                }
+                const double dx = x[j] - x[i];
+                const double dy = y[j] - y[i];
+                const double d = dx * dx + dy * dy;
+                if (!(d > 0) || d > reach2) return;
+                near[static_cast<std::size_t>(count)] = j;
+                distance2[static_cast<std::size_t>(count)] = d;
+                ++count;
+            };
+            const std::int32_t* list = neighbours.list.data();
+            const std::int32_t* start = neighbours.start.data();
+            if (triangles > 0) {
+                for (std::int32_t p = start[i]; p < start[i + 1]; ++p) add(list[p]);
+                for (std::int32_t p = start[i]; p < start[i + 1]; ++p) {
+                    for (std::int32_t q = start[list[p]]; q < start[list[p] + 1]; ++q) add(list[q]);
+                }
+            }
+            // A node off the hull is fitted a cubic, with more of its
+            // closest nodes where the rings hold few.
+            const bool cubic = onHull[static_cast<std::size_t>(i)] == 0;
+            if (cubic && count < kCubicFitFrom) {
+                std::array<std::int32_t, kCubicFitFrom> more{};
+                std::array<double, kCubicFitFrom> moreDistance2{};
+                const int found = grid.Closest(i, kCubicFitFrom, more.data(), moreDistance2.data());
+                for (int k = 0; k < found; ++k) add(more[static_cast<std::size_t>(k)]);
+            }
+            FitNode(i, x, y, z, near.data(), distance2.data(), count, cubic, pd + 5 * static_cast<std::ptrdiff_t>(i));
+        }
+    });
     return true;
 }

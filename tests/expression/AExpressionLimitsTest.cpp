@@ -12,6 +12,10 @@
 
 #include <string>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace expr;
 
 namespace {
@@ -25,6 +29,8 @@ std::string Repeat(const std::string& piece, std::size_t count) {
 
 const std::string kTooDeep =
     "* The formula is nested too deeply: more than 1000 brackets, signs or calls inside each other.\n";
+
+const std::string kTooLong = "* The formula is too long: more than 8388608 operands, operators and brackets.\n";
 
 const std::string kUnknownThenTrailing =
     "* Unknown character encountered.\n* Unknown character encountered when expecting one of: +, -, *, /.\n";
@@ -65,6 +71,8 @@ std::vector<Case> Cases() {
         {"Calls100000", Repeat("h(", 100000) + "1" + Repeat(")", 100000), 0.0, kTooDeep},
         {"UnaryMinus998", Repeat("-", 998) + "x", 0.5, ""},
         {"Sum10MB", sum.text, sum.value, ""},
+        // 16.8 MB of "1+1+...": refused before a node is built.
+        {"Ones8388608", Repeat("1+", 8388607) + "1", 0.0, kTooLong},
         {"Name64KB", Repeat("n", 65536), 0.0,
          "* Unknown Layer or Parameter name encountered: '" + Repeat("n", 65536) + "'.\n"},
         {"InvalidUtf8", "1 + \xC3\x28 + \xFF\xFE", 0.0, kUnknownThenTrailing},
@@ -113,5 +121,72 @@ TEST_P(HostileText, EndsInItsValueOrAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileText, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A formula for which memory runs out ends in the language's error, with
+// what was built freed; the parser's seam makes the allocation fail.
+TEST(FormulaMemory, RunningOutWhileParsingEndsInAMessage) {
+    TestOwner owner;
+    const std::string text = Repeat("1 + ", 999) + "1";
+    for (const std::int32_t operands : {0, 1, 500, 999}) {
+        AParser::FailAllocationAfterOperandsForTesting(operands);
+        AExpression expression(&owner, nullptr);
+        expression.SetText(text);
+        std::string message;
+        ERR_Clear();
+        EXPECT_EQ(expression.Validate(message, 0x7fff, 1), 0) << operands;
+        EXPECT_EQ(message, AParser::kNoMemoryLine) << operands;
+        EXPECT_EQ(kit::PendingError().messageId, AParser::kParseFailedMessage);
+        AParser::FailAllocationAfterOperandsForTesting(operands);
+        AEvaluateContext cx(0.5, 0.0, 1);
+        GeneralValue result;
+        expression.Evaluate(cx, result);
+        EXPECT_EQ(TypeOf(result), kNaNType);
+        // With the memory back, the same text is a number.
+        AParser::FailAllocationAfterOperandsForTesting(-1);
+        expression.Evaluate(cx, result);
+        EXPECT_EQ(TypeOf(result), kIntegerType);
+        EXPECT_EQ(IntOf(result), 1000);
+        ERR_Clear();
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The program with a 4 GB address space: a child process parses and
+// evaluates the 16.8 MB formula, and one of four million operands with
+// little memory to spare, and ends normally.  The address sanitizer reserves
+// terabytes of shadow memory at start, with which no address-space limit
+// can coexist; there the seam above stands for it.
+TEST(FormulaMemory, LongFormulasEndInAValueOrAMessageWithinFourGigabytes) {
+    if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot coexist with the address sanitizer";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t{4} << 30;
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        TestOwner owner;
+        for (const std::size_t operands : {std::size_t{8388608}, std::size_t{4000000}}) {
+            AExpression expression(&owner, nullptr);
+            expression.SetText(Repeat("1+", operands - 1) + "1");
+            std::string message;
+            const int parsed = expression.Validate(message, 0x7fff, 1);
+            if (operands > AParser::kMaxTokens / 2 && (parsed != 0 || message != kTooLong)) _exit(4);
+            AEvaluateContext cx(0.5, 0.0, 1);
+            GeneralValue result;
+            expression.Evaluate(cx, result);
+            ERR_Clear();
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "geometry/AContourPieceCollector.h"
 #include "geometry/ComputeLinearContours.h"
 #include "geometry/ContourSourceTopology.h"
+#include "geometry/TriangleNeighbourhood.h"
 #include "geometry/XValueFilter.h"
 #include "tests/support/ContourLevels.h"
 #include "tests/support/TriangulatedNodes.h"
@@ -406,6 +408,93 @@ TEST(SmoothContoursTest, ACubicWithExactDerivativesIsContouredWithinTheTolerance
         }
     }
     EXPECT_GT(points, 40u);
+}
+
+TEST(SmoothContoursTest, SidesOnTheHullCarryCubicsAndTheSurfaceStaysC1) {
+    // A square around node 5, in four triangles whose corners are listed so
+    // that their sides on the hull are each of the three sides in turn, with
+    // derivatives that no one field has.
+    const std::vector<double> x = {0, 1, 1, 0, 0.45}, y = {0, 0, 1, 1, 0.55}, z = {0.3, -0.2, 0.5, 0.1, 0.9};
+    const std::vector<double> pd = {0.7,  -0.4, 2.5,  -1.1, 0.8, -0.3, 0.9, -1.7, 0.6,  1.3,  0.2, 0.5, 1.9,
+                                    0.4,  -2.2, -0.6, -0.1, 0.3, -0.9, 1.1, 1.2, -0.8, -1.4, 0.35, 0.6};
+    const std::vector<std::int32_t> ipt = {1, 2, 5, 5, 2, 3, 4, 5, 3, 4, 1, 5};
+    const std::vector<std::uint8_t> hull = FindHullSides(5, 4, ipt.data());
+    ASSERT_EQ(hull, (std::vector<std::uint8_t>{HullSideBit(3), HullSideBit(1), HullSideBit(2), HullSideBit(3)}));
+    auto value = [&](std::int32_t it, double px, double py, bool onHull) {
+        return EvaluateTriangleQuintic(x.data(), y.data(), z.data(), ipt.data(), pd.data(), it, px, py,
+                                       onHull ? hull.data() : nullptr);
+    };
+    // Along each hull side, from node a to node b, in triangle it: the
+    // cubic through the values and the slopes along it, which the quintic
+    // is not.
+    const struct {
+        std::int32_t it, a, b;
+    } hullSides[] = {{1, 1, 2}, {2, 2, 3}, {3, 3, 4}, {4, 4, 1}};
+    for (const auto& side : hullSides) {
+        const std::size_t a = static_cast<std::size_t>(side.a - 1), b = static_cast<std::size_t>(side.b - 1);
+        const double ex = x[b] - x[a], ey = y[b] - y[a];
+        const double m0 = ex * pd[5 * a] + ey * pd[5 * a + 1], m1 = ex * pd[5 * b] + ey * pd[5 * b + 1];
+        double apart = 0;
+        for (const double t : {0.2, 0.5, 0.8}) {
+            const double cubic = z[a] * (2 * t * t * t - 3 * t * t + 1) + z[b] * (-2 * t * t * t + 3 * t * t) +
+                                 m0 * (t * t * t - 2 * t * t + t) + m1 * (t * t * t - t * t);
+            const double px = x[a] + t * ex, py = y[a] + t * ey;
+            EXPECT_NEAR(value(side.it, px, py, true), cubic, 1e-12) << side.it << " " << t;
+            apart = std::max(apart, std::abs(value(side.it, px, py, false) - cubic));
+        }
+        EXPECT_GT(apart, 1e-3) << side.it;
+    }
+    // Across each side shared by two triangles (node 5 to a corner) the
+    // value and the slope across it are those without the hull's cubics,
+    // and the same from both triangles.
+    const struct {
+        std::int32_t corner, left, right;  // triangles on either side of 5 -> corner
+    } shared[] = {{1, 1, 4}, {2, 2, 1}, {3, 3, 2}, {4, 4, 3}};
+    const double h = 1e-5;
+    for (const auto& side : shared) {
+        const std::size_t c = static_cast<std::size_t>(side.corner - 1);
+        const double ex = x[c] - x[4], ey = y[c] - y[4];
+        const double length = std::hypot(ex, ey);
+        const double nx = ey / length, ny = -ex / length;  // into the right-hand triangle
+        for (const double t : {0.15, 0.5, 0.85}) {
+            const double px = x[4] + t * ex, py = y[4] + t * ey;
+            auto slope = [&](std::int32_t it, double sign, bool onHull) {
+                return sign *
+                       (-3 * value(it, px, py, onHull) + 4 * value(it, px + sign * h * nx, py + sign * h * ny, onHull) -
+                        value(it, px + 2 * sign * h * nx, py + 2 * sign * h * ny, onHull)) /
+                       (2 * h);
+            };
+            const double plain = value(side.left, px, py, false);
+            const double across = slope(side.right, 1, false);
+            for (const bool onHull : {false, true}) {
+                EXPECT_NEAR(value(side.left, px, py, onHull), plain, 1e-12) << side.corner << " " << t;
+                EXPECT_NEAR(value(side.right, px, py, onHull), plain, 1e-12) << side.corner << " " << t;
+                EXPECT_NEAR(slope(side.left, -1, onHull), across, 1e-6) << side.corner << " " << t << " " << onHull;
+                EXPECT_NEAR(slope(side.right, 1, onHull), across, 1e-6) << side.corner << " " << t << " " << onHull;
+            }
+        }
+    }
+}
+
+TEST(SmoothContoursTest, APlaceOutsideItsTriangleTakesTheClosestPlaceInside) {
+    // Outside the triangle, and in a triangle without area, the value stays
+    // that of the triangle's own data.
+    const std::vector<double> x = {0, 1, 0}, y = {0, 0, 1}, z = {1, 2, 3};
+    const std::vector<double> pd = {1, 2, 0, 0, 0, 1, 2, 0, 0, 0, 1, 2, 0, 0, 0};
+    const std::vector<std::int32_t> ipt = {1, 2, 3};
+    const std::int32_t it = 1;
+    // The plane 1 + x + 2y is reproduced inside; at (2, 0) the value is
+    // that at (1, 0), at (-1, -1) that at (0, 0).
+    EXPECT_NEAR(EvaluateTriangleQuintic(x.data(), y.data(), z.data(), ipt.data(), pd.data(), it, 0.25, 0.25), 1.75,
+                1e-12);
+    EXPECT_NEAR(EvaluateTriangleQuintic(x.data(), y.data(), z.data(), ipt.data(), pd.data(), it, 2.0, 0.0), 2.0, 1e-12);
+    EXPECT_NEAR(EvaluateTriangleQuintic(x.data(), y.data(), z.data(), ipt.data(), pd.data(), it, -1.0, -1.0), 1.0,
+                1e-12);
+    // Corners on one line: the value along the longest side, from node 1
+    // to node 3, of the plane 1 + x on it.
+    const std::vector<double> flatX = {0, 1, 2}, flatY = {0, 0, 0};
+    EXPECT_NEAR(EvaluateTriangleQuintic(flatX.data(), flatY.data(), z.data(), ipt.data(), pd.data(), it, 0.5, 0.0),
+                1.5, 1e-12);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,112 +16,14 @@
 #include "geometry/ComputeAlgorithm626Contours.h"
 #include "geometry/ComputeLinearContours.h"
 #include "geometry/ContourSourceTopology.h"
-#include "geometry/Predicates.h"
 #include "tests/support/ContourLevels.h"
+#include "tests/support/ContourShape.h"
 #include "tests/support/TriangulatedNodes.h"
 
 namespace {
 
 using Line = testsupport::ContourLine;
 using Level = testsupport::ContourLevel;
-
-struct Segment {
-    ARealPoint p, q;
-    std::size_t level;
-};
-
-bool ProperlyCross(const Segment& a, const Segment& b) {
-    const int s1 = geo::OrientationSign(a.p.x, a.p.y, a.q.x, a.q.y, b.p.x, b.p.y);
-    const int s2 = geo::OrientationSign(a.p.x, a.p.y, a.q.x, a.q.y, b.q.x, b.q.y);
-    const int s3 = geo::OrientationSign(b.p.x, b.p.y, b.q.x, b.q.y, a.p.x, a.p.y);
-    const int s4 = geo::OrientationSign(b.p.x, b.p.y, b.q.x, b.q.y, a.q.x, a.q.y);
-    return s1 * s2 < 0 && s3 * s4 < 0;
-}
-
-bool Touch(const Segment& a, const Segment& b) {
-    return a.p == b.p || a.p == b.q || a.q == b.p || a.q == b.q || ProperlyCross(a, b);
-}
-
-// What the lines of a contouring look like.
-struct Shape {
-    std::vector<int> closed;  // per level
-    std::vector<int> open;
-    int openEndsOffHull = 0;
-    int segmentsTwice = 0;
-    int crossingsWithinLevel = 0;
-    int contactsBetweenLevels = 0;
-};
-
-Shape Inspect(const std::vector<Level>& levels, const XTopologyHandler& topology) {
-    Shape shape;
-    // The hull: edges without a neighbour.
-    std::vector<std::pair<ARealPoint, ARealPoint>> hull;
-    for (std::int32_t t = 0; t < topology.TriangleCount(); ++t) {
-        for (std::int32_t k = 0; k < 3; ++k) {
-            if (topology.TriangleNeighbour(t, k) >= 0) continue;
-            hull.emplace_back(topology.VertexPoint(topology.TriangleVertex(t, (k + 1) % 3)),
-                              topology.VertexPoint(topology.TriangleVertex(t, (k + 2) % 3)));
-        }
-    }
-    auto onHull = [&hull](const ARealPoint& p) {
-        for (const auto& [a, b] : hull) {
-            const double length = std::sqrt(a.SquaredDistance(b));
-            const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-            const double scale = std::abs(p.x) + std::abs(p.y) + 1;
-            if (std::abs(cross) <= 1e-9 * scale * length &&
-                std::min(a.x, b.x) - 1e-9 * scale <= p.x && p.x <= std::max(a.x, b.x) + 1e-9 * scale &&
-                std::min(a.y, b.y) - 1e-9 * scale <= p.y && p.y <= std::max(a.y, b.y) + 1e-9 * scale) {
-                return true;
-            }
-        }
-        return false;
-    };
-    std::vector<Segment> segments;
-    for (std::size_t j = 0; j < levels.size(); ++j) {
-        int closed = 0;
-        int open = 0;
-        for (const Line& line : levels[j]) {
-            if (line.size() >= 4 && line.front() == line.back()) {
-                ++closed;
-            } else {
-                ++open;
-                shape.openEndsOffHull += !onHull(line.front()) + !onHull(line.back());
-            }
-            for (std::size_t i = 0; i + 1 < line.size(); ++i) segments.push_back({line[i], line[i + 1], j});
-        }
-        shape.closed.push_back(closed);
-        shape.open.push_back(open);
-    }
-    // Segments twice: the same two points, either way.
-    std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> seen;
-    for (const Segment& s : segments) {
-        auto a = std::make_pair(s.p.x, s.p.y);
-        auto b = std::make_pair(s.q.x, s.q.y);
-        if (b < a) std::swap(a, b);
-        shape.segmentsTwice += seen[{a, b}]++ > 0;
-    }
-    // Pairs of segments whose boxes overlap, found by a sweep along x.
-    std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
-        return std::min(a.p.x, a.q.x) < std::min(b.p.x, b.q.x);
-    });
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const Segment& a = segments[i];
-        const double right = std::max(a.p.x, a.q.x);
-        for (std::size_t k = i + 1; k < segments.size(); ++k) {
-            const Segment& b = segments[k];
-            if (std::min(b.p.x, b.q.x) > right) break;
-            if (std::min(a.p.y, a.q.y) > std::max(b.p.y, b.q.y) || std::min(b.p.y, b.q.y) > std::max(a.p.y, a.q.y)) {
-                continue;
-            }
-            if (a.level == b.level) {
-                shape.crossingsWithinLevel += ProperlyCross(a, b);
-            } else {
-                shape.contactsBetweenLevels += Touch(a, b);
-            }
-        }
-    }
-    return shape;
-}
 
 std::vector<Level> Linear(XTopologyHandler& topology, double min, double max, double step) {
     ContourSourceTopology = &topology;
@@ -217,7 +118,7 @@ TEST_P(ContourTopologyTest, LinesHaveTheShapeOfTheTrueField) {
     const std::vector<Level> lines = smooth ? Smooth(*topology, field.min, field.max, field.step)
                                             : Linear(*topology, field.min, field.max, field.step);
     ASSERT_EQ(lines.size(), levels.size());
-    const Shape shape = Inspect(lines, *topology);
+    const testsupport::ContourShape shape = testsupport::InspectContours(lines, *topology);
     EXPECT_EQ(shape.openEndsOffHull, 0);
     EXPECT_EQ(shape.segmentsTwice, 0);
     if (smooth && field.smoothClosureOnly) {
@@ -263,6 +164,41 @@ INSTANTIATE_TEST_SUITE_P(Fields, ContourTopologyTest,
 }  // namespace
 
 namespace {
+
+TEST(ContourTopologyTest, NodesRoundedOntoASlantedLineGiveLinesThatNeitherCrossNorTouch) {
+    // 50 nodes alone, rounded onto a slanted line: a strip of slivers, some
+    // without width.  Neither method's lines cross or touch.
+    for (const double shift : {0.0, 5e5}) {
+        testsupport::NodeSet nodes;
+        for (int k = 0; k < 50; ++k) {
+            const double x = 0.1 + 0.016 * k + 0.0003;
+            nodes.x.push_back(x + shift);
+            nodes.y.push_back(std::round((0.3 + 0.37 * x) * 1000) / 1000 + 11.4 * shift);
+        }
+        auto topology = testsupport::DelaunayTopology(
+            nodes, [shift](double x, double y) { return Hill(x - shift, y - 11.4 * shift); });
+        ASSERT_NE(topology, nullptr);
+        const testsupport::ContourShape linear =
+            testsupport::InspectContours(Linear(*topology, 0.1, 0.92, 0.075), *topology);
+        const testsupport::ContourShape smooth =
+            testsupport::InspectContours(Smooth(*topology, 0.1, 0.92, 0.075), *topology);
+        for (const testsupport::ContourShape& shape : {linear, smooth}) {
+            EXPECT_EQ(shape.crossingsWithinLevel, 0) << shift;
+            EXPECT_EQ(shape.contactsBetweenLevels, 0) << shift;
+            EXPECT_EQ(shape.openEndsOffHull, 0) << shift;
+            EXPECT_EQ(shape.segmentsTwice, 0) << shift;
+        }
+        // Each ring of the hill crosses the strip: one or two open lines
+        // (one where a long side on the hull, which knows only its ends'
+        // data, stays below the level), none closed.
+        ASSERT_EQ(smooth.open.size(), 11u);
+        for (std::size_t j = 0; j < smooth.open.size(); ++j) {
+            EXPECT_GE(smooth.open[j], 1) << shift << " level " << j;
+            EXPECT_LE(smooth.open[j], 2) << shift << " level " << j;
+            EXPECT_EQ(smooth.closed[j], 0) << shift << " level " << j;
+        }
+    }
+}
 
 // The largest distance of the lines' points inside [0.1, 0.9]² from the true
 // level sets, to first order (the value's error over the slope).

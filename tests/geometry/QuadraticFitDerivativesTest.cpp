@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/AkimaDerivatives.h"
+#include "geometry/TriangleNeighbourhood.h"
 #include "tests/support/TriangulatedNodes.h"
 
 namespace {
@@ -108,25 +109,128 @@ TEST(QuadraticFitDerivativesTest, TheFirstDerivativesConvergeOneOrderFasterThanT
     }
 }
 
-TEST(QuadraticFitDerivativesTest, NodesOnALineGiveZeros) {
-    // Nodes on one line fix neither a quadratic nor a plane: all five
-    // derivatives are 0.
+TEST(QuadraticFitDerivativesTest, NodesOnALineGiveTheSlopeAlongItAndNothingAcross) {
+    // Nodes on one line fix the slope along it, and no curvature and no
+    // slope across it: those come out 0, whether the fit takes the closest
+    // nodes alone or the triangles' rings too (none here).
     std::vector<double> x, y, z;
     for (int i = 0; i < 20; ++i) {
         x.push_back(i);
         y.push_back(2 * i);
         z.push_back(3.0 * i);
     }
-    std::vector<double> pd(5 * x.size(), 7.0);
     const auto n = static_cast<std::int32_t>(x.size());
-    ASSERT_TRUE(EstimatePartialDerivativesByQuadraticFits(n, x.data(), y.data(), z.data(), pd.data()));
-    for (double d : pd) EXPECT_EQ(d, 0.0);
+    const std::int32_t none = 0;
+    for (const bool rings : {false, true}) {
+        std::vector<double> pd(5 * x.size(), 7.0);
+        ASSERT_TRUE(rings ? EstimatePartialDerivativesByPolynomialFits(n, x.data(), y.data(), z.data(), none, nullptr,
+                                                                       pd.data())
+                          : EstimatePartialDerivativesByQuadraticFits(n, x.data(), y.data(), z.data(), pd.data()));
+        for (std::int32_t i = 0; i < n; ++i) {
+            // 3 per step of (1, 2): the gradient (0.6, 1.2) along the line.
+            EXPECT_NEAR(pd[5 * i], 0.6, 1e-12) << i;
+            EXPECT_NEAR(pd[5 * i + 1], 1.2, 1e-12) << i;
+            for (int d = 2; d < 5; ++d) EXPECT_NEAR(pd[5 * i + d], 0.0, 1e-12) << i;
+        }
+    }
     // Too few nodes, or a coordinate that is not a number: nothing written.
     std::vector<double> untouched(10, 7.0);
     EXPECT_FALSE(EstimatePartialDerivativesByQuadraticFits(2, x.data(), y.data(), z.data(), untouched.data()));
     x[3] = std::nan("");
     EXPECT_FALSE(EstimatePartialDerivativesByQuadraticFits(n, x.data(), y.data(), z.data(), untouched.data()));
     for (double d : untouched) EXPECT_EQ(d, 7.0);
+}
+
+// The triangles of the nodes' Delaunay triangulation, numbered from 1, and
+// which nodes lie on its hull.
+struct Triangles {
+    std::vector<std::int32_t> ipt;
+    std::vector<char> onHull;
+    std::int32_t Count() const { return static_cast<std::int32_t>(ipt.size() / 3); }
+};
+
+Triangles TrianglesOf(const testsupport::NodeSet& nodes) {
+    Triangles triangles;
+    const auto topology = testsupport::DelaunayTopology(nodes, [](double, double) { return 0.0; });
+    for (std::int32_t t = 0; topology != nullptr && t < topology->TriangleCount(); ++t) {
+        for (std::int32_t k = 0; k < 3; ++k) triangles.ipt.push_back(topology->TriangleVertex(t, k) + 1);
+    }
+    FindHullSides(nodes.Count(), triangles.Count(), triangles.ipt.data(), &triangles.onHull);
+    return triangles;
+}
+
+TEST(PolynomialFitDerivativesTest, ACubicIsReproducedInsideAndAQuadraticEverywhere) {
+    // Near the origin and at map coordinates.  The cubic's third
+    // derivatives are about 1; a quadratic fit would be off by the spacing
+    // (0.02) in the second derivatives.
+    for (const double shift : {0.0, 5e5}) {
+        testsupport::NodeSet nodes = testsupport::RandomNodes(2000, 119);
+        for (double& x : nodes.x) x += shift;
+        for (double& y : nodes.y) y += shift * 11.4;
+        const Triangles triangles = TrianglesOf(nodes);
+        ASSERT_GT(triangles.Count(), 3000);
+        const Quadratic quadratic{shift + 0.4, shift * 11.4 + 0.6};
+        auto cubic = [&](double x, double y) {
+            const double u = x - shift - 0.4, v = y - shift * 11.4 - 0.6;
+            return quadratic.Value(x, y) + 0.5 * u * u * u - 0.8 * u * u * v + 0.3 * u * v * v + 0.2 * v * v * v;
+        };
+        auto cubicDerivatives = [&](double x, double y) {
+            const double u = x - shift - 0.4, v = y - shift * 11.4 - 0.6;
+            std::array<double, 5> d = quadratic.Derivatives(x, y);
+            d[0] += 1.5 * u * u - 1.6 * u * v + 0.3 * v * v;
+            d[1] += -0.8 * u * u + 0.6 * u * v + 0.6 * v * v;
+            d[2] += 3 * u - 1.6 * v;
+            d[3] += -1.6 * u + 0.6 * v;
+            d[4] += 0.6 * u + 1.2 * v;
+            return d;
+        };
+        const std::int32_t n = nodes.Count();
+        std::vector<double> z, pd(5 * static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) z.push_back(quadratic.Value(nodes.x[i], nodes.y[i]));
+        ASSERT_TRUE(EstimatePartialDerivativesByPolynomialFits(n, nodes.x.data(), nodes.y.data(), z.data(),
+                                                               triangles.Count(), triangles.ipt.data(), pd.data()));
+        EXPECT_LT(LargestError(nodes, quadratic, pd), 1e-8) << shift;
+        z.clear();
+        for (std::int32_t i = 0; i < n; ++i) z.push_back(cubic(nodes.x[i], nodes.y[i]));
+        ASSERT_TRUE(EstimatePartialDerivativesByPolynomialFits(n, nodes.x.data(), nodes.y.data(), z.data(),
+                                                               triangles.Count(), triangles.ipt.data(), pd.data()));
+        // Inside, where the nodes lie all around.
+        double inside = 0;
+        for (std::int32_t i = 0; i < n; ++i) {
+            const double u = nodes.x[i] - shift, v = nodes.y[i] - shift * 11.4;
+            if (u < 0.1 || u > 0.9 || v < 0.1 || v > 0.9) continue;
+            const auto exact = cubicDerivatives(nodes.x[i], nodes.y[i]);
+            for (int d = 0; d < 5; ++d) inside = std::max(inside, std::abs(pd[5 * i + d] - exact[d]));
+        }
+        EXPECT_LT(inside, 1e-7) << shift;
+    }
+}
+
+TEST(PolynomialFitDerivativesTest, ANodeOnASurveyLineGetsTheSlopeAcrossItFromTheNextLines) {
+    // 12 lines 0.083 apart of 80 nodes 0.0125 apart: a node's 10 closest
+    // nodes all lie on its own line, which fixes no slope across it.  The
+    // rings of the triangles reach the next lines, and a quadratic comes
+    // out exact at every node, those of the outer lines too.
+    testsupport::NodeSet nodes;
+    for (int line = 0; line < 12; ++line) {
+        for (int i = 0; i < 80; ++i) {
+            const double x = 0.00625 + 0.0125 * i;
+            nodes.x.push_back(x);
+            nodes.y.push_back(0.04 + line / 12.0 + 0.03 * (x - 0.5));
+        }
+    }
+    const Triangles triangles = TrianglesOf(nodes);
+    const Quadratic field{0.4, 0.6};
+    const std::int32_t n = nodes.Count();
+    std::vector<double> z, pd(5 * static_cast<std::size_t>(n)), closest(pd.size());
+    for (std::int32_t i = 0; i < n; ++i) z.push_back(field.Value(nodes.x[i], nodes.y[i]));
+    ASSERT_TRUE(EstimatePartialDerivativesByPolynomialFits(n, nodes.x.data(), nodes.y.data(), z.data(),
+                                                           triangles.Count(), triangles.ipt.data(), pd.data()));
+    EXPECT_LT(LargestError(nodes, field, pd), 1e-8);
+    // The closest nodes alone give the slope along the line and nothing
+    // across it.
+    ASSERT_TRUE(EstimatePartialDerivativesByQuadraticFits(n, nodes.x.data(), nodes.y.data(), z.data(), closest.data()));
+    EXPECT_GT(LargestError(nodes, field, closest), 1.0);
 }
 
 }  // namespace

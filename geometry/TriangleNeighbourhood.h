@@ -1,0 +1,43 @@
+// What a list of triangles says about its nodes: each node's neighbours
+// along the triangles' edges, and which sides lie on the boundary of the
+// triangulation (sides of one triangle only).
+//
+// Calling style as the contouring's routines: the triangles' nodes are
+// numbered from 1, three per triangle, in IPT.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The nodes joined to each node by a side of a triangle: those of node i
+// (from 0) are list[start[i]] .. list[start[i + 1] - 1], ascending, as
+// numbers from 0.
+struct ANodeNeighbours {
+    std::vector<std::int32_t> start;
+    std::vector<std::int32_t> list;
+};
+
+// Bit k of a triangle's hull mark: the side opposite its corner k + 1
+// (k = 0, 1, 2) belongs to no other triangle.
+inline constexpr std::uint8_t HullSideBit(int corner) { return static_cast<std::uint8_t>(1u << (corner - 1)); }
+
+// The neighbours of nodes 1..N along the sides of the NT triangles of IPT.
+// Triangles naming a node outside 1..N are left out.
+ANodeNeighbours FindNodeNeighbours(std::int32_t n, std::int32_t nt, const std::int32_t ipt[]);
+
+// One mark per triangle of IPT (HullSideBit of each corner whose opposite
+// side no other triangle shares), and, when `onHull` is given, one flag per
+// node set for the nodes of such sides.
+std::vector<std::uint8_t> FindHullSides(std::int32_t n, std::int32_t nt, const std::int32_t ipt[],
+                                        std::vector<char>* onHull = nullptr);
+
+// Leaves out of IPT the triangles without width that reach the hull, alone
+// or through others without width (nodes along a straight line on the hull,
+// their positions rounded, make stacks of such triangles): a triangle is
+// without width when its smallest height is below 1e-9 of its longest side
+// plus 1e-12 of its coordinates' size, near the spacing of doubles there.
+// The other triangles keep their order; answers how many are left.  Lines
+// drawn along such triangles would lie on one another; without them the
+// hull runs along their sides.
+std::int32_t DropFlatTrianglesAtTheHull(std::int32_t n, const double x[], const double y[], std::int32_t nt,
+                                        std::int32_t ipt[]);

@@ -1,0 +1,80 @@
+#include "geometry/TriangleNeighbourhood.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Nodes 1..9 on a 3 × 3 grid (node 5 in the middle), each square split by
+// its rising diagonal.
+std::vector<std::int32_t> GridTriangles() {
+    std::vector<std::int32_t> ipt;
+    auto node = [](int i, int j) { return 3 * j + i + 1; };
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            ipt.insert(ipt.end(), {node(i, j), node(i + 1, j), node(i + 1, j + 1)});
+            ipt.insert(ipt.end(), {node(i, j), node(i + 1, j + 1), node(i, j + 1)});
+        }
+    }
+    return ipt;
+}
+
+TEST(TriangleNeighbourhoodTest, HullSidesAreThoseOfOneTriangle) {
+    const std::vector<std::int32_t> ipt = GridTriangles();
+    std::vector<char> onHull;
+    const std::vector<std::uint8_t> marks = FindHullSides(9, 8, ipt.data(), &onHull);
+    ASSERT_EQ(marks.size(), 8u);
+    // Triangle (1, 2, 5): its side 1-2 (opposite corner 3) is on the hull;
+    // (1, 5, 4): its side 4-1 (opposite corner 2).
+    EXPECT_EQ(marks[0], HullSideBit(3));
+    EXPECT_EQ(marks[1], HullSideBit(2));
+    // (2, 3, 6): 2-3 and 3-6; (2, 6, 5): none.
+    EXPECT_EQ(marks[2], HullSideBit(3) | HullSideBit(1));
+    EXPECT_EQ(marks[3], 0);
+    int sides = 0;
+    for (std::uint8_t mark : marks) {
+        for (int corner = 1; corner <= 3; ++corner) sides += (mark & HullSideBit(corner)) != 0;
+    }
+    EXPECT_EQ(sides, 8);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(onHull[static_cast<std::size_t>(i)] != 0, i != 4) << i;
+
+    const ANodeNeighbours neighbours = FindNodeNeighbours(9, 8, ipt.data());
+    // The middle node is joined to all but the two corners off the
+    // diagonals; a corner on the diagonal to two nodes and the middle.
+    const std::vector<std::int32_t> middle(neighbours.list.begin() + neighbours.start[4],
+                                           neighbours.list.begin() + neighbours.start[5]);
+    EXPECT_EQ(middle, (std::vector<std::int32_t>{0, 1, 3, 5, 7, 8}));
+    const std::vector<std::int32_t> corner(neighbours.list.begin() + neighbours.start[0],
+                                           neighbours.list.begin() + neighbours.start[1]);
+    EXPECT_EQ(corner, (std::vector<std::int32_t>{1, 3, 4}));
+}
+
+TEST(TriangleNeighbourhoodTest, FlatTrianglesReachingTheHullAreLeftOut) {
+    // Nodes 1-4 along the bottom, in line to within rounding, and node 5
+    // above: three real triangles under node 5, and below them a stack of
+    // two triangles without width, the lower one on the hull.  Near the
+    // origin and at map coordinates, where the rounding is coarser.
+    for (const double shift : {0.0, 5e5}) {
+        std::vector<double> x = {shift + 0.0, shift + 0.1, shift + 0.2, shift + 0.3, shift + 0.15};
+        std::vector<double> y = {0.0, 1e-17, 0.0, 0.0, 0.1};
+        if (shift != 0) {
+            for (double& v : y) v += 5.7e6;
+            y[1] += 1e-9;
+        }
+        std::vector<std::int32_t> ipt = {1, 2, 5, 2, 3, 5, 3, 4, 5,
+                                         // without width: 1-3 with 2 on it, 1-4 with 3 on it
+                                         1, 3, 2, 1, 4, 3};
+        EXPECT_EQ(DropFlatTrianglesAtTheHull(5, x.data(), y.data(), 5, ipt.data()), 3) << shift;
+        EXPECT_EQ(std::vector<std::int32_t>(ipt.begin(), ipt.begin() + 9),
+                  (std::vector<std::int32_t>{1, 2, 5, 2, 3, 5, 3, 4, 5}));
+        // A thin triangle that has width stays.
+        std::vector<double> raised = y;
+        raised[1] += 1e-4;
+        std::vector<std::int32_t> thin = {1, 2, 5, 2, 3, 5, 1, 3, 2};
+        EXPECT_EQ(DropFlatTrianglesAtTheHull(5, x.data(), raised.data(), 3, thin.data()), 3) << shift;
+    }
+}
+
+}  // namespace
