@@ -136,22 +136,19 @@ TEST_F(AFileStreamTest, ReadingAsksTheSizeOnceAndStillRefusesOverlongTexts) {
     for (int binary : {0, 1}) {
         SCOPED_TRACE(binary != 0 ? "binary" : "text");
         MemoryFile written;
-        {
-            AFileStream out(written, AStream::kWriteMode);
-            out.SetBinary(binary);
+        WriteThrough(written, binary, [](AStream& out) {
             for (int i = 0; i < 300; ++i) out.WriteString("node " + std::to_string(i));
             out.WriteString(std::string(50, 'z'));
-            out.Flush();
-        }
+        });
         written.bytes.resize(written.bytes.size() - 10);  // the last text cut short
-        AFileStream in(written, AStream::kReadMode);
-        in.SetBinary(binary);
-        std::string text;
-        for (int i = 0; i < 300; ++i) {
-            in.ReadString(text);
-            ASSERT_EQ(text, "node " + std::to_string(i));
-        }
-        ExpectRefused(ErrorOf([&] { in.ReadString(text); }), "Bad file format.");
+        ReadThrough(written, binary, [](AStream& in) {
+            std::string text;
+            for (int i = 0; i < 300; ++i) {
+                in.ReadString(text);
+                ASSERT_EQ(text, "node " + std::to_string(i));
+            }
+            ExpectRefused(ErrorOf([&] { in.ReadString(text); }), "Bad file format.");
+        });
         EXPECT_EQ(written.sizeQueries, 1);
     }
 }
