@@ -6,6 +6,7 @@
 #include "document/layers/AScaleManager.h"
 #include "document/layers/LayerInformationDialog.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "document/layers/LayerRoles.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
@@ -29,9 +30,14 @@ constexpr PointSizeItem kPointSizes[] = {{cmd::kSmallPoints, ADataLayer::kSmallP
 
 // The layers whose data the import reads: those with nodes (meshes) and
 // those with blocks (grids).
-bool IsMeshLayer(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInNodes) != 0; }
+// A layer whose record says its objects are mesh nodes and elements.
+bool IsMeshLayer(ALayer& layer) {
+    const std::int32_t code = layer.GetLayerInfoConst().Kind().plugInTypeCode;
+    return code == ALayerTypeInfo::kPlugInTriMesh || code == ALayerTypeInfo::kPlugInQuadMesh;
+}
 
-bool IsGridLayer(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInCells) != 0; }
+// A layer whose record says its objects are grid blocks.
+bool IsGridLayer(ALayer& layer) { return layer.GetLayerInfoConst().Kind().plugInTypeCode == ALayerTypeInfo::kPlugInGrid; }
 
 // The dialog's children.
 constexpr const char* kMeshPanel = "Mesh*Panel";

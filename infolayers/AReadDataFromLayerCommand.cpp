@@ -21,9 +21,14 @@ namespace {
 
 // The layers whose values a data layer reads: those with nodes (meshes)
 // and those with blocks (grids).
-bool IsMesh(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInNodes) != 0; }
+// A layer whose record says its objects are mesh nodes and elements.
+bool IsMesh(ALayer& layer) {
+    const std::int32_t code = layer.GetLayerInfoConst().Kind().plugInTypeCode;
+    return code == ALayerTypeInfo::kPlugInTriMesh || code == ALayerTypeInfo::kPlugInQuadMesh;
+}
 
-bool IsGrid(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInCells) != 0; }
+// A layer whose record says its objects are grid blocks.
+bool IsGrid(ALayer& layer) { return layer.GetLayerInfoConst().Kind().plugInTypeCode == ALayerTypeInfo::kPlugInGrid; }
 
 // The reader's index of a parameter under its own mask: the parameter is
 // found by identity, never by counting under another mask.

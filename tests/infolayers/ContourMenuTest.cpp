@@ -3,9 +3,12 @@
 // statistics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include "document/layers/LayerTypeRegistry.h"
 #include "framework/AApplication.h"
 #include "framework/ACommandHandler.h"
 #include "framework/AMenuManager.h"
@@ -91,10 +94,20 @@ TEST_F(ContourMenuTest, TheItemsFollowTheContoursTheSelectionAndTheIntersectionR
         EXPECT_EQ(Item(cmd::kContourValuesWindow).visible, 1);
         EXPECT_EQ(Item(cmd::kContourValuesWindow).enabled, has ? 1 : 0);
         EXPECT_EQ(Item(cmd::kFindContours).enabled, 0);
-        EXPECT_EQ(Item(542).visible, 0);
-        EXPECT_EQ(Item(616).visible, 0);
         EXPECT_EQ(Item(610).enabled, 0);
-        EXPECT_EQ(Item(730).visible, 0);
+        // The items the other kinds own, whichever of them this program
+        // holds, stay hidden under the contours.
+        const std::vector<AOwnedCommand>& own = layer->GetLayerInfoConst().Kind().ownedCommands;
+        const auto contoursOwn = [&own](std::int32_t n) {
+            return std::any_of(own.begin(), own.end(), [n](const AOwnedCommand& item) { return item.command == n; });
+        };
+        for (const auto& [type, record] : LayerTypes()) {
+            for (const AOwnedCommand& owned : record->ownedCommands) {
+                if (!contoursOwn(owned.command)) {
+                    EXPECT_EQ(Item(owned.command).visible, 0) << type << " " << owned.command;
+                }
+            }
+        }
     }
 }
 
