@@ -95,19 +95,7 @@ TEST_F(ContourMenuTest, TheItemsFollowTheContoursTheSelectionAndTheIntersectionR
         EXPECT_EQ(Item(cmd::kContourValuesWindow).enabled, has ? 1 : 0);
         EXPECT_EQ(Item(cmd::kFindContours).enabled, 0);
         EXPECT_EQ(Item(610).enabled, 0);
-        // The items the other kinds own, whichever of them this program
-        // holds, stay hidden under the contours.
-        const std::vector<AOwnedCommand>& own = layer->GetLayerInfoConst().Kind().ownedCommands;
-        const auto contoursOwn = [&own](std::int32_t n) {
-            return std::any_of(own.begin(), own.end(), [n](const AOwnedCommand& item) { return item.command == n; });
-        };
-        for (const auto& [type, record] : LayerTypes()) {
-            for (const AOwnedCommand& owned : record->ownedCommands) {
-                if (!contoursOwn(owned.command)) {
-                    EXPECT_EQ(Item(owned.command).visible, 0) << type << " " << owned.command;
-                }
-            }
-        }
+        projecttest::ExpectOtherKindsCommandsHidden(*layer, [this](std::int32_t n) { return Item(n); });
     }
 }
 

@@ -184,19 +184,7 @@ TEST_F(MeshMenuTest, ItemsFollowTheMeshCountsAndSelection) {
         for (std::int32_t hidden : {15152, 540, 543, 617, 715, 717, 718}) {
             EXPECT_EQ(Item(hidden).visible, 0) << hidden;
         }
-        // The items the other kinds own, whichever of them this program
-        // holds, stay hidden under the mesh.
-        const std::vector<AOwnedCommand>& own = layer->GetLayerInfoConst().Kind().ownedCommands;
-        const auto meshOwns = [&own](std::int32_t n) {
-            return std::any_of(own.begin(), own.end(), [n](const AOwnedCommand& item) { return item.command == n; });
-        };
-        for (const auto& [type, record] : LayerTypes()) {
-            for (const AOwnedCommand& owned : record->ownedCommands) {
-                if (!meshOwns(owned.command)) {
-                    EXPECT_EQ(Item(owned.command).visible, 0) << type << " " << owned.command;
-                }
-            }
-        }
+        projecttest::ExpectOtherKindsCommandsHidden(*layer, [this](std::int32_t n) { return Item(n); });
         EXPECT_EQ(Item(cmd::kNodeIconMenu).label, "Node Icon");
         // The menu shows the label with its letter underlined, not the "&".
         EXPECT_EQ(Item(cmd::kReadFromLayer).label, "Read Mesh From Layer...");
