@@ -53,7 +53,7 @@ void AListBox::FreeOwnTexts() {
     fOwnTexts.clear();
 }
 
-ACell AListBox::NotifiedCell() { return kit::UnpackCell(kit::CurrentNotify().cell); }
+ACell AListBox::NotifiedCell() { return kit::CurrentNotify().cell; }
 
 std::string AListBox::SearchKey(const std::string& text) {
     std::size_t first = 0;
@@ -244,11 +244,11 @@ void AListBox::SelectFoundCell(ACell cell) {
     LBOX_AllUnselect(list);
     const int mode = fSearchMode != 0 ? fSearchMode : fActiveSearchMode;
     if (mode == kSearchByRows) {
-        cell.col = static_cast<std::int16_t>(firstCol);
+        cell.col = firstCol;
         LBOX_GoCell(list, cell);
         SelectCurrentRow();
     } else {
-        cell.row = static_cast<std::int16_t>(firstRow);
+        cell.row = firstRow;
         LBOX_GoCell(list, cell);
         LBOX_CurSelectCol(list);
     }

@@ -68,16 +68,9 @@ void BuildChildren(Panel& panel, const res::Node& node, const res::Resource& res
 // chooses it by (underlined when the keyboard walks the menus); "&&" is an
 // ampersand.
 std::string MenuLabel(const std::string& text, char* mnemonic) {
-    std::string label;
-    *mnemonic = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
-            ++i;
-            if (text[i] != '&' && *mnemonic == 0) *mnemonic = text[i];
-        }
-        label += text[i];
-    }
-    return label;
+    MarkedLabel marked = ParseMarkedLabel(text);
+    *mnemonic = marked.Mnemonic();
+    return std::move(marked.text);
 }
 
 void FillItem(MenuItem& item, const res::Node& node) {

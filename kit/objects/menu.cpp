@@ -151,6 +151,13 @@ void MENU_RemoveAll(Menu* m) {
 void MENU_CurSetLabel(Menu* m, const std::string& label) {
     if (MenuItem* i = Cur(m)) i->label = label;
 }
+void MENU_CurSetMarkedLabel(Menu* m, const std::string& label) {
+    if (MenuItem* i = Cur(m)) {
+        kit::MarkedLabel marked = kit::ParseMarkedLabel(label);
+        i->mnemonic = marked.Mnemonic();
+        i->label = std::move(marked.text);
+    }
+}
 std::string MENU_CurGetLabel(Menu* m) {
     MenuItem* i = Cur(m);
     return i ? i->label : std::string();

@@ -67,6 +67,9 @@ void MENU_RemoveAll(kit::Menu* m);
 
 // The current item.
 void MENU_CurSetLabel(kit::Menu* m, const std::string& label);
+// A label with keyboard marks, as in the resource file: "&" marks the
+// letter that the keyboard chooses the item by, "&&" is an ampersand.
+void MENU_CurSetMarkedLabel(kit::Menu* m, const std::string& label);
 std::string MENU_CurGetLabel(kit::Menu* m);
 void MENU_CurSetId(kit::Menu* m, int id);
 int MENU_CurGetId(kit::Menu* m);

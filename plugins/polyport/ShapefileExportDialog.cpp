@@ -323,7 +323,7 @@ std::intptr_t ShapefileExportDialog::OnListDraw(kit::Object* object, int code) {
 std::intptr_t ShapefileExportDialog::OnListClick(kit::Object* object, int code) {
     ShapefileExportDialog* dialog = Of(object);
     auto* list = static_cast<kit::Widget*>(object);
-    const kit::Cell cell = kit::UnpackCell(kit::CurrentNotify().cell);
+    const kit::Cell cell = kit::CurrentNotify().cell;
     const bool onPicture = dialog != nullptr && dialog->current_ >= 0 && cell.col == kMarkColumn &&
                            cell.row >= 1 && cell.row <= LBOX_GetUsedRows(list);
     if (!onPicture) return WGT_CallNfyProc(object, code);
