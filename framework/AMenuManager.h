@@ -25,6 +25,8 @@ struct AMenuItemRecord {
     // A visible separator stands between this item and the next one.
     std::int32_t separatorAfter = 0;
     std::string label;
+    // The label carries keyboard marks ("&Read"): the kit shows it without.
+    std::int32_t labelMarked = 0;
     std::int32_t visible = 1;
     std::int32_t enabled = 1;
     std::intptr_t clientData = 0;
@@ -96,6 +98,9 @@ void SetMenuCommandVisible(std::int32_t number, bool on);
 void SetMenuCommandSeparatorAfter(std::int32_t number, bool on);
 void SetMenuCommandChecked(std::int32_t number, bool on);
 void SetMenuCommandLabel(std::int32_t number, const std::string& label);
+// A label of the program's own with keyboard marks: "&" marks the letter
+// that the keyboard chooses the item by ("Lock &Grid").
+void SetMenuCommandMarkedLabel(std::int32_t number, const std::string& label);
 bool IsMenuCommandEnabled(std::int32_t number);
 bool HasMenuCommand(std::int32_t number);
 // The client data of the number's item (a window for items 801-899).

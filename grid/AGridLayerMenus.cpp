@@ -95,7 +95,7 @@ void AGridLayer::SetUpMenus() {
     EnableMenuCommand(cmd::kDeactivateBlocks, selection);
     SetMenuCommandVisible(cmd::kLockGrid, true);
     EnableMenuCommand(cmd::kLockGrid, grid);
-    if (grid) SetMenuCommandLabel(cmd::kLockGrid, fGrid->IsMarked() != 0 ? "Unlock &Grid" : "Lock &Grid");
+    if (grid) SetMenuCommandMarkedLabel(cmd::kLockGrid, fGrid->IsMarked() != 0 ? "Unlock &Grid" : "Lock &Grid");
     SetMenuCommandSeparatorAfter(cmd::kLockGrid, true);
     SetMenuCommandVisible(cmd::kSetGridAngle, true);
     EnableMenuCommand(cmd::kSetGridAngle, grid);

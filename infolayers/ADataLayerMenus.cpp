@@ -101,7 +101,7 @@ void ADataLayer::SetUpMenus() {
     EnableMenuCommand(kPlaceImage, false);
     for (const std::int32_t n : kMeshEditItems) EnableMenuCommand(n, false);
     SetMenuCommandVisible(kReadDataFromLayer, true);
-    SetMenuCommandLabel(kReadDataFromLayer, "&Read Data From Layer...");
+    SetMenuCommandMarkedLabel(kReadDataFromLayer, "&Read Data From Layer...");
     EnableMenuCommand(kReadDataFromLayer, IsReadDataSourceAvailable(this) != 0);
     SetMenuCommandVisible(kDataValuesWindow, true);
     EnableMenuCommand(kDataValuesWindow, points);

@@ -180,7 +180,7 @@ void AMeshLayer::SetUpMenus() {
     };
     made(cmd::kSelectAcute, any);
     made(cmd::kSelectAdjoining, selectedElements > 0);
-    SetMenuCommandLabel(cmd::kReadFromLayer, "&Read Mesh From Layer...");
+    SetMenuCommandMarkedLabel(cmd::kReadFromLayer, "&Read Mesh From Layer...");
     made(cmd::kReadFromLayer, nodes == 0 && IsReadMeshSourceAvailable() != 0);
     made(cmd::kFindMeshObjects, any);
     made(cmd::kDetachElements, selectedElements > 0);
