@@ -203,7 +203,7 @@ void AGridLayer::RefreshValuesWindow() {
     const std::int32_t columns = fGrid ? CountParameters(kBlockAndLayerParameters) + 2 : 0;
     const std::int32_t rows = fGrid ? fGrid->NumColumns() * fGrid->NumRows() : 0;
     if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
-    if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
+    if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
 }
 
 // --- The layer framework ---

@@ -361,7 +361,7 @@ void AContourLayer::RefreshValuesWindow() {
     const std::int32_t columns = CountParameters(kLayerParameters);
     const std::int32_t rows = family_ != nullptr ? family_->ContourCount() : 0;
     if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
-    if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
+    if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
 }
 
 // --- The layer framework ---

@@ -158,7 +158,7 @@ void AMeshLayer::RefreshValuesWindows() {
         auto* window = dynamic_cast<ADataValuesWindow*>(state->window);
         if (window == nullptr) continue;
         if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
-        if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
+        if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
     }
 }
 
