@@ -3,6 +3,7 @@
 #include <cassert>
 #include <new>
 
+#include "framework/AOIResource.h"
 #include "framework/base/CharClasses.h"
 #include "kit/draw/draw.h"
 #include "kit/events/event.h"
@@ -144,6 +145,18 @@ std::intptr_t AListBox::Notify(int code) {
 
 int AListBox::WantsDefaultHandling() {
     return LBOX_GetUsedRows(GetKitWidget()) > 0 && LBOX_GetUsedCols(GetKitWidget()) > 0 ? 1 : 0;
+}
+
+void AListBox::ShowTitles(const std::vector<std::string>& texts) {
+    kit::Widget* list = GetKitWidget();
+    const AFont title("CommonResources", "fStdTitleFont");
+    if (title.Get() != nullptr) LBOX_SetTitleFont(list, title.Get());
+    LBOX_SetTitleRow(list, true);
+    for (std::size_t i = 0; i < texts.size(); ++i) LBOX_SetColTitle(list, static_cast<int>(i) + 1, texts[i]);
+}
+
+void AListBox::SetTitlePicture(int col, const AIcon& icon) {
+    if (!icon.IsEmpty()) LBOX_SetColTitleIcon(GetKitWidget(), col, icon.Get());
 }
 
 void AListBox::SetUp() {
