@@ -367,6 +367,8 @@ void ALayerParamsList::ClickLock(int row, const kit::Rect& cellRect) {
 void ALayerParamsList::ClickType(int row, const kit::Rect& cellRect) {
     if (IsDataLayer() || HasOverrides(row) || (EffectiveLocks(row) & AParameterInfo::kLockType) != 0) return;
     const std::string current = Copy()->GetParameterTypeName(kAll, row - 1);
+    // Built as it opens: the value types offered are those known now.
+    BuildMenus();
     kit::Menu* items = fTypeMenu->GetKitMenu();
     if (items == nullptr) return;
     int checked = -1;

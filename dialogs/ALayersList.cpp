@@ -335,6 +335,8 @@ void ALayersList::ClickType(int row, const kit::Rect& cellRect) {
     const std::string& typeName = dialog->Row(row).GetTypeName();
     // An existing layer turns only between "Information" and "Data".
     const std::string other = typeName == "Information" ? "Data" : typeName == "Data" ? "Information" : "";
+    // Built as it opens: the kinds offered are those registered now.
+    BuildMenus();
     kit::Menu* items = fTypeMenu->GetKitMenu();
     if (items == nullptr) return;
     for (int i = 0; i < MENU_GetNumItems(items); ++i) {
