@@ -24,15 +24,15 @@ AOIWidget* CreateListBox(ACommandHandler* nextHandler, AOIWidget* parent, kit::W
 const AWidgetClassRegistrar gListBoxClass("ListBox", &CreateListBox);
 
 // Lists of multiple selection ("Parameters*MAListBox" of the read-from-layer
-// dialog).
+// dialog), where the dialogs' multiple-add list is not linked.
 AOIWidget* CreateMultipleListBox(ACommandHandler* nextHandler, AOIWidget* parent, kit::Widget* child, std::intptr_t) {
     LBOX_SetSelFlags(child, LBOX_GetSelFlags(child) | kit::kSelMultiple);
     return new (std::nothrow) AListBox(nextHandler, parent, child);
 }
 
-const AWidgetClassRegistrar gMultipleListBoxClass("MAListBox", &CreateMultipleListBox);
+const AWidgetClassDefaultRegistrar gMultipleListBoxClass("MAListBox", &CreateMultipleListBox);
 
-ACell MakeCell(int col, int row) { return {static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)}; }
+ACell MakeCell(int col, int row) { return {col, row}; }
 
 // The in-place editor invalidates itself on each key under Hebrew, so that
 // right-to-left text is drawn whole.
