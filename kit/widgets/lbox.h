@@ -42,8 +42,6 @@
 
 #include "kit/objects/object.h"
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <array>
 #include <string>
@@ -51,6 +49,9 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+// Cairo's context, as cairo.h declares it (its drawing stays in lbox.cpp).
+typedef struct _cairo cairo_t;
 
 namespace kit {
 
