@@ -3,13 +3,41 @@
 // sectioned object text, beside dxflib reading the same drawing into a
 // creation adapter that keeps nothing (its parse alone).  Goal: reading and
 // converting within twice dxflib's parse.
+//
+// The whole "Import DXF" of a drawing of 10^5 lines into an information
+// layer (reading, converting, the layer's contours made, placed and named),
+// beside dxflib's parse of the same file and the layer holding the same
+// contours made directly.  Goal: the import within twice dxflib's parse
+// plus the holding.
+//
+// A drawing whose blocks insert each other 10^12 times, refused: the time
+// and the peak memory of the process (run this row alone for the peak).
 #include "export/dxf/ADXFConverter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "bench/HeadlessProject.h"
+#include "document/commands/ExportByTemplateMaker.h"
+#include "document/layers/AScaleManager.h"
+#include "document/layers/LayerCommands.h"
+#include "framework/AFile.h"
+#include "geometry/APolygon.h"
+#include "infolayers/AContourLayer.h"
+#include "infolayers/AGraphicContour.h"
+#include "expression/AExpression.h"
+#include "framework/base/GeneralValue.h"
+#include "infolayers/AGraphicContourFamily.h"
 
 #ifdef VELMO_HAVE_DXFLIB
 #include <dl_creationadapter.h>
@@ -94,7 +122,137 @@ void BM_DXFConvert(benchmark::State& state) {
 }
 BENCHMARK(BM_DXFConvert)->ArgName("sectioned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A drawing of n lines as a CAD program writes it, none crossing another,
+// on two drawing layers; written once to a file, as the import reads one.
+std::string LinesDrawing(std::int64_t n) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("velmo-bench-lines-" + std::to_string(n) + ".dxf"))
+                                 .string();
+    if (std::filesystem::exists(path)) return path;
+    std::string out;
+    Group(out, 0, "SECTION"), Group(out, 2, "ENTITIES");
+    for (std::int64_t k = 0; k < n; ++k) {
+        const double x = static_cast<double>(k % 400) * 10.0;
+        const double y = static_cast<double>(k / 400) * 10.0;
+        Group(out, 0, "LINE"), Group(out, 8, k % 2 == 0 ? "ROAD" : "RIVER");
+        Group(out, 10, x), Group(out, 20, y), Group(out, 30, 0.0);
+        Group(out, 11, x + 7.5), Group(out, 21, y + 2.25), Group(out, 31, 0.0);
+    }
+    Group(out, 0, "ENDSEC"), Group(out, 0, "EOF");
+    std::ofstream(path, std::ios::binary) << out;
+    return path;
+}
+
+// A headless project with an information layer that takes the lines.
+struct LinesProject {
+    LinesProject() {
+        document = benchsupport::NewHeadlessProject();
+        ALayerManager* manager = document->GetLayerManager();
+        layer = dynamic_cast<AContourLayer*>(manager->AddLayer("Lines", "Information", nullptr));
+        manager->SetCurrentLayer(layer);
+        // Wide enough for the drawing, and a project that holds something:
+        // the import asks nothing about its extent.
+        static_cast<AScaleManager*>(document->GetScaleManager())
+            ->ScaleToRect(ARealRect(-100.0, -100.0, 5000.0, 5000.0));
+        auto* marker = dynamic_cast<AContourLayer*>(manager->AddLayer("Marker", "Information", nullptr));
+        APolygon point;
+        point.AppendVertex(ARealPoint(-50.0, -50.0));
+        marker->AddContour(marker->NewContour(point), false);
+        marker->RearrangeContours();
+    }
+    std::unique_ptr<AMeshDocument> document;
+    AContourLayer* layer = nullptr;
+};
+
+LinesProject& TheLinesProject() {
+    static LinesProject project;
+    return project;
+}
+
+void BM_DXFImportContours(benchmark::State& state) {
+    LinesProject& project = TheLinesProject();
+    const std::string path = LinesDrawing(state.range(0));
+    for (auto _ : state) {
+        auto* file = new AFile();
+        kit::testing::AnswerFile(path);
+        file->ChooseExistingFile("Choose DXF file to import:", std::string());
+        std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, project.layer, file));
+        command->DoIt();
+        state.PauseTiming();
+        const std::int32_t made = project.layer->GetContourFamily() != nullptr
+                                      ? project.layer->GetContourFamily()->ContourCount()
+                                      : 0;
+        if (made != state.range(0)) state.SkipWithError("the layer did not get every line");
+        command->UndoIt();
+        command.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DXFImportContours)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of the import: the same contours made, named and given their
+// value, added to the layer directly, and placed once.
+void BM_DXFHoldContours(benchmark::State& state) {
+    LinesProject& project = TheLinesProject();
+    const std::int64_t n = state.range(0);
+    AExpression* value = project.layer->GetParameterExpression(ALayer::kLayerParameters, 0);
+    for (auto _ : state) {
+        std::vector<AGraphicContour*> made;
+        made.reserve(static_cast<std::size_t>(n));
+        for (std::int64_t k = 0; k < n; ++k) {
+            const double x = static_cast<double>(k % 400) * 10.0;
+            const double y = static_cast<double>(k / 400) * 10.0;
+            APolygon polygon;
+            polygon.AppendVertex(ARealPoint(x, y));
+            polygon.AppendVertex(ARealPoint(x + 7.5, y + 2.25));
+            AGraphicContour* contour = project.layer->NewContour(polygon);
+            contour->SetName(k % 2 == 0 ? "ROAD" : "RIVER");
+            project.layer->EnsureContourFamily().SetContourValue(value, contour, GeneralValue::Real(0.0));
+            project.layer->AddContour(contour, false);
+            contour->Select(nullptr);
+            made.push_back(contour);
+        }
+        project.layer->RearrangeContours();
+        state.PauseTiming();
+        for (AGraphicContour* contour : made) project.layer->RemoveContour(contour, false);
+        for (AGraphicContour* contour : made) delete contour;
+        project.layer->RearrangeContours();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DXFHoldContours)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The project's own seed of a drawing whose blocks insert each other 10^12
+// times, converted for a "Maps" layer: refused.
+void BM_DXFMultiplyingRefused(benchmark::State& state) {
+    const std::filesystem::path seed =
+        benchsupport::SourceResources().parent_path() / "fuzz" / "corpus" / "dxf" / "multiplying.dxf";
+    std::ifstream in(seed, std::ios::binary);
+    const std::string drawing{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (drawing.empty()) state.SkipWithError("no multiplying.dxf");
+    for (auto _ : state) {
+        std::istringstream text(drawing);
+        ADXFConverter converter(text, true, 18.0);
+        converter.Convert();
+        if (!converter.Reader().OverLimit()) state.SkipWithError("the drawing was not refused");
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_DXFMultiplyingRefused)->Unit(benchmark::kMillisecond);
+
 #ifdef VELMO_HAVE_DXFLIB
+void BM_DxflibParseLines(benchmark::State& state) {
+    const std::string path = LinesDrawing(state.range(0));
+    for (auto _ : state) {
+        DL_Dxf dxf;
+        DL_CreationAdapter adapter;
+        if (!dxf.in(path, &adapter)) state.SkipWithError("dxflib refused the drawing");
+    }
+}
+BENCHMARK(BM_DxflibParseLines)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_DxflibParse(benchmark::State& state) {
     const std::string& drawing = Drawing();
     for (auto _ : state) {

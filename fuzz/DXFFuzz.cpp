@@ -4,7 +4,7 @@
 // - the sectioned text ends with the EOF sections, and each section that
 //   begins ends before the next begins, under the same name;
 // - the plain text ends with a line feed and holds no number that is not
-//   finite;
+//   finite (outside the names of the drawing's layers);
 // - a drawing complete in the sectioned mode is complete in the plain one
 //   (which passes over texts unread), with the same number of objects less
 //   its texts.
@@ -74,8 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Result plain = Convert(drawing, false);
     const std::int32_t texts = CheckSections(sectioned.text);
     Check(!plain.text.empty() && plain.text.back() == '\n', "the plain text does not end with a line feed");
-    Check(plain.text.find("nan") == std::string::npos && plain.text.find("inf") == std::string::npos,
-          "the plain text holds a number that is not finite");
+    std::istringstream lines(plain.text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("## Name:", 0) == 0) continue;
+        Check(line.find("nan") == std::string::npos && line.find("inf") == std::string::npos,
+              "the plain text holds a number that is not finite");
+    }
     // The plain text passes over texts unread, so a text's bad value can
     // end only the sectioned reading.
     if (!sectioned.complete) return 0;

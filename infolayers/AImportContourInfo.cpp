@@ -22,22 +22,102 @@ bool IsAsciiBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v
 
 }  // namespace
 
+namespace {
+
+// A contour that meets more cells than this is looked at by every query;
+// a query over more cells than the second looks at every contour.
+constexpr std::int64_t kMostCells = 64;
+constexpr std::int64_t kMostQueryCells = 4096;
+
+}  // namespace
+
+bool AImportContourInfo::BoundsSweep::CellRange(const std::array<double, 4>& reach, std::int64_t most,
+                                               std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
+                                               std::int64_t& y1) const {
+    if (!(cell_ > 0.0)) return false;
+    for (const double v : reach) {
+        // Far out or not finite: no cell numbers for it.
+        if (!std::isfinite(v) || std::fabs(v / cell_) > 1e9) return false;
+    }
+    x0 = static_cast<std::int64_t>(std::floor(reach[0] / cell_));
+    y0 = static_cast<std::int64_t>(std::floor(reach[1] / cell_));
+    x1 = static_cast<std::int64_t>(std::floor(reach[2] / cell_));
+    y1 = static_cast<std::int64_t>(std::floor(reach[3] / cell_));
+    return (x1 - x0 + 1) * (y1 - y0 + 1) <= most;
+}
+
+void AImportContourInfo::BoundsSweep::Regrid(double cell) {
+    cell_ = cell;
+    cells_.clear();
+    everywhere_.clear();
+    wide_ = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) Place(i);
+}
+
+void AImportContourInfo::BoundsSweep::Place(std::size_t index) {
+    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!CellRange(entries_[index].reach, kMostCells, x0, y0, x1, y1)) {
+        everywhere_.push_back(index);
+        if (cell_ > 0.0 && std::all_of(entries_[index].reach.begin(), entries_[index].reach.end(),
+                                       [](double v) { return std::isfinite(v); })) {
+            ++wide_;
+        }
+        return;
+    }
+    for (std::int64_t x = x0; x <= x1; ++x) {
+        for (std::int64_t y = y0; y <= y1; ++y) cells_[Key(x, y)].push_back(index);
+    }
+}
+
 void AImportContourInfo::BoundsSweep::Add(AContour* contour) {
     if (contour->VertexCount() == 0) return;
-    const std::array<double, 4> b = AGraphicContourFamily::RelationReach(contour->GetPolygon());
-    byLeft_.emplace(b[0], Entry{contour, b[2], b[1], b[3]});
-    widest_ = std::max(widest_, b[2] - b[0]);
+    const std::array<double, 4> reach = AGraphicContourFamily::RelationReach(contour->GetPolygon());
+    entries_.push_back(Entry{contour, reach});
+    seen_.push_back(0);
+    if (!(cell_ > 0.0)) {
+        const double size = std::max(reach[2] - reach[0], reach[3] - reach[1]);
+        if (!(size > 0.0) || !std::isfinite(size)) {
+            everywhere_.push_back(entries_.size() - 1);
+            return;
+        }
+        // The grid's cells from the first contour with an extent; the
+        // contours before it go into their cells now.
+        Regrid(2.0 * size);
+        return;
+    }
+    Place(entries_.size() - 1);
+    // Cells too small for many of the contours: larger ones.
+    if (wide_ > static_cast<std::size_t>(kMostCells) && 8 * wide_ > entries_.size()) {
+        Regrid(4.0 * cell_);
+    }
 }
 
 void AImportContourInfo::BoundsSweep::Candidates(const APolygon& polygon, std::vector<AContour*>& out) const {
     out.clear();
     if (polygon.VertexCount() == 0) return;
     const std::array<double, 4> b = AGraphicContourFamily::RelationReach(polygon);
-    const bool finite = std::isfinite(b[0]) && std::isfinite(b[2]) && std::isfinite(widest_);
-    auto it = finite ? byLeft_.lower_bound(b[0] - widest_) : byLeft_.begin();
-    for (; it != byLeft_.end() && (!finite || it->first <= b[2]); ++it) {
-        const Entry& e = it->second;
-        if (!finite || (e.xmax >= b[0] && e.ymax >= b[1] && e.ymin <= b[3])) out.push_back(e.contour);
+    if (++stamp_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0);
+        stamp_ = 1;
+    }
+    auto consider = [&](std::size_t i) {
+        if (seen_[i] == stamp_) return;
+        seen_[i] = stamp_;
+        if (AGraphicContourFamily::ReachesMeet(entries_[i].reach, b)) out.push_back(entries_[i].contour);
+    };
+    for (const std::size_t i : everywhere_) consider(i);
+    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!CellRange(b, kMostQueryCells, x0, y0, x1, y1)) {
+        // A polygon over many cells, or far out: every contour is looked at.
+        for (std::size_t i = 0; i < entries_.size(); ++i) consider(i);
+        return;
+    }
+    for (std::int64_t x = x0; x <= x1; ++x) {
+        for (std::int64_t y = y0; y <= y1; ++y) {
+            const auto cell = cells_.find(Key(x, y));
+            if (cell == cells_.end()) continue;
+            for (const std::size_t i : cell->second) consider(i);
+        }
     }
 }
 
@@ -86,11 +166,10 @@ void AImportContourInfo::Undo() {
 }
 
 void AImportContourInfo::Redo() {
-    AGraphicContourFamily& family = layer_->EnsureContourFamily();
+    // Selected without drawing each: the whole layer is drawn again.
     for (AGraphicContour* contour : created_) {
         layer_->AddContour(contour, false);
-        family.SelectPart(layer_, PartOfObject(contour), 0);
-        contour->InvalidateBounds(layer_);
+        contour->Select(nullptr);
     }
     layer_->RearrangeContours();
     layer_->InvalidateAll();
@@ -155,10 +234,10 @@ void AImportContourInfo::ApplyPending(AGraphicContour* contour) {
 }
 
 void AImportContourInfo::Finish() {
-    AGraphicContourFamily& family = layer_->EnsureContourFamily();
+    // Selected without drawing each: the whole layer is drawn again.
     for (AGraphicContour* contour : created_) {
         contour->SetVisible(1);
-        family.SelectPart(layer_, PartOfObject(contour), 0);
+        contour->Select(nullptr);
     }
     layer_->InvalidateAll();
 }

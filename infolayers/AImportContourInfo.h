@@ -9,6 +9,8 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/base/AObject.h"
@@ -77,8 +79,12 @@ public:
     void SetValueSeparators(std::string separators) { separators_ = std::move(separators); }
 
 private:
-    // The layer's contours by the left edges of their bounds, so that a new
-    // polygon is checked only against those whose bounds meet its own.
+    // The layer's contours in the cells of a grid that their bounds meet,
+    // so that a new polygon is checked only against those whose bounds
+    // meet its own.  The cells are twice the size of the first contour with
+    // an extent, and grow when many contours span too many of them; such a
+    // contour, or one whose bounds are not finite, is a candidate of every
+    // polygon.
     class BoundsSweep {
     public:
         void Add(AContour* contour);
@@ -87,10 +93,26 @@ private:
     private:
         struct Entry {
             AContour* contour;
-            double xmax, ymin, ymax;
+            std::array<double, 4> reach;
         };
-        std::multimap<double, Entry> byLeft_;
-        double widest_ = 0.0;
+        // The cells that the reach meets, or false when they are more than
+        // `most` (or the reach is not finite).
+        bool CellRange(const std::array<double, 4>& reach, std::int64_t most, std::int64_t& x0, std::int64_t& y0,
+                       std::int64_t& x1, std::int64_t& y1) const;
+        void Place(std::size_t index);
+        // Every contour placed again in cells of the size.
+        void Regrid(double cell);
+        static std::uint64_t Key(std::int64_t x, std::int64_t y) {
+            return (static_cast<std::uint64_t>(x) << 32) ^ static_cast<std::uint64_t>(y & 0xffffffff);
+        }
+
+        std::vector<Entry> entries_;
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells_;
+        std::vector<std::size_t> everywhere_;  // candidates of every polygon
+        std::size_t wide_ = 0;                 // of them, those too wide for the cells
+        double cell_ = 0.0;                    // 0 until a contour with an extent came
+        mutable std::vector<std::uint32_t> seen_;
+        mutable std::uint32_t stamp_ = 0;
     };
 
     // Skips blanks and separators; false at the end of the line or text.

@@ -17,6 +17,10 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,12 @@ bool IsStringValue(const GeneralValue& value) {
 
 XPlugInObjects gNoAccess;
 std::array<XPlugInObjects*, 6> gAccess{};
+
+// The layer properties "TAG <name>": the value of the layer's first tag of
+// that name (the name as written after the blank).
+constexpr std::string_view kTagKey = "TAG ";
+
+bool IsTagKey(const std::string& upper) { return upper.size() > kTagKey.size() && upper.rfind(kTagKey, 0) == 0; }
 
 // 1, 2, 4, ..., 32 to 0 ... 5; -1 for anything else.
 int SlotOfKind(std::int32_t kind) {
@@ -84,6 +94,12 @@ bool pieobjects::IsValueWordType(std::int32_t type) {
 bool pieobjects::StoreValueWord(const GeneralValue& value, std::int32_t type, void* out) {
     ADataHandler* handler = IsValueWordType(type) ? HandlerForCode(type) : nullptr;
     if (handler == nullptr || out == nullptr) return false;
+    // A value that is not available (or whose evaluation failed) reaches a
+    // real word as NaN, never as a number.
+    if (type == valuetype::kReal && value.IsSpecial()) {
+        *static_cast<double*>(out) = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
     // The value in the form of the requested type first.
     GeneralValue converted;
     const GeneralValue* source = &value;
@@ -112,13 +128,43 @@ bool pieobjects::ValueFromWord(std::int32_t type, const void* word, GeneralValue
 
 // --- Properties ---
 
-std::int32_t ALayer::SetLayerProperty(const std::string&, const GeneralValue&) { return 0; }
+std::int32_t ALayer::SetLayerProperty(const std::string& key, const GeneralValue& value) {
+    const std::string upper = UpperCaseKeyword(key);
+    if (!IsTagKey(upper) || !IsStringValue(value)) return 0;
+    // The tag of the name takes the text; a layer without it gets it.
+    const std::string name = key.substr(kTagKey.size());
+    ALayerInfo& info = GetLayerInfo();
+    std::vector<std::pair<std::string, std::string>> tags;
+    bool replaced = false;
+    for (std::int32_t i = 0; i < info.TagNames().Count(); ++i) {
+        std::string text = i < info.TagValues().Count() ? info.TagValues()[i] : std::string();
+        if (!replaced && info.TagNames()[i] == name) {
+            text = *value.TextValue();
+            replaced = true;
+        }
+        tags.emplace_back(info.TagNames()[i], std::move(text));
+    }
+    if (!replaced) tags.emplace_back(name, *value.TextValue());
+    info.ClearTags();
+    for (const auto& [tag, text] : tags) info.AddTag(tag, text);
+    return 1;
+}
 
 std::int32_t ALayer::GetLayerProperty(const std::string& key, GeneralValue& value) {
     const std::string upper = UpperCaseKeyword(key);
     if (upper == "NAME") {
         value.SetText(GetName());
         return 1;
+    }
+    if (IsTagKey(upper)) {
+        const std::string name = key.substr(kTagKey.size());
+        const ALayerInfo& info = GetLayerInfoConst();
+        for (std::int32_t i = 0; i < info.TagNames().Count(); ++i) {
+            if (info.TagNames()[i] != name) continue;
+            value.SetText(i < info.TagValues().Count() ? info.TagValues()[i] : std::string());
+            return 1;
+        }
+        return 0;
     }
     AScaleManager* scale = GetScaleManager();
     if (scale == nullptr) return 0;

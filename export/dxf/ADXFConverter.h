@@ -1,14 +1,19 @@
 // Converts a DXF drawing into the object text that layers import: LINE,
-// POINT, CIRCLE, ARC, TEXT, POLYLINE and INSERT entities become either the
-// sectioned text ("%%BEGIN LINE" ... "%%END LINE", read by the picture and
-// data layers) or plain point lists (a count line with a value, then a line
-// of x and y per point, read by the other layers).  Circles and arcs become
-// point lists in the plain text, stepped by the arc step.
+// POINT, CIRCLE, ARC, TEXT, POLYLINE, LWPOLYLINE and INSERT entities become
+// either the sectioned text ("%%BEGIN LINE" ... "%%END LINE", read by the
+// picture and data layers) or plain point lists (a count line with a value,
+// then a line of x and y per point, read by the other layers; an object on
+// a drawing layer other than "0" is named after it by a "## Name:" line).
+// Circles, arcs and the curved sides of polylines (their bulges) become
+// point lists stepped by the arc step.  Entities of other kinds are counted
+// by kind.
 #pragma once
 
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "export/dxf/ADXFReader.h"
 
@@ -41,7 +46,18 @@ public:
     ADXFReader& Reader() { return reader_; }
     double ArcStep() const { return arcStep_; }
 
+    // The entities of the drawing that were not converted, by kind in the
+    // order first met: what the layer does not get.
+    const std::vector<std::pair<std::string, std::uint64_t>>& Unconverted() const { return unconverted_; }
+    // "12 HATCH and 3 SPLINE entities were not imported"; empty when every
+    // entity was converted.
+    std::string UnconvertedText() const;
+
     static double ClampArcStep(double degrees);
+    // The steps of a sweep (degrees) of the given step: whole steps, a
+    // sweep a rounding error short of a whole number of steps counting as
+    // that number.
+    static int StepCount(double sweep, double step);
 
 private:
     // The groups of one entity that the converters use: 1 text, 2 name,
@@ -69,6 +85,7 @@ private:
     int ConvertArc();
     int ConvertText();
     int ConvertPolyline();
+    int ConvertLwPolyline();
     int ConvertInsert();
     // The entity with its section markers in the sectioned text.
     int ConvertMarked(int keyword);
@@ -86,6 +103,26 @@ private:
     void Color(std::int32_t color, const std::string& layer);
     // n + 1 points of the ring or arc from `start` by `step` (radians).
     void ArcPoints(double cx, double cy, double radius, double start, double step, int n, bool closeRing);
+    // A vertex of a polyline as read: its point and the bulge of the side
+    // that starts at it (0 straight; the tangent of a quarter of the
+    // included angle, positive counter-clockwise).
+    struct PolylineVertex {
+        double x = 0.0;
+        double y = 0.0;
+        double bulge = 0.0;
+    };
+    // Writes a polyline of the vertices read (in the entity's own
+    // coordinates): repeated vertices once, curved sides stepped, the
+    // points carried through the insertions.
+    void WritePolyline(std::vector<PolylineVertex>& vertices, bool closed, double elevation, std::int32_t color);
+    // The points of the curved side from a to b with the bulge, without a
+    // and b, appended as x, y pairs.
+    void BulgePoints(const PolylineVertex& a, const PolylineVertex& b, std::vector<double>& xy) const;
+    // The "## Name:" line of a plain object on a drawing layer other than
+    // "0" (the layer of the insertion for an inserted entity on "0").
+    void PlainName();
+    // Counts the entity whose word the reader read last, when it is one.
+    void CountUnconverted();
 
     ADXFReader reader_;
     std::string out_;
@@ -97,4 +134,14 @@ private:
     Progress progress_ = nullptr;
     void* progressContext_ = nullptr;
     std::string layer_;
+    // The polyline being converted: its vertices as read and their states,
+    // the vertices kept, and its points (kept between polylines, so that
+    // a drawing of many polylines allocates them once).
+    std::vector<PolylineVertex> polyline_;
+    std::vector<std::uint8_t> vertexStates_;
+    std::vector<PolylineVertex> keptVertices_;
+    std::vector<double> polylinePoints_;
+    // Inside the ENTITIES section (where unconverted entities are counted).
+    bool inEntities_ = false;
+    std::vector<std::pair<std::string, std::uint64_t>> unconverted_;
 };

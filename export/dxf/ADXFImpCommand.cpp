@@ -103,8 +103,13 @@ void ADXFImpCommand::DoIt() {
         InfoAlert("Couldn't import " + Quoted(path) + ": it is not a DXF drawing, or it ends early.");
         return;
     }
+    // Entities of kinds that the import does not convert are named, never
+    // dropped in silence.
+    const std::string unconverted = converter.UnconvertedText();
+    const std::string nothing = "The DXF drawing " + Quoted(path) + " holds nothing that this layer can import" +
+                                (unconverted.empty() ? "." : ": " + unconverted + ".");
     if (converter.ObjectCount() == 0) {
-        InfoAlert("The DXF drawing " + Quoted(path) + " holds nothing that this layer can import.");
+        InfoAlert(nothing);
         return;
     }
     std::istringstream text(converter.Text());
@@ -119,8 +124,10 @@ void ADXFImpCommand::DoIt() {
         fLayer->GetEffectiveHandler()->RestoreSnapshot(fLayer, fSelection);
         delete fSelection;
         fSelection = nullptr;
-        InfoAlert("The DXF drawing " + Quoted(path) + " holds nothing that this layer can import.");
+        InfoAlert(nothing);
+        return;
     }
+    if (!unconverted.empty()) InfoAlert("From the DXF drawing " + Quoted(path) + ", " + unconverted + ".");
 }
 
 void ADXFImpCommand::UndoIt() {

@@ -1,5 +1,6 @@
 #include "export/dxf/ADXFReader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,13 +13,15 @@ struct KeywordEntry {
     std::string_view word;
     int code;
 };
-constexpr std::array<KeywordEntry, 28> kKeywords = {{
+constexpr std::array<KeywordEntry, 29> kKeywords = {{
     {"SECTION", 3},  {"ENDSEC", 4},  {"TABLE", 5},    {"ENDTAB", 6},   {"VPORT", 7},    {"LTYPE", 8},
     {"LAYER", 9},    {"STYLE", 10},  {"VIEW", 11},    {"UCB", 12},     {"DEGMGR", 13},  {"BLOCK", 14},
     {"LINE", 15},    {"POINT", 16},  {"CIRCLE", 17},  {"ARC", 18},     {"TRACE", 19},   {"SOLID", 20},
     {"TEXT", 21},    {"SHAPE", 22},  {"INSERT", 23},  {"ATTDEF", 24},  {"ATTRIB", 25},  {"POLYLINE", 26},
-    {"VERTEX", 27},  {"3DLINE", 28}, {"3DFACE", 29},  {"DIMENTION", 30},
+    {"VERTEX", 27},  {"3DLINE", 28}, {"3DFACE", 29},  {"DIMENTION", 30}, {"LWPOLYLINE", 31},
 }};
+
+constexpr std::size_t kLongestWord = 64;
 
 constexpr double kDegrees = 0.017453292519943295;
 
@@ -124,10 +127,21 @@ bool ADXFReader::TakeValue(std::string_view& value) {
 }
 
 int ADXFReader::ReadKeyword() {
-    if (!pending_) return dxfkey::kNone;
+    if (!pending_) return lastKeyword_ = dxfkey::kNone;
     std::string_view value;
-    if (!TakeValue(value)) return dxfkey::kEndOfInput;
-    return Classify(SkipBlanks(value));
+    if (!TakeValue(value)) return lastKeyword_ = dxfkey::kEndOfInput;
+    const std::string_view word = SkipBlanks(value);
+    lastKeyword_ = Classify(word);
+    if (lastKeyword_ == dxfkey::kOther) lastWord_.assign(word.substr(0, kLongestWord));
+    return lastKeyword_;
+}
+
+std::string_view ADXFReader::LastWord() const {
+    if (lastKeyword_ == dxfkey::kOther) return lastWord_;
+    for (const KeywordEntry& entry : kKeywords) {
+        if (entry.code == lastKeyword_) return entry.word;
+    }
+    return {};
 }
 
 std::string ADXFReader::ReadString() {
@@ -239,18 +253,28 @@ void ADXFReader::ReadBlock() {
     // The word ends the replay at the next group 0 of the entity loop.
     block->codes.push_back(0);
     block->values.emplace_back("Dummy");
+    expanded_.clear();
     blocks_[block->name] = std::move(block);
 }
 
 // --- Insertions ---
 
 bool ADXFReader::BeginInsert(const std::string& name, double x, double y, double z, double scaleX, double scaleY,
-                             double scaleZ, double rotation) {
+                             double scaleZ, double rotation, std::string_view layer) {
     const auto found = blocks_.find(name);
     if (found == blocks_.end() || replays_.size() >= kMaxNesting) return false;
     // A block that inserts itself, directly or through others, replays once.
     for (const Replay& replay : replays_) {
         if (replay.block == found->second) return false;
+    }
+    // What the insertion would replay is counted before any of it is: a
+    // drawing that multiplies itself ends here at once.
+    const std::uint64_t expanded = ExpandedGroups(name);
+    if (expanded > replayLimit_ || replayed_ + expanded > replayLimit_) {
+        overLimit_ = true;
+        EndInput();
+        replays_.clear();
+        return false;
     }
     const ADXFBlock& block = *found->second;
     // p' = insertion + R S (p - base), in row-vector order.
@@ -261,8 +285,95 @@ bool ADXFReader::BeginInsert(const std::string& name, double x, double y, double
     toInsertion.SetTranslationTo(-x, -y, -z);
     AXformMatrix transform = toBase.Multiply(scale).Multiply(rotate).Multiply(toInsertion);
     if (!replays_.empty()) transform = transform.Multiply(replays_.back().transform);
-    replays_.push_back(Replay{found->second, 0, transform});
+    // An outer insertion's layer stays with the entities of every block
+    // inside it.
+    std::string onLayer = replays_.empty() || replays_.back().layer.empty() ? std::string(layer)
+                                                                            : replays_.back().layer;
+    if (onLayer == "0") onLayer.clear();
+    replays_.push_back(Replay{found->second, 0, transform, std::move(onLayer)});
     return true;
+}
+
+const std::string& ADXFReader::InsertLayer() const {
+    static const std::string none;
+    return replays_.empty() ? none : replays_.back().layer;
+}
+
+std::vector<std::string> ADXFReader::InsertedNames(const ADXFBlock& block) {
+    std::vector<std::string> names;
+    bool inInsert = false;
+    for (std::size_t i = 0; i < block.codes.size(); ++i) {
+        const int code = block.codes[i];
+        if (code == 0) {
+            inInsert = Classify(SkipBlanks(block.values[i])) == dxfkey::kInsert;
+        } else if (code == 2 && inInsert) {
+            names.emplace_back(SkipBlanks(block.values[i]));
+            inInsert = false;
+        }
+    }
+    return names;
+}
+
+std::uint64_t ADXFReader::ExpandedGroups(const std::string& name) {
+    const auto root = blocks_.find(name);
+    if (root == blocks_.end()) return 0;
+    const std::uint64_t cap = replayLimit_ + 1;
+    auto add = [cap](std::uint64_t a, std::uint64_t b) { return a >= cap || b >= cap - a ? cap : a + b; };
+    if (const auto known = expanded_.find(root->second.get()); known != expanded_.end()) return known->second;
+    // Depth first without recursion (a chain of blocks may be as long as
+    // the file allows).  A block met again on the current path adds
+    // nothing, as its replay would be refused.  A count that such a cut
+    // made smaller holds only while the blocks above it on the path are
+    // there, so only counts whose cuts lie inside their own block are kept.
+    constexpr std::size_t kNoCut = static_cast<std::size_t>(-1);
+    struct Frame {
+        const ADXFBlock* block;
+        const std::vector<std::string>* children;
+        std::size_t next = 0;
+        std::uint64_t sum = 0;
+        std::size_t cutDepth = kNoCut;  // the shallowest path block a cut met
+    };
+    std::map<const ADXFBlock*, std::vector<std::string>> names;
+    std::vector<Frame> path;
+    std::map<const ADXFBlock*, std::size_t> onPath;  // block -> its depth
+    auto enter = [&](const ADXFBlock* block) {
+        auto found = names.find(block);
+        if (found == names.end()) found = names.emplace(block, InsertedNames(*block)).first;
+        onPath[block] = path.size();
+        path.push_back(Frame{block, &found->second, 0, block->codes.size(), kNoCut});
+    };
+    enter(root->second.get());
+    std::uint64_t result = 0;
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        if (frame.next < frame.children->size() && frame.sum < cap) {
+            const auto child = blocks_.find((*frame.children)[frame.next++]);
+            if (child == blocks_.end()) continue;
+            if (const auto met = onPath.find(child->second.get()); met != onPath.end()) {
+                frame.cutDepth = std::min(frame.cutDepth, met->second);
+                continue;
+            }
+            if (const auto known = expanded_.find(child->second.get()); known != expanded_.end()) {
+                frame.sum = add(frame.sum, known->second);
+                continue;
+            }
+            enter(child->second.get());
+            continue;
+        }
+        const Frame done = frame;
+        onPath.erase(done.block);
+        path.pop_back();
+        if (done.cutDepth == kNoCut || done.cutDepth >= path.size() || done.sum >= cap) {
+            expanded_[done.block] = done.sum;
+        }
+        if (path.empty()) {
+            result = done.sum;
+        } else {
+            path.back().sum = add(path.back().sum, done.sum);
+            path.back().cutDepth = std::min(path.back().cutDepth, done.cutDepth);
+        }
+    }
+    return result;
 }
 
 void ADXFReader::TransformPoint(double& x, double& y, double& z) const {

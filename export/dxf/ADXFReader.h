@@ -37,6 +37,8 @@ inline constexpr int kText = 21;
 inline constexpr int kInsert = 23;
 inline constexpr int kPolyline = 26;
 inline constexpr int kVertex = 27;
+// The light polyline of every drawing written since R2000.
+inline constexpr int kLwPolyline = 31;
 }  // namespace dxfkey
 
 // One block definition: its base point and its groups from the first
@@ -54,6 +56,11 @@ class ADXFReader {
 public:
     // Insertions nest at most this deep; deeper ones convert nothing.
     static constexpr std::size_t kMaxNesting = 32;
+    // Groups that insertions may replay in all: far beyond any real
+    // drawing (some four million inserted entities), yet a drawing whose
+    // blocks insert each other many times is refused before it fills the
+    // memory.
+    static constexpr std::uint64_t kReplayLimit = std::uint64_t{1} << 25;
 
     explicit ADXFReader(std::istream& in);
 
@@ -61,6 +68,9 @@ public:
     int ReadGroupCode();
     // The pending value classified by the keyword table (dxfkey).
     int ReadKeyword();
+    // The word that the last ReadKeyword classified, without leading
+    // blanks (cut to 64 characters).
+    std::string_view LastWord() const;
     // The pending value as a whole line, its leading blanks skipped.
     std::string ReadString();
     std::int32_t ReadInteger();
@@ -80,10 +90,21 @@ public:
     std::int32_t LookUpLayerColor(const std::string& name) const;
 
     // Starts replaying the named block as inserted at (x, y, z) with the
-    // scales and the rotation (radians); false (nothing replays) for an
-    // unknown block, one already being replayed, or nesting too deep.
+    // scales and the rotation (radians) on the drawing's layer `layer`;
+    // false (nothing replays) for an unknown block, one already being
+    // replayed, or nesting too deep.  An insertion that would carry the
+    // replayed groups past the limit is refused before anything of it is
+    // replayed, and ends the input (OverLimit).
     bool BeginInsert(const std::string& name, double x, double y, double z, double scaleX, double scaleY,
-                     double scaleZ, double rotation);
+                     double scaleZ, double rotation, std::string_view layer = {});
+    // Whether a block is being replayed, and the layer of the outermost
+    // insertion that put an entity on layer "0" (the layer that such an
+    // entity takes on, as CAD programs show it).
+    bool Replaying() const { return !replays_.empty(); }
+    const std::string& InsertLayer() const;
+    // The groups that one insertion of the block would replay, the
+    // insertions inside it included (at most the limit plus one).
+    std::uint64_t ExpandedGroups(const std::string& name);
 
     // The images under the running insertions (unchanged when none).
     void TransformPoint(double& x, double& y, double& z) const;
@@ -110,6 +131,8 @@ private:
         std::shared_ptr<const ADXFBlock> block;
         std::size_t position = 0;
         AXformMatrix transform;
+        // The layer its entities on layer "0" take on.
+        std::string layer;
     };
 
     // The value line of the pending group from the file (empty at the end).
@@ -121,6 +144,8 @@ private:
     void EndInput() { ended_ = true; }
     void ReadLayerEntry();
     void ReadBlock();
+    // The names of the blocks that the block's INSERT entities name.
+    static std::vector<std::string> InsertedNames(const ADXFBlock& block);
 
     ADXFLineSource lines_;
     bool pending_ = false;
@@ -130,7 +155,13 @@ private:
     bool complete_ = false;
     bool overLimit_ = false;
     std::uint64_t replayed_ = 0;
-    std::uint64_t replayLimit_ = std::uint64_t{1} << 28;
+    std::uint64_t replayLimit_ = kReplayLimit;
+    // The word of the last keyword that the table does not hold.
+    std::string lastWord_;
+    int lastKeyword_ = dxfkey::kNone;
+    // ExpandedGroups of the blocks met so far; forgotten when a block is
+    // (re)defined.
+    std::map<const ADXFBlock*, std::uint64_t> expanded_;
     std::vector<Replay> replays_;
     std::map<std::string, std::int32_t, std::less<>> layerColors_;
     std::map<std::string, std::shared_ptr<const ADXFBlock>, std::less<>> blocks_;

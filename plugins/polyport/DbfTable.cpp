@@ -74,7 +74,7 @@ const void* DbfValue::Word() const {
 // --- Writing ---
 
 std::string DbfTable::UniqueFieldName(const std::string& name, const std::vector<DbfField>& earlier) {
-    std::string candidate = name.substr(0, std::min(name.size(), kNameLength));
+    std::string candidate = textencoding::CutUtf8(name, kNameLength);
     // The trailing digits are the start number, the rest the base.
     std::size_t digitsStart = candidate.size();
     while (digitsStart > 0 && candidate[digitsStart - 1] >= '0' && candidate[digitsStart - 1] <= '9') --digitsStart;
@@ -92,7 +92,7 @@ std::string DbfTable::UniqueFieldName(const std::string& name, const std::vector
         ++v;
         const std::string number = std::to_string(v);
         const std::size_t room = number.size() < kNameLength ? kNameLength - number.size() : 0;
-        candidate = base.substr(0, std::min(base.size(), room)) + number;
+        candidate = textencoding::CutUtf8(base, room) + number;
     }
     return candidate;
 }
@@ -123,10 +123,10 @@ void DbfTable::AddIdField() {
 void DbfTable::AppendValue(std::size_t i, const void* word) {
     assert(i < fields_.size());
     DbfField& field = fields_[i];
-    const bool first = field.integers.empty() && field.reals.empty() && field.texts.empty();
     auto range = [&](double v) {
-        if (first) {
+        if (!field.ranged) {
             field.smallest = field.largest = v;
+            field.ranged = true;
         } else {
             field.smallest = std::min(field.smallest, v);
             field.largest = std::max(field.largest, v);
@@ -151,14 +151,28 @@ void DbfTable::AppendValue(std::size_t i, const void* word) {
             break;
         }
         default: {
-            std::string text = word != nullptr ? static_cast<const char*>(word) : "";
-            // A record holds no line ends or NULs of its own making.
-            if (text.size() > static_cast<std::size_t>(kLongestText)) text.resize(kLongestText);
+            // At most the longest field, never cut inside a character.
+            std::string text = textencoding::CutUtf8(word != nullptr ? static_cast<const char*>(word) : "",
+                                                     static_cast<std::size_t>(kLongestText));
             field.longest = std::max(field.longest, text.size());
             field.texts.push_back(std::move(text));
             break;
         }
     }
+    field.nulls.push_back(0);
+    if (i == 0) ++rows_;
+}
+
+void DbfTable::AppendNull(std::size_t i) {
+    assert(i < fields_.size());
+    DbfField& field = fields_[i];
+    switch (field.valueType) {
+        case dbfvalue::kBoolean:
+        case dbfvalue::kInteger: field.integers.push_back(0); break;
+        case dbfvalue::kReal: field.reals.push_back(0.0); break;
+        default: field.texts.emplace_back(); break;
+    }
+    field.nulls.push_back(1);
     if (i == 0) ++rows_;
 }
 
@@ -267,6 +281,14 @@ void DbfTable::WriteRecords(ShapeStream& out) const {
         for (const DbfField& field : fields_) {
             const auto length = static_cast<std::size_t>(field.length);
             std::string text;
+            if (field.nulls[r] != 0) {
+                // NULL as dBASE readers know it.
+                const char mark = field.valueType == dbfvalue::kBoolean ? '?'
+                                  : field.valueType == dbfvalue::kText  ? ' '
+                                                                        : '*';
+                record.append(length, mark);
+                continue;
+            }
             switch (field.valueType) {
                 case dbfvalue::kBoolean:
                     text = field.integers[r] != 0 ? "T" : "F";
@@ -275,7 +297,8 @@ void DbfTable::WriteRecords(ShapeStream& out) const {
                     text = FormatInteger(field.integers[r], field.length);
                     break;
                 case dbfvalue::kReal:
-                    text = FormatReal(field.reals[r], field.decimals);
+                    text = std::isfinite(field.reals[r]) ? FormatReal(field.reals[r], field.decimals)
+                                                         : std::string(length, '*');
                     break;
                 default:
                     text = field.texts[r];
@@ -303,7 +326,8 @@ bool DbfTable::ReadHeader(ShapeStream& in) {
     recordLength_ = static_cast<std::uint16_t>(in.ReadInt16LE());
     in.Skip(16);
     in.ReadByte();  // flags
-    in.Skip(3);
+    languageDriver_ = in.ReadByte();
+    in.Skip(2);
     fields_.reserve(headerLength_ != 0 ? static_cast<std::size_t>(headerLength_ / 32) : 10);
     std::int32_t running = 0;
     while (in.IsGood()) {
@@ -312,7 +336,8 @@ bool DbfTable::ReadHeader(ShapeStream& in) {
         DbfField field;
         char name[12] = {};
         in.ReadBytes(name, 11);
-        field.name = std::string(name, strnlen(name, 11));
+        field.rawName = std::string(name, strnlen(name, 11));
+        field.name = textencoding::ToUtf8(field.rawName, encoding_);
         field.type = static_cast<char>(in.ReadByte());
         field.offset = static_cast<std::uint16_t>(in.ReadInt16LE());
         in.Skip(2);
@@ -349,6 +374,11 @@ bool DbfTable::ReadHeader(ShapeStream& in) {
     return in.IsGood();
 }
 
+void DbfTable::SetEncoding(const textencoding::Encoding& encoding) {
+    encoding_ = encoding;
+    for (DbfField& field : fields_) field.name = textencoding::ToUtf8(field.rawName, encoding_);
+}
+
 void DbfTable::MarkChosen(std::size_t i) {
     if (i >= fields_.size() || fields_[i].chosen) return;
     fields_[i].chosen = true;
@@ -374,15 +404,21 @@ bool DbfTable::ReadValue(std::size_t i, DbfValue& value) const {
     const DbfField& field = fields_[i];
     // ReadHeader made sure that every field lies inside the record.
     const std::string text = Trimmed(record_.data() + field.offset, static_cast<std::size_t>(field.length));
+    value.null = false;
     switch (field.type) {
         case 'C':
-        case 'D':
         case 'M':
             value.type = dbfvalue::kText;
+            value.text = textencoding::ToUtf8(text, encoding_);
+            return true;
+        case 'D':
+            value.type = dbfvalue::kText;
             value.text = text;
+            value.null = text.empty() || text == "0" || text == "00000000";
             return true;
         case 'F':
         case 'N':
+            value.null = text.find_first_not_of('*') == std::string::npos;
             if (field.decimals > 0) {
                 value.type = dbfvalue::kReal;
                 if (text.find('.') != std::string::npos) {
@@ -408,6 +444,7 @@ bool DbfTable::ReadValue(std::size_t i, DbfValue& value) const {
         case 'L':
             value.type = dbfvalue::kBoolean;
             value.integer = !text.empty() && std::strchr("1TYty", text[0]) != nullptr ? 1 : 0;
+            value.null = text.empty() || text[0] == '?';
             return true;
         default:
             return false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "plugins/polyport/ShapeStream.h"
+#include "plugins/polyport/TextEncoding.h"
 
 #include <cstdint>
 #include <string>
@@ -34,9 +35,14 @@ struct DbfField {
     std::vector<std::int32_t> integers;  // booleans and integers
     std::vector<double> reals;
     std::vector<std::string> texts;
+    // Rows without a value (NULL), one flag per row.
+    std::vector<std::uint8_t> nulls;
     double smallest = 0.0;
     double largest = 0.0;
+    bool ranged = false;  // smallest and largest hold a value
     std::size_t longest = 0;
+    // Reader: the name as the file holds it.
+    std::string rawName;
 };
 
 // One converted value of the reader.
@@ -45,6 +51,9 @@ struct DbfValue {
     std::int32_t integer = 0;
     double real = 0.0;
     std::string text;
+    // The field holds no value (NULL): "*" or blanks in a number, "?" or a
+    // blank in a logical field, zeros or blanks in a date.
+    bool null = false;
     // The value word the host reads: the integer's or real's address, or the
     // text itself.
     const void* Word() const;
@@ -63,8 +72,11 @@ public:
     // The field "ID" of a table without chosen parameters: 0 in every row.
     void AddIdField();
     // The next row's value of field i: address of an int32_t (boolean,
-    // integer), of a double (real) or a NUL-ended text.
+    // integer), of a double (real) or a NUL-ended UTF-8 text.
     void AppendValue(std::size_t i, const void* word);
+    // The next row of field i holds no value: written as NULL ("*" in a
+    // number, "?" in a logical field, blanks in a text).
+    void AppendNull(std::size_t i);
     // One more row of the ID field.
     void AppendIdRow();
     // Lengths, decimals, offsets and the record length from the columns.
@@ -72,9 +84,9 @@ public:
     // Header and descriptors, dated; then the records and the end byte.
     void WriteHeader(ShapeStream& out, int year, int month, int day) const;
     void WriteRecords(ShapeStream& out) const;
-    // The header's fields as unique dBASE names: the name cut to 10
-    // characters, trailing digits counted up while it meets an earlier name
-    // in any letter case.
+    // The header's fields as unique dBASE names: the name cut to 10 bytes
+    // (never inside a character), trailing digits counted up while it meets
+    // an earlier name in any letter case.
     static std::string UniqueFieldName(const std::string& name, const std::vector<DbfField>& earlier);
     // The text of one value in exactly the field's length.
     static std::string FormatInteger(std::int64_t value, std::int32_t length);
@@ -84,6 +96,11 @@ public:
     // Header and descriptors; the stream is left at the first record.  False
     // (and the stream stopped) for a table that cannot be read safely.
     bool ReadHeader(ShapeStream& in);
+    // The language driver byte of the header read.
+    std::uint8_t LanguageDriver() const { return languageDriver_; }
+    // The encoding of the table's texts: its field names and text values
+    // are turned into UTF-8 from it (see textencoding::ToUtf8).
+    void SetEncoding(const textencoding::Encoding& encoding);
     void MarkChosen(std::size_t i);
     std::int32_t ChosenCount() const { return chosen_; }
     // Skips deleted records; false when no record could be read.
@@ -112,6 +129,8 @@ private:
     std::int32_t headerLength_ = 0;
     std::int32_t recordLength_ = 0;
     std::int32_t chosen_ = 0;
+    std::uint8_t languageDriver_ = 0;
+    textencoding::Encoding encoding_;
     std::vector<char> record_;
     std::vector<DbfValue> values_;
 };

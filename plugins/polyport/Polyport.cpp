@@ -26,21 +26,13 @@ std::int32_t ImportCommand(APIEHostContext* ctx, const char*, void*) { return Im
 
 // The layer export hands the host no template: it writes its files itself.
 void ExportLayerAsShapefile(APIEHostContext* ctx, const char** result) {
-    try {
-        RunShapefileExport(ctx, VlmGetCurrentLayer(ctx), &ShapefileExportDialog::RunExportDialog);
-    } catch (...) {
-        VlmMessage(ctx, "Not enough memory to export the layer.");
-    }
+    RunShapefileExportReporting(ctx, VlmGetCurrentLayer(ctx), "layer", &ShapefileExportDialog::RunExportDialog);
     if (result != nullptr) *result = nullptr;
 }
 
 // Nothing for the host to undo.
 std::int32_t ExportProjectAsShapefiles(APIEHostContext* ctx, const char*, void*) {
-    try {
-        RunShapefileExport(ctx, nullptr, &ShapefileExportDialog::RunExportDialog);
-    } catch (...) {
-        VlmMessage(ctx, "Not enough memory to export the project.");
-    }
+    RunShapefileExportReporting(ctx, nullptr, "project", &ShapefileExportDialog::RunExportDialog);
     return 0;
 }
 

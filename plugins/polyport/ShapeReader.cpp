@@ -194,8 +194,9 @@ bool ShapeReader::ReadMultiPart(std::int32_t family, std::int64_t contentBytes, 
         return false;
     }
     if (family == 8) {
+        // A multipoint is points, each its own object.
         if (!ReadPoints(points, xy_)) return false;
-        if (points > 0) sink.Object(xy_.data(), static_cast<std::int32_t>(points));
+        for (std::int64_t i = 0; i < points; ++i) sink.Object(xy_.data() + 2 * i, 1);
         return true;
     }
     parts_.resize(static_cast<std::size_t>(parts));

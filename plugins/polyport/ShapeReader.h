@@ -1,7 +1,7 @@
 // Reading a shapefile set's main file, alone or through its index: the
 // header, then record after record, each shape turned into point lists
-// (one per part, per multipatch triangle or ring, or one for a point or a
-// multipoint) for a sink that makes objects of them.
+// (one per part, per multipatch triangle or ring, one for a point, and one
+// for each point of a multipoint) for a sink that makes objects of them.
 #pragma once
 
 #include "plugins/polyport/ShapeStream.h"

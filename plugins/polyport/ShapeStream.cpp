@@ -1,7 +1,17 @@
 #include "plugins/polyport/ShapeStream.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The test seam: bytes that may still be written, and the error after them.
+std::int64_t gWritesLeft = -1;
+int gWriteError = 0;
+
+}  // namespace
 
 namespace shapebytes {
 
@@ -42,14 +52,26 @@ void PutDoubleLE(std::uint8_t* p, double value) {
 
 ShapeStream::~ShapeStream() { Close(); }
 
+void ShapeStream::FailWritesAfterForTesting(std::int64_t bytes, int error) {
+    gWritesLeft = bytes;
+    gWriteError = error;
+}
+
+void ShapeStream::Failed(int error) {
+    if (good_) error_ = error;
+    good_ = false;
+}
+
 bool ShapeStream::OpenForReading(const std::string& path) {
     Close();
     writing_ = false;
     position_ = 0;
     size_ = 0;
+    error_ = 0;
     file_ = std::fopen(path.c_str(), "rb");
     struct stat info {};
     good_ = file_ != nullptr && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (!good_) error_ = file_ == nullptr || errno != 0 ? errno : EISDIR;
     if (good_) size_ = static_cast<std::int64_t>(info.st_size);
     return good_;
 }
@@ -59,17 +81,25 @@ bool ShapeStream::OpenForWriting(const std::string& path) {
     writing_ = true;
     position_ = 0;
     size_ = 0;
+    error_ = 0;
     file_ = std::fopen(path.c_str(), "wb");
     good_ = file_ != nullptr;
+    if (!good_) error_ = errno;
     return good_;
 }
 
 void ShapeStream::Close() {
     if (file_ != nullptr) {
         // A write that the closing flush loses is a failed write.
-        if (std::fclose(file_) != 0 && writing_) good_ = false;
+        if (std::fclose(file_) != 0 && writing_) Failed(errno);
         file_ = nullptr;
     }
+}
+
+bool ShapeStream::Sync() {
+    if (file_ == nullptr || !writing_ || !good_) return good_;
+    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) Failed(errno);
+    return good_;
 }
 
 void ShapeStream::ReadBytes(void* buffer, std::size_t n) {
@@ -81,7 +111,7 @@ void ShapeStream::ReadBytes(void* buffer, std::size_t n) {
     const std::size_t got = std::fread(buffer, 1, n, file_);
     position_ += static_cast<std::int64_t>(got);
     if (got < n) {
-        good_ = false;
+        Failed(std::ferror(file_) != 0 ? errno : 0);
         std::memset(static_cast<char*>(buffer) + got, 0, n - got);
     }
 }
@@ -149,8 +179,16 @@ void ShapeStream::SeekTo(std::int64_t p) {
 
 void ShapeStream::WriteBytes(const void* buffer, std::size_t n) {
     if (!good_ || n == 0) return;
+    if (gWritesLeft >= 0) {
+        if (static_cast<std::int64_t>(n) > gWritesLeft) {
+            gWritesLeft = 0;
+            Failed(gWriteError);
+            return;
+        }
+        gWritesLeft -= static_cast<std::int64_t>(n);
+    }
     if (std::fwrite(buffer, 1, n, file_) != n) {
-        good_ = false;
+        Failed(errno);
         return;
     }
     position_ += static_cast<std::int64_t>(n);

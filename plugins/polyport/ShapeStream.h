@@ -23,10 +23,21 @@ public:
     // Creates or truncates the file.
     bool OpenForWriting(const std::string& path);
     void Close();
+    // Writes what is buffered and waits until the disk holds it (a disk
+    // that fills may say so only here); the good flag.
+    bool Sync();
 
     bool IsGood() const { return good_; }
     // A caller stops the stream on a fault of its own.
     void Fail() { good_ = false; }
+    // The system's error number of the operation that lowered the flag (0
+    // when the file was only short or a caller stopped the stream).
+    int Error() const { return error_; }
+
+    // Test seam of the file layer: after so many more bytes written by any
+    // stream, writes fail with the error number (ENOSPC: a disk that
+    // fills); a negative count takes the seam away.
+    static void FailWritesAfterForTesting(std::int64_t bytes, int error);
     std::int64_t Position() const { return position_; }
     // The file's size at the open (reading).
     std::int64_t Size() const { return size_; }
@@ -53,8 +64,12 @@ public:
     void WriteDoubleLE(double value);
 
 private:
+    // Lowers the flag with the error number.
+    void Failed(int error);
+
     std::FILE* file_ = nullptr;
     bool good_ = false;
+    int error_ = 0;
     bool writing_ = false;
     std::int64_t position_ = 0;
     std::int64_t size_ = 0;

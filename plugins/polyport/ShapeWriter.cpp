@@ -7,10 +7,10 @@ namespace {
 
 constexpr std::int32_t kFileCode = 9994;
 constexpr std::int32_t kVersion = 1000;
-// Words of a point record with its header, and of a single-part record's
-// fixed part with its header.
+// Words of a point record with its header, and of a multi-part record's
+// fixed part with its header (each part adds 2, each point 8).
 constexpr std::int32_t kPointRecordWords = 14;
-constexpr std::int32_t kPartRecordWords = 26 + 2;
+constexpr std::int32_t kPartRecordWords = 26;
 
 // Twice the signed area of the ring: positive counter-clockwise.
 double TwiceArea(const double* xy, std::int32_t n) {
@@ -56,6 +56,7 @@ ShapeWriter::ShapeWriter(std::int32_t shapeType) : shapeType_(shapeType) {}
 
 void ShapeWriter::AddPoint(double x, double y) {
     assert(shapeType_ == shapetype::kPoint);
+    firstPart_.push_back(static_cast<std::int64_t>(parts_.size()));
     starts_.push_back(static_cast<std::int64_t>(xy_.size() / 2));
     xy_.push_back(x);
     xy_.push_back(y);
@@ -63,13 +64,14 @@ void ShapeWriter::AddPoint(double x, double y) {
     offsets_.push_back(offsets_.back() + kPointRecordWords);
 }
 
-void ShapeWriter::AddPart(const double* xy, std::int32_t n) {
-    assert(shapeType_ == shapetype::kPolyline || shapeType_ == shapetype::kPolygon);
+void ShapeWriter::AppendRing(const double* xy, std::int32_t n, bool clockwise) {
     const std::size_t first = xy_.size();
-    starts_.push_back(static_cast<std::int64_t>(first / 2));
+    parts_.push_back(static_cast<std::int64_t>(first / 2));
     xy_.insert(xy_.end(), xy, xy + 2 * static_cast<std::size_t>(std::max(n, 0)));
-    if (shapeType_ == shapetype::kPolygon && n > 2 && TwiceArea(xy, n) > 0.0) {
-        // Counter-clockwise: reversed, pairs kept together.
+    const bool turn = shapeType_ == shapetype::kPolygon && n > 2 &&
+                      (clockwise ? TwiceArea(xy, n) > 0.0 : TwiceArea(xy, n) < 0.0);
+    if (turn) {
+        // Reversed, pairs kept together.
         double* begin = xy_.data() + first;
         for (std::int32_t i = 0, j = n - 1; i < j; ++i, --j) {
             std::swap(begin[2 * i], begin[2 * j]);
@@ -77,7 +79,27 @@ void ShapeWriter::AddPart(const double* xy, std::int32_t n) {
         }
     }
     for (std::int32_t i = 0; i < n; ++i) total_.AddPoint(xy[2 * i], xy[2 * i + 1]);
-    offsets_.push_back(offsets_.back() + kPartRecordWords + 8 * n);
+}
+
+void ShapeWriter::AddPart(const double* xy, std::int32_t n) {
+    assert(shapeType_ == shapetype::kPolyline || shapeType_ == shapetype::kPolygon);
+    firstPart_.push_back(static_cast<std::int64_t>(parts_.size()));
+    starts_.push_back(static_cast<std::int64_t>(xy_.size() / 2));
+    AppendRing(xy, n, true);
+    offsets_.push_back(offsets_.back() + kPartRecordWords + 2 + 8 * n);
+}
+
+void ShapeWriter::AddPolygon(const std::vector<std::vector<double>>& rings) {
+    assert(shapeType_ == shapetype::kPolygon && !rings.empty());
+    firstPart_.push_back(static_cast<std::int64_t>(parts_.size()));
+    starts_.push_back(static_cast<std::int64_t>(xy_.size() / 2));
+    std::int32_t points = 0;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const auto n = static_cast<std::int32_t>(rings[i].size() / 2);
+        AppendRing(rings[i].data(), n, i == 0);
+        points += n;
+    }
+    offsets_.push_back(offsets_.back() + kPartRecordWords + 2 * static_cast<std::int32_t>(rings.size()) + 8 * points);
 }
 
 void ShapeWriter::FillHeader(std::uint8_t header[kHeaderBytes], std::int32_t fileWords) const {
@@ -124,15 +146,20 @@ void ShapeWriter::WriteMain(ShapeStream& out) const {
         } else {
             const auto n = static_cast<std::int32_t>(
                 (r + 1 < records ? starts_[r + 1] : static_cast<std::int64_t>(xy_.size() / 2)) - starts_[r]);
+            const std::int64_t firstPart = firstPart_[r];
+            const std::int64_t endPart =
+                r + 1 < records ? firstPart_[r + 1] : static_cast<std::int64_t>(parts_.size());
             Extent box;
             for (std::int32_t i = 0; i < n; ++i) box.AddPoint(p[2 * i], p[2 * i + 1]);
             putDouble(box.xmin);
             putDouble(box.ymin);
             putDouble(box.xmax);
             putDouble(box.ymax);
-            put32LE(1);
+            put32LE(static_cast<std::int32_t>(endPart - firstPart));
             put32LE(n);
-            put32LE(0);
+            for (std::int64_t part = firstPart; part < endPart; ++part) {
+                put32LE(static_cast<std::int32_t>(parts_[static_cast<std::size_t>(part)] - starts_[r]));
+            }
             for (std::int32_t i = 0; i < n; ++i) {
                 putDouble(p[2 * i]);
                 putDouble(p[2 * i + 1]);

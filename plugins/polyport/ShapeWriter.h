@@ -39,6 +39,10 @@ public:
     // the order given; a polygon ring is written clockwise, as the format
     // wants an outer ring.
     void AddPart(const double* xy, std::int32_t n);
+    // A polygon record of rings (x, y pairs each): the first is the outer
+    // ring, written clockwise, the others its holes, written
+    // counter-clockwise after it.
+    void AddPolygon(const std::vector<std::vector<double>>& rings);
     std::int32_t RecordCount() const { return static_cast<std::int32_t>(starts_.size()); }
     const Extent& TotalExtent() const { return total_; }
     // Each record's start in 16-bit words, then the end of the file.
@@ -53,7 +57,12 @@ public:
 private:
     std::int32_t shapeType_;
     Extent total_;
+    // Appends a ring, turned to run clockwise or counter-clockwise.
+    void AppendRing(const double* xy, std::int32_t n, bool clockwise);
+
     std::vector<double> xy_;               // every point of every record
     std::vector<std::int64_t> starts_;     // first point of each record
+    std::vector<std::int64_t> parts_;      // first point of each part
+    std::vector<std::int64_t> firstPart_;  // first part of each record
     std::vector<std::int32_t> offsets_{kHeaderWords};
 };

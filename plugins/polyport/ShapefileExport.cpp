@@ -1,14 +1,22 @@
 #include "plugins/polyport/ShapefileExport.h"
 
 #include "plugins/polyport/ArcProjectFiles.h"
+#include "plugins/polyport/RingNesting.h"
+#include "plugins/polyport/SetFiles.h"
 #include "plugins/polyport/SetNames.h"
 
 #include "kit/dialogs/alrtw.h"
 #include "kit/platform/process.h"
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <unistd.h>
 
 const char* const kNothingToExport = "The project contains only empty layers.\nThere is nothing to export.";
 const char* const kUnsavedProjectName = "untitled";
@@ -246,15 +254,16 @@ bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameter
 
     const std::int32_t n = VlmGetObjectCount(ctx, layer, objectKind);
     const std::size_t fields = chosen.size();
-    std::vector<std::int32_t> integers(fields);
+    // Numbers and logical values are asked for as reals: a value the
+    // object does not have (not available) comes back as NaN and is
+    // written as NULL.
+    std::vector<std::int32_t> asked(fields);
+    for (std::size_t j = 0; j < fields; ++j) asked[j] = types[j] == kVLMString ? kVLMString : kVLMReal;
     std::vector<double> reals(fields);
     std::vector<char*> texts(fields);
     std::vector<void*> outs(fields);
-    std::vector<const void*> words(fields);
     for (std::size_t j = 0; j < fields; ++j) {
-        outs[j] = types[j] == kVLMReal ? static_cast<void*>(&reals[j])
-                  : types[j] == kVLMString ? static_cast<void*>(&texts[j])
-                                           : static_cast<void*>(&integers[j]);
+        outs[j] = asked[j] == kVLMString ? static_cast<void*>(&texts[j]) : static_cast<void*>(&reals[j]);
     }
     for (std::int32_t k = 0; k < n; ++k) {
         VlmYield(ctx);
@@ -267,24 +276,167 @@ bool WriteDbfTable(APIEHostContext* ctx, VlmHandle layer, std::int32_t parameter
         VlmHandle object = VlmGetObject(ctx, layer, objectKind, k);
         if (object == nullptr) return false;
         if (!included) continue;
-        std::fill(integers.begin(), integers.end(), 0);
         std::fill(reals.begin(), reals.end(), 0.0);
         std::fill(texts.begin(), texts.end(), nullptr);
-        VlmGetObjectValues(ctx, layer, objectKind, object, static_cast<std::int32_t>(fields), types.data(),
+        VlmGetObjectValues(ctx, layer, objectKind, object, static_cast<std::int32_t>(fields), asked.data(),
                            chosen.data(), outs.data());
         for (std::size_t j = 0; j < fields; ++j) {
-            words[j] = types[j] == kVLMString ? static_cast<const void*>(texts[j] != nullptr ? texts[j] : "")
-                                              : static_cast<const void*>(outs[j]);
-            table.AppendValue(j, words[j]);
-            if (texts[j] != nullptr) VlmFreeArray(ctx, texts[j]);
+            if (types[j] == kVLMString) {
+                table.AppendValue(j, texts[j] != nullptr ? texts[j] : "");
+                if (texts[j] != nullptr) VlmFreeArray(ctx, texts[j]);
+            } else if (std::isnan(reals[j])) {
+                table.AppendNull(j);
+            } else if (types[j] == kVLMReal) {
+                table.AppendValue(j, &reals[j]);
+            } else {
+                // The host's integers and logical values are whole numbers.
+                const double limited = std::clamp(reals[j], static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
+                const auto whole = static_cast<std::int32_t>(limited);
+                table.AppendValue(j, &whole);
+            }
         }
     }
     table.SizeFields();
     return true;
 }
 
+namespace {
+
+// The parameters of a mask, by index, with the value types asked for when
+// objects are compared (texts as texts, everything else as reals).
+std::vector<std::pair<std::int16_t, std::int32_t>> MaskParameters(APIEHostContext* ctx, VlmHandle layer,
+                                                                  std::int32_t mask) {
+    std::vector<std::pair<std::int16_t, std::int32_t>> found;
+    if (mask == 0) return found;
+    const std::int32_t wanted = VlmGetParameterCount(ctx, layer, mask);
+    for (std::int32_t i = 0, matched = 0; matched < wanted && i <= INT16_MAX; ++i) {
+        std::int32_t kind = 0;
+        if (VlmGetParameterProperty(ctx, i, layer, "PARAMTYPE", kVLMInteger, &kind) == 0) break;
+        if ((kind & mask) == 0) continue;
+        ++matched;
+        std::int32_t type = 0;
+        VlmGetParameterProperty(ctx, i, layer, "TYPE", kVLMInteger, &type);
+        found.emplace_back(static_cast<std::int16_t>(i), type == kVLMString ? kVLMString : kVLMReal);
+    }
+    return found;
+}
+
+// One object's values of the parameters: reals, and texts in order.
+struct ObjectValues {
+    std::vector<double> reals;
+    std::vector<std::string> texts;
+    bool operator==(const ObjectValues& other) const {
+        if (texts != other.texts || reals.size() != other.reals.size()) return false;
+        for (std::size_t i = 0; i < reals.size(); ++i) {
+            const bool same = reals[i] == other.reals[i] || (std::isnan(reals[i]) && std::isnan(other.reals[i]));
+            if (!same) return false;
+        }
+        return true;
+    }
+};
+
+ObjectValues ValuesOf(APIEHostContext* ctx, VlmHandle layer, std::int32_t kind, VlmHandle object,
+                      const std::vector<std::pair<std::int16_t, std::int32_t>>& parameters) {
+    const std::size_t n = parameters.size();
+    std::vector<double> reals(n, 0.0);
+    std::vector<char*> texts(n, nullptr);
+    std::vector<void*> outs(n);
+    std::vector<std::int32_t> types(n);
+    std::vector<std::int16_t> indices(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        indices[i] = parameters[i].first;
+        types[i] = parameters[i].second;
+        outs[i] = types[i] == kVLMString ? static_cast<void*>(&texts[i]) : static_cast<void*>(&reals[i]);
+    }
+    ObjectValues values;
+    if (n > 0) {
+        VlmGetObjectValues(ctx, layer, kind, object, static_cast<std::int32_t>(n), types.data(), indices.data(),
+                           outs.data());
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (types[i] == kVLMString) {
+            values.texts.emplace_back(texts[i] != nullptr ? texts[i] : "");
+            if (texts[i] != nullptr) VlmFreeArray(ctx, texts[i]);
+        } else {
+            values.reals.push_back(reals[i]);
+        }
+    }
+    return values;
+}
+
+bool IsClosedRing(const std::vector<double>& xy) {
+    const std::size_t n = xy.size();
+    return n >= 8 && xy[0] == xy[n - 2] && xy[1] == xy[n - 1];
+}
+
+// The records of a polygon item of contours or picture polygons: a ring
+// that another holds is a hole of that ring's record.  A hole that differs
+// in nothing from the polygon around it (its parameters' values) is no more
+// than a hole; one that differs is also a polygon of its own.  The rings
+// that a hole holds are polygons again.
+SetResult CollectPolygonRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
+                                std::vector<std::uint8_t>& filter, std::int64_t progress,
+                                std::int32_t parameterMask) {
+    const std::int32_t n = VlmGetObjectCount(ctx, layer, objectKind);
+    const auto count = static_cast<std::size_t>(std::max(n, 0));
+    std::vector<VlmHandle> objects(count, nullptr);
+    std::vector<std::vector<double>> points(count);
+    std::vector<std::vector<double>> rings(count);
+    for (std::int32_t i = 0; i < n; ++i) {
+        VlmYield(ctx);
+        const auto k = static_cast<std::size_t>(i);
+        objects[k] = VlmGetObject(ctx, layer, objectKind, i);
+        if (objects[k] == nullptr) return SetResult::kFailed;
+        const std::int32_t vertices = objectKind == vlm::kContour ? VlmGetContourVertexCount(ctx, layer, objects[k])
+                                                                  : VlmGetPictureVertexCount(ctx, layer, objects[k]);
+        // A polygon item takes the objects of more than one vertex.
+        if (vertices > 1) {
+            ReadVertices(ctx, layer, objectKind, objects[k], vertices, points[k]);
+            Reverse(points[k]);
+            if (IsClosedRing(points[k])) rings[k] = points[k];
+        }
+        const std::int64_t done = std::min<std::int64_t>(progress + i, INT32_MAX);
+        if (i % kProgressEvery == 0 && VlmProgressStep(ctx, static_cast<std::int32_t>(done)) == 0) {
+            return SetResult::kCancelled;
+        }
+    }
+    const std::vector<std::int64_t> parents = ringnesting::Parents(rings);
+    const std::vector<std::int32_t> depths = ringnesting::Depths(parents);
+    std::vector<std::vector<std::size_t>> children(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (parents[k] >= 0) children[static_cast<std::size_t>(parents[k])].push_back(k);
+    }
+    const auto parameters = MaskParameters(ctx, layer, parameterMask);
+    filter.assign(count, 0);
+    bool leftOut = false;
+    for (std::size_t k = 0; k < count; ++k) {
+        bool taken = !points[k].empty();
+        if (taken && depths[k] % 2 == 1) {
+            const std::size_t parent = static_cast<std::size_t>(parents[k]);
+            taken = !(ValuesOf(ctx, layer, objectKind, objects[k], parameters) ==
+                      ValuesOf(ctx, layer, objectKind, objects[parent], parameters));
+        }
+        if (!taken) {
+            leftOut = true;
+            continue;
+        }
+        filter[k] = 1;
+        std::vector<std::vector<double>> record{points[k]};
+        for (const std::size_t c : children[k]) record.push_back(points[c]);
+        writer.AddPolygon(record);
+    }
+    if (!leftOut) filter.clear();
+    return SetResult::kWritten;
+}
+
+}  // namespace
+
 SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
-                              std::vector<std::uint8_t>& filter, std::int64_t progress) {
+                              std::vector<std::uint8_t>& filter, std::int64_t progress, std::int32_t parameterMask) {
+    if ((objectKind == vlm::kContour || objectKind == vlm::kPictureObject) &&
+        writer.ShapeType() == shapetype::kPolygon) {
+        return CollectPolygonRecords(ctx, layer, objectKind, writer, filter, progress, parameterMask);
+    }
     const std::int32_t n = VlmGetObjectCount(ctx, layer, objectKind);
     const std::int32_t type = writer.ShapeType();
     std::vector<double> xy;
@@ -364,77 +516,105 @@ SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_
     return SetResult::kWritten;
 }
 
-namespace {
+const char* const kProjectionTag = "PRJ";
 
-void RemoveSet(const std::string& path) {
-    for (const char* ext : {".SHP", ".DBF", ".SHX"}) std::remove((path + ext).c_str());
+bool ArcViewCanRun() {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    const std::string folders = path;
+    for (std::size_t from = 0; from <= folders.size();) {
+        const std::size_t colon = std::min(folders.find(':', from), folders.size());
+        const std::string folder = folders.substr(from, colon - from);
+        for (const char* program : {"arcview", "ArcView"}) {
+            const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+            if (::access(candidate.c_str(), X_OK) == 0) return true;
+        }
+        from = colon + 1;
+    }
+    return false;
 }
+
+namespace {
 
 void Status(APIEHostContext* ctx, const std::string& path, const char* ext) {
     const std::string text = "Writing \"" + setnames::FileNameOf(path) + ext + "\"";
     VlmSetStatusText(ctx, text.c_str());
 }
 
+// Writes text as a member of the set; false when it failed.
+bool WriteTextMember(SetFiles& files, const char* extension, const std::string& text) {
+    ShapeStream* stream = files.Open(extension);
+    if (stream == nullptr) return false;
+    stream->WriteBytes(text.data(), text.size());
+    return files.Close(stream);
+}
+
 }  // namespace
 
 SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item,
-                            std::int64_t* progress) {
+                            std::int64_t* progress, std::string* failure) {
+    auto fail = [&](const std::string& why) {
+        if (failure != nullptr) *failure = why;
+        return SetResult::kFailed;
+    };
     if (!IsOneOf(item.objectKind, {vlm::kContour, vlm::kCell, vlm::kElement, vlm::kNode, vlm::kPictureObject,
                                    vlm::kDataPoint})) {
-        return SetResult::kFailed;
+        return fail("The objects of \"" + item.label + "\" cannot be written as a shapefile.");
     }
-    Status(ctx, path, ".SHP");
+    Status(ctx, path, ".shp");
     ShapeWriter writer(item.shapeType);
     std::vector<std::uint8_t> filter;
-    const SetResult collected =
-        CollectShapeRecords(ctx, item.layer, item.objectKind, writer, filter, progress != nullptr ? *progress : 0);
-    if (collected != SetResult::kWritten) return collected;
+    const SetResult collected = CollectShapeRecords(ctx, item.layer, item.objectKind, writer, filter,
+                                                    progress != nullptr ? *progress : 0, item.parameterMask);
+    if (collected == SetResult::kCancelled) return collected;
+    if (collected != SetResult::kWritten) return fail("The layer of \"" + item.label + "\" did not give its objects.");
     if (progress != nullptr) *progress += VlmGetObjectCount(ctx, item.layer, item.objectKind);
     item.extent = writer.TotalExtent();
     item.objectFilter = filter;
 
-    bool good = false;
-    {
-        ShapeStream main;
-        main.OpenForWriting(path + ".SHP");
-        writer.WriteMain(main);
-        main.Close();
-        good = main.IsGood();
+    SetFiles files(path);
+    ShapeStream* main = files.Open(".shp");
+    if (main != nullptr) writer.WriteMain(*main);
+    if (main == nullptr || !files.Close(main)) return fail(files.Failure());
+
+    Status(ctx, path, ".dbf");
+    DbfTable table;
+    if (!WriteDbfTable(ctx, item.layer, item.parameterMask, item.savedSelection, item.objectKind,
+                       item.objectFilter.empty() ? nullptr : &item.objectFilter, table)) {
+        return fail("The layer of \"" + item.label + "\" did not give the values of its objects.");
     }
-    if (good) {
-        Status(ctx, path, ".DBF");
-        DbfTable table;
-        ShapeStream dbf;
-        dbf.OpenForWriting(path + ".DBF");
-        if (!WriteDbfTable(ctx, item.layer, item.parameterMask, item.savedSelection, item.objectKind,
-                           item.objectFilter.empty() ? nullptr : &item.objectFilter, table)) {
-            dbf.Fail();
-        }
+    ShapeStream* dbf = files.Open(".dbf");
+    if (dbf != nullptr) {
         int year = 0, month = 0, day = 0;
         LocalDate(year, month, day);
-        table.WriteHeader(dbf, year, month, day);
-        table.WriteRecords(dbf);
-        dbf.Close();
-        good = dbf.IsGood();
+        table.WriteHeader(*dbf, year, month, day);
+        table.WriteRecords(*dbf);
     }
-    if (good) {
-        Status(ctx, path, ".SHX");
-        VlmYield(ctx);
-        ShapeStream index;
-        index.OpenForWriting(path + ".SHX");
-        writer.WriteIndex(index);
-        index.Close();
-        good = index.IsGood();
+    if (dbf == nullptr || !files.Close(dbf)) return fail(files.Failure());
+
+    Status(ctx, path, ".shx");
+    VlmYield(ctx);
+    ShapeStream* index = files.Open(".shx");
+    if (index != nullptr) writer.WriteIndex(*index);
+    if (index == nullptr || !files.Close(index)) return fail(files.Failure());
+
+    // The texts are UTF-8, and the projection of an imported set goes out
+    // with its layer.
+    if (!WriteTextMember(files, ".cpg", "UTF-8")) return fail(files.Failure());
+    std::string projection;
+    const std::string key = std::string("TAG ") + kProjectionTag;
+    if (VlmGetLayerText(ctx, item.layer, key.c_str(), projection) && !projection.empty() &&
+        !WriteTextMember(files, ".prj", projection)) {
+        return fail(files.Failure());
     }
-    if (!good) {
-        RemoveSet(path);
-        return SetResult::kFailed;
-    }
+    if (!files.Commit()) return fail(files.Failure());
     return SetResult::kWritten;
 }
 
 void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialogRunner& dialog) {
     ExportSettings settings;
+    // Nothing to run ArcView with: its box starts unticked.
+    settings.runArcView = ArcViewCanRun();
     std::string project;
     VlmGetProjectText(ctx, "ProjectName", project);
     settings.projectName = setnames::WithoutExtension(project, ".lwb");
@@ -482,6 +662,7 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
     }
     std::vector<std::string> used;
     std::int64_t progress = 0;
+    std::string failure;  // empty while every set is written
     for (LayerExportItem& item : settings.items) {
         if (item.IsGroup() || item.state == SelectionState::kNone) continue;
         item.savedState = item.state;
@@ -489,7 +670,12 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
         for (const ExportParameter& p : item.parameters) item.savedSelection.push_back(p.selected);
         const std::string name = setnames::UniqueSetName(setnames::SafeSetName(item.label), used);
         item.setName = name;
-        if (WriteShapefileSet(ctx, folder + "/" + name, item, &progress) != SetResult::kWritten) break;
+        const SetResult result = WriteShapefileSet(ctx, folder + "/" + name, item, &progress, &failure);
+        if (result == SetResult::kCancelled) break;
+        if (result == SetResult::kFailed) {
+            failure = "\"" + item.label + "\" was not exported. " + failure;
+            break;
+        }
     }
 
     // The project files beside the sets; blanks in the file name become "_".
@@ -503,6 +689,22 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
     }
     if (settings.createAep) arcproject::WriteArcExplorerProject(projectPath, settings.items);
     VlmProgressEnd(ctx);
+    // The person is told which set failed and why; the sets written before
+    // it stay, and an old set of its name stays as it was.
+    if (!failure.empty()) VlmMessage(ctx, failure.c_str());
     if (settings.runArcView) kit::OpenWithSystem(projectPath + ".apr");
     if (settings.runArcExplorer) kit::OpenWithSystem(projectPath + ".aep");
+}
+
+void RunShapefileExportReporting(APIEHostContext* ctx, VlmHandle layer, const char* what,
+                                 const ExportDialogRunner& dialog) {
+    try {
+        RunShapefileExport(ctx, layer, dialog);
+    } catch (const std::bad_alloc&) {
+        VlmMessage(ctx, (std::string("Not enough memory to export the ") + what + ".").c_str());
+    } catch (const std::exception& failure) {
+        VlmMessage(ctx, (std::string("The ") + what + " was not exported: " + failure.what()).c_str());
+    } catch (...) {
+        VlmMessage(ctx, (std::string("The ") + what + " was not exported: an unknown failure stopped it.").c_str());
+    }
 }

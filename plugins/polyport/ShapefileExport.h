@@ -72,15 +72,30 @@ enum class SetResult { kWritten, kFailed, kCancelled };
 // `filter` gets one byte per object (1 written) when some object was left
 // out; kFailed when the host refused an object or the kind is not one of
 // the six, kCancelled on a break in the progress dialog, which shows
-// `progress` plus the objects collected.
+// `progress` plus the objects collected.  In a polygon item a ring that
+// another holds is a hole of the other's record, and no record of its own
+// when its values of the mask's parameters equal those of the other.
 SetResult CollectShapeRecords(APIEHostContext* ctx, VlmHandle layer, std::int32_t objectKind, ShapeWriter& writer,
-                              std::vector<std::uint8_t>& filter, std::int64_t progress = 0);
+                              std::vector<std::uint8_t>& filter, std::int64_t progress = 0,
+                              std::int32_t parameterMask = 0);
 
-// "<path>.SHP", "<path>.DBF" and "<path>.SHX" of one item; the item gets
-// its extent and object filter.  A set that fails or is cancelled is
-// removed whole.  `progress` grows by the objects of the item.
+// "<path>.shp", "<path>.dbf", "<path>.shx", "<path>.cpg" (its texts are
+// UTF-8) and, for a layer that keeps the projection of a set it was
+// imported from, "<path>.prj", of one item; the item gets its extent and
+// object filter.  The set is written beside the old set of its name and
+// takes its place whole (SetFiles), or not at all: on a failure the old set
+// stays and `failure` says which file failed and why.  `progress` grows by
+// the objects of the item.
 SetResult WriteShapefileSet(APIEHostContext* ctx, const std::string& path, LayerExportItem& item,
-                            std::int64_t* progress = nullptr);
+                            std::int64_t* progress = nullptr, std::string* failure = nullptr);
+
+// The name of the layer tag that keeps the ".prj" text of an imported set,
+// reached as the layer property "TAG PRJ".
+extern const char* const kProjectionTag;
+
+// Whether an ArcView can be run here (a program of that name along PATH):
+// "Run ArcView when finished" starts ticked only then.
+bool ArcViewCanRun();
 
 // The dialog in which the user marks the items and their parameters and sets
 // the project file flags; false when it was cancelled.
@@ -89,6 +104,12 @@ using ExportDialogRunner = std::function<bool(APIEHostContext* ctx, ExportSettin
 // The export of one layer, or of the whole project without one.  Without a
 // dialog every item and parameter is marked and no project file is written.
 void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialogRunner& dialog = {});
+
+// RunShapefileExport with what stops it named to the person: "Not enough
+// memory to export the <what>." when memory ran out, else "The <what> was
+// not exported: " and the reason.
+void RunShapefileExportReporting(APIEHostContext* ctx, VlmHandle layer, const char* what,
+                                 const ExportDialogRunner& dialog);
 
 // The message shown when a folder of the ArcView project's path holds a
 // blank.

@@ -1,11 +1,18 @@
 #include "plugins/polyport/ShapefileImport.h"
 
 #include "plugins/polyport/SetNames.h"
+#include "plugins/polyport/ShapefileExport.h"
+#include "plugins/polyport/TextEncoding.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <climits>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +63,34 @@ std::string ParameterBlock(const std::string& name, const char* valueType, const
            valueType + "\n\t\tValue: \"" + value + "\"\n\t\tParameter Type: Layer\n\t}\n";
 }
 
+// The parameter block of a field; a number or logical field with NULLs
+// has no value where a record gave none.
+std::string FieldBlock(const DbfField& field, bool hadNull) {
+    constexpr const char* kNotAvailable = "$N/A";
+    switch (field.type) {
+        case 'F': return ParameterBlock(field.name, "Real", hadNull ? kNotAvailable : "0.0");
+        case 'N':
+            return field.decimals > 0 ? ParameterBlock(field.name, "Real", hadNull ? kNotAvailable : "0.0")
+                                      : ParameterBlock(field.name, "Integer", hadNull ? kNotAvailable : "0");
+        case 'L': return ParameterBlock(field.name, "Boolean", hadNull ? kNotAvailable : "FALSE");
+        default: return ParameterBlock(field.name, "String", "");
+    }
+}
+
+// The text of a small file beside the set (a ".cpg" or ".prj"); empty when
+// there is none.
+std::string CompanionText(const std::string& path, const char* extension) {
+    constexpr std::size_t kLongest = 1 << 16;
+    const std::string file = setnames::Companion(path, extension);
+    if (!FileExists(file)) return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    text.resize(kLongest);
+    in.read(text.data(), static_cast<std::streamsize>(kLongest));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
 struct ProgressScope {
     explicit ProgressScope(APIEHostContext* c) : ctx(c) {}
     ~ProgressScope() { VlmProgressEnd(ctx); }
@@ -63,6 +98,70 @@ struct ProgressScope {
 };
 
 std::int32_t RunImport(APIEHostContext* ctx);
+
+// The names of a layer's parameters of the layer, in order (the order of
+// the object values' parameter numbers).
+std::vector<std::string> LayerParameterNames(APIEHostContext* ctx, VlmHandle layer) {
+    constexpr std::int32_t kLayerParameter = 16;
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i <= INT16_MAX; ++i) {
+        std::int32_t kind = 0;
+        if (VlmGetParameterProperty(ctx, i, layer, "PARAMTYPE", kVLMInteger, &kind) == 0) break;
+        if ((kind & kLayerParameter) == 0) continue;
+        std::string name;
+        VlmGetParameterText(ctx, i, layer, "NAME", name);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::string NameList(const std::vector<const DbfField*>& fields) {
+    std::string list;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) list += i + 1 == fields.size() ? " and " : ", ";
+        list += fields[i]->name;
+    }
+    return list;
+}
+
+// The parameter of an existing layer that each chosen field's values go
+// to, by name; a field without one is added to the layer as a parameter or
+// left out, as the person answers.  -1 for a field left out.
+std::vector<std::int32_t> ParametersOfFields(APIEHostContext* ctx, VlmHandle layer,
+                                             const std::vector<const DbfField*>& fields, const std::vector<bool>& nulls,
+                                             const std::string& setName) {
+    std::vector<std::string> fieldNames;
+    for (const DbfField* field : fields) fieldNames.push_back(field->name);
+    std::vector<std::int32_t> match = MatchFieldsToParameters(fieldNames, LayerParameterNames(ctx, layer));
+    std::vector<const DbfField*> missing;
+    std::vector<bool> missingNulls;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (match[i] >= 0) continue;
+        missing.push_back(fields[i]);
+        missingNulls.push_back(i < nulls.size() && nulls[i]);
+    }
+    if (missing.empty()) return match;
+    std::string layerName;
+    VlmGetLayerText(ctx, layer, "Name", layerName);
+    const bool one = missing.size() == 1;
+    const std::string question = "The layer \"" + layerName + "\" has no parameter for the field" + (one ? " " : "s ") +
+                                 NameList(missing) + " of \"" + setName + "\".\nAdd " + (one ? "it" : "them") +
+                                 " to the layer as " + (one ? "a parameter" : "parameters") + "? (No leaves " +
+                                 (one ? "its" : "their") + " values out.)";
+    if (VlmAskYesNo(ctx, question.c_str()) == 0) return match;
+    VlmApplyLayerText(ctx, layer, ParameterBlocks(missing, missingNulls).c_str(), INT32_MAX);
+    const std::vector<std::string> names = LayerParameterNames(ctx, layer);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (match[i] >= 0) continue;
+        // The parameter just added: the last of the field's name.
+        for (std::size_t p = names.size(); p-- > 0;) {
+            if (names[p] != fields[i]->name) continue;
+            match[i] = static_cast<std::int32_t>(p);
+            break;
+        }
+    }
+    return match;
+}
 
 }  // namespace
 
@@ -79,6 +178,7 @@ void ImportedShapes::Record() {
     // Once the table breaks (too few records, a field it cannot convert),
     // the later objects get no values.
     if (!table_->ReadNextRecord(*tableStream_)) return;
+    nullFields_.resize(table_->Fields().size(), false);
     std::vector<DbfValue> values;
     for (std::size_t i = 0; i < table_->Fields().size(); ++i) {
         if (!table_->Fields()[i].chosen) continue;
@@ -87,6 +187,7 @@ void ImportedShapes::Record() {
             tableStream_->Fail();
             return;
         }
+        if (value.null) nullFields_[i] = true;
         values.push_back(std::move(value));
     }
     records_.back() = std::move(values);
@@ -111,28 +212,59 @@ const std::vector<DbfValue>& ImportedShapes::Values(std::size_t i) const {
 
 // --- Layer texts ---
 
-std::string NewInformationLayerText(const std::string& name, const DbfTable* table) {
+std::string ParameterBlocks(const std::vector<const DbfField*>& fields, const std::vector<bool>& nulls) {
+    std::string text;
+    for (std::size_t i = 0; i < fields.size(); ++i) text += FieldBlock(*fields[i], i < nulls.size() && nulls[i]);
+    return text;
+}
+
+std::string NewInformationLayerText(const std::string& name, const DbfTable* table,
+                                    const std::vector<bool>& nullFields) {
     std::string text = "Layer:\n{\n\tName: \"" + setnames::EscapeText(name) +
                        "\"\n\tUnits: \"Units\"\n\tType: \"Information\"\n\tVisible: Yes\n\tInterpretation Method: "
                        "Nearest\n";
     bool any = false;
     if (table != nullptr) {
-        for (const DbfField& field : table->Fields()) {
+        for (std::size_t i = 0; i < table->Fields().size(); ++i) {
+            const DbfField& field = table->Fields()[i];
             if (!field.chosen) continue;
             any = true;
-            switch (field.type) {
-                case 'F': text += ParameterBlock(field.name, "Real", "0.0"); break;
-                case 'N':
-                    text += field.decimals > 0 ? ParameterBlock(field.name, "Real", "0.0")
-                                               : ParameterBlock(field.name, "Integer", "0");
-                    break;
-                case 'L': text += ParameterBlock(field.name, "Boolean", "FALSE"); break;
-                default: text += ParameterBlock(field.name, "String", ""); break;
-            }
+            text += FieldBlock(field, i < nullFields.size() && nullFields[i]);
         }
     }
     if (!any) text += ParameterBlock(name, "Real", "0.0");
     return text + "}\n";
+}
+
+std::vector<std::int32_t> MatchFieldsToParameters(const std::vector<std::string>& fields,
+                                                  const std::vector<std::string>& parameters) {
+    std::vector<std::int32_t> match(fields.size(), -1);
+    std::vector<bool> used(parameters.size(), false);
+    auto take = [&](std::size_t f, auto same) {
+        for (std::size_t p = 0; p < parameters.size(); ++p) {
+            if (used[p] || !same(p)) continue;
+            match[f] = static_cast<std::int32_t>(p);
+            used[p] = true;
+            return;
+        }
+    };
+    for (std::size_t f = 0; f < fields.size(); ++f) take(f, [&](std::size_t p) { return fields[f] == parameters[p]; });
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (match[f] >= 0) continue;
+        take(f, [&](std::size_t p) { return strcasecmp(fields[f].c_str(), parameters[p].c_str()) == 0; });
+    }
+    // The field names that an export gives the parameters.
+    std::vector<DbfField> exported;
+    for (const std::string& parameter : parameters) {
+        DbfField field;
+        field.name = DbfTable::UniqueFieldName(parameter, exported);
+        exported.push_back(std::move(field));
+    }
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (match[f] >= 0) continue;
+        take(f, [&](std::size_t p) { return strcasecmp(fields[f].c_str(), exported[p].name.c_str()) == 0; });
+    }
+    return match;
 }
 
 std::string NewMapsLayerText(const std::string& name) {
@@ -177,9 +309,12 @@ std::int32_t RunImport(APIEHostContext* ctx) {
         return 0;
     }
     // The table and the index lie beside the main file, their extensions in
-    // any letter case.
+    // any letter case; so do the code page of the table's texts and the
+    // projection, which the layer keeps for the export.
     const std::string tableName = setnames::Companion(path, "dbf");
     const std::string indexName = setnames::Companion(path, "shx");
+    const std::string codePage = CompanionText(path, "cpg");
+    const std::string projection = CompanionText(path, "prj");
 
     auto index = std::make_unique<ShapeIndexReader>();
     if (!index->Open(indexName)) index.reset();
@@ -220,6 +355,12 @@ std::int32_t RunImport(APIEHostContext* ctx) {
     bool withTable = false;
     if (FileExists(tableName) && tableStream.OpenForReading(tableName)) {
         withTable = table->ReadHeader(tableStream);
+        if (withTable) {
+            // Texts are held as UTF-8, read from what the set declares.
+            textencoding::Encoding encoding = textencoding::FromCodePageText(codePage);
+            if (!encoding.IsDeclared()) encoding = textencoding::FromLanguageDriver(table->LanguageDriver());
+            table->SetEncoding(encoding);
+        }
         if (!withTable && VlmAskYesNo(ctx, Formatted("DBF file \"%s\" is corruprted, or in wrong format. Do you want "
                                                      "to import only the geometry of the SHP file (ignoring all the "
                                                      "values) ?",
@@ -285,7 +426,8 @@ std::int32_t RunImport(APIEHostContext* ctx) {
             std::snprintf(name, sizeof name, "%s", base.c_str());
             VlmMakeUniqueLayerName(ctx, name, kLayerNameSize);
             if (target == Target::kNewInformation) {
-                const std::string text = NewInformationLayerText(name, withTable ? table.get() : nullptr);
+                const std::string text =
+                    NewInformationLayerText(name, withTable ? table.get() : nullptr, shapes.NullFields());
                 layer = VlmCreateLayers(ctx, text.c_str(), nullptr);
                 if (layer != nullptr) {
                     const std::int32_t yes = 1;
@@ -304,6 +446,25 @@ std::int32_t RunImport(APIEHostContext* ctx) {
     VlmAnnounceImportLayer(ctx, layer);
 
     const std::int32_t targetKind = VlmGetLayerType(ctx, layer);
+    const bool contours = targetKind == vlm::kInformationLayer || targetKind == vlm::kDomainLayer;
+    // The parameter of each chosen field: a new layer's parameters are the
+    // fields in order; an existing layer's are found by name.
+    std::vector<std::int32_t> parameterOf;
+    if (withTable) {
+        std::vector<const DbfField*> chosen;
+        std::vector<bool> nulls;
+        for (std::size_t i = 0; i < table->Fields().size(); ++i) {
+            if (!table->Fields()[i].chosen) continue;
+            chosen.push_back(&table->Fields()[i]);
+            nulls.push_back(shapes.FieldHadNull(i));
+        }
+        const bool existing = target == Target::kCurrent || target == Target::kExisting;
+        if (contours && existing && !chosen.empty()) {
+            parameterOf = ParametersOfFields(ctx, layer, chosen, nulls, setnames::FileNameOf(path));
+        } else {
+            for (std::size_t j = 0; j < chosen.size(); ++j) parameterOf.push_back(static_cast<std::int32_t>(j));
+        }
+    }
     bool refused = false;
     std::vector<std::int32_t> types;
     std::vector<std::int16_t> parameters;
@@ -324,18 +485,28 @@ std::int32_t RunImport(APIEHostContext* ctx) {
         types.clear();
         parameters.clear();
         words.clear();
-        for (std::size_t j = 0; j < values.size(); ++j) {
-            types.push_back(values[j].type);
-            parameters.push_back(static_cast<std::int16_t>(j));
-            words.push_back(values[j].Word());
+        for (std::size_t j = 0; j < values.size() && j < parameterOf.size(); ++j) {
+            if (parameterOf[j] < 0) continue;
+            // A field without a value leaves the contour's parameter
+            // without one; a picture object's texts keep their places.
+            if (values[j].null && contours) continue;
+            const bool empty = values[j].null;
+            types.push_back(empty ? kVLMString : values[j].type);
+            parameters.push_back(static_cast<std::int16_t>(parameterOf[j]));
+            words.push_back(empty ? "" : values[j].Word());
         }
+        if (types.empty()) continue;
         const std::int32_t objectKind = targetKind == vlm::kMapsLayer ? vlm::kPictureObject : vlm::kContour;
-        VlmSetObjectValues(ctx, layer, objectKind, object, static_cast<std::int32_t>(values.size()), types.data(),
+        VlmSetObjectValues(ctx, layer, objectKind, object, static_cast<std::int32_t>(types.size()), types.data(),
                            parameters.data(), words.data());
     }
     if (refused && VlmAskYesNo(ctx, "Some objects intersected themselves or other. Those objects cannot be "
                                     "imported.\nDo you want to import the rest of the objects?") == 0) {
         return 0;
+    }
+    if (!projection.empty()) {
+        const std::string key = std::string("TAG ") + kProjectionTag;
+        VlmSetLayerProperty(ctx, layer, key.c_str(), kVLMString, projection.c_str());
     }
     return 1;
 }

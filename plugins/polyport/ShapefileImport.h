@@ -28,6 +28,9 @@ public:
     // The values of object i's record; empty without a table or once the
     // table could not be read further.
     const std::vector<DbfValue>& Values(std::size_t i) const;
+    // Whether some record left the table's field i without a value (NULL).
+    bool FieldHadNull(std::size_t i) const { return i < nullFields_.size() && nullFields_[i]; }
+    const std::vector<bool>& NullFields() const { return nullFields_; }
 
 private:
     APIEHostContext* ctx_;
@@ -37,13 +40,25 @@ private:
     std::vector<std::size_t> starts_;
     std::vector<std::size_t> objectRecords_;
     std::vector<std::vector<DbfValue>> records_;
+    std::vector<bool> nullFields_;
 };
 
 // The command; nonzero when objects were imported.
 std::int32_t ImportShapefileCommand(APIEHostContext* ctx);
 // The layer description text of a new information layer with the chosen
-// fields of the table (or none) as parameters.
-std::string NewInformationLayerText(const std::string& name, const DbfTable* table);
+// fields of the table (or none) as parameters.  A number or logical field
+// that some record leaves without a value (`nullFields`, by field index)
+// gets the value "$N/A": a contour without a value of its own has none.
+std::string NewInformationLayerText(const std::string& name, const DbfTable* table,
+                                    const std::vector<bool>& nullFields = {});
+// The parameter blocks of a layer description text for the fields.
+std::string ParameterBlocks(const std::vector<const DbfField*>& fields, const std::vector<bool>& nulls);
+// For each field name the index of the parameter it belongs to, or -1:
+// the parameter of the same name, else of that name in any letter case,
+// else the one whose name an export writes as that field name (cut to 10
+// bytes and made unique); each parameter serves one field at most.
+std::vector<std::int32_t> MatchFieldsToParameters(const std::vector<std::string>& fields,
+                                                  const std::vector<std::string>& parameters);
 std::string NewMapsLayerText(const std::string& name);
 // Shows "SHP Import PIE (V2.0): " and the text through the command's host
 // context, cut to 1023 characters.

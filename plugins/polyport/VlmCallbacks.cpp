@@ -55,6 +55,10 @@ VlmHandle VlmCreateLayers(APIEHostContext* ctx, const char* layerText, VlmHandle
     return AsHandle(Call(ctx, kPIEAddLayers, {P(layerText), P(anchor)}));
 }
 
+std::int32_t VlmApplyLayerText(APIEHostContext* ctx, VlmHandle layer, const char* text, std::int32_t position) {
+    return static_cast<std::int32_t>(Call(ctx, kPIEApplyLayerText, {P(layer), P(text), I(position)}));
+}
+
 void VlmMakeUniqueLayerName(APIEHostContext* ctx, char* name, std::int32_t size) {
     const std::string base = name;
     Call(ctx, kPIEUniqueLayerName, {P(base.c_str()), I(size), P(name)});

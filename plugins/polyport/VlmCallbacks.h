@@ -47,6 +47,10 @@ VlmHandle VlmGetCurrentLayer(APIEHostContext* ctx);
 VlmHandle VlmFindLayer(APIEHostContext* ctx, const char* name);
 std::int32_t VlmGetLayerType(APIEHostContext* ctx, VlmHandle layer);
 VlmHandle VlmCreateLayers(APIEHostContext* ctx, const char* layerText, VlmHandle anchor);
+// Applies the keys of a layer description text (parameter blocks, tags) to
+// an existing layer; parameters go in after the one at `position` (past
+// the last: at the end).  Nonzero when the host took the text.
+std::int32_t VlmApplyLayerText(APIEHostContext* ctx, VlmHandle layer, const char* text, std::int32_t position);
 // Makes the name unique among the layers, in place; size is the buffer's.
 void VlmMakeUniqueLayerName(APIEHostContext* ctx, char* name, std::int32_t size);
 

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <sys/resource.h>
@@ -156,21 +160,62 @@ constexpr bool kAddressSanitizer = true;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// The program with a 4 GB address space: a child process parses and
-// evaluates the 16.8 MB formula, and one of four million operands with
-// little memory to spare, and ends normally.  The address sanitizer reserves
-// terabytes of shadow memory at start, with which no address-space limit
-// can coexist; there the seam above stands for it.
+// How much memory the process holds at most since the mark, in bytes:
+// writing 5 to clear_refs starts the high-water mark again from what is
+// resident now.
+class ResidentPeak {
+public:
+    ResidentPeak() {
+        if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+        fStart = Field("VmRSS:");
+    }
+    std::uint64_t Growth() const {
+        const std::uint64_t peak = Field("VmHWM:");
+        return peak > fStart ? peak - fStart : 0;
+    }
+
+private:
+    static std::uint64_t Field(const char* name) {
+        std::FILE* f = std::fopen("/proc/self/status", "r");
+        if (f == nullptr) return 0;
+        char line[256];
+        std::uint64_t kilobytes = 0;
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            if (std::strncmp(line, name, std::strlen(name)) == 0) {
+                kilobytes = std::strtoull(line + std::strlen(name), nullptr, 10);
+                break;
+            }
+        }
+        std::fclose(f);
+        return kilobytes << 10;
+    }
+    std::uint64_t fStart = 0;
+};
+
+// The program within 4 GB: a child process parses and evaluates the 16.8 MB
+// formula, and one of millions of operands, and ends normally.  Without the
+// address sanitizer the child runs in a 4 GB address space; the sanitizer
+// reserves terabytes of shadow memory at start, with which no address-space
+// limit can coexist, so there the child's resident peak is held to 4 GB.
 TEST(FormulaMemory, LongFormulasEndInAValueOrAMessageWithinFourGigabytes) {
-    if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot coexist with the address sanitizer";
+    constexpr rlim_t kFourGigabytes = rlim_t{4} << 30;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        struct rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = rlim_t{4} << 30;
-        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        if (!kAddressSanitizer) {
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = kFourGigabytes;
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        }
+        const ResidentPeak peak;
         TestOwner owner;
-        for (const std::size_t operands : {std::size_t{8388608}, std::size_t{4000000}}) {
+        // Four million operands take long under the sanitizer; a million
+        // shows the same there.
+        const std::size_t parsedOperands = kAddressSanitizer ? 1000000 : 4000000;
+        for (const std::size_t operands : {std::size_t{8388608}, parsedOperands}) {
             AExpression expression(&owner, nullptr);
             expression.SetText(Repeat("1+", operands - 1) + "1");
             std::string message;
@@ -179,8 +224,12 @@ TEST(FormulaMemory, LongFormulasEndInAValueOrAMessageWithinFourGigabytes) {
             AEvaluateContext cx(0.5, 0.0, 1);
             GeneralValue result;
             expression.Evaluate(cx, result);
+            if (operands <= AParser::kMaxTokens / 2 &&
+                (TypeOf(result) != kIntegerType || IntOf(result) != static_cast<std::int32_t>(operands)))
+                _exit(5);
             ERR_Clear();
         }
+        if (peak.Growth() >= kFourGigabytes) _exit(6);
         _exit(0);
     }
     int status = 0;

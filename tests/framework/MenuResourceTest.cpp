@@ -74,6 +74,17 @@ TEST_F(MenuResourceTest, EveryCommandNumberIsAnItem) {
     EXPECT_FALSE(ids.count(cmd::kShowLayerBase - 1));
 }
 
+// The plug-in file commands that are no imports into the layer ("Export as
+// Shapefiles...") follow 440, which stands outside the Import submenu; the
+// imports follow 15153 inside it.
+TEST_F(MenuResourceTest, OnlyImportsOfPlugInsStandInTheImportSubmenu) {
+    const kit::res::Node* import = FindId(bar->node, 1515);
+    ASSERT_NE(import, nullptr);
+    EXPECT_NE(FindId(*import, 15153), nullptr);
+    EXPECT_EQ(FindId(*import, 440), nullptr);
+    EXPECT_NE(FindId(bar->node, 440), nullptr);
+}
+
 TEST_F(MenuResourceTest, WindowListAnchorIsTheLastItemOfItsMenu) {
     for (const kit::res::Node& menu : bar->node.children) {
         for (std::size_t i = 0; i < menu.children.size(); ++i) {

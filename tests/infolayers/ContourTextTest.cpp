@@ -2,6 +2,7 @@
 // reader, and the import record's undo and redo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -401,6 +402,57 @@ TEST_P(ContourPlacementTest, ImportRefusesWhatTheLayerRefuses) {
         if (record != nullptr) record->Undo();
         delete record;
     }
+}
+
+// One import of many blocks keeps the blocks that imports of one block
+// after the other keep: each block meets the contours of the blocks kept
+// before it, small or spanning many cells of the import's grid, and
+// contours that span the most cells make the cells grow.
+TEST_P(ContourPlacementTest, OneImportOfManyBlocksKeepsWhatImportsOfEachBlockKeep) {
+    std::vector<APolygon> blocks;
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 10; ++j) blocks.push_back(Square(i * 3.0, j * 3.0, 1.0));
+    }
+    for (int k = 0; k < 90; ++k) blocks.push_back(Square(-0.5 - k * 0.37, -0.5 - (k % 7) * 0.41, 10.0 + k));
+    for (int k = 0; k < 30; ++k) blocks.push_back(Line({{k * 2.0 + 0.5, -3.0}, {k * 2.0 + 0.5, 40.0}}));
+    blocks.push_back(APolygon{{1.5, 1.5}});
+    auto textOf = [](const APolygon& block) {
+        std::ostringstream text;
+        text.precision(17);
+        text << block.VertexCount() << "\n";
+        for (int i = 0; i < block.VertexCount(); ++i) text << block.GetVertex(i).x << " " << block.GetVertex(i).y << "\n";
+        return text.str();
+    };
+    auto polygons = [](AContourLayer* l) {
+        std::vector<std::vector<std::pair<double, double>>> all;
+        AGraphicContourFamily* f = l->FindContourFamily();
+        for (int i = 0; f != nullptr && i < f->ContourCount(); ++i) {
+            std::vector<std::pair<double, double>> points;
+            const APolygon& p = f->GraphicContourAt(i)->GetPolygon();
+            for (int v = 0; v < p.VertexCount(); ++v) points.emplace_back(p.GetVertex(v).x, p.GetVertex(v).y);
+            all.push_back(points);
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    std::string whole;
+    for (const APolygon& block : blocks) whole += textOf(block);
+    kit::CatchFrame([&] { delete Import(layer, whole); });
+    AErrorState::Clear();
+    auto* other = dynamic_cast<AContourLayer*>(
+        document->GetLayerManager()->AddLayer("Block by block", Domain() ? "Domain" : "Information", nullptr));
+    ASSERT_NE(other, nullptr);
+    other->EnsureContourFamily();
+    other->SetAllowIntersection(layer->GetAllowIntersection(), 1);
+    for (const APolygon& block : blocks) {
+        kit::CatchFrame([&] { delete Import(other, textOf(block)); });
+        AErrorState::Clear();
+    }
+    kit::dialogs::ClearRecords();
+    const auto kept = polygons(layer);
+    EXPECT_EQ(kept, polygons(other));
+    EXPECT_GT(kept.size(), 200u);
+    EXPECT_LT(kept.size(), blocks.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ContourPlacementTest, testing::Bool(),

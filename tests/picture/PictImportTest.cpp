@@ -299,4 +299,23 @@ TEST_F(PictImportTest, ADXFDrawingImportsIntoAMapsLayer) {
     EXPECT_EQ(layer->GetContainer().Count(), count + 11);
 }
 
+// A drawing whose blocks insert each other 10^12 times is refused before
+// anything of it is made, and the layer keeps what it held.
+TEST_F(PictImportTest, ADrawingWhoseBlocksMultiplyIsRefusedAtOnce) {
+    const std::int32_t count = layer->GetContainer().Count();
+    const std::string path = VELMO_SOURCE_DIR "/fuzz/corpus/dxf/multiplying.dxf";
+    auto* file = new AFile();
+    kit::testing::AnswerFile(path);
+    ASSERT_EQ(file->ChooseExistingFile("Choose DXF file to import:", std::string()), 1);
+    const std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
+    const std::size_t alerts = kit::testing::Alerts().size();
+    command->DoIt();
+    EXPECT_FALSE(command->CanUndo());
+    ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+    EXPECT_EQ(kit::testing::Alerts().back().text,
+              "Couldn't import \"" + path + "\": its blocks are inserted into each other too often.");
+    EXPECT_EQ(layer->GetContainer().Count(), count);
+    EXPECT_EQ(before->IsSelected(), 1);
+}
+
 }  // namespace

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -432,6 +434,28 @@ TEST_F(HostCallbackTest, LayerPropertiesAreReadByKeywordInAnyCase) {
     EXPECT_EQ(Call(kPIESetLayerProperty, P(density), P("NAME"), I(4160), P("Other")), 0);
 }
 
+// A plug-in keeps a text with a layer in one of its tags ("TAG <name>"),
+// which the project saves with the layer.
+TEST_F(HostCallbackTest, TagsAreReadAndSetAsLayerProperties) {
+    ALayer* density = Named("Density");
+    char* text = nullptr;
+    EXPECT_EQ(Call(kPIEGetLayerProperty, P(density), P("TAG PRJ"), I(4160), P(&text)), 0);
+    EXPECT_EQ(Call(kPIESetLayerProperty, P(density), P("tag PRJ"), I(4160), P("GEOGCS[\"WGS 84\"]")), 1);
+    EXPECT_EQ(Call(kPIESetLayerProperty, P(density), P("TAG Other"), I(4160), P("kept")), 1);
+    EXPECT_EQ(Call(kPIESetLayerProperty, P(density), P("TAG PRJ"), I(4160), P("PROJCS[\"UTM\"]")), 1);
+    const double real = 1.0;
+    EXPECT_EQ(Call(kPIESetLayerProperty, P(density), P("TAG PRJ"), I(48), P(&real)), 0) << "texts only";
+    const ALayerInfo& info = density->GetLayerInfoConst();
+    std::vector<std::pair<std::string, std::string>> tags;
+    for (std::int32_t i = 0; i < info.TagNames().Count(); ++i) tags.emplace_back(info.TagNames()[i], info.TagValues()[i]);
+    EXPECT_EQ(tags, (std::vector<std::pair<std::string, std::string>>{{"PRJ", "PROJCS[\"UTM\"]"}, {"Other", "kept"}}));
+    EXPECT_EQ(Call(kPIEGetLayerProperty, P(density), P("Tag PRJ"), I(4160), P(&text)), 1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "PROJCS[\"UTM\"]");
+    Call(kPIEFree, P(&text));
+    EXPECT_EQ(Call(kPIEGetLayerProperty, P(density), P("TAG prj"), I(4160), P(&text)), 0) << "names as written";
+}
+
 TEST_F(HostCallbackTest, ParameterPropertiesSetOnlyFromTexts) {
     ALayer* density = Named("Density");
     const ALayerInfo& info = density->GetLayerInfoConst();
@@ -549,6 +573,20 @@ TEST_F(HostCallbackTest, ObjectValuesGoInAndComeBack) {
               1);
     EXPECT_EQ(Call(kPIEGetObjectValues, P(layer.get()), I(32), P(second), I(1), P(types), P(parameters), P(outs)), 1);
     EXPECT_EQ(got[0], 9.5);
+    // A value that is not available reaches a real word as NaN, an integer
+    // word as 0, a text word as its text.
+    layer->GetLayerInfo().SetParameterText(ALayer::kAllParameters, "$N/A", 0);
+    void* first = reinterpret_cast<void*>(Call(kPIEObjectAt, P(layer.get()), I(32), I(0)));
+    EXPECT_EQ(Call(kPIEGetObjectValues, P(layer.get()), I(32), P(first), I(1), P(types), P(parameters), P(outs)), 1);
+    EXPECT_TRUE(std::isnan(got[0]));
+    const std::int32_t asText[] = {4160};
+    char* text = nullptr;
+    void* textOut[] = {&text};
+    EXPECT_EQ(Call(kPIEGetObjectValues, P(layer.get()), I(32), P(first), I(1), P(asText), P(parameters), P(textOut)),
+              1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "$N/A");
+    Call(kPIEFree, P(&text));
     double x = 0.0, y = 0.0;
     Call(kPIEDataPoint, P(layer.get()), I(2), P(&x), P(&y));
     EXPECT_EQ(x, 3.0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -70,6 +71,47 @@ TEST(DXFStepping, CirclesAndArcsGetTheirNumberOfPoints) {
     }
 }
 
+// An arc inside an insertion that mirrors or turns it keeps the steps of
+// its drawn sweep, whatever rounding the carried angles took.
+TEST(DXFStepping, ArcsInsideTurnedAndMirroredInsertionsKeepTheirSteps) {
+    const struct Case {
+        const char* name;
+        Groups entity;
+        std::size_t points;
+    } cases[] = {
+        {"quarter arc", Arc(0.0, 90.0), 6},
+        {"equal angles", Arc(40.0, 40.0), 21},
+        {"arc through 0", Arc(350.0, 10.0), 4},
+        {"circle", Circle(10.0), 21},
+    };
+    const struct Insertion {
+        const char* name;
+        double scaleX, scaleY, rotation;
+    } insertions[] = {
+        {"as drawn", 1, 1, 0}, {"mirrored", -1, 1, 0}, {"mirrored and turned", -1, 1, 30},
+        {"turned", 2, 2, 117}, {"upside down", 1, -1, 250},
+    };
+    for (const Case& c : cases) {
+        for (const Insertion& in : insertions) {
+            SCOPED_TRACE(std::string(c.name) + ", " + in.name);
+            Groups insert = Insert("A", 5, 5);
+            insert.insert(insert.end(), {{41, std::to_string(in.scaleX)},
+                                         {42, std::to_string(in.scaleY)},
+                                         {50, std::to_string(in.rotation)}});
+            const Converted converted =
+                Convert(Text(BlocksSection({{"A", 0, 0, c.entity}}) + Groups{{0, "SECTION"}, {2, "ENTITIES"}} +
+                             insert + Groups{{0, "ENDSEC"}, {0, "EOF"}}),
+                        false);
+            ASSERT_TRUE(converted.complete);
+            const std::vector<PlainObject> objects = ReadPlain(converted.text);
+            ASSERT_EQ(objects.size(), 1u);
+            EXPECT_EQ(objects[0].points.size(), c.points);
+        }
+    }
+    EXPECT_EQ(ADXFConverter::StepCount(89.99999999999999, 18.0), 5);
+    EXPECT_EQ(ADXFConverter::StepCount(89.9, 18.0), 4);
+}
+
 TEST(DXFStepping, ACircleWithoutRadiusWritesNothingPlainAndOnlyItsColourSectioned) {
     const Groups circle = {{0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"}, {62, "4"}};
     EXPECT_EQ(Convert(Entities(circle), false).text, "\n");
@@ -124,6 +166,129 @@ TEST(DXFPolyline, VerticesAreWrittenOnceAndClosedRingsEndOnTheirFirstPoint) {
     }
     EXPECT_EQ(Convert(Entities(Polyline(1, {})), true).text,
               "%%BEGIN POLYGON\n%%END POLYGON\n\n%%BEGIN EOF\n\n%%END EOF\n");
+}
+
+Groups LwPolyline(int flags, const std::vector<std::vector<double>>& vertices) {
+    Groups groups = {{0, "LWPOLYLINE"}, {8, "0"}, {90, std::to_string(vertices.size())}, {70, std::to_string(flags)},
+                     {38, "2.5"}, {43, "0.3"}};
+    for (const std::vector<double>& v : vertices) {
+        groups.push_back({10, std::to_string(v[0])});
+        if (v.size() > 1) groups.push_back({20, std::to_string(v[1])});
+        if (v.size() > 2) groups.push_back({42, std::to_string(v[2])});
+        groups.push_back({40, "0.5"});
+    }
+    return groups;
+}
+
+TEST(DXFPolyline, LightPolylinesAreReadAsPolylines) {
+    struct Case {
+        const char* name;
+        Groups entity;
+        const char* plain;
+    } cases[] = {
+        {"open", LwPolyline(0, {{0, 0}, {4, 0}, {4, 3}}), "3 2.5\n0 0\n4 0\n4 3\n\n"},
+        {"closed", LwPolyline(1, {{0, 0}, {4, 0}, {4, 3}}), "4 2.5\n0 0\n4 0\n4 3\n0 0\n\n"},
+        {"closed, last repeats first", LwPolyline(129, {{0, 0}, {4, 0}, {4, 3}, {0, 0}}),
+         "4 2.5\n0 0\n4 0\n4 3\n0 0\n\n"},
+        {"duplicates once", LwPolyline(0, {{0, 0}, {1, 1}, {1, 1}, {2, 0}}), "3 2.5\n0 0\n1 1\n2 0\n\n"},
+        {"a vertex without y left out", LwPolyline(0, {{0, 0}, {7}, {2, 0}}), "2 2.5\n0 0\n2 0\n\n"},
+        {"no vertices", LwPolyline(1, {}), "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Converted converted = Convert(Entities(c.entity + Line(9, 9, 8, 8)), false);
+        EXPECT_TRUE(converted.complete);
+        const std::string plain = c.plain;
+        EXPECT_EQ(converted.text, plain.substr(0, plain.size() - 1) + "2 0\n9 9\n8 8\n\n\n");
+        EXPECT_EQ(converted.objects, 2) << "the entity after it follows";
+    }
+    EXPECT_EQ(Convert(Entities(LwPolyline(0, {{1, 2}, {3, 4}}) + Groups{{62, "3"}}), true).text,
+              "%%BEGIN POLYGON\n2 2.5\n1 2\n3 4\n\n3\n%%END POLYGON\n\n%%BEGIN EOF\n\n%%END EOF\n");
+}
+
+// A side with a bulge is an arc, stepped like ARC entities: a bulge of 1
+// on a 10-unit side is a half circle whose middle lies 5 off the side.
+TEST(DXFPolyline, CurvedSidesAreSteppedArcsInBothKindsOfPolyline) {
+    Groups polyline = Polyline(0, {{0, 0}, {10, 0}, {10, 10}});
+    // The bulge goes with the first vertex (the side from it to the next).
+    polyline.insert(polyline.begin() + 12, {42, "1"});
+    for (const Groups& entity : {LwPolyline(0, {{0, 0, 1}, {10, 0}, {10, 10}}), polyline}) {
+        SCOPED_TRACE(entity[0].second);
+        const Converted converted = Convert(Entities(entity), false);
+        ASSERT_TRUE(converted.complete);
+        const std::vector<PlainObject> objects = ReadPlain(converted.text);
+        ASSERT_EQ(objects.size(), 1u);
+        const auto& points = objects[0].points;
+        // 10 steps of 18 degrees along the half circle, then the straight side.
+        ASSERT_EQ(points.size(), 12u);
+        EXPECT_EQ(points.front(), (std::pair<double, double>(0, 0)));
+        EXPECT_EQ(points[10], (std::pair<double, double>(10, 0)));
+        EXPECT_EQ(points[11], (std::pair<double, double>(10, 10)));
+        for (std::size_t i = 0; i <= 10; ++i) {
+            EXPECT_NEAR(std::hypot(points[i].first - 5.0, points[i].second), 5.0, 1e-12) << i;
+        }
+        // Counter-clockwise from (0, 0): below the side.
+        EXPECT_NEAR(points[5].first, 5.0, 1e-12);
+        EXPECT_NEAR(points[5].second, -5.0, 1e-12);
+    }
+}
+
+// The drawing of curves written by ezdxf, against the lines and arcs that
+// ezdxf itself makes of each polyline: every point on its piece, each arc
+// in the steps of its sweep, and the kinds it does not convert named.
+TEST(DXFPolyline, CurvedPolylinesFollowThePiecesThatEzdxfMakes) {
+    std::ifstream drawing(testsupport::DataPath("export/dxf/curves.dxf"), std::ios::binary);
+    ASSERT_TRUE(drawing) << "curves.dxf";
+    ADXFConverter converter(drawing, false, 18.0);
+    converter.Convert();
+    ASSERT_TRUE(converter.Complete());
+    const std::vector<PlainObject> objects = ReadPlain(converter.Text());
+    EXPECT_EQ(converter.UnconvertedText(),
+              "2 HATCH, 1 SPLINE, 1 ELLIPSE, 1 3DFACE and 1 MTEXT entities were not imported");
+
+    std::ifstream expected(testsupport::DataPath("export/dxf/curves.expected"));
+    std::string word;
+    std::size_t index = 0;
+    constexpr double tolerance = 1e-9;
+    auto same = [&](const std::pair<double, double>& p, double x, double y) {
+        return std::fabs(p.first - x) < tolerance && std::fabs(p.second - y) < tolerance;
+    };
+    for (int pieces = 0; expected >> word >> pieces; ++index) {
+        ASSERT_EQ(word, "POLYLINE");
+        SCOPED_TRACE("polyline " + std::to_string(index));
+        ASSERT_LT(index, objects.size());
+        const auto& points = objects[index].points;
+        std::size_t at = 0;
+        for (int p = 0; p < pieces; ++p) {
+            std::string kind;
+            expected >> kind;
+            ASSERT_LT(at, points.size());
+            if (kind == "LINE") {
+                double x0, y0, x1, y1;
+                expected >> x0 >> y0 >> x1 >> y1;
+                ASSERT_TRUE(same(points[at], x0, y0)) << p;
+                ASSERT_LT(at + 1, points.size());
+                EXPECT_TRUE(same(points[++at], x1, y1)) << p;
+                continue;
+            }
+            double cx, cy, r, x0, y0, x1, y1, sweep;
+            expected >> cx >> cy >> r >> x0 >> y0 >> x1 >> y1 >> sweep;
+            // The arc runs the polyline's way, whichever end ezdxf starts at.
+            if (!same(points[at], x0, y0)) std::swap(x0, x1), std::swap(y0, y1);
+            ASSERT_TRUE(same(points[at], x0, y0)) << p;
+            const std::size_t steps =
+                static_cast<std::size_t>(std::max(ADXFConverter::StepCount(sweep, 18.0), 3));
+            ASSERT_LT(at + steps, points.size()) << p;
+            for (std::size_t k = 1; k <= steps; ++k) {
+                EXPECT_NEAR(std::hypot(points[at + k].first - cx, points[at + k].second - cy), r, tolerance) << k;
+            }
+            at += steps;
+            EXPECT_TRUE(same(points[at], x1, y1)) << p;
+        }
+        EXPECT_EQ(at + 1, points.size());
+    }
+    EXPECT_EQ(index, objects.size());
+    EXPECT_EQ(index, 4u);
 }
 
 // --- Colours ---
@@ -195,12 +360,12 @@ TEST(DXFReading, OddlyWrittenGroupsReadAlike) {
          "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n 10\r\n1\r\n 20\r\n2\r\n 11\r\n3\r\n 21\r\n4\r\n"
          "  0\r\nENDSEC\r\n  0\r\nEOF\r\n"},
         {"values longer than 99 characters",
-         Entities({{0, "LINE"}, {8, std::string(150, 'L')}, {999, std::string(300, '7')}, {10, "1"}, {20, "2"},
+         Entities({{0, "LINE"}, {3, std::string(150, 'L')}, {999, std::string(300, '7')}, {10, "1"}, {20, "2"},
                    {11, "3"}, {21, "4"}})},
         {"unconverted entities skipped",
-         Entities(Groups{{0, "LWPOLYLINE"}, {8, "0"}, {90, "2"}, {70, "1"}, {10, "5"}, {20, "5"}, {10, "6"},
-                         {20, "6"}, {0, "3DFACE"}, {8, "0"}, {10, "0"}, {11, "1"}, {12, "2"}, {13, "3"},
-                         {0, "HATCH"}, {8, "0"}, {2, "LINE"}} +
+         Entities(Groups{{0, "SPLINE"}, {8, "0"}, {70, "8"}, {10, "5"}, {20, "5"}, {10, "6"}, {20, "6"},
+                         {0, "3DFACE"}, {8, "0"}, {10, "0"}, {11, "1"}, {12, "2"}, {13, "3"}, {0, "HATCH"},
+                         {8, "0"}, {2, "LINE"}} +
                   Line(1, 2, 3, 4))},
         {"header and unknown sections skipped",
          Text({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$EXTMIN"}, {10, "0"},
@@ -317,22 +482,69 @@ TEST(DXFInsert, NestingStopsAtThirtyTwoLevels) {
     EXPECT_EQ(points.back().points[0], (std::pair<double, double>(31, 31)));
 }
 
-TEST(DXFInsert, BlocksMultiplyingThemselvesStopAtTheReplayLimit) {
-    // Each level inserts the next ten times: 10^12 points if let run.
+// Blocks where each level inserts the next ten times, `levels` deep, with
+// a point at the bottom: 10^levels points if let run.
+std::string Multiplying(int levels) {
     std::vector<Block> blocks;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < levels; ++i) {
         Groups entities;
         for (int k = 0; k < 10; ++k) entities = entities + Insert("M" + std::to_string(i + 1), k, 0);
         blocks.push_back({"M" + std::to_string(i), 0, 0, entities});
     }
-    blocks.push_back({"M12", 0, 0, Point(0, 0)});
-    std::istringstream in(Text(BlocksSection(blocks) + Groups{{0, "SECTION"}, {2, "ENTITIES"}} +
-                               Insert("M0", 0, 0) + Groups{{0, "ENDSEC"}, {0, "EOF"}}));
-    ADXFConverter converter(in, false, 18.0);
-    converter.Reader().SetReplayLimit(100000);
+    blocks.push_back({"M" + std::to_string(levels), 0, 0, Point(0, 0)});
+    return Text(BlocksSection(blocks) + Groups{{0, "SECTION"}, {2, "ENTITIES"}} + Point(7, 7) + Insert("M0", 0, 0) +
+                Groups{{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+// What an insertion would replay is counted before it is replayed: a
+// drawing that multiplies itself past the limit is refused before a single
+// inserted entity is made, and one below it converts whole.
+TEST(DXFInsert, BlocksMultiplyingThemselvesAreRefusedBeforeTheyAreReplayed) {
+    {
+        std::istringstream in(Multiplying(12));
+        ADXFConverter converter(in, false, 18.0);
+        converter.Reader().SetReplayLimit(100000);
+        converter.Convert();
+        EXPECT_TRUE(converter.Reader().OverLimit());
+        EXPECT_FALSE(converter.Complete());
+        EXPECT_EQ(converter.ObjectCount(), 1) << "only the point before the insertion";
+    }
+    const Converted fits = Convert(Multiplying(4), false);
+    EXPECT_TRUE(fits.complete);
+    EXPECT_FALSE(fits.overLimit);
+    EXPECT_EQ(fits.objects, 10001);
+    // The project's own seed of such a drawing, under the program's limit.
+    std::ifstream seed(VELMO_SOURCE_DIR "/fuzz/corpus/dxf/multiplying.dxf", std::ios::binary);
+    ASSERT_TRUE(seed);
+    ADXFConverter converter(seed, true, 18.0);
     converter.Convert();
     EXPECT_TRUE(converter.Reader().OverLimit());
-    EXPECT_FALSE(converter.Complete());
+    EXPECT_EQ(converter.ObjectCount(), 0);
+    EXPECT_LT(converter.Text().size(), 100u);
+}
+
+// The count of an insertion follows the replay's own rule: a block already
+// being replayed adds nothing where it inserts itself again.
+TEST(DXFInsert, CountsOfBlocksThatInsertEachOtherFollowTheReplay) {
+    const std::string drawing =
+        Text(BlocksSection({{"A", 0, 0, Point(1, 1) + Insert("A", 1, 0) + Insert("B", 0, 0) + Insert("B", 1, 0)},
+                            {"B", 0, 0, Point(2, 2) + Insert("A", 0, 1)}}) +
+             Groups{{0, "ENDSEC"}, {0, "EOF"}});
+    // The groups of each block's own record, the end pair included.
+    const std::uint64_t ownA = Point(1, 1).size() + 3 * Insert("A", 1, 0).size() + 1;
+    const std::uint64_t ownB = Point(2, 2).size() + Insert("A", 0, 1).size() + 1;
+    for (const char* first : {"A", "B"}) {
+        SCOPED_TRACE(first);
+        std::istringstream in(drawing);
+        ADXFReader reader(in);
+        ASSERT_EQ(reader.NextKeyword(), dxfkey::kSection);
+        ASSERT_EQ(reader.ReadName(), "BLOCKS");
+        reader.ReadBlocks();
+        // A replays B twice, B's insertion of A adding nothing; B replays A
+        // once, A's insertions of B adding nothing there.
+        EXPECT_EQ(reader.ExpandedGroups(first), std::string(first) == "A" ? ownA + 2 * ownB : ownB + ownA);
+        EXPECT_EQ(reader.ExpandedGroups("Missing"), 0u);
+    }
 }
 
 TEST(DXFInsert, CoordinatesCarriedPastTheLargestNumberMakeTheDrawingIncomplete) {
@@ -404,6 +616,77 @@ TEST(DXFInsert, InsertedEntitiesLandWhereEzdxfPutsThem) {
     }
     EXPECT_EQ(index, sections.size());
     EXPECT_GT(index, 20u);
+}
+
+// --- Entities that are not converted ---
+
+TEST(DXFUnconverted, EntitiesOfOtherKindsAreCountedByKind) {
+    Groups entities;
+    for (int i = 0; i < 3; ++i) entities = entities + Groups{{0, "SPLINE"}, {8, "0"}, {70, "8"}};
+    for (int i = 0; i < 12; ++i) entities = entities + Groups{{0, "HATCH"}, {8, "0"}, {2, "SOLID"}};
+    const std::vector<Block> blocks = {
+        {"B", 0, 0, Groups{{0, "ATTDEF"}, {8, "0"}, {1, "x"}, {0, "ELLIPSE"}, {8, "0"}} + Point(1, 1)},
+        {"Unused", 0, 0, Groups{{0, "MTEXT"}, {8, "0"}, {1, "never inserted"}}}};
+    const std::string drawing =
+        Text(Groups{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}} +
+             BlocksSection(blocks) + Groups{{0, "SECTION"}, {2, "ENTITIES"}} + entities + Insert("B", 0, 0) +
+             Insert("B", 5, 5) + Polyline(0, {{0, 0}, {1, 1}}) + Line(0, 0, 1, 1) +
+             Groups{{0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {0, "ENDSEC"}, {0, "EOF"}});
+    std::istringstream in(drawing);
+    ADXFConverter converter(in, true, 18.0);
+    converter.Convert();
+    ASSERT_TRUE(converter.Complete());
+    EXPECT_EQ(converter.ObjectCount(), 4);
+    // An entity of an inserted block counts at each insertion; the
+    // attribute definitions of blocks, the parts of polylines, the tables
+    // and the objects are no drawn entities.
+    EXPECT_EQ(converter.Unconverted(), (std::vector<std::pair<std::string, std::uint64_t>>{
+                                           {"SPLINE", 3}, {"HATCH", 12}, {"ELLIPSE", 2}}));
+    EXPECT_EQ(converter.UnconvertedText(), "12 HATCH, 3 SPLINE and 2 ELLIPSE entities were not imported");
+
+    // Texts are not converted into plain point lists: they are counted there.
+    const Groups text = {{0, "TEXT"}, {8, "0"}, {10, "7"}, {20, "8"}, {1, "Lake shore"}};
+    std::istringstream plain(Entities(text + Line(0, 0, 1, 1)));
+    ADXFConverter plainConverter(plain, false, 18.0);
+    plainConverter.Convert();
+    EXPECT_EQ(plainConverter.UnconvertedText(), "1 TEXT entity was not imported");
+    EXPECT_EQ(Convert(Entities(text), true).objects, 1);
+    std::istringstream none(Entities(Line(0, 0, 1, 1)));
+    ADXFConverter noneConverter(none, false, 18.0);
+    noneConverter.Convert();
+    EXPECT_EQ(noneConverter.UnconvertedText(), "");
+}
+
+// --- Names of the drawing's layers ---
+
+// A plain object is named after its layer ("## Name:" before its count
+// line, as the contour text names contours); an inserted entity on layer
+// "0" takes the layer of its insertion.  Names come out as UTF-8.
+TEST(DXFNames, PlainObjectsAreNamedAfterTheirDrawingLayer) {
+    auto on = [](Groups entity, const std::string& layer) {
+        for (auto& [code, value] : entity) {
+            if (code == 8) value = layer;
+        }
+        return entity;
+    };
+    const std::vector<Block> blocks = {{"Tree", 0, 0, Point(1, 0) + on(Point(2, 0), "TRUNK")},
+                                       {"Grove", 0, 0, Insert("Tree", 0, 0)}};
+    const std::string drawing =
+        Text(BlocksSection(blocks) + Groups{{0, "SECTION"}, {2, "ENTITIES"}} + on(Line(0, 0, 1, 1), "ROAD") +
+             Point(3, 3) + on(Insert("Tree", 10, 0), "LAKE") + on(Insert("Grove", 20, 0), "WOOD") +
+             Insert("Tree", 30, 0) + on(Point(4, 4), "Stra\xdf" "e") + on(Point(5, 5), "See\\U+00E4") +
+             on(Circle(1.0), "WELLS") + Groups{{0, "ENDSEC"}, {0, "EOF"}});
+    const Converted plain = Convert(drawing, false);
+    ASSERT_TRUE(plain.complete);
+    std::vector<std::string> names;
+    std::istringstream lines(plain.text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("## Name:", 0) == 0) names.push_back(line.substr(8));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ROAD", "LAKE", "TRUNK", "WOOD", "TRUNK", "TRUNK", "Stra\u00dfe",
+                                                "See\u00e4", "WELLS"}));
+    EXPECT_EQ(ReadPlain(plain.text).size(), 11u) << "every object is read as before";
+    EXPECT_EQ(Convert(drawing, true).text.find("## Name:"), std::string::npos);
 }
 
 // --- Whole drawings ---

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "kit/testing/testing.h"
 #include "tests/export/dxf/DXFTestSupport.h"
 #include "tests/infolayers/ContourLayerFixture.h"
+#include "tests/support/NeededTools.h"
 #include "tests/support/ScopedLayerTypes.h"
 #include "tests/support/TestData.h"
 
@@ -131,7 +134,10 @@ TEST_F(DXFImportTest, AnInformationLayerGetsThePointListsAndUndoes) {
     const std::string path = testsupport::DataPath("export/dxf/kinds.dxf");
     const std::unique_ptr<ACommand> command = Command(layer, path);
     command->DoIt();
-    ASSERT_TRUE(kit::testing::Alerts().empty()) << kit::testing::Alerts()[0].text;
+    // The drawing's text is no point list: the person is told.
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text,
+              "From the DXF drawing \"" + path + "\", 1 TEXT entity was not imported.");
     ASSERT_TRUE(command->CanUndo());
 
     std::ifstream in(path, std::ios::binary);
@@ -175,6 +181,54 @@ TEST_F(DXFImportTest, BrokenDrawingsAreNamedAndChangeNothing) {
         EXPECT_NE(alert.find(c.alert), std::string::npos) << alert;
         EXPECT_EQ(Contours(), before);
     }
+}
+
+// A drawing of today's CAD programs: its light polylines with curved sides
+// become contours named after the drawing's layers, and the entities of
+// kinds that the import does not convert are named in one message.
+TEST_F(DXFImportTest, ContoursKeepTheDrawingsLayerNamesAndUnconvertedEntitiesAreNamed) {
+    layer->SetAllowIntersection(1, 1);
+    const std::string path = testsupport::DataPath("export/dxf/curves.dxf");
+    const std::unique_ptr<ACommand> command = Command(layer, path);
+    command->DoIt();
+    ASSERT_TRUE(command->CanUndo());
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text,
+              "From the DXF drawing \"" + path +
+                  "\", 2 HATCH, 1 SPLINE, 1 ELLIPSE, 1 3DFACE and 1 MTEXT entities were not imported.");
+    std::vector<std::pair<std::string, int>> contours;
+    for (int i = 0; i < family->ContourCount(); ++i) {
+        AGraphicContour* contour = family->GraphicContourAt(i);
+        contours.emplace_back(contour->GetName(), contour->GetPolygon().VertexCount());
+    }
+    std::sort(contours.begin(), contours.end());
+    // ROAD: a straight side, a half circle in 10 steps and a side of 106
+    // degrees in 5; a quarter circle in 5 steps and a straight side.
+    // LAKE: a closed ring of two straight sides and 3 steps; the inserted
+    // bend of a straight side and 6 steps.
+    EXPECT_EQ(contours, (std::vector<std::pair<std::string, int>>{{"LAKE", 6}, {"LAKE", 8}, {"ROAD", 7}, {"ROAD", 17}}));
+}
+
+// A drawing that GDAL writes (light polylines only) of three rivers.
+TEST_F(DXFImportTest, ADrawingWrittenByGdalBringsItsRivers) {
+    if (system("command -v ogr2ogr >/dev/null 2>&1") != 0) {
+        VELMO_SKIP_WITHOUT_TOOL() << "ogr2ogr (gdal-bin) is not installed";
+    }
+    const std::string geojson = WriteDrawing(
+        "rivers.geojson",
+        R"({"type": "FeatureCollection", "features": [)"
+        R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[0, 0], [10, 5], [20, 4]]}},)"
+        R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[0, 30], [15, 35]]}},)"
+        R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[-5, -5], [-8, -20], [-2, -40], [3, -50]]}}]})");
+    const std::string path = testing::TempDir() + "rivers.dxf";
+    std::remove(path.c_str());
+    ASSERT_EQ(system(("ogr2ogr -f DXF '" + path + "' '" + geojson + "' >/dev/null 2>&1").c_str()), 0);
+    const std::unique_ptr<ACommand> command = Command(layer, path);
+    command->DoIt();
+    ASSERT_TRUE(kit::testing::Alerts().empty()) << kit::testing::Alerts()[0].text;
+    EXPECT_EQ(Contours(), (std::vector<Points>{{{-5, -5}, {-8, -20}, {-2, -40}, {3, -50}},
+                                               {{0, 0}, {10, 5}, {20, 4}},
+                                               {{0, 30}, {15, 35}}}));
 }
 
 // A layer that reads the sectioned text gets it whole, with the object

@@ -85,21 +85,31 @@ inline Converted Convert(const std::string& drawing, bool sectioned, double step
     return {converter.Text(), converter.ObjectCount(), converter.Complete(), converter.Reader().OverLimit()};
 }
 
-// One object of the plain text: its count line and its points.
+// One object of the plain text: its name, its count line and its points.
 struct PlainObject {
     int count = 0;
     double value = 0.0;
     std::vector<std::pair<double, double>> points;
+    std::string name;
 };
 
 inline std::vector<PlainObject> ReadPlain(const std::string& text) {
     std::istringstream in(text);
     std::vector<PlainObject> objects;
     PlainObject object;
-    while (in >> object.count >> object.value) {
+    for (;;) {
+        in >> std::ws;
+        if (in.peek() == '#') {
+            std::string line;
+            std::getline(in, line);
+            if (line.rfind("## Name:", 0) == 0) object.name = line.substr(8);
+            continue;
+        }
+        if (!(in >> object.count >> object.value)) break;
         object.points.resize(static_cast<std::size_t>(object.count));
         for (auto& [x, y] : object.points) in >> x >> y;
         objects.push_back(object);
+        object.name.clear();
     }
     return objects;
 }

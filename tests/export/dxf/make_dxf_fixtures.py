@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Writes the DXF drawings of the DXF import tests with ezdxf (R12), and for
 the drawing of insertions the coordinates that ezdxf itself gives the
-inserted entities (Insert.virtual_entities, nested inserts expanded).
+inserted entities (Insert.virtual_entities, nested inserts expanded).  The
+drawing of curves (R2000: light polylines and polylines with bulges, and
+entities that the import does not convert) comes with the lines and arcs
+that ezdxf makes of each polyline (virtual_entities).
 
     /usr/bin/python3 tests/export/dxf/make_dxf_fixtures.py tests/data/export/dxf
 
@@ -109,6 +112,72 @@ def expected_lines(entity):
         raise SystemExit("unexpected entity " + kind)
 
 
+def curves(path):
+    """Light polylines and polylines with curved sides (bulges), one inside
+    a mirrored and turned block, and entities of kinds that the import
+    does not convert."""
+    doc = ezdxf.new("R2000")
+    doc.layers.add("ROAD", color=1)
+    doc.layers.add("LAKE", color=5)
+    msp = doc.modelspace()
+    # A half circle on a 10-unit side, a quarter turned the other way.
+    msp.add_lwpolyline([(0, 0, 0), (10, 0, 1), (10, 10, -0.5), (0, 10, 0)], format="xyb",
+                       dxfattribs={"layer": "ROAD"})
+    # Closed, with its elevation and a constant width; the closing side
+    # curved.
+    msp.add_lwpolyline([(20, 0, 0), (30, 0, 0), (30, 10, 0.25)], format="xyb", close=True,
+                       dxfattribs={"layer": "LAKE", "elevation": 2.5, "const_width": 0.3})
+    # The older polyline with the same kind of sides.
+    msp.add_polyline2d([(40, 0, 0.4142135623730951), (50, 0, 0), (50, 5, -2)], format="xyb",
+                       dxfattribs={"layer": "ROAD"})
+    block = doc.blocks.new("BEND", base_point=(1, 1))
+    block.add_lwpolyline([(1, 1, 0), (4, 1, 0.6), (4, 4, 0)], format="xyb")
+    msp.add_blockref("BEND", (60, 10), dxfattribs={"xscale": -2, "yscale": 2, "rotation": 30,
+                                                   "layer": "LAKE"})
+    hatch = msp.add_hatch(color=2)
+    hatch.paths.add_polyline_path([(0, 20), (5, 20), (5, 25)], is_closed=True)
+    msp.add_spline([(0, 30), (5, 35), (10, 30), (15, 35)])
+    hatch = msp.add_hatch(color=3)
+    hatch.paths.add_polyline_path([(10, 20), (15, 20), (15, 25)], is_closed=True)
+    msp.add_ellipse((30, 30), major_axis=(5, 0), ratio=0.5)
+    msp.add_3dface([(40, 30, 0), (45, 30, 0), (45, 35, 0)])
+    msp.add_mtext("Lake shore", dxfattribs={"insert": (50, 30)})
+    doc.saveas(path)
+    return doc
+
+
+def polyline_pieces(entity):
+    """The lines and arcs of a polyline in world coordinates, one line
+    each: LINE x0 y0 x1 y1, or ARC cx cy r x0 y0 x1 y1 sweep with its end
+    points in the arc's own counter-clockwise order."""
+    for piece in entity.virtual_entities():
+        kind = piece.dxftype()
+        if kind == "LINE":
+            s, e = piece.dxf.start, piece.dxf.end
+            yield "LINE " + " ".join(number(v) for v in (s.x, s.y, e.x, e.y))
+        elif kind == "ARC":
+            c = piece.ocs().to_wcs(piece.dxf.center)
+            s, e = piece.start_point, piece.end_point
+            sweep = (piece.dxf.end_angle - piece.dxf.start_angle) % 360.0
+            yield "ARC " + " ".join(number(v) for v in (c.x, c.y, piece.dxf.radius, s.x, s.y, e.x, e.y, sweep))
+        else:
+            raise SystemExit("unexpected piece " + kind)
+
+
+def curves_expected(doc, out):
+    for entity in doc.modelspace():
+        polylines = []
+        if entity.dxftype() in ("LWPOLYLINE", "POLYLINE"):
+            polylines = [entity]
+        elif entity.dxftype() == "INSERT":
+            polylines = [e for e in entity.virtual_entities() if e.dxftype() in ("LWPOLYLINE", "POLYLINE")]
+        for polyline in polylines:
+            pieces = list(polyline_pieces(polyline))
+            out.write("POLYLINE %d\n" % len(pieces))
+            for piece in pieces:
+                out.write(piece + "\n")
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "tests/data/export/dxf"
     os.makedirs(folder, exist_ok=True)
@@ -118,6 +187,9 @@ def main():
         for entity in doc.modelspace():
             for line in expected_lines(entity):
                 out.write(line + "\n")
+    doc = curves(os.path.join(folder, "curves.dxf"))
+    with open(os.path.join(folder, "curves.expected"), "w") as out:
+        curves_expected(doc, out)
 
 
 if __name__ == "__main__":

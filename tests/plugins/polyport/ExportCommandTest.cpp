@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,11 +110,11 @@ TEST_F(ExportTest, SetNamesAreSafeUniqueAndInTheChosenFolder) {
     EXPECT_EQ(host.fileDialogs[0], "Choose project file name:|Basin|*.APR");
     std::set<std::string> expected;
     for (const char* name : {"Mesh_1_nodes", "Mesh_1_elements", "__a_b", "Twin", "twin_2"}) {
-        for (const char* ext : {".SHP", ".DBF", ".SHX"}) expected.insert(std::string(name) + ext);
+        for (const char* ext : {".shp", ".dbf", ".shx", ".cpg"}) expected.insert(std::string(name) + ext);
     }
     EXPECT_EQ(FilesIn(folder), expected);
     EXPECT_EQ(host.progressOpen, 0);
-    EXPECT_NE(std::find(host.statusTexts.begin(), host.statusTexts.end(), "Writing \"Mesh_1_nodes.SHP\""),
+    EXPECT_NE(std::find(host.statusTexts.begin(), host.statusTexts.end(), "Writing \"Mesh_1_nodes.shp\""),
               host.statusTexts.end());
     EXPECT_EQ(host.hostBlocks, 0);
 }
@@ -128,7 +129,7 @@ TEST_F(ExportTest, ContoursAreWrittenReversedWithTheirValues) {
     const auto folder = FreshFolder("export-contours");
     ExportProject(folder);
 
-    const auto shp = Bytes(folder / "Wells.SHP");
+    const auto shp = Bytes(folder / "Wells.shp");
     ASSERT_EQ(shp.size(), 100u + 2 * (8 + 128));
     EXPECT_EQ(LittleEndian32(shp, 32), 5);
     EXPECT_EQ(BigEndian32(shp, 104), 64);
@@ -139,7 +140,7 @@ TEST_F(ExportTest, ContoursAreWrittenReversedWithTheirValues) {
     // The polygon table leaves the point out; the points table holds it alone.
     DbfTable table;
     ShapeStream in;
-    ASSERT_TRUE(in.OpenForReading((folder / "Wells.DBF").string()));
+    ASSERT_TRUE(in.OpenForReading((folder / "Wells.dbf").string()));
     ASSERT_TRUE(table.ReadHeader(in));
     EXPECT_EQ(table.RecordCount(), 2);
     std::vector<std::string> names;
@@ -156,7 +157,7 @@ TEST_F(ExportTest, ContoursAreWrittenReversedWithTheirValues) {
     EXPECT_STREQ(static_cast<const char*>(words[2]), "first");
 
     ShapeStream points;
-    ASSERT_TRUE(points.OpenForReading((folder / "Wells_points.DBF").string()));
+    ASSERT_TRUE(points.OpenForReading((folder / "Wells_points.dbf").string()));
     DbfTable pointTable;
     ASSERT_TRUE(pointTable.ReadHeader(points));
     EXPECT_EQ(pointTable.RecordCount(), 1);
@@ -165,6 +166,131 @@ TEST_F(ExportTest, ContoursAreWrittenReversedWithTheirValues) {
     ASSERT_TRUE(pointTable.ReadChosenValues(points, types, words));
     EXPECT_EQ(*static_cast<const std::int32_t*>(words[0]), -1000);
     EXPECT_EQ(host.hostBlocks, 0);
+}
+
+// The rings of each record of a set, as its parts.
+std::vector<std::vector<std::vector<double>>> RecordRings(const std::filesystem::path& shp) {
+    struct Sink : ShapeSink {
+        std::vector<std::vector<std::vector<double>>> records;
+        bool Progress(std::int32_t) override { return true; }
+        void Record() override { records.emplace_back(); }
+        void Object(const double* xy, std::int32_t n) override { records.back().emplace_back(xy, xy + 2 * n); }
+    } sink;
+    ShapeReader reader;
+    EXPECT_TRUE(reader.Open(shp.string()));
+    reader.ReadAll(nullptr, sink);
+    return sink.records;
+}
+
+double TwiceArea(const std::vector<double>& ring) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 3 < ring.size(); i += 2) sum += ring[i] * ring[i + 3] - ring[i + 2] * ring[i + 1];
+    return sum;
+}
+
+// A ring that another holds is a hole of that ring's record, written
+// counter-clockwise after the clockwise outer ring.  A hole whose values
+// equal those of the polygon around it is no more than a hole; one whose
+// values differ is a polygon too; a ring inside a hole is a polygon again.
+TEST_F(ExportTest, RingsInsideOthersAreHolesOfTheirRecord) {
+    FakeLayer& layer = host.AddLayer("Zones", vlm::kInformationLayer);
+    layer.parameters = {{"KF", 16, kVLMReal}};
+    layer.Add(vlm::kContour, Square(0, 0, 100), {1.0});     // 0: field
+    layer.Add(vlm::kContour, Square(10, 10, 20), {1.0});    // 1: lake in it: a hole
+    layer.Add(vlm::kContour, Square(15, 15, 5), {1.0});     // 2: island in the lake
+    layer.Add(vlm::kContour, Square(60, 60, 20), {5.0});    // 3: a zone of its own in the field
+    layer.Add(vlm::kContour, Square(200, 0, 10), {2.0});    // 4: apart
+    const auto folder = FreshFolder("export-holes");
+    ExportProject(folder);
+    const auto records = RecordRings(folder / "Zones.shp");
+    ASSERT_EQ(records.size(), 4u);
+    // field with two holes, island, zone, the one apart.
+    ASSERT_EQ(records[0].size(), 3u);
+    EXPECT_LT(TwiceArea(records[0][0]), 0.0) << "outer ring clockwise";
+    EXPECT_GT(TwiceArea(records[0][1]), 0.0) << "hole counter-clockwise";
+    EXPECT_GT(TwiceArea(records[0][2]), 0.0) << "hole counter-clockwise";
+    EXPECT_NEAR(TwiceArea(records[0][0]) + TwiceArea(records[0][1]) + TwiceArea(records[0][2]),
+                -2.0 * (100 * 100 - 20 * 20 - 20 * 20), 1e-9);
+    EXPECT_EQ(records[1].size(), 1u);
+    EXPECT_NEAR(TwiceArea(records[1][0]), -2.0 * 25, 1e-9);
+    EXPECT_EQ(records[2].size(), 1u);
+    EXPECT_EQ(records[3].size(), 1u);
+    // The table holds a row for each record, the lake's none.
+    ShapeStream in;
+    ASSERT_TRUE(in.OpenForReading((folder / "Zones.dbf").string()));
+    DbfTable table;
+    ASSERT_TRUE(table.ReadHeader(in));
+    EXPECT_EQ(table.RecordCount(), 4);
+    std::vector<double> values;
+    for (int r = 0; r < 4; ++r) {
+        ASSERT_TRUE(table.ReadNextRecord(in));
+        DbfValue value;
+        ASSERT_TRUE(table.ReadValue(0, value));
+        values.push_back(value.real);
+    }
+    EXPECT_EQ(values, (std::vector<double>{1.0, 1.0, 5.0, 2.0}));
+
+    if (!HaveCommand("ogrinfo")) VELMO_SKIP_WITHOUT_TOOL() << "ogrinfo (gdal-bin) is not installed";
+    const std::string info = RunCommand("ogrinfo -ro -al " + Quoted(folder / "Zones.shp"));
+    EXPECT_NE(info.find("POLYGON ((0 0,0 100,100 100,100 0,0 0),(10 10,30 10,30 30,10 30,10 10),"
+                        "(60 60,80 60,80 80,60 80,60 60))"),
+              std::string::npos)
+        << info;
+}
+
+// A value that an object does not have goes out as NULL, in numbers and
+// logical fields alike.
+TEST_F(ExportTest, ValuesThatObjectsDoNotHaveAreWrittenAsNull) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    FakeLayer& layer = host.AddLayer("Wells", vlm::kInformationLayer);
+    layer.parameters = {{"Q", 16, kVLMReal}, {"DEPTH", 16, kVLMInteger}, {"WET", 16, kVLMBoolean}};
+    layer.Add(vlm::kContour, {1, 1}, {2.5, 10.0, 1.0});
+    layer.Add(vlm::kContour, {2, 2}, {none, none, none});
+    layer.Add(vlm::kContour, {3, 3}, {-1.0, none, 0.0});
+    const auto folder = FreshFolder("export-null");
+    ExportProject(folder);
+    ShapeStream in;
+    ASSERT_TRUE(in.OpenForReading((folder / "Wells.dbf").string()));
+    DbfTable table;
+    ASSERT_TRUE(table.ReadHeader(in));
+    std::vector<std::string> rows;
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_TRUE(table.ReadNextRecord(in));
+        std::string row;
+        for (std::size_t f = 0; f < 3; ++f) {
+            DbfValue value;
+            ASSERT_TRUE(table.ReadValue(f, value));
+            row += value.null                        ? "NULL "
+                   : value.type == kVLMReal         ? std::to_string(value.real) + " "
+                                                    : std::to_string(value.integer) + " ";
+        }
+        rows.push_back(row);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"2.500000 10 1 ", "NULL NULL NULL ", "-1.000000 NULL 0 "}));
+
+    const std::string python = testsupport::PythonWithModule("dbfread");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with dbfread (python3-dbfread)";
+    const std::string out = RunCommand(python + " -c \"import dbfread,sys\nfor r in dbfread.DBF(sys.argv[1]): "
+                                                "print(list(r.values()))\" " +
+                                       Quoted(folder / "Wells.dbf"));
+    EXPECT_EQ(out, "[2.5, 10, True]\n[None, None, None]\n[-1.0, None, False]\n");
+}
+
+// The ".prj" text that a layer keeps from its import goes out beside its
+// set; a layer without one gets none.  The texts are declared UTF-8.
+TEST_F(ExportTest, TheLayersProjectionAndTheCodePageGoWithItsSet) {
+    const std::string wkt = "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\"]]";
+    FakeLayer& kept = host.AddLayer("Kept", vlm::kDataLayer);
+    kept.Add(vlm::kDataPoint, {1, 1});
+    kept.tags["PRJ"] = wkt;
+    host.AddLayer("Plain", vlm::kDataLayer).Add(vlm::kDataPoint, {2, 2});
+    const auto folder = FreshFolder("export-prj");
+    ExportProject(folder);
+    const auto prj = Bytes(folder / "Kept.prj");
+    EXPECT_EQ(std::string(prj.begin(), prj.end()), wkt);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Plain.prj"));
+    const auto cpg = Bytes(folder / "Plain.cpg");
+    EXPECT_EQ(std::string(cpg.begin(), cpg.end()), "UTF-8");
 }
 
 TEST_F(ExportTest, ElementsUseTheirOwnNodeCountAndCellsCloseTheirRing) {
@@ -178,7 +304,7 @@ TEST_F(ExportTest, ElementsUseTheirOwnNodeCountAndCellsCloseTheirRing) {
     ExportProject(folder);
 
     ShapeReader reader;
-    ASSERT_TRUE(reader.Open((folder / "M_elements.SHP").string()));
+    ASSERT_TRUE(reader.Open((folder / "M_elements.shp").string()));
     struct Sink : ShapeSink {
         std::vector<std::vector<double>> objects;
         bool Progress(std::int32_t) override { return true; }
@@ -189,12 +315,12 @@ TEST_F(ExportTest, ElementsUseTheirOwnNodeCountAndCellsCloseTheirRing) {
     ASSERT_EQ(elements.objects.size(), 2u);
     EXPECT_EQ(elements.objects[0], (std::vector<double>{0, 1, 1, 0, 0, 0, 0, 1}));
     EXPECT_EQ(elements.objects[1], (std::vector<double>{1, 1, 2, 1, 2, 0, 1, 0, 1, 1}));
-    const auto index = Bytes(folder / "M_nodes.SHX");
+    const auto index = Bytes(folder / "M_nodes.shx");
     ASSERT_EQ(index.size(), 108u);
     EXPECT_EQ(BigEndian32(index, 104), 10);
 
     ShapeReader cellReader;
-    ASSERT_TRUE(cellReader.Open((folder / "G.SHP").string()));
+    ASSERT_TRUE(cellReader.Open((folder / "G.shp").string()));
     EXPECT_EQ(cellReader.ReadAll(nullptr, cells), 1);
     EXPECT_EQ(cells.objects[0], (std::vector<double>{0, 10, 10, 10, 10, 0, 0, 0, 0, 10}));
 }
@@ -213,7 +339,7 @@ TEST_F(ExportTest, CancellingTheFileChoiceOrABreakLeavesNoHalfSet) {
     // A break while the second layer is collected: the first set stays whole.
     host.breakAfterSteps = 10;
     ExportProject(folder);
-    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"Data.SHP", "Data.DBF", "Data.SHX"}));
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"Data.shp", "Data.dbf", "Data.shx", "Data.cpg"}));
     EXPECT_EQ(host.progressOpen, 0);
 }
 
@@ -224,7 +350,7 @@ TEST_F(ExportTest, TheLayerExportWritesOnlyTheCurrentLayer) {
     const auto folder = FreshFolder("export-layer");
     host.chosenPath = (folder / "x").string();
     RunShapefileExport(&host.context, host.current);
-    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"B.SHP", "B.DBF", "B.SHX"}));
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"B.shp", "B.dbf", "B.shx", "B.cpg"}));
 }
 
 // A project of every item kind written into the folder.
@@ -251,7 +377,7 @@ TEST(ExportedSets, GdalReadsEveryKindWithoutAWarning) {
     const auto folder = FreshFolder("export-gdal");
     ExportEveryKind(host, folder);
     int status = 0;
-    const std::string info = RunCommand("ogrinfo -ro -al " + Quoted(folder / "Info.SHP"), &status);
+    const std::string info = RunCommand("ogrinfo -ro -al " + Quoted(folder / "Info.shp"), &status);
     ASSERT_EQ(status, 0) << info;
     EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
     EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
@@ -262,14 +388,14 @@ TEST(ExportedSets, GdalReadsEveryKindWithoutAWarning) {
         EXPECT_NE(info.find(text), std::string::npos) << text << "\n" << info;
     }
     for (const char* set : {"Info_points", "Rivers", "Mesh_nodes", "Mesh_elements"}) {
-        const std::string out = RunCommand("ogrinfo -ro -al " + Quoted(folder / (std::string(set) + ".SHP")), &status);
+        const std::string out = RunCommand("ogrinfo -ro -al " + Quoted(folder / (std::string(set) + ".shp")), &status);
         EXPECT_EQ(status, 0) << out;
         EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
         EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     }
-    EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(folder / "Rivers.SHP")).find("LINESTRING (6 0,3 4,0 0)"),
+    EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(folder / "Rivers.shp")).find("LINESTRING (6 0,3 4,0 0)"),
               std::string::npos);
-    EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(folder / "Info_points.SHP")).find("POINT (5 5)"),
+    EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(folder / "Info_points.shp")).find("POINT (5 5)"),
               std::string::npos);
 }
 
@@ -317,10 +443,10 @@ TEST(ExportedSets, ShprewindLeavesOurPolygonsAsTheyAre) {
         const auto in = folder / set;
         const auto out = folder / (std::string(set) + "_rewound");
         int status = 0;
-        const std::string text = RunCommand("shprewind " + Quoted(in.string() + ".SHP") + " " + Quoted(out), &status);
+        const std::string text = RunCommand("shprewind " + Quoted(in.string() + ".shp") + " " + Quoted(out), &status);
         ASSERT_EQ(status, 0) << text;
-        EXPECT_EQ(Bytes(in.string() + ".SHP"), Bytes(out.string() + ".shp")) << set;
-        EXPECT_EQ(Bytes(in.string() + ".SHX"), Bytes(out.string() + ".shx")) << set;
+        EXPECT_EQ(Bytes(in.string() + ".shp"), Bytes(out.string() + ".shp")) << set;
+        EXPECT_EQ(Bytes(in.string() + ".shx"), Bytes(out.string() + ".shx")) << set;
     }
 }
 
@@ -366,8 +492,8 @@ protected:
 TEST_F(ProjectFilesExportTest, OnlyTheMarkedSetsAndTheChosenProjectFilesAreWritten) {
     const auto folder = FreshFolder("export-project-files");
     Export(folder / "My result.APR", true, true, true);
-    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"Mesh_1_nodes.SHP", "Mesh_1_nodes.DBF", "Mesh_1_nodes.SHX",
-                                                      "My_result.apr", "My_result.aep"}));
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"Mesh_1_nodes.shp", "Mesh_1_nodes.dbf", "Mesh_1_nodes.shx",
+                                                      "Mesh_1_nodes.cpg", "My_result.apr", "My_result.aep"}));
     EXPECT_EQ(opened, std::vector<std::string>{(folder / "My_result.apr").string()});
     EXPECT_TRUE(kit::testing::Alerts().empty());
     const std::vector<std::uint8_t> apr = Bytes(folder / "My_result.apr");

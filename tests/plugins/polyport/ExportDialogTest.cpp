@@ -12,6 +12,7 @@
 #include "kit/objects/win.h"
 #include "kit/platform/process.h"
 #include "kit/res/res.h"
+#include "kit/widgets/tbut.h"
 
 #include <gtest/gtest.h>
 
@@ -165,13 +166,36 @@ TEST_F(ExportDialogTest, OkHandsTheMarkingsAndTheFlagsToTheExport) {
         ClickChild("Ok*TButton");
     }});
     EXPECT_EQ(FilesIn(folder),
-              (std::set<std::string>{"Mesh_1_nodes.SHP", "Mesh_1_nodes.DBF", "Mesh_1_nodes.SHX", "Mesh_1_elements.SHP",
-                                     "Mesh_1_elements.DBF", "Mesh_1_elements.SHX", "Result.aep"}));
-    EXPECT_EQ(FieldNames(folder / "Mesh_1_nodes.DBF"), std::vector<std::string>{"Kx"});
-    EXPECT_EQ(FieldNames(folder / "Mesh_1_elements.DBF"), std::vector<std::string>{"Head"});
+              (std::set<std::string>{"Mesh_1_nodes.shp", "Mesh_1_nodes.dbf", "Mesh_1_nodes.shx", "Mesh_1_nodes.cpg",
+                                     "Mesh_1_elements.shp", "Mesh_1_elements.dbf", "Mesh_1_elements.shx",
+                                     "Mesh_1_elements.cpg", "Result.aep"}));
+    EXPECT_EQ(FieldNames(folder / "Mesh_1_nodes.dbf"), std::vector<std::string>{"Kx"});
+    EXPECT_EQ(FieldNames(folder / "Mesh_1_elements.dbf"), std::vector<std::string>{"Head"});
     // "Run ArcView" stayed checked, but without its file it is off.
     EXPECT_EQ(flags, (std::vector<bool>{false, false, true, true}));
     EXPECT_EQ(opened, std::vector<std::string>{(folder / "Result.aep").string()});
+}
+
+// "Run ArcView when finished" starts ticked only where an ArcView can be
+// run (a program of that name along PATH).
+TEST_F(ExportDialogTest, RunArcViewStartsTickedOnlyWhereArcViewCanRun) {
+    MeshAndData();
+    const auto bin = FreshFolder("dialog-arcview-bin");
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "with ArcView" : "without");
+        if (present) {
+            WriteBytes(bin / "arcview", {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
+            std::filesystem::permissions(bin / "arcview", std::filesystem::perms::owner_all);
+        }
+        ::setenv("PATH", bin.c_str(), 1);
+        host.chosenPath.clear();
+        Export({[&] {
+            EXPECT_EQ(TBUT_IsSelected(DialogChild("RunArcView*TButton")), present ? 1 : 0);
+            ClickChild("Cancel*TButton");
+        }});
+        ::setenv("PATH", path.c_str(), 1);
+    }
 }
 
 TEST_F(ExportDialogTest, PicturesOfNodesAndRowsMarkTheirItems) {

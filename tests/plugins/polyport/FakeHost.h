@@ -8,9 +8,11 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -43,6 +45,8 @@ struct FakeLayer {
     std::vector<FakeParameter> parameters;
     std::deque<FakeObject> objects;
     std::string createdFrom;  // the layer description text of a new layer
+    std::vector<std::string> appliedTexts;  // layer description texts applied to it
+    std::map<std::string, std::string> tags;
     bool allowIntersection = false;
     std::int32_t refuseAfter = -1;  // refuses new objects after so many
 
@@ -128,10 +132,12 @@ private:
             *static_cast<char**>(out) =
                 Text(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::to_string(std::get<double>(v)));
         } else if (type == kVLMReal) {
+            // A value that is not available (NaN here) reaches a real word
+            // as NaN, as the program gives it.
             *static_cast<double*>(out) = std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
         } else {
-            *static_cast<std::int32_t*>(out) =
-                std::holds_alternative<double>(v) ? static_cast<std::int32_t>(std::get<double>(v)) : 0;
+            const bool number = std::holds_alternative<double>(v) && !std::isnan(std::get<double>(v));
+            *static_cast<std::int32_t*>(out) = number ? static_cast<std::int32_t>(std::get<double>(v)) : 0;
         }
     }
     FakeObject* Nth(FakeLayer* layer, std::int32_t kind, std::int64_t i) {
@@ -154,7 +160,11 @@ private:
         const bool maps = text.find("Type: \"Maps\"") != std::string::npos;
         FakeLayer& layer = AddLayer(n, maps ? 32 : 4);
         layer.createdFrom = text;
-        // The parameters of the blocks.
+        AddParameters(layer, text);
+        return &layer;
+    }
+    // The parameters of the blocks of a layer description text.
+    static void AddParameters(FakeLayer& layer, const std::string& text) {
         std::size_t at = text.find("\tParameter: ");
         while (at != std::string::npos) {
             const std::size_t p = text.find("Name: \"", at);
@@ -167,8 +177,8 @@ private:
             layer.parameters.push_back(parameter);
             at = text.find("\tParameter: ", e);
         }
-        return &layer;
     }
+    static bool IsTag(const char* key) { return key != nullptr && strncasecmp(key, "TAG ", 4) == 0; }
 
     intptr_t Answer(std::int32_t code, const VLMArg* a) {
         switch (code) {
@@ -194,13 +204,31 @@ private:
                 if (!Is(static_cast<const char*>(a[0].p), "ProjectName")) return 0;
                 *static_cast<char**>(const_cast<void*>(a[2].p)) = Text(projectName);
                 return 1;
-            case kPIEGetLayerProperty:
-                if (!Is(static_cast<const char*>(a[1].p), "Name")) return 0;
+            case kPIEGetLayerProperty: {
+                const char* key = static_cast<const char*>(a[1].p);
+                if (IsTag(key)) {
+                    const auto tag = L(a[0])->tags.find(key + 4);
+                    if (tag == L(a[0])->tags.end()) return 0;
+                    *static_cast<char**>(const_cast<void*>(a[3].p)) = Text(tag->second);
+                    return 1;
+                }
+                if (!Is(key, "Name")) return 0;
                 *static_cast<char**>(const_cast<void*>(a[3].p)) = Text(L(a[0])->name);
                 return 1;
-            case kPIESetLayerProperty:
-                if (!Is(static_cast<const char*>(a[1].p), "ALLOW INTERSECTION") || a[2].i != kVLMBoolean) return 0;
+            }
+            case kPIESetLayerProperty: {
+                const char* key = static_cast<const char*>(a[1].p);
+                if (IsTag(key) && a[2].i == kVLMString) {
+                    L(a[0])->tags[key + 4] = static_cast<const char*>(a[3].p);
+                    return 1;
+                }
+                if (!Is(key, "ALLOW INTERSECTION") || a[2].i != kVLMBoolean) return 0;
                 L(a[0])->allowIntersection = *static_cast<const std::int32_t*>(a[3].p) != 0;
+                return 1;
+            }
+            case kPIEApplyLayerText:
+                L(a[0])->appliedTexts.emplace_back(static_cast<const char*>(a[1].p));
+                AddParameters(*L(a[0]), static_cast<const char*>(a[1].p));
                 return 1;
             case kPIECountParameters: {
                 std::int32_t n = 0;

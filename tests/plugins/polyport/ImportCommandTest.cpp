@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,160 @@ TEST_F(ImportTest, RefusedObjectsAreAskedAbout) {
     host.yesNo = {true};
     host.questions.clear();
     EXPECT_EQ(Import(path), 1);
+}
+
+// Fields go to the current layer's parameters of their names, in any
+// letter case or as an export cut them; a field without a parameter is
+// asked about: added to the layer, or left out.
+TEST_F(ImportTest, FieldsGoToTheParametersOfTheirNames) {
+    const auto path = MakeWells();
+    current->parameters = {{"KF", 16, kVLMReal}, {"Name", 16, kVLMString}, {"COUNT", 16, kVLMInteger}};
+    host.chooseOne = 2;  // the current layer
+    host.chooseSeveral = {0, 1, 2};
+    host.yesNo = {false};
+    EXPECT_EQ(Import(path), 1);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "The layer \"Current\" has no parameter for the field LEVEL of \"wells.shp\".\n"
+                                 "Add it to the layer as a parameter? (No leaves its values out.)");
+    ASSERT_EQ(current->objects.size(), 2u);
+    EXPECT_EQ(current->objects[1].setParameters, (std::vector<std::int16_t>{1, 2}));
+    EXPECT_EQ(current->objects[1].setValues, (std::vector<FakeValue>{std::string("south"), -2.0}));
+    EXPECT_EQ(current->parameters.size(), 3u);
+
+    // Added: the level comes in as a fourth parameter.
+    current->objects.clear();
+    host.questions.clear();
+    host.yesNo = {true};
+    EXPECT_EQ(Import(path), 1);
+    ASSERT_EQ(current->parameters.size(), 4u);
+    EXPECT_EQ(current->parameters[3].name, "LEVEL");
+    EXPECT_EQ(current->parameters[3].valueType, kVLMReal);
+    EXPECT_EQ(current->objects[1].setParameters, (std::vector<std::int16_t>{3, 1, 2}));
+    EXPECT_EQ(current->objects[1].setValues, (std::vector<FakeValue>{-3.25, std::string("south"), -2.0}));
+}
+
+TEST(FieldMatching, FieldsMeetTheParametersOfTheirNames) {
+    const std::vector<std::string> parameters = {"Pumping rate of the well", "NAME", "Level", "LEVEL", "kf"};
+    // The fields of an export of these parameters (names cut to ten bytes,
+    // the second "level" counted up), in another letter case, and one more.
+    EXPECT_EQ(MatchFieldsToParameters({"KF", "name", "Pumping ra", "Level", "LEVEL1", "Q"}, parameters),
+              (std::vector<std::int32_t>{4, 1, 0, 2, 3, -1}));
+    EXPECT_EQ(MatchFieldsToParameters({"NAME", "NAME"}, parameters), (std::vector<std::int32_t>{1, -1}));
+    EXPECT_EQ(MatchFieldsToParameters({"A"}, {}), (std::vector<std::int32_t>{-1}));
+}
+
+// A set's projection stays with the layer it is imported into.
+TEST_F(ImportTest, TheSetsProjectionIsKeptWithTheLayer) {
+    const auto path = MakeWells();
+    const std::string wkt = "PROJCS[\"ETRS89 / UTM zone 32N\"]";
+    WriteBytes(folder / "wells.PRJ", std::vector<std::uint8_t>(wkt.begin(), wkt.end()));
+    host.chooseOne = 0;
+    host.chooseSeveral = {};
+    EXPECT_EQ(Import(path), 1);
+    ASSERT_NE(host.Find("wells"), nullptr);
+    EXPECT_EQ(host.Find("wells")->tags["PRJ"], wkt);
+}
+
+// Sets that pyshp writes, of the kinds other tools write.
+class PyshpImportTest : public ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        if (IsSkipped()) return;
+        python = testsupport::PythonWithModule("shapefile");
+        if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp (python3-pyshp)";
+    }
+    // Runs the script with the set's path (without extension) as `path`.
+    std::filesystem::path Write(const std::string& name, const std::string& script) {
+        const auto path = folder / name;
+        int status = 0;
+        const std::string out =
+            RunCommand(python + " -c \"import shapefile\npath='" + path.string() + "'\n" + script + "\"", &status);
+        EXPECT_EQ(status, 0) << out;
+        return folder / (name + ".shp");
+    }
+    std::string python;
+};
+
+// A missing measurement is no zero: a field without a value (NULL) leaves
+// the contour's parameter without one, and the new layer's parameters of
+// such fields have none of their own ("$N/A").
+TEST_F(PyshpImportTest, NullsComeInWithoutAValue) {
+    const auto path = Write("nulls",
+                            "w=shapefile.Writer(path, shapeType=shapefile.POINT)\n"
+                            "w.field('Q','N',10,2)\nw.field('DEPTH','N',5,0)\nw.field('WET','L')\n"
+                            "w.field('DRILLED','D')\nw.field('NAME','C',10)\n"
+                            "w.point(1,1)\nw.record(2.5,10,True,'20240101','a')\n"
+                            "w.point(2,2)\nw.record(None,None,None,None,'b')\n"
+                            "w.close()\n");
+    host.chooseOne = 0;
+    host.chooseSeveral = {0, 1, 2, 3, 4};
+    EXPECT_EQ(Import(path), 1);
+    FakeLayer* layer = host.Find("nulls");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->objects.size(), 2u);
+    EXPECT_EQ(layer->objects[0].setParameters, (std::vector<std::int16_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(layer->objects[1].setParameters, (std::vector<std::int16_t>{4}));
+    EXPECT_EQ(layer->objects[1].setValues, (std::vector<FakeValue>{std::string("b")}));
+    for (const char* block : {"Name: \"Q\"\n\t\tUnits: \"\"\n\t\tValue Type: Real\n\t\tValue: \"$N/A\"",
+                              "Name: \"DEPTH\"\n\t\tUnits: \"\"\n\t\tValue Type: Integer\n\t\tValue: \"$N/A\"",
+                              "Name: \"WET\"\n\t\tUnits: \"\"\n\t\tValue Type: Boolean\n\t\tValue: \"$N/A\"",
+                              "Name: \"NAME\"\n\t\tUnits: \"\"\n\t\tValue Type: String\n\t\tValue: \"\""}) {
+        EXPECT_NE(layer->createdFrom.find(block), std::string::npos) << block;
+    }
+}
+
+TEST_F(PyshpImportTest, AMultipointIsPoints) {
+    const auto path = Write("scatter",
+                            "w=shapefile.Writer(path, shapeType=shapefile.MULTIPOINT)\nw.field('ID','N',5,0)\n"
+                            "w.multipoint([[1,2],[3,4],[5,6]])\nw.record(7)\nw.close()\n");
+    host.chooseOne = 0;
+    host.chooseSeveral = {0};
+    EXPECT_EQ(Import(path), 1);
+    EXPECT_EQ(host.fieldTitle, "Import Shape File [Multi-Points]");
+    FakeLayer* layer = host.Find("scatter");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->objects.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(layer->objects[i].xy, (std::vector<double>{2.0 * i + 1, 2.0 * i + 2}));
+        EXPECT_EQ(layer->objects[i].setValues, (std::vector<FakeValue>{7.0}));
+    }
+}
+
+// Texts come in as UTF-8 from what the set declares: its ".cpg", else the
+// table's language driver byte; undeclared text that is no UTF-8 is read as
+// Windows-1252.
+TEST_F(PyshpImportTest, TextsAreReadAsTheSetDeclaresThemAndHeldAsUtf8) {
+    const struct Case {
+        const char* name;
+        const char* encoding;  // pyshp's
+        const char* codePage;  // the ".cpg", or none
+        std::uint8_t driver;
+    } cases[] = {
+        {"utf8", "utf-8", "UTF-8", 0},       {"latin1", "latin1", "ISO-8859-1", 0}, {"ansi", "cp1252", "1252", 0},
+        {"driver", "cp1252", nullptr, 0x57}, {"undeclared", "latin1", nullptr, 0},  {"cp850", "cp850", "850", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = Write(c.name, std::string("w=shapefile.Writer(path, shapeType=shapefile.POINT, encoding='") +
+                                            c.encoding + "')\nw.field('STRASSE','C',20)\n"
+                                            "w.point(1,1)\nw.record(u'M\\u00fcllerstra\\u00dfe')\nw.close()\n");
+        std::filesystem::remove(folder / (std::string(c.name) + ".cpg"));
+        if (c.codePage != nullptr) {
+            const std::string text = c.codePage;
+            WriteBytes(folder / (std::string(c.name) + ".cpg"), std::vector<std::uint8_t>(text.begin(), text.end()));
+        }
+        std::vector<std::uint8_t> table = Bytes(folder / (std::string(c.name) + ".dbf"));
+        table[29] = c.driver;
+        WriteBytes(folder / (std::string(c.name) + ".dbf"), table);
+        host.chooseOne = 0;
+        host.chooseSeveral = {0};
+        EXPECT_EQ(Import(path), 1);
+        FakeLayer* layer = host.Find(c.name);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->objects.size(), 1u);
+        EXPECT_EQ(layer->objects[0].setValues, (std::vector<FakeValue>{std::string("M\u00fcllerstra\u00dfe")}));
+    }
 }
 
 TEST_F(ImportTest, NamesAreQuotedInTheLayerDescription) {

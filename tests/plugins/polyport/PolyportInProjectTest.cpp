@@ -18,6 +18,7 @@
 #include "kit/objects/win.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
+#include "kit/widgets/tbut.h"
 #include "plugins/polyport/DbfTable.h"
 #include "plugins/polyport/ShapeReader.h"
 #include "shell/APIEManager.h"
@@ -235,13 +236,13 @@ std::vector<std::pair<std::vector<double>, double>> ReadSet(const std::filesyste
         void Object(const double* xy, std::int32_t n) override { rings.emplace_back(xy, xy + 2 * n); }
     } sink;
     ShapeReader reader;
-    EXPECT_TRUE(reader.Open(base.string() + ".SHP"));
+    EXPECT_TRUE(reader.Open(base.string() + ".shp"));
     ShapeIndexReader index;
-    EXPECT_TRUE(index.Open(base.string() + ".SHX"));
+    EXPECT_TRUE(index.Open(base.string() + ".shx"));
     const std::int32_t records = reader.ReadAll(&index, sink);
     EXPECT_EQ(records, static_cast<std::int32_t>(sink.rings.size()));
     ShapeStream stream;
-    EXPECT_TRUE(stream.OpenForReading(base.string() + ".DBF"));
+    EXPECT_TRUE(stream.OpenForReading(base.string() + ".dbf"));
     DbfTable table;
     EXPECT_TRUE(table.ReadHeader(stream));
     std::vector<std::pair<std::vector<double>, double>> out;
@@ -262,13 +263,13 @@ AContourLayer* PolyportSession::ExportImportExport(const std::filesystem::path& 
                                                   const std::filesystem::path& again) {
     kit::testing::AnswerFile((folder / "Basin.apr").string());
     Export(layer, FileCommand("Export as Shapefiles..."));
-    for (const char* ext : {".SHP", ".DBF", ".SHX"}) {
+    for (const char* ext : {".shp", ".dbf", ".shx"}) {
         EXPECT_TRUE(std::filesystem::exists(folder / (std::string("Wells_field") + ext))) << ext;
     }
     const std::size_t before = Layers().size();
 
     // The set back into a new information layer, with its one field.
-    kit::testing::AnswerFile((folder / "Wells_field.SHP").string());
+    kit::testing::AnswerFile((folder / "Wells_field.shp").string());
     kit::testing::PlayScriptText("doubleclick " + Row(1) + "\nclick " + Row(1) +
                                      "\nclick dListWindowDBox/Ok*TButton\n",
                                  "polyport-import.script");
@@ -317,7 +318,7 @@ TEST_F(PolyportInProject, ASetBecomesPicturePolygonsOfANewMapsLayerAndComesBackF
     session->Export(session->layer, session->FileCommand("Export as Shapefiles..."));
     const std::size_t before = session->Layers().size();
 
-    kit::testing::AnswerFile((folder / "Wells_field.SHP").string());
+    kit::testing::AnswerFile((folder / "Wells_field.shp").string());
     kit::testing::PlayScriptText("doubleclick " + Row(2) + "\nclick dListWindowDBox/Ok*TButton\n",
                                  "polyport-maps.script");
     session->Choose(session->layer, session->FileCommand("Import Shapefile..."));
@@ -333,7 +334,7 @@ TEST_F(PolyportInProject, ASetBecomesPicturePolygonsOfANewMapsLayerAndComesBackF
     const auto again = FreshFolder("maps-again");
     kit::testing::AnswerFile((again / "Again.apr").string());
     session->Export(session->layer, session->FileCommand("Export as Shapefiles..."));
-    ASSERT_TRUE(std::filesystem::exists(again / "Wells_field_2.SHP"));
+    ASSERT_TRUE(std::filesystem::exists(again / "Wells_field_2.shp"));
     EXPECT_EQ(Rings(again / "Wells_field_2"), Rings(folder / "Wells_field"));
     EXPECT_EQ(Rings(again / "Wells_field").size(), 3u);
     EXPECT_EQ(ReadSet(again / "Wells_field"), ReadSet(folder / "Wells_field"));
@@ -346,11 +347,11 @@ TEST_F(PolyportInProject, ABreakLeavesTheProjectAndTheFolderAsTheyWere) {
     const auto folder = FreshFolder("break");
     kit::testing::AnswerFile((folder / "Basin.apr").string());
     session->Export(session->layer, session->FileCommand("Export as Shapefiles..."));
-    ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.SHP"));
+    ASSERT_TRUE(std::filesystem::exists(folder / "Wells_field.shp"));
     const std::size_t before = session->Layers().size();
     const std::int32_t changes = document->GetChangeCount();
 
-    kit::testing::AnswerFile((folder / "Wells_field.SHP").string());
+    kit::testing::AnswerFile((folder / "Wells_field.shp").string());
     kit::testing::PlayScriptText("doubleclick " + Row(1) + "\nclick " + Row(1) +
                                      "\nclick dListWindowDBox/Ok*TButton\n",
                                  "polyport-break.script");
@@ -399,12 +400,12 @@ TEST_F(PolyportInProject, AMeshMixingTrianglesAndQuadrilateralsGivesNodesAndElem
     kit::testing::AnswerFile((folder / "Mesh.apr").string());
     session->Export(mesh, cmd::kFirstPlugInExport);
 
-    const auto nodes = Records(folder / "Mesh_1_nodes.SHP");
+    const auto nodes = Records(folder / "Mesh_1_nodes.shp");
     ASSERT_EQ(nodes.size(), 6u);
     std::vector<std::vector<double>> sorted = nodes;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<std::vector<double>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}));
-    const auto elements = Records(folder / "Mesh_1_elements.SHP");
+    const auto elements = Records(folder / "Mesh_1_elements.shp");
     ASSERT_EQ(elements.size(), 2u);
     std::vector<std::size_t> sizes;
     for (const auto& ring : elements) {
@@ -418,6 +419,114 @@ TEST_F(PolyportInProject, AMeshMixingTrianglesAndQuadrilateralsGivesNodesAndElem
     }
     std::sort(sizes.begin(), sizes.end());
     EXPECT_EQ(sizes, (std::vector<std::size_t>{4, 5}));
+}
+
+// What the peers make of two sets: the union area of each set's polygons
+// (shapely), its records' fields and values (pyshp, reading the set as its
+// ".cpg" declares), the number of rings of each record, and its ".cpg" and
+// ".prj" texts.
+std::string Peers(const std::string& python, const std::vector<std::filesystem::path>& sets) {
+    const std::string script =
+        "import shapefile,shapely.geometry,shapely.ops,sys,os\n"
+        "for base in sys.argv[1:]:\n"
+        "  cpg=open(base+'.cpg').read() if os.path.exists(base+'.cpg') else 'latin1'\n"
+        "  r=shapefile.Reader(base, encoding={'ISO-8859-1':'latin1'}.get(cpg,cpg))\n"
+        "  shapes=[shapely.geometry.shape(s.__geo_interface__) for s in r.shapes()]\n"
+        "  print('area %.12g' % shapely.ops.unary_union(shapes).area)\n"
+        "  print('fields', [f[0] for f in r.fields[1:]])\n"
+        "  for s,rec in sorted(zip(r.shapes(), r.records()), key=lambda x: str(list(x[1]))):\n"
+        "    print(len(s.parts), list(rec))\n"
+        "  print('prj', open(base+'.prj').read() if os.path.exists(base+'.prj') else None)\n";
+    std::string args;
+    for (const auto& set : sets) args += " " + Quoted(set);
+    int status = 0;
+    const std::string out = RunCommand(python + " -c \"" + script + "\"" + args, &status);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+}
+
+// A set as GIS programs write it, imported into a new information layer
+// and exported again: a polygon keeps its hole as a ring of its record, a
+// missing value stays NULL, Latin-1 texts come back as declared UTF-8, and
+// the projection goes out with the layer.
+TEST_F(PolyportInProject, ASetComesBackWithItsHolesNullsTextsAndProjection) {
+    const std::string python = testsupport::PythonWithModule("shapefile, shapely");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
+    const auto folder = FreshFolder("round-trip-source");
+    const std::string wkt = "PROJCS[\"ETRS89 / UTM zone 32N\",GEOGCS[\"ETRS89\"]]";
+    int status = 0;
+    const std::string made = RunCommand(
+        python + " -c \"import shapefile\n"
+                 "w=shapefile.Writer('" + (folder / "parcels").string() + "', shapeType=shapefile.POLYGON, encoding='latin1')\n"
+                 "w.field('NAME','C',20)\nw.field('Q','N',10,2)\n"
+                 "w.poly([[[0,0],[0,4],[4,4],[4,0],[0,0]],[[1.5,1.5],[2.5,1.5],[2.5,2.5],[1.5,2.5],[1.5,1.5]]])\n"
+                 "w.record(u'M\\u00fcller',1.5)\n"
+                 "w.poly([[[5,0],[5,2],[7,2],[7,0],[5,0]]])\nw.record(u'Stra\\u00dfe',None)\n"
+                 "w.poly([[[8,0],[8.5,1.5],[9,0],[8,0]]])\nw.record('Hill',3.0)\n"
+                 "w.close()\n\"",
+        &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string latin1 = "ISO-8859-1";
+    WriteBytes(folder / "parcels.cpg", std::vector<std::uint8_t>(latin1.begin(), latin1.end()));
+    WriteBytes(folder / "parcels.prj", std::vector<std::uint8_t>(wkt.begin(), wkt.end()));
+
+    // Into a new information layer with both fields.
+    kit::testing::AnswerFile((folder / "parcels.shp").string());
+    kit::testing::PlayScriptText("doubleclick " + Row(1) + "\nclick " + Row(1) + "\nclick " + Row(2) +
+                                     " shift\nclick dListWindowDBox/Ok*TButton\n",
+                                 "polyport-parcels.script");
+    session->Choose(session->layer, session->FileCommand("Import Shapefile..."));
+    kit::testing::StopScript();
+    auto* imported = dynamic_cast<AContourLayer*>(session->Layers().back());
+    ASSERT_NE(imported, nullptr);
+    ASSERT_EQ(imported->GetName(), "parcels");
+    EXPECT_EQ(imported->GetContourFamily()->ContourCount(), 4) << "the hole is a contour of its own";
+
+    // Out again, alone.
+    const auto again = FreshFolder("round-trip-again");
+    document->GetLayerManager()->SetCurrentLayer(imported);
+    kit::testing::AnswerFile((again / "Again.apr").string());
+    session->Export(imported, cmd::kFirstPlugInExport);
+    const std::string source = Peers(python, {folder / "parcels"});
+    const std::string back = Peers(python, {again / "parcels"});
+    EXPECT_EQ(back, source);
+    EXPECT_NE(source.find("area 19.75\n"), std::string::npos) << source;
+    EXPECT_NE(back.find("2 ['M\u00fcller', 1.5]\n"), std::string::npos) << back;
+    EXPECT_NE(back.find("1 ['Stra\u00dfe', None]\n"), std::string::npos) << back;
+    const auto cpg = Bytes(again / "parcels.cpg");
+    EXPECT_EQ(std::string(cpg.begin(), cpg.end()), "UTF-8");
+
+    if (!HaveCommand("ogr2ogr")) VELMO_SKIP_WITHOUT_TOOL() << "ogr2ogr (gdal-bin) is not installed";
+    const std::string converted = RunCommand("ogr2ogr -f GPKG " + Quoted(again / "parcels.gpkg") + " " +
+                                                 Quoted(again / "parcels.shp"),
+                                             &status);
+    EXPECT_EQ(status, 0) << converted;
+    EXPECT_EQ(converted.find("Warning"), std::string::npos) << converted;
+    EXPECT_NE(RunCommand("ogrinfo -ro -al " + Quoted(again / "parcels.gpkg")).find("NAME (String) = Stra\u00dfe"),
+              std::string::npos);
+}
+
+// A domain's island is a hole of the outline that holds it.
+TEST_F(PolyportInProject, ADomainsIslandIsAHoleOfItsOutline) {
+    const std::string python = testsupport::PythonWithModule("shapefile, shapely");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with pyshp and shapely (python3-pyshp, python3-shapely)";
+    ALayerManager* manager = document->GetLayerManager();
+    manager->AddLayersFromText("Layer:\n{\n\tName: \"Domain\"\n\tType: \"Domain\"\n\tVisible: Yes\n}\n", nullptr);
+    auto* domain = dynamic_cast<AContourLayer*>(manager->FindLayerByName("Domain"));
+    ASSERT_NE(domain, nullptr);
+    AGraphicContourFamily& family = domain->EnsureContourFamily();
+    for (const APolygon& ring : {APolygon{{0, 0}, {1000, 0}, {1000, 800}, {0, 800}, {0, 0}},
+                                 APolygon{{300, 300}, {550, 300}, {550, 550}, {300, 550}, {300, 300}}}) {
+        family.AddLayerContour(nullptr, family.NewContour(ring), false);
+    }
+    family.ContourChanged(nullptr);
+    manager->SetCurrentLayer(domain);
+    const auto folder = FreshFolder("domain-island");
+    kit::testing::AnswerFile((folder / "Domain.apr").string());
+    session->Export(domain, cmd::kFirstPlugInExport);
+    const std::string peers = Peers(python, {folder / "Domain"});
+    EXPECT_NE(peers.find("area 737500\n"), std::string::npos) << peers;
+    EXPECT_NE(peers.find("\n2 "), std::string::npos) << "one record of two rings\n" << peers;
 }
 
 TEST_F(PolyportUnderXvfb, ExportedSetsComeBackOnTheMap) {
@@ -493,6 +602,9 @@ TEST_F(PolyportUnderXvfb, APersonMarksTwoLayersAndOneParameterAndExports) {
         EXPECT_EQ(NodeMark(ExportMarking::kRoot), 2);
         box = WGT_GetBox(dialog);
         shot = WholeScreen();
+        // No ArcView here: its box starts unticked, and the person ticks it.
+        EXPECT_EQ(TBUT_IsSelected(DialogChild("RunArcView*TButton")), 0);
+        ClickChild("RunArcView*TButton");
         ClickChild("Ok*TButton");
     }});
     session->Choose(session->layer, session->FileCommand("Export as Shapefiles..."));
@@ -503,10 +615,10 @@ TEST_F(PolyportUnderXvfb, APersonMarksTwoLayersAndOneParameterAndExports) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         written.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(written, (std::set<std::string>{"Wells_field.SHP", "Wells_field.DBF", "Wells_field.SHX", "Rivers.SHP",
-                                              "Rivers.DBF", "Rivers.SHX", "Basin.apr"}));
+    EXPECT_EQ(written, (std::set<std::string>{"Wells_field.shp", "Wells_field.dbf", "Wells_field.shx", "Wells_field.cpg",
+                                              "Rivers.shp", "Rivers.dbf", "Rivers.shx", "Rivers.cpg", "Basin.apr"}));
     ShapeStream stream;
-    ASSERT_TRUE(stream.OpenForReading((folder / "Rivers.DBF").string()));
+    ASSERT_TRUE(stream.OpenForReading((folder / "Rivers.dbf").string()));
     DbfTable table;
     ASSERT_TRUE(table.ReadHeader(stream));
     ASSERT_EQ(table.Fields().size(), 1u);

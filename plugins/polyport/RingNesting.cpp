@@ -1,0 +1,133 @@
+#include "plugins/polyport/RingNesting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ringnesting {
+
+namespace {
+
+struct Box {
+    double xmin = std::numeric_limits<double>::infinity();
+    double ymin = std::numeric_limits<double>::infinity();
+    double xmax = -std::numeric_limits<double>::infinity();
+    double ymax = -std::numeric_limits<double>::infinity();
+    double area = 0.0;  // of the ring, unsigned
+    bool usable = false;
+};
+
+Box BoxOf(const std::vector<double>& ring) {
+    Box box;
+    const std::size_t n = ring.size() / 2;
+    if (n < 4) return box;
+    double twice = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = ring[2 * i];
+        const double y = ring[2 * i + 1];
+        if (!std::isfinite(x) || !std::isfinite(y)) return Box{};
+        box.xmin = std::min(box.xmin, x);
+        box.ymin = std::min(box.ymin, y);
+        box.xmax = std::max(box.xmax, x);
+        box.ymax = std::max(box.ymax, y);
+        const std::size_t j = i + 1 < n ? i + 1 : 0;
+        twice += x * ring[2 * j + 1] - ring[2 * j] * y;
+    }
+    box.area = std::fabs(twice) / 2.0;
+    box.usable = box.area > 0.0;
+    return box;
+}
+
+// -1 outside, 0 on the edge, 1 inside (even-odd rule).
+int Where(double px, double py, const std::vector<double>& ring) {
+    const std::size_t n = ring.size() / 2;
+    bool inside = false;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const double xi = ring[2 * i], yi = ring[2 * i + 1];
+        const double xj = ring[2 * j], yj = ring[2 * j + 1];
+        const double cross = (xj - xi) * (py - yi) - (yj - yi) * (px - xi);
+        if (cross == 0.0 && px >= std::min(xi, xj) && px <= std::max(xi, xj) && py >= std::min(yi, yj) &&
+            py <= std::max(yi, yj)) {
+            return 0;
+        }
+        if ((yi > py) != (yj > py)) {
+            const double x = xi + (py - yi) * (xj - xi) / (yj - yi);
+            if (px < x) inside = !inside;
+        }
+    }
+    return inside ? 1 : -1;
+}
+
+bool Holds(const std::vector<double>& outer, const std::vector<double>& inner) {
+    bool strictly = false;
+    for (std::size_t i = 0; i + 1 < inner.size(); i += 2) {
+        const int where = Where(inner[i], inner[i + 1], outer);
+        if (where < 0) return false;
+        strictly = strictly || where > 0;
+    }
+    return strictly;
+}
+
+}  // namespace
+
+std::vector<std::int64_t> Parents(const std::vector<std::vector<double>>& rings) {
+    const std::size_t count = rings.size();
+    std::vector<std::int64_t> parents(count, -1);
+    std::vector<Box> boxes(count);
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < count; ++i) {
+        boxes[i] = BoxOf(rings[i]);
+        if (boxes[i].usable) order.push_back(i);
+    }
+    // By left edge, a larger ring first where the edges meet: a ring that
+    // holds another comes before it.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (boxes[a].xmin != boxes[b].xmin) return boxes[a].xmin < boxes[b].xmin;
+        return boxes[a].area > boxes[b].area;
+    });
+    std::vector<std::size_t> active;  // rings met whose right edge may still hold later ones
+    std::vector<std::size_t> candidates;
+    for (const std::size_t r : order) {
+        const Box& b = boxes[r];
+        candidates.clear();
+        std::size_t kept = 0;
+        for (const std::size_t c : active) {
+            if (boxes[c].xmax < b.xmin) continue;
+            active[kept++] = c;
+            const Box& o = boxes[c];
+            if (o.xmax >= b.xmax && o.ymin <= b.ymin && o.ymax >= b.ymax && o.area > b.area) candidates.push_back(c);
+        }
+        active.resize(kept);
+        // The smallest ring that holds it.
+        std::sort(candidates.begin(), candidates.end(),
+                  [&](std::size_t a, std::size_t c) { return boxes[a].area < boxes[c].area; });
+        for (const std::size_t c : candidates) {
+            if (Holds(rings[c], rings[r])) {
+                parents[r] = static_cast<std::int64_t>(c);
+                break;
+            }
+        }
+        active.push_back(r);
+    }
+    return parents;
+}
+
+std::vector<std::int32_t> Depths(const std::vector<std::int64_t>& parents) {
+    std::vector<std::int32_t> depths(parents.size(), -1);
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+        // Up the chain to a ring whose depth is known, then down again.
+        std::vector<std::size_t> chain;
+        std::size_t at = i;
+        while (depths[at] < 0 && parents[at] >= 0 && chain.size() <= parents.size()) {
+            chain.push_back(at);
+            at = static_cast<std::size_t>(parents[at]);
+        }
+        if (depths[at] < 0) depths[at] = 0;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            depths[*it] = depths[static_cast<std::size_t>(parents[*it])] + 1;
+        }
+    }
+    return depths;
+}
+
+}  // namespace ringnesting

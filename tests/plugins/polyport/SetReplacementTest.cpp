@@ -1,0 +1,204 @@
+// A set exported over an older set of its name: the new set takes the old
+// one's place whole (its members in another letter case and the members it
+// no longer has go), or, when the disk fills or the folder cannot be
+// written, the old set stays as it was and the person is told which file
+// failed and why.
+#include "plugins/polyport/ShapefileExport.h"
+#include "plugins/polyport/ShapeStream.h"
+#include "tests/plugins/polyport/FakeHost.h"
+#include "tests/plugins/polyport/PolyportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace polyporttest;
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::filesystem::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = Bytes(entry.path());
+    }
+    return files;
+}
+
+// A data layer "zones" of n points, exported alone into the folder.
+class SetReplacementTest : public testing::Test {
+protected:
+    void SetUp() override { layer = &host.AddLayer("zones", vlm::kDataLayer); }
+    void TearDown() override { ShapeStream::FailWritesAfterForTesting(-1, 0); }
+    void Points(int n) {
+        layer->objects.clear();
+        for (int i = 0; i < n; ++i) layer->Add(vlm::kDataPoint, {double(i), double(i % 7)});
+    }
+    void Export(const std::filesystem::path& folder) {
+        host.chosenPath = (folder / "project").string();
+        RunShapefileExport(&host.context, layer);
+    }
+    FakeHost host;
+    FakeLayer* layer = nullptr;
+};
+
+TEST_F(SetReplacementTest, AnOlderSetOfTheNameInAnyCaseIsReplacedWhole) {
+    const auto folder = FreshFolder("replace");
+    Points(3);
+    Export(folder);
+    // The older set as another program left it: upper-case extensions, a
+    // projection and a spatial index of its own.
+    for (const auto& [lower, upper] : {std::pair{"zones.shp", "zones.SHP"}, std::pair{"zones.dbf", "zones.DBF"},
+                                       std::pair{"zones.shx", "zones.SHX"}}) {
+        std::filesystem::rename(folder / lower, folder / upper);
+    }
+    WriteBytes(folder / "zones.prj", {'G', 'E', 'O', 'G', 'C', 'S'});
+    WriteBytes(folder / "zones.qix", {1, 2, 3});
+    WriteBytes(folder / "zones_other.shp", {9});
+    std::filesystem::remove(folder / "zones.cpg");
+
+    Points(5);
+    Export(folder);
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"zones.shp", "zones.dbf", "zones.shx", "zones.cpg",
+                                                      "zones_other.shp"}));
+    if (!HaveCommand("ogrinfo")) VELMO_SKIP_WITHOUT_TOOL() << "ogrinfo (gdal-bin) is not installed";
+    int status = 0;
+    const std::string info = RunCommand("ogrinfo -ro -al -so " + Quoted(folder / "zones.shp"), &status);
+    ASSERT_EQ(status, 0) << info;
+    EXPECT_NE(info.find("Feature Count: 5"), std::string::npos) << info;
+}
+
+// The disk fills while the set is written, at any point of it: the seam
+// of the file layer fails every write past so many bytes.
+TEST_F(SetReplacementTest, ADiskThatFillsLeavesTheOldSetAndSaysWhichFileFailed) {
+    const auto folder = FreshFolder("full");
+    Points(3);
+    Export(folder);
+    const auto before = Snapshot(folder);
+    Points(400);
+    // Before and inside the main file (11 300 bytes), at the start and
+    // inside the table (1 266), inside the index (3 300), at the code page.
+    for (const std::int64_t room : {0, 5000, 11300, 12000, 14000, 15866}) {
+        SCOPED_TRACE(room);
+        host.messages.clear();
+        ShapeStream::FailWritesAfterForTesting(room, ENOSPC);
+        Export(folder);
+        ShapeStream::FailWritesAfterForTesting(-1, 0);
+        EXPECT_EQ(Snapshot(folder), before) << "the old set is whole and nothing else is left";
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].find("\"zones\" was not exported. Couldn't write \"" + folder.string() + "/zones."),
+                  std::string::npos)
+            << host.messages[0];
+        EXPECT_NE(host.messages[0].find("No space left on device"), std::string::npos) << host.messages[0];
+    }
+}
+
+// A small file system of its own, mounted where the test can (as root);
+// null elsewhere.
+class Mounted {
+public:
+    Mounted(const std::filesystem::path& at, const char* options) : at_(at) {
+        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~Mounted() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    Mounted(const Mounted&) = delete;
+    Mounted& operator=(const Mounted&) = delete;
+    bool IsMounted() const { return mounted_; }
+    bool ReadOnly() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
+
+// The same on a disk that really fills: a file system of 64 KB.
+TEST_F(SetReplacementTest, ARealDiskThatFillsLeavesTheOldSet) {
+    const auto folder = FreshFolder("tmpfs-full");
+    Mounted disk(folder, "size=64k");
+    if (!disk.IsMounted()) GTEST_SKIP() << "no small file system can be mounted here (not root)";
+    Points(3);
+    Export(folder);
+    const auto before = Snapshot(folder);
+    Points(5000);  // 140 KB of main file
+    Export(folder);
+    EXPECT_EQ(Snapshot(folder), before);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("No space left on device"), std::string::npos) << host.messages[0];
+}
+
+TEST_F(SetReplacementTest, AFolderThatCannotBeWrittenLeavesTheOldSetAndSaysWhy) {
+    const auto folder = FreshFolder("read-only");
+    Points(3);
+    if (::geteuid() != 0) {
+        Export(folder);
+        const auto before = Snapshot(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        Points(5);
+        Export(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        EXPECT_EQ(Snapshot(folder), before);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].find("Permission denied"), std::string::npos) << host.messages[0];
+        return;
+    }
+    // Root writes anywhere a permission forbids it: a file system mounted
+    // read-only stands for the folder.
+    Mounted disk(folder, "size=1m");
+    if (!disk.IsMounted()) GTEST_SKIP() << "no file system can be mounted read-only here";
+    Export(folder);
+    const auto before = Snapshot(folder);
+    ASSERT_TRUE(disk.ReadOnly());
+    Points(5);
+    Export(folder);
+    EXPECT_EQ(Snapshot(folder), before);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("Couldn't write \"" + folder.string() + "/zones.shp\": Read-only file system."),
+              std::string::npos)
+        << host.messages[0];
+}
+
+// What stops an export inside is named; running out of memory is told in
+// the program's own words.
+TEST(ExportFailures, WhatStopsAnExportIsNamed) {
+    FakeHost host;
+    host.AddLayer("Data", vlm::kDataLayer).Add(vlm::kDataPoint, {1, 1});
+    const struct Case {
+        std::function<void()> fault;
+        std::string message;
+    } cases[] = {
+        {[] { throw std::runtime_error("the folder went away"); },
+         "The project was not exported: the folder went away"},
+        {[] { throw std::bad_alloc(); }, "Not enough memory to export the project."},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        RunShapefileExportReporting(&host.context, nullptr, "project", [&](APIEHostContext*, ExportSettings&) {
+            c.fault();
+            return false;
+        });
+        EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
+    }
+}
+
+}  // namespace
