@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -82,16 +83,18 @@ Points GridPoints(std::int32_t n, GridOrder order) {
 using TriangulateFunction = void (*)(const std::int32_t&, const double[], const double[], std::int32_t[],
                                      std::int32_t[], std::int32_t&, const DelaunayProgress*);
 
-// Times one triangulation of the points.
+// Times one triangulation of the points.  The lists it writes are made
+// inside the timing, as CGAL makes its triangulation there: fresh memory is
+// part of the work of either.
 void TimeTriangulation(benchmark::State& state, TriangulateFunction triangulate, const Points& p) {
     const auto n = static_cast<std::int32_t>(p.x.size());
-    std::vector<std::int32_t> iadj(6 * static_cast<std::size_t>(n));
-    std::vector<std::int32_t> iend(static_cast<std::size_t>(n));
     for (auto _ : state) {
+        const auto iadj = std::make_unique_for_overwrite<std::int32_t[]>(6 * static_cast<std::size_t>(n));
+        const auto iend = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(n));
         std::int32_t ier = -1;
-        triangulate(n, p.x.data(), p.y.data(), iadj.data(), iend.data(), ier, nullptr);
+        triangulate(n, p.x.data(), p.y.data(), iadj.get(), iend.get(), ier, nullptr);
         if (ier != 0) state.SkipWithError("triangulation failed");
-        benchmark::DoNotOptimize(iadj.data());
+        benchmark::DoNotOptimize(iadj.get());
     }
     state.SetItemsProcessed(state.iterations() * n);
 }

@@ -32,13 +32,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #if VELMO_HAVE_MUPARSER
 #include <muParser.h>
 #endif
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
@@ -322,6 +327,65 @@ BENCHMARK(BM_LayerParameter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlugInCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuiltInCall)->Unit(benchmark::kMillisecond);
+
+// The memory of a long formula: a text of 1 000 000 terms, "1+1+...+1"
+// (whose sum folds into a constant) and "x+1.5+x+1.5..." (whose program
+// keeps every operation), parsed, compiled and evaluated once.  The counters
+// are the resident peak above what the process held before, and what stays
+// held with the expression afterwards (freed heap handed back), each in
+// bytes per term: the text's
+// copies, the tree, the program and every temporary of the parser and the
+// compiler, as the user pays for them.  Freed heap is handed back first, so
+// that none of it is counted as reused.
+constexpr int kLongTerms = 1000000;
+
+std::int64_t StatusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0) return std::atoll(line.c_str() + length + 1);
+    }
+    return -1;
+}
+
+void BM_LongFormulaMemory(benchmark::State& state) {
+    const bool positions = state.range(0) == 1;
+    const std::string term = positions ? "x+1.5+" : "1+";
+    std::string text;
+    const int pieces = positions ? kLongTerms / 2 : kLongTerms;
+    text.reserve(term.size() * static_cast<std::size_t>(pieces) + 1);
+    for (int k = 1; k < pieces; ++k) text += term;
+    text += positions ? "x+1.5" : "1";
+    const double expected = positions ? 0.5 * (kLongTerms / 2) + 1.5 * (kLongTerms / 2) : kLongTerms;
+    double peak = 0.0;
+    double held = 0.0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::int64_t base = StatusKilobytes("VmRSS:");
+        // Clears the peak resident size to the present one.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        {
+            Owner owner;
+            owner.AddFunctionContext(new PositionContext);
+            AExpression expression(&owner, nullptr);
+            expression.SetText(text);
+            AEvaluateContext cx(0.5, 0, 1);
+            GeneralValue result;
+            expression.Evaluate(cx, result);
+            const double value = positions ? RealOf(result) : IntOf(result);
+            if (value != expected) state.SkipWithError("wrong value");
+            peak = static_cast<double>(StatusKilobytes("VmHWM:") - base) * 1024.0 / kLongTerms;
+            malloc_trim(0);
+            held = static_cast<double>(StatusKilobytes("VmRSS:") - base) * 1024.0 / kLongTerms;
+        }
+    }
+    state.counters["peak_B_per_term"] = peak;
+    state.counters["held_B_per_term"] = held;
+    state.SetLabel(positions ? "x+1.5+x+1.5+..." : "1+1+...+1");
+}
+
+BENCHMARK(BM_LongFormulaMemory)->DenseRange(0, 1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Velmo)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelmoReal)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

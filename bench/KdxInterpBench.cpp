@@ -1,13 +1,18 @@
 // The interpolation plug-in's methods: prepare and 1 000 000 evaluations over
-// 10 000 and 100 000 scattered points.  NN2D runs beside CGAL's nearest-vertex
-// query of a Delaunay triangulation of the same points (its construction
-// counted like our prepare); InvDistSq sums every point for every position
-// and is measured on 10 000 positions, in point terms a second.
+// 10 000 and 100 000 scattered points.  NN2D runs beside CGAL's k-d tree
+// answering the same nearest-point queries (the structure CGAL offers for
+// queries at random positions; its construction counted like our prepare,
+// and the value of the point found read as ours is); InvDistSq sums every
+// point for every position and is measured on 10 000 positions, in point
+// terms a second.
 #include <benchmark/benchmark.h>
 
 #if VELMO_BENCH_WITH_CGAL
-#include <CGAL/Delaunay_triangulation_2.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Orthogonal_k_neighbor_search.h>
+#include <CGAL/Search_traits_2.h>
+#include <CGAL/Search_traits_adapter.h>
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/property_map.h>
 #endif
 
 #include <cstdint>
@@ -96,26 +101,40 @@ BENCHMARK(BM_SCANN2DPrepare)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_InvDistSq)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 #if VELMO_BENCH_WITH_CGAL
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Delaunay = CGAL::Delaunay_triangulation_2<Kernel>;
+// A k-d tree over the points' indices (their positions through a property
+// map), as CGAL's spatial searching is used for nearest points at random
+// positions.
+using Kernel = CGAL::Simple_cartesian<double>;
+using Point = Kernel::Point_2;
+using PointMap = CGAL::Pointer_property_map<Point>::type;
+using Traits = CGAL::Search_traits_adapter<std::size_t, PointMap, CGAL::Search_traits_2<Kernel>>;
+using NearestSearch = CGAL::Orthogonal_k_neighbor_search<Traits>;
+using Tree = NearestSearch::Tree;
+using Distance = NearestSearch::Distance;
 
-void BM_CGAL_NearestVertex(benchmark::State& state) {
+void BM_CGAL_KdTreeNearest(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const Data& d = DataOf(n);
-    std::vector<Kernel::Point_2> points;
+    std::vector<Point> points;
     for (int i = 0; i < n; ++i) points.emplace_back(d.x[static_cast<std::size_t>(i)], d.y[static_cast<std::size_t>(i)]);
+    const PointMap map = CGAL::make_property_map(points);
+    std::vector<std::size_t> indices(points.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
     double sum = 0.0;
     for (auto _ : state) {
-        Delaunay triangulation(points.begin(), points.end());
+        Tree tree(indices.begin(), indices.end(), Tree::Splitter(), Traits(map));
+        tree.build();
+        const Distance distance(map);
         for (int i = 0; i < kPositions; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            sum += triangulation.nearest_vertex(Kernel::Point_2(d.qx[k], d.qy[k]))->point().x();
+            const NearestSearch search(tree, Point(d.qx[k], d.qy[k]), 1, 0.0, true, distance);
+            sum += d.v[search.begin()->first];
         }
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * kPositions);
 }
-BENCHMARK(BM_CGAL_NearestVertex)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CGAL_KdTreeNearest)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

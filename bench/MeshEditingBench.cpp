@@ -1,8 +1,12 @@
-// Editing a mesh: one smoothing pass beside one Laplacian pass of gmsh on
-// the same nodes and triangles, renumbering with bandwidth optimisation
-// beside Boost's reverse Cuthill-McKee ordering, and the quadrilateral
-// clean-up.  The peers run when they are installed.
+// Editing a mesh: one smoothing pass beside a plain Laplacian pass over a
+// compressed adjacency of the same nodes (the least such a pass can cost)
+// and beside one Laplacian pass of gmsh; the search of the bandwidth
+// optimisation beside Boost's reverse Cuthill-McKee ordering of the same
+// graph, on one thread and on the threads the program gives it, in wall
+// time; the whole renumber command; and the quadrilateral clean-up.  The
+// library peers run when they are installed.
 #include "framework/base/XProgress.h"
+#include "geometry/MeshRenumbering.h"
 #include "meshlayers/ADoRenumberCommand.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicQuadElement.h"
@@ -143,6 +147,59 @@ void BM_SmoothNodesPass(benchmark::State& state) {
 }
 BENCHMARK(BM_SmoothNodesPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// A plain Laplacian pass, the limit of any smoothing pass over these nodes:
+// each interior node moves to the mean of its neighbours, read from a
+// compressed adjacency built before the timing (Jacobi order, into a second
+// array of positions).
+void BM_PlainLaplacianPass(benchmark::State& state) {
+    const JitteredGrid grid(state.range(0));
+    const auto n = grid.points.size();
+    std::vector<std::vector<int>> lists(n);
+    for (const auto& t : grid.triangles) {
+        for (int k = 0; k < 3; ++k) {
+            const int a = t[k];
+            const int b = t[(k + 1) % 3];
+            if (std::find(lists[a].begin(), lists[a].end(), b) == lists[a].end()) lists[a].push_back(b);
+            if (std::find(lists[b].begin(), lists[b].end(), a) == lists[b].end()) lists[b].push_back(a);
+        }
+    }
+    std::vector<int> first(n + 1, 0);
+    std::vector<int> neighbours;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!grid.IsBoundary(static_cast<int>(k))) neighbours.insert(neighbours.end(), lists[k].begin(), lists[k].end());
+        first[k + 1] = static_cast<int>(neighbours.size());
+    }
+    lists.clear();
+    std::vector<double> x(n), y(n), nx(n), ny(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        x[k] = grid.points[k].x;
+        y[k] = grid.points[k].y;
+    }
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const int begin = first[k];
+            const int end = first[k + 1];
+            if (begin == end) {
+                nx[k] = x[k];
+                ny[k] = y[k];
+                continue;
+            }
+            double sx = 0.0;
+            double sy = 0.0;
+            for (int j = begin; j < end; ++j) {
+                sx += x[static_cast<std::size_t>(neighbours[j])];
+                sy += y[static_cast<std::size_t>(neighbours[j])];
+            }
+            nx[k] = sx / (end - begin);
+            ny[k] = sy / (end - begin);
+        }
+        benchmark::DoNotOptimize(nx.data());
+        benchmark::DoNotOptimize(ny.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+}
+BENCHMARK(BM_PlainLaplacianPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 #ifdef VELMO_HAVE_GMSH
 // One "Laplace2D" pass of gmsh over the same nodes and triangles: the
 // boundary nodes lie on a discrete curve, the others on a discrete planar
@@ -217,7 +274,8 @@ void ShuffleNumbers(const std::vector<AGraphicNode*>& nodes, AGraphicMesh& mesh)
 }
 
 // The renumber command's work with optimisation, on the grid numbered at
-// random.
+// random: renumbering, the optimisation on the threads the program gives it
+// and the sort of the nodes (wall time).
 void BM_RenumberOptimised(benchmark::State& state) {
     const JitteredGrid grid(state.range(0));
     AGraphicMesh mesh;
@@ -232,7 +290,37 @@ void BM_RenumberOptimised(benchmark::State& state) {
     }
     state.counters["bandwidth"] = mesh.Bandwidth(true);
 }
-BENCHMARK(BM_RenumberOptimised)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RenumberOptimised)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The optimisation's own work, the counterpart of Boost's ordering: the
+// graph of the mesh, the search for the best start on `threads` threads
+// (0: as many as the program gives it) and the numbering from that start,
+// on the grid numbered at random, in wall time.
+void BM_OptimizeBandwidth(benchmark::State& state) {
+    const JitteredGrid grid(state.range(0));
+    AGraphicMesh mesh;
+    const std::vector<AGraphicNode*> nodes = BuildMesh(grid, mesh);
+    ShuffleNumbers(nodes, mesh);
+    mesh.Renumber(-1, 1);
+    const int threads = state.range(1) == 0 ? RenumberingThreads(mesh.NodeCount()) : static_cast<int>(state.range(1));
+    const std::int32_t limit = 2 * mesh.Bandwidth(true);
+    std::vector<std::int32_t> numbering(nodes.size());
+    std::int32_t bandwidth = 0;
+    for (auto _ : state) {
+        AMeshAdjacency adjacency;
+        BuildMeshAdjacency(mesh, true, adjacency);
+        const std::int32_t best = FindBestStart(adjacency, limit, threads, [](std::int32_t) {});
+        NumberBreadthFirst(adjacency, best < 0 ? 0 : best, bandwidth, numbering.data());
+        benchmark::DoNotOptimize(numbering.data());
+    }
+    state.counters["threads"] = threads;
+    state.counters["row_spread"] = bandwidth;
+}
+BENCHMARK(BM_OptimizeBandwidth)
+    ->ArgNames({"nodes", "threads"})
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 #ifdef VELMO_HAVE_BOOST_GRAPH
 // Boost's reverse Cuthill-McKee ordering of the same graph (the triangles'
@@ -276,7 +364,11 @@ void BM_BoostReverseCuthillMcKee(benchmark::State& state) {
     }
     state.counters["bandwidth"] = static_cast<double>(bandwidth);
 }
-BENCHMARK(BM_BoostReverseCuthillMcKee)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostReverseCuthillMcKee)
+    ->ArgNames({"nodes", "threads"})
+    ->ArgsProduct({{10000, 100000}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
 
 // A grid of quadrilaterals with one interior node in twenty pulled towards

@@ -24,12 +24,17 @@
 // percentiles, mean) and the triangles left.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 #include <memory>
 #include <numeric>
@@ -46,9 +51,13 @@
 #include "kit/res/res.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/AQuendMWAMG.h"
+#include "meshgen/MeshValidity.h"
 #include "meshgen/RegionPreprocessor.h"
+#include "meshgen/SizeGrid.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/meshgen/GeneratorInputsFixture.h"
+#include "tests/meshgen/HardDomainSupport.h"
+#include "tests/meshgen/HardDomains.h"
 
 #ifdef VELMO_HAVE_GMSH
 #include <gmsh.h>
@@ -302,7 +311,11 @@ struct SizeRaster {
     std::int32_t columns = 0;
     std::int32_t rows = 0;
     std::vector<double> sizes;
+    // The grid as the run's lookup reads it, with the cells that finer
+    // sources refine.
+    std::shared_ptr<AMGState> grid;
     double At(double x, double y) const {
+        if (grid != nullptr) return SizeAt(*grid, x - originX, y - originY);
         double i = std::trunc((x - originX) / cellSize);
         double j = std::trunc((y - originY) / cellSize);
         i = std::clamp(i, 0.0, static_cast<double>(columns));
@@ -334,6 +347,15 @@ public:
         raster.rows = s.gridRows;
         const std::size_t cells = static_cast<std::size_t>(s.gridColumns + 1) * static_cast<std::size_t>(s.gridRows + 1);
         raster.sizes.assign(&s.sizeGrid.At<double>(0), &s.sizeGrid.At<double>(0) + cells);
+        raster.grid = std::make_shared<AMGState>();
+        raster.grid->cellSize = s.cellSize;
+        raster.grid->gridColumns = s.gridColumns;
+        raster.grid->gridRows = s.gridRows;
+        if (*raster.grid->sizeGrid.New(sizeof(double)) != nullptr &&
+            raster.grid->sizeGrid.SetCount(static_cast<std::int32_t>(cells)) == 0) {
+            std::copy(raster.sizes.begin(), raster.sizes.end(), &raster.grid->sizeGrid.At<double>(0));
+        }
+        raster.grid->fineSizes = s.fineSizes;
         return r;
     }
     std::int32_t BridgeHoles(AMGState& s) override { return Timed("bridging", [&] { return Generator::BridgeHoles(s); }); }
@@ -648,6 +670,237 @@ void GmshQuads(benchmark::State& state, int algorithm) {
 void BM_GmshRecombinedFrontalDelaunay(benchmark::State& state) { GmshQuads(state, 6); }
 void BM_GmshFrontalDelaunayForQuads(benchmark::State& state) { GmshQuads(state, 8); }
 
+#endif
+
+
+// ---------------------------------------------------------------- hard domains beside gmsh
+
+// The domains a modeller meets (tests/meshgen/HardDomains.h) at about 1e4,
+// 1e5 and 1e6 triangles, the geometry drawn for the size of the 1e4 mesh:
+// both of Velmo's generators, and gmsh's Frontal-Delaunay on one thread
+// with Velmo's size field of the same domain as its only size source (the
+// grid and the cells finer sources refine).  Each run goes in a child
+// process of its own, so that its peak memory is its own: the counter
+// peakMiB is the rise of the child's resident peak above what it held when
+// the run began.  Every run is on one thread, so its time is the child's
+// processor time (user and system), which a machine shared with other work
+// disturbs far less than the wall clock; wallSeconds stands beside it.
+
+// A few numbers a child hands back to its parent.
+using Numbers = std::map<std::string, double>;
+
+std::int64_t ResidentKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
+    }
+    return 0;
+}
+
+// Runs the work in a child process: the work gives its numbers and the
+// seconds of its measured part through `measure`, which also notes the
+// peak memory of that part.
+template <class Work>
+Numbers InChild(Work&& work) {
+    int channel[2];
+    if (pipe(channel) != 0) return {{"failed", 1.0}};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        Numbers numbers;
+        std::int64_t start = 0;
+        Clock::time_point begun;
+        double cpuBegun = 0.0;
+        const auto cpu = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        };
+        const auto begin = [&] {
+            std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts from what is resident now
+            start = ResidentKiB("VmRSS");
+            begun = Clock::now();
+            cpuBegun = cpu();
+        };
+        const auto end = [&] {
+            numbers["seconds"] = cpu() - cpuBegun;
+            numbers["wallSeconds"] = std::chrono::duration<double>(Clock::now() - begun).count();
+            numbers["peakMiB"] = static_cast<double>(ResidentKiB("VmHWM") - start) / 1024.0;
+        };
+        work(numbers, begin, end);
+        std::string text;
+        for (const auto& [key, value] : numbers) text += key + " " + std::to_string(value) + "\n";
+        const char* data = text.data();
+        std::size_t left = text.size();
+        while (left > 0) {
+            const ssize_t written = write(channel[1], data, left);
+            if (written <= 0) break;
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        close(channel[1]);
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Numbers numbers;
+    std::istringstream lines(text);
+    std::string key;
+    double value = 0.0;
+    while (lines >> key >> value) numbers[key] = value;
+    if (numbers.count("seconds") == 0) numbers["failed"] = 1.0;
+    return numbers;
+}
+
+// The domain of the kind at about 10^scale triangles.
+meshgentest::HardDomain HardDomainAt(int kind, int scale) {
+    const auto k = static_cast<meshgentest::HardKind>(kind);
+    const double design = meshgentest::SizeForTriangles(k, 1e4);
+    return meshgentest::MakeHardDomain(k, meshgentest::SizeForTriangles(k, std::pow(10.0, scale)), design);
+}
+
+// Velmo's run on the hard domain into the project's layer (emptied
+// first): whether it worked.
+template <class Generator>
+bool RunHard(Generator& g, const meshgentest::HardDomain& d) {
+    benchsupport::TriMeshProject& project = TheProject();
+    project.layer->GetGraphicMesh().RemoveAll();
+    meshgentest::HardLists lists(d);
+    APreferences defaults;
+    const AAMGInput input = lists.Input(project.layer, &defaults);
+    return kit::CatchFrame([&] { g.MeshTriangles(input); });
+}
+
+void Count(Numbers& numbers, const Quality& q) {
+    numbers["triangles"] = q.count;
+    numbers["minAngle"] = q.minAngle;
+    numbers["rrP1"] = q.ratioP1;
+    numbers["inverted"] = q.bad;
+}
+
+void ReportNumbers(benchmark::State& state, const Numbers& numbers) {
+    if (numbers.count("failed") != 0 || numbers.count("ok") == 0 || numbers.at("ok") == 0.0) {
+        state.SkipWithError("the domain could not be meshed");
+    }
+    for (auto _ : state) state.SetIterationTime(numbers.count("seconds") != 0 ? numbers.at("seconds") : 0.0);
+    for (const auto& [key, value] : numbers) {
+        if (key != "seconds" && key != "ok") state.counters[key] = value;
+    }
+}
+
+// Velmo: the whole run into the layer (smoothing included); with the
+// validity check's faults (at most one counted) beside the quality.
+template <class Generator>
+void VelmoHard(benchmark::State& state) {
+    const meshgentest::HardDomain d = HardDomainAt(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    TheProject();  // made before the child starts
+    const Numbers numbers = InChild([&](Numbers& out, auto begin, auto end) {
+        Generator g;
+        begin();
+        out["ok"] = RunHard(g, d) ? 1.0 : 0.0;
+        end();
+        const TriangleSet mesh = LayerTriangles();
+        Count(out, QualityOf(mesh));
+        const meshgentest::HardDomainSizes sizes(d);
+        meshvalidity::Limits limits;
+        limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
+        const std::vector<std::string> faults = meshvalidity::Faults(
+            meshvalidity::FromMesh(TheProject().layer->GetGraphicMesh()), sizes.CheckedDomain(), limits, 1);
+        out["faults"] = static_cast<double>(faults.size());
+        for (const std::string& fault : faults) std::fprintf(stderr, "%s: %s\n", d.name.c_str(), fault.c_str());
+    });
+    ReportNumbers(state, numbers);
+}
+
+void BM_VelmoHardPlain(benchmark::State& state) { VelmoHard<TimedGenerator>(state); }
+void BM_VelmoHardCrossing(benchmark::State& state) { VelmoHard<TimedCrossingGenerator>(state); }
+
+// The second generator without its size grid's variant: the first
+// generator's scan lines in both directions over the density contours.
+class WithoutCrossingVariant : public TimedCrossingGenerator {
+public:
+    void CountScanLineCrossings(AMGState& s) override { AQuendAMG::CountScanLineCrossings(s); }
+};
+void BM_VelmoHardCrossingWithoutVariant(benchmark::State& state) { VelmoHard<WithoutCrossingVariant>(state); }
+
+#ifdef VELMO_HAVE_GMSH
+
+// The hard domain for gmsh: the outline and the islands as curve loops,
+// the wells as embedded points, the slits and the crossing contours' region
+// edges as embedded lines.
+Domain GmshDomain(const meshgentest::HardDomain& d) {
+    const auto polygon = [](const std::vector<ARealPoint>& points) {
+        APolygon p;
+        for (const ARealPoint& v : points) p.AppendVertex(v);
+        return p;
+    };
+    Domain g;
+    g.outline = polygon(d.outline);
+    for (const auto& island : d.islands) g.holes.push_back(polygon(island));
+    for (const auto& slit : d.slits) g.slits.push_back(polygon(slit));
+    g.wells = d.wells;
+    g.wellSizes = d.wellSizes;
+    for (const auto& [ring, value] : d.crossing) g.crossing.emplace_back(polygon(ring), value);
+    g.size = d.size;
+    return g;
+}
+
+void BM_GmshHard(benchmark::State& state) {
+    const meshgentest::HardDomain d = HardDomainAt(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    TheProject();
+    const Numbers numbers = InChild([&](Numbers& out, auto begin, auto end) {
+        // Velmo's size field of the same domain, then gmsh alone.
+        SizeRaster raster;
+        if (d.crossing.empty()) {
+            TimedGenerator g;
+            if (!RunHard(g, d)) return;
+            raster = g.raster;
+        } else {
+            TimedCrossingGenerator g;
+            if (!RunHard(g, d)) return;
+            raster = g.raster;
+        }
+        TheProject().layer->GetGraphicMesh().RemoveAll();
+        const Domain domain = GmshDomain(d);
+        begin();
+        const TriangleSet mesh = RunGmsh(domain, raster, 6);
+        end();
+        out["ok"] = 1.0;
+        Count(out, QualityOf(mesh));
+    });
+    ReportNumbers(state, numbers);
+}
+
+#endif
+
+// Kind, scale (10^scale triangles).
+void HardArguments(benchmark::internal::Benchmark* b, bool crossingOnly) {
+    for (const meshgentest::HardKind kind : meshgentest::kHardKinds) {
+        if (!crossingOnly && kind == meshgentest::HardKind::Crossing) continue;
+        for (int scale : {4, 5, 6}) b->Args({static_cast<int>(kind), scale});
+    }
+    b->ArgNames({"domain", "scale"})->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+}
+void HardPlain(benchmark::internal::Benchmark* b) { HardArguments(b, false); }
+void HardCrossing(benchmark::internal::Benchmark* b) { HardArguments(b, true); }
+void CrossingVariant(benchmark::internal::Benchmark* b) {
+    for (int scale : {4, 5, 6}) b->Args({static_cast<int>(meshgentest::HardKind::Crossing), scale});
+    b->ArgNames({"domain", "scale"})->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+}
+
+BENCHMARK(BM_VelmoHardPlain)->Apply(HardPlain);
+BENCHMARK(BM_VelmoHardCrossing)->Apply(HardCrossing);
+BENCHMARK(BM_VelmoHardCrossingWithoutVariant)->Apply(CrossingVariant);
+#ifdef VELMO_HAVE_GMSH
+BENCHMARK(BM_GmshHard)->Apply(HardCrossing);
 #endif
 
 // Fixture, size in centimetres.

@@ -4,6 +4,9 @@
 // integer.
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/XLayerPlugInObjects.h"
 #include "document/layers/XPlugInObjects.h"
 #include "framework/base/GeneralValue.h"
 #include "pluginapi/PlugInInterface.h"
@@ -27,9 +30,10 @@ struct DataPoint {
 };
 
 // A layer kind whose objects are data points with two stored values.
-class PointsLayer : public ALayer {
+class PointsLayer : public ALayer, public XLayerPlugInObjects {
 public:
-    explicit PointsLayer(ALayerManager* manager) : ALayer(nullptr, nullptr, {}, "Data", manager) {
+    static constexpr const char* kKind = "BenchPoints";
+    explicit PointsLayer(ALayerManager* manager) : ALayer(nullptr, nullptr, {}, kKind, manager) {
         points.resize(kObjects);
         for (int i = 0; i < kObjects; ++i) {
             points[static_cast<std::size_t>(i)] = {i * 0.5, i * 0.25, i * 0.125, i % 7};
@@ -79,6 +83,9 @@ VLMArg I(std::int64_t value) {
 }
 
 void BM_ReadEveryObject(benchmark::State& state) {
+    static ALayerTypeInfo kind{.displayName = "Bench Points",
+                               .roles = {.plugInObjects = &layerrole::Of<PointsLayer, XLayerPlugInObjects>}};
+    RegisterLayerType(PointsLayer::kKind, &kind);
     ALayerManager manager;
     PointsLayer layer(&manager);
     APIEHostContext context{};

@@ -3,9 +3,9 @@
 // the origin and at map coordinates (x ~ 500 000, y ~ 5 700 000).  Where
 // GEOS is installed, its prepared geometries and overlay run beside ours on
 // the same data: compare BM_ClassifyPoint with BM_GeosPreparedContains,
-// BM_Prepare with BM_GeosPrepare and BM_IntersectionArea with
-// BM_GeosIntersectionArea of the same arguments (vertices, 1 at map
-// coordinates).
+// BM_Prepare with BM_GeosPrepare and BM_IntersectionArea with the faster of
+// BM_GeosIntersectionArea and BM_GeosBoundaryInsideArea, of the same
+// arguments (vertices, 1 at map coordinates).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -247,6 +247,61 @@ void BM_GeosIntersectionArea(benchmark::State& state) {
     GEOSGeom_destroy_r(h, gb);
 }
 BENCHMARK(BM_GeosIntersectionArea)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// The sum of (x dy - y dx) / 2 over the lines of a GEOS result, about o.
+double GreenSum(GEOSContextHandle_t h, const GEOSGeometry* lines, double ox, double oy) {
+    double sum = 0.0;
+    const int parts = GEOSGetNumGeometries_r(h, lines);
+    for (int g = 0; g < parts; ++g) {
+        const GEOSGeometry* line = GEOSGetGeometryN_r(h, lines, g);
+        if (GEOSGeomTypeId_r(h, line) != GEOS_LINESTRING) continue;
+        const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(h, line);
+        unsigned size = 0;
+        GEOSCoordSeq_getSize_r(h, sequence, &size);
+        double px = 0.0, py = 0.0;
+        for (unsigned i = 0; i < size; ++i) {
+            double x = 0.0, y = 0.0;
+            GEOSCoordSeq_getXY_r(h, sequence, i, &x, &y);
+            x -= ox;
+            y -= oy;
+            if (i > 0) sum += px * y - py * x;
+            px = x;
+            py = y;
+        }
+    }
+    return sum / 2.0;
+}
+
+// The area alone, the way ours finds it, with GEOS doing the overlay: the
+// part of each boundary inside the other polygon (GEOS keeps the lines'
+// direction), summed by Green's theorem; no polygon of the intersection is
+// built.
+void BM_GeosBoundaryInsideArea(benchmark::State& state) {
+    bool map = state.range(1) != 0;
+    int corners = static_cast<int>(state.range(0));
+    Geos geos;
+    GEOSContextHandle_t h = geos.Handle();
+    APolygon a = FirstOfPair(corners, map);
+    APolygon b = SecondOfPair(corners, map);
+    GEOSGeometry* ga = geos.Polygon(a);
+    GEOSGeometry* gb = geos.Polygon(b);
+    const ARealPoint o = a.GetVertex(0);
+    double area = 0.0;
+    for (auto _ : state) {
+        GEOSGeometry* inB = GEOSIntersection_r(h, GEOSGetExteriorRing_r(h, ga), gb);
+        GEOSGeometry* inA = GEOSIntersection_r(h, GEOSGetExteriorRing_r(h, gb), ga);
+        area = GreenSum(h, inB, o.x, o.y) + GreenSum(h, inA, o.x, o.y);
+        GEOSGeom_destroy_r(h, inB);
+        GEOSGeom_destroy_r(h, inA);
+        benchmark::DoNotOptimize(area);
+    }
+    state.counters["area"] = area;
+    double ours = a.IntersectionArea(b);
+    if (std::fabs(ours - area) > 1e-9 * std::fabs(area)) state.SkipWithError("the areas differ");
+    GEOSGeom_destroy_r(h, ga);
+    GEOSGeom_destroy_r(h, gb);
+}
+BENCHMARK(BM_GeosBoundaryInsideArea)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 #endif
 

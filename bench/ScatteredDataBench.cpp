@@ -3,20 +3,23 @@
 // the layer's topology), reading a scattered data text of a million points,
 // and the container's evaluation at a million positions.  With CGAL
 // installed, its Delaunay triangulation of the same points runs beside the
-// store, and its natural-neighbour interpolation (a different method; compare
-// the time per value) beside the evaluation.
+// store, and beside the evaluation the same method done with CGAL's k-d
+// tree: the values of the 10 nearest points weighted by their inverse
+// squared distances.
 #include <benchmark/benchmark.h>
 
 #if VELMO_BENCH_WITH_CGAL
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/interpolation_functions.h>
-#include <CGAL/natural_neighbor_coordinates_2.h>
+#include <CGAL/Orthogonal_k_neighbor_search.h>
+#include <CGAL/Search_traits_2.h>
+#include <CGAL/Search_traits_adapter.h>
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/property_map.h>
 #endif
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -27,6 +30,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/XOverlaySource.h"
 #include "expression/AEvaluateContext.h"
 #include "framework/base/ATextNumberReader.h"
 #include "geometry/ATopologyHandler.h"
@@ -36,10 +40,18 @@
 namespace {
 
 // A layer with a topology of its own, where the data layer will stand.
-class TopologyLayer : public ALayer {
+class TopologyLayer : public ALayer, public XOverlaySource {
 public:
     using ALayer::ALayer;
+    void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject*) override {
+        xs.Clear();
+        ys.Clear();
+    }
     XTopologyHandler* GetTopologyHandler() override { return &topology_; }
+    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+                              std::vector<double>& values) override {
+        LayerParameterValuesAt(name, xs, ys, values);
+    }
 
 private:
     ATopologyHandler topology_;
@@ -53,7 +65,10 @@ ALayer* MakeTopologyLayer(ACommandHandler* next, ALayer* parent, const std::stri
 ALayer& DataLayer() {
     static std::unique_ptr<AMeshDocument> document = benchsupport::NewHeadlessProject();
     static ALayer* layer = [] {
-        static ALayerTypeInfo kind{.factory = &MakeTopologyLayer, .displayName = "Bench Data", .parameters = true};
+        static ALayerTypeInfo kind{.factory = &MakeTopologyLayer,
+                                   .displayName = "Bench Data",
+                                   .roles = {.overlaySource = &layerrole::Of<TopologyLayer, XOverlaySource>},
+                                   .parameters = true};
         RegisterLayerType("BenchData", &kind);
         return document->GetLayerManager()->AddLayer("Data", "BenchData", nullptr);
     }();
@@ -217,37 +232,51 @@ void TriangulateCgal(benchmark::State& state) {
 }
 BENCHMARK(TriangulateCgal)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// CGAL's natural-neighbour coordinates with linear interpolation of the
-// same points' values at the same positions.
-void NaturalNeighbourCgal(benchmark::State& state) {
+// The built-in interpolation of a data layer's values done with CGAL's k-d
+// tree over the same points: the 10 nearest points of each position, their
+// values weighted by the inverse squared distance, a point at the position
+// giving its own value.  The tree is built before the timing, as the
+// container's interpolator is.
+void InverseDistanceKdTreeCgal(benchmark::State& state) {
+    using Point = CGAL::Simple_cartesian<double>::Point_2;
+    using PointMap = CGAL::Pointer_property_map<Point>::type;
+    using Traits =
+        CGAL::Search_traits_adapter<std::size_t, PointMap, CGAL::Search_traits_2<CGAL::Simple_cartesian<double>>>;
+    using Search = CGAL::Orthogonal_k_neighbor_search<Traits>;
+    constexpr unsigned kNearest = 10;
     const auto n = static_cast<std::int32_t>(state.range(0));
     const Points p = RandomPoints(n, 68);
-    std::map<Kernel::Point_2, double, Kernel::Less_xy_2> values;
-    std::vector<Kernel::Point_2> points;
-    for (std::size_t i = 0; i < p.x.size(); ++i) {
-        points.emplace_back(p.x[i], p.y[i]);
-        values[points.back()] = p.values[i];
-    }
-    const Triangulation triangulation(points.begin(), points.end());
+    std::vector<Point> points;
+    for (std::size_t i = 0; i < p.x.size(); ++i) points.emplace_back(p.x[i], p.y[i]);
+    const PointMap map = CGAL::make_property_map(points);
+    std::vector<std::size_t> indices(points.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
+    Search::Tree tree(indices.begin(), indices.end(), Search::Tree::Splitter(), Traits(map));
+    tree.build();
+    const Search::Distance distance(map);
     const std::vector<ARealPoint> positions = Positions(1000000);
-    std::vector<std::pair<Kernel::Point_2, double>> coordinates;
-    const auto access = CGAL::Data_access<std::map<Kernel::Point_2, double, Kernel::Less_xy_2>>(values);
     for (auto _ : state) {
         double sum = 0.0;
         for (const ARealPoint& at : positions) {
-            coordinates.clear();
-            const auto result =
-                CGAL::natural_neighbor_coordinates_2(triangulation, Kernel::Point_2(at.x, at.y),
-                                                     std::back_inserter(coordinates));
-            if (result.third) {
-                sum += CGAL::linear_interpolation(coordinates.begin(), coordinates.end(), result.second, access);
+            const Search search(tree, Point(at.x, at.y), kNearest, 0.0, true, distance);
+            double weighted = 0.0;
+            double weights = 0.0;
+            for (const auto& [index, d2] : search) {
+                if (d2 == 0.0) {
+                    weighted = p.values[index];
+                    weights = 1.0;
+                    break;
+                }
+                weighted += p.values[index] / d2;
+                weights += 1.0 / d2;
             }
+            sum += weighted / weights;
         }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(positions.size()));
 }
-BENCHMARK(NaturalNeighbourCgal)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InverseDistanceKdTreeCgal)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace

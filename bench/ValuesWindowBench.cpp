@@ -22,6 +22,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
+#include "document/layers/XValuesTable.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicNode.h"
 #include "meshlayers/AGraphicTriElement.h"
@@ -29,7 +30,7 @@
 namespace {
 
 // A source of `columns` columns of numbers, without a layer's data.
-class NumberSource : public ALayer {
+class NumberSource : public ALayer, public XValuesTable {
 public:
     explicit NumberSource(ALayerManager* manager) : ALayer(nullptr, nullptr, ALocalPoint{}, "Data", manager) {}
     void GetValuesCellText(std::string& out, std::intptr_t, std::int32_t row, std::int32_t column) override {
@@ -79,7 +80,7 @@ BENCHMARK(BM_OpenValuesWindowOnAMillionPointsAndScrollToTheEnd)->Unit(benchmark:
 void BM_CopyAllOf32766RowsBy20Columns(benchmark::State& state) {
     AMeshDocument* document = &Project();
     NumberSource source(document->GetLayerManager());
-    auto* window = new ADataValuesWindow(document, nullptr, &source, 32766, 20, 0);
+    auto* window = new ADataValuesWindow(document, nullptr, &source, 32766, 20, 0, &source);
     window->SetUp("Data", "Bench");
     std::size_t bytes = 0;
     for (auto _ : state) {

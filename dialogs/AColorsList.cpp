@@ -1,5 +1,6 @@
 #include "dialogs/AColorsList.h"
 
+#include "document/layers/ALayer.h"
 #include "framework/AOIResource.h"
 #include "framework/APopUpMenu.h"
 #include "framework/base/NumberText.h"
@@ -8,6 +9,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/widgets/lbox.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -24,6 +26,8 @@ constexpr int kInkColor = 3;
 // Colour kinds 3 to 10 are not a colour of the row's own.
 constexpr std::int32_t kFirstInkMode = 3;
 constexpr std::int32_t kLastInkMode = 10;
+// The full saturation and value of the colour scale's colours.
+constexpr std::uint16_t kFullLevel = 65535;
 constexpr int kBoundWidth = 9;
 constexpr int kBoundPrecision = 6;
 
@@ -102,12 +106,17 @@ void AColorsList::DrawCell(ACell cell, int, const kit::Rect& cellRect) {
     const bool inkMode = row->mode >= kFirstInkMode && row->mode <= kLastInkMode;
     const AColor& swatch = inkMode || row->color.IsEmpty() ? ink : row->color;
     DRAW_SetColors(list, swatch.Get(), paper.Get());
-    // The swatch fills the icon's square, which the icon then frames.
-    std::int16_t width = 0;
-    std::int16_t height = 0;
-    if (!fColorIcon.IsEmpty()) ICON_QuerySize(fColorIcon.Get(), &width, &height);
-    DRAW_FillRect(list, kit::Rect{cellRect.x, cellRect.y, width, height});
-    DrawIcon(fColorIcon, {cellRect.x, cellRect.y});
+    if (row->HasColor()) {
+        // The swatch fills the icon's square, which the icon then frames.
+        std::int16_t width = 0;
+        std::int16_t height = 0;
+        if (!fColorIcon.IsEmpty()) ICON_QuerySize(fColorIcon.Get(), &width, &height);
+        DRAW_FillRect(list, kit::Rect{cellRect.x, cellRect.y, width, height});
+        DrawIcon(fColorIcon, {cellRect.x, cellRect.y});
+    } else {
+        // A row without a colour shows the crossed box, not a black one.
+        DrawIcon(fNoneIcon, {cellRect.x, cellRect.y});
+    }
     DRAW_SetColors(list, ink.Get(), paper.Get());
     std::int16_t popUpWidth = 0;
     std::int16_t popUpHeight = 0;
@@ -120,12 +129,64 @@ void AColorsList::DrawCell(ACell cell, int, const kit::Rect& cellRect) {
 void AColorsList::HandleClick(ACell cell, int code, const kit::Rect& cellRect) {
     AListBox::HandleClick(cell, code, cellRect);
     kit::Widget* list = GetKitWidget();
-    if (cell.col != kSwatchColumn || RowOf(cell) == nullptr || list == nullptr || !fColorMenu) return;
+    if (RowOf(cell) == nullptr || list == nullptr) return;
+    APopUpMenu* menu = nullptr;
+    if (cell.col == kSwatchColumn) {
+        menu = fColorMenu.get();
+    } else if (cell.col == kLowerComparisonColumn || cell.col == kUpperComparisonColumn) {
+        menu = fInclusionMenu.get();
+    }
+    if (menu == nullptr) return;
     kit::Point at{static_cast<std::int16_t>(cellRect.x + cellRect.w + 1), static_cast<std::int16_t>(cellRect.y + 2)};
     WGT_ConvertWgtToAbs(list, at);
-    fColorMenu->PopUp(at, -1);
+    menu->PopUp(at, -1);
+    const int item = menu->GetChosenId();
     LBOX_GoCell(list, cell);
+    ApplyMenuItem(cell, item, at);
     LBOX_CurInval(list);
+}
+
+void AColorsList::ApplyMenuItem(ACell cell, int item, kit::Point at) {
+    AColorRange* row = RowOf(cell);
+    if (row == nullptr) return;
+    switch (item) {
+        case kNoColorItem:
+            row->mode = AColorRange::kNoColor;
+            row->color = AColor();
+            break;
+        case kChooseColorItem: {
+            // A new colour of the row's own: the layer's colour changes only
+            // when the table is confirmed.
+            AColor chosen;
+            if (!fChooser || !fChooser(at, chosen)) return;
+            row->mode = chosen.IsEmpty() ? AColorRange::kNoColor : AColorRange::kChosenColor;
+            row->color = chosen;
+            break;
+        }
+        case kScaleColorItem: {
+            const std::int32_t step = std::clamp<std::int32_t>(cell.row - 1, 0, ALayer::kColorCount - 1);
+            AColor scale = AColor::AColorNew();
+            scale.SetHsv(ALayer::ScaleHue(step), kFullLevel, kFullLevel);
+            row->mode = AColorRange::kScaleColor;
+            row->color = scale;
+            break;
+        }
+        case kLessItem:
+        case kLessOrEqualItem: {
+            const std::int32_t inclusive = item == kLessOrEqualItem ? 1 : 0;
+            if (cell.col == kLowerComparisonColumn) row->lowerInclusive = inclusive;
+            if (cell.col == kUpperComparisonColumn) row->upperInclusive = inclusive;
+            break;
+        }
+        default: return;
+    }
+    if (kit::Widget* list = GetKitWidget()) {
+        for (int col = kSwatchColumn; col <= kUpperColumn; ++col) {
+            LBOX_GoColRow(list, col, cell.row);
+            LBOX_CurInval(list);
+        }
+        LBOX_GoCell(list, cell);
+    }
 }
 
 void AColorsList::Reset() {

@@ -4,19 +4,13 @@
 #include "dialogs/AExprDialog.h"
 #include "dialogs/ALayersDialog.h"
 #include "dialogs/ALayersWindow.h"
-#include "dialogs/ASearchContoursCommand.h"
-#include "dialogs/ASearchGridCommand.h"
-#include "dialogs/ASearchMeshCommand.h"
 #include "dialogs/APrefsDialog.h"
+#include "dialogs/ASearchCommand.h"
+#include "framework/APaletteWindow.h"
 #include "document/layers/AColorRange.h"
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
-#include "grid/AGraphicGrid.h"
-#include "grid/AGridLayer.h"
-#include "infolayers/AContourLayer.h"
-#include "infolayers/AGraphicContourFamily.h"
-#include "meshlayers/AGraphicMesh.h"
-#include "meshlayers/AMeshLayer.h"
+#include "document/layers/LayerRoles.h"
 
 #include <vector>
 
@@ -71,25 +65,10 @@ ADialogBox* ADialogServices::NewLayersDialog(AMeshDocument* document) { return n
 // --- Search commands
 ACommand* ADialogServices::NewSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind) {
     constexpr std::int32_t kFind = 120;
-    switch (layerKind) {
-        case ASearchMeshCommand::kLayerKind: {
-            auto* mesh = dynamic_cast<AMeshLayer*>(layer);
-            auto* drawable = dynamic_cast<AGraphicMesh*>(owner);
-            return mesh != nullptr && drawable != nullptr ? new ASearchMeshCommand(kFind, mesh, drawable) : nullptr;
-        }
-        case ASearchGridCommand::kLayerKind: {
-            auto* grid = dynamic_cast<AGridLayer*>(layer);
-            auto* blocks = dynamic_cast<AGraphicGrid*>(owner);
-            return grid != nullptr && blocks != nullptr ? new ASearchGridCommand(kFind, grid, blocks) : nullptr;
-        }
-        case ASearchContoursCommand::kLayerKind: {
-            auto* contours = dynamic_cast<AContourLayer*>(layer);
-            auto* family = dynamic_cast<AGraphicContourFamily*>(owner);
-            return contours != nullptr && family != nullptr ? new ASearchContoursCommand(kFind, contours, family)
-                                                            : nullptr;
-        }
-        default: return nullptr;
-    }
+    const bool known = layerKind == ASearchCommand::kSearchMeshObjects || layerKind == ASearchCommand::kSearchBlocks ||
+                       layerKind == ASearchCommand::kSearchContours;
+    if (!known || owner == nullptr || ObjectContextOf(layer) == nullptr) return nullptr;
+    return new ASearchCommand(kFind, layer, owner, layerKind);
 }
 
 // --- Preferences dialog and colour table ---
@@ -102,11 +81,44 @@ bool ADialogServices::EditPreferences(AMeshDocument& document) {
     return confirmed;
 }
 
-bool ADialogServices::EditColorTable(AColorRangeBlock& rows) {
+namespace {
+
+void DrawLayerPaletteCell(AObject* layer, kit::Widget* palette, int index, const kit::Rect& rect) {
+    if (auto* owner = dynamic_cast<ALayer*>(layer)) owner->DrawPaletteCell(palette, index, rect);
+}
+
+// The layer's palette of colours at a point: a cell picks its colour, a
+// transparent cell no colour.
+bool ChooseLayerColor(ALayer& layer, kit::Point at, AColor& chosen) {
+    auto* window = new APaletteWindow(layer.GetNextHandler(), nullptr, 0, AColorsList::kModule, "ColorsPalette");
+    window->SetDrawCallback(&layer, &DrawLayerPaletteCell);
+    window->OpenPalette();
+    const int cell = window->RunAt(at, 0);
+    const bool picked = window->GetModalResult() == 1;
+    window->Close(0);
+    if (!picked) return false;
+    std::uint16_t red = 0;
+    std::uint16_t green = 0;
+    std::uint16_t blue = 0;
+    if (!ALayer::PaletteColor(cell, red, green, blue)) {
+        chosen = AColor();
+        return true;
+    }
+    chosen = AColor::AColorNew();
+    chosen.SetRgb(red, green, blue);
+    return true;
+}
+
+}  // namespace
+
+bool ADialogServices::EditColorTable(AColorRangeBlock& rows, ALayer* layer) {
     auto* dialog = new ADialogBox(nullptr, 0, AColorsList::kModule, "dColorsRangeDBox");
     dialog->OpenWindow();
     auto* list = dynamic_cast<AColorsList*>(dialog->FindChild("Colors*ColorsList"));
     if (list != nullptr) list->SetRanges(&rows);
+    if (list != nullptr && layer != nullptr) {
+        list->SetColorChooser([layer](kit::Point at, AColor& chosen) { return ChooseLayerColor(*layer, at, chosen); });
+    }
     const bool confirmed = dialog->RunModal() == 1;
     if (confirmed && list != nullptr) rows = list->GetRows();
     dialog->Close(0);

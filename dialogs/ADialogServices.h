@@ -12,8 +12,9 @@ public:
     ADialogBox* NewLayersDialog(AMeshDocument* document) override;
 
     // --- Search commands
-    // ASearchMeshCommand, ASearchGridCommand or ASearchContoursCommand by
-    // the layer kind (1, 2, 3); null for a layer of another kind.
+    // The search of the layer's objects for the search class (1 mesh
+    // elements or nodes, 2 blocks, 3 contours); null for a layer without
+    // the object-context role or another class.
     ACommand* NewSearchCommand(ALayer* layer, XSelectionHandler* owner, std::int32_t layerKind) override;
     // --- end of search commands
 
@@ -22,7 +23,7 @@ public:
     bool EditPreferences(AMeshDocument& document) override;
     // "dColorsRangeDBox" with its colour list on copies of the rows; on OK
     // the rows become the list's.
-    bool EditColorTable(AColorRangeBlock& rows) override;
+    bool EditColorTable(AColorRangeBlock& rows, ALayer* layer) override;
     // --- end of preferences dialog and colour table ---
     // --- Layers window ---
     // ALayersWindow on the project.

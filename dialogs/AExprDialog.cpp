@@ -43,10 +43,9 @@ std::string ParameterName(ALayer* layer, std::int32_t kinds, std::int32_t index)
     return name;
 }
 
-bool IsLayerOfOwnKind(ALayer* layer) {
-    const std::string& type = layer->GetLayerInfoConst().GetTypeName();
-    return type == "Maps" || type == "Group";
-}
+// A layer of a kind without parameters (maps, groups) offers nothing to an
+// expression.
+bool IsLayerWithoutParameters(ALayer* layer) { return !layer->GetLayerInfoConst().Kind().parameters; }
 
 }  // namespace
 
@@ -108,7 +107,7 @@ void AExprDialog::OpenWindow() {
     combo->RemoveAllItems();
     combo->AddItem("None", -1, -1);
     for (std::size_t i = 0; i < fLayers.size(); ++i) {
-        if (IsLayerOfOwnKind(fLayers[i])) continue;
+        if (IsLayerWithoutParameters(fLayers[i])) continue;
         combo->AddItem(fLayers[i]->GetName(), static_cast<std::intptr_t>(i), -1);
     }
     const std::int32_t wanted = fChosenLayerOut != nullptr ? *fChosenLayerOut : -1;

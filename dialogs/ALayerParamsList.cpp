@@ -7,12 +7,13 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/AParameterInfo.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XStoredData.h"
 #include "document/project/AMeshDocument.h"
 #include "document/project/XDialogServices.h"
 #include "framework/AOIResource.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
-#include "infolayers/ADataLayer.h"
 #include "kit/core/keys.h"
 #include "kit/draw/draw.h"
 #include "kit/events/event.h"
@@ -207,7 +208,7 @@ std::string ALayerParamsList::GetCellText(int col, int row) {
         case kTypeColumn: return copy->GetParameterTypeName(kAll, index);
         case kValueColumn: {
             if (IsDataLayer()) {
-                const auto* data = dynamic_cast<const ADataLayer*>(copy->GetOwner());
+                const XStoredData* data = StoredDataOf(dynamic_cast<ALayer*>(copy->GetOwner()));
                 const std::int32_t columns = data != nullptr ? data->CountDataParameters() : 0;
                 return row <= columns ? "<Static Data>" : "<Empty Parameter>";
             }

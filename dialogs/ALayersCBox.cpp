@@ -107,6 +107,10 @@ void ALayersCBox::SelectRemembered() {
         TakeChoice();
         return;
     }
+    // Without a layer item to fall back to (the current layer is hidden)
+    // the items are made again: the box then shows no choice rather than
+    // the special item the person picked.
+    Rebuild();
 }
 
 void ALayersCBox::ItemChosen(std::intptr_t clientData, int index, const std::string& label, int code) {
@@ -126,19 +130,24 @@ void ALayersCBox::ItemChosen(std::intptr_t clientData, int index, const std::str
 void ALayersCBox::ChooseAmongAllLayers() {
     ALayerManager* manager = GetLayerManager();
     if (manager == nullptr) return;
+    // Every layer, the hidden ones too: the box itself lists the visible
+    // ones, and a hidden layer chosen here is shown.
+    std::vector<ALayer*> layers;
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < manager->CountLayers(); ++i) {
-        const std::string name = manager->GetLayer(i)->GetName();
-        if (manager->IsLayerNamedVisible(name)) names.push_back(name);
+        ALayer* layer = manager->GetLayer(i);
+        if (layer == nullptr) continue;
+        layers.push_back(layer);
+        names.push_back(layer->GetName());
     }
     std::string picked;
     std::int32_t index = -1;
-    auto* picker = new AListWindow(names, 0);
-    if (picker->RunForChoice(picked, index) == 0) {
+    auto* picker = new AListWindow(names, "More Layers", "The layer to work on; a hidden layer is shown:", 0);
+    if (picker->RunForChoice(picked, index) == 0 || index < 0 || index >= static_cast<std::int32_t>(layers.size())) {
         SelectRemembered();
         return;
     }
-    ChooseLayer(manager->FindLayerByName(picked));
+    ChooseLayer(LayerOfItem(reinterpret_cast<std::intptr_t>(layers[static_cast<std::size_t>(index)])));
 }
 
 void ALayersCBox::ChooseLayer(ALayer* layer) {

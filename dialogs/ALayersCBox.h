@@ -1,9 +1,9 @@
 // "*LayersCBox": the layer choice of the project window, kept in step with
 // the project's layer manager.  Its items are the visible layers that are
 // not groups, in the manager's order (names longer than 28 characters cut
-// to 25 and "..."), then a separator, "More layers..." (every visible
-// layer, groups too, in the list picker) and "Layers..." (the layers
-// dialog).  The current layer is the chosen item.  Choosing a layer makes
+// to 25 and "..."), then a separator, "More layers..." (every layer,
+// hidden ones and groups too, in the list picker) and "Layers..." (the
+// layers dialog).  The current layer is the chosen item.  Choosing a layer makes
 // it visible and current; a group only beeps.
 #pragma once
 

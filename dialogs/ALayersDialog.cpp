@@ -11,8 +11,9 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/AParameterInfo.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XStoredData.h"
 #include "document/project/AMeshDocument.h"
-#include "infolayers/ADataLayer.h"
 #include "expression/AExpression.h"
 #include "expression/XPlugInHost.h"
 #include "framework/ACBoxView.h"
@@ -224,7 +225,7 @@ void ALayersDialog::SelectLayerRow(std::int32_t row) {
         if (ACBoxView* combo = ComboChild("Density"); combo != nullptr && combo->GetItemCount() > 0)
             SelectComboIndex("Density", DensityChoiceIndex(row));
     } else if (type.IsData()) {
-        const auto* data = dynamic_cast<const ADataLayer*>(LayerOf(copy));
+        const XStoredData* data = StoredDataOf(LayerOf(copy));
         SetChildText(layersdialog::kDataSourceText,
                      data != nullptr ? data->GetDataSource() : std::string("< No Data >"));
         if (ACBoxView* combo = ComboChild("InterpolationMethod"); combo != nullptr && combo->GetItemCount() > 0) {

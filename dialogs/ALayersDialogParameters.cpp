@@ -13,6 +13,7 @@
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/Alerts.h"
+#include "framework/DialogFrame.h"
 #include "framework/base/AResourceParser.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -431,15 +432,19 @@ void ALayersDialog::DoMultipleAdd(AOIWidget*, std::intptr_t) {
     std::vector<AMultiAddRow> rows = MultiAddRows();
     auto* dialog = new ADialogBox(nullptr, 0, kModule, kMultipleAddDialog);
     int answer = 0;
+    // The list's clicks read the rows while the dialog runs.
+    struct RowsShown {
+        std::vector<AMultiAddRow>*& shown;
+        ~RowsShown() { shown = nullptr; }
+    } shown{fMultiAddRows};
     fMultiAddRows = &rows;
-    try {
-        dialog->SetChildHandler(layersdialog::kMultiAddList, this, &ALayersDialog::MultiAddListClicked,
-                                AOIWidget::kChildClick);
-        dialog->OpenWindow();
+    dialog->SetChildHandler(layersdialog::kMultiAddList, this, &ALayersDialog::MultiAddListClicked,
+                            AOIWidget::kChildClick);
+    WithOpenDialog(*dialog, [&](ADialogBox& open) {
         std::vector<std::string> texts;
         for (const AMultiAddRow& row : rows) texts.push_back(row.text);
-        dialog->SetListStrings("Parameters", texts);
-        if (AOIWidget* list = dialog->FindChild(layersdialog::kMultiAddList)) {
+        open.SetListStrings("Parameters", texts);
+        if (AOIWidget* list = open.FindChild(layersdialog::kMultiAddList)) {
             // Each layer's own row in the title font.
             const AFont title("CommonResources", "fStdTitleFont");
             kit::CellContext context;
@@ -449,19 +454,13 @@ void ALayersDialog::DoMultipleAdd(AOIWidget*, std::intptr_t) {
                 if (rows[r].isLayer) LBOX_SetCellRangeCx(list->GetKitWidget(), {1, row}, {1, row}, context);
             }
         }
-        answer = dialog->RunModal();
+        answer = open.RunModal();
         if (answer == 1) {
             for (AMultiAddRow& row : rows) row.selected = false;
-            for (int r = 0; dialog->NextSelectedRow("Parameters", r) != 0;)
+            for (int r = 0; open.NextSelectedRow("Parameters", r) != 0;)
                 rows[static_cast<std::size_t>(r - 1)].selected = true;
         }
-    } catch (...) {
-        fMultiAddRows = nullptr;
-        dialog->Close(0);
-        throw;
-    }
-    fMultiAddRows = nullptr;
-    dialog->Close(0);
+    });
     if (answer != 1) {
         for (AMultiAddRow& row : rows) row.selected = false;
     }

@@ -332,9 +332,9 @@ void ALayersList::ClickType(int row, const kit::Rect& cellRect) {
     if (!ShowsTypeButton(row)) return;
     const std::string label = dialog->GetTypeLabel(row);
     const bool anyType = dialog->CanChangeType(row, true);
-    const std::string& typeName = dialog->Row(row).GetTypeName();
-    // An existing layer turns only between "Information" and "Data".
-    const std::string other = typeName == "Information" ? "Data" : typeName == "Data" ? "Information" : "";
+    // An existing layer turns only into the kind its kind names.
+    const char* turnsInto = dialog->Row(row).Kind().turnsInto;
+    const std::string other = turnsInto != nullptr ? turnsInto : "";
     // Built as it opens: the kinds offered are those registered now.
     BuildMenus();
     kit::Menu* items = fTypeMenu->GetKitMenu();

@@ -4,6 +4,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/project/ADoLayersDialogCommand.h"
+#include "document/project/AShowLayersWindowCommand.h"
 #include "document/project/ALoomwrightWindow.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/AOIToolbar.h"
@@ -39,6 +40,11 @@ ALayersWindow::ALayersWindow(AMeshDocument* document, AWindow* mainWindow)
 
 // The layer manager forgets its dependents when it goes, before the windows
 // close; the project's own bookkeeping of this window is its own.
+void ALayersWindow::DocumentRenamed(const std::string& name) {
+    const std::string title = AShowLayersWindowCommand::kTitlePrefix + name;
+    SetTitle(title, title);
+}
+
 ALayersWindow::~ALayersWindow() { fDocument->RemoveWindow(this); }
 
 void ALayersWindow::OpenWindow() {

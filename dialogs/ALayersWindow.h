@@ -32,6 +32,8 @@ public:
     // Any change of the layer manager: the list again, with the selection
     // on the layer it concerns.
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
+    // "Layers of " and the project's new name.
+    void DocumentRenamed(const std::string& name) override;
 
     virtual void UpdateToolbar();
     void SelectLayer(ALayer* layer) override;

@@ -4,7 +4,6 @@
 #include "document/layers/ALayerManager.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/Alerts.h"
-#include "meshlayers/AMeshLayer.h"
 
 #include <cmath>
 #include <cstdint>
@@ -84,7 +83,7 @@ void APrefsDialog::ApplyValues() {
     const bool diagonals = fPreferences.includeDiagonal;
     ReadControls();
     fDocument->GetPreferences() = fPreferences;
-    if (fPreferences.includeDiagonal != diagonals) RefreshMeshes();
+    if (fPreferences.includeDiagonal != diagonals) TellLayersOfPreferences();
 }
 
 void APrefsDialog::FillControls() {
@@ -155,13 +154,10 @@ double APrefsDialog::FoldArcAngle(double radians) {
     return folded;
 }
 
-void APrefsDialog::RefreshMeshes() {
+void APrefsDialog::TellLayersOfPreferences() {
     ALayerManager* manager = fDocument->GetLayerManager();
     if (manager == nullptr) return;
     for (std::int32_t i = 0; i < manager->CountLayers(); ++i) {
-        auto* layer = dynamic_cast<AMeshLayer*>(manager->GetLayer(i));
-        if (layer == nullptr) continue;
-        layer->GetGraphicMesh().MarkNotOptimized();
-        layer->Changed(1);
+        if (ALayer* layer = manager->GetLayer(i)) layer->Update(ALayer::kPreferencesChanged, nullptr, 0);
     }
 }

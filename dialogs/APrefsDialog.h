@@ -42,9 +42,9 @@ public:
     virtual void GridRuleClicked(AOIWidget* button, std::intptr_t value);
 
 private:
-    // Every triangle and quadrilateral mesh of the project is marked for
-    // rebuilding and drawn again.
-    void RefreshMeshes();
+    // Every layer of the project hears that the preferences changed (the
+    // meshes draw their elements anew).
+    void TellLayersOfPreferences();
 
     AMeshDocument* fDocument;
     APreferences fPreferences;

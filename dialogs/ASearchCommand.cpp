@@ -5,16 +5,32 @@
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/AParameterRequest.h"
 #include "document/layers/LayerCommands.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XObjectContext.h"
 #include "expression/AEvaluateContext.h"
 #include "framework/Alerts.h"
 #include "framework/base/XProgress.h"
 #include "kit/core/err.h"
+#include "meshlayers/AMeshLayer.h"
 
 #include <cassert>
+#include <vector>
 
 namespace {
 
 constexpr int kOK = 1;
+constexpr std::int32_t kFindMeshObjects = 120;
+
+// Find of the mesh layers' menu comes through the layers' own command
+// makers, which enable the item once a maker is in.
+ACommand* MakeMeshSearch(AMeshLayer& layer, std::int32_t commandNumber) {
+    return new ASearchCommand(commandNumber, &layer, &layer.GetGraphicMesh(), ASearchCommand::kSearchMeshObjects);
+}
+
+[[maybe_unused]] const bool gMakerInstalled = [] {
+    AMeshLayer::SetCommandMaker(kFindMeshObjects, &MakeMeshSearch);
+    return true;
+}();
 constexpr std::int16_t kRemoveFromSelection = 2;
 
 }  // namespace
@@ -26,6 +42,66 @@ ASearchCommand::ASearchCommand(std::int32_t, ALayer* layer, XSelectionHandler* o
 }
 
 ASearchCommand::~ASearchCommand() = default;
+
+ASearchDialog* ASearchCommand::CreateSearchDialog(ALayer* layer) {
+    switch (fLayerKind) {
+        case kSearchBlocks: return new ASearchGridDialog("DialogMod", "dSearchDBox", layer, kSearchBlocks, &fRequest);
+        case kSearchContours:
+            return new ASearchContourDialog("DialogMod", "dSearchDBox", layer, kSearchContours, &fRequest);
+        default: return new ASearchMeshDialog("DialogMod", "dSearchDBox", layer, fRequest.searchFor, &fRequest);
+    }
+}
+
+std::int32_t ASearchCommand::SearchedObjectKind() const {
+    switch (fLayerKind) {
+        case kSearchBlocks: return ALayer::kPlugInCells;
+        case kSearchContours: return ALayer::kPlugInContours;
+        default: return fRequest.searchFor == kSearchForNodes ? ALayer::kPlugInNodes : ALayer::kPlugInElements;
+    }
+}
+
+std::int32_t ASearchCommand::Search() {
+    XObjectContext* objects = ObjectContextOf(fLayer);
+    if (objects == nullptr) return 0;
+    const std::int32_t kind = SearchedObjectKind();
+    const std::int32_t count = objects->CountContextObjects(kind);
+    AEvaluateContext context(fLayer->GetEvaluateContext());
+    std::vector<std::int32_t> found;
+    // The tests of the object's own fields first, then the criteria at its
+    // place.
+    const auto walk = [&](XProgress* progress) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (BreakRequested(progress)) break;
+            if (progress != nullptr) progress->SetValue(i, 0);
+            if (!PassesFields(objects->ContextObjectFacts(kind, i))) continue;
+            objects->PlaceContextOn(context, kind, i);
+            if (PassesCriteria(context)) found.push_back(i);
+        }
+        return found.size();
+    };
+    const auto apply = [&] { objects->SelectContextObjects(kind, found, fRequest.selectionMode); };
+    return RunSearch(0, count - 1, walk, apply);
+}
+
+bool ASearchCommand::PassesFields(const AObjectFacts& facts) const {
+    const auto tested = [&facts](std::int32_t test) { return (facts.tests & test) != 0; };
+    if (tested(AObjectFacts::kBoundaryTest) && fRequest.boundary != 0 &&
+        facts.onBoundary != (fRequest.areBoundary != 0)) {
+        return false;
+    }
+    if (tested(AObjectFacts::kNameTest) && !PassesName(facts.name)) return false;
+    if (tested(AObjectFacts::kIconTest) && fRequest.icon != 0 &&
+        (static_cast<std::int16_t>(facts.icon) == fRequest.iconNumber) != (fRequest.iconIs != 0)) {
+        return false;
+    }
+    if (tested(AObjectFacts::kNumberTest) && !PassesNumber(facts.number)) return false;
+    if (tested(AObjectFacts::kNumber2Test) && !PassesNumber2(facts.number2)) return false;
+    if (tested(AObjectFacts::kShapeTest) && fRequest.contour != 0 &&
+        (facts.shape == fRequest.contourType) != (fRequest.isContour != 0)) {
+        return false;
+    }
+    return true;
+}
 
 void ASearchCommand::DoIt() {
     ASearchDialog* dialog = CreateSearchDialog(fLayer);
@@ -57,7 +133,7 @@ void ASearchCommand::DoIt() {
     if (found != 0) {
         fLayer->SetCommand121Enabled(1);
         if (fRequest.selectionMode != kRemoveFromSelection) {
-            RestartFindNext();
+            if (XObjectContext* objects = ObjectContextOf(fLayer)) objects->RestartFindNext();
             fLayer->DoMenuCommand(cmd::kFindNext);
         }
         return;

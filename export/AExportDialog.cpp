@@ -2,6 +2,7 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
 #include "document/project/AMeshDocument.h"
 #include "export/ADefVarExportItem.h"
 #include "export/AEvalExportItem.h"
@@ -18,7 +19,6 @@
 #include "framework/ATextField.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/ANumberFormat.h"
-#include "grid/AGridLayer.h"
 #include "kit/core/keys.h"
 #include "kit/objects/menu.h"
 #include "kit/objects/wgt.h"
@@ -204,11 +204,19 @@ void AExportDialog::FillLayerChoice(const std::string& chosen) {
     ACBoxView* combo = ComboChild("Layer");
     if (combo == nullptr) return;
     combo->RemoveAllItems();
+    bool listed = chosen.empty();
     if (fLayerManager != nullptr) {
         for (std::int32_t i = 0; i < fLayerManager->CountLayers(); ++i) {
-            if (ALayer* layer = fLayerManager->GetLayer(i)) combo->AddItem(layer->GetName(), i, -1);
+            if (ALayer* layer = fLayerManager->GetLayer(i)) {
+                combo->AddItem(layer->GetName(), i, -1);
+                if (layer->GetName() == chosen) listed = true;
+            }
         }
     }
+    // A name that no layer of this project has (or a "[" pattern) stays the
+    // loop's own: reading the panel back must not turn it into another
+    // layer's.
+    if (!listed) combo->AddItem(chosen, -1, -1);
     SelectComboLabel("Layer", chosen);
 }
 
@@ -257,7 +265,7 @@ bool AExportDialog::IsCommandRowEnabled(std::int32_t key) const {
 
 void AExportDialog::UpdateCommandRows(const RowStates& states) {
     if (fCreators.empty()) return;
-    const bool grid = dynamic_cast<AGridLayer*>(fLayer) != nullptr;
+    const bool grid = (ContextObjectKindsOf(fLayer) & ALayer::kPlugInCells) != 0;
     for (std::size_t i = 0; i < states.size(); ++i) {
         int state = states[i];
         if (i == kMatrixRow && state == 1 && !grid) state = 0;
@@ -379,7 +387,9 @@ void AExportDialog::DoLayerChoice(AOIWidget*, std::intptr_t) {
 }
 
 int AExportDialog::HandleDialogKey(int character, int keyCode, int modifiers) {
-    if (keyCode == kit::kKeyEnter) return 1;
+    // Return and Enter end the typing in a field; only OK or Ctrl+Return end
+    // the editor, so that a half-made template is never taken by a key.
+    if (keyCode == kit::kKeyEnter || keyCode == kit::kKeyReturn) return 1;
     return ADialogBox::HandleDialogKey(character, keyCode, modifiers);
 }
 

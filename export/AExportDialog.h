@@ -68,7 +68,7 @@ public:
     AExportItem* CurrentItem();
 
     void OpenWindow() override;
-    // Key code 8 does not end the dialog.
+    // Return and Enter (key codes 10 and 8) do not end the dialog.
     int HandleDialogKey(int character, int keyCode, int modifiers) override;
     // After every key in a field, the current item reads its panel back.
     int ChildNotify(const std::string& childName, AOIWidget* child, std::intptr_t value, int kindMask) override;
@@ -103,6 +103,9 @@ public:
     void DoRemove(AOIWidget* child, std::intptr_t value);
     void DoSave(AOIWidget* child, std::intptr_t value);
     void DoLoad(AOIWidget* child, std::intptr_t value);
+    // Tells the user which layers the loaded template's object loops name
+    // that this project does not have.
+    void ReportUnknownLayers();
     void DoBaseName(AOIWidget* child, std::intptr_t value);
     void DoExprDelimiter(AOIWidget* child, std::intptr_t value);
     void DoNumberFormat(AOIWidget* child, std::intptr_t value);

@@ -14,6 +14,7 @@
 #include "export/AFileExportItem.h"
 #include "export/AFormattedExportItem.h"
 #include "export/AIfExportItem.h"
+#include "export/ALoopExportItem.h"
 #include "export/TemplateFile.h"
 #include "framework/ACBoxView.h"
 #include "framework/AFile.h"
@@ -23,6 +24,7 @@
 #include "infolayers/ACntrIntersectFunCx.h"
 #include "kit/objects/wgt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -120,7 +122,7 @@ void AExportDialog::DoSave(AOIWidget*, std::intptr_t) {
     const std::string path = file->GetPath();
     std::string reason;
     if (!templatefile::Write(path, GetTemplateText(), reason)) {
-        InfoAlert("The export template could not be saved to \"" + path + "\" (" + reason + ").");
+        CriticalOkAlert("The export template could not be saved to \"" + path + "\" (" + reason + ").");
         return;
     }
     fTemplateFileName = file->GetFileName();
@@ -147,7 +149,7 @@ void AExportDialog::DoLoad(AOIWidget*, std::intptr_t) {
     std::string text;
     std::string reason;
     if (!templatefile::Read(path, text, reason)) {
-        InfoAlert("The export template \"" + path + "\" could not be read (" + reason + ").");
+        CriticalOkAlert("The export template \"" + path + "\" could not be read (" + reason + ").");
         showCurrent();
         return;
     }
@@ -166,6 +168,28 @@ void AExportDialog::DoLoad(AOIWidget*, std::intptr_t) {
     }
     fTemplateFileName = file->GetFileName();
     SetTitle(fTemplateFileName, fTemplateFileName);
+    ReportUnknownLayers();
+}
+
+void AExportDialog::ReportUnknownLayers() {
+    if (fLayerManager == nullptr) return;
+    std::vector<std::string> unknown;
+    for (std::int32_t row = 0; row < fOutline->CountRows(); ++row) {
+        const auto* loop = dynamic_cast<ALoopExportItem*>(fOutline->ItemAt(row));
+        if (loop == nullptr || loop->Kind() != kLoopObjects) continue;
+        const std::string text = loop->SecondaryText();
+        bool found = false;
+        for (std::int32_t i = 0; i < fLayerManager->CountLayers() && !found; ++i) {
+            const ALayer* layer = fLayerManager->GetLayer(i);
+            found = layer != nullptr && LayerNamed(layer->GetName(), text);
+        }
+        if (!found && std::find(unknown.begin(), unknown.end(), text) == unknown.end()) unknown.push_back(text);
+    }
+    if (unknown.empty()) return;
+    std::string names;
+    for (const std::string& name : unknown) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    InfoAlert("The template loops over objects of layers that this project does not have: " + names +
+              ". The loops keep these names.");
 }
 
 // ---- the field aids

@@ -12,7 +12,9 @@
 #include "framework/Alerts.h"
 #include "framework/base/AErrorState.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -149,10 +151,18 @@ void AExportLayerByTemplateCommand::WriteErrors(const std::string& errors, const
     const std::size_t slash = exportPath.find_last_of('/');
     const std::string path =
         (slash == std::string::npos ? std::string() : exportPath.substr(0, slash + 1)) + kErrorFileName;
+    errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     bool written = file != nullptr && std::fwrite(errors.data(), 1, errors.size(), file) == errors.size();
-    if (file != nullptr && std::fclose(file) != 0) written = false;
-    if (!written) AErrorState::Raise(AErrorState::kCritical, 2006, AExportTemplate::kOutputErrorMessage, path);
+    int reason = written ? 0 : errno;
+    if (file != nullptr && std::fclose(file) != 0 && written) {
+        written = false;
+        reason = errno;
+    }
+    if (!written) {
+        AErrorState::Raise(AErrorState::kCritical, 2006, AExportTemplate::kOutputErrorMessage, path,
+                           std::strerror(reason != 0 ? reason : EIO));
+    }
     const std::int32_t count = CountMessages(errors);
     InfoAlert("The export left " + std::to_string(count) + (count == 1 ? " message" : " messages") + " in \"" +
               path + "\".");

@@ -177,7 +177,13 @@ void AExportTemplate::Run(ALayer* layer, const std::string& exportFilePath, cons
     const kit::ErrorRecord before = AErrorState::Record();
     AErrorState::Set(AErrorState::kCritical, kRunErrorCode, kRunErrorMessage);
     try {
-        kit::CatchFrame([&] { RunItems(layer); },
+        kit::CatchFrame(
+            [&] {
+                RunItems(layer);
+                // Files the template left open are closed as whole; one that
+                // cannot be is an error like any other.
+                while (!fOutputs.empty()) CloseOutput();
+            },
                         [&] {
                             EndRun();
                             return kit::FrameEnd::Propagate;
@@ -226,7 +232,9 @@ void AExportTemplate::EndRun() {
     if (!fRunning) return;
     fEnding = true;
     fForgetPending = false;
-    while (!fOutputs.empty()) CloseOutput();
+    // A run that stopped part-way leaves the files it was writing as they
+    // were before it.
+    while (!fOutputs.empty()) AbandonOutput();
     fRunning = false;
     fEnding = false;
     fStructures.clear();
@@ -285,11 +293,22 @@ void AExportTemplate::OpenOutput(const std::string& name) {
                    "\": a macro's value may not name a folder or leave the export folder.\n";
     }
     const bool failed = output != nullptr && output->Failed();
+    const std::string reason = failed ? output->FailureReason() : std::string();
     fOutputs.push_back(std::move(output));
     fOutputPaths.push_back(path);
     fStructures.push_back(fIndex);
     fOutputOpen = 1;
-    if (failed) RaiseOutputFailed(path);
+    if (failed) RaiseOutputFailed(path, reason);
+}
+
+void AExportTemplate::AbandonOutput() {
+    if (fOutputs.empty()) return;
+    std::unique_ptr<XExportOutput> output = std::move(fOutputs.back());
+    fOutputs.pop_back();
+    fOutputPaths.pop_back();
+    if (!fStructures.empty()) fStructures.pop_back();
+    fOutputOpen = fOutputs.empty() ? 0 : 1;
+    if (output != nullptr) output->Abandon();
 }
 
 void AExportTemplate::CloseOutput() {
@@ -304,12 +323,12 @@ void AExportTemplate::CloseOutput() {
         output->Close();
         // A file whose bytes did not all reach the disk is an error, unless
         // the run is already ending.
-        if (output->Failed() && fRunning && !fEnding) RaiseOutputFailed(path);
+        if (output->Failed() && fRunning && !fEnding) RaiseOutputFailed(path, output->FailureReason());
     }
 }
 
-void AExportTemplate::RaiseOutputFailed(const std::string& path) {
-    AErrorState::Raise(AErrorState::kCritical, kRunErrorCode, kOutputErrorMessage, path);
+void AExportTemplate::RaiseOutputFailed(const std::string& path, const std::string& reason) {
+    AErrorState::Raise(AErrorState::kCritical, kRunErrorCode, kOutputErrorMessage, path, reason);
 }
 
 XExportOutput* AExportTemplate::CurrentOutput() const { return fOutputs.empty() ? nullptr : fOutputs.back().get(); }
@@ -317,7 +336,7 @@ XExportOutput* AExportTemplate::CurrentOutput() const { return fOutputs.empty() 
 void AExportTemplate::Emit(std::string_view bytes) {
     if (XExportOutput* output = CurrentOutput()) {
         output->Write(bytes);
-        if (output->Failed()) RaiseOutputFailed(fOutputPaths.back());
+        if (output->Failed()) RaiseOutputFailed(fOutputPaths.back(), output->FailureReason());
     }
 }
 

@@ -97,6 +97,9 @@ public:
     // then writes nothing.
     void OpenOutput(const std::string& name);
     void CloseOutput();
+    // Ends the innermost output of a run that stopped part-way (its file
+    // is not put in place).
+    void AbandonOutput();
     bool IsOutputOpen() const { return fOutputOpen != 0; }
 
     // Writes the text with the delimiter written `before` times before it
@@ -173,7 +176,7 @@ private:
     void Parse();
     void LinkBlocks(std::size_t first);
     void RunItems(ALayer* layer);
-    // The clean-up of a run, normal or broken: outputs closed, stacks
+    // The clean-up of a run, normal or broken: outputs still open abandoned, stacks
     // emptied, the progress dialog closed, variables removed, the template
     // unlinked from the layer's functions.
     void EndRun();
@@ -187,7 +190,8 @@ private:
     XExportOutput* CurrentOutput() const;
     void Emit(std::string_view bytes);
     // Raises the error naming the output's file.
-    [[noreturn]] void RaiseOutputFailed(const std::string& path);
+    // The output's failure, with its path as "@1" and the reason as "@2".
+    [[noreturn]] void RaiseOutputFailed(const std::string& path, const std::string& reason);
 
     std::string fExportFilePath;
     std::string fDelimiter = ", ";

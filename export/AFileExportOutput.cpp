@@ -1,20 +1,89 @@
 #include "export/AFileExportOutput.h"
 
-AFileExportOutput::AFileExportOutput(const std::string& path) {
-    // Binary mode: a line feed is written as the one byte it is.
-    fFile = std::fopen(path.c_str(), "wb");
-    fFailed = fFile == nullptr;
-    if (!fFailed) fBuffer.reserve(kBufferSize);
+#include "kit/core/err.h"
+#include "kit/files/file.h"
+#include "kit/files/fmgr.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int kPermissions = 0666;
+
+struct Target {
+    std::string folder;
+    std::string name;
+};
+
+Target SplitTarget(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-AFileExportOutput::~AFileExportOutput() { Close(); }
+}  // namespace
+
+std::string AFileExportOutput::TemporaryPrefix(const std::string& targetName) {
+    return std::string(kTemporaryPrefix) + "-" + targetName + "-";
+}
+
+template <class Body>
+void AFileExportOutput::Guarded(Body&& body) {
+    if (fFailed) return;
+    std::string reason;
+    const bool done = kit::CatchFrame(std::forward<Body>(body), [&] {
+        reason = kit::PendingError().args[0];
+        return kit::FrameEnd::Recover;
+    });
+    if (!done) Fail(reason.empty() ? std::string("unknown error") : reason);
+}
+
+AFileExportOutput::AFileExportOutput(const std::string& path) : fPath(path) {
+    const Target target = SplitTarget(path);
+    if (target.name.empty()) {
+        Fail(std::strerror(EISDIR));
+        return;
+    }
+    // A folder cannot be replaced by the file: say so before writing it.
+    FMGR_NodeInfo info;
+    const bool exists = FMGR_QueryNodeInfo(path, &info);
+    if (exists && info.isFolder) {
+        Fail(std::strerror(EISDIR));
+        return;
+    }
+    fFile = FILE_New();
+    const std::string prefix = TemporaryPrefix(target.name);
+    Guarded([&] {
+        // Writes of this file that ended before their rename (a full disk,
+        // a killed program) left their temporary files; those no running
+        // program still writes go.
+        FILE_RemoveUnheldUnique(target.folder, prefix);
+        FILE_CreateUnique(fFile, target.folder, prefix, kPermissions);
+    });
+    if (fFailed) {
+        FILE_Dispose(fFile);
+        fFile = nullptr;
+        return;
+    }
+    // The new file keeps the old one's permissions.
+    if (exists) FILE_SetPermissions(fFile, info.permissions);
+    fBuffer.reserve(kBufferSize);
+}
+
+AFileExportOutput::~AFileExportOutput() { Discard(); }
+
+void AFileExportOutput::Fail(const std::string& reason) {
+    if (!fFailed) fReason = reason;
+    fFailed = true;
+}
 
 void AFileExportOutput::Write(std::string_view bytes) {
-    if (fFile == nullptr) return;
+    if (fFile == nullptr || fFailed) return;
     if (fBuffer.size() + bytes.size() > kBufferSize) {
         Flush();
         if (bytes.size() >= kBufferSize) {
-            if (std::fwrite(bytes.data(), 1, bytes.size(), fFile) != bytes.size()) fFailed = true;
+            Guarded([&] { FILE_WriteNBytes(fFile, bytes.data(), bytes.size()); });
             return;
         }
     }
@@ -23,14 +92,42 @@ void AFileExportOutput::Write(std::string_view bytes) {
 
 void AFileExportOutput::Flush() {
     if (fFile == nullptr || fBuffer.empty()) return;
-    if (std::fwrite(fBuffer.data(), 1, fBuffer.size(), fFile) != fBuffer.size()) fFailed = true;
+    Guarded([&] { FILE_WriteNBytes(fFile, fBuffer.data(), fBuffer.size()); });
     fBuffer.clear();
 }
 
 void AFileExportOutput::Close() {
     if (fFile == nullptr) return;
     Flush();
-    if (std::fclose(fFile) != 0) fFailed = true;
+    Guarded([&] {
+        FILE_Sync(fFile);
+        FILE_Close(fFile);
+    });
+    if (!fFailed) {
+        const std::string temporary = FILE_GetSpecName(fFile);
+        errno = 0;
+        if (!FMGR_Rename(temporary, fPath)) Fail(std::strerror(errno != 0 ? errno : EIO));
+    }
+    // Put in place, the file object has nothing more to remove.
+    if (!fFailed) {
+        FILE_Dispose(fFile);
+        fFile = nullptr;
+        return;
+    }
+    Discard();
+}
+
+void AFileExportOutput::Abandon() {
+    if (fFile == nullptr) return;
+    Fail("the export ended before the file was whole");
+    Discard();
+}
+
+void AFileExportOutput::Discard() {
+    if (fFile == nullptr) return;
+    kit::QuietFrame([this] { FILE_Close(fFile); });
+    FMGR_DeleteFile(FILE_GetSpecName(fFile));
+    FILE_Dispose(fFile);
     fFile = nullptr;
 }
 

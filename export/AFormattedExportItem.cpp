@@ -1,21 +1,27 @@
 #include "export/AFormattedExportItem.h"
 
+#include "document/layers/ALayer.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XObjectContext.h"
 #include "export/AExportTemplate.h"
-#include "export/BlockEvaluation.h"
 #include "export/ExportText.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/ExpressionValues.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/GeneralValue.h"
-#include "grid/AGraphicGrid.h"
-#include "grid/AGridLayer.h"
 
 namespace {
 
 // A MATRIX outside a grid layer fails as a loop over rows would.
 constexpr std::int32_t kLoopErrorCode = 2006;
 constexpr std::int32_t kLoopErrorMessage = 2022;
+
+// The blocks of the layer when it holds blocks (a grid layer), else null.
+XObjectContext* BlocksOf(ALayer* layer) {
+    XObjectContext* objects = ObjectContextOf(layer);
+    return objects != nullptr && (objects->ContextObjectKinds() & ALayer::kPlugInCells) != 0 ? objects : nullptr;
+}
 
 }  // namespace
 
@@ -101,11 +107,13 @@ void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
 }
 
 void AMatrixExportItem::Execute(AExportTemplate& exportTemplate) {
-    auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.CurrentObject());
-    if (layer == nullptr) AErrorState::Raise(AErrorState::kCritical, kLoopErrorCode, kLoopErrorMessage, "Rows", "Mesh");
-    AGraphicGrid* grid = layer->GetGraphicGrid();
-    const std::int32_t rows = grid != nullptr ? grid->NumRows() : 0;
-    const std::int32_t columns = grid != nullptr ? grid->NumColumns() : 0;
+    XObjectContext* blocks = BlocksOf(exportTemplate.CurrentObject());
+    if (blocks == nullptr) {
+        AErrorState::Raise(AErrorState::kCritical, kLoopErrorCode, kLoopErrorMessage, "Rows", "Mesh");
+    }
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    blocks->ContextObjectTable(ALayer::kPlugInCells, columns, rows);
     AItemExpression& expression = Expression();
     AEvaluateContext& context = exportTemplate.EvaluationContext();
     exportTemplate.BeginScope("$ROW$", this);
@@ -131,6 +139,10 @@ void AMatrixExportItem::Execute(AExportTemplate& exportTemplate) {
 }
 
 void AMatrixExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvaluateContext& context) {
-    auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.CurrentObject());
-    if (layer != nullptr && fRow >= 1 && fColumn >= 1) PointContextAtBlock(*layer, fColumn, fRow, context);
+    XObjectContext* blocks = BlocksOf(exportTemplate.CurrentObject());
+    if (blocks == nullptr || fRow < 1 || fColumn < 1) return;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    blocks->ContextObjectTable(ALayer::kPlugInCells, columns, rows);
+    blocks->PlaceContextOn(context, ALayer::kPlugInCells, (fRow - 1) * columns + fColumn - 1);
 }

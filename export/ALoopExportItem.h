@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class AContour;
 class ADataHandler;
 class ALayer;
 class APolygon;
@@ -92,8 +91,9 @@ public:
 
     ALoopExportItem();
     ~ALoopExportItem() override;
-    // The contours an OBJECTS loop visits in this run of the loop.
-    const std::vector<AContour*>& Contours() const { return fContours; }
+    // The contours an OBJECTS loop visits in this run of the loop, by their
+    // index among the target layer's contours.
+    const std::vector<std::int32_t>& Contours() const { return fContours; }
 
 private:
     void StartObjects(AExportTemplate& exportTemplate);
@@ -119,7 +119,7 @@ private:
     // An OBJECTS loop's target layer, its contours (not owned) and the
     // outline that chose them, lent to the evaluation context.
     ALayer* fTarget = nullptr;
-    std::vector<AContour*> fContours;
+    std::vector<std::int32_t> fContours;
     std::unique_ptr<APolygon> fOutline;
 };
 

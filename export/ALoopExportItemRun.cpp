@@ -5,27 +5,17 @@
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AParameterInfo.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XGraphicGridAccess.h"
+#include "document/layers/XObjectContext.h"
 #include "export/AExportTemplate.h"
-#include "export/BlockEvaluation.h"
 #include "export/ALoopExportItem.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/ExpressionValues.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/GeneralValue.h"
-#include "geometry/AContour.h"
-#include "geometry/AElement.h"
 #include "geometry/APolygon.h"
-#include "grid/AGraphicGrid.h"
-#include "grid/AGridLayer.h"
-#include "infolayers/AContourLayer.h"
-#include "infolayers/AGraphicContourFamily.h"
-#include "meshlayers/AElemOverrideValues.h"
-#include "meshlayers/AGraphicElement.h"
-#include "meshlayers/AGraphicMesh.h"
-#include "meshlayers/AGraphicNode.h"
-#include "meshlayers/AMeshLayer.h"
-#include "meshlayers/ANodeOverrideValues.h"
 
 #include <cassert>
 
@@ -51,26 +41,53 @@ bool IsParameterLoop(LoopKind kind) {
            kind == kLoopBlockParameters;
 }
 
-AMeshLayer& ExportedMesh(AExportTemplate& exportTemplate, const char* word) {
-    auto* layer = dynamic_cast<AMeshLayer*>(exportTemplate.RootObject());
-    if (layer == nullptr) AErrorState::Raise(AErrorState::kCritical, kLoopErrorCode, kLoopErrorMessage, word, "Grid");
-    return *layer;
+// The object kind a loop over objects walks.
+std::int32_t ObjectKindOf(LoopKind kind) {
+    switch (kind) {
+        case kLoopElements: return ALayer::kPlugInElements;
+        case kLoopNodes: return ALayer::kPlugInNodes;
+        default: return ALayer::kPlugInCells;
+    }
 }
 
-AGridLayer& ExportedGrid(AExportTemplate& exportTemplate, const char* word) {
-    auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.RootObject());
-    if (layer == nullptr) AErrorState::Raise(AErrorState::kCritical, kLoopErrorCode, kLoopErrorMessage, word, "Mesh");
-    return *layer;
+// The objects of the exported layer, of a kind that holds the object kind.
+XObjectContext* ObjectsOf(ALayer* layer, std::int32_t objectKind) {
+    XObjectContext* objects = ObjectContextOf(layer);
+    return objects != nullptr && (objects->ContextObjectKinds() & objectKind) != 0 ? objects : nullptr;
+}
+
+// The same, or the loop's error naming the word and the kind of layer the
+// template should be exported from.
+XObjectContext& ExportedObjects(AExportTemplate& exportTemplate, std::int32_t objectKind, const char* word) {
+    XObjectContext* objects = ObjectsOf(exportTemplate.RootObject(), objectKind);
+    if (objects == nullptr) {
+        AErrorState::Raise(AErrorState::kCritical, kLoopErrorCode, kLoopErrorMessage, word,
+                           objectKind == ALayer::kPlugInCells ? "Mesh" : "Grid");
+    }
+    return *objects;
+}
+
+// The columns and rows of the exported grid; 0 and 0 for another layer.
+void GridTable(AExportTemplate& exportTemplate, std::int32_t& columns, std::int32_t& rows) {
+    columns = 0;
+    rows = 0;
+    if (XObjectContext* blocks = ObjectsOf(exportTemplate.RootObject(), ALayer::kPlugInCells)) {
+        blocks->ContextObjectTable(ALayer::kPlugInCells, columns, rows);
+    }
 }
 
 std::int32_t GridRows(AExportTemplate& exportTemplate) {
-    auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.RootObject());
-    return layer != nullptr && layer->GetGraphicGrid() != nullptr ? layer->GetGraphicGrid()->NumRows() : 0;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    GridTable(exportTemplate, columns, rows);
+    return rows;
 }
 
 std::int32_t GridColumns(AExportTemplate& exportTemplate) {
-    auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.RootObject());
-    return layer != nullptr && layer->GetGraphicGrid() != nullptr ? layer->GetGraphicGrid()->NumColumns() : 0;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    GridTable(exportTemplate, columns, rows);
+    return columns;
 }
 
 // The parameter of the layer that the loop's mask chooses at the index.
@@ -89,8 +106,8 @@ void ALoopExportItem::Execute(AExportTemplate& exportTemplate) {
         case kLoopElements:
         case kLoopNodes: {
             const bool elements = fKind == kLoopElements;
-            AMeshLayer& mesh = ExportedMesh(exportTemplate, elements ? "Elements" : "Nodes");
-            exportTemplate.SetCurrentObject(&mesh);
+            ExportedObjects(exportTemplate, ObjectKindOf(fKind), elements ? "Elements" : "Nodes");
+            exportTemplate.SetCurrentObject(exportTemplate.RootObject());
             exportTemplate.BeginScope(elements ? "$ELEMENT$" : "$NODE$", this);
             fCounter = -1;
             break;
@@ -98,15 +115,15 @@ void ALoopExportItem::Execute(AExportTemplate& exportTemplate) {
         case kLoopRows:
         case kLoopColumns: {
             const bool rows = fKind == kLoopRows;
-            AGridLayer& grid = ExportedGrid(exportTemplate, rows ? "Rows" : "Columns");
-            exportTemplate.SetCurrentObject(&grid);
+            ExportedObjects(exportTemplate, ALayer::kPlugInCells, rows ? "Rows" : "Columns");
+            exportTemplate.SetCurrentObject(exportTemplate.RootObject());
             exportTemplate.BeginScope(rows ? "$ROW$" : "$COLUMN$", nullptr);
             fCounter = -1;
             break;
         }
         case kLoopBlocks: {
-            AGridLayer& grid = ExportedGrid(exportTemplate, "Cells");
-            exportTemplate.SetCurrentObject(&grid);
+            ExportedObjects(exportTemplate, ALayer::kPlugInCells, "Cells");
+            exportTemplate.SetCurrentObject(exportTemplate.RootObject());
             exportTemplate.BeginScope("$CELL$", this);
             fCounter = 0;
             break;
@@ -149,36 +166,28 @@ void ALoopExportItem::StartObjects(AExportTemplate& exportTemplate) {
     // The outline that chooses the contours: the current block, the current
     // element, or none (every contour).
     fOutline.reset();
-    if ((enclosing & AParameterInfo::kBlockKind) != 0) {
-        auto* grid = dynamic_cast<AGridLayer*>(exportTemplate.RootObject());
-        if (grid != nullptr && grid->GetGraphicGrid() != nullptr) {
-            fOutline = std::make_unique<APolygon>();
-            const ABlockIdentifier block = ABlockIdentifier::FromWord(context.ObjectIndex());
-            grid->GetGraphicGrid()->BuildBlockPolygon(ABlockKey(block), *fOutline);
-        }
-    } else if ((enclosing & AParameterInfo::kElementKind) != 0) {
-        auto* handle = reinterpret_cast<AGraphicElement*>(static_cast<std::intptr_t>(context.fKey1));
-        if (dynamic_cast<AMeshLayer*>(exportTemplate.RootObject()) != nullptr && handle != nullptr) {
-            const AElement* element = handle->GetElement();
-            fOutline = std::make_unique<APolygon>();
-            for (std::int16_t i = 0; i < element->NodeCount(); ++i) fOutline->AppendVertex(element->CornerPosition(i));
-            if (element->NodeCount() > 0) fOutline->AppendVertex(element->CornerPosition(0));
-        }
+    const std::int32_t outlineKind = (enclosing & AParameterInfo::kBlockKind) != 0     ? ALayer::kPlugInCells
+                                     : (enclosing & AParameterInfo::kElementKind) != 0 ? ALayer::kPlugInElements
+                                                                                        : 0;
+    if (XObjectContext* enclosingObjects = outlineKind != 0 ? ObjectsOf(exportTemplate.RootObject(), outlineKind)
+                                                            : nullptr) {
+        auto outline = std::make_unique<APolygon>();
+        if (enclosingObjects->ContextObjectOutline(context, outlineKind, *outline)) fOutline = std::move(outline);
     }
 
-    auto* contours = dynamic_cast<AContourLayer*>(fTarget);
     exportTemplate.BeginScope("$OBJECT$", this);
     fCounter = -1;
-    if (contours != nullptr && fTarget->GetLayerInfo().HasContourValues() != 0) {
-        AGraphicContourFamily* family = contours->GetContourFamily();
-        for (int i = 0; family != nullptr && i < family->ContourCount(); ++i) {
-            AContour* contour = family->GetContour(i);
-            if (contour == nullptr) continue;
-            if (fOutline == nullptr || fOutline->RelationTo(contour->GetPolygon()) != 0) fContours.push_back(contour);
-        }
-    }
-    // A layer that is no information layer gives no contours: the first
+    // A layer without contours (no information layer) gives none: the first
     // condition fails and the body is skipped.
+    XObjectContext* contours = fTarget != nullptr && fTarget->GetLayerInfo().HasContourValues() != 0
+                                   ? ObjectsOf(fTarget, ALayer::kPlugInContours)
+                                   : nullptr;
+    const std::int32_t count = contours != nullptr ? contours->CountContextObjects(ALayer::kPlugInContours) : 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const APolygon* shape = contours->ContextObjectShape(ALayer::kPlugInContours, i);
+        if (shape == nullptr) continue;
+        if (fOutline == nullptr || fOutline->RelationTo(*shape) != 0) fContours.push_back(i);
+    }
     if (fTarget != nullptr) exportTemplate.SetCurrentObject(fTarget);
     context.fClipPolygon = fOutline.get();
 }
@@ -237,16 +246,10 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
     switch (fKind) {
         case kLoopElements:
         case kLoopNodes: {
-            auto* mesh = dynamic_cast<AMeshLayer*>(exportTemplate.RootObject());
-            if (mesh == nullptr) return false;
-            AGraphicMesh& graphic = mesh->GetGraphicMesh();
-            if (fKind == kLoopElements) {
-                if (fCounter >= graphic.ElementCount()) return false;
-                exportTemplate.SetMacroValue(std::to_string(graphic.GetElement(fCounter)->GetNumber()));
-            } else {
-                if (fCounter >= graphic.NodeCount()) return false;
-                exportTemplate.SetMacroValue(std::to_string(graphic.GetNode(fCounter)->GetNumber()));
-            }
+            const std::int32_t kind = ObjectKindOf(fKind);
+            XObjectContext* objects = ObjectsOf(exportTemplate.RootObject(), kind);
+            if (objects == nullptr || fCounter >= objects->CountContextObjects(kind)) return false;
+            exportTemplate.SetMacroValue(std::to_string(objects->ContextObjectNumber(kind, fCounter)));
             return true;
         }
         case kLoopRows:
@@ -328,44 +331,28 @@ void ALoopExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvalua
     switch (fKind) {
         case kLoopElements:
         case kLoopNodes: {
-            auto* mesh = dynamic_cast<AMeshLayer*>(exportTemplate.RootObject());
-            if (mesh == nullptr || fCounter < 0) return;
-            AGraphicMesh& graphic = mesh->GetGraphicMesh();
-            context.fKey0 = 0;
-            if (fKind == kLoopElements) {
-                if (fCounter >= graphic.ElementCount()) return;
-                AGraphicElement* handle = graphic.GetElementHandle(fCounter);
-                context.fOverrides = &graphic.GetElementOverrides();
-                context.fKey1 = AElemOverrideValues::KeyOf(handle);
-                ARealPoint interior;
-                handle->GetElement()->InteriorPoint(interior);
-                context.fX = interior.x;
-                context.fY = interior.y;
-            } else {
-                if (fCounter >= graphic.NodeCount()) return;
-                AGraphicNode* node = graphic.GetGraphicNode(fCounter);
-                context.fOverrides = &graphic.GetNodeOverrides();
-                context.fKey1 = ANodeOverrideValues::KeyOf(node);
-                context.fX = node->Position().x;
-                context.fY = node->Position().y;
-            }
+            if (fCounter < 0) return;
+            const std::int32_t kind = ObjectKindOf(fKind);
+            if (XObjectContext* objects = ObjectsOf(exportTemplate.RootObject(), kind))
+                objects->PlaceContextOn(context, kind, fCounter);
             return;
         }
         case kLoopBlocks: {
-            if (auto* layer = dynamic_cast<AGridLayer*>(exportTemplate.RootObject()))
-                PointContextAtBlock(*layer, blockkeys::HighHalf(fCounter), blockkeys::LowHalf(fCounter), context);
+            // The counter holds the user's column and row: the block's place
+            // among the blocks, row by row.
+            const std::int32_t columns = GridColumns(exportTemplate);
+            const std::int32_t index =
+                (blockkeys::LowHalf(fCounter) - 1) * columns + blockkeys::HighHalf(fCounter) - 1;
+            if (XObjectContext* blocks = ObjectsOf(exportTemplate.RootObject(), ALayer::kPlugInCells))
+                blocks->PlaceContextOn(context, ALayer::kPlugInCells, index);
             return;
         }
         case kLoopObjects: {
             if (fTarget == nullptr || fCounter < 0 || fCounter >= static_cast<std::int32_t>(fContours.size())) return;
             fTarget->SetEvaluateContext(&context, 1, 0);
-            AContour* contour = fContours[static_cast<std::size_t>(fCounter)];
-            context.fKey0 = 0;
-            context.fKey1 = reinterpret_cast<std::intptr_t>(contour);
-            const APolygon& polygon = contour->GetPolygon();
-            if (polygon.VertexCount() > 0) {
-                context.fX = polygon.GetVertex(0).x;
-                context.fY = polygon.GetVertex(0).y;
+            if (XObjectContext* contours = ObjectsOf(fTarget, ALayer::kPlugInContours)) {
+                contours->PlaceContextOn(context, ALayer::kPlugInContours,
+                                         fContours[static_cast<std::size_t>(fCounter)]);
             }
             context.fClipPolygon = fOutline.get();
             return;

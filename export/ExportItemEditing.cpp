@@ -3,6 +3,7 @@
 // leave the outline.
 #include "document/layers/ALayer.h"
 #include "document/layers/Identifiers.h"
+#include "document/layers/LayerRoles.h"
 #include "export/ADefVarExportItem.h"
 #include "export/AEvalExportItem.h"
 #include "export/AExportDialog.h"
@@ -15,8 +16,6 @@
 #include "export/ExportText.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
-#include "grid/AGridLayer.h"
-#include "meshlayers/AMeshLayer.h"
 
 namespace {
 
@@ -175,8 +174,9 @@ std::string ALoopExportItem::OutlineText() const {
 
 void ALoopExportItem::ShowPanel(AExportDialog& dialog) {
     ALayer* layer = dialog.GetEditedLayer();
-    const bool mesh = dynamic_cast<AMeshLayer*>(layer) != nullptr;
-    const bool grid = dynamic_cast<AGridLayer*>(layer) != nullptr;
+    const int objects = ContextObjectKindsOf(layer);
+    const bool mesh = (objects & (ALayer::kPlugInElements | ALayer::kPlugInNodes)) != 0;
+    const bool grid = (objects & ALayer::kPlugInCells) != 0;
     // Elements of a grid layer are its blocks.
     const bool becameBlocks = grid && fKind == kLoopElements;
     if (becameBlocks) SetKind(kLoopBlocks);

@@ -15,9 +15,14 @@ public:
     virtual void Write(std::string_view bytes) = 0;
     // Writes what is buffered and ends the output.
     virtual void Close() = 0;
+    // Ends an output that a run stopped before it was whole: a file is not
+    // put in place.  Collected text is simply closed.
+    virtual void Abandon() { Close(); }
     // True when the output could not be opened or a write failed; what is
     // written to it is lost.
     virtual bool Failed() const = 0;
+    // Why it failed, in the system's words ("" when not told).
+    virtual std::string FailureReason() const { return {}; }
 };
 
 class XExportOutputOpener {

@@ -274,10 +274,6 @@ bool AParser::WithinTokenBound() {
     return false;
 }
 
-namespace {
-
-}  // namespace
-
 AParseNode* AParser::Parse(ADataHandler* wanted, std::int32_t* /*dollarNames*/) {
     std::unique_ptr<AParseNode> tree;
     try {

@@ -15,6 +15,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -73,10 +74,12 @@ enum class Kind : std::uint8_t { kInt, kReal, kBox };
 
 struct Ref {
     Kind kind = Kind::kBox;
-    std::int32_t index = 0;
     bool constant = false;
     // A slot that holds a context field for several readers; never freed.
     bool pinned = false;
+    // A slot added when it was allocated, which no code before it knows.
+    bool fresh = false;
+    std::int32_t index = 0;
 };
 
 // An arithmetic node's error frame.
@@ -569,24 +572,28 @@ TinyFunctions TinyFunctionsOf(int a, int b) {
     return kFunctions[a][b];
 }
 
-// One node on the compile walk's stack, at a stage of its compiling.
+// One node on the compile walk's stack, at a stage of its compiling.  A
+// chain of a million operators keeps a million of them waiting, so a task
+// keeps what is large (the fields known) on a stack beside it.
 struct Task {
     AParseNode* node = nullptr;
-    std::int32_t stage = 0;
     std::int32_t startPc = 0;
     std::int32_t raisingAtStart = 0;
+    // The node's frames, once they are frames (-1 before and without).
     std::int32_t frame = -1;
+    std::int32_t firstFrame = -1;
     std::int32_t jump = -1;
     std::int32_t site = -1;
-    std::int32_t firstFrame = -1;
     std::int32_t foldStart = 0;
     Ref dst;
     Ref left;
     // The fields known where the node starts and where its conditional or
-    // framed part starts; what stays known at its end depends on whether
-    // the code in between may be skipped.
-    std::array<std::int32_t, 8> fieldsAtStart{};
-    std::array<std::int32_t, 8> fieldsAtMiddle{};
+    // framed part starts (entries of the saved fields, -1 for none); what
+    // stays known at its end depends on whether the code in between may be
+    // skipped.
+    std::int32_t fieldsAtStart = -1;
+    std::int32_t fieldsAtMiddle = -1;
+    std::uint8_t stage = 0;
     bool framed = false;
     bool skips = false;
     // The node's value is resolved at once.
@@ -594,6 +601,7 @@ struct Task {
 
     explicit Task(AParseNode* n) : node(n) {}
 };
+static_assert(sizeof(Ref) == 8 && sizeof(Task) <= 64, "a waiting task stays small");
 
 }  // namespace
 
@@ -689,6 +697,28 @@ struct AProgram::Impl {
     FieldSlots fieldSlots = {-1, -1, -1, -1, -1, -1, -1, -1};
     void ForgetFields() { fieldSlots.fill(-1); }
 
+    // The fields known where waiting tasks started, a stack in the order
+    // of the tasks; a snapshot equal to the one on top is shared.
+    struct SavedFields {
+        FieldSlots slots;
+        std::int32_t users = 0;
+    };
+    std::vector<SavedFields> savedFields;
+    std::int32_t SaveFields() {
+        if (savedFields.empty() || savedFields.back().slots != fieldSlots) savedFields.push_back({fieldSlots, 0});
+        ++savedFields.back().users;
+        return static_cast<std::int32_t>(savedFields.size()) - 1;
+    }
+    const FieldSlots& Saved(std::int32_t index) const { return savedFields[static_cast<std::size_t>(index)].slots; }
+    // A task is done with its snapshot; the tasks inside it are done
+    // already, so what nobody uses any more is on top.
+    void DropSaved(std::int32_t& index) {
+        if (index < 0) return;
+        --savedFields[static_cast<std::size_t>(index)].users;
+        while (!savedFields.empty() && savedFields.back().users == 0) savedFields.pop_back();
+        index = -1;
+    }
+
     std::int32_t Emit(Op op, std::int32_t dst = 0, std::int32_t a = 0, std::int32_t b = 0, std::int32_t aux = 0) {
         code.push_back(Instr{op, dst, a, b, aux});
         if (Raises(op)) {
@@ -701,15 +731,17 @@ struct AProgram::Impl {
 
     Ref Allocate(Kind kind) {
         auto& pool = kind == Kind::kBox ? freeBoxes : freeNums;
-        Ref ref{kind, 0, false};
+        Ref ref{.kind = kind};
         if (!pool.empty()) {
             ref.index = pool.back();
             pool.pop_back();
         } else if (kind == Kind::kBox) {
             ref.index = static_cast<std::int32_t>(state.boxes.size());
+            ref.fresh = true;
             state.boxes.emplace_back();
         } else {
             ref.index = static_cast<std::int32_t>(state.nums.size());
+            ref.fresh = true;
             state.nums.emplace_back();
         }
         return ref;
@@ -719,14 +751,14 @@ struct AProgram::Impl {
         (ref.kind == Kind::kBox ? freeBoxes : freeNums).push_back(ref.index);
     }
     Ref ConstantNum(Kind kind, const Num& value) {
-        Ref ref{kind, static_cast<std::int32_t>(state.nums.size()), true};
+        Ref ref{.kind = kind, .constant = true, .index = static_cast<std::int32_t>(state.nums.size())};
         state.nums.push_back(value);
         constantNums.resize(state.nums.size());
         constantNums.back() = 1;
         return ref;
     }
     Ref ConstantBox(const GeneralValue& value) {
-        Ref ref{Kind::kBox, static_cast<std::int32_t>(state.boxes.size()), true};
+        Ref ref{.kind = Kind::kBox, .constant = true, .index = static_cast<std::int32_t>(state.boxes.size())};
         state.boxes.push_back(value);
         return ref;
     }
@@ -746,14 +778,17 @@ struct AProgram::Impl {
     Ref NeedBox(const Ref& ref);
     Ref NeedNum(const Ref& ref, Kind kind);
     Ref Literal(const GeneralValue& value, Kind preferred);
-    bool Fold(std::int32_t startPc, Ref& dst);
+    // Folds a node whose operands are constant; firstFrame is the first of
+    // the node's own frames (-1 for none), operands its operands' slots.
+    bool Fold(std::int32_t startPc, Ref& dst, std::int32_t firstFrame, std::span<const Ref> operands);
     void Compile(AParseNode* root);
     void Compact();
 
     // The node families of Compile: each takes the task on top of the walk's
     // stack and either pushes the task of an operand or pops itself and
     // pushes its value's slot.
-    using Tasks = std::vector<Task>;
+    // A deque: a long chain's waiting tasks are never copied to grow.
+    using Tasks = std::deque<Task>;
     using Results = std::vector<Ref>;
     void CompileLiteral(Task& task, Tasks& tasks, Results& results);
     void CompileOpaque(Task& task, Tasks& tasks, Results& results);
@@ -763,11 +798,12 @@ struct AProgram::Impl {
     void CompileDyad(Task& task, Tasks& tasks, Results& results);
     void CompileUnary(Task& task, Tasks& tasks, Results& results);
     // Opens the frame placeholder of an arithmetic node; it becomes a frame
-    // only when the code inside can raise (CloseFrame answers whether).  An
-    // error inside a frame skips to the node's end, so only the fields
-    // known before the frame stay known there.
-    void OpenFrame(Task& task, Kind kind, const char* operation, std::int32_t divisor);
-    bool CloseFrame(Task& task);
+    // only when the code inside can raise (CloseFrame answers whether, and
+    // makes the frame task.frame).  An error inside a frame skips to the
+    // node's end, so only the fields known before the frame stay known
+    // there.
+    void OpenFrame(Task& task);
+    bool CloseFrame(Task& task, Kind kind, const char* operation, std::int32_t divisor);
 };
 
 // --- Compiling ---------------------------------------------------------------
@@ -845,7 +881,7 @@ Ref AProgram::Impl::Literal(const GeneralValue& value, Kind preferred) {
 // Runs the code of a node whose operands are all constant, once, now.  When
 // that leaves no error behind, the code is dropped and the node becomes a
 // constant.
-bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst) {
+bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst, std::int32_t firstFrame, std::span<const Ref> operands) {
     // The code runs on a marked, cleared error state, so that an error it
     // leaves is seen even when it equals the pending one.
     const kit::ErrorRecord before = kit::PendingError();
@@ -866,13 +902,38 @@ bool AProgram::Impl::Fold(std::int32_t startPc, Ref& dst) {
     SetErrorState(before, wasInError);
     if (!clean) return false;
     code.resize(static_cast<std::size_t>(startPc));
+    // The frames of the node go with its code; those of the nodes inside
+    // went when they were folded.
+    if (firstFrame >= 0) frames.resize(static_cast<std::size_t>(firstFrame));
+    GeneralValue box;
+    Num num;
+    if (dst.kind == Kind::kBox) {
+        box = state.boxes[static_cast<std::size_t>(dst.index)];
+    } else {
+        num = state.nums[static_cast<std::size_t>(dst.index)];
+    }
+    // The operands' constants and the node's slot serve nothing any more:
+    // the last slots go, so that a long constant chain keeps few.
+    auto dropLast = [this](const Ref& ref) {
+        if (ref.pinned) return false;
+        if (ref.kind == Kind::kBox) {
+            if (ref.index != static_cast<std::int32_t>(state.boxes.size()) - 1) return false;
+            state.boxes.pop_back();
+        } else {
+            if (ref.index != static_cast<std::int32_t>(state.nums.size()) - 1) return false;
+            state.nums.pop_back();
+            if (constantNums.size() > state.nums.size()) constantNums.resize(state.nums.size());
+        }
+        return true;
+    };
+    for (auto operand = operands.rbegin(); operand != operands.rend(); ++operand) {
+        if (operand->constant) dropLast(*operand);
+    }
+    // The node's slot goes too where no code before the node knows it.
+    if (!dst.fresh || !dropLast(dst)) Release(dst);
     // The value moves to a slot of its own: the temporary slot may be
     // written by code that runs earlier.
-    const Ref constant = dst.kind == Kind::kBox
-                             ? ConstantBox(state.boxes[static_cast<std::size_t>(dst.index)])
-                             : ConstantNum(dst.kind, state.nums[static_cast<std::size_t>(dst.index)]);
-    Release(dst);
-    dst = constant;
+    dst = dst.kind == Kind::kBox ? ConstantBox(box) : ConstantNum(dst.kind, num);
     return true;
 }
 
@@ -936,7 +997,14 @@ bool HasFrame(ANodeKind kind) { return OperationName(kind) != nullptr; }
 
 }  // namespace
 
-void AProgram::Impl::OpenFrame(Task& task, Kind kind, const char* operation, std::int32_t divisor) {
+void AProgram::Impl::OpenFrame(Task& task) {
+    task.frame = -1;
+    task.startPc = Emit(Op::kNop);
+    task.raisingAtStart = raisingOps;
+}
+
+bool AProgram::Impl::CloseFrame(Task& task, Kind kind, const char* operation, std::int32_t divisor) {
+    if (raisingOps == task.raisingAtStart) return false;
     Frame frame;
     frame.kind = kind;
     frame.dst = task.dst.index;
@@ -945,12 +1013,6 @@ void AProgram::Impl::OpenFrame(Task& task, Kind kind, const char* operation, std
     if (operation == nullptr && divisor < 0) frame.operation = "dividing";
     frames.push_back(frame);
     task.frame = static_cast<std::int32_t>(frames.size()) - 1;
-    task.startPc = Emit(Op::kNop);
-    task.raisingAtStart = raisingOps;
-}
-
-bool AProgram::Impl::CloseFrame(Task& task) {
-    if (raisingOps == task.raisingAtStart) return false;
     code[static_cast<std::size_t>(task.startPc)] = Instr{Op::kTry, 0, 0, 0, task.frame};
     Emit(Op::kEndTry);
     return true;
@@ -985,17 +1047,17 @@ void AProgram::Impl::CompileDivide(Task& task, Tasks& tasks, Results& results) {
     auto* dyad = static_cast<ADyad*>(node);
     if (task.stage == 0) {
         task.foldStart = Pc();
-        task.fieldsAtStart = fieldSlots;
+        task.fieldsAtStart = SaveFields();
         task.dst = Allocate(Kind::kReal);
-        OpenFrame(task, Kind::kReal, nullptr, -1);
-        task.firstFrame = task.frame;
+        OpenFrame(task);
         task.stage = 1;
         tasks.push_back(Task(dyad->Right()));
     } else if (task.stage == 1) {
         const Ref divisor = NeedNum(results.back(), Kind::kReal);
         results.pop_back();
-        task.framed = CloseFrame(task);
-        task.fieldsAtMiddle = fieldSlots;
+        task.framed = CloseFrame(task, Kind::kReal, nullptr, -1);
+        task.firstFrame = task.frame;
+        task.fieldsAtMiddle = SaveFields();
         task.left = divisor;
         // A constant divisor that passes the test needs none.
         const Num& known = state.nums[static_cast<std::size_t>(divisor.index)];
@@ -1003,30 +1065,34 @@ void AProgram::Impl::CompileDivide(Task& task, Tasks& tasks, Results& results) {
         task.jump = Emit(passes ? Op::kNop : Op::kDivCheck, task.dst.index, divisor.index);
         task.skips = !passes;
         // The left operand's frame: its message depends on the divisor.
-        OpenFrame(task, Kind::kReal, nullptr, divisor.index);
+        OpenFrame(task);
         task.stage = 2;
         tasks.push_back(Task(dyad->Left()));
     } else {
         const Ref dividend = NeedNum(results.back(), Kind::kReal);
         results.pop_back();
-        if (CloseFrame(task)) task.skips = true;
+        if (CloseFrame(task, Kind::kReal, nullptr, task.left.index)) task.skips = true;
         Emit(Op::kDivR, task.dst.index, dividend.index, task.left.index);
         // A failed test or an error may skip the dividend.
         if (task.framed) {
-            fieldSlots = task.fieldsAtStart;
+            fieldSlots = Saved(task.fieldsAtStart);
         } else if (task.skips) {
-            fieldSlots = task.fieldsAtMiddle;
+            fieldSlots = Saved(task.fieldsAtMiddle);
         }
+        DropSaved(task.fieldsAtMiddle);
+        DropSaved(task.fieldsAtStart);
         const std::int32_t end = Pc();
         code[static_cast<std::size_t>(task.jump)].aux = end;
-        frames[static_cast<std::size_t>(task.frame)].resume = end;
-        frames[static_cast<std::size_t>(task.firstFrame)].resume = end;
+        if (task.frame >= 0) frames[static_cast<std::size_t>(task.frame)].resume = end;
+        if (task.firstFrame >= 0) frames[static_cast<std::size_t>(task.firstFrame)].resume = end;
         Ref dst = task.dst;
         const bool constant = dividend.constant && task.left.constant;
         const std::int32_t start = task.foldStart;
         Release(dividend);
         Release(task.left);
-        if (constant) Fold(start, dst);
+        const std::int32_t ownFrame = task.firstFrame >= 0 ? task.firstFrame : task.frame;
+        const Ref operands[] = {task.left, dividend};
+        if (constant) Fold(start, dst, ownFrame, operands);
         tasks.pop_back();
         results.push_back(dst);
     }
@@ -1047,7 +1113,7 @@ void AProgram::Impl::CompileLogical(Task& task, Tasks& tasks, Results& results) 
         results.pop_back();
         task.jump = Emit(kind == ANodeKind::kAnd ? Op::kJumpIfZero : Op::kJumpIfNonZero, 0,
                          task.left.index);
-        task.fieldsAtMiddle = fieldSlots;
+        task.fieldsAtMiddle = SaveFields();
         task.stage = 2;
         tasks.push_back(Task(dyad->Right()));
     } else {
@@ -1059,11 +1125,13 @@ void AProgram::Impl::CompileLogical(Task& task, Tasks& tasks, Results& results) 
         code[static_cast<std::size_t>(task.jump)].aux = Pc();
         Emit(kind == ANodeKind::kAnd ? Op::kAndShort : Op::kOrShort, dst.index, task.left.index);
         code[static_cast<std::size_t>(skip)].aux = Pc();
-        fieldSlots = task.fieldsAtMiddle;  // the right operand may not have run
+        fieldSlots = Saved(task.fieldsAtMiddle);  // the right operand may not have run
+        DropSaved(task.fieldsAtMiddle);
         const bool constant = task.left.constant && right.constant;
         Release(task.left);
         Release(right);
-        if (constant) Fold(task.startPc, dst);
+        const Ref operands[] = {task.left, right};
+        if (constant) Fold(task.startPc, dst, -1, operands);
         tasks.pop_back();
         results.push_back(dst);
     }
@@ -1090,7 +1158,7 @@ void AProgram::Impl::CompileCall(Task& task, Tasks& tasks, Results& results) {
         if (realField || intField) {
             std::int32_t& cached = fieldSlots[field];
             if (cached >= 0) {
-                results.push_back(Ref{realField ? Kind::kReal : Kind::kInt, cached, false, true});
+                results.push_back(Ref{.kind = realField ? Kind::kReal : Kind::kInt, .pinned = true, .index = cached});
                 tasks.pop_back();
                 return;
             }
@@ -1119,9 +1187,9 @@ void AProgram::Impl::CompileCall(Task& task, Tasks& tasks, Results& results) {
         // known in its arguments.
         task.skips = context == nullptr || (context->HasRealCall(call->Descriptor()) == 0 &&
                                             context->HasIntegerCall(call->Descriptor()) == 0);
-        task.fieldsAtStart = fieldSlots;
+        const FieldSlots known = fieldSlots;
         task.startPc = Emit(Op::kCall, task.dst.index, 0, 0, task.site);
-        if (!task.skips) fieldSlots = task.fieldsAtStart;
+        if (!task.skips) fieldSlots = known;
         task.jump = raisingOps;
         task.stage = 1;
     } else {
@@ -1202,10 +1270,10 @@ void AProgram::Impl::CompileDyad(Task& task, Tasks& tasks, Results& results) {
     auto* dyad = static_cast<ADyad*>(node);
     if (task.stage == 0) {
         task.startPc = Pc();
-        task.fieldsAtStart = fieldSlots;
         if (HasFrame(kind)) {
+            task.fieldsAtStart = SaveFields();
             task.dst = Allocate(kind == ANodeKind::kStringPlus ? Kind::kBox : OperandKind(kind));
-            OpenFrame(task, task.dst.kind, OperationName(kind), -1);
+            OpenFrame(task);
         }
         task.stage = 1;
         tasks.push_back(Task(dyad->Left()));
@@ -1223,7 +1291,10 @@ void AProgram::Impl::CompileDyad(Task& task, Tasks& tasks, Results& results) {
     const Ref left = operands == Kind::kBox ? NeedBox(task.left) : NeedNum(task.left, operands);
     const Ref right = operands == Kind::kBox ? NeedBox(results.back()) : NeedNum(results.back(), operands);
     results.pop_back();
-    if (task.frame >= 0 && CloseFrame(task)) fieldSlots = task.fieldsAtStart;
+    if (HasFrame(kind)) {
+        if (CloseFrame(task, task.dst.kind, OperationName(kind), -1)) fieldSlots = Saved(task.fieldsAtStart);
+        DropSaved(task.fieldsAtStart);
+    }
     // Arithmetic writes the slot its frame knows; relations give
     // integers 0 or 1.
     Ref dst = HasFrame(kind) ? task.dst : Allocate(Kind::kInt);
@@ -1232,7 +1303,8 @@ void AProgram::Impl::CompileDyad(Task& task, Tasks& tasks, Results& results) {
     const bool constant = left.constant && right.constant;
     Release(left);
     Release(right);
-    if (constant) Fold(task.startPc, dst);
+    const Ref both[] = {left, right};
+    if (constant) Fold(task.startPc, dst, task.frame, both);
     tasks.pop_back();
     results.push_back(dst);
 }
@@ -1333,7 +1405,7 @@ void AProgram::Impl::CompileUnary(Task& task, Tasks& tasks, Results& results) {
     if (!aliased) {
         const bool constant = operand.constant && kind != ANodeKind::kToValue;
         Release(operand);
-        if (constant) Fold(task.startPc, dst);
+        if (constant) Fold(task.startPc, dst, -1, std::span<const Ref>(&operand, 1));
     }
     tasks.pop_back();
     results.push_back(dst);
@@ -1371,6 +1443,16 @@ void AProgram::Impl::Compile(AParseNode* root) {
     result = results.back();
     state.nums.resize(std::max(state.nums.size(), std::size_t{1}));
     state.boxes.resize(std::max(state.boxes.size(), std::size_t{1}));
+    assert(savedFields.empty());
+    // What only compiling needed goes, and the program keeps no room to
+    // grow: a long formula's program is as large as its slots and code.
+    freeNums = {};
+    freeBoxes = {};
+    savedFields = {};
+    state.nums.shrink_to_fit();
+    state.boxes.shrink_to_fit();
+    constantNums.shrink_to_fit();
+    frames.shrink_to_fit();
     Compact();
 }
 

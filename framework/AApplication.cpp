@@ -228,8 +228,7 @@ void AApplication::ReportError(std::int32_t severity, std::int32_t code, std::in
         const unsigned entry = id % 1000u;
         const std::string list =
             pool == 0 ? std::string("VelmoMessages") : Format("Pool%dMessages", pool);
-        std::optional<std::string> found;
-        if (entry != 0) found = kit::res::StringListEntry("ErrorsMod", list, static_cast<int>(entry));
+        const std::optional<std::string> found = ErrorMessageText(messageId);
         if (!found) {
             InfoAlert(Format("Bad message %d (%d/%d) for error %d, %s", static_cast<int>(id),
                              static_cast<int>(pool), static_cast<int>(entry),

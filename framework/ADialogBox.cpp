@@ -249,6 +249,10 @@ void ADialogBox::SetAreaInteger(const std::string& name, std::int32_t value) {
 
 void ADialogBox::SetAreaReal(const std::string& name, double value) { SetAreaText(name, DialogRealText(value)); }
 
+void ADialogBox::SetAreaMeasure(const std::string& name, double value) {
+    SetAreaText(name, numtext::PrintMeasure(value));
+}
+
 void ADialogBox::GetAreaText(const std::string& name, std::string& text) {
     kit::Widget* area = ChildWidget(name, "*TArea");
     text = area != nullptr ? TAREA_GetLabel(area) : std::string();

@@ -91,6 +91,9 @@ public:
     virtual void SetAreaText(const std::string& name, const std::string& text);
     virtual void SetAreaInteger(const std::string& name, std::int32_t value);
     virtual void SetAreaReal(const std::string& name, double value);
+    // A measure (an area, a length, a position) without an exponent, as
+    // numtext::PrintMeasure writes it.
+    void SetAreaMeasure(const std::string& name, double value);
     virtual void GetAreaText(const std::string& name, std::string& text);
 
     // ---- text fields ("*TField")

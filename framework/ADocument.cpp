@@ -154,7 +154,7 @@ void ADocument::CloseAndDelete(AWindow* window, int argument) {
 void ADocument::Rename(const std::string& name) {
     fName = name;
     for (AWindow* window : fWindows) {
-        if (window != nullptr) window->SetTitle(name, name);
+        if (window != nullptr) window->DocumentRenamed(name);
     }
 }
 

@@ -73,7 +73,9 @@ public:
     // Shows the windows, last to first: all of them, or only those that
     // have been shown before.
     virtual void ShowWindows(int all);
-    // Minimises every other window of the document.
+    // Hides every other window of the document: the kit's minimise takes a
+    // window off the screen (no icon is left) and keeps it open, so that
+    // ShowWindows brings it back.
     virtual void MinimizeOtherWindows(AWindow* window);
     // "untitled", then "untitled1", "untitled2" ...; the document must then
     // be saved even without changes.

@@ -83,7 +83,7 @@ int AFile::OpenForReading() {
         fHasFile = 1;
         return 1;
     }
-    InfoAlert("Unknown error while openning file");
+    CriticalOkAlert("Unknown error while openning file");
     return 0;
 }
 
@@ -137,16 +137,23 @@ std::int32_t AFile::FreeDiskSpace() { return FMGR_QueryFreeSpace(FNAME_QueryComp
 
 void AFile::SetName(const std::string& path) { FILE_SetSpecName(fFile, path); }
 
+std::string AFile::TemporaryPrefix(const std::string& targetName) {
+    return TempFileName() + "-" + FNAME_MakeValidIn(targetName, FNAME_GetCurSyntax()) + "-";
+}
+
+int AFile::RemoveLeftovers(const std::string& targetPath) {
+    const FNAME_Split target = FNAME_SplitFile(targetPath);
+    return FILE_RemoveUnheldUnique(target.folder, TemporaryPrefix(target.name));
+}
+
 void AFile::CreateTemporary(const std::string& targetPath) {
     Close();
     const FNAME_Split target = FNAME_SplitFile(targetPath);
-    const std::string prefix =
-        TempFileName() + "-" + FNAME_MakeValidIn(target.name, FNAME_GetCurSyntax()) + "-";
     // Saves of this file that ended before their rename (a full disk, a
     // killed program) left their temporary files; those no running program
     // still writes go.
-    FILE_RemoveUnheldUnique(target.folder, prefix);
-    FILE_CreateUnique(fFile, target.folder, prefix, kPermissions);
+    RemoveLeftovers(targetPath);
+    FILE_CreateUnique(fFile, target.folder, TemporaryPrefix(target.name), kPermissions);
     fOpen = 1;
     fHasFile = 1;
     // The file that will replace the target keeps the target's permissions,

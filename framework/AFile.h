@@ -92,6 +92,10 @@ public:
     // target that no open file holds any more (saves that ended before
     // their rename) are removed first.
     virtual void CreateTemporary(const std::string& targetPath);
+    // Removes the temporary files of the target path that no open file
+    // holds (saves that ended before their rename, a killed program);
+    // answers how many went.
+    virtual int RemoveLeftovers(const std::string& targetPath);
     // Writes what is buffered and has the system store the data on its disk;
     // raises when that fails.
     virtual void Sync();
@@ -124,6 +128,9 @@ public:
     const FILEW_SearchPattern& GetSearchPattern() const { return fSearchPattern; }
 
 protected:
+    // The start of the names of the target's temporary files.
+    std::string TemporaryPrefix(const std::string& targetName);
+
     std::int32_t fOpen = 0;
     std::int32_t fHasFile = 0;
     FILE_File* fFile = nullptr;

@@ -24,11 +24,25 @@ constexpr int kMessageCopy = 5;
 constexpr int kMessageNoSpace = 8;
 constexpr const char* kMightBeLocked = "(the file might be locked)";
 
+// The bar of a load or a save, and the position at which it moves next.
+struct TransferBar {
+    AProgressDialog* dialog = nullptr;
+    std::int32_t next = 0;
+};
+
+// The bar moves every this many bytes: a transfer of a few bytes happens
+// millions of times in a large project, far more often than a bar can show.
+constexpr std::int32_t kBarStep = 64 * 1024;
+
 // The progress of a load or a save: the bar follows the stream's position.
 // An abort requested meanwhile is recorded, but the transfer always goes on
 // to its end: half a file is never left behind.
 int TransferProgress(std::int32_t position, void* data) {
-    if (auto* dialog = static_cast<AProgressDialog*>(data)) dialog->SetValue(position, 0);
+    auto* bar = static_cast<TransferBar*>(data);
+    if (bar != nullptr && bar->dialog != nullptr && (position >= bar->next || position < bar->next - kBarStep)) {
+        bar->dialog->SetValue(position, 0);
+        bar->next = position + kBarStep;
+    }
     if (gAbortRequested != 0) AErrorState::Set(AErrorState::kSilent, AErrorState::kCancelled, 0);
     return 1;
 }
@@ -89,6 +103,10 @@ void AFileBasedDocument::Open(int) {
     ADocument::Rename(fFile->GetFileName());
     Load(fFile);
     SetChangeCount(0);
+    // A save of this project that a killed program never finished left its
+    // temporary file beside it; the project itself is whole.
+    AFile* file = fFile;
+    kit::QuietFrame([file] { file->RemoveLeftovers(file->GetPath()); });
 }
 
 void AFileBasedDocument::Rename(const std::string& path) {
@@ -116,12 +134,14 @@ void TransferThroughStream(AFile& file, const std::string& title, std::int32_t s
                            const std::function<void(AFileStream&)>& body) {
     AProgressDialog* dialog = nullptr;
     AFileStream* stream = nullptr;
+    TransferBar bar;
     kit::CatchFrame(
         [&] {
             dialog = new AProgressDialog(title, 0, 0);
             dialog->SetRange(0, size, 100);
+            bar.dialog = dialog;
             stream = new AFileStream(file, mode);
-            stream->SetProgressCallback(&TransferProgress, dialog);
+            stream->SetProgressCallback(&TransferProgress, &bar);
             body(*stream);
             delete stream;
             stream = nullptr;

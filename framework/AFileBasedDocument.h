@@ -25,7 +25,8 @@ public:
     int IsForFile(AFile* file) override;
     // Makes the file's name absolute, opens the file for reading (a failure
     // raises the silent cancellation), takes the file's name, loads and
-    // counts no changes.
+    // counts no changes.  Temporary files that unfinished saves of the file
+    // left beside it are removed.
     void Open(int argument) override;
     // The save commands: 1530 and 1550 save to the document's file (asking
     // for a name when it has none), 1540 asks for a new name, 1560 saves a

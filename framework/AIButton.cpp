@@ -1,5 +1,7 @@
 #include "framework/AIButton.h"
 
+#include <algorithm>
+
 #include "framework/APopUpMenu.h"
 #include "kit/core/array.h"
 #include "kit/core/keys.h"
@@ -163,8 +165,11 @@ void AIButton::PopUpIcons() {
     kit::Menu* kitMenu = menu.GetKitMenu();
     if (kitMenu == nullptr) return;
     menu.RemoveAllItems();
+    // Each variant's picture with its name from the label, as the status
+    // line shows it.
+    const std::string label = GetLabel();
     for (int i = 1; i < icons->count; i += 2) {
-        MENU_AddItem(kitMenu, "", i);
+        MENU_AddItem(kitMenu, VariantName(label, i / 2 + 1), i);
         auto** icon = static_cast<kit::Icon**>(ARRAY_GenGetI(icons, i));
         MENU_CurSetIcon(kitMenu, icon != nullptr ? *icon : nullptr);
         MENU_CurSetCheckedMode(kitMenu, 1);
@@ -186,4 +191,22 @@ void AIButton::PopUpIcons() {
         IBUT_SetValue(fKitWidget, chosen);
         Click(kit::kNfyPress);
     }
+}
+
+std::string VariantLabel(const std::string& label, int variant) {
+    const std::string marker = "(" + std::to_string(variant) + ")";
+    const std::size_t at = label.find(marker);
+    if (at == std::string::npos) return label;
+    std::size_t from = at + marker.size();
+    const std::size_t next = label.find("(" + std::to_string(variant + 1) + ")", from);
+    while (from < label.size() && (label[from] == ' ' || label[from] == '\t')) ++from;
+    const std::size_t end = next == std::string::npos ? label.size() : std::max(next, from);
+    return label.substr(from, end - from);
+}
+
+std::string VariantName(const std::string& label, int variant) {
+    if (label.find("(" + std::to_string(variant) + ")") == std::string::npos) return {};
+    std::string name = VariantLabel(label, variant);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    return name;
 }

@@ -65,3 +65,11 @@ AColor EnabledIconForeground();
 AColor EnabledIconBackground();
 AColor DimmedIconForeground();
 AColor DimmedIconBackground();
+
+// The part of a label that belongs to a variant: after "(n)" up to
+// "(n + 1)" or the end, without its leading blanks and tabs; the whole
+// label when it has no "(n)".
+std::string VariantLabel(const std::string& label, int variant);
+// The variant's name in the pop-up of a button's icons: its part of the
+// label without trailing blanks; empty when the label has no "(n)".
+std::string VariantName(const std::string& label, int variant);

@@ -76,6 +76,14 @@ void ALayerBase::DrawLine(const ALocalPoint& from, const ALocalPoint& to) {
     DRAW_Line(GetPort(), a, b);
 }
 
+void ALayerBase::DrawLines(const std::vector<ALocalPoint>& ends) {
+    const std::size_t pairs = ends.size() / 2;
+    if (pairs == 0) return;
+    std::vector<kit::Point> port(2 * pairs);
+    for (std::size_t i = 0; i < 2 * pairs; ++i) LocalToPort(ends[i], port[i]);
+    DRAW_Lines(GetPort(), port.data(), static_cast<int>(pairs));
+}
+
 void ALayerBase::DrawRect(const ALocalRect& rect) {
     kit::Point a, b;
     LocalToPort(ALocalPoint{rect.x, rect.y}, a);
@@ -104,6 +112,13 @@ void ALayerBase::DrawPolygon(const std::vector<ALocalPoint>& points) {
     std::vector<kit::Point> port(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) LocalToPort(points[i], port[i]);
     DRAW_Polygon(GetPort(), port.data(), static_cast<int>(port.size()), 0);
+}
+
+void ALayerBase::DrawPolygons(const std::vector<ALocalPoint>& points, const std::vector<int>& counts) {
+    if (counts.empty()) return;
+    std::vector<kit::Point> port(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) LocalToPort(points[i], port[i]);
+    DRAW_Polygons(GetPort(), port.data(), counts.data(), static_cast<int>(counts.size()));
 }
 
 void ALayerBase::DrawPolyline(const std::vector<ALocalPoint>& points) {

@@ -62,6 +62,9 @@ public:
 
     // Drawing in the layer's port, from the layer's coordinates.
     virtual void DrawLine(const ALocalPoint& from, const ALocalPoint& to);
+    // The lines from ends[2i] to ends[2i + 1]: the pixels of as many DrawLine
+    // calls, drawn in one pass.
+    virtual void DrawLines(const std::vector<ALocalPoint>& ends);
     // The smaller coordinates as origin, |d| + 1 as width and height.
     virtual void DrawRect(const ALocalRect& rect);
     // The four corners rotated about the centre by minus the angle, as a
@@ -70,6 +73,9 @@ public:
     // A closed outline filled with the port's pattern; fewer than two points
     // draw nothing.
     virtual void DrawPolygon(const std::vector<ALocalPoint>& points);
+    // Polygon i of counts[i] points, following polygon i - 1's: the pixels
+    // of as many DrawPolygon calls, drawn in one pass.
+    virtual void DrawPolygons(const std::vector<ALocalPoint>& points, const std::vector<int>& counts);
     // An open line through the points, segment by segment.
     virtual void DrawPolyline(const std::vector<ALocalPoint>& points);
     virtual void SetPen(kit::Pen* pen);

@@ -146,8 +146,8 @@ void AMenuManager::ApplyToKit(RecordMap& current) {
             auto have = current.find(number);
             if (have != current.end() && GoToNumber(target, number)) {
                 const AMenuItemRecord& c = have->second;
-                if (w.labelMarked != 0) {
-                    if (c.label != kit::ParseMarkedLabel(w.label).text) MENU_CurSetMarkedLabel(target, w.label);
+                if (w.markedLabel != 0) {
+                    MENU_CurSetMarkedLabel(target, w.label);
                 } else if (c.label != w.label) {
                     MENU_CurSetLabel(target, w.label);
                 }
@@ -166,7 +166,7 @@ void AMenuManager::ApplyToKit(RecordMap& current) {
                     index = MENU_GetCurIndex(target) + 1;
                 }
                 MENU_InsertItem(target, index, w.label, number);
-                if (w.labelMarked != 0) MENU_CurSetMarkedLabel(target, w.label);
+                if (w.markedLabel != 0) MENU_CurSetMarkedLabel(target, w.label);
                 MENU_CurSetVisibility(target, w.visible);
                 MENU_CurSetEnabled(target, w.enabled);
                 MENU_CurSetClientData(target, w.clientData);
@@ -372,14 +372,14 @@ void SetMenuCommandChecked(std::int32_t number, bool on) {
 void SetMenuCommandLabel(std::int32_t number, const std::string& label) {
     if (AMenuItemRecord* r = Record(number)) {
         r->label = label;
-        r->labelMarked = 0;
+        r->markedLabel = 0;
     }
 }
 
 void SetMenuCommandMarkedLabel(std::int32_t number, const std::string& label) {
     if (AMenuItemRecord* r = Record(number)) {
         r->label = label;
-        r->labelMarked = 1;
+        r->markedLabel = 1;
     }
 }
 

@@ -25,8 +25,9 @@ struct AMenuItemRecord {
     // A visible separator stands between this item and the next one.
     std::int32_t separatorAfter = 0;
     std::string label;
-    // The label carries keyboard marks ("&Read"): the kit shows it without.
-    std::int32_t labelMarked = 0;
+    // The label marks the letter that the keyboard chooses the item by with
+    // "&" ("&&" is an ampersand), as the resource file's labels do.
+    std::int32_t markedLabel = 0;
     std::int32_t visible = 1;
     std::int32_t enabled = 1;
     std::intptr_t clientData = 0;
@@ -98,8 +99,10 @@ void SetMenuCommandVisible(std::int32_t number, bool on);
 void SetMenuCommandSeparatorAfter(std::int32_t number, bool on);
 void SetMenuCommandChecked(std::int32_t number, bool on);
 void SetMenuCommandLabel(std::int32_t number, const std::string& label);
-// A label of the program's own with keyboard marks: "&" marks the letter
-// that the keyboard chooses the item by ("Lock &Grid").
+// A label of the program's own, marked as the resource file marks them: "&"
+// before the letter that the keyboard chooses the item by, "&&" for an
+// ampersand.  (SetMenuCommandLabel shows its label as it is: a layer's or a
+// file's name may hold an "&".)
 void SetMenuCommandMarkedLabel(std::int32_t number, const std::string& label);
 bool IsMenuCommandEnabled(std::int32_t number);
 bool HasMenuCommand(std::int32_t number);

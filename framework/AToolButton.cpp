@@ -26,17 +26,6 @@ std::string Stem(const std::string& name) {
 
 }  // namespace
 
-std::string VariantLabel(const std::string& label, int variant) {
-    const std::string marker = "(" + std::to_string(variant) + ")";
-    const std::size_t at = label.find(marker);
-    if (at == std::string::npos) return label;
-    std::size_t from = at + marker.size();
-    const std::size_t next = label.find("(" + std::to_string(variant + 1) + ")", from);
-    while (from < label.size() && (label[from] == ' ' || label[from] == '\t')) ++from;
-    const std::size_t end = next == std::string::npos ? label.size() : std::max(next, from);
-    return label.substr(from, end - from);
-}
-
 void AToolButton::SetSelected(int selected) {
     AIButton::SetSelected(selected);
     if (GetIconCount() > 2) AIButton::SetValue(GetValue() / 2 * 2);

@@ -44,7 +44,3 @@ private:
     ACursorTool* fTool = nullptr;
 };
 
-// The part of a label that belongs to a variant: after "(n)" up to
-// "(n + 1)" or the end, without its leading blanks and tabs; the whole
-// label when it has no "(n)".
-std::string VariantLabel(const std::string& label, int variant);

@@ -19,8 +19,9 @@ class ADocument;
 class AToolButton;
 
 // A tool button of the palette: its id, the name of its widget in the
-// project window (the id's stem and "*ToolButton"), whether it is shown on
-// every layer, and whether it holds variants (icon pairs).
+// project window (the id's stem and "*ToolButton", or the class of a button
+// of its own kind), whether it is shown on every layer, and whether it holds
+// variants (icon pairs).
 struct AToolButtonRecord {
     std::string id;
     std::string widgetName;

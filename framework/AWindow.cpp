@@ -170,8 +170,13 @@ std::intptr_t AWindow::Notify(int code) {
         }
         case kit::kNfyActivated: {
             const std::intptr_t answer = AOIPanel::Notify(code);
+            // The tool windows of another document's window go; those of a
+            // window of the same document (its values windows beside its
+            // main window) stay.
+            const bool sameDocument = GetDocument() != nullptr && gCurrentWindow != nullptr &&
+                                      gCurrentWindow->GetDocument() == GetDocument();
             if (window != nullptr && WIN_GetMode(window) == 0 && IsChildWindow() == 0 && gCurrentWindow != nullptr &&
-                gCurrentWindow != this) {
+                gCurrentWindow != this && !sameDocument) {
                 if (kit::Window* current = gCurrentWindow->GetKitWindow()) {
                     const std::vector<kit::Window*> children = WIN_GetChildWins(current);
                     for (auto child = children.rbegin(); child != children.rend(); ++child) WIN_Minimize(*child);
@@ -317,6 +322,8 @@ void AWindow::SetStatusString(const std::string& text) {
 }
 
 std::string AWindow::GetStatusString() { return WIN_GetStatusStr(GetKitWindow()); }
+
+void AWindow::DocumentRenamed(const std::string& name) { SetTitle(name, name); }
 
 void AWindow::SetTitle(const std::string& label, const std::string& iconLabel) {
     kit::Window* window = GetKitWindow();

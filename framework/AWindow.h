@@ -82,6 +82,10 @@ public:
     virtual void SetStatusString(const std::string& text);
     virtual std::string GetStatusString();
     virtual void SetTitle(const std::string& label, const std::string& iconLabel);
+    // The window's document took a new name (a save under another name):
+    // the title shows it.  A window whose title says more than the name
+    // (the layers window, a values window) keeps the rest.
+    virtual void DocumentRenamed(const std::string& name);
     // Closes the window and deletes this wrapper.  Flag 1: the kit's own
     // close handling (the close box); 0: closed by the program.
     virtual void Close(int flag);

@@ -9,8 +9,16 @@ int InfoAlert(const std::string& text) { return ALRTW_Process(ALRTW_DefInfoAlrtW
 
 int OkAlert(const std::string& text, int iconKind) {
     kit::AlertWindow* alert = ALRTW_Create();
+    // Disposed of however the alert ends, a raised error included.
+    struct Disposer {
+        kit::AlertWindow* alert;
+        ~Disposer() {
+            if (alert != nullptr) ALRTW_Terminate(alert);
+        }
+    } disposer{alert};
     ALRTW_SetInfo(alert, "OK", iconKind);
     ALRTW_Process(alert, text);
+    disposer.alert = nullptr;
     return ALRTW_Terminate(alert);
 }
 
@@ -50,4 +58,13 @@ std::string RunAlertWindow(const std::string& module, const std::string& name) {
     closer.alert->OpenWindow();
     closer.alert->RunModal();
     return closer.alert->GetAnswer();
+}
+
+std::optional<std::string> ErrorMessageText(std::int32_t messageId) {
+    const auto id = static_cast<std::uint16_t>(messageId);
+    const unsigned pool = id / 1000u;
+    const unsigned entry = id % 1000u;
+    if (entry == 0) return std::nullopt;
+    const std::string list = pool == 0 ? std::string("VelmoMessages") : "Pool" + std::to_string(pool) + "Messages";
+    return kit::res::StringListEntry("ErrorsMod", list, static_cast<int>(entry));
 }

@@ -1,6 +1,8 @@
 // Modal alerts through the kit's alert windows.  Texts are shown literally.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // The kit's stock information alert; answers the kit's answer.
@@ -26,3 +28,9 @@ int ConfirmAlert(const std::string& text);
 // ends it, closes it and answers the resource name of that button ("" when
 // the resource file has no such alert).
 std::string RunAlertWindow(const std::string& module, const std::string& name);
+
+// The text of an error message by its id (the pool times 1000 plus the
+// entry: pool 0 is "VelmoMessages", pool n "Pool<n>Messages" of module
+// "ErrorsMod"), its "@" arguments as written; none when there is no such
+// message.
+std::optional<std::string> ErrorMessageText(std::int32_t messageId);

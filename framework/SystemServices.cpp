@@ -21,6 +21,9 @@ struct KeptSettings {
     std::optional<std::string> homeFolder;
 };
 
+// The start reason of the "open" action when no opener exists.
+constexpr int kNoOpener = 31;
+
 KeptSettings& Kept() {
     static KeptSettings kept;
     return kept;
@@ -79,15 +82,21 @@ bool PutClipboardText(const std::string& text) { return kit::clipboard::SetText(
 int RunExternalProgram(const std::string& commandLine) {
     const kit::StartResult result = kit::RunCommandLine(commandLine);
     if (result.started) return 1;
-    InfoAlert(ExternalProgramFailureText(commandLine, result.reason));
+    CriticalOkAlert(ExternalProgramFailureText(commandLine, result.reason));
     return 0;
 }
 
 int OpenDocumentWithShell(const std::string& name) {
     const kit::StartResult result = kit::OpenWithSystem(name);
     if (result.started) return 1;
-    InfoAlert(OpenDocumentFailureText(name, result.reason));
+    CriticalOkAlert(result.reason == kNoOpener ? NoOpenerText(name) : OpenDocumentFailureText(name, result.reason));
     return 0;
+}
+
+std::string NoOpenerText(const std::string& name) {
+    return "No program to open \"" + name +
+           "\" was found: xdg-open, sensible-browser and x-www-browser are not installed and BROWSER names no "
+           "program. Open it in a web browser, or install one of them.";
 }
 
 void ForgetSystemSettings() {

@@ -5,7 +5,7 @@
 // "open" action.
 //
 // None of these raises an error.  Starting a program and opening a document
-// tell the user about a failure in an information alert.
+// tell the user about a failure in an error alert.
 #pragma once
 
 #include <string>
@@ -46,17 +46,21 @@ bool PutClipboardText(const std::string& text);
 // Starts the program named by the first word of the command line with the
 // other words as its arguments (no shell: nothing in the line is a shell
 // command), without waiting for it.  Answers 1 when it started; otherwise
-// tells the user why in an information alert and answers 0.
+// tells the user why in an error alert and answers 0.
 int RunExternalProgram(const std::string& commandLine);
 
-// Hands a file or an address to the desktop's "open" action.  Answers 1 when
-// that started; otherwise tells the user why in an information alert and
-// answers 0.
+// Hands a file or an address to the desktop's "open" action (the openers of
+// kit::OpenWithSystem, tried in turn).  Answers 1 when that started;
+// otherwise tells the user why in an error alert and answers 0: where no
+// opener exists, NoOpenerText says so with the file's path.
 int OpenDocumentWithShell(const std::string& name);
 
 // The alert texts of the two failures above for a reason number.
 std::string ExternalProgramFailureText(const std::string& commandLine, int reason);
 std::string OpenDocumentFailureText(const std::string& name, int reason);
+// The alert text when the desktop has no program that opens the file or
+// address.
+std::string NoOpenerText(const std::string& name);
 
 // For tests: forgets the values found once (Hebrew setting, folders), so
 // that the next calls read the environment again.

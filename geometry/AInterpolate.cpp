@@ -4,6 +4,9 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,7 @@ void AInterpolate::Prepare() {
         const double height = ymax - ymin;
         length_ = std::sqrt(height * height + width * width) * std::sqrt(18.0 / n) * 0.5;
     }
+    BuildBuckets();
     ClearDirty();
 }
 
@@ -134,31 +138,320 @@ double AInterpolate::RadiusFrom(const ARealPoint& p, int position) const {
 
 bool AInterpolate::OtherSource(std::int32_t a, std::int32_t b) { return a != b && SameSource(a, b) == 0; }
 
-double AInterpolate::ValueAt(AEvaluatePosition& context) {
-    if (IsDirty()) Prepare();
-    const int n = points_.Count();
-    if (n == 0) return 0.0;
-    const ARealPoint p(context.fX, context.fY);
+namespace {
 
-    // The neighbourhood, nearest first: squared distances, positions in the
-    // point array and source indices.
-    double distance[kNeighbourhood + 1];
-    int position[kNeighbourhood + 1];
-    std::int32_t source[kNeighbourhood + 1];
+// The neighbourhood of a query, nearest first: squared distances, positions
+// in the point array and source indices.  Points join it in the order in
+// which the sweep meets them; of equally near points the one met first
+// stays ahead.
+struct Neighbourhood {
+    static constexpr int kSize = AInterpolate::kNeighbourhood;
+    double distance[kSize + 1];
+    int position[kSize + 1];
+    std::int32_t source[kSize + 1];
     int entries = 0;
     // 0 no source seen, 1 one source seen (first), 2 two different sources.
     int state = 0;
     std::int32_t first = 0;
 
+    // Lists point i at the squared distance d2 (within the radius, not at
+    // the query); `other(a, b)` says whether b names a source other than a.
+    template <class Other>
+    void List(int i, double d2, std::int32_t pointSource, Other&& other) {
+        int at = entries;
+        while (at > 0 && distance[at - 1] > d2) --at;
+        // Listed in an earlier pass: some entry of the same distance names
+        // it.
+        for (int j = at - 1; j >= 0 && distance[j] == d2; --j) {
+            if (position[j] == i) return;
+        }
+        for (int j = entries; j > at; --j) {
+            distance[j] = distance[j - 1];
+            position[j] = position[j - 1];
+            source[j] = source[j - 1];
+        }
+        distance[at] = d2;
+        position[at] = i;
+        source[at] = pointSource;
+        if (++entries > kSize) entries = kSize;
+        if (at < kSize) {
+            if (state == 0) {
+                state = 1;
+                first = pointSource;
+            } else if (state == 1 && other(first, pointSource)) {
+                state = 2;
+            }
+        }
+    }
+
+    // After a pass at radius r: the radius of the next pass, or false when
+    // the search is over.
+    bool Grow(double& r, int n) const {
+        // A pass with an infinite (or undefined) radius has seen every point
+        // it ever can.
+        if (!std::isfinite(r)) return false;
+        if (entries < AInterpolate::kFewPoints) {
+            r = r * (1.0 + 0.2 * (AInterpolate::kFewPoints - entries));
+            return true;
+        }
+        r = r * 1.2;
+        return !(state == 2 || entries >= std::min(n, kSize));
+    }
+
+    // The values weighted by their inverse squared distances.
+    template <class ValueOf, class Other>
+    double Weighted(ValueOf&& valueOf, Other&& other) const {
+        double sum = 0.0;
+        double weight = 0.0;
+        for (int j = 0; j < entries; ++j) {
+            const double d2 = distance[j];
+            if (d2 != 0.0) {
+                sum += valueOf(source[j]) / d2;
+                weight += 1.0 / d2;
+            }
+            if (state == 2 && j > AInterpolate::kFewPoints && other(first, source[j])) break;
+        }
+        return sum / (weight == 0.0 ? 1.0 : weight);
+    }
+};
+
+// Cells of about this many points on average.
+constexpr double kPointsPerCell = 2.0;
+// A query whose rectangle touches more cells than this, or that meets more
+// points in a pass, goes the sweep's way.
+constexpr std::int64_t kMostCells = 400;
+constexpr std::size_t kMostMet = 1024;
+
+}  // namespace
+
+void AInterpolate::BuildBuckets() {
+    buckets_ = Buckets{};
+    const int n = points_.Count();
+    if (n < kFewPoints) return;
+    double ymin = points_[0].y;
+    double ymax = ymin;
+    for (const AInterpolatePoint& q : points_) {
+        ymin = std::min(ymin, q.y);
+        ymax = std::max(ymax, q.y);
+    }
+    const double xmin = points_[0].x;
+    const double width = points_[n - 1].x - xmin;
+    const double height = ymax - ymin;
+    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(xmin) || !std::isfinite(ymin)) return;
+    // Square cells of about kPointsPerCell points over the points' box; a
+    // box without area (points on a line) is cut along its length.
+    double size = std::sqrt(width * height * kPointsPerCell / n);
+    if (!(size > 0.0)) size = std::max(width, height) * kPointsPerCell / n;
+    if (!(size > 0.0) || !std::isfinite(size)) return;
+    const double columns = std::floor(width / size) + 1.0;
+    const double rows = std::floor(height / size) + 1.0;
+    if (!(columns * rows <= 4.0 * n + 16.0)) return;
+    Buckets b;
+    b.x0 = xmin;
+    b.y0 = ymin;
+    b.size = size;
+    b.columns = static_cast<std::int32_t>(columns);
+    b.rows = static_cast<std::int32_t>(rows);
+    const auto cells = static_cast<std::size_t>(b.columns) * static_cast<std::size_t>(b.rows);
+    std::vector<std::int32_t> cellOf(static_cast<std::size_t>(n));
+    b.first.assign(cells + 1, 0);
+    for (int i = 0; i < n; ++i) {
+        const auto c = std::min<std::int32_t>(static_cast<std::int32_t>((points_[i].x - b.x0) / size), b.columns - 1);
+        const auto r = std::min<std::int32_t>(static_cast<std::int32_t>((points_[i].y - b.y0) / size), b.rows - 1);
+        cellOf[static_cast<std::size_t>(i)] = c + r * b.columns;
+        ++b.first[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)]) + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) b.first[c + 1] += b.first[c];
+    b.positions.resize(static_cast<std::size_t>(n));
+    b.xs.resize(static_cast<std::size_t>(n));
+    b.ys.resize(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> next(b.first.begin(), b.first.end() - 1);
+    for (int i = 0; i < n; ++i) {
+        const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)])]++);
+        b.positions[at] = i;
+        b.xs[at] = points_[i].x;
+        b.ys[at] = points_[i].y;
+    }
+    buckets_ = std::move(b);
+}
+
+bool AInterpolate::CellRange(double left, double right, double bottom, double top, std::int32_t range[4]) const {
+    const Buckets& b = buckets_;
+    // One more cell on each side: a point on a cell's edge may have been
+    // put into either cell.
+    const double c0 = std::floor((left - b.x0) / b.size) - 1.0;
+    const double c1 = std::floor((right - b.x0) / b.size) + 1.0;
+    const double r0 = std::floor((bottom - b.y0) / b.size) - 1.0;
+    const double r1 = std::floor((top - b.y0) / b.size) + 1.0;
+    if (!(c1 >= 0.0 && r1 >= 0.0 && c0 < b.columns && r0 < b.rows)) {
+        range[0] = range[2] = 0;
+        range[1] = range[3] = -1;
+        return true;
+    }
+    const double cl = std::max(c0, 0.0);
+    const double ch = std::min(c1, b.columns - 1.0);
+    const double rl = std::max(r0, 0.0);
+    const double rh = std::min(r1, b.rows - 1.0);
+    if (!((ch - cl + 1.0) * (rh - rl + 1.0) <= static_cast<double>(kMostCells))) return false;
+    range[0] = static_cast<std::int32_t>(cl);
+    range[1] = static_cast<std::int32_t>(ch);
+    range[2] = static_cast<std::int32_t>(rl);
+    range[3] = static_cast<std::int32_t>(rh);
+    return true;
+}
+
+bool AInterpolate::RadiusIsLength(const ARealPoint& p, int k) const {
+    // RadiusFrom walks out from k along x, on the side whose last gap is the
+    // smaller, keeping the smallest |dy| met, until both last gaps reach it;
+    // the answer is the characteristic length unless the walk ends with a
+    // gap beyond it.  Let t be that length.  Once both sides have passed t,
+    // every point with a gap up to t has been met; the walk went on only
+    // while the side passing t last had a gap (its last one up to t) below
+    // every |dy| met.  So a point within t in x and within that gap in y
+    // ends the walk in time.
+    const int n = points_.Count();
+    const double t = length_;
+    const auto gap = [&](int i) { return std::fabs(p.x - points_[i].x); };
+    // The walk's start, as RadiusFrom takes it.
+    k = std::min(k, n - 1);
+    if (!(gap(k) <= t)) return false;
+    // The walk's last gap up to t on each side, when that side has a point
+    // beyond t; none (infinite) otherwise.
+    double lastDown = HUGE_VAL;
+    double lastUp = HUGE_VAL;
+    {
+        // Downward: k, then k - 1, k - 2, ..., their gaps growing after k.
+        int lo = 0;
+        int hi = k;  // the first index of the run down to k whose gaps are up to t
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (gap(mid) <= t) hi = mid; else lo = mid + 1;
+        }
+        if (hi > 0) lastDown = hi < k ? gap(hi) : gap(k);
+    }
+    {
+        // Upward: k, k + 1, ..., their gaps growing.
+        int lo = k + 1;
+        int hi = n;  // the first index after k with a gap beyond t
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (gap(mid) <= t) lo = mid + 1; else hi = mid;
+        }
+        if (hi < n) lastUp = gap(hi - 1);
+    }
+    // A side that never passes t keeps the walk's gap within t.
+    if (lastDown == HUGE_VAL || lastUp == HUGE_VAL) return true;
+    const double limit = std::min(lastDown, lastUp);
+    std::int32_t range[4];
+    if (buckets_.size == 0.0 || !CellRange(p.x - t, p.x + t, p.y - limit, p.y + limit, range)) return false;
+    const Buckets& b = buckets_;
+    for (std::int32_t r = range[2]; r <= range[3]; ++r) {
+        for (std::int32_t c = range[0]; c <= range[1]; ++c) {
+            const auto cell = static_cast<std::size_t>(c + r * b.columns);
+            for (std::int32_t e = b.first[cell]; e < b.first[cell + 1]; ++e) {
+                if (std::fabs(p.x - b.xs[e]) <= t && std::fabs(p.y - b.ys[e]) <= limit) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool AInterpolate::BucketValueAt(const ARealPoint& p, AEvaluatePosition& context, double& value) {
+    const int n = points_.Count();
+    if (buckets_.size == 0.0 || n < kFewPoints || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    const int k = SortedPosition(p);
+    if (!RadiusIsLength(p, k)) return false;
+    double r = length_;
+    if (!(r > 0.0) || !std::isfinite(r)) return false;
+    const auto other = [this](std::int32_t a, std::int32_t b) { return OtherSource(a, b); };
+    // The sweep meets the points below k from k - 1 down, then those from k
+    // up, each within the radius in x; a point within the radius joins the
+    // neighbourhood.  Each pass here takes the points that the previous
+    // pass did not, in that order.
+    Neighbourhood hood;
+    // The points of a pass, by their sorted positions.
+    std::int32_t met[kMostMet];
+    std::size_t metCount = 0;
+    double previous = 0.0;
+    for (;;) {
+        const double r2 = r * r;
+        const double p2 = previous * previous;
+        std::int32_t range[4];
+        if (!CellRange(p.x - r, p.x + r, p.y - r, p.y + r, range)) return false;
+        metCount = 0;
+        const Buckets& b = buckets_;
+        for (std::int32_t row = range[2]; row <= range[3]; ++row) {
+            for (std::int32_t c = range[0]; c <= range[1]; ++c) {
+                const auto cell = static_cast<std::size_t>(c + row * b.columns);
+                for (std::int32_t e = b.first[cell]; e < b.first[cell + 1]; ++e) {
+                    const double dx = std::fabs(p.x - b.xs[e]);
+                    if (!(dx < r)) continue;
+                    const double d2 = p.SquaredDistance({b.xs[e], b.ys[e]});
+                    if (!(d2 <= r2)) continue;
+                    // Met by an earlier pass already.
+                    if (previous > 0.0 && dx < previous && d2 <= p2) continue;
+                    if (metCount == kMostMet) return false;
+                    met[metCount++] = b.positions[e];
+                }
+            }
+        }
+        std::sort(met, met + metCount);
+        const auto split = std::lower_bound(met, met + metCount, k) - met;
+        const auto take = [&](std::int32_t i) {
+            const AInterpolatePoint& q = points_[i];
+            const double d2 = p.SquaredDistance({q.x, q.y});
+            if (d2 < kCoincident) return true;
+            hood.List(i, d2, q.source, other);
+            return false;
+        };
+        for (auto j = split - 1; j >= 0; --j) {
+            if (take(met[static_cast<std::size_t>(j)])) {
+                value = ValueOfSource(points_[met[static_cast<std::size_t>(j)]].source, context);
+                return true;
+            }
+        }
+        for (auto j = split; j < static_cast<std::ptrdiff_t>(metCount); ++j) {
+            if (take(met[static_cast<std::size_t>(j)])) {
+                value = ValueOfSource(points_[met[static_cast<std::size_t>(j)]].source, context);
+                return true;
+            }
+        }
+        previous = r;
+        if (!hood.Grow(r, n)) break;
+    }
+    value = hood.Weighted([&](std::int32_t source) { return ValueOfSource(source, context); }, other);
+    return true;
+}
+
+double AInterpolate::ValueAt(AEvaluatePosition& context) {
+    if (IsDirty()) Prepare();
+    const int n = points_.Count();
+    if (n == 0) return 0.0;
+    const ARealPoint p(context.fX, context.fY);
+    double value = 0.0;
+    if (BucketValueAt(p, context, value)) return value;
+    return SweepValueAt(p, context);
+}
+
+double AInterpolate::SweptValueAt(AEvaluatePosition& context) {
+    if (IsDirty()) Prepare();
+    if (points_.Count() == 0) return 0.0;
+    return SweepValueAt(ARealPoint(context.fX, context.fY), context);
+}
+
+double AInterpolate::SweepValueAt(const ARealPoint& p, AEvaluatePosition& context) {
+    const int n = points_.Count();
+    const auto other = [this](std::int32_t a, std::int32_t b) { return OtherSource(a, b); };
+    Neighbourhood hood;
     if (n < kFewPoints) {
         for (int i = 0; i < n; ++i) {
             const AInterpolatePoint& q = points_[i];
             const double d2 = p.SquaredDistance({q.x, q.y});
             if (d2 < kCoincident) return ValueOfSource(q.source, context);
-            distance[entries] = d2;
-            position[entries] = i;
-            source[entries] = q.source;
-            ++entries;
+            hood.distance[hood.entries] = d2;
+            hood.position[hood.entries] = i;
+            hood.source[hood.entries] = q.source;
+            ++hood.entries;
         }
     } else {
         const int k = SortedPosition(p);
@@ -175,30 +468,7 @@ double AInterpolate::ValueAt(AEvaluatePosition& context) {
             const double d2 = p.SquaredDistance({q.x, q.y});
             if (!(d2 <= r2)) return false;
             if (d2 < kCoincident) return true;
-            int at = entries;
-            while (at > 0 && distance[at - 1] > d2) --at;
-            // Listed in an earlier pass: some entry of the same distance
-            // names it.
-            for (int j = at - 1; j >= 0 && distance[j] == d2; --j) {
-                if (position[j] == i) return false;
-            }
-            for (int j = entries; j > at; --j) {
-                distance[j] = distance[j - 1];
-                position[j] = position[j - 1];
-                source[j] = source[j - 1];
-            }
-            distance[at] = d2;
-            position[at] = i;
-            source[at] = q.source;
-            if (++entries > kNeighbourhood) entries = kNeighbourhood;
-            if (at < kNeighbourhood) {
-                if (state == 0) {
-                    state = 1;
-                    first = q.source;
-                } else if (state == 1 && OtherSource(first, q.source)) {
-                    state = 2;
-                }
-            }
+            hood.List(i, d2, q.source, other);
             return false;
         };
 
@@ -206,37 +476,24 @@ double AInterpolate::ValueAt(AEvaluatePosition& context) {
             const double r2 = r * r;
             for (int i = k - 1; i >= 0; --i) {
                 const double dx = p.x - points_[i].x;
-                if (dx >= r || (entries == kNeighbourhood && dx * dx > distance[kNeighbourhood - 1])) break;
+                if (dx >= r ||
+                    (hood.entries == kNeighbourhood && dx * dx > hood.distance[kNeighbourhood - 1])) {
+                    break;
+                }
                 if (consider(i, r2)) return ValueOfSource(points_[i].source, context);
             }
             for (int i = k; i < n; ++i) {
                 const double dx = points_[i].x - p.x;
-                if (dx >= r || (entries == kNeighbourhood && dx * dx > distance[kNeighbourhood - 1])) break;
+                if (dx >= r ||
+                    (hood.entries == kNeighbourhood && dx * dx > hood.distance[kNeighbourhood - 1])) {
+                    break;
+                }
                 if (consider(i, r2)) return ValueOfSource(points_[i].source, context);
             }
-            // A pass with an infinite (or undefined) radius has seen every
-            // point it ever can.
-            if (!std::isfinite(r)) break;
-            if (entries < kFewPoints) {
-                r = r * (1.0 + 0.2 * (kFewPoints - entries));
-            } else {
-                r = r * 1.2;
-                if (state == 2 || entries >= std::min(n, kNeighbourhood)) break;
-            }
+            if (!hood.Grow(r, n)) break;
         }
     }
-
-    double sum = 0.0;
-    double weight = 0.0;
-    for (int j = 0; j < entries; ++j) {
-        const double d2 = distance[j];
-        if (d2 != 0.0) {
-            sum += ValueOfSource(source[j], context) / d2;
-            weight += 1.0 / d2;
-        }
-        if (state == 2 && j > kFewPoints && OtherSource(first, source[j])) break;
-    }
-    return sum / (weight == 0.0 ? 1.0 : weight);
+    return hood.Weighted([&](std::int32_t source) { return ValueOfSource(source, context); }, other);
 }
 
 double AInterpolate::ValueOfSource(std::int32_t source, AEvaluatePosition& context) {

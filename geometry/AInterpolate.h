@@ -7,10 +7,14 @@
 //
 // The built-in method weights the values by inverse squared distance over a
 // neighbourhood of at most 64 nearest points, found by a sweep over the
-// points sorted by x with a growing radius.
+// points sorted by x with a growing radius.  A grid of buckets over the
+// sorted points answers the same questions as the sweep without walking
+// the whole strip of points within the radius in x: it gives the same
+// neighbourhood, met in the same order, so the value is the same to the bit.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/ABlock.h"
 #include "framework/base/AObject.h"
@@ -86,9 +90,40 @@ public:
     // length belongs to them (a clean interpolator).
     bool CheckPrepared() const;
 
+    // The value as the sweep over the strip finds it, without the grid:
+    // what ValueAt answers, for the tests that compare the two.
+    double SweptValueAt(AEvaluatePosition& context);
+
 private:
+    // The grid of buckets over the sorted points: cell (c, r) holds the
+    // sorted positions of its points in [first[c + r * columns],
+    // first[c + r * columns + 1]), ascending, with their coordinates.
+    struct Buckets {
+        double x0 = 0.0;
+        double y0 = 0.0;
+        double size = 0.0;
+        std::int32_t columns = 0;
+        std::int32_t rows = 0;
+        std::vector<std::int32_t> first;
+        std::vector<std::int32_t> positions;
+        std::vector<double> xs;
+        std::vector<double> ys;
+    };
+
     // The position after the last record not greater than (p.x, p.y, 0).
     int SortedPosition(const ARealPoint& p) const;
+    // Fills the buckets of the sorted points (none when they cannot serve).
+    void BuildBuckets();
+    // The cells of the buckets that a rectangle around p touches, one more
+    // on each side; false when they are too many to be worth it.
+    bool CellRange(double left, double right, double bottom, double top, std::int32_t range[4]) const;
+    // Whether RadiusFrom(p, k) is the characteristic length, found without
+    // the sweep (false when that cannot be shown quickly).
+    bool RadiusIsLength(const ARealPoint& p, int k) const;
+    // ValueAt through the buckets; false, having asked for no value, when
+    // the buckets cannot give the sweep's neighbourhood here.
+    bool BucketValueAt(const ARealPoint& p, AEvaluatePosition& context, double& value);
+    double SweepValueAt(const ARealPoint& p, AEvaluatePosition& context);
     // InitialRadius of p, whose sorted position is known.
     double RadiusFrom(const ARealPoint& p, int position) const;
     // Whether b names a source other than a.
@@ -101,4 +136,5 @@ private:
     void* userData_ = nullptr;
     ValueCallback value_ = nullptr;
     SameSourceCallback sameSource_ = nullptr;
+    Buckets buckets_;
 };

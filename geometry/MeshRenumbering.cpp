@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <exception>
+#include <limits>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -124,66 +126,219 @@ struct LocalAdjacency {
     }
 };
 
-// One run that gives up once its key reaches the best one.  A node's visit
-// record holds the run that numbered it and its position in that run, so
-// the records need no clearing between runs.
+// One run that gives up once its key reaches the best one.  A node's stamp
+// is the run's base plus the node's position in the run: the stamps of
+// earlier runs lie below the base, so the stamps need no clearing between
+// runs, and a node costs four bytes to look at.
 class PrunedRun {
 public:
     explicit PrunedRun(const LocalAdjacency& adjacency)
         : adjacency_(adjacency),
           n_(static_cast<std::int32_t>(adjacency.order.size())),
-          visits_(static_cast<std::size_t>(n_)),
+          stamps_(static_cast<std::size_t>(n_), 0),
           queue_(static_cast<std::size_t>(n_)) {}
 
     // The run's bandwidth, or -1 when it stopped because it cannot win;
     // `last` the node index numbered last.
     std::int32_t Run(std::int32_t start, const std::atomic<RunKey>& best, std::int32_t* last = nullptr) {
-        ++run_;
+        const auto count = static_cast<std::uint32_t>(n_);
+        // Stamp 0 (never set) minus any base from 1 to the largest below
+        // counts as unvisited; the stamps start again before the bases wrap.
+        if (base_ > std::numeric_limits<std::uint32_t>::max() - 2 * count) {
+            std::fill(stamps_.begin(), stamps_.end(), 0u);
+            base_ = 1;
+        } else {
+            base_ += count;
+        }
+        const std::uint32_t base = base_;
         const std::int32_t from = adjacency_.label[start];
-        queue_[0] = from;
-        visits_[from] = {run_, 0};
-        std::int32_t bandwidth = 0;
-        std::int32_t next = 1;
+        std::uint32_t* stamps = stamps_.data();
+        std::int32_t* queue = queue_.data();
+        queue[0] = from;
+        stamps[from] = base;
+        std::uint32_t bandwidth = 0;
+        std::uint32_t next = 1;
         const std::int32_t* first = adjacency_.first.data();
         const std::int32_t* neighbours = adjacency_.neighbours.data();
-        for (std::int32_t head = 0; head < next; ++head) {
-            const std::int32_t node = queue_[head];
-            std::int32_t lo = head;
-            std::int32_t hi = head;
+        for (std::uint32_t head = 0; head < next; ++head) {
+            const std::int32_t node = queue[head];
+            std::uint32_t lo = head;
+            std::uint32_t hi = head;
             const std::int32_t end = first[node + 1];
             for (std::int32_t k = first[node]; k < end; ++k) {
-                Visit& visit = visits_[neighbours[k]];
-                if (visit.run != run_) {
-                    visit = {run_, next};
-                    queue_[next++] = neighbours[k];
+                const std::int32_t neighbour = neighbours[k];
+                std::uint32_t position = stamps[neighbour] - base;
+                if (position >= count) {
+                    position = next;
+                    stamps[neighbour] = base + next;
+                    queue[next++] = neighbour;
                 }
-                lo = std::min(lo, visit.position);
-                hi = std::max(hi, visit.position);
+                lo = std::min(lo, position);
+                hi = std::max(hi, position);
             }
             if (hi - lo > bandwidth) {
                 bandwidth = hi - lo;
                 // The spread only grows: once it ties or passes the best run
                 // (earlier starts win ties) this run cannot be kept.
-                if (KeyOf(bandwidth, start) >= best.load(std::memory_order_relaxed)) return -1;
+                if (KeyOf(static_cast<std::int32_t>(bandwidth), start) >= best.load(std::memory_order_relaxed)) {
+                    return -1;
+                }
             }
-            if (next == n_) break;
+            if (next == count) break;
         }
-        assert(next == n_ && "the start search needs a connected mesh");
+        assert(next == count && "the start search needs a connected mesh");
         if (last != nullptr) *last = adjacency_.order[next - 1];
-        return bandwidth;
+        return static_cast<std::int32_t>(bandwidth);
     }
 
 private:
-    struct Visit {
-        std::uint32_t run = 0;
-        std::int32_t position = 0;
-    };
     const LocalAdjacency& adjacency_;
     std::int32_t n_;
-    std::uint32_t run_ = 0;
-    std::vector<Visit> visits_;
+    std::uint32_t base_ = 1;
+    std::vector<std::uint32_t> stamps_;
     std::vector<std::int32_t> queue_;
 };
+
+// Lower bounds of the bandwidths of 64 starts at once, from the widths of
+// the levels of their breadth-first walks, walked side by side one bit per
+// start.  In a walk from a start, the node of level L - 1 that numbers the
+// last node of level L has a neighbour in level L - 2 and that last node in
+// its row, so the row's spread is at least the width of levels L - 1 and L
+// together; the start's own row spreads over level 1.  Once that bound of a
+// start reaches the best run, the start cannot win and its walk stops;
+// starts whose walks end below the best run are left for real runs.  The
+// starts of a batch lie close together, so that their walks meet the same
+// nodes at much the same levels.
+class LevelBounds {
+public:
+    static constexpr int kLanes = 64;
+
+    explicit LevelBounds(const LocalAdjacency& adjacency)
+        : adjacency_(adjacency),
+          seen_(adjacency.order.size(), 0),
+          gathered_(adjacency.order.size(), 0) {}
+
+    // The starts (node labels) of the batch that may still win, as node
+    // indices.
+    std::vector<std::int32_t> Run(const std::int32_t* labels, int count, const std::atomic<RunKey>& best) {
+        std::vector<std::int32_t> survivors;
+        std::uint64_t alive = 0;
+        std::int32_t start[kLanes];
+        std::uint32_t bound[kLanes] = {};
+        std::uint32_t previous[kLanes] = {};
+        frontier_.clear();
+        touched_.clear();
+        for (int k = 0; k < count; ++k) {
+            const std::int32_t label = labels[k];
+            start[k] = adjacency_.order[static_cast<std::size_t>(label)];
+            if (KeyOf(0, start[k]) >= best.load(std::memory_order_relaxed)) continue;
+            const std::uint64_t bit = std::uint64_t{1} << k;
+            alive |= bit;
+            seen_[static_cast<std::size_t>(label)] |= bit;
+            touched_.push_back(label);
+            frontier_.push_back({label, bit});
+        }
+        const std::int32_t* first = adjacency_.first.data();
+        const std::int32_t* neighbours = adjacency_.neighbours.data();
+        std::uint64_t* seen = seen_.data();
+        std::uint64_t* gathered = gathered_.data();
+        for (std::uint32_t level = 1; alive != 0; ++level) {
+            next_.clear();
+            for (const auto& [node, bits] : frontier_) {
+                const std::uint64_t from = bits & alive;
+                if (from == 0) continue;
+                for (std::int32_t e = first[node]; e < first[node + 1]; ++e) {
+                    const std::int32_t neighbour = neighbours[e];
+                    const std::uint64_t add = from & ~seen[neighbour];
+                    if (add == 0) continue;
+                    if (seen[neighbour] == 0) touched_.push_back(neighbour);
+                    if (gathered[neighbour] == 0) next_.push_back(neighbour);
+                    gathered[neighbour] |= add;
+                    seen[neighbour] |= add;
+                }
+            }
+            // The level's width for every start: its nodes counted bit by
+            // bit in carry-save planes.
+            std::uint64_t planes[32] = {};
+            frontier_.clear();
+            for (const std::int32_t node : next_) {
+                const std::uint64_t bits = gathered[node];
+                gathered[node] = 0;
+                frontier_.push_back({node, bits});
+                std::uint64_t carry = bits;
+                for (int j = 0; carry != 0 && j < 32; ++j) {
+                    const std::uint64_t both = planes[j] & carry;
+                    planes[j] ^= carry;
+                    carry = both;
+                }
+            }
+            const RunKey limit = best.load(std::memory_order_relaxed);
+            for (std::uint64_t lanes = alive; lanes != 0; lanes &= lanes - 1) {
+                const int k = std::countr_zero(lanes);
+                std::uint32_t width = 0;
+                for (int j = 0; j < 32; ++j) width |= static_cast<std::uint32_t>((planes[j] >> k) & 1u) << j;
+                const std::uint64_t bit = std::uint64_t{1} << k;
+                if (width == 0) {
+                    // The walk is over without reaching the best run.
+                    alive &= ~bit;
+                    survivors.push_back(start[k]);
+                    continue;
+                }
+                bound[k] = std::max(bound[k], level == 1 ? width : previous[k] + width);
+                previous[k] = width;
+                if (KeyOf(static_cast<std::int32_t>(std::min<std::uint32_t>(bound[k], INT32_MAX)), start[k]) >= limit) {
+                    alive &= ~bit;
+                }
+            }
+        }
+        for (const auto& entry : frontier_) gathered[entry.first] = 0;
+        for (const std::int32_t node : touched_) seen[node] = 0;
+        return survivors;
+    }
+
+private:
+    const LocalAdjacency& adjacency_;
+    std::vector<std::uint64_t> seen_;
+    std::vector<std::uint64_t> gathered_;
+    std::vector<std::pair<std::int32_t, std::uint64_t>> frontier_;
+    std::vector<std::int32_t> next_;
+    std::vector<std::int32_t> touched_;
+};
+
+// The node labels in groups of nodes close together, a batch's worth each:
+// a group grows breadth-first from the first node not yet taken, over nodes
+// not yet taken.
+std::vector<std::int32_t> CompactBatches(const LocalAdjacency& adjacency) {
+    const auto n = static_cast<std::int32_t>(adjacency.order.size());
+    std::vector<std::int32_t> batches;
+    batches.reserve(static_cast<std::size_t>(n));
+    std::vector<bool> taken(static_cast<std::size_t>(n), false);
+    std::vector<std::int32_t> queue;
+    for (std::int32_t root = 0; root < n; ++root) {
+        if (taken[static_cast<std::size_t>(root)]) continue;
+        const std::size_t begin = batches.size();
+        queue.assign(1, root);
+        taken[static_cast<std::size_t>(root)] = true;
+        for (std::size_t head = 0; head < queue.size() && batches.size() - begin < LevelBounds::kLanes; ++head) {
+            const std::int32_t node = queue[head];
+            batches.push_back(node);
+            for (std::int32_t e = adjacency.first[node]; e < adjacency.first[node + 1]; ++e) {
+                const std::int32_t neighbour = adjacency.neighbours[e];
+                if (!taken[static_cast<std::size_t>(neighbour)]) {
+                    taken[static_cast<std::size_t>(neighbour)] = true;
+                    queue.push_back(neighbour);
+                }
+            }
+        }
+        // Nodes queued but not placed go back to the pool.
+        for (std::size_t head = batches.size() - begin; head < queue.size(); ++head) {
+            taken[static_cast<std::size_t>(queue[head])] = false;
+        }
+    }
+    // A group that could not grow to a batch's size (a part of the mesh cut
+    // off by nodes taken before) shares its batch with the next group.
+    return batches;
+}
 
 void KeepSmaller(std::atomic<RunKey>& best, RunKey key) {
     RunKey current = best.load();
@@ -214,16 +369,25 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
             far = last;
         }
     }
-    std::atomic<std::int32_t> nextStart(0);
+    // The starts go in batches of nodes close together: the lower bounds of
+    // a batch rule out most of its starts; those left run for real.
+    const std::vector<std::int32_t> batches = CompactBatches(local);
+    const auto batchCount = static_cast<std::int32_t>((batches.size() + LevelBounds::kLanes - 1) / LevelBounds::kLanes);
+    std::atomic<std::int32_t> nextBatch(0);
     auto work = [&](bool reporting) {
+        LevelBounds bounds(local);
         PrunedRun run(local);
         for (;;) {
-            const std::int32_t start = nextStart.fetch_add(1);
-            if (start >= n) break;
-            if (reporting) report(start);
-            if (KeyOf(0, start) >= best.load(std::memory_order_relaxed)) continue;
-            const std::int32_t bandwidth = run.Run(start, best);
-            if (bandwidth >= 0) KeepSmaller(best, KeyOf(bandwidth, start));
+            const std::int32_t batch = nextBatch.fetch_add(1);
+            if (batch >= batchCount) break;
+            const std::size_t at = static_cast<std::size_t>(batch) * LevelBounds::kLanes;
+            const int count = static_cast<int>(std::min<std::size_t>(LevelBounds::kLanes, batches.size() - at));
+            if (reporting) report(static_cast<std::int32_t>(std::min<std::size_t>(at, static_cast<std::size_t>(n - 1))));
+            for (const std::int32_t start : bounds.Run(batches.data() + at, count, best)) {
+                if (KeyOf(0, start) >= best.load(std::memory_order_relaxed)) continue;
+                const std::int32_t bandwidth = run.Run(start, best);
+                if (bandwidth >= 0) KeepSmaller(best, KeyOf(bandwidth, start));
+            }
         }
     };
     std::vector<std::thread> helpers;
@@ -236,8 +400,8 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     try {
         work(true);
     } catch (...) {
-        // The report failed: the helpers finish their runs and stop.
-        nextStart = n;
+        // The report failed: the helpers finish their batches and stop.
+        nextBatch = batchCount;
         failure = std::current_exception();
     }
     for (std::thread& helper : helpers) helper.join();

@@ -11,7 +11,7 @@
 #include "document/layers/AScaleManager.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/ADialogBox.h"
-#include "framework/AKitResources.h"
+#include "framework/AOIResource.h"
 #include "framework/AOIWidget.h"
 #include "framework/AProgressDialog.h"
 #include "framework/Alerts.h"
@@ -22,6 +22,7 @@
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/GridResources.h"
+#include "grid/GridToolSupport.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGeographicContour.h"
 #include "infolayers/AGraphicContour.h"
@@ -29,9 +30,6 @@
 #include "infolayers/ContourDensity.h"
 #include "kit/core/err.h"
 #include "kit/core/time.h"
-#include "kit/draw/color.h"
-#include "kit/draw/draw.h"
-#include "kit/draw/pen.h"
 #include "kit/events/event.h"
 #include "kit/objects/win.h"
 
@@ -56,9 +54,6 @@ constexpr double kInactivationShare = 80.0;
 // Line positions this close to a grid edge, relative to the extent, are the
 // edge itself.
 constexpr double kEdgeTolerance = 1e-7;
-// The feedback drawing's colour.
-constexpr int kFeedbackColour = 1;
-
 [[noreturn]] void RaiseCancel() { AErrorState::Raise(AErrorState::kSilent, AErrorState::kCancelled, 0); }
 
 AContourLayer* ContourLayerOf(XLayerInfoOwner* link) { return dynamic_cast<AContourLayer*>(link); }
@@ -186,37 +181,6 @@ void AAGGCommand::PlaceLines() {
     autogrid::PlaceLines(fColumns, aborted);
 }
 
-void AAGGCommand::DrawCandidate(bool wait) {
-    kit::Widget* port = fGridLayer->GetPort();
-    if (port != nullptr && DRAW_ClipWgt(port)) {
-        const AColor colour = AColor::AColorById(kFeedbackColour);
-        DRAW_SetColors(port, colour.Get(), COLOR_Transparent);
-        fGridLayer->SetPen(PEN_Solid());
-        DRAW_SetPattern(port, nullptr);
-        // The rectangle's corners, turned forward about its origin.
-        const ARealPoint origin(fRect.x, fRect.y);
-        std::vector<ALocalPoint> corners;
-        std::vector<ARealPoint> world;
-        for (const ARealPoint& corner :
-             {origin, ARealPoint(fRect.x + fRect.width, fRect.y),
-              ARealPoint(fRect.x + fRect.width, fRect.y + fRect.height), ARealPoint(fRect.x, fRect.y + fRect.height)}) {
-            world.push_back(corner.RotatedAbout(origin, -fCandidateAngle));
-            ALocalPoint pixel;
-            fGridLayer->RealToScreen(world.back(), pixel);
-            corners.push_back(pixel);
-        }
-        fGridLayer->DrawPolygon(corners);
-        DRAW_ClipEnd(port);
-        // What was drawn goes once the search is over.
-        for (const ARealPoint& corner : world) fDrawnArea.IncludePoint(corner);
-    }
-    if (!wait) return;
-    const std::int64_t due = fLastDrawing + kCandidateMillis;
-    const std::int64_t now = TIME_GetCurMillisecs();
-    if (now < due) EVENT_WaitDelay(static_cast<int>(due - now));
-    fLastDrawing = TIME_GetCurMillisecs();
-}
-
 // ---------------------------------------------------------------- dialogs
 
 void AAGGCommand::SetUpAngleDialog(AWindow& window, const APreferences& preferences, bool yesNo) {
@@ -329,6 +293,7 @@ void AAGGCommand::DoIt() {
             const bool ready = fKeep != 0 || GenerateGrid(*progress, document);
             if (!ready || Aborted()) return;
             InactivateBlocks(preferences.aggInactive);
+            gridtools::RefreshLayers(*fGridLayer);
             fGrid->SetVisible(1);
             fGrid->Select(fGridLayer);
             fGrid->InvalidateBounds(fGridLayer);
@@ -398,6 +363,9 @@ bool AAGGCommand::GenerateGrid(AProgressDialog& progress, AMeshDocument* documen
     fGridLayer->SetGraphicGrid(fNewGrid.release());
     return true;
 }
+
+// A grid of the most rows or columns still holds every line.
+static_assert(autogrid::kMaxRowsOrColumns + 1 == AGraphicGrid::kMaxLines);
 
 void AAGGCommand::CheckLimitsAndConfirm() {
     const ARealRect extent = fGrid->GetExtent();

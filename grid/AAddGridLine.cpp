@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/Alerts.h"
+#include "framework/DialogFrame.h"
 #include "grid/ADeleteGridLine.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
@@ -149,14 +150,7 @@ bool AAddGridLine::AskForPositions(const ALocalPoint& anchor, const ALocalPoint&
     auto* dialog = new ANumLinesDialog(ANumLinesDialog::kModule, ANumLinesDialog::kResource, fGridLayer, anchor,
                                        current, &fAddedRows, &fAddedColumns);
     int answer = 0;
-    try {
-        dialog->OpenWindow();
-        answer = dialog->RunModal();
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    WithOpenDialog(*dialog, [&](ADialogBox& open) { answer = open.RunModal(); });
     return answer == 1;
 }
 

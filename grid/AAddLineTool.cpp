@@ -1,6 +1,6 @@
 #include "grid/AAddLineTool.h"
 
-#include "framework/AKitResources.h"
+#include "framework/AOIResource.h"
 #include "grid/AAddGridLine.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"

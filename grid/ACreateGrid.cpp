@@ -7,6 +7,7 @@
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/AutoGridSpacing.h"
+#include "grid/GridToolSupport.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ bool ACreateGrid::CreateOver(AGridLayer& layer, const ARealRect& rect) {
     }
     const std::int32_t blockCentred = layer.GetEdgeLinesFlag() == 0 ? 1 : 0;
     layer.SetGraphicGrid(new AGraphicGrid(&layer, rect, blockCentred, spacing, spacing));
+    gridtools::RefreshLayers(layer);
     AGraphicGrid* grid = layer.GetGraphicGrid();
     grid->Select(&layer);
     grid->InvalidateBounds(&layer);

@@ -1,6 +1,6 @@
 #include "grid/ADeleteGridLine.h"
 
-#include "framework/AKitResources.h"
+#include "framework/AOIResource.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 

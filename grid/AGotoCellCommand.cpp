@@ -3,6 +3,7 @@
 #include "grid/AGotoCellDialog.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
+#include "framework/DialogFrame.h"
 
 AGotoCellCommand::AGotoCellCommand(AGridLayer* layer)
     : ASelectionCommand(layer, layer != nullptr ? layer->GetGraphicGrid() : nullptr), fGridLayer(layer) {}
@@ -26,15 +27,10 @@ void AGotoCellCommand::DoIt() {
     int answer = 0;
     std::int32_t column = 0;
     std::int32_t row = 0;
-    try {
-        dialog->OpenWindow();
+    WithOpenDialog(*dialog, [&](ADialogBox&) {
         answer = dialog->RunModal();
         column = dialog->GetColumn();
         row = dialog->GetRow();
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    });
     if (answer == 1) GoTo(*fGridLayer, column, row);
 }

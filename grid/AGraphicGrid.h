@@ -352,6 +352,19 @@ private:
     ARealRect TurnedBounds(const ARealRect& rect, double angle) const;
     ALocalPoint TurnedOnScreen(ALayer* layer, const ALocalPoint& point, double angle) const;
     void AddReservedTables();
+    // The passes of Draw, in the order they draw (AGraphicGridDrawing.cpp):
+    // each over the blocks of the update rectangle that the pass holds.
+    struct DrawPass;
+    // Answers whether the colours showed the selection.
+    bool DrawBlockColours(const DrawPass& pass);
+    void DrawInactiveBlocks(const DrawPass& pass);
+    void DrawBlockLines(const DrawPass& pass);
+    void DrawBlockLabels(const DrawPass& pass);
+    void DrawFrame(const DrawPass& pass);
+    void DrawSelection(const DrawPass& pass);
+    void DrawBlockIcons(const DrawPass& pass);
+    void DrawBullets(const DrawPass& pass);
+    void DrawHandles(const DrawPass& pass);
 
     ARealRect fExtent{0.0, 0.0, -1.0, -1.0};
     std::int32_t fBlockCentred = 0;

@@ -2,6 +2,7 @@
 // state and icon beside its parameter values, for one block or stepping
 // through the selected ones.  The values are edited by the store's override
 // dialog; the grid fills and applies what belongs to the block.
+#include "framework/DialogFrame.h"
 #include "grid/AGraphicGrid.h"
 
 #include "document/project/AInfoDialog.h"
@@ -49,9 +50,8 @@ std::int32_t AGraphicGrid::RunBlockInfo(AGridLayer* layer, AInfoDialog* dialog, 
         ~ClearHook() { values.SetShowHook({}); }
     } clear{*fValues};
     std::int32_t accepted = 0;
-    try {
-        dialog->SetShowsSet(selected.size() > 1 ? 1 : 0);
-        dialog->OpenWindow();
+    dialog->SetShowsSet(selected.size() > 1 ? 1 : 0);
+    WithOpenDialog(*dialog, [&](ADialogBox&) {
         AGraphicContourFamily::FillIconBox(*dialog);
         fValues->SetShowHook([this, layer](AInfoDialog* shown, AValueKey key) {
             FillBlockInfo(*shown, ACellOverrideValues::BlockOf(key), layer);
@@ -62,11 +62,7 @@ std::int32_t AGraphicGrid::RunBlockInfo(AGridLayer* layer, AInfoDialog* dialog, 
             [this, layer](AInfoDialog* shown, AValueKey key) {
                 ApplyBlockInfo(*shown, ACellOverrideValues::BlockOf(key), layer);
             });
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    });
     return accepted;
 }
 
@@ -77,13 +73,13 @@ void AGraphicGrid::FillBlockInfo(AInfoDialog& dialog, ABlockKey block, AGridLaye
     dialog.SetAreaText("Title", "Information about block " + std::to_string(row) + ", " + std::to_string(column) + ":");
     const ARealRect rect = GetBlockRect(block);
     const ARealPoint centre = GetBlockCentre(block);
-    dialog.SetAreaReal("HDist", rect.x - fExtent.x);
-    dialog.SetAreaReal("VDist", rect.y - fExtent.y);
-    dialog.SetAreaReal("Width", rect.width);
-    dialog.SetAreaReal("Height", rect.height);
-    dialog.SetAreaReal("CenterX", centre.x);
-    dialog.SetAreaReal("CenterY", centre.y);
-    dialog.SetAreaReal("Area", rect.width * rect.height);
+    dialog.SetAreaMeasure("HDist", rect.x - fExtent.x);
+    dialog.SetAreaMeasure("VDist", rect.y - fExtent.y);
+    dialog.SetAreaMeasure("Width", rect.width);
+    dialog.SetAreaMeasure("Height", rect.height);
+    dialog.SetAreaMeasure("CenterX", centre.x);
+    dialog.SetAreaMeasure("CenterY", centre.y);
+    dialog.SetAreaMeasure("Area", rect.width * rect.height);
     dialog.SetAreaText("Inactive", IsBlockActive(block) != 0 ? "Active" : "Inactive");
     const std::int32_t icon = GetBlockIcon(block);
     dialog.SelectComboIndex(kIcons, icon >= 1 && icon <= kHighestIcon ? icon - 1 : kNoIconItem);

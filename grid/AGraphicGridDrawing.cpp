@@ -136,9 +136,26 @@ std::int32_t& AGraphicGrid::LeverWidth() {
     return width;
 }
 
+// What every pass of Draw works with: the layer, the resources, whether
+// the layer is active, and the blocks and the grid-frame rectangle that
+// meet the update rectangle.
+struct AGraphicGrid::DrawPass {
+    AGridLayer& layer;
+    const GridResources& res;
+    bool active;
+    ARealRect visible;
+    std::int32_t c0;
+    std::int32_t c1;
+    std::int32_t r0;
+    std::int32_t r1;
+
+    bool InRange(ABlockKey key) const {
+        return key.Column() >= c0 && key.Column() <= c1 && key.Row() >= r0 && key.Row() <= r1;
+    }
+};
+
 void AGraphicGrid::Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t notActive) {
     if (layer == nullptr || layer->GetPort() == nullptr || fColumnLines.size() < 2 || fRowLines.size() < 2) return;
-    const GridResources& res = Resources();
     ALayer& view = *layer;
     ALocalRect bounds;
     view.RealRectToScreen(GridRectToWorldBounds(fExtent), bounds);
@@ -147,14 +164,6 @@ void AGraphicGrid::Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t 
     const bool meets = bounds.x < area.x + area.width && area.x < bounds.x + bounds.width &&
                        bounds.y < area.y + area.height && area.y < bounds.y + bounds.height;
     if (!meets) return;
-    const bool active = notActive == 0;
-    const bool colourFlag = layer->GetColourFlag() != 0;
-    std::vector<ALocalPoint> outline(4);
-    {
-        APolygon polygon;
-        BuildOutline(polygon);
-        for (int i = 0; i < 4; ++i) view.RealToScreen(polygon.GetVertex(i), outline[static_cast<std::size_t>(i)]);
-    }
     view.SetPen(PEN_Solid());
     SetPattern(view, nullptr);
 
@@ -167,55 +176,68 @@ void AGraphicGrid::Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t 
     const ARealRect visible = WorldRectToGridBounds(update);
     const ABlockKey low = BlockAtPoint(visible.Origin());
     const ABlockKey high = BlockAtPoint(visible.Corner());
-    const std::int32_t c0 = low.Column();
-    const std::int32_t c1 = high.Column();
-    const std::int32_t r0 = low.Row();
-    const std::int32_t r1 = high.Row();
-    auto inRange = [&](ABlockKey key) {
-        return key.Column() >= c0 && key.Column() <= c1 && key.Row() >= r0 && key.Row() <= r1;
-    };
+    const DrawPass pass{*layer,       Resources(),   notActive == 0, visible,
+                        low.Column(), high.Column(), low.Row(),      high.Row()};
 
-    // Block colours.
+    const bool selectionShown = DrawBlockColours(pass);
+    DrawInactiveBlocks(pass);
+    DrawBlockLines(pass);
+    DrawBlockLabels(pass);
+    DrawFrame(pass);
+    if (pass.active && !selectionShown) DrawSelection(pass);
+    DrawBlockIcons(pass);
+    DrawBullets(pass);
+    if (IsSelected() != 0 && pass.active && !PRINT_IsPrinting()) DrawHandles(pass);
+}
+
+bool AGraphicGrid::DrawBlockColours(const DrawPass& pass) {
+    AGridLayer* layer = &pass.layer;
+    ALayer& view = pass.layer;
     AExpression* colouring = layer->IsColoredByParameter() != 0 ? layer->GetColoringExpression() : nullptr;
-    bool selectionShown = false;
-    if (colouring != nullptr) {
-        layer->SetEvaluateContext(nullptr, 0);
-        UseFillPen(view);
-        SetPattern(view, res.selectedColoured.Get());
-        bool stopped = false;
-        for (std::int32_t c = c0; c <= c1 && !stopped; ++c) {
-            for (std::int32_t r = r0; r <= r1 && !stopped; ++r) {
-                GeneralValue value;
-                fValues->GetCellValue(value, colouring, {c, r}, 1);
-                if (AColor* colour = layer->ColorForValue(value, colouring->DataHandler())) {
-                    if (colourFlag && active && IsBlockSelected({c, r}) != 0) {
-                        SetColors(view, res.foreground.Get(), colour->Get());
-                    } else {
-                        SetColors(view, colour->Get(), colour->Get());
-                    }
-                    view.DrawPolygon(BlockOnScreen(view, *this, {c, r}));
+    if (colouring == nullptr) return false;
+    const bool colourFlag = layer->GetColourFlag() != 0;
+    layer->SetEvaluateContext(nullptr, 0);
+    UseFillPen(view);
+    SetPattern(view, pass.res.selectedColoured.Get());
+    bool stopped = false;
+    for (std::int32_t c = pass.c0; c <= pass.c1 && !stopped; ++c) {
+        for (std::int32_t r = pass.r0; r <= pass.r1 && !stopped; ++r) {
+            GeneralValue value;
+            fValues->GetCellValue(value, colouring, {c, r}, 1);
+            if (AColor* colour = layer->ColorForValue(value, colouring->DataHandler())) {
+                if (colourFlag && pass.active && IsBlockSelected({c, r}) != 0) {
+                    SetColors(view, pass.res.foreground.Get(), colour->Get());
+                } else {
+                    SetColors(view, colour->Get(), colour->Get());
                 }
-                if (ColouringInterrupted()) {
-                    if (XLayerDocument* document = layer->GetLayerDocument()) document->SetColorDrawingFlag(0);
-                    stopped = true;
-                }
+                view.DrawPolygon(BlockOnScreen(view, *this, {c, r}));
+            }
+            if (ColouringInterrupted()) {
+                if (XLayerDocument* document = layer->GetLayerDocument()) document->SetColorDrawingFlag(0);
+                stopped = true;
             }
         }
-        selectionShown = colourFlag;
     }
+    return colourFlag;
+}
 
-    // Inactive blocks, hatched.
-    SetStockColors(view, res.foreground.Get(), stock::kColorWhite);
-    SetPattern(view, res.inactive.Get());
+// Inactive blocks, hatched.
+void AGraphicGrid::DrawInactiveBlocks(const DrawPass& pass) {
+    ALayer& view = pass.layer;
+    SetStockColors(view, pass.res.foreground.Get(), stock::kColorWhite);
+    SetPattern(view, pass.res.inactive.Get());
     UseFillPen(view);
     for (AValueTableIter it = fValues->ListOverrides(InactiveTable()); it.Next();) {
         const ABlockKey key = ACellOverrideValues::BlockOf(it.Key());
-        if (inRange(key)) view.DrawPolygon(BlockOnScreen(view, *this, key));
+        if (pass.InRange(key)) view.DrawPolygon(BlockOnScreen(view, *this, key));
     }
     SetPattern(view, nullptr);
     view.SetPen(PEN_Solid());
+}
 
-    // Block edges of a block-centred grid, then the interior lines.
+// Block edges of a block-centred grid, then the interior lines.
+void AGraphicGrid::DrawBlockLines(const DrawPass& pass) {
+    ALayer& view = pass.layer;
     auto drawAcross = [&](double at, bool column) {
         const ARealPoint a = column ? ARealPoint(fExtent.x + at, fExtent.y) : ARealPoint(fExtent.x, fExtent.y + at);
         const ARealPoint b = column ? ARealPoint(fExtent.x + at, fExtent.y + fExtent.height)
@@ -231,12 +253,12 @@ void AGraphicGrid::Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t 
         first = static_cast<std::size_t>(std::lower_bound(lines.begin(), lines.end(), from) - lines.begin());
         last = static_cast<std::size_t>(std::upper_bound(lines.begin(), lines.end(), to) - lines.begin());
     };
-    const double x0 = visible.x - fExtent.x;
-    const double x1 = x0 + visible.width;
-    const double y0 = visible.y - fExtent.y;
-    const double y1 = y0 + visible.height;
+    const double x0 = pass.visible.x - fExtent.x;
+    const double x1 = x0 + pass.visible.width;
+    const double y0 = pass.visible.y - fExtent.y;
+    const double y1 = y0 + pass.visible.height;
     if (fBlockCentred != 0) {
-        SetColors(view, res.gridLine.Get(), res.background.Get());
+        SetColors(view, pass.res.gridLine.Get(), pass.res.background.Get());
         for (const bool column : {true, false}) {
             const std::vector<double>& lines = column ? fColumnLines : fRowLines;
             for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
@@ -245,8 +267,8 @@ void AGraphicGrid::Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t 
             }
         }
     }
-    if (layer->GetGridLinesFlag() != 0) {
-        SetColors(view, res.foreground.Get(), res.background.Get());
+    if (pass.layer.GetGridLinesFlag() != 0) {
+        SetColors(view, pass.res.foreground.Get(), pass.res.background.Get());
         std::size_t first = 0;
         std::size_t last = 0;
         lineRange(fColumnLines, x0, x1, first, last);
@@ -258,115 +280,136 @@ void AGraphicGrid::Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t 
             drawAcross(fRowLines[k], false);
         }
     }
+}
 
-    // Block labels: row and column in the user's numbering, where they fit.
-    if (layer->GetBlockLabelsFlag() != 0) {
-        SetStockColors(view, res.foreground.Get(), stock::kColorWhite);
-        const AFont& font = PRINT_IsPrinting() ? res.cellNumbersPrint : res.cellNumbers;
-        DRAW_SetFont(view.GetPort(), font.Get());
-        for (std::int32_t c = c0; c <= c1; ++c) {
-            for (std::int32_t r = r0; r <= r1; ++r) {
-                auto column = static_cast<std::int16_t>(c);
-                auto row = static_cast<std::int16_t>(r);
-                layer->ApplyNumberingDirection(column, row);
-                const std::string text = std::to_string(row) + "," + std::to_string(column);
-                kit::TextExtent extent;
-                view.MeasureText(extent, text, &font);
-                ALocalRect block;
-                GetBlockScreenRect(layer, {c, r}, block);
-                if (block.width < extent.w + 2 || block.height < extent.h + 2) continue;
-                ALocalPoint centre;
-                view.RealToScreen(GetBlockCentre({c, r}), centre);
-                view.DrawText(text, {centre.x - extent.w / 2, centre.y - extent.h / 2, extent.w, extent.h},
-                              stock::kTextCentred);
-            }
-        }
-    }
-
-    // The frame.
-    SetStockColors(view, res.foreground.Get(), stock::kColorWhite);
-    view.DrawPolygon(outline);
-    SetColors(view, res.foreground.Get(), res.background.Get());
-
-    // The selection, unless the colours showed it.
-    if (active && !selectionShown) {
-        const AColor ink = AColor::AColorById(stock::kColorBlack);
-        SetColors(view, ink.Get(), ink.Get());
-        view.SetPen(PEN_Solid2());
-        for (AValueTableIter it = fValues->ListOverrides(SelectionTable()); it.Next();) {
-            const ABlockKey key = ACellOverrideValues::BlockOf(it.Key());
-            if (inRange(key)) view.DrawPolygon(BlockOnScreen(view, *this, key));
-        }
-        view.SetPen(PEN_Solid());
-        SetColors(view, res.foreground.Get(), res.background.Get());
-    }
-
-    // Icons, kept inside their blocks.
-    const auto* document = dynamic_cast<const AMeshDocument*>(layer->GetDocument());
-    if (layer->GetIconsFlag() != 0 && document != nullptr) {
-        SetStockColors(view, res.foreground.Get(), stock::kColorPaper);
-        for (AValueTableIter it = fValues->ListOverrides(IconTable()); it.Next();) {
-            const ABlockKey key = ACellOverrideValues::BlockOf(it.Key());
-            if (!inRange(key)) continue;
-            const AIcon* icon = document->GetObjectIcon(GetBlockIcon(key));
-            if (icon == nullptr) continue;
-            std::int16_t w = 0;
-            std::int16_t h = 0;
-            icon->GetSize(w, h);
-            // Kept inside the block in the grid frame, then turned.
-            ALocalPoint centre;
-            view.RealToScreen(WorldToGrid(GetBlockCentre(key)), centre);
+// Block labels: row and column in the user's numbering, where they fit.
+void AGraphicGrid::DrawBlockLabels(const DrawPass& pass) {
+    AGridLayer* layer = &pass.layer;
+    ALayer& view = pass.layer;
+    if (layer->GetBlockLabelsFlag() == 0) return;
+    SetStockColors(view, pass.res.foreground.Get(), stock::kColorWhite);
+    const AFont& font = PRINT_IsPrinting() ? pass.res.cellNumbersPrint : pass.res.cellNumbers;
+    DRAW_SetFont(view.GetPort(), font.Get());
+    for (std::int32_t c = pass.c0; c <= pass.c1; ++c) {
+        for (std::int32_t r = pass.r0; r <= pass.r1; ++r) {
+            auto column = static_cast<std::int16_t>(c);
+            auto row = static_cast<std::int16_t>(r);
+            layer->ApplyNumberingDirection(column, row);
+            const std::string text = std::to_string(row) + "," + std::to_string(column);
+            kit::TextExtent extent;
+            view.MeasureText(extent, text, &font);
             ALocalRect block;
-            GetBlockScreenRect(layer, key, block);
-            centre.x = std::clamp(centre.x, block.x + w / 2, std::max(block.x + w / 2, block.x + block.width - w / 2));
-            centre.y = std::clamp(centre.y, block.y + h / 2, std::max(block.y + h / 2, block.y + block.height - h / 2));
-            layer->DrawIcon(*icon, GridScreenToScreen(layer, centre), AIcon::kAlignCentre | AIcon::kAlignMiddle, 1);
+            GetBlockScreenRect(layer, {c, r}, block);
+            if (block.width < extent.w + 2 || block.height < extent.h + 2) continue;
+            ALocalPoint centre;
+            view.RealToScreen(GetBlockCentre({c, r}), centre);
+            view.DrawText(text, {centre.x - extent.w / 2, centre.y - extent.h / 2, extent.w, extent.h},
+                          stock::kTextCentred);
         }
     }
+}
 
-    // Bullets at the block centres (the line crossings when block-centred).
-    if (layer->GetBulletsFlag() != 0) {
-        for (std::int32_t c = c0; c <= c1; ++c) {
-            for (std::int32_t r = r0; r <= r1; ++r) {
-                ALocalPoint centre;
-                view.RealToScreen(GetBlockCentre({c, r}), centre);
-                SetStockColors(view, res.background.Get(), stock::kColorWhite);
-                layer->DrawIcon(res.bulletMask, centre, AIcon::kAlignCentre | AIcon::kAlignMiddle, 0);
-                SetStockColors(view, res.foreground.Get(), stock::kColorWhite);
-                layer->DrawIcon(res.bullet, centre, AIcon::kAlignCentre | AIcon::kAlignMiddle, 0);
-            }
-        }
-    }
+void AGraphicGrid::DrawFrame(const DrawPass& pass) {
+    ALayer& view = pass.layer;
+    std::vector<ALocalPoint> outline(4);
+    APolygon polygon;
+    BuildOutline(polygon);
+    for (int i = 0; i < 4; ++i) view.RealToScreen(polygon.GetVertex(i), outline[static_cast<std::size_t>(i)]);
+    SetStockColors(view, pass.res.foreground.Get(), stock::kColorWhite);
+    view.DrawPolygon(outline);
+    SetColors(view, pass.res.foreground.Get(), pass.res.background.Get());
+}
 
-    // Handles at the frame's corners of a selected grid.
-    if (IsSelected() != 0 && active && !PRINT_IsPrinting()) {
-        ALocalRect frame;
-        view.RealRectToScreen(fExtent, frame);
-        const AColor grey = AColor::AColorById(stock::kColorGrey);
-        const bool marked = IsMarked() != 0;
-        for (const ALocalPoint& corner : {ALocalPoint{frame.x, frame.y}, ALocalPoint{frame.x + frame.width, frame.y},
-                                          ALocalPoint{frame.x + frame.width, frame.y + frame.height},
-                                          ALocalPoint{frame.x, frame.y + frame.height}}) {
-            std::vector<ALocalPoint> square;
-            for (const ALocalPoint& p : {ALocalPoint{corner.x - kHandleHalf, corner.y - kHandleHalf},
-                                         ALocalPoint{corner.x - kHandleHalf + kHandleSize, corner.y - kHandleHalf},
-                                         ALocalPoint{corner.x - kHandleHalf + kHandleSize,
-                                                     corner.y - kHandleHalf + kHandleSize},
-                                         ALocalPoint{corner.x - kHandleHalf, corner.y - kHandleHalf + kHandleSize}}) {
-                square.push_back(GridScreenToScreen(layer, p));
-            }
-            // Filled in the first colour, outlined in the second.
-            kit::Color* fill = marked ? res.foreground.Get() : res.background.Get();
-            kit::Color* edge = marked ? grey.Get() : res.foreground.Get();
-            SetColors(view, fill, fill);
-            SetPattern(view, res.solid.Get());
-            view.DrawPolygon(square);
-            SetPattern(view, nullptr);
-            SetColors(view, edge, edge);
-            view.DrawPolygon(square);
-        }
-        SetColors(view, res.foreground.Get(), res.background.Get());
+// The selected blocks, filled in colour 1 (when the colours did not show
+// them).
+void AGraphicGrid::DrawSelection(const DrawPass& pass) {
+    ALayer& view = pass.layer;
+    const AColor ink = AColor::AColorById(stock::kColorBlack);
+    SetColors(view, ink.Get(), ink.Get());
+    SetPattern(view, pass.res.solid.Get());
+    UseFillPen(view);
+    for (AValueTableIter it = fValues->ListOverrides(SelectionTable()); it.Next();) {
+        const ABlockKey key = ACellOverrideValues::BlockOf(it.Key());
+        if (pass.InRange(key)) view.DrawPolygon(BlockOnScreen(view, *this, key));
     }
+    SetPattern(view, nullptr);
+    view.SetPen(PEN_Solid());
+    SetColors(view, pass.res.foreground.Get(), pass.res.background.Get());
+}
+
+// Icons, kept inside their blocks.
+void AGraphicGrid::DrawBlockIcons(const DrawPass& pass) {
+    AGridLayer* layer = &pass.layer;
+    ALayer& view = pass.layer;
+    const auto* document = dynamic_cast<const AMeshDocument*>(layer->GetDocument());
+    if (layer->GetIconsFlag() == 0 || document == nullptr) return;
+    SetStockColors(view, pass.res.foreground.Get(), stock::kColorPaper);
+    for (AValueTableIter it = fValues->ListOverrides(IconTable()); it.Next();) {
+        const ABlockKey key = ACellOverrideValues::BlockOf(it.Key());
+        if (!pass.InRange(key)) continue;
+        const AIcon* icon = document->GetObjectIcon(GetBlockIcon(key));
+        if (icon == nullptr) continue;
+        std::int16_t w = 0;
+        std::int16_t h = 0;
+        icon->GetSize(w, h);
+        // Kept inside the block in the grid frame, then turned.
+        ALocalPoint centre;
+        view.RealToScreen(WorldToGrid(GetBlockCentre(key)), centre);
+        ALocalRect block;
+        GetBlockScreenRect(layer, key, block);
+        centre.x = std::clamp(centre.x, block.x + w / 2, std::max(block.x + w / 2, block.x + block.width - w / 2));
+        centre.y = std::clamp(centre.y, block.y + h / 2, std::max(block.y + h / 2, block.y + block.height - h / 2));
+        layer->DrawIcon(*icon, GridScreenToScreen(layer, centre), AIcon::kAlignCentre | AIcon::kAlignMiddle, 1);
+    }
+}
+
+// Bullets at the block centres (the line crossings when block-centred).
+void AGraphicGrid::DrawBullets(const DrawPass& pass) {
+    AGridLayer* layer = &pass.layer;
+    ALayer& view = pass.layer;
+    if (layer->GetBulletsFlag() == 0) return;
+    for (std::int32_t c = pass.c0; c <= pass.c1; ++c) {
+        for (std::int32_t r = pass.r0; r <= pass.r1; ++r) {
+            ALocalPoint centre;
+            view.RealToScreen(GetBlockCentre({c, r}), centre);
+            SetStockColors(view, pass.res.background.Get(), stock::kColorWhite);
+            layer->DrawIcon(pass.res.bulletMask, centre, AIcon::kAlignCentre | AIcon::kAlignMiddle, 0);
+            SetStockColors(view, pass.res.foreground.Get(), stock::kColorWhite);
+            layer->DrawIcon(pass.res.bullet, centre, AIcon::kAlignCentre | AIcon::kAlignMiddle, 0);
+        }
+    }
+}
+
+// Handles at the frame's corners of a selected grid.
+void AGraphicGrid::DrawHandles(const DrawPass& pass) {
+    AGridLayer* layer = &pass.layer;
+    ALayer& view = pass.layer;
+    ALocalRect frame;
+    view.RealRectToScreen(fExtent, frame);
+    const AColor grey = AColor::AColorById(stock::kColorGrey);
+    const bool marked = IsMarked() != 0;
+    for (const ALocalPoint& corner : {ALocalPoint{frame.x, frame.y}, ALocalPoint{frame.x + frame.width, frame.y},
+                                      ALocalPoint{frame.x + frame.width, frame.y + frame.height},
+                                      ALocalPoint{frame.x, frame.y + frame.height}}) {
+        std::vector<ALocalPoint> square;
+        for (const ALocalPoint& p : {ALocalPoint{corner.x - kHandleHalf, corner.y - kHandleHalf},
+                                     ALocalPoint{corner.x - kHandleHalf + kHandleSize, corner.y - kHandleHalf},
+                                     ALocalPoint{corner.x - kHandleHalf + kHandleSize,
+                                                 corner.y - kHandleHalf + kHandleSize},
+                                     ALocalPoint{corner.x - kHandleHalf, corner.y - kHandleHalf + kHandleSize}}) {
+            square.push_back(GridScreenToScreen(layer, p));
+        }
+        // Filled in the first colour, outlined in the second.
+        kit::Color* fill = marked ? pass.res.foreground.Get() : pass.res.background.Get();
+        kit::Color* edge = marked ? grey.Get() : pass.res.foreground.Get();
+        SetColors(view, fill, fill);
+        SetPattern(view, pass.res.solid.Get());
+        view.DrawPolygon(square);
+        SetPattern(view, nullptr);
+        SetColors(view, edge, edge);
+        view.DrawPolygon(square);
+    }
+    SetColors(view, pass.res.foreground.Get(), pass.res.background.Get());
 }
 
 void AGraphicGrid::MarkWithFeedback(ALayer* layer, int feedback) {

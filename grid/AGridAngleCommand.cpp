@@ -2,6 +2,7 @@
 
 #include "document/project/AMeshDocument.h"
 #include "framework/Alerts.h"
+#include "framework/DialogFrame.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/ALinePosDialog.h"
@@ -39,19 +40,13 @@ int AGridAngleCommand::RunDialog(ADialogBox& dialog) { return dialog.RunModal();
 
 void AGridAngleCommand::DoIt() {
     if (fGrid == nullptr) return;
-    auto* dialog = new AGridAngleDialog;
     int answer = 0;
     double degrees = 0.0;
-    try {
-        dialog->OpenWindow();
-        dialog->SetFieldReal(kAngle, fNewAngle * kDegreesPerRadian);
-        answer = RunDialog(*dialog);
-        if (answer == 1 && !ALinePosDialog::ReadPosition(*dialog, kAngle, degrees)) answer = 0;
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    WithOpenDialog(*new AGridAngleDialog, [&](ADialogBox& dialog) {
+        dialog.SetFieldReal(kAngle, fNewAngle * kDegreesPerRadian);
+        answer = RunDialog(dialog);
+        if (answer == 1 && !ALinePosDialog::ReadPosition(dialog, kAngle, degrees)) answer = 0;
+    });
     if (answer != 1) return;
     fNewAngle = degrees * kRadiansPerDegree;
     RedoIt();

@@ -1,6 +1,6 @@
 #include "grid/AGridCreateTool.h"
 
-#include "framework/AKitResources.h"
+#include "framework/AOIResource.h"
 #include "grid/ACreateGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/GridResources.h"

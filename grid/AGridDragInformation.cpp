@@ -1,7 +1,6 @@
 #include "grid/AGridDragInformation.h"
 
 #include "document/layers/ALayer.h"
-#include "framework/AKitResources.h"
 #include "framework/AOIResource.h"
 #include "framework/AScaleManagerBase.h"
 #include "geometry/APolygon.h"

@@ -35,7 +35,30 @@ ALayer* MakeGridLayer(ACommandHandler* nextHandler, ALayer* parent, const std::s
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Grid(), &MakeGridLayer, GridMenuCommandTable());
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Grid(), &MakeGridLayer, GridMenuCommandTable(),
+                             {.overlaySource = &layerrole::Of<AGridLayer, XOverlaySource>,
+                              .objectContext = &layerrole::Of<AGridLayer, XObjectContext>,
+                              .plugInObjects = &layerrole::Of<AGridLayer, XLayerPlugInObjects>,
+                              .coloring = &layerrole::Of<AGridLayer, XLayerColoring>,
+                              .valuesWindow = &layerrole::Of<AGridLayer, XValuesTable>},
+                             {{cmd::kLockGrid},
+                              {cmd::kSetGridAngle},
+                              {cmd::kDeactivateBlocks},
+                              {cmd::kGridLinesMenu},
+                              {cmd::kGridDirectionMenu},
+                              {cmd::kBlockValuesWindow},
+                              {cmd::kGridColours},
+                              {cmd::kGridValues},
+                              {cmd::kBlockLabels},
+                              {cmd::kBlockIcons},
+                              {cmd::kBlockBullets},
+                              {cmd::kGridLines},
+                              {cmd::kAutoGridTestHook},
+                              {cmd::kGotoBlock},
+                              {cmd::kGridInformation},
+                              {cmd::kBlockInformation},
+                              {cmd::kBlockIconMenu},
+                              {cmd::kIconSizeMenu}});
     RegisterLayerType("Grid", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AGridLayer()); },
                           AStreamTag("grdl"));
@@ -137,7 +160,7 @@ void AGridLayer::SetGraphicGrid(AGraphicGrid* grid) {
         SyncBlockTables(nullptr);
         fGrid->InvalidateBounds(this);
     }
-    RefreshValuesWindow();
+    RefreshValuesWindow(false);
     Changed(replaced ? kContentReplaced : kContentAdded);
 }
 
@@ -166,7 +189,7 @@ void AGridLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
     ALayer::AssignLayerInfo(info, flag);
     InitSearchRequest();
     if (!fGrid) {
-        RefreshValuesWindow();
+        RefreshValuesWindow(true);
         return;
     }
     std::vector<AExpression*> after;
@@ -179,7 +202,7 @@ void AGridLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         }
     }
     SyncBlockTables(nullptr);
-    RefreshValuesWindow();
+    RefreshValuesWindow(true);
 }
 
 XGraphicGridAccess* AGridLayer::GetGraphicGridAccess() { return fGrid.get(); }
@@ -197,11 +220,15 @@ void AGridLayer::SetGridFlags(std::int32_t reverseX, std::int32_t reverseY, std:
     fEdgeLines = blockCentered != 0 ? 1 : 0;
 }
 
-void AGridLayer::RefreshValuesWindow() {
+void AGridLayer::RefreshValuesWindow(bool cellsChanged) {
     auto* window = dynamic_cast<ADataValuesWindow*>(fWindow.window);
     if (window == nullptr) return;
     const std::int32_t columns = fGrid ? CountParameters(kBlockAndLayerParameters) + 2 : 0;
     const std::int32_t rows = fGrid ? fGrid->NumColumns() * fGrid->NumRows() : 0;
+    if (cellsChanged) {
+        window->Refresh(rows, columns);
+        return;
+    }
     if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
     if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
 }

@@ -9,6 +9,11 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/XGraphicGridAccess.h"
 #include "document/layers/XGridLayerFlags.h"
+#include "document/layers/XLayerColoring.h"
+#include "document/layers/XLayerPlugInObjects.h"
+#include "document/layers/XObjectContext.h"
+#include "document/layers/XOverlaySource.h"
+#include "document/layers/XValuesTable.h"
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
 #include "grid/AGridLayerExportInfo.h"
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ADataValuesWindowInformationRecord;
 class ADialogBox;
@@ -25,7 +31,13 @@ class AGridLayerExportInfo;
 class AWindow;
 struct AMenuCommandInfo;
 
-class AGridLayer : public ALayer, public XGridLayerFlags {
+class AGridLayer : public ALayer,
+                   public XGridLayerFlags,
+                   public XOverlaySource,
+                   public XObjectContext,
+                   public XLayerPlugInObjects,
+                   public XLayerColoring,
+                   public XValuesTable {
 public:
     // Stream versions that changed the body.
     static constexpr int kFirstVersionWithBullets = 3;
@@ -104,8 +116,9 @@ public:
     AWindow* GetValuesWindow() const { return fWindow.window; }
     void SetValuesWindow(AWindow* window) { fWindow.window = window; }
     ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return fWindow.record.get(); }
-    // The open window resized to the blocks and the parameters.
-    void RefreshValuesWindow();
+    // The open window resized to the blocks and the parameters; with
+    // cellsChanged (the parameters changed) it asks for every cell again.
+    void RefreshValuesWindow(bool cellsChanged);
 
     // --- The layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
@@ -165,17 +178,37 @@ public:
     // parsing expression "$N/A"; without any valid value the real 0.
     void GetParameterMinimum(GeneralValue& out, std::int32_t index) override;
     void GetParameterMaximum(GeneralValue& out, std::int32_t index) override;
+    // --- Colouring: block by block, by a block or a layer parameter ---
+    std::int32_t ColorableParameterKinds() override { return kBlockAndLayerParameters; }
     // The colouring expression's range; 0 to 100 when there is none.
     void GetAutoRange(double& minimum, double& maximum) override;
+    // --- Overlay source: the block centres and the block values ---
     // The block centres, rows outer, as vertices (r - 1) * columns + c - 1
     // of the embedded topology, with two triangles per four neighbours.
     void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
     XTopologyHandler* GetTopologyHandler() override;
     // The named block or layer parameter at the topology's nodes, in the
-    // order BuildTopology gave them; another name is sampled as the base
-    // layer samples it.
+    // order BuildTopology gave them (each block's own value, special values
+    // as 0); another name is sampled as a layer parameter.
+    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+                              std::vector<double>& values) override;
+    // The same into a growable array, with a progress display.
     void EvaluateAtTopologyNodes(const std::string& name, const ARealBlock& xs, const ARealBlock& ys,
                                  ARealBlock& out, AObject* progress);
+
+    // --- Blocks as the objects of an evaluation context, in the user's
+    // numbering row by row (AGridLayerObjects.cpp) ---
+    std::int32_t ContextObjectKinds() override;
+    std::int32_t CountContextObjects(std::int32_t objectKind) override;
+    bool PlaceContextOn(AEvaluateContext& context, std::int32_t objectKind, std::int32_t index) override;
+    std::int32_t ContextObjectNumber(std::int32_t objectKind, std::int32_t index) override;
+    bool ContextObjectTable(std::int32_t objectKind, std::int32_t& columns, std::int32_t& rows) override;
+    bool ContextObjectOutline(const AEvaluateContext& context, std::int32_t objectKind, APolygon& outline) override;
+    const APolygon* ContextObjectShape(std::int32_t objectKind, std::int32_t index) override;
+    AObjectFacts ContextObjectFacts(std::int32_t objectKind, std::int32_t index) override;
+    void SelectContextObjects(std::int32_t objectKind, const std::vector<std::int32_t>& found,
+                              std::int16_t mode) override;
+    void RestartFindNext() override;
 
     // --- Blocks for plug-ins and the values table (AGridLayerPlugIn.cpp) ---
     std::int32_t CountPlugInObjects(APIEHostContext* context, std::int32_t objectKind) override;
@@ -191,6 +224,8 @@ public:
     // --- Selection: the lever, the frame and the lines here, the blocks in
     // the grid (AGridLayerSelection.cpp) ---
     // Gives the grid up: the layer has none afterwards, the caller owns it.
+    // Clear and its undo use this pair; the Edit menu never cuts, copies or
+    // pastes a grid (a grid reaches another layer as its export text).
     std::unique_ptr<AGraphicGrid> CutSelection();
     // Takes the grid out of the holder, which is left empty; a grid the
     // layer held before is deleted.
@@ -274,7 +309,14 @@ private:
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
     template <class Visit>
     void ForEachBlockValue(AEvaluateContext& context, AExpression* expression, Visit visit);
+    // The expression on every block, rows outer, at the next of the points
+    // (0 past their end or without an expression).
+    template <class Visit>
+    void ForEachTopologyNodeValue(AExpression* expression, std::int32_t points, const double* xs, const double* ys,
+                                  AObject* progress, Visit visit);
     bool IsBlockOfGrid(ABlockKey block) const;
+    // The block of the object index (with a grid).
+    ABlockKey BlockOfUserIndex(std::int32_t index) const;
     void InitSearchRequest();
 
     std::unique_ptr<AGraphicGrid> fGrid;

@@ -11,8 +11,10 @@
 #include "framework/base/XProgress.h"
 #include "grid/AGraphicGrid.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -162,23 +164,47 @@ void AGridLayer::EvaluateAtTopologyNodes(const std::string& name, const ARealBlo
         std::vector<double> x(xs.begin(), xs.end());
         std::vector<double> y(ys.begin(), ys.end());
         std::vector<double> values;
-        GetParameterValuesAt(name, x, y, values);
+        LayerParameterValuesAt(name, x, y, values);
         out.Clear();
         for (const double v : values) out.InsertAt(v, -1);
         return;
     }
     out.Clear();
+    out.SetCapacity(fGrid->NumRows() * fGrid->NumColumns());
+    ForEachTopologyNodeValue(parameter->GetExpression(), std::min(xs.Count(), ys.Count()), xs.begin(), ys.begin(), progress,
+                             [&](double v) { out.InsertAt(v, -1); });
+}
+
+void AGridLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                                      const std::vector<double>& ys, std::vector<double>& values) {
+    SetEvaluateContext(nullptr, 1, 0);
+    const AParameterInfo* parameter = FindParameter(kBlockAndLayerParameters, name);
+    if (parameter == nullptr) {
+        LayerParameterValuesAt(name, xs, ys, values);
+        return;
+    }
+    values.clear();
+    // Without a grid there are no blocks and so no values.
+    if (!fGrid) return;
+    values.reserve(static_cast<std::size_t>(fGrid->NumRows()) * static_cast<std::size_t>(fGrid->NumColumns()));
+    const auto count = static_cast<std::int32_t>(std::min(xs.size(), ys.size()));
+    ForEachTopologyNodeValue(parameter->GetExpression(), count, xs.data(), ys.data(), nullptr,
+                             [&](double v) { values.push_back(v); });
+}
+
+template <class Visit>
+void AGridLayer::ForEachTopologyNodeValue(AExpression* expression, std::int32_t points, const double* xs,
+                                          const double* ys, AObject* progress, Visit visit) {
+    assert(fGrid != nullptr);
     AEvaluateContext& context = GetEvaluateContext();
-    AExpression* expression = parameter->GetExpression();
     const std::int32_t rows = fGrid->NumRows();
     const std::int32_t columns = fGrid->NumColumns();
-    out.SetCapacity(rows * columns);
     std::int32_t next = 0;
     for (std::int32_t r = 1; r <= rows; ++r) {
         Report(progress, r - 1, rows);
         for (std::int32_t c = 1; c <= columns; ++c) {
             double number = 0.0;
-            if (expression != nullptr && next < xs.Count() && next < ys.Count()) {
+            if (expression != nullptr && next < points) {
                 context.fKey0 = 0;
                 context.fKey1 = ABlockIdentifier(c, r).Word();
                 context.fX = xs[next];
@@ -190,7 +216,7 @@ void AGridLayer::EvaluateAtTopologyNodes(const std::string& name, const ARealBlo
                 if (!NumberOf(value, number)) number = 0.0;
             }
             ++next;
-            out.InsertAt(number, -1);
+            visit(number);
         }
     }
 }

@@ -40,18 +40,13 @@ int Icons(ALayer& layer) { return AsGridLayer(layer).GetIconsFlag(); }
 int Bullets(ALayer& layer) { return AsGridLayer(layer).GetBulletsFlag(); }
 int Lines(ALayer& layer) { return AsGridLayer(layer).GetGridLinesFlag(); }
 
-// Items of other layer kinds that the grid menus hide or disable.
-constexpr std::int32_t kHiddenItems[] = {cmd::kImportDXF, cmd::kPlaceImage, 130, 540, 541, 542, 543, 616,
-                                         617, 715, 710, 712, 711, 713, 717, 718, 730};
-constexpr std::int32_t kMeshEditItems[] = {610, 611, 612};
-constexpr std::int32_t kNodeInformationItem = 712;
-constexpr std::int32_t kIconSizeMenu = 740;
 
 }  // namespace
 
 AMenuCommandInfo* const* GridMenuCommandTable() {
-    static AMenuCommandInfo* const* const table = MakeDisplayCommandTable({
+    static AMenuCommandInfo* const* const table = MakeCommandTable({
         AMenuCommandInfo(cmd::kGridColours, &Always, &Always, &Colours),
+        AMenuCommandInfo(cmd::kGridValues),
         AMenuCommandInfo(cmd::kBlockLabels, &Always, &Always, &Labels),
         AMenuCommandInfo(cmd::kBlockIcons, &Always, &Always, &Icons),
         AMenuCommandInfo(cmd::kBlockBullets, &Always, &Always, &Bullets),
@@ -66,8 +61,6 @@ void AGridLayer::UpdateMenuState() {
     // copied or pasted as a layer's objects.
     SetCapabilities(CanExport(), CanExportByTemplate(), CanCopy(), fGrid ? 0 : 1, CanImportDXF());
     DisableEditCommands();
-    SetMenuCommandVisible(cmd::kAutoGridTestHook, AAGGCommand::TestHookEnabled());
-    EnableMenuCommand(cmd::kAutoGridTestHook, AAGGCommand::FirstOutline(*this) != nullptr);
 }
 
 std::int32_t AGridLayer::SharedIconOfSelection() {
@@ -88,9 +81,8 @@ void AGridLayer::SetUpMenus() {
     if (IsCurrent() == 0) return;
     const bool grid = fGrid != nullptr;
     const bool selection = grid && fGrid->CountSelected() > 0;
-    for (const std::int32_t n : kHiddenItems) SetMenuCommandVisible(n, false);
-    for (const std::int32_t n : kMeshEditItems) EnableMenuCommand(n, false);
-
+    SetMenuCommandVisible(cmd::kAutoGridTestHook, AAGGCommand::TestHookEnabled());
+    EnableMenuCommand(cmd::kAutoGridTestHook, AAGGCommand::FirstOutline(*this) != nullptr);
     SetMenuCommandVisible(cmd::kDeactivateBlocks, true);
     EnableMenuCommand(cmd::kDeactivateBlocks, selection);
     SetMenuCommandVisible(cmd::kLockGrid, true);
@@ -122,7 +114,6 @@ void AGridLayer::SetUpMenus() {
     SetMenuCommandSeparatorAfter(cmd::kBlockValuesWindow, true);
     SetMenuCommandVisible(cmd::kGotoBlock, true);
     EnableMenuCommand(cmd::kGotoBlock, grid);
-    SetMenuCommandSeparatorAfter(kNodeInformationItem, true);
     SetMenuCommandVisible(cmd::kGridInformation, true);
     EnableMenuCommand(cmd::kGridInformation, grid);
     SetMenuCommandVisible(cmd::kBlockInformation, true);
@@ -142,8 +133,7 @@ void AGridLayer::SetUpMenus() {
     const std::int32_t shared = SharedIconOfSelection();
     if (shared == 0) SetMenuCommandChecked(cmd::kNoBlockIcon, true);
     if (shared > 0) SetMenuCommandChecked(cmd::kBlockIconBase + shared, true);
-    SetMenuCommandVisible(kIconSizeMenu, true);
-    EnableMenuCommand(kIconSizeMenu, true);
+    EnableMenuCommand(cmd::kIconSizeMenu, true);
 }
 
 void AGridLayer::DoMenuCommand(std::int32_t number) {
@@ -262,7 +252,7 @@ void AGridLayer::FillGridInfo(ADialogBox& dialog) {
     dialog.SetAreaInteger("CellsOnBoundary", boundary);
     dialog.SetAreaInteger("CellsInternal", active - boundary);
     dialog.SetAreaInteger("CellsSelected", selected);
-    dialog.SetAreaReal("ActiveArea", fGrid->GetActiveArea());
+    dialog.SetAreaMeasure("ActiveArea", fGrid->GetActiveArea());
     FillScaleFields(dialog, GetScaleManager());
 }
 

@@ -8,12 +8,14 @@
 #include "document/project/AMeshDocument.h"
 #include "framework/ADialogBox.h"
 #include "framework/AProgressDialog.h"
+#include "framework/DialogFrame.h"
 #include "framework/base/AErrorState.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/AGridLayerExportInfo.h"
 #include "grid/GridExportDialog.h"
 #include "grid/GridText.h"
+#include "grid/GridToolSupport.h"
 #include "kit/core/err.h"
 #include "kit/events/event.h"
 
@@ -95,6 +97,7 @@ AObject* AGridLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
     for (double position : lines.rowPositions) grid->AddRowLine(this, position, 0);
     grid->SetAngle(lines.angleDegrees * kRadiansPerDegree);
     SetGraphicGrid(grid.release());
+    gridtools::RefreshLayers(*this);
     const ARealRect bounds = GetBounds();
     extent = bounds;
     fGrid->Select(this);
@@ -164,18 +167,12 @@ void Read(ADialogBox& dialog, AGridLayerExportInfo& info) {
 std::int32_t AGridLayer::ShowExportDialog(AGridLayerExportInfo*& info) {
     info = nullptr;
     auto record = std::make_unique<AGridLayerExportInfo>(NewExportInfo());
-    auto* dialog = new ADialogBox(nullptr, 0, kExportDialogModule, kExportDialogName);
     int answer = 0;
-    try {
-        dialog->OpenWindow();
-        gridexportdialog::Fill(*dialog, *record);
-        answer = dialog->RunModal();
-        if (answer == 1) gridexportdialog::Read(*dialog, *record);
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kExportDialogModule, kExportDialogName), [&](ADialogBox& dialog) {
+        gridexportdialog::Fill(dialog, *record);
+        answer = dialog.RunModal();
+        if (answer == 1) gridexportdialog::Read(dialog, *record);
+    });
     if (answer != 1) return answer;
     if (APreferences* preferences = PreferencesOf(*this)) record->StoreInto(*preferences);
     info = record.release();

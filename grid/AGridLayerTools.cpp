@@ -4,7 +4,7 @@
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 #include "grid/GridResources.h"
-#include "framework/AKitResources.h"
+#include "framework/AOIResource.h"
 #include "infolayers/AGraphicContour.h"
 
 const char* AGridLayer::DeleteLineCursorName(const ALocalPoint& point) {

@@ -2,7 +2,7 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/AScaleManager.h"
-#include "framework/AKitResources.h"
+#include "framework/AOIResource.h"
 #include "grid/GridToolSupport.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"

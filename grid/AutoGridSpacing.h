@@ -70,8 +70,9 @@ double SearchBestAngle(const std::function<std::int64_t(double angle)>& count);
 // last position).
 std::int32_t IntervalsWithin(const std::vector<double>& positions, double lo, double hi);
 
-// The most rows or columns an automatic grid may have.
-inline constexpr std::int64_t kMaxRowsOrColumns = 32767;
+// The most rows or columns an automatic grid may have: one line more than
+// that on an axis must still fit the grid's 32767 lines.
+inline constexpr std::int64_t kMaxRowsOrColumns = 32766;
 // Above this many blocks the user is asked first.
 inline constexpr std::int64_t kQuietBlockCount = 2500;
 // The refusal of too many rows (named first) or columns; empty when both

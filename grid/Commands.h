@@ -40,6 +40,13 @@ inline constexpr std::int32_t kBlockIconMenu = 720;
 inline constexpr std::int32_t kBlockIconBase = 7200;
 inline constexpr std::int32_t kHighestBlockIcon = 10;
 inline constexpr std::int32_t kNoBlockIcon = 7299;
+// The display items of the View menu.
+inline constexpr std::int32_t kGridColours = 551;
+inline constexpr std::int32_t kGridValues = 552;
+inline constexpr std::int32_t kBlockLabels = 553;
+inline constexpr std::int32_t kBlockIcons = 554;
+inline constexpr std::int32_t kBlockBullets = 555;
+inline constexpr std::int32_t kGridLines = 556;
 
 // The test hook of the automatic grid generation: shown only while
 // VELMO_TEST_HOOKS is set, it runs the generation over the first outline of

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "document/layers/ALayerInfo.h"
+#include "document/layers/ALayerManager.h"
 #include "grid/AGraphicGrid.h"
 #include "grid/AGridLayer.h"
 
@@ -30,6 +32,15 @@ AGraphicGrid* GridOf(ACursorTool& tool) {
 bool HasUnlockedGrid(ACursorTool& tool) {
     AGraphicGrid* grid = GridOf(tool);
     return grid != nullptr && grid->IsMarked() == 0;
+}
+
+void RefreshLayers(ALayer& layer) {
+    ALayerManager* manager = layer.GetLayerManager();
+    if (manager == nullptr) return;
+    ALayerInfoPtrBlock copies;
+    std::int32_t current = 0;
+    manager->FillLayerInfoList(copies, current);
+    manager->ApplyLayerInfoList(copies, 0, 0);
 }
 
 }  // namespace gridtools

@@ -9,6 +9,7 @@
 
 class AGraphicGrid;
 class AGridLayer;
+class ALayer;
 
 namespace gridtools {
 
@@ -23,5 +24,11 @@ AGridLayer* GridLayerOf(ACursorTool& tool);
 AGraphicGrid* GridOf(ACursorTool& tool);
 // A grid whose frame is not locked.
 bool HasUnlockedGrid(ACursorTool& tool);
+
+// After a grid layer got a new grid: the layer manager applies its layers'
+// information to them unchanged, as the layers dialog does, so that the
+// current layer is made current again (its tools and menus follow the new
+// grid) and the layers window and lists hear of the change.
+void RefreshLayers(ALayer& layer);
 
 }  // namespace gridtools

@@ -50,7 +50,12 @@ ALayer* MakeContourLayer(ACommandHandler* nextHandler, ALayer* parent, const std
 
 const bool gRegistered = [] {
     static ALayerTypeInfo record =
-        layerkind::WithClass(layerkind::Information(), &MakeContourLayer, ContourMenuCommandTable());
+        layerkind::WithClass(layerkind::Information(), &MakeContourLayer, ContourMenuCommandTable(),
+                             {.objectContext = &layerrole::Of<AContourLayer, XObjectContext>,
+                              .plugInObjects = &layerrole::Of<AContourLayer, XLayerPlugInObjects>,
+                              .coloring = &layerrole::Of<AContourLayer, XLayerColoring>,
+                              .valuesWindow = &layerrole::Of<AContourLayer, XValuesTable>},
+                             ContourOwnedCommands());
     RegisterLayerType("Information", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AContourLayer()); },
                           AStreamTag("cntl"));
@@ -113,14 +118,23 @@ void ForEachContourValue(AGraphicContourFamily& family, AEvaluateContext& contex
 }  // namespace
 
 AMenuCommandInfo* const* ContourMenuCommandTable() {
-    static AMenuCommandInfo* const* const table = MakeDisplayCommandTable({
+    static AMenuCommandInfo* const* const table = MakeCommandTable({
         AMenuCommandInfo(cmd::kFillClosedContours, &Always, &Always, &FillsClosed),
+        AMenuCommandInfo(cmd::kContourDisplay),
         AMenuCommandInfo(cmd::kContourNames, &Always, &Always, &ShowsNames),
         AMenuCommandInfo(cmd::kContourValues, &Always, &Always, &ShowsValues),
         AMenuCommandInfo(cmd::kContourIcons, &Always, &Always, &ShowsIcons),
         AMenuCommandInfo(cmd::kBlackOutline, &Always, &CanOutline, &Outlines),
     });
     return table;
+}
+
+std::vector<AOwnedCommand> ContourOwnedCommands() {
+    return {{cmd::kImportDXF},         {cmd::kContourValuesWindow}, {cmd::kContourDisplay},
+            {cmd::kContourNames},      {cmd::kContourValues},       {cmd::kContourIcons},
+            {cmd::kFillClosedContours}, {cmd::kBlackOutline},       {cmd::kAllowIntersection},
+            {cmd::kGotoContour},       {cmd::kContourValuesDialog}, {cmd::kContourStatistics},
+            {cmd::kContourIconMenu},   {cmd::kIconSizeMenu}};
 }
 
 // --- Construction ---
@@ -355,11 +369,15 @@ void AContourLayer::SnapPoint(ARealPoint& out, const ALocalPoint& point, const A
 
 // --- Values window ---
 
-void AContourLayer::RefreshValuesWindow() {
+void AContourLayer::RefreshValuesWindow(bool cellsChanged) {
     auto* window = dynamic_cast<ADataValuesWindow*>(valuesWindow_.window);
     if (window == nullptr) return;
     const std::int32_t columns = CountParameters(kLayerParameters);
     const std::int32_t rows = family_ != nullptr ? family_->ContourCount() : 0;
+    if (cellsChanged) {
+        window->Refresh(rows, columns);
+        return;
+    }
     if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
     if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
 }
@@ -385,7 +403,7 @@ void AContourLayer::Attach(ACommandHandler* document, AView* parentView) {
 }
 
 void AContourLayer::UpdateByFlags(std::int32_t flags) {
-    RefreshValuesWindow();
+    RefreshValuesWindow(false);
     // The editing tools are usable only while some contour has an edge:
     // their buttons follow at the next set-up of the menus, once however
     // many contours came or went.
@@ -416,7 +434,10 @@ void AContourLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
     }
     ALayer::AssignLayerInfo(info, flag);
     InitSearchRequest();
-    if (!family_) return;
+    if (!family_) {
+        RefreshValuesWindow(true);
+        return;
+    }
     std::vector<AExpression*> after;
     for (std::int32_t i = 0; i < CountParameters(kAllParameters); ++i) {
         after.push_back(GetParameterExpression(kAllParameters, i));
@@ -427,6 +448,7 @@ void AContourLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         }
     }
     SyncOverrideTables(nullptr);
+    RefreshValuesWindow(true);
 }
 
 void AContourLayer::SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate) {

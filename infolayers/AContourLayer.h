@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "document/layers/ALayer.h"
+#include "document/layers/XLayerColoring.h"
+#include "document/layers/XLayerPlugInObjects.h"
+#include "document/layers/XObjectContext.h"
+#include "document/layers/XValuesTable.h"
 #include "framework/base/AStream.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "infolayers/AValuesWindowState.h"
@@ -21,8 +25,13 @@ class AProgram;
 class AImportContourInfo;
 class AWindow;
 struct AMenuCommandInfo;
+struct AOwnedCommand;
 
-class AContourLayer : public ALayer {
+class AContourLayer : public ALayer,
+                      public XObjectContext,
+                      public XLayerPlugInObjects,
+                      public XLayerColoring,
+                      public XValuesTable {
 public:
     // Stream versions that changed the body.
     static constexpr int kFirstVersionWithIntersectionFlag = 44;
@@ -120,8 +129,9 @@ public:
     // The settings read from the project file, until Attach; the settings
     // of the window last closed afterwards.
     ADataValuesWindowInformationRecord* GetValuesWindowRecord() const { return valuesWindow_.record.get(); }
-    // Resizes the open window to the parameters and contours.
-    virtual void RefreshValuesWindow();
+    // Resizes the open window to the parameters and contours; with
+    // cellsChanged (the parameters changed) it asks for every cell again.
+    virtual void RefreshValuesWindow(bool cellsChanged);
 
     // --- The layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
@@ -152,6 +162,8 @@ public:
     // Over the contours' values, special values skipped; "$N/A" when none.
     void GetParameterMinimum(GeneralValue& out, std::int32_t index) override;
     void GetParameterMaximum(GeneralValue& out, std::int32_t index) override;
+    // The layer parameters colour the contours.
+    std::int32_t ColorableParameterKinds() override { return kLayerParameters; }
     // The range of the colouring parameter over the contours; 0 to 100 when
     // there is none.
     void GetAutoRange(double& minimum, double& maximum) override;
@@ -223,6 +235,20 @@ public:
     virtual AImportContourInfo* ImportPDL(std::istream& in, ARealRect& extent, std::int32_t paste);
     void UndoImport(AObject* record) override;
     void RedoImport(AObject* record) override;
+
+    // --- Contours as the objects of an evaluation context, in the
+    // family's order (AContourLayerObjects.cpp) ---
+    std::int32_t ContextObjectKinds() override;
+    std::int32_t CountContextObjects(std::int32_t objectKind) override;
+    bool PlaceContextOn(AEvaluateContext& context, std::int32_t objectKind, std::int32_t index) override;
+    std::int32_t ContextObjectNumber(std::int32_t objectKind, std::int32_t index) override;
+    bool ContextObjectTable(std::int32_t objectKind, std::int32_t& columns, std::int32_t& rows) override;
+    bool ContextObjectOutline(const AEvaluateContext& context, std::int32_t objectKind, APolygon& outline) override;
+    const APolygon* ContextObjectShape(std::int32_t objectKind, std::int32_t index) override;
+    AObjectFacts ContextObjectFacts(std::int32_t objectKind, std::int32_t index) override;
+    void SelectContextObjects(std::int32_t objectKind, const std::vector<std::int32_t>& found,
+                              std::int16_t mode) override;
+    void RestartFindNext() override;
 
     // --- Plug-in access (AContourLayerPlugIn.cpp) ---
     // Contours are plug-in object kind 1; every other kind answers 0 or
@@ -306,3 +332,5 @@ private:
 
 // The command table of "Information", ended by a null row.
 AMenuCommandInfo* const* ContourMenuCommandTable();
+// The commands the information and domain layers own.
+std::vector<AOwnedCommand> ContourOwnedCommands();

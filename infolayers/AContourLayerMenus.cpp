@@ -29,17 +29,6 @@ constexpr const char* kModule = "Contour";
 // The change code with which a document marks itself changed.
 constexpr std::int32_t kMarkDocumentChanged = 15;
 
-// Items of other layer kinds that the contour menu hides or disables.
-constexpr std::int32_t kHiddenEditItems[] = {cmd::kPlaceImage, 130, 150, 140, 145, 160, 170};
-constexpr std::int32_t kGridAngleItem = 145;
-constexpr std::int32_t kOtherValuesWindows[] = {540, 541, 542};
-constexpr std::int32_t kBlockValuesItem = 544;
-constexpr std::int32_t kGenerateMeshItem = 616;
-constexpr std::int32_t kMeshEditItems[] = {610, 611, 612};
-constexpr std::int32_t kOtherInformationItems[] = {715, 710, 714, 712, 711, 716, 713};
-constexpr std::int32_t kNodeInformationItem = 712;
-constexpr std::int32_t kElementIconMenu = 730;
-constexpr std::int32_t kIconSizeMenu = 740;
 
 }  // namespace
 
@@ -55,34 +44,19 @@ void AContourLayer::SetUpMenus() {
     // counts as having contours.
     const bool hasContours = family != nullptr && family->CountObjects() > 0;
     const bool anyContour = family != nullptr && family->ContourCount() > 0;
-    SetMenuCommandVisible(cmd::kImportDXF, true);
-    for (std::int32_t n : kHiddenEditItems) SetMenuCommandVisible(n, false);
     EnableMenuCommand(cmd::kFindContours, anyContour && XDialogServices::Installed() != nullptr);
-    SetMenuCommandSeparatorAfter(kGridAngleItem, false);
-    for (std::int32_t n : kOtherValuesWindows) SetMenuCommandVisible(n, false);
-    SetMenuCommandVisible(cmd::kContourValuesWindow, true);
+    SetMenuCommandSeparatorAfter(cmd::kContourIcons, true);
     EnableMenuCommand(cmd::kContourValuesWindow, anyContour);
-    SetMenuCommandVisible(kBlockValuesItem, false);
-    SetMenuCommandSeparatorAfter(kBlockValuesItem, true);
-    SetMenuCommandVisible(cmd::kGotoContour, true);
     EnableMenuCommand(cmd::kGotoContour, hasContours);
-    SetMenuCommandVisible(kGenerateMeshItem, false);
-    for (std::int32_t n : kMeshEditItems) EnableMenuCommand(n, false);
     const bool changeable = IsAllowIntersectionChangeable() != 0;
     SetMenuCommandVisible(cmd::kAllowIntersection, changeable);
     if (changeable) {
         EnableMenuCommand(cmd::kAllowIntersection, true);
         SetMenuCommandChecked(cmd::kAllowIntersection, GetAllowIntersection() != 0);
     }
-    for (std::int32_t n : kOtherInformationItems) SetMenuCommandVisible(n, false);
-    SetMenuCommandVisible(cmd::kContourValuesDialog, true);
     EnableMenuCommand(cmd::kContourValuesDialog, family != nullptr && family->CountSelected() != 0);
-    SetMenuCommandVisible(cmd::kContourStatistics, true);
     EnableMenuCommand(cmd::kContourStatistics, anyContour);
     SetMenuCommandSeparatorAfter(cmd::kGotoPosition, true);
-    SetMenuCommandSeparatorAfter(kNodeInformationItem, true);
-    SetMenuCommandVisible(kElementIconMenu, false);
-    SetMenuCommandVisible(cmd::kContourIconMenu, true);
     SetMenuCommandLabel(cmd::kContourIconMenu, "Contour Icon");
     EnableMenuCommand(cmd::kContourIconMenu, hasContours);
     for (std::int32_t n = cmd::kContourIconBase + 1; n <= cmd::kContourIconBase + AGraphicContourFamily::kHighestIcon;
@@ -109,9 +83,7 @@ void AContourLayer::SetUpMenus() {
             SetMenuCommandChecked(common == 0 ? cmd::kNoContourIcon : cmd::kContourIconBase + common, true);
         }
     }
-    SetMenuCommandSeparatorAfter(kElementIconMenu, true);
-    SetMenuCommandVisible(kIconSizeMenu, true);
-    EnableMenuCommand(kIconSizeMenu, true);
+    EnableMenuCommand(cmd::kIconSizeMenu, true);
 }
 
 void AContourLayer::DoMenuCommand(std::int32_t number) {
@@ -204,8 +176,8 @@ std::int32_t AContourLayer::ContoursInfoDialog() {
         dialog.SetAreaInteger("OpenContours", s.open);
         dialog.SetAreaInteger("CloseContours", s.closed);
         dialog.SetAreaInteger("PointContours", s.points);
-        dialog.SetAreaReal("TotalArea", s.area);
-        dialog.SetAreaReal("TotalLength", s.length);
+        dialog.SetAreaMeasure("TotalArea", s.area);
+        dialog.SetAreaMeasure("TotalLength", s.length);
         FillScaleFields(dialog, GetScaleManager());
     });
 }

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "document/functions/ALayerStrMapFunCx.h"
-#include "document/layers/AMenuCommandInfo.h"
 #include "document/layers/LayerKinds.h"
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AEvaluateContext.h"
@@ -19,12 +18,17 @@
 #include "framework/base/XProgress.h"
 #include "geometry/ATopologyHandler.h"
 #include "infolayers/ADataImportInfo.h"
+#include "infolayers/ADataImportRecord.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/ParametersInfoBlock.h"
+#include "document/layers/ALayerInfo.h"
 #include "infolayers/ADataLayerFunCx.h"
 #include "infolayers/ADataValuesWindow.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
 #include "infolayers/AShowDataValuesWindowCommand.h"
 #include "infolayers/AGridedDataCont.h"
 #include "infolayers/AScatteredDataCont.h"
+#include "infolayers/Commands.h"
 #include "kit/core/err.h"
 
 namespace {
@@ -43,7 +47,14 @@ ALayer* MakeDataLayer(ACommandHandler* nextHandler, ALayer* parent, const std::s
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Data(), &MakeDataLayer, DataMenuCommandTable());
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Data(), &MakeDataLayer, nullptr,
+                             {.overlaySource = &layerrole::Of<ADataLayer, XOverlaySource>,
+                              .plugInObjects = &layerrole::Of<ADataLayer, XLayerPlugInObjects>,
+                              .coloring = &layerrole::Of<ADataLayer, XLayerColoring>,
+                              .valuesWindow = &layerrole::Of<ADataLayer, XValuesTable>,
+                              .storedData = &layerrole::Of<ADataLayer, XStoredData>},
+                             {{cmd::kReadFromLayer}, {cmd::kDataPointsWindow}, {cmd::kDataInformation},
+                              {cmd::kPointSizeMenu}});
     RegisterLayerType("Data", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new ADataLayer()); },
                           AStreamTag("DtLa"));
@@ -81,18 +92,6 @@ const T* Address(const VLMArg& word) {
 std::int32_t Integer(const VLMArg& word) { return static_cast<std::int32_t>(word.i); }
 
 }  // namespace
-
-AMenuCommandInfo* const* DataMenuCommandTable() {
-    static AMenuCommandInfo* const* const table = MakeCommandTable({
-        AMenuCommandInfo(551), AMenuCommandInfo(552), AMenuCommandInfo(553), AMenuCommandInfo(554),
-        AMenuCommandInfo(555), AMenuCommandInfo(556), AMenuCommandInfo(565), AMenuCommandInfo(561),
-        AMenuCommandInfo(562), AMenuCommandInfo(563), AMenuCommandInfo(564), AMenuCommandInfo(566),
-        AMenuCommandInfo(501), AMenuCommandInfo(502), AMenuCommandInfo(503), AMenuCommandInfo(504),
-        AMenuCommandInfo(505), AMenuCommandInfo(510), AMenuCommandInfo(511), AMenuCommandInfo(512),
-        AMenuCommandInfo(513),
-    });
-    return table;
-}
 
 // --- Construction ---
 
@@ -455,14 +454,33 @@ void ADataLayer::GetAutoRange(double& minimum, double& maximum) {
     GetParameterRange(GetColoringParameterName(), minimum, maximum);
 }
 
-void ADataLayer::UpdateLegend() {
-    ALayer::UpdateLegend();
+std::int32_t ADataLayer::GetColoringParameterIndex() const {
     const std::string& name = GetColoringParameterName();
-    fColoringParameter = name.empty() ? 0 : GetLayerInfo().IndexOfParameterNamed(kAllParameters, name);
+    return name.empty() ? 0 : GetLayerInfoConst().IndexOfParameterNamed(kAllParameters, name);
 }
 
 void ADataLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) {
+    xs.Clear();
+    ys.Clear();
     if (fContainer) fContainer->CollectCoordinates(xs, ys, dynamic_cast<XProgress*>(progress));
+}
+
+void ADataLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>&,
+                                      const std::vector<double>&, std::vector<double>& values) {
+    std::int32_t index = -1;
+    for (std::int32_t i = 0; i < CountParameters(kLayerParameters) && index < 0; ++i) {
+        std::string parameter;
+        GetParameterName(parameter, kLayerParameters, i);
+        if (parameter == name) index = i;
+    }
+    if (index < 0) return;
+    values.clear();
+    if (!fContainer) return;
+    // A parameter added after the data came has no stored values: 0 at
+    // every point, as the container answers for it.
+    const std::int32_t count = fContainer->CountPoints();
+    values.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) values.push_back(fContainer->GetValue(index, i));
 }
 
 // --- Layer framework ---
@@ -581,6 +599,14 @@ AObject* ADataLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
     }
     extent = ARealRect(0.0, 0.0, -1.0, -1.0);
     if (!fTopology) fTopology = std::make_unique<ATopologyHandler>();
+    // The readers rebuild the layer's parameters: they work on copies, and
+    // the originals are kept for Undo (or put back when nothing is read).
+    std::vector<AParameterInfo*> originals = TakeParameters();
+    PutParameters(CopiesOf(originals));
+    auto restoreParameters = [&] {
+        for (AParameterInfo* copy : TakeParameters()) DeleteParameterObject(copy);
+        PutParameters(std::move(originals));
+    };
     XProgress* progress = OpenProgress("Preparing to Read Data...", 1, 0);
     if (progress != nullptr) progress->SetRange(0.0, 1.0, 5.0);
     ADataImportInfo* answer = nullptr;
@@ -602,15 +628,73 @@ AObject* ADataLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, s
         },
         [&] {
             if (progress != nullptr) progress->Close(0);
+            restoreParameters();
             return kit::FrameEnd::Propagate;
         });
     if (progress != nullptr) progress->Close(0);
     // An empty count: nothing was read, and the layer keeps what it had.
-    if (answer == nullptr) return nullptr;
+    if (answer == nullptr) {
+        restoreParameters();
+        return nullptr;
+    }
+    std::unique_ptr<ADataContainer> previous = std::move(fContainer);
+    const std::string previousSource = fDataSource;
     ReplaceContainer(std::move(fresh));
     // The reader attached the container to this layer when it stored.
     SetDataSource(path != nullptr ? "File  \"" + std::filesystem::path(*path).filename().string() + "\"" : "File");
-    return record.release();
+    return new ADataImportRecord(std::move(record), std::move(previous), previousSource, std::move(originals));
+}
+
+void ADataLayer::UndoImport(AObject* record) {
+    if (auto* data = dynamic_cast<ADataImportRecord*>(record)) SwapImport(*data);
+}
+
+void ADataLayer::RedoImport(AObject* record) {
+    if (auto* data = dynamic_cast<ADataImportRecord*>(record)) SwapImport(*data);
+}
+
+void ADataLayer::SwapImport(ADataImportRecord& record) {
+    std::vector<AParameterInfo*> parameters = TakeParameters();
+    PutParameters(std::move(record.Parameters()));
+    record.Parameters() = std::move(parameters);
+    std::unique_ptr<ADataContainer> container = std::move(fContainer);
+    // Attached again, the container hands its points to the topology.
+    SetContainer(std::move(record.Container()));
+    record.Container() = std::move(container);
+    std::string source = fDataSource;
+    SetDataSource(record.Source());
+    record.Source() = std::move(source);
+}
+
+std::vector<AParameterInfo*> ADataLayer::TakeParameters() {
+    ParametersInfoBlock& list = GetLayerInfo().GetParameterList();
+    std::vector<AParameterInfo*> taken;
+    taken.reserve(static_cast<std::size_t>(list.Count()));
+    for (std::int32_t i = 0; i < list.Count(); ++i) taken.push_back(list[i]);
+    list.Clear();
+    return taken;
+}
+
+void ADataLayer::PutParameters(std::vector<AParameterInfo*> parameters) {
+    ParametersInfoBlock& list = GetLayerInfo().GetParameterList();
+    assert(list.Count() == 0);
+    for (AParameterInfo* parameter : parameters) list.InsertAt(parameter);
+}
+
+std::vector<AParameterInfo*> ADataLayer::CopiesOf(const std::vector<AParameterInfo*>& parameters) {
+    std::vector<AParameterInfo*> copies;
+    copies.reserve(parameters.size());
+    for (const AParameterInfo* original : parameters) {
+        auto* copy = new AParameterInfo(*original);
+        copy->SetExpression(original->GetExpression() != nullptr ? new AExpression(*original->GetExpression()) : nullptr);
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
+void ADataLayer::DeleteParameterObject(AParameterInfo* parameter) {
+    delete parameter->GetExpression();
+    delete parameter;
 }
 
 void ADataLayer::WriteExport(std::ostream& out, std::int32_t, std::int32_t, std::int32_t) {

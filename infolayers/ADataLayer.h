@@ -15,19 +15,30 @@
 #include <vector>
 
 #include "document/layers/ALayer.h"
+#include "document/layers/XLayerColoring.h"
+#include "document/layers/XLayerPlugInObjects.h"
+#include "document/layers/XOverlaySource.h"
+#include "document/layers/XStoredData.h"
+#include "document/layers/XValuesTable.h"
 #include "framework/base/AStream.h"
 
 class ADataContainer;
 class ADataImportInfo;
+class ADataImportRecord;
+class AParameterInfo;
 class ADataValuesWindow;
 class ADataValuesWindowInformationRecord;
 class ADialogBox;
 class AOIWidget;
 class ATopologyHandler;
 class AWindow;
-struct AMenuCommandInfo;
 
-class ADataLayer : public ALayer {
+class ADataLayer : public ALayer,
+                   public XOverlaySource,
+                   public XLayerPlugInObjects,
+                   public XLayerColoring,
+                   public XValuesTable,
+                   public XStoredData {
 public:
     // Stream versions that changed the body.
     static constexpr int kFirstVersionWithSource = 39;
@@ -68,14 +79,15 @@ public:
     // goes, the topology is cleared, the new one is attached.
     void SetContainer(std::unique_ptr<ADataContainer> container);
     XTopologyHandler* GetTopologyHandler() override;
-    const std::string& GetDataSource() const { return fDataSource; }
+    const std::string& GetDataSource() const override { return fDataSource; }
     // Stores the text and reports the change (4 for "< No Data >", else 12).
     void SetDataSource(const std::string& text);
     std::int32_t GetPointSize() const { return fPointSize; }
     void SetPointSize(std::int32_t size) { fPointSize = size; }
-    std::int32_t CountDataParameters() const;
-    // The index (over all kinds) of the parameter the layer is coloured by.
-    std::int32_t GetColoringParameterIndex() const { return fColoringParameter; }
+    std::int32_t CountDataParameters() const override;
+    // The index (over all kinds) of the parameter the layer is coloured by:
+    // 0 without a colouring parameter, -1 for a name no parameter has.
+    std::int32_t GetColoringParameterIndex() const;
 
     // --- Plug-in data sets: each replaces the container whole and sets the
     // data source "PIE" ---
@@ -115,10 +127,22 @@ public:
     void ClearAllOverrideValues() override;
     void GetParameterMinimum(GeneralValue& out, std::int32_t index) override;
     void GetParameterMaximum(GeneralValue& out, std::int32_t index) override;
-    void GetParameterRange(const std::string& name, double& minimum, double& maximum) override;
+    // The stored values' range of the layer parameter of the name; 0 and 0
+    // without one or without data.
+    void GetParameterRange(const std::string& name, double& minimum, double& maximum);
+    // The layer parameters colour the points.
+    std::int32_t ColorableParameterKinds() override { return kLayerParameters; }
     void GetAutoRange(double& minimum, double& maximum) override;
-    void UpdateLegend() override;
+
+    // --- Overlay source: the data points and their stored values ---
+    // The points in point order; the topology was made with the data.
     void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
+    // For a layer parameter of the name: the values the container stores,
+    // one per point in point order (the order of BuildTopology; the
+    // positions given are not read), none without a container.  Any other
+    // name leaves the list untouched.
+    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                              const std::vector<double>& ys, std::vector<double>& values) override;
 
     // --- Layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
@@ -169,11 +193,20 @@ public:
     void SetPendingImport(std::unique_ptr<ADataImportInfo> record);
     // Reads the file into a new container and takes it only when the reader
     // stored data; an empty count, a failure or a break leave the layer as
-    // it was.  The answer is the layer's copy of the record, or null.
+    // it was.  The answer is an ADataImportRecord with what the import
+    // replaced, or null.
     AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
                     std::int64_t byteCount, std::int32_t reserved, const std::string* path) override;
+    // Undo and Redo of an import swap the container, the data source and
+    // the parameters with those the record holds.
+    void UndoImport(AObject* record) override;
+    void RedoImport(AObject* record) override;
     void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,
                      std::int32_t clipboard) override;
+    // A DXF drawing would come as the sectioned object text, like a "Maps"
+    // layer's; the data layer's menu does not offer the DXF import, and its
+    // Import reads data files only.
+    std::int32_t AcceptsSectionText() override { return 1; }
 
     // --- Menus (ADataLayerMenus.cpp) ---
     void UpdateMenuState() override;
@@ -187,6 +220,13 @@ public:
 
 private:
     void InitDataLayer();
+    void SwapImport(ADataImportRecord& record);
+    // The layer's parameter objects, taken out of its list (which is left
+    // empty) or put into the empty list.
+    std::vector<AParameterInfo*> TakeParameters();
+    void PutParameters(std::vector<AParameterInfo*> parameters);
+    static std::vector<AParameterInfo*> CopiesOf(const std::vector<AParameterInfo*>& parameters);
+    static void DeleteParameterObject(AParameterInfo* parameter);
     // Takes a container that is attached to the layer already.
     void ReplaceContainer(std::unique_ptr<ADataContainer> container);
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
@@ -201,13 +241,9 @@ private:
     std::unique_ptr<ADataValuesWindowInformationRecord> fWindowRecord;
     std::string fDataSource = kNoData;
     std::int32_t fPointSize = kMediumPoints;
-    std::int32_t fColoringParameter = 0;
     std::unique_ptr<ADataImportInfo> fPendingImport;
     // The screen mapping the container's screen positions were made with.
     bool fScreenCached = false;
     ALocalPoint fCachedOrigin{};
     ALocalPoint fCachedUnit{};
 };
-
-// The command table of "Data", ended by a null row.
-AMenuCommandInfo* const* DataMenuCommandTable();

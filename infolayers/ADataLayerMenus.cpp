@@ -6,6 +6,7 @@
 #include "document/layers/AScaleManager.h"
 #include "document/layers/LayerInformationDialog.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
 #include "framework/AMenuManager.h"
@@ -14,42 +15,23 @@
 #include "infolayers/ADataImportInfo.h"
 #include "infolayers/AReadDataFromLayerCommand.h"
 #include "infolayers/AShowDataValuesWindowCommand.h"
+#include "infolayers/Commands.h"
 
 namespace {
-
-constexpr std::int32_t kReadDataFromLayer = 115;
-constexpr std::int32_t kDataValuesWindow = AShowDataValuesWindowCommand::kShowCommand;
-constexpr std::int32_t kDataInformation = 718;
-constexpr std::int32_t kPointSizeMenu = 750;
-constexpr std::int32_t kSmallPointsItem = 7501;
-constexpr std::int32_t kMediumPointsItem = 7502;
-constexpr std::int32_t kLargePointsItem = 7503;
-constexpr std::int32_t kExportDXF = 15152;
-constexpr std::int32_t kPlaceImage = 1525;
-
-// Items of other layer kinds that the data layer's menu hides.
-constexpr std::int32_t kHiddenItems[] = {
-    kExportDXF, kPlaceImage, 109, 130, 150, 140, 145, 160, 170, 541, 542, 543, 544, 551, 552, 553, 554, 555,
-    556,        501,         502, 503, 504, 505, 565, 561, 562, 563, 564, 566, 617, 715, 710, 714, 712, 711,
-    716,        713,         717, 720, 730, 740};
-constexpr std::int32_t kMeshEditItems[] = {610, 611, 612};
 
 struct PointSizeItem {
     std::int32_t command;
     std::int32_t size;
 };
-constexpr PointSizeItem kPointSizes[] = {{kSmallPointsItem, ADataLayer::kSmallPoints},
-                                         {kMediumPointsItem, ADataLayer::kMediumPoints},
-                                         {kLargePointsItem, ADataLayer::kLargePoints}};
+constexpr PointSizeItem kPointSizes[] = {{cmd::kSmallPoints, ADataLayer::kSmallPoints},
+                                         {cmd::kMediumPoints, ADataLayer::kMediumPoints},
+                                         {cmd::kLargePoints, ADataLayer::kLargePoints}};
 
-bool IsMeshLayer(const ALayer& layer) {
-    const std::int32_t code = layer.GetLayerInfoConst().Kind().plugInTypeCode;
-    return code == ALayerTypeInfo::kPlugInTriMesh || code == ALayerTypeInfo::kPlugInQuadMesh;
-}
+// The layers whose data the import reads: those with nodes (meshes) and
+// those with blocks (grids).
+bool IsMeshLayer(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInNodes) != 0; }
 
-bool IsGridLayer(const ALayer& layer) {
-    return layer.GetLayerInfoConst().Kind().plugInTypeCode == ALayerTypeInfo::kPlugInGrid;
-}
+bool IsGridLayer(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInCells) != 0; }
 
 // The dialog's children.
 constexpr const char* kMeshPanel = "Mesh*Panel";
@@ -97,24 +79,18 @@ void ADataLayer::SetUpMenus() {
     ALayer::SetUpMenus();
     if (IsCurrent() == 0) return;
     const bool points = fContainer && fContainer->CountPoints() > 0;
-    for (const std::int32_t n : kHiddenItems) SetMenuCommandVisible(n, false);
-    EnableMenuCommand(kPlaceImage, false);
-    for (const std::int32_t n : kMeshEditItems) EnableMenuCommand(n, false);
-    SetMenuCommandVisible(kReadDataFromLayer, true);
-    SetMenuCommandMarkedLabel(kReadDataFromLayer, "&Read Data From Layer...");
-    EnableMenuCommand(kReadDataFromLayer, IsReadDataSourceAvailable(this) != 0);
-    SetMenuCommandVisible(kDataValuesWindow, true);
-    EnableMenuCommand(kDataValuesWindow, points);
-    SetMenuCommandVisible(kDataInformation, true);
-    EnableMenuCommand(kDataInformation, points);
-    SetMenuCommandVisible(kPointSizeMenu, true);
-    EnableMenuCommand(kPointSizeMenu, true);
+    // Points are never selected: no Select All.
+    SetMenuCommandVisible(cmd::kSelectAll, false);
+    SetMenuCommandMarkedLabel(cmd::kReadFromLayer, "&Read Data From Layer...");
+    EnableMenuCommand(cmd::kReadFromLayer, IsReadDataSourceAvailable(this) != 0);
+    EnableMenuCommand(cmd::kDataPointsWindow, points);
+    EnableMenuCommand(cmd::kDataInformation, points);
+    EnableMenuCommand(cmd::kPointSizeMenu, true);
     for (const PointSizeItem& item : kPointSizes) {
         EnableMenuCommand(item.command, true);
         SetMenuCommandChecked(item.command, item.size == fPointSize);
     }
-    for (const std::int32_t n : {145, 566, 703, 712}) SetMenuCommandSeparatorAfter(n, false);
-    SetMenuCommandSeparatorAfter(544, true);
+    SetMenuCommandSeparatorAfter(cmd::kGotoPosition, false);
 }
 
 void ADataLayer::DoMenuCommand(std::int32_t number) {
@@ -128,15 +104,15 @@ void ADataLayer::DoMenuCommand(std::int32_t number) {
         }
         return;
     }
-    if (number == kDataInformation) {
+    if (number == cmd::kDataInformation) {
         ShowInfo();
         return;
     }
-    if (number == kReadDataFromLayer) {
+    if (number == cmd::kReadFromLayer) {
         PostCommand(new AReadDataFromLayerCommand(number, this));
         return;
     }
-    if (number == kDataValuesWindow) {
+    if (number == cmd::kDataPointsWindow) {
         PostCommand(new AShowDataValuesWindowCommand(number, this, 1, nullptr));
         return;
     }

@@ -8,7 +8,9 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/XValuesTable.h"
 #include "geometry/ARealRect.h"
 #include "framework/AApplication.h"
 #include "framework/ACBoxView.h"
@@ -91,10 +93,11 @@ AChartToMapsMaker SetChartToMapsMaker(AChartToMapsMaker maker) {
 }
 
 ADataValuesWindow::ADataValuesWindow(ADocument* document, AWindow*, ALayer* source, std::int32_t rows,
-                                     std::int32_t columns, std::int32_t cellKind)
+                                     std::int32_t columns, std::int32_t cellKind, XValuesTable* table)
     : ADialogBox(document, 0, kModule, kResourceName),
       fDocument(document),
       fSource(source),
+      fTable(table != nullptr ? table : ValuesTableOf(source)),
       fRows(std::clamp(rows, 0, kMaxRows)),
       fColumns(std::clamp(columns, 0, kMaxCount)),
       fCellKind(cellKind) {
@@ -123,6 +126,8 @@ bool ADataValuesWindow::ScanNumber(const std::string& text, double& value) {
 void ADataValuesWindow::SetUp(const std::string& kindName, const std::string& title) {
     OpenWindow();
     SetTitle(title, title);
+    const std::string name = fDocument != nullptr ? fDocument->GetName() : std::string();
+    fTitleAfterName = title.compare(0, name.size(), name) == 0 ? title.substr(name.size()) : ": " + title;
     const std::string values[4] = {fSource != nullptr ? fSource->GetName() : std::string(), kindName, "", ""};
     ForEachChild(GetKitWidget(), [&](AOIWidget* child) {
         const std::string name = child->GetName();
@@ -216,8 +221,13 @@ void ADataValuesWindow::FillChartLists() {
 
 std::string ADataValuesWindow::CellText(std::int32_t row, std::int32_t column) {
     std::string text;
-    if (fSource != nullptr) fSource->GetValuesCellText(text, fCellKind, row, column);
+    if (fTable != nullptr) fTable->GetValuesCellText(text, fCellKind, row, column);
     return text;
+}
+
+void ADataValuesWindow::DocumentRenamed(const std::string& name) {
+    const std::string title = name + fTitleAfterName;
+    SetTitle(title, title);
 }
 
 void ADataValuesWindow::SetRowCount(std::int32_t rows) {
@@ -226,6 +236,12 @@ void ADataValuesWindow::SetRowCount(std::int32_t rows) {
 }
 
 void ADataValuesWindow::SetColumnCount(std::int32_t columns) {
+    fColumns = std::clamp(columns, 0, kMaxCount);
+    FillTable();
+}
+
+void ADataValuesWindow::Refresh(std::int32_t rows, std::int32_t columns) {
+    fRows = std::clamp(rows, 0, kMaxRows);
     fColumns = std::clamp(columns, 0, kMaxCount);
     FillTable();
 }

@@ -1,8 +1,8 @@
 // The values window of a layer ("wDataPoints" of module "OverlayMod"): the
 // layer's objects as a read-only table, one row per object and one column
 // per value, whose selected rows or columns are drawn as a chart.  The
-// table asks the source layer for each cell it shows
-// (ALayer::GetValuesCellText with the window's cell kind).  Five notebook
+// table asks the source layer's values-window role for each cell it shows
+// (XValuesTable::GetValuesCellText with the window's cell kind).  Five notebook
 // pages: the values, the series options, the axes, the titles and the
 // chart; the settings of all of them live in a settings record that the
 // layer saves with itself, so that a window reopened later looks the same.
@@ -22,6 +22,7 @@
 class ADataValuesList;
 class ADocument;
 class ALayer;
+class XValuesTable;
 class AOIChart;
 struct ARealRect;
 
@@ -56,9 +57,10 @@ public:
 
     // A window of the document beside its main window, on the source layer,
     // with that many data rows and columns (capped at kMaxRows and kMaxCount); the
-    // cell kind goes to the source with every cell request.
+    // cell kind goes to the table with every cell request.  The table is
+    // the source's values-window role unless one is given.
     ADataValuesWindow(ADocument* document, AWindow* mainWindow, ALayer* source, std::int32_t rows,
-                      std::int32_t columns, std::int32_t cellKind);
+                      std::int32_t columns, std::int32_t cellKind, XValuesTable* table = nullptr);
     ~ADataValuesWindow() override;
 
     // The child of that name in this window.
@@ -71,6 +73,9 @@ public:
     // table, the chart's value function, the handlers of the notebook and
     // the buttons, and the notebook on the saved page.
     virtual void SetUp(const std::string& kindName, const std::string& title);
+    // The title keeps what follows the project's name (": ", the layer's
+    // name and the table's kind).
+    void DocumentRenamed(const std::string& name) override;
     // Hands the table its source and sizes, fills the chart page's lists and
     // empties the chart: the chart is built when its page is shown.
     virtual void FillTable();
@@ -82,6 +87,10 @@ public:
     // The sources call these when objects or parameters come or go.
     virtual void SetRowCount(std::int32_t rows);
     virtual void SetColumnCount(std::int32_t columns);
+    // The source's parameters changed (added, removed, renamed, given other
+    // values): the table takes the sizes and asks for every cell again, the
+    // titles included.
+    virtual void Refresh(std::int32_t rows, std::int32_t columns);
     // The window's settings into a record (the page's fields stored first).
     virtual void SaveSettings(ADataValuesWindowInformationRecord& record);
     // A record into the window: the option pages loaded from it and the
@@ -131,10 +140,13 @@ private:
 
     ADocument* fDocument = nullptr;
     ALayer* fSource = nullptr;
+    XValuesTable* fTable = nullptr;
     std::int32_t fRows = 0;
     std::int32_t fColumns = 0;
     std::int32_t fCellKind = 0;
     std::int32_t fCurrentPage = -1;
     bool fChartListsFilled = false;
+    // The title after the project's name.
+    std::string fTitleAfterName;
     ADataValuesWindowInformationRecord fSettings;
 };

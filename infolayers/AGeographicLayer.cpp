@@ -15,7 +15,12 @@ ALayer* MakeGeographicLayer(ACommandHandler* nextHandler, ALayer* parent, const 
 
 const bool gRegistered = [] {
     static ALayerTypeInfo record =
-        layerkind::WithClass(layerkind::Domain(), &MakeGeographicLayer, ContourMenuCommandTable());
+        layerkind::WithClass(layerkind::Domain(), &MakeGeographicLayer, ContourMenuCommandTable(),
+                             {.objectContext = &layerrole::Of<AGeographicLayer, XObjectContext>,
+                              .plugInObjects = &layerrole::Of<AGeographicLayer, XLayerPlugInObjects>,
+                              .coloring = &layerrole::Of<AGeographicLayer, XLayerColoring>,
+                              .valuesWindow = &layerrole::Of<AGeographicLayer, XValuesTable>},
+                             ContourOwnedCommands());
     RegisterLayerType("Domain", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AGeographicLayer()); },
                           AStreamTag("geol"));

@@ -2,6 +2,7 @@
 
 #include "framework/ADialogBox.h"
 #include "framework/Alerts.h"
+#include "framework/DialogFrame.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 
@@ -44,18 +45,12 @@ void AGotoContourCommand::GoTo(AContourLayer& layer, AGraphicContour& contour) {
 
 void AGotoContourCommand::DoIt() {
     ASelectionCommand::DoIt();
-    auto* dialog = new ADialogBox(nullptr, 0, kModule, "dGotoDBox");
     int answer = 0;
     std::string text;
-    try {
-        dialog->OpenWindow();
-        answer = dialog->RunModal();
-        dialog->GetFieldText("Name", text);
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    WithOpenDialog(*new ADialogBox(nullptr, 0, kModule, "dGotoDBox"), [&](ADialogBox& dialog) {
+        answer = dialog.RunModal();
+        dialog.GetFieldText("Name", text);
+    });
     if (answer != 1 || layer_ == nullptr) return;
     if (AGraphicContour* contour = FindByName(*layer_, text)) {
         GoTo(*layer_, *contour);

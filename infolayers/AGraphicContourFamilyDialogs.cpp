@@ -107,8 +107,8 @@ void AGraphicContourFamily::ShowContour(AInfoDialog& dialog, AGraphicContour& co
     dialog.SetAreaText("ContourType", point ? "One point" : closed ? "Closed" : "Open");
     dialog.SetAreaText("LengthTitle", closed && !point ? "Contour perimeter:" : "Contour length:");
     dialog.SetAreaInteger("NumVertices", point ? 1 : closed ? contour.VertexCount() - 1 : contour.VertexCount());
-    dialog.SetAreaText("Length", RealText(contour.Length()));
-    dialog.SetAreaText("Area", RealText(contour.Area()));
+    dialog.SetAreaMeasure("Length", contour.Length());
+    dialog.SetAreaMeasure("Area", contour.Area());
     if (dialog.FindChild("Name*TField") != nullptr) {
         const std::int32_t icon = GetContourIcon(&contour);
         dialog.SelectComboIndex("Icons", icon >= 1 && icon <= kHighestIcon ? icon - 1 : kNoIconItem);

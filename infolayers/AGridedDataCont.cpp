@@ -1,4 +1,6 @@
 #include "infolayers/AGridedDataCont.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XOverlaySource.h"
 
 #include <algorithm>
 #include <cassert>
@@ -18,6 +20,12 @@
 #include "geometry/XTopologyHandler.h"
 
 namespace {
+
+// The topology of a layer that serves overlays, or none.
+XTopologyHandler* TopologyOf(ALayer* layer) {
+    XOverlaySource* source = OverlaySourceOf(layer);
+    return source != nullptr ? source->GetTopologyHandler() : nullptr;
+}
 
 const bool gRegistered = [] {
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AGridedDataCont()); },
@@ -132,7 +140,7 @@ void AGridedDataCont::CacheScreenPositions(ALayer* layer) {
 
 void AGridedDataCont::AttachToLayer(ALayer* layer) {
     if (layer != nullptr) {
-        if (XTopologyHandler* topology = layer->GetTopologyHandler()) {
+        if (XTopologyHandler* topology = TopologyOf(layer)) {
             topology->Clear();
             ARealBlock xs;
             ARealBlock ys;
@@ -261,7 +269,7 @@ void AGridedDataCont::ReadFromGrid(ALayer* dataLayer, XGraphicGridAccess& grid,
     const ARealRect extent = grid.GetExtent();
     origin_ = ARealPoint(extent.x, extent.y);
     ClearValues(dataLayer);
-    if (XTopologyHandler* topology = dataLayer->GetTopologyHandler()) topology->Clear();
+    if (XTopologyHandler* topology = TopologyOf(dataLayer)) topology->Clear();
     rows_ = grid.CountRowLines();
     columns_ = grid.CountColumnLines();
     const auto count = static_cast<std::int64_t>(parameters.size());

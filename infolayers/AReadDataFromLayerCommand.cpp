@@ -5,6 +5,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
 #include "document/layers/LayerTypeRegistry.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -18,14 +19,11 @@
 
 namespace {
 
-bool IsMesh(const ALayer& layer) {
-    const std::int32_t code = layer.GetLayerInfoConst().Kind().plugInTypeCode;
-    return code == ALayerTypeInfo::kPlugInTriMesh || code == ALayerTypeInfo::kPlugInQuadMesh;
-}
+// The layers whose values a data layer reads: those with nodes (meshes)
+// and those with blocks (grids).
+bool IsMesh(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInNodes) != 0; }
 
-bool IsGrid(const ALayer& layer) {
-    return layer.GetLayerInfoConst().Kind().plugInTypeCode == ALayerTypeInfo::kPlugInGrid;
-}
+bool IsGrid(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInCells) != 0; }
 
 // The reader's index of a parameter under its own mask: the parameter is
 // found by identity, never by counting under another mask.

@@ -2,6 +2,8 @@
 // duplicate removal and triangulation, the hand-over to the layer's
 // topology, reading a mesh layer's nodes, and the stream body.
 #include "infolayers/AScatteredDataCont.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XOverlaySource.h"
 
 #include <algorithm>
 #include <cassert>
@@ -27,6 +29,12 @@
 #include "kit/objects/wgt.h"
 
 namespace {
+
+// The topology of a layer that serves overlays, or none.
+XTopologyHandler* TopologyOf(ALayer* layer) {
+    XOverlaySource* source = OverlaySourceOf(layer);
+    return source != nullptr ? source->GetTopologyHandler() : nullptr;
+}
 
 constexpr const char* kDuplicatesRemoved = "Some duplicated points in the data were removed.";
 // Above this many node values a read from a mesh layer shows its progress.
@@ -277,7 +285,7 @@ void AScatteredDataCont::SetScatteredData(ALayer* layer, std::int32_t count, dou
 
 void AScatteredDataCont::AttachToLayer(ALayer* layer) {
     if (layer != nullptr) {
-        if (XTopologyHandler* topology = layer->GetTopologyHandler()) {
+        if (XTopologyHandler* topology = TopologyOf(layer)) {
             topology->Clear();
             topology->AddNodes(x_, y_);
             if (!ValueArrays().empty()) topology->SetValues(ValueArrays().front());
@@ -362,7 +370,7 @@ void AScatteredDataCont::ReadFromMeshLayer(ALayer* layer, std::int32_t meshLayer
     kit::CatchFrame(
         [&] {
             ClearValues(layer);
-            XTopologyHandler* topology = layer->GetTopologyHandler();
+            XTopologyHandler* topology = TopologyOf(layer);
             if (topology != nullptr) topology->Clear();
             x_.SetCapacity(nodes);
             y_.SetCapacity(nodes);

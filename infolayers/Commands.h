@@ -1,6 +1,6 @@
-// The command numbers of the information layers, beside the framework's
-// (framework/Commands.h) and the document's (document/layers/LayerCommands.h)
-// in the same namespace.
+// The command numbers of the information, domain and data layers, beside
+// the framework's (framework/Commands.h) and the document's
+// (document/layers/LayerCommands.h) in the same namespace.
 #pragma once
 
 #include "document/layers/LayerCommands.h"
@@ -23,5 +23,21 @@ inline constexpr std::int32_t kContourIconMenu = 720;
 // kNoContourIcon removes the icon.
 inline constexpr std::int32_t kContourIconBase = 7200;
 inline constexpr std::int32_t kNoContourIcon = 7299;
+// The display items of the View menu.
+inline constexpr std::int32_t kContourDisplay = 561;
+inline constexpr std::int32_t kContourNames = 562;
+inline constexpr std::int32_t kContourValues = 563;
+inline constexpr std::int32_t kContourIcons = 564;
+inline constexpr std::int32_t kFillClosedContours = 565;
+inline constexpr std::int32_t kBlackOutline = 566;
+
+// --- The data layer's menu ---
+inline constexpr std::int32_t kDataPointsWindow = 540;
+inline constexpr std::int32_t kDataInformation = 718;
+// The marker sizes of the points: the submenu and its three sizes.
+inline constexpr std::int32_t kPointSizeMenu = 750;
+inline constexpr std::int32_t kSmallPoints = 7501;
+inline constexpr std::int32_t kMediumPoints = 7502;
+inline constexpr std::int32_t kLargePoints = 7503;
 
 }  // namespace cmd

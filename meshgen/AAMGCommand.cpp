@@ -141,11 +141,22 @@ void AAMGCommand::MeshAllDomains(AMGLists& lists) {
         if (contour != nullptr && contour->GetParent() == nullptr) outlines.push_back(contour);
     }
     std::int32_t unnamed = 0;
+    withoutDensity_.clear();
     for (AGraphicContour* outline : outlines) {
         domainContour_ = outline;
         MeshDomain(lists, DomainName(*outline, unnamed));
         lists.Clear();
     }
+    TellDomainsWithoutDensity();
+}
+
+void AAMGCommand::TellDomainsWithoutDensity() {
+    if (withoutDensity_.empty()) return;
+    // The message that meshing one of them alone raises, for each of them.
+    const std::string message = ErrorMessageText(kOutlineDensityMessage).value_or(std::string());
+    std::string text;
+    for (const std::string& name : withoutDensity_) text += (text.empty() ? "" : "\n") + name + ": " + message;
+    WarningOkAlert(text);
 }
 
 std::string AAMGCommand::DomainName(const AGraphicContour& contour, std::int32_t& unnamedCount) {
@@ -303,7 +314,10 @@ void AAMGCommand::MeshDomain(AMGLists& lists, const std::string& name) {
     BuildScaling(r, origin, toLocal, toReal);
 
     GatherLists(lists, *domainLayer, densityLayer);
-    if (!SettleZeroDensities(lists)) return;
+    if (!SettleZeroDensities(lists)) {
+        if (!(lists.densityValues[0] > 0.0)) withoutDensity_.push_back(name);
+        return;
+    }
     if (!SettleExistingElements()) return;
 
     meshLayer_->SetSelectionShown(0);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/ACommand.h"
 #include "geometry/ARealPoint.h"
@@ -79,6 +80,9 @@ public:
 private:
     // Runs the all-domains dialog and meshes every outline.
     void MeshAllDomains(AMGLists& lists);
+    // Says, for every outline skipped for its density of 0 or less, what
+    // meshing it alone says.
+    void TellDomainsWithoutDensity();
     // The mesh layer's domain layer; raises 2004/2019 when there is none or
     // it holds no contours.
     AContourLayer* DomainLayer() const;
@@ -100,4 +104,7 @@ private:
     std::int32_t generateTriangles_ = 1;
     AMeshGeneratorGlue* plainGenerator_ = nullptr;
     AMeshGeneratorGlue* intersectingGenerator_ = nullptr;
+    // The names of the outlines that every-domain meshing skipped for their
+    // density.
+    std::vector<std::string> withoutDensity_;
 };

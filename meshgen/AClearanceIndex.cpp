@@ -101,9 +101,28 @@ bool AClearanceIndex::Fill(double side, std::int64_t budget) {
 }
 
 double AClearanceIndex::Clearance(double x, double y, std::int32_t c, std::int32_t d, double limit) const {
-    double best = kFarSquared;
-    if (segments_ == 0) return std::sqrt(best);
+    if (segments_ == 0) return std::sqrt(kFarSquared);
     const ClearanceRule rule(s_, x, y, c, d);
+    return Nearest(x, y, limit, [&rule](const SegmentRef& ref, const frontgeometry::NearestOnSegment& near) {
+        return rule.Counts(ref.contour, ref.segment, near);
+    });
+}
+
+double AClearanceIndex::OwnClearance(double x, double y, std::int32_t c, std::int32_t d, double limit) const {
+    if (segments_ == 0) return std::sqrt(kFarSquared);
+    if (d < 0) {
+        return Nearest(x, y, limit,
+                       [c](const SegmentRef& ref, const frontgeometry::NearestOnSegment&) { return ref.contour == c; });
+    }
+    const ClearanceRule rule(s_, x, y, c, d);
+    return Nearest(x, y, limit, [c, &rule](const SegmentRef& ref, const frontgeometry::NearestOnSegment& near) {
+        return ref.contour == c && rule.Counts(ref.contour, ref.segment, near);
+    });
+}
+
+template <class Counts>
+double AClearanceIndex::Nearest(double x, double y, double limit, Counts&& counts) const {
+    double best = kFarSquared;
     if (++query_ == 0) {  // the stamps wrapped: start them again
         std::fill(seen_.begin(), seen_.end(), 0);
         query_ = 1;
@@ -119,7 +138,7 @@ double AClearanceIndex::Clearance(double x, double y, std::int32_t c, std::int32
             const MeshPoint& a = s_.ContourPoint(ref.contour, ref.segment);
             const MeshPoint& q = s_.ContourPoint(ref.contour, ref.segment + 1);
             const frontgeometry::NearestOnSegment near = frontgeometry::NearestPointOnSegment(x, y, a.x, a.y, q.x, q.y);
-            if (near.squaredDistance >= best || !rule.Counts(ref.contour, ref.segment, near)) continue;
+            if (near.squaredDistance >= best || !counts(ref, near)) continue;
             best = near.squaredDistance;
         }
     };

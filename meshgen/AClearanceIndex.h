@@ -22,8 +22,16 @@ public:
     // search stays near the point.
     double Clearance(double x, double y, std::int32_t c, std::int32_t d,
                      double limit = std::numeric_limits<double>::infinity()) const;
+    // The same against contour c alone (a region of the generator for
+    // crossing contours): with an own point d the same rules, without one
+    // (d < 0) every segment of c counts.
+    double OwnClearance(double x, double y, std::int32_t c, std::int32_t d,
+                        double limit = std::numeric_limits<double>::infinity()) const;
 
 private:
+    // The nearest segment below the limit that `counts` accepts.
+    template <class Counts>
+    double Nearest(double x, double y, double limit, Counts&& counts) const;
     struct SegmentRef {
         std::int32_t contour;
         std::int32_t segment;

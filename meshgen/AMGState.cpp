@@ -1,5 +1,6 @@
 #include "meshgen/AMGState.h"
 
+#include "meshgen/AFineSizeField.h"
 #include "meshgen/AJoinedRegionMesh.h"
 
 void AMGState::FreeWorkArrays() {
@@ -15,6 +16,7 @@ void AMGState::FreeWorkArrays() {
     nodeTriangles.clear();
     nodeTriangles.shrink_to_fit();
     sizeWork.Free();
+    fineSizes.reset();
 }
 
 void AMGState::FreeResultArrays() {
@@ -36,5 +38,5 @@ bool AMGState::HoldsAnyTable() const {
         if (table.IsAllocated()) return true;
     }
     return frontIndex != nullptr || slotQueue != nullptr || !nodeTriangles.empty() || !neighbourOverflow.empty() ||
-           sizeWork.HoldsAnyTable() || joinedMesh != nullptr;
+           sizeWork.HoldsAnyTable() || joinedMesh != nullptr || fineSizes != nullptr;
 }

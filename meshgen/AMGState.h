@@ -17,6 +17,7 @@
 #include "meshgen/ASizeGridWork.h"
 
 class AContourFamily;
+class AFineSizeField;
 class AFrontEdgeIndex;
 class AJoinedRegionMesh;
 class AFrontSlotQueue;
@@ -166,11 +167,20 @@ struct AMGState {
 
     // --- Background size grid ---
     double cellSize = 0.0;
+    // The most cells the grid may have, 0 for sizegrid::kMaxCells; tests
+    // lower it to build a capped grid in little time.
+    std::int64_t maxGridCells = 0;
     std::int32_t gridColumns = 0;
     std::int32_t gridRows = 0;
     AMGArray sizeGrid;  // double, (gridColumns + 1) * (gridRows + 1), row-major
     AMGArray gridMask;  // int32: 1 outside the outline
     double outlineWidth = 0.0;
+    // The finest density asked for (list C).
+    double smallestDensity = 0.0;
+    // Sizes below this are finer than the grid's cells hold: their sources
+    // refine the cells they reach instead (0: the grid holds every size).
+    double fineBelow = 0.0;
+    std::shared_ptr<AFineSizeField> fineSizes;
     // The grid's work tables while it is built (ASizeGridWork.h); the
     // lookup is SizeAt (SizeGrid.h).
     ASizeGridWork sizeWork;

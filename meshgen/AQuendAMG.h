@@ -45,6 +45,10 @@ public:
     static constexpr std::int32_t kConfirmAbove = 2500;
     // Degrees in a radian, as front angles are measured.
     static constexpr double kDegreesPerRadian = 57.29577951308232;
+    // Removing nearly collinear vertices never moves the boundary farther
+    // than this share of the local size from a vertex it drops: the
+    // density there, or the gap to another contour where that is smaller.
+    static constexpr double kOutlineDeviationShare = 0.05;
 
     // --- Entries ---
     void MeshTriangles(const AAMGInput& input) override;

@@ -7,13 +7,16 @@
 // raised while the layer takes an element) or a break takes each of them
 // out of the layer's mesh again and deletes it once, so the layer is left
 // as it was.
+#include <array>
 #include <cassert>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "document/layers/APreferences.h"
 #include "framework/AProgressDialog.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/WorstAnglePass.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicNode.h"
 #include "meshlayers/AGraphicQuadElement.h"
@@ -71,6 +74,53 @@ private:
     const bool markedOldNodes_;
     bool kept_ = false;
 };
+
+// The last pass over the run's elements, after smoothing: moves and swaps
+// that raise the worst angles (worstangle::Raise).  A node that an element
+// beyond the run also uses stays where it is.
+void RaiseWorstAngles(const std::vector<AGraphicElement*>& elements) {
+    worstangle::Mesh light;
+    std::unordered_map<ANode*, std::int32_t> index;
+    std::vector<ANode*> nodes;
+    std::vector<std::int32_t> uses;
+    light.elements.reserve(elements.size());
+    for (AGraphicElement* handle : elements) {
+        const AElement* element = handle->GetElement();
+        std::array<std::int32_t, 4> corners{-1, -1, -1, -1};
+        for (std::int16_t i = 0; i < element->NodeCount() && i < 4; ++i) {
+            ANode* node = element->GetNode(i);
+            const auto [at, fresh] = index.emplace(node, static_cast<std::int32_t>(nodes.size()));
+            if (fresh) {
+                nodes.push_back(node);
+                light.nodes.push_back(node->Position());
+                uses.push_back(0);
+            }
+            corners[static_cast<std::size_t>(i)] = at->second;
+            ++uses[static_cast<std::size_t>(at->second)];
+        }
+        light.elements.push_back(corners);
+    }
+    light.fixed.resize(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        light.fixed[i] = nodes[i]->IsFixed() != 0 || nodes[i]->ElementCount() != uses[i] ? 1 : 0;
+    }
+    const std::vector<std::array<std::int32_t, 4>> before = light.elements;
+    const std::int32_t changes = worstangle::Raise(light);
+    if (changes == 0) return;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const ARealPoint& p = light.nodes[i];
+        if (p.x != nodes[i]->Position().x || p.y != nodes[i]->Position().y) nodes[i]->SetPosition(p, 0);
+    }
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        if (light.elements[e] == before[e]) continue;
+        AElement* element = elements[e]->GetElement();
+        element->DetachFromNodes();
+        for (std::int16_t i = 0; i < element->NodeCount(); ++i) {
+            element->SetNode(i, nodes[static_cast<std::size_t>(light.elements[e][static_cast<std::size_t>(i)])]);
+        }
+        element->AttachToNodes();
+    }
+}
 
 }  // namespace
 
@@ -173,6 +223,26 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
             mesh.CleanUpQuads(s.quadriClear);
         }
         EndSmoothingPass(s);
+    }
+    // The worst angles raised last, when the mesh is smoothed at all: on a
+    // quadrilateral run over every element the run made, the clean-ups'
+    // too.
+    if (passes == 0) {
+        // The nodes stay where the front put them.
+    } else if (quads) {
+        std::vector<AGraphicElement*> made;
+        for (AGraphicElement* handle : mesh.Elements()) {
+            const AElement* element = handle->GetElement();
+            bool fresh = true;
+            for (std::int16_t i = 0; i < element->NodeCount() && fresh; ++i) {
+                const auto* node = static_cast<const AGraphicNode*>(element->GetNode(i));
+                fresh = node->TestUserFlag(kOldNodeMark) == 0;
+            }
+            if (fresh) made.push_back(handle);
+        }
+        RaiseWorstAngles(made);
+    } else {
+        RaiseWorstAngles(parts.elements);
     }
     if (broken()) return kCancelled;
     parts.Keep();

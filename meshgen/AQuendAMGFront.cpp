@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "geometry/Predicates.h"
 #include "meshgen/AFrontEdgeIndex.h"
 #include "meshgen/AFrontSlotQueue.h"
 #include "meshgen/AQuendAMG.h"
@@ -23,6 +24,10 @@ constexpr std::int32_t kReactivatedAngle = 400;
 constexpr std::int32_t kSlotGrowth = 10;
 // A well closer than this share of the size to a new point becomes the node.
 constexpr double kWellSnap = 0.65;
+// A corner whose height over the chord of its neighbours is below this
+// share of the chord (twice the triangle's area over the chord squared) is
+// straight: it closes nothing.
+constexpr double kFlatCorner = 1e-9;
 
 std::int32_t& Slot(const AMGState& s, std::int32_t slot) { return s.front.At<std::int32_t>(slot); }
 std::int32_t& Angle(const AMGState& s, std::int32_t slot) { return s.frontAngles.At<std::int32_t>(slot); }
@@ -301,6 +306,22 @@ std::int32_t AQuendAMG::EdgeClearsFront(AMGState& s, std::int32_t a, std::int32_
 
 std::int32_t AQuendAMG::IsBridgeCrossing(const AMGState& s, std::int32_t a, std::int32_t b, std::int32_t c,
                                          std::int32_t d) {
+    // Two edges that cross each other's insides are no meeting of a
+    // bridge's two sides, which lie on one line: only contacts (an end on
+    // the other edge, or edges along one line) can be excused.  A narrow
+    // gap brings the two sides' ranges of nodes close to the contours on
+    // either side, and a real crossing there would let the front out.
+    {
+        const MeshPoint& pa = s.Node(a);
+        const MeshPoint& pb = s.Node(b);
+        const MeshPoint& pc = s.Node(c);
+        const MeshPoint& pd = s.Node(d);
+        const int c1 = geo::OrientationSign(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y);
+        const int c2 = geo::OrientationSign(pa.x, pa.y, pb.x, pb.y, pd.x, pd.y);
+        const int c3 = geo::OrientationSign(pc.x, pc.y, pd.x, pd.y, pa.x, pa.y);
+        const int c4 = geo::OrientationSign(pc.x, pc.y, pd.x, pd.y, pb.x, pb.y);
+        if (c1 * c2 < 0 && c3 * c4 < 0) return 0;
+    }
     const auto firstNode = [&s](std::int32_t k) { return s.boundaryFirstNode.At<std::int32_t>(k); };
     const auto inRange = [](std::int32_t node, std::int32_t lo, std::int32_t hi) { return node >= lo && node <= hi; };
     for (std::int32_t i = 0; i < s.bridgeCount; ++i) {
@@ -443,6 +464,20 @@ std::int32_t AQuendAMG::CloseFrontTriangle(AMGState& s, std::int32_t k) {
         IsOutsideFrontTriangle(s, p, k, n, pp) == 0) {
         SetAside(s, k);
         return kDone;
+    }
+    // A corner that is straight or bends outward closes no triangle: the
+    // triangle would be flat or inverted, and a chord split there would
+    // put its node on the chord again and again.
+    {
+        const MeshPoint& a = s.Node(Slot(s, n));
+        const MeshPoint& b = s.Node(Slot(s, k));
+        const MeshPoint& c = s.Node(Slot(s, p));
+        const double chord = (a.x - c.x) * (a.x - c.x) + (a.y - c.y) * (a.y - c.y);
+        const double twiceArea = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (geo::OrientationSign(a.x, a.y, b.x, b.y, c.x, c.y) <= 0 || !(twiceArea > kFlatCorner * chord)) {
+            SetAside(s, k);
+            return kDone;
+        }
     }
     const MeshPoint& np = s.Node(Slot(s, p));
     const MeshPoint& nk = s.Node(Slot(s, k));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
+#include <vector>
 
 #include "infolayers/AGraphicContour.h"
 #include "meshgen/AClearanceIndex.h"
@@ -32,6 +34,76 @@ bool IsClosedTable(const AMGState& s, std::int32_t c) {
 }
 
 double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+
+// The local size at every vertex of the geometry contours: the finest
+// density of the density contours that hold it (the outline's elsewhere),
+// and across a narrow gap the gap.
+std::vector<std::vector<double>> LocalSizes(const AMGState& s) {
+    // The density contours other than the outline, in the scaled space,
+    // with their boxes.
+    struct Zone {
+        std::vector<MeshPoint> ring;
+        double density = 0.0;
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    };
+    std::vector<Zone> zones;
+    double outline = kNoSize;
+    if (s.input.densityContours != nullptr && s.input.densityValues != nullptr) {
+        const AGraphicContourPtrBlock& contours = *s.input.densityContours;
+        const ARealBlock& values = *s.input.densityValues;
+        for (std::int32_t i = 0; i < contours.Count() && i < values.Count(); ++i) {
+            if (!(values[i] > 0.0)) continue;
+            if (i == 0) {
+                outline = values[i];
+                continue;
+            }
+            const ARealPointBlock& vertices = contours[i]->GetPolygon().Vertices();
+            if (vertices.Count() < 3) continue;
+            Zone zone;
+            zone.density = values[i];
+            zone.x0 = zone.y0 = kNoSize;
+            zone.x1 = zone.y1 = -kNoSize;
+            for (const ARealPoint& v : vertices) {
+                const ARealPoint p = s.toLocal.MapPoint(v);
+                zone.ring.push_back(MeshPoint{p.x, p.y, 0.0});
+                zone.x0 = std::min(zone.x0, p.x);
+                zone.y0 = std::min(zone.y0, p.y);
+                zone.x1 = std::max(zone.x1, p.x);
+                zone.y1 = std::max(zone.y1, p.y);
+            }
+            zones.push_back(std::move(zone));
+        }
+    }
+    const auto holds = [](const Zone& zone, const MeshPoint& p) {
+        if (p.x < zone.x0 || p.x > zone.x1 || p.y < zone.y0 || p.y > zone.y1) return false;
+        bool inside = false;
+        const std::vector<MeshPoint>& r = zone.ring;
+        for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
+            if ((r[i].y > p.y) != (r[j].y > p.y) &&
+                p.x < r[i].x + (r[j].x - r[i].x) * (p.y - r[i].y) / (r[j].y - r[i].y)) {
+                inside = !inside;
+            }
+        }
+        return inside;
+    };
+    const AClearanceIndex index(s);
+    std::vector<std::vector<double>> sizes(static_cast<std::size_t>(s.contourCount));
+    for (std::int32_t c = 0; c < s.contourCount; ++c) {
+        const std::int32_t n = s.ContourPointCount(c);
+        std::vector<double>& own = sizes[static_cast<std::size_t>(c)];
+        own.resize(static_cast<std::size_t>(std::max(n, 0)));
+        for (std::int32_t d = 0; d < n; ++d) {
+            const MeshPoint& p = s.ContourPoint(c, d);
+            double size = outline;
+            for (const Zone& zone : zones) {
+                if (zone.density < size && holds(zone, p)) size = zone.density;
+            }
+            // Across a narrow gap the gap is the size.
+            own[static_cast<std::size_t>(d)] = std::min(size, index.Clearance(p.x, p.y, c, d, size));
+        }
+    }
+    return sizes;
+}
 
 }  // namespace
 
@@ -79,6 +151,7 @@ std::int32_t ReadDensityTables(AMGState& s) {
         smallest = std::min(smallest, density);
     }
     s.contourCount = contours.Count();
+    s.smallestDensity = smallest;
     if (smallest < s.minimalSize) s.minimalSize = smallest;
     return 0;
 }
@@ -135,7 +208,7 @@ std::int32_t AQuendAMG::ReadDensityContours(AMGState& s) {
     const double tall = 1.02 * height;
     // The raster of a huge domain with a tiny size coarsens to fit; the
     // minimal size itself stays.
-    s.cellSize = sizegrid::CappedCellSize(width, tall, s.minimalSize * 3.0);
+    s.cellSize = sizegrid::CappedCellSize(width, tall, sizegrid::RasterSize(s, s.minimalSize) * 3.0, sizegrid::CellCap(s));
     s.gridColumns = static_cast<std::int32_t>(sizegrid::LineCount(width, s.cellSize));
     s.gridRows = static_cast<std::int32_t>(sizegrid::LineCount(tall, s.cellSize));
 
@@ -176,10 +249,18 @@ std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState& s) {
     for (std::int32_t c = 0; c < s.contourCount; ++c) longest = std::max(longest, s.ContourPointCount(c));
     AMGArray kept;
     if (*kept.New(sizeof(MeshPoint)) == nullptr || kept.SetCount(longest) != 0) return kNoMemory;
+    // Every vertex's local size, taken before any vertex goes.
+    std::vector<std::vector<double>> local;
+    try {
+        local = LocalSizes(s);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
     for (std::int32_t c = 0; c < s.contourCount; ++c) {
         const std::int32_t n = s.ContourPointCount(c);
         if (n < 3 || !IsClosedTable(s, c)) continue;
         const auto point = [&s, c](std::int32_t i) -> MeshPoint& { return s.ContourPoint(c, i); };
+        const std::vector<double>& sizes = local[static_cast<std::size_t>(c)];
         point(0).w = 0.0;
         point(n) = MeshPoint{point(1).x, point(1).y, 0.0};  // the spare record closes the walk
         for (std::int32_t k = 0; k <= n - 2; ++k) {
@@ -191,7 +272,17 @@ std::int32_t AQuendAMG::RemoveCollinearPoints(AMGState& s) {
             const MeshPoint& to = point(k + 2);
             const double in = frontgeometry::DirectionAngle(from.x, from.y, at.x, at.y);
             const double out = frontgeometry::DirectionAngle(at.x, at.y, to.x, to.y);
-            if (in - out < kCollinearAngle && in - out > -kCollinearAngle) point(k + 1).w = 1.0;
+            if (!(in - out < kCollinearAngle && in - out > -kCollinearAngle)) continue;
+            // The chord that would replace the vertices from `back` on must
+            // stay near each of them.
+            bool near = true;
+            for (std::int32_t j = back + 1; j <= k + 1 && near; ++j) {
+                const MeshPoint& v = point(j);
+                const double away = std::sqrt(
+                    frontgeometry::NearestPointOnSegment(v.x, v.y, from.x, from.y, to.x, to.y).squaredDistance);
+                near = away == 0.0 || away <= kOutlineDeviationShare * sizes[static_cast<std::size_t>(j)];
+            }
+            if (near) point(k + 1).w = 1.0;
         }
         std::int32_t m = 0;
         for (std::int32_t k = 0; k < n; ++k) {

@@ -303,7 +303,9 @@ private:
         if (!InsertTriangleIntoPolygon(p, u)) return true;
         quadmesh::MakePolygonClockwise(s_, p);
         const std::int32_t q[4] = {p.node[0], p.node[1], p.node[2], p.node[3]};
-        return quadmesh::QuadAngle(s_, q) > 180.0F;
+        // A straight corner makes no quadrilateral either: it would be flat
+        // there, and no smoothing can bend a straight boundary.
+        return quadmesh::QuadAngle(s_, q) >= 180.0F;
     }
 
     // A pair gives the same quadrilateral from either side, so a neighbour

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <queue>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "meshgen/AClearanceIndex.h"
+#include "meshgen/AFineSizeField.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/SizeGrid.h"
@@ -594,13 +596,26 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
     const auto poll = [this, &s] { return StepMeshProgress(s, s.triangleCount) != 0; };
     double w = kNoSource;
     std::int32_t r = kDone;
+    // A source finer than the grid's cells refines the cells it reaches
+    // instead of stamping its own; the others stamp as always and set the
+    // level the spreading starts from.
+    std::shared_ptr<AFineSizeField> fine;
+    if (s.fineBelow > 0.0) fine = std::make_shared<AFineSizeField>(s.growth - 1.0);
+    const auto offer = [&](double x, double y, double v, double d, double weight) {
+        if (fine != nullptr && v * weight < s.fineBelow) {
+            const sizegrid::Cell cell = sizegrid::CellAt(s, x, y);
+            if (Size(s, CellIndex(s, cell.column, cell.row)) * d > v) fine->AddSource(x, y, v * weight);
+            return kDone;
+        }
+        w = std::min(w, v * weight);
+        return StampSizeSource(s, x, y, v, d, weight);
+    };
 
     if (poll()) return end(kCancelled);
     for (std::int32_t i = 0; terms.wells != 0 && i < s.wellCount && r == kDone; ++i) {
         const WellRecord& well = s.wells.At<WellRecord>(i);
         if (!(well.s > 0.0)) continue;  // no size, or not a size at all
-        w = std::min(w, well.s);
-        r = StampSizeSource(s, well.x, well.y, well.s, 1.0, 1.0);
+        r = offer(well.x, well.y, well.s, 1.0, 1.0);
     }
     if (r != kDone) return end(r);
     if (poll()) return end(kCancelled);
@@ -608,9 +623,7 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
         const WellRecord& w1 = s.wells.At<WellRecord>(i);
         for (std::int32_t j = i + 1; j < s.wellCount && r == kDone; ++j) {
             const WellRecord& w2 = s.wells.At<WellRecord>(j);
-            const double v = std::hypot(w2.x - w1.x, w2.y - w1.y) / q;
-            w = std::min(w, a * v);
-            r = StampSizeSource(s, w1.x, w1.y, v, 1.0 / a, a);
+            r = offer(w1.x, w1.y, std::hypot(w2.x - w1.x, w2.y - w1.y) / q, 1.0 / a, a);
         }
     }
     if (r != kDone) return end(r);
@@ -619,9 +632,7 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
         const WellRecord& well = s.wells.At<WellRecord>(i);
         const double distance = BoundaryDistance(s, well.x, well.y, -1);
         if (distance == -1.0) continue;
-        const double v = distance / q;
-        w = std::min(w, b * v);
-        r = StampSizeSource(s, well.x, well.y, v, 1.0 / b, b);
+        r = offer(well.x, well.y, distance / q, 1.0 / b, b);
     }
     if (r != kDone) return end(r);
     if (poll()) return end(kCancelled);
@@ -639,9 +650,7 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
             const double limit = q * std::max(Size(s, CellIndex(s, cell.column, cell.row)), w) / c;
             const double distance = IndexedContourPointClearance(s, *index, p.x, p.y, k, d, limit);
             if (distance == -1.0) continue;
-            const double v = distance / q;
-            w = std::min(w, c * v);
-            r = StampSizeSource(s, p.x, p.y, v, 1.0 / c, c);
+            r = offer(p.x, p.y, distance / q, 1.0 / c, c);
         }
     }
     if (r != kDone) return end(r);
@@ -654,8 +663,7 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
             const MeshPoint& p = s.ContourPoint(k, j);
             const MeshPoint& t = s.ContourPoint(k, j + 1);
             const double v = e * std::hypot(t.x - p.x, t.y - p.y) * (closed ? 1.0 : kOpenSegmentFactor);
-            w = std::min(w, e * v);
-            r = StampSizeSource(s, p.x, p.y, v, kSegmentThreshold, e);
+            r = offer(p.x, p.y, v, kSegmentThreshold, e);
         }
     }
     if (r != kDone) return end(r);
@@ -695,6 +703,10 @@ std::int32_t AQuendAMG::BuildSizeGrid(AMGState& s, const ASizeTerms& terms) {
     for (std::int32_t k = 0; k < cells; ++k) {
         const double stamp = work.stamps.At<double>(k);
         if (stamp > 0.0 && stamp < Size(s, k)) Size(s, k) = stamp;
+    }
+    if (fine != nullptr && fine->SourceCount() > 0) {
+        if (fine->Build(s) != kDone) return end(kNoMemory);
+        s.fineSizes = fine;
     }
     return end(kDone);
 }

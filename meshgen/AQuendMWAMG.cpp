@@ -9,15 +9,20 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "document/layers/APreferences.h"
 #include "framework/AProgressDialog.h"
 #include "framework/base/AScopeGuard.h"
 #include "geometry/AContourFamily.h"
+#include "geometry/Predicates.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/core/err.h"
+#include "meshgen/AClearanceIndex.h"
 #include "meshgen/AJoinedRegionMesh.h"
+#include "meshgen/APlainStages.h"
+#include "meshgen/ASegmentGrid.h"
 #include "meshgen/ClearanceRule.h"
 #include "meshgen/ContourTables.h"
 #include "meshgen/FrontGeometry.h"
@@ -101,6 +106,95 @@ bool InsideOrOn(const AMGState& s, std::int32_t c, double x, double y) {
     return inside;
 }
 
+
+// Whether the domain needs regions at all: not when every inner contour is
+// a hole (closed, carrying no density) or a slit (open), inside the outline
+// and apart from every other contour, so that nothing crosses.  Such a
+// domain is the first generator's: one boundary with its holes bridged,
+// and none of the regions' extra edges and corners.
+bool NeedsRegions(const AAMGInput& input) {
+    const AGraphicContourPtrBlock& contours = *input.geometryContours;
+    const APolygon& outline = contours[0]->GetPolygon();
+    const auto carriesDensity = [&input](const AGraphicContour* contour) {
+        if (input.densityContours == nullptr) return false;
+        for (const AGraphicContour* other : *input.densityContours) {
+            if (other == contour) return true;
+        }
+        return false;
+    };
+    std::vector<const APolygon*> polygons{&outline};
+    std::vector<const APolygon*> holes;
+    for (std::int32_t i = 1; i < contours.Count(); ++i) {
+        const APolygon& polygon = contours[i]->GetPolygon();
+        if (polygon.VertexCount() < 2) continue;
+        const bool closed = polygon.GetVertex(0) == polygon.GetVertex(polygon.VertexCount() - 1);
+        if (closed && carriesDensity(contours[i])) return true;
+        if (outline.ClassifyPoint(polygon.GetVertex(0)) != APolygon::kInside) return true;
+        polygons.push_back(&polygon);
+        if (closed) holes.push_back(&polygon);
+    }
+    if (polygons.size() == 1) return false;
+    // Nothing inside a hole.
+    for (std::size_t i = 1; i < polygons.size(); ++i) {
+        for (const APolygon* hole : holes) {
+            if (hole != polygons[i] && hole->ClassifyPoint(polygons[i]->GetVertex(0)) != APolygon::kOutside) return true;
+        }
+    }
+    // No segment of one contour meets a segment of another, not even at a
+    // point.
+    struct Segment {
+        ARealPoint a;
+        ARealPoint b;
+        std::size_t contour;
+    };
+    std::vector<Segment> segments;
+    ARealRect extent;
+    for (std::size_t c = 0; c < polygons.size(); ++c) {
+        const APolygon& polygon = *polygons[c];
+        for (int k = 0; k + 1 < polygon.VertexCount(); ++k) {
+            segments.push_back({polygon.GetVertex(k), polygon.GetVertex(k + 1), c});
+            extent.IncludePoint(polygon.GetVertex(k));
+        }
+        extent.IncludePoint(polygon.GetVertex(polygon.VertexCount() - 1));
+    }
+    ASegmentGrid grid(extent, static_cast<std::int64_t>(segments.size()));
+    const auto box = [](const Segment& s, double& x0, double& y0, double& x1, double& y1) {
+        x0 = std::min(s.a.x, s.b.x);
+        y0 = std::min(s.a.y, s.b.y);
+        x1 = std::max(s.a.x, s.b.x);
+        y1 = std::max(s.a.y, s.b.y);
+    };
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        double x0, y0, x1, y1;
+        box(segments[i], x0, y0, x1, y1);
+        grid.Add(static_cast<std::int32_t>(i), x0, y0, x1, y1);
+    }
+    const auto meet = [](const Segment& s, const Segment& t) {
+        const int d1 = geo::OrientationSign(s.a.x, s.a.y, s.b.x, s.b.y, t.a.x, t.a.y);
+        const int d2 = geo::OrientationSign(s.a.x, s.a.y, s.b.x, s.b.y, t.b.x, t.b.y);
+        const int d3 = geo::OrientationSign(t.a.x, t.a.y, t.b.x, t.b.y, s.a.x, s.a.y);
+        const int d4 = geo::OrientationSign(t.a.x, t.a.y, t.b.x, t.b.y, s.b.x, s.b.y);
+        if (d1 * d2 > 0 || d3 * d4 > 0) return false;
+        if (d1 != 0 || d2 != 0 || d3 != 0 || d4 != 0) return true;
+        // On one line: they meet when their extents overlap.
+        return std::max(std::min(s.a.x, s.b.x), std::min(t.a.x, t.b.x)) <=
+                   std::min(std::max(s.a.x, s.b.x), std::max(t.a.x, t.b.x)) &&
+               std::max(std::min(s.a.y, s.b.y), std::min(t.a.y, t.b.y)) <=
+                   std::min(std::max(s.a.y, s.b.y), std::max(t.a.y, t.b.y));
+    };
+    std::vector<std::int32_t> near;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        double x0, y0, x1, y1;
+        box(segments[i], x0, y0, x1, y1);
+        near.clear();
+        grid.Query(x0, y0, x1, y1, near);
+        for (const std::int32_t j : near) {
+            const Segment& other = segments[static_cast<std::size_t>(j)];
+            if (other.contour != segments[i].contour && meet(segments[i], other)) return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- entries
@@ -111,6 +205,13 @@ void AQuendMWAMG::MeshQuads(const AAMGInput& input) { MeshRegions(input, AMGStat
 
 void AQuendMWAMG::MeshRegions(const AAMGInput& input, std::int32_t kind) {
     if (input.geometryContours == nullptr || input.geometryContours->Count() == 0) RaiseResult(kCannotMesh);
+    if (!NeedsRegions(input)) {
+        // Nothing crosses: the first generator's stages, with this
+        // generator's progress, question and smoothing.
+        APlainStages plain(*this);
+        plain.Mesh(input, kind);
+        return;
+    }
     AContour& outline = *(*input.geometryContours)[0];
     ABorrowedContours scratch;
     for (std::int32_t i = 1; i < input.geometryContours->Count(); ++i) {
@@ -192,11 +293,13 @@ std::int32_t AQuendMWAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std
     if (minimal < 0.0) return end(static_cast<std::int32_t>(minimal));
     s.minimalSize = minimal;
 
-    // The size grid over the regions' box from the density contours; they
-    // are moved to the local origin as they are painted.
+    // The size grid over the regions' box from the density contours, read
+    // and moved to the local origin first.
     FreeContourArrays(s);
-    if ((r = BuildDensityGrid(s)) != kDone) return end(r);
+    if ((r = ReadRegionDensityContours(s)) != kDone) return end(r);
+    ShiftContoursToLocalOrigin(s);
     ShiftWellsToLocalOrigin(s);
+    if ((r = BuildDensityGrid(s)) != kDone) return end(r);
     if (cancelled()) return end(kCancelled);
     FreeContourArrays(s);
     if ((r = ReadRegions(s)) != kDone) return end(r);
@@ -270,15 +373,83 @@ std::int32_t AQuendMWAMG::ReadRegions(AMGState& s) {
     return kDone;
 }
 
-std::int32_t AQuendMWAMG::ReadDensityContours(AMGState& s) {
+std::int32_t AQuendMWAMG::ReadRegionDensityContours(AMGState& s) {
     if (contourtables::ReadDensityTables(s) != 0) return kNoMemory;
     const Box box = RegionBox(s);
     const double width = (1.0 + 2.0 * kBoxMargin) * (box.maxX - box.minX);
     const double height = (1.0 + 2.0 * kBoxMargin) * (box.maxY - box.minY);
-    s.cellSize = sizegrid::CappedCellSize(width, height, s.minimalSize * 3.0);
+    s.cellSize = sizegrid::CappedCellSize(width, height, sizegrid::RasterSize(s, s.minimalSize) * 3.0, sizegrid::CellCap(s));
     s.gridColumns = static_cast<std::int32_t>(sizegrid::LineCount(width, s.cellSize));
     s.gridRows = static_cast<std::int32_t>(sizegrid::LineCount(height, s.cellSize));
     return kDone;
+}
+
+// ---------------------------------------------------------------- the size grid's variants
+
+std::int32_t AQuendMWAMG::BuildDensityGrid(AMGState& s) {
+    // The density contours, their densities, the grid's cells and the
+    // local origin are set already; the density list stays.
+    s.sizeGrid.Dispose();
+    s.gridMask.Dispose();
+    const auto end = [this, &s](std::int32_t result) {
+        FreeDensityGridWork(s);
+        return result;
+    };
+    if (*s.sizeWork.directions.New(sizeof(std::int32_t)) == nullptr) return end(kNoMemory);
+    if (StepMeshProgress(s, 0) != 0) return end(kCancelled);
+    if (s.contourCount == 0 || !s.densities.IsAllocated()) return end(kNoMemory);
+    if (StepMeshProgress(s, 20) != 0) return end(kCancelled);
+    if (AllocateDensityGrids(s) != kDone) return end(kNoMemory);
+    if (StepMeshProgress(s, 30) != 0) return end(kCancelled);
+    std::int32_t r = RasteriseDensityContours(s);
+    if (r == kDone) r = LimitSizeJumps(s);
+    if (r != kDone) return end(r);
+    if (StepMeshProgress(s, 80) != 0) return end(kCancelled);
+    return end(kDone);
+}
+
+std::int32_t AQuendMWAMG::RasteriseDensityContours(AMGState& s) {
+    // The contours were moved to the local origin as they were read.
+    if (!s.sizeWork.coverage.IsAllocated()) return kNoMemory;
+    for (std::int32_t k = 0; k < s.contourCount; ++k) {
+        const std::int32_t r = RasteriseDensityContour(s, k);
+        if (r == kCancelled) return r;
+        if (r != kDone) return kNoMemory;
+    }
+    return kDone;
+}
+
+void AQuendMWAMG::CountScanLineCrossings(AMGState& s) {
+    // The vertical scan lines alone: a closed contour's cells inside are
+    // found by the column parity, and the row walk adds nothing.
+    const double h = s.cellSize;
+    const std::int32_t segments = s.ContourPointCount(s.sizeWork.contour) - 1;
+    for (std::int32_t k = 0; k < segments; ++k) {
+        const MeshPoint& a = s.ContourPoint(s.sizeWork.contour, k);
+        const MeshPoint& b = s.ContourPoint(s.sizeWork.contour, k + 1);
+        const double lo = std::min(a.x, b.x);
+        const double hi = std::max(a.x, b.x);
+        const double first = std::max(std::floor(lo / h - 0.5) - 1.0, 0.0);
+        const double last = std::min(std::ceil(hi / h - 0.5) + 1.0, static_cast<double>(s.gridColumns - 1));
+        for (double i = first; i <= last; ++i) CrossColumnLine(s, (i + 0.5) * h, k);
+    }
+    // Crossings below the grid were piled into row 0; only their parity
+    // matters there.
+    const CellBox& box = s.sizeWork.box;
+    for (std::int32_t i = box.i0; i <= box.i1 && box.j0 == 0; ++i) {
+        if (s.sizeWork.columnTouched.At<std::int32_t>(i) != 0) continue;
+        double& cell = s.sizeWork.coverage.At<double>(sizegrid::CellIndex(s, i, 0));
+        if (std::fmod(std::fmod(cell, sizegrid::kRowCrossing), 2.0) == 0.0) {
+            cell = std::floor(cell / sizegrid::kRowCrossing) * sizegrid::kRowCrossing;
+        }
+    }
+}
+
+void AQuendMWAMG::FreeDensityGridWork(AMGState& s) { s.sizeWork.Free(); }
+
+void AQuendMWAMG::FreeContourArrays(AMGState& s) {
+    AQuendAMG::FreeContourArrays(s);
+    s.densities.Dispose();
 }
 
 void AQuendMWAMG::ShiftWellsToLocalOrigin(AMGState& s) {
@@ -355,9 +526,9 @@ double AQuendMWAMG::ContourPointClearance(const AMGState& s, double x, double y,
     return std::sqrt(best);
 }
 
-double AQuendMWAMG::IndexedContourPointClearance(const AMGState& s, const AClearanceIndex&, double x, double y,
-                                                 std::int32_t c, std::int32_t d, double) {
-    const double distance = ContourPointClearance(s, x, y, c, d);
+double AQuendMWAMG::IndexedContourPointClearance(const AMGState&, const AClearanceIndex& index, double x, double y,
+                                                 std::int32_t c, std::int32_t d, double limit) {
+    const double distance = index.OwnClearance(x, y, c, d, limit);
     // A point that touches its own region elsewhere sets no size.
     return distance > 0.0 ? distance : std::numeric_limits<double>::infinity();
 }
@@ -395,11 +566,14 @@ double AQuendMWAMG::ComputeMinimalSize(AMGState& s, const ASizeTerms& terms) {
         const WellRecord& w = s.wells.At<WellRecord>(i);
         for (std::int32_t k = 0; k < s.contourCount; ++k) lower(b * ContourPointClearance(s, w.x, w.y, k, -1) / q);
     }
+    std::optional<AClearanceIndex> index;
+    if (terms.contourToContour != 0) index.emplace(s);
     for (std::int32_t k = 0; terms.contourToContour != 0 && k < s.contourCount; ++k) {
         if (cancelled()) return kCancelled;
         for (std::int32_t d = 0; d < s.ContourPointCount(k); ++d) {
             const MeshPoint& p = s.ContourPoint(k, d);
-            const double clearance = ContourPointClearance(s, p.x, p.y, k, d);
+            // Only a clearance that lowers the size is sought.
+            const double clearance = index->OwnClearance(p.x, p.y, k, d, m * q / c);
             if (clearance < 1e10) lower(c * clearance / q);
         }
     }

@@ -24,9 +24,15 @@ public:
 
     // --- Stages replaced ---
     std::int32_t FrontAngle(const AMGState& s, std::int32_t a) override;
-    // The list B contours with their densities, the grid over the regions'
-    // enlarged box, whose corner is the local origin ReadRegions set.
-    std::int32_t ReadDensityContours(AMGState& s) override;
+    // The size grid's variants: the density contours, the grid's cells and
+    // the local origin are read beforehand (ReadRegionDensityContours) and
+    // the contours moved to the origin then; vertical scan lines only.
+    std::int32_t BuildDensityGrid(AMGState& s) override;
+    std::int32_t RasteriseDensityContours(AMGState& s) override;
+    void CountScanLineCrossings(AMGState& s) override;
+    // The density list stays after the grid, and goes with the contours.
+    void FreeDensityGridWork(AMGState& s) override;
+    void FreeContourArrays(AMGState& s) override;
     double ComputeMinimalSize(AMGState& s, const ASizeTerms& terms) override;
     // Point d of region c (d = -1: no own point) against region c alone.
     double ContourPointClearance(const AMGState& s, double x, double y, std::int32_t c, std::int32_t d) override;
@@ -51,6 +57,10 @@ public:
     // The regions into the contour tables, mapped to the generator's
     // coordinates; the local origin and outline width from their box.
     virtual std::int32_t ReadRegions(AMGState& s);
+    // The list B contours with their densities, and the grid over the
+    // regions' enlarged box, whose corner is the local origin ReadRegions
+    // set.
+    virtual std::int32_t ReadRegionDensityContours(AMGState& s);
     virtual std::int32_t FreeArraysAndReturn(AMGState& s, std::int32_t code);
     virtual void ShiftWellsToLocalOrigin(AMGState& s);
     virtual std::int32_t LoadRegionBoundary(AMGState& s, std::int32_t region);
@@ -65,6 +75,7 @@ public:
     virtual void ResetWellsForRegion(AMGState& s, std::int32_t region);
 
 protected:
-    // The entries' common frame: the regions, then the run over them.
+    // The entries' common frame: the regions, then the run over them; a
+    // domain where nothing crosses goes to the first generator's stages.
     void MeshRegions(const AAMGInput& input, std::int32_t kind);
 };

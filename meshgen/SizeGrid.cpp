@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "framework/base/NumberText.h"
+#include "meshgen/AFineSizeField.h"
 
 namespace sizegrid {
 
@@ -56,6 +57,18 @@ double CappedCellSize(double width, double height, double h, std::int64_t maxCel
     return fitting;
 }
 
+std::int64_t CellCap(const AMGState& s) { return s.maxGridCells > 0 ? s.maxGridCells : kMaxCells; }
+
+double RasterSize(AMGState& s, double asked) {
+    const double floor = kFinestCellShare * s.smallestDensity;
+    if (asked < floor && std::isfinite(floor)) {
+        s.fineBelow = floor;
+        return floor;
+    }
+    s.fineBelow = 0.0;
+    return asked;
+}
+
 Cell CellAt(const AMGState& s, double x, double y) {
     const double h = s.cellSize;
     double i = std::trunc(x / h);
@@ -71,7 +84,9 @@ Cell CellAt(const AMGState& s, double x, double y) {
 
 double SizeAt(const AMGState& s, double x, double y) {
     const sizegrid::Cell c = sizegrid::CellAt(s, x, y);
-    return s.sizeGrid.At<double>(sizegrid::CellIndex(s, c.column, c.row));
+    const std::int32_t cell = sizegrid::CellIndex(s, c.column, c.row);
+    if (s.fineSizes != nullptr) return s.fineSizes->At(s, cell, x, y);
+    return s.sizeGrid.At<double>(cell);
 }
 
 void WriteSizeGridText(std::ostream& out, const AMGState& s) {

@@ -38,6 +38,19 @@ std::int64_t LineCount(double extent, double h);
 // h when the grid fits under the cap, else the smallest side (to about a
 // millionth) for which it does.
 double CappedCellSize(double width, double height, double h, std::int64_t maxCells = kMaxCells);
+// The cap of the state's grid: its own where it has one, else kMaxCells.
+std::int64_t CellCap(const AMGState& s);
+
+// The grid's cells are three times the smallest size asked for (the
+// minimal size, or the finest density), but that size is never taken
+// below this share of the finest density: sizes finer than that
+// (a narrow gap, a tiny well, a very short segment) refine the cells they
+// reach through the fine size field instead, so that one narrow gap does
+// not make the whole grid fine.
+constexpr double kFinestCellShare = 0.1;
+// The size the grid's cells are made for: the size asked for, or the
+// floor above, which then becomes the state's `fineBelow`.
+double RasterSize(AMGState& s, double asked);
 
 // The cell of a point of the local coordinates, (trunc(x / h), trunc(y / h)),
 // moved to the nearest cell of the grid when it lies beyond it.

@@ -7,7 +7,7 @@
 #include "kit/core/err.h"
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AMeshLayer.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AGraphicTriElement.h"
 #include "meshlayers/AMeshLayer.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "framework/Alerts.h"
+#include "framework/DialogFrame.h"
 #include "meshlayers/AGotoElemNodeDialog.h"
 #include "meshlayers/AMeshLayer.h"
 
@@ -65,15 +66,11 @@ void AGotoElemCommand::DoIt() {
     }
     auto* dialog = new AGotoElemNodeDialog(std::string("Goto which ") + Word() + ":", minimum, maximum);
     int answer = 0;
-    try {
-        dialog->OpenWindow();
+    std::int32_t typed = 0;
+    WithOpenDialog(*dialog, [&](ADialogBox&) {
         answer = dialog->RunModal();
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    const std::int32_t typed = dialog->GetNumber();
-    dialog->Close(0);
+        typed = dialog->GetNumber();
+    });
     if (answer != 1) return;
     const std::int32_t index = FindAtLeast(typed);
     if (index < 0) return;

@@ -192,6 +192,15 @@ public:
     // The context consults the node or the element table.
     void NodeOverridesInto(AEvaluateContext& context) { context.fOverrides = &nodeOverrides_; }
     void ElementOverridesInto(AEvaluateContext& context) { context.fOverrides = &elementOverrides_; }
+    // Both: the context is the node's or the element's, its table and all.
+    void PlaceContextOn(AEvaluateContext& context, AGraphicNode* node) {
+        NodeOverridesInto(context);
+        PlaceOn(context, node);
+    }
+    void PlaceContextOn(AEvaluateContext& context, AGraphicElement* handle) {
+        ElementOverridesInto(context);
+        PlaceOn(context, handle);
+    }
     ANodeOverrideValues& GetNodeOverrides() { return nodeOverrides_; }
     AElemOverrideValues& GetElementOverrides() { return elementOverrides_; }
 

@@ -71,8 +71,13 @@ void FillBucket(AMeshLayer& layer, Bucket& bucket, int plain) {
     if (bucket.count != 0) FlushPath(layer, bucket, plain);
 }
 
-void DrawBucketEdges(AMeshLayer& layer, const Bucket& bucket, int plain) {
+// The edges of a bucket go out in batches of this many lines: one colour,
+// one pen, so one pass over the surface draws them as line by line would.
+constexpr std::size_t kEdgeBatch = 1 << 16;
+
+void DrawBucketEdges(AMeshLayer& layer, const Bucket& bucket, int plain, std::vector<ALocalPoint>& ends) {
     bucket.elements.front()->SetDrawingAttributes(layer, plain, 1);
+    ends.clear();
     for (AGraphicElement* handle : bucket.elements) {
         const std::int16_t n = handle->GetElement()->NodeCount();
         const std::int32_t number = handle->GetElement()->GetNumber();
@@ -84,10 +89,21 @@ void DrawBucketEdges(AMeshLayer& layer, const Bucket& bucket, int plain) {
                 across->TestUserFlag(kInAreaMark) != 0) {
                 continue;
             }
-            layer.DrawLine(handle->GetGraphicNode(i)->GetScreenPoint(&layer),
-                           handle->GetGraphicNode(static_cast<std::int16_t>((i + 1) % n))->GetScreenPoint(&layer));
+            ends.push_back(handle->GetGraphicNode(i)->GetScreenPoint(&layer));
+            ends.push_back(handle->GetGraphicNode(static_cast<std::int16_t>((i + 1) % n))->GetScreenPoint(&layer));
+        }
+        if (ends.size() >= 2 * kEdgeBatch) {
+            layer.DrawLines(ends);
+            ends.clear();
         }
     }
+    layer.DrawLines(ends);
+}
+
+// Whether an element's labels or icons can be drawn: the second phase of
+// drawing adds nothing otherwise.
+bool ShowsElementMarks(const AMeshLayer& layer) {
+    return layer.ShowElementNumbers() != 0 || layer.ShowElementIconNames() != 0 || layer.ShowElementIcons() != 0;
 }
 
 bool ShowsNodes(const AMeshLayer& layer) {
@@ -145,12 +161,15 @@ void AGraphicMesh::DrawMesh(AMeshLayer& layer, int plain, const ALocalRect& upda
     }
     if (layer.OpaqueElements() == 0 || layer.ShowElementOutlines() != 0) {
         if (kit::Widget* port = layer.GetPort()) DRAW_SetPen(port, PEN_Solid());
+        std::vector<ALocalPoint> ends;
         for (const Bucket& bucket : buckets) {
-            if (!bucket.elements.empty()) DrawBucketEdges(layer, bucket, plain);
+            if (!bucket.elements.empty()) DrawBucketEdges(layer, bucket, plain, ends);
         }
     }
-    for (const Bucket& bucket : buckets) {
-        for (AGraphicElement* handle : bucket.elements) handle->Draw(layer, plain, 2);
+    if (ShowsElementMarks(layer)) {
+        for (const Bucket& bucket : buckets) {
+            for (AGraphicElement* handle : bucket.elements) handle->Draw(layer, plain, 2);
+        }
     }
     if (ShowsNodes(layer)) {
         for (AGraphicNode* node : nodes_.Items()) node->DrawIfInRect(&layer, plain, update, plain);

@@ -8,6 +8,7 @@
 #include "document/project/AInfoDialog.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/AApplication.h"
+#include "framework/DialogFrame.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/NumberText.h"
 #include "infolayers/AGraphicContourFamily.h"
@@ -112,9 +113,9 @@ ARealPoint AGraphicMesh::SetUpElementInfoDialog(AInfoDialog& dialog, AGraphicEle
     ARealPoint inside;
     element->InteriorPoint(inside);
     dialog.SetAreaText("Title", "Information about Element " + std::to_string(element->GetNumber()) + ":");
-    dialog.SetAreaReal("CenterX", inside.x);
-    dialog.SetAreaReal("CenterY", inside.y);
-    dialog.SetAreaReal("Area", element->Area());
+    dialog.SetAreaMeasure("CenterX", inside.x);
+    dialog.SetAreaMeasure("CenterY", inside.y);
+    dialog.SetAreaMeasure("Area", element->Area());
     dialog.SetAreaReal("MinAngle", std::acos(std::fmin(1.0, element->MaxCornerCosine())) * kDegreesPerRadian);
     for (std::int16_t i = 0; i < 3; ++i) {
         dialog.SetAreaInteger("Node" + std::to_string(i + 1), element->GetNode(i)->GetNumber());
@@ -152,27 +153,22 @@ std::int32_t AGraphicMesh::NodeInfoDialog(AMeshLayer* layer, AGraphicNode* node)
     if (node == nullptr) return 0;
     auto* dialog = new AInfoDialog(nullptr, 0, kModule, "dNodeInfoDBox2", layer, node->Position(), &nodeOverrides_, nullptr,
                                    keys.size() > 1 ? 1 : 0);
-    dialog->OpenWindow();
-    AGraphicContourFamily::FillIconBox(*dialog);
     ANodeInfoDialogInformationRecord record;
     const auto nodeOf = [](AValueKey key) { return ANodeOverrideValues::NodeOf(key.word1); };
-    nodeOverrides_.SetShowHook(
-        [&](AInfoDialog* shown, AValueKey key) { SetUpNodeInfoDialog(*shown, *nodeOf(key), record); });
     struct ClearHook {
         ANodeOverrideValues& table;
         ~ClearHook() { table.SetShowHook({}); }
     } clear{nodeOverrides_};
     std::int32_t accepted = 0;
-    try {
+    WithOpenDialog(*dialog, [&](ADialogBox&) {
+        AGraphicContourFamily::FillIconBox(*dialog);
+        nodeOverrides_.SetShowHook(
+            [&](AInfoDialog* shown, AValueKey key) { SetUpNodeInfoDialog(*shown, *nodeOf(key), record); });
         accepted = nodeOverrides_.RunOverrideDialog(
             dialog, {0, ANodeOverrideValues::KeyOf(node)}, keys, node->Position(),
             [&](AValueKey key) { return nodeOf(key)->Position(); },
             [&](AInfoDialog* shown, AValueKey key) { ApplyNodeInfoDialog(layer, *shown, *nodeOf(key), record); });
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    });
     return accepted;
 }
 
@@ -186,11 +182,7 @@ std::int32_t AGraphicMesh::ElementInfoDialog(AMeshLayer* layer, AGraphicElement*
     if (handle == nullptr) return 0;
     auto* dialog = new AInfoDialog(nullptr, 0, kModule, "dElemInfoDBox1", layer, {}, &elementOverrides_, nullptr,
                                    keys.size() > 1 ? 1 : 0);
-    dialog->OpenWindow();
-    AGraphicContourFamily::FillIconBox(*dialog);
     const auto handleOf = [](AValueKey key) { return AElemOverrideValues::HandleOf(key.word1); };
-    elementOverrides_.SetShowHook(
-        [&](AInfoDialog* shown, AValueKey key) { SetUpElementInfoDialog(*shown, *handleOf(key)); });
     struct ClearHook {
         AElemOverrideValues& table;
         ~ClearHook() { table.SetShowHook({}); }
@@ -198,7 +190,10 @@ std::int32_t AGraphicMesh::ElementInfoDialog(AMeshLayer* layer, AGraphicElement*
     ARealPoint inside;
     handle->GetElement()->InteriorPoint(inside);
     std::int32_t accepted = 0;
-    try {
+    WithOpenDialog(*dialog, [&](ADialogBox&) {
+        AGraphicContourFamily::FillIconBox(*dialog);
+        elementOverrides_.SetShowHook(
+            [&](AInfoDialog* shown, AValueKey key) { SetUpElementInfoDialog(*shown, *handleOf(key)); });
         accepted = elementOverrides_.RunOverrideDialog(
             dialog, {0, AElemOverrideValues::KeyOf(handle)}, keys, inside,
             [&](AValueKey key) {
@@ -207,11 +202,7 @@ std::int32_t AGraphicMesh::ElementInfoDialog(AMeshLayer* layer, AGraphicElement*
                 return at;
             },
             [&](AInfoDialog* shown, AValueKey key) { ApplyElementInfoDialog(layer, *shown, *handleOf(key)); });
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    });
     return accepted;
 }
 

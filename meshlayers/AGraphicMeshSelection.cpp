@@ -70,6 +70,10 @@ void AGraphicMesh::HitTest(AView* view, ALocalPoint point, int hitKind, XSelecti
     }
     if (hitKind == kPointerMoved || hitKind == kPointerMovedTracking) return;
     if (AGraphicElement* handle = FindElementAtScreenPoint(*layer, point)) {
+        // A drag that starts inside an element the user has not selected
+        // draws a rubber band over the mesh: moving one element alone would
+        // only tear it from its neighbours.
+        if (hitKind == kArrowDrag && handle->IsSelected() == 0) return;
         part = PartOfObject(handle);
         partKind = kElementPart;
     }

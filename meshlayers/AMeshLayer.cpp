@@ -18,7 +18,7 @@
 #include "infolayers/ADataValuesWindow.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
 #include "meshlayers/AShowNodeValuesWindowCommand.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "meshlayers/AElemFunCx.h"
 #include "meshlayers/AMeshLayerFunCx.h"
 #include "meshlayers/ANodeFunCx.h"
@@ -39,7 +39,13 @@ ALayer* MakeMeshLayer(ACommandHandler* nextHandler, ALayer* parent, const std::s
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::TriMesh(), &MakeMeshLayer, MeshMenuCommandTable());
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::TriMesh(), &MakeMeshLayer, MeshMenuCommandTable(),
+                             {.overlaySource = &layerrole::Of<AMeshLayer, XOverlaySource>,
+                              .objectContext = &layerrole::Of<AMeshLayer, XObjectContext>,
+                              .plugInObjects = &layerrole::Of<AMeshLayer, XLayerPlugInObjects>,
+                              .coloring = &layerrole::Of<AMeshLayer, XLayerColoring>,
+                              .valuesWindow = &layerrole::Of<AMeshLayer, XValuesTable>},
+                             MeshOwnedCommands());
     RegisterLayerType("Mesh", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AMeshLayer()); },
                           AStreamTag("mshl"));
@@ -146,17 +152,28 @@ AStreamTag AMeshLayer::StreamTag() const { return AStreamTag("mshl"); }
 
 void AMeshLayer::Update(std::int32_t what, AObject* sender, AChangeData data) {
     ALayer::Update(what, sender, data);
+    if (what == kPreferencesChanged) {
+        // The drawing of diagonals may have changed: the elements are
+        // drawn anew.
+        mesh_.MarkNotOptimized();
+        Changed(1);
+        return;
+    }
     if (what != kWindowClosing) return;
     for (ValuesWindowState* state : {&elementWindow_, &nodeWindow_}) state->WindowClosing(sender, data);
 }
 
-void AMeshLayer::RefreshValuesWindows() {
+void AMeshLayer::RefreshValuesWindows(bool cellsChanged) {
     const std::int32_t elementColumns = CountParameters(kLayerParameters | kElementParameters) + 1;
     const std::int32_t nodeColumns = CountParameters(kLayerParameters | kNodeParameters) + 3;
     for (auto [state, rows, columns] : {std::tuple{&elementWindow_, mesh_.ElementCount(), elementColumns},
                                         std::tuple{&nodeWindow_, mesh_.NodeCount(), nodeColumns}}) {
         auto* window = dynamic_cast<ADataValuesWindow*>(state->window);
         if (window == nullptr) continue;
+        if (cellsChanged) {
+            window->Refresh(rows, columns);
+            continue;
+        }
         if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
         if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
     }
@@ -196,7 +213,7 @@ void AMeshLayer::AssignLayerInfo(const ALayerInfo& info, std::int32_t flag) {
         if (!kept) removed.push_back(before[static_cast<std::size_t>(i)]);
     }
     mesh_.SyncOverrideTables(*this, GetLayerInfo().GetParameterList(), removed);
-    RefreshValuesWindows();
+    RefreshValuesWindows(true);
 }
 
 void AMeshLayer::ClearCaches() {

@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "document/layers/ALayer.h"
+#include "document/layers/XLayerColoring.h"
+#include "document/layers/XLayerPlugInObjects.h"
+#include "document/layers/XObjectContext.h"
+#include "document/layers/XOverlaySource.h"
+#include "document/layers/XValuesTable.h"
 #include "framework/base/AStream.h"
 #include "geometry/ATopologyHandler.h"
 #include "infolayers/AValuesWindowState.h"
@@ -24,8 +29,14 @@ class AFont;
 class AIcon;
 class AWindow;
 struct AMenuCommandInfo;
+struct AOwnedCommand;
 
-class AMeshLayer : public ALayer {
+class AMeshLayer : public ALayer,
+                   public XOverlaySource,
+                   public XObjectContext,
+                   public XLayerPlugInObjects,
+                   public XLayerColoring,
+                   public XValuesTable {
 public:
     // Display settings, in their stream order.
     enum Setting : std::int32_t {
@@ -104,7 +115,7 @@ public:
     // values skipped); 0 to 100 without a colouring parameter or a value.
     void GetAutoRange(double& minimum, double& maximum) override;
     // Layer and element parameters may colour the elements.
-    std::int32_t IsColorableParameter(const std::string& name) override;
+    std::int32_t ColorableParameterKinds() override { return kLayerParameters | kElementParameters; }
     // The element value cache follows the project's automatic update: on
     // while it is off.
     void SetAutomaticUpdate(std::int32_t flag) override;
@@ -123,7 +134,8 @@ public:
     void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
     XTopologyHandler* GetTopologyHandler() override { return &topology_; }
     // The values of the layer or node parameter of the name on every node,
-    // in BuildTopology's vertex order; another name goes to the base.
+    // in BuildTopology's vertex order; another name is sampled as a layer
+    // parameter.
     void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
                               std::vector<double>& values) override;
     // Binds the element overrides; with locate the first element holding
@@ -140,6 +152,20 @@ public:
     std::int32_t GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
                                           std::int32_t count, const std::int32_t* types,
                                           const std::int16_t* parameters, void* const* outs) override;
+    // --- Nodes and elements as the objects of an evaluation context, in
+    // the mesh's order (AMeshLayerObjects.cpp) ---
+    std::int32_t ContextObjectKinds() override;
+    std::int32_t CountContextObjects(std::int32_t objectKind) override;
+    bool PlaceContextOn(AEvaluateContext& context, std::int32_t objectKind, std::int32_t index) override;
+    std::int32_t ContextObjectNumber(std::int32_t objectKind, std::int32_t index) override;
+    bool ContextObjectTable(std::int32_t objectKind, std::int32_t& columns, std::int32_t& rows) override;
+    bool ContextObjectOutline(const AEvaluateContext& context, std::int32_t objectKind, APolygon& outline) override;
+    const APolygon* ContextObjectShape(std::int32_t objectKind, std::int32_t index) override;
+    AObjectFacts ContextObjectFacts(std::int32_t objectKind, std::int32_t index) override;
+    void SelectContextObjects(std::int32_t objectKind, const std::vector<std::int32_t>& found,
+                              std::int16_t mode) override;
+    void RestartFindNext() override;
+
     // Kind 1 the node table, 2 the element table; other kinds answer 0.
     void AddOverrideParameter(std::int32_t kind, AExpression* parameter);
     void RemoveOverrideParameter(std::int32_t kind, AExpression* parameter);
@@ -155,10 +181,14 @@ public:
 
     // --- Mesh text (AMeshLayerImport.cpp, AMeshLayerExport.cpp) ---
     // Adds the nodes and elements of a mesh text; errors leave the mesh as
-    // it was.
+    // it was.  The answer is the record that Undo and Redo take back and
+    // forth (an AMeshImportRecord), or null when nothing was added.
     AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
                     std::int64_t byteCount, std::int32_t reserved, const std::string* path) override;
-    void ImportMesh(std::istream& in, ARealRect& extent, bool showProgress);
+    void UndoImport(AObject* record) override;
+    void RedoImport(AObject* record) override;
+    // The same without a record; answers the elements added.
+    std::vector<AGraphicElement*> ImportMesh(std::istream& in, ARealRect& extent, bool showProgress);
     // The export dialog "dExportDBox": 1 with the settings (also stored in
     // the project) for the next WriteExport, 0 when the user cancels.
     std::int32_t ExportOptions(std::int32_t& kind) override;
@@ -294,8 +324,9 @@ public:
     ValuesWindowState& ElementWindowState() { return elementWindow_; }
     ValuesWindowState& NodeWindowState() { return nodeWindow_; }
     std::int32_t GetDisplayWordReserved() const { return displayWordReserved_; }
-    // The open values windows resized to the objects and parameters.
-    void RefreshValuesWindows();
+    // The open values windows resized to the objects and parameters; with
+    // cellsChanged (the parameters changed) they ask for every cell again.
+    void RefreshValuesWindows(bool cellsChanged);
 
 protected:
     // The layer's function contexts, once: the mesh, element and node
@@ -324,3 +355,5 @@ private:
 
 // The command table of "Mesh" and "QuadMesh", ended by a null row.
 AMenuCommandInfo* const* MeshMenuCommandTable();
+// The commands the mesh layers own (a quadrilateral mesh one more).
+std::vector<AOwnedCommand> MeshOwnedCommands();

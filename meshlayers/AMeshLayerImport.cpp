@@ -17,6 +17,7 @@
 #include "kit/objects/wgt.h"
 #include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/AGraphicTriElement.h"
+#include "meshlayers/AMeshImportRecord.h"
 
 namespace {
 
@@ -65,11 +66,20 @@ void UseWaitCursor(ALayer& layer, std::size_t i) {
 
 AObject* AMeshLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, std::int32_t, std::int64_t,
                             std::int32_t, const std::string* path) {
-    ImportMesh(in, extent, path != nullptr);
-    return nullptr;
+    std::vector<AGraphicElement*> added = ImportMesh(in, extent, path != nullptr);
+    if (added.empty()) return nullptr;
+    return new AMeshImportRecord(std::move(added));
 }
 
-void AMeshLayer::ImportMesh(std::istream& in, ARealRect& extent, bool showProgress) {
+void AMeshLayer::UndoImport(AObject* record) {
+    if (auto* import = dynamic_cast<AMeshImportRecord*>(record)) import->Undo(*this);
+}
+
+void AMeshLayer::RedoImport(AObject* record) {
+    if (auto* import = dynamic_cast<AMeshImportRecord*>(record)) import->Redo(*this);
+}
+
+std::vector<AGraphicElement*> AMeshLayer::ImportMesh(std::istream& in, ARealRect& extent, bool showProgress) {
     const bool quadrilaterals = GeneratesTriangles() == 0;
     const std::string suffix = quadrilaterals ? kFourthNode : "";
     const std::int16_t corners = quadrilaterals ? 4 : 3;
@@ -82,6 +92,7 @@ void AMeshLayer::ImportMesh(std::istream& in, ARealRect& extent, bool showProgre
     auto step = [&] {
         if (dialog != nullptr) dialog->Step(1.0);
     };
+    std::vector<AGraphicElement*> added;
     kit::CatchFrame(
         [&] {
             if (showProgress) dialog = new AProgressDialog(kProgressTitle, 0, 1);
@@ -166,6 +177,7 @@ void AMeshLayer::ImportMesh(std::istream& in, ARealRect& extent, bool showProgre
                 AddElement(handle);
             }
             std::erase_if(stores.nodes, [](const AGraphicNode* node) { return node->ElementCount() != 0; });
+            added = std::move(elements);
         },
         [&] {
             closeDialog();
@@ -175,4 +187,5 @@ void AMeshLayer::ImportMesh(std::istream& in, ARealRect& extent, bool showProgre
     closeDialog();
     mesh_.InvalidateBounds(this);
     Changed(kResumeUpdates | 4);
+    return added;
 }

@@ -38,7 +38,7 @@ std::int32_t AMeshLayer::MeshInfoDialog() {
         dialog.SetAreaInteger("ElemsOnBoundary", s.elementsOnBoundary);
         dialog.SetAreaInteger("ElemsInternal", s.elements - s.elementsOnBoundary);
         dialog.SetAreaInteger("ElemsSelected", s.elementsSelected);
-        dialog.SetAreaReal("TotalArea", s.totalArea);
+        dialog.SetAreaMeasure("TotalArea", s.totalArea);
         FillScaleFields(dialog, GetScaleManager());
     });
 }

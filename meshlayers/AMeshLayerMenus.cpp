@@ -4,6 +4,8 @@
 #include <map>
 
 #include "document/layers/ALayerInfo.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XOverlaySource.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AMenuCommandInfo.h"
 #include "document/layers/ASearchRequest.h"
@@ -22,9 +24,15 @@
 #include "meshlayers/AMeshIconCommand.h"
 #include "meshlayers/AMeshLayer.h"
 #include "meshlayers/AShowNodeValuesWindowCommand.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 
 namespace {
+
+// The topology of a layer that serves overlays, or none.
+XTopologyHandler* TopologyOf(ALayer* layer) {
+    XOverlaySource* source = OverlaySourceOf(layer);
+    return source != nullptr ? source->GetTopologyHandler() : nullptr;
+}
 
 AMeshLayer& AsMeshLayer(ALayer& layer) { return static_cast<AMeshLayer&>(layer); }
 int Always(ALayer&) { return 1; }
@@ -43,17 +51,6 @@ constexpr Toggle kToggles[] = {
     {cmd::kElementOutlines, AMeshLayer::kShowElementOutlines}, {cmd::kSelectedNodes, AMeshLayer::kShowSelectedNodes},
     {cmd::kNodeIconNames, AMeshLayer::kShowNodeIconNames},   {cmd::kNodeNumbers, AMeshLayer::kShowNodeNumbers},
     {cmd::kNodeIcons, AMeshLayer::kShowNodeIcons}};
-
-// Items of other layer kinds that the mesh menu hides.
-constexpr std::int32_t kHiddenItems[] = {cmd::kImportDXF, cmd::kPlaceImage, 150, 140, 145, 160, 170, 540, 543,
-                                         544, 617, 713, 714, 715, 716, 717, 718};
-// Items the mesh menu shows.
-constexpr std::int32_t kShownItems[] = {
-    cmd::kSelectAcute,      cmd::kSelectAdjoining,   cmd::kReadFromLayer,       cmd::kDetachElements,
-    cmd::kElementOutlines,  cmd::kNodeValuesWindow,  cmd::kElementValuesWindow, cmd::kGenerateMesh,
-    cmd::kGotoElement,      cmd::kGotoNode,          cmd::kMeshInformation,     cmd::kElementInformation,
-    cmd::kNodeInformation,  cmd::kNodeIconMenu,      cmd::kElementIconMenu,     cmd::kIconSizeMenu};
-constexpr std::int32_t kSeparatorsAfter[] = {544, 566, 703, cmd::kNodeInformation};
 
 std::map<std::int32_t, AMeshLayer::AMeshCommandMaker>& CommandMakers() {
     static std::map<std::int32_t, AMeshLayer::AMeshCommandMaker> makers;
@@ -88,7 +85,7 @@ std::int32_t CommonIcon(const Objects& objects, IconOf iconOf) {
 
 AMenuCommandInfo* const* MeshMenuCommandTable() {
     using L = AMeshLayer;
-    static AMenuCommandInfo* const* const table = MakeDisplayCommandTable({
+    static AMenuCommandInfo* const* const table = MakeCommandTable({
         AMenuCommandInfo(cmd::kOpaqueElements, &Always, &Always, &Checked<L::kOpaqueElements>),
         AMenuCommandInfo(cmd::kElementIconNames, &Always, &Always, &Checked<L::kShowElementIconNames>),
         AMenuCommandInfo(cmd::kElementNumbers, &Always, &Always, &Checked<L::kShowElementNumbers>),
@@ -101,6 +98,17 @@ AMenuCommandInfo* const* MeshMenuCommandTable() {
         AMenuCommandInfo(cmd::kNodeIcons, &Always, &Always, &Checked<L::kShowNodeIcons>),
     });
     return table;
+}
+
+std::vector<AOwnedCommand> MeshOwnedCommands() {
+    return {{cmd::kSelectAcute},        {cmd::kSelectAdjoining},     {cmd::kReadFromLayer},
+            {cmd::kDetachElements},     {cmd::kOpaqueElements},      {cmd::kElementIconNames},
+            {cmd::kElementNumbers},     {cmd::kElementIcons},        {cmd::kElementOutlines},
+            {cmd::kSelectedNodes},      {cmd::kNodeIconNames},       {cmd::kNodeNumbers},
+            {cmd::kNodeIcons},          {cmd::kNodeValuesWindow},    {cmd::kElementValuesWindow},
+            {cmd::kGenerateMesh},       {cmd::kGotoElement},         {cmd::kGotoNode},
+            {cmd::kMeshInformation},    {cmd::kElementInformation},  {cmd::kNodeInformation},
+            {cmd::kNodeIconMenu},       {cmd::kElementIconMenu},     {cmd::kIconSizeMenu}};
 }
 
 void AMeshLayer::SetCommandMaker(std::int32_t commandNumber, AMeshCommandMaker maker) {
@@ -137,7 +145,7 @@ std::int32_t AMeshLayer::IsReadMeshSourceAvailable() {
         ALayer* layer = manager->GetLayer(i);
         if (layer == nullptr || layer == this || !layer->GetLayerInfoConst().Kind().scatteredData) continue;
         if (layer->IsEmpty() != 0 || layer->CountParameters(AParameterInfo::kLayerKind) == 0) continue;
-        XTopologyHandler* topology = layer->GetTopologyHandler();
+        XTopologyHandler* topology = TopologyOf(layer);
         if (topology != nullptr && topology->VertexCount() > 2) return 1;
     }
     return 0;
@@ -171,9 +179,8 @@ void AMeshLayer::SetUpMenus() {
     const std::int32_t selectedElements = mesh_.CountSelectedElements();
     const std::int32_t selectedNodes = mesh_.CountSelectedNodes();
     const bool any = elements + nodes > 0;
-    for (std::int32_t n : kHiddenItems) SetMenuCommandVisible(n, false);
-    for (std::int32_t n : kShownItems) SetMenuCommandVisible(n, true);
-    for (std::int32_t n : kSeparatorsAfter) SetMenuCommandSeparatorAfter(n, true);
+    SetMenuCommandSeparatorAfter(cmd::kGotoPosition, true);
+    SetMenuCommandSeparatorAfter(cmd::kNodeInformation, true);
     // The commands of other libraries are enabled once their maker is in.
     const auto made = [](std::int32_t n, bool condition) {
         EnableMenuCommand(n, condition && GetCommandMaker(n) != nullptr);

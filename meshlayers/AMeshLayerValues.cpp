@@ -142,10 +142,6 @@ void AMeshLayer::GetAutoRange(double& minimum, double& maximum) {
     maximum = high;
 }
 
-std::int32_t AMeshLayer::IsColorableParameter(const std::string& name) {
-    return FindParameter(kLayerParameters | kElementParameters, name) != nullptr ? 1 : 0;
-}
-
 void AMeshLayer::SetAutomaticUpdate(std::int32_t flag) {
     ALayer::SetAutomaticUpdate(flag);
     mesh_.SetElementCacheContext(flag == 0 ? 1 : 0);
@@ -256,7 +252,7 @@ void AMeshLayer::GetParameterValuesAt(const std::string& name, const std::vector
         }
     }
     if (parameter == nullptr) {
-        ALayer::GetParameterValuesAt(name, xs, ys, values);
+        LayerParameterValuesAt(name, xs, ys, values);
         return;
     }
     values.clear();

@@ -5,7 +5,7 @@
 #include "document/layers/LayerKinds.h"
 #include "framework/AMenuManager.h"
 #include "meshlayers/AReadMeshFromGridLayerCommand.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 
 namespace {
 
@@ -14,9 +14,21 @@ ALayer* MakeQuadMeshLayer(ACommandHandler* nextHandler, ALayer* parent, const st
     return new AQuadMeshLayer(nextHandler, parent, ALocalPoint{}, typeName, manager);
 }
 
+std::vector<AOwnedCommand> QuadMeshOwnedCommands() {
+    std::vector<AOwnedCommand> owned = MeshOwnedCommands();
+    owned.push_back({cmd::kReadMeshFromGrid});
+    return owned;
+}
+
 const bool gRegistered = [] {
     static ALayerTypeInfo record =
-        layerkind::WithClass(layerkind::QuadMesh(), &MakeQuadMeshLayer, MeshMenuCommandTable());
+        layerkind::WithClass(layerkind::QuadMesh(), &MakeQuadMeshLayer, MeshMenuCommandTable(),
+                             {.overlaySource = &layerrole::Of<AQuadMeshLayer, XOverlaySource>,
+                              .objectContext = &layerrole::Of<AQuadMeshLayer, XObjectContext>,
+                              .plugInObjects = &layerrole::Of<AQuadMeshLayer, XLayerPlugInObjects>,
+                              .coloring = &layerrole::Of<AQuadMeshLayer, XLayerColoring>,
+                              .valuesWindow = &layerrole::Of<AQuadMeshLayer, XValuesTable>},
+                             QuadMeshOwnedCommands());
     RegisterLayerType("QuadMesh", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AQuadMeshLayer()); },
                           AStreamTag("QMsl"));

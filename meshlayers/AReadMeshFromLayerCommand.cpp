@@ -1,4 +1,6 @@
 #include "meshlayers/AReadMeshFromLayerCommand.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XOverlaySource.h"
 
 #include <algorithm>
 
@@ -21,6 +23,12 @@
 #include "meshlayers/AMeshLayer.h"
 
 namespace {
+
+// The topology of a layer that serves overlays, or none.
+XTopologyHandler* TopologyOf(ALayer* layer) {
+    XOverlaySource* source = OverlaySourceOf(layer);
+    return source != nullptr ? source->GetTopologyHandler() : nullptr;
+}
 
 ACommand* MakeReadMeshFromLayer(AMeshLayer& layer, std::int32_t number) {
     return new AReadMeshFromLayerCommand(number, &layer);
@@ -78,7 +86,7 @@ void AReadMeshFromLayerCommand::DoIt() {
 void AReadMeshFromLayerCommand::Read(const ALayerParameterPicker::Choice& choice) {
     ALayerManager* manager = fLayer->GetLayerManager();
     auto* source = dynamic_cast<ADataLayer*>(manager != nullptr ? manager->GetLayer(choice.layer) : nullptr);
-    XTopologyHandler* topology = source != nullptr ? source->GetTopologyHandler() : nullptr;
+    XTopologyHandler* topology = source != nullptr ? TopologyOf(source) : nullptr;
     if (topology == nullptr) return;
     EVENT_Update();
     UseWaitCursor(*fLayer);

@@ -4,7 +4,7 @@
 
 #include "meshlayers/AGraphicMesh.h"
 #include "meshlayers/AMeshLayer.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 
 namespace {
 

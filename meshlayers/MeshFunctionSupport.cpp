@@ -37,22 +37,12 @@ AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& conte
 
 void BindToNode(AEvaluateContext& context, AMeshLayer& layer, AGraphicNode* node) {
     context.SetLayer(&layer);
-    context.fKey0 = 0;
-    context.fKey1 = ANodeOverrideValues::KeyOf(node);
-    context.fX = node->Position().x;
-    context.fY = node->Position().y;
-    context.fOverrides = &layer.GetGraphicMesh().GetNodeOverrides();
+    layer.GetGraphicMesh().PlaceContextOn(context, node);
 }
 
 void BindToElement(AEvaluateContext& context, AMeshLayer& layer, AGraphicElement* handle) {
     context.SetLayer(&layer);
-    context.fKey0 = 0;
-    context.fKey1 = AElemOverrideValues::KeyOf(handle);
-    ARealPoint interior;
-    handle->GetElement()->InteriorPoint(interior);
-    context.fX = interior.x;
-    context.fY = interior.y;
-    context.fOverrides = &layer.GetGraphicMesh().GetElementOverrides();
+    layer.GetGraphicMesh().PlaceContextOn(context, handle);
 }
 
 void OverrideTest(GeneralValue& result, AMeshLayer& layer, AOverrideValues& table, std::int64_t key,

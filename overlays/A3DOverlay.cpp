@@ -162,14 +162,14 @@ void A3DOverlay::Evaluate(ALayer* source, const std::string& name, std::vector<d
     const std::vector<double> xs(GetSourceX().begin(), GetSourceX().end());
     const std::vector<double> ys(GetSourceY().begin(), GetSourceY().end());
     out.assign(xs.size(), 0.0);
-    source->GetParameterValuesAt(name, xs, ys, out);
+    SourceValuesAt(source, name, xs, ys, out);
     out.resize(xs.size(), 0.0);
 }
 
 void A3DOverlay::EvaluateFirstParameter() {
     ALayer* source = FindSourceLayer();
     if (source == nullptr || fValueParameters.empty()) return;
-    if (GetSourceX().Count() == 0) source->BuildTopology(SourceX(), SourceY(), nullptr);
+    if (GetSourceX().Count() == 0) BuildSourceTopology(source, SourceX(), SourceY(), nullptr);
     Evaluate(source, fValueParameters.front(), fValues);
 }
 
@@ -306,7 +306,7 @@ void A3DOverlay::Compute(ALayer* layer, std::int32_t, AObject* progress) {
     fNeedsCompute = 0;
     AOverlay::Compute(host, 0, progress);
     ALayer* source = FindSourceLayer();
-    XTopologyHandler* topology = source != nullptr ? source->GetTopologyHandler() : nullptr;
+    XTopologyHandler* topology = source != nullptr ? SourceTopology(source) : nullptr;
     if (source == nullptr || topology == nullptr) return UpdateLayout(host, 1);
     for (auto i = fValueParameters.size(); i-- > 0;) {
         if (!IsSourceParameter(source, fValueParameters[i]))

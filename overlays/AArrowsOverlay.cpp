@@ -80,7 +80,7 @@ std::vector<double> AArrowsOverlay::Evaluate(ALayer* source, const std::string& 
     if (name.empty()) return values;
     const std::vector<double> x(GetSourceX().begin(), GetSourceX().end());
     const std::vector<double> y(GetSourceY().begin(), GetSourceY().end());
-    source->GetParameterValuesAt(name, x, y, values);
+    SourceValuesAt(source, name, x, y, values);
     // A parameter that the layer lacks gives no values: no arrows.
     values.resize(x.size(), kNaN);
     return values;
@@ -140,7 +140,7 @@ void AArrowsOverlay::ComputeColorRange(ALayer*, double& minimum, double& maximum
 void AArrowsOverlay::Compute(ALayer* layer, std::int32_t flag, AObject* progress) {
     ALayer* host = layer != nullptr ? layer : GetLayer();
     ALayer* source = FindSourceLayer();
-    if (source != nullptr && source->GetTopologyHandler() != nullptr) {
+    if (source != nullptr && SourceTopology(source) != nullptr) {
         AOverlay::Compute(host, flag, progress);
         if (source->FindParameter(kAnyParameter, fXValueName) == nullptr)
             fXValueName = ParameterOr(source, kAnyParameter, 0);

@@ -66,13 +66,13 @@ bool AColorMapOverlay::HasData() { return GetSourceX().Count() > 0 && !fValueNam
 
 void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObject* progress) {
     ALayer* source = FindSourceLayer();
-    XTopologyHandler* topology = source != nullptr ? source->GetTopologyHandler() : nullptr;
+    XTopologyHandler* topology = source != nullptr ? SourceTopology(source) : nullptr;
     if (source != nullptr && topology != nullptr) {
         // Everything is computed aside first: work broken off leaves the
         // chart as it was.
         ARealBlock xs;
         ARealBlock ys;
-        source->BuildTopology(xs, ys, progress);
+        BuildSourceTopology(source, xs, ys, progress);
         if (Aborted(progress)) return UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
         std::string name = fValueName;
         if (source->FindParameter(kAnyParameter, name) == nullptr) {
@@ -89,7 +89,7 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             const std::vector<double> x(xs.begin(), xs.end());
             const std::vector<double> y(ys.begin(), ys.end());
             std::vector<double> values;
-            source->GetParameterValuesAt(name, x, y, values);
+            SourceValuesAt(source, name, x, y, values);
             if (Aborted(progress)) return UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
             values.resize(x.size(), 0.0);
             ARealBlock stored;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 void AColorMapOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_t selected, std::int32_t flag) {
     kit::Widget* port = layer != nullptr ? layer->GetPort() : nullptr;
@@ -20,6 +21,15 @@ void AColorMapOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_
         const std::int32_t right = update.x + update.width;
         const std::int32_t bottom = update.y + update.height;
         std::int32_t current = -1;
+        // The triangles of one class go out together: one colour, one pass
+        // over the surface, each drawn as a triangle alone would be.
+        std::vector<ALocalPoint> points;
+        std::vector<int> counts;
+        const auto flush = [&] {
+            layer->DrawPolygons(points, counts);
+            points.clear();
+            counts.clear();
+        };
         for (const std::int32_t i : fDrawOrder) {
             const ALocalPoint* p = &fCellScreenPoints[static_cast<std::size_t>(i) * 3];
             const std::int32_t x0 = std::min({p[0].x, p[1].x, p[2].x});
@@ -29,13 +39,17 @@ void AColorMapOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_
             if (x1 <= update.x || x0 >= right || y1 <= update.y || y0 >= bottom) continue;
             const std::int32_t color = fCellColor[static_cast<std::size_t>(i)];
             if (color != current) {
+                flush();
                 current = color;
                 const AColor* c = ColorOfClass(color);
                 assert(c != nullptr);
                 DRAW_SetColors(port, c->Get(), c->Get());
             }
-            layer->DrawTriangle(p[0], p[1], p[2]);
+            // The triangle closed by its first corner, as DrawTriangle gives it.
+            points.insert(points.end(), {p[0], p[1], p[2], p[0]});
+            counts.push_back(4);
         }
+        flush();
     }
     AOverlay::Draw(layer, update, selected, flag);
 }

@@ -159,7 +159,7 @@ void AContoursOverlay::Compute(ALayer* layer, std::int32_t setRange, AObject* pr
     ALayer* host = layer != nullptr ? layer : GetLayer();
     ALayer* source = FindSourceLayer();
     AOverlay::Compute(host, setRange, progress);
-    XTopologyHandler* topology = source != nullptr ? source->GetTopologyHandler() : nullptr;
+    XTopologyHandler* topology = source != nullptr ? SourceTopology(source) : nullptr;
     if (topology != nullptr) {
         if (fValueParameter.empty()) {
             fValues.clear();
@@ -168,7 +168,7 @@ void AContoursOverlay::Compute(ALayer* layer, std::int32_t setRange, AObject* pr
             const std::vector<double> x(GetSourceX().begin(), GetSourceX().end());
             const std::vector<double> y(GetSourceY().begin(), GetSourceY().end());
             std::vector<double> values;
-            source->GetParameterValuesAt(fValueParameter, x, y, values);
+            SourceValuesAt(source, fValueParameter, x, y, values);
             // A parameter that the layer lacks gives no values: nothing is
             // traced.
             values.resize(x.size(), kNaN);

@@ -56,7 +56,7 @@ void AContoursOverlay::AutoCalcClicked(ADialogBox& dialog) {
             const std::vector<double> x(GetSourceX().begin(), GetSourceX().end());
             const std::vector<double> y(GetSourceY().begin(), GetSourceY().end());
             std::vector<double> values;
-            source->GetParameterValuesAt(dialog.GetComboLabel(kValueCombo), x, y, values);
+            SourceValuesAt(source, dialog.GetComboLabel(kValueCombo), x, y, values);
             fValues = std::move(values);
         }
         // The proposal follows the stored conditions, which the dialog

@@ -34,9 +34,8 @@ AOverlay* MakeCrossSection() { return new ACrossSectionOverlay(1); }
 XSaveable* MakeCrossSectionForStream() { return new ACrossSectionOverlay(1); }
 
 // Offered over a selected object that the plain polygon list can write.
-bool PathSelected(ALayer* layer) {
-    auto* pictures = dynamic_cast<APictLayer*>(layer);
-    return pictures != nullptr && pictures->HasObjectOfKind(APictObject::kPlainPolygons, 1);
+bool PathSelected(APictLayer* layer) {
+    return layer != nullptr && layer->HasObjectOfKind(APictObject::kPlainPolygons, 1);
 }
 
 // Cross-section overlay kind.
@@ -117,7 +116,7 @@ bool ACrossSectionOverlay::HasData() { return GetSourceX().Count() > 0 && !fPara
 
 void ACrossSectionOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObject* progress) {
     ALayer* source = FindSourceLayer();
-    XTopologyHandler* topology = source != nullptr ? source->GetTopologyHandler() : nullptr;
+    XTopologyHandler* topology = source != nullptr ? SourceTopology(source) : nullptr;
     if (source != nullptr && topology != nullptr) {
         AOverlay::Compute(layer, recomputeRange, progress);
         for (std::size_t i = fParameterNames.size(); i-- > 0;) {
@@ -148,7 +147,7 @@ void ACrossSectionOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, A
                 double oddMax = 0.0;
                 for (std::size_t i = 0; i < fParameterNames.size(); ++i) {
                     std::vector<double> values;
-                    source->GetParameterValuesAt(fParameterNames[i], x, y, values);
+                    SourceValuesAt(source, fParameterNames[i], x, y, values);
                     values.resize(x.size(), 0.0);
                     ARealBlock stored;
                     stored.SetCapacity(static_cast<std::int32_t>(values.size()));
@@ -239,6 +238,11 @@ void ACrossSectionOverlay::WriteChartBody(std::ostream& out) {
     // The off state is written too: the reader starts with colour on.
     out << "Use Color: " << (fUseColor != 0 ? 1 : 0) << "\r\n";
     if (fShowVerticalLines != 0) out << "Show Vertical Lines: 1\r\n";
+}
+
+void ACrossSectionOverlay::SetUseColor(bool on) {
+    fUseColor = on ? 1 : 0;
+    if (fUseColor == 0) SetShowLegend(0);
 }
 
 APictChartParser* ACrossSectionOverlay::NewChartParser() {

@@ -41,7 +41,9 @@ public:
     virtual void ReadSectionPath(std::istream& in);
     virtual void AddParameter(const std::string& name) { fParameterNames.push_back(name); }
     virtual void SetSectionPath(const APolygon& polygon);
-    virtual void SetUseColor(bool on) { fUseColor = on ? 1 : 0; }
+    // Without colour the curves have no legend: switching colour off
+    // switches the legend off too (switching it on does not show it).
+    virtual void SetUseColor(bool on);
     virtual void SetUseFill(bool on) { fUseFill = on ? 1 : 0; }
     virtual void SetShowVerticalLines(bool on) { fShowVerticalLines = on ? 1 : 0; }
 

@@ -126,8 +126,8 @@ void AFlowLinesOverlay::EvaluateComponents(ALayer* source, const std::string& xN
     const std::vector<double> y(GetSourceY().begin(), GetSourceY().end());
     fXComponents.clear();
     fYComponents.clear();
-    source->GetParameterValuesAt(xName, x, y, fXComponents);
-    source->GetParameterValuesAt(yName, x, y, fYComponents);
+    SourceValuesAt(source, xName, x, y, fXComponents);
+    SourceValuesAt(source, yName, x, y, fYComponents);
     fXComponents.resize(x.size(), 0.0);
     fYComponents.resize(x.size(), 0.0);
 }
@@ -166,7 +166,7 @@ std::int32_t AFlowLinesOverlay::CalcScale(double& factor) {
 
 void AFlowLinesOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObject* progress) {
     ALayer* source = FindSourceLayer();
-    if (source != nullptr && source->GetTopologyHandler() != nullptr) {
+    if (source != nullptr && SourceTopology(source) != nullptr) {
         AOverlay::Compute(layer, recomputeRange, progress);
         if (source->FindParameter(kAnyParameter, fXValue) == nullptr) fXValue = AnyParameterName(source, 0);
         if (source->FindParameter(kAnyParameter, fYValue) == nullptr) {

@@ -82,7 +82,7 @@ void AFlowLinesOverlay::AutoCalcDensityClicked(ADialogBox& dialog) {
     if (ShowAutomatic(dialog, "AutoCalcDensity", "SourcesDensity")) return;
     ALayer* source = FindSourceLayer();
     if (source == nullptr) return;
-    source->BuildTopology(SourceX(), SourceY(), nullptr);
+    BuildSourceTopology(source, SourceX(), SourceY(), nullptr);
     double xmin = 0.0;
     double xmax = 0.0;
     double ymin = 0.0;

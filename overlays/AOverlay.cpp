@@ -2,6 +2,8 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XOverlaySource.h"
 #include "document/layers/AScaleManager.h"
 #include "document/layers/XLayerDocument.h"
 #include "framework/base/ADataHandler.h"
@@ -92,8 +94,27 @@ bool AOverlay::HasOwnDrag() { return false; }
 
 ACursorId AOverlay::GetCursor(ALayer*, ASelectionPart, int) { return {"LoomwrightMod", "crDefaultCursor"}; }
 
+void AOverlay::BuildSourceTopology(ALayer* source, ARealBlock& xs, ARealBlock& ys, AObject* progress) {
+    if (XOverlaySource* role = OverlaySourceOf(source)) {
+        role->BuildTopology(xs, ys, progress);
+        return;
+    }
+    xs.Clear();
+    ys.Clear();
+}
+
+XTopologyHandler* AOverlay::SourceTopology(ALayer* source) {
+    XOverlaySource* role = OverlaySourceOf(source);
+    return role != nullptr ? role->GetTopologyHandler() : nullptr;
+}
+
+void AOverlay::SourceValuesAt(ALayer* source, const std::string& name, const std::vector<double>& xs,
+                              const std::vector<double>& ys, std::vector<double>& values) {
+    if (XOverlaySource* role = OverlaySourceOf(source)) role->GetParameterValuesAt(name, xs, ys, values);
+}
+
 bool AOverlay::QualifiesAsSource(ALayer* layer) {
-    return layer != nullptr && layer->GetTopologyHandler() != nullptr &&
+    return layer != nullptr && SourceTopology(layer) != nullptr &&
            layer->CountParameters(kSourceParameterKinds) > 0 && layer->IsEmpty() == 0;
 }
 
@@ -102,8 +123,8 @@ ALayer* AOverlay::FindSourceLayer() {
     ALayerManager* manager = fHostLayer != nullptr ? fHostLayer->GetLayerManager() : nullptr;
     if (manager == nullptr) return nullptr;
     ALayer* taken = nullptr;
-    for (std::int32_t i = 0; i < manager->CountLayers(); ++i) {
-        ALayer* layer = manager->GetLayer(i);
+    // Layers inside groups are sources too.
+    for (ALayer* layer : manager->LayersInOrder()) {
         if (!QualifiesAsSource(layer)) continue;
         if (fSourceLayerName.empty() || layer->GetName() == fSourceLayerName) {
             taken = layer;
@@ -119,7 +140,7 @@ ALayer* AOverlay::FindSourceLayer() {
 }
 
 void AOverlay::Compute(ALayer*, std::int32_t, AObject* progress) {
-    if (ALayer* source = FindSourceLayer()) source->BuildTopology(fSourceX, fSourceY, progress);
+    if (ALayer* source = FindSourceLayer()) BuildSourceTopology(source, fSourceX, fSourceY, progress);
 }
 
 void AOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {

@@ -35,6 +35,7 @@ class ACBoxView;
 class ADataHandler;
 class ADialogBox;
 class ALayer;
+class XTopologyHandler;
 class APictChartParser;
 class GeneralValue;
 struct AOverlayKindRecord;
@@ -181,6 +182,15 @@ public:
     // manager whose name is the source name (the first qualifying one when
     // none is).
     virtual ALayer* FindSourceLayer();
+    // What an overlay asks of a source layer, through the layer's
+    // overlay-source role: its sample points with their topology, the
+    // topology, and the values of a parameter at the points.  A layer
+    // without the role has no points, no topology and leaves the values
+    // untouched.
+    static void BuildSourceTopology(ALayer* source, ARealBlock& xs, ARealBlock& ys, AObject* progress);
+    static XTopologyHandler* SourceTopology(ALayer* source);
+    static void SourceValuesAt(ALayer* source, const std::string& name, const std::vector<double>& xs,
+                               const std::vector<double>& ys, std::vector<double>& values);
     // Scale and offset from the plot and the extent; over the source data
     // the identity, the bound rectangle growing to hold the margins.
     void UpdateMapping() override;

@@ -104,7 +104,7 @@ void AOverlay::ComputeDataSize() {
     const ARealBlock* xs = &fSourceX;
     const ARealBlock* ys = &fSourceY;
     if (source != nullptr && (source->GetName() != fSourceLayerName || fSourceX.Count() == 0)) {
-        source->BuildTopology(fetchedX, fetchedY, nullptr);
+        BuildSourceTopology(source, fetchedX, fetchedY, nullptr);
         xs = &fetchedX;
         ys = &fetchedY;
     }
@@ -247,12 +247,14 @@ void AOverlay::ChartDialogSetUp(ADialogBox& dialog) {
     dialog.SetFieldReal("Exclude1", fConditions.GetValue1());
     dialog.SetFieldReal("Exclude2", fConditions.GetValue2());
 
-    // The layers that may be sources, the last first.
+    // The layers that may be sources, those inside groups included, the
+    // last first.
     dialog.RemoveAllComboItems(kSourceCombo);
     std::int32_t added = 0;
     if (ALayerManager* manager = fHostLayer != nullptr ? fHostLayer->GetLayerManager() : nullptr) {
-        for (std::int32_t i = manager->CountLayers() - 1; i >= 0; --i) {
-            ALayer* layer = manager->GetLayer(i);
+        const std::vector<ALayer*> layers = manager->LayersInOrder();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+            ALayer* layer = *it;
             if (!QualifiesAsSource(layer)) continue;
             dialog.AddComboItem(kSourceCombo, layer->GetName(), 0);
             ++added;

@@ -40,7 +40,7 @@ const AOverlayKindRecord* FindOverlayKind(const std::string& kindName) {
     return found != registry.end() ? found->second : nullptr;
 }
 
-bool AOverlayKindAvailable(const std::string& kindName, ALayer* layer) {
+bool AOverlayKindAvailable(const std::string& kindName, APictLayer* layer) {
     const AOverlayKindRecord* record = FindOverlayKind(kindName);
     if (record == nullptr) return false;
     return record->available == nullptr || record->available(layer);

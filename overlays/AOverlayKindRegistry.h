@@ -11,14 +11,15 @@
 
 class ALayer;
 class AOverlay;
+class APictLayer;
 class APictPostProc;
 
 struct AOverlayKindRecord {
     std::string kindName;
     std::string chartName;
     AOverlay* (*factory)() = nullptr;
-    // Null: always available.
-    bool (*available)(ALayer* layer) = nullptr;
+    // Whether the kind may go on the pictures layer; null: always.
+    bool (*available)(APictLayer* layer) = nullptr;
 };
 
 // Enters the record under its kind name (a second record of the name
@@ -26,7 +27,7 @@ struct AOverlayKindRecord {
 // so that it can initialise a static registrar.
 int RegisterOverlayKind(AOverlayKindRecord* record);
 // False for an unknown name; true without a test; else the test's answer.
-bool AOverlayKindAvailable(const std::string& kindName, ALayer* layer);
+bool AOverlayKindAvailable(const std::string& kindName, APictLayer* layer);
 // Appends every kind name in byte-wise order.
 void ListOverlayKinds(std::vector<std::string>& names);
 // A new overlay of the kind bound to the layer; null for an unknown name.

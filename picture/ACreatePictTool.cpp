@@ -1,4 +1,6 @@
 #include "picture/ACreatePictTool.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XOverlaySource.h"
 
 #include "document/layers/ALayerManager.h"
 #include "framework/AOIResource.h"
@@ -11,6 +13,12 @@
 #include "picture/APictOverlayServices.h"
 
 namespace {
+
+// The topology of a layer that serves overlays, or none.
+XTopologyHandler* TopologyOf(ALayer* layer) {
+    XOverlaySource* source = OverlaySourceOf(layer);
+    return source != nullptr ? source->GetTopologyHandler() : nullptr;
+}
 
 constexpr const char* kCursorModule = "Curs";
 constexpr const char* kCursorName = "ThinCross";
@@ -64,9 +72,9 @@ int ACreatePPPTool::IsUsable() {
     APictLayer* layer = GetPictLayer();
     ALayerManager* manager = layer != nullptr ? layer->GetLayerManager() : nullptr;
     if (manager == nullptr) return 0;
-    for (std::int32_t i = 0; i < manager->CountLayers(); ++i) {
-        ALayer* candidate = manager->GetLayer(i);
-        if (candidate != nullptr && candidate->GetTopologyHandler() != nullptr && candidate->IsEmpty() == 0 &&
+    // Any layer of the project, those inside groups included.
+    for (ALayer* candidate : manager->LayersInOrder()) {
+        if (candidate != nullptr && TopologyOf(candidate) != nullptr && candidate->IsEmpty() == 0 &&
             candidate->CountParameters(kOverlayParameterKinds) > 0) {
             return 1;
         }

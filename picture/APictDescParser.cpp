@@ -33,19 +33,23 @@ void APictDescParser::RegisterKeys() {
     for (const std::string& chart : PictChartNames()) RegisterKey(chart, &APictDescParser::HandleChart);
 }
 
-std::vector<APictObject*> APictDescParser::ReadInto(APictLayer& layer, const std::string& text) {
+std::vector<APictObject*> APictDescParser::ReadInto(APictLayer& layer, const std::string& text,
+                                                    std::int32_t* leftOut) {
     APictDescParser parser;
     AResourceParser reader(parser);
     reader.ParseText(text, &layer);
+    if (leftOut != nullptr) *leftOut = parser.LeftOut();
     return parser.Added();
 }
 
 void APictDescParser::BeginBlock(void*) {
     parsed_.clear();
     added_.clear();
+    leftOut_ = 0;
 }
 
 void APictDescParser::EndBlock(void* target) {
+    leftOut_ = APictLayer::LeaveOutInvalid(parsed_);
     added_ = LayerOf(target).AddAsSelection(parsed_);
 }
 

@@ -39,15 +39,19 @@ public:
     // Empties the list of parsed objects; the target is the APictLayer.
     void BeginBlock(void* target) override;
     // Clears the layer's selection, then adds, selects and invalidates every
-    // parsed object in the order read.
+    // parsed object in the order read; polygons without vertices are left
+    // out and counted.
     void EndBlock(void* target) override;
 
     // The objects the last EndBlock gave the layer.
     const std::vector<APictObject*>& Added() const { return added_; }
 
+    // The polygons without vertices that the last EndBlock left out.
+    std::int32_t LeftOut() const { return leftOut_; }
+
     // Reads the description (without its "*") into the layer; answers the
-    // objects added.
-    static std::vector<APictObject*> ReadInto(APictLayer& layer, const std::string& text);
+    // objects added, and in `leftOut` the polygons left out.
+    static std::vector<APictObject*> ReadInto(APictLayer& layer, const std::string& text, std::int32_t* leftOut = nullptr);
 
 private:
     int HandlePolygon(const std::string& key, const std::string& value, void* target, AResourceParser& reader);
@@ -58,5 +62,6 @@ private:
 
     std::vector<std::unique_ptr<APictObject>> parsed_;
     std::vector<APictObject*> added_;
+    std::int32_t leftOut_ = 0;
     static inline ParserDispatchMap* sMap = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "picture/APictLayer.h"
 
 #include "document/commands/AImportLayerCommand.h"
-#include "document/layers/LayerCommands.h"
 #include "document/layers/LayerKinds.h"
 #include "document/layers/XPlugInObjects.h"
 #include "framework/AFile.h"
@@ -12,6 +11,7 @@
 #include "framework/base/AResourceParser.h"
 #include "framework/base/AStream.h"
 #include "picture/AChangePictObjectsOrderCommand.h"
+#include "picture/Commands.h"
 #include "picture/APictImage.h"
 #include "picture/APictPolygon.h"
 #include "picture/APlaceImageCommand.h"
@@ -21,17 +21,8 @@
 
 namespace {
 
-// Menu commands of the picture layer.
-constexpr std::int32_t kBringForward = 590;
-constexpr std::int32_t kOrderCommands[] = {591, 592, 593};
-constexpr std::int32_t kObjectInformation = 713;
-
-// Items of other layer kinds that a picture layer hides or disables.
-constexpr std::int32_t kHiddenItems[] = {130, 140, 145, 150, 160, 170, 501, 502, 503, 504, 505, 540, 541, 542,
-                                         544, 551, 552, 553, 554, 555, 556, 561, 562, 563, 564, 565, 566, 617,
-                                         704, 710, 711, 712, 714, 715, 716, 717, 718, 720, 730, 740};
-constexpr std::int32_t kDisabledItems[] = {510, 511, 512, 513, 610, 611, 612};
-constexpr std::int32_t kNoSeparatorAfter[] = {145, 544, 575, 703, 712};
+// The stacking commands other than Bring Forward, taken without effect.
+constexpr std::int32_t kOrderCommands[] = {cmd::kSendBackward, cmd::kBringToFront, cmd::kSendToBack};
 
 ALayer* MakePictLayer(ACommandHandler* nextHandler, ALayer* parent, const std::string& typeName,
                       ALayerManager* manager) {
@@ -51,7 +42,9 @@ public:
 };
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Maps(), &MakePictLayer);
+    static ALayerTypeInfo record = layerkind::WithClass(
+        layerkind::Maps(), &MakePictLayer, nullptr, {.plugInObjects = &layerrole::Of<APictLayer, XLayerPlugInObjects>},
+        {{cmd::kImportDXF}, {cmd::kPlaceImage}, {cmd::kObjectInformation}});
     RegisterLayerType("Maps", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new APictLayer()); },
                           AStreamTag("picl"));
@@ -174,26 +167,22 @@ void APictLayer::UpdateMenuState() {
 void APictLayer::SetUpMenus() {
     ALayer::SetUpMenus();
     if (IsCurrent() == 0) return;
-    SetMenuCommandVisible(cmd::kImportDXF, true);
-    SetMenuCommandVisible(cmd::kPlaceImage, true);
     EnableMenuCommand(cmd::kPlaceImage, true);
-    SetMenuCommandVisible(kObjectInformation, true);
-    EnableMenuCommand(kObjectInformation, fContainer.CountSelectedWithInfoDialog() == 1);
-    for (const std::int32_t n : kHiddenItems) SetMenuCommandVisible(n, false);
-    for (const std::int32_t n : kDisabledItems) EnableMenuCommand(n, false);
-    for (const std::int32_t n : kNoSeparatorAfter) SetMenuCommandSeparatorAfter(n, false);
+    EnableMenuCommand(cmd::kObjectInformation, fContainer.CountSelectedWithInfoDialog() == 1);
+    SetMenuCommandSeparatorAfter(cmd::kAutoColorRange, false);
+    SetMenuCommandSeparatorAfter(cmd::kGotoPosition, false);
 }
 
 void APictLayer::DoMenuCommand(std::int32_t number) {
     const std::int32_t n = number & 0xFFFF;
-    if (n == kBringForward) {
+    if (n == cmd::kBringForward) {
         PostCommand(new ABringForwardCommand(this, &fContainer));
         return;
     }
     for (const std::int32_t taken : kOrderCommands) {
         if (n == taken) return;
     }
-    if (n == kObjectInformation) {
+    if (n == cmd::kObjectInformation) {
         if (APictObject* object = fContainer.FirstSelectedWithInfoDialog()) object->InfoDialog(this);
         return;
     }
@@ -213,7 +202,7 @@ void APictLayer::SavePictureImage() {
     if (file == nullptr || file->ChooseNewFile("Enter image file name:", "image.png") == 0) return;
     const int saved = image->GetIcon().SaveToFile(*file);
     file->Close();
-    if (saved == 0) InfoAlert("Could not save file, maybe the disk is full.");
+    if (saved == 0) CriticalOkAlert("Could not save file, maybe the disk is full.");
 }
 
 // --- Plug-ins ---

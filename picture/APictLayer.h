@@ -8,6 +8,7 @@
 #pragma once
 
 #include "document/layers/ALayer.h"
+#include "document/layers/XLayerPlugInObjects.h"
 #include "picture/APictContainer.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@
 class APictPolygon;
 class AXformMatrix;
 
-class APictLayer : public ALayer {
+class APictLayer : public ALayer, public XLayerPlugInObjects {
 public:
     APictLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin, const std::string& typeName,
                ALayerManager* manager);
@@ -42,6 +43,9 @@ public:
     // Clears the selection and puts the objects on top in order, each
     // selected and invalidated; the layer owns them afterwards.
     std::vector<APictObject*> AddAsSelection(std::vector<std::unique_ptr<APictObject>>& objects);
+    // Takes out and frees the objects that the project file could not keep
+    // (a polygon without vertices); answers how many went.
+    static std::int32_t LeaveOutInvalid(std::vector<std::unique_ptr<APictObject>>& objects);
     // AddObject and RemoveObject of the container, which tell the layer.
     virtual void AddToContainer(APictObject* object) { fContainer.AddObject(this, object); }
     virtual void RemoveFromContainer(APictObject* object) { fContainer.RemoveObject(this, object); }
@@ -74,6 +78,10 @@ public:
     static constexpr std::int32_t kImportErrorCode = 3001;
     static constexpr std::int32_t kImportMessage = 3001;
     static constexpr std::int32_t kPasteMessage = 3002;
+    // Polygons without vertices were left out (the paste's message follows
+    // the import's): a warning beside the objects read, the import's
+    // failure when nothing else was read.
+    static constexpr std::int32_t kLeftOutMessage = 3013;
     // With the sections flag (`sectioned`) the "%%BEGIN" object text of the
     // DXF import, with `byteCount` its negated section count; otherwise a
     // picture description when the text starts with "*", else the plain
@@ -81,17 +89,22 @@ public:
     // read).  The objects read enter the layer only when the whole text has
     // been read, as its new selection; the answer is an APictImportRecord.
     // A refused text raises its error and leaves the layer as it was.
+    // Polygons without vertices, which a project file cannot keep, are left
+    // out with a word (kLeftOutMessage).
     AObject* Import(std::istream& in, std::int32_t kind, ARealRect& extent, std::int32_t paste,
                     std::int64_t byteCount, std::int32_t sectioned, const std::string* path) override;
     void UndoImport(AObject* record) override;
     void RedoImport(AObject* record) override;
     // The sectioned object text; a progress count p other than 0 shows a
     // progress dialog over -p sections.
-    AObject* ImportSections(std::istream& in, ARealRect& extent, std::int64_t progressCount);
+    // Each of the three readers counts the polygons without vertices that it
+    // left out in `leftOut`.
+    AObject* ImportSections(std::istream& in, ARealRect& extent, std::int64_t progressCount, std::int32_t& leftOut);
     // The plain polygon list.
-    AObject* ImportPlainList(std::istream& in, ARealRect& extent, std::int32_t paste, bool progress);
+    AObject* ImportPlainList(std::istream& in, ARealRect& extent, std::int32_t paste, bool progress,
+                             std::int32_t& leftOut);
     // A picture description (without its "*").
-    AObject* ImportDescription(std::istream& in, ARealRect& extent);
+    AObject* ImportDescription(std::istream& in, ARealRect& extent, std::int32_t& leftOut);
     // The objects as a picture description when any needs one, else as the
     // plain polygon list.
     void WriteExport(std::ostream& out, std::int32_t kind, std::int32_t selectedOnly,

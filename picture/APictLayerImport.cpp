@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/AApplication.h"
 #include "framework/AProgressDialog.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/NumberText.h"
@@ -146,14 +147,38 @@ std::vector<APictObject*> APictLayer::AddAsSelection(std::vector<std::unique_ptr
     return added;
 }
 
+std::int32_t APictLayer::LeaveOutInvalid(std::vector<std::unique_ptr<APictObject>>& objects) {
+    const auto before = objects.size();
+    std::erase_if(objects, [](const std::unique_ptr<APictObject>& object) { return !object->IsValid(); });
+    return static_cast<std::int32_t>(before - objects.size());
+}
+
 AObject* APictLayer::Import(std::istream& in, std::int32_t, ARealRect& extent, std::int32_t paste,
                             std::int64_t byteCount, std::int32_t sectioned, const std::string*) {
-    if (sectioned != 0) return ImportSections(in, extent, byteCount);
-    if (in.peek() == '*') {
+    std::int32_t leftOut = 0;
+    AObject* record = nullptr;
+    if (sectioned != 0) {
+        record = ImportSections(in, extent, byteCount, leftOut);
+    } else if (in.peek() == '*') {
         in.get();
-        return ImportDescription(in, extent);
+        record = ImportDescription(in, extent, leftOut);
+    } else {
+        record = ImportPlainList(in, extent, paste, byteCount > 0, leftOut);
     }
-    return ImportPlainList(in, extent, paste, byteCount > 0);
+    if (leftOut > 0) {
+        auto* picture = dynamic_cast<APictImportRecord*>(record);
+        const std::int32_t message = kLeftOutMessage + (paste != 0 ? 1 : 0);
+        if (picture == nullptr || picture->Objects().empty()) {
+            delete record;
+            AErrorState::Raise(AErrorState::kCritical, kImportErrorCode, message);
+        }
+        // The objects read stay; the person is told what did not come in.
+        if (gApplication != nullptr) {
+            gApplication->ReportError(AErrorState::kWarning, kImportErrorCode, message);
+            AErrorState::Clear();
+        }
+    }
+    return record;
 }
 
 void APictLayer::UndoImport(AObject* record) {
@@ -164,14 +189,15 @@ void APictLayer::RedoImport(AObject* record) {
     if (auto* picture = dynamic_cast<APictImportRecord*>(record)) picture->Redo(*this);
 }
 
-AObject* APictLayer::ImportDescription(std::istream& in, ARealRect& extent) {
+AObject* APictLayer::ImportDescription(std::istream& in, ARealRect& extent, std::int32_t& leftOut) {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<APictObject*> added = APictDescParser::ReadInto(*this, text);
+    std::vector<APictObject*> added = APictDescParser::ReadInto(*this, text, &leftOut);
     for (APictObject* object : added) extent.IncludeRect(object->GetRealBounds(this));
     return new APictImportRecord(std::move(added));
 }
 
-AObject* APictLayer::ImportPlainList(std::istream& in, ARealRect& extent, std::int32_t paste, bool progress) {
+AObject* APictLayer::ImportPlainList(std::istream& in, ARealRect& extent, std::int32_t paste, bool progress,
+                                     std::int32_t& leftOut) {
     ImportProgress dialog(progress, 0.0);
     OwnedObjects objects;
     ARealRect read(0.0, 0.0, -1.0, -1.0);
@@ -196,20 +222,26 @@ AObject* APictLayer::ImportPlainList(std::istream& in, ARealRect& extent, std::i
             if (in.fail() && v + 1 < count) RaiseUnreadable(paste);
             AddPointOnce(polygon, p);
         }
-        if (polygon.VertexCount() == 0) continue;
+        if (polygon.VertexCount() == 0) {
+            ++leftOut;
+            if (in.fail()) break;
+            continue;
+        }
         IncludePolygon(read, polygon);
         auto object = std::make_unique<APictPolygon>(polygon);
         if (!name.empty()) object->SetExtraInfo(name);
         objects.push_back(std::move(object));
         if (in.fail()) break;
     }
-    if (objects.empty()) RaiseUnreadable(paste);
+    // Polygons without vertices alone are refused with their own word.
+    if (objects.empty() && leftOut == 0) RaiseUnreadable(paste);
     extent.IncludeRect(read);
     std::vector<APictObject*> added = AddAsSelection(objects);
     return new APictImportRecord(std::move(added));
 }
 
-AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::int64_t progressCount) {
+AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::int64_t progressCount,
+                                    std::int32_t& leftOut) {
     ImportProgress dialog(progressCount != 0, static_cast<double>(-1 - progressCount));
     OwnedObjects objects;
     ARealRect read(0.0, 0.0, -1.0, -1.0);
@@ -331,8 +363,9 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
             if (RestOfLine(in) == endMarker) break;
         }
     }
+    leftOut = LeaveOutInvalid(objects);
     // Nothing read (no section, or none the layer can show): nothing changes.
-    if (objects.empty()) RaiseQuietly();
+    if (objects.empty() && leftOut == 0) RaiseQuietly();
     extent.IncludeRect(read);
     std::vector<APictObject*> added = AddAsSelection(objects);
     return new APictImportRecord(std::move(added));

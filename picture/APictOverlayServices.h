@@ -13,7 +13,7 @@ struct ARealRect;
 
 struct APictOverlayServices {
     // Whether an overlay of the kind may be placed on the layer.
-    bool (*kindAvailable)(const std::string& kindName, ALayer* layer) = nullptr;
+    bool (*kindAvailable)(const std::string& kindName, APictLayer* layer) = nullptr;
     // A new overlay of the kind over the rectangle, its information dialog
     // run for the layer: on OK the frame that owns it, else null (the
     // overlay discarded).

@@ -51,7 +51,7 @@ void APlaceImageCommand::Place() {
     const int loaded = icon.LoadFromFile(*fFile);
     fFile->Close();
     if (loaded == 0) {
-        InfoAlert(kUnreadable);
+        CriticalOkAlert(kUnreadable);
         return;
     }
     std::int16_t width = 0;

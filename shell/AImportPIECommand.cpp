@@ -2,6 +2,8 @@
 
 #include "document/commands/AImportLayerCommand.h"
 #include "document/layers/ALayer.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XLayerPlugInObjects.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/XLayerDocument.h"
 #include "expression/XPlugInHost.h"
@@ -119,10 +121,12 @@ void* AImportPIECommand::Create(ALayer* layer, std::int32_t count, const double*
         record = &fCreated.back().second;
         layer->Changed(ALayer::kSuspendUpdates);
     }
+    XLayerPlugInObjects* objects = PlugInObjectsOf(layer);
+    if (objects == nullptr) return nullptr;
     APIEHostContext context = XPlugInHost::HostContextOfLayer(layer);
     ARealRect bounds;
-    void* object = kind == kContour ? layer->NewPlugInContour(&context, count, xy, bounds)
-                                    : layer->NewPlugInPolygon(&context, count, xy, bounds);
+    void* object = kind == kContour ? objects->NewPlugInContour(&context, count, xy, bounds)
+                                    : objects->NewPlugInPolygon(&context, count, xy, bounds);
     if (object == nullptr) return nullptr;
     record->objects.push_back(object);
     record->kinds.push_back(kind);
@@ -133,10 +137,11 @@ void* AImportPIECommand::Create(ALayer* layer, std::int32_t count, const double*
 void AImportPIECommand::InsertObjects(std::int32_t redo) {
     for (auto& [layer, record] : fCreated) {
         layer->Changed(ALayer::kSuspendUpdates);
-        for (std::size_t i = 0; i < record.objects.size(); ++i) {
-            layer->InsertPlugInObject(record.kinds[i], record.objects[i], redo);
+        XLayerPlugInObjects* objects = PlugInObjectsOf(layer);
+        for (std::size_t i = 0; objects != nullptr && i < record.objects.size(); ++i) {
+            objects->InsertPlugInObject(record.kinds[i], record.objects[i], redo);
         }
-        if (!record.objects.empty()) layer->PlugInObjectsChanged(1, redo != 0 ? 0 : 1);
+        if (objects != nullptr && !record.objects.empty()) objects->PlugInObjectsChanged(1, redo != 0 ? 0 : 1);
         layer->Changed(kResumeAfterInsert);
     }
 }
@@ -144,10 +149,11 @@ void AImportPIECommand::InsertObjects(std::int32_t redo) {
 void AImportPIECommand::RemoveObjects(std::int32_t flag) {
     for (auto& [layer, record] : fCreated) {
         layer->Changed(ALayer::kSuspendUpdates);
-        for (std::size_t i = 0; i < record.objects.size(); ++i) {
-            layer->RemovePlugInObject(record.kinds[i], record.objects[i], flag);
+        XLayerPlugInObjects* objects = PlugInObjectsOf(layer);
+        for (std::size_t i = 0; objects != nullptr && i < record.objects.size(); ++i) {
+            objects->RemovePlugInObject(record.kinds[i], record.objects[i], flag);
         }
-        if (!record.objects.empty()) layer->PlugInObjectsChanged(0, 0);
+        if (objects != nullptr && !record.objects.empty()) objects->PlugInObjectsChanged(0, 0);
         layer->Changed(kResumeAfterRemove);
     }
 }
@@ -155,8 +161,9 @@ void AImportPIECommand::RemoveObjects(std::int32_t flag) {
 void AImportPIECommand::DeleteObjects() {
     for (auto& [layer, record] : fCreated) {
         layer->Changed(ALayer::kResumeUpdates);
-        for (std::size_t i = 0; i < record.objects.size(); ++i) {
-            layer->DeletePlugInObject(record.kinds[i], record.objects[i]);
+        XLayerPlugInObjects* objects = PlugInObjectsOf(layer);
+        for (std::size_t i = 0; objects != nullptr && i < record.objects.size(); ++i) {
+            objects->DeletePlugInObject(record.kinds[i], record.objects[i]);
         }
     }
     fCreated.clear();
@@ -165,8 +172,9 @@ void AImportPIECommand::DeleteObjects() {
 void AImportPIECommand::KeepObjects() {
     for (auto& [layer, record] : fCreated) {
         layer->Changed(ALayer::kSuspendUpdates);
-        for (std::size_t i = 0; i < record.objects.size(); ++i) {
-            layer->PlugInObjectHook(record.kinds[i], record.objects[i]);
+        XLayerPlugInObjects* objects = PlugInObjectsOf(layer);
+        for (std::size_t i = 0; objects != nullptr && i < record.objects.size(); ++i) {
+            objects->PlugInObjectHook(record.kinds[i], record.objects[i]);
         }
         layer->Changed(ALayer::kResumeUpdates);
     }

@@ -5,6 +5,8 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XLayerPlugInObjects.h"
 #include "document/layers/XPlugInObjects.h"
 #include "framework/base/AObject.h"
 
@@ -28,6 +30,14 @@ ALayer* LayerOrContextOf(const APIEHostContext& context, const VLMArg& slot, int
     return HasTypeCode(own, typeMask) ? own : nullptr;
 }
 
+// The layer's plug-in objects; a layer of a kind without them answers as
+// one that holds none.
+XLayerPlugInObjects& ObjectsOf(ALayer& layer) {
+    static XLayerPlugInObjects none;
+    XLayerPlugInObjects* objects = PlugInObjectsOf(&layer);
+    return objects != nullptr ? *objects : none;
+}
+
 intptr_t ObjectValues(APIEHostContext& context, int32_t code, const VLMArg* args) {
     ALayer* layer = LayerOrContextOf(context, args[0], kContourLayerTypes);
     if (layer == nullptr) return 0;
@@ -37,11 +47,11 @@ intptr_t ObjectValues(APIEHostContext& context, int32_t code, const VLMArg* args
     if (count > 0 && (types == nullptr || parameters == nullptr || args[6].p == nullptr)) return 0;
     void* object = const_cast<void*>(args[2].p);
     if (code == kPIESetObjectValues) {
-        return layer->SetObjectParameterValues(&context, IntIn(args[1]), object, count, types, parameters,
-                                               static_cast<const void* const*>(args[6].p));
+        return ObjectsOf(*layer).SetObjectParameterValues(&context, IntIn(args[1]), object, count, types,
+                                                          parameters, static_cast<const void* const*>(args[6].p));
     }
-    return layer->GetObjectParameterValues(&context, IntIn(args[1]), object, count, types, parameters,
-                                           static_cast<void* const*>(const_cast<void*>(args[6].p)));
+    return ObjectsOf(*layer).GetObjectParameterValues(&context, IntIn(args[1]), object, count, types, parameters,
+                                                      static_cast<void* const*>(const_cast<void*>(args[6].p)));
 }
 
 // A contour or a picture polygon from the plug-in's vertices: through the
@@ -57,8 +67,9 @@ intptr_t NewObject(APIEHostContext& context, int32_t code, const VLMArg* args) {
         return Handle(contour ? creator->CreateContour(layer, count, xy) : creator->CreatePolygon(layer, count, xy));
     }
     ARealRect bounds;
-    return Handle(contour ? layer->NewPlugInContour(&context, count, xy, bounds)
-                          : layer->NewPlugInPolygon(&context, count, xy, bounds));
+    XLayerPlugInObjects& objects = ObjectsOf(*layer);
+    return Handle(contour ? objects.NewPlugInContour(&context, count, xy, bounds)
+                          : objects.NewPlugInPolygon(&context, count, xy, bounds));
 }
 
 // What a plug-in is told when a node, element or contour code gets a handle
@@ -138,9 +149,11 @@ intptr_t Objects(APIEHostContext& context, int32_t code, const VLMArg* args) {
     ALayer* layer = LayerIn(args[0]);
     switch (code) {
         case kPIECountObjects:
-            return layer != nullptr ? layer->CountPlugInObjects(&context, IntIn(args[1])) : 0;
+            return layer != nullptr ? ObjectsOf(*layer).CountPlugInObjects(&context, IntIn(args[1])) : 0;
         case kPIEObjectAt:
-            return layer != nullptr ? Handle(layer->GetPlugInObject(&context, IntIn(args[1]), IntIn(args[2]))) : 0;
+            return layer != nullptr
+                       ? Handle(ObjectsOf(*layer).GetPlugInObject(&context, IntIn(args[1]), IntIn(args[2])))
+                       : 0;
         case kPIESetObjectValues:
         case kPIEGetObjectValues:
             return ObjectValues(context, code, args);
@@ -149,21 +162,21 @@ intptr_t Objects(APIEHostContext& context, int32_t code, const VLMArg* args) {
             return NewObject(context, code, args);
         case kPIEDataPoint:
             return ReadIntoTwo(args, [](ALayer& l, int32_t n, double* x, double* y) {
-                l.GetPlugInDataPoint(n, *x, *y);
+                ObjectsOf(l).GetPlugInDataPoint(n, *x, *y);
             });
         case kPIEGridCell:
             return ReadIntoTwo(args, [](ALayer& l, int32_t code, double* xs, double* ys) {
-                l.GetPlugInCellCorners(code, xs, ys);
+                ObjectsOf(l).GetPlugInCellCorners(code, xs, ys);
             });
         case kPIEScatteredData:
             if (layer == nullptr) layer = CurrentLayer(context);
-            if (layer != nullptr) layer->SetPlugInScatteredData(args + 1);
+            if (layer != nullptr) ObjectsOf(*layer).SetPlugInScatteredData(args + 1);
             return 0;
         case kPIEFillScatteredData:
-            if (layer != nullptr) layer->FillPlugInScatteredData(args + 1);
+            if (layer != nullptr) ObjectsOf(*layer).FillPlugInScatteredData(args + 1);
             return 0;
         case kPIEGriddedData:
-            if (layer != nullptr) layer->SetPlugInGriddedData(args + 1);
+            if (layer != nullptr) ObjectsOf(*layer).SetPlugInGriddedData(args + 1);
             return 0;
         default:
             return ByHandle(context, code, args);

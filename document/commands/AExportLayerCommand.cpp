@@ -32,7 +32,7 @@ void AExportLayerCommand::DoIt() {
     const std::string path = fFile->GetPath();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
-        InfoAlert("Couldn't create the file \"" + path + "\" for export.");
+        CriticalOkAlert("Couldn't create the file \"" + path + "\" for export.");
         return;
     }
     out.imbue(std::locale::classic());
@@ -46,5 +46,5 @@ void AExportLayerCommand::DoIt() {
         throw;
     }
     out.close();
-    if (!out) InfoAlert("Couldn't write the file \"" + path + "\" completely.");
+    if (!out) CriticalOkAlert("Couldn't write the file \"" + path + "\" completely.");
 }

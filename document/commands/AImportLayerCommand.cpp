@@ -79,7 +79,7 @@ void AImportLayerCommand::DoIt() {
     std::ifstream in(path, std::ios::binary);
     // A file that cannot be read is named to the user and nothing changes.
     if (!in) {
-        InfoAlert("Couldn't open the file \"" + path + "\" for import.");
+        CriticalOkAlert("Couldn't open the file \"" + path + "\" for import.");
         return;
     }
     in.imbue(std::locale::classic());

@@ -10,9 +10,15 @@
 #include "framework/base/AObject.h"
 
 struct AColorRange {
+    // The kinds of a row's colour: the colour scale's own, one the person
+    // chose, and no colour (values in the row are not coloured).
+    static constexpr std::int32_t kScaleColor = 0;
+    static constexpr std::int32_t kChosenColor = 1;
+    static constexpr std::int32_t kNoColor = 3;
+
     // The kind of the row's colour as the dialog sets it; the list draws
     // kinds 3 to 10 in the kit's ink colour.
-    std::int32_t mode = 0;
+    std::int32_t mode = kScaleColor;
     // A copy of the wrapper shares the kit colour: editing it edits the
     // colour the row was made from.
     AColor color;
@@ -20,6 +26,16 @@ struct AColorRange {
     std::int32_t lowerInclusive = 0;
     double upper = 0.0;
     std::int32_t upperInclusive = 0;
+
+    // Whether the value lies between the bounds, each compared as the row
+    // says.
+    bool Holds(double value) const {
+        const bool above = lowerInclusive != 0 ? value >= lower : value > lower;
+        const bool below = upperInclusive != 0 ? value <= upper : value < upper;
+        return above && below;
+    }
+    // Whether values in the row are drawn in a colour.
+    bool HasColor() const { return mode != kNoColor && !color.IsEmpty(); }
 };
 
 // The rows own their colours; the storage grows by half of itself plus one

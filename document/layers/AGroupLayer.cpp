@@ -1,6 +1,5 @@
 #include "document/layers/AGroupLayer.h"
 
-#include "document/layers/AMenuCommandInfo.h"
 #include "document/layers/LayerKinds.h"
 #include "framework/base/AStream.h"
 #include "framework/base/AVersion.h"
@@ -16,7 +15,7 @@ ALayer* MakeGroup(ACommandHandler* nextHandler, ALayer* parent, const std::strin
 }
 
 const bool gRegistered = [] {
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Group(), &MakeGroup, GroupCommandTable());
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Group(), &MakeGroup);
     RegisterLayerType("Group", &record);
     RegisterStreamFactory([]() -> XSaveable* { return static_cast<XSaveable*>(new AGroupLayer()); },
                           AStreamTag("grpl"));
@@ -24,11 +23,6 @@ const bool gRegistered = [] {
 }();
 
 }  // namespace
-
-AMenuCommandInfo* const* GroupCommandTable() {
-    static AMenuCommandInfo* const* const table = MakeDisplayCommandTable({});
-    return table;
-}
 
 AGroupLayer::AGroupLayer(ACommandHandler* nextHandler, AView* superView, ALocalPoint origin,
                          const std::string& typeName, ALayerManager* manager)

@@ -6,7 +6,6 @@
 
 #include "document/layers/ALayer.h"
 
-struct AMenuCommandInfo;
 
 class AGroupLayer : public ALayer {
 public:
@@ -29,5 +28,3 @@ private:
     void ClearCapabilities();
 };
 
-// The command table of "Group", ended by a null row.
-AMenuCommandInfo* const* GroupCommandTable();

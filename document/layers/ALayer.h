@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ public:
     static constexpr std::int32_t kActivated = 5200;
     static constexpr std::int32_t kDeactivated = 5201;
     static constexpr std::int32_t kLayersChanged = 5202;
+    // The project's preferences changed: the preferences dialog tells every
+    // layer, and a kind whose drawing follows them draws again.
+    static constexpr std::int32_t kPreferencesChanged = 5850;
 
     // Flags of Changed and UpdateByFlags.
     static constexpr std::int32_t kSuspendUpdates = 0x20;
@@ -105,14 +109,14 @@ public:
     // --- Tree ---
     virtual ALayer* GetRootLayer();
     ALayer* FindRootLayer() { return GetRootLayer(); }
-    virtual std::int32_t CountSubLayers() const;
+    std::int32_t CountSubLayers() const;
     // The index is taken as 16 bits; null outside the list.
-    virtual ALayer* GetSubLayer(std::int32_t index) const;
+    ALayer* GetSubLayer(std::int32_t index) const;
     // Null for the root.
-    virtual ALayer* GetParentLayer() const;
-    virtual void AddSubLayer(ALayer* layer);
-    virtual void RemoveSubLayer(ALayer* layer);
-    virtual void MoveSubLayer(ALayer* layer, std::int32_t index);
+    ALayer* GetParentLayer() const;
+    void AddSubLayer(ALayer* layer);
+    void RemoveSubLayer(ALayer* layer);
+    void MoveSubLayer(ALayer* layer, std::int32_t index);
     std::int32_t IsRoot() const { return fIsRoot; }
     void SetRoot(std::int32_t flag) { fIsRoot = flag; }
 
@@ -126,12 +130,12 @@ public:
     virtual void SetToolManager(AToolManager* manager) { fToolManager = manager; }
     AToolManager* GetToolManager() override { return fToolManager; }
     virtual void SetInfoFields(ATextArea* first, ATextArea* second);
-    virtual ATextArea* GetFirstInfoField() const { return fFirstInfoField; }
-    virtual ATextArea* GetSecondInfoField() const { return fSecondInfoField; }
-    virtual void SetCurrentTool(ACursorTool* tool) { fCurrentTool = tool; }
+    ATextArea* GetFirstInfoField() const { return fFirstInfoField; }
+    ATextArea* GetSecondInfoField() const { return fSecondInfoField; }
+    void SetCurrentTool(ACursorTool* tool) { fCurrentTool = tool; }
     ACursorTool* GetCurrentTool() const { return fCurrentTool; }
-    virtual AFunctionContext* GetFunctionContext() const { return fFunctionContext; }
-    virtual void SetFunctionContext(AFunctionContext* context) { fFunctionContext = context; }
+    AFunctionContext* GetFunctionContext() const { return fFunctionContext; }
+    void SetFunctionContext(AFunctionContext* context) { fFunctionContext = context; }
     // The tool manager's tool of the kind, or null.
     ACursorTool* GetTool(int kindMask) override;
 
@@ -143,7 +147,7 @@ public:
     // --- Notifications ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
     // AObject::Changed (1000, the layer), for dependents other than layers.
-    virtual void NotifyChanged();
+    void NotifyChanged();
     // Batches the updates of every layer: 0x20 suspends them, 0x40 resumes
     // them; unless they are suspended, UpdateByFlags (flags) runs.
     virtual void Changed(std::int32_t flags);
@@ -158,7 +162,7 @@ public:
     // Marks the layer current, rebuilds the legend and notifies 5200.
     virtual void Activate();
     // Clears the mark and notifies 5201.
-    virtual void Deactivate();
+    void Deactivate();
     // The evaluation context takes the model time; a layer with a timed
     // parameter is drawn again.
     virtual void TimeChanged();
@@ -183,7 +187,7 @@ public:
     virtual void InheritManagers();
     // The root's function contexts: global variables, mathematical, string,
     // plug-in and root-layer functions, in that order.
-    virtual void SetUpRootFunctionContexts();
+    void SetUpRootFunctionContexts();
     // The layer information belongs to the layer, and its expressions look
     // functions up through the layer.
     virtual void BindParameterList();
@@ -195,7 +199,7 @@ public:
     // position its object; the base has none.
     virtual void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy, std::int32_t locate);
     void SetEvaluateContext(AEvaluateContext* context, std::int32_t copy) { SetEvaluateContext(context, copy, 0); }
-    virtual AEvaluateContext& GetEvaluateContext() { return fContext; }
+    AEvaluateContext& GetEvaluateContext() { return fContext; }
     // The value of one of the layer's parameter expressions in the context.
     // The data layer answers from its data; the base evaluates the
     // expression through the context.
@@ -261,7 +265,7 @@ public:
     // The layer's part of renaming a name inside expression texts; nothing
     // in the base.
     virtual void BeginRename() {}
-    virtual void PrepareRename(const std::string&, const std::string&, APtrBlock&) {}
+    void PrepareRename(const std::string&, const std::string&, APtrBlock&) {}
     virtual void ApplyRename(const std::string&, const std::string&) {}
 
     // --- Parameters (kind mask, then index or name) ---
@@ -269,24 +273,24 @@ public:
     // layer made a moment ago alone knows, before a layer text or a list
     // entry gives it its information; the layer manager does the same when
     // it deletes a layer.
-    virtual void DeleteParameterExpressions();
+    void DeleteParameterExpressions();
     virtual std::int32_t CountParameters(std::int32_t mask) const;
     virtual void AddParameter(std::int32_t kind, const std::string& name, const std::string& units,
                               ADataHandler* handler, AExpression* expression);
-    virtual void SetParameterExpressionByName(std::int32_t mask, const std::string& name, AExpression* expression);
+    void SetParameterExpressionByName(std::int32_t mask, const std::string& name, AExpression* expression);
     virtual AParameterInfo* FindParameter(std::int32_t mask, const std::string& name) const;
-    virtual void GetParameterName(std::string& out, std::int32_t mask, std::int32_t index) const;
-    virtual void GetParameterUnitsByName(std::string& out, std::int32_t mask, const std::string& name) const;
-    virtual void GetParameterUnits(std::string& out, std::int32_t mask, std::int32_t index) const;
-    virtual ADataHandler* GetParameterHandlerByName(std::int32_t mask, const std::string& name) const;
-    virtual ADataHandler* GetParameterHandler(std::int32_t mask, std::int32_t index) const;
-    virtual AExpression* GetParameterExpressionByName(std::int32_t mask, const std::string& name) const;
+    void GetParameterName(std::string& out, std::int32_t mask, std::int32_t index) const;
+    void GetParameterUnitsByName(std::string& out, std::int32_t mask, const std::string& name) const;
+    void GetParameterUnits(std::string& out, std::int32_t mask, std::int32_t index) const;
+    ADataHandler* GetParameterHandlerByName(std::int32_t mask, const std::string& name) const;
+    ADataHandler* GetParameterHandler(std::int32_t mask, std::int32_t index) const;
+    AExpression* GetParameterExpressionByName(std::int32_t mask, const std::string& name) const;
     virtual AExpression* GetParameterExpression(std::int32_t mask, std::int32_t index) const;
     // Whether the parameter at the index holds override values; none in the
     // base.
     bool HasOverrideValues(std::int32_t mask, std::int32_t index) override;
     virtual void ClearOverrideValues(std::int32_t, std::int32_t) {}
-    virtual std::int32_t AnyParameterHasOverrideValues();
+    std::int32_t AnyParameterHasOverrideValues();
     virtual void ClearAllOverrideValues();
     // The smallest and largest value of the parameter (index over all kinds)
     // over the layer's objects; "$N/A" in the base.
@@ -303,14 +307,14 @@ public:
                          std::int32_t import, std::int32_t importDXF);
     virtual std::int32_t ContentEditable() { return 1; }
     // 0 unless the layer is current, else ContentEditable.
-    virtual std::int32_t IsEnabledForEdit();
+    std::int32_t IsEnabledForEdit();
     // The root, and the current layer.
     int IsActive() override;
     virtual ARealRect GetBounds() { return ARealRect(0.0, 0.0, 0.0, 0.0); }
     // Whether the selection handler counts no objects.
     virtual std::int32_t IsEmpty() { return CountObjects() == 0 ? 1 : 0; }
-    virtual std::int32_t ReturnsTrue() { return 1; }
-    virtual std::int32_t ReturnsFalse() { return 0; }
+    std::int32_t ReturnsTrue() { return 1; }
+    std::int32_t ReturnsFalse() { return 0; }
 
     // --- What the kinds supply; the base answers that nothing is there ---
     virtual void DrawContents(const ALocalRect&) {}
@@ -320,18 +324,15 @@ public:
     virtual std::int32_t TransformObjects(AObject*& undoRecord, const AXformMatrix& matrix,
                                           std::int32_t selectedOnly, ARealRect& changedArea);
     // TransformObjects with a changed area of its own.
-    virtual void RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly);
+    void RetransformObjects(AObject* undoRecord, const AXformMatrix& matrix, std::int32_t selectedOnly);
     // The rotated frame of the layer's drawing and its angle: 0.0 here.
     virtual double GetRotatedFrame(ARealRect&) { return 0.0; }
-    // The sample points of the layer and its topology over them.
-    virtual void BuildTopology(ARealBlock&, ARealBlock&, AObject*) {}
-    virtual XTopologyHandler* GetTopologyHandler() { return nullptr; }
     virtual void ApplyPaletteColor(std::int32_t) {}
     virtual std::int32_t ExportOptions(std::int32_t&) { return 1; }
-    virtual std::int32_t RunExportOptions();
-    virtual void PrepareExport() {}
+    std::int32_t RunExportOptions();
+    void PrepareExport() {}
     virtual std::int32_t ImportOptions(std::int32_t&) { return 1; }
-    virtual std::int32_t RunImportOptions();
+    std::int32_t RunImportOptions();
     virtual std::int32_t AcceptsSectionText() { return 0; }
     // Writes the objects (the selected ones when asked) as a layer export
     // text; nothing here.
@@ -361,58 +362,18 @@ public:
     // Parameter properties; the index counts the parameters of all kinds.
     // Set takes "NAME", "UNITS", "EXPR", "LOCK", "+LOCK", "-LOCK" with a
     // string value; Get also answers "TYPE", "PARAMTYPE" and "TYPESTR".
-    virtual std::int32_t SetParameterProperty(std::int32_t index, const std::string& key, const GeneralValue& value);
-    virtual std::int32_t GetParameterProperty(std::int32_t index, const std::string& key, GeneralValue& value);
-    // One cell of the values window's table (row 0 the header, column 0 the
-    // object number); the base writes the empty text.
-    virtual void GetValuesCellText(std::string& out, std::intptr_t windowWord, std::int32_t row,
-                                   std::int32_t column);
-    // The objects of a plug-in object kind: how many, and the handle of one
-    // (null outside).  Kinds that do not hold the object kind write their
-    // text into the context's message buffer; the base holds none.
-    virtual std::int32_t CountPlugInObjects(APIEHostContext* context, std::int32_t objectKind);
-    virtual void* GetPlugInObject(APIEHostContext* context, std::int32_t objectKind, std::int32_t index);
-    // Parameter values of one object from and to the plug-in's value words;
-    // 1 when every index was valid.  The base answers 0.
-    virtual std::int32_t SetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
-                                                  std::int32_t count, const std::int32_t* types,
-                                                  const std::int16_t* parameters, const void* const* values);
-    virtual std::int32_t GetObjectParameterValues(APIEHostContext* context, std::int32_t objectKind, void* object,
-                                                  std::int32_t count, const std::int32_t* types,
-                                                  const std::int16_t* parameters, void* const* outs);
-    // Undo and redo of the objects a plug-in command created; nothing here.
-    virtual void InsertPlugInObject(std::int32_t, void*, std::int32_t) {}
-    virtual void RemovePlugInObject(std::int32_t, void*, std::int32_t) {}
-    virtual void DeletePlugInObject(std::int32_t, void*) {}
-    virtual void PlugInObjectHook(std::int32_t, void*) {}
-    virtual void PlugInObjectsChanged(std::int32_t, std::int32_t) {}
-    // A new object from the plug-in's vertices (pairs of doubles x, y): a
-    // contour of an information layer, a polygon of a maps layer; the
-    // bounding rectangle of the vertices comes back.  Null here.
-    virtual void* NewPlugInContour(APIEHostContext* context, std::int32_t count, const double* xy,
-                                   ARealRect& bounds);
-    virtual void* NewPlugInPolygon(APIEHostContext* context, std::int32_t count, const double* xy,
-                                   ARealRect& bounds);
-    // The data layer's data from a plug-in's slots: scattered data set up
-    // from six words, filled from ten (count, x array, y array, seven more),
-    // or gridded from three addresses of doubles and seven words.  Nothing
-    // here.
-    virtual void SetPlugInScatteredData(const VLMArg* words) { (void)words; }
-    virtual void FillPlugInScatteredData(const VLMArg* words) { (void)words; }
-    virtual void SetPlugInGriddedData(const VLMArg* words) { (void)words; }
-    // The position of a data point (number from 1); 0 when there is none.
-    virtual std::int32_t GetPlugInDataPoint(std::int32_t number, double& x, double& y);
-    // The four corners of a grid block (its two indices packed in the high
-    // and low 16 bits); 0 when there is none.
-    virtual std::int32_t GetPlugInCellCorners(std::int32_t cellCode, double* xs, double* ys);
-    // The samples of the layer parameter of the name at the points; the
-    // values are left untouched when there is no such parameter.
-    virtual void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                                      const std::vector<double>& ys, std::vector<double>& values);
+    std::int32_t SetParameterProperty(std::int32_t index, const std::string& key, const GeneralValue& value);
+    std::int32_t GetParameterProperty(std::int32_t index, const std::string& key, GeneralValue& value);
+    // The values of the layer parameter of the name at the points, its
+    // expression evaluated at each; the values are left untouched when the
+    // layer has no layer parameter of that name.  Overlay sources answer
+    // their layer parameters so.
+    void LayerParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                                const std::vector<double>& ys, std::vector<double>& values);
     // Tell the project's document-type plug-in (record version 3 on) that
     // objects of the layer changed.
-    virtual void NotifyDocumentPIE(void* object, std::int32_t event);
-    virtual void NotifyDocumentPIEEvent(const std::vector<void*>& objects, std::int32_t event);
+    void NotifyDocumentPIE(void* object, std::int32_t event);
+    void NotifyDocumentPIEEvent(const std::vector<void*>& objects, std::int32_t event);
 
     // --- Colouring (ALayerColoring.cpp) ---
     // The number of colours of the scale, blue at the minimum to red at the
@@ -437,7 +398,7 @@ public:
     // Gives the override table a table for every listed parameter, of the
     // parameter's value type (a table of that type keeps its values), and
     // drops the tables of the removed parameters that it has.
-    virtual void SyncOverrideTable(const ParametersInfoBlock& parameters, AOverrideValues& table,
+    void SyncOverrideTable(const ParametersInfoBlock& parameters, AOverrideValues& table,
                                    const ParametersInfoBlock* removed);
     // A colouring parameter is chosen and the document shows colours.
     virtual std::int32_t IsColoredByParameter() const;
@@ -448,57 +409,64 @@ public:
     const std::string& GetColoringParameterName() const { return fColoringParameter; }
     // Chooses the parameter ("" for none); the project counts as changed.
     virtual void SetColoringParameter(const std::string& name);
-    virtual double GetColorMinimum() const { return fColorMinimum; }
-    virtual double GetColorMaximum() const { return fColorMaximum; }
+    double GetColorMinimum() const { return fColorMinimum; }
+    double GetColorMaximum() const { return fColorMaximum; }
     virtual double GetColorStep() const { return fColorStep; }
-    virtual std::int32_t GetTransparentOutside() const { return fTransparentOutside; }
+    std::int32_t GetTransparentOutside() const { return fTransparentOutside; }
     void SetTransparentOutside(std::int32_t flag) { fTransparentOutside = flag; }
     // Stores the range, then UpdateLegend.
     virtual void SetColorRange(double minimum, double maximum);
     virtual void SetColorRange(double minimum, double maximum, std::int32_t transparentOutside);
     // Rebuilds the colours and the step; the current layer also writes the
     // legend labels of its document.
-    virtual void UpdateLegend();
-    // The range of a parameter's values: 0.0 and 0.0 here.
-    virtual void GetParameterRange(const std::string& name, double& minimum, double& maximum);
-    // The automatic range of the colouring parameter: nothing here.
-    virtual void GetAutoRange(double& minimum, double& maximum);
+    void UpdateLegend();
+    // The automatic range of the colouring parameter, as the colouring role
+    // of the layer's kind finds it; the arguments stay as they are without
+    // the role.
+    void GetAutoRange(double& minimum, double& maximum);
     // 0 to 50, or -1 for no colour (special values, or outside the range
     // while transparent outside is set).
-    virtual std::int32_t ColorIndexForValue(const GeneralValue& value, ADataHandler* handler);
+    std::int32_t ColorIndexForValue(const GeneralValue& value, ADataHandler* handler);
     // The colour of that index, or null.
-    virtual AColor* ColorForValue(const GeneralValue& value, ADataHandler* handler);
+    AColor* ColorForValue(const GeneralValue& value, ADataHandler* handler);
     AColor* GetColor(std::int32_t index) const;
     std::int32_t CountColors() const { return static_cast<std::int32_t>(fColors.size()); }
-    // Whether the parameter may colour the layer: a layer parameter here.
-    virtual std::int32_t IsColorableParameter(const std::string& name);
+    // Whether the parameter may colour the layer: one of the kinds that the
+    // colouring role of the layer's kind names, a layer parameter without
+    // the role.
+    std::int32_t IsColorableParameter(const std::string& name);
     // The names of the colourable parameters, in order.
     virtual void ListColorableParameters(std::vector<std::string>& names);
     // The labels of the colouring pop-up menu: the first 20 colourable
     // parameters and "More parameters..." when there are more.
-    virtual void FillParameterMenu(std::vector<std::string>& labels);
+    void FillParameterMenu(std::vector<std::string>& labels);
     // Applies the choice of a label of the colouring pop-up menu ("None",
     // "More parameters..." with the name picked from the whole list, or a
     // parameter's name); an empty label is no choice.
-    virtual void ApplyColoringChoice(const std::string& label, const std::string& picked);
+    void ApplyColoringChoice(const std::string& label, const std::string& picked);
     // The default expression of the colouring parameter, or null; a name
     // that is no longer colourable is dropped.
-    virtual AExpression* GetColoringExpression();
-    virtual void GetColoringUnits(std::string& out);
+    AExpression* GetColoringExpression();
+    void GetColoringUnits(std::string& out);
     // "dMinMaxDBox": the range and what values outside it get.
-    virtual void ColorRangeDialog();
+    void ColorRangeDialog();
     // "dColorsRangeDBox": one row per colour step.
-    virtual void ColorTableDialog();
+    void ColorTableDialog();
     // The rows that "dColorsRangeDBox" shows: one per step of the scale but
     // the last, one for a range without width.
     virtual void BuildColorRanges(AColorRangeBlock& rows);
+    // Takes the rows of a confirmed colour table: from then on a value takes
+    // the colour of the first row that holds it, and the rows' span is the
+    // range the legend shows, until the range is set again.  Rows equal to
+    // the present ones change nothing; answers whether anything changed.
+    bool ApplyColorRanges(const AColorRangeBlock& rows);
     // Opens the palette window "ColorsPalette" for the widget and answers
     // the cell chosen (0 and below: transparent).
-    virtual std::int32_t ShowColorPalette(AOIWidget* widget, std::intptr_t unused, std::int32_t selected);
+    std::int32_t ShowColorPalette(AOIWidget* widget, std::intptr_t unused, std::int32_t selected);
     // Draws one cell of that palette.
-    virtual void DrawPaletteCell(kit::Widget* palette, std::int32_t n, const kit::Rect& rect);
+    void DrawPaletteCell(kit::Widget* palette, std::int32_t n, const kit::Rect& rect);
     // The pop-up menu of colouring parameters at a screen point.
-    virtual void ChooseColoringParameter(kit::Point place);
+    void ChooseColoringParameter(kit::Point place);
     // The text of a legend label for a value.
     static std::string LegendText(double value);
     // The hue of the colour-scale entry (0 to 50).
@@ -513,10 +481,13 @@ public:
     virtual void UpdateMenuState();
     void SetUpMenus() override;
     void DoMenuCommand(std::int32_t number) override;
+    // Hides the commands every registered kind owns and shows those of this
+    // layer's kind (part of SetUpMenus).
+    void ShowOwnedCommands();
     // --- Layers window ---
     // Sets up the layers window's tool bar for this layer: every button
     // shows, enabled when the layer can carry out its command now.
-    virtual void SetUpLayersToolbar(AOIToolbar& toolbar);
+    void SetUpLayersToolbar(AOIToolbar& toolbar);
     // --- end of layers window ---
     // Keys 4 and 5 of the current layer are the Clear command.
     int HandleKey(int keyCode, int character) override;
@@ -553,7 +524,7 @@ public:
     virtual void DrawMarker(const ALocalPoint& point, std::int32_t size, std::int32_t filled);
     // The points as one polygon, or with the smooth flag as quadratic curves
     // through the midpoints of the legs.
-    virtual void DrawSmoothPolyline(const std::vector<ALocalPoint>& points, std::int32_t smooth);
+    void DrawSmoothPolyline(const std::vector<ALocalPoint>& points, std::int32_t smooth);
     virtual void DrawTriangle(const ALocalPoint& a, const ALocalPoint& b, const ALocalPoint& c);
     // The icon aligned at the point (AIcon's alignment codes) in the on
     // colour over a transparent background; highlighted, a filled rectangle
@@ -562,20 +533,20 @@ public:
                           std::int32_t highlight);
     // The icon centred in the rectangle; the highlight is the rectangle
     // grown by 2 pixels.
-    virtual void DrawIconCentred(const AIcon& icon, const ALocalRect& rect, std::int32_t highlight);
+    void DrawIconCentred(const AIcon& icon, const ALocalRect& rect, std::int32_t highlight);
     // The resource file's image of that number; nothing without one.
-    virtual void DrawResourceImage(std::int32_t imageNumber, const ALocalRect& rect);
+    void DrawResourceImage(std::int32_t imageNumber, const ALocalRect& rect);
     // Points of the scrolled area drawn on its overview: one point is a
     // 2 x 2 square, more a polygon.
-    virtual void DrawOverlayPolygon(const std::vector<ALocalPoint>& points);
+    void DrawOverlayPolygon(const std::vector<ALocalPoint>& points);
     // The overview's port of the scrolled area, or none.
     kit::Widget* GetOverviewPort();
-    virtual void DrawText(const std::string& text, const ALocalRect& rect, std::int32_t alignment);
+    void DrawText(const std::string& text, const ALocalRect& rect, std::int32_t alignment);
     // The extent of the text, in the font when one is given (the port's
     // font is put back after).
-    virtual void MeasureText(kit::TextExtent& extent, const std::string& text, const AFont* font);
+    void MeasureText(kit::TextExtent& extent, const std::string& text, const AFont* font);
     // One line from each point of the first list to its partner.
-    virtual void DrawSegments(const std::vector<ALocalPoint>& from, const std::vector<ALocalPoint>& to);
+    void DrawSegments(const std::vector<ALocalPoint>& from, const std::vector<ALocalPoint>& to);
     // The root fills the strips beyond the drawing area and draws the page
     // breaks; a visible layer draws its objects.
     void Draw(const ALocalRect& area) override;
@@ -595,7 +566,7 @@ public:
     virtual std::string GetInfoText(const ALocalPoint& point, AExpression* expression);
     // Marks a position with shrinking circles; a call made while a marking
     // runs joins it.
-    virtual void ShowPosition(const ARealPoint& point, std::int32_t flag);
+    void ShowPosition(const ARealPoint& point, std::int32_t flag);
     // The points that the running marking still has to show.
     static std::vector<ARealPoint>& PendingPositions();
     // Checks an imported extent against the drawing area and offers to
@@ -608,7 +579,7 @@ public:
     virtual void ScreenToReal(const ALocalPoint& pixel, ARealPoint& real);
     virtual void RealToScreen(const ARealPoint& real, ALocalPoint& pixel);
     virtual void RealRectToScreen(const ARealRect& real, ALocalRect& pixel);
-    virtual void ScreenRectToReal(const ALocalRect& pixel, ARealRect& real);
+    void ScreenRectToReal(const ALocalRect& pixel, ARealRect& real);
     void PixelToReal(const ALocalPoint& pixel, ARealPoint& real) override { ScreenToReal(pixel, real); }
     void RealToPixel(const ARealPoint& real, ALocalPoint& pixel) override { RealToScreen(real, pixel); }
     void RealRectToPixel(const ARealRect& real, ALocalRect& pixel) override { RealRectToScreen(real, pixel); }
@@ -618,7 +589,7 @@ public:
     double GetRotation(ALocalPoint& centre) override { return GetRotationAngle(centre); }
     // Follows the pointer from the press: 1 once it moved far enough for a
     // drag.
-    virtual int TrackMouseMoved(ALocalPoint start) { return ALayerBase::WaitForDrag(start); }
+    int TrackMouseMoved(ALocalPoint start) { return ALayerBase::WaitForDrag(start); }
     int WaitForDrag(ALocalPoint press) override { return TrackMouseMoved(press); }
     // The current layer takes the mouse.
     int TakesMouseInput() override { return IsCurrent(); }
@@ -628,16 +599,16 @@ public:
     virtual void InvalidateAll();
     // The real rectangle on screen, one pixel larger on each side.
     virtual void InvalidateRealRect(const ARealRect& rect);
-    virtual void InvalidateRealArea(double x, double y, double width, double height);
+    void InvalidateRealArea(double x, double y, double width, double height);
     // The scrolled area again, only while the layer's window is displayed.
     virtual void InvalidateIfShown();
     // Whether the layer's drawing shows its selection: 0 hides it (while a
     // generator rebuilds the layer's objects), 1 shows it.  A change redraws
     // the layer where its window is shown.
     virtual void SetSelectionShown(std::int32_t shown);
-    virtual std::int32_t IsSelectionShown() const { return fSelectionShown; }
+    std::int32_t IsSelectionShown() const { return fSelectionShown; }
     // Pending redraws now.
-    virtual void UpdateDisplay();
+    void UpdateDisplay();
     // A button release in the current layer goes to the release tool.
     int MouseUp(kit::Point position) override;
     // The tool tracking in the layer gets the idle turn.
@@ -681,6 +652,8 @@ private:
     std::int32_t fPasteEnabled = 0;
     std::int32_t fClearEnabled = 0;
     std::vector<AColor*> fColors;
+    // The confirmed colour table, or none while the colours are the scale's.
+    std::shared_ptr<AColorRangeBlock> fColorTable;
     std::int32_t fIsRoot = 0;
     std::int32_t fSelectionShown = 1;
     ALayerManager* fLayerManager = nullptr;

@@ -2,6 +2,8 @@
 // the maximum, the mapping of values to them, the legend labels of the main
 // window and the choice of the colouring parameter.
 #include "document/layers/ALayer.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XLayerColoring.h"
 
 #include "document/layers/AColorRange.h"
 #include "document/layers/AColorRangeDialog.h"
@@ -16,8 +18,10 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/NumberText.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -61,6 +65,35 @@ std::string ShortenExponent(std::string text) {
 
 std::string IntegerPart(double v, int width) {
     return numtext::PrintInteger(static_cast<std::int64_t>(v), width);
+}
+
+// The row of a colour table whose colour a value takes: the first row that
+// holds it.  A value beyond every row takes the row that reaches furthest
+// that way, unless values outside the range stay transparent; a value in a
+// gap between rows takes none (-1).
+std::int32_t TableRow(const AColorRangeBlock& rows, double x, double minimum, double maximum,
+                      std::int32_t transparentOutside) {
+    for (std::int32_t r = 0; r < rows.Count(); ++r) {
+        if (rows[r].Holds(x)) return r;
+    }
+    if (transparentOutside != 0 || (x >= minimum && x <= maximum)) return -1;
+    const bool below = x < minimum;
+    std::int32_t best = -1;
+    double reach = 0.0;
+    for (std::int32_t r = 0; r < rows.Count(); ++r) {
+        const double bound = below ? rows[r].lower : rows[r].upper;
+        if (!std::isfinite(bound)) continue;
+        if (best < 0 || (below ? bound < reach : bound > reach)) {
+            best = r;
+            reach = bound;
+        }
+    }
+    return best;
+}
+
+bool SameRow(const AColorRange& a, const AColorRange& b) {
+    return a.mode == b.mode && a.color.Get() == b.color.Get() && a.lower == b.lower &&
+           a.lowerInclusive == b.lowerInclusive && a.upper == b.upper && a.upperInclusive == b.upperInclusive;
 }
 
 }  // namespace
@@ -145,6 +178,8 @@ void ALayer::SetColoringParameter(const std::string& name) {
 }
 
 void ALayer::SetColorRange(double minimum, double maximum) {
+    // A new range is a new scale: the colour table goes.
+    fColorTable.reset();
     fColorMinimum = minimum;
     fColorMaximum = maximum;
     UpdateLegend();
@@ -174,6 +209,13 @@ void ALayer::UpdateLegend() {
         color->SetHsv(ScaleHue(i), kFullLevel, kFullLevel);
         fColors.push_back(color);
     }
+    // The colours of a confirmed colour table stand in for the scale's.
+    if (fColorTable) {
+        for (std::int32_t i = 0; i < fColorTable->Count() && i < kColorCount; ++i) {
+            const AColorRange& row = (*fColorTable)[i];
+            *fColors[static_cast<std::size_t>(i)] = row.HasColor() ? row.color : AColor();
+        }
+    }
     if (IsCurrent() == 0) return;
     ADocument* document = GetDocument();
     if (document == nullptr) return;
@@ -195,12 +237,9 @@ void ALayer::UpdateLegend() {
     if (AOIWidget* panel = document->FindNamedWindow("Colors*Panel")) panel->Invalidate();
 }
 
-void ALayer::GetParameterRange(const std::string&, double& minimum, double& maximum) {
-    minimum = 0.0;
-    maximum = 0.0;
+void ALayer::GetAutoRange(double& minimum, double& maximum) {
+    if (XLayerColoring* coloring = ColoringOf(this)) coloring->GetAutoRange(minimum, maximum);
 }
-
-void ALayer::GetAutoRange(double&, double&) {}
 
 std::int32_t ALayer::ColorIndexForValue(const GeneralValue& value, ADataHandler* handler) {
     if (value.IsSpecial()) return -1;
@@ -212,6 +251,11 @@ std::int32_t ALayer::ColorIndexForValue(const GeneralValue& value, ADataHandler*
         x = real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue();
     }
     if (std::isnan(x)) return -1;
+    if (fColorTable) {
+        const std::int32_t row = TableRow(*fColorTable, x, fColorMinimum, fColorMaximum, fTransparentOutside);
+        const AColor* color = GetColor(row);
+        return color != nullptr && !color->IsEmpty() ? row : -1;
+    }
     std::int32_t index = 0;
     if (fColorStep != 0.0) {
         index = numtext::TruncateToInt32((x - fColorMinimum) / fColorStep + 0.5);
@@ -230,7 +274,9 @@ AColor* ALayer::ColorForValue(const GeneralValue& value, ADataHandler* handler) 
 }
 
 std::int32_t ALayer::IsColorableParameter(const std::string& name) {
-    return FindParameter(kLayerParameters, name) != nullptr ? 1 : 0;
+    XLayerColoring* coloring = ColoringOf(this);
+    const std::int32_t kinds = coloring != nullptr ? coloring->ColorableParameterKinds() : kLayerParameters;
+    return FindParameter(kinds, name) != nullptr ? 1 : 0;
 }
 
 void ALayer::ListColorableParameters(std::vector<std::string>& names) {
@@ -327,6 +373,11 @@ void ALayer::ColorRangeDialog() {
 }
 
 void ALayer::BuildColorRanges(AColorRangeBlock& rows) {
+    // A confirmed table shows itself again, sharing the layer's colours.
+    if (fColorTable) {
+        rows = *fColorTable;
+        return;
+    }
     // A range without width has no steps: its one colour is the middle one.
     if (fColorStep == 0.0) {
         AColorRange row;
@@ -349,9 +400,41 @@ void ALayer::BuildColorRanges(AColorRangeBlock& rows) {
     }
 }
 
+bool ALayer::ApplyColorRanges(const AColorRangeBlock& rows) {
+    AColorRangeBlock present;
+    BuildColorRanges(present);
+    bool same = present.Count() == rows.Count();
+    for (std::int32_t i = 0; same && i < rows.Count(); ++i) same = SameRow(present[i], rows[i]);
+    if (same || rows.Count() == 0) return false;
+    auto table = std::make_shared<AColorRangeBlock>();
+    for (std::int32_t i = 0; i < rows.Count() && i < kColorCount; ++i) table->InsertAt(rows[i]);
+    // The legend shows the span of the rows' bounds.
+    double lowest = 0.0;
+    double highest = 0.0;
+    bool spanned = false;
+    for (std::int32_t i = 0; i < table->Count(); ++i) {
+        for (const double bound : {(*table)[i].lower, (*table)[i].upper}) {
+            if (!std::isfinite(bound)) continue;
+            lowest = spanned ? std::min(lowest, bound) : bound;
+            highest = spanned ? std::max(highest, bound) : bound;
+            spanned = true;
+        }
+    }
+    fColorTable = std::move(table);
+    if (spanned) {
+        fColorMinimum = lowest;
+        fColorMaximum = highest;
+    }
+    UpdateLegend();
+    if (ADocument* document = GetDocument()) document->Changed(0, 0);
+    return true;
+}
+
 void ALayer::ColorTableDialog() {
     AColorRangeBlock rows;
     BuildColorRanges(rows);
     XLayerDocument* document = GetLayerDocument();
-    if (document != nullptr && document->EditColorTable(rows) && ColorsShown() != 0) Changed(1);
+    if (document == nullptr || !document->EditColorTable(rows, *this)) return;
+    ApplyColorRanges(rows);
+    if (ColorsShown() != 0) Changed(1);
 }

@@ -228,12 +228,10 @@ int ALayer::Redraw() {
     XLayerDocument* project = GetLayerDocument();
     if (project != nullptr) project->SetColorDrawingFlag(1);
     const bool printing = PRINT_IsPrinting();
-    // A printed page starts at the drawing's origin, wherever the view is
-    // scrolled.
-    const ALocalPoint origin = fOrigin;
-    if (printing) fOrigin = ALocalPoint{0, 0};
+    // A printed page shows its own part of the drawing, wherever the view is
+    // scrolled: while a page prints, the scroller stands at that part, and
+    // the view's origin follows it as on screen.
     const int drawn = ALayerBase::Redraw();
-    if (printing) fOrigin = origin;
     if (project != nullptr) project->SetColorDrawingFlag(1);
     ADocument* document = GetDocument();
     kit::Widget* port = GetPort();

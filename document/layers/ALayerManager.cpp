@@ -462,6 +462,17 @@ void ALayerManager::CollectLayers(ALayer* parent, std::vector<ALayer*>& layers) 
     }
 }
 
+std::vector<ALayer*> ALayerManager::LayersInOrder() const {
+    std::vector<ALayer*> layers;
+    for (std::int32_t i = 0; i < CountLayers(); ++i) {
+        ALayer* layer = GetLayer(i);
+        if (layer == nullptr) continue;
+        layers.push_back(layer);
+        CollectLayers(layer, layers);
+    }
+    return layers;
+}
+
 std::vector<ALayer*> ALayerManager::AllLayers() const {
     std::vector<ALayer*> layers;
     if (fRootLayer != nullptr) CollectLayers(fRootLayer, layers);

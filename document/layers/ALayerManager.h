@@ -187,6 +187,9 @@ public:
 
     // The name index, by upper-cased name.
     const std::map<std::string, ALayer*>& NameIndex() const { return fNames; }
+    // Every layer in logical order, each group followed by the layers
+    // inside it.
+    std::vector<ALayer*> LayersInOrder() const;
 
 private:
     ALayer* MakeRootLayer();

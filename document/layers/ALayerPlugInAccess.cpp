@@ -1,11 +1,13 @@
 // What plug-ins read and change of a layer through the host callback: layer
-// and parameter properties by keyword, the layer's objects by plug-in object
-// kind, the samples of a layer parameter, and the document-type plug-in's
-// notice of changed objects.  The kinds override what they hold.
+// and parameter properties by keyword, the samples of a layer parameter and
+// the document-type plug-in's notice of changed objects; and what the
+// plug-in-objects role answers for a kind that holds no objects of the
+// sort asked.
 #include "document/layers/ALayer.h"
 
 #include "document/layers/AParameterInfo.h"
 #include "document/layers/XLayerDocument.h"
+#include "document/layers/XLayerPlugInObjects.h"
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AExpression.h"
 #include "expression/XPlugInHost.h"
@@ -232,36 +234,55 @@ std::int32_t ALayer::GetParameterProperty(std::int32_t index, const std::string&
     return 1;
 }
 
-void ALayer::GetValuesCellText(std::string& out, std::intptr_t, std::int32_t, std::int32_t) { out.clear(); }
+// --- The plug-in-objects role: by default a kind has nothing of the sort ---
 
-// --- Objects ---
+std::int32_t XLayerPlugInObjects::CountPlugInObjects(APIEHostContext*, std::int32_t) { return 0; }
 
-std::int32_t ALayer::CountPlugInObjects(APIEHostContext*, std::int32_t) { return 0; }
+void* XLayerPlugInObjects::GetPlugInObject(APIEHostContext*, std::int32_t, std::int32_t) { return nullptr; }
 
-void* ALayer::GetPlugInObject(APIEHostContext*, std::int32_t, std::int32_t) { return nullptr; }
-
-std::int32_t ALayer::SetObjectParameterValues(APIEHostContext*, std::int32_t, void*, std::int32_t,
-                                              const std::int32_t*, const std::int16_t*, const void* const*) {
+std::int32_t XLayerPlugInObjects::SetObjectParameterValues(APIEHostContext*, std::int32_t, void*, std::int32_t,
+                                                           const std::int32_t*, const std::int16_t*,
+                                                           const void* const*) {
     return 0;
 }
 
-std::int32_t ALayer::GetObjectParameterValues(APIEHostContext*, std::int32_t, void*, std::int32_t,
-                                              const std::int32_t*, const std::int16_t*, void* const*) {
+std::int32_t XLayerPlugInObjects::GetObjectParameterValues(APIEHostContext*, std::int32_t, void*, std::int32_t,
+                                                           const std::int32_t*, const std::int16_t*, void* const*) {
     return 0;
 }
 
-void* ALayer::NewPlugInContour(APIEHostContext*, std::int32_t, const double*, ARealRect&) { return nullptr; }
+std::int32_t XLayerPlugInObjects::GetPlugInDataPoint(std::int32_t, double&, double&) { return 0; }
 
-void* ALayer::NewPlugInPolygon(APIEHostContext*, std::int32_t, const double*, ARealRect&) { return nullptr; }
+std::int32_t XLayerPlugInObjects::GetPlugInCellCorners(std::int32_t, double*, double*) { return 0; }
 
-std::int32_t ALayer::GetPlugInDataPoint(std::int32_t, double&, double&) { return 0; }
+void* XLayerPlugInObjects::NewPlugInContour(APIEHostContext*, std::int32_t, const double*, ARealRect&) {
+    return nullptr;
+}
 
-std::int32_t ALayer::GetPlugInCellCorners(std::int32_t, double*, double*) { return 0; }
+void* XLayerPlugInObjects::NewPlugInPolygon(APIEHostContext*, std::int32_t, const double*, ARealRect&) {
+    return nullptr;
+}
+
+void XLayerPlugInObjects::InsertPlugInObject(std::int32_t, void*, std::int32_t) {}
+
+void XLayerPlugInObjects::RemovePlugInObject(std::int32_t, void*, std::int32_t) {}
+
+void XLayerPlugInObjects::DeletePlugInObject(std::int32_t, void*) {}
+
+void XLayerPlugInObjects::PlugInObjectHook(std::int32_t, void*) {}
+
+void XLayerPlugInObjects::PlugInObjectsChanged(std::int32_t, std::int32_t) {}
+
+void XLayerPlugInObjects::SetPlugInScatteredData(const VLMArg*) {}
+
+void XLayerPlugInObjects::FillPlugInScatteredData(const VLMArg*) {}
+
+void XLayerPlugInObjects::SetPlugInGriddedData(const VLMArg*) {}
 
 // --- Samples and notices ---
 
-void ALayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                                  const std::vector<double>& ys, std::vector<double>& values) {
+void ALayer::LayerParameterValuesAt(const std::string& name, const std::vector<double>& xs,
+                                    const std::vector<double>& ys, std::vector<double>& values) {
     const AParameterInfo* parameter = FindParameter(kLayerParameters, name);
     AExpression* expression = parameter != nullptr ? parameter->GetExpression() : nullptr;
     if (expression == nullptr) return;

@@ -2,11 +2,8 @@
 
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
-#include "document/layers/LayerCommands.h"
 #include "framework/AMenuManager.h"
 
-#include <algorithm>
-#include <cassert>
 #include <list>
 #include <vector>
 
@@ -30,20 +27,6 @@ AMenuCommandInfo* const* KeepTable(std::vector<AMenuCommandInfo> rows) {
 
 AMenuCommandInfo* const* MakeCommandTable(std::initializer_list<AMenuCommandInfo> rows) {
     return KeepTable(std::vector<AMenuCommandInfo>(rows));
-}
-
-AMenuCommandInfo* const* MakeDisplayCommandTable(std::initializer_list<AMenuCommandInfo> answered) {
-    std::vector<AMenuCommandInfo> rows;
-    for (const std::int32_t item : cmd::kLayerDisplayItems) {
-        const auto own = std::find_if(answered.begin(), answered.end(),
-                                      [item](const AMenuCommandInfo& row) { return row.command == item; });
-        rows.push_back(own != answered.end() ? *own : AMenuCommandInfo(item));
-    }
-    assert(std::all_of(answered.begin(), answered.end(), [](const AMenuCommandInfo& row) {
-        return std::find(cmd::kLayerDisplayItems.begin(), cmd::kLayerDisplayItems.end(), row.command) !=
-               cmd::kLayerDisplayItems.end();
-    }));
-    return KeepTable(std::move(rows));
 }
 
 void SetUpTypeMenuCommands(ALayer& layer, const ALayerManager& manager) {

@@ -34,10 +34,6 @@ struct AMenuCommandInfo : public AObject {
 // A null-terminated command table of the rows in the order given, as a kind's
 // registry record points at it; the table lives as long as the program.
 AMenuCommandInfo* const* MakeCommandTable(std::initializer_list<AMenuCommandInfo> rows);
-// The table of the display items every kind lists (cmd::kLayerDisplayItems),
-// in that order: a row of `answered` stands for its item, every other item
-// gets a row without questions.  Each answered row must name a display item.
-AMenuCommandInfo* const* MakeDisplayCommandTable(std::initializer_list<AMenuCommandInfo> answered);
 
 // The last step of a layer's menu set-up: every row of the command table of
 // the layer's type goes to the menu manager (shown, enabled, checked, in that

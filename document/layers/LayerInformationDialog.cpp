@@ -2,20 +2,15 @@
 
 #include "document/layers/AScaleManager.h"
 #include "framework/ADialogBox.h"
+#include "framework/DialogFrame.h"
 
 std::int32_t RunLayerInformationDialog(const char* module, const char* name,
                                        const std::function<void(ADialogBox&)>& fill) {
-    auto* dialog = new ADialogBox(nullptr, 0, module, name);
     std::int32_t answer = 0;
-    try {
-        dialog->OpenWindow();
-        fill(*dialog);
-        answer = dialog->RunModal();
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    WithOpenDialog(*new ADialogBox(nullptr, 0, module, name), [&](ADialogBox& dialog) {
+        fill(dialog);
+        answer = dialog.RunModal();
+    });
     return answer;
 }
 

@@ -1,5 +1,7 @@
 #include "document/layers/LayerKinds.h"
 
+#include <utility>
+
 namespace layerkind {
 
 ALayerTypeInfo Information() {
@@ -10,6 +12,7 @@ ALayerTypeInfo Information() {
             .contourValues = true,
             .parameterTakesLayerName = true,
             .scalable = true,
+            .turnsInto = "Data",
             .windowIcon = "iTypeContourLayerIcon",
             .showsInterpolation = true};
 }
@@ -31,6 +34,7 @@ ALayerTypeInfo Data() {
             .parameters = true,
             .plugInTypeCode = ALayerTypeInfo::kPlugInData,
             .scatteredData = true,
+            .turnsInto = "Information",
             .windowIcon = "iTypeDataLayerIcon"};
 }
 
@@ -73,9 +77,12 @@ ALayerTypeInfo Group() {
             .gathersFollowing = true};
 }
 
-ALayerTypeInfo WithClass(ALayerTypeInfo record, ALayerFactory factory, AMenuCommandInfo* const* commandTable) {
+ALayerTypeInfo WithClass(ALayerTypeInfo record, ALayerFactory factory, AMenuCommandInfo* const* commandTable,
+                         ALayerRoles roles, std::vector<AOwnedCommand> ownedCommands) {
     record.factory = factory;
     record.commandTable = commandTable;
+    record.roles = roles;
+    record.ownedCommands = std::move(ownedCommands);
     return record;
 }
 

@@ -17,8 +17,10 @@ ALayerTypeInfo Grid();
 ALayerTypeInfo Maps();
 ALayerTypeInfo Group();
 
-// The record with the kind's own factory and menu table (or none).
+// The record with the kind's own factory, menu table (or none), roles and
+// owned commands.
 ALayerTypeInfo WithClass(ALayerTypeInfo record, ALayerFactory factory,
-                         AMenuCommandInfo* const* commandTable = nullptr);
+                         AMenuCommandInfo* const* commandTable = nullptr, ALayerRoles roles = {},
+                         std::vector<AOwnedCommand> ownedCommands = {});
 
 }  // namespace layerkind

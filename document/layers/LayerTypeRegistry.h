@@ -5,10 +5,12 @@
 #pragma once
 
 #include "document/layers/AParameterInfo.h"
+#include "document/layers/LayerRoles.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class ACommandHandler;
 class ALayer;
@@ -18,6 +20,18 @@ struct AMenuCommandInfo;
 // Creates a layer of the kind under the parent: (parent's next handler,
 // parent, type name, layer manager).
 using ALayerFactory = ALayer* (*)(ACommandHandler*, ALayer*, const std::string&, ALayerManager*);
+
+// A layer menu command that a kind owns: every layer hides it, and it shows
+// while a layer of the kind is current (the kind's menu code may hide it
+// again, enable and check it).  A command that the menu bar lacks comes in
+// with the label after the anchor item the first time it shows, checkable
+// when asked: a kind adds its items without an edit to the resource file.
+struct AOwnedCommand {
+    std::int32_t command = 0;
+    const char* label = nullptr;
+    std::int32_t after = 0;
+    bool checkable = false;
+};
 
 // What a layer kind is and does, as the rest of the program asks it.  A kind
 // fills in only what differs from the defaults, by designated initialisers
@@ -44,6 +58,11 @@ struct ALayerTypeInfo {
     // The kind's layer menu commands, ended by a null row (see
     // MakeCommandTable); or null.
     AMenuCommandInfo* const* commandTable = nullptr;
+    // The roles the kind's class takes on (LayerRoles.h).
+    ALayerRoles roles = {};
+    // The layer menu commands the kind owns, named in its library's
+    // Commands header: only its layers show them.
+    std::vector<AOwnedCommand> ownedCommands = {};
 
     // The kind's layers take their values through an interpretation method.
     bool valueSource = false;
@@ -78,6 +97,9 @@ struct ALayerTypeInfo {
     bool scalable = false;
     // One of its layers may become the current layer.
     bool selectable = true;
+    // The one other kind an existing layer of the kind may turn into in the
+    // layers dialog (its values kept as the other kind's); null for none.
+    const char* turnsInto = nullptr;
 
     // --- Layers window ---
     // The kind's picture in the layers window, an icon of "IconsMod"; its

@@ -46,8 +46,8 @@ public:
     // objects of the layer; a project without such a plug-in hears nothing.
     virtual void NotifyPlugInObjects(ALayer*, std::int32_t /*count*/, void* const* /*objects*/,
                                      std::int32_t /*event*/) {}
-    // The colour table dialog: the rows shown and edited; true when the
-    // person confirmed (the rows then hold the edits).  A project without
-    // windows answers false.
-    virtual bool EditColorTable(AColorRangeBlock&) { return false; }
+    // The colour table dialog of the layer: the rows shown and edited; true
+    // when the person confirmed (the rows then hold the edits).  A project
+    // without windows answers false.
+    virtual bool EditColorTable(AColorRangeBlock&, ALayer&) { return false; }
 };

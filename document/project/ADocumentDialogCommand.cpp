@@ -3,6 +3,7 @@
 #include "document/project/AMeshDocument.h"
 #include "framework/ADialogBox.h"
 #include "framework/AScroller.h"
+#include "framework/DialogFrame.h"
 
 #include <cassert>
 #include <cmath>
@@ -43,15 +44,7 @@ void ADocumentDialogCommand::WithDialog(const std::string& module, const std::st
 }
 
 void ADocumentDialogCommand::WithOpenDialog(ADialogBox& dialog, const std::function<void(ADialogBox&)>& body) {
-    // Closing the dialog frees it.
-    try {
-        dialog.OpenWindow();
-        body(dialog);
-    } catch (...) {
-        dialog.Close(0);
-        throw;
-    }
-    dialog.Close(0);
+    ::WithOpenDialog(dialog, body);
 }
 
 void ADocumentDialogCommand::RunAndClose(ADialogBox& dialog) {

@@ -248,7 +248,7 @@ void AEditGlobalsCommand::ImportFile(AOIWidget*, std::intptr_t) {
     const std::string path = file->GetPath();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        InfoAlert("The global variables file \"" + path + "\" could not be opened.");
+        CriticalOkAlert("The global variables file \"" + path + "\" could not be opened.");
         return;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -264,5 +264,5 @@ void AEditGlobalsCommand::ExportFile(AOIWidget*, std::intptr_t) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) InfoAlert("The global variables could not be written to the file \"" + path + "\".");
+    if (!out) CriticalOkAlert("The global variables could not be written to the file \"" + path + "\".");
 }

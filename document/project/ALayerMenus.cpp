@@ -13,6 +13,7 @@
 #include "document/commands/ALayerCutCommand.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/LayerCommands.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "document/commands/ALayerPasteCommand.h"
 #include "document/layers/AMenuCommandInfo.h"
 #include "document/commands/AScaleCommand.h"
@@ -101,28 +102,20 @@ void ALayer::SetUpMenus() {
         EnableMenuCommand(cmd::kPaste, fPasteEnabled != 0);
         EnableMenuCommand(cmd::kSelectAll, fSelectAllEnabled != 0);
         SetMenuCommandVisible(cmd::kSelectAll, true);
-        for (std::int32_t hidden : {cmd::kSelectAcute, cmd::kSelectAdjoining, cmd::kReadFromLayer,
-                                    cmd::kReadMeshFromGrid}) {
-            SetMenuCommandVisible(hidden, false);
-        }
         EnableMenuCommand(cmd::kFindNext, fCommand121Enabled != 0);
         EnableMenuCommand(cmd::kScale, true);
         EnableMenuCommand(cmd::kGotoPosition, true);
-        for (std::int32_t hidden : {cmd::kHiddenPosition5, cmd::kHiddenPosition2, cmd::kHiddenPosition1,
-                                    cmd::kHiddenPosition4, cmd::kHiddenLayerItem}) {
-            SetMenuCommandVisible(hidden, false);
-        }
-        SetMenuCommandSeparatorAfter(cmd::kHidden585, false);
-        SetMenuCommandSeparatorAfter(cmd::kSeparatorAfter1, true);
-        SetMenuCommandVisible(cmd::kHidden713, false);
+        SetMenuCommandSeparatorAfter(cmd::kLayerViewOption2, false);
         if (fColoringAvailable != 0) {
             SetMenuCommandVisible(cmd::kColorRange, true);
             SetMenuCommandVisible(cmd::kAutoColorRange, true);
             EnableMenuCommand(cmd::kColorRange, fColoredByParameter != 0);
             EnableMenuCommand(cmd::kAutoColorRange, fColoredByParameter != 0);
         }
+        SetMenuCommandVisible(cmd::kColorTable, fColoringAvailable != 0);
+        EnableMenuCommand(cmd::kColorTable, fColoringAvailable != 0 && fColoredByParameter != 0);
         SetMenuCommandSeparatorAfter(cmd::kAutoColorRange, true);
-        for (std::int32_t hidden : {cmd::kHidden580, cmd::kHidden585, cmd::kHidden750, cmd::kExportAnchor2,
+        for (std::int32_t hidden : {cmd::kLayerViewOption, cmd::kLayerViewOption2, cmd::kExportAnchor2,
                                     cmd::kExportAnchor}) {
             SetMenuCommandVisible(hidden, false);
         }
@@ -181,9 +174,26 @@ void ALayer::SetUpMenus() {
         }
         if (importPresent) EnableMenuCommand(cmd::kImportMenu, true);
         if (exportPresent) EnableMenuCommand(cmd::kExportMenu, true);
+        ShowOwnedCommands();
         if (fLayerManager != nullptr) SetUpTypeMenuCommands(*this, *fLayerManager);
     }
     ALayerBase::SetUpMenus();
+}
+
+void ALayer::ShowOwnedCommands() {
+    // Every kind's own items go, whichever layer was current before; the
+    // kind of this layer shows its own, bringing in those the menu bar
+    // lacks.
+    for (const auto& [typeName, record] : LayerTypes()) {
+        for (const AOwnedCommand& owned : record->ownedCommands) SetMenuCommandVisible(owned.command, false);
+    }
+    for (const AOwnedCommand& owned : fInfo.Kind().ownedCommands) {
+        if (!HasMenuCommand(owned.command) && owned.label != nullptr) {
+            InsertMenuCommandAfter(owned.command, owned.after, owned.label, true, false, 0,
+                                   owned.checkable ? 1 : 0, false);
+        }
+        SetMenuCommandVisible(owned.command, true);
+    }
 }
 
 void ALayer::DoMenuCommand(std::int32_t command) {
@@ -211,6 +221,7 @@ void ALayer::DoMenuCommand(std::int32_t command) {
                 break;
             }
             case cmd::kColorRange: ColorRangeDialog(); break;
+            case cmd::kColorTable: ColorTableDialog(); break;
             case cmd::kScale: PostCommand(new AScaleCommand(n, this)); break;
             case cmd::kGotoPosition: PostCommand(new AGotoPosCommand(n, this)); break;
             case cmd::kImportLayer: PostCommand(new AImportLayerCommand(n, this)); break;

@@ -1,6 +1,7 @@
 #include "document/project/AMeshDocument.h"
 #include "document/project/XDialogServices.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -32,7 +33,9 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/ACommand.h"
 #include "framework/base/AErrorState.h"
+#include "kit/backend/dsply.h"
 #include "kit/core/err.h"
+#include "kit/objects/win.h"
 #include "pluginapi/PlugInInterface.h"
 
 namespace {
@@ -53,7 +56,7 @@ const bool gButtonsRegistered = [] {
         {"ElementCreateButton", "CreateElement*ToolButton", 0, 0},
         {"QuadElementCreateButton", "CreateQuadElement*ToolButton", 0, 0},
         {"GridCreateButton", "CreateGrid*ToolButton", 0, 0},
-        {"LineCreateButton", "CreateLine*ToolButton", 0, 1},
+        {"LineCreateButton", "CreateLine*AddLineIButton", 0, 1},
         {"DeleteButton", "Delete*ToolButton", 0, 0},
         {"MagicWandButton", "MagicWand*ToolButton", 0, 0},
         {"CreatePLineButton", "CreatePictLine*ToolButton", 0, 0},
@@ -268,6 +271,8 @@ void AMeshDocument::SetUpNewDocument(int) {
     BindRootAndTime();
     // Open the window and show the saved part of the drawing.
     fMainWindow->OpenWindow();
+    // A project read from its file opens where it was saved.
+    if (!read) MoveClearOfOtherProjects();
     fMainWindow->RunModal();
     if (view != nullptr) {
         const ALocalPoint centre{fViewCentre.x, fViewCentre.y};
@@ -290,6 +295,37 @@ void AMeshDocument::SetUpNewDocument(int) {
         PostCommand(new AShowLayersWindowCommand(cmd::kLayersWindow, this, false));
         fLayersWindowOpen = 0;
     }
+}
+
+void AMeshDocument::MoveClearOfOtherProjects() {
+    // The step by which project windows cascade: the title bar of the one
+    // below stays in sight.
+    constexpr int kCascadeStep = 24;
+    constexpr int kMostSteps = 32;
+    auto* application = dynamic_cast<AApplication*>(GetOwner());
+    kit::Window* window = fMainWindow != nullptr ? fMainWindow->GetKitWindow() : nullptr;
+    if (application == nullptr || window == nullptr) return;
+    const kit::Rect opened = WIN_QueryAbsFrame(window);
+    kit::Rect frame = opened;
+    const kit::Point screen = DSPLY_QueryExt();
+    const auto covers = [&](const kit::Rect& place) {
+        for (ADocument* other : application->Documents()) {
+            auto* project = dynamic_cast<AMeshDocument*>(other);
+            if (project == nullptr || project == this || project->fMainWindow == nullptr) continue;
+            kit::Window* theirs = project->fMainWindow->GetKitWindow();
+            if (theirs == nullptr) continue;
+            const kit::Rect r = WIN_QueryAbsFrame(theirs);
+            if (std::abs(r.x - place.x) < kCascadeStep && std::abs(r.y - place.y) < kCascadeStep) return true;
+        }
+        return false;
+    };
+    for (int step = 0; step < kMostSteps && covers(frame); ++step) {
+        frame.x = static_cast<std::int16_t>(frame.x + kCascadeStep);
+        frame.y = static_cast<std::int16_t>(frame.y + kCascadeStep);
+        // Past the screen's edge the cascade starts again at its corner.
+        if (frame.x + frame.w > screen.x || frame.y + frame.h > screen.y) frame.x = frame.y = 0;
+    }
+    if (frame.x != opened.x || frame.y != opened.y) WIN_ConfigureAbsFrame(window, frame.x, frame.y, frame.w, frame.h);
 }
 
 void AMeshDocument::BuildMainWindow() {
@@ -447,7 +483,9 @@ int AMeshDocument::IncludeInDrawingArea(const ARealRect& rect, int flag) {
     return changed;
 }
 
-bool AMeshDocument::EditColorTable(AColorRangeBlock& rows) { return XDialogServices::RunColorTable(rows); }
+bool AMeshDocument::EditColorTable(AColorRangeBlock& rows, ALayer& layer) {
+    return XDialogServices::RunColorTable(rows, &layer);
+}
 
 AIcon* AMeshDocument::GetObjectIcon(std::int32_t number) const {
     const auto& set = fLargeIcons != 0 ? fLargeIconSet : fSmallIcons;

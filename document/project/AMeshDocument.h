@@ -184,7 +184,7 @@ public:
     void NotifyPlugInObjects(ALayer* layer, std::int32_t count, void* const* objects,
                              std::int32_t event) override;
     // The colour table dialog of the dialog services.
-    bool EditColorTable(AColorRangeBlock& rows) override;
+    bool EditColorTable(AColorRangeBlock& rows, ALayer& layer) override;
 
     // --- What the framework's views and tools ask ---
     AScroller* GetDrawingScroller() override;
@@ -208,6 +208,9 @@ private:
     // Forgets the document type and cancels silently.
     [[noreturn]] void RefuseDocumentType();
     void BuildMainWindow();
+    // Moves a new project's opened main window down and right, step by
+    // step, while it would lie right over another project's window.
+    void MoveClearOfOtherProjects();
     // The handlers of the main window's controls and the palettes' colours.
     void BindControls();
     void FillPalettes();

@@ -34,6 +34,7 @@
 #include "framework/ATextField.h"
 #include "framework/Commands.h"
 #include "kit/backend/dsply.h"
+#include "kit/widgets/sarea.h"
 #include "kit/core/err.h"
 #include "kit/core/keys.h"
 #include "kit/core/time.h"
@@ -433,15 +434,16 @@ void AMeshDocument::ZoomToFit() {
     AScroller* view = GetDrawingScroller();
     ALayer* current = fLayerManager != nullptr ? fLayerManager->GetCurrentLayer() : nullptr;
     if (view == nullptr || current == nullptr || fScaleManager == nullptr) return;
-    ALocalRect visible;
-    view->GetVisibleRect(visible);
+    // The part of the view that shows the drawing: the rulers' margins and
+    // the scroll bars show none of it.
+    const kit::Rect visible = SAREA_PartToRect(view->GetKitWidget(), 1);
     const AIntPoint drawing = fScaleManager->GetDrawingScreenSize();
     if (drawing.x == 0 || drawing.y == 0) {
         DSPLY_Beep();
         return;
     }
-    const double factor = std::min(static_cast<double>(visible.width) / drawing.x,
-                                   static_cast<double>(visible.height) / drawing.y);
+    const double factor =
+        std::min(static_cast<double>(visible.w) / drawing.x, static_cast<double>(visible.h) / drawing.y);
     // The zoom command brings its point to the view's centre: the drawing's
     // centre there shows the drawing from its top-left corner on.
     const ARealRect area = fScaleManager->GetDrawingArea();

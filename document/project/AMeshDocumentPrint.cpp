@@ -76,7 +76,7 @@ int AMeshDocument::Print() {
     state.Restore();
     if (!ranThrough) {
         ERR_Clear();
-        InfoAlert("A problem encountered while trying to print. Please check the printer configuration.");
+        CriticalOkAlert("A problem encountered while trying to print. Please check the printer configuration.");
         return 0;
     }
     return printed;

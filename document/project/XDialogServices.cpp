@@ -41,8 +41,8 @@ bool XDialogServices::RunPreferencesDialog(AMeshDocument& document) {
     return gServices != nullptr && gServices->EditPreferences(document);
 }
 
-bool XDialogServices::RunColorTable(AColorRangeBlock& rows) {
-    return gServices != nullptr && gServices->EditColorTable(rows);
+bool XDialogServices::RunColorTable(AColorRangeBlock& rows, ALayer* layer) {
+    return gServices != nullptr && gServices->EditColorTable(rows, layer);
 }
 
 // --- Layers window ---

@@ -62,11 +62,13 @@ public:
     // The preferences dialog on the project; true when it ended with OK (the
     // project then holds what the user chose).  Without services: false.
     virtual bool EditPreferences(AMeshDocument&) { return false; }
-    // The colour table dialog on the rows; true when it ended with OK (the
-    // rows then hold what the user made of them).  Without services: false.
-    virtual bool EditColorTable(AColorRangeBlock&) { return false; }
+    // The colour table dialog on the rows of the layer (which offers its
+    // palette of colours; none: no colour can be chosen); true when it ended
+    // with OK (the rows then hold what the user made of them).  Without
+    // services: false.
+    virtual bool EditColorTable(AColorRangeBlock&, ALayer*) { return false; }
     static bool RunPreferencesDialog(AMeshDocument& document);
-    static bool RunColorTable(AColorRangeBlock& rows);
+    static bool RunColorTable(AColorRangeBlock& rows, ALayer* layer = nullptr);
     // --- end of preferences dialog and colour table ---
     // --- Layers window ---
     // The project's layers window "LayersWindow" of "LayersMod" beside the

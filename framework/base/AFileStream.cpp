@@ -22,6 +22,7 @@ std::int32_t AFileStream::GetPosition() {
 int AFileStream::WriteBytes(const void* data, std::int32_t count) {
     if (AStream::WriteBytes(data, count) == 0) return 0;
     if (count < 0) return 0;
+    size_ = -1;  // the file may grow: asked again at the next read
     int answer = 1;
     if (count >= kBufferSize - buffered_) {
         std::int32_t pending = buffered_;
@@ -54,7 +55,8 @@ void AFileStream::Seek(std::int32_t position) {
 }
 
 std::int64_t AFileStream::BytesLeft() {
-    std::int64_t size = file_.GetSize();
+    if (size_ < 0) size_ = file_.GetSize();
+    const std::int64_t size = size_;
     if (size <= 0) return -1;
     std::int64_t left = size - file_.GetPosition();
     return left < 0 ? 0 : left;

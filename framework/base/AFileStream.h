@@ -30,10 +30,14 @@ public:
     void Flush();
 
 protected:
+    // The file's size is asked at the first check of a read and kept until
+    // the stream writes: a file being read does not change its size, and
+    // asking costs a system call.
     std::int64_t BytesLeft() override;
 
 private:
     XFileAccess& file_;
     char buffer_[kBufferSize];
     std::int32_t buffered_ = 0;
+    std::int64_t size_ = -1;  // not asked yet
 };

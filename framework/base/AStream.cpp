@@ -1,5 +1,6 @@
 #include "framework/base/AStream.h"
 
+#include "framework/base/AFlatHashMap.h"
 #include "framework/base/AScopeGuard.h"
 #include "framework/base/NumberText.h"
 #include "kit/core/err.h"
@@ -89,6 +90,69 @@ thread_local std::vector<AStream*>* gTrackingStreams = nullptr;
 
 }  // namespace
 
+// --- the tables of objects --------------------------------------------------
+
+struct AStream::Tables {
+    // Writing: the id of each object written.
+    AFlatHashMap<const XSaveable*, std::int32_t> written;
+
+    // Reading: the object of each id.  A writer gives ids from a running
+    // count, so they are kept in an array by id; an id far beyond those seen
+    // (a damaged file) goes to a map instead.
+    std::vector<XSaveable*> byId;
+    std::vector<std::uint8_t> known;  // whether byId[id] is registered
+    AFlatHashMap<std::int32_t, XSaveable*> farIds;
+    std::size_t registered = 0;
+
+    // Each object that a reference made (its id) or that an owner claimed.
+    struct Record {
+        std::int32_t id = 0;  // 0: not made by a reference of this stream
+        std::uint8_t claimed = 0;
+    };
+    AFlatHashMap<const XSaveable*, Record> objects;
+    std::size_t created = 0;
+    // The ids of objects deleted during the read.
+    AFlatHashMap<std::int32_t, std::uint8_t> forgotten;
+    // The objects whose bodies are being read, innermost last.
+    std::vector<const XSaveable*> bodies;
+
+    // The number of ids up to which the array grows: about twice the ids
+    // registered, so that a damaged file's huge id cannot make it grow.
+    std::size_t ArrayLimit() const { return 2 * registered + 4096; }
+
+    XSaveable* const* Find(std::int32_t id) const {
+        if (id > 0 && static_cast<std::size_t>(id) < byId.size() && known[static_cast<std::size_t>(id)] != 0) {
+            return &byId[static_cast<std::size_t>(id)];
+        }
+        return farIds.Empty() ? nullptr : farIds.Find(id);
+    }
+    void Register(std::int32_t id, XSaveable* object) {
+        if (id > 0 && static_cast<std::size_t>(id) < ArrayLimit()) {
+            const auto at = static_cast<std::size_t>(id);
+            if (at >= byId.size()) {
+                const std::size_t size = std::max(at + 1, 2 * byId.size());
+                byId.resize(size, nullptr);
+                known.resize(size, 0);
+            }
+            if (known[at] == 0) ++registered;
+            byId[at] = object;
+            known[at] = 1;
+            if (farIds.Erase(id)) --registered;
+            return;
+        }
+        if (farIds.Find(id) == nullptr) ++registered;
+        farIds.Assign(id, object);
+    }
+    void Unregister(std::int32_t id) {
+        if (id > 0 && static_cast<std::size_t>(id) < byId.size() && known[static_cast<std::size_t>(id)] != 0) {
+            known[static_cast<std::size_t>(id)] = 0;
+            byId[static_cast<std::size_t>(id)] = nullptr;
+            --registered;
+        }
+        if (farIds.Erase(id)) --registered;
+    }
+};
+
 // --- tags and factories -----------------------------------------------------
 
 AStreamTag AStreamTag::FromBytes(const char* four) {
@@ -121,7 +185,7 @@ XSaveable* FindStreamFactory(AStreamTag tag) {
 
 // --- the stream ---------------------------------------------------------------
 
-AStream::AStream() : header_(ProgramVersion()) {}
+AStream::AStream() : header_(ProgramVersion()), tables_(std::make_unique<Tables>()) {}
 
 AStream::~AStream() {
     if (!tracking_) return;
@@ -280,16 +344,15 @@ int AStream::WriteObjectRef(const XSaveable* object) {
         WriteInt(0);
         return 0;
     }
-    auto written = writtenObjects_.find(object);
-    if (written != writtenObjects_.end()) {
-        WriteInt(written->second);
+    if (const std::int32_t* written = tables_->written.Find(object)) {
+        WriteInt(*written);
         return 0;
     }
     // Ids come from a running counter, so that the same project saved twice
     // gives the same bytes.
     if (lastObjectId_ == std::numeric_limits<std::int32_t>::max()) FailWrite();
     std::int32_t id = ++lastObjectId_;
-    writtenObjects_.emplace(object, id);
+    tables_->written.Insert(object, id);
     WriteInt(id);
     return 1;
 }
@@ -434,22 +497,36 @@ int AStream::ReadObjectRef(XSaveable*& object, std::int32_t& id) {
     ReadInt(id);
     if (id == 0) return 0;
     // The object of this id was deleted during the read.
-    if (!forgottenIds_.empty() && forgottenIds_.contains(id)) FailBadFormat();
-    auto known = readObjects_.find(id);
-    if (known == readObjects_.end()) return 1;
-    object = known->second;
+    if (!tables_->forgotten.Empty() && tables_->forgotten.Contains(id)) FailBadFormat();
+    XSaveable* const* known = tables_->Find(id);
+    if (known == nullptr) return 1;
+    object = *known;
     return 0;
 }
 
-void AStream::RegisterReadObject(std::int32_t id, XSaveable* object) { readObjects_[id] = object; }
+void AStream::RegisterReadObject(std::int32_t id, XSaveable* object) {
+    // Id 0 names no object: a reference never looks it up.
+    if (id != 0) tables_->Register(id, object);
+}
 
 bool AStream::ClaimObject(const XSaveable* object) {
     if (object == nullptr) return true;
-    if (bodiesBeingRead_.contains(object)) return false;
-    return claimedObjects_.insert(object).second;
+    if (std::ranges::find(tables_->bodies, object) != tables_->bodies.end()) return false;
+    Tables::Record* record = tables_->objects.Find(object);
+    if (record == nullptr) return tables_->objects.Insert(object, Tables::Record{0, 1});
+    if (record->claimed != 0) return false;
+    record->claimed = 1;
+    return true;
 }
 
-void AStream::BeginBody(const XSaveable* object) { bodiesBeingRead_.insert(object); }
+bool AStream::IsClaimed(const XSaveable* object) const {
+    const Tables::Record* record = tables_->objects.Find(object);
+    return record != nullptr && record->claimed != 0;
+}
+
+std::size_t AStream::CountCreatedObjects() const { return tables_->created; }
+
+void AStream::BeginBody(const XSaveable* object) { tables_->bodies.push_back(object); }
 
 void AStream::RecordCreated(std::int32_t id, XSaveable* object) {
     if (!tracking_) {
@@ -458,17 +535,26 @@ void AStream::RecordCreated(std::int32_t id, XSaveable* object) {
         tracking_ = true;
     }
     createdOrder_.push_back(object);
-    createdIds_[object] = id;
+    Tables::Record* record = tables_->objects.Find(object);
+    if (record == nullptr) {
+        tables_->objects.Insert(object, Tables::Record{id, 0});
+        ++tables_->created;
+    } else {
+        if (record->id == 0) ++tables_->created;
+        record->id = id;
+    }
 }
 
 void AStream::Forget(const XSaveable* object) {
-    claimedObjects_.erase(object);
-    bodiesBeingRead_.erase(object);
-    auto created = createdIds_.find(object);
-    if (created == createdIds_.end()) return;
-    readObjects_.erase(created->second);
-    forgottenIds_.insert(created->second);
-    createdIds_.erase(created);
+    std::erase(tables_->bodies, object);
+    const Tables::Record* record = tables_->objects.Find(object);
+    if (record == nullptr) return;
+    const std::int32_t id = record->id;
+    tables_->objects.Erase(object);
+    if (id == 0) return;
+    --tables_->created;
+    tables_->Unregister(id);
+    tables_->forgotten.Insert(id, 0);
 }
 
 void AStream::ForgetDeleted(const XSaveable* object) {
@@ -477,7 +563,11 @@ void AStream::ForgetDeleted(const XSaveable* object) {
 }
 
 bool AStream::HasUnclaimedObjects() const {
-    return std::ranges::any_of(createdIds_, [&](const auto& created) { return !claimedObjects_.contains(created.first); });
+    bool unclaimed = false;
+    tables_->objects.ForEach([&](const XSaveable*, const Tables::Record& record) {
+        unclaimed = unclaimed || (record.id != 0 && record.claimed == 0);
+    });
+    return unclaimed;
 }
 
 void AStream::FreeUnclaimedObjects() {
@@ -486,15 +576,22 @@ void AStream::FreeUnclaimedObjects() {
     // one deletion takes with it is forgotten before its turn comes.
     const std::vector<XSaveable*> order = std::exchange(createdOrder_, {});
     for (XSaveable* object : order) {
-        if (!createdIds_.contains(object) || claimedObjects_.contains(object)) continue;
+        const Tables::Record* record = tables_->objects.Find(object);
+        if (record == nullptr || record->id == 0 || record->claimed != 0) continue;
         kit::QuietFrame([&] { object->DeleteUnclaimed(); });
     }
     for (XSaveable* object : order) {
-        if (createdIds_.contains(object)) createdOrder_.push_back(object);
+        const Tables::Record* record = tables_->objects.Find(object);
+        if (record != nullptr && record->id != 0) createdOrder_.push_back(object);
     }
 }
 
-void AStream::EndBody(const XSaveable* object) { bodiesBeingRead_.erase(object); }
+void AStream::EndBody(const XSaveable* object) {
+    // The innermost body ends first.
+    std::vector<const XSaveable*>& bodies = tables_->bodies;
+    const auto last = std::ranges::find(bodies.rbegin(), bodies.rend(), object);
+    if (last != bodies.rend()) bodies.erase(std::next(last).base());
+}
 
 // --- the rest -----------------------------------------------------------------
 

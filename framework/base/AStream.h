@@ -14,9 +14,8 @@
 #include "kit/core/err.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 struct AShortPoint {
@@ -128,7 +127,7 @@ public:
     // takes objects another way (a mesh the nodes of its elements) claims
     // them here.
     bool ClaimObject(const XSaveable* object);
-    bool IsClaimed(const XSaveable* object) const { return claimedObjects_.contains(object); }
+    bool IsClaimed(const XSaveable* object) const;
 
     // What a read brought in.  The stream records every object that a
     // reference made; when the outermost reference read fails, the objects
@@ -138,7 +137,7 @@ public:
     // later reference to its id fails as a bad file format.
     void FreeUnclaimedObjects();
     // The objects that references made and that are still alive.
-    std::size_t CountCreatedObjects() const { return createdIds_.size(); }
+    std::size_t CountCreatedObjects() const;
     // Whether one of them is claimed by no owner.
     bool HasUnclaimedObjects() const;
     // Called by every saveable object as it is deleted.
@@ -224,19 +223,17 @@ private:
     void ReadTextBody(std::string& text, std::int32_t length);
 
     AVersion header_;
-    std::unordered_map<const XSaveable*, std::int32_t> writtenObjects_;
-    std::unordered_map<std::int32_t, XSaveable*> readObjects_;
+    // The tables of the objects written and read, flat arrays that cost
+    // nothing per object beyond their entries (in AStream.cpp).
+    struct Tables;
+    std::unique_ptr<Tables> tables_;
     bool lastReferenceCreated_ = false;
-    std::unordered_set<const XSaveable*> claimedObjects_;
-    std::unordered_set<const XSaveable*> bodiesBeingRead_;
     void RecordCreated(std::int32_t id, XSaveable* object);
     void Forget(const XSaveable* object);
     friend AStream& streamdetail::ReadObjectRefInto(AStream&, void*, streamdetail::PlaceObject, bool);
     // The objects that references made, in the order made (entries of
-    // deleted objects are skipped), and their ids.
+    // deleted objects are skipped).
     std::vector<XSaveable*> createdOrder_;
-    std::unordered_map<const XSaveable*, std::int32_t> createdIds_;
-    std::unordered_set<std::int32_t> forgottenIds_;
     bool tracking_ = false;
     std::int32_t referenceDepth_ = 0;
     std::int32_t mode_ = kNoMode;

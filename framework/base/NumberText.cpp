@@ -1,5 +1,6 @@
 #include "framework/base/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -117,6 +118,22 @@ std::string PrintFixed(double value, int width, int precision, bool alternate) {
     std::string text = Chars(value, std::chars_format::fixed, ClampPrecision(precision));
     if (alternate && std::isfinite(value)) EnsurePoint(text);
     return PadLeft(std::move(text), width);
+}
+
+std::string PrintMeasure(double value) {
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude >= 1e15 || (magnitude != 0.0 && magnitude < 1e-6))
+        return PrintGeneral(value, 0, -1);
+    if (magnitude == 0.0) return "0";
+    // The decimals that leave six significant digits, none when the whole
+    // part has six or more.
+    const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    std::string text = PrintFixed(value, 0, std::max(0, 5 - exponent));
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
 }
 
 std::string PrintExponent(double value, int width, int precision, bool alternate) {

@@ -26,6 +26,12 @@ std::string PrintExponent(double value, int width, int precision, bool alternate
 // "%[#]<width>.<precision>lg"
 std::string PrintGeneral(double value, int width, int precision, bool alternate = false);
 
+// A measure as a modeller reads it (an area, a length): the six significant
+// digits of "%lg" in fixed notation, never fewer than the whole part's
+// digits, without trailing zeros: 3203970.4 is "3203970", 0.5 is "0.5".
+// Values of 1e15 or more, or below 1e-6 (0 aside), keep "%lg".
+std::string PrintMeasure(double value);
+
 // "%25.15G", the text form of a double in the object stream.
 std::string PrintStreamDouble(double value);
 

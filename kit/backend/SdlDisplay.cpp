@@ -18,6 +18,23 @@
 namespace kit {
 namespace {
 
+// A window manager may place a window's frame, title bar and all, where the
+// window asked its own area to be: the window would then lie a title bar
+// away from its place.  Once mapped, the window looks where it really lies
+// and asks again, less the error, until it is in place (a few tries at
+// most; without a window manager it is in place at once).
+void KeepPlace(SDL_Window* w, int x, int y) {
+    constexpr int kTries = 3;
+    int askX = x, askY = y;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        int placedX = 0, placedY = 0;
+        if (!WindowScreenPosition(w, placedX, placedY) || (placedX == x && placedY == y)) return;
+        askX -= placedX - x;
+        askY -= placedY - y;
+        SDL_SetWindowPosition(w, askX, askY);
+    }
+}
+
 // Puts LC_NUMERIC back as it was when the guard was made.
 class NumericLocaleGuard {
 public:
@@ -42,12 +59,13 @@ SDL_Window* WindowOf(std::uint32_t id) { return id ? SDL_GetWindowFromID(id) : n
 // until the server says it is shown) and the program goes on.  A pop-up
 // mapped here is left to SDL to see shown: its own show would give it the
 // keyboard where there is no window manager, taking it from the window the
-// menu belongs to.
-void ShowBounded(SDL_Window* w) {
+// menu belongs to.  Answers whether the window is shown now.
+bool ShowBounded(SDL_Window* w) {
     const MapWait mapped = MapAndWait(w);
-    if (mapped == MapWait::TimedOut) return;
-    if (mapped == MapWait::Mapped && (SDL_GetWindowFlags(w) & SDL_WINDOW_POPUP_MENU) != 0) return;
+    if (mapped == MapWait::TimedOut) return false;
+    if (mapped == MapWait::Mapped && (SDL_GetWindowFlags(w) & SDL_WINDOW_POPUP_MENU) != 0) return true;
     SDL_ShowWindow(w);
+    return true;
 }
 
 SDL_SystemCursor SystemCursor(Cursor::Shape shape) {
@@ -206,7 +224,7 @@ std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame
     if (role.resizable && !popUp && (role.minWidth > 0 || role.minHeight > 0))
         SDL_SetWindowMinimumSize(w, std::max(1, role.minWidth), std::max(1, role.minHeight));
     if (visible) {
-        ShowBounded(w);
+        if (ShowBounded(w) && !popUp) KeepPlace(w, frame.x, frame.y);
         if (!popUp) Focus(id);
     }
     return id;
@@ -244,6 +262,7 @@ void SdlDisplay::ReleasePointer() {
 
 void SdlDisplay::CloseWindow(std::uint32_t id) {
     if (id != 0 && id == grabbed_) ReleasePointer();
+    hiddenAt_.erase(id);
     if (SDL_Window* w = WindowOf(id)) {
         SDL_DestroyWindow(w);
         --windows_;
@@ -253,7 +272,30 @@ void SdlDisplay::CloseWindow(std::uint32_t id) {
 void SdlDisplay::ShowWindow(std::uint32_t id, bool visible) {
     if (SDL_Window* w = WindowOf(id)) {
         NumericLocaleGuard guard;
-        visible ? ShowBounded(w) : SDL_HideWindow(w);
+        const bool shown = (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
+        if (!visible) {
+            if (shown) {
+                Point& at = hiddenAt_[id];
+                int x = 0, y = 0;
+                SDL_GetWindowPosition(w, &x, &y);
+                at = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+            }
+            SDL_HideWindow(w);
+            return;
+        }
+        if (shown) return;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        // Where it lay before it was hidden, unless the program placed it
+        // since (SetFrame).
+        if (const auto was = hiddenAt_.find(id); was != hiddenAt_.end()) {
+            if (was->second.x != x || was->second.y != y) SDL_SetWindowPosition(w, was->second.x, was->second.y);
+            x = was->second.x;
+            y = was->second.y;
+            hiddenAt_.erase(was);
+        }
+        const bool popUp = (SDL_GetWindowFlags(w) & SDL_WINDOW_POPUP_MENU) != 0;
+        if (ShowBounded(w) && !popUp) KeepPlace(w, x, y);
     }
 }
 
@@ -262,6 +304,7 @@ void SdlDisplay::RaiseWindow(std::uint32_t id) {
 }
 
 void SdlDisplay::SetFrame(std::uint32_t id, const Rect& frame) {
+    hiddenAt_.erase(id);
     if (SDL_Window* w = WindowOf(id)) {
         SDL_SetWindowPosition(w, frame.x, frame.y);
         SDL_SetWindowSize(w, std::max<int>(1, frame.w), std::max<int>(1, frame.h));

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/backend/XBell.h"
@@ -106,6 +107,9 @@ private:
     // are given from the X events instead: one each to pass over.
     int skipPresses_ = 0, skipReleases_ = 0;
     bool realMoveNext_ = false;  // the X server reported a move: SDL's report of it follows
+    // Where each hidden window lay while it was shown: a window manager may
+    // move a window it lets go of, and the window comes back there.
+    std::unordered_map<std::uint32_t, Point> hiddenAt_;
 };
 
 // Maps an SDL key (SDL_Keycode) and SDL modifier state to a kit key code and

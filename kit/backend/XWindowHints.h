@@ -1,5 +1,6 @@
-// What the X window manager is told about a window beyond what SDL says:
-// a modal dialog's state.  Nothing happens on other video drivers.
+// What the X window manager is told about a window beyond what SDL says,
+// and asked of it: a modal dialog's state, and where the window really lies
+// on the screen.  Nothing happens on other video drivers.
 #pragma once
 
 struct SDL_Window;
@@ -10,5 +11,10 @@ namespace kit {
 // transient for (_NET_WM_STATE_MODAL), so that the window manager keeps it
 // above that window and sends clicks there to it.
 void MarkModalBeforeMapping(SDL_Window* window);
+
+// Where the window's own area (its frame and title bar left out) lies on
+// the screen now, as the X server says once it has done what it was asked;
+// false on other video drivers.
+bool WindowScreenPosition(SDL_Window* window, int& x, int& y);
 
 }  // namespace kit

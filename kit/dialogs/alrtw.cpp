@@ -34,10 +34,19 @@ kit::AlertWindow gConfirm = MakeStock(2, kit::dialogs::kIconQuestion, {{"Cancel"
 constexpr int kMinWidth = 360;
 constexpr int kMaxWidth = 560;
 
-const char* Title(int kind) {
-    switch (kind) {
+// The stock alerts are titled by their kind; one made by ALRTW_Create by its
+// icon, so that an error says so in its title as well as in its icon.
+const char* Title(const kit::AlertWindow& alert) {
+    switch (alert.kind) {
         case 1: return "Warning";
         case 2: return "Confirm";
+        case 3: break;
+        default: return "Information";
+    }
+    switch (alert.icon) {
+        case kit::dialogs::kIconQuestion: return "Question";
+        case kit::dialogs::kIconWarning: return "Warning";
+        case kit::dialogs::kIconCritical: return "Error";
         default: return "Information";
     }
 }
@@ -58,6 +67,7 @@ int ALRTW_Process(kit::AlertWindow* alert, const std::string& text) {
     kit::dialogs::AlertRecord record;
     record.kind = alert->kind;
     record.icon = alert->icon;
+    record.title = Title(*alert);
     record.text = text;
     for (const auto& b : alert->buttons) record.buttons.push_back(b.label);
     records.push_back(record);
@@ -83,7 +93,7 @@ int ALRTW_Process(kit::AlertWindow* alert, const std::string& text) {
     const kit::Rect box{static_cast<std::int16_t>((screen.x - width) / 2),
                         static_cast<std::int16_t>((screen.y - height) / 2), static_cast<std::int16_t>(width),
                         static_cast<std::int16_t>(height)};
-    d::DialogBuilder builder("Alert", Title(alert->kind), box, {alert->defaultAnswer, alert->cancelAnswer, false, {}});
+    d::DialogBuilder builder("Alert", record.title, box, {alert->defaultAnswer, alert->cancelAnswer, false, {}});
     auto icon = std::make_unique<kit::dialogs::AlertIcon>(alert->icon);
     icon->resName = "Icon*IArea";
     icon->box = icon->resBox = {16, 16, kit::dialogs::kAlertIconSize, kit::dialogs::kAlertIconSize};

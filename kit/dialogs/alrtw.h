@@ -45,7 +45,8 @@ extern kit::AlertWindow* const ALRTW_DefConfirmAlrtW;
 
 // Runs the alert modally with the text and answers the pressed button's value.
 int ALRTW_Process(kit::AlertWindow* alert, const std::string& text);
-// A new alert; ALRTW_SetInfo gives it one button (answer 1) and an icon kind.
+// A new alert; ALRTW_SetInfo gives it one button (answer 1) and an icon kind,
+// which also titles it: "Information", "Question", "Warning" or "Error".
 kit::AlertWindow* ALRTW_Create();
 void ALRTW_SetInfo(kit::AlertWindow* alert, const std::string& button, int iconKind);
 // Disposes an alert made by ALRTW_Create and answers its last answer.

@@ -35,6 +35,7 @@ struct PopUpAnswer {
 struct AlertRecord {
     int kind = 0;
     int icon = 0;
+    std::string title;
     std::string text;
     std::vector<std::string> buttons;
     int answer = 0;

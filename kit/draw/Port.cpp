@@ -1,7 +1,10 @@
 #include "kit/draw/Port.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 namespace kit {
 
@@ -256,6 +259,231 @@ void Port::Line(Point from, Point to) {
     End(cr, inv);
 }
 
+namespace {
+
+// Whether what is drawn on the target lands on its surface's pixels one to
+// one: a window's image surface, drawn at scale 1 without an offset.
+bool PixelExact(const PortTarget& t) {
+    return cairo_surface_get_type(t.surface) == CAIRO_SURFACE_TYPE_IMAGE && t.scaleX == 1 && t.scaleY == 1 &&
+           t.deviceX == 0 && t.deviceY == 0;
+}
+
+// Pixels of the target's visible part, in the widget's coordinates, marked
+// one by one and then filled at once as rows: rectangles on pixel
+// boundaries, which Cairo fills exactly, clipped as everything else.
+class PixelMarks {
+public:
+    explicit PixelMarks(const PortTarget& t)
+        : left_(t.visible.x - t.originX),
+          top_(t.visible.y - t.originY),
+          width_(std::max(0, static_cast<int>(t.visible.w))),
+          height_(std::max(0, static_cast<int>(t.visible.h))),
+          lit_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {}
+
+    void Mark(int x, int y) {
+        const int col = x - left_;
+        const int row = y - top_;
+        if (col >= 0 && row >= 0 && col < width_ && row < height_) {
+            lit_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(col)] = 1;
+        }
+    }
+
+    // Fills the marked pixels with the context's source.
+    void Fill(cairo_t* cr) const {
+        bool any = false;
+        for (int row = 0; row < height_; ++row) {
+            const std::uint8_t* line = lit_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+            for (int col = 0; col < width_;) {
+                if (line[col] == 0) {
+                    ++col;
+                    continue;
+                }
+                const int start = col;
+                while (col < width_ && line[col] != 0) ++col;
+                cairo_rectangle(cr, left_ + start, top_ + row, col - start, 1);
+                any = true;
+            }
+        }
+        if (!any) return;
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    }
+
+private:
+    int left_;
+    int top_;
+    int width_;
+    int height_;
+    std::vector<std::uint8_t> lit_;
+};
+
+// The pixels that a line of a one-pixel solid pen lights, when they can be
+// told without drawing it: a point, a row or column, a diagonal at 45
+// degrees (the pixels whose centres its stroke holds).  Calls mark(x, y)
+// for each and answers true; false for any other line.
+template <class Mark>
+bool LinePixels(Point from, Point to, Mark&& mark) {
+    const int dx = to.x - from.x;
+    const int dy = to.y - from.y;
+    if (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)) return false;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    const int sx = (dx > 0) - (dx < 0);
+    const int sy = (dy > 0) - (dy < 0);
+    for (int k = 0; k <= steps; ++k) mark(from.x + k * sx, from.y + k * sy);
+    return true;
+}
+
+// The pixels that Polygon lights for a small triangle given as the closed
+// polygon p0, p1, p2, p0 (as a layer draws a triangle), filled in one
+// colour and, when framed, outlined with a one-pixel solid pen of the same
+// colour: offsets from the triangle's smallest corner coordinates, for
+// corners at most kSpan - 1 pixels apart.  Cairo itself draws each such
+// triangle once on a small surface to make the table, so the pixels are its
+// own, wherever the triangle lies (a move by whole pixels moves them).
+class SmallTriangles {
+public:
+    static constexpr int kSpan = 4;
+
+    explicit SmallTriangles(bool framed) {
+        constexpr int kSize = 32;
+        constexpr int kOrigin = 12;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, kSize, kSize);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_line_width(cr, 1);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        constexpr int kPatterns = kSpan * kSpan * kSpan * kSpan * kSpan * kSpan;
+        first_.assign(kPatterns + 1, 0);
+        usable_.assign(kPatterns, false);
+        for (int pattern = 0; pattern < kPatterns; ++pattern) {
+            first_[static_cast<std::size_t>(pattern)] = static_cast<std::int32_t>(offsets_.size());
+            int digits[6];
+            for (int d = 0, rest = pattern; d < 6; ++d, rest /= kSpan) digits[d] = rest % kSpan;
+            // Only patterns whose smallest x and y are 0 are looked up.
+            if (std::min({digits[0], digits[2], digits[4]}) != 0 || std::min({digits[1], digits[3], digits[5]}) != 0) {
+                continue;
+            }
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            const double c = kOrigin + 0.5;
+            cairo_move_to(cr, c + digits[0], c + digits[1]);
+            cairo_line_to(cr, c + digits[2], c + digits[3]);
+            cairo_line_to(cr, c + digits[4], c + digits[5]);
+            cairo_line_to(cr, c + digits[0], c + digits[1]);
+            cairo_close_path(cr);
+            cairo_fill_preserve(cr);
+            if (framed) cairo_stroke_preserve(cr);
+            cairo_new_path(cr);
+            cairo_surface_flush(surface);
+            const unsigned char* data = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            bool inside = true;
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    if (data[y * stride + x] == 0) continue;
+                    // A pixel at the surface's edge may have lost others.
+                    if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1) inside = false;
+                    offsets_.push_back({static_cast<std::int8_t>(x - kOrigin), static_cast<std::int8_t>(y - kOrigin)});
+                }
+            }
+            usable_[static_cast<std::size_t>(pattern)] = inside;
+        }
+        first_[kPatterns] = static_cast<std::int32_t>(offsets_.size());
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+
+    // Marks the pixels of the closed triangle q[0], q[1], q[2], q[3] == q[0];
+    // false when the table does not hold it.
+    bool Mark(const Point* q, PixelMarks& marks) const {
+        const int x0 = std::min({q[0].x, q[1].x, q[2].x});
+        const int y0 = std::min({q[0].y, q[1].y, q[2].y});
+        int pattern = 0;
+        int scale = 1;
+        for (int k = 0; k < 3; ++k) {
+            const int dx = q[k].x - x0;
+            const int dy = q[k].y - y0;
+            if (dx >= kSpan || dy >= kSpan) return false;
+            pattern += dx * scale + dy * scale * kSpan;
+            scale *= kSpan * kSpan;
+        }
+        if (!usable_[static_cast<std::size_t>(pattern)]) return false;
+        for (std::int32_t e = first_[static_cast<std::size_t>(pattern)]; e < first_[static_cast<std::size_t>(pattern) + 1]; ++e) {
+            marks.Mark(x0 + offsets_[static_cast<std::size_t>(e)][0], y0 + offsets_[static_cast<std::size_t>(e)][1]);
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::int32_t> first_;
+    std::vector<bool> usable_;
+    std::vector<std::array<std::int8_t, 2>> offsets_;
+};
+
+const SmallTriangles& SmallTrianglesFor(bool framed) {
+    static const SmallTriangles plain(false);
+    static const SmallTriangles outlined(true);
+    return framed ? outlined : plain;
+}
+
+}  // namespace
+
+void Port::Lines(const Point* ends, int pairs) {
+    if (!ends || pairs < 1) return;
+    if (!pen_ || pen_->IsInvisible()) return;
+    // Inverting inverts each line's pixels once: lines that cross would not
+    // come out the same from one path.
+    if (on_ && on_->IsInvert()) {
+        for (int i = 0; i < pairs; ++i) Line(ends[2 * i], ends[2 * i + 1]);
+        return;
+    }
+    if (on_ && on_->IsTransparent()) return;
+    PortTarget t;
+    bool inv = false;
+    cairo_t* cr = Begin(t, inv);
+    if (!cr) return;
+    const int w = pen_->Width();
+    // The lines are stroked one by one: Cairo sets the pixels of a path of
+    // many lines a little differently from those of each line alone.  On a
+    // window's surface the lines of a one-pixel solid pen whose pixels can
+    // be told (points, rows, columns, diagonals: most lines of a drawing
+    // finer than its pixels) are marked on the visible part and filled at
+    // once as rows of pixels, which are the same pixels.
+    const bool pixels = w == 1 && pen_->Dash().empty() && PixelExact(t);
+    PixelMarks marks(pixels ? t : PortTarget{});
+    const auto mark = [&](int x, int y) { marks.Mark(x, y); };
+    SetOn(cr, inv);
+    cairo_set_line_width(cr, w);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    const auto& dash = pen_->Dash();
+    cairo_set_dash(cr, dash.empty() ? nullptr : dash.data(), int(dash.size()), 0);
+    const double c = Centre(w);
+    for (int i = 0; i < pairs; ++i) {
+        const Point from = ends[2 * i];
+        const Point to = ends[2 * i + 1];
+        if (pixels && LinePixels(from, to, mark)) continue;
+        const double x0 = from.x + c, y0 = from.y + c, x1 = to.x + c, y1 = to.y + c;
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double len = std::hypot(dx, dy);
+        if (len == 0) {
+            cairo_rectangle(cr, x0 - w / 2.0, y0 - w / 2.0, w, w);
+            cairo_fill(cr);
+            continue;
+        }
+        const double ex = dx / len * w / 2.0, ey = dy / len * w / 2.0;
+        cairo_move_to(cr, x0 - ex, y0 - ey);
+        cairo_line_to(cr, x1 + ex, y1 + ey);
+        cairo_stroke(cr);
+    }
+    if (pixels) marks.Fill(cr);
+    End(cr, inv);
+}
+
 void Port::Rectangle(const Rect& r, bool filled) {
     if (r.Empty()) return;
     PortTarget t;
@@ -366,6 +594,52 @@ void Port::Polygon(const Point* points, int count, int) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     FillPath(cr, inv, pattern_);
     StrokePath(cr, inv);
+    End(cr, inv);
+}
+
+void Port::Polygons(const Point* points, const int* counts, int polygons) {
+    if (!points || !counts || polygons < 1) return;
+    const bool framed = pen_ && !pen_->IsInvisible();
+    // In one colour with a plain fill (and a one-pixel solid pen, if any),
+    // the polygons share one pass; anything else goes polygon by polygon.
+    const bool oneColour = !(on_ && (on_->IsInvert() || on_->IsTransparent())) && pattern_ &&
+                           pattern_->GetKind() == Pattern::Kind::Plain &&
+                           (!framed || (pen_->Width() == 1 && pen_->Dash().empty()));
+    if (!oneColour) {
+        for (int i = 0, at = 0; i < polygons; at += counts[i], ++i) Polygon(points + at, counts[i], 0);
+        return;
+    }
+    PortTarget t;
+    bool inv = false;
+    cairo_t* cr = Begin(t, inv);
+    if (!cr) return;
+    // Each polygon is filled (and framed) alone, as Polygon does, but for the
+    // small triangles whose pixels Cairo's own table tells, which are marked
+    // and filled at once as rows of pixels (a drawing finer than its pixels
+    // has mostly such triangles).
+    const bool pixels = PixelExact(t);
+    PixelMarks marks(pixels ? t : PortTarget{});
+    const SmallTriangles* table = pixels ? &SmallTrianglesFor(framed) : nullptr;
+    SetOn(cr, inv);
+    cairo_set_line_width(cr, framed ? pen_->Width() : 1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    const double c = Centre(framed ? pen_->Width() : 1);
+    for (int i = 0, at = 0; i < polygons; at += counts[i], ++i) {
+        const Point* q = points + at;
+        const int count = counts[i];
+        if (count < 1) continue;
+        if (table != nullptr && count == 4 && q[3].x == q[0].x && q[3].y == q[0].y && table->Mark(q, marks)) continue;
+        cairo_move_to(cr, q[0].x + c, q[0].y + c);
+        for (int k = 1; k < count; ++k) cairo_line_to(cr, q[k].x + c, q[k].y + c);
+        cairo_close_path(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill_preserve(cr);
+        if (framed) cairo_stroke_preserve(cr);
+        cairo_new_path(cr);
+    }
+    if (pixels) marks.Fill(cr);
     End(cr, inv);
 }
 

@@ -92,12 +92,20 @@ public:
 
     // Primitives.
     void Line(Point from, Point to);
+    // The lines from ends[2i] to ends[2i + 1], each drawn as Line draws it,
+    // in one pass over the surface: the same pixels as `pairs` calls of
+    // Line, for the inverting colour too.
+    void Lines(const Point* ends, int pairs);
     void Rectangle(const Rect& r, bool filled = false);
     void FillRect(const Rect& r);
     void Ellipse(const Rect& r);
     // Degrees, 0 at three o'clock, counter-clockwise; the outline only.
     void Arc(const Rect& r, int startDegrees, int arcDegrees);
     void Polygon(const Point* points, int count, int fillFlags = 0);
+    // Polygon i has counts[i] points, following those of polygon i - 1:
+    // each drawn as Polygon draws it, in one pass over the surface, the same
+    // pixels as `polygons` calls of Polygon.
+    void Polygons(const Point* points, const int* counts, int polygons);
     void Text(int x, int y, const std::string& text);
     void MultiLineText(const std::string& text, const Rect& r, int flags);
     std::int16_t TextWidth(const std::string& text) const;

@@ -23,12 +23,17 @@ void DRAW_SetContext(kit::Widget* p, kit::Color* on, kit::Color* off, kit::Pen* 
 }
 
 void DRAW_Line(kit::Widget* p, kit::Point from, kit::Point to) { PortOf(p)->Line(from, to); }
+void DRAW_Lines(kit::Widget* p, const kit::Point* ends, int pairs) { PortOf(p)->Lines(ends, pairs); }
 void DRAW_Rect(kit::Widget* p, const kit::Rect& r, bool filled) { PortOf(p)->Rectangle(r, filled); }
 void DRAW_FillRect(kit::Widget* p, const kit::Rect& r) { PortOf(p)->FillRect(r); }
 void DRAW_Ellipse(kit::Widget* p, const kit::Rect& r) { PortOf(p)->Ellipse(r); }
 
 void DRAW_Arc(kit::Widget* p, const kit::Rect& r, int startDegrees, int arcDegrees) {
     PortOf(p)->Arc(r, startDegrees, arcDegrees);
+}
+
+void DRAW_Polygons(kit::Widget* p, const kit::Point* points, const int* counts, int polygons) {
+    PortOf(p)->Polygons(points, counts, polygons);
 }
 
 void DRAW_Polygon(kit::Widget* p, const kit::Point* points, int count, int fillFlags) {

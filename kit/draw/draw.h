@@ -33,11 +33,17 @@ void DRAW_SetContext(kit::Widget* p, kit::Color* on, kit::Color* off, kit::Pen* 
 // over off.  A polygon is closed (its last point joined to its first) and
 // filled likewise; fill flags 0 is the only kind.
 void DRAW_Line(kit::Widget* p, kit::Point from, kit::Point to);
+// `pairs` lines, from ends[2i] to ends[2i + 1]: the pixels of as many
+// DRAW_Line calls, drawn in one pass.
+void DRAW_Lines(kit::Widget* p, const kit::Point* ends, int pairs);
 void DRAW_Rect(kit::Widget* p, const kit::Rect& r, bool filled = false);
 void DRAW_FillRect(kit::Widget* p, const kit::Rect& r);  // solid, in the on colour
 void DRAW_Ellipse(kit::Widget* p, const kit::Rect& r);
 void DRAW_Arc(kit::Widget* p, const kit::Rect& r, int startDegrees, int arcDegrees);
 void DRAW_Polygon(kit::Widget* p, const kit::Point* points, int count, int fillFlags);
+// `polygons` polygons, polygon i of counts[i] points following polygon
+// i - 1's: the pixels of as many DRAW_Polygon calls, drawn in one pass.
+void DRAW_Polygons(kit::Widget* p, const kit::Point* points, const int* counts, int polygons);
 void DRAW_Text(kit::Widget* p, int x, int y, const std::string& text);
 void DRAW_MultiLineText(kit::Widget* p, const std::string& text, const kit::Rect& r, int flags);
 std::int16_t DRAW_QueryTextExt(kit::Widget* p, const std::string& text);

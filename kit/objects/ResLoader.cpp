@@ -1,5 +1,6 @@
 // Builds windows, their children, menu bars and pop-up menus from resources.
 #include "kit/objects/internal.h"
+#include "kit/objects/menu.h"
 #include "kit/objects/object.h"
 
 namespace kit::detail {
@@ -64,17 +65,8 @@ void BuildChildren(Panel& panel, const res::Node& node, const res::Resource& res
     }
 }
 
-// A menu label of the resource file: "&" marks the letter that the keyboard
-// chooses it by (underlined when the keyboard walks the menus); "&&" is an
-// ampersand.
-std::string MenuLabel(const std::string& text, char* mnemonic) {
-    MarkedLabel marked = ParseMarkedLabel(text);
-    *mnemonic = marked.Mnemonic();
-    return std::move(marked.text);
-}
-
 void FillItem(MenuItem& item, const res::Node& node) {
-    item.label = MenuLabel(node.name, &item.mnemonic);
+    item.label = MENU_UnmarkLabel(node.name, &item.mnemonic);
     item.id = static_cast<std::uint16_t>(node.Int("id"));
     item.visible = node.Int("visible", 0, 1) != 0;
     item.enabled = node.Int("enabled", 0, 1) != 0;
@@ -128,7 +120,7 @@ std::unique_ptr<MenuBar> BuildMenuBar(const res::Resource& resource) {
     Stamp(*bar, resource, resource.node.name, resource.module + "." + resource.node.name);
     for (const res::Node& menuNode : resource.node.children) {
         auto menu = std::make_unique<Menu>();
-        menu->label = MenuLabel(menuNode.name, &menu->mnemonic);
+        menu->label = MENU_UnmarkLabel(menuNode.name, &menu->mnemonic);
         menu->headId = static_cast<std::uint16_t>(menuNode.Int("id"));
         menu->enabled = menuNode.Int("enabled", 0, 1) != 0;
         menu->visible = menuNode.Int("visible", 0, 1) != 0;

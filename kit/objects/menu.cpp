@@ -151,12 +151,13 @@ void MENU_RemoveAll(Menu* m) {
 void MENU_CurSetLabel(Menu* m, const std::string& label) {
     if (MenuItem* i = Cur(m)) i->label = label;
 }
-void MENU_CurSetMarkedLabel(Menu* m, const std::string& label) {
-    if (MenuItem* i = Cur(m)) {
-        kit::MarkedLabel marked = kit::ParseMarkedLabel(label);
-        i->mnemonic = marked.Mnemonic();
-        i->label = std::move(marked.text);
-    }
+void MENU_CurSetMarkedLabel(Menu* m, const std::string& marked) {
+    if (MenuItem* i = Cur(m)) i->label = MENU_UnmarkLabel(marked, &i->mnemonic);
+}
+std::string MENU_UnmarkLabel(const std::string& marked, char* mnemonic) {
+    kit::MarkedLabel parsed = kit::ParseMarkedLabel(marked);
+    *mnemonic = parsed.Mnemonic();
+    return std::move(parsed.text);
 }
 std::string MENU_CurGetLabel(Menu* m) {
     MenuItem* i = Cur(m);

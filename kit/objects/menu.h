@@ -65,11 +65,16 @@ void MENU_AddSeparator(kit::Menu* m);
 void MENU_RemoveElt(kit::Menu* m);
 void MENU_RemoveAll(kit::Menu* m);
 
+// A label marked as the resource file marks menu labels: "&" before the
+// letter that the keyboard chooses the item by (underlined when the keyboard
+// walks the menus), "&&" for an ampersand.  Answers the label as shown and
+// sets the letter (0: none).
+std::string MENU_UnmarkLabel(const std::string& marked, char* mnemonic);
+
 // The current item.
 void MENU_CurSetLabel(kit::Menu* m, const std::string& label);
-// A label with keyboard marks, as in the resource file: "&" marks the
-// letter that the keyboard chooses the item by, "&&" is an ampersand.
-void MENU_CurSetMarkedLabel(kit::Menu* m, const std::string& label);
+// Sets the label and the letter of a marked label (MENU_UnmarkLabel).
+void MENU_CurSetMarkedLabel(kit::Menu* m, const std::string& marked);
 std::string MENU_CurGetLabel(kit::Menu* m);
 void MENU_CurSetId(kit::Menu* m, int id);
 int MENU_CurGetId(kit::Menu* m);

@@ -3,6 +3,7 @@
 #include "kit/files/fname.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <spawn.h>
@@ -132,9 +133,53 @@ StartResult OpenWithSystem(std::string_view target) {
         return {false, 2};
     }
     if (Hook()) return Hook()(argument);
-    StartResult result = StartProgram({"xdg-open", argument});
-    if (!result.started && result.reason == 2) result.reason = 31;
-    return result;
+    // The first opener that starts; when none does, the first failure of a
+    // program that is there, or 31 when none of them is.
+    StartResult failed{false, 31};
+    for (const std::vector<std::string>& opener : OpenerCommands(argument)) {
+        const StartResult result = StartProgram(opener);
+        if (result.started) return result;
+        if (result.reason != 2 && failed.reason == 31) failed = result;
+    }
+    return failed;
+}
+
+std::vector<std::vector<std::string>> OpenerCommands(const std::string& target) {
+    std::vector<std::vector<std::string>> openers;
+    for (const char* program : {"xdg-open", "sensible-browser", "x-www-browser"}) openers.push_back({program, target});
+    const char* browser = std::getenv("BROWSER");
+    std::string entry;
+    const std::string list = browser != nullptr ? std::string(browser) + ":" : std::string();
+    for (const char c : list) {
+        if (c != ':') {
+            entry += c;
+            continue;
+        }
+        std::vector<std::string> words = SplitCommandLine(entry);
+        entry.clear();
+        if (words.empty()) continue;
+        bool placed = false;
+        for (std::string& word : words) {
+            std::string expanded;
+            for (std::size_t i = 0; i < word.size(); ++i) {
+                if (word[i] == '%' && i + 1 < word.size() && (word[i + 1] == 's' || word[i + 1] == '%')) {
+                    if (word[i + 1] == 's') {
+                        expanded += target;
+                        placed = true;
+                    } else {
+                        expanded += '%';
+                    }
+                    ++i;
+                } else {
+                    expanded += word[i];
+                }
+            }
+            word = std::move(expanded);
+        }
+        if (!placed) words.push_back(target);
+        openers.push_back(std::move(words));
+    }
+    return openers;
 }
 
 void SetOpenActionHook(OpenActionHook hook) { Hook() = std::move(hook); }

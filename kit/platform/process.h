@@ -40,12 +40,21 @@ StartResult StartProgram(const std::vector<std::string>& arguments);
 // The reason number for a start failure with the given errno.
 int StartFailureReason(int err);
 
-// Hands a file or an address to the desktop's "open" action (xdg-open).  A
-// text that names an existing file ("\" read as "/") is passed as an
-// absolute path; else a text that begins with a scheme ("http:", "mailto:"
-// ...) is passed as it is; anything else answers reason 2 (file not found).
-// A missing xdg-open answers 31.
+// Hands a file or an address to the desktop's "open" action.  A text that
+// names an existing file ("\" read as "/") is passed as an absolute path;
+// else a text that begins with a scheme ("http:", "mailto:" ...) is passed
+// as it is; anything else answers reason 2 (file not found).  The openers of
+// OpenerCommands are tried in turn until one starts; when none of their
+// programs exists the answer is 31.
 StartResult OpenWithSystem(std::string_view target);
+
+// The programs that may open a target, in the order they are tried, each
+// as its argument vector: xdg-open, sensible-browser and x-www-browser with
+// the target as their one argument, then each command of $BROWSER (a list
+// separated by ":", each a command line split as SplitCommandLine does),
+// with "%s" in its words replaced by the target ("%%" is "%"), or the
+// target added as its last argument when it has no "%s".
+std::vector<std::vector<std::string>> OpenerCommands(const std::string& target);
 
 // Test hook: while set, OpenWithSystem hands the final argument (the
 // absolute path or the address) to the hook instead of starting xdg-open

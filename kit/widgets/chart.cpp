@@ -349,6 +349,25 @@ kit::Widget* CHART_Create() {
     return chart;
 }
 
+void CHART_DrawInto(kit::Widget* chart, kit::Widget* port, const kit::Rect& box) {
+    Chart* c = kit::AsChart(chart);
+    if (c == nullptr || port == nullptr || c->parent != nullptr || box.w <= 0 || box.h <= 0) return;
+    // For the drawing only, the chart stands in the port at the box: its
+    // port finds its place on the surface through its parents.
+    const kit::Rect own = c->box;
+    c->parent = port;
+    c->box = box;
+    struct Restore {
+        Chart* chart;
+        kit::Rect box;
+        ~Restore() {
+            chart->parent = nullptr;
+            chart->box = box;
+        }
+    } restore{c, own};
+    c->Draw();
+}
+
 namespace {
 
 // Changes a chart (nothing for another widget) and redraws it.

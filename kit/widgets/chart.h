@@ -74,6 +74,11 @@ public:
 // A chart made by the program, without a resource: placed with WGT_SetBox
 // and put into a panel with PANEL_AddWgt.
 kit::Widget* CHART_Create();
+// Draws a chart that lies in no panel into another widget's drawing, over
+// the box given in that widget's coordinates, clipped as that widget's own
+// drawing is (a picture that holds a chart draws it so).  Nothing for a
+// chart that a panel holds, or for another widget.
+void CHART_DrawInto(kit::Widget* chart, kit::Widget* port, const kit::Rect& box);
 void CHART_SetNumRows(kit::Widget* chart, int rows);
 void CHART_SetNumColumns(kit::Widget* chart, int columns);
 std::int16_t CHART_GetNumRows(kit::Widget* chart);

@@ -2,9 +2,11 @@
 
 #include "kit/core/keys.h"
 #include "kit/draw/Look.h"
+#include "kit/draw/font.h"
 #include "kit/objects/wgt.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 namespace {
@@ -31,10 +33,28 @@ void Notebook::Activate(int page) {
     Notify(kNfyNotebookPageChanged, record);
 }
 
+std::pair<int, int> Notebook::TabSpan(int page) const {
+    // A label's width and the room on either side of it.
+    constexpr int kPadding = 16;
+    const Font* font = look::FontOf(this);
+    int x = 0;
+    for (int i = 0; i < PageCount(); ++i) {
+        const std::string& label = children[static_cast<std::size_t>(i)]->label;
+        const int width =
+            std::max(kNotebookTabWidth, static_cast<int>(std::ceil(TextWidth(font, label))) + kPadding);
+        if (i == page) return {x, width};
+        x += width;
+    }
+    return {x, 0};
+}
+
 int Notebook::TabAt(Point pos) const {
     if (pos.y < 0 || pos.y >= kNotebookTabHeight || pos.x < 0) return -1;
-    const int tab = pos.x / kNotebookTabWidth;
-    return tab < PageCount() ? tab : -1;
+    for (int i = 0; i < PageCount(); ++i) {
+        const auto [x, width] = TabSpan(i);
+        if (pos.x >= x && pos.x < x + width) return i;
+    }
+    return -1;
 }
 
 Widget* Notebook::WidgetAt(Point pos) {
@@ -49,15 +69,14 @@ void Notebook::Draw() {
         look::FillBox(cr, 0, 0, box.w, box.h, look::kWindowColor);
         look::FrameBox(cr, 0, kNotebookTabHeight - 1, box.w, box.h - kNotebookTabHeight + 1, look::kBorderColor);
         for (int i = 0; i < PageCount(); ++i) {
-            const int x = i * kNotebookTabWidth;
+            const auto [x, width] = TabSpan(i);
             const bool active = i == value;
-            look::FillBox(cr, x, active ? 0 : 2, kNotebookTabWidth, kNotebookTabHeight - (active ? 0 : 2),
+            look::FillBox(cr, x, active ? 0 : 2, width, kNotebookTabHeight - (active ? 0 : 2),
                           active ? look::kWindowColor : look::kFaceColor);
-            look::FrameBox(cr, x, active ? 0 : 2, kNotebookTabWidth, kNotebookTabHeight - (active ? 0 : 3),
-                           look::kBorderColor);
-            if (active) look::FillBox(cr, x + 1, kNotebookTabHeight - 1, kNotebookTabWidth - 2, 1, look::kWindowColor);
-            look::ShowText(cr, this, children[static_cast<std::size_t>(i)]->label, x, 0, kNotebookTabWidth,
-                           kNotebookTabHeight, look::Align::Center, true);
+            look::FrameBox(cr, x, active ? 0 : 2, width, kNotebookTabHeight - (active ? 0 : 3), look::kBorderColor);
+            if (active) look::FillBox(cr, x + 1, kNotebookTabHeight - 1, width - 2, 1, look::kWindowColor);
+            look::ShowText(cr, this, children[static_cast<std::size_t>(i)]->label, x, 0, width, kNotebookTabHeight,
+                           look::Align::Center, true);
         }
     });
 }

@@ -1,11 +1,14 @@
 // NBOOK_ notebooks.  A notebook's children are its pages (panels, counted
-// from 0), labelled by their labels on tabs along the notebook's top edge;
-// only the active page shows.  A press on another page's tab activates it;
+// from 0), labelled by their labels on tabs along the notebook's top edge,
+// each tab kNotebookTabWidth wide or as wide as its label needs; only the
+// active page shows.  A press on another page's tab activates it;
 // activating a page, by the person or by NBOOK_ActivateNthPage, tells 175
 // with the new page number.
 #pragma once
 
 #include "kit/objects/object.h"
+
+#include <utility>
 
 namespace kit {
 
@@ -26,6 +29,8 @@ public:
     void Activate(int page);
     // The tab under a point; -1 when none.
     int TabAt(Point pos) const;
+    // Where a page's tab lies along the top edge: its left side and width.
+    std::pair<int, int> TabSpan(int page) const;
 };
 
 }  // namespace kit

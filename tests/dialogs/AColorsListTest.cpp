@@ -4,11 +4,19 @@
 #include "dialogs/ADialogServices.h"
 #include "dialogs/AColorsList.h"
 #include "document/layers/AColorRange.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/LayerCommands.h"
+#include "document/layers/AScaleManager.h"
+#include "framework/APaletteWindow.h"
+#include "framework/ATextArea.h"
+#include "infolayers/ADataLayer.h"
+#include "kit/widgets/palet.h"
 #include "document/project/XDialogServices.h"
 #include "framework/ADialogBox.h"
 #include "framework/AOIResource.h"
 #include "framework/APopUpMenu.h"
 #include "framework/base/NumberText.h"
+#include "kit/draw/color.h"
 #include "kit/testing/Capture.h"
 #include "kit/objects/wgt.h"
 #include "kit/testing/testing.h"
@@ -21,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +171,71 @@ TEST_F(ColorsListTest, AClickOnTheSwatchOpensTheColourMenu) {
     EXPECT_EQ(LBOX_CurQueryCell(list->GetKitWidget()), (kit::Cell{1, 1}));
 }
 
+// The choices of the two menus, each clicked as a user does, change the
+// list's copy of the row; a dismissed menu or a cancelled colour changes
+// nothing.
+TEST_F(ColorsListTest, MenuChoicesSetTheRowsColourAndComparisons) {
+    const AColor blue = Rgb(0, 0, 0xFFFF);
+    bool chooserAnswers = true;
+    const struct {
+        int col;
+        const char* label;  // nullptr: the menu is dismissed
+        bool chooser;
+        std::int32_t mode;
+        const char* colour;  // "red", "blue", "none", "scale"
+        std::int32_t lowerIn, upperIn;
+    } cases[] = {
+        {1, nullptr, true, 1, "red", 1, 0},          {1, "No Colour", true, 3, "none", 1, 0},
+        {1, "Colour...", true, 1, "blue", 1, 0},     {1, "Colour...", false, 1, "red", 1, 0},
+        {1, "Gradient", true, 0, "scale", 1, 0},     {3, "<", true, 1, "red", 0, 0},
+        {4, "<=", true, 1, "red", 1, 1},             {2, nullptr, true, 1, "red", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.col) + " " + (c.label != nullptr ? c.label : "dismissed"));
+        AColorRangeBlock rows;
+        rows.InsertAt(Range(1, red, 0.0, 1, 10.0, 0));
+        rows.InsertAt(Range(1, red, 10.0, 1, 20.0, 0));
+        Open(rows);
+        chooserAnswers = c.chooser;
+        list->SetColorChooser([&](kit::Point, AColor& chosen) {
+            chosen = blue;
+            return chooserAnswers;
+        });
+        const std::size_t before = kit::testing::PopUps().size();
+        if (c.label != nullptr) {
+            kit::testing::ChoosePopUp(c.label);
+        } else {
+            kit::testing::DismissPopUp();
+        }
+        dialogstest::ClickCell(list->GetKitWidget(), c.col, 2, 4, false);
+        EXPECT_EQ(kit::testing::PopUps().size(), before + (c.col == 2 ? 0 : 1));
+        const AColorRange& row = list->GetRows()[1];
+        EXPECT_EQ(row.mode, c.mode);
+        const std::string colour = c.colour;
+        if (colour == "red") {
+            EXPECT_EQ(row.color.Get(), red.Get());
+        } else if (colour == "blue") {
+            EXPECT_EQ(row.color.Get(), blue.Get());
+        } else if (colour == "none") {
+            EXPECT_TRUE(row.color.IsEmpty());
+        } else {
+            std::uint16_t r = 0, g = 0, b = 0;
+            ASSERT_FALSE(row.color.IsEmpty());
+            COLOR_QueryRgb(row.color.Get(), &r, &g, &b);
+            EXPECT_GT(b, r) << "step 1 of the scale is blue";
+        }
+        EXPECT_EQ(row.lowerInclusive, c.lowerIn);
+        EXPECT_EQ(row.upperInclusive, c.upperIn);
+        EXPECT_EQ(Text(3, 2), c.lowerIn != 0 ? "<=" : "<");
+        // The caller's rows and the other row stay as they were.
+        EXPECT_EQ(rows[1].color.Get(), red.Get());
+        EXPECT_EQ(rows[1].lowerInclusive, 1);
+        EXPECT_EQ(list->GetRows()[0].mode, 1);
+        dialog->Close(0);
+        dialog = nullptr;
+    }
+}
+
 TEST(ColorRangeBlock, InsertsCountFromTheEndAndShiftTheRowsAfter) {
     const struct {
         std::int32_t index;
@@ -249,7 +323,105 @@ protected:
         NewProjectTest::SetUp();
         ADialogServices::InstallOnce();
     }
+
+    // A data layer of three points valued 1, 5 and 50 across the drawing,
+    // coloured by its parameter over 0 to 100, current and shown.
+    ADataLayer* ColouredData() {
+        ALayerManager* manager = document->GetLayerManager();
+        auto* data = dynamic_cast<ADataLayer*>(manager->FindLayerByName("Data"));
+        if (data == nullptr) return nullptr;
+        const double xs[] = {3, 7, 11}, ys[] = {6, 6, 6}, a[] = {1, 5, 50};
+        const double* values[] = {a};
+        const std::vector<std::string> names{"A"};
+        data->SetScatteredData(3, xs, ys, 1, values, &names);
+        data->SetPointSize(ADataLayer::kLargePoints);
+        manager->SetCurrentLayer(data);
+        data->SetVisible(1);
+        static_cast<AScaleManager*>(document->GetScaleManager())->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+        data->ApplyColoringChoice("A", "");
+        data->SetColorRange(0.0, 100.0);
+        document->GetMainWindow()->Show();
+        manager->InvalidateDrawing();
+        kit::testing::Drain();
+        return data;
+    }
+    kit::CairoSurface Shot() {
+        document->GetLayerManager()->InvalidateDrawing();
+        kit::testing::Drain();
+        return kit::testing::CaptureWindow(document->GetMainWindow()->GetKitWindow());
+    }
+    std::string TopLabel() {
+        auto* label = dynamic_cast<ATextArea*>(document->FindNamedWindow("ColorLabel0*TArea"));
+        return label != nullptr ? label->GetText() : std::string("no label");
+    }
+    // The user's part in the colour table: row 1 takes palette cell 16,
+    // its upper bound becomes 10, then the button.
+    std::vector<std::function<void()>> EditRowOne(const char* button) {
+        return {[button] {
+                    ADialogBox* table = editortest::OpenDialog("dColorsRangeDBox");
+                    ASSERT_NE(table, nullptr);
+                    auto* colours = dynamic_cast<AColorsList*>(table->FindChild("Colors*ColorsList"));
+                    ASSERT_NE(colours, nullptr);
+                    kit::testing::ChoosePopUp("Colour...");
+                    dialogstest::ClickCell(colours->GetKitWidget(), AColorsList::kSwatchColumn, 1, 4, false);
+                    LBOX_GoColRow(colours->GetKitWidget(), AColorsList::kUpperColumn, 1);
+                    colours->SetCurrentText(ACell{AColorsList::kUpperColumn, 1}, "10");
+                    kit::testing::Click(table->FindChild(button)->GetKitWidget());
+                },
+                [] {
+                    kit::Widget* palette = APaletteWindow::GetPalette();
+                    ASSERT_NE(palette, nullptr);
+                    const kit::Rect cell = PALET_IndexQueryEltNfy(palette, kPickedCell).rect;
+                    kit::testing::Pointer pointer;
+                    pointer.at = kit::Point{static_cast<std::int16_t>(cell.x + cell.w / 2),
+                                            static_cast<std::int16_t>(cell.y + cell.h / 2)};
+                    kit::testing::Click(palette, pointer);
+                }};
+    }
+    static constexpr int kPickedCell = 16;
 };
+
+// Layer > Colors > Color Table... as a user works it: a colour picked from
+// the palette and a bound typed into the first row recolour the points and
+// rewrite the legend on OK; Cancel leaves the drawing, the legend and the
+// colours as they were.
+TEST_F(LayerColourTableTest, AColourAndABoundChangeTheDrawingAndLegendOnlyOnOk) {
+    ADataLayer* data = ColouredData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->IsColoredByParameter(), 1);
+    const kit::CairoSurface before = Shot();
+    const std::string topBefore = TopLabel();
+    EXPECT_EQ(topBefore, "100.00");
+    const auto indexOf = [&](double v) { return data->ColorIndexForValue(GeneralValue::Real(v), nullptr); };
+    EXPECT_EQ(indexOf(5), 3);
+
+    for (const char* button : {"Cancel*TButton", "Ok*TButton"}) {
+        SCOPED_TRACE(button);
+        const bool ok = std::string(button) == "Ok*TButton";
+        editortest::Steps user;
+        user.steps = EditRowOne(button);
+        kit::SetInputSupplier(&user);
+        data->DoMenuCommand(cmd::kColorTable);
+        kit::SetInputSupplier(nullptr);
+        EXPECT_TRUE(user.AllTaken());
+        const kit::CairoSurface after = Shot();
+        EXPECT_EQ(after.SamePixels(before), !ok);
+        EXPECT_EQ(TopLabel(), ok ? "98.000" : topBefore);
+        // Points valued 1 and 5 lie in the first row now and take its colour.
+        EXPECT_EQ(indexOf(5), ok ? 0 : 3);
+        std::uint16_t r = 0, g = 0, b = 0, pr = 0, pg = 0, pb = 0;
+        ASSERT_TRUE(ALayer::PaletteColor(kPickedCell, pr, pg, pb));
+        COLOR_QueryRgb(data->ColorForValue(GeneralValue::Real(1), nullptr)->Get(), &r, &g, &b);
+        EXPECT_EQ(r == pr && g == pg && b == pb, ok);
+    }
+    testsupport::ExpectLikeStored(
+        [&] {
+            const std::string shot = testing::TempDir() + "colour-table-edited.png";
+            kit::testing::SaveWindowPng(document->GetMainWindow()->GetKitWindow(), shot);
+            return shot;
+        }(),
+        "dialogs/snapshots/ColourTableEdited.png");
+}
 
 // A layer's colour table opens on one row per step of its colour scale.
 TEST_F(LayerColourTableTest, ALayersTableShowsItsColourSteps) {

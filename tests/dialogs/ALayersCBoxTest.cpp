@@ -132,25 +132,51 @@ TEST_F(LayersCBoxTest, AGroupOnlyBeepsAndKeepsTheCurrentLayer) {
     EXPECT_EQ(combo->GetChosenLabel(), current->GetName());
 }
 
-TEST_F(LayersCBoxTest, MoreLayersOffersTheVisibleLayersAndRestoresOnCancel) {
-    ShowOnly({"Domain Outline", "Density", "Maps"});
+// As the person chooses in the box: the kit's choice, which tells the box.
+void ChooseInTheBox(ALayersCBox* combo, const std::string& label) {
+    kit::Widget* box = combo->GetKitWidget();
+    for (int i = 0; i < CBOX_GetMaxElts(box); ++i) {
+        CBOX_GoIndex(box, i);
+        if (CBOX_CurGetLabel(box) != label) continue;
+        CBOX_CurSelect(box);
+        return;
+    }
+    ADD_FAILURE() << "no item " << label;
+}
+
+// After Hide Other Layers the box lists one layer; "More layers..." offers
+// every layer, and a hidden one chosen there is shown and made current.
+// The box then shows the current layer, never "More layers...".
+TEST_F(LayersCBoxTest, MoreLayersOffersEveryLayerHiddenOnesTooAndRestoresOnCancel) {
     manager->SetCurrentLayer(Layer("Density"));
-    // The picker lists the visible layers; the person takes the third.
+    ShowOnly({"Density"});
+    ASSERT_EQ(Labels(), WithSpecials({"Density"}));
+    // Domain Outline, Density, TriMesh, QuadMesh, Grid: the fifth.
     kit::testing::PlayScriptText("key dListWindowDBox/List*ListBox Down\n"
+                                 "key dListWindowDBox/List*ListBox Down\n"
+                                 "key dListWindowDBox/List*ListBox Down\n"
                                  "key dListWindowDBox/List*ListBox Down\n"
                                  "click dListWindowDBox/Ok*TButton\n",
                                  "more.script");
-    Choose(ALayersCBox::kMoreLayersItem);
+    ChooseInTheBox(combo, "More layers...");
     kit::testing::StopScript();
-    EXPECT_EQ(manager->GetCurrentLayer(), Layer("Maps"));
-    EXPECT_EQ(combo->GetChosenLabel(), "Maps");
+    EXPECT_EQ(manager->GetCurrentLayer(), Layer("Grid"));
+    EXPECT_EQ(Layer("Grid")->IsVisible(), 1);
+    EXPECT_EQ(CBOX_ChosenGetLabel(combo->GetKitWidget()), "Grid");
     // Cancelled, the previous choice comes back.
     kit::testing::PlayScriptText("click dListWindowDBox/Cancel*TButton\n", "cancel.script");
-    Choose(ALayersCBox::kMoreLayersItem);
+    ChooseInTheBox(combo, "More layers...");
     kit::testing::StopScript();
-    EXPECT_EQ(manager->GetCurrentLayer(), Layer("Maps"));
-    EXPECT_EQ(combo->GetChosenLabel(), "Maps");
-    EXPECT_EQ(combo->GetChosenClientData(), reinterpret_cast<std::intptr_t>(Layer("Maps")));
+    EXPECT_EQ(manager->GetCurrentLayer(), Layer("Grid"));
+    EXPECT_EQ(CBOX_ChosenGetLabel(combo->GetKitWidget()), "Grid");
+    EXPECT_EQ(combo->GetChosenClientData(), reinterpret_cast<std::intptr_t>(Layer("Grid")));
+    // The current layer hidden: the box has no item of it, and a cancelled
+    // choice leaves no text rather than "More layers...".
+    manager->SetLayerVisible(Layer("Grid"), 0);
+    kit::testing::PlayScriptText("click dListWindowDBox/Cancel*TButton\n", "cancel.script");
+    ChooseInTheBox(combo, "More layers...");
+    kit::testing::StopScript();
+    EXPECT_NE(CBOX_ChosenGetLabel(combo->GetKitWidget()), "More layers...");
 }
 
 TEST_F(LayersCBoxTest, LayersPostsTheLayersDialogAndTheSeparatorDoesNothing) {

@@ -15,12 +15,16 @@
 #include "framework/base/AErrorState.h"
 #include "infolayers/AContourLayer.h"
 #include "kit/core/keys.h"
+#include "kit/objects/win.h"
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/tbar.h"
+#include "meshlayers/AMeshLayer.h"
+#include "meshlayers/Commands.h"
 #include "tests/dialogs/ListClicks.h"
 #include "tests/document/NewProjectFixture.h"
+#include "tests/meshlayers/MeshInLayerFixture.h"
 #include "tests/support/StoredSnapshots.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +134,24 @@ TEST_F(LayersWindowTest, TheShowCommandMakesTheWindowOnceWithARowPerLayer) {
     AShowLayersWindowCommand again(525, document.get(), false);
     again.DoIt();
     EXPECT_EQ(document->GetLayersWindow(), window);
+}
+
+// Saved under another name, the project's windows keep what their titles
+// say beside the name.
+TEST_F(LayersWindowTest, UnderANewNameEachWindowKeepsItsTitle) {
+    Open();
+    auto* mesh = dynamic_cast<AMeshLayer*>(manager->FindLayerByName("TriMesh"));
+    ASSERT_NE(mesh, nullptr);
+    meshtest::Lattice(mesh->GetGraphicMesh(), 1, 1, 0.0, 0.0, 1.0);
+    mesh->DoMenuCommand(cmd::kNodeValuesWindow);
+    while (!application->QueueIsEmpty()) application->RunNextEvent();
+    AWindow* values = mesh->NodeWindowState().window;
+    ASSERT_NE(values, nullptr);
+    document->Rename("project.lwb");
+    EXPECT_EQ(WIN_GetLabel(document->GetMainWindow()->GetKitWindow()), "Velmo - project.lwb");
+    EXPECT_EQ(WIN_GetLabel(window->GetKitWindow()), "Layers of project.lwb");
+    EXPECT_EQ(WIN_GetLabel(values->GetKitWindow()), "project.lwb: TriMesh Layer (Nodes)");
+    values->Close(0);
 }
 
 TEST_F(LayersWindowTest, ClosedGroupsHideTheirMembers) {

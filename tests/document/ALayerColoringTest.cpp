@@ -1,5 +1,6 @@
 #include "document/layers/ALayer.h"
 
+#include "document/layers/AColorRange.h"
 #include "document/layers/AParameterInfo.h"
 #include "framework/AOIResource.h"
 #include "framework/base/GeneralValue.h"
@@ -55,6 +56,76 @@ TEST_F(PointLayerTest, TheScaleRunsFromBlueToRed) {
     COLOR_QueryRgb(layer->GetColor(50)->Get(), &r, &g, &b);
     EXPECT_GT(r, b);
     EXPECT_GT(r, g);
+}
+
+AColor Rgb(std::uint16_t r, std::uint16_t g, std::uint16_t b) {
+    AColor color = AColor::AColorNew();
+    color.SetRgb(r, g, b);
+    return color;
+}
+
+int IndexOf(ALayer& layer, double value) { return layer.ColorIndexForValue(GeneralValue::Real(value), nullptr); }
+
+// The rows the colour table shows share the layer's colours; confirming
+// them unchanged changes nothing, not even the half step by which the rows
+// and the scale's nearest colours differ.
+TEST_F(PointLayerTest, AnUnchangedColourTableChangesNothing) {
+    AColorRangeBlock rows;
+    layer->BuildColorRanges(rows);
+    ASSERT_EQ(rows.Count(), 49);
+    EXPECT_EQ(rows[3].color.Get(), layer->GetColor(3)->Get());
+    EXPECT_DOUBLE_EQ(rows[48].upper, 98.0);
+    EXPECT_FALSE(layer->ApplyColorRanges(rows));
+    EXPECT_EQ(IndexOf(*layer, 2.9), 1);
+    EXPECT_DOUBLE_EQ(layer->GetColorMaximum(), 100.0);
+}
+
+// Edited rows become the layer's colour steps: a value takes the colour of
+// the first row that holds it, with each bound compared as the row says.
+TEST_F(PointLayerTest, AnEditedColourTableColoursEveryValueByItsFirstRow) {
+    AColorRangeBlock rows;
+    layer->BuildColorRanges(rows);
+    const AColor red = Rgb(0xFFFF, 0, 0);
+    rows[0].mode = AColorRange::kChosenColor;
+    rows[0].color = red;
+    rows[0].upper = 10.0;           // 0 <= v < 10, ahead of rows 1 to 4
+    rows[5].upperInclusive = 1;     // 10 <= v <= 12
+    rows[6].mode = AColorRange::kNoColor;  // 12 <= v < 14: no colour
+    rows[6].color = AColor();
+    rows[7].lower = 15.0;           // a gap: 14 <= v < 15 lies in no row
+    ASSERT_TRUE(layer->ApplyColorRanges(rows));
+    const struct {
+        double value;
+        int index;
+    } cases[] = {{0, 0}, {5, 0}, {9.99, 0}, {10, 5}, {12, 5}, {12.5, -1}, {14.5, -1}, {15, 7}, {97, 48},
+                 // Beyond every row: the row that reaches furthest that way.
+                 {-3, 0}, {99, 48}, {500, 48}};
+    for (const auto& c : cases) EXPECT_EQ(IndexOf(*layer, c.value), c.index) << c.value;
+    EXPECT_EQ(layer->ColorForValue(GeneralValue::Real(5), nullptr)->Get(), red.Get());
+    EXPECT_EQ(layer->ColorForValue(GeneralValue::Real(12.5), nullptr), nullptr);
+    // The legend spans the rows.
+    EXPECT_DOUBLE_EQ(layer->GetColorMinimum(), 0.0);
+    EXPECT_DOUBLE_EQ(layer->GetColorMaximum(), 98.0);
+    // Transparent outside: beyond the rows nothing.
+    layer->SetTransparentOutside(1);
+    EXPECT_EQ(IndexOf(*layer, 99), -1);
+    EXPECT_EQ(IndexOf(*layer, 97), 48);
+    layer->SetTransparentOutside(0);
+
+    // The table survives the layer's colours being made again, shows itself
+    // in the next dialog, and goes when the range is set.
+    layer->UpdateLegend();
+    EXPECT_EQ(IndexOf(*layer, 5), 0);
+    EXPECT_EQ(layer->GetColor(0)->Get(), red.Get());
+    AColorRangeBlock again;
+    layer->BuildColorRanges(again);
+    ASSERT_EQ(again.Count(), 49);
+    EXPECT_DOUBLE_EQ(again[0].upper, 10.0);
+    EXPECT_EQ(again[6].mode, AColorRange::kNoColor);
+    EXPECT_FALSE(layer->ApplyColorRanges(again));
+    layer->SetColorRange(0.0, 100.0);
+    EXPECT_EQ(IndexOf(*layer, 5), 3);
+    EXPECT_NE(layer->GetColor(0)->Get(), red.Get());
 }
 
 TEST(ALayerLegendTest, LabelsFormatEachMagnitude) {

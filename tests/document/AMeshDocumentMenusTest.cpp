@@ -29,6 +29,7 @@
 #include "tests/support/ScopedLayerTypes.h"
 #include "document/layers/LayerTypeRegistry.h"
 #include "kit/widgets/palet.h"
+#include "kit/widgets/sarea.h"
 #include "kit/widgets/tbar.h"
 
 #include <gtest/gtest.h>
@@ -233,18 +234,30 @@ TEST_F(DocumentMenusTest, ZoomToFitWithoutExtentBeeps) {
     document->DoMenuCommand(cmd::kZoomToFit);
     EXPECT_EQ(kit::testing::Beeps(), beeps + 1);
     EXPECT_TRUE(application->QueueIsEmpty());
-    // With an extent the drawing comes to fill the view (to the pixels that
-    // the zoom rounds).
-    ASSERT_NE(scale->SetDrawingArea(ARealRect(0.0, 0.0, 4.0, 2.0)), 0);
-    document->DoMenuCommand(cmd::kZoomToFit);
-    RunQueue();
-    const AIntPoint drawn = scale->GetDrawingScreenSize();
-    ALocalRect visible;
-    document->GetDrawingScroller()->GetVisibleRect(visible);
-    EXPECT_TRUE(std::abs(drawn.x - visible.width) <= 2 || std::abs(drawn.y - visible.height) <= 2)
-        << drawn.x << " x " << drawn.y << " in " << visible.width << " x " << visible.height;
-    EXPECT_LE(drawn.x, visible.width + 2);
-    EXPECT_LE(drawn.y, visible.height + 2);
+    // With an extent the drawing comes to fill the part of the view that
+    // shows it (to the pixels that the zoom rounds), every edge in sight: a
+    // wide drawing and a tall one.
+    AScroller* scroller = document->GetDrawingScroller();
+    const kit::Rect part = SAREA_PartToRect(scroller->GetKitWidget(), 1);
+    for (const ARealRect area : {ARealRect(0.0, 0.0, 4.0, 2.0), ARealRect(100.0, 50.0, 2.0, 5.0)}) {
+        SCOPED_TRACE(testing::Message() << area.width << " x " << area.height);
+        ASSERT_NE(scale->SetDrawingArea(area), 0);
+        document->DoMenuCommand(cmd::kZoomToFit);
+        RunQueue();
+        const AIntPoint drawn = scale->GetDrawingScreenSize();
+        EXPECT_TRUE(std::abs(drawn.x - part.w) <= 2 || std::abs(drawn.y - part.h) <= 2)
+            << drawn.x << " x " << drawn.y << " in " << part.w << " x " << part.h;
+        ALocalPoint scroll;
+        scroller->GetScrollPosition(scroll);
+        for (const ARealPoint corner : {ARealPoint(area.x, area.y), ARealPoint(area.x + area.width, area.y + area.height)}) {
+            ALocalPoint pixel;
+            scale->RealToPixel(corner, pixel);
+            EXPECT_GE(pixel.x - scroll.x, -1) << corner.x << ", " << corner.y;
+            EXPECT_LE(pixel.x - scroll.x, part.w + 1) << corner.x << ", " << corner.y;
+            EXPECT_GE(pixel.y - scroll.y, -1) << corner.x << ", " << corner.y;
+            EXPECT_LE(pixel.y - scroll.y, part.h + 1) << corner.x << ", " << corner.y;
+        }
+    }
 }
 
 TEST_F(DocumentMenusTest, ThePalettesHoldTheirElevenColours) {

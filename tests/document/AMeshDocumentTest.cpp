@@ -387,6 +387,22 @@ TEST_F(ProjectTest, MainWindowCarriesTheProjectsNameAndHidesTimeUnlessUsed) {
     documents.push_back(std::move(timed));
 }
 
+// New projects cascade: each window opens down and right of the one before
+// rather than right over it.
+TEST_F(ProjectTest, ANewProjectsWindowOpensClearOfTheOthers) {
+    std::vector<kit::Rect> frames;
+    for (int i = 0; i < 3; ++i) frames.push_back(WIN_QueryAbsFrame(NewProject()->GetMainWindow()->GetKitWindow()));
+    for (std::size_t a = 0; a < frames.size(); ++a) {
+        for (std::size_t b = a + 1; b < frames.size(); ++b) {
+            EXPECT_TRUE(frames[a].x != frames[b].x || frames[a].y != frames[b].y)
+                << "projects " << a + 1 << " and " << b + 1 << " at " << frames[a].x << ", " << frames[a].y;
+        }
+    }
+    EXPECT_GT(frames[1].x, frames[0].x);
+    EXPECT_GT(frames[1].y, frames[0].y);
+    EXPECT_EQ(frames[1].w, frames[0].w) << "the size is kept";
+}
+
 TEST_F(ProjectTest, TheFrontProjectShowsItsOtherWindowsAndTheOtherHidesThem) {
     AMeshDocument* first = NewProject();
     AMeshDocument* second = NewProject();

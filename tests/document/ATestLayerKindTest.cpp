@@ -14,6 +14,8 @@
 #include "document/layers/AScaleManager.h"
 #include "document/layers/ASearchRequest.h"
 #include "document/layers/LayerKinds.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XLayerPlugInObjects.h"
 #include "document/project/ALoomwrightWindow.h"
 #include "document/project/AMeshDocument.h"
 #include "framework/AMenuManager.h"
@@ -29,9 +31,13 @@ namespace {
 
 constexpr const char* kTypeName = "Marks";
 
+// The kind's own commands: a display item and a command.
+constexpr std::int32_t kFilledMarks = 5901;
+constexpr std::int32_t kCountMarks = 5902;
+
 // A layer of marked points, drawn as markers, that plug-ins see as data
 // points and whose menu row shows the markers filled or not.
-class MarksLayer : public ALayer {
+class MarksLayer : public ALayer, public XLayerPlugInObjects {
 public:
     using ALayer::ALayer;
     MarksLayer() = default;
@@ -81,6 +87,19 @@ private:
     std::vector<ARealPoint> fMarks;
     std::int32_t fFilled = 0;
     int fDrawn = 0;
+
+public:
+    // The kind's own commands.
+    void SetUpMenus() override {
+        ALayer::SetUpMenus();
+        if (IsCurrent() != 0) EnableMenuCommand(kCountMarks, !fMarks.empty());
+    }
+    void DoMenuCommand(std::int32_t number) override {
+        if (IsCurrent() != 0 && number == kFilledMarks) fFilled = fFilled == 0 ? 1 : 0;
+        if (IsCurrent() != 0 && number == kCountMarks) counted = static_cast<int>(fMarks.size());
+        ALayer::DoMenuCommand(number);
+    }
+    int counted = 0;
 };
 
 ALayer* MakeMarks(ACommandHandler* next, ALayer* parent, const std::string& type, ALayerManager* manager) {
@@ -95,9 +114,12 @@ ALayerTypeInfo& MarksKind() {
     static ALayerTypeInfo record = [] {
         ALayerTypeInfo kind{.factory = &MakeMarks,
                             .displayName = "Marked Points",
-                            .commandTable = MakeDisplayCommandTable({
-                                AMenuCommandInfo(cmd::kNodeIcons, &Always, &Always, &Filled),
+                            .commandTable = MakeCommandTable({
+                                AMenuCommandInfo(kFilledMarks, &Always, &Always, &Filled),
                             }),
+                            .roles = {.plugInObjects = &layerrole::Of<MarksLayer, XLayerPlugInObjects>},
+                            .ownedCommands = {{kFilledMarks, "Filled Marks", cmd::kColorRange, true},
+                                              {kCountMarks, "Count Marks", cmd::kGotoPosition}},
                             .parameters = true,
                             .plugInTypeCode = ALayerTypeInfo::kPlugInData,
                             .cellKind = AParameterInfo::kElementKind,
@@ -187,38 +209,66 @@ TEST_F(TestLayerKindTest, PlugInsSeeItsObjectsAndItsCodes) {
     AMeshDocument* document = NewProject();
     MarksLayer* layer = AddMarks(*document);
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->CountPlugInObjects(nullptr, ALayer::kPlugInDataPoints), 2);
-    EXPECT_EQ(layer->CountPlugInObjects(nullptr, ALayer::kPlugInContours), 0);
-    const auto* second = static_cast<const ARealPoint*>(layer->GetPlugInObject(nullptr, ALayer::kPlugInDataPoints, 1));
+    // Plug-ins reach the objects through the role the kind's record names.
+    XLayerPlugInObjects* objects = PlugInObjectsOf(layer);
+    ASSERT_EQ(objects, static_cast<XLayerPlugInObjects*>(layer));
+    EXPECT_EQ(objects->CountPlugInObjects(nullptr, ALayer::kPlugInDataPoints), 2);
+    EXPECT_EQ(objects->CountPlugInObjects(nullptr, ALayer::kPlugInContours), 0);
+    const auto* second =
+        static_cast<const ARealPoint*>(objects->GetPlugInObject(nullptr, ALayer::kPlugInDataPoints, 1));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->x, 7.5);
-    EXPECT_EQ(layer->GetPlugInObject(nullptr, ALayer::kPlugInDataPoints, 2), nullptr);
+    EXPECT_EQ(objects->GetPlugInObject(nullptr, ALayer::kPlugInDataPoints, 2), nullptr);
     // A layer type mask of plug-in records finds the kind by its code.
     EXPECT_NE(layer->GetLayerInfoConst().LayerTypeCode() & ALayerTypeInfo::kPlugInData, 0);
     EXPECT_EQ(layer->GetLayerInfoConst().LayerTypeCode() & ALayerTypeInfo::kPlugInGrid, 0);
 }
 
-// The owner of a window's commands whose current layer is of the kind.
+// The owner of a window's commands: the project's current layer sets up the
+// menus.
 class MarksMenuOwner : public ACommandHandler {
 public:
-    MarksMenuOwner(ALayer& layer, const ALayerManager& manager) : fLayer(layer), fManager(manager) {}
-    void SetUpMenus() override { SetUpTypeMenuCommands(fLayer, fManager); }
+    explicit MarksMenuOwner(ALayerManager& manager) : fManager(manager) {}
+    void SetUpMenus() override {
+        if (ALayer* current = fManager.GetCurrentLayer()) current->SetUpMenus();
+    }
 
 private:
-    ALayer& fLayer;
-    const ALayerManager& fManager;
+    ALayerManager& fManager;
 };
 
-TEST_F(TestLayerKindTest, ItsMenuShowsItsOwnRowAndHidesTheOthers) {
+// The menu item of the number in the bar: visible, enabled, checked; a
+// failure when the bar lacks it.
+struct ItemState {
+    bool present = false;
+    bool visible = false;
+    bool enabled = false;
+    bool checked = false;
+};
+
+ItemState StateOf(kit::MenuBar* bar, std::int32_t number) {
+    int index = -1;
+    kit::Menu* menu = MBAR_FindMenuOfId(bar, number, &index);
+    if (menu == nullptr) return {};
+    MENU_GoIndex(menu, index);
+    return {true, MENU_CurIsVisible(menu), MENU_CurIsEnabled(menu), MENU_CurIsChecked(menu)};
+}
+
+// The kind brings its two items into a menu bar that has neither, shows them
+// while its layer is current and hides them under another layer.
+TEST_F(TestLayerKindTest, ItsOwnItemsComeInAndShowUnderItsLayersAlone) {
     AMeshDocument* document = NewProject();
     MarksLayer* layer = AddMarks(*document);
     ASSERT_NE(layer, nullptr);
+    ALayerManager& manager = *document->GetLayerManager();
+    ALayer* other = manager.AddLayer("Lake", "Information", nullptr);
+    ASSERT_NE(other, nullptr);
     kit::res::OpenLibraryText("MarksMenus",
                               "module MarksMod\n"
                               "menubar MarksBar {\n"
                               "  menu \"View\" {\n"
-                              "    item \"Node Icons\" id 513 checkmode 1\n"
-                              "    item \"Contour Names\" id 562 checkmode 1\n"
+                              "    item \"Colour Range...\" id 570\n"
+                              "    item \"Go to Position...\" id 703\n"
                               "  }\n"
                               "}\n"
                               "window MarksWin box 0 0 200 100 label \"Marks\" menubar MarksBar\n",
@@ -226,27 +276,36 @@ TEST_F(TestLayerKindTest, ItsMenuShowsItsOwnRowAndHidesTheOthers) {
     kit::Window* window = WIN_Load("MarksMod", "MarksWin");
     ASSERT_NE(window, nullptr);
     kit::MenuBar* bar = WIN_GetMenuBar(window);
-    MarksMenuOwner owner(*layer, *document->GetLayerManager());
+    MarksMenuOwner owner(manager);
     application->MenuManager().SetMenuBar(bar, &owner, nullptr);
     const struct {
         int filled;
-        std::int32_t command;
+        bool current;
         bool visible, checked;
-    } cases[] = {{0, cmd::kNodeIcons, true, false},
-                 {1, cmd::kNodeIcons, true, true},
-                 {1, cmd::kContourNames, false, false}};
+    } cases[] = {{0, true, true, false}, {1, true, true, true}, {1, false, false, true}, {0, true, true, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(std::to_string(c.filled) + (c.current ? " current" : " under another layer"));
         layer->SetFillsMarks(c.filled);
+        manager.SetCurrentLayer(c.current ? static_cast<ALayer*>(layer) : other);
         application->MenuManager().RefreshMenus();
-        int index = -1;
-        kit::Menu* menu = MBAR_FindMenuOfId(bar, c.command, &index);
-        ASSERT_NE(menu, nullptr);
-        MENU_GoIndex(menu, index);
-        EXPECT_EQ(MENU_CurIsVisible(menu), c.visible);
-        EXPECT_EQ(MENU_CurIsEnabled(menu), c.visible);
-        EXPECT_EQ(MENU_CurIsChecked(menu), c.checked);
+        const ItemState display = StateOf(bar, kFilledMarks);
+        const ItemState count = StateOf(bar, kCountMarks);
+        ASSERT_TRUE(display.present);
+        ASSERT_TRUE(count.present);
+        EXPECT_EQ(display.visible, c.visible);
+        EXPECT_EQ(display.enabled, c.visible);
+        EXPECT_EQ(count.visible, c.visible);
+        EXPECT_EQ(count.enabled, c.visible);
+        if (c.visible) {
+            EXPECT_EQ(display.checked, c.checked);
+        }
     }
+    // The items run the kind's commands.
+    application->MenuManager().RefreshMenus();
+    layer->DoMenuCommand(kCountMarks);
+    EXPECT_EQ(layer->counted, 2);
+    layer->DoMenuCommand(kFilledMarks);
+    EXPECT_EQ(layer->FillsMarks(), 1);
     application->MenuManager().ForgetMenuBar(bar);
     WIN_SelfTerminate(window);
     kit::res::CloseLibrary("MarksMenus");

@@ -18,6 +18,7 @@
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/core/keys.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/ted.h"
@@ -486,6 +487,37 @@ TEST_F(EditorFileTest, AFileThatDoesNotParseShowsItsMessagesAndChangesNothing) {
     }
 }
 
+// Loading a template and clicking through its rows changes nothing: a loop
+// over a layer that this project lacks (or over a "[" pattern) keeps its
+// name, the lacking one is reported, and saving gives the bytes loaded.
+TEST_F(EditorFileTest, ATemplateClickedThroughSavesAsLoadedAndKeepsUnknownLayers) {
+    EditorUser& u = Open(triMesh,
+                         "File: a.dat\nLoop: Objects in layer: Nowhere\nLine\nExpr: 1 [I4]\nEnd line\nEnd loop\n"
+                         "Loop: Objects in layer: Tri[\nEnd loop\nLoop: Nodes\nEnd loop\nEnd file\n");
+    const std::string first = folder / "first.met";
+    kit::testing::AnswerFile(first);
+    u.Click("Save*TButton");
+    const std::string loaded = exporttest::ReadFile(first);
+    ASSERT_NE(loaded.find("in layer: Nowhere"), std::string::npos) << loaded;
+
+    NewAlerts();
+    kit::testing::AnswerAlert(1);
+    kit::testing::AnswerFile(first);
+    u.Click("Load*TButton");
+    const std::vector<std::string> alerts = NewAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("\"Nowhere\""), std::string::npos) << alerts[0];
+    EXPECT_EQ(alerts[0].find("Tri["), std::string::npos) << "a pattern that a layer matches is known";
+    const std::size_t rows = u.Rows().size();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t row = 0; row < rows; ++row) u.Select(static_cast<int>(row));
+    }
+    const std::string second = folder / "second.met";
+    kit::testing::AnswerFile(second);
+    u.Click("Save*TButton");
+    EXPECT_EQ(exporttest::ReadFile(second), loaded);
+}
+
 TEST_F(EditorFileTest, AFileThatCannotBeReadOrWrittenIsReportedAndChangesNothing) {
     EditorUser& u = Open(triMesh, "File: kept.dat\nEnd file\n");
     const std::vector<std::string> rows = u.Rows();
@@ -548,6 +580,26 @@ TEST_F(EditorCommandTest, OkStoresTheEditedTemplateInTheLayer) {
     EXPECT_EQ(triMesh->GetLayerInfo().GetTemplateText(),
               "Redirect output to: a\n\tLoop for: Elements\n\tEnd loop\nEnd file\n\n");
     EXPECT_EQ(OpenEditor(), nullptr);
+}
+
+// Return (or Enter) in a field ends the typing, not the editor; Ctrl+Return
+// still ends it as OK does.
+TEST_F(EditorCommandTest, ReturnInAFieldKeepsTheEditorOpen) {
+    triMesh->GetLayerInfo().SetTemplateText("File: a\nExpr: X()\nEnd file\n");
+    for (const int key : {kit::kKeyReturn, kit::kKeyEnter}) {
+        Do([key](EditorUser& u) {
+            u.Select(1);
+            kit::testing::Key(u.Widget("ExprFormat*TField"), key, 0, 0);
+            kit::testing::Drain();
+        });
+    }
+    Do([](EditorUser& u) {
+        kit::testing::Key(u.Widget("ExprFormat*TField"), kit::kKeyCtrlReturn, 0, kit::kModControl);
+        kit::testing::Drain();
+    });
+    RunFromMenu();
+    EXPECT_TRUE(steps.AllTaken());
+    EXPECT_EQ(OpenEditor(), nullptr) << "Ctrl+Return ends the editor";
 }
 
 TEST_F(EditorCommandTest, CancelAfterEditsLeavesTheLayersTemplateAlone) {

@@ -24,13 +24,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <set>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -436,6 +440,105 @@ TEST_F(AExportTemplateTest, FileThatCannotBeOpenedStopsTheRunNamingIt) {
                 named.ends_with("/no/such/folder/x"))
         << named;
     EXPECT_FALSE(t->IsOutputOpen());
+}
+
+// A model file is put in place only when every byte is on disk: a write
+// that fails, a folder in the way and a run that stops part-way each leave
+// the old file as it was, no temporary file behind, and an error naming the
+// file and why.  A whole run replaces the file, keeps its permissions and
+// clears what killed runs left.
+TEST_F(AExportTemplateTest, AModelFileReplacesTheOldOneOnlyWhenWhole) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "export-atomic";
+    const std::string big(300000, 'n');
+    auto readText = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    auto listing = [&folder] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        return names;
+    };
+    struct Case {
+        std::string name;
+        // Runs inside the file, after its first bytes.
+        Body fault;
+        bool targetIsFolder = false;
+        std::string reason;  // "" when the run ends by another error
+    };
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const std::vector<Case> cases = {
+        {"the disk fills",
+         [&](AExportTemplate& t) {
+             rlimit small = limit;
+             small.rlim_cur = 100000;
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+             t.WriteText(big, 0, 0, 0);
+         },
+         false, "File too large"},
+        {"a folder in the way", [&](AExportTemplate& t) { t.WriteText(big, 0, 0, 0); }, true, "Is a directory"},
+        {"the run stops",
+         [&](AExportTemplate& t) {
+             t.WriteText(big, 0, 0, 0);
+             AErrorState::Raise(AErrorState::kCritical, 7, 0);
+         },
+         false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path target = folder / "model.dat";
+        if (c.targetIsFolder) {
+            fs::create_directory(target);
+            std::ofstream(target / "inside") << "old";
+        } else {
+            std::ofstream(target) << "old";
+        }
+        auto t = Make("File: $BaseName$\n#\n#\nEnd file",
+                      {[](AExportTemplate& t) { t.WriteText("first", 0, 0, 0); }, c.fault});
+        t->SetOutputOpener(nullptr);
+        bool failed = false;
+        try {
+            t->Run(layer, target.string(), ", ", 0);
+        } catch (const kit::Failure&) {
+            failed = true;
+            ERR_Catched();
+            ERR_Recover();
+        }
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        EXPECT_TRUE(failed);
+        if (!c.reason.empty()) {
+            EXPECT_EQ(AErrorState::Code(), 2006);
+            EXPECT_EQ(AErrorState::MessageId(), AExportTemplate::kOutputErrorMessage);
+            EXPECT_EQ(AErrorState::Argument(1), target.string());
+            EXPECT_EQ(AErrorState::Argument(2), c.reason);
+        }
+        AErrorState::Clear();
+        EXPECT_EQ(readText(c.targetIsFolder ? target / "inside" : target), "old");
+        EXPECT_EQ(listing(), std::set<std::string>{"model.dat"});
+    }
+    std::signal(SIGXFSZ, previousSignal);
+
+    // A whole run: the file replaced with its permissions, the leftover of
+    // an earlier killed run gone, nothing else touched.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path target = folder / "model.dat";
+    std::ofstream(target) << "old";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::ofstream(folder / (AFileExportOutput::TemporaryPrefix("model.dat") + "Ab12Cd")) << "torn";
+    std::ofstream(folder / (AFileExportOutput::TemporaryPrefix("other.dat") + "Ab12Cd")) << "another file's";
+    auto t = Make("File: $BaseName$\n#\nEnd file", {[&](AExportTemplate& t) { t.WriteText(big, 0, 0, 0); }});
+    t->SetOutputOpener(nullptr);
+    t->Run(layer, target.string(), ", ", 0);
+    EXPECT_EQ(readText(target), big);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(listing(), (std::set<std::string>{"model.dat", AFileExportOutput::TemporaryPrefix("other.dat") + "Ab12Cd"}));
 }
 
 TEST_F(AExportTemplateTest, ErrorInARunCleansUpAndPassesOn) {

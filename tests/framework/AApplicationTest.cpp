@@ -353,21 +353,22 @@ TEST_F(ReportErrorTest, PicksTheMessageOfThePoolAndShowsItBySeverity) {
         int kind;          // 0 the plain information alert, 3 a one-button alert
         int icon;
         int beeps;
+        std::string title;  // an error's alert says so in its title too
     };
     const Case cases[] = {
-        {1, 5, 1, "first", 3, 0, 1},
-        {2, 5, 1, "first", 3, 2, 1},
-        {3, 5, 3005, "Pool three entry five", 3, 3, 1},
-        {4, 5, 3005, "Pool three entry five", 3, 3, 1},
-        {5, 5, 1, "", 0, 0, 0},
-        {0, 5, 1, "", 0, 0, 0},
-        {0, -998, 0, "", 0, 0, 0},
-        {3, -998, 0, "Error -998 occured", 3, 3, 0},
-        {1, 42, 0, "Error 42 occured", 0, 0, 0},
-        {1, 7, 3, "Bad message 3 (0/3) for error 7, VelmoMessages", 0, 0, 0},
-        {1, 7, 4000, "Bad message 4000 (4/0) for error 7, Pool4Messages", 0, 0, 0},
-        {2, 7, 9005, "Bad message 9005 (9/5) for error 7, Pool9Messages", 0, 0, 0},
-        {3, 0x18002, 0, "Error -32766 occured", 3, 3, 0},
+        {1, 5, 1, "first", 3, 0, 1, "Information"},
+        {2, 5, 1, "first", 3, 2, 1, "Warning"},
+        {3, 5, 3005, "Pool three entry five", 3, 3, 1, "Error"},
+        {4, 5, 3005, "Pool three entry five", 3, 3, 1, "Error"},
+        {5, 5, 1, "", 0, 0, 0, ""},
+        {0, 5, 1, "", 0, 0, 0, ""},
+        {0, -998, 0, "", 0, 0, 0, ""},
+        {3, -998, 0, "Error -998 occured", 3, 3, 0, "Error"},
+        {1, 42, 0, "Error 42 occured", 0, 0, 0, "Information"},
+        {1, 7, 3, "Bad message 3 (0/3) for error 7, VelmoMessages", 0, 0, 0, "Information"},
+        {1, 7, 4000, "Bad message 4000 (4/0) for error 7, Pool4Messages", 0, 0, 0, "Information"},
+        {2, 7, 9005, "Bad message 9005 (9/5) for error 7, Pool9Messages", 0, 0, 0, "Information"},
+        {3, 0x18002, 0, "Error -32766 occured", 3, 3, 0, "Error"},
     };
     for (const Case& c : cases) {
         kit::dialogs::ClearRecords();
@@ -380,6 +381,7 @@ TEST_F(ReportErrorTest, PicksTheMessageOfThePoolAndShowsItBySeverity) {
             ASSERT_EQ(alerts.size(), 1u) << c.severity << "/" << c.id;
             EXPECT_EQ(alerts[0].text, c.text);
             EXPECT_EQ(alerts[0].kind, c.kind) << c.text;
+            EXPECT_EQ(alerts[0].title, c.title) << c.text;
             if (c.kind == 3) {
                 EXPECT_EQ(alerts[0].icon, c.icon) << c.text;
             }

@@ -3,9 +3,11 @@
 #include "framework/AFileBasedDocument.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -242,6 +244,9 @@ TEST_F(DocumentTest, AFailedSaveLeavesThePreviousFileWhole) {
         std::int32_t command;
         std::string message;
     };
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<Case> cases = {
         {"no space",
          [](TestProjectDocument* d) {
@@ -261,10 +266,17 @@ TEST_F(DocumentTest, AFailedSaveLeavesThePreviousFileWhole) {
          notSaved + "Input/output error"},
         {"rename fails", [](TestProjectDocument*) { Faults().failRename = true; }, 1530,
          notSaved + "(the file might be locked)"},
+        {"the file grows past the system's limit",
+         [&limit](TestProjectDocument*) {
+             rlimit small = limit;
+             small.rlim_cur = 3000;
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+         },
+         1530, notSaved + "File too large"},
         {"save as fails", [](TestProjectDocument*) { Faults().failAfterBytes = 100; }, 1540,
-         "The project could not be saved under the new name \"PATH\"."},
+         "The project could not be saved under the new name \"PATH\". No space left on device"},
         {"copy fails", [](TestProjectDocument*) { Faults().failRename = true; }, 1560,
-         "A copy of the project could not be saved to \"PATH\"."},
+         "A copy of the project could not be saved to \"PATH\". (the file might be locked)"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -284,6 +296,7 @@ TEST_F(DocumentTest, AFailedSaveLeavesThePreviousFileWhole) {
         }
         Run(doc, c.command);
         Faults() = {};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
 
         ASSERT_TRUE(app.lastError.has_value());
         EXPECT_EQ(app.lastError->severity, 3);
@@ -309,6 +322,25 @@ TEST_F(DocumentTest, AFailedSaveLeavesThePreviousFileWhole) {
         TakeAlertTexts();
         delete doc;
     }
+    std::signal(SIGXFSZ, previousSignal);
+}
+
+// A save killed before its rename leaves its temporary file beside the
+// project; opening the project clears it, but not the file of a save that
+// is still writing.
+TEST_F(DocumentTest, OpeningAProjectClearsWhatUnfinishedSavesLeft) {
+    const std::string target = dir / "proj.lwb";
+    delete SavedProject(target, {"first"});
+    AFile writing;
+    writing.CreateTemporary(target);
+    const std::string held = std::filesystem::path(writing.GetPath()).filename().string();
+    WriteText(dir / "Velmo-proj.lwb-k1ll3d", "half");
+    WriteText(dir / "Velmo-other.lwb-k1ll3d", "another project's");
+
+    TestProjectDocument* doc = OpenProject(target);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->texts, std::vector<std::string>{"first"});
+    EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"proj.lwb", "Velmo-other.lwb-k1ll3d", held}));
 }
 
 TEST_F(DocumentTest, ExactlyTheSpareBytesFreeIsEnough) {

@@ -85,7 +85,8 @@ TEST_F(AIButtonTest, ASixIconButtonHeld451MillisecondsPopsUpItsOddIcons) {
     kit::testing::ChoosePopUpId(5);
     PressButton(zoomButton, {{Step::Idle, 451}});
     ASSERT_EQ(kit::testing::PopUps().size(), 1u);
-    EXPECT_EQ(kit::testing::PopUps()[0].labels.size(), 3u);
+    // Each picture with its variant's name; the label names no third one.
+    EXPECT_EQ(kit::testing::PopUps()[0].labels, (std::vector<std::string>{"Zoom in", "Zoom out", ""}));
     EXPECT_EQ(kit::testing::PopUps()[0].chosenId, 5);
     // The chosen icon's pair: the button shows its normal picture.
     EXPECT_EQ(zoomButton->GetValue(), 4);

@@ -361,25 +361,42 @@ TEST_F(AWindowTest, ADialogWithoutMenuBarLeavesNoTraceInTheMenuManager) {
     EXPECT_EQ(gMenuManager->GetWindow(), nullptr);
 }
 
-TEST_F(AWindowTest, ActivatingAnotherWindowHidesTheChildrenOfTheCurrentOne) {
-    AWindow* plain = Load("wPlain");
-    plain->OpenWindow();
-    plain->Show();
-    AWindow* child = Load("wChild", nullptr, plain);
-    child->OpenWindow();
-    child->Show();
-    plain->BringToFront();
-    ASSERT_EQ(gCurrentWindow, plain);
-    EXPECT_FALSE(WIN_IsMinimized(child->GetKitWindow()));
+// The tool windows of one document's window give way to another document's
+// window, but not to another window of the same document (a values window
+// beside the project window it belongs to).
+TEST_F(AWindowTest, ActivatingAnotherDocumentsWindowHidesTheChildrenOfTheCurrentOne) {
+    RecordingDocument mine;
+    RecordingDocument theirs;
+    const struct {
+        const char* what;
+        ACommandHandler* otherDocument;
+        bool childHidden;
+    } cases[] = {
+        {"a window of no document", nullptr, true},
+        {"another document's window", &theirs, true},
+        {"a window of the same document", &mine, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AWindow* plain = Load("wPlain", &mine);
+        plain->OpenWindow();
+        plain->Show();
+        AWindow* child = Load("wChild", &mine, plain);
+        child->OpenWindow();
+        child->Show();
+        plain->BringToFront();
+        ASSERT_EQ(gCurrentWindow, plain);
+        EXPECT_FALSE(WIN_IsMinimized(child->GetKitWindow()));
 
-    AWindow* other = Load("wOther");
-    other->OpenWindow();
-    other->Show();
-    EXPECT_TRUE(WIN_IsMinimized(child->GetKitWindow()));
-    EXPECT_EQ(gCurrentWindow, other);
-    other->Close(0);
-    child->Close(0);
-    plain->Close(0);
+        AWindow* other = Load("wOther", c.otherDocument);
+        other->OpenWindow();
+        other->Show();
+        EXPECT_EQ(WIN_IsMinimized(child->GetKitWindow()), c.childHidden);
+        EXPECT_EQ(gCurrentWindow, other);
+        other->Close(0);
+        child->Close(0);
+        plain->Close(0);
+    }
 }
 
 TEST_F(AWindowTest, TheCloseCommandClosesTheWindowOnce) {

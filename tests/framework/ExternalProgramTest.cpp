@@ -66,7 +66,7 @@ TEST_F(ExternalProgramTest, ShellSyntaxInTheCommandLineReachesTheProgramAsWords)
     EXPECT_TRUE(AlertTexts().empty());
 }
 
-TEST_F(ExternalProgramTest, AFailedStartIsExplainedInAnInformationAlert) {
+TEST_F(ExternalProgramTest, AFailedStartIsExplainedInAnErrorAlert) {
     kittest::WriteText(dir / "plain.txt", "not a program");
     struct Case {
         std::string line;
@@ -85,7 +85,8 @@ TEST_F(ExternalProgramTest, AFailedStartIsExplainedInAnInformationAlert) {
         ASSERT_EQ(kit::testing::Alerts().size(), 1u) << c.line;
         const auto& alert = kit::testing::Alerts()[0];
         EXPECT_EQ(alert.text, "Error executing the command \"" + c.line + "\" :" + c.reason);
-        EXPECT_EQ(alert.kind, 0);  // the stock information alert
+        EXPECT_EQ(alert.icon, 3);
+        EXPECT_EQ(alert.title, "Error");
     }
 }
 
@@ -103,7 +104,7 @@ TEST_F(ExternalProgramTest, OpenActionGetsTheFileAsOneArgument) {
     EXPECT_TRUE(AlertTexts().empty());
 }
 
-TEST_F(ExternalProgramTest, AFailedOpenIsExplainedInAnInformationAlert) {
+TEST_F(ExternalProgramTest, AFailedOpenIsExplainedInAnErrorAlert) {
     const std::string page = dir / "Index.html";
     kittest::WriteText(page, "<html/>");
     kit::SetOpenActionHook([](const std::string&) { return kit::StartResult{false, 31}; });
@@ -112,8 +113,9 @@ TEST_F(ExternalProgramTest, AFailedOpenIsExplainedInAnInformationAlert) {
     EXPECT_EQ(OpenDocumentWithShell(missing), 0);
     EXPECT_EQ(AlertTexts(),
               (std::vector<std::string>{
-                  "Error openning the document \"" + page +
-                      "\" :There is no application associated with the given filename extension",
+                  "No program to open \"" + page +
+                      "\" was found: xdg-open, sensible-browser and x-www-browser are not installed and BROWSER "
+                      "names no program. Open it in a web browser, or install one of them.",
                   "Error openning the document \"" + missing + "\" :File not found"}));
 }
 

@@ -3,6 +3,7 @@
 // program names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -10,10 +11,13 @@
 #include <vector>
 
 #include "kit/draw/DrawResources.h"
+#include "kit/draw/Look.h"
+#include "kit/draw/font.h"
 #include "kit/draw/image.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
+#include "kit/widgets/nbook.h"
 #include "kit/testing/testing.h"
 
 namespace {
@@ -78,7 +82,7 @@ std::vector<NamedWindow> NamedWindows() {
           "AddGeoVertex*ToolButton", "RemoveSegment*ToolButton",
           "RemoveGeoSegment*ToolButton", "CreateElement*ToolButton",
           "CreateQuadElement*ToolButton", "CreateGrid*ToolButton",
-          "CreateLine*ToolButton", "Delete*ToolButton",
+          "CreateLine*AddLineIButton", "Delete*ToolButton",
           "MagicWand*ToolButton", "CreatePictLine*ToolButton",
           "CreatePictRect*ToolButton", "CreatePictCircle*ToolButton",
           "CreatePictPoly*ToolButton", "CreatePictText*ToolButton",
@@ -201,6 +205,44 @@ TEST_F(WindowResourceTest, DoubledPicturesAreTwiceTheSize) {
         IMAGE_Dispose(single);
         IMAGE_Dispose(doubled);
     }
+}
+
+void CollectNotebooks(kit::Widget* widget, std::vector<kit::Notebook*>& notebooks) {
+    kit::Panel* panel = widget->AsPanel();
+    if (panel == nullptr) return;
+    if (auto* notebook = dynamic_cast<kit::Notebook*>(widget)) notebooks.push_back(notebook);
+    for (const auto& child : panel->children) CollectNotebooks(child.get(), notebooks);
+}
+
+// A notebook's tabs show their labels whole, side by side within the
+// notebook, and its pages' controls lie below the tabs, where nothing hides
+// them or the tabs.
+TEST_F(WindowResourceTest, EveryNotebookShowsItsTabsWholeAndItsPagesBelowThem) {
+    int pages = 0;
+    for (const kit::res::Resource& r : Resources()) {
+        const std::string& kind = r.node.kind;
+        if (kind != "window" && kind != "dialog" && kind != "alert") continue;
+        kit::Window* window = WIN_Load(r.module, r.node.name);
+        ASSERT_NE(window, nullptr) << r.node.name;
+        std::vector<kit::Notebook*> notebooks;
+        CollectNotebooks(window, notebooks);
+        for (kit::Notebook* notebook : notebooks) {
+            const kit::Font* font = kit::look::FontOf(notebook);
+            for (int i = 0; i < notebook->PageCount(); ++i) {
+                kit::Widget* page = notebook->children[static_cast<std::size_t>(i)].get();
+                const std::string where = r.node.name + ", page \"" + page->label + "\"";
+                const auto [x, width] = notebook->TabSpan(i);
+                EXPECT_GE(width, std::ceil(kit::TextWidth(font, page->label))) << where << ": the label is cut";
+                EXPECT_LE(x + width, notebook->box.w) << where << ": the tab lies beyond the notebook";
+                for (const auto& control : page->AsPanel()->children) {
+                    EXPECT_GE(page->box.y + control->box.y, kit::kNotebookTabHeight) << where << ": " << control->resName;
+                }
+                ++pages;
+            }
+        }
+        WIN_SelfTerminate(window);
+    }
+    EXPECT_GT(pages, 10);
 }
 
 TEST_F(WindowResourceTest, TheProgressBarIsTheFirstChildOfTheProgressDialog) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -231,3 +232,65 @@ TEST(AInterpolateTest, TheSweepFindsTheNeighbourhoodOfAPlainSearch) {
 }
 
 }  // namespace
+
+// The value through the buckets is the sweep's to the bit, for points laid
+// out in ways that make the sweep's order matter (equal distances on a
+// lattice, columns of equal x, points on a line, clusters, repeated
+// positions) and for queries inside, outside, far away, on points and
+// between them, with sources that are all different (a data layer's) or
+// shared in groups (a contour family's).
+TEST(AInterpolateTest, TheBucketsGiveTheSweepsValueToTheBit) {
+    enum Layout { kUniform, kLattice, kColumns, kRow, kColumn, kClusters, kRepeated, kLayouts };
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int n : {8, 40, 700, 6000}) {
+        for (int layout = 0; layout < kLayouts; ++layout) {
+            for (bool grouped : {false, true}) {
+                AInterpolate interpolator;
+                interpolator.SetCallbacks(nullptr, Value, grouped ? SameGroup : nullptr);
+                const int side = static_cast<int>(std::ceil(std::sqrt(n)));
+                std::vector<ARealPoint> points;
+                for (int i = 0; i < n; ++i) {
+                    ARealPoint p(100 * unit(random), 60 * unit(random));
+                    switch (layout) {
+                        case kLattice: p = {2.0 * (i % side), 2.0 * (i / side)}; break;
+                        case kColumns: p.x = std::floor(p.x / 10) * 10; break;
+                        case kRow: p.y = 7.0; break;
+                        case kColumn: p.x = 3.0; break;
+                        case kClusters:
+                            p = {std::floor(p.x / 25) * 25 + 1e-3 * unit(random),
+                                 std::floor(p.y / 20) * 20 + 1e-3 * unit(random)};
+                            break;
+                        case kRepeated:
+                            if (i % 3 != 0 && !points.empty()) p = points[random() % points.size()];
+                            break;
+                        default: break;
+                    }
+                    points.push_back(p);
+                    interpolator.AppendPoint(p, grouped ? static_cast<std::int32_t>(random() % (1 + n / 5)) : i);
+                }
+                std::vector<ARealPoint> queries;
+                for (int q = 0; q < 60; ++q) queries.emplace_back(120 * unit(random) - 10, 80 * unit(random) - 10);
+                for (int q = 0; q < 10; ++q) {
+                    const ARealPoint& on = points[random() % points.size()];
+                    queries.push_back(on);
+                    // Half-way between lattice nodes: four equally near.
+                    queries.emplace_back(on.x + 1.0, on.y + 1.0);
+                    queries.emplace_back(on.x + 1.0, on.y);
+                }
+                queries.emplace_back(1e6, -3e5);
+                queries.emplace_back(std::nan(""), 1.0);
+                queries.emplace_back(HUGE_VAL, 1.0);
+                for (const ARealPoint& p : queries) {
+                    AEvaluatePosition fast(p.x, p.y);
+                    AEvaluatePosition swept(p.x, p.y);
+                    const double a = interpolator.ValueAt(fast);
+                    const double b = interpolator.SweptValueAt(swept);
+                    EXPECT_TRUE(std::memcmp(&a, &b, sizeof a) == 0)
+                        << "n " << n << " layout " << layout << " grouped " << grouped << " at (" << p.x << ", "
+                        << p.y << "): " << a << " against " << b;
+                }
+            }
+        }
+    }
+}

@@ -15,6 +15,9 @@
 #include "document/layers/APreferences.h"
 #include "document/layers/AScaleManager.h"
 #include "framework/ACommandHandler.h"
+#include "framework/AToolButton.h"
+#include "framework/AToolManager.h"
+#include "kit/objects/wgt.h"
 #include "framework/base/AErrorState.h"
 #include "kit/res/res.h"
 #include "grid/AGraphicGrid.h"
@@ -325,9 +328,45 @@ TEST_P(AAGGCountTest, LimitsAndTheQuestion) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AAGGCountTest,
     testing::Values(CountCase{50, 50, "", true}, CountCase{61, 41, autogrid::BlockCountQuestion(2501), false},
-                    CountCase{0.5, 32767, autogrid::BlockCountQuestion(32767), false},
-                    CountCase{0.5, 32768, autogrid::LimitMessage(32768, 1), false},
-                    CountCase{32768, 0.5, autogrid::LimitMessage(1, 32768), false}));
+                    CountCase{0.5, 32766, autogrid::BlockCountQuestion(32766), false},
+                    CountCase{0.5, 32767, autogrid::LimitMessage(32767, 1), false},
+                    CountCase{32767, 0.5, autogrid::LimitMessage(1, 32767), false}));
+
+// The layers are refreshed once the grid is made: the grid layer is made
+// current again, so that its palette follows the new grid at once (grid
+// lines can be added, a second grid cannot be drawn).
+TEST_F(AAGGCommandTest, ThePaletteFollowsTheNewGrid) {
+    AGraphicContour* outline = Outline(95, 40, 10);
+    document->GetLayerManager()->SetCurrentLayer(grid);
+    AToolManager* tools = document->GetToolManager();
+    ASSERT_NE(tools, nullptr);
+    const auto enabled = [&](const char* id) {
+        AToolButton* button = tools->FindToolButton(id);
+        return button != nullptr && WGT_IsEnabled(button->GetKitWidget());
+    };
+    EXPECT_TRUE(enabled("GridCreateButton"));
+    EXPECT_FALSE(enabled("LineCreateButton"));
+    ASSERT_TRUE(Run(outline));
+    ASSERT_NE(grid->GetGraphicGrid(), nullptr);
+    EXPECT_FALSE(enabled("GridCreateButton"));
+    EXPECT_TRUE(enabled("LineCreateButton"));
+    EXPECT_TRUE(enabled("DeleteButton"));
+    EXPECT_EQ(document->GetLayerManager()->GetCurrentLayer(), grid);
+}
+
+// The most rows an automatic grid may have: every one of its lines is kept,
+// the last on the outline's far edge.
+TEST_F(AAGGCommandTest, TheMostRowsKeepEveryLine) {
+    AGraphicContour* outline = Outline(0.5, autogrid::kMaxRowsOrColumns, 1);
+    kit::testing::AnswerAlert(4);
+    ASSERT_TRUE(Run(outline));
+    AGraphicGrid* made = grid->GetGraphicGrid();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->NumRows(), autogrid::kMaxRowsOrColumns);
+    ASSERT_EQ(made->CountRowLines(), AGraphicGrid::kMaxLines);
+    EXPECT_NEAR(made->GetRowLine(made->CountRowLines() - 1), autogrid::kMaxRowsOrColumns, 1e-6);
+    EXPECT_NEAR(made->GetRowLine(made->CountRowLines() - 2), autogrid::kMaxRowsOrColumns - 1, 1e-6);
+}
 
 // The typed angle and the automatic search.
 TEST_F(AAGGCommandTest, TheAngleDialogTurnsOrSearches) {

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "document/layers/ALayerManager.h"
+#include "document/layers/AParameterInfo.h"
 #include "document/layers/AScaleManager.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
+#include "framework/AOIWidget.h"
 #include "framework/ProgramEntry.h"
 #include "grid/ADeactivateCellsCommand.h"
 #include "grid/AGraphicGrid.h"
@@ -550,6 +552,40 @@ TEST_F(GridSnapshotTest, ABlockCentredColouredGridDrawsAsStored) {
     grid->Select(nullptr);
     grid->MarkWithFeedback(nullptr, 0);
     projecttest::ExpectWindowLikeStored(*document, layer, "grid/snapshots/GridBlockCentredColoured.png");
+}
+
+// A block parameter colours the grid as a user picks it from the colour
+// button's pop-up: each block in the colour of its own value (every block
+// overridden, the formula's 1 nowhere), not of a value shared by all.
+TEST_F(GridSnapshotTest, ABlockParameterPickedFromTheColourButtonColoursEachBlock) {
+    Give({0, 2, 4, 6, 8}, {0, 2, 4});
+    AddParameter("Level", "X()");
+    AExpression* head = AddParameter("Head", "1", AParameterInfo::kBlockKind);
+    const double heads[4][2] = {{52.0, 256.0}, {80.0, 200.0}, {120.0, 160.0}, {240.0, 60.0}};
+    for (std::int32_t c = 1; c <= 4; ++c) {
+        for (std::int32_t r = 1; r <= 2; ++r) Override(head, {c, r}, GeneralValue::Real(heads[c - 1][r - 1]));
+    }
+    document->SetColorPanelOpen(1);
+    document->GetLayerManager()->SetCurrentLayer(layer);
+    layer->SetVisible(1);
+    document->GetMainWindow()->Show();
+    kit::testing::Drain();
+    AOIWidget* button = document->FindNamedWindow("ColorsMenu*IButton");
+    ASSERT_NE(button, nullptr);
+    kit::testing::ChoosePopUp("Head");
+    kit::testing::Click(button->GetKitWidget());
+    kit::testing::Drain();
+    ASSERT_EQ(kit::testing::PopUps().size(), 1u);
+    EXPECT_EQ(kit::testing::PopUps()[0].labels, (std::vector<std::string>{"None", "-", "Level", "Head"}));
+    ASSERT_EQ(layer->GetColoringParameterName(), "Head");
+    ASSERT_EQ(layer->IsColoredByParameter(), 1);
+    double minimum = 0.0;
+    double maximum = 0.0;
+    layer->GetAutoRange(minimum, maximum);
+    EXPECT_EQ(minimum, 52.0);
+    EXPECT_EQ(maximum, 256.0);
+    layer->SetColorRange(minimum, maximum);
+    projecttest::ExpectWindowLikeStored(*document, layer, "grid/snapshots/GridColouredByBlockParameter.png");
 }
 
 }  // namespace

@@ -180,12 +180,14 @@ TEST(AutoGridLimits, RowsAndColumnsInsideTheGrid) {
 }
 
 TEST(AutoGridLimits, TheMessageNamesRowsFirstAndTheCount) {
-    EXPECT_EQ(autogrid::LimitMessage(32767, 32767), "");
-    EXPECT_EQ(autogrid::LimitMessage(32768, 40000),
-              "The number of rows (32768) exceeded the maximum allowed (32767), Auto Grid Generation can't proceed. "
+    // 32 766 rows need 32 767 lines, all a grid holds; one row more would
+    // lose the last line.
+    EXPECT_EQ(autogrid::LimitMessage(32766, 32766), "");
+    EXPECT_EQ(autogrid::LimitMessage(32767, 40000),
+              "The number of rows (32767) exceeded the maximum allowed (32766), Auto Grid Generation can't proceed. "
               "Please reduce grid density and try again.");
-    EXPECT_EQ(autogrid::LimitMessage(3, 32768),
-              "The number of columns (32768) exceeded the maximum allowed (32767), Auto Grid Generation can't "
+    EXPECT_EQ(autogrid::LimitMessage(3, 32767),
+              "The number of columns (32767) exceeded the maximum allowed (32766), Auto Grid Generation can't "
               "proceed. Please reduce grid density and try again.");
 }
 

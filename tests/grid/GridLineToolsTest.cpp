@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/ALayerManager.h"
 #include "document/layers/AScaleManager.h"
 #include "framework/AKitResources.h"
 #include "framework/AToolButton.h"
 #include "framework/AToolManager.h"
 #include "grid/AAGGCommand.h"
 #include "grid/AAddGridLine.h"
+#include "document/tools/AAddLineIButton.h"
+#include "document/tools/AArrowTool.h"
 #include "grid/AAddLineTool.h"
 #include "grid/ACreateGrid.h"
 #include "grid/ADeleteGridLine.h"
@@ -27,6 +30,8 @@
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
 #include "kit/backend/dsply.h"
+#include "kit/core/keys.h"
+#include "kit/objects/wgt.h"
 #include "kit/testing/testing.h"
 #include "tests/grid/GridProjectFixture.h"
 
@@ -622,6 +627,27 @@ TEST_F(GridLineToolsTest, InAMeshLayerWithoutADomainLayerTheWandIsDisabledAndOnl
     EXPECT_EQ(wand->Click(Pixel(5, 5)), 0);
     EXPECT_EQ(kit::testing::Beeps(), beeps + 1);
     EXPECT_TRUE(Posted().empty());
+}
+
+// The add-line tool's palette button: a click chooses the tool and frames
+// the button with the thick kit pen 15 for row lines (value 2) or the thin
+// pen 14 for column lines (value 0).
+TEST_F(GridLineToolsTest, TheAddLineButtonsFrameShowsRowsOrColumns) {
+    Give({0, 10, 20}, {0, 10, 20});
+    document->GetLayerManager()->SetCurrentLayer(layer);
+    auto* button = dynamic_cast<AAddLineIButton*>(Tools()->FindToolButton("LineCreateButton"));
+    ASSERT_NE(button, nullptr) << "the palette's add-line button";
+    for (const auto& [value, pen] : {std::pair{2, 15}, std::pair{0, 14}, std::pair{2, 15}}) {
+        SCOPED_TRACE(value);
+        Tools()->SelectTool(kArrowToolName);
+        EXPECT_NE(WGT_GetPen(button->GetKitWidget()), APen::APenById(pen).Get());
+        button->SetValue(value);
+        // What a press on the button ends in, after the kit followed it.
+        button->Click(kit::kNfyPress);
+        EXPECT_EQ(Tools()->GetCurrentTool(), AAddLineTool::kName);
+        EXPECT_EQ(button->IsSelected(), 1);
+        EXPECT_EQ(WGT_GetPen(button->GetKitWidget()), APen::APenById(pen).Get());
+    }
 }
 
 TEST_F(GridLineToolsTest, TheFourToolsAreRegisteredWithTheirButtonsAndLayerKinds) {

@@ -3,13 +3,16 @@
 // block), Find Next, and the grid information dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "document/layers/ALayerManager.h"
+#include "document/layers/LayerCommands.h"
 #include "document/layers/AScaleManager.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "framework/AMenuManager.h"
 #include "framework/ADialogBox.h"
 #include "framework/Commands.h"
@@ -104,7 +107,7 @@ TEST_F(GridMenuTest, TheItemsFollowTheGridItsLockAndItsSelection) {
             EXPECT_EQ(Item(n).enabled, selection) << n;
         }
         if (c.grid) {
-            EXPECT_EQ(Item(cmd::kLockGrid).label, c.locked ? "Unlock &Grid" : "Lock &Grid");
+            EXPECT_EQ(Item(cmd::kLockGrid).label, c.locked ? "Unlock Grid" : "Lock Grid");
         }
         EXPECT_EQ(Item(cmd::kLockGrid).separatorAfter, 1);
         EXPECT_EQ(Item(cmd::kBlockIconMenu).label, "Block Icon");
@@ -130,12 +133,25 @@ TEST_F(GridMenuTest, TheItemsFollowTheGridItsLockAndItsSelection) {
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).visible, 1);
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).enabled, grid);
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).separatorAfter, 1);
-        // Other kinds' items.
-        for (std::int32_t n : {15152, 1525, 130, 540, 541, 542, 543, 616, 617, 710, 711, 712, 713, 715, 717, 718,
-                               730}) {
-            EXPECT_EQ(Item(n).visible, 0) << n;
+        // The items the other kinds own, whichever of them this program
+        // holds, stay hidden under the grid.
+        const std::vector<AOwnedCommand>& own = layer->GetLayerInfoConst().Kind().ownedCommands;
+        const auto gridOwns = [&own](std::int32_t n) {
+            return std::any_of(own.begin(), own.end(), [n](const AOwnedCommand& item) { return item.command == n; });
+        };
+        for (const auto& [type, record] : LayerTypes()) {
+            for (const AOwnedCommand& owned : record->ownedCommands) {
+                if (!gridOwns(owned.command)) {
+                    EXPECT_EQ(Item(owned.command).visible, 0) << type << " " << owned.command;
+                }
+            }
         }
         for (std::int32_t n : {610, 611, 612}) EXPECT_EQ(Item(n).enabled, 0) << n;
+        // The Edit menu never cuts, copies or pastes a grid: a grid goes to
+        // another layer as its export text, which Import takes only into a
+        // layer without a grid.
+        for (std::int32_t n : {cmd::kCut, cmd::kCopy, cmd::kPaste}) EXPECT_EQ(Item(n).enabled, 0) << n;
+        EXPECT_EQ(Item(cmd::kImportLayer).enabled, 1 - grid);
         // The test hook stays hidden without VELMO_TEST_HOOKS.
         EXPECT_EQ(Item(cmd::kAutoGridTestHook).visible, 0);
     }
@@ -240,10 +256,10 @@ TEST_F(GridMenuTest, LockGridLocksAndUnlocksTheFrame) {
     EXPECT_EQ(grid->IsMarked(), 1);
     // Locked, the blocks take the clicks.
     EXPECT_EQ(layer->GetEffectiveHandler(), grid);
-    EXPECT_EQ(Item(cmd::kLockGrid).label, "Unlock &Grid");
+    EXPECT_EQ(Item(cmd::kLockGrid).label, "Unlock Grid");
     layer->DoMenuCommand(cmd::kLockGrid);
     EXPECT_EQ(grid->IsMarked(), 0);
-    EXPECT_EQ(Item(cmd::kLockGrid).label, "Lock &Grid");
+    EXPECT_EQ(Item(cmd::kLockGrid).label, "Lock Grid");
     EXPECT_TRUE(Posted().empty());
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +136,51 @@ TEST_F(DataLayerTest, AFailedImportLeavesTheLayerAsItSaves) {
     EXPECT_EQ(Bytes(*layer), before);
 }
 
+// Edit > Undo of an import gives the layer back what it had: its data,
+// source, parameters and topology, so that it saves as before; Redo brings
+// the import back.  Two imports undo in turn down to the empty layer.
+TEST_F(DataLayerTest, UndoAndRedoOfAnImportSwapTheDataBackAsItSaves) {
+    const std::string empty = Bytes(*layer);
+    const std::vector<std::string> emptyNames = ParameterNames(*layer);
+    ASSERT_NE(ImportGrid(), nullptr);
+    std::unique_ptr<AObject> first = std::move(imported);
+    const std::string gridded = Bytes(*layer);
+    const std::vector<std::string> gridNames = ParameterNames(*layer);
+    ASSERT_NE(ImportMeshData(), nullptr);
+    std::unique_ptr<AObject> second = std::move(imported);
+    const std::string mesh = Bytes(*layer);
+    ASSERT_NE(mesh, gridded);
+    ASSERT_NE(gridNames, emptyNames);
+
+    auto valueAt = [&](double x, double y) {
+        AEvaluateContext context(x, y, 1);
+        context.SetLayer(layer);
+        GeneralValue value;
+        layer->EvaluateAt(value, context);
+        return value.RealValue();
+    };
+    layer->UndoImport(second.get());
+    EXPECT_EQ(Bytes(*layer), gridded);
+    EXPECT_EQ(ParameterNames(*layer), gridNames);
+    EXPECT_EQ(layer->GetDataSource(), "File  \"wells.txt\"");
+    EXPECT_EQ(layer->GetTopologyHandler()->TriangleCount(), 2);
+    EXPECT_NEAR(valueAt(5.0, 110.0), 4.0, 1e-9);
+
+    layer->UndoImport(first.get());
+    EXPECT_EQ(Bytes(*layer), empty);
+    EXPECT_EQ(ParameterNames(*layer), emptyNames);
+    EXPECT_EQ(layer->GetContainer(), nullptr);
+    EXPECT_EQ(layer->GetDataSource(), "< No Data >");
+    EXPECT_EQ(layer->GetTopologyHandler()->TriangleCount(), 0);
+
+    layer->RedoImport(first.get());
+    EXPECT_EQ(Bytes(*layer), gridded);
+    layer->RedoImport(second.get());
+    EXPECT_EQ(Bytes(*layer), mesh);
+    EXPECT_EQ(layer->GetTopologyHandler()->TriangleCount(), 1);
+    EXPECT_NEAR(valueAt(1.0, 1.0), 12.5, 1e-9);
+}
+
 TEST_F(DataLayerTest, ValuesWithoutDataAreZeroOrEmpty) {
     AEvaluateContext context(1.0, 1.0, 1);
     GeneralValue value = GeneralValue::Integer(7);
@@ -161,6 +208,53 @@ TEST_F(DataLayerTest, ValuesComeFromTheContainer) {
     EXPECT_EQ(extreme.RealValue(), 40.0);
     layer->GetParameterMinimum(extreme, 0);
     EXPECT_EQ(extreme.RealValue(), 1.0);
+}
+
+// What the overlays ask of a data layer: the values the container stores,
+// one per point in the order of its topology, whatever the positions given
+// (interpolation between the points plays no part); a name that is no layer
+// parameter leaves the values alone.
+TEST_F(DataLayerTest, AParametersValuesAreTheStoredOnesInPointOrder) {
+    const std::vector<double> untouched{-1.0};
+    std::vector<double> values;
+    ASSERT_NE(ImportGrid(), nullptr);
+    ARealBlock xs, ys;
+    layer->BuildTopology(xs, ys, nullptr);
+    ASSERT_EQ(xs.Count(), 4);
+    const std::vector<std::string> names = ParameterNames(*layer);
+    const struct {
+        std::string name;
+        std::vector<double> expected;
+    } cases[] = {{names[0], {1, 2, 3, 4}}, {names[1], {10, 20, 30, 40}}, {"Nothing", untouched}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::vector<double>& at : {std::vector<double>{5.0, 0.0, 5.0, 0.0}, std::vector<double>{}}) {
+            values = untouched;
+            layer->GetParameterValuesAt(c.name, at, at, values);
+            EXPECT_EQ(values, c.expected);
+        }
+    }
+    // Scattered points, one of them far from the rest: each point's own
+    // value, in the order the container keeps the points.
+    ASSERT_NE(Import("4 1\n0 0 1\n10 0 2\n0 10 3\n1000 1000 -7.5\n", ADataImportInfo()), nullptr);
+    layer->GetParameterValuesAt(ParameterNames(*layer)[0], {}, {}, values);
+    const std::map<std::pair<double, double>, double> byPlace{
+        {{0, 0}, 1}, {{10, 0}, 2}, {{0, 10}, 3}, {{1000, 1000}, -7.5}};
+    std::vector<double> inPointOrder;
+    for (std::int32_t i = 0; i < layer->GetContainer()->CountPoints(); ++i) {
+        const ARealPoint p = layer->GetContainer()->PointAt(i);
+        inPointOrder.push_back(byPlace.at({p.x, p.y}));
+    }
+    EXPECT_EQ(values, inPointOrder);
+}
+
+// A DXF drawing would come to a data layer as the sectioned object text, as
+// to a "Maps" layer; the data layer's menu does not offer the DXF import.
+TEST_F(DataLayerTest, TheDXFImportIsNotOfferedThoughTheLayerTakesSectionedText) {
+    EXPECT_EQ(layer->AcceptsSectionText(), 1);
+    MakeCurrent();
+    EXPECT_EQ(Item(15152).visible, 0);
+    EXPECT_EQ(Item(15151).visible, 1);
 }
 
 TEST_F(DataLayerTest, TheStatusTextNamesTheValueAndTheUnits) {

@@ -11,6 +11,7 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/XOverlaySource.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -25,10 +26,18 @@ namespace datatest {
 
 inline constexpr const char* kKind = "TopologyTest";
 
-class TopologyLayer : public ALayer {
+class TopologyLayer : public ALayer, public XOverlaySource {
 public:
     using ALayer::ALayer;
+    void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject*) override {
+        xs.Clear();
+        ys.Clear();
+    }
     XTopologyHandler* GetTopologyHandler() override { return &topology_; }
+    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+                              std::vector<double>& values) override {
+        LayerParameterValuesAt(name, xs, ys, values);
+    }
     ATopologyHandler& Topology() { return topology_; }
 
 private:
@@ -41,7 +50,10 @@ inline ALayer* MakeTopologyLayer(ACommandHandler* next, ALayer* parent, const st
 }
 
 inline ALayerTypeInfo& TopologyKind() {
-    static ALayerTypeInfo record{.factory = &MakeTopologyLayer, .displayName = "Topology Test", .parameters = true};
+    static ALayerTypeInfo record{.factory = &MakeTopologyLayer,
+                                 .displayName = "Topology Test",
+                                 .roles = {.overlaySource = &layerrole::Of<TopologyLayer, XOverlaySource>},
+                                 .parameters = true};
     return record;
 }
 

@@ -21,6 +21,7 @@
 #include "kit/testing/testing.h"
 #include "kit/widgets/lbox.h"
 #include "kit/testing/Capture.h"
+#include "document/layers/XValuesTable.h"
 #include "tests/document/ProjectTestSupport.h"
 #include "tests/kit/TempFolder.h"
 #include "tests/support/StoredSnapshots.h"
@@ -31,7 +32,7 @@ using C = ACell;  // {column, row} of the table
 
 // A source that counts the cells it is asked for: "T<c>" titles, "R<r>" row
 // titles, "<r>.<c>" data, and "abc" in row 1, column 1.
-class CountingSource : public ALayer {
+class CountingSource : public ALayer, public XValuesTable {
 public:
     explicit CountingSource(ALayerManager* manager) : ALayer(nullptr, nullptr, ALocalPoint{}, "Data", manager) {}
     void GetValuesCellText(std::string& out, std::intptr_t, std::int32_t row, std::int32_t column) override {
@@ -140,7 +141,7 @@ TEST_F(DataValuesWindowTest, ALayerOfAHundredThousandPointsOpensWholeAndScrollsT
 
 TEST_F(DataValuesWindowTest, OnlyTheCellsInViewAreAskedForWhateverTheRows) {
     CountingSource source(document->GetLayerManager());
-    auto* window = new ADataValuesWindow(document, nullptr, &source, 40000, 20, 0);
+    auto* window = new ADataValuesWindow(document, nullptr, &source, 40000, 20, 0, &source);
     window->SetUp("Data", "Counting");
     window->Show();
     kit::testing::Drain();
@@ -263,7 +264,7 @@ TEST_F(DataValuesWindowTest, TheTableKeysCopySelectAllAndBeepForChanges) {
 
 TEST_F(DataValuesWindowTest, ChartValuesAreTheNumbersTheCellsBeginWith) {
     CountingSource source(document->GetLayerManager());
-    auto* window = new ADataValuesWindow(document, nullptr, &source, 5, 3, 0);
+    auto* window = new ADataValuesWindow(document, nullptr, &source, 5, 3, 0, &source);
     window->SetUp("Data", "Counting");
     window->GetTable()->SelectRectangle(1, C{1, 1}, C{2, 3});
     TurnTo(*window, ADataValuesWindow::kChartPage);

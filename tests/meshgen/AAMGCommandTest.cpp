@@ -22,6 +22,7 @@
 #include "infolayers/AContourLayer.h"
 #include "infolayers/AGraphicContour.h"
 #include "infolayers/AGraphicContourFamily.h"
+#include "kit/dialogs/answers.h"
 #include "kit/events/event.h"
 #include "kit/objects/win.h"
 #include "kit/testing/testing.h"
@@ -275,16 +276,34 @@ TEST_F(AAMGCommandTest, TheDomainLayersIntersectionRuleChoosesTheGenerator) {
 TEST_F(AAMGCommandTest, AnOutlineWithoutPositiveDensity) {
     AGraphicContour* zero = Add(domain, Square(0, 0, 10), 0.0);
     Add(domain, Square(20, 0, 10), 1.0, "Next");
+    AGraphicContour* lake = Add(domain, Square(40, 0, 10), -2.0, "Lake");
     EXPECT_FALSE(Run(zero));
     ExpectError(3, 2004, 2017);
     EXPECT_TRUE(plain.calls.empty());
     ExpectUpdatesPaired();
-    // Every domain: the outline is skipped and the next meshed.
+    // Every domain: the outlines are skipped, the next meshed, and the user
+    // is told of each skipped outline what meshing it alone says.
+    kit::dialogs::ClearRecords();
     AnswerAllDomains();
+    kit::testing::AnswerAlert(1);
     EXPECT_TRUE(Run(nullptr));
     ASSERT_EQ(plain.calls.size(), 1u);
     EXPECT_EQ(plain.calls[0].name, "\"Next\"");
     ExpectUpdatesPaired();
+    const std::string message =
+        "The domain outline has no positive density: give it a density greater than 0 to mesh it.";
+    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
+    EXPECT_EQ(kit::testing::Alerts()[0].text, "Domain Outline 1: " + message + "\n\"Lake\": " + message);
+    EXPECT_EQ(kit::testing::Alerts()[0].icon, 2) << "a warning: the other domains were meshed";
+    // Nothing skipped, nothing said.
+    kit::dialogs::ClearRecords();
+    for (AGraphicContour* outline : {zero, lake}) {
+        domain->GetContourFamily()->SetContourValue(domain->GetParameterExpression(ALayer::kLayerParameters, 0),
+                                                    outline, GeneralValue::Real(3.0));
+    }
+    AnswerAllDomains();
+    EXPECT_TRUE(Run(nullptr));
+    EXPECT_TRUE(kit::testing::Alerts().empty());
 }
 
 TEST_F(AAMGCommandTest, ZeroDensitiesAreLeftOutOnceConfirmed) {

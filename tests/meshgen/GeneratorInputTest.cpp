@@ -2,6 +2,8 @@
 // collinear vertices, orienting the contours, and the minimal element size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,56 @@ TEST(GeneratorInput, RemovingCollinearVertices) {
         ASSERT_EQ(TheQuendAMG().ReadGeometryContours(in.s), 0);
         ASSERT_EQ(TheQuendAMG().RemoveCollinearPoints(in.s), 0);
         EXPECT_EQ(Points(in.s, 0), c.expected) << c.what;
+    }
+}
+
+double SegmentDistance(const ARealPoint& p, const ARealPoint& a, const ARealPoint& b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double l2 = dx * dx + dy * dy;
+    const double t = l2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// The distance from p to the closed ring or polyline.
+double RingDistance(const ARealPoint& p, const std::vector<ARealPoint>& ring) {
+    double best = 1e300;
+    for (std::size_t k = 0; k + 1 < ring.size(); ++k) best = std::min(best, SegmentDistance(p, ring[k], ring[k + 1]));
+    return best;
+}
+
+TEST(GeneratorInput, RemovedVerticesLieNearTheChordThatReplacesThem) {
+    // A circle of 1 000 vertices, radius 1 000, density 10: by the angle
+    // alone chords of about 100 would cut 1.25 off the curve.  Each drawn
+    // vertex stays within the share of its local size of the ring that is
+    // left: the density, or beside the island 1.5-2 away, its distance to
+    // the island.
+    std::vector<ARealPoint> drawn;
+    APolygon circle;
+    for (int i = 0; i <= 1000; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * (i % 1000) / 1000.0;
+        drawn.push_back({1000.0 * std::cos(a), 1000.0 * std::sin(a)});
+        circle.AppendVertex(drawn.back());
+    }
+    const std::vector<ARealPoint> island = {{-998, -30}, {-958, -30}, {-958, 30}, {-998, 30}, {-998, -30}};
+    APolygon islandPolygon;
+    for (const ARealPoint& p : island) islandPolygon.AppendVertex(p);
+    for (const bool withIsland : {false, true}) {
+        GeneratorInputs in;
+        in.Geometry(circle);
+        if (withIsland) in.Geometry(islandPolygon);
+        in.Density(circle, 10.0);
+        ASSERT_EQ(TheQuendAMG().ReadGeometryContours(in.s), 0);
+        ASSERT_EQ(TheQuendAMG().RemoveCollinearPoints(in.s), 0);
+        const std::vector<ARealPoint> kept = Points(in.s, 0);
+        EXPECT_LT(kept.size(), 700u) << withIsland << ": vertices still go";
+        double worstShare = 0.0;
+        for (const ARealPoint& p : drawn) {
+            const double local = withIsland ? std::min(10.0, RingDistance(p, island)) : 10.0;
+            worstShare = std::max(worstShare, RingDistance(p, kept) / local);
+        }
+        EXPECT_LE(worstShare, AQuendAMG::kOutlineDeviationShare) << withIsland;
+        EXPECT_GT(worstShare, AQuendAMG::kOutlineDeviationShare / 4.0) << withIsland << ": near vertices go";
     }
 }
 

@@ -414,11 +414,13 @@ TEST_F(IntersectingDomainTest, ARegionTheFrontCannotFillEndsTheRunWithNoMeshAndN
 }
 
 TEST_F(IntersectingDomainTest, ARegionHeldByAContourWithoutDensityIsLeftOut) {
-    // The hole carries no density: its region is not meshed.
+    // The hole carries no density: its region is not meshed.  A finer
+    // contour across the outline's corner makes the domain one of regions.
     const APolygon outline = Box(0, 0, 10, 10);
     const APolygon hole = Box(3, 3, 4, 4);
     Contour(outline, 1.0);
     in.Geometry(hole);
+    Contour(Box(8, 8, 4, 4), 0.5);
     RecordingGenerator g;
     ASSERT_TRUE(Run(g));
     double area = 0.0;
@@ -429,6 +431,57 @@ TEST_F(IntersectingDomainTest, ARegionHeldByAContourWithoutDensityIsLeftOut) {
         EXPECT_FALSE(Inside(c, Ring(hole)));
     }
     EXPECT_NEAR(area, 100.0 - 16.0, 1e-6);
+}
+
+// The question of the element count, asked of this generator whichever
+// stages run.
+class AskedGenerator : public RecordingGenerator {
+public:
+    std::int32_t questions = 0;
+    std::int32_t ConfirmElementCount(AMGState& s, std::int32_t n, std::int32_t quads) override {
+        ++questions;
+        return RecordingGenerator::ConfirmElementCount(s, n, quads);
+    }
+};
+
+TEST_F(IntersectingDomainTest, OnlyADomainWhereSomethingCrossesIsCutIntoRegions) {
+    // Holes and slits apart from everything are the first generator's
+    // domain; a contour with a density inside, or one touching another,
+    // needs regions.
+    struct Case {
+        const char* what;
+        std::vector<APolygon> inner;
+        bool densityOnFirst;
+        bool regions;
+    } cases[] = {
+        {"a hole and a slit", {Box(3, 3, 2, 2), APolygon{{6, 2}, {8, 2}, {8, 7}}}, false, false},
+        {"a contour with a density", {Box(3, 3, 2, 2)}, true, true},
+        {"a hole touching the outline", {Box(0, 3, 2, 2)}, false, true},
+        {"two holes touching at a corner", {Box(2, 2, 2, 2), Box(4, 4, 2, 2)}, false, true},
+    };
+    for (const Case& c : cases) {
+        GeneratorInputs local;
+        AGraphicContour* outline = local.Geometry(Box(0, 0, 10, 10));
+        local.density.InsertAt(outline);
+        local.densityValues.InsertAt(1.0);
+        for (std::size_t i = 0; i < c.inner.size(); ++i) {
+            AGraphicContour* contour = local.Geometry(c.inner[i]);
+            if (i == 0 && c.densityOnFirst) {
+                local.density.InsertAt(contour);
+                local.densityValues.InsertAt(0.5);
+            }
+        }
+        AAMGInput input = local.s.input;
+        input.prefs = &prefs;
+        input.domainName = "\"Crossing\"";
+        input.toLocal = &local.identity;
+        input.toReal = &local.identity;
+        AskedGenerator g;
+        AErrorState::Clear();
+        EXPECT_TRUE(kit::CatchFrame([&] { g.MeshTriangles(input); })) << c.what;
+        EXPECT_EQ(g.result != 99, c.regions) << c.what;
+        EXPECT_EQ(g.questions, 1) << c.what;
+    }
 }
 
 TEST(JoinedRegionMesh, TheHashGridFindsTheNodeTheWholeScanFinds) {

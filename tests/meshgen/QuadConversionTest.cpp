@@ -388,20 +388,20 @@ TEST(QuadConversionRun, TheIndexedSearchesGiveTheQuadrilateralsOfTheWholeScans) 
     }
 }
 
-TEST(QuadConversion, AChainThatCannotBeWalkedOnLeavesNoTriangle) {
-    // Four triangles around the free centre 4 of a square form one chain;
-    // the walk merges three (the fourth would close the ring) and is left
-    // with a pentagon and a single triangle.  Each gets a midpoint on a
-    // boundary edge, so that the square becomes three quadrilaterals.
+TEST(QuadConversion, TrianglesThatMeetStraightAreNeverMergedAndNoTriangleIsLeft) {
+    // Four triangles around the free centre 4 of a square: any two
+    // neighbours would make a quadrilateral with a straight corner at the
+    // centre, so none is merged.  Each chain of one gets a midpoint on its
+    // boundary edge, so that the square becomes four quadrilaterals.
     AMGState s;
     LoadState(s, {{0, 0, false}, {0, 2, false}, {2, 2, false}, {2, 0, false}, {1, 1, true}},
               {{4, 0, 1}, {4, 1, 2}, {4, 2, 3}, {4, 3, 0}});
     AQuendAMG g;
     AQuadTable table;
     ASSERT_EQ(quadmesh::PairTriangles(g, s, table), 0);
-    EXPECT_EQ(table.LiveCount(), 3);
-    EXPECT_EQ(s.nodeCount, 7);
-    for (const std::int32_t n : {5, 6}) {
+    EXPECT_EQ(table.LiveCount(), 4);
+    EXPECT_EQ(s.nodeCount, 9);
+    for (const std::int32_t n : {5, 6, 7, 8}) {
         EXPECT_EQ(s.nodeFlags.At<std::int32_t>(n) & AMGState::kInteriorNode, 0);
         const MeshPoint& m = s.Node(n);
         EXPECT_TRUE(m.x == 0.0 || m.x == 2.0 || m.y == 0.0 || m.y == 2.0) << m.x << " " << m.y;

@@ -14,6 +14,7 @@
 
 #include "framework/ACommandHandler.h"
 #include "kit/testing/testing.h"
+#include "meshgen/AFineSizeField.h"
 #include "meshgen/AQuendAMG.h"
 #include "meshgen/SizeGrid.h"
 #include "tests/support/SegmentMeetsBox.h"
@@ -568,8 +569,10 @@ std::int64_t StatusKiB(const std::string& field) {
     return -1;
 }
 
-TEST(SizeGrid, ATinyWellInAHugeOutlineBuildsACappedGridInBoundedMemory) {
-    // 100 km square with a 0.1 m well: 3e11 cells at the minimal size.
+TEST(SizeGrid, ATinyWellInAHugeOutlineRefinesOnlyWhereItReaches) {
+    // 100 km square at 1 km with a 0.1 m well: 3e11 cells at the minimal
+    // size.  The grid is made for a tenth of the density instead, and the
+    // well's size grows away from it through the cells it reaches.
     {
         std::ofstream reset("/proc/self/clear_refs");
         reset << "5";  // the peak starts again from what is resident now
@@ -598,15 +601,75 @@ TEST(SizeGrid, ATinyWellInAHugeOutlineBuildsACappedGridInBoundedMemory) {
     ASSERT_EQ(g.BuildSizeGrid(in.s, terms), 0);
 
     const std::int64_t cells = static_cast<std::int64_t>(in.s.gridColumns + 1) * (in.s.gridRows + 1);
-    EXPECT_LE(cells, sizegrid::kMaxCells);
-    EXPECT_GT(cells, sizegrid::kMaxCells * 99 / 100) << "the side is the smallest that fits";
-    EXPECT_GT(in.s.cellSize, 0.3);
+    EXPECT_DOUBLE_EQ(in.s.cellSize, 3.0 * sizegrid::kFinestCellShare * 1000.0);
+    EXPECT_LT(cells, 200'000);
+    EXPECT_EQ(in.s.minimalSize, 0.1);
+    ASSERT_NE(in.s.fineSizes, nullptr);
+    EXPECT_LT(in.s.fineSizes->NodeCount(), 10'000u) << "the tree follows the sizes, not the grid";
+    const WellRecord& well = in.s.wells.At<WellRecord>(0);
+    EXPECT_DOUBLE_EQ(SizeAt(in.s, well.x, well.y), 0.1);
+    // Away from the well the size grows at the growth rate until the
+    // density takes over.
+    const double slope = in.s.growth - 1.0;
+    for (const double r : {1.0, 10.0, 100.0, 1000.0}) {
+        EXPECT_NEAR(SizeAt(in.s, well.x + r, well.y), std::min(0.1 + slope * r, 1000.0), 1e-9) << r;
+    }
+    EXPECT_EQ(SizeAt(in.s, 1000 - in.s.originX, 1000 - in.s.originY), 1000.0);
+    // Its elements count in the estimate: about 2 pi / (0.433 slope^2)
+    // ln(R / 0.1) more than the density alone gives.
+    const double plain = 0.85 * 102000.0 * 102000.0 / (0.433 * 1000.0 * 1000.0);
+    EXPECT_GT(g.EstimateElementCount(in.s), plain + 1000.0);
+    EXPECT_LT(g.EstimateElementCount(in.s), plain + 10000.0);
+    const std::int64_t peak = StatusKiB("VmHWM") - start;
+    EXPECT_LT(peak, 64 * 1024) << "peak " << peak << " KiB above the start";
+    std::cout << "grid: " << cells << " cells of " << in.s.cellSize << ", " << in.s.fineSizes->NodeCount()
+              << " tree nodes, peak " << peak / 1024 << " MiB above the start\n";
+}
+
+TEST(SizeGrid, AFineDensityOverAHugeOutlineBuildsACappedGridInBoundedMemory) {
+    // 100 km square at a density of 0.3 m with a 0.1 m well: 1.2e10 cells
+    // at the grid's side.  Under a cap lowered to 200 000 cells the side is
+    // the smallest that fits, the sizes stay, and the memory follows the
+    // cap.
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";  // the peak starts again from what is resident now
+    }
+    const std::int64_t start = StatusKiB("VmRSS");
+    constexpr std::int64_t kCap = 200'000;
+    GeneratorInputs in;
+    in.s.maxGridCells = kCap;
+    const APolygon outline = Box(0, 0, 100000, 100000);
+    in.Geometry(outline);
+    in.Density(outline, 0.3);
+    in.Well(31234.56, 70000.07, 0.1);
+    AQuendAMG& g = G();
+    ASizeTerms terms = Switches(1, 0, 0, 0);
+    ASSERT_EQ(g.AllocateArrays(in.s), 0);
+    ASSERT_EQ(g.ReadGeometryContours(in.s), 0);
+    ASSERT_EQ(g.CopyOutline(in.s), 0);
+    ASSERT_EQ(g.OrientContours(in.s), 0);
+    ASSERT_EQ(g.LoadWells(in.s), 0);
+    in.s.minimalSize = g.ComputeMinimalSize(in.s, terms);
+    ASSERT_EQ(in.s.minimalSize, 0.1);
+    g.FreeContourArrays(in.s);
+    ASSERT_EQ(g.BuildDensityGrid(in.s), 0);
+    g.ShiftToLocalOrigin(in.s);
+    ASSERT_EQ(g.ReadGeometryContoursRaw(in.s), 0);
+    ASSERT_EQ(g.OrientContours(in.s), 0);
+    g.ShiftContoursToLocalOrigin(in.s);
+    ASSERT_EQ(g.BuildSizeGrid(in.s, terms), 0);
+
+    const std::int64_t cells = static_cast<std::int64_t>(in.s.gridColumns + 1) * (in.s.gridRows + 1);
+    EXPECT_LE(cells, kCap);
+    EXPECT_GT(cells, kCap * 99 / 100) << "the side is the smallest that fits";
+    EXPECT_GT(in.s.cellSize, 3.0 * 0.3);
     EXPECT_EQ(in.s.minimalSize, 0.1);
     const WellRecord& well = in.s.wells.At<WellRecord>(0);
     EXPECT_EQ(SizeAt(in.s, well.x, well.y), 0.1);
-    EXPECT_EQ(SizeAt(in.s, 1000 - in.s.originX, 1000 - in.s.originY), 1000.0);
+    EXPECT_EQ(SizeAt(in.s, 1000 - in.s.originX, 1000 - in.s.originY), 0.3);
     const std::int64_t peak = StatusKiB("VmHWM") - start;
-    EXPECT_LT(peak, 1024 * 1024) << "peak " << peak << " KiB above the start";
+    EXPECT_LT(peak, 64 * 1024) << "peak " << peak << " KiB above the start";
     std::cout << "capped grid: " << cells << " cells of " << in.s.cellSize << ", peak " << peak / 1024
               << " MiB above the start\n";
 }

@@ -21,7 +21,7 @@
 #include "infolayers/AGraphicContour.h"
 #include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/AQuadMeshLayer.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/document/OldLayerStream.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 
@@ -135,6 +135,10 @@ TEST_F(MeshStatusTest, HitTestsFindNodesBeforeElementsByMode) {
         {"ClickOverANode", 0, {6, 7}, n5, 1},
         {"ClickInside", 0, {6, 5}, e3, 2},
         {"ClickOutside", 0, {13, 11}, nullptr, 0},
+        // A drag inside an element that is not selected draws a rubber band.
+        {"DragOverANode", 2, {6, 7}, n5, 1},
+        {"DragInside", 2, {6, 5}, nullptr, 0},
+        {"ShiftDragInside", 3, {6, 5}, e3, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +150,14 @@ TEST_F(MeshStatusTest, HitTestsFindNodesBeforeElementsByMode) {
         EXPECT_EQ(part, PartOfObject(c.part));
         EXPECT_EQ(kind, c.kind);
     }
+    // A drag inside a selected element moves the selection.
+    e3->Select(layer);
+    XSelectionHandler* owner = nullptr;
+    ASelectionPart part = 0;
+    int kind = 0;
+    layer->HitTest(layer, PointerAt(6, 5), XSelectionHandler::kArrowDrag, owner, part, kind);
+    EXPECT_EQ(part, PartOfObject(e3));
+    EXPECT_EQ(kind, 2);
     EXPECT_NE(mesh->FindElementAtScreenPoint(*layer, PointerAt(6, 7)), nullptr);
     EXPECT_EQ(mesh->GetCursor(layer, PartOfObject(n5), 1).name, "AboveNodeCursor");
     EXPECT_EQ(mesh->GetCursor(layer, 0, 0).name, "NormalCursor");

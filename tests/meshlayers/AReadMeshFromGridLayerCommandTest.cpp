@@ -19,7 +19,7 @@
 #include "geometry/APolygon.h"
 #include "geometry/ARealRect.h"
 #include "meshlayers/AGraphicQuadElement.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 #include "tests/support/ScopedLayerTypes.h"
 

@@ -14,7 +14,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AMeshLayer.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/document/ProjectUnderXvfb.h"
 #include "tests/document/ShownLayer.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"

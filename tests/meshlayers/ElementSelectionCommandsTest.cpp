@@ -14,7 +14,7 @@
 #include "kit/testing/testing.h"
 #include "meshlayers/ASelectAcuteElements.h"
 #include "meshlayers/ASelectAdjoiningElements.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "kit/testing/testing.h"
 #include "meshlayers/ADetachTool.h"
 #include "meshlayers/ADoDetachCommand.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 
 namespace {

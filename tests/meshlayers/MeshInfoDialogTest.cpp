@@ -13,7 +13,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/ANodeInfoDialogInformationRecord.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 
 namespace {

@@ -10,16 +10,18 @@
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/ASearchRequest.h"
 #include "document/layers/LayerKinds.h"
+#include "document/layers/XOverlaySource.h"
 #include "framework/AApplication.h"
 #include "framework/AMenuManager.h"
 #include "infolayers/AContourLayer.h"
 #include "infolayers/ADataValuesWindow.h"
 #include "infolayers/AGraphicContour.h"
 #include "kit/backend/dsply.h"
+#include "kit/objects/menu.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AGotoElemCommand.h"
 #include "meshlayers/AGotoElemNodeDialog.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 #include "tests/support/ScopedLayerTypes.h"
 #include "tests/document/MenuItemRecord.h"
@@ -181,7 +183,13 @@ TEST_F(MeshMenuTest, ItemsFollowTheMeshCountsAndSelection) {
             EXPECT_EQ(Item(hidden).visible, 0) << hidden;
         }
         EXPECT_EQ(Item(cmd::kNodeIconMenu).label, "Node Icon");
-        EXPECT_EQ(Item(cmd::kReadFromLayer).label, "&Read Mesh From Layer...");
+        // The menu shows the label with its letter underlined, not the "&".
+        EXPECT_EQ(Item(cmd::kReadFromLayer).label, "Read Mesh From Layer...");
+        kit::Menu* menu = Item(cmd::kReadFromLayer).menu;
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(MENU_GoId(menu, cmd::kReadFromLayer));
+        EXPECT_EQ(MENU_CurGetLabel(menu), "Read Mesh From Layer...");
+        EXPECT_EQ(menu->items[static_cast<std::size_t>(MENU_GetCurIndex(menu))]->mnemonic, 'R');
     }
 }
 
@@ -204,12 +212,15 @@ TEST_F(MeshMenuTest, CommandsOfOtherLibrariesStayDisabledUntilTheirMakerIsInstal
 }
 
 // A data layer that holds a topology of n vertices and one layer parameter.
-class DataSource : public ALayer {
+class DataSource : public ALayer, public XOverlaySource {
 public:
     using ALayer::ALayer;
     std::int32_t IsEmpty() override { return 0; }
     std::int32_t CountParameters(std::int32_t) const override { return 1; }
+    void BuildTopology(ARealBlock&, ARealBlock&, AObject*) override {}
     XTopologyHandler* GetTopologyHandler() override { return &topology; }
+    void GetParameterValuesAt(const std::string&, const std::vector<double>&, const std::vector<double>&,
+                              std::vector<double>&) override {}
     ATopologyHandler topology;
 };
 
@@ -220,7 +231,8 @@ ALayer* MakeDataSource(ACommandHandler* next, ALayer* parent, const std::string&
 TEST_F(MeshMenuTest, ReadingFromALayerNeedsAnEmptyMeshAndADataLayerOfMoreThanTwoVertices) {
     InstallMakers();
     ScopedLayerTypes scoped;
-    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Data(), &MakeDataSource);
+    static ALayerTypeInfo record = layerkind::WithClass(layerkind::Data(), &MakeDataSource, nullptr,
+                                                        {.overlaySource = &layerrole::Of<DataSource, XOverlaySource>});
     RegisterLayerType("Data", &record);
     auto* data = dynamic_cast<DataSource*>(document->GetLayerManager()->AddLayer("D", "Data", nullptr));
     ASSERT_NE(data, nullptr);

@@ -1,6 +1,7 @@
 // Printing a project with a mesh: the page shows the elements' fill where
 // the drawing has them, from the drawing's origin whatever the view's
-// scroll, and none of the screen's margins beyond the drawing area.
+// scroll, and none of the screen's margins beyond the drawing area; a
+// drawing wider than a page prints each part on its own page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "kit/testing/testing.h"
 #include "tests/kit/PdfTools.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
+#include "tests/meshlayers/WidePrint.h"
 #include "tests/support/NeededTools.h"
 
 namespace {
@@ -85,6 +87,16 @@ TEST_F(MeshPrintTest, ThePageShowsTheElementsFromTheDrawingsOriginWithoutMargins
         EXPECT_EQ(!Blank(page.Pixel(at.x, at.y)), c.filled) << std::hex << page.Pixel(at.x, at.y);
     }
     EXPECT_FALSE(PRINT_IsPrinting());
+}
+
+// A drawing three pages wide prints as three pages, left to right: each page
+// shows its own part of the drawing, and every element is on the page where
+// its part lies.
+TEST_F(MeshPrintTest, ADrawingWiderThanAPagePrintsEachPartOnItsOwnPage) {
+    if (!pdftest::HavePdfTools()) VELMO_SKIP_WITHOUT_TOOL() << "pdfinfo or pdftoppm is not installed: printed files are not read";
+    document->GetMainWindow()->Show();
+    kit::testing::Drain();
+    wideprint::ExpectEachPartOnItsOwnPage(*document, *layer, folder);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "geometry/DelaunayTriangulation.h"
 #include "meshlayers/ADoRefineCommand.h"
 #include "meshlayers/ARefineTool.h"
-#include "meshlayers/MeshLayerCommands.h"
+#include "meshlayers/Commands.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 
 namespace {

@@ -2,13 +2,17 @@
 // and the errors that leave the mesh as it was.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/commands/AImportLayerCommand.h"
 #include "document/layers/ALayerManager.h"
 #include "geometry/AElement.h"
 #include "meshlayers/AQuadMeshLayer.h"
+#include "kit/testing/testing.h"
 #include "tests/document/OldLayerStream.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 
@@ -98,7 +102,8 @@ TEST_F(MeshImportTest, ImportIsOfferedForAnEmptyMeshAndExportForAFullOne) {
     std::istringstream in("1 3\nN 1 0 0\nN 2 1 0\nN 3 0 1\nE 1 1 2 3\n");
     const std::string path = "mesh.txt";
     ARealRect read;
-    EXPECT_EQ(layer->Import(in, 0, read, 0, 0, 0, &path), nullptr);
+    const std::unique_ptr<AObject> record(layer->Import(in, 0, read, 0, 0, 0, &path));
+    EXPECT_NE(record, nullptr) << "what undo takes back";
     ASSERT_EQ(mesh->ElementCount(), 1);
     layer->UpdateMenuState();
     EXPECT_EQ(layer->CanImport(), 0);
@@ -168,6 +173,54 @@ TEST_F(MeshImportTest, ErrorsLeaveTheMeshAsItWas) {
         EXPECT_EQ(error->args[0], c.first);
         EXPECT_EQ(error->args[1], c.second);
         EXPECT_EQ(Saved(target), c.quad ? quadBefore : triangleBefore);
+    }
+}
+
+// File > Import as a user runs it: the import command keeps a record, Undo
+// takes the imported mesh away and Redo brings it back exactly, on both
+// layer kinds; an import that adds nothing keeps no record.
+TEST_F(MeshImportTest, UndoTakesAnImportedMeshAwayAndRedoBringsItBack) {
+    const struct {
+        bool quad;
+        std::string text;
+        std::size_t lines;
+    } cases[] = {
+        {false, "2 4\nN 1 0 0\nN 2 1 0\nN 3 1 1\nN 4 0 1\nE 7 1 2 3\nE 8 1 3 4\n", 6},
+        {true, "1 5\nN 1 0 0\nN 2 1 0\nN 3 1 1\nN 4 0 1\nN 5 9 9\nE 3 1 2 3 4\n", 5},
+        {false, "0 0\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        AMeshLayer& target = c.quad ? *quads : *layer;
+        const std::string path = testing::TempDir() + "undone-mesh.txt";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.text;
+        }
+        kit::testing::AnswerFile(path);
+        auto import = std::make_unique<AImportLayerCommand>(AImportLayerCommand::kNumber, &target);
+        import->DoIt();
+        const std::string imported = Saved(target);
+        const std::vector<std::string> listing = Listing(target.GetGraphicMesh());
+        EXPECT_EQ(listing.size(), c.lines);
+        EXPECT_EQ(import->CanUndo(), c.lines > 0);
+        if (c.lines == 0) continue;
+        std::string undone;
+        for (int round = 0; round < 2; ++round) {
+            import->UndoIt();
+            EXPECT_EQ(target.GetGraphicMesh().ElementCount(), 0);
+            EXPECT_EQ(target.GetGraphicMesh().NodeCount(), 0);
+            if (round == 0) undone = Saved(target);
+            EXPECT_EQ(Saved(target), undone);
+            import->RedoIt();
+            EXPECT_EQ(Listing(target.GetGraphicMesh()), listing);
+            EXPECT_EQ(Saved(target), imported);
+        }
+        // Undone for good: the command frees what the import made (the
+        // leak checker watches).
+        import->UndoIt();
+        import.reset();
+        EXPECT_EQ(Saved(target), undone);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "overlays/AOverlay.h"
 #include "tests/overlays/TestOverlayKind.h"
+#include "picture/APictLayer.h"
 #include "tests/picture/PictureTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ AOverlay* MakeNothing() { return nullptr; }
 class OverlayKindRegistryTest : public ::testing::Test {
 protected:
     ALayerManager manager;
-    picturetest::RecordingLayer layer{&manager};
+    APictLayer layer{nullptr, nullptr, ALocalPoint{}, "Maps", &manager};
 };
 
 TEST_F(OverlayKindRegistryTest, KindsAreListedInByteOrderOnceEach) {

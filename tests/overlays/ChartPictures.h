@@ -14,6 +14,7 @@
 #include "meshlayers/AMeshLayer.h"
 #include "picture/APictLayer.h"
 #include "tests/document/ProjectTestSupport.h"
+#include "tests/kit/backend/Xvfb.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 
 #include <string>

@@ -260,6 +260,43 @@ TEST_F(CrossSectionTest, ChartTextWritesTheColourStateAndReadsBack) {
     }
 }
 
+// The legend is shown only with coloured curves, whichever way the flags
+// arrive: a chart text that asks for a legend without colour gives none,
+// and the project record then keeps what the overlay shows.
+TEST_F(CrossSectionTest, TheLegendSettingSurvivesTheChartTextAndTheProjectRecord) {
+    ASSERT_NE(LinearMesh(), nullptr);
+    for (const bool legend : {false, true}) {
+        for (const bool color : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "legend " << legend << " colour " << color);
+            section.reset(new ACrossSectionOverlay(0));
+            section->SetLayer(host);
+            section->SetSourceLayerName("Mesh");
+            section->AddParameter("A");
+            Path({{-0.5, 0.3}, {4.5, 0.25}});
+            section->SetShowLegend(legend ? 1 : 0);
+            section->SetUseColor(color);
+            EXPECT_EQ(section->GetShowLegend(), legend && color ? 1 : 0);
+            // The text as another program or an older one may write it.
+            const std::string text = std::string("Source Layer: \"Mesh\"\r\nShow Legend: ") + (legend ? "1" : "0") +
+                                     "\r\nParameter: \"A\"\r\nPolygon: {Vertex:{ x: -0.5\r\ny: 0.3}\r\n"
+                                     "Vertex:{ x: 4.5\r\ny: 0.25}\r\n}\r\nUse Color: " +
+                                     (color ? "1" : "0") + "\r\n";
+            std::unique_ptr<APictPostProc> frame(ReadChartBlock(ACrossSectionOverlay::kChartName, text, host));
+            ASSERT_NE(frame, nullptr);
+            auto* read = dynamic_cast<ACrossSectionOverlay*>(frame->GetOverlay());
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->GetShowLegend(), legend && color ? 1 : 0);
+            MemoryFile file = picturetest::WrittenAgain(read);
+            std::int32_t after = 0;
+            std::unique_ptr<ACrossSectionOverlay> reopened(oldlayer::ReadLayer<ACrossSectionOverlay>(file, after));
+            ASSERT_NE(reopened, nullptr);
+            EXPECT_EQ(reopened->GetShowLegend(), read->GetShowLegend());
+            EXPECT_EQ(reopened->GetUseColor(), read->GetUseColor());
+            EXPECT_EQ(picturetest::WrittenAgain(reopened.get()).bytes, file.bytes);
+        }
+    }
+}
+
 // ---- the dialog
 
 TEST_F(CrossSectionTest, TheDialogEditsThePathTheCurvesAndTheSwitches) {

@@ -8,6 +8,8 @@
 #include "expression/AExpression.h"
 #include "meshlayers/AMeshLayer.h"
 #include "overlays/AOverlayKindRegistry.h"
+#include "picture/ACreatePictTool.h"
+#include "framework/AToolManager.h"
 #include "tests/document/NewProjectFixture.h"
 #include "tests/meshlayers/MeshTestSupport.h"
 #include "tests/overlays/TestOverlayKind.h"
@@ -85,6 +87,32 @@ TEST_F(OverlaySourceLayerTest, OnlyLayersWithTopologyParametersAndContentQualify
     overlay->Compute(host, 0, nullptr);
     EXPECT_EQ(overlay->GetSourceX().Count(), 4);
     EXPECT_EQ(overlay->GetSourceY().Count(), 4);
+}
+
+// A mesh inside a group is a source like any other: the post-processing
+// tool is offered for it and an overlay finds it.
+TEST_F(OverlaySourceLayerTest, AMeshInsideAGroupOffersOverlays) {
+    // The project's own layers hold no source.
+    for (ALayer* layer : layers->LayersInOrder()) ASSERT_FALSE(AOverlay::QualifiesAsSource(layer)) << layer->GetName();
+    layers->SetCurrentLayer(host);
+    AToolManager* tools = document->GetToolManager();
+    ASSERT_NE(tools, nullptr);
+    auto* tool = dynamic_cast<ACreatePPPTool*>(tools->FindTool("CreatePPPTool"));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->IsUsable(), 0);
+    ALayer* group = layers->AddLayer("Results", "Group", nullptr);
+    ASSERT_NE(group, nullptr);
+    AMeshLayer* inner = MeshLayer("Inner", true, true);
+    ASSERT_NE(inner, nullptr);
+    // Into the group, as a project file holds it.
+    layers->GetRootLayer()->RemoveSubLayer(inner);
+    group->AddSubLayer(inner);
+    ASSERT_EQ(inner->GetParentLayer(), group);
+    EXPECT_EQ(tool->IsUsable(), 1);
+    overlay->SetSourceLayerName("Inner");
+    EXPECT_EQ(overlay->FindSourceLayer(), inner);
+    overlay->Compute(host, 0, nullptr);
+    EXPECT_EQ(overlay->GetSourceX().Count(), 4);
 }
 
 TEST_F(OverlaySourceLayerTest, WithoutAQualifyingLayerNothingIsFound) {

@@ -1,6 +1,7 @@
 #include "tests/overlays/TestOverlayKind.h"
 
 #include "document/layers/ALayer.h"
+#include "picture/APictLayer.h"
 #include "framework/AKitResources.h"
 #include "framework/base/AStream.h"
 #include "framework/base/GeneralValue.h"
@@ -18,7 +19,7 @@ AOverlayKindRecord record{kTestKindName, kTestChartName, &MakeTestOverlay, &Test
 const int registered = RegisterOverlayKind(&record) + RegisterStreamFactory(&ReadTestOverlay, AStreamTag("TsOv"));
 }  // namespace
 
-bool TestKindAvailable(ALayer* layer) { return layer == nullptr || layer->GetName() != "Closed"; }
+bool TestKindAvailable(APictLayer* layer) { return layer == nullptr || layer->GetName() != "Closed"; }
 
 void ATestOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_t selected, std::int32_t flag) {
     (void)registered;

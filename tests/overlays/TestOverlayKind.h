@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class APictLayer;
+
 namespace overlaytest {
 
 inline constexpr const char* kTestKindName = "Test Kind";
@@ -35,6 +37,6 @@ public:
 };
 
 // The availability test of the kind: the layer's name is not "Closed".
-bool TestKindAvailable(ALayer* layer);
+bool TestKindAvailable(APictLayer* layer);
 
 }  // namespace overlaytest

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -28,6 +29,55 @@ TEST(PictOIChart, AChartReadsBackAsARectangleOfTheSamePlace) {
     read->ReadChartSettings(record);
     read->ApplyChartSettings(record);
     delete read;
+}
+
+// A chart that was given settings saves them after its rectangle, marked
+// in its flags word, and reads them back with its values; one without
+// settings writes only its rectangle, as before, and a record cut short is
+// refused.
+TEST(PictOIChart, TheSettingsFollowTheRectangleWhenTheChartHasThem) {
+    std::string plainBytes;
+    {
+        APictOIChart plain(nullptr, ARealRect(1.0, 2.0, 30.0, 20.0));
+        MemoryFile file;
+        streamtest::WriteThrough(file, 1, [&](AStream& out) { WriteObjectRef(out, &plain); });
+        plainBytes = file.bytes;
+        EXPECT_EQ(plain.TestUserFlag(APictOIChart::kSettingsFollowFlag), 0);
+    }
+    APictOIChart chart(nullptr, ARealRect(1.0, 2.0, 30.0, 20.0));
+    APictOIChartInformationRecord settings;
+    settings.title = "Heads";
+    settings.columnCount = 2;
+    settings.rowCount = 3;
+    for (double v : {1.5, -2.0, 3.25, 4.0, 5.0, 6.5}) settings.valueList.InsertAt(v, -1);
+    chart.ApplyChartSettings(settings);
+    MemoryFile file;
+    streamtest::WriteThrough(file, 1, [&](AStream& out) { WriteObjectRef(out, &chart); });
+    EXPECT_GT(file.bytes.size(), plainBytes.size() + 6 * sizeof(double));
+    APictOIChart* read = nullptr;
+    streamtest::ReadThrough(file, 1, [&](AStream& in) { ReadOwnedObjectRef(in, read); });
+    ASSERT_NE(read, nullptr);
+    std::unique_ptr<APictOIChart> owned(read);
+    EXPECT_EQ(read->Rect(), ARealRect(1.0, 2.0, 30.0, 20.0));
+    ASSERT_NE(read->GetChartSettings(), nullptr);
+    EXPECT_EQ(read->GetChartSettings()->title, "Heads");
+    EXPECT_EQ(read->ChartValue(1, 1), 1.5);
+    EXPECT_EQ(read->ChartValue(3, 2), 6.5);
+    EXPECT_EQ(read->ChartValue(3, 3), 0.0) << "past the series' points";
+
+    MemoryFile plainFile(plainBytes);
+    APictOIChart* old = nullptr;
+    streamtest::ReadThrough(plainFile, 1, [&](AStream& in) { ReadOwnedObjectRef(in, old); });
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->GetChartSettings(), nullptr);
+    delete old;
+
+    MemoryFile cut(file.bytes.substr(0, file.bytes.size() - 12));
+    APictOIChart* half = nullptr;
+    const kit::ErrorRecord error = streamtest::ErrorOf(
+        [&] { streamtest::ReadThrough(cut, 1, [&](AStream& in) { ReadOwnedObjectRef(in, half); }); });
+    EXPECT_EQ(error.code, -996);
+    delete half;
 }
 
 TEST(PictOIChart, ChartsAreLeftOutOfDescriptionsAndPlainLists) {

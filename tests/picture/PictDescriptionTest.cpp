@@ -167,9 +167,11 @@ TEST_F(PictDescriptionTest, MissingKeysGiveTheNewObjectsValues) {
     EXPECT_EQ(text->GetAlignment() & APictText::kVerticalMask, APictText::kBaseLine);
     EXPECT_EQ(text->GetText(), "a b");
 
-    auto* polygon = OnlyRead<APictPolygon>("Square:{}");
-    ASSERT_NE(polygon, nullptr);
-    EXPECT_EQ(polygon->VertexCount(), 0);
+    // A polygon without vertices, which no project file keeps, is left out
+    // and counted.
+    std::int32_t leftOut = 0;
+    EXPECT_TRUE(APictDescParser::ReadInto(*layer, "Square:{}", &leftOut).empty());
+    EXPECT_EQ(leftOut, 1);
 }
 
 TEST_F(PictDescriptionTest, AStartPointAfterTheBoundRectMovesItsOriginAndClearsItsExtent) {

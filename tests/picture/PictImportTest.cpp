@@ -21,6 +21,7 @@
 #include "picture/APictObjectExtraData.h"
 #include "picture/APictText.h"
 #include "tests/framework/base/StreamTestSupport.h"
+#include "tests/document/ProjectTestSupport.h"
 #include "tests/picture/PictLayerSupport.h"
 #include "tests/support/TestData.h"
 
@@ -263,6 +264,52 @@ TEST_F(PictImportTest, RefusedSectionedTextsChangeNothingAndSayNothing) {
 TEST_F(PictImportTest, ASectionWithoutItsEndTakesTheRestOfTheText) {
     Import("%%BEGIN POINT\n1 2\n4\n%%BEGIN POINT\n3 4\n5\n%%END POINT\n", 0, 1);
     EXPECT_EQ(Added().size(), 1u);
+}
+
+// A project file cannot keep a polygon without vertices: every reader
+// leaves such polygons out with a word, keeps the rest, and the file then
+// holds what the layer holds.  A text of nothing else is refused.
+TEST_F(PictImportTest, PolygonsWithoutVerticesAreLeftOutWithAWordAndTheRestIsSaved) {
+    struct Case {
+        std::string text;
+        std::int32_t sectioned;
+        std::size_t kept;
+    };
+    const std::string emptySection = "%%BEGIN POLYGON\n0 none\n5\n%%END POLYGON\n";
+    const std::string pointSection = "%%BEGIN POINT\n1 2\n4\n%%END POINT\n";
+    const std::string eof = "%%BEGIN EOF\n%%END EOF\n";
+    const std::vector<Case> cases = {
+        {emptySection + pointSection + eof, 1, 1},
+        {"*Polygon:{Color: \"2\"\n}\nPolygon:{Vertex:{ x: 1\ny: 2}\n}\n", 0, 1},
+        {"*Polygon:{Vertex:{ x: 1e999\ny: 2}\n}\nCircle:{Center:{ x: 1\ny: 1}\nRadius: 2\n}\n", 0, 1},
+        {"0 empty\n\n2 line\n0 0\n1 1\n", 0, 1},
+        {"2 line\n0 0\n1 1\n\n0 empty\n", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::size_t alerts = kit::testing::Alerts().size();
+        Import(c.text, 0, c.sectioned);
+        ASSERT_EQ(Added().size(), c.kept);
+        ASSERT_EQ(kit::testing::Alerts().size(), alerts + 1);
+        EXPECT_EQ(kit::testing::Alerts().back().text, "Polygons without vertices were left out of the import.");
+        const std::vector<char> saved = projecttest::SavedBytes(*document);
+        std::unique_ptr<AMeshDocument> reopened = projecttest::ReadProject(application.get(), saved);
+        auto* maps = dynamic_cast<APictLayer*>(reopened->GetLayerManager()->FindLayerByName("Maps"));
+        ASSERT_NE(maps, nullptr);
+        EXPECT_EQ(maps->GetContainer().Count(), layer->GetContainer().Count());
+        UndoLayerImport(*layer, result.importState, result.selection);
+    }
+    // Nothing but empty polygons: refused with the same word, as an error,
+    // the paste with its own.
+    for (const Case& c : std::vector<Case>{{emptySection + eof, 1, 0}, {"*Polygon:{}\n", 0, 0}, {"0\n", 0, 0}}) {
+        for (std::int32_t paste : {0, 1}) {
+            SCOPED_TRACE(c.text);
+            const kit::ErrorRecord error = Refused(c.text, paste, c.sectioned);
+            EXPECT_EQ(error.severity, AErrorState::kCritical);
+            EXPECT_EQ(error.code, APictLayer::kImportErrorCode);
+            EXPECT_EQ(error.messageId, APictLayer::kLeftOutMessage + paste);
+        }
+    }
 }
 
 // A DXF drawing imported into a "Maps" layer through the DXF command.

@@ -59,7 +59,7 @@ protected:
 APictObject* NewTestFrame(APictLayer& layer, const std::string& kind, const ARealRect& rect) {
     return picturetest::TestChart::NewFrame(&layer, kind, rect);
 }
-bool OnlyTheFirstKind(const std::string& kind, ALayer*) { return kind == "3D Mesh"; }
+bool OnlyTheFirstKind(const std::string& kind, APictLayer*) { return kind == "3D Mesh"; }
 
 TEST_F(PictToolsTest, DragsLessThanFivePixelsHighCreateNothingAndLeaveNoUndo) {
     SetPictOverlayServices({&OnlyTheFirstKind, &NewTestFrame});

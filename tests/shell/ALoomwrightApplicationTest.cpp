@@ -26,6 +26,9 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +168,71 @@ TEST_F(LoomwrightApplicationTest, HelpAndUpdateCommandsOpenTheirPages) {
     application.DoMenuCommand(906);
     ASSERT_EQ(kit::testing::Alerts().size(), 1u);
     EXPECT_NE(kit::testing::Alerts()[0].text.find("LayersDialogBox.html"), std::string::npos);
+}
+
+// Whether a resource's block holds a help button, at any depth.
+bool HasHelpButton(const kit::res::Node& node) {
+    for (const kit::res::Node& child : node.children) {
+        if (child.name == "Help*TButton" || HasHelpButton(child)) return true;
+    }
+    return false;
+}
+
+// Every help button of the resource file and every page of the Help menu
+// opens a page that ships with the program.
+TEST_F(LoomwrightApplicationTest, EveryHelpButtonAndHelpItemOpensAShippedPage) {
+    const std::string home = std::string(VELMO_SOURCE_DIR) + "/resources";
+    const ScopedEnv homeFolder("VELMO_HOME_FOLDER", home);
+    ForgetSystemSettings();
+    std::vector<std::string> opened;
+    kit::SetOpenActionHook([&](const std::string& target) {
+        opened.push_back(target);
+        return kit::StartResult{.started = true};
+    });
+    ALoomwrightApplication& application = Start();
+    const auto expectShipped = [&](const std::string& what) {
+        ASSERT_EQ(opened.size(), 1u) << what;
+        EXPECT_TRUE(std::filesystem::is_regular_file(opened[0])) << what << ": " << opened[0] << " does not ship";
+        opened.clear();
+    };
+
+    const std::string path = home + "/Velmo.dat";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    int buttons = 0;
+    for (const kit::res::Resource& r : kit::res::ParseText(text.str(), path, "Check")) {
+        if ((r.node.kind != "dialog" && r.node.kind != "window") || !HasHelpButton(r.node)) continue;
+        auto* dialog = new ADialogBox(nullptr, 0, r.module, r.node.name);
+        dialog->OpenWindow();
+        dialog->Show();
+        AOIWidget* help = dialog->FindChild("Help*TButton");
+        ASSERT_NE(help, nullptr) << r.node.name;
+        kit::testing::Click(help->GetKitWidget());
+        kit::testing::Drain();
+        dialog->Close(0);
+        expectShipped(r.node.name);
+        ++buttons;
+    }
+    EXPECT_GE(buttons, 7);
+
+    int pages = 0;
+    for (const kit::res::Resource& r : kit::res::ParseText(text.str(), path, "Check")) {
+        if (r.node.kind != "menubar") continue;
+        for (const kit::res::Node& menu : r.node.children) {
+            if (menu.name != "&Help") continue;
+            for (const kit::res::Node& item : menu.children) {
+                // The update page lies on the web; the about box is no page.
+                if (item.kind != "item" || item.name.rfind("About", 0) == 0 || item.name.rfind("Check", 0) == 0)
+                    continue;
+                application.DoMenuCommand(static_cast<std::int32_t>(item.Int("id")));
+                expectShipped(item.name);
+                ++pages;
+            }
+        }
+    }
+    EXPECT_GE(pages, 7);
+    kit::SetOpenActionHook({});
 }
 
 TEST_F(LoomwrightApplicationTest, DocumentTypesFollowTheRegistryAndCommandsBeyondThemDoNothing) {

@@ -4,6 +4,9 @@
 // until the real layer kinds do.
 #pragma once
 
+#include "document/layers/LayerKinds.h"
+#include "document/layers/LayerRoles.h"
+#include "document/layers/XLayerPlugInObjects.h"
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AExpression.h"
 #include "framework/base/GeneralValue.h"
@@ -45,7 +48,7 @@ public:
 
 // The points of a data layer as plug-in data points (kind 32), with values
 // set per object, and contours made from vertices.
-class ObjectLayer : public pointlayer::PointLayer {
+class ObjectLayer : public pointlayer::PointLayer, public XLayerPlugInObjects {
 public:
     explicit ObjectLayer(ALayerManager* manager) : PointLayer(manager) {}
     // The layer manager frees the expressions of the layers it holds; this
@@ -142,7 +145,15 @@ public:
 class HostCallbackTest : public projecttest::NewProjectTest {
 protected:
     void SetUp() override {
-        testsupport::RegisterPlainDataKindIfMissing();
+        // "Data" layers are plain here; the test's object layer, of that
+        // kind, takes on the plug-in-objects role.
+        static ALayerTypeInfo data = layerkind::WithClass(
+            layerkind::Data(),
+            [](ACommandHandler* next, ALayer* parent, const std::string& type, ALayerManager* manager) {
+                return new ALayer(next, parent, ALocalPoint{}, type, manager);
+            },
+            nullptr, {.plugInObjects = &layerrole::Of<ObjectLayer, XLayerPlugInObjects>});
+        RegisterLayerType("Data", &data);
         NewProjectTest::SetUp();
         context = APIEHostContext{};
         context.callback = &PIEHostCallback;

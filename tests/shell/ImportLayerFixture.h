@@ -4,7 +4,9 @@
 #pragma once
 
 #include "document/layers/ALayer.h"
+#include "document/layers/LayerRoles.h"
 #include "document/layers/LayerTypeRegistry.h"
+#include "document/layers/XLayerPlugInObjects.h"
 #include "tests/support/ScopedLayerTypes.h"
 #include "geometry/ARealRect.h"
 
@@ -20,7 +22,7 @@ struct Contour {
     std::vector<double> xy;
 };
 
-class ContourLayer : public ALayer {
+class ContourLayer : public ALayer, public XLayerPlugInObjects {
 public:
     ContourLayer(ACommandHandler* next, ALayer* parent, const std::string& typeName, ALayerManager* manager)
         : ALayer(next, parent, {}, typeName, manager) {}
@@ -68,6 +70,7 @@ public:
                              ALayerManager* manager) -> ALayer* {
             return new ContourLayer(next, parent, type, manager);
         };
+        record_.roles.plugInObjects = &layerrole::Of<ContourLayer, XLayerPlugInObjects>;
         RegisterLayerType("Information", &record_);
     }
     ContourLayerKind(const ContourLayerKind&) = delete;

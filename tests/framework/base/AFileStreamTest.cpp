@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace streamtest;
@@ -125,6 +126,31 @@ TEST_F(AFileStreamTest, ProgressSeesPositionsAndCanStopTheTransfer) {
     in.SetProgressCallback(&StopAfter, &quiet);
     std::int32_t value = 0;
     ExpectRefused(ErrorOf([&] { in.ReadInt(value); }), "Bad file format.");
+}
+
+// A read checks every text and count against the bytes left in the file,
+// and asks the file's size once for all of them (a system call each time
+// made a large project slow to open): a text that claims more bytes than
+// the file still holds is refused all the same.
+TEST_F(AFileStreamTest, ReadingAsksTheSizeOnceAndStillRefusesOverlongTexts) {
+    for (int binary : {0, 1}) {
+        SCOPED_TRACE(binary != 0 ? "binary" : "text");
+        MemoryFile written;
+        WriteThrough(written, binary, [](AStream& out) {
+            for (int i = 0; i < 300; ++i) out.WriteString("node " + std::to_string(i));
+            out.WriteString(std::string(50, 'z'));
+        });
+        written.bytes.resize(written.bytes.size() - 10);  // the last text cut short
+        ReadThrough(written, binary, [](AStream& in) {
+            std::string text;
+            for (int i = 0; i < 300; ++i) {
+                in.ReadString(text);
+                ASSERT_EQ(text, "node " + std::to_string(i));
+            }
+            ExpectRefused(ErrorOf([&] { in.ReadString(text); }), "Bad file format.");
+        });
+        EXPECT_EQ(written.sizeQueries, 1);
+    }
 }
 
 // Writes a small document: texts and numbers in both sub-modes.

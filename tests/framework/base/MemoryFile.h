@@ -1,5 +1,5 @@
 // A file in memory for the stream tests: it records every write that reaches
-// it and can be told to refuse writes.
+// it, counts the questions about its size and can be told to refuse writes.
 #pragma once
 
 #include "framework/base/XFileAccess.h"
@@ -34,10 +34,14 @@ public:
 
     std::int32_t GetPosition() override { return position; }
     void SetPosition(std::int32_t offset) override { position = offset; }
-    std::int32_t GetSize() override { return static_cast<std::int32_t>(bytes.size()); }
+    std::int32_t GetSize() override {
+        ++sizeQueries;
+        return static_cast<std::int32_t>(bytes.size());
+    }
 
     std::string bytes;
     std::int32_t position = 0;
     std::vector<std::int32_t> writes;  // the count of every write that reached the file
     bool refuseWrites = false;
+    int sizeQueries = 0;  // asking a real file's size costs a system call
 };

@@ -180,6 +180,133 @@ TEST_F(PortTest, LineDrawsBothEndsAndDashAlternates) {
     EXPECT_EQ(on, 5);
 }
 
+// Many lines in one pass are the pixels of as many single lines: random
+// lines, points (lines without length), lines drawn twice and both ways,
+// with pens of one, two and three pixels and dashed, in a colour and in the
+// inverting colour (where a line drawn twice restores its pixels).
+TEST_F(PortTest, LinesAreThePixelsOfAsManyLines) {
+    std::uint32_t seed = 7;
+    const auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - 5);
+    };
+    // Long lines, and short ones as a mesh finer than the pixels has them
+    // (rows, columns, diagonals and others), some across the widget's edges.
+    std::vector<Point> ends;
+    for (int i = 0; i < 600; ++i) {
+        const Point a{next(70), next(50)};
+        const Point shortly{static_cast<std::int16_t>(a.x + next(7) + 2), static_cast<std::int16_t>(a.y + next(7) + 2)};
+        const Point b = i % 7 == 0 ? a : i % 2 == 0 ? shortly : Point{next(70), next(50)};
+        ends.push_back(a);
+        ends.push_back(b);
+        if (i % 11 == 0) {
+            ends.push_back(b);
+            ends.push_back(a);
+        }
+    }
+    kit::Color* red = COLOR_Create();
+    COLOR_SetRgb(red, 0xC800, 0x1E00, 0x2800);
+    kit::Pen* thick = PEN_Create(3, {});
+    struct Case {
+        const char* name;
+        kit::Pen* pen;
+        kit::Color* on;
+    };
+    const Case cases[] = {
+        {"solid", PEN_Solid(), red},         {"two pixels", PEN_Solid2(), red},
+        {"three pixels", thick, red}, {"dashed", PEN_LoadById(2), red},
+        {"inverting", PEN_Solid(), COLOR_Invert(COLOR_Transparent)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Noise();
+        const kit::CairoSurface before = surface;
+        kit::CairoSurface single = surface;
+        kit::CairoSurface& batched = surface;
+        kit::Port one([&] { return kit::PortTarget{single.Get(), 10, 20, Rect{10, 20, 60, 40}}; });
+        for (kit::Port* p : {&one, &port}) {
+            p->SetPen(c.pen);
+            p->SetColors(c.on, COLOR_Transparent);
+        }
+        for (std::size_t i = 0; i + 1 < ends.size(); i += 2) one.Line(ends[i], ends[i + 1]);
+        port.Lines(ends.data(), static_cast<int>(ends.size() / 2));
+        EXPECT_GT(batched.CountDifferences(before), 500);
+        EXPECT_TRUE(batched.SamePixels(single)) << batched.CountDifferences(single) << " pixels differ";
+        one.SetPen(nullptr);
+        port.SetPen(nullptr);
+    }
+    kit::Unref(thick);
+    kit::Unref(red);
+}
+
+// Many polygons in one pass are the pixels of as many single polygons:
+// triangles smaller than a few pixels (closed by their first point, as a
+// layer draws them, and open), larger ones, thin and flat ones, some across
+// the widget's edges; filled plain or with a bitmap, framed or not, in a
+// colour and in the inverting colour.
+TEST_F(PortTest, PolygonsAreThePixelsOfAsManyPolygons) {
+    std::uint32_t seed = 11;
+    const auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - 5);
+    };
+    std::vector<Point> points;
+    std::vector<int> counts;
+    for (int i = 0; i < 900; ++i) {
+        const Point a{next(70), next(50)};
+        const int reach = i % 5 == 0 ? 40 : 4;
+        const auto near = [&] {
+            return Point{static_cast<std::int16_t>(a.x + next(reach) + 5), static_cast<std::int16_t>(a.y + next(reach) + 5)};
+        };
+        const Point b = near();
+        const Point c = i % 9 == 0 ? b : near();
+        points.insert(points.end(), {a, b, c});
+        if (i % 4 != 0) points.push_back(a);
+        counts.push_back(i % 4 != 0 ? 4 : 3);
+    }
+    kit::Color* blue = COLOR_Create();
+    COLOR_SetRgb(blue, 0x2000, 0x4000, 0xC000);
+    struct Case {
+        const char* name;
+        kit::Pen* pen;
+        kit::Pattern* pattern;
+        kit::Color* on;
+    };
+    const Case cases[] = {
+        {"plain, framed", PEN_Solid(), PATT_Plain(), blue},
+        {"plain, not framed", PEN_Invisible(), PATT_Plain(), blue},
+        {"two-pixel frame", PEN_Solid2(), PATT_Plain(), blue},
+        {"dashed frame", PEN_LoadById(2), PATT_Plain(), blue},
+        {"bitmap", PEN_Solid(), PATT_LoadById(4), blue},
+        {"frame only", PEN_Solid(), PATT_Empty(), blue},
+        {"inverting", PEN_Solid(), PATT_Plain(), COLOR_Invert(COLOR_Transparent)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Noise();
+        const kit::CairoSurface before = surface;
+        kit::CairoSurface single = surface;
+        kit::Port one([&] { return kit::PortTarget{single.Get(), 10, 20, Rect{10, 20, 60, 40}}; });
+        for (kit::Port* p : {&one, &port}) {
+            p->SetPen(c.pen);
+            p->SetPattern(c.pattern);
+            p->SetColors(c.on, COLOR_Transparent);
+        }
+        for (std::size_t i = 0, at = 0; i < counts.size(); at += static_cast<std::size_t>(counts[i]), ++i) {
+            one.Polygon(points.data() + at, counts[i], 0);
+        }
+        port.Polygons(points.data(), counts.data(), static_cast<int>(counts.size()));
+        EXPECT_GT(surface.CountDifferences(before), 500);
+        EXPECT_TRUE(surface.SamePixels(single)) << surface.CountDifferences(single) << " pixels differ";
+        for (kit::Port* p : {&one, &port}) {
+            p->SetPen(nullptr);
+            p->SetPattern(nullptr);
+        }
+    }
+    kit::Unref(cases[4].pattern);
+    kit::Unref(blue);
+}
+
 TEST_F(PortTest, RectFramesInsideItsBoxAndFillsInOnOverOff) {
     port.Rectangle(Rect{0, 0, 10, 6});
     EXPECT_EQ(surface.Pixel(10, 20), kBlack);

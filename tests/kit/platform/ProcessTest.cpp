@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <cstdlib>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -207,6 +208,51 @@ TEST_F(OpenActionTest, RealActionRunsXdgOpenWithThePathAsItsOnlyArgument) {
     const kit::StartResult none = kit::OpenWithSystem(file);
     EXPECT_FALSE(none.started);
     EXPECT_EQ(none.reason, 31);
+}
+
+// Where xdg-open is missing the desktop's other openers are tried in turn,
+// $BROWSER last; each gets the page as one argument, never through a shell.
+TEST_F(OpenActionTest, WithoutXdgOpenTheOtherOpenersAreTriedInTurn) {
+    kit::SetOpenActionHook(nullptr);
+    const fs::path bin = dir_.Path() / "bin";
+    fs::create_directory(bin);
+    const std::string record = dir_ / "opened.txt";
+    const auto opener = [&](const std::string& name) {
+        WriteText((bin / name).string(), "#!/bin/sh\nprintf '" + name + "|%s' \"$*\" > " + record + "\n");
+        chmod((bin / name).c_str(), 0755);
+    };
+    const std::string page = dir_ / "help page; $(touch pwned).html";
+    WriteText(page, "<html/>");
+    UsePath(bin.string());
+    const char* browserWas = std::getenv("BROWSER");
+    const std::optional<std::string> browser = browserWas ? std::optional<std::string>(browserWas) : std::nullopt;
+    unsetenv("BROWSER");
+    const auto opened = [&] {
+        fs::remove(record);
+        const kit::StartResult result = kit::OpenWithSystem(page);
+        kit::WaitForStartedPrograms();
+        return result.started ? ReadText(record) : "reason " + std::to_string(result.reason);
+    };
+
+    opener("x-www-browser");
+    EXPECT_EQ(opened(), "x-www-browser|" + page);
+    opener("sensible-browser");
+    EXPECT_EQ(opened(), "sensible-browser|" + page) << "before x-www-browser";
+    fs::remove(bin / "sensible-browser");
+    fs::remove(bin / "x-www-browser");
+    EXPECT_EQ(opened(), "reason 31") << "none of them is there";
+    // $BROWSER: a list of commands, the page where "%s" stands or last.
+    opener("my-browser");
+    setenv("BROWSER", ("no-such-browser:my-browser --tab=%s '--title=50%%'"), 1);
+    EXPECT_EQ(opened(), "my-browser|--tab=" + page + " --title=50%");
+    setenv("BROWSER", "my-browser --new-window", 1);
+    EXPECT_EQ(opened(), "my-browser|--new-window " + page);
+    EXPECT_FALSE(fs::exists("pwned"));
+    if (browser) {
+        setenv("BROWSER", browser->c_str(), 1);
+    } else {
+        unsetenv("BROWSER");
+    }
 }
 
 }  // namespace

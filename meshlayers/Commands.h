@@ -1,4 +1,6 @@
-// The command numbers of the mesh layers' menus.
+// The command numbers of the mesh layers' menus, beside the framework's
+// (framework/Commands.h) and the document's (document/layers/LayerCommands.h)
+// in the same namespace.
 #pragma once
 
 #include "document/layers/LayerCommands.h"
@@ -6,6 +8,10 @@
 namespace cmd {
 
 // The Edit menu's mesh items.
+inline constexpr std::int32_t kSelectAcute = 110;
+inline constexpr std::int32_t kSelectAdjoining = 111;
+// Of the quadrilateral meshes alone.
+inline constexpr std::int32_t kReadMeshFromGrid = 116;
 inline constexpr std::int32_t kFindMeshObjects = 120;
 inline constexpr std::int32_t kDetachElements = 130;
 // The values windows of nodes and elements.
@@ -29,7 +35,16 @@ inline constexpr std::int32_t kNoNodeIcon = 7299;
 inline constexpr std::int32_t kElementIconMenu = 730;
 inline constexpr std::int32_t kElementIconBase = 7300;
 inline constexpr std::int32_t kNoElementIcon = 7399;
-inline constexpr std::int32_t kIconSizeMenu = 740;
+// The display items of the View menu: elements, then nodes.
+inline constexpr std::int32_t kOpaqueElements = 501;
+inline constexpr std::int32_t kElementIconNames = 502;
+inline constexpr std::int32_t kElementNumbers = 503;
+inline constexpr std::int32_t kElementIcons = 504;
+inline constexpr std::int32_t kElementOutlines = 505;
+inline constexpr std::int32_t kSelectedNodes = 510;
+inline constexpr std::int32_t kNodeIconNames = 511;
+inline constexpr std::int32_t kNodeNumbers = 512;
+inline constexpr std::int32_t kNodeIcons = 513;
 // The highest icon of the document's icon set.
 inline constexpr std::int32_t kHighestMeshIcon = 10;
 

@@ -1,0 +1,457 @@
+// A project of about a million elements, as a user makes one: a 1000 m
+// square meshed by the program's generator at a size of 1.52 m into the mesh
+// layer of a new project (about 976 000 triangles and 489 000 nodes), with
+// two node parameters, saved once beside the benchmark binaries
+// (fixtures/LargeProject.lwb, about 50 MB, made on the first run and never
+// part of the sources).  On it, in wall time:
+// - reopening the project in the program (open and set up), beside reading
+//   the same bytes from the file in large blocks, as `dd` does;
+// - Save As, beside writing as many bytes to a new file and syncing it;
+// - drawing every element after Scale to Fit, and a pan of a tenth of the
+//   window (goals 0.3 s and 0.1 s);
+// - Export by template with the default mesh template, beside the
+//   hand-written loop writing the same file;
+// - the colour map of a node parameter: Compute beside the bare evaluation of
+//   the same nodes, and a full redraw.
+#include "bench/HeadlessProject.h"
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AParameterInfo.h"
+#include "document/layers/APreferences.h"
+#include "document/layers/AScaleManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "document/project/AMeshDocument.h"
+#include "export/AExportTemplate.h"
+#include "export/AFileExportOutput.h"
+#include "expression/AExpression.h"
+#include "expression/ExpressionValues.h"
+#include "framework/ADocument.h"
+#include "framework/AFile.h"
+#include "framework/AScroller.h"
+#include "framework/base/AErrorState.h"
+#include "framework/base/ANumberFormat.h"
+#include "geometry/AElement.h"
+#include "kit/res/res.h"
+#include "kit/testing/testing.h"
+#include "meshgen/AQuendAMG.h"
+#include "meshlayers/AMeshLayer.h"
+#include "overlays/AColorMapOverlay.h"
+#include "overlays/AOverlayKindRegistry.h"
+#include "tests/meshgen/GeneratorInputsFixture.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMeshLayer = "TriMesh";
+
+// The folder of the running binary.
+fs::path BinaryFolder() {
+    std::error_code failed;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", failed);
+    return failed ? fs::temp_directory_path() : exe.parent_path();
+}
+
+fs::path FixturePath() { return BinaryFolder() / "fixtures" / "LargeProject.lwb"; }
+fs::path ScratchPath(const char* name) { return BinaryFolder() / "fixtures" / name; }
+
+// The generator without its question about the element count.
+class QuietGenerator : public AQuendAMG {
+public:
+    std::int32_t ConfirmElementCount(AMGState&, std::int32_t, std::int32_t) override { return kDone; }
+};
+
+AMeshLayer* MeshLayerOf(AMeshDocument& document) {
+    return dynamic_cast<AMeshLayer*>(document.GetLayerManager()->FindLayerByName(kMeshLayer));
+}
+
+// Makes the project and saves it at the fixture's path.
+void MakeFixture() {
+    auto document = benchsupport::NewHeadlessProject();
+    AMeshLayer* layer = MeshLayerOf(*document);
+    meshgentest::GeneratorInputs in;
+    in.Geometry(meshgentest::Box(0, 0, 1000, 1000));
+    in.density.InsertAt(in.geometry[0]);
+    in.densityValues.InsertAt(1.52);
+    AAMGInput input = in.s.input;
+    input.meshLayer = layer;
+    input.prefs = &document->GetPreferences();
+    input.domainName = "bench";
+    input.toLocal = &in.identity;
+    input.toReal = &in.identity;
+    QuietGenerator generator;
+    generator.MeshTriangles(input);
+    for (const auto& [name, text] : {std::pair{"Head", "X() * 0.5 + Y()"}, std::pair{"Conc", "X() / 3"}}) {
+        auto* expression = new AExpression(layer, nullptr);
+        expression->SetText(text);
+        layer->AddParameter(AParameterInfo::kNodeKind, name, "", expr::RealHandler(), expression);
+    }
+    fs::create_directories(FixturePath().parent_path());
+    const fs::path made = ScratchPath("LargeProject.making.lwb");
+    kit::testing::AnswerFile(made.string());
+    document->SaveAs(ADocument::kSaveAs);
+    if (AErrorState::Severity() != 0) return;
+    fs::rename(made, FixturePath());
+}
+
+const fs::path& Fixture() {
+    static const fs::path path = [] {
+        if (!fs::exists(FixturePath())) {
+            benchsupport::OpenHeadlessResources();
+            MakeFixture();
+            kit::res::CloseAllLibraries();
+        }
+        return FixturePath();
+    }();
+    return path;
+}
+
+// With VELMO_BENCH_READY naming a file, the file is made once a benchmark's
+// set-up is done, so that a profiler can attach to the timed part alone.
+void ReadyForProfile() {
+    if (const char* path = std::getenv("VELMO_BENCH_READY")) std::ofstream(path) << "ready\n";
+}
+
+// The resident size and its peak, in bytes, from /proc.
+std::int64_t StatusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0) return std::stoll(line.substr(length + 1)) * 1024;
+    }
+    return 0;
+}
+
+// Forgets the peak so far: the next peak is that of what follows.
+void ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// The project opened by the program from the fixture, its main window shown.
+struct OpenedProject {
+    OpenedProject() {
+        benchsupport::OpenHeadlessResources();
+        RunStartupFunctions();
+        document = Open(Fixture());
+    }
+    ~OpenedProject() {
+        document.reset();
+        kit::res::CloseAllLibraries();
+    }
+    static std::unique_ptr<AMeshDocument> Open(const fs::path& path) {
+        auto* file = new AFile;
+        file->SetName(path.string());
+        auto opened = std::make_unique<AMeshDocument>();
+        opened->InitDocument(nullptr, file, nullptr);
+        opened->Open(0);
+        opened->SetUpNewDocument(0);
+        return opened;
+    }
+    void Show() {
+        document->GetMainWindow()->Show();
+        kit::testing::Drain();
+    }
+    AMeshLayer* Mesh() const { return MeshLayerOf(*document); }
+    std::unique_ptr<AMeshDocument> document;
+};
+
+// ------------------------------------------------------------------ open
+
+void BM_ReopenProject(benchmark::State& state) {
+    const fs::path& path = Fixture();
+    benchsupport::OpenHeadlessResources();
+    RunStartupFunctions();
+    // Memory is measured in the first run, on a process that has held no
+    // project yet (the allocator keeps what a project frees).
+    std::int64_t grown = 0;
+    std::int64_t peak = 0;
+    std::int32_t elements = 0;
+    bool first = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::int64_t before = StatusBytes("VmRSS:");
+        ResetPeak();
+        state.ResumeTiming();
+        std::unique_ptr<AMeshDocument> document = OpenedProject::Open(path);
+        state.PauseTiming();
+        if (first) {
+            grown = StatusBytes("VmRSS:") - before;
+            peak = StatusBytes("VmHWM:") - before;
+            first = false;
+        }
+        elements = MeshLayerOf(*document)->GetGraphicMesh().ElementCount();
+        document.reset();
+        state.ResumeTiming();
+    }
+    kit::res::CloseAllLibraries();
+    state.counters["elements"] = elements;
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
+    state.counters["resident_MB"] = static_cast<double>(grown) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_per_resident"] = grown > 0 ? static_cast<double>(peak) / static_cast<double>(grown) : 0.0;
+}
+BENCHMARK(BM_ReopenProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The limit of a reopen: the file's bytes read in blocks of 1 MiB, as `dd`
+// reads them (after the first run they come from the page cache, as the
+// program's do).
+void BM_ReadProjectBytes(benchmark::State& state) {
+    const fs::path& path = Fixture();
+    std::vector<char> block(1 << 20);
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        bytes = 0;
+        for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;) bytes += got;
+        ::close(fd);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ReadProjectBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ------------------------------------------------------------------ save
+
+void BM_SaveProjectAs(benchmark::State& state) {
+    OpenedProject project;
+    const fs::path target = ScratchPath("LargeProject.saved.lwb");
+    ReadyForProfile();
+    for (auto _ : state) {
+        // A new name each time, as Save As to a new file is.
+        state.PauseTiming();
+        fs::remove(target);
+        state.ResumeTiming();
+        kit::testing::AnswerFile(target.string());
+        project.document->SaveAs(ADocument::kSaveAs);
+        if (AErrorState::Severity() != 0) state.SkipWithError("the save failed");
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(target));
+    state.counters["same_bytes"] = fs::file_size(target) == fs::file_size(Fixture()) ? 1 : 0;
+    fs::remove(target);
+}
+BENCHMARK(BM_SaveProjectAs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The limit of a save: as many bytes written to a new file in blocks of
+// 1 MiB, synced to the disk as the program's save is.
+void BM_WriteProjectBytes(benchmark::State& state) {
+    const auto size = static_cast<std::int64_t>(fs::file_size(Fixture()));
+    const fs::path target = ScratchPath("LargeProject.written");
+    std::vector<char> block(1 << 20, 'x');
+    for (auto _ : state) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (std::int64_t left = size; left > 0;) {
+            const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
+            if (::write(fd, block.data(), piece) != static_cast<ssize_t>(piece)) state.SkipWithError("write failed");
+            left -= static_cast<std::int64_t>(piece);
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    fs::remove(target);
+}
+BENCHMARK(BM_WriteProjectBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ------------------------------------------------------------------ draw
+
+// Scale to Fit and the redraw it causes; then the drawing of the whole
+// window alone.
+void BM_ScaleToFitAndDraw(benchmark::State& state) {
+    OpenedProject project;
+    project.Show();
+    ReadyForProfile();
+    for (auto _ : state) {
+        project.document->ScaleToFit();
+        kit::testing::Drain();
+    }
+    state.counters["elements"] = project.Mesh()->GetGraphicMesh().ElementCount();
+}
+BENCHMARK(BM_ScaleToFitAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawEveryElement(benchmark::State& state) {
+    OpenedProject project;
+    project.Show();
+    project.document->ScaleToFit();
+    kit::testing::Drain();
+    ALocalRect visible;
+    project.Mesh()->GetVisibleRect(visible);
+    ReadyForProfile();
+    for (auto _ : state) project.Mesh()->DrawContents(visible);
+    state.counters["width"] = visible.width;
+    state.counters["height"] = visible.height;
+}
+BENCHMARK(BM_DrawEveryElement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// After Scale to Fit and a zoom by two about the centre, a pan of a tenth of
+// the window's width, to and fro, each with the drawing of what it brings
+// into view.
+void BM_Pan(benchmark::State& state) {
+    OpenedProject project;
+    project.Show();
+    project.document->ScaleToFit();
+    kit::testing::Drain();
+    AScroller* scroller = project.document->GetDrawingScroller();
+    auto* scale = static_cast<AScaleManager*>(project.document->GetScaleManager());
+    const ARealPoint centre{500.0, 500.0};
+    scale->SetZoom(scale->GetZoom() * 2.0, scroller, &centre, 1);
+    kit::testing::Drain();
+    ALocalRect visible;
+    project.Mesh()->GetVisibleRect(visible);
+    std::int32_t way = 1;
+    ReadyForProfile();
+    for (auto _ : state) {
+        scroller->ScrollBy(ALocalPoint{way * visible.width / 10, 0}, 1);
+        kit::testing::Drain();
+        way = -way;
+    }
+    ALocalPoint at{};
+    scroller->GetScrollPosition(at);
+    state.counters["scrolled_x"] = at.x;
+}
+BENCHMARK(BM_Pan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ------------------------------------------------------------------ export
+
+void BM_ExportByTemplate(benchmark::State& state) {
+    OpenedProject project;
+    const fs::path path = ScratchPath("LargeProject.exp");
+    ReadyForProfile();
+    for (auto _ : state) {
+        AExportTemplate run(DefaultMeshExportTemplate());
+        run.SetShowsProgress(false);
+        run.Run(project.Mesh(), path.string(), " ", 0);
+        if (!run.GetErrors().empty()) state.SkipWithError(run.GetErrors().substr(0, 200).c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+    fs::remove(path);
+}
+BENCHMARK(BM_ExportByTemplate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same file by a hand-written loop: the same formats, the parameters
+// computed in place.
+void BM_ExportByHand(benchmark::State& state) {
+    OpenedProject project;
+    const AGraphicMesh& mesh = project.Mesh()->GetGraphicMesh();
+    const fs::path path = ScratchPath("LargeProject.hand.exp");
+    ANumberFormat g8;
+    g8.Parse("G8");
+    ReadyForProfile();
+    for (auto _ : state) {
+        AFileExportOutput out(path.string());
+        const auto value = [&](double x, bool last) {
+            out.Write(FormatReal(x, &g8));
+            if (!last) out.Write(" ");
+        };
+        const auto count = [&](std::int32_t n, bool last) {
+            out.Write(FormatInteger(n, &g8));
+            if (!last) out.Write(" ");
+        };
+        count(mesh.ElementCount(), false);
+        count(mesh.NodeCount(), false);
+        count(0, false);
+        count(2, true);
+        out.Write("\n");
+        for (std::int32_t i = 0; i < mesh.NodeCount(); ++i) {
+            const ANode* node = mesh.GetNode(i);
+            const double x = node->Position().x;
+            const double y = node->Position().y;
+            out.Write("N ");
+            count(node->GetNumber(), false);
+            value(x, false);
+            value(y, true);
+            out.Write(" ");
+            value(x * 0.5 + y, true);
+            out.Write(" ");
+            value(x / 3, true);
+            out.Write("\n");
+        }
+        for (std::int32_t e = 0; e < mesh.ElementCount(); ++e) {
+            const AElement* element = mesh.GetElement(e);
+            out.Write("E ");
+            count(element->GetNumber(), false);
+            count(element->GetNode(0)->GetNumber(), false);
+            count(element->GetNode(1)->GetNumber(), false);
+            count(element->GetNode(2)->GetNumber(), true);
+            out.Write("\n");
+        }
+        out.Close();
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+    fs::remove(path);
+}
+BENCHMARK(BM_ExportByHand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// ------------------------------------------------------------------ colour map
+
+// The project with a "Maps" layer holding a colour map of "Head" over the
+// mesh layer, drawn over the whole window.
+struct ColourMapProject {
+    ColourMapProject() {
+        ALayerManager* layers = project.document->GetLayerManager();
+        host = layers->AddLayer("Charts", "Maps", nullptr);
+        overlay.reset(static_cast<AColorMapOverlay*>(NewOverlayOfKind(AColorMapOverlay::kKindName, host)));
+        overlay->SetValueName("Head");
+        overlay->SetSourceLayerName(kMeshLayer);
+        overlay->SetOverlaySourceData(1);
+        overlay->SetShowLegend(0);
+        overlay->SetDrawAxes(0);
+        overlay->SetShowHeadTitle(0);
+        project.Show();
+    }
+    ~ColourMapProject() { overlay.reset(); }
+    OpenedProject project;
+    ALayer* host = nullptr;
+    std::unique_ptr<AColorMapOverlay> overlay;
+};
+
+void BM_ColourMapCompute(benchmark::State& state) {
+    ColourMapProject chart;
+    ReadyForProfile();
+    for (auto _ : state) chart.overlay->Compute(chart.host, 1, nullptr);
+    state.counters["triangles"] = chart.overlay->CountCells();
+}
+BENCHMARK(BM_ColourMapCompute)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bare evaluation that Compute makes: the parameter at every node.
+void BM_ColourMapBareValues(benchmark::State& state) {
+    ColourMapProject chart;
+    ARealBlock xs;
+    ARealBlock ys;
+    chart.project.Mesh()->BuildTopology(xs, ys, nullptr);
+    const std::vector<double> x(xs.begin(), xs.end());
+    const std::vector<double> y(ys.begin(), ys.end());
+    std::vector<double> values;
+    ReadyForProfile();
+    for (auto _ : state) {
+        chart.project.Mesh()->GetParameterValuesAt("Head", x, y, values);
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.counters["nodes"] = static_cast<double>(values.size());
+}
+BENCHMARK(BM_ColourMapBareValues)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ColourMapRedraw(benchmark::State& state) {
+    ColourMapProject chart;
+    chart.overlay->Compute(chart.host, 1, nullptr);
+    const ALocalRect everything{-1000000, -1000000, 2000000, 2000000};
+    ReadyForProfile();
+    for (auto _ : state) chart.overlay->Draw(chart.host, everything, 0, 0);
+    state.counters["triangles"] = chart.overlay->CountCells();
+}
+BENCHMARK(BM_ColourMapRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

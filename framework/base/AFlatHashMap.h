@@ -1,0 +1,153 @@
+// A hash map of small keys (integers or pointers) to small values in one
+// flat table: open addressing with linear probing and a power-of-two size,
+// so that an insertion allocates nothing but the table's occasional
+// doubling.  The object stream keeps its tables of objects in these: a
+// project of a million objects costs a few arrays, not a million nodes.
+// Pointers hash by their address, so that objects made together share
+// cache lines in the table as they do in memory.
+//
+// A key equal to the map's empty key (zero unless given) cannot be stored.
+// Removal shifts the entries that follow back into place, so no lookup ever
+// walks past a removed entry.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <class Key, class Value>
+class AFlatHashMap {
+    static_assert(std::is_trivially_copyable_v<Key> && std::is_trivially_copyable_v<Value>,
+                  "the table moves its entries as bytes");
+
+public:
+    explicit AFlatHashMap(Key empty = Key{}) : empty_(empty) {}
+
+    std::size_t Size() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+
+    // The value of the key, or null.
+    const Value* Find(Key key) const {
+        if (count_ == 0) return nullptr;
+        for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+            const Entry& entry = entries_[i];
+            if (entry.key == key) return &entry.value;
+            if (entry.key == empty_) return nullptr;
+        }
+    }
+    Value* Find(Key key) { return const_cast<Value*>(static_cast<const AFlatHashMap*>(this)->Find(key)); }
+    bool Contains(Key key) const { return Find(key) != nullptr; }
+
+    // Stores the pair unless the key is present: whether it was stored.
+    bool Insert(Key key, Value value) {
+        assert(!(key == empty_));
+        Reserve(count_ + 1);
+        for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+            Entry& entry = entries_[i];
+            if (entry.key == key) return false;
+            if (entry.key == empty_) {
+                entry = {key, value};
+                ++count_;
+                return true;
+            }
+        }
+    }
+    // Stores the pair, replacing the key's value when it is present.
+    void Assign(Key key, Value value) {
+        if (Value* present = Find(key)) {
+            *present = value;
+            return;
+        }
+        Insert(key, value);
+    }
+
+    // Removes the key: whether it was present.
+    bool Erase(Key key) {
+        if (count_ == 0) return false;
+        std::size_t i = Home(key);
+        for (;; i = (i + 1) & mask_) {
+            if (entries_[i].key == key) break;
+            if (entries_[i].key == empty_) return false;
+        }
+        // Entries after the hole that would be found through it move back.
+        for (std::size_t j = (i + 1) & mask_;; j = (j + 1) & mask_) {
+            const Entry& next = entries_[j];
+            if (next.key == empty_) break;
+            const std::size_t home = Home(next.key);
+            // The entry may fill the hole when its home is not in (i, j].
+            const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+            if (between) continue;
+            entries_[i] = next;
+            i = j;
+        }
+        entries_[i].key = empty_;
+        --count_;
+        return true;
+    }
+
+    void Clear() {
+        entries_.clear();
+        mask_ = 0;
+        count_ = 0;
+    }
+
+    // Room for `count` entries without a doubling.
+    void Reserve(std::size_t count) {
+        // At most seven eighths full.
+        if (!entries_.empty() && count * 8 <= entries_.size() * 7) return;
+        std::size_t size = std::max<std::size_t>(16, std::bit_ceil(count + count / 7 + 1));
+        if (size <= entries_.size()) size = entries_.size() * 2;
+        Rehash(size);
+    }
+
+    // Calls f(key, value) for every entry, in no particular order.
+    template <class F>
+    void ForEach(F&& f) const {
+        for (const Entry& entry : entries_) {
+            if (!(entry.key == empty_)) f(entry.key, entry.value);
+        }
+    }
+
+private:
+    struct Entry {
+        Key key;
+        Value value;
+    };
+
+    std::size_t Home(Key key) const {
+        if constexpr (std::is_pointer_v<Key>) {
+            // Objects made one after the other lie close together in memory:
+            // their entries stay close together too (the alignment bits
+            // dropped), and the high bits folded in keep far apart objects
+            // from meeting.
+            const std::uint64_t bits = reinterpret_cast<std::uintptr_t>(key);
+            return static_cast<std::size_t>((bits >> 4) ^ (bits >> 24) ^ (bits >> 44)) & mask_;
+        } else {
+            // Fibonacci hashing: the high bits of the product are well mixed.
+            std::uint64_t bits = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+            return static_cast<std::size_t>((bits >> 32) ^ bits) & mask_;
+        }
+    }
+
+    void Rehash(std::size_t size) {
+        std::vector<Entry> old(size, Entry{empty_, Value{}});
+        old.swap(entries_);
+        mask_ = size - 1;
+        for (const Entry& entry : old) {
+            if (entry.key == empty_) continue;
+            std::size_t i = Home(entry.key);
+            while (!(entries_[i].key == empty_)) i = (i + 1) & mask_;
+            entries_[i] = entry;
+        }
+    }
+
+    std::vector<Entry> entries_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+    Key empty_;
+};

@@ -1,0 +1,74 @@
+// Whether a generated mesh is a valid mesh of the domain the user drew, for
+// the generators' tests and benchmarks: the drawn outline, islands and
+// slits are followed, wells are nodes, no node lies outside the domain or
+// inside an island, no element is inverted or overlaps another, slits are
+// not crossed, and the elements have about the sizes asked for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "geometry/ARealPoint.h"
+
+class AMesh;
+
+namespace meshvalidity {
+
+// The domain as drawn, in the mesh's coordinates.
+struct Domain {
+    std::vector<ARealPoint> outline;               // closed: the last vertex repeats the first
+    std::vector<std::vector<ARealPoint>> islands;  // closed
+    std::vector<std::vector<ARealPoint>> slits;    // open
+    std::vector<ARealPoint> wells;
+};
+
+// The contours of the domain by number: 0 the outline, then the islands,
+// then the slits; -1 for a point of none.
+constexpr int kNoContour = -1;
+
+struct Limits {
+    // The local element size the mesh is measured against at a point of
+    // contour c (kNoContour inside the domain).
+    std::function<double(const ARealPoint&, int contour)> size;
+    // A drawn vertex that is no node may lie at most this share of the local
+    // size from the mesh's boundary (from a mesh edge for a slit's vertex),
+    // and a node outside the outline or inside an island at most this share
+    // of the local size from its contour.
+    double boundaryShare = 0.05;
+    // No edge is longer than this many times the size at its ends and
+    // midpoint, the largest of the three.
+    double longestEdge = 2.0;
+};
+
+// A mesh as node positions and elements of three or four corners (indices
+// into the nodes), counter-clockwise.
+struct Mesh {
+    std::vector<ARealPoint> nodes;
+    std::vector<std::vector<std::int32_t>> elements;
+};
+Mesh FromMesh(const AMesh& mesh);
+
+// Up to `most` faults of the mesh, each a sentence; none when it is valid:
+// - every element has distinct corners, positive area and, with four,
+//   is strictly convex (never turned inward);
+// - every edge lies in at most two elements, which meet it from its two
+//   sides; no two elements overlap;
+// - every well is a node;
+// - every vertex of the outline, an island or a slit is a node, or lies
+//   within the boundary share of the local size from the mesh's boundary
+//   (from a mesh edge for a slit);
+// - no node lies outside the outline or inside an island by more than the
+//   boundary share of the local size;
+// - every edge of the mesh's boundary lies along the outline or an island
+//   within that share (no hole, no gap, no part cut off);
+// - no element's inside is crossed by a slit;
+// - no edge is longer than `longestEdge` times the local size (the
+//   largest at its ends and midpoint).
+std::vector<std::string> Faults(const Mesh& mesh, const Domain& domain, const Limits& limits, std::size_t most = 8);
+
+// The smallest corner angle of the mesh's triangles, degrees (180 when none).
+double SmallestTriangleAngle(const Mesh& mesh);
+
+}  // namespace meshvalidity

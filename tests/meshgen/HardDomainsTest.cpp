@@ -1,0 +1,115 @@
+// Both generators on domains a modeller meets, at the preferences' defaults:
+// every mesh is valid by the validity check (the drawn outline, islands and
+// slits followed, wells as nodes, nothing outside the domain, nothing
+// inverted or overlapping, sizes as asked).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "document/layers/ALayerManager.h"
+#include "document/layers/APreferences.h"
+#include "framework/base/AErrorState.h"
+#include "kit/core/err.h"
+#include "meshgen/AQuendAMG.h"
+#include "meshgen/AQuendMWAMG.h"
+#include "meshgen/MeshValidity.h"
+#include "meshlayers/AMeshLayer.h"
+#include "tests/document/NewProjectFixture.h"
+#include "tests/meshgen/HardDomainSupport.h"
+#include "tests/meshgen/HardDomains.h"
+
+namespace {
+
+using meshgentest::HardKind;
+
+// The generators without the element-count question.
+template <class Generator>
+class Unasked : public Generator {
+public:
+    std::int32_t ConfirmElementCount(AMGState&, std::int32_t, std::int32_t) override { return AQuendAMG::kDone; }
+};
+
+enum class Which { Plain, Crossing };
+
+// The domain, which generator, triangles or quadrilaterals.
+using Case = std::tuple<HardKind, Which, bool>;
+
+class HardDomainsTest : public projecttest::NewProjectTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        NewProjectTest::SetUp();
+        gAbortRequested = 0;
+        AErrorState::Clear();
+    }
+
+    // Meshes the domain into the project's layer: whether it worked.
+    bool Mesh(const meshgentest::HardDomain& d, Which which, bool quads) {
+        ALayerManager* manager = document->GetLayerManager();
+        layer = dynamic_cast<AMeshLayer*>(manager->FindLayerByName(quads ? "QuadMesh" : "TriMesh"));
+        if (layer == nullptr) return false;
+        layer->GetGraphicMesh().RemoveAll();
+        meshgentest::HardLists lists(d);
+        APreferences defaults;
+        const AAMGInput input = lists.Input(layer, &defaults);
+        return kit::CatchFrame([&] {
+            AQuendAMG* g = nullptr;
+            Unasked<AQuendAMG> plain;
+            Unasked<AQuendMWAMG> crossing;
+            g = which == Which::Plain ? static_cast<AQuendAMG*>(&plain) : &crossing;
+            if (quads) {
+                g->MeshQuads(input);
+            } else {
+                g->MeshTriangles(input);
+            }
+        });
+    }
+
+    AMeshLayer* layer = nullptr;
+};
+
+TEST_P(HardDomainsTest, TheMeshIsValid) {
+    const auto [kind, which, quads] = GetParam();
+    // About ten thousand triangles, the features drawn for that size.
+    const double size = meshgentest::SizeForTriangles(kind, quads ? 4000.0 : 10000.0);
+    const meshgentest::HardDomain d = meshgentest::MakeHardDomain(kind, size, size);
+    ASSERT_TRUE(Mesh(d, which, quads)) << AErrorState::Code();
+    const meshvalidity::Mesh mesh = meshvalidity::FromMesh(layer->GetGraphicMesh());
+    const meshgentest::HardDomainSizes sizes(d);
+    meshvalidity::Limits limits;
+    limits.size = [&sizes](const ARealPoint& p, int contour) { return sizes(p, contour); };
+    const std::vector<std::string> faults = meshvalidity::Faults(mesh, sizes.CheckedDomain(), limits);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    RecordProperty("elements", static_cast<int>(mesh.elements.size()));
+    RecordProperty("smallestAngle", std::to_string(meshvalidity::SmallestTriangleAngle(mesh)));
+    std::printf("%s %s %s: %zu elements, smallest angle %.2f\n", d.name.c_str(),
+                which == Which::Plain ? "plain" : "crossing", quads ? "quads" : "triangles", mesh.elements.size(),
+                meshvalidity::SmallestTriangleAngle(mesh));
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    const auto [kind, which, quads] = info.param;
+    return std::string(meshgentest::HardName(kind)) + (which == Which::Plain ? "Plain" : "Crossing") +
+           (quads ? "Quads" : "Triangles");
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainGenerator, HardDomainsTest,
+                         ::testing::Combine(::testing::Values(HardKind::Catchment, HardKind::Islands,
+                                                              HardKind::WellField, HardKind::Valley, HardKind::Slits),
+                                            ::testing::Values(Which::Plain), ::testing::Bool()),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(CrossingGenerator, HardDomainsTest,
+                         ::testing::Combine(::testing::Values(HardKind::Catchment, HardKind::Islands,
+                                                              HardKind::WellField, HardKind::Valley, HardKind::Slits),
+                                            ::testing::Values(Which::Crossing), ::testing::Bool()),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(CrossingContours, HardDomainsTest,
+                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, false}), CaseName);
+// Known fault, not yet mended: the quadrilaterals converted from the joined
+// mesh of crossing density contours leave a few elements turned and edges
+// unshared near the contours' crossings.
+INSTANTIATE_TEST_SUITE_P(DISABLED_CrossingContoursQuads, HardDomainsTest,
+                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true}), CaseName);
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The validity check of generated meshes finds each fault it names, on
+// small meshes built by hand, and passes a valid one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "meshgen/MeshValidity.h"
+
+namespace {
+
+using meshvalidity::Mesh;
+
+// A 2 x 2 square of four triangles around its centre, with a slit from the
+// centre to the middle of the right side along the edges.
+struct Square {
+    Square() {
+        mesh.nodes = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}, {2, 1}};
+        mesh.elements = {{0, 1, 4}, {1, 5, 4}, {5, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+        domain.outline = {{0, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}, {0, 0}};
+        domain.slits = {{{1, 1}, {2, 1}}};
+        domain.wells = {{1, 1}};
+        limits.size = [](const ARealPoint&, int) { return 1.5; };
+    }
+    std::vector<std::string> Faults() const { return meshvalidity::Faults(mesh, domain, limits, 50); }
+
+    Mesh mesh;
+    meshvalidity::Domain domain;
+    meshvalidity::Limits limits;
+};
+
+bool Mentions(const std::vector<std::string>& faults, const std::string& words) {
+    for (const std::string& fault : faults) {
+        if (fault.find(words) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(MeshValidity, AValidMeshHasNoFault) {
+    const Square square;
+    EXPECT_EQ(square.Faults(), std::vector<std::string>{});
+    EXPECT_NEAR(meshvalidity::SmallestTriangleAngle(square.mesh), 45.0, 1e-9);
+}
+
+TEST(MeshValidity, EachFaultIsFound) {
+    struct Case {
+        const char* what;
+        void (*plant)(Square&);
+        const char* words;
+    } cases[] = {
+        {"an inverted triangle", [](Square& s) { s.mesh.elements[0] = {0, 4, 1}; }, "inverted"},
+        {"an element twice", [](Square& s) { s.mesh.elements.push_back({3, 0, 4}); }, "runs the same way"},
+        {"a hole", [](Square& s) { s.mesh.elements.erase(s.mesh.elements.begin() + 3); }, "lies along no outline"},
+        {"a node outside",
+         [](Square& s) {
+             s.mesh.nodes[3] = {-0.5, 2.0};
+             s.domain.outline = {{0, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}, {0, 0}};
+         },
+         "lies outside the outline"},
+        {"an outline vertex off the boundary",
+         [](Square& s) { s.domain.outline = {{0, 0}, {2, 0}, {2, 2}, {1, 2.5}, {0, 2}, {0, 0}}; },
+         "outline vertex 3"},
+        {"a well that is no node", [](Square& s) { s.domain.wells = {{1.2, 1.1}}; }, "is no node"},
+        {"a slit across an element", [](Square& s) { s.domain.slits = {{{1, 1}, {2, 1.6}}}; }, "a slit crosses"},
+        {"a node inside an island",
+         [](Square& s) { s.domain.islands = {{{0.8, 0.8}, {1.2, 0.8}, {1.2, 1.2}, {0.8, 1.2}, {0.8, 0.8}}}; },
+         "inside island 1"},
+        {"a long edge", [](Square& s) { s.limits.size = [](const ARealPoint&, int) { return 0.5; }; }, "times the size"},
+        {"overlapping elements",
+         [](Square& s) {
+             s.mesh.nodes.push_back({1.5, 0.4});
+             s.mesh.elements.push_back({0, 1, 6});
+         },
+         "overlap"},
+        {"a quadrilateral turned inward",
+         [](Square& s) {
+             s.mesh.elements = {{0, 1, 5, 4}, {4, 5, 2, 3}, {0, 4, 3}};
+             s.mesh.nodes[4] = {1.5, 0.3};
+         },
+         "not convex"},
+    };
+    for (const Case& c : cases) {
+        Square square;
+        c.plant(square);
+        EXPECT_TRUE(Mentions(square.Faults(), c.words)) << c.what;
+    }
+}
+
+TEST(MeshValidity, AChordWithinTheShareOfTheSizeIsAccepted) {
+    // The outline has a vertex the mesh skipped, 0.05 off the chord: within
+    // 5 % of a size of 1.5, beyond 5 % of a size of 0.5.
+    Square square;
+    square.domain.outline = {{0, 0}, {1, -0.05}, {2, 0}, {2, 1}, {2, 2}, {0, 2}, {0, 0}};
+    EXPECT_FALSE(Mentions(square.Faults(), "outline vertex"));
+    square.limits.size = [](const ARealPoint&, int) { return 0.5; };
+    square.limits.longestEdge = 10.0;
+    EXPECT_TRUE(Mentions(square.Faults(), "outline vertex 1"));
+}
+
+}  // namespace
