@@ -13,6 +13,7 @@
 //   hand-written loop writing the same file;
 // - the colour map of a node parameter: Compute beside the bare evaluation of
 //   the same nodes, and a full redraw.
+#include "bench/HandWrittenMeshExport.h"
 #include "bench/HeadlessProject.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AParameterInfo.h"
@@ -351,44 +352,7 @@ void BM_ExportByHand(benchmark::State& state) {
     g8.Parse("G8");
     ReadyForProfile();
     for (auto _ : state) {
-        AFileExportOutput out(path.string());
-        const auto value = [&](double x, bool last) {
-            out.Write(FormatReal(x, &g8));
-            if (!last) out.Write(" ");
-        };
-        const auto count = [&](std::int32_t n, bool last) {
-            out.Write(FormatInteger(n, &g8));
-            if (!last) out.Write(" ");
-        };
-        count(mesh.ElementCount(), false);
-        count(mesh.NodeCount(), false);
-        count(0, false);
-        count(2, true);
-        out.Write("\n");
-        for (std::int32_t i = 0; i < mesh.NodeCount(); ++i) {
-            const ANode* node = mesh.GetNode(i);
-            const double x = node->Position().x;
-            const double y = node->Position().y;
-            out.Write("N ");
-            count(node->GetNumber(), false);
-            value(x, false);
-            value(y, true);
-            out.Write(" ");
-            value(x * 0.5 + y, true);
-            out.Write(" ");
-            value(x / 3, true);
-            out.Write("\n");
-        }
-        for (std::int32_t e = 0; e < mesh.ElementCount(); ++e) {
-            const AElement* element = mesh.GetElement(e);
-            out.Write("E ");
-            count(element->GetNumber(), false);
-            count(element->GetNode(0)->GetNumber(), false);
-            count(element->GetNode(1)->GetNumber(), false);
-            count(element->GetNode(2)->GetNumber(), true);
-            out.Write("\n");
-        }
-        out.Close();
+        benchsupport::WriteMeshByHand(mesh, path.string(), g8);
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(path));
     fs::remove(path);

@@ -6,7 +6,6 @@
 #include "document/layers/AScaleManager.h"
 #include "document/layers/LayerInformationDialog.h"
 #include "document/layers/ALayerManager.h"
-#include "document/layers/LayerRoles.h"
 #include "framework/ADialogBox.h"
 #include "framework/ADocument.h"
 #include "framework/AMenuManager.h"
@@ -26,12 +25,6 @@ struct PointSizeItem {
 constexpr PointSizeItem kPointSizes[] = {{cmd::kSmallPoints, ADataLayer::kSmallPoints},
                                          {cmd::kMediumPoints, ADataLayer::kMediumPoints},
                                          {cmd::kLargePoints, ADataLayer::kLargePoints}};
-
-// The layers whose data the import reads: those with nodes (meshes) and
-// those with blocks (grids).
-bool IsMeshLayer(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInNodes) != 0; }
-
-bool IsGridLayer(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInCells) != 0; }
 
 // The dialog's children.
 constexpr const char* kMeshPanel = "Mesh*Panel";
@@ -192,10 +185,10 @@ std::int32_t ADataLayer::ImportDialog(std::unique_ptr<ADataImportInfo>& record) 
         for (std::int32_t i = manager->CountLayers() - 1; i >= 0; --i) {
             ALayer* layer = manager->GetLayer(i);
             if (layer == nullptr) continue;
-            if (IsMeshLayer(*layer)) {
+            if (IsMeshDataSource(*layer)) {
                 dialog.AddComboItem("MeshLayer", layer->GetName(), static_cast<std::intptr_t>(meshLayers.size()));
                 meshLayers.push_back(layer);
-            } else if (IsGridLayer(*layer)) {
+            } else if (IsGridDataSource(*layer)) {
                 dialog.AddComboItem("GridLayer", layer->GetName(), static_cast<std::intptr_t>(gridLayers.size()));
                 gridLayers.push_back(layer);
             }

@@ -5,7 +5,6 @@
 #include "document/layers/ALayer.h"
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/ALayerManager.h"
-#include "document/layers/LayerRoles.h"
 #include "document/layers/LayerTypeRegistry.h"
 #include "expression/AExpression.h"
 #include "framework/base/ADataHandlerManager.h"
@@ -19,12 +18,6 @@
 
 namespace {
 
-// The layers whose values a data layer reads: those with nodes (meshes)
-// and those with blocks (grids).
-bool IsMesh(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInNodes) != 0; }
-
-bool IsGrid(ALayer& layer) { return (ContextObjectKindsOf(&layer) & ALayer::kPlugInCells) != 0; }
-
 // The reader's index of a parameter under its own mask: the parameter is
 // found by identity, never by counting under another mask.
 std::int32_t IndexUnder(ALayer& layer, std::int32_t mask, AExpression* expression) {
@@ -36,7 +29,16 @@ std::int32_t IndexUnder(ALayer& layer, std::int32_t mask, AExpression* expressio
 }  // namespace
 
 bool AReadDataFromLayerCommand::Qualifies(ALayer& layer) {
-    return (IsMesh(layer) || IsGrid(layer)) && layer.IsEmpty() == 0 && layer.CountParameters(kKindMask) > 0;
+    return (IsMeshDataSource(layer) || IsGridDataSource(layer)) && layer.IsEmpty() == 0 && layer.CountParameters(kKindMask) > 0;
+}
+
+bool IsMeshDataSource(const ALayer& layer) {
+    const std::int32_t code = layer.GetLayerInfoConst().Kind().plugInTypeCode;
+    return code == ALayerTypeInfo::kPlugInTriMesh || code == ALayerTypeInfo::kPlugInQuadMesh;
+}
+
+bool IsGridDataSource(const ALayer& layer) {
+    return layer.GetLayerInfoConst().Kind().plugInTypeCode == ALayerTypeInfo::kPlugInGrid;
 }
 
 std::int32_t IsReadDataSourceAvailable(ADataLayer* layer) {
@@ -101,7 +103,7 @@ void AReadDataFromLayerCommand::Read(const ALayerParameterPicker::Choice& choice
             if (source->GetParameterExpression(kKindMask, i) == expression) source->GetParameterName(name, kKindMask, i);
         fLayer->AddParameter(ALayer::kLayerParameters, name, "", real, new AExpression(fLayer, real));
     }
-    const bool gridded = (choice.kinds & ALayer::kNodeParameters) == 0 && !IsMesh(*source);
+    const bool gridded = (choice.kinds & ALayer::kNodeParameters) == 0 && !IsMeshDataSource(*source);
     if (gridded) {
         fLayer->SetContainer(std::make_unique<AGridedDataCont>());
         XGraphicGridAccess* grid = source->GetGraphicGridAccess();

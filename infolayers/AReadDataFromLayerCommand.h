@@ -21,6 +21,12 @@ class ALayerManager;
 // a parameter of the mask 208.
 std::int32_t IsReadDataSourceAvailable(ADataLayer* layer);
 
+// The layers whose values a data layer reads, as their kinds' records say:
+// those whose objects are mesh nodes and elements, and those whose objects
+// are grid blocks.
+bool IsMeshDataSource(const ALayer& layer);
+bool IsGridDataSource(const ALayer& layer);
+
 class AReadDataFromLayerCommand : public ACommand {
 public:
     // Layer, node and block parameters.

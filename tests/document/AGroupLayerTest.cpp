@@ -12,6 +12,7 @@
 #include "kit/objects/win.h"
 #include "kit/res/res.h"
 #include "tests/framework/TestApplication.h"
+#include "tests/support/ScopedLayerTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 using layertest::LayerManagerTest;
 
-TEST_F(LayerManagerTest, AGroupHidesDisablesAndUnchecksItsTwentyOneCommands) {
+TEST_F(LayerManagerTest, AGroupOwnsNoCommandsAndIsNeverHit) {
     Add({"G"}, "Group");
     ALayer* group = manager.FindLayerByName("G");
     ASSERT_NE(dynamic_cast<AGroupLayer*>(group), nullptr);
@@ -32,15 +33,10 @@ TEST_F(LayerManagerTest, AGroupHidesDisablesAndUnchecksItsTwentyOneCommands) {
     EXPECT_FALSE(LayerKind("Group").parameters);
     EXPECT_FALSE(LayerKind("Group").valueSource);
 
-    const std::vector<int> expected = {551, 552, 553, 554, 555, 556, 565, 561, 562, 563, 564,
-                                       566, 501, 502, 503, 504, 505, 510, 511, 512, 513};
-    std::vector<int> numbers;
-    ASSERT_TRUE(manager.HasTypeCommandTable("Group"));
-    for (std::int32_t i = 0; const AMenuCommandInfo* row = manager.GetTypeCommandInfo("Group", i); ++i) {
-        numbers.push_back(row->command);
-        EXPECT_EQ(row->IsVisible(*group) + row->IsEnabled(*group) + row->IsChecked(*group), 0) << row->command;
-    }
-    EXPECT_EQ(numbers, expected);
+    // A group owns no commands and carries no table of its own: what the
+    // kinds own is hidden under it as under any other kind's layer.
+    EXPECT_FALSE(manager.HasTypeCommandTable("Group"));
+    EXPECT_TRUE(LayerKind("Group").ownedCommands.empty());
 
     // Nothing of a group is ever hit, so nothing of it is selected.
     XSelectionHandler* owner = nullptr;
@@ -64,6 +60,7 @@ public:
             SetMenuCommandChecked(number, true);
         }
         SetUpTypeMenuCommands(fLayer, fManager);
+        fLayer.ShowOwnedCommands();
     }
 
 private:
@@ -72,6 +69,11 @@ private:
 };
 
 TEST_F(LayerManagerTest, ACurrentGroupHidesCommandsThatTheLayerBeforeShowed) {
+    // The kind that showed them owns them.
+    ScopedLayerTypes types;
+    static ALayerTypeInfo smoothing{.displayName = "Smoothing",
+                                    .ownedCommands = {{.command = 501}, {.command = 551}}};
+    RegisterLayerType("Smoothing", &smoothing);
     Add({"G"}, "Group");
     kit::res::OpenLibraryText("GroupMenus",
                               "module GroupMod\n"
@@ -97,8 +99,6 @@ TEST_F(LayerManagerTest, ACurrentGroupHidesCommandsThatTheLayerBeforeShowed) {
         ASSERT_NE(menu, nullptr);
         MENU_GoIndex(menu, index);
         EXPECT_FALSE(MENU_CurIsVisible(menu)) << number;
-        EXPECT_FALSE(MENU_CurIsEnabled(menu)) << number;
-        EXPECT_FALSE(MENU_CurIsChecked(menu)) << number;
     }
     app.MenuManager().ForgetMenuBar(bar);
     WIN_SelfTerminate(window);

@@ -133,19 +133,7 @@ TEST_F(GridMenuTest, TheItemsFollowTheGridItsLockAndItsSelection) {
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).visible, 1);
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).enabled, grid);
         EXPECT_EQ(Item(cmd::kBlockValuesWindow).separatorAfter, 1);
-        // The items the other kinds own, whichever of them this program
-        // holds, stay hidden under the grid.
-        const std::vector<AOwnedCommand>& own = layer->GetLayerInfoConst().Kind().ownedCommands;
-        const auto gridOwns = [&own](std::int32_t n) {
-            return std::any_of(own.begin(), own.end(), [n](const AOwnedCommand& item) { return item.command == n; });
-        };
-        for (const auto& [type, record] : LayerTypes()) {
-            for (const AOwnedCommand& owned : record->ownedCommands) {
-                if (!gridOwns(owned.command)) {
-                    EXPECT_EQ(Item(owned.command).visible, 0) << type << " " << owned.command;
-                }
-            }
-        }
+        projecttest::ExpectOtherKindsCommandsHidden(*layer, [this](std::int32_t n) { return Item(n); });
         for (std::int32_t n : {610, 611, 612}) EXPECT_EQ(Item(n).enabled, 0) << n;
         // The Edit menu never cuts, copies or pastes a grid: a grid goes to
         // another layer as its export text, which Import takes only into a

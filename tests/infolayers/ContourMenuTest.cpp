@@ -3,9 +3,12 @@
 // statistics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include "document/layers/LayerTypeRegistry.h"
 #include "framework/AApplication.h"
 #include "framework/ACommandHandler.h"
 #include "framework/AMenuManager.h"
@@ -91,10 +94,8 @@ TEST_F(ContourMenuTest, TheItemsFollowTheContoursTheSelectionAndTheIntersectionR
         EXPECT_EQ(Item(cmd::kContourValuesWindow).visible, 1);
         EXPECT_EQ(Item(cmd::kContourValuesWindow).enabled, has ? 1 : 0);
         EXPECT_EQ(Item(cmd::kFindContours).enabled, 0);
-        EXPECT_EQ(Item(542).visible, 0);
-        EXPECT_EQ(Item(616).visible, 0);
         EXPECT_EQ(Item(610).enabled, 0);
-        EXPECT_EQ(Item(730).visible, 0);
+        projecttest::ExpectOtherKindsCommandsHidden(*layer, [this](std::int32_t n) { return Item(n); });
     }
 }
 

@@ -51,6 +51,20 @@ public:
         lines.emplace_back(from, to);
         if (draws) AMeshLayer::DrawLine(from, to);
     }
+    // Batches are recorded as the single lines and polygons they stand for.
+    void DrawLines(const std::vector<ALocalPoint>& ends) override {
+        for (std::size_t i = 0; i + 1 < ends.size(); i += 2) lines.emplace_back(ends[i], ends[i + 1]);
+        if (draws) AMeshLayer::DrawLines(ends);
+    }
+    void DrawPolygons(const std::vector<ALocalPoint>& points, const std::vector<int>& counts) override {
+        std::size_t at = 0;
+        for (const int count : counts) {
+            const auto first = points.begin() + static_cast<std::ptrdiff_t>(at);
+            polygons.emplace_back(first, first + count);
+            at += static_cast<std::size_t>(count);
+        }
+        if (draws) AMeshLayer::DrawPolygons(points, counts);
+    }
     std::int32_t IsColoredByParameter() const override {
         const std::int32_t answer =
             colours && GetLayerDocument() != nullptr && GetLayerDocument()->ColorDrawingFlag() != 0 ? 1 : 0;

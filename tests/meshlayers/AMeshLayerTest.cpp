@@ -40,10 +40,10 @@ TEST(MeshLayerKindsTest, BothKindsRegisterTheirClassesNamesAndStreamTags) {
     EXPECT_EQ(quad->displayName, "Quad Mesh");
     EXPECT_EQ(tri->commandTable, MeshMenuCommandTable());
     EXPECT_EQ(quad->commandTable, MeshMenuCommandTable());
-    // The 21 display rows; the mesh's nine answer, 505 enabled by opacity.
+    // The mesh's nine display rows, 505 enabled by opacity.
     int rows = 0;
     while (MeshMenuCommandTable()[rows] != nullptr) ++rows;
-    EXPECT_EQ(rows, 21);
+    EXPECT_EQ(rows, 9);
     std::unique_ptr<XSaveable> triLayer(FindStreamFactory(AStreamTag("mshl")));
     std::unique_ptr<XSaveable> quadLayer(FindStreamFactory(AStreamTag("QMsl")));
     ASSERT_NE(dynamic_cast<AMeshLayer*>(triLayer.get()), nullptr);

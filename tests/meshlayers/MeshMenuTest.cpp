@@ -4,12 +4,15 @@
 // statistics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "document/layers/ALayerInfo.h"
 #include "document/layers/ASearchRequest.h"
 #include "document/layers/LayerKinds.h"
+#include "document/layers/LayerTypeRegistry.h"
 #include "document/layers/XOverlaySource.h"
 #include "framework/AApplication.h"
 #include "framework/AMenuManager.h"
@@ -178,10 +181,10 @@ TEST_F(MeshMenuTest, ItemsFollowTheMeshCountsAndSelection) {
         for (std::int32_t shown : {110, 111, 115, 130, 505, 541, 542, 616, 702, 705, 710, 711, 712, 720, 730, 740}) {
             EXPECT_EQ(Item(shown).visible, 1) << shown;
         }
-        for (std::int32_t hidden : {15152, 1525, 150, 140, 145, 160, 170, 540, 543, 544, 617, 713, 714, 715, 716,
-                                    717, 718}) {
+        for (std::int32_t hidden : {15152, 540, 543, 617, 715, 717, 718}) {
             EXPECT_EQ(Item(hidden).visible, 0) << hidden;
         }
+        projecttest::ExpectOtherKindsCommandsHidden(*layer, [this](std::int32_t n) { return Item(n); });
         EXPECT_EQ(Item(cmd::kNodeIconMenu).label, "Node Icon");
         // The menu shows the label with its letter underlined, not the "&".
         EXPECT_EQ(Item(cmd::kReadFromLayer).label, "Read Mesh From Layer...");

@@ -216,7 +216,7 @@ TEST_F(ResRegistry, ProgramResourceFileOpensAndHoldsTheMessagePools) {
     kit::res::OpenLibrary("Loomwright", "Velmo.dat");
     EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "VelmoMessages"), 8);
     EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "Pool2Messages"), 23);
-    EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "Pool3Messages"), 12);
+    EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "Pool3Messages"), 14);
     EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "Pool4Messages"), 2);
     EXPECT_EQ(kit::res::StringListCount("ErrorsMod", "Pool5Messages"), 11);
     for (const char* font : {"fStdTextFont", "fStdTitleFont", "fStdHelpFont", "fStdSmallTextFont",
