@@ -4,6 +4,7 @@
 #include "kit/backend/XErrors.h"
 #include "kit/backend/XWindowHints.h"
 
+#include <cairo.h>
 #include <SDL.h>
 
 #include <algorithm>

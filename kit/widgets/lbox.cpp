@@ -6,6 +6,7 @@
 #include "kit/widgets/sbar.h"
 #include "kit/widgets/ted.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <climits>
 #include <iterator>
