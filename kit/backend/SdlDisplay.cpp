@@ -6,6 +6,7 @@
 #include "kit/backend/XPointerGrab.h"
 #include "kit/backend/XWindowHints.h"
 
+#include <cairo.h>
 #include <SDL.h>
 
 #include <algorithm>

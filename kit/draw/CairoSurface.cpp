@@ -1,5 +1,6 @@
 #include "kit/draw/CairoSurface.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <cstring>
 #include <utility>

@@ -1,11 +1,14 @@
 // An owned Cairo ARGB32 image surface: the pixels of a window or an image.
 #pragma once
 
-#include <cairo.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Cairo's surface, as cairo.h names it: an image's users need no Cairo
+// unless they draw.
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace kit {
 

@@ -1,5 +1,6 @@
 #include "kit/draw/Look.h"
 
+#include <cairo.h>
 #include <cmath>
 
 #include "kit/draw/Port.h"

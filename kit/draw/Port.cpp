@@ -1,5 +1,6 @@
 #include "kit/draw/Port.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "kit/widgets/sbar.h"
 #include "kit/widgets/ted.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <climits>
 #include <iterator>

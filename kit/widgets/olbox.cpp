@@ -6,6 +6,7 @@
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <cassert>
 
