@@ -346,6 +346,24 @@ bool LinePixels(Point from, Point to, Mark&& mark) {
     return true;
 }
 
+// Appends the lit pixels of a size x size A8 surface as offsets from
+// (origin, origin); false when a lit pixel touches the surface's edge,
+// where others may have been lost.
+bool CollectLitPixels(cairo_surface_t* surface, int size, int origin, std::vector<std::array<std::int8_t, 2>>& offsets) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    bool inside = true;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (data[y * stride + x] == 0) continue;
+            if (x == 0 || y == 0 || x == size - 1 || y == size - 1) inside = false;
+            offsets.push_back({static_cast<std::int8_t>(x - origin), static_cast<std::int8_t>(y - origin)});
+        }
+    }
+    return inside;
+}
+
 // The pixels that Polygon lights for a small triangle given as the closed
 // polygon p0, p1, p2, p0 (as a layer draws a triangle), filled in one
 // colour and, when framed, outlined with a one-pixel solid pen of the same
@@ -391,19 +409,7 @@ public:
             cairo_fill_preserve(cr);
             if (framed) cairo_stroke_preserve(cr);
             cairo_new_path(cr);
-            cairo_surface_flush(surface);
-            const unsigned char* data = cairo_image_surface_get_data(surface);
-            const int stride = cairo_image_surface_get_stride(surface);
-            bool inside = true;
-            for (int y = 0; y < kSize; ++y) {
-                for (int x = 0; x < kSize; ++x) {
-                    if (data[y * stride + x] == 0) continue;
-                    // A pixel at the surface's edge may have lost others.
-                    if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1) inside = false;
-                    offsets_.push_back({static_cast<std::int8_t>(x - kOrigin), static_cast<std::int8_t>(y - kOrigin)});
-                }
-            }
-            usable_[static_cast<std::size_t>(pattern)] = inside;
+            usable_[static_cast<std::size_t>(pattern)] = CollectLitPixels(surface, kSize, kOrigin, offsets_);
         }
         first_[kPatterns] = static_cast<std::int32_t>(offsets_.size());
         cairo_destroy(cr);
@@ -483,18 +489,7 @@ public:
             cairo_move_to(cr, c - ex, c - ey);
             cairo_line_to(cr, c + dx + ex, c + dy + ey);
             cairo_stroke(cr);
-            cairo_surface_flush(surface);
-            const unsigned char* data = cairo_image_surface_get_data(surface);
-            const int stride = cairo_image_surface_get_stride(surface);
-            bool inside = true;
-            for (int y = 0; y < kSize; ++y) {
-                for (int x = 0; x < kSize; ++x) {
-                    if (data[y * stride + x] == 0) continue;
-                    if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1) inside = false;
-                    offsets_.push_back({static_cast<std::int8_t>(x - kOrigin), static_cast<std::int8_t>(y - kOrigin)});
-                }
-            }
-            usable_[static_cast<std::size_t>(index)] = inside;
+            usable_[static_cast<std::size_t>(index)] = CollectLitPixels(surface, kSize, kOrigin, offsets_);
         }
         first_[static_cast<std::size_t>(kSide * kSide)] = static_cast<std::int32_t>(offsets_.size());
         cairo_destroy(cr);
