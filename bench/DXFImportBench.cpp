@@ -12,7 +12,7 @@
 //
 // A drawing whose blocks insert each other 10^12 times, refused: the time
 // and the peak memory of the process (run this row alone for the peak).
-#include "export/dxf/ADXFConverter.h"
+#include "infolayers/dxf/ADXFConverter.h"
 
 #include <benchmark/benchmark.h>
 

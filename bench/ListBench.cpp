@@ -1,7 +1,7 @@
-// Long lists: a virtual list of the most rows a list holds (32 767; its
-// owner draws the rows in view when asked) and a list of 10 000 stored rows.
-// Opening the list in its window, scrolling to its end, drawing one screen
-// and selecting a range each should take well under 10 ms.
+// Long lists: a virtual list of 100 000 rows (its owner draws the rows in
+// view when asked) and a list of 10 000 stored rows.  Opening the list in
+// its window, scrolling to its end, drawing one screen and selecting a
+// range each should take well under 10 ms.
 #include "kit/core/keys.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/wgt.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kVirtualRows = 32767;
+constexpr int kVirtualRows = 100000;
 constexpr int kStoredRows = 10000;
 
 const char* const kResources = R"(

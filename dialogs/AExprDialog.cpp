@@ -8,6 +8,7 @@
 #include "expression/XFunctionAware.h"
 #include "framework/ACBoxView.h"
 #include "framework/AListBox.h"
+#include "framework/AOIResource.h"
 #include "framework/base/AObjectBlock.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -167,6 +168,19 @@ void AExprDialog::FillLists() {
     for (const auto& item : fItems)
         rows.push_back(item->Word() == kHeadingRow ? item->Category() : " " + item->Category());
     SetListStrings("Main", rows);
+    // Headings in the title font, the other rows in the text font, a
+    // greyed group in grey.
+    if (kit::Widget* main = Child(kMainList)) {
+        const AFont title("CommonResources", "fStdTitleFont");
+        const AFont text("CommonResources", "fStdTextFont");
+        for (std::size_t i = 0; i < fItems.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            kit::CellContext context;
+            context.font = fItems[i]->Word() == kHeadingRow ? title.Get() : text.Get();
+            if (fItems[i]->Word() == kGreyedRow) context.textGrey = kGreyLevel;
+            LBOX_SetCellRangeCx(main, {1, row}, {1, row}, context);
+        }
+    }
     ResetList("Second");
 }
 
@@ -181,6 +195,15 @@ void AExprDialog::FunctionGroupChosen(AOIWidget* list, std::intptr_t) {
     std::vector<std::string> entries;
     for (int i = 0; i < item.Names().Count(); ++i) entries.push_back(item.Names()[i]);
     SetListStrings("Second", entries);
+    // An entry that cannot be inserted is grey.
+    if (kit::Widget* second = Child(kSecondList)) {
+        const AFont text("CommonResources", "fStdTextFont");
+        kit::CellContext grey;
+        grey.font = text.Get();
+        grey.textGrey = kGreyLevel;
+        for (int i = 0; i < item.Names().Count(); ++i)
+            if (!item.IsEnabled(i)) LBOX_SetCellRangeCx(second, {1, i + 1}, {1, i + 1}, grey);
+    }
 }
 
 void AExprDialog::FunctionEntryChosen(AOIWidget* list, std::intptr_t) {

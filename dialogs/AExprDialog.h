@@ -28,6 +28,8 @@ public:
     static constexpr std::int32_t kGroupRow = 0;
     static constexpr std::int32_t kHeadingRow = 1;
     static constexpr std::int32_t kGreyedRow = 2;
+    // The grey of a greyed group and of an entry that cannot be inserted.
+    static constexpr std::int32_t kGreyLevel = 0x9000;
     // Layer parameters, always listed.
     static constexpr std::int32_t kLayerParameters = 0x10;
 

@@ -145,6 +145,10 @@ void ALayerParamsList::SetUp() {
     const int rest = std::max(width - 3 * kMark - 2, 120);
     listcells::SetColumnWidths(list, {kMark, kMark, rest * 3 / 10, rest * 2 / 10, rest * 2 / 10, kMark,
                                       rest - rest * 7 / 10});
+    std::vector<std::string> titles;
+    for (int col = 1; col <= kValueColumn; ++col) titles.push_back(GetCellText(col, 0));
+    ShowTitles(titles);
+    SetTitlePicture(kLockColumn, AIcon("LayersMod", "Lock*Icon"));
     for (int row = 1; row <= LBOX_GetUsedRows(list); ++row) {
         LBOX_GoColRow(list, kValueColumn, row);
         LBOX_CurSetClientData(list, reinterpret_cast<void*>(static_cast<std::intptr_t>(row)));
@@ -364,6 +368,8 @@ void ALayerParamsList::ClickLock(int row, const kit::Rect& cellRect) {
 void ALayerParamsList::ClickType(int row, const kit::Rect& cellRect) {
     if (IsDataLayer() || HasOverrides(row) || (EffectiveLocks(row) & AParameterInfo::kLockType) != 0) return;
     const std::string current = Copy()->GetParameterTypeName(kAll, row - 1);
+    // Built as it opens: the value types offered are those known now.
+    BuildMenus();
     kit::Menu* items = fTypeMenu->GetKitMenu();
     if (items == nullptr) return;
     int checked = -1;

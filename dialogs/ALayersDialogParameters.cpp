@@ -444,8 +444,16 @@ void ALayersDialog::DoMultipleAdd(AOIWidget*, std::intptr_t) {
         std::vector<std::string> texts;
         for (const AMultiAddRow& row : rows) texts.push_back(row.text);
         open.SetListStrings("Parameters", texts);
-        if (AOIWidget* list = open.FindChild(layersdialog::kMultiAddList))
-            LBOX_SetSelFlags(list->GetKitWidget(), kit::kSelMultiple);
+        if (AOIWidget* list = open.FindChild(layersdialog::kMultiAddList)) {
+            // Each layer's own row in the title font.
+            const AFont title("CommonResources", "fStdTitleFont");
+            kit::CellContext context;
+            context.font = title.Get();
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const int row = static_cast<int>(r) + 1;
+                if (rows[r].isLayer) LBOX_SetCellRangeCx(list->GetKitWidget(), {1, row}, {1, row}, context);
+            }
+        }
         answer = open.RunModal();
         if (answer == 1) {
             for (AMultiAddRow& row : rows) row.selected = false;

@@ -96,6 +96,12 @@ void ALayersList::SetUp() {
     const int rest = std::max(width - 4 * kMark - 2, 90);
     listcells::SetColumnWidths(list, {kMark, kMark, kMark, rest * 4 / 10, rest * 25 / 100, kMark,
                                       rest - rest * 4 / 10 - rest * 25 / 100});
+    std::vector<std::string> titles;
+    for (int col = 1; col <= kTypeColumn; ++col) titles.push_back(GetCellText(col, 0));
+    ShowTitles(titles);
+    SetTitlePicture(kCurrentColumn, fCheckIcon);
+    SetTitlePicture(kVisibleColumn, fEyeIcon);
+    SetTitlePicture(kLockColumn, fLockIcon);
     // The type cell of each row carries the row's number.
     for (int row = 1; row <= LBOX_GetUsedRows(list); ++row) {
         LBOX_GoColRow(list, kTypeColumn, row);
@@ -329,6 +335,8 @@ void ALayersList::ClickType(int row, const kit::Rect& cellRect) {
     // An existing layer turns only into the kind its kind names.
     const char* turnsInto = dialog->Row(row).Kind().turnsInto;
     const std::string other = turnsInto != nullptr ? turnsInto : "";
+    // Built as it opens: the kinds offered are those registered now.
+    BuildMenus();
     kit::Menu* items = fTypeMenu->GetKitMenu();
     if (items == nullptr) return;
     for (int i = 0; i < MENU_GetNumItems(items); ++i) {

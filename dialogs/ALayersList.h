@@ -3,8 +3,9 @@
 // 2 the eye (a closed, grey eye for a hidden layer), 3 the lock (the lock
 // menu on the layer row), 4 the name and 5 the units (typed in place; units
 // only for information and domain layers), 6 the tags mark (the tags
-// dialog), 7 the type (the type menu on the layer row).  The titles of the
-// columns stand above the list in the dialog.
+// dialog), 7 the type (the type menu on the layer row).  The list's title
+// row names the columns, with the check, eye and lock pictures over the
+// first three.
 //
 // A click on another row only makes it the dialog's layer row; on the
 // layer row each column does its own edit through the dialog.  Up and Down

@@ -75,8 +75,7 @@ void ALayersWindow::Update(std::int32_t what, AObject* sender, AChangeData data)
     if (what == ALayerManager::kVisibilityChanged && anySelected) {
         // Showing and hiding keeps the selected rows.
         const int last = std::min(firstRow + moreRows, rows);
-        LBOX_SelectRect(list, ACell{1, static_cast<std::int16_t>(firstRow)},
-                        ACell{ALayersWindowList::kNameColumn, static_cast<std::int16_t>(last)}, true);
+        LBOX_SelectRect(list, ACell{1, firstRow}, ACell{ALayersWindowList::kNameColumn, last}, true);
         UpdateToolbar();
         return;
     }

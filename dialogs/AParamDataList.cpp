@@ -41,6 +41,14 @@ void AParamDataList::SetUp() {
     const int rest = WGT_GetBox(list).w - 3 * kIconColumnWidth - 2;
     listcells::SetColumnWidths(list, {kIconColumnWidth, kIconColumnWidth, rest * 4 / 10, kIconColumnWidth,
                                       rest * 4 / 10, rest - 2 * (rest * 4 / 10)});
+    // The clock's title is drawn empty, the calculator's as its picture.
+    std::vector<std::string> titles;
+    for (int col = 1; col <= AInfoDialog::kUnitsColumn; ++col)
+        titles.push_back(col == AInfoDialog::kClockColumn || col == AInfoDialog::kCalculatorColumn
+                             ? std::string()
+                             : GetCurrentText(ACell{col, 0}));
+    ShowTitles(titles);
+    SetTitlePicture(AInfoDialog::kCalculatorColumn, fCalculatorIcon);
 }
 
 void AParamDataList::AttachDialog(AInfoDialog* dialog, AObject* owner, std::intptr_t word) {
@@ -77,6 +85,15 @@ bool AParamDataList::HasCurrentText(ACell cell) {
 }
 
 std::string AParamDataList::GetCurrentText(ACell cell) {
+    if (cell.row == 0) {
+        switch (cell.col) {
+            case AInfoDialog::kSetColumn: return "Set";
+            case AInfoDialog::kNameColumn: return "Parameter";
+            case AInfoDialog::kValueColumn: return "Value";
+            case AInfoDialog::kUnitsColumn: return "Units";
+            default: return "???";
+        }
+    }
     if (!IsRow(cell.row)) return {};
     switch (cell.col) {
         case AInfoDialog::kNameColumn: return fDialog->RowName(cell.row);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "kit/objects/wgt.h"
+#include "kit/widgets/lbox.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ AOIWidget* CreatePrefsIcons(ACommandHandler* nextHandler, AOIWidget* parent, kit
 const AWidgetClassRegistrar gPrefsIconsClass("PrefsIcons", &CreatePrefsIcons);
 
 const char* const kPanelSuffix = "*Panel";
+// A page's row: its 32-pixel picture and its name.
+constexpr int kPageRowHeight = 52;
 
 }  // namespace
 
@@ -26,6 +29,9 @@ kit::Widget* APrefsIcons::PanelOfRow(int index) {
 
 void APrefsIcons::SetUp() {
     AIconsListBox::SetUp();
+    // Each page's picture with its name under it.
+    kit::Widget* list = GetKitWidget();
+    for (int row = 1; row <= GetIconCount(); ++row) LBOX_SetRowHeight(list, row, kPageRowHeight);
     for (int index = GetIconCount() - 1; index >= 1; --index) {
         if (kit::Widget* panel = PanelOfRow(index)) WGT_SetInvisible(panel);
     }

@@ -1,5 +1,6 @@
 // "*PrefsIcons": an icon list that chooses the page of the window holding
-// it.  Row "Name" stands for the window's panel "Name*Panel"; one panel is
+// it, each row a page's picture with its name under it.  Row "Name" stands
+// for the window's panel "Name*Panel"; one panel is
 // shown at a time, at first the first row's, as the resource shows it.  A
 // row without a panel changes nothing.
 #pragma once

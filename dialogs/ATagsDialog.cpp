@@ -73,7 +73,7 @@ std::vector<ATagsDialog::Tag> ATagsDialog::Rows() {
     for (int row = 1; row <= LBOX_GetUsedRows(widget); ++row) {
         Tag tag;
         for (int col : {kNameColumn, kValueColumn}) {
-            const kit::Cell cell{static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)};
+            const kit::Cell cell{col, row};
             LBOX_GoCell(widget, cell);
             const std::string text = list->HasCurrentText(cell) ? list->GetCurrentText(cell) : std::string();
             (col == kNameColumn ? tag.name : tag.value) = text;
@@ -95,14 +95,14 @@ void ATagsDialog::ShowRows(const std::vector<Tag>& tags, int current) {
         LBOX_InsertRow(widget, row);
         const Tag& tag = tags[static_cast<std::size_t>(row - 1)];
         for (int col : {kNameColumn, kValueColumn}) {
-            const kit::Cell cell{static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)};
+            const kit::Cell cell{col, row};
             LBOX_GoCell(widget, cell);
             list->SetCurrentText(cell, col == kNameColumn ? tag.name : tag.value);
         }
     }
     if (rows > 0) {
         const AFont font("CommonResources", "fStdTextFont");
-        LBOX_SetCellRangeCx(widget, kit::Cell{1, 1}, kit::Cell{kValueColumn, static_cast<std::int16_t>(rows)},
+        LBOX_SetCellRangeCx(widget, kit::Cell{1, 1}, kit::Cell{kValueColumn, rows},
                             kit::CellContext{font.Get(), 0, 0});
         LBOX_AllUnselect(widget);
         LBOX_GoColRow(widget, kNameColumn, std::clamp(current, 1, rows));

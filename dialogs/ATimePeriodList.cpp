@@ -132,7 +132,7 @@ void ATimePeriodList::ShowRows() {
     const AFont font("CommonResources", "fStdTextFont");
     if (!fPeriods.empty()) {
         LBOX_SetCellRangeCx(list, kit::Cell{1, 1},
-                            kit::Cell{kSubStepsColumn, static_cast<std::int16_t>(fPeriods.size())},
+                            kit::Cell{kSubStepsColumn, static_cast<std::int32_t>(fPeriods.size())},
                             kit::CellContext{font.Get(), 0, 0});
     }
     WGT_Inval(list, nullptr);

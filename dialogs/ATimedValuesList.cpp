@@ -219,7 +219,7 @@ void ATimedValuesList::ShowRows() {
     const int rows = CountEntries() + 1;
     for (int row = 1; row <= rows; ++row) LBOX_InsertRow(list, row);
     const AFont font("CommonResources", "fStdTextFont");
-    LBOX_SetCellRangeCx(list, kit::Cell{1, 1}, kit::Cell{kParameterColumn, static_cast<std::int16_t>(rows)},
+    LBOX_SetCellRangeCx(list, kit::Cell{1, 1}, kit::Cell{kParameterColumn, rows},
                         kit::CellContext{font.Get(), 0, 0});
     LBOX_GoCell(list, cell);
     WGT_Inval(list, nullptr);

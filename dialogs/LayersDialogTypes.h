@@ -60,7 +60,7 @@ inline constexpr const char* kContourAlgPanel = "ContourAlgSelect*Panel";
 inline constexpr const char* kDataInfoPanel = "DataInfo*Panel";
 inline constexpr const char* kTimePanel = "Time*Panel";
 inline constexpr const char* kDataSourceText = "DataSource*TArea";
-inline constexpr const char* kMultiAddList = "Parameters*ListBox";
+inline constexpr const char* kMultiAddList = "Parameters*MAListBox";
 
 // The alert of a name that is not a valid expression name, as typed.
 std::string InvalidNameAlertText(const std::string& typed);

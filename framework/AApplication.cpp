@@ -88,13 +88,24 @@ void AApplication::OpenResources(const std::string& libraryName, const std::stri
 }
 
 void AApplication::Run() {
-    (void)ARGS_GetNum();
+    // The program opens the project VELMO_FILE_NAME names and nothing named
+    // on its command line; a user who named one there is told so, not left
+    // wondering at an untitled project.
+    if (ARGS_GetNum() > 1) {
+        std::fputs("velmo: a file named on the command line is not opened; "
+                   "VELMO_FILE_NAME=path/to/project.lwb opens one\n",
+                   stderr);
+    }
     const std::optional<std::string> name = ENV_Translate("VELMO_FILE_NAME");
     if (name && !name->empty() && FMGR_Exists(*name)) {
         AFile* file = NewFile(cmd::kOpen);
         file->SetName(*name);
         PostCommand(new AOpenDocCommand(cmd::kOpen, file));
     } else {
+        if (name && !name->empty()) {
+            std::fprintf(stderr, "velmo: VELMO_FILE_NAME names no file \"%s\"; a new project is made\n",
+                         name->c_str());
+        }
         DoMenuCommand(cmd::kNewProject);
     }
     gApplication = this;

@@ -218,7 +218,7 @@ void ACBoxView::ApplyFontToList(kit::Widget* list, kit::Font* font) {
     if (rows > 0 && cols > 0) {
         kit::CellContext context = LBOX_CurGetCx(list);
         context.font = font;
-        LBOX_SetCellRangeCx(list, {1, 1}, {static_cast<std::int16_t>(cols), static_cast<std::int16_t>(rows)}, context);
+        LBOX_SetCellRangeCx(list, {1, 1}, {cols, rows}, context);
     }
     std::int16_t ascent = 0, descent = 0, leading = 0;
     FONT_QuerySize(font, &ascent, &descent, &leading);

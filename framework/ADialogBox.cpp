@@ -333,7 +333,11 @@ void ADialogBox::SetButtonLabel(const std::string& name, const std::string& labe
 
 ACBoxView* ADialogBox::ComboChild(const std::string& name) { return dynamic_cast<ACBoxView*>(FindChild(name + "*CBox")); }
 
-AListBox* ADialogBox::ListChild(const std::string& name) { return dynamic_cast<AListBox*>(FindChild(name + "*ListBox")); }
+AListBox* ADialogBox::ListChild(const std::string& name) {
+    // A plain list, or a list of multiple selection (the multiple add's).
+    if (auto* list = dynamic_cast<AListBox*>(FindChild(name + "*ListBox"))) return list;
+    return dynamic_cast<AListBox*>(FindChild(name + "*MAListBox"));
+}
 
 void ADialogBox::SelectComboIndex(const std::string& name, int index) {
     ACBoxView* combo = ComboChild(name);
@@ -438,6 +442,9 @@ int ADialogBox::GetListStrings(const std::string& name, std::vector<std::string>
     AListBox* list = ListChild(name);
     if (list == nullptr) return 0;
     kit::Widget* kit = list->GetKitWidget();
+    // Reading leaves the list's current cell where the person left it (the
+    // arrow keys go on from there).
+    const ACell current = LBOX_CurQueryCell(kit);
     for (int row = 1; row <= LBOX_GetUsedRows(kit); ++row) {
         for (int col = 1; col <= LBOX_GetUsedCols(kit); ++col) {
             LBOX_GoColRow(kit, col, row);
@@ -446,6 +453,7 @@ int ADialogBox::GetListStrings(const std::string& name, std::vector<std::string>
             strings.push_back(list->HasCurrentText(cell) ? list->GetCurrentText(cell) : std::string());
         }
     }
+    LBOX_GoCell(kit, current);
     return strings.empty() ? 0 : 1;
 }
 

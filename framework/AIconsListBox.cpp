@@ -2,6 +2,10 @@
 
 #include <new>
 
+#include "kit/draw/Port.h"
+#include "kit/draw/color.h"
+#include "kit/draw/draw.h"
+#include "kit/draw/font.h"
 #include "kit/draw/icon.h"
 #include "kit/objects/wgt.h"
 #include "kit/res/res.h"
@@ -18,6 +22,8 @@ const AWidgetClassRegistrar gIconsListClass("IconsList", &CreateIconsList);
 constexpr std::int32_t kIconRowOption = 32;
 constexpr std::int32_t kIconAlignOption = 68;
 constexpr std::size_t kMaxResPath = 100;
+// Room above the icon and between it and its name.
+constexpr int kNameGap = 2;
 
 }  // namespace
 
@@ -68,14 +74,34 @@ void AIconsListBox::SetUp() {
         context.font = AFont("CommonResources", "fStdTextFont").Get();
         context.option1 = kIconRowOption;
         context.option2 = kIconAlignOption;
-        LBOX_SetCellRangeCx(list, {1, 1}, {1, static_cast<std::int16_t>(rows)}, context);
+        LBOX_SetCellRangeCx(list, {1, 1}, {1, rows}, context);
     }
 }
 
 void AIconsListBox::DrawCell(ACell, int, const kit::Rect& cellRect) {
     kit::Widget* list = GetKitWidget();
-    if (const auto* pair = static_cast<const AIconNamePair*>(LBOX_CurGetClientData(list)))
-        DrawIcon(pair->GetIcon(), {cellRect.x, cellRect.y});
+    const auto* pair = static_cast<const AIconNamePair*>(LBOX_CurGetClientData(list));
+    if (pair != nullptr) {
+        std::int16_t width = 0, height = 0;
+        pair->GetIcon().GetSize(width, height);
+        kit::Font* font = LBOX_CurGetCx(list).font;
+        std::int16_t ascent = 0, descent = 0, leading = 0;
+        if (font != nullptr) FONT_QuerySize(font, &ascent, &descent, &leading);
+        const int line = ascent + descent + leading;
+        if (font != nullptr && cellRect.h >= height + kNameGap + line) {
+            // A row tall enough shows the name under its icon, both in the
+            // middle of the row.
+            DrawIcon(pair->GetIcon(), {static_cast<std::int16_t>(cellRect.x + (cellRect.w - width) / 2),
+                                       static_cast<std::int16_t>(cellRect.y + kNameGap)});
+            DRAW_SetFont(list, font);
+            DRAW_SetColors(list, COLOR_Black, COLOR_White);
+            const kit::Rect name{cellRect.x, static_cast<std::int16_t>(cellRect.y + kNameGap + height),
+                                 cellRect.w, static_cast<std::int16_t>(line + 2)};
+            DRAW_MultiLineText(list, pair->GetName(), name, kit::kTextCenter | kit::kTextTop);
+        } else {
+            DrawIcon(pair->GetIcon(), {cellRect.x, cellRect.y});
+        }
+    }
     if (LBOX_IsCurSelected(list)) LBOX_CurSelInvert(list);
 }
 

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <new>
 
+#include "framework/AOIResource.h"
 #include "framework/base/CharClasses.h"
 #include "kit/draw/draw.h"
 #include "kit/events/event.h"
@@ -23,15 +24,15 @@ AOIWidget* CreateListBox(ACommandHandler* nextHandler, AOIWidget* parent, kit::W
 const AWidgetClassRegistrar gListBoxClass("ListBox", &CreateListBox);
 
 // Lists of multiple selection ("Parameters*MAListBox" of the read-from-layer
-// dialog).
+// dialog), where the dialogs' multiple-add list is not linked.
 AOIWidget* CreateMultipleListBox(ACommandHandler* nextHandler, AOIWidget* parent, kit::Widget* child, std::intptr_t) {
     LBOX_SetSelFlags(child, LBOX_GetSelFlags(child) | kit::kSelMultiple);
     return new (std::nothrow) AListBox(nextHandler, parent, child);
 }
 
-const AWidgetClassRegistrar gMultipleListBoxClass("MAListBox", &CreateMultipleListBox);
+const AWidgetClassDefaultRegistrar gMultipleListBoxClass("MAListBox", &CreateMultipleListBox);
 
-ACell MakeCell(int col, int row) { return {static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)}; }
+ACell MakeCell(int col, int row) { return {col, row}; }
 
 // The in-place editor invalidates itself on each key under Hebrew, so that
 // right-to-left text is drawn whole.
@@ -53,7 +54,7 @@ void AListBox::FreeOwnTexts() {
     fOwnTexts.clear();
 }
 
-ACell AListBox::NotifiedCell() { return kit::UnpackCell(kit::CurrentNotify().cell); }
+ACell AListBox::NotifiedCell() { return kit::CurrentNotify().cell; }
 
 std::string AListBox::SearchKey(const std::string& text) {
     std::size_t first = 0;
@@ -144,6 +145,18 @@ std::intptr_t AListBox::Notify(int code) {
 
 int AListBox::WantsDefaultHandling() {
     return LBOX_GetUsedRows(GetKitWidget()) > 0 && LBOX_GetUsedCols(GetKitWidget()) > 0 ? 1 : 0;
+}
+
+void AListBox::ShowTitles(const std::vector<std::string>& texts) {
+    kit::Widget* list = GetKitWidget();
+    const AFont title("CommonResources", "fStdTitleFont");
+    if (title.Get() != nullptr) LBOX_SetTitleFont(list, title.Get());
+    LBOX_SetTitleRow(list, true);
+    for (std::size_t i = 0; i < texts.size(); ++i) LBOX_SetColTitle(list, static_cast<int>(i) + 1, texts[i]);
+}
+
+void AListBox::SetTitlePicture(int col, const AIcon& icon) {
+    if (!icon.IsEmpty()) LBOX_SetColTitleIcon(GetKitWidget(), col, icon.Get());
 }
 
 void AListBox::SetUp() {
@@ -244,11 +257,11 @@ void AListBox::SelectFoundCell(ACell cell) {
     LBOX_AllUnselect(list);
     const int mode = fSearchMode != 0 ? fSearchMode : fActiveSearchMode;
     if (mode == kSearchByRows) {
-        cell.col = static_cast<std::int16_t>(firstCol);
+        cell.col = firstCol;
         LBOX_GoCell(list, cell);
         SelectCurrentRow();
     } else {
-        cell.row = static_cast<std::int16_t>(firstRow);
+        cell.row = firstRow;
         LBOX_GoCell(list, cell);
         LBOX_CurSelectCol(list);
     }

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include "framework/AIcon.h"
 #include "framework/AOIPanel.h"
 #include "framework/base/ABlock.h"
 #include "kit/widgets/lbox.h"
@@ -67,6 +69,11 @@ public:
     virtual void OnCellNotify(ACell cell, int code);
     virtual void Reset();
     virtual void SelectCurrentRow();
+
+    // Gives the list its title row: a title per column, in the standard
+    // title font; a column with a picture shows the picture instead.
+    void ShowTitles(const std::vector<std::string>& texts);
+    void SetTitlePicture(int col, const AIcon& icon);
 
     const std::string& GetTypedText() const { return fTypedText; }
 

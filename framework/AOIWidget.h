@@ -177,3 +177,12 @@ struct AWidgetClassRegistrar {
         RegisterWidgetClass(className, AWidgetFactory{creator, userValue});
     }
 };
+
+// A registrar of the framework's own wrapper of a class that a library
+// higher up may wrap in a class of its own: whichever registers first, the
+// higher library's wrapper stays.
+struct AWidgetClassDefaultRegistrar {
+    AWidgetClassDefaultRegistrar(const char* className, AWidgetCreator creator, std::intptr_t userValue = 0) {
+        if (FindWidgetClass(className) == nullptr) RegisterWidgetClass(className, AWidgetFactory{creator, userValue});
+    }
+};

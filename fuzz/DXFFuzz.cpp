@@ -8,7 +8,7 @@
 // - a drawing complete in the sectioned mode is complete in the plain one
 //   (which passes over texts unread), with the same number of objects less
 //   its texts.
-#include "export/dxf/ADXFConverter.h"
+#include "infolayers/dxf/ADXFConverter.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdint>

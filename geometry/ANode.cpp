@@ -21,6 +21,27 @@ double DegreesTowards(const ARealPoint& p, const ARealPoint& q) {
 // (degrees) only as far as it was already closed.
 constexpr double kNarrowGap = 22.5;
 
+// Whether the quadrilateral's corners all turn the same way, none straight,
+// with the corner `moving` at `at`.
+bool IsStrictlyConvexWith(const AElement& quad, const ANode* moving, const ARealPoint& at) {
+    ARealPoint p[4];
+    for (std::int16_t i = 0; i < 4; ++i) {
+        const ANode* node = quad.GetNode(i);
+        p[i] = node == moving ? at : node->Position();
+    }
+    int positive = 0;
+    int negative = 0;
+    for (int i = 0; i < 4; ++i) {
+        const ARealPoint& a = p[(i + 3) % 4];
+        const ARealPoint& b = p[i];
+        const ARealPoint& c = p[(i + 1) % 4];
+        const int sign = geo::OrientationSign(a.x, a.y, b.x, b.y, c.x, c.y);
+        if (sign > 0) ++positive;
+        if (sign < 0) ++negative;
+    }
+    return positive == 4 || negative == 4;
+}
+
 }  // namespace
 
 void ANode::Hook() {}
@@ -132,6 +153,12 @@ void ANode::Smooth() {
         const double gap = after[k + 1] - after[k];
         if (gap < 0.0) return;
         if (gap < kNarrowGap && gap < before[k + 1] - before[k]) return;
+    }
+    // Nor may a quadrilateral at the node turn inward or go flat.
+    for (std::int32_t e = 0; e < ElementCount(); ++e) {
+        const AElement* element = GetElement(e);
+        if (element->NodeCount() != 4) continue;
+        if (IsStrictlyConvexWith(*element, this, centre) && !IsStrictlyConvexWith(*element, this, moved)) return;
     }
     SetPosition(moved, 0);
 }

@@ -269,10 +269,11 @@ public:
     void SetBlockSelected(AView* view, ABlockKey key, bool selected);
     // Every block wholly inside the screen rectangle, columns outer.
     void ForEachBlockInRect(AView* view, const ALocalRect& rect, const std::function<void(ABlockKey)>& visit);
-    // The position dialog of an interior line, open and filled in with the
-    // limits and the line's absolute position (null for no such line); the
-    // caller closes it.
-    ALinePosDialog* OpenLinePosDialog(std::int32_t axis, std::int32_t index);
+    // Opens the position dialog of an interior line, filled in with the
+    // limits and the line's absolute position, runs `use` with it and closes
+    // it (an error in `use` closes it too and passes on); false, with
+    // nothing opened, for no such line.
+    bool WithLinePosDialog(std::int32_t axis, std::int32_t index, const std::function<void(ALinePosDialog&)>& use);
     // The position dialog of a line; posts the undoable command on OK.
     void EditLinePosition(ALayer* layer, std::int32_t axis, std::int32_t index);
 

@@ -2,6 +2,7 @@
 #include "grid/AGraphicGrid.h"
 
 #include "framework/Alerts.h"
+#include "framework/DialogFrame.h"
 #include "grid/AGridLayer.h"
 #include "grid/ALinePosDialog.h"
 #include "grid/ASetLinePosCommand.h"
@@ -43,39 +44,32 @@ int ALinePosDialog::ValidateValues() {
     return 0;
 }
 
-ALinePosDialog* AGraphicGrid::OpenLinePosDialog(std::int32_t axis, std::int32_t index) {
+bool AGraphicGrid::WithLinePosDialog(std::int32_t axis, std::int32_t index,
+                                     const std::function<void(ALinePosDialog&)>& use) {
     const bool column = axis != kRowAxis;
     const std::vector<double>& lines = column ? fColumnLines : fRowLines;
-    if (index <= 0 || index + 1 >= static_cast<std::int32_t>(lines.size())) return nullptr;
+    if (index <= 0 || index + 1 >= static_cast<std::int32_t>(lines.size())) return false;
     const double origin = column ? fExtent.x : fExtent.y;
     const double lower = origin + lines[static_cast<std::size_t>(index - 1)];
     const double upper = origin + lines[static_cast<std::size_t>(index + 1)];
+    const double position = origin + lines[static_cast<std::size_t>(index)];
     auto* dialog = new ALinePosDialog(nullptr, 0, gridres::kModule, "dLinePosDialogBox", lower, upper);
-    try {
-        dialog->OpenWindow();
+    WithOpenDialog(*dialog, [&](ADialogBox&) {
         dialog->SetAreaText(kLimits, Printed("%g..%g", lower, upper));
-        dialog->SetFieldText(kPosition, Printed("%g", origin + lines[static_cast<std::size_t>(index)]));
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    return dialog;
+        dialog->SetFieldText(kPosition, Printed("%g", position));
+        use(*dialog);
+    });
+    return true;
 }
 
 void AGraphicGrid::EditLinePosition(ALayer* layer, std::int32_t axis, std::int32_t index) {
     auto* gridLayer = dynamic_cast<AGridLayer*>(layer);
     if (gridLayer == nullptr) return;
-    ALinePosDialog* dialog = OpenLinePosDialog(axis, index);
-    if (dialog == nullptr) return;
     double value = 0.0;
     int answer = 0;
-    try {
-        answer = dialog->RunModal();
-        if (answer == 1) answer = ALinePosDialog::ReadPosition(*dialog, kPosition, value) ? 1 : 0;
-    } catch (...) {
-        dialog->Close(0);
-        throw;
-    }
-    dialog->Close(0);
+    WithLinePosDialog(axis, index, [&](ALinePosDialog& dialog) {
+        answer = dialog.RunModal();
+        if (answer == 1) answer = ALinePosDialog::ReadPosition(dialog, kPosition, value) ? 1 : 0;
+    });
     if (answer == 1) gridLayer->PostCommand(new ASetLinePosCommand(gridLayer, axis, index, value));
 }

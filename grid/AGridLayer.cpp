@@ -230,7 +230,7 @@ void AGridLayer::RefreshValuesWindow(bool cellsChanged) {
         return;
     }
     if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
-    if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
+    if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
 }
 
 // --- The layer framework ---

@@ -187,8 +187,6 @@ void AGridLayer::DoMenuCommand(std::int32_t number) {
             return;
         case cmd::kGridInformation: ShowGridInfo(); return;
         case cmd::kBlockValuesWindow:
-            if (fGrid && static_cast<std::int64_t>(fGrid->NumColumns()) * fGrid->NumRows() > ADataValuesWindow::kMaxCount)
-                InfoAlert("Only the first 32766 blocks will be displayed.");
             PostCommand(new AShowBlockValuesWindowCommand(cmd::kBlockValuesWindow, this, 1, nullptr));
             return;
         case cmd::kBlockInformation:

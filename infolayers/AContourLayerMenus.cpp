@@ -128,8 +128,6 @@ void AContourLayer::DoMenuCommand(std::int32_t number) {
             return;
         case cmd::kContourStatistics: ContoursInfoDialog(); return;
         case cmd::kContourValuesWindow:
-            if (family_ != nullptr && family_->ContourCount() > ADataValuesWindow::kMaxCount)
-                InfoAlert("Only the first 32766 contours will be displayed.");
             PostCommand(new AShowContourValuesWindowCommand(cmd::kContourValuesWindow, this, 1, nullptr));
             return;
         case cmd::kNoContourIcon: PostCommand(new ASetContourIconCommand(this, family_.get(), 0)); return;

@@ -30,7 +30,7 @@ ADataValuesList::ADataValuesList(ACommandHandler* nextHandler, AView* superView,
     : AListBox(nextHandler, superView, list) {}
 
 ACell ADataValuesList::ToKit(std::int32_t row, std::int32_t column) {
-    return {static_cast<std::int16_t>(column + 1), static_cast<std::int16_t>(row + 1)};
+    return {column + 1, row + 1};
 }
 
 bool ADataValuesList::IsShortcut(const char* name) {
@@ -85,7 +85,7 @@ void ADataValuesList::DrawCellText(const std::string& text) {
 
 void ADataValuesList::SetSource(ADataValuesWindow* window, std::int32_t rows, std::int32_t columns) {
     fWindow = window;
-    fRows = std::clamp(rows, 0, ADataValuesWindow::kMaxCount);
+    fRows = std::clamp(rows, 0, ADataValuesWindow::kMaxRows);
     fColumns = std::clamp(columns, 0, ADataValuesWindow::kMaxCount);
     kit::Widget* list = GetKitWidget();
     LBOX_SetSelFlags(list, kit::kSelMultiple | kit::kSelCells);

@@ -98,7 +98,7 @@ ADataValuesWindow::ADataValuesWindow(ADocument* document, AWindow*, ALayer* sour
       fDocument(document),
       fSource(source),
       fTable(table != nullptr ? table : ValuesTableOf(source)),
-      fRows(std::clamp(rows, 0, kMaxCount)),
+      fRows(std::clamp(rows, 0, kMaxRows)),
       fColumns(std::clamp(columns, 0, kMaxCount)),
       fCellKind(cellKind) {
     SetDefaultButton(false);
@@ -231,7 +231,7 @@ void ADataValuesWindow::DocumentRenamed(const std::string& name) {
 }
 
 void ADataValuesWindow::SetRowCount(std::int32_t rows) {
-    fRows = std::clamp(rows, 0, kMaxCount);
+    fRows = std::clamp(rows, 0, kMaxRows);
     FillTable();
 }
 
@@ -241,7 +241,7 @@ void ADataValuesWindow::SetColumnCount(std::int32_t columns) {
 }
 
 void ADataValuesWindow::Refresh(std::int32_t rows, std::int32_t columns) {
-    fRows = std::clamp(rows, 0, kMaxCount);
+    fRows = std::clamp(rows, 0, kMaxRows);
     fColumns = std::clamp(columns, 0, kMaxCount);
     FillTable();
 }
@@ -423,10 +423,10 @@ void ADataValuesWindow::LoadTitlesPage() {
     const char* rangeList = columns ? kRowsList : kColumnsList;
     UnselectAllInList(seriesList);
     UnselectAllInList(rangeList);
-    for (std::int32_t series : fSettings.GetSelectedSeries()) SetListCellSelected(seriesList, {1, static_cast<std::int16_t>(series + 2)}, 1);
+    for (std::int32_t series : fSettings.GetSelectedSeries()) SetListCellSelected(seriesList, {1, series + 2}, 1);
     if (AListBox* list = ListChild(rangeList)) {
-        LBOX_SelectRect(list->GetKitWidget(), {1, static_cast<std::int16_t>(std::max(fSettings.GetRangeFirst() + 2, 2))},
-                        {1, static_cast<std::int16_t>(std::min(fSettings.GetRangeLast() + 2, 32767))}, true);
+        LBOX_SelectRect(list->GetKitWidget(), {1, std::max(fSettings.GetRangeFirst() + 2, 2)},
+                        {1, std::min(fSettings.GetRangeLast() + 2, kit::kMaxListRows)}, true);
     }
 }
 
@@ -477,11 +477,9 @@ void ADataValuesWindow::SelectSavedSelection() {
     const std::int32_t first = fSettings.GetRangeFirst() + 1, last = fSettings.GetRangeLast() + 1;
     for (std::int32_t series : fSettings.GetSelectedSeries()) {
         if (columns) {
-            table->SelectRectangle(1, {static_cast<std::int16_t>(series + 1), static_cast<std::int16_t>(first)},
-                                   {static_cast<std::int16_t>(series + 1), static_cast<std::int16_t>(last)});
+            table->SelectRectangle(1, {series + 1, first}, {series + 1, last});
         } else {
-            table->SelectRectangle(1, {static_cast<std::int16_t>(first), static_cast<std::int16_t>(series + 1)},
-                                   {static_cast<std::int16_t>(last), static_cast<std::int16_t>(series + 1)});
+            table->SelectRectangle(1, {first, series + 1}, {last, series + 1});
         }
     }
     table->Invalidate(nullptr);

@@ -17,6 +17,7 @@
 
 #include "framework/ADialogBox.h"
 #include "infolayers/ADataValuesWindowInformationRecord.h"
+#include "kit/widgets/lbox.h"
 
 class ADataValuesList;
 class ADocument;
@@ -37,8 +38,10 @@ class ADataValuesWindow : public ADialogBox {
 public:
     static constexpr const char* kModule = "OverlayMod";
     static constexpr const char* kResourceName = "wDataPoints";
-    // Rows and columns beyond are not shown.
+    // Columns beyond are not shown.  The rows are the kit list's (below its
+    // title row), so every object of a layer has its row.
     static constexpr std::int32_t kMaxCount = 32766;
+    static constexpr std::int32_t kMaxRows = kit::kMaxListRows - 1;
     // The notebook's pages.
     static constexpr int kValuesPage = 0;
     static constexpr int kSeriesPage = 1;
@@ -53,7 +56,7 @@ public:
     static constexpr const char* kRowsList = "Rows";
 
     // A window of the document beside its main window, on the source layer,
-    // with that many data rows and columns (each capped at kMaxCount); the
+    // with that many data rows and columns (capped at kMaxRows and kMaxCount); the
     // cell kind goes to the table with every cell request.  The table is
     // the source's values-window role unless one is given.
     ADataValuesWindow(ADocument* document, AWindow* mainWindow, ALayer* source, std::int32_t rows,

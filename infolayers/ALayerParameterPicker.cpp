@@ -31,7 +31,7 @@ void ALayerParameterPicker::Fill(AListBox& list) const {
     kit::Widget* widget = list.GetKitWidget();
     list.Reset();
     for (std::size_t i = 0; i < fRows.size(); ++i) {
-        const kit::Cell cell{1, static_cast<std::int16_t>(i + 1)};
+        const kit::Cell cell{1, static_cast<std::int32_t>(i + 1)};
         LBOX_GoCell(widget, cell);
         list.SetCurrentText(cell, fRows[i].text);
         if (fRows[i].parameter < 0) {

@@ -1,6 +1,5 @@
 #include "infolayers/AShowDataValuesWindowCommand.h"
 
-#include "framework/Alerts.h"
 #include "infolayers/ADataContainer.h"
 #include "infolayers/ADataLayer.h"
 #include "infolayers/ADataValuesWindow.h"
@@ -23,7 +22,3 @@ AShortRect AShowDataValuesWindowCommand::SavedFrame() { return fLayer->GetValues
 
 void AShowDataValuesWindowCommand::KeepWindow(ADataValuesWindow* window) { fLayer->SetValuesWindow(window); }
 
-void AShowDataValuesWindowCommand::BeforeOpening(const Table& table) {
-    if (table.rows > ADataValuesWindow::kMaxCount)
-        InfoOkAlert("Only the first " + std::to_string(ADataValuesWindow::kMaxCount) + " data points will be displayed.");
-}

@@ -23,7 +23,6 @@ protected:
     AWindow* OpenWindow() override;
     AShortRect SavedFrame() override;
     void KeepWindow(ADataValuesWindow* window) override;
-    void BeforeOpening(const Table& table) override;
 
 private:
     ADataLayer* fLayer = nullptr;

@@ -29,7 +29,6 @@ void AShowValuesWindowCommand::DoIt() {
     ADocument* document = fLayer->GetDocument();
     if (kit::Widget* port = fLayer->GetPort()) WGT_UseWaitCursor(port);
     const Table table = DescribeTable();
-    BeforeOpening(table);
     const std::string title =
         (document != nullptr ? document->GetName() : std::string()) + ": " + fLayer->GetName() + table.titleSuffix;
     auto* window = new ADataValuesWindow(document, nullptr, fLayer, table.rows, table.columns, table.cellKind);

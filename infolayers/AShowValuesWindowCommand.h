@@ -46,8 +46,6 @@ protected:
     virtual AShortRect SavedFrame() = 0;
     // The layer keeps the new window and marks it open.
     virtual void KeepWindow(ADataValuesWindow* window) = 0;
-    // Before the window is made (an alert for a table that is cut).
-    virtual void BeforeOpening(const Table&) {}
 
     ALayer* GetLayer() const { return fLayer; }
 

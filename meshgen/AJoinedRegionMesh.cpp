@@ -86,7 +86,7 @@ std::int32_t AJoinedRegionMesh::AddNode(double x, double y, bool fixed) {
     return i;
 }
 
-void AJoinedRegionMesh::AddTriangle(std::int32_t a, std::int32_t b, std::int32_t c) {
+void AJoinedRegionMesh::AddTriangle(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t region) {
     assert(a >= 0 && a < NodeCount() && b >= 0 && b < NodeCount() && c >= 0 && c < NodeCount());
-    triangles_.push_back(Triangle{{a, b, c}});
+    triangles_.push_back(Triangle{{a, b, c}, region});
 }

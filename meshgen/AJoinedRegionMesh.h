@@ -22,6 +22,8 @@ public:
     };
     struct Triangle {
         std::int32_t node[3] = {0, 0, 0};
+        // The region whose mesh the triangle belongs to.
+        std::int32_t region = 0;
     };
     static constexpr std::int32_t kNoNode = -1;
 
@@ -41,7 +43,7 @@ public:
     std::int32_t AddNode(double x, double y, bool fixed);
     // Once fixed by any region, a node stays fixed.
     void Fix(std::int32_t node) { nodes_[static_cast<std::size_t>(node)].fixed = true; }
-    void AddTriangle(std::int32_t a, std::int32_t b, std::int32_t c);
+    void AddTriangle(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t region = 0);
 
 private:
     using Key = std::uint64_t;

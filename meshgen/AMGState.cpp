@@ -25,6 +25,7 @@ void AMGState::FreeResultArrays() {
     }
     neighbourOverflow.clear();
     joinedMesh.reset();
+    triangleRegions.clear();
 }
 
 bool AMGState::HoldsAnyTable() const {

@@ -200,6 +200,10 @@ struct AMGState {
     // Every region's nodes and triangles during a run, in local
     // coordinates; freed with the result tables.
     std::shared_ptr<AJoinedRegionMesh> joinedMesh;
+    // Per triangle of the joined mesh, its region (empty when the mesh is
+    // one region's): an edge between two regions' triangles lies along a
+    // region's boundary.
+    std::vector<std::int32_t> triangleRegions;
 
     // Frees every table of the work group: the boundary, front, contour,
     // bridge, well and size-grid tables.

@@ -166,9 +166,16 @@ private:
                 const std::int32_t angle = quadmesh::CornerAngle(s_, q, a, i);
                 if (angle <= quadmesh::kLeaveCorner) continue;
                 if (angle < quadmesh::kFlatCorner) {
-                    if (RepairByHexagon(g, a, p, n, m, angle) != 0) return -1;
-                } else if (s_.quadriClear != 0) {
-                    if (RepairFlatCorner(g, a, p, n, m, angle) != 0) return -1;
+                    if (RepairByHexagon(g, a, p, n, m, angle, false) != 0) return -1;
+                    continue;
+                }
+                if (s_.quadriClear != 0 && RepairFlatCorner(g, a, p, n, m, angle) != 0) return -1;
+                // A flat quadrilateral of fixed corners (a triangle between
+                // boundary lines with a split node on one side) cannot be
+                // mended by moving nodes: it is joined with a neighbour and
+                // split again about a new free node.
+                if (quads_.IsLive(g) && !Free(a) && !Free(p) && !Free(n) && !Free(m)) {
+                    if (RepairByHexagon(g, a, p, n, m, angle, true) != 0) return -1;
                 }
             }
         }
@@ -176,9 +183,9 @@ private:
     }
 
     std::int32_t RepairByHexagon(std::int32_t g, std::int32_t a, std::int32_t p, std::int32_t n, std::int32_t m,
-                                 std::int32_t angle) {
-        std::int32_t candidates[2] = {Free(m) || Free(p) ? quads_.FindAcross(g, m, p) : -1,
-                                      Free(m) || Free(n) ? quads_.FindAcross(g, m, n) : -1};
+                                 std::int32_t angle, bool anyNeighbour) {
+        std::int32_t candidates[2] = {anyNeighbour || Free(m) || Free(p) ? quads_.FindAcross(g, m, p) : -1,
+                                      anyNeighbour || Free(m) || Free(n) ? quads_.FindAcross(g, m, n) : -1};
         std::int32_t scores[2] = {quadmesh::kRejected, quadmesh::kRejected};
         ARepair repairs[2];
         std::int32_t twoNode = -1;

@@ -188,6 +188,11 @@ private:
         const TriangleNodes& tri = Tri(t);
         return tri.node[0] == node || tri.node[1] == node || tri.node[2] == node;
     }
+    bool Regions() const { return !s_.triangleRegions.empty(); }
+    std::int32_t RegionOf(std::int32_t t) const {
+        return static_cast<std::size_t>(t) < s_.triangleRegions.size() ? s_.triangleRegions[static_cast<std::size_t>(t)]
+                                                                         : 0;
+    }
     std::int32_t ThirdNode(std::int32_t t, std::int32_t a, std::int32_t b) const {
         for (const std::int32_t n : Tri(t).node) {
             if (n != a && n != b) return n;
@@ -346,10 +351,14 @@ private:
         for (std::int32_t k = 0; k < nb.count; ++k) n += ChainOf(nb.triangle[k]) == chain ? 1 : 0;
         return n;
     }
-    // Whether the edge the two share has a free node.
+    // Whether the edge the two share has a free node.  A node a split made
+    // on a boundary line counts as fixed already: the
+    // two halves of a triangle split there, merged again, would make a
+    // quadrilateral flat at that node, which nothing mends when its other
+    // corners are fixed too.
     bool SharesFreeEdge(std::int32_t a, std::int32_t b) const {
         for (const std::int32_t n : Tri(a).node) {
-            if (Holds(b, n) && Free(n)) return true;
+            if (Holds(b, n) && Free(n) && (s_.nodeFlags.At<std::int32_t>(n) & quadmesh::kSplitNode) == 0) return true;
         }
         return false;
     }
@@ -537,11 +546,16 @@ private:
     }
 
     // Where the odd chain k is split: a triangle with a boundary edge (f
-    // -1), or a triangle and its neighbour of an earlier chain.
-    void FindChainSplit(std::int32_t k, std::int32_t& t, std::int32_t& f) const {
+    // -1), or a triangle and its neighbour of an earlier chain.  In a mesh
+    // joined from regions, a pair whose shared edge lies along a region's
+    // boundary is taken only when no other is left: its fixed midpoint
+    // would leave flat quadrilaterals where the triangles' other corners
+    // are fixed too.
+    void FindChainSplit(std::int32_t k, std::int32_t& t, std::int32_t& f) {
         t = -1;
         f = -1;
         bool odd = false;
+        bool along = false;
         for (const std::int32_t x : ChainMembers(k)) {
             const TriangleNeighbours& nb = Nb(x);
             if (nb.count < 3) {
@@ -549,15 +563,25 @@ private:
                 f = -1;
                 return;
             }
-            if (t != -1 && !odd) continue;
+            if (t != -1 && !odd && !along) continue;
             for (std::int32_t i = 0; i < nb.count; ++i) {
                 const std::int32_t y = nb.triangle[i];
                 if (ChainOf(y) < 0 || ChainOf(y) >= k) continue;
                 const bool yOdd = chainLength_[static_cast<std::size_t>(ChainOf(y))] % 2 != 0;
-                if (t == -1 || (odd && !yOdd)) {
+                bool yAlong = false;
+                if (Regions()) {
+                    const TriangleNodes& tri = Tri(x);
+                    for (std::int32_t e = 0; e < 3; ++e) {
+                        const std::int32_t a = tri.node[e];
+                        const std::int32_t b = tri.node[(e + 1) % 3];
+                        if (Holds(y, a) && Holds(y, b)) yAlong = AlongBoundaryLine(x, y, a, b);
+                    }
+                }
+                if (t == -1 || (along && !yAlong) || (along == yAlong && odd && !yOdd)) {
                     t = x;
                     f = y;
                     odd = yOdd;
+                    along = yAlong;
                 }
             }
         }
@@ -585,12 +609,27 @@ private:
         Nb(added) = TriangleNeighbours{};
         s_.triangleCount = added + 1;
         chain_.push_back(ChainOf(t));
+        if (Regions()) s_.triangleRegions.push_back(RegionOf(t));
         if (!scans_) {
             Link(node, t);
             for (const std::int32_t n : tri.node) Link(n, added);
             if (ChainOf(t) >= 0) members_[static_cast<std::size_t>(ChainOf(t))].push_back(added);
         }
         return added;
+    }
+
+    // Whether the inner edge a-b of t (f across it, or -1 to look it up)
+    // lies along a boundary line, so that a node splitting it must stay on
+    // it: an edge between two fixed nodes, and in a mesh joined from
+    // regions only one between two regions' triangles.  A chord between two
+    // region boundaries inside a region is free to move: a fixed midpoint
+    // there would leave a flat quadrilateral that nothing can mend when all
+    // its corners are fixed, as at a crossing of two density contours.
+    bool AlongBoundaryLine(std::int32_t t, std::int32_t f, std::int32_t a, std::int32_t b) {
+        if (Free(a) || Free(b)) return false;
+        if (!Regions()) return true;
+        const std::int32_t other = f >= 0 ? f : FindTriangleAcross(t, a, b);
+        return other < 0 || RegionOf(other) != RegionOf(t);
     }
 
     // Splits the triangle (and, when f is not -1, its neighbour f) at the
@@ -607,9 +646,10 @@ private:
             touched.push_back(f);
             former(f);
         }
+        const bool along = boundary || AlongBoundaryLine(t, f, a, b);
         const std::int32_t node = quadmesh::AddMidpointNode(s_, a, b);
         if (node < 0) return -1;
-        if (boundary || (!Free(a) && !Free(b))) s_.nodeFlags.At<std::int32_t>(node) |= quadmesh::kSplitNode;
+        if (along) s_.nodeFlags.At<std::int32_t>(node) |= quadmesh::kSplitNode;
         const std::int32_t tAdded = SplitTriangle(t, a, b, node);
         if (tAdded < 0) return -1;
         touched.push_back(tAdded);
@@ -766,8 +806,9 @@ private:
     // on) gets one more corner at the midpoint of an edge: a domain
     // boundary edge first, else an edge shared with a triangle still in its
     // chain, else with a triangle of a chain still to come, that triangle
-    // being split too so that its chain keeps its pairs.  -2 when no edge
-    // qualifies.
+    // being split too so that its chain keeps its pairs.  In a mesh joined
+    // from regions, an inner edge whose midpoint may move goes before one
+    // along a region's boundary.  -2 when no edge qualifies.
     std::int32_t MendOddPolygon(MergePolygon& p, std::int32_t chain, const std::vector<std::int32_t>& merged) {
         const std::int32_t n = p.Corners();
         const auto across = [&](std::int32_t a, std::int32_t b) {
@@ -783,7 +824,13 @@ private:
                 return std::find(merged.begin(), merged.end(), u) == merged.end();
             });
         };
-        for (std::int32_t pass = 0; pass < 3; ++pass) {
+        // (pass, sweep): sweep 0 takes only edges whose midpoint may move.
+        constexpr std::int32_t kOneRegion[][2] = {{0, 0}, {1, 1}, {2, 1}};
+        constexpr std::int32_t kRegions[][2] = {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 1}};
+        const std::int32_t steps = Regions() ? 5 : 3;
+        for (std::int32_t step = 0; step < steps; ++step) {
+            const std::int32_t pass = Regions() ? kRegions[step][0] : kOneRegion[step][0];
+            const std::int32_t sweep = Regions() ? kRegions[step][1] : kOneRegion[step][1];
             for (std::int32_t i = 0; i < n; ++i) {
                 const std::int32_t a = p.node[i];
                 const std::int32_t b = p.node[i + 1];
@@ -796,6 +843,7 @@ private:
                     s_.nodeFlags.At<std::int32_t>(node) |= quadmesh::kSplitNode;
                 } else {
                     if (u == -1 || ChainOf(u) < 0 || (pass == 1) != (ChainOf(u) == chain)) continue;
+                    if (sweep == 0 && AlongBoundaryLine(u, -1, a, b)) continue;
                     const std::int32_t other = ChainOf(u);
                     node = SplitEdge(u, -1, a, b, false);
                     if (node < 0) return AQuendAMG::kNoMemory;

@@ -733,7 +733,7 @@ std::int32_t AQuendMWAMG::AppendRegionMesh(AMGState& s) {
                 }
                 corners[k] = node;
             }
-            joined.AddTriangle(corners[0], corners[1], corners[2]);
+            joined.AddTriangle(corners[0], corners[1], corners[2], s.regionIndex);
         }
     } catch (const std::bad_alloc&) {
         return kNoMemory;
@@ -754,6 +754,11 @@ std::int32_t AQuendMWAMG::LoadJoinedMesh(AMGState& s) {
         if (table->SetCount(s.triangleCount + 1) != 0) return kNoMemory;
     }
     s.neighbourOverflow.clear();
+    try {
+        s.triangleRegions.assign(static_cast<std::size_t>(s.triangleCount), 0);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
     for (std::int32_t i = 0; i < s.nodeCount; ++i) {
         const AJoinedRegionMesh::Node& node = joined.NodeAt(i);
         s.Node(i) = MeshPoint{node.x, node.y, 0.0};
@@ -764,6 +769,7 @@ std::int32_t AQuendMWAMG::LoadJoinedMesh(AMGState& s) {
         s.triangles.At<TriangleNodes>(t) = TriangleNodes{{triangle.node[0], triangle.node[1], triangle.node[2]}};
         s.triangleNeighbours.At<TriangleNeighbours>(t) = TriangleNeighbours{};
         s.triangleFlags.At<std::int32_t>(t) = AMGState::kBoundaryTriangle;
+        s.triangleRegions[static_cast<std::size_t>(t)] = triangle.region;
     }
     return kDone;
 }

@@ -205,8 +205,12 @@ void AGraphicElement::Draw(AMeshLayer& layer, int plain, int phase) {
         layer.DrawPolygon(outline);
     }
     if (phase != 0 && phase != 2) return;
-    AGraphicContext saved(&layer);
     const ALocalRect shape = GetShapeBounds(layer);
+    // A label or an icon is drawn only where it fits in the element: in an
+    // element narrower or lower than a few pixels (most of a large mesh)
+    // none fits, however small.
+    if (!LabelFits(ALocalSize{0, 0}, shape)) return;
+    AGraphicContext saved(&layer);
     const ALocalPoint c = GetScreenCentroid(layer);
     const std::string label = HasLabel(layer) != 0 ? GetLabel(layer) : std::string();
     if (!label.empty()) {

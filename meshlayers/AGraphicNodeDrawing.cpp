@@ -83,6 +83,10 @@ void AGraphicNode::Draw(AView* layer, const ALocalRect&, int plain) {
 void AGraphicNode::Draw(AMeshLayer& layer, int plain) {
     kit::Widget* port = layer.GetPort();
     if (port == nullptr) return;
+    // Most nodes of a large mesh show nothing: no label, no icon, no
+    // selection circle.
+    const bool circled = IsSelected() != 0 && plain == 0 && layer.ShowSelectedNodes() != 0;
+    if (!circled && HasLabel(layer) == 0 && HasIcon(layer) == 0) return;
     AGraphicContext saved(&layer);
     if (HasLabel(layer) != 0) {
         const APen pen = APen::APenById(kLabelPen);
@@ -110,7 +114,7 @@ void AGraphicNode::Draw(AMeshLayer& layer, int plain) {
             layer.DrawRect(rect);
         }
     }
-    if (IsSelected() != 0 && plain == 0 && layer.ShowSelectedNodes() != 0) {
+    if (circled) {
         DRAW_SetPen(port, PEN_Solid());
         DRAW_SetPattern(port, PATT_Empty());
         if (IsOnBoundary()) {

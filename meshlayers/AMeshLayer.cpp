@@ -175,7 +175,7 @@ void AMeshLayer::RefreshValuesWindows(bool cellsChanged) {
             continue;
         }
         if (window->GetColumnCount() != std::min(columns, ADataValuesWindow::kMaxCount)) window->SetColumnCount(columns);
-        if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxCount)) window->SetRowCount(rows);
+        if (window->GetRowCount() != std::min(rows, ADataValuesWindow::kMaxRows)) window->SetRowCount(rows);
     }
 }
 

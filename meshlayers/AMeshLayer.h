@@ -247,8 +247,6 @@ public:
     static AMeshCommandMaker GetCommandMaker(std::int32_t commandNumber);
     // Posts the maker's command; false without a maker.
     bool PostMadeCommand(std::int32_t commandNumber);
-    // The values windows show at most this many rows.
-    static constexpr std::int32_t kValuesWindowRows = 32766;
 
     // --- Drawing ---
     // The mesh in the area, plain while the layer is not active.

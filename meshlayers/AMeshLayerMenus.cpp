@@ -264,13 +264,9 @@ void AMeshLayer::DoMenuCommand(std::int32_t number) {
         case cmd::kRefineMesh: PostMadeCommand(command); return;
         case cmd::kFindNext: ShowNextFound(); return;
         case cmd::kNodeValuesWindow:
-            if (mesh_.NodeCount() > kValuesWindowRows) InfoAlert("Only the first 32766 nodes will be displayed.");
             PostCommand(new AShowNodeValuesWindowCommand(command, this, 1, nullptr));
             return;
         case cmd::kElementValuesWindow:
-            if (mesh_.ElementCount() > kValuesWindowRows) {
-                InfoAlert("Only the first 32766 elements will be displayed.");
-            }
             PostCommand(new AShowElemValuesWindowCommand(command, this, 1, nullptr));
             return;
         case cmd::kRenumberMesh: PostCommand(new ADoRenumberCommand(command, GetNextHandler(), &mesh_)); return;

@@ -168,19 +168,7 @@ void ACrossSectionOverlay::SetUpValueFields(ADialogBox& dialog, std::int32_t sou
         }
     }
     // The source's parameters, the chosen ones selected.
-    std::vector<std::string> rows;
-    const std::int32_t n = source != nullptr ? source->CountParameters(kSourceParameterKinds) : 0;
-    for (std::int32_t i = 0; i < n; ++i) {
-        std::string name;
-        source->GetParameterName(name, kSourceParameterKinds, i);
-        rows.push_back(name);
-    }
-    dialog.SetListStrings(kParametersList, rows);
-    dialog.UnselectAllInList(kParametersList);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (std::find(fParameterNames.begin(), fParameterNames.end(), rows[i]) != fParameterNames.end())
-            dialog.SelectListRow(kParametersList, static_cast<int>(i) + 1);
-    }
+    FillParameterList(dialog, kParametersList, &fParameterNames);
 }
 
 bool ACrossSectionOverlay::InfoDialog(ALayer* layer) {

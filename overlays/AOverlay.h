@@ -209,6 +209,11 @@ public:
     // The source layer's layer, node and block parameters into the combo
     // box, the first chosen; "No Data", disabled, without any.
     virtual void FillParameterCBox(ADialogBox& dialog, const std::string& name);
+    // The source layer's layer, node and block parameters as the rows of the
+    // list of that name; those named in `selected` selected, or without
+    // names the first.
+    virtual void FillParameterList(ADialogBox& dialog, const std::string& name,
+                                   const std::vector<std::string>* selected);
     virtual void UpdateRevertButtons(ADialogBox& dialog);
     // The separate size and position dialog "dScaleNOffsetDBox".
     virtual void ScaleAndOffsetDialog(ADialogBox& chartDialog);

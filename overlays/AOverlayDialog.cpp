@@ -332,6 +332,28 @@ void AOverlay::FillParameterCBox(ADialogBox& dialog, const std::string& name) {
     dialog.SelectComboIndex(name, 0);
 }
 
+void AOverlay::FillParameterList(ADialogBox& dialog, const std::string& name,
+                                 const std::vector<std::string>* selected) {
+    std::vector<std::string> rows;
+    ALayer* source = FindSourceLayer();
+    const std::int32_t n = source != nullptr ? source->CountParameters(kSourceParameterKinds) : 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::string parameter;
+        source->GetParameterName(parameter, kSourceParameterKinds, i);
+        rows.push_back(parameter);
+    }
+    dialog.SetListStrings(name, rows);
+    dialog.UnselectAllInList(name);
+    if (selected == nullptr) {
+        if (!rows.empty()) dialog.SelectListRow(name, 1);
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (std::find(selected->begin(), selected->end(), rows[i]) != selected->end())
+            dialog.SelectListRow(name, static_cast<int>(i) + 1);
+    }
+}
+
 void AOverlay::UpdateRevertButtons(ADialogBox& dialog) {
     if (!HasAxes()) return;
     SetEnabled(dialog, "xRevert*TButton", fOverlaySourceData == 0);

@@ -9,7 +9,7 @@
 #include "document/layers/APreferences.h"
 #include "document/layers/XSelectionHandler.h"
 #include "document/project/AMeshDocument.h"
-#include "export/dxf/ADXFConverter.h"
+#include "infolayers/dxf/ADXFConverter.h"
 #include "framework/AFile.h"
 #include "framework/Alerts.h"
 #include "framework/base/XProgress.h"

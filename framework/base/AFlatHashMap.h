@@ -3,8 +3,8 @@
 // so that an insertion allocates nothing but the table's occasional
 // doubling.  The object stream keeps its tables of objects in these: a
 // project of a million objects costs a few arrays, not a million nodes.
-// Pointers hash by their address, so that objects made together share
-// cache lines in the table as they do in memory.
+// Keys are mixed by a multiplication, so that keys at regular distances
+// (ids, objects made one after the other) never fill runs of the table.
 //
 // A key equal to the map's empty key (zero unless given) cannot be stored.
 // Removal shifts the entries that follow back into place, so no lookup ever
@@ -93,6 +93,7 @@ public:
     void Clear() {
         entries_.clear();
         mask_ = 0;
+        shift_ = 63;
         count_ = 0;
     }
 
@@ -103,6 +104,18 @@ public:
         std::size_t size = std::max<std::size_t>(16, std::bit_ceil(count + count / 7 + 1));
         if (size <= entries_.size()) size = entries_.size() * 2;
         Rehash(size);
+    }
+
+    // The longest run of occupied entries: the most a lookup can walk.
+    std::size_t LongestRun() const {
+        std::size_t longest = 0;
+        std::size_t run = 0;
+        // Twice round, so that a run over the table's end counts whole.
+        for (std::size_t i = 0; i < 2 * entries_.size(); ++i) {
+            run = entries_[i & mask_].key == empty_ ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        return std::min(longest, count_);
     }
 
     // Calls f(key, value) for every entry, in no particular order.
@@ -120,24 +133,25 @@ private:
     };
 
     std::size_t Home(Key key) const {
+        // Fibonacci hashing: the high bits of the product mix every bit of
+        // the key.  Pointers drop their alignment bits first.  Objects made
+        // one after the other lie at regular distances in memory; a hash
+        // that kept their order would fill runs of the table that every
+        // later lookup must walk past.
+        std::uint64_t bits = 0;
         if constexpr (std::is_pointer_v<Key>) {
-            // Objects made one after the other lie close together in memory:
-            // their entries stay close together too (the alignment bits
-            // dropped), and the high bits folded in keep far apart objects
-            // from meeting.
-            const std::uint64_t bits = reinterpret_cast<std::uintptr_t>(key);
-            return static_cast<std::size_t>((bits >> 4) ^ (bits >> 24) ^ (bits >> 44)) & mask_;
+            bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 4;
         } else {
-            // Fibonacci hashing: the high bits of the product are well mixed.
-            std::uint64_t bits = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
-            return static_cast<std::size_t>((bits >> 32) ^ bits) & mask_;
+            bits = static_cast<std::uint64_t>(key);
         }
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift_);
     }
 
     void Rehash(std::size_t size) {
         std::vector<Entry> old(size, Entry{empty_, Value{}});
         old.swap(entries_);
         mask_ = size - 1;
+        shift_ = 64 - std::countr_zero(size);
         for (const Entry& entry : old) {
             if (entry.key == empty_) continue;
             std::size_t i = Home(entry.key);
@@ -148,6 +162,7 @@ private:
 
     std::vector<Entry> entries_;
     std::size_t mask_ = 0;
+    int shift_ = 63;  // 64 less the bits of the table's size
     std::size_t count_ = 0;
     Key empty_;
 };

@@ -177,8 +177,13 @@ int RegisterStreamFactory(AStreamFactory factory, AStreamTag tag) {
 }
 
 XSaveable* FindStreamFactory(AStreamTag tag) {
+    // Asked once for every object read: the tags compare as words.
+    std::uint32_t wanted = 0;
+    std::memcpy(&wanted, tag.Bytes(), 4);
     for (const auto& [registered, factory] : FactoryList()) {
-        if (registered == tag) return factory != nullptr ? factory() : nullptr;
+        std::uint32_t word = 0;
+        std::memcpy(&word, registered.Bytes(), 4);
+        if (word == wanted) return factory != nullptr ? factory() : nullptr;
     }
     return nullptr;
 }

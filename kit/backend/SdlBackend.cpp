@@ -2,12 +2,24 @@
 
 #include <SDL.h>
 
+#include "kit/draw/DisplayScale.h"
 #include "kit/draw/WindowSurface.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
 #include "kit/objects/win.h"
 
 namespace kit {
+namespace {
+
+// The display's pixels of a frame of the kit (at scale 2, twice each way),
+// and back.
+Rect ToDisplay(const Rect& r) {
+    const int s = DisplayScale();
+    return MakeRect(r.x * s, r.y * s, r.w * s, r.h * s);
+}
+int FromDisplay(int v) { return v / DisplayScale(); }
+
+}  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Make(std::string* why) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
@@ -60,11 +72,13 @@ WindowRole SdlBackend::RoleOf(const Window& window) const {
         return role;
     }
     role.resizable = window.resizable;
-    role.minWidth = window.minSize.x;
-    role.minHeight = window.minSize.y;
-    // A window with its own menu bar is a top-level window; every other
-    // one belongs to its parent or to the window in front of it.
+    role.minWidth = window.minSize.x * DisplayScale();
+    role.minHeight = window.minSize.y * DisplayScale();
+    // A window with its own menu bar is a top-level window, and so is a
+    // tool window (it minimises alone); every other one belongs to its
+    // parent or to the window in front of it.
     if (window.menuBar && !window.parentWindow) return role;
+    if ((window.flags & kFlagToolWindow) != 0) return role;
     role.kind = WindowRole::Kind::Dialog;
     role.modal = window.mode == 1;
     role.owner = window.parentWindow ? WindowId(*window.parentWindow) : 0;
@@ -77,11 +91,24 @@ WindowRole SdlBackend::RoleOf(const Window& window) const {
 
 void SdlBackend::OpenWindow(Window& window) {
     if (WindowId(window)) return;
-    const std::uint32_t id = display_.OpenWindow(window.label, WIN_QueryAbsFrame(&window), !window.minimized, RoleOf(window));
+    const std::uint32_t id =
+        display_.OpenWindow(window.label, ToDisplay(WIN_QueryAbsFrame(&window)), !window.minimized, RoleOf(window));
     if (!id) return;
     ids_[&window] = id;
     window.native = display_.NativeWindow(id);
     Present(window);
+    if (window.popUp) HoldPointerForPopUps();
+}
+
+void SdlBackend::HoldPointerForPopUps() {
+    const auto& open = detail::OpenWindows();
+    for (auto w = open.rbegin(); w != open.rend(); ++w) {
+        const std::uint32_t id = WindowId(**w);
+        if (!(*w)->popUp || (*w)->minimized || !(*w)->visible || id == 0) continue;
+        if (display_.PointerHolder() != id) display_.GrabPointer(id);
+        return;
+    }
+    display_.ReleasePointer();
 }
 
 void SdlBackend::CloseWindow(Window& window) {
@@ -90,7 +117,10 @@ void SdlBackend::CloseWindow(Window& window) {
     display_.CloseWindow(it->second);
     ids_.erase(it);
     window.native = nullptr;
-    if (window.popUp) return;
+    if (window.popUp) {
+        HoldPointerForPopUps();
+        return;
+    }
     // The window in front gets the keyboard back.
     const auto& open = detail::OpenWindows();
     for (auto w = open.rbegin(); w != open.rend(); ++w) {
@@ -104,6 +134,7 @@ void SdlBackend::ShowWindow(Window& window, bool shown) {
     if (const std::uint32_t id = WindowId(window)) {
         display_.ShowWindow(id, shown);
         if (shown) Present(window);
+        if (window.popUp) HoldPointerForPopUps();
     }
 }
 
@@ -112,7 +143,7 @@ void SdlBackend::RaiseWindow(Window& window) {
 }
 
 void SdlBackend::MoveResizeWindow(Window& window) {
-    if (const std::uint32_t id = WindowId(window)) display_.SetFrame(id, WIN_QueryAbsFrame(&window));
+    if (const std::uint32_t id = WindowId(window)) display_.SetFrame(id, ToDisplay(WIN_QueryAbsFrame(&window)));
 }
 
 void SdlBackend::SetWindowTitle(Window& window) {
@@ -141,11 +172,14 @@ bool SdlBackend::PollInput(int timeoutMs) {
     // -1 waits until input comes, in slices so that the cursor follows.
     do {
         const int wait = timeoutMs < 0 ? 100 : timeoutMs;
-        for (const SdlInput& in : display_.Poll(wait)) {
+        for (SdlInput in : display_.Poll(wait)) {
             Window* window = WindowFor(in.window);
             // SDL's positions are in the frame; the kit's in the client
             // area below the menu bar.
             const int top = detail::MenuBarHeight(window);
+            // The kit's units, of the display's pixels.
+            in.x = FromDisplay(in.x);
+            in.y = FromDisplay(in.y);
             Event e;
             e.window = window;
             e.pos = Point{ClampCoord(in.x), ClampCoord(in.y - top)};
@@ -203,7 +237,7 @@ bool SdlBackend::PollInput(int timeoutMs) {
 
 Point SdlBackend::ScreenSize() const {
     const Rect r = display_.ScreenBounds();
-    return Point{r.w, r.h};
+    return Point{ClampCoord(FromDisplay(r.w)), ClampCoord(FromDisplay(r.h))};
 }
 
 void SdlBackend::Beep() { display_.Beep(); }

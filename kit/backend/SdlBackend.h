@@ -42,6 +42,10 @@ private:
     // What the window is to the window manager, and whose it is.
     WindowRole RoleOf(const Window& window) const;
     void SyncCursor();
+    // The topmost shown pop-up (an open menu) holds the pointer, so that a
+    // press on another program's window reaches it and closes it; with no
+    // pop-up open, nothing does.
+    void HoldPointerForPopUps();
 
     // The system clipboard behind the kit's clipboard functions.
     class Clipboard : public clipboard::Provider {

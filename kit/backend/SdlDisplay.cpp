@@ -2,8 +2,11 @@
 
 #include "kit/backend/XBell.h"
 #include "kit/backend/XErrors.h"
+#include "kit/backend/XMapWait.h"
+#include "kit/backend/XPointerGrab.h"
 #include "kit/backend/XWindowHints.h"
 
+#include <cairo.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace kit {
 namespace {
@@ -49,6 +53,21 @@ private:
 };
 
 SDL_Window* WindowOf(std::uint32_t id) { return id ? SDL_GetWindowFromID(id) : nullptr; }
+
+// Shows a window.  On X11 the window is mapped here with a bounded wait:
+// SDL's own show would wait for ever for a window manager that never maps
+// it.  A window not mapped in time is left as it is (SDL calls it hidden
+// until the server says it is shown) and the program goes on.  A pop-up
+// mapped here is left to SDL to see shown: its own show would give it the
+// keyboard where there is no window manager, taking it from the window the
+// menu belongs to.  Answers whether the window is shown now.
+bool ShowBounded(SDL_Window* w) {
+    const MapWait mapped = MapAndWait(w);
+    if (mapped == MapWait::TimedOut) return false;
+    if (mapped == MapWait::Mapped && (SDL_GetWindowFlags(w) & SDL_WINDOW_POPUP_MENU) != 0) return true;
+    SDL_ShowWindow(w);
+    return true;
+}
 
 SDL_SystemCursor SystemCursor(Cursor::Shape shape) {
     switch (shape) {
@@ -206,8 +225,7 @@ std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame
     if (role.resizable && !popUp && (role.minWidth > 0 || role.minHeight > 0))
         SDL_SetWindowMinimumSize(w, std::max(1, role.minWidth), std::max(1, role.minHeight));
     if (visible) {
-        SDL_ShowWindow(w);
-        if (!popUp) KeepPlace(w, frame.x, frame.y);
+        if (ShowBounded(w) && !popUp) KeepPlace(w, frame.x, frame.y);
         if (!popUp) Focus(id);
     }
     return id;
@@ -222,7 +240,29 @@ void SdlDisplay::Focus(std::uint32_t id) {
     SDL_SetWindowInputFocus(w);
 }
 
+void SdlDisplay::GrabPointer(std::uint32_t id) {
+    SDL_Window* w = WindowOf(id);
+    if (!w || !GrabPointerFor(w)) return;
+    grabbed_ = id;
+    skipPresses_ = skipReleases_ = 0;
+    // SDL's own capture of a press would take the pointer from the menu.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // The X events come as system messages too, to see where a press
+    // outside the window really was.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void SdlDisplay::ReleasePointer() {
+    if (grabbed_ == 0) return;
+    kit::ReleasePointer(WindowOf(grabbed_));
+    SDL_ResetHint(SDL_HINT_MOUSE_AUTO_CAPTURE);
+    grabbed_ = 0;
+    skipPresses_ = skipReleases_ = 0;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+}
+
 void SdlDisplay::CloseWindow(std::uint32_t id) {
+    if (id != 0 && id == grabbed_) ReleasePointer();
     hiddenAt_.erase(id);
     if (SDL_Window* w = WindowOf(id)) {
         SDL_DestroyWindow(w);
@@ -256,8 +296,7 @@ void SdlDisplay::ShowWindow(std::uint32_t id, bool visible) {
             hiddenAt_.erase(was);
         }
         const bool popUp = (SDL_GetWindowFlags(w) & SDL_WINDOW_POPUP_MENU) != 0;
-        SDL_ShowWindow(w);
-        if (!popUp) KeepPlace(w, x, y);
+        if (ShowBounded(w) && !popUp) KeepPlace(w, x, y);
     }
 }
 
@@ -344,6 +383,13 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
     }
     while (have) {
         SdlInput in;
+        // While the pointer is grabbed, SDL also reports the grab's own
+        // crossings as moves, and pointer moves outside the grabbing window
+        // at its edge: only a move the X server reported within a window is
+        // one.  Each X event comes as a system message just before SDL's
+        // report of it.
+        const bool realMove = realMoveNext_;
+        realMoveNext_ = false;
         in.time = e.common.timestamp;
         const int keyMods = MapSdlMods(std::uint16_t(SDL_GetModState()));
         switch (e.type) {
@@ -351,9 +397,33 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
                 in.kind = SdlInput::Kind::Quit;
                 out.push_back(in);
                 break;
+            case SDL_SYSWMEVENT: {
+                const std::optional<OutsidePointer> outside = PointerOutside(e.syswm.msg, WindowOf(grabbed_));
+                realMoveNext_ = !outside && IsPointerMotion(e.syswm.msg);
+                if (!outside) break;
+                // Moves outside are SDL's (it lets the window go).
+                if (outside->kind == OutsidePointer::Kind::Move) break;
+                in.window = grabbed_;
+                in.x = outside->x;
+                in.y = outside->y;
+                const bool down = outside->kind == OutsidePointer::Kind::Press;
+                in.button = KitButton(outside->button);
+                if (in.button == 0) break;  // a wheel notch: SDL reports it
+                ++(down ? skipPresses_ : skipReleases_);
+                if (down) buttons_ |= ButtonBit(outside->button);
+                else buttons_ &= ~ButtonBit(outside->button);
+                in.kind = down ? SdlInput::Kind::Press : SdlInput::Kind::Release;
+                in.mods = keyMods | buttons_;
+                out.push_back(in);
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (int& skip = down ? skipPresses_ : skipReleases_; skip > 0 && KitButton(e.button.button) != 0) {
+                    --skip;
+                    break;
+                }
                 altAlone_ = false;
                 if (down) buttons_ |= ButtonBit(e.button.button);
                 else buttons_ &= ~ButtonBit(e.button.button);
@@ -386,6 +456,7 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
                 break;
             }
             case SDL_MOUSEMOTION:
+                if (grabbed_ != 0 && !realMove) break;
                 in.kind = SdlInput::Kind::Move;
                 in.window = e.motion.windowID;
                 in.x = e.motion.x;
@@ -481,6 +552,9 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
         }
         have = SDL_PollEvent(&e) != 0;
     }
+    // SDL lets the pointer go as it handles some events (the keyboard
+    // moving between windows, crossings): an open menu takes it again.
+    if (grabbed_ != 0) GrabPointerFor(WindowOf(grabbed_));
     return out;
 }
 

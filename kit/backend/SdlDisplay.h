@@ -77,6 +77,13 @@ public:
     void SetCursor(const Cursor* cursor);
     // The native window (SDL_Window*), for plug-ins.
     void* NativeWindow(std::uint32_t id) const;
+    // An open pop-up holds the pointer: presses anywhere on the screen come
+    // to it (outside it: at their place in its coordinates, beyond its size)
+    // until it lets go or closes.  Nothing happens where the display has no
+    // such grab.
+    void GrabPointer(std::uint32_t id);
+    void ReleasePointer();
+    std::uint32_t PointerHolder() const { return grabbed_; }
 
     // Every input that waits; with waitMs > 0 waits up to that long for the
     // first one.
@@ -95,6 +102,11 @@ private:
     void* cursor_ = nullptr;  // the SDL_Cursor in use
     int buttons_ = 0;         // buttons held, as modifier bits
     bool altAlone_ = false;   // Alt is down and nothing else was pressed since
+    std::uint32_t grabbed_ = 0;  // the window that holds the pointer
+    // SDL's own reports of pointer events outside the grabbing window, which
+    // are given from the X events instead: one each to pass over.
+    int skipPresses_ = 0, skipReleases_ = 0;
+    bool realMoveNext_ = false;  // the X server reported a move: SDL's report of it follows
     // Where each hidden window lay while it was shown: a window manager may
     // move a window it lets go of, and the window comes back there.
     std::unordered_map<std::uint32_t, Point> hiddenAt_;

@@ -2,6 +2,7 @@
 
 #include "kit/draw/Look.h"
 
+#include <cairo.h>
 #include <cmath>
 
 namespace kit::dialogs {

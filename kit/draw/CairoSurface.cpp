@@ -1,10 +1,27 @@
 #include "kit/draw/CairoSurface.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace kit {
+namespace {
+
+// A surface's pixels, whatever its scale.
+int RawWidth(cairo_surface_t* s) { return s ? cairo_image_surface_get_width(s) : 0; }
+int RawHeight(cairo_surface_t* s) { return s ? cairo_image_surface_get_height(s) : 0; }
+
+// How many pixels a unit of drawing covers each way (2 on a display of
+// scale 2).
+int ScaleOf(cairo_surface_t* s) {
+    if (!s) return 1;
+    double x = 1, y = 1;
+    cairo_surface_get_device_scale(s, &x, &y);
+    return x >= 2 ? 2 : 1;
+}
+
+}  // namespace
 
 CairoSurface::CairoSurface(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width < 0 ? 0 : width,
@@ -23,17 +40,19 @@ CairoSurface::~CairoSurface() {
 
 CairoSurface::CairoSurface(const CairoSurface& other) {
     if (other.surface_) {
-        *this = CairoSurface(other.Width(), other.Height());
+        *this = CairoSurface(RawWidth(other.surface_), RawHeight(other.surface_));
+        const int scale = ScaleOf(other.surface_);
+        cairo_surface_set_device_scale(surface_, scale, scale);
         cairo_surface_flush(other.surface_);
         cairo_surface_flush(surface_);
-        const int rows = Height();
+        const int rows = RawHeight(surface_);
         const int srcStride = cairo_image_surface_get_stride(other.surface_);
         const int dstStride = cairo_image_surface_get_stride(surface_);
         const unsigned char* src = cairo_image_surface_get_data(other.surface_);
         unsigned char* dst = cairo_image_surface_get_data(surface_);
         for (int y = 0; y < rows; ++y) {
             std::memcpy(dst + std::size_t(y) * dstStride, src + std::size_t(y) * srcStride,
-                        std::size_t(Width()) * 4);
+                        std::size_t(RawWidth(surface_)) * 4);
         }
         cairo_surface_mark_dirty(surface_);
     }
@@ -54,11 +73,16 @@ CairoSurface& CairoSurface::operator=(CairoSurface&& other) noexcept {
     return *this;
 }
 
-int CairoSurface::Width() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
-int CairoSurface::Height() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+int CairoSurface::Width() const { return RawWidth(surface_) / ScaleOf(surface_); }
+int CairoSurface::Height() const { return RawHeight(surface_) / ScaleOf(surface_); }
+int CairoSurface::Scale() const { return ScaleOf(surface_); }
+
+void CairoSurface::SetScale(int scale) {
+    if (surface_) cairo_surface_set_device_scale(surface_, scale, scale);
+}
 
 std::uint32_t CairoSurface::Pixel(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+    if (!surface_ || x < 0 || y < 0 || x >= RawWidth(surface_) || y >= RawHeight(surface_)) return 0;
     cairo_surface_flush(surface_);
     const unsigned char* row = cairo_image_surface_get_data(surface_) +
                                std::size_t(y) * cairo_image_surface_get_stride(surface_);
@@ -68,7 +92,7 @@ std::uint32_t CairoSurface::Pixel(int x, int y) const {
 }
 
 void CairoSurface::SetPixel(int x, int y, std::uint32_t argb) {
-    if (!surface_ || x < 0 || y < 0 || x >= Width() || y >= Height()) return;
+    if (!surface_ || x < 0 || y < 0 || x >= RawWidth(surface_) || y >= RawHeight(surface_)) return;
     cairo_surface_flush(surface_);
     unsigned char* row = cairo_image_surface_get_data(surface_) +
                          std::size_t(y) * cairo_image_surface_get_stride(surface_);
@@ -81,7 +105,7 @@ void CairoSurface::Fill(std::uint32_t argb) {
     cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
-    const int width = Width(), height = Height();
+    const int width = RawWidth(surface_), height = RawHeight(surface_);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             std::memcpy(data + std::size_t(y) * stride + std::size_t(x) * 4, &argb, 4);
@@ -89,9 +113,9 @@ void CairoSurface::Fill(std::uint32_t argb) {
 }
 
 long CairoSurface::CountDifferences(const CairoSurface& other) const {
-    if (Width() != other.Width() || Height() != other.Height()) {
-        return long(std::max(Width(), other.Width())) * std::max(Height(), other.Height());
-    }
+    const int w = RawWidth(surface_), h = RawHeight(surface_);
+    const int ow = RawWidth(other.surface_), oh = RawHeight(other.surface_);
+    if (w != ow || h != oh) return long(std::max(w, ow)) * std::max(h, oh);
     if (!surface_ || !other.surface_) return 0;
     cairo_surface_flush(surface_);
     cairo_surface_flush(other.surface_);
@@ -100,8 +124,8 @@ long CairoSurface::CountDifferences(const CairoSurface& other) const {
     const int sa = cairo_image_surface_get_stride(surface_);
     const int sb = cairo_image_surface_get_stride(other.surface_);
     long n = 0;
-    for (int y = 0; y < Height(); ++y)
-        for (int x = 0; x < Width(); ++x)
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
             if (std::memcmp(a + std::size_t(y) * sa + std::size_t(x) * 4,
                             b + std::size_t(y) * sb + std::size_t(x) * 4, 4) != 0)
                 ++n;

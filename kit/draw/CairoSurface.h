@@ -1,11 +1,14 @@
 // An owned Cairo ARGB32 image surface: the pixels of a window or an image.
 #pragma once
 
-#include <cairo.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Cairo's surface, as cairo.h names it: an image's users need no Cairo
+// unless they draw.
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace kit {
 
@@ -24,11 +27,18 @@ public:
     CairoSurface& operator=(CairoSurface&& other) noexcept;
 
     bool IsNull() const { return surface_ == nullptr; }
+    // The size in units of drawing: on a surface of scale 2 (for a display
+    // of scale 2) each unit is two pixels each way.
     int Width() const;
     int Height() const;
+    int Scale() const;
+    // Makes the surface's pixels units of 1 / scale (its size in units
+    // shrinks by the scale; drawing on it comes out at the scale).
+    void SetScale(int scale);
     cairo_surface_t* Get() const { return surface_; }
 
-    // Pixel as Cairo stores it: premultiplied 0xAARRGGBB.
+    // Pixel as Cairo stores it: premultiplied 0xAARRGGBB, at a pixel (not a
+    // unit) of the surface.
     std::uint32_t Pixel(int x, int y) const;
     void SetPixel(int x, int y, std::uint32_t argb);
     void Fill(std::uint32_t argb);

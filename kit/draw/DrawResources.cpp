@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 
+#include "kit/draw/DisplayScale.h"
+#include "kit/files/fmgr.h"
 #include "kit/objects/internal.h"
 #include "kit/res/res.h"
 
@@ -23,7 +25,8 @@ kit::DrawResource* Fetch(const std::string& kind, const std::string& module,
     // lifetime.
     static auto* cache = new std::map<std::string, Cached>();
     Cached& slot = (*cache)[kind + '\x1f' + r->library + '\x1f' + module + '\x1f' + name];
-    const std::string where = r->node.Where();
+    // A picture is built again for another display scale (its 2× form).
+    const std::string where = r->node.Where() + (kind == "icon" ? "@" + std::to_string(kit::DisplayScale()) : "");
     if (!slot.object || slot.where != where) {
         kit::DrawResource* built = build(*r);
         if (!built) return nullptr;
@@ -119,7 +122,21 @@ kit::Cursor* CURS_Load(const std::string& module, const std::string& name) {
 
 kit::Icon* ICON_Load(const std::string& module, const std::string& name) {
     return static_cast<kit::Icon*>(Fetch("icon", module, name, [](const kit::res::Resource& r) {
-        return kit::LoadIconFile(IconPath(r));
+        const std::string path = IconPath(r);
+        // On a display of scale 2, the picture's 2× form where there is one:
+        // twice the pixels each way, drawn at the same size.
+        if (kit::DisplayScale() == 2) {
+            const std::size_t dot = path.rfind('.');
+            const std::string twice = dot == std::string::npos || path.find('/', dot) != std::string::npos
+                                          ? path + "@2x"
+                                          : path.substr(0, dot) + "@2x" + path.substr(dot);
+            if (FMGR_Exists(twice)) {
+                kit::Icon* icon = kit::LoadIconFile(twice);
+                icon->image.pixels.SetScale(2);
+                return icon;
+            }
+        }
+        return kit::LoadIconFile(path);
     }));
 }
 

@@ -1,5 +1,6 @@
 #include "kit/draw/Look.h"
 
+#include <cairo.h>
 #include <cmath>
 
 #include "kit/draw/Port.h"
@@ -76,7 +77,7 @@ double LineHeight(const Font* font) {
 }
 
 void ShowText(cairo_t* cr, const Widget* w, const std::string& text, double x, double y, double width,
-              double height, Align align, bool middle) {
+              double height, Align align, bool middle, std::size_t underlined) {
     if (text.empty()) return;
     cairo_save(cr);
     cairo_rectangle(cr, x, y, width, height);
@@ -93,12 +94,23 @@ void ShowText(cairo_t* cr, const Widget* w, const std::string& text, double x, d
     const double block = lineHeight * double(lines.size());
     double top = middle ? y + std::floor((height - block) / 2) : y;
     Set(cr, w->enabled ? kTextColor : kDimmedColor);
+    std::size_t lineStart = 0;
     for (const std::string& line : lines) {
         cairo_text_extents_t te;
         cairo_text_extents(cr, line.c_str(), &te);
         const double left = align == Align::Center ? x + std::floor((width - te.x_advance) / 2) : x;
         cairo_move_to(cr, left, top + ascent);
         cairo_show_text(cr, line.c_str());
+        if (underlined >= lineStart && underlined < lineStart + line.size()) {
+            const std::size_t at = underlined - lineStart;
+            cairo_text_extents_t before, letter;
+            cairo_text_extents(cr, line.substr(0, at).c_str(), &before);
+            cairo_text_extents(cr, line.substr(at, 1).c_str(), &letter);
+            cairo_rectangle(cr, std::round(left + before.x_advance), top + ascent + 2,
+                            std::max(1.0, std::round(letter.x_advance)), 1);
+            cairo_fill(cr);
+        }
+        lineStart += line.size() + 1;
         top += lineHeight;
     }
     cairo_restore(cr);

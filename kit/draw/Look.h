@@ -59,9 +59,10 @@ double LineHeightIn(cairo_t* cr);
 enum class Align { Left, Center };
 
 // One or more lines of text in a box: left or centred, at the top or
-// centred vertically; dimmed when the widget is disabled.
+// centred vertically; dimmed when the widget is disabled.  The letter at
+// `underlined` (a place in the text) is underlined: a keyboard mark.
 void ShowText(cairo_t* cr, const Widget* w, const std::string& text, double x, double y, double width,
-              double height, Align align, bool middle);
+              double height, Align align, bool middle, std::size_t underlined = std::string::npos);
 
 // An empty field: white (the window's colour when disabled) in a frame.
 void DrawField(cairo_t* cr, const Widget* w);

@@ -1,5 +1,6 @@
 #include "kit/draw/MenuLook.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>

@@ -1,10 +1,12 @@
 #include "kit/draw/Port.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace kit {
 
@@ -188,6 +190,17 @@ void Port::FillPath(cairo_t* cr, bool inverting, Pattern* pattern) const {
         cairo_fill_preserve(cr);
         return;
     }
+    // A bitmap without a set bit shows the off colour alone: the path filled
+    // in it, as the clip below would paint it, without the clip's cost (a
+    // whole mesh's fill goes this way).
+    const auto& rows = pattern->Rows();
+    if (std::all_of(rows.begin(), rows.end(), [](std::uint8_t row) { return row == 0; })) {
+        if (off_ && off_->GetKind() == Color::Kind::Rgb && !inverting) {
+            SetColor(cr, off_);
+            cairo_fill_preserve(cr);
+        }
+        return;
+    }
     cairo_save(cr);
     cairo_clip_preserve(cr);
     // Inverting touches only the pattern's set bits: an off colour painted
@@ -333,6 +346,24 @@ bool LinePixels(Point from, Point to, Mark&& mark) {
     return true;
 }
 
+// Appends the lit pixels of a size x size A8 surface as offsets from
+// (origin, origin); false when a lit pixel touches the surface's edge,
+// where others may have been lost.
+bool CollectLitPixels(cairo_surface_t* surface, int size, int origin, std::vector<std::array<std::int8_t, 2>>& offsets) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    bool inside = true;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (data[y * stride + x] == 0) continue;
+            if (x == 0 || y == 0 || x == size - 1 || y == size - 1) inside = false;
+            offsets.push_back({static_cast<std::int8_t>(x - origin), static_cast<std::int8_t>(y - origin)});
+        }
+    }
+    return inside;
+}
+
 // The pixels that Polygon lights for a small triangle given as the closed
 // polygon p0, p1, p2, p0 (as a layer draws a triangle), filled in one
 // colour and, when framed, outlined with a one-pixel solid pen of the same
@@ -378,19 +409,7 @@ public:
             cairo_fill_preserve(cr);
             if (framed) cairo_stroke_preserve(cr);
             cairo_new_path(cr);
-            cairo_surface_flush(surface);
-            const unsigned char* data = cairo_image_surface_get_data(surface);
-            const int stride = cairo_image_surface_get_stride(surface);
-            bool inside = true;
-            for (int y = 0; y < kSize; ++y) {
-                for (int x = 0; x < kSize; ++x) {
-                    if (data[y * stride + x] == 0) continue;
-                    // A pixel at the surface's edge may have lost others.
-                    if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1) inside = false;
-                    offsets_.push_back({static_cast<std::int8_t>(x - kOrigin), static_cast<std::int8_t>(y - kOrigin)});
-                }
-            }
-            usable_[static_cast<std::size_t>(pattern)] = inside;
+            usable_[static_cast<std::size_t>(pattern)] = CollectLitPixels(surface, kSize, kOrigin, offsets_);
         }
         first_[kPatterns] = static_cast<std::int32_t>(offsets_.size());
         cairo_destroy(cr);
@@ -430,6 +449,87 @@ const SmallTriangles& SmallTrianglesFor(bool framed) {
     return framed ? outlined : plain;
 }
 
+// The pixels that Lines lights for a short line of a one-pixel solid pen:
+// offsets from the line's first end, for ends at most kReach pixels apart
+// in each direction.  Cairo strokes each such line once on a small surface
+// to make the table, as Lines strokes it, so the pixels are its own
+// wherever the line lies: the ends of the stroke are the line's ends moved
+// by a part of a pixel, and a line whose moved ends lie too near the middle
+// of Cairo's fixed-point steps (where rounding could go either way at
+// another place) is left out of the table.
+class ShortLines {
+public:
+    static constexpr int kReach = 8;
+
+    ShortLines() {
+        constexpr int kSize = 2 * kReach + 16;
+        constexpr int kOrigin = kReach + 8;
+        constexpr int kSide = 2 * kReach + 1;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, kSize, kSize);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_set_line_width(cr, 1);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        first_.assign(kSide * kSide + 1, 0);
+        usable_.assign(kSide * kSide, false);
+        for (int index = 0; index < kSide * kSide; ++index) {
+            first_[static_cast<std::size_t>(index)] = static_cast<std::int32_t>(offsets_.size());
+            const int dx = index % kSide - kReach;
+            const int dy = index / kSide - kReach;
+            if (dx == 0 && dy == 0) continue;
+            const double len = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+            const double ex = dx / len / 2.0, ey = dy / len / 2.0;
+            if (NearStepMiddle(ex) || NearStepMiddle(ey)) continue;
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            const double c = kOrigin + 0.5;
+            cairo_move_to(cr, c - ex, c - ey);
+            cairo_line_to(cr, c + dx + ex, c + dy + ey);
+            cairo_stroke(cr);
+            usable_[static_cast<std::size_t>(index)] = CollectLitPixels(surface, kSize, kOrigin, offsets_);
+        }
+        first_[static_cast<std::size_t>(kSide * kSide)] = static_cast<std::int32_t>(offsets_.size());
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+
+    // Calls mark(x, y) for each pixel of the line from..to and answers true;
+    // false when the table does not hold it.
+    template <class Mark>
+    bool Pixels(Point from, Point to, Mark&& mark) const {
+        const int dx = to.x - from.x;
+        const int dy = to.y - from.y;
+        if (std::abs(dx) > kReach || std::abs(dy) > kReach) return false;
+        constexpr int kSide = 2 * kReach + 1;
+        const auto index = static_cast<std::size_t>((dy + kReach) * kSide + dx + kReach);
+        if (!usable_[index]) return false;
+        for (std::int32_t e = first_[index]; e < first_[index + 1]; ++e) {
+            mark(from.x + offsets_[static_cast<std::size_t>(e)][0], from.y + offsets_[static_cast<std::size_t>(e)][1]);
+        }
+        return true;
+    }
+
+private:
+    // Whether a move by v pixels lies within a small distance of the middle
+    // between two of Cairo's fixed-point steps (1/256 of a pixel).
+    static bool NearStepMiddle(double v) {
+        const double steps = std::abs(v) * 256.0;
+        return std::abs(steps - std::floor(steps) - 0.5) < 1e-6;
+    }
+
+    std::vector<std::int32_t> first_;
+    std::vector<bool> usable_;
+    std::vector<std::array<std::int8_t, 2>> offsets_;
+};
+
+const ShortLines& ShortLinesTable() {
+    static const ShortLines table;
+    return table;
+}
+
 }  // namespace
 
 void Port::Lines(const Point* ends, int pairs) {
@@ -466,7 +566,7 @@ void Port::Lines(const Point* ends, int pairs) {
     for (int i = 0; i < pairs; ++i) {
         const Point from = ends[2 * i];
         const Point to = ends[2 * i + 1];
-        if (pixels && LinePixels(from, to, mark)) continue;
+        if (pixels && (LinePixels(from, to, mark) || ShortLinesTable().Pixels(from, to, mark))) continue;
         const double x0 = from.x + c, y0 = from.y + c, x1 = to.x + c, y1 = to.y + c;
         const double dx = x1 - x0, dy = y1 - y0;
         const double len = std::hypot(dx, dy);

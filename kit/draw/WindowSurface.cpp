@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kit/draw/DisplayScale.h"
 #include "kit/objects/internal.h"
 
 namespace kit {
@@ -10,10 +11,13 @@ CairoSurface* SurfaceOf(Window* window) {
     if (!window) return nullptr;
     const int w = std::max<int>(1, window->box.w);
     const int h = std::max<int>(1, window->box.h + detail::MenuBarHeight(window));
+    const int scale = DisplayScale();
     auto* surface = dynamic_cast<WindowSurface*>(window->surface.get());
-    if (!surface || surface->pixels.Width() != w || surface->pixels.Height() != h) {
+    if (!surface || surface->pixels.Width() != w || surface->pixels.Height() != h ||
+        surface->pixels.Scale() != scale) {
         auto made = std::make_unique<WindowSurface>();
-        made->pixels = CairoSurface(w, h);
+        made->pixels = CairoSurface(w * scale, h * scale);
+        made->pixels.SetScale(scale);
         made->pixels.Fill(kLookWindow);
         surface = made.get();
         window->surface = std::move(made);

@@ -2,6 +2,7 @@
 
 #include "kit/draw/Geometry.h"
 
+#include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>

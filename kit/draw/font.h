@@ -8,13 +8,15 @@
 // Sizes are converted to pixels at 96 dots per inch.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "kit/draw/DrawResource.h"
+
+// Cairo's context, as cairo.h names it: the font's users need no Cairo
+// unless they draw.
+typedef struct _cairo cairo_t;
 
 namespace kit {
 

@@ -1,5 +1,6 @@
 #include "kit/draw/image.h"
 
+#include <cairo.h>
 #include <gif_lib.h>
 #include <turbojpeg.h>
 

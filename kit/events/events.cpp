@@ -57,6 +57,17 @@ int ToLowerKeyChar(int ch, int mods) {
     return ch;
 }
 
+// The first shown widget of the panel (depth first, in child order) that
+// takes the keyboard mark.
+bool TakeMnemonic(Panel* panel, int ch) {
+    for (const auto& child : panel->children) {
+        if (!child->visible) continue;
+        if (child->TakeMnemonic(ch)) return true;
+        if (Panel* inner = child->AsPanel(); inner && !inner->AsWindow() && TakeMnemonic(inner, ch)) return true;
+    }
+    return false;
+}
+
 Widget* HitTest(Window* window, Point pos) {
     Widget* hit = window->WidgetAt(pos);
     return hit ? hit : window;
@@ -317,6 +328,13 @@ void Dispatch(Event ev) {
             };
             if (cur.keyCode != kKeyChar && deliver(kNfyNavKey)) return;
             if (deliver(kNfyKey)) return;
+            // Alt and a letter that no widget took: the button whose label
+            // marks that letter.
+            if (keyWindow && cur.keyCode == kKeyChar && (cur.mods & (kModAlt | kModControl)) == kModAlt &&
+                TakeMnemonic(keyWindow, cur.ch)) {
+                s.current.keyHandled = true;
+                return;
+            }
             if (MenuBar* bar = BarFor(keyWindow)) {
                 for (auto& menu : bar->menus) {
                     const int id = FindKeyEquivalent(menu.get(), s.current.keyCode, s.current.ch, s.current.mods);

@@ -155,16 +155,9 @@ void MENU_CurSetMarkedLabel(Menu* m, const std::string& marked) {
     if (MenuItem* i = Cur(m)) i->label = MENU_UnmarkLabel(marked, &i->mnemonic);
 }
 std::string MENU_UnmarkLabel(const std::string& marked, char* mnemonic) {
-    std::string label;
-    *mnemonic = 0;
-    for (std::size_t i = 0; i < marked.size(); ++i) {
-        if (marked[i] == '&' && i + 1 < marked.size()) {
-            ++i;
-            if (marked[i] != '&' && *mnemonic == 0) *mnemonic = marked[i];
-        }
-        label += marked[i];
-    }
-    return label;
+    kit::MarkedLabel parsed = kit::ParseMarkedLabel(marked);
+    *mnemonic = parsed.Mnemonic();
+    return std::move(parsed.text);
 }
 std::string MENU_CurGetLabel(Menu* m) {
     MenuItem* i = Cur(m);

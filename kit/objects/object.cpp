@@ -68,6 +68,18 @@ Rect Union(const Rect& a, const Rect& b) {
 
 std::intptr_t DefaultNotifyProc(Object* object, int code) { return object->DefaultNotify(code); }
 
+MarkedLabel ParseMarkedLabel(const std::string& label) {
+    MarkedLabel marked;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&' && i + 1 < label.size()) {
+            ++i;
+            if (label[i] != '&' && marked.mark == std::string::npos) marked.mark = marked.text.size();
+        }
+        marked.text += label[i];
+    }
+    return marked;
+}
+
 const NotifyRecord& CurrentNotify() { return gRecords.empty() ? EmptyRecord() : gRecords.back(); }
 
 Object::Object(std::string className) : proc(&DefaultNotifyProc), className_(std::move(className)) {

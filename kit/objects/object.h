@@ -49,6 +49,14 @@ struct Rect {
 // The smallest rectangle holding both (an empty one counts as nothing).
 Rect Union(const Rect& a, const Rect& b);
 
+// A list cell: column and row, both counted from 1 (row 0 is the title
+// row).  Rows are 32-bit: a list may hold millions of them.
+struct Cell {
+    std::int32_t col = 0;
+    std::int32_t row = 0;
+    bool operator==(const Cell&) const = default;
+};
+
 class Object;
 class Widget;
 class Panel;
@@ -75,6 +83,9 @@ using NotifyProc = std::intptr_t (*)(Object* object, int code);
 inline constexpr std::uint32_t kFlagReady = 0x1;     // created and initialised
 inline constexpr std::uint32_t kFlagShown = 0x2;     // window: has been shown since it was opened
 inline constexpr std::uint32_t kFlagUnlisted = 0x4;  // window: left out of the program's window list
+// window: a tool window of the program (the layers window): a window of its
+// own to the window manager, which minimises it alone.
+inline constexpr std::uint32_t kFlagToolWindow = 0x8;
 
 // The edges of its parent a widget follows when the parent changes size.
 // With both edges of a direction the widget stretches; with only the right
@@ -103,7 +114,7 @@ struct NotifyRecord {
     std::int16_t point = 0;
     double* value = nullptr;
     Rect rect;                    // element rectangle
-    std::int32_t cell = 0;        // list cell: column in the low 16 bits, row in the high 16 bits
+    Cell cell;                    // list cell
     int part = 0;                 // scroll-area part
     int alarmId = 0;              // widget alarm (119)
     Object* object = nullptr;     // the part or item being created (152)
@@ -141,6 +152,17 @@ public:
 private:
     std::string className_;
 };
+
+// A label with a keyboard mark: "&" marks the letter that the keyboard
+// takes it by (drawn underlined); "&&" is an ampersand, and a "&" at the
+// end stays as it is.  The text is the label without the marks; the mark
+// is the marked letter's place in it (npos: none).
+struct MarkedLabel {
+    std::string text;
+    std::size_t mark = std::string::npos;
+    char Mnemonic() const { return mark < text.size() ? text[mark] : '\0'; }
+};
+MarkedLabel ParseMarkedLabel(const std::string& label);
 
 // The notification procedure every object starts with: the class's default.
 std::intptr_t DefaultNotifyProc(Object* object, int code);
@@ -183,6 +205,12 @@ public:
     // Reads what the class keeps of its resource line beyond the common
     // attributes (a tool bar's buttons); the loader calls it once filled.
     virtual void ReadResource(const res::Node&) {}
+    // A key with Alt that no widget took: a widget whose label marks that
+    // letter acts as if clicked and answers true.
+    virtual bool TakeMnemonic(int ch) {
+        (void)ch;
+        return false;
+    }
     // One notch of the wheel over the widget (dx, dy: -1, 0 or 1, dy 1
     // towards the person); true when the widget used it, else its parents
     // are offered it.

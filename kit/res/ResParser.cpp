@@ -145,7 +145,9 @@ std::vector<AttrSpec> WidgetAttrs() {
             IntAttr("flags", 0, 0xFFFFFFFFLL),
             Bool("enabled"),
             Bool("visible"),
-            {"anchor", {V::Word}, 0, 0, false, kAnchorWords}};
+            {"anchor", {V::Word}, 0, 0, false, kAnchorWords},
+            // A list box's title row: its columns' titles, "|" between two.
+            Text("titles")};
 }
 
 const std::vector<KindSpec>& Schema() {

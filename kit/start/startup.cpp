@@ -4,6 +4,7 @@
 #include "kit/objects/Backend.h"
 #include "kit/core/err.h"
 #include "kit/core/time.h"
+#include "kit/draw/DisplayScale.h"
 #include "kit/events/event.h"
 #include "kit/objects/internal.h"
 #include "kit/res/res.h"
@@ -45,6 +46,8 @@ void GW_LibInstall() {
     } else {
         throw kit::StartupError("KIT_BACKEND must be \"headless\" or \"sdl\", not \"" + choice + "\"");
     }
+    // A desktop of twice the usual density draws every window at twice its size.
+    kit::SetDisplayScale(kit::ScaleFromEnvironment());
     if (backend->Interactive()) {
         kit::clock::UseReal();
     } else {

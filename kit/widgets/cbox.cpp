@@ -8,6 +8,7 @@
 #include "kit/widgets/lbox.h"
 #include "kit/widgets/ted.h"
 
+#include <cairo.h>
 #include <algorithm>
 
 namespace kit {

@@ -3,6 +3,7 @@
 #include "kit/draw/Look.h"
 #include "kit/objects/wgt.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

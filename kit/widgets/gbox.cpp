@@ -3,6 +3,8 @@
 #include "kit/draw/Look.h"
 #include "kit/draw/font.h"
 
+#include <cairo.h>
+
 namespace kit {
 namespace {
 

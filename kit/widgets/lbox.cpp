@@ -1,11 +1,15 @@
 #include "kit/widgets/lbox.h"
 
 #include "kit/draw/Look.h"
+#include "kit/draw/draw.h"
+#include "kit/draw/font.h"
+#include "kit/draw/icon.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 #include "kit/widgets/sbar.h"
 #include "kit/widgets/ted.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <climits>
 #include <iterator>
@@ -54,7 +58,7 @@ std::vector<bool> Snapshot(ListBox* list) {
     if (list->IsVirtual()) return selection;
     for (int r = 1; r <= list->Rows(); ++r)
         for (int c = 1; c <= list->Columns(); ++c)
-            selection.push_back(list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected);
+            selection.push_back(list->At({c, r})->selected);
     return selection;
 }
 
@@ -67,7 +71,7 @@ void Restore(ListBox* list, const std::vector<bool>& selection) {
     std::size_t i = 0;
     for (int r = 1; r <= list->Rows(); ++r)
         for (int c = 1; c <= list->Columns(); ++c, ++i)
-            list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected =
+            list->At({c, r})->selected =
                 i < selection.size() && selection[i];
 }
 
@@ -112,15 +116,16 @@ void DragSelect(ListBox* list) {
         const Point at = WGT_QueryUserEventLoc(list);
         int firstCol = 0, firstRow = 0, cols = 0, rows = 0;
         LBOX_QueryViewRange(list, firstCol, firstRow, cols, rows);
-        if (at.y < 0 && list->firstRow > 1) --list->firstRow;
+        const int top = list->TitleHeight();
+        if (at.y < top && list->firstRow > 1) --list->firstRow;
         const Rect cells = list->CellsBox();
         if (at.y >= cells.h && list->firstRow + std::max(rows, 1) <= list->Rows()) ++list->firstRow;
         if (at.x < 0) list->SetScrollX(list->ScrollX() - kListColumnWidth / 4);
         if (at.x >= cells.w) list->SetScrollX(list->ScrollX() + kListColumnWidth / 4);
         Cell cell = list->CellAt({static_cast<std::int16_t>(std::clamp<int>(at.x, 0, std::max(0, cells.w - 1))),
-                                  static_cast<std::int16_t>(std::clamp<int>(at.y, 0, std::max(0, cells.h - 1)))});
-        cell.row = static_cast<std::int16_t>(std::clamp<int>(cell.row, 1, list->Rows()));
-        cell.col = static_cast<std::int16_t>(std::clamp<int>(cell.col, 1, list->Columns()));
+                                  static_cast<std::int16_t>(std::clamp<int>(at.y, top, std::max(top, cells.h - 1)))});
+        cell.row = std::clamp<int>(cell.row, 1, list->Rows());
+        cell.col = std::clamp<int>(cell.col, 1, list->Columns());
         // Until the pointer leaves the pressed cell, the click's own
         // selection (a row Control toggled off) stands.
         if (!moved && cell == start) continue;
@@ -138,7 +143,7 @@ void EndEditing(ListBox* list) {
     const Cell saved = list->cursor;
     list->cursor = list->edited;
     NotifyRecord record;
-    record.cell = PackCell(list->edited);
+    record.cell = list->edited;
     list->Notify(kNfyListEndEdit, record);
     list->cursor = saved;
     if (list->editing) LBOX_EndEdit(list);
@@ -149,7 +154,7 @@ std::intptr_t StepRow(ListBox* list, int step) {
     EndEditing(list);
     const int row = std::clamp(list->cursor.row + step, 1, std::max(1, list->Rows()));
     if (row != list->cursor.row && row <= list->Rows()) {
-        list->cursor.row = static_cast<std::int16_t>(row);
+        list->cursor.row = row;
         Unselect(list);
         SelectRow(list, row, true);
         LBOX_CurShow(list);
@@ -161,16 +166,6 @@ std::intptr_t StepRow(ListBox* list, int step) {
 
 }  // namespace
 
-std::int32_t PackCell(Cell cell) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(cell.col)) |
-                                     (static_cast<std::uint32_t>(static_cast<std::uint16_t>(cell.row)) << 16));
-}
-
-Cell UnpackCell(std::int32_t packed) {
-    const auto bits = static_cast<std::uint32_t>(packed);
-    return {static_cast<std::int16_t>(bits & 0xFFFF), static_cast<std::int16_t>(bits >> 16)};
-}
-
 ListBox::ListBox() : ListBox(kListClass) {}
 
 ListBox::ListBox(std::string className) : Panel(std::move(className)) {
@@ -179,7 +174,95 @@ ListBox::ListBox(std::string className) : Panel(std::move(className)) {
     editor = Add(std::move(field));
 }
 
-ListBox::~ListBox() = default;
+ListBox::~ListBox() {
+    for (ColumnTitle& title : titles_) Unref(title.icon);
+    Unref(titleFont_);
+}
+
+void ListBox::ReadResource(const res::Node& node) {
+    if (!node.Has("titles")) return;
+    const std::string titles = node.Text("titles");
+    SetTitleRow(true);
+    int col = 1;
+    for (std::size_t start = 0;; ++col) {
+        const std::size_t bar = titles.find('|', start);
+        SetTitle(col, titles.substr(start, bar == std::string::npos ? std::string::npos : bar - start), nullptr);
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+}
+
+void ListBox::SetTitleRow(bool shown) {
+    if (titleRow_ == shown) return;
+    titleRow_ = shown;
+    WGT_Inval(this, nullptr);
+}
+
+const ColumnTitle* ListBox::Title(int col) const {
+    if (col < 1 || col > static_cast<int>(titles_.size())) return nullptr;
+    return &titles_[static_cast<std::size_t>(col - 1)];
+}
+
+void ListBox::SetTitle(int col, const std::string& text, Icon* icon) {
+    if (col < 1 || col > Columns()) return;
+    if (static_cast<int>(titles_.size()) < col) titles_.resize(static_cast<std::size_t>(col));
+    ColumnTitle& title = titles_[static_cast<std::size_t>(col - 1)];
+    Ref(icon);
+    Unref(title.icon);
+    title = {text, icon};
+    WGT_Inval(this, nullptr);
+}
+
+Font* ListBox::TitleFont() {
+    if (!titleFont_ || (ownTitleFont_ && font && (titleFont_->Family() != font->Family() ||
+                                                  titleFont_->sizeTenths != font->sizeTenths))) {
+        // A bold form of the list's own font (or of the kit's).
+        const Font* base = look::FontOf(this);
+        Unref(titleFont_);
+        titleFont_ = base ? CreateFont(base->Family()->name, base->sizeTenths, base->style | kStyleBold) : nullptr;
+        ownTitleFont_ = true;
+    }
+    return titleFont_;
+}
+
+void ListBox::SetTitleFont(Font* titleFont) {
+    Ref(titleFont);
+    Unref(titleFont_);
+    titleFont_ = titleFont;
+    ownTitleFont_ = false;
+    WGT_Inval(this, nullptr);
+}
+
+void ListBox::DrawTitles(cairo_t* cr, const std::vector<int>& shownColumns) {
+    const Rect cells = CellsBox();
+    const int height = TitleHeight();
+    cairo_save(cr);
+    cairo_rectangle(cr, cells.x, cells.y, cells.w, height);
+    cairo_clip(cr);
+    look::FillBox(cr, cells.x, cells.y, cells.w, height, look::kFaceColor);
+    Font* saved = font;
+    font = TitleFont();
+    for (int c : shownColumns) {
+        const Rect rect = CellRect({c, 0});
+        if (const ColumnTitle* title = Title(c)) {
+            if (title->icon && !title->icon->image.IsEmpty()) {
+                const int w = title->icon->image.Width(), h = title->icon->image.Height();
+                DRAW_Icon(this, title->icon,
+                          Point{static_cast<std::int16_t>(rect.x + (rect.w - w) / 2),
+                                static_cast<std::int16_t>(rect.y + (rect.h - h) / 2)});
+            } else if (!title->text.empty()) {
+                look::Set(cr, look::kTextColor);
+                look::ShowText(cr, this, title->text, rect.x + kFieldTextInset, rect.y, rect.w - 2 * kFieldTextInset,
+                               rect.h, look::Align::Left, true);
+            }
+        }
+        // A line between the titles of two columns.
+        look::FillBox(cr, rect.x + rect.w - 1, rect.y + 2, 1, rect.h - 4, look::kLineColor);
+    }
+    font = saved;
+    look::FillBox(cr, cells.x, cells.y + height - 1, cells.w, 1, look::kBorderColor);
+    cairo_restore(cr);
+}
 
 int ListBox::Columns() const {
     if (virtual_ && virtualColumns_ > 0) return virtualColumns_;
@@ -221,7 +304,52 @@ void ListBox::SelectRectangle(Cell a, Cell b, bool on) {
     }
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c)
-            At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected = on;
+            At({c, r})->selected = on;
+}
+
+namespace {
+
+bool SameContext(const CellContext& a, const CellContext& b) {
+    return a.font == b.font && a.option1 == b.option1 && a.option2 == b.option2 && a.textGrey == b.textGrey;
+}
+
+bool SameStyle(const CellStyle& a, const CellStyle& b) { return a.words == b.words && a.grey == b.grey; }
+
+}  // namespace
+
+const CellContext& ListBox::ContextOf(const CellData& cell) const {
+    static const CellContext none;
+    return cell.context >= 0 ? contexts_[static_cast<std::size_t>(cell.context)] : none;
+}
+
+void ListBox::SetContext(CellData& cell, const CellContext& context) {
+    for (std::size_t i = 0; i < contexts_.size(); ++i) {
+        if (!SameContext(contexts_[i], context)) continue;
+        cell.context = static_cast<std::int32_t>(i);
+        return;
+    }
+    cell.context = static_cast<std::int32_t>(contexts_.size());
+    contexts_.push_back(context);
+}
+
+std::optional<CellStyle> ListBox::StyleOf(const CellData& cell) const {
+    if (cell.style < 0) return std::nullopt;
+    return styles_[static_cast<std::size_t>(cell.style)];
+}
+
+void ListBox::SetStyle(CellData& cell, const std::optional<CellStyle>& style) {
+    if (!style) {
+        cell.style = -1;
+        return;
+    }
+    for (std::size_t i = 0; i < styles_.size(); ++i) {
+        if (!SameStyle(styles_[i], *style)) continue;
+        cell.style = static_cast<std::int16_t>(i);
+        return;
+    }
+    if (styles_.size() >= 0x7FFF) return;  // more styles than any list has
+    cell.style = static_cast<std::int16_t>(styles_.size());
+    styles_.push_back(*style);
 }
 
 ListBox::CellData* ListBox::At(Cell cell) {
@@ -238,7 +366,7 @@ void ListBox::EnsureRow(int row) {
 void ListBox::InsertRow(int row) {
     row = std::clamp(row, 1, rows_ + 1);
     if (virtual_) {
-        if (rows_ >= 32767) return;
+        if (rows_ >= kMaxListRows) return;
         for (auto& [first, last] : selectedRanges) {
             if (first >= row) ++first;
             if (last >= row) ++last;
@@ -272,8 +400,8 @@ namespace {
 
 // A column of a cell address after a column was inserted (+1) or deleted
 // (-1) at `col`.
-void ShiftColumn(std::int16_t& at, int col, int step) {
-    if (at > col || (step > 0 && at == col)) at = static_cast<std::int16_t>(std::max(1, at + step));
+void ShiftColumn(std::int32_t& at, int col, int step) {
+    if (at > col || (step > 0 && at == col)) at = std::max(1, at + step);
 }
 
 }  // namespace
@@ -283,7 +411,7 @@ void ListBox::InsertColumn(int col) {
     if (virtual_ && virtualColumns_ > 0) {
         // A virtual list keeps no cells: only the count, the widths and the
         // cell addresses move.
-        if (before >= 32767) return;
+        if (before >= kMaxListColumns) return;
         col = std::clamp(col, 1, before + 1);
         ++virtualColumns_;
         if (!widths_.empty()) {
@@ -304,6 +432,7 @@ void ListBox::InsertColumn(int col) {
         }
         selectedCells = std::move(moved);
         for (Cell* cell : {&cursor, &anchor, &edited}) ShiftColumn(cell->col, col, +1);
+        if (static_cast<int>(titles_.size()) >= col) titles_.insert(titles_.begin() + (col - 1), ColumnTitle{});
         return;
     }
     if (before >= 255) return;  // the style's low byte holds the count
@@ -317,6 +446,7 @@ void ListBox::InsertColumn(int col) {
         grown.insert(grown.end(), row + (col - 1), row + before);
     }
     cells_ = std::move(grown);
+    if (static_cast<int>(titles_.size()) >= col) titles_.insert(titles_.begin() + (col - 1), ColumnTitle{});
     style = (style & ~0xFFu) | static_cast<std::uint32_t>(before + 1);
     if (!widths_.empty()) {
         widths_.resize(static_cast<std::size_t>(before), 0);
@@ -328,6 +458,10 @@ void ListBox::InsertColumn(int col) {
 void ListBox::DeleteColumn(int col) {
     const int before = Columns();
     if (before <= 1 || col < 1 || col > before) return;
+    if (static_cast<int>(titles_.size()) >= col) {
+        Unref(titles_[static_cast<std::size_t>(col - 1)].icon);
+        titles_.erase(titles_.begin() + (col - 1));
+    }
     if (virtual_ && virtualColumns_ > 0) {
         --virtualColumns_;
         if (static_cast<int>(widths_.size()) >= col) widths_.erase(widths_.begin() + (col - 1));
@@ -340,7 +474,7 @@ void ListBox::DeleteColumn(int col) {
         selectedCells = std::move(kept);
         for (Cell* cell : {&cursor, &anchor, &edited}) {
             ShiftColumn(cell->col, col, -1);
-            cell->col = static_cast<std::int16_t>(std::min(cell->col, static_cast<std::int16_t>(before - 1)));
+            cell->col = std::min(cell->col, before - 1);
         }
         return;
     }
@@ -349,19 +483,19 @@ void ListBox::DeleteColumn(int col) {
     if (static_cast<int>(widths_.size()) >= col) widths_.erase(widths_.begin() + (col - 1));
     for (Cell* cell : {&cursor, &anchor, &edited}) {
         ShiftColumn(cell->col, col, -1);
-        cell->col = static_cast<std::int16_t>(std::min(cell->col, static_cast<std::int16_t>(before - 1)));
+        cell->col = std::min(cell->col, before - 1);
     }
 }
 
 void ListBox::SetVirtualRows(int rows) {
     Clear();
     virtual_ = rows > 0;
-    rows_ = std::clamp(rows, 0, 32767);
+    rows_ = std::clamp(rows, 0, kMaxListRows);
 }
 
 void ListBox::SetVirtualColumns(int columns) {
     if (!virtual_) return;
-    virtualColumns_ = std::clamp(columns, 0, 32767);
+    virtualColumns_ = std::clamp(columns, 0, kMaxListColumns);
     widths_.clear();
     selectedCells.clear();
     keptCells.clear();
@@ -390,7 +524,7 @@ void ListBox::SelectRows(int top, int bottom, bool on) {
     if (!virtual_) {
         for (int r = top; r <= bottom; ++r)
             for (int c = 1; c <= Columns(); ++c)
-                At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected = on;
+                At({c, r})->selected = on;
         return;
     }
     if (CellMode(this)) {
@@ -431,6 +565,8 @@ void ListBox::Clear() {
     virtual_ = false;
     virtualColumns_ = 0;
     cells_.clear();
+    contexts_.clear();
+    styles_.clear();
     heights_.clear();
     rows_ = 0;
     firstRow = 1;
@@ -464,6 +600,8 @@ void ListBox::SetRowHeight(int row, int height) {
 }
 
 bool ListBox::RowsOverflow(int height) const {
+    height -= TitleHeight();
+    if (heights_.empty()) return static_cast<long long>(rows_) * kListRowHeight > height;
     int y = 0;
     for (int r = 1; r <= rows_; ++r) {
         y += RowHeight(r);
@@ -542,24 +680,36 @@ void ListBox::TrackBar(bool vertical, Point press) {
 }
 
 Rect ListBox::CellRect(Cell cell) const {
+    constexpr int kFar = 32000;
     const int x = ColumnX(cell.col);
-    int y = 0;
-    for (int r = firstRow; r < cell.row; ++r) y += RowHeight(r);
-    for (int r = cell.row; r < firstRow; ++r) y -= RowHeight(r);
-    return {static_cast<std::int16_t>(std::clamp(x, -32000, 32000)),
-            static_cast<std::int16_t>(std::clamp(y, -32000, 32000)),
-            static_cast<std::int16_t>(ColumnWidth(cell.col)), static_cast<std::int16_t>(RowHeight(cell.row))};
+    // Rows are counted from the first one shown, below the title row; a
+    // row far away lies far outside (the distance is cut to 16 bits).
+    long long y = TitleHeight();
+    if (cell.row == 0) {
+        y = 0;
+    } else if (heights_.empty()) {
+        y += static_cast<long long>(cell.row - firstRow) * kListRowHeight;
+    } else {
+        for (int r = firstRow; r < cell.row && y <= kFar; ++r) y += RowHeight(r);
+        for (int r = cell.row; r < firstRow && y >= -kFar; ++r) y -= RowHeight(r);
+    }
+    return {static_cast<std::int16_t>(std::clamp(x, -kFar, kFar)),
+            static_cast<std::int16_t>(std::clamp<long long>(y, -kFar, kFar)),
+            static_cast<std::int16_t>(ColumnWidth(cell.col)),
+            static_cast<std::int16_t>(cell.row == 0 ? TitleHeight() : RowHeight(cell.row))};
 }
 
 Cell ListBox::CellAt(Point pos) const {
     int col = 1;
     if (virtual_ && virtualColumns_ > 0 && FixedColumns(*this, widths_))
-        col = std::clamp((pos.x + scrollX_) / kListColumnWidth + 1, 1, 32767);
+        col = std::clamp((pos.x + scrollX_) / kListColumnWidth + 1, 1, kMaxListColumns);
     else
-        for (int x = ColumnWidth(1) - scrollX_; x <= pos.x && col < 32767; x += ColumnWidth(col)) ++col;
+        for (int x = ColumnWidth(1) - scrollX_; x <= pos.x && col < kMaxListColumns; x += ColumnWidth(col)) ++col;
+    // Above the rows: the title row.
+    if (pos.y < TitleHeight()) return {col, 0};
     int row = firstRow;
-    for (int y = RowHeight(row); y <= pos.y && row < 32767; y += RowHeight(row)) ++row;
-    return {static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)};
+    for (int y = TitleHeight() + RowHeight(row); y <= pos.y && row < kMaxListRows; y += RowHeight(row)) ++row;
+    return {col, row};
 }
 
 Widget* ListBox::WidgetAt(Point pos) {
@@ -581,16 +731,17 @@ void ListBox::Draw() {
     }
     std::vector<int> shownColumns;
     for (int c = firstCol; c <= Columns() && x < cells.w; x += ColumnWidth(c++)) shownColumns.push_back(c);
+    const int top = TitleHeight();
     look::InPort(this, [&](cairo_t* cr) {
         look::DrawField(cr, this);
         cairo_save(cr);
-        cairo_rectangle(cr, cells.x, cells.y, cells.w, cells.h);
+        cairo_rectangle(cr, cells.x, cells.y + top, cells.w, cells.h - top);
         cairo_clip(cr);
         for (int r = firstRow; r <= rows_; ++r) {
-            const Rect row = CellRect({1, static_cast<std::int16_t>(r)});
+            const Rect row = CellRect({1, r});
             if (row.y >= cells.h) break;
             for (int c : shownColumns) {
-                const Cell cell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
+                const Cell cell{c, r};
                 const Rect rect = CellRect(cell);
                 if (IsSelected(cell)) look::FillBox(cr, rect.x, rect.y, rect.w, rect.h, look::kSelectionColor);
             }
@@ -598,16 +749,17 @@ void ListBox::Draw() {
         cairo_restore(cr);
     });
     for (int r = firstRow; r <= rows_; ++r) {
-        if (CellRect({1, static_cast<std::int16_t>(r)}).y >= cells.h) break;
+        if (CellRect({1, r}).y >= cells.h) break;
         for (int c : shownColumns) {
-            cursor = {static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
+            cursor = {c, r};
             NotifyRecord record;
-            record.cell = PackCell(cursor);
+            record.cell = cursor;
             Notify(kNfyListDrawCell, record);
         }
     }
     cursor = saved;
     look::InPort(this, [&](cairo_t* cr) {
+        if (titleRow_) DrawTitles(cr, shownColumns);
         const Bars bars = ScrollBars();
         if (bars.vertical) {
             int firstCol = 0, first = 0, cols = 0, shown = 0;
@@ -633,9 +785,14 @@ std::intptr_t ListBox::HandleInput(int code) {
                 TrackBar(vertical, at);
                 return 1;
             }
+            // The title row takes no clicks.
+            if (at.y < TitleHeight()) {
+                WGT_MouseHandled(this);
+                return 1;
+            }
             cursor = CellAt(at);
             NotifyRecord record;
-            record.cell = PackCell(cursor);
+            record.cell = cursor;
             Notify(kNfyListClick, record);
             WGT_MouseHandled(this);
             if (!editing && (EVENT_KbGetMods() & kModButton1) != 0) DragSelect(this);
@@ -701,12 +858,11 @@ Cell LBOX_CurQueryCell(kit::Widget* lb) {
 
 void LBOX_GoCell(kit::Widget* lb, Cell cell) {
     if (ListBox* list = kit::AsList(lb))
-        list->cursor = {std::max<std::int16_t>(cell.col, 0), std::max<std::int16_t>(cell.row, 0)};
+        list->cursor = {std::max(cell.col, 0), std::max(cell.row, 0)};
 }
 
 void LBOX_GoColRow(kit::Widget* lb, int col, int row) {
-    LBOX_GoCell(lb, {static_cast<std::int16_t>(std::clamp(col, 0, 32767)),
-                     static_cast<std::int16_t>(std::clamp(row, 0, 32767))});
+    LBOX_GoCell(lb, {std::clamp(col, 0, kit::kMaxListColumns), std::clamp(row, 0, kit::kMaxListRows)});
 }
 
 void LBOX_GoUp(kit::Widget* lb) {
@@ -748,7 +904,9 @@ void LBOX_CurQueryRects(kit::Widget* lb, kit::Rect& cellRect, kit::Rect& clipRec
         return;
     }
     cellRect = list->CellRect(list->cursor);
-    const int left = std::max<int>(cellRect.x, 0), top = std::max<int>(cellRect.y, 0);
+    // A row's visible part ends at the title row.
+    const int top = std::max<int>(cellRect.y, list->cursor.row == 0 ? 0 : list->TitleHeight());
+    const int left = std::max<int>(cellRect.x, 0);
     const kit::Rect cells = list->CellsBox();
     const int right = std::min<int>(cellRect.x + cellRect.w, cells.w);
     const int bottom = std::min<int>(cellRect.y + cellRect.h, cells.h);
@@ -762,22 +920,26 @@ void LBOX_DefCellDrawStr(kit::Widget* lb, const std::string& text) {
     kit::Rect cell, clip;
     LBOX_CurQueryRects(list, cell, clip);
     if (clip.Empty()) return;
-    kit::Font* font = list->At(list->cursor) ? list->At(list->cursor)->context.font : nullptr;
+    kit::Font* font = list->At(list->cursor) ? list->ContextOf(*list->At(list->cursor)).font : nullptr;
     kit::look::InPort(list, [&](cairo_t* cr) {
         cairo_rectangle(cr, clip.x, clip.y, clip.w, clip.h);
         cairo_clip(cr);
         kit::Font* saved = list->font;
         if (font) list->font = font;
         const auto* data = list->At(list->cursor);
-        if (data != nullptr && data->style) {
-            // A styled cell draws its text in its grey: ShowText draws a
-            // disabled widget's text dimmed, so the colour is laid after.
+        std::optional<double> grey;
+        if (data != nullptr && data->style >= 0) grey = list->StyleOf(*data)->grey / 65535.0;
+        if (data != nullptr && list->ContextOf(*data).textGrey >= 0 && !grey)
+            grey = std::min(list->ContextOf(*data).textGrey, 0xFFFF) / 65535.0;
+        if (grey) {
+            // A styled or greyed cell draws its text in its grey: ShowText
+            // draws a disabled widget's text dimmed, so the colour is laid
+            // after.
             cairo_push_group(cr);
             kit::look::ShowText(cr, list, text, cell.x + kit::kFieldTextInset, cell.y,
                                 cell.w - 2 * kit::kFieldTextInset, cell.h, kit::look::Align::Left, true);
             cairo_pattern_t* mask = cairo_pop_group(cr);
-            const double grey = data->style->grey / 65535.0;
-            cairo_set_source_rgb(cr, grey, grey, grey);
+            cairo_set_source_rgb(cr, *grey, *grey, *grey);
             cairo_mask(cr, mask);
             cairo_pattern_destroy(mask);
         } else {
@@ -852,7 +1014,7 @@ void LBOX_SetCellRangeCx(kit::Widget* lb, Cell first, Cell last, const kit::Cell
     if (!list) return;
     for (int r = std::max<int>(first.row, 1); !list->IsVirtual() && r <= std::min<int>(last.row, list->Rows()); ++r)
         for (int c = std::max<int>(first.col, 1); c <= std::min<int>(last.col, list->Columns()); ++c)
-            list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->context = context;
+            list->SetContext(*list->At({c, r}), context);
     // The first option word is the rows' height (icon rows).
     if (context.option1 > 0)
         for (int r = std::max<int>(first.row, 1); r <= std::min<int>(last.row, list->Rows()); ++r)
@@ -863,7 +1025,7 @@ void LBOX_SetCellRangeCx(kit::Widget* lb, Cell first, Cell last, const kit::Cell
 kit::CellContext LBOX_CurGetCx(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
     auto* cell = list ? list->At(list->cursor) : nullptr;
-    return cell ? cell->context : kit::CellContext{};
+    return cell ? list->ContextOf(*cell) : kit::CellContext{};
 }
 
 void LBOX_SetRowHeight(kit::Widget* lb, int row, int height) {
@@ -871,6 +1033,36 @@ void LBOX_SetRowHeight(kit::Widget* lb, int row, int height) {
         list->SetRowHeight(row, height);
         WGT_Inval(list, nullptr);
     }
+}
+
+void LBOX_SetTitleRow(kit::Widget* lb, bool shown) {
+    if (ListBox* list = kit::AsList(lb)) list->SetTitleRow(shown);
+}
+
+bool LBOX_HasTitleRow(kit::Widget* lb) {
+    ListBox* list = kit::AsList(lb);
+    return list && list->HasTitleRow();
+}
+
+void LBOX_SetColTitle(kit::Widget* lb, int col, const std::string& text) {
+    if (ListBox* list = kit::AsList(lb)) list->SetTitle(col, text, nullptr);
+}
+
+void LBOX_SetColTitleIcon(kit::Widget* lb, int col, kit::Icon* icon) {
+    ListBox* list = kit::AsList(lb);
+    if (!list) return;
+    const kit::ColumnTitle* title = list->Title(col);
+    list->SetTitle(col, title ? title->text : std::string(), icon);
+}
+
+std::string LBOX_GetColTitle(kit::Widget* lb, int col) {
+    ListBox* list = kit::AsList(lb);
+    const kit::ColumnTitle* title = list ? list->Title(col) : nullptr;
+    return title ? title->text : std::string();
+}
+
+void LBOX_SetTitleFont(kit::Widget* lb, kit::Font* font) {
+    if (ListBox* list = kit::AsList(lb)) list->SetTitleFont(font);
 }
 
 namespace kit {
@@ -914,14 +1106,14 @@ bool NextSelected(ListBox* list, Cell from, Cell& found) {
             const int row = std::max(first, static_cast<int>(from.row));
             const int col = row == from.row ? std::max(1, static_cast<int>(from.col)) : 1;
             if (col > list->Columns()) continue;
-            found = {static_cast<std::int16_t>(col), static_cast<std::int16_t>(row)};
+            found = {col, row};
             return true;
         }
         return false;
     }
     for (int r = std::max<int>(top, from.row); r <= bottom; ++r)
         for (int c = r == from.row ? std::max<int>(left, from.col) : left; c <= right; ++c) {
-            const Cell cell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
+            const Cell cell{c, r};
             if (list->IsSelected(cell)) {
                 found = cell;
                 return true;
@@ -948,10 +1140,10 @@ void LBOX_CurSelectCol(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
     if (!list || !kit::IsUsed(list, list->cursor)) return;
     if (list->IsVirtual()) {
-        list->SelectRectangle({list->cursor.col, 1}, {list->cursor.col, static_cast<std::int16_t>(list->Rows())}, true);
+        list->SelectRectangle({list->cursor.col, 1}, {list->cursor.col, list->Rows()}, true);
     } else {
         for (int r = 1; r <= list->Rows(); ++r)
-            list->At({list->cursor.col, static_cast<std::int16_t>(r)})->selected = true;
+            list->At({list->cursor.col, r})->selected = true;
     }
     WGT_Inval(list, nullptr);
 }
@@ -986,7 +1178,7 @@ bool LBOX_GoSelNext(kit::Widget* lb) {
     if (!list) return false;
     Cell from = list->cursor;
     if (from.col >= list->Columns()) {
-        from = {1, static_cast<std::int16_t>(from.row + 1)};
+        from = {1, from.row + 1};
     } else {
         ++from.col;
     }
@@ -1050,7 +1242,8 @@ bool LBOX_StartEdit(kit::Widget* lb) {
     kit::Rect cell, clip;
     LBOX_CurQueryRects(list, cell, clip);
     list->editor->box = clip;
-    list->editor->font = list->At(list->cursor)->context.font ? list->At(list->cursor)->context.font : list->font;
+    kit::Font* cellFont = list->ContextOf(*list->At(list->cursor)).font;
+    list->editor->font = cellFont ? cellFont : list->font;
     list->editor->visible = true;
     TED_SetStr(list->editor, "");
     WGT_StealFocus(list->editor);
@@ -1062,7 +1255,7 @@ void LBOX_CurStartEdit(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
     if (!list || !list->At(list->cursor)) return;
     kit::NotifyRecord record;
-    record.cell = kit::PackCell(list->cursor);
+    record.cell = list->cursor;
     list->Notify(kit::kNfyListStartEdit, record);
 }
 
@@ -1099,8 +1292,10 @@ void LBOX_QueryViewRange(kit::Widget* lb, int& firstCol, int& firstRow, int& col
     cols = list ? list->Columns() : 0;
     rows = 0;
     if (!list) return;
-    const int height = list->CellsBox().h;
-    for (int y = 0, r = list->firstRow; y + list->RowHeight(r) <= height; y += list->RowHeight(r), ++r) ++rows;
+    const int height = list->CellsBox().h - list->TitleHeight();
+    for (int y = 0, r = list->firstRow; y + list->RowHeight(r) <= height && r <= kit::kMaxListRows;
+         y += list->RowHeight(r), ++r)
+        ++rows;
 }
 
 void LBOX_CurShow(kit::Widget* lb) {
@@ -1112,7 +1307,7 @@ void LBOX_CurShow(kit::Widget* lb) {
         int firstCol = 0, firstRow = 0, cols = 0, rows = 0;
         LBOX_QueryViewRange(list, firstCol, firstRow, cols, rows);
         if (list->cursor.row >= firstRow + std::max(rows, 1))
-            list->firstRow = static_cast<std::int16_t>(list->cursor.row - std::max(rows, 1) + 1);
+            list->firstRow = list->cursor.row - std::max(rows, 1) + 1;
     }
     WGT_Inval(list, nullptr);
 }
@@ -1151,7 +1346,7 @@ bool LBOX_SelQueryBounds(kit::Widget* lb, int& firstCol, int& firstRow, int& mor
     int left = 0, top = 0, right = 0, bottom = 0;
     for (int r = 1; r <= list->Rows(); ++r)
         for (int c = 1; c <= list->Columns(); ++c) {
-            if (!list->At({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)})->selected) continue;
+            if (!list->At({c, r})->selected) continue;
             if (top == 0) {
                 left = right = c;
                 top = bottom = r;
@@ -1178,7 +1373,7 @@ int LBOX_QueryScrollRange(kit::Widget* lb) {
     if (!list) return 1;
     // From the last row up, as many rows as fit.
     int first = std::max(list->Rows(), 1);
-    const int height = list->CellsBox().h;
+    const int height = list->CellsBox().h - list->TitleHeight();
     for (int y = list->RowHeight(first); first > 1 && y + list->RowHeight(first - 1) <= height;
          y += list->RowHeight(first - 1), --first) {
     }
@@ -1204,7 +1399,7 @@ bool ListBox::Wheel(int dx, int dy) {
 
 void LBOX_SetViewOrigin(kit::Widget* lb, int firstRow) {
     if (ListBox* list = kit::AsList(lb)) {
-        list->firstRow = static_cast<std::int16_t>(std::clamp(firstRow, 1, LBOX_QueryScrollRange(lb)));
+        list->firstRow = std::clamp(firstRow, 1, LBOX_QueryScrollRange(lb));
         WGT_Inval(list, nullptr);
     }
 }
@@ -1212,7 +1407,7 @@ void LBOX_SetViewOrigin(kit::Widget* lb, int firstRow) {
 void LBOX_CurSetStyle(kit::Widget* lb, const kit::CellStyle& style) {
     ListBox* list = kit::AsList(lb);
     if (auto* cell = list ? list->At(list->cursor) : nullptr) {
-        cell->style = style;
+        list->SetStyle(*cell, style);
         LBOX_CurInval(list);
     }
 }
@@ -1220,7 +1415,7 @@ void LBOX_CurSetStyle(kit::Widget* lb, const kit::CellStyle& style) {
 void LBOX_CurRemoveStyle(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
     if (auto* cell = list ? list->At(list->cursor) : nullptr) {
-        cell->style.reset();
+        list->SetStyle(*cell, std::nullopt);
         LBOX_CurInval(list);
     }
 }
@@ -1228,5 +1423,5 @@ void LBOX_CurRemoveStyle(kit::Widget* lb) {
 std::optional<kit::CellStyle> LBOX_CurGetStyle(kit::Widget* lb) {
     ListBox* list = kit::AsList(lb);
     auto* cell = list ? list->At(list->cursor) : nullptr;
-    return cell ? cell->style : std::nullopt;
+    return cell ? list->StyleOf(*cell) : std::nullopt;
 }

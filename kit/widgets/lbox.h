@@ -1,9 +1,12 @@
 // LBOX_ list boxes.
 //
 // A list box is a grid of cells addressed by column and row, both counted
-// from 1 (row 0 and column 0 would be titles; this list shows none).  Its
-// columns come from the resource (style: the number of columns, 0 meaning
-// 1); its rows grow as the program stores data in them.  Each cell holds a
+// from 1; row 0 is the title row, which a list shows when it is given one
+// (the resource's "titles", or LBOX_SetTitleRow): a title per column, a
+// text in the title font or a picture, above the rows; it stays while the
+// rows scroll and moves sideways with the columns, and takes no clicks.
+// The columns come from the resource (style: the number of columns, 0
+// meaning 1); the rows (32-bit) grow as the program stores data in them.  Each cell holds a
 // pointer-sized client value, a selection flag and a context (font and two
 // option words).  The list has a current-cell cursor: the LBOX_Cur
 // functions act on it; it may stand beyond the used rows.
@@ -41,10 +44,14 @@
 
 #include <cstdint>
 #include <array>
+#include <string>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+// Cairo's context, as cairo.h declares it (its drawing stays in lbox.cpp).
+typedef struct _cairo cairo_t;
 
 namespace kit {
 
@@ -77,21 +84,27 @@ struct CellStyle {
 };
 inline constexpr int kListColumnWidth = 100;
 
-// A cell address: column in the low 16 bits, row in the high 16 bits.
-struct Cell {
-    std::int16_t col = 0;
-    std::int16_t row = 0;
-    bool operator==(const Cell&) const = default;
-};
-std::int32_t PackCell(Cell cell);
-Cell UnpackCell(std::int32_t packed);
+// The most rows a list holds, stored or virtual.
+inline constexpr int kMaxListRows = 0x7FFFFFFE;
+// The most columns of a virtual list.
+inline constexpr int kMaxListColumns = 32767;
 
-// Font and option words of a range of cells; the first option word, when
-// not 0, is the height of the rows.
+// Font, text colour and option words of a range of cells; the first option
+// word, when not 0, is the height of the rows.  A grey level of 0 to 0xFFFF
+// draws the cells' texts in that grey (the dimmed look of an entry that
+// cannot be chosen); -1 keeps the list's text colour.
 struct CellContext {
     Font* font = nullptr;
     std::int32_t option1 = 0;
     std::int32_t option2 = 0;
+    std::int32_t textGrey = -1;
+};
+
+// The title of a column in the list's title row: a text, or a picture drawn
+// in the middle of the title cell.
+struct ColumnTitle {
+    std::string text;
+    Icon* icon = nullptr;
 };
 
 class ListBox : public Panel {
@@ -103,28 +116,38 @@ public:
     void Draw() override;
     std::intptr_t HandleInput(int code) override;
     std::intptr_t DefaultNotify(int code) override;
+    // "titles" gives the list a title row: the columns' titles, "|" between
+    // two.
+    void ReadResource(const res::Node& node) override;
     // A notch of the wheel scrolls three rows; a list with every row in
     // view passes it on.
     bool Wheel(int dx, int dy) override;
     // The open editor takes the pointer over itself; the list the rest.
     Widget* WidgetAt(Point pos) override;
 
+    // A stored cell: its client value and selection, and its context and
+    // style as indexes into the list's (few, shared) contexts and styles, so
+    // that a list of many rows stays small.
     struct CellData {
         void* data = nullptr;
+        std::int32_t context = -1;  // -1: the default context
+        std::int16_t style = -1;    // -1: no style
         bool selected = false;
-        CellContext context;
-        std::optional<CellStyle> style;
     };
     // The stored cell; none outside the used cells and in a virtual list.
     CellData* At(Cell cell);
+    const CellContext& ContextOf(const CellData& cell) const;
+    void SetContext(CellData& cell, const CellContext& context);
+    std::optional<CellStyle> StyleOf(const CellData& cell) const;
+    void SetStyle(CellData& cell, const std::optional<CellStyle>& style);
     int Columns() const;
-    // Makes the list virtual with that many rows (at most 32767) and no
+    // Makes the list virtual with that many rows (at most kMaxListRows) and no
     // storage per row: the owner draws each visible cell when told 212, the
     // cells hold no client value, context or style, and the selection is of
     // whole rows, kept as ranges (with kSelCells: of cells, kept as
     // rectangles).  0 rows: back to stored rows, empty.
     void SetVirtualRows(int rows);
-    // The columns of a virtual list, up to 32767, independent of the
+    // The columns of a virtual list, up to kMaxListColumns, independent of the
     // style's byte; 0 takes the style's count again.  Columns without a
     // width of their own are kListColumnWidth wide in a list of its own
     // columns.
@@ -171,9 +194,22 @@ public:
     int ScrollX() const { return scrollX_; }
     void SetScrollX(int x);
 
+    // The title row: shown above the rows (it stays while they scroll, and
+    // scrolls sideways with the columns) when the list has one.  Each
+    // column's title is a text in the title font or a picture; the list
+    // holds a reference on the pictures and the font.
+    bool HasTitleRow() const { return titleRow_; }
+    void SetTitleRow(bool shown);
+    int TitleHeight() const { return titleRow_ ? kListRowHeight : 0; }
+    const ColumnTitle* Title(int col) const;
+    void SetTitle(int col, const std::string& text, Icon* icon);
+    // The title font; a bold form of the list's font until one is given.
+    Font* TitleFont();
+    void SetTitleFont(Font* font);
+
     Cell cursor{1, 1};
     Cell anchor{1, 1};
-    std::int16_t firstRow = 1;  // first visible row
+    std::int32_t firstRow = 1;  // first visible row
     std::uint32_t selFlags = 0;
     bool editing = false;
     Cell edited;
@@ -204,11 +240,19 @@ private:
     int ColumnsWidthIn(int width) const;
     void TrackBar(bool vertical, Point press);
 
+    void DrawTitles(cairo_t* cr, const std::vector<int>& shownColumns);
+
     bool virtual_ = false;
+    bool titleRow_ = false;
+    std::vector<ColumnTitle> titles_;  // by column, from column 1
+    Font* titleFont_ = nullptr;
+    bool ownTitleFont_ = false;  // made from the list's font
     int virtualColumns_ = 0;
     int rows_ = 0;
     int scrollX_ = 0;
     std::vector<CellData> cells_;  // rows_ × Columns(), row by row
+    std::vector<CellContext> contexts_;  // the contexts the cells name
+    std::vector<CellStyle> styles_;      // the styles the cells name
     std::vector<int> widths_;
     std::vector<int> heights_;
 };
@@ -254,6 +298,19 @@ void LBOX_CurInval(kit::Widget* lb);
 void LBOX_SetCellRangeCx(kit::Widget* lb, kit::Cell first, kit::Cell last, const kit::CellContext& context);
 kit::CellContext LBOX_CurGetCx(kit::Widget* lb);
 void LBOX_SetRowHeight(kit::Widget* lb, int row, int height);
+
+// ---- the title row
+// Shows or hides the title row.
+void LBOX_SetTitleRow(kit::Widget* lb, bool shown);
+bool LBOX_HasTitleRow(kit::Widget* lb);
+// The title of a column: a text, or a picture (the list takes a reference;
+// none: the text).
+void LBOX_SetColTitle(kit::Widget* lb, int col, const std::string& text);
+void LBOX_SetColTitleIcon(kit::Widget* lb, int col, kit::Icon* icon);
+std::string LBOX_GetColTitle(kit::Widget* lb, int col);
+// The titles' font (the list takes a reference); a bold form of the list's
+// font until one is given.
+void LBOX_SetTitleFont(kit::Widget* lb, kit::Font* font);
 
 // ---- selection
 void LBOX_CurSelect(kit::Widget* lb);

@@ -9,6 +9,7 @@
 #include "kit/draw/MenuLook.h"
 #include "kit/draw/Paint.h"
 #include "kit/draw/WindowSurface.h"
+#include "kit/events/event.h"
 #include "kit/events/internal.h"
 #include "kit/objects/Backend.h"
 #include "kit/objects/internal.h"
@@ -293,12 +294,51 @@ int LevelAt(const State& s, Point p, int* item) {
     return -1;
 }
 
-// Scrolls a level by `pixels`, when it scrolls.
-void ScrollLevel(State& s, int l, int pixels) {
+// Scrolls a level by `pixels`, when it scrolls; false when it cannot.
+bool ScrollLevel(State& s, int l, int pixels) {
     OpenLevel& level = s.levels[static_cast<std::size_t>(l)];
-    if (!menulook::ScrollBy(level.layout, pixels)) return;
+    if (!menulook::ScrollBy(level.layout, pixels)) return false;
     CloseLevels(s, static_cast<std::size_t>(l) + 1);
     InvalidateLevel(s, s.levels[static_cast<std::size_t>(l)]);
+    return true;
+}
+
+// While the pointer stays on a scroll arrow of an open menu (held down or
+// resting there), the menu goes on scrolling an item at a time: the first
+// step comes with the pointer, the next ones on the bar's alarm.
+constexpr int kArrowAlarm = 1;
+constexpr int kArrowFirstRepeatMs = 250;
+constexpr int kArrowRepeatMs = 60;
+
+std::intptr_t RepeatArrow(Object* object, int code);
+
+void ArmArrowRepeat(State& s, int milliseconds) {
+    MenuBar* bar = s.window ? s.window->menuBar.get() : nullptr;
+    if (!bar) return;
+    WIN_SetWgtNfyHandler(bar, kNfyAlarm, &RepeatArrow);
+    WGT_StartAlarm(bar, kArrowAlarm, milliseconds);
+}
+
+// The arrow of an open level under a point of the bar's window: its level,
+// and the step (-1 up, 1 down); 0 when none is there.
+int ArrowAt(State& s, Point at, int* level) {
+    int item = -1;
+    *level = LevelAt(s, at, &item);
+    if (*level < 0) return 0;
+    if (item == menulook::kPartArrowUp) return -1;
+    return item == menulook::kPartArrowDown ? 1 : 0;
+}
+
+std::intptr_t RepeatArrow(Object* object, int code) {
+    if (code != kNfyAlarm) return object->DefaultNotify(code);
+    State& s = Live();
+    if (!s.window || s.window->menuBar.get() != object || s.levels.empty()) return 1;
+    const Point abs = EventQueryLastMouseAbsLoc();
+    const Point at{ClampCoord(abs.x - s.window->box.x), ClampCoord(abs.y - s.window->box.y)};
+    int level = -1;
+    const int step = ArrowAt(s, at, &level);
+    if (step != 0 && ScrollLevel(s, level, step * kMenuItemHeight)) ArmArrowRepeat(s, kArrowRepeatMs);
+    return 1;
 }
 
 // Opens the submenu of the hot item of the last level beside it; with
@@ -521,7 +561,8 @@ bool TakeInput(const Event& input) {
             } else if (level < 0) {
                 CloseAll();  // a press outside the menus closes them
             } else if (item == menulook::kPartArrowUp || item == menulook::kPartArrowDown) {
-                ScrollLevel(s, level, item == menulook::kPartArrowUp ? -kMenuItemHeight : kMenuItemHeight);
+                if (ScrollLevel(s, level, item == menulook::kPartArrowUp ? -kMenuItemHeight : kMenuItemHeight))
+                    ArmArrowRepeat(s, kArrowFirstRepeatMs);
             }
             return true;
         case kEvMove:
@@ -530,7 +571,8 @@ bool TakeInput(const Event& input) {
                 if (title >= 0 && title != s.title) OpenTitle(window, title, s.keyboard);
             } else if (level >= 0 && (item == menulook::kPartArrowUp || item == menulook::kPartArrowDown)) {
                 // Over an arrow, a long menu scrolls an item at a time.
-                ScrollLevel(s, level, item == menulook::kPartArrowUp ? -kMenuItemHeight : kMenuItemHeight);
+                if (ScrollLevel(s, level, item == menulook::kPartArrowUp ? -kMenuItemHeight : kMenuItemHeight))
+                    ArmArrowRepeat(s, kArrowFirstRepeatMs);
             } else if (level >= 0) {
                 SetHot(s, level, item, true);
             }

@@ -6,6 +6,7 @@
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <cassert>
 
@@ -92,7 +93,7 @@ void OutlineList::Relayout() {
 
 int OutlineList::SelectedNode() {
     for (int row = 1; row <= static_cast<int>(shown_.size()) && row <= Rows(); ++row) {
-        if (IsSelected({1, static_cast<std::int16_t>(row)})) return NodeOfRow(row);
+        if (IsSelected({1, row})) return NodeOfRow(row);
     }
     return -1;
 }
@@ -101,7 +102,7 @@ void OutlineList::Select(int node) {
     SelectRows(1, std::max(Rows(), 1), false);
     if (const int row = RowOf(node); row > 0) {
         SelectRows(row, row, true);
-        cursor = anchor = {1, static_cast<std::int16_t>(row)};
+        cursor = anchor = {1, row};
         LBOX_CurShow(this);
     }
     WGT_Inval(this, nullptr);
@@ -286,6 +287,12 @@ std::intptr_t OLBOX_GetData(kit::Widget* lb, int node) {
     OutlineList* list = kit::AsOutline(lb);
     const OutlineList::Node* n = list ? list->NodeAt(node) : nullptr;
     return n != nullptr ? n->data : 0;
+}
+
+std::string OLBOX_GetText(kit::Widget* lb, int node) {
+    OutlineList* list = kit::AsOutline(lb);
+    const OutlineList::Node* n = list ? list->NodeAt(node) : nullptr;
+    return n != nullptr ? n->text : std::string();
 }
 
 int OLBOX_GetParent(kit::Widget* lb, int node) {

@@ -94,6 +94,7 @@ bool OLBOX_IsExpanded(kit::Widget* lb, int node);
 void OLBOX_SetPicture(kit::Widget* lb, int node, int picture);
 int OLBOX_GetPicture(kit::Widget* lb, int node);
 std::intptr_t OLBOX_GetData(kit::Widget* lb, int node);
+std::string OLBOX_GetText(kit::Widget* lb, int node);
 int OLBOX_GetParent(kit::Widget* lb, int node);
 // The list's pictures (not owned; they must outlive the list's drawing).
 void OLBOX_SetPictures(kit::Widget* lb, const std::vector<kit::Icon*>& pictures);

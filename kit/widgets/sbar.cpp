@@ -4,6 +4,7 @@
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 
+#include <cairo.h>
 #include <algorithm>
 
 namespace kit {

@@ -5,6 +5,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/widgets/sarea.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <cmath>
 

@@ -4,7 +4,9 @@
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 
+#include <cairo.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace kit {
@@ -21,7 +23,7 @@ void TextButton::Draw() {
     look::InPort(this, [this](cairo_t* cr) {
         using namespace look;
         const double width = box.w, height = box.h;
-        const std::string shown = ShownLabel(label);
+        const MarkedLabel shown = ParseMarkedLabel(ShownLabel(label));
         if (style == kButtonCheck || style == kButtonRadio) {
             const double size = std::min(13.0, height);
             const double top = std::floor((height - size) / 2);
@@ -49,7 +51,7 @@ void TextButton::Draw() {
                     cairo_fill(cr);
                 }
             }
-            ShowText(cr, this, shown, size + 5, 0, width - size - 5, height, Align::Left, true);
+            ShowText(cr, this, shown.text, size + 5, 0, width - size - 5, height, Align::Left, true, shown.mark);
             return;
         }
         FillBox(cr, 0, 0, width, height, value ? kPressedColor : kFaceColor);
@@ -58,16 +60,29 @@ void TextButton::Draw() {
             FrameBox(cr, 0, 0, width, height, kTextColor);
             FrameBox(cr, 1, 1, width - 2, height - 2, kBorderColor);
         }
-        ShowText(cr, this, shown, 2, 1, width - 4, height - 2, Align::Center, true);
+        ShowText(cr, this, shown.text, 2, 1, width - 4, height - 2, Align::Center, true, shown.mark);
     });
+}
+
+bool TextButton::TakeMnemonic(int ch) {
+    const char mnemonic = ParseMarkedLabel(ShownLabel(label)).Mnemonic();
+    if (mnemonic == 0 || ch <= 0 || ch >= 256 || !IsShown() || !IsEffectivelyEnabled() ||
+        std::tolower(static_cast<unsigned char>(mnemonic)) != std::tolower(ch))
+        return false;
+    Press();
+    return true;
+}
+
+void TextButton::Press() {
+    if (style == kButtonCheck) value = value != 0 ? 0 : 1;
+    if (style == kButtonRadio) value = 1;
+    Notify(kNfyButtonActivate);
 }
 
 std::intptr_t TextButton::HandleInput(int code) {
     if (code != kNfyPress) return Widget::HandleInput(code);
     if (!EVENT_TrackPressOver(this)) return 0;
-    if (style == kButtonCheck) value = value != 0 ? 0 : 1;
-    if (style == kButtonRadio) value = 1;
-    Notify(kNfyButtonActivate);
+    Press();
     return 1;
 }
 

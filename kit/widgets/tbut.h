@@ -13,12 +13,19 @@ namespace kit {
 // A text button.  Its default handling of a press follows the pointer until
 // the button comes up; released over the button, a check box (style 1)
 // toggles, a radio button (style 2) becomes selected, and the button is told
-// 150 (activation).
+// 150 (activation).  "&" in the label marks the letter that Alt and the
+// letter press the button by (drawn underlined; "&&" is an ampersand).
 class TextButton : public Widget {
 public:
     TextButton();
     void Draw() override;
     std::intptr_t HandleInput(int code) override;
+    bool TakeMnemonic(int ch) override;
+
+private:
+    // A click: the check box toggles, the radio button is selected, and the
+    // button is told 150.
+    void Press();
 };
 
 // Button styles (the "style" of a button in the resource file).

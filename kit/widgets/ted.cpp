@@ -6,6 +6,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/platform/clipboard.h"
 
+#include <cairo.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 const char* const kNothingToExport = "The project contains only empty layers.\nThere is nothing to export.";
+const char* const kUnsavedProjectName = "untitled";
 const char* const kBlankInProjectFolder =
     "At least one of the directories in the path to the APR file contains a blank (\" \"). Due to a problem in "
     "ArcView, a message that the project could not be opened might be presented. In such case, simply choose \"Open "
@@ -617,6 +618,8 @@ void RunShapefileExport(APIEHostContext* ctx, VlmHandle layer, const ExportDialo
     std::string project;
     VlmGetProjectText(ctx, "ProjectName", project);
     settings.projectName = setnames::WithoutExtension(project, ".lwb");
+    // A project never saved has no name yet: the program calls it so.
+    if (settings.projectName.empty()) settings.projectName = kUnsavedProjectName;
 
     std::int64_t objects = 0;
     bool content = false;

@@ -117,3 +117,5 @@ extern const char* const kBlankInProjectFolder;
 
 // The message of a project with nothing to export.
 extern const char* const kNothingToExport;
+// The name of a project never saved (the program's first new project's).
+extern const char* const kUnsavedProjectName;

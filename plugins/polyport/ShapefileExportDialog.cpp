@@ -47,6 +47,19 @@ std::string ModuleFolder() {
 
 bool Selected(kit::Widget* box) { return box != nullptr && TBUT_IsSelected(box) != 0; }
 
+// The host's main window: the open window whose native window the host
+// names; headless there is none to name, and the window in front is the
+// host's (the export runs from its menu).
+kit::Window* HostWindow(APIEHostContext* ctx) {
+    if (void* native = VlmGetMainWindow(ctx)) {
+        for (int i = 0; i < WIN_GetNumOpen(); ++i) {
+            kit::Window* window = WIN_GetNthOpen(i);
+            if (MSW_WgtGetWWindow(window) == native) return window;
+        }
+    }
+    return WIN_GetActiveWin();
+}
+
 }  // namespace
 
 void OpenExportDialogResources(const std::string& folder) {
@@ -127,11 +140,18 @@ ShapefileExportDialog::ShapefileExportDialog(APIEHostContext* ctx, ExportSetting
     WIN_SetWgtNfyHandler(list_, kit::kNfyListClick, &OnListClick);
 
     BuildTree();
-    // Centred on the screen.
+    // The host's main window is the dialog's parent; the dialog opens in its
+    // middle (in the screen's without one), kept on the screen.
     const kit::Rect frame = WIN_QueryAbsFrame(window_);
     const kit::Point screen = DSPLY_QueryExt();
-    WIN_ConfigureAbsFrame(window_, std::max(0, (screen.x - frame.w) / 2), std::max(0, (screen.y - frame.h) / 2),
-                          frame.w, frame.h);
+    kit::Rect over{0, 0, screen.x, screen.y};
+    if (kit::Window* parent = HostWindow(ctx_); parent != nullptr && parent != window_) {
+        WIN_AddChildWin(parent, window_, 1);
+        over = WIN_QueryAbsFrame(parent);
+    }
+    const int x = std::clamp(over.x + (over.w - frame.w) / 2, 0, std::max(0, screen.x - frame.w));
+    const int y = std::clamp(over.y + (over.h - frame.h) / 2, 0, std::max(0, screen.y - frame.h));
+    WIN_ConfigureAbsFrame(window_, x, y, frame.w, frame.h);
 }
 
 ShapefileExportDialog::~ShapefileExportDialog() {
@@ -323,7 +343,7 @@ std::intptr_t ShapefileExportDialog::OnListDraw(kit::Object* object, int code) {
 std::intptr_t ShapefileExportDialog::OnListClick(kit::Object* object, int code) {
     ShapefileExportDialog* dialog = Of(object);
     auto* list = static_cast<kit::Widget*>(object);
-    const kit::Cell cell = kit::UnpackCell(kit::CurrentNotify().cell);
+    const kit::Cell cell = kit::CurrentNotify().cell;
     const bool onPicture = dialog != nullptr && dialog->current_ >= 0 && cell.col == kMarkColumn &&
                            cell.row >= 1 && cell.row <= LBOX_GetUsedRows(list);
     if (!onPicture) return WGT_CallNfyProc(object, code);

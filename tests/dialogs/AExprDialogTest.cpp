@@ -8,6 +8,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/project/XDialogServices.h"
 #include "expression/AExprListItemInfo.h"
+#include "framework/AOIResource.h"
 #include "framework/base/AErrorState.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -165,6 +166,17 @@ TEST_F(ExprDialogTest, TheEditedParameterCannotReferToItself) {
     ASSERT_NE(row, 0);
     EXPECT_EQ(dialog->ItemAt(row - 1).Word(), AExprDialog::kGreyedRow);
     EXPECT_FALSE(dialog->IsEntryEnabled(row - 1, 0));
+    // The group and its entry show grey, the heading in the title font.
+    kit::Widget* main = Child("Main*ListBox");
+    LBOX_GoColRow(main, 1, row);
+    EXPECT_EQ(LBOX_CurGetCx(main).textGrey, AExprDialog::kGreyLevel);
+    LBOX_GoColRow(main, 1, RowOfItem("Layers:"));
+    EXPECT_EQ(LBOX_CurGetCx(main).textGrey, -1);
+    EXPECT_EQ(LBOX_CurGetCx(main).font, AFont("CommonResources", "fStdTitleFont").Get());
+    ClickRow(main, row, false);
+    kit::Widget* second = Child("Second*ListBox");
+    LBOX_GoColRow(second, 1, 1);
+    EXPECT_EQ(LBOX_CurGetCx(second).textGrey, AExprDialog::kGreyLevel);
     TED_SetStr(Child("Expr*TField"), "1");
     TED_SetInsertPos(Child("Expr*TField"), 1);
     Activate(row, 1);

@@ -18,6 +18,7 @@
 #include "tests/dialogs/ListClicks.h"
 #include "tests/export/EditorTestSupport.h"
 #include "tests/kit/backend/Xvfb.h"
+#include "tests/support/ScopedLayerTypes.h"
 #include "tests/support/StoredSnapshots.h"
 
 #include <algorithm>
@@ -188,6 +189,30 @@ TEST_F(LayersListTest, TheTypeMenuOffersDataToInformationAndEveryTypeToANewLayer
     dialogstest::ClickCell(LayersWidget(), LL::kTypeColumn, added, -4, false);
     EXPECT_EQ(dialog->Row(added).GetTypeName(), "Grid");
     EXPECT_EQ(Layer("New Layer")->GetLayerInfoConst().GetTypeName(), "Grid");
+}
+
+TEST_F(LayersListTest, TheTypeMenuOffersTheKindsRegisteredWhenItOpens) {
+    Open();
+    dialog->DoNewLayer();
+    const std::int32_t added = dialog->GetLayerRow();
+    const auto offered = [&] {
+        kit::testing::DismissPopUp();
+        dialogstest::ClickCell(LayersWidget(), LL::kTypeColumn, added, -4, false);
+        return EnabledItems(*Layers().GetTypeMenu());
+    };
+    const std::vector<std::string> before = offered();
+    EXPECT_EQ(std::count(before.begin(), before.end(), "Wells Grid"), 0);
+    {
+        // A kind that comes while the dialog is open (a plug-in's, say).
+        ScopedLayerTypes scope;
+        static ALayerTypeInfo wells = *LayerTypes().at("Grid");
+        wells.displayName = "Wells Grid";
+        RegisterLayerType("Wells Grid", &wells);
+        const std::vector<std::string> during = offered();
+        EXPECT_EQ(std::count(during.begin(), during.end(), "Wells Grid"), 1);
+        EXPECT_EQ(during.size(), before.size() + 1);
+    }
+    EXPECT_EQ(offered(), before) << "a kind gone is no longer offered";
 }
 
 TEST_F(LayersListTest, TheTagsDialogEditsTheTagsAndCancelKeepsThem) {

@@ -315,6 +315,58 @@ TEST_F(LayersDialogParametersTest, MultipleAddThroughItsDialog) {
               "Density.Rate");
 }
 
+TEST_F(LayersDialogParametersTest, MultipleAddsUpAndDownMoveTheSelectionAsClicksDo) {
+    Open();
+    Select("Density");
+    AddParameter("Rate");
+    Select("Grid");
+    std::vector<std::string> chosen;
+    editortest::Steps person;
+    person.steps = {[&] {
+        ADialogBox* add = editortest::OpenDialog(ALayersDialog::kMultipleAddDialog);
+        ASSERT_NE(add, nullptr);
+        kit::Widget* list = add->FindChild(ld::kMultiAddList)->GetKitWidget();
+        std::vector<std::string> texts;
+        add->GetListStrings("Parameters", texts, 0);
+        const auto at = std::find(texts.begin(), texts.end(), "Density");
+        ASSERT_NE(at, texts.end());
+        const int layerRow = static_cast<int>(at - texts.begin()) + 1;
+        ASSERT_EQ(texts[static_cast<std::size_t>(layerRow + 1)], " Rate");
+        // The layers' own rows are in the title font, the parameters' not.
+        const AFont title("CommonResources", "fStdTitleFont");
+        LBOX_GoColRow(list, 1, layerRow);
+        EXPECT_EQ(LBOX_CurGetCx(list).font, title.Get());
+        LBOX_GoColRow(list, 1, layerRow + 1);
+        EXPECT_NE(LBOX_CurGetCx(list).font, title.Get());
+
+        const auto selected = [&] {
+            std::vector<std::string> rows;
+            add->GetListStrings("Parameters", rows, 1);
+            return rows;
+        };
+        editortest::ClickListRow(list, layerRow + 1);
+        kit::testing::Drain();
+        EXPECT_EQ(selected(), (std::vector<std::string>{texts[static_cast<std::size_t>(layerRow)]}));
+        kit::testing::Key(list, kit::kKeyDown);
+        kit::testing::Drain();
+        EXPECT_EQ(selected(), (std::vector<std::string>{" Rate"})) << "Down moved the selection";
+        // Up onto the layer's row selects its parameters, as a click there does.
+        kit::testing::Key(list, kit::kKeyUp);
+        kit::testing::Key(list, kit::kKeyUp);
+        kit::testing::Drain();
+        EXPECT_EQ(selected(), (std::vector<std::string>{texts[static_cast<std::size_t>(layerRow)], " Rate"}));
+        chosen = selected();
+        kit::testing::Click(add->FindChild("Ok*TButton")->GetKitWidget());
+    }};
+    kit::SetInputSupplier(&person);
+    dialog->DoMultipleAdd();
+    EXPECT_TRUE(person.AllTaken());
+    ASSERT_EQ(chosen.size(), 2u);
+    const std::vector<std::string> names = ParameterNames("Grid");
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names.back(), "Rate");
+}
+
 // ---- copy and paste
 
 class LayerCopyTextTest : public LayersDialogTest {

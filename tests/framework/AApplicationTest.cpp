@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "TestApplication.h"
 #include "framework/base/AErrorState.h"
+#include "kit/core/args.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
@@ -135,24 +137,64 @@ TEST_F(ApplicationTest, WindowThatRefusesToCloseKeepsTheProgramRunning) {
     WIN_SelfTerminate(wrapper.window);
 }
 
+// Runs the application's start until it waits for input and answers what it
+// wrote on standard error.
+std::string StartAndTakeStandardError(TestApplication& application) {
+    testing::internal::CaptureStderr();
+    try {
+        application.Run();
+        ADD_FAILURE() << "the main loop ended";
+    } catch (const kit::NoInput&) {
+    }
+    return testing::internal::GetCapturedStderr();
+}
+
 TEST_F(ApplicationTest, StartWithoutAnExistingProjectFileMakesANewDocument) {
-    for (const char* value : {"", "/no/such/file.lwb"}) {
-        setenv("VELMO_FILE_NAME", value, 1);
+    struct Case {
+        const char* value;
+        std::string note;  // empty: nothing on standard error
+    };
+    for (const Case& c : {Case{"", ""},
+                          Case{"/no/such/file.lwb",
+                               "velmo: VELMO_FILE_NAME names no file \"/no/such/file.lwb\"; a new project is made\n"}}) {
+        setenv("VELMO_FILE_NAME", c.value, 1);
         TestApplication local;
         local.nextScript = DocumentScript{};
-        EXPECT_FALSE([&] {
-            try {
-                local.Run();
-                return true;
-            } catch (const kit::NoInput&) {
-                return false;
-            }
-        }());
-        EXPECT_EQ(local.documentKinds, (std::vector<std::int32_t>{1520})) << value;
+        EXPECT_EQ(StartAndTakeStandardError(local), c.note) << c.value;
+        EXPECT_EQ(local.documentKinds, (std::vector<std::int32_t>{1520})) << c.value;
         EXPECT_TRUE(local.fileKinds.empty());
         while (!local.Documents().empty()) delete local.Documents().front();
         gApplication = &app;
     }
+}
+
+TEST_F(ApplicationTest, FileNamedOnTheCommandLineIsNotOpenedAndTheUserIsTold) {
+    const std::string path = testing::TempDir() + "named.lwb";
+    std::ofstream(path) << "x";
+    struct Case {
+        std::vector<const char*> arguments;
+        bool told;
+    };
+    for (const Case& c : {Case{{"velmo"}, false}, Case{{"velmo", path.c_str()}, true},
+                          Case{{"velmo", path.c_str(), "other.lwb"}, true}}) {
+        ARGS_Init(static_cast<int>(c.arguments.size()), c.arguments.data());
+        TestApplication local;
+        local.nextScript = DocumentScript{};
+        const std::string said = StartAndTakeStandardError(local);
+        ARGS_Init(0, nullptr);
+        EXPECT_EQ(said.empty(), !c.told) << said;
+        if (c.told) {
+            // One line that names the way a project is opened.
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("VELMO_FILE_NAME"), std::string::npos) << said;
+        }
+        // The program starts with a new project, as without the argument.
+        EXPECT_EQ(local.documentKinds, (std::vector<std::int32_t>{1520}));
+        EXPECT_TRUE(local.fileKinds.empty());
+        while (!local.Documents().empty()) delete local.Documents().front();
+        gApplication = &app;
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(ApplicationTest, StartWithAnExistingProjectFileOpensIt) {

@@ -133,6 +133,26 @@ TEST(ANodeTest, SmoothLeavesNodesThatMayNotMove) {
         mesh.Nodes(0)->Smooth();
         EXPECT_EQ(mesh.Nodes(0)->Position(), ARealPoint(-0.7, 0.0));
     }
+    {
+        // Four quadrilaterals about the node, the ring stretched to the
+        // right: the centroid (2/3, 0) keeps the ring's order but would
+        // turn the lower left quadrilateral inward at (0, -1).
+        Mesh mesh;
+        mesh.AddNode(0.0, 0.0);
+        for (const ARealPoint& p : {ARealPoint(3.0, 0.0), ARealPoint(0.0, 1.0), ARealPoint(-1.0, 0.0),
+                                    ARealPoint(0.0, -1.0), ARealPoint(2.0, 1.2), ARealPoint(-0.8, 0.8),
+                                    ARealPoint(-0.15, -1.3), ARealPoint(2.0, -1.2)}) {
+            mesh.AddNode(p.x, p.y);
+        }
+        mesh.AddQuad(0, 1, 5, 2);
+        mesh.AddQuad(0, 2, 6, 3);
+        mesh.AddQuad(0, 3, 7, 4);
+        mesh.AddQuad(0, 4, 8, 1);
+        ASSERT_EQ(CheckMesh(mesh), "");
+        mesh.Nodes(0)->Smooth();
+        EXPECT_EQ(CheckMesh(mesh), "");
+        EXPECT_EQ(mesh.Nodes(0)->Position(), ARealPoint(0.0, 0.0));
+    }
 }
 
 double ShoelaceArea(const APolygon& polygon) {

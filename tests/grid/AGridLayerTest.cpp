@@ -181,36 +181,38 @@ TEST_F(GridLayerTest, ABlockRangeOfABlockCentredGridEndsAtTheMidpoints) {
 
 TEST_F(GridLayerTest, ALinePositionIsTypedBetweenItsNeighboursWithUndo) {
     AGraphicGrid* grid = Give({0, 10, 20}, {0, 10, 20}, {50, 100});
-    ALinePosDialog* dialog = grid->OpenLinePosDialog(AGraphicGrid::kRowAxis, 1);
-    ASSERT_NE(dialog, nullptr);
-    std::string text;
-    dialog->GetAreaText("Limits", text);
-    EXPECT_EQ(text, "100..120");
-    dialog->GetFieldText("Pos", text);
-    EXPECT_EQ(text, "110");
-    const struct {
-        const char* typed;
-        int valid;
-        const char* alert;
-    } cases[] = {{"120", 0, "Please specify a position within the valid range: 100..120"},
-                 {"100", 0, "Please specify a position within the valid range: 100..120"},
-                 {"inf", 0, "Please enter a valid number"},
-                 {"nan", 0, "Please enter a valid number"},
-                 {"abc", 0, "Please enter a valid number"},
-                 {"119.5", 1, nullptr}};
-    for (const auto& c : cases) {
-        const std::size_t before = kit::testing::Alerts().size();
-        dialog->SetFieldText("Pos", c.typed);
-        EXPECT_EQ(dialog->ValidateValues(), c.valid) << c.typed;
-        if (c.alert != nullptr) {
-            ASSERT_EQ(kit::testing::Alerts().size(), before + 1) << c.typed;
-            EXPECT_EQ(kit::testing::Alerts().back().text, c.alert);
-        } else {
-            EXPECT_EQ(kit::testing::Alerts().size(), before);
+    const bool shown = grid->WithLinePosDialog(AGraphicGrid::kRowAxis, 1, [](ALinePosDialog& dialog) {
+        std::string text;
+        dialog.GetAreaText("Limits", text);
+        EXPECT_EQ(text, "100..120");
+        dialog.GetFieldText("Pos", text);
+        EXPECT_EQ(text, "110");
+        const struct {
+            const char* typed;
+            int valid;
+            const char* alert;
+        } cases[] = {{"120", 0, "Please specify a position within the valid range: 100..120"},
+                     {"100", 0, "Please specify a position within the valid range: 100..120"},
+                     {"inf", 0, "Please enter a valid number"},
+                     {"nan", 0, "Please enter a valid number"},
+                     {"abc", 0, "Please enter a valid number"},
+                     {"119.5", 1, nullptr}};
+        for (const auto& c : cases) {
+            const std::size_t before = kit::testing::Alerts().size();
+            dialog.SetFieldText("Pos", c.typed);
+            EXPECT_EQ(dialog.ValidateValues(), c.valid) << c.typed;
+            if (c.alert != nullptr) {
+                ASSERT_EQ(kit::testing::Alerts().size(), before + 1) << c.typed;
+                EXPECT_EQ(kit::testing::Alerts().back().text, c.alert);
+            } else {
+                EXPECT_EQ(kit::testing::Alerts().size(), before);
+            }
         }
-    }
-    dialog->Close(0);
-    EXPECT_EQ(grid->OpenLinePosDialog(AGraphicGrid::kRowAxis, 2), nullptr);
+    });
+    EXPECT_TRUE(shown);
+    // An outer line has no position dialog.
+    EXPECT_FALSE(grid->WithLinePosDialog(AGraphicGrid::kRowAxis, 2,
+                                         [](ALinePosDialog&) { ADD_FAILURE() << "opened for an outer line"; }));
     ASetLinePosCommand command(layer, AGraphicGrid::kRowAxis, 1, 119.5);
     std::string name;
     command.GetName(name, true);

@@ -109,23 +109,34 @@ protected:
     std::vector<double> a, b;
 };
 
-TEST_F(DataValuesWindowTest, ALayerOfFortyThousandPointsOpensTheFirst32766AfterAnAlert) {
-    Grid(200, 200);
+TEST_F(DataValuesWindowTest, ALayerOfAHundredThousandPointsOpensWholeAndScrollsToItsLastRow) {
+    Grid(400, 250);
     ADataValuesWindow* window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(kit::testing::Alerts().size(), 1u);
-    EXPECT_EQ(kit::testing::Alerts().back().text, "Only the first 32766 data points will be displayed.");
-    EXPECT_EQ(window->GetRowCount(), 32766);
+    EXPECT_TRUE(kit::testing::Alerts().empty()) << "every point has its row";
+    EXPECT_EQ(window->GetRowCount(), 100000);
     EXPECT_EQ(window->GetColumnCount(), 4);
     kit::Widget* list = window->GetTable()->GetKitWidget();
-    EXPECT_EQ(LBOX_GetUsedRows(list), 32767) << "the title row on top of the data rows";
+    EXPECT_EQ(LBOX_GetUsedRows(list), 100001) << "the title row on top of the data rows";
     EXPECT_EQ(LBOX_GetUsedCols(list), 5);
     EXPECT_EQ(WIN_GetLabel(window->GetKitWindow()), document->GetName() + ": Data Layer");
-    // The last row shown is point 32766 (index 32765).
-    EXPECT_EQ(window->CellText(32766, 0), "32766");
-    EXPECT_EQ(window->CellText(32766, 3), "32765.");
+    EXPECT_EQ(window->CellText(100000, 0), "100000");
+    EXPECT_EQ(window->CellText(100000, 3), "99999.");
     EXPECT_EQ(window->CellText(0, 3), "A");
     EXPECT_EQ(document->GetLayerManager()->FindLayerByName("Data"), layer);
+
+    // Scrolled to the end, the window shows the last points.
+    WIN_ConfigureAbsFrame(window->GetKitWindow(), 0, 0, 600, 440);
+    LBOX_SetViewOrigin(list, 1 << 30);
+    EXPECT_EQ(LBOX_QueryViewOrigin(list), LBOX_QueryScrollRange(list));
+    int firstCol = 0, firstRow = 0, cols = 0, rows = 0;
+    LBOX_QueryViewRange(list, firstCol, firstRow, cols, rows);
+    EXPECT_EQ(firstRow + rows - 1, 100001) << "the last row is the last shown";
+    WGT_Inval(window->GetKitWidget(), nullptr);
+    kit::testing::Drain();
+    const std::string shot = testing::TempDir() + "values-window-last-rows.png";
+    kit::testing::SaveWindowPng(window->GetKitWindow(), shot);
+    testsupport::ExpectLikeStored(shot, "infolayers/values-window-last-rows.png");
 }
 
 TEST_F(DataValuesWindowTest, OnlyTheCellsInViewAreAskedForWhateverTheRows) {
@@ -134,13 +145,13 @@ TEST_F(DataValuesWindowTest, OnlyTheCellsInViewAreAskedForWhateverTheRows) {
     window->SetUp("Data", "Counting");
     window->Show();
     kit::testing::Drain();
-    EXPECT_EQ(window->GetRowCount(), 32766);
+    EXPECT_EQ(window->GetRowCount(), 40000);
     const int opening = source.calls;
     EXPECT_GT(opening, 0) << "the visible cells are drawn";
     EXPECT_LT(opening, 1000) << "no fill up front";
     // Scrolling to the end asks for the last rows only.
     kit::Widget* list = window->GetTable()->GetKitWidget();
-    LBOX_SetViewOrigin(list, 32767);
+    LBOX_SetViewOrigin(list, 40001);
     WGT_Inval(list, nullptr);
     kit::testing::Drain();
     EXPECT_LT(source.calls - opening, 1000);

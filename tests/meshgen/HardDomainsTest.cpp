@@ -4,9 +4,13 @@
 // inverted or overlapping, sizes as asked).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "document/layers/ALayerManager.h"
 #include "document/layers/APreferences.h"
@@ -69,6 +73,36 @@ protected:
     AMeshLayer* layer = nullptr;
 };
 
+// The longest edge at a well's node over the size asked at that well, the
+// largest over the wells that have a size.
+double LongestWellEdgeShare(const meshvalidity::Mesh& mesh, const meshgentest::HardDomain& d) {
+    double worst = 0.0;
+    for (std::size_t w = 0; w < d.wells.size() && w < d.wellSizes.size(); ++w) {
+        if (!(d.wellSizes[w] > 0.0)) continue;
+        std::int32_t at = -1;
+        double nearest = 0.0;
+        for (std::size_t i = 0; i < mesh.nodes.size(); ++i) {
+            const double gap = std::hypot(mesh.nodes[i].x - d.wells[w].x, mesh.nodes[i].y - d.wells[w].y);
+            if (at < 0 || gap < nearest) {
+                at = static_cast<std::int32_t>(i);
+                nearest = gap;
+            }
+        }
+        for (const std::vector<std::int32_t>& element : mesh.elements) {
+            const std::size_t n = element.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                if (element[k] != at) continue;
+                for (const std::int32_t other : {element[(k + 1) % n], element[(k + n - 1) % n]}) {
+                    const ARealPoint& a = mesh.nodes[static_cast<std::size_t>(at)];
+                    const ARealPoint& b = mesh.nodes[static_cast<std::size_t>(other)];
+                    worst = std::max(worst, std::hypot(b.x - a.x, b.y - a.y) / d.wellSizes[w]);
+                }
+            }
+        }
+    }
+    return worst;
+}
+
 TEST_P(HardDomainsTest, TheMeshIsValid) {
     const auto [kind, which, quads] = GetParam();
     // About ten thousand triangles, the features drawn for that size.
@@ -83,9 +117,9 @@ TEST_P(HardDomainsTest, TheMeshIsValid) {
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
     RecordProperty("elements", static_cast<int>(mesh.elements.size()));
     RecordProperty("smallestAngle", std::to_string(meshvalidity::SmallestTriangleAngle(mesh)));
-    std::printf("%s %s %s: %zu elements, smallest angle %.2f\n", d.name.c_str(),
+    std::printf("%s %s %s: %zu elements, smallest angle %.2f, well edges %.2f\n", d.name.c_str(),
                 which == Which::Plain ? "plain" : "crossing", quads ? "quads" : "triangles", mesh.elements.size(),
-                meshvalidity::SmallestTriangleAngle(mesh));
+                meshvalidity::SmallestTriangleAngle(mesh), LongestWellEdgeShare(mesh, d));
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
@@ -105,11 +139,8 @@ INSTANTIATE_TEST_SUITE_P(CrossingGenerator, HardDomainsTest,
                                             ::testing::Values(Which::Crossing), ::testing::Bool()),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(CrossingContours, HardDomainsTest,
-                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, false}), CaseName);
-// Known fault, not yet mended: the quadrilaterals converted from the joined
-// mesh of crossing density contours leave a few elements turned and edges
-// unshared near the contours' crossings.
-INSTANTIATE_TEST_SUITE_P(DISABLED_CrossingContoursQuads, HardDomainsTest,
-                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true}), CaseName);
+                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, false},
+                                           Case{HardKind::Crossing, Which::Crossing, true}),
+                         CaseName);
 
 }  // namespace

@@ -441,29 +441,17 @@ TEST_F(MeshMenuTest, FindNextWalksTheSelectedObjectsOfTheLastSearchThenBeeps) {
     EXPECT_EQ(layer->GetSearchCursor(), 3);
 }
 
-TEST_F(MeshMenuTest, ValuesWindowsOfMoreThan32766ObjectsAlertFirst) {
-    const struct {
-        int nodes;
-        bool alert;
-    } cases[] = {{32766, false}, {32767, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.nodes);
-        mesh->RemoveAll();
-        for (int i = 0; i < c.nodes; ++i) mesh->AddNode(Node(i % 200, i / 200, i + 1));
-        const std::size_t alerts = kit::testing::Alerts().size();
-        if (c.alert) kit::testing::AnswerAlert(1);
-        layer->DoMenuCommand(cmd::kNodeValuesWindow);
-        RunQueue();
-        ASSERT_EQ(kit::testing::Alerts().size(), alerts + (c.alert ? 1 : 0));
-        if (c.alert) {
-            EXPECT_EQ(kit::testing::Alerts().back().text, "Only the first 32766 nodes will be displayed.");
-        }
-        auto* window = dynamic_cast<ADataValuesWindow*>(layer->GetNodeWindowState().window);
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->GetRowCount(), 32766);
-        window->Close(0);
-        EXPECT_EQ(layer->GetNodeWindowState().window, nullptr);
-    }
+TEST_F(MeshMenuTest, ValuesWindowsOfMoreThan32767ObjectsShowThemAll) {
+    mesh->RemoveAll();
+    for (int i = 0; i < 40000; ++i) mesh->AddNode(Node(i % 200, i / 200, i + 1));
+    layer->DoMenuCommand(cmd::kNodeValuesWindow);
+    RunQueue();
+    EXPECT_TRUE(kit::testing::Alerts().empty());
+    auto* window = dynamic_cast<ADataValuesWindow*>(layer->GetNodeWindowState().window);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetRowCount(), 40000);
+    window->Close(0);
+    EXPECT_EQ(layer->GetNodeWindowState().window, nullptr);
 }
 
 TEST_F(MeshMenuTest, MeshInformationCountsBoundaryInternalAndSelectedObjects) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using editortest::Steps;
@@ -234,6 +236,34 @@ TEST_F(OverlayDialogTest, TheDialogChoosesTheValueAndComputesOnOk) {
     kit::SetInputSupplier(&cancel);
     EXPECT_FALSE(overlay->InfoDialog(host));
     EXPECT_EQ(overlay->GetValueName(), "Conc");
+}
+
+TEST_F(OverlayDialogTest, AParameterListOffersTheSourcesParametersWithTheNamedOnesSelected) {
+    ASSERT_NE(Mesh(2, 2, {{"Head", "X()"}, {"Conc", "Y() * 2"}, {"Depth", "1"}}), nullptr);
+    overlay->SetSourceLayerName("Mesh");
+    dialog = new ADialogBox(nullptr, 0, "OverlayMod", "dCrossSectionInfoDBox");
+    dialog->OpenWindow();
+    const auto rows = [&](int selectedOnly) {
+        std::vector<std::string> names;
+        dialog->GetListStrings("Parameters", names, selectedOnly);
+        return names;
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::vector<std::string>> named;
+        std::vector<std::string> selected;
+    };
+    const Case cases[] = {
+        {"no names: the first", std::nullopt, {"Head"}},
+        {"two names, out of order", std::vector<std::string>{"Depth", "Head"}, {"Head", "Depth"}},
+        {"a name the layer lacks", std::vector<std::string>{"Rate"}, {}},
+        {"an empty list of names", std::vector<std::string>{}, {}},
+    };
+    for (const Case& c : cases) {
+        overlay->FillParameterList(*dialog, "Parameters", c.named ? &*c.named : nullptr);
+        EXPECT_EQ(rows(0), (std::vector<std::string>{"Head", "Conc", "Depth"})) << c.what;
+        EXPECT_EQ(rows(1), c.selected) << c.what;
+    }
 }
 
 }  // namespace

@@ -164,6 +164,40 @@ TEST_F(SectionAndPathLinesProjectTest, StrataAndPathLinesAreMadeShownSavedAndSho
                     .SamePixels(overlaytest::ChartOf(*reopened, *readMaps, after, kPathLinesCharts)));
 }
 
+TEST_F(SectionAndPathLinesProjectTest, ASelectedSectionFrameShowsItsPathOnTheMap) {
+    AMeshDocument* project = NewProject();
+    AMeshLayer* mesh = nullptr;
+    APictLayer* maps = overlaytest::AquiferProject(*project, {{"Top", "10 - X()"}}, mesh);
+    ASSERT_NE(maps, nullptr);
+    auto* section = dynamic_cast<ACrossSectionOverlay*>(NewOverlayOfKind(ACrossSectionOverlay::kKindName, maps));
+    ASSERT_NE(section, nullptr);
+    // The path of the section, not a picture object of the map: what shows
+    // of it is the frame's own drawing.
+    APolygon path;
+    for (const ARealPoint& p : {ARealPoint{0.4, 0.6}, ARealPoint{3.0, 3.1}, ARealPoint{5.6, 1.2}}) path.AppendVertex(p);
+    section->SetSectionPath(path);
+    section->StoreBoundRect(kSectionChart);
+    section->SetSourceLayerName("Aquifer");
+    section->AddParameter("Top");
+    section->Compute(maps, 1, nullptr);
+    APictPostProc* frame = NewPictPostProcForOverlay(maps, section);
+    maps->AddToContainer(frame);
+    const ARealRect around(0.0, 0.0, 6.2, 3.6);
+    const auto shot = [&] {
+        overlaytest::ShowDrawing(*project);
+        kit::testing::Drain();
+        return overlaytest::ChartOf(*project, *maps, overlaytest::HeadlessClient(*project), around);
+    };
+    maps->GetContainer().DeselectAll(maps, 0);
+    const kit::CairoSurface unselected = shot();
+    frame->Select(maps);
+    const kit::CairoSurface selected = shot();
+    EXPECT_GT(selected.CountDifferences(unselected), 100) << "the path and its vertices show";
+    testsupport::ExpectPictureLikeStored(selected, testsupport::DataPath("overlays/CrossSectionPathSelected.png"));
+    maps->GetContainer().DeselectAll(maps, 0);
+    EXPECT_TRUE(shot().SamePixels(unselected)) << "deselected, the path goes";
+}
+
 class SectionAndPathLinesUnderXvfb : public projecttest::ProjectUnderXvfb {
 protected:
     const char* WhatIsTried() const override { return "a cross section and path lines on a display"; }

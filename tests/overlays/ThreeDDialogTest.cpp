@@ -204,6 +204,34 @@ TEST_F(ThreeDDialogTest, ConfirmingWithoutColourEmptiesTheColourValueAndHidesThe
     EXPECT_EQ(o->GetMaximumValue(), 1.0);
 }
 
+// The overlap warning follows a computation with walls, which take two
+// value parameters or more; the dialog leaves one, the one chosen, so even a
+// chart that overlapped before confirming cannot warn: nothing the person
+// does reaches the warning.
+TEST_F(ThreeDDialogTest, ConfirmingLeavesOneValueParameterSoNoWallCanWarnOfAnOverlap) {
+    ASSERT_NE(Mesh(2, 1, {{"Top", "X()"}, {"Middle", "X() - 1"}}), nullptr);
+    A3DOverlay* o = New3D();
+    o->StoreBoundRect(ARealRect(0.0, 0.0, 10.0, 10.0));
+    o->ClearValueParameters();
+    o->AddValueParameter("Middle");
+    o->AddValueParameter("Top");
+    o->SetBuildWalls(1);
+    o->Compute(host, 0, nullptr);
+    ASSERT_EQ(o->GetOverlapNames(), ", Top") << "the chart overlaps before the dialog";
+    Steps steps;
+    steps.steps = {[&] {
+        ADialogBox* open = editortest::OpenDialog("d3DInfoDBox");
+        ASSERT_NE(open, nullptr);
+        kit::testing::Click(kit::testing::FindChild(open->GetKitWindow(), "Ok*TButton"));
+    }};
+    kit::SetInputSupplier(&steps);
+    EXPECT_TRUE(o->InfoDialog(host));
+    EXPECT_TRUE(steps.AllTaken()) << "no warning waited for an answer";
+    EXPECT_TRUE(kit::testing::Alerts().empty());
+    EXPECT_EQ(o->GetValueParameters(), std::vector<std::string>{"Middle"});
+    EXPECT_EQ(o->GetOverlapNames(), "");
+}
+
 TEST_F(ThreeDDialogTest, ThePreviewFromTheTopShowsTheSquareFlat) {
     ASSERT_NE(Mesh(1, 1, {{"Head", "X()"}}), nullptr);
     New3D();

@@ -317,7 +317,7 @@ TEST_F(PictImportTest, ADXFDrawingImportsIntoAMapsLayer) {
     const std::int32_t count = layer->GetContainer().Count();
     mark = static_cast<std::size_t>(count);
     auto* file = new AFile();
-    kit::testing::AnswerFile(testsupport::DataPath("export/dxf/kinds.dxf"));
+    kit::testing::AnswerFile(testsupport::DataPath("infolayers/dxf/kinds.dxf"));
     ASSERT_EQ(file->ChooseExistingFile("Choose DXF file to import:", std::string()), 1);
     const std::unique_ptr<ACommand> command(MakeDXFImportCommand(cmd::kImportDXF, layer, file));
     const std::size_t alerts = kit::testing::Alerts().size();

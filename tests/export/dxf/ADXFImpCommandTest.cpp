@@ -17,7 +17,7 @@
 #include "framework/AFile.h"
 #include "framework/base/AErrorState.h"
 #include "kit/testing/testing.h"
-#include "tests/export/dxf/DXFTestSupport.h"
+#include "tests/infolayers/dxf/DXFTestSupport.h"
 #include "tests/infolayers/ContourLayerFixture.h"
 #include "tests/support/NeededTools.h"
 #include "tests/support/ScopedLayerTypes.h"
@@ -106,7 +106,7 @@ TEST_F(DXFImportTest, TheMenuPostsTheImportOfTheChosenDrawing) {
     layer->DoMenuCommand(cmd::kImportDXF);
     EXPECT_TRUE(application->QueueIsEmpty());
 
-    const std::string path = testsupport::DataPath("export/dxf/kinds.dxf");
+    const std::string path = testsupport::DataPath("infolayers/dxf/kinds.dxf");
     kit::testing::AnswerFile(path);
     layer->DoMenuCommand(cmd::kImportDXF);
     ASSERT_FALSE(application->QueueIsEmpty());
@@ -131,7 +131,7 @@ TEST_F(DXFImportTest, TheMenuPostsTheImportOfTheChosenDrawing) {
 TEST_F(DXFImportTest, AnInformationLayerGetsThePointListsAndUndoes) {
     // The drawing's objects cross each other.
     layer->SetAllowIntersection(1, 1);
-    const std::string path = testsupport::DataPath("export/dxf/kinds.dxf");
+    const std::string path = testsupport::DataPath("infolayers/dxf/kinds.dxf");
     const std::unique_ptr<ACommand> command = Command(layer, path);
     command->DoIt();
     // The drawing's text is no point list: the person is told.
@@ -158,7 +158,7 @@ TEST_F(DXFImportTest, AnInformationLayerGetsThePointListsAndUndoes) {
 TEST_F(DXFImportTest, BrokenDrawingsAreNamedAndChangeNothing) {
     Add(contourtest::Square(1.0, 1.0, 2.0));
     const std::vector<Points> before = Contours();
-    const std::string whole = ReadFile(testsupport::DataPath("export/dxf/kinds.dxf"));
+    const std::string whole = ReadFile(testsupport::DataPath("infolayers/dxf/kinds.dxf"));
     const struct Case {
         std::string path;
         std::string alert;
@@ -188,7 +188,7 @@ TEST_F(DXFImportTest, BrokenDrawingsAreNamedAndChangeNothing) {
 // kinds that the import does not convert are named in one message.
 TEST_F(DXFImportTest, ContoursKeepTheDrawingsLayerNamesAndUnconvertedEntitiesAreNamed) {
     layer->SetAllowIntersection(1, 1);
-    const std::string path = testsupport::DataPath("export/dxf/curves.dxf");
+    const std::string path = testsupport::DataPath("infolayers/dxf/curves.dxf");
     const std::unique_ptr<ACommand> command = Command(layer, path);
     command->DoIt();
     ASSERT_TRUE(command->CanUndo());
@@ -239,11 +239,11 @@ TEST_F(DXFImportTest, ALayerOfSectionedTextGetsTheSectionedText) {
     RegisterLayerType("Sectioned", &info);
     auto* target = dynamic_cast<SectionedLayer*>(document->GetLayerManager()->AddLayer("Pictures", "Sectioned", nullptr));
     ASSERT_NE(target, nullptr);
-    const std::string path = testsupport::DataPath("export/dxf/kinds.dxf");
+    const std::string path = testsupport::DataPath("infolayers/dxf/kinds.dxf");
     const std::unique_ptr<ACommand> command = Command(target, path);
     const std::size_t alerts = kit::testing::Alerts().size();
     command->DoIt();
-    EXPECT_EQ(target->text, ReadFile(testsupport::DataPath("export/dxf/kinds.sectioned.txt")));
+    EXPECT_EQ(target->text, ReadFile(testsupport::DataPath("infolayers/dxf/kinds.sectioned.txt")));
     EXPECT_EQ(target->arguments, (std::vector<std::int64_t>{0, 0, -11, 1}));
     EXPECT_FALSE(command->CanUndo()) << "the layer gave no import record";
     // It made nothing of it: the person is told.

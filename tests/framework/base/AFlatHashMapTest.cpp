@@ -71,4 +71,29 @@ TEST(AFlatHashMapTest, PointerKeysBehaveAsAStandardMap) {
     AgreeWithAStandardMap(keys, 5);
 }
 
+// Objects read from a large project lie at a few regular strides in memory
+// (an element, then its nodes, made one after the other).  Kept in their
+// order, their entries fill long runs of the table that every later lookup
+// must walk past: a reopen of a million objects took seconds in the probes.
+TEST(AFlatHashMapTest, ObjectsMadeInARowSpreadOverTheTable) {
+    struct Case {
+        std::uintptr_t stride;  // bytes from one object to the next
+        int strides;            // kinds of objects made in turn
+    };
+    for (const Case c : {Case{16, 1}, Case{48, 1}, Case{96, 2}, Case{112, 3}, Case{4096, 1}, Case{1 << 20, 1}}) {
+        AFlatHashMap<const char*, std::int32_t> flat;
+        std::uintptr_t at = 0x7f0000000000ull;
+        for (std::int32_t i = 0; i < 200000; ++i) {
+            // Later kinds a little larger, as a node is beside an element.
+            at += c.stride + static_cast<std::uintptr_t>(i % c.strides) * 32;
+            ASSERT_TRUE(flat.Insert(reinterpret_cast<const char*>(at), i));
+        }
+        EXPECT_LE(flat.LongestRun(), 200u) << "stride " << c.stride << " x" << c.strides;
+        EXPECT_EQ(*flat.Find(reinterpret_cast<const char*>(at)), 199999);
+    }
+    AFlatHashMap<std::int32_t, std::int32_t> ids;
+    for (std::int32_t id = 1; id <= 200000; ++id) ids.Insert(id * 64, id);
+    EXPECT_LE(ids.LongestRun(), 200u);
+}
+
 }  // namespace

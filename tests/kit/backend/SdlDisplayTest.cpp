@@ -147,6 +147,12 @@ TEST_F(SdlUnderXvfb, AProtocolErrorOnAVanishedWindowDoesNotEndTheProgram) {
     EXPECT_EQ(kit::XProtocolErrorCount(), before + 2);
     // One line at most, however many errors follow.
     EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1);
+    // Where this was the process's first error, the line names the request
+    // (MapWindow, a core request without minor code) and the window.
+    if (!said.empty()) {
+        EXPECT_NE(said.find("BadWindow"), std::string::npos) << said;
+        EXPECT_NE(said.find("(request 8.0, resource 0x"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ window wMain box 60 60 500 360 label "Main" mode modeless menubar wBar {
 }
 window dAsk box 200 160 240 120 label "Ask" mode modal {
 }
+window wTool box 420 80 200 160 label "Tool" mode modeless flags 8 {
+}
 window wGrow box 40 40 400 300 label "Grow" mode modeless resizable 300 200 {
   widget Stretch box 10 10 380 280 anchor ltrb
   widget Corner box 360 270 30 20 anchor rb
@@ -274,6 +276,37 @@ TEST_P(WindowRolesUnderXvfb, AResizableWindowFollowsTheDisplayWithItsChildren) {
     }
     XCloseDisplay(d);
     WIN_SelfTerminate(grow);
+}
+
+TEST_P(WindowRolesUnderXvfb, AToolWindowIsAWindowOfItsOwnThatMinimisesAlone) {
+    kit::Window* main = WIN_Load("WindowRoles", "wMain");
+    ASSERT_NE(main, nullptr);
+    WIN_Show(main);
+    kit::Window* tool = WIN_Load("WindowRoles", "wTool");
+    ASSERT_NE(tool, nullptr);
+    WIN_Show(tool);
+    const ::Window mainX = XWindowOf(*sdl, main);
+    const ::Window toolX = XWindowOf(*sdl, tool);
+    ASSERT_NE(toolX, None);
+    const ::Window owner = view->TransientFor(toolX);
+    EXPECT_TRUE(owner == None || owner == view->Root()) << "the tool window belongs to no window";
+    if (!GetParam().windowManager) return;  // nobody minimises without a window manager
+
+    ::Display* d = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(d, nullptr);
+    const auto viewable = [&](::Window w) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(d, w, &attributes) != 0 && attributes.map_state == IsViewable;
+    };
+    EXPECT_TRUE(Await([&] { return viewable(mainX) && viewable(toolX); })) << "the windows did not show";
+    // The person minimises the tool window through the window manager.
+    XIconifyWindow(d, toolX, DefaultScreen(d));
+    XFlush(d);
+    EXPECT_TRUE(Await([&] { return !viewable(toolX); })) << "the tool window did not minimise";
+    // The main window is still there, after the window manager had its time.
+    ::testsupport::PollUntil([] { return false; }, [] { kit::testing::Drain(); }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(viewable(mainX)) << "minimising the tool window minimised the main window too";
+    XCloseDisplay(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowRolesUnderXvfb,

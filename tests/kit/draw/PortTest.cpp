@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kit/draw/CairoSurface.h"
 
 namespace {
@@ -162,6 +164,63 @@ TEST_F(PortTest, PolygonJoinsLastPointToFirstAndFillsWithPattern) {
     kit::Unref(cases[2].pattern);
 }
 
+// A bitmap without a set bit fills a polygon in the off colour, the pixels
+// that painting the off colour through the polygon as a clip lights: for a
+// path like a mesh layer's (many small triangles joined by legs to and from
+// a common origin) and a plain triangle; it leaves the surface alone in a
+// see-through off colour.
+TEST_F(PortTest, ABitmapWithoutBitsFillsInTheOffColour) {
+    std::uint32_t seed = 5;
+    const auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - 5);
+    };
+    std::vector<Point> mesh;
+    for (int i = 0; i < 250; ++i) {
+        const Point a{next(70), next(50)};
+        const auto near = [&] { return Point{static_cast<std::int16_t>(a.x + next(4) + 5), static_cast<std::int16_t>(a.y + next(4) + 5)}; };
+        mesh.insert(mesh.end(), {a, near(), near(), a});
+        if (mesh.size() > 5) mesh.push_back(mesh.front());
+    }
+    const std::vector<Point> triangle{{2, 3}, {50, 9}, {20, 37}};
+    kit::Pattern* none = PATT_CreateBitmap({0, 0, 0, 0, 0, 0, 0, 0});
+    kit::Color* paper = COLOR_Create();
+    COLOR_SetRgb(paper, 0xF000, 0xE800, 0x9000);
+    const std::vector<Point>* const shapes[] = {&mesh, &triangle};
+    for (const std::vector<Point>* points : shapes) {
+        for (kit::Color* off : {paper, COLOR_Transparent}) {
+            Noise();
+            const kit::CairoSurface before = surface;
+            kit::CairoSurface painted = surface;
+            if (off == paper) {
+                cairo_t* cr = cairo_create(painted.Get());
+                cairo_rectangle(cr, 10, 20, 60, 40);
+                cairo_clip(cr);
+                cairo_translate(cr, 10, 20);
+                cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+                cairo_move_to(cr, (*points)[0].x + 0.5, (*points)[0].y + 0.5);
+                for (std::size_t i = 1; i < points->size(); ++i) cairo_line_to(cr, (*points)[i].x + 0.5, (*points)[i].y + 0.5);
+                cairo_close_path(cr);
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_clip(cr);
+                cairo_set_source_rgb(cr, 0xF000 / 65535.0, 0xE800 / 65535.0, 0x9000 / 65535.0);
+                cairo_paint(cr);
+                cairo_destroy(cr);
+            }
+            port.SetPen(PEN_Invisible());
+            port.SetPattern(none);
+            port.SetColors(COLOR_Black, off);
+            port.Polygon(points->data(), static_cast<int>(points->size()), 0);
+            EXPECT_EQ(surface.CountDifferences(before) > 0, off == paper);
+            EXPECT_TRUE(surface.SamePixels(painted)) << surface.CountDifferences(painted) << " pixels differ";
+        }
+    }
+    port.SetPen(nullptr);
+    port.SetPattern(nullptr);
+    kit::Unref(paper);
+    kit::Unref(none);
+}
+
 TEST_F(PortTest, LineDrawsBothEndsAndDashAlternates) {
     port.Line(Point{5, 5}, Point{14, 5});
     for (int x = 5; x <= 14; ++x) EXPECT_EQ(surface.Pixel(10 + x, 25), kBlack) << x;
@@ -191,12 +250,15 @@ TEST_F(PortTest, LinesAreThePixelsOfAsManyLines) {
         return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - 5);
     };
     // Long lines, and short ones as a mesh finer than the pixels has them
-    // (rows, columns, diagonals and others), some across the widget's edges.
+    // (rows, columns, diagonals and others) or a little coarser, some across
+    // the widget's edges.
     std::vector<Point> ends;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         const Point a{next(70), next(50)};
         const Point shortly{static_cast<std::int16_t>(a.x + next(7) + 2), static_cast<std::int16_t>(a.y + next(7) + 2)};
-        const Point b = i % 7 == 0 ? a : i % 2 == 0 ? shortly : Point{next(70), next(50)};
+        // Up to nine pixels apart each way, at any slope.
+        const Point middling{static_cast<std::int16_t>(a.x + next(19) - 4), static_cast<std::int16_t>(a.y + next(19) - 4)};
+        const Point b = i % 7 == 0 ? a : i % 2 == 0 ? shortly : i % 3 == 0 ? middling : Point{next(70), next(50)};
         ends.push_back(a);
         ends.push_back(b);
         if (i % 11 == 0) {

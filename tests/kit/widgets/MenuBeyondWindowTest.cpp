@@ -130,6 +130,37 @@ TEST_F(MenuBeyondWindowTest, AMenuOfSixtyItemsInASmallWindowScrollsAndEveryItemI
     EXPECT_EQ(Events(), (std::vector<std::string>{"158 View", "194 2060"}));
 }
 
+TEST_F(MenuBeyondWindowTest, ThePointerRestingOnAScrollArrowKeepsTheMenuScrollingUntilItLeaves) {
+    GrowView(60);
+    WIN_ConfigureAbsFrame(window, 40, 40, 300, 120);
+    kit::testing::Drain();
+    OpenTitle(1);
+    kit::Menu* view = Menu(1);
+    ASSERT_NE(kit::OpenMenuWindow(view), nullptr);
+    const kit::Rect box = kit::OpenMenuBox(view);
+    const kit::Point arrow{static_cast<std::int16_t>(box.x + box.w / 2),
+                           static_cast<std::int16_t>(box.y + box.h - kit::menulook::kScrollArrowHeight / 2)};
+    const int top = kit::OpenMenuItemBox(view, 10).y;
+    const auto scrolled = [&] { return (top - kit::OpenMenuItemBox(view, 10).y) / kit::kMenuItemHeight; };
+    kit::testing::Move(window, AtPoint(arrow));
+    kit::testing::Drain();
+    EXPECT_EQ(scrolled(), 1) << "the move onto the arrow";
+    kit::testing::StepClock(250);
+    kit::testing::Drain();
+    EXPECT_EQ(scrolled(), 2) << "a pause, then the arrow repeats";
+    kit::testing::StepClock(3 * 60);
+    kit::testing::Drain();
+    EXPECT_EQ(scrolled(), 5) << "an item every 60 ms";
+
+    // Off the arrow, onto an item: the menu stays where it is.
+    const kit::Rect item = kit::OpenMenuItemBox(view, 10);
+    kit::testing::Move(window, AtPoint(Centre(item)));
+    kit::testing::Drain();
+    kit::testing::StepClock(600);
+    kit::testing::Drain();
+    EXPECT_EQ(scrolled(), 5);
+}
+
 // A pop-up menu opened at a point near the screen's corner, and a combo box's
 // menu at the screen's lower edge.
 class PopUpPlacementTest : public kittest::KitTest {

@@ -2,8 +2,10 @@
 // toggles and a radio button becomes selected on that activation.
 #include "../KitFixture.h"
 
+#include "kit/core/keys.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/testing/Capture.h"
 #include "kit/widgets/tbut.h"
 
 namespace {
@@ -50,6 +52,47 @@ TEST_F(TextButtonTest, CheckBoxTogglesAndRadioButtonSelects) {
     kit::testing::Click(radio);
     kit::testing::Drain();
     EXPECT_EQ(TBUT_IsSelected(radio), 1);
+}
+
+TEST_F(TextButtonTest, AnAmpersandMarksTheLetterThatAltPressesTheButtonByAndIsNotShown) {
+    kit::Widget* ok = Child("Ok*TButton");
+    WGT_SetNfyProc(ok, &kittest::RecordingProc);
+    TBUT_SetLabel(ok, "Help");
+    WGT_Inval(ok, nullptr);
+    kit::testing::Drain();
+    const kit::CairoSurface plain = kit::testing::CaptureWindow(dlg);
+    TBUT_SetLabel(ok, "&Help");
+    WGT_Inval(ok, nullptr);
+    kit::testing::Drain();
+    const kit::CairoSurface marked = kit::testing::CaptureWindow(dlg);
+    // The same text, with only the H underlined: no "&" is drawn.
+    const kit::Rect box = ok->box;  // the dialog's direct child
+    int differing = 0, rows = 0, lastRow = -1;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x)
+            if (plain.Pixel(x, y) != marked.Pixel(x, y)) {
+                ++differing;
+                if (y != lastRow) ++rows;
+                lastRow = y;
+            }
+    EXPECT_GT(differing, 3) << "the H is underlined";
+    EXPECT_EQ(rows, 1) << "the underline is all that differs";
+
+    // Alt and the letter press it; the letter alone and Alt with another do not.
+    Seen().clear();
+    kit::testing::Key(dlg, kit::kKeyChar, 'x', kit::kModAlt);
+    kit::testing::Key(dlg, kit::kKeyChar, 'h');
+    kit::testing::Drain();
+    EXPECT_TRUE(Seen().empty());
+    kit::testing::Key(dlg, kit::kKeyChar, 'h', kit::kModAlt);
+    kit::testing::Drain();
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"Ok*TButton:150"}));
+
+    // "&&" is an ampersand; so is a lone one at the end.
+    EXPECT_EQ(kit::ParseMarkedLabel("Scale && Units").text, "Scale & Units");
+    EXPECT_EQ(kit::ParseMarkedLabel("Scale && Units").mark, std::string::npos);
+    EXPECT_EQ(kit::ParseMarkedLabel("&").text, "&");
+    EXPECT_EQ(kit::ParseMarkedLabel("Save &As").Mnemonic(), 'A');
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A virtual list: rows without storage, drawn by asking the owner for the
-// visible cells only, scrolled to its end and selected over a range.
+// A virtual list: rows without storage (more than 16 bits can count), drawn
+// by asking the owner for the visible cells only, scrolled to its end and
+// selected over a range.
 #include "../KitFixture.h"
 
 #include "kit/core/keys.h"
@@ -58,7 +59,8 @@ protected:
         p.mods = mods;
         return p;
     }
-    static constexpr int kRows = 32767;
+    static constexpr int kRows = 100000;
+    static constexpr int kCols = kit::kMaxListColumns;
     kit::Window* window = nullptr;
     kit::Widget* list = nullptr;
 };
@@ -89,32 +91,32 @@ TEST_F(VirtualListTest, OnlyTheVisibleRowsAreAskedForAndScrollingToTheEndShowsTh
 TEST_F(VirtualListTest, AClickAndAShiftClickSelectARangeAndControlKeepsIt) {
     kit::testing::Click(list, AtRow(2));  // row 3
     kit::testing::Drain();
-    LBOX_SetViewOrigin(list, 30001);
-    kit::testing::Click(list, AtRow(0, kit::kModShift));  // row 30001
+    LBOX_SetViewOrigin(list, 70001);
+    kit::testing::Click(list, AtRow(0, kit::kModShift));  // row 70001
     kit::testing::Drain();
     int firstCol = 0, firstRow = 0, moreCols = 0, moreRows = 0;
     ASSERT_TRUE(LBOX_SelQueryBounds(list, firstCol, firstRow, moreCols, moreRows));
     EXPECT_EQ(firstRow, 3);
-    EXPECT_EQ(moreRows, 29998);
+    EXPECT_EQ(moreRows, 69998);
     EXPECT_EQ(moreCols, 1);
 
     // Control toggles one row off in the middle of the range.
-    LBOX_SetViewOrigin(list, 29999);
-    kit::testing::Click(list, AtRow(1, kit::kModControl));  // row 30000
+    LBOX_SetViewOrigin(list, 69999);
+    kit::testing::Click(list, AtRow(1, kit::kModControl));  // row 70000
     kit::testing::Drain();
     for (const auto& [row, selected] : std::vector<std::pair<int, bool>>{
-             {2, false}, {3, true}, {29999, true}, {30000, false}, {30001, true}, {30002, false}}) {
+             {2, false}, {3, true}, {69999, true}, {70000, false}, {70001, true}, {70002, false}}) {
         LBOX_GoColRow(list, 2, row);
         EXPECT_EQ(LBOX_IsCurSelected(list), selected) << row;
     }
     auto* box = static_cast<kit::ListBox*>(list);
-    EXPECT_EQ(box->selectedRanges, (std::vector<std::pair<int, int>>{{3, 29999}, {30001, 30001}}));
+    EXPECT_EQ(box->selectedRanges, (std::vector<std::pair<int, int>>{{3, 69999}, {70001, 70001}}));
 
     // Deleting a row closes the ranges up; everything selected is one range.
-    LBOX_GoColRow(list, 1, 30000);
+    LBOX_GoColRow(list, 1, 70000);
     LBOX_DeleteRow(list);
     EXPECT_EQ(LBOX_GetUsedRows(list), kRows - 1);
-    EXPECT_EQ(box->selectedRanges, (std::vector<std::pair<int, int>>{{3, 29999}, {30000, 30000}}));
+    EXPECT_EQ(box->selectedRanges, (std::vector<std::pair<int, int>>{{3, 69999}, {70000, 70000}}));
     LBOX_AllSelect(list);
     EXPECT_EQ(box->selectedRanges, (std::vector<std::pair<int, int>>{{1, kRows - 1}}));
     LBOX_AllUnselect(list);
@@ -129,7 +131,7 @@ protected:
     void SetUp() override {
         VirtualListTest::SetUp();
         LBOX_SetSelFlags(list, kit::kSelMultiple | kit::kSelCells);
-        LBOX_SetVirtualCols(list, kRows);
+        LBOX_SetVirtualCols(list, kCols);
         kit::testing::Drain();
         DrawnCells().clear();
     }
@@ -151,7 +153,7 @@ protected:
 };
 
 TEST_F(VirtualCellsTest, OnlyTheCellsInViewAreAskedForAtEitherEnd) {
-    EXPECT_EQ(LBOX_GetUsedCols(list), kRows);
+    EXPECT_EQ(LBOX_GetUsedCols(list), kCols);
     WGT_Inval(list, nullptr);
     kit::testing::Drain();
     // 300 pixels less the vertical bar show three columns of 100.
@@ -167,7 +169,7 @@ TEST_F(VirtualCellsTest, OnlyTheCellsInViewAreAskedForAtEitherEnd) {
     WGT_Inval(list, nullptr);
     kit::testing::Drain();
     ASSERT_FALSE(DrawnCells().empty());
-    EXPECT_EQ(DrawnCells().back(), (kit::Cell{static_cast<std::int16_t>(kRows), static_cast<std::int16_t>(kRows)}));
+    EXPECT_EQ(DrawnCells().back(), (kit::Cell{kCols, kRows}));
     EXPECT_LE(DrawnCells().size(), 4 * (shown + 1));
 }
 
@@ -197,7 +199,7 @@ TEST_F(VirtualCellsTest, ADragSelectsARectangleAndControlAddsAnother) {
 TEST_F(VirtualCellsTest, InsertingAColumnMovesTheSelectionRight) {
     LBOX_SelectRect(list, {2, 5}, {3, 5}, true);
     LBOX_InsertCol(list, 3);
-    EXPECT_EQ(LBOX_GetUsedCols(list), kRows) << "a full list takes no more columns";
+    EXPECT_EQ(LBOX_GetUsedCols(list), kCols) << "a full list takes no more columns";
     LBOX_SetVirtualCols(list, 10);
     LBOX_SelectRect(list, {2, 5}, {3, 5}, true);
     LBOX_InsertCol(list, 3);

@@ -10,6 +10,7 @@
 #include "kit/objects/wgt.h"
 #include "kit/testing/Capture.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <memory>

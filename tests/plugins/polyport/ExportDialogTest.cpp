@@ -117,8 +117,11 @@ TEST_F(ExportDialogTest, OpensOnTheFirstItemsParametersAndCancelEndsTheExport) {
         EXPECT_EQ(LBOX_GetUsedRows(Tree()), 4) << "the project and its three items";
         EXPECT_EQ(OLBOX_GetSelected(Tree()), NodeOf(0));
         EXPECT_EQ(LBOX_GetUsedRows(Params()), 2) << "Head and Kx of the nodes";
-        EXPECT_EQ(WGT_GetLabel(DialogChild("NameTitle*Wgt")), "Name");
-        EXPECT_EQ(WGT_GetLabel(DialogChild("TypeTitle*Wgt")), "Type");
+        // The parameter list's title row: the mark's column, "Name", "Type".
+        EXPECT_TRUE(LBOX_HasTitleRow(Params()));
+        EXPECT_EQ(LBOX_GetColTitle(Params(), 2), "Name");
+        EXPECT_EQ(LBOX_GetColTitle(Params(), 3), "Type");
+        EXPECT_EQ(OLBOX_GetText(Tree(), NodeOf(ExportMarking::kRoot)), "Project");
         EXPECT_EQ(NodeMark(ExportMarking::kRoot), 1);
         // Selecting the data layer's row shows its empty list.
         kit::testing::Pointer onText;
@@ -261,12 +264,40 @@ TEST_F(ExportDialogTest, HelpOpensThePageBelowTheHomeFolder) {
             return kit::StartResult{true, 0};
         });
         ClickChild("Help*TButton");
+        // "&Help": the button reads "Help", and Alt and H press it.
+        EXPECT_EQ(kit::ParseMarkedLabel(WGT_GetLabel(DialogChild("Help*TButton"))).text, "Help");
+        kit::testing::Key(ExportDialog(), kit::kKeyChar, 'h', kit::kModAlt);
         kit::testing::Key(ExportDialog(), kit::kKeyEscape);
         kit::testing::Drain();
     }});
     ::unsetenv("VELMO_HOME_FOLDER");
     EXPECT_EQ(host.messages, std::vector<std::string>{"The help page \"" + page.string() + "\" could not be opened."});
-    EXPECT_EQ(opened, std::vector<std::string>{page.string()});
+    EXPECT_EQ(opened, (std::vector<std::string>{page.string(), page.string()}));
+}
+
+TEST_F(ExportDialogTest, TheDialogBelongsToTheHostsWindowAndAnUnsavedProjectIsUntitled) {
+    MeshAndData();
+    host.projectName.clear();
+    kit::res::OpenLibraryText("HostWindow", "module HostWindow\nwindow wHost box 100 80 900 700 label \"Host\" {\n}\n",
+                              "hostwindow.dat");
+    kit::Window* main = WIN_Load("HostWindow", "wHost");
+    ASSERT_NE(main, nullptr);
+    WIN_Show(main);
+    kit::testing::Drain();
+    Export({[&] {
+        kit::Window* dialog = ExportDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->parentWindow, main);
+        // In the middle of the host's window.
+        const kit::Rect frame = WIN_QueryAbsFrame(dialog);
+        EXPECT_EQ(frame.x, 100 + (900 - frame.w) / 2);
+        EXPECT_EQ(frame.y, 80 + (700 - frame.h) / 2);
+        EXPECT_EQ(OLBOX_GetText(Tree(), NodeOf(ExportMarking::kRoot)), "untitled");
+        kit::testing::Key(ExportDialog(), kit::kKeyEscape);
+        kit::testing::Drain();
+    }});
+    EXPECT_TRUE(main->childWindows.empty()) << "the closed dialog left its parent";
+    kit::res::CloseLibrary("HostWindow");
 }
 
 TEST_F(ExportDialogTest, WithoutItsResourceFileTheExportIsToldAndWritesNothing) {

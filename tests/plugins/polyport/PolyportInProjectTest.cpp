@@ -15,6 +15,8 @@
 #include "infolayers/AGraphicContourFamily.h"
 #include "kit/platform/library.h"
 #include "kit/platform/process.h"
+#include "kit/objects/win.h"
+#include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/tbut.h"
 #include "plugins/polyport/DbfTable.h"
@@ -29,6 +31,7 @@
 #include "tests/plugins/polyport/ExportDialogDriver.h"
 #include "tests/plugins/polyport/PolyportTestSupport.h"
 #include "tests/support/ExpectedFiles.h"
+#include "tests/support/Polling.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -623,6 +626,35 @@ TEST_F(PolyportUnderXvfb, APersonMarksTwoLayersAndOneParameterAndExports) {
     EXPECT_EQ(opened, std::vector<std::string>{(folder / "Basin.apr").string()});
     testsupport::ExpectPictureLikeStored(kit::testsupport::Crop(shot, box),
                                          testsupport::DataPath("polyport/ExportDialog.png"));
+    // Once the export is over, the screen shows the project's window as the
+    // program draws it: nothing of the export's windows is left over it.
+    // Compared where the window lies on the screen, less the program's other
+    // open windows (the layers window) with room for their frames.
+    kit::Window* main = document->GetMainWindow()->GetKitWindow();
+    long left = -1;
+    EXPECT_TRUE(::testsupport::PollUntil([&] {
+        ProcessQueue();
+        const kit::CairoSurface drawn = kit::testing::CaptureWindow(main);
+        const kit::CairoSurface screen = WholeScreen();
+        const kit::Rect frame = WIN_QueryAbsFrame(main);
+        std::vector<kit::Rect> others;
+        for (int i = 0; i < WIN_GetNumOpen(); ++i) {
+            kit::Window* other = WIN_GetNthOpen(i);
+            if (other == main || !other->visible) continue;
+            const kit::Rect r = WIN_QueryAbsFrame(other);
+            others.push_back(kit::MakeRect(r.x - 8, r.y - 40, r.w + 16, r.h + 48));
+        }
+        left = 0;
+        for (int y = std::max(0, -int(frame.y)); y < drawn.Height() && frame.y + y < screen.Height(); ++y)
+            for (int x = std::max(0, -int(frame.x)); x < drawn.Width() && frame.x + x < screen.Width(); ++x) {
+                const int sx = frame.x + x, sy = frame.y + y;
+                const bool covered = std::any_of(others.begin(), others.end(), [&](const kit::Rect& r) {
+                    return sx >= r.x && sy >= r.y && sx < r.x + r.w && sy < r.y + r.h;
+                });
+                if (!covered && screen.Pixel(sx, sy) != drawn.Pixel(x, y)) ++left;
+            }
+        return left == 0;
+    })) << left << " pixels of the window differ from its drawing";
 }
 
 }  // namespace

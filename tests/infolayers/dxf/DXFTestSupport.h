@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "export/dxf/ADXFConverter.h"
+#include "infolayers/dxf/ADXFConverter.h"
 
 namespace dxftest {
 

@@ -1,4 +1,4 @@
-#include "export/dxf/ADXFReader.h"
+#include "infolayers/dxf/ADXFReader.h"
 
 #include <algorithm>
 #include <array>

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "export/dxf/ADXFLineSource.h"
+#include "infolayers/dxf/ADXFLineSource.h"
 #include "geometry/AXformMatrix.h"
 
 // What ReadKeyword makes of a group 0 value.  The words are the drawing's

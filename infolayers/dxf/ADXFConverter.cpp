@@ -1,4 +1,4 @@
-#include "export/dxf/ADXFConverter.h"
+#include "infolayers/dxf/ADXFConverter.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "export/dxf/ADXFLineSource.h"
+#include "infolayers/dxf/ADXFLineSource.h"
 
 #include <cstring>
 

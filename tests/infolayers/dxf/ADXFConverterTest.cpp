@@ -1,4 +1,4 @@
-#include "export/dxf/ADXFConverter.h"
+#include "infolayers/dxf/ADXFConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/export/dxf/DXFTestSupport.h"
+#include "tests/infolayers/dxf/DXFTestSupport.h"
 #include "tests/support/ExpectedFiles.h"
 #include "tests/support/TestData.h"
 
@@ -237,7 +237,7 @@ TEST(DXFPolyline, CurvedSidesAreSteppedArcsInBothKindsOfPolyline) {
 // ezdxf itself makes of each polyline: every point on its piece, each arc
 // in the steps of its sweep, and the kinds it does not convert named.
 TEST(DXFPolyline, CurvedPolylinesFollowThePiecesThatEzdxfMakes) {
-    std::ifstream drawing(testsupport::DataPath("export/dxf/curves.dxf"), std::ios::binary);
+    std::ifstream drawing(testsupport::DataPath("infolayers/dxf/curves.dxf"), std::ios::binary);
     ASSERT_TRUE(drawing) << "curves.dxf";
     ADXFConverter converter(drawing, false, 18.0);
     converter.Convert();
@@ -246,7 +246,7 @@ TEST(DXFPolyline, CurvedPolylinesFollowThePiecesThatEzdxfMakes) {
     EXPECT_EQ(converter.UnconvertedText(),
               "2 HATCH, 1 SPLINE, 1 ELLIPSE, 1 3DFACE and 1 MTEXT entities were not imported");
 
-    std::ifstream expected(testsupport::DataPath("export/dxf/curves.expected"));
+    std::ifstream expected(testsupport::DataPath("infolayers/dxf/curves.expected"));
     std::string word;
     std::size_t index = 0;
     constexpr double tolerance = 1e-9;
@@ -564,7 +564,7 @@ TEST(DXFInsert, CoordinatesCarriedPastTheLargestNumberMakeTheDrawingIncomplete) 
 // The drawing of insertions written by ezdxf, against the coordinates that
 // ezdxf's own explosion of each insertion gives.
 TEST(DXFInsert, InsertedEntitiesLandWhereEzdxfPutsThem) {
-    std::ifstream drawing(testsupport::DataPath("export/dxf/inserts.dxf"), std::ios::binary);
+    std::ifstream drawing(testsupport::DataPath("infolayers/dxf/inserts.dxf"), std::ios::binary);
     ASSERT_TRUE(drawing) << "inserts.dxf";
     ADXFConverter converter(drawing, true, 18.0);
     converter.Convert();
@@ -573,7 +573,7 @@ TEST(DXFInsert, InsertedEntitiesLandWhereEzdxfPutsThem) {
     ASSERT_FALSE(sections.empty());
     sections.pop_back();  // EOF
 
-    std::ifstream expected(testsupport::DataPath("export/dxf/inserts.expected"));
+    std::ifstream expected(testsupport::DataPath("infolayers/dxf/inserts.expected"));
     std::string line;
     std::size_t index = 0;
     for (; std::getline(expected, line); ++index) {
@@ -694,7 +694,7 @@ TEST(DXFNames, PlainObjectsAreNamedAfterTheirDrawingLayer) {
 TEST(DXFDrawing, EveryConvertedKindGivesTheStoredTexts) {
     for (const bool sectioned : {true, false}) {
         SCOPED_TRACE(sectioned ? "sectioned" : "plain");
-        std::ifstream drawing(testsupport::DataPath("export/dxf/kinds.dxf"), std::ios::binary);
+        std::ifstream drawing(testsupport::DataPath("infolayers/dxf/kinds.dxf"), std::ios::binary);
         ASSERT_TRUE(drawing);
         ADXFConverter converter(drawing, sectioned, 18.0);
         converter.Convert();
@@ -702,7 +702,7 @@ TEST(DXFDrawing, EveryConvertedKindGivesTheStoredTexts) {
         const std::string& text = converter.Text();
         testsupport::ExpectBytesLikeStored(
             std::vector<std::uint8_t>(text.begin(), text.end()),
-            testsupport::DataPath(sectioned ? "export/dxf/kinds.sectioned.txt" : "export/dxf/kinds.plain.txt"));
+            testsupport::DataPath(sectioned ? "infolayers/dxf/kinds.sectioned.txt" : "infolayers/dxf/kinds.plain.txt"));
     }
 }
 

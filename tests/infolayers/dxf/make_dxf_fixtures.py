@@ -6,7 +6,7 @@ drawing of curves (R2000: light polylines and polylines with bulges, and
 entities that the import does not convert) comes with the lines and arcs
 that ezdxf makes of each polyline (virtual_entities).
 
-    /usr/bin/python3 tests/export/dxf/make_dxf_fixtures.py tests/data/export/dxf
+    /usr/bin/python3 tests/infolayers/dxf/make_dxf_fixtures.py tests/data/infolayers/dxf
 
 The files are stored, so that the tests run without ezdxf.
 """
@@ -179,7 +179,7 @@ def curves_expected(doc, out):
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "tests/data/export/dxf"
+    folder = sys.argv[1] if len(sys.argv) > 1 else "tests/data/infolayers/dxf"
     os.makedirs(folder, exist_ok=True)
     kinds(os.path.join(folder, "kinds.dxf"))
     doc = inserts(os.path.join(folder, "inserts.dxf"))

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "export/dxf/ADXFReader.h"
+#include "infolayers/dxf/ADXFReader.h"
 
 class ADXFConverter {
 public:

@@ -1,0 +1,82 @@
+// The program itself on a real display (a private Xvfb server, and Openbox
+// when the run asks for one): a session played by a script ends cleanly and
+// says nothing on standard error, an X protocol error included.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/kit/backend/Xvfb.h"
+#include "tests/support/NeededTools.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs the program with the settings added to the environment and the
+// variables named in `unset` removed; its exit status (-1 when it did not
+// end by itself) and what it wrote on standard error.
+int RunProgram(const std::vector<std::string>& settings, const std::vector<std::string>& unset,
+               std::string* standardError) {
+    auto named = [](const std::string& entry, const std::string& name) {
+        return entry.compare(0, name.size() + 1, name + "=") == 0;
+    };
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        bool drop = false;
+        for (const std::string& s : settings) drop = drop || named(text, s.substr(0, s.find('=')));
+        for (const std::string& name : unset) drop = drop || named(text, name);
+        if (!drop) environment.push_back(text);
+    }
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    std::vector<char*> envp;
+    for (std::string& text : environment) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    const std::string errorFile = testing::TempDir() + "velmo-under-xvfb.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string program = VELMO_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    std::ifstream in(errorFile);
+    standardError->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ProgramUnderXvfb : public testing::Test {
+protected:
+    kit::testsupport::XvfbServer server;
+};
+
+TEST_F(ProgramUnderXvfb, ASessionEndsWithoutAnythingOnStandardError) {
+    std::string why;
+    if (!kit::testsupport::HaveProgram("Xvfb")) VELMO_SKIP_WITHOUT_TOOL() << "Xvfb is not installed";
+    if (!server.StartDesktop(1024, 768, &why)) VELMO_SKIP_WITHOUT_TOOL() << why;
+    std::string said;
+    const int status = RunProgram(
+        {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11",
+         "KIT_SCRIPT=" VELMO_SOURCE_DIR "/tests/data/program/realdisplay.kit",
+         "ND_PATH=" VELMO_SOURCE_DIR "/resources", "VELMO_PIE_FOLDER=" VELMO_BINARY_DIR "/no-plug-ins",
+         "LSAN_OPTIONS=suppressions=" VELMO_SOURCE_DIR "/tests/program/lsan.supp:print_suppressions=0"},
+        {"KIT_BACKEND", "VELMO_FILE_NAME", "WAYLAND_DISPLAY"}, &said);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said.find("X protocol error"), std::string::npos) << said;
+    EXPECT_EQ(said, "");
+}
+
+}  // namespace
