@@ -1,5 +1,7 @@
 #include "overlays/APictChartParser.h"
 
+#include <cmath>
+
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AResourceParser.h"
@@ -79,7 +81,11 @@ int APictChartParser::SourceLayer(const std::string&, const std::string& value, 
 int APictChartParser::BoundRect(const std::string&, const std::string& value, void* target, AResourceParser&) {
     ARealRect rect(0.0, 0.0, 0.0, 0.0);
     ParseKeywordText<ARealRectParser>(value, rect);
-    Target(target).StoreBoundRect(rect);
+    // A rectangle with a number that is not finite is passed over, as the
+    // picture objects' readers pass theirs over: it could not be saved.
+    if (std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height)) {
+        Target(target).StoreBoundRect(rect);
+    }
     return 1;
 }
 

@@ -132,6 +132,25 @@ TEST(ChartText, UnknownOperatorsAndKeysChangeNothing) {
     EXPECT_EQ(read.GetKeepRatio(), 0);
 }
 
+// A rectangle with a number that is not finite could not be saved in the
+// project: it is passed over and the chart keeps the one it had.
+TEST(ChartText, ABoundRectThatIsNotFiniteIsPassedOver) {
+    const char* cases[] = {
+        "{ Origin: { x: 1e300 y: nan} Extent:{x: 8 y: 6}}", "{ Origin: { x: inf y: 2} Extent:{x: 8 y: 6}}",
+        "{ Origin: { x: 1 y: 2} Extent:{x: -inf y: 6}}",   "{ Origin: { x: 1 y: 2} Extent:{x: 8 y: NaN}}",
+    };
+    for (const char* rect : cases) {
+        ATestOverlay read;
+        read.StoreBoundRect(ARealRect(3.0, 4.0, 5.0, 6.0));
+        ReadInto(std::string("Bound Rect: ") + rect + "\r\nKeep Ratio: 0\r\n", read);
+        EXPECT_EQ(read.GetBoundRect(), ARealRect(3.0, 4.0, 5.0, 6.0)) << rect;
+        EXPECT_EQ(read.GetKeepRatio(), 0) << rect;
+    }
+    ATestOverlay read;
+    ReadInto("Bound Rect: { Origin: { x: 1e300 y: -2} Extent:{x: 8 y: 6}}\r\n", read);
+    EXPECT_EQ(read.GetBoundRect(), ARealRect(1e300, -2.0, 8.0, 6.0));
+}
+
 class ChartBlockTest : public ::testing::Test {
 protected:
     ALayerManager manager;
