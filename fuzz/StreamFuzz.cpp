@@ -139,9 +139,10 @@ bool ReadRecord(AStream& stream, char kind, std::vector<Record>& records, Owned&
                 owned.Keep(object);
                 throw;
             }
-            // Kept here, so that a later refusal does not free it too.
-            stream.ClaimObject(object);
-            owned.Keep(object);
+            // Kept here, so that a later refusal does not free it too; an
+            // object that another object of the stream owns already (the
+            // extra data of a picture object) is that owner's to free.
+            if (stream.ClaimObject(object)) owned.Keep(object);
             records.emplace_back(ObjectRef{object});
             return true;
         }
