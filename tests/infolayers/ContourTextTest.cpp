@@ -299,6 +299,11 @@ TEST_F(ContourTextTest, DroppedBlocksAreReportedAndTheOthersLand) {
     const std::string crossesItself = "5\n20 20\n22 22\n22 20\n20 22\n20 20\n\n";
     const std::string crossesTheSquare = "2\n-5 5\n5 5\n\n";
     const std::string good = "1\n30 30\n";
+    // A long, nearly flat side crossed far from its ends: the crossing is
+    // found whichever way the vertices are listed (a contour kept reversed
+    // is written reversed and must read back).
+    const std::string crossesFarAway = "4\n123460 1e-07\n-0.0001 741\n356789012345 420\n5 12.25\n\n";
+    const std::string crossesFarAwayReversed = "4\n5 12.25\n356789012345 420\n-0.0001 741\n123460 1e-07\n\n";
     const struct {
         std::string text;
         int paste;
@@ -307,6 +312,8 @@ TEST_F(ContourTextTest, DroppedBlocksAreReportedAndTheOthersLand) {
     } cases[] = {
         {crossesItself + good, 0, "Some imported contours crossed themselves and were left out.", 1},
         {crossesItself + good, 1, "Some pasted contours crossed themselves and were left out.", 1},
+        {crossesFarAway + good, 0, "Some imported contours crossed themselves and were left out.", 1},
+        {crossesFarAwayReversed + good, 0, "Some imported contours crossed themselves and were left out.", 1},
         {crossesTheSquare + good, 0, "Some of the imported contours were refused by the layer.", 1},
         {crossesTheSquare + crossesItself + good, 1,
          "Some pasted contours were refused by the layer, and some crossed themselves and were left out.", 1},
