@@ -4,8 +4,10 @@
 //   and leaves the layer's parameters and a fresh container as they were;
 // - a file it takes stores triangles over its own points only, finite
 //   points, a value per point and parameter, and its export reads back as
-//   scattered text to at most as many points (duplicates go) and the same
-//   parameters.
+//   scattered text to the same parameters and the same rows: each point
+//   with its values, in the order the reader sorts them, but for points
+//   that the export's 15 significant digits make one (one of them stays,
+//   with its own values).
 #pragma once
 
 #include "document/layers/ALayerManager.h"
@@ -16,9 +18,12 @@
 #include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/AMeshLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <locale>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +83,50 @@ inline void CheckStored(const AScatteredDataCont& container) {
     Check(container.CountValueArrays() == container.CountParameters(), "a parameter has no values");
 }
 
+// The rows of an export after its counts line, sorted; a row's point is
+// its text up to the second tab.
+inline std::vector<std::string> SortedRows(const std::string& text) {
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        if (!line.empty()) rows.push_back(line);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+inline std::string PointOf(const std::string& row) {
+    const std::size_t first = row.find('\t');
+    return row.substr(0, first == std::string::npos ? first : row.find('\t', first + 1));
+}
+
+inline std::string Exported(ADataContainer& container, ALayer& layer) {
+    std::ostringstream out;
+    container.Export(out, &layer);
+    return out.str();
+}
+
+// What the export of the data read back holds against the export it was
+// read from: every row it holds was written, and every finite point
+// written is held.
+inline void CheckReadBack(const std::string& written, const std::string& readBack) {
+    const std::vector<std::string> before = SortedRows(written);
+    const std::vector<std::string> after = SortedRows(readBack);
+    Check(std::includes(before.begin(), before.end(), after.begin(), after.end()),
+          "an export read back holds a row that was not written");
+    std::set<std::string> points;
+    for (const std::string& row : after) points.insert(PointOf(row));
+    for (const std::string& row : before) {
+        std::istringstream in(row);
+        in.imbue(std::locale::classic());
+        double x = 0.0, y = 0.0;
+        if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) continue;
+        Check(points.count(PointOf(row)) == 1, "an export read back lost a point");
+    }
+}
+
 // Reads the text with the reader; checks what it did either way.
 inline void Run(const std::uint8_t* bytes, std::size_t size,
                 const std::function<ADataImportInfo*(AScatteredDataCont&, std::istream&, ADataImportInfo&)>& read) {
@@ -103,14 +152,14 @@ inline void Run(const std::uint8_t* bytes, std::size_t size,
     }
     Check(answer == &record, "a reader answered another record");
     CheckStored(container);
-    std::ostringstream out;
-    container.Export(out, &layer);
-    std::istringstream back(out.str());
+    const std::string written = Exported(container, layer);
+    std::istringstream back(written);
     AScatteredDataCont again;
     ARealRect bounds(0.0, 0.0, -1.0, -1.0);
     Check(again.ImportText(back, &layer, &record, bounds, nullptr) == &record, "an export was refused");
     Check(again.CountPoints() <= container.CountPoints() && again.CountParameters() == container.CountParameters(),
           "an export read back as other data");
+    CheckReadBack(written, Exported(again, layer));
     ERR_Clear();
 }
 

@@ -6,7 +6,8 @@
 // - an import that runs made a grid of the header's numbers of rows and
 //   columns whose lines are finite and rising;
 // - that grid is written in the widths form and read back to the same
-//   numbers of rows and columns.
+//   numbers of rows and columns, the same angle and the same lines, but
+//   for what the widths' 15 significant digits lose along the axis.
 #include "document/layers/ALayerManager.h"
 #include "fuzz/FuzzSupport.h"
 #include "grid/AGraphicGrid.h"
@@ -43,6 +44,19 @@ bool Rising(const std::vector<double>& lines) {
         if (i > 0 && !(lines[i] > lines[i - 1])) return false;
     }
     return lines.size() >= 2;
+}
+
+// The lines read back from the widths form: each width keeps 15
+// significant digits and every line adds one more rounding, so a line may
+// move by a few units in the 15th digit of the axis' extent per line.
+bool Near(const std::vector<double>& back, const std::vector<double>& lines) {
+    if (back.size() != lines.size()) return false;
+    const double extent = std::fmax(std::fabs(lines.front()), std::fabs(lines.back())) + (lines.back() - lines.front());
+    const double tolerance = 1e-14 * extent * static_cast<double>(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!(std::fabs(back[i] - lines[i]) <= tolerance)) return false;
+    }
+    return true;
 }
 
 // Imports the text; false when it was refused as it should be.
@@ -84,7 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(Rising(grid->ColumnLines()) && Rising(grid->RowLines()), "the lines are not finite and rising");
     const std::int32_t rows = grid->NumRows();
     const std::int32_t columns = grid->NumColumns();
-    Check(std::isfinite(grid->GetAngle()), "the angle is not a finite number");
+    const std::vector<double> columnLines = grid->ColumnLines();
+    const std::vector<double> rowLines = grid->RowLines();
+    const double angle = grid->GetAngle();
+    Check(std::isfinite(angle), "the angle is not a finite number");
     const double far = std::fmax(std::fabs(grid->ColumnLines().back()), std::fabs(grid->RowLines().back()));
     // Widths rounded to 15 digits may no longer sum below the largest real.
     if (far > 1e300) return 0;
@@ -93,8 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.delimiter = " ";
     Check(gridtext::Write(out, layer, options, nullptr), "the writer stopped");
     Check(Import(layer, out.str()), "a written grid text was refused");
-    Check(layer.GetGraphicGrid()->NumRows() == rows && layer.GetGraphicGrid()->NumColumns() == columns,
-          "a written grid read back to other counts");
+    AGraphicGrid* back = layer.GetGraphicGrid();
+    Check(back->NumRows() == rows && back->NumColumns() == columns, "a written grid read back to other counts");
+    Check(Near(back->ColumnLines(), columnLines) && Near(back->RowLines(), rowLines),
+          "a written grid read back to other lines");
+    Check(std::fabs(back->GetAngle() - angle) <= 1e-12 * (1.0 + std::fabs(angle)),
+          "a written grid read back to another angle");
     ERR_Clear();
     return 0;
 }

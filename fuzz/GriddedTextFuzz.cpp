@@ -4,7 +4,8 @@
 // A refused file raises code 2001 (or is reported and answers null) and
 // leaves the container empty and the layer's parameters as they were; a
 // taken one holds finite points, a value per point and parameter, and its
-// export reads back as scattered text of as many parameters.
+// export reads back as scattered text of as many parameters and the same
+// rows (DataFileFuzz.h says which may go).
 #include "document/layers/LayerTypeRegistry.h"
 #include "fuzz/DataFileFuzz.h"
 #include "infolayers/AGridedDataCont.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using datafuzz::CheckReadBack;
+using datafuzz::Exported;
 using datafuzz::kImportError;
 using datafuzz::kMaxText;
 using datafuzz::ParameterNames;
@@ -92,14 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(answer == &record, "the reader answered another record");
     CheckStored(container);
-    std::ostringstream out;
-    container.Export(out, &layer);
-    std::istringstream back(out.str());
+    const std::string written = Exported(container, layer);
+    std::istringstream back(written);
     AScatteredDataCont again;
     ARealRect bounds(0.0, 0.0, -1.0, -1.0);
     ADataImportInfo scattered;
     Check(again.ImportText(back, &layer, &scattered, bounds, nullptr) == &scattered, "an export was refused");
     Check(again.CountParameters() == container.CountParameters(), "an export read back as other data");
+    CheckReadBack(written, Exported(again, layer));
     ERR_Clear();
     return 0;
 }

@@ -2,8 +2,10 @@
 // triangle layer and an empty quadrilateral layer.  The target checks:
 // - an import that fails raises code 2001 and leaves the mesh empty;
 // - an import that runs made only elements of the layer's kind over nodes
-//   of finite positions that the elements use, and its export reads back
-//   to as many nodes and elements.
+//   of finite positions that the elements use;
+// - its export reads back to as many nodes and elements, which export to
+//   the same text: the round trip keeps every node, element and corner,
+//   the numbers being the writer's 15 significant digits.
 #include "document/layers/ALayerManager.h"
 #include "fuzz/FuzzSupport.h"
 #include "geometry/AElement.h"
@@ -67,17 +69,23 @@ void CheckMade(AMeshLayer& layer) {
     }
 }
 
+std::string Exported(AMeshLayer& layer) {
+    std::ostringstream out;
+    layer.WriteMeshExport(out, nullptr);
+    return out.str();
+}
+
 void RunOn(AMeshLayer& layer, const std::string& text) {
     if (!Import(layer, text)) return;
     CheckMade(layer);
     AGraphicMesh& mesh = layer.GetGraphicMesh();
     const std::int32_t nodes = mesh.NodeCount();
     const std::int32_t elements = mesh.ElementCount();
-    std::ostringstream out;
-    layer.WriteMeshExport(out, nullptr);
+    const std::string first = Exported(layer);
     mesh.RemoveAll();
-    Check(Import(layer, out.str()), "an exported mesh was refused");
+    Check(Import(layer, first), "an exported mesh was refused");
     Check(mesh.NodeCount() == nodes && mesh.ElementCount() == elements, "an exported mesh read back as another");
+    Check(Exported(layer) == first, "an exported mesh read back exports another text");
     mesh.RemoveAll();
     ERR_Clear();
 }

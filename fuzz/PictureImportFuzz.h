@@ -4,13 +4,18 @@
 //   refusal, and leaves the layer's objects and its selection as they were;
 // - an accepted text adds objects of finite geometry, which become the
 //   whole selection; written as a description they read back as as many
-//   objects; undo leaves the layer as it was, redo puts them back, and the
-//   record frees them when it goes undone.
+//   objects, which write the same description; saved as the project saves
+//   it and read again, the layer's objects write the same bytes; undo
+//   leaves the layer as it was, redo puts them back, and the record frees
+//   them when it goes undone.
 #pragma once
 
 #include "document/layers/ALayerManager.h"
 #include "framework/base/AErrorState.h"
+#include "framework/base/AFileStream.h"
+#include "framework/base/AMemoryFile.h"
 #include "fuzz/FuzzSupport.h"
+#include "picture/APictContainer.h"
 #include "picture/APictImportRecord.h"
 #include "picture/APictLayer.h"
 #include "picture/APictPolygon.h"
@@ -65,6 +70,18 @@ inline bool Finite(APictObject* object) {
     return true;
 }
 
+// The container as the project file holds it.
+inline std::vector<char> Saved(APictContainer& container) {
+    AMemoryFile file;
+    {
+        AFileStream stream(file, AStream::kWriteMode);
+        stream.SetBinary(1);
+        container.Write(stream);
+        stream.Flush();
+    }
+    return file.Bytes();
+}
+
 inline AObject* Import(APictLayer& layer, const std::string& text, int paste, int sectioned) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
@@ -111,7 +128,25 @@ inline void ImportAndCheck(const std::string& text, int sectioned) {
     auto* reread = dynamic_cast<APictImportRecord*>(again.get());
     Check(reread != nullptr && reread->Objects().size() == added.size(),
           "a written description read back as other objects");
+    // Those objects, now the selection, write the same description.
+    std::ostringstream back;
+    back.imbue(std::locale::classic());
+    back.precision(17);
+    layer.GetContainer().WriteDescription(back, &layer, 1);
+    Check(back.str() == out.str(), "a written description read back writes another");
     layer.UndoImport(reread);
+    // Saved with the project and read again, the layer holds the same
+    // objects: they write the same bytes once more.
+    const std::vector<char> saved = Saved(layer.GetContainer());
+    APictContainer reopened;
+    {
+        AMemoryFile file(saved);
+        AFileStream stream(file, AStream::kReadMode);
+        stream.SetBinary(1);
+        reopened.Read(stream);
+    }
+    Check(reopened.Count() == layer.GetContainer().Count(), "the saved layer read back with other objects");
+    Check(Saved(reopened) == saved, "the saved layer read back wrote other bytes");
     layer.GetContainer().DeselectAll(&layer, 0);
     layer.RedoImport(record);
     layer.UndoImport(record);

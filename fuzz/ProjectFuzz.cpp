@@ -7,6 +7,8 @@
 //   read error) and nothing else;
 // - a revert of an opened project gives back a project that draws with the
 //   managers it read;
+// - an opened project saved, opened again and saved once more writes the
+//   same bytes;
 // and the sanitizers watch for double deletes, leaks and undefined
 // behaviour on every path.
 //
@@ -40,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using fuzzsupport::Check;
 
@@ -72,6 +75,39 @@ AMeshDocument* OpenedProject() {
     return nullptr;
 }
 
+// The project as a save writes it.
+std::vector<char> Saved(AMeshDocument& project) {
+    AMemoryFile file;
+    {
+        AFileStream stream(file, AStream::kWriteMode);
+        project.Write(stream);
+        stream.Flush();
+    }
+    return file.Bytes();
+}
+
+void WriteFile(const char* data, std::size_t size) {
+    std::ofstream out(gPath, std::ios::binary | std::ios::trunc);
+    out.write(data, static_cast<std::streamsize>(size));
+}
+
+// Opens the file at gPath as the user does; answers whether it opened.
+bool Open() {
+    ERR_Clear();
+    const bool opened = kit::CatchFrame(
+        [&] {
+            auto* file = new ALoomwrightFile(ALoomwrightFile::kProject);
+            file->SetName(gPath);
+            gProgram->OpenDocument(0, file);
+        },
+        [] {
+            CheckRefusal();
+            return kit::FrameEnd::Recover;
+        });
+    ERR_Clear();
+    return opened;
+}
+
 void Draw(AMeshDocument& project) {
     Check(project.GetMainWindow() != nullptr, "an opened project has no main window");
     kit::testing::CaptureWindow(project.GetMainWindow()->GetKitWindow());
@@ -97,22 +133,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(gPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    ERR_Clear();
-    bool opened = kit::CatchFrame(
-        [&] {
-            auto* file = new ALoomwrightFile(ALoomwrightFile::kProject);
-            file->SetName(gPath);
-            gProgram->OpenDocument(0, file);
-        },
-        [] {
-            CheckRefusal();
-            return kit::FrameEnd::Recover;
-        });
-    ERR_Clear();
+    WriteFile(reinterpret_cast<const char*>(data), size);
+    bool opened = Open();
     AMeshDocument* project = OpenedProject();
     Check(opened == (project != nullptr), "an open that failed left a project, or one that succeeded none");
     if (project != nullptr) {
@@ -127,7 +149,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Draw(*project);
         Check(project->GetLayerManager() != nullptr && project->GetProjectScaleManager() != nullptr,
               "a reverted project lost its managers");
+        // Saved, opened again and saved once more, the project writes the
+        // same bytes: nothing it holds is changed or lost on the way.
+        const std::vector<char> saved = Saved(*project);
         delete project;
+        DropQueuedCommands();
+        WriteFile(saved.data(), saved.size());
+        Check(Open(), "a saved project could not be opened again");
+        AMeshDocument* reopened = OpenedProject();
+        Check(reopened != nullptr, "a saved project opened as nothing");
+        Check(Saved(*reopened) == saved, "a saved project opened again saved other bytes");
+        delete reopened;
     }
     DropQueuedCommands();
     ERR_Clear();

@@ -6,14 +6,18 @@
 //   file, and never reports more records than the file could hold;
 // - every object handed on has points, and no more than the main file
 //   holds bytes for;
-// - a main file that opens is read the same way twice.
+// - a main file that opens is read the same way twice;
+// - the objects read, written back by the export's writer, read again to
+//   the same points bit for bit.
 #include "fuzz/FuzzSupport.h"
 #include "plugins/polyport/ShapeReader.h"
+#include "plugins/polyport/ShapeWriter.h"
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,8 @@ struct CountingSink : ShapeSink {
     std::int64_t points = 0;
     std::int32_t records = 0;
     std::int32_t objects = 0;
+    // Each object's points as the file holds them, bit for bit.
+    std::vector<std::vector<double>> lists;
     bool Progress(std::int32_t) override { return true; }
     void Record() override { ++records; }
     void Object(const double* xy, std::int32_t n) override {
@@ -36,8 +42,18 @@ struct CountingSink : ShapeSink {
         ++objects;
         // A multipatch triangle repeats points: at most four per point read.
         Check(points <= 4 * limit, "more points than the file holds");
+        lists.emplace_back(xy, xy + 2 * static_cast<std::size_t>(n));
     }
 };
+
+bool SameBits(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size()) return false;
+        if (!a[i].empty() && std::memcmp(a[i].data(), b[i].data(), a[i].size() * sizeof(double)) != 0) return false;
+    }
+    return true;
+}
 
 std::string Folder() {
     static const std::string folder = [] {
@@ -66,6 +82,46 @@ std::int32_t ReadOnce(const std::string& main, ShapeIndexReader* index, std::int
     return result;
 }
 
+// The objects read, written by the export's writer as a polyline set (a
+// part each, in the order read: a polyline keeps its points' order) and
+// read again, through the index and without it, are the same objects.
+void CheckWrittenBack(const CountingSink& read) {
+    if (read.lists.empty()) return;
+    ShapeWriter writer(shapetype::kPolyline);
+    for (const std::vector<double>& xy : read.lists) {
+        writer.AddPart(xy.data(), static_cast<std::int32_t>(xy.size() / 2));
+    }
+    const std::string main = Folder() + "/back.shp";
+    const std::string index = Folder() + "/back.shx";
+    for (const bool isMain : {true, false}) {
+        ShapeStream out;
+        Check(out.OpenForWriting(isMain ? main : index), "temporary file");
+        if (isMain) {
+            writer.WriteMain(out);
+        } else {
+            writer.WriteIndex(out);
+        }
+        Check(out.IsGood(), "a written set failed");
+        out.Close();
+    }
+    CountingSink sequential;
+    ShapeReader reader;
+    Check(reader.Open(main), "a written set could not be opened");
+    sequential.limit = read.points + 1;
+    Check(reader.ReadAll(nullptr, sequential) == writer.RecordCount(), "a written set read back to other records");
+    Check(SameBits(sequential.lists, read.lists), "a written set read back to other objects");
+    ShapeIndexReader indexReader;
+    Check(indexReader.Open(index) && indexReader.RecordCount() == writer.RecordCount(),
+          "a written index lists other records");
+    CountingSink indexed;
+    ShapeReader again;
+    Check(again.Open(main), "a written set could not be opened");
+    indexed.limit = read.points + 1;
+    Check(again.ReadAll(&indexReader, indexed) == writer.RecordCount(),
+          "a written set read back through its index to other records");
+    Check(SameBits(indexed.lists, read.lists), "a written set read back through its index to other objects");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
@@ -85,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t again = ReadOnce(main, nullptr, mainSize, second);
     Check(sequential == again && first.objects == second.objects && first.points == second.points,
           "the same file read twice differently");
+    CheckWrittenBack(first);
     ShapeIndexReader indexReader;
     if (indexReader.Open(index)) {
         CountingSink through;

@@ -299,7 +299,11 @@ void AOverlay::UpdateMapping() {
             if (!xRight) r.x -= r.width * kLegendOffset;
             r.width *= kLegendGrowth;
         }
-        fBoundRect = r;
+        // Margins that overflow an extent near the largest reals are left
+        // off, for the same reason as below.
+        fBoundRect = std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height)
+                         ? r
+                         : fExtent;
         return;
     }
     const ARealRect plot = GetPlotRect();
@@ -310,6 +314,17 @@ void AOverlay::UpdateMapping() {
     fScaleY = sy * plot.height / NonZero(extent.height);
     fOffsetX = plot.x + (fRevertX != 0 ? plot.width : 0.0) - extent.x * fScaleX;
     fOffsetY = plot.y + (fRevertY != 0 ? plot.height : 0.0) - extent.y * fScaleY;
+    // An extent of a few units of the smallest reals, or one near the
+    // largest, overflows the mapping: saved as no number it would make the
+    // project unreadable, so such an overlay is drawn one to one.
+    if (!std::isfinite(fScaleX) || !std::isfinite(fOffsetX)) {
+        fScaleX = 1.0;
+        fOffsetX = 0.0;
+    }
+    if (!std::isfinite(fScaleY) || !std::isfinite(fOffsetY)) {
+        fScaleY = 1.0;
+        fOffsetY = 0.0;
+    }
 }
 
 ADragSelectInfo* AOverlay::NewDragInformation(ALayer*, ALocalPoint, XSelectionHandler*) { return nullptr; }

@@ -4,6 +4,7 @@
 #include "document/layers/AScaleManager.h"
 #include "framework/base/AStream.h"
 #include "geometry/AXformMatrix.h"
+#include "kit/core/err.h"
 #include "kit/draw/icon.h"
 #include "kit/draw/image.h"
 #include "picture/ARectangularPictObject.h"
@@ -91,7 +92,12 @@ void APictImage::Read(AStream& stream) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
     if (n > 0 && stream.ReadBytes(bytes.data(), n) == 0) AStream::FailBadFormat();
     // A block of only its slack holds no image.
-    if (n > kBlockSlack) fIcon.LoadFromBuffer(bytes.data(), bytes.size());
+    // Image bytes that do not decode are a damaged file, as any other
+    // record that does not read.
+    if (n > kBlockSlack) {
+        kit::CatchFrame([&] { fIcon.LoadFromBuffer(bytes.data(), bytes.size()); },
+                        [] { AStream::FailBadFormat(); });
+    }
     fIcon.fWord1 = xDirection;
     fIcon.fWord2 = yDirection;
 }

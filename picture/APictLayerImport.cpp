@@ -233,8 +233,11 @@ AObject* APictLayer::ImportPlainList(std::istream& in, ARealRect& extent, std::i
         objects.push_back(std::move(object));
         if (in.fail()) break;
     }
-    // Polygons without vertices alone are refused with their own word.
+    // Polygons without vertices alone are refused with their own word (by
+    // Import, which the empty record tells), the layer and its selection
+    // left as they were.
     if (objects.empty() && leftOut == 0) RaiseUnreadable(paste);
+    if (objects.empty()) return new APictImportRecord({});
     extent.IncludeRect(read);
     std::vector<APictObject*> added = AddAsSelection(objects);
     return new APictImportRecord(std::move(added));
@@ -366,6 +369,8 @@ AObject* APictLayer::ImportSections(std::istream& in, ARealRect& extent, std::in
     leftOut = LeaveOutInvalid(objects);
     // Nothing read (no section, or none the layer can show): nothing changes.
     if (objects.empty() && leftOut == 0) RaiseQuietly();
+    // Only polygons without vertices: refused by Import, nothing changed.
+    if (objects.empty()) return new APictImportRecord({});
     extent.IncludeRect(read);
     std::vector<APictObject*> added = AddAsSelection(objects);
     return new APictImportRecord(std::move(added));

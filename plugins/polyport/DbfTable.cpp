@@ -413,7 +413,9 @@ bool DbfTable::ReadValue(std::size_t i, DbfValue& value) const {
             return true;
         case 'D':
             value.type = dbfvalue::kText;
-            value.text = text;
+            // A damaged date may hold any bytes: the host, like every text
+            // of the table, gets them as UTF-8.
+            value.text = textencoding::ToUtf8(text, encoding_);
             value.null = text.empty() || text == "0" || text == "00000000";
             return true;
         case 'F':

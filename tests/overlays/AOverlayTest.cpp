@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -238,6 +239,38 @@ TEST_F(OverlayTest, TheMappingTakesTheExtentOntoThePlot) {
                 EXPECT_NEAR(high.y, revertY != 0 ? plot.y : plot.y + plot.height, 1e-9);
             }
         }
+    }
+}
+
+// Extents whose mapping overflows: the overlay keeps finite numbers, which
+// a saved project can read back (it refuses numbers that are not finite).
+TEST_F(OverlayTest, AnExtentThatOverflowsTheMappingKeepsItFinite) {
+    const double tiny = 4.9e-324;
+    const double huge = 1.7e308;
+    const struct {
+        ARealRect extent;
+        int sourceData;
+    } cases[] = {
+        {ARealRect(0.0, 0.0, tiny, tiny), 0},
+        {ARealRect(-huge, -huge, tiny, 1.0), 0},
+        {ARealRect(-huge, 0.0, huge, 1.0), 0},
+        {ARealRect(0.0, -huge, 1.0, huge), 0},
+        {ARealRect(-huge, -huge, huge, huge), 1},
+    };
+    overlay.SetDrawAxes(1);
+    overlay.SetShowLegend(1);
+    overlay.SetBoundRect(ARealRect(100.0, 50.0, 200.0, 100.0), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.extent.x) + " " + std::to_string(c.extent.width));
+        overlay.SetOverlaySourceData(c.sourceData);
+        overlay.SetExtent(c.extent);
+        const ARealPoint scale = overlay.GetScale();
+        const ARealPoint offset = overlay.GetOffset();
+        const ARealRect bound = overlay.GetBoundRect();
+        EXPECT_TRUE(std::isfinite(scale.x) && std::isfinite(scale.y));
+        EXPECT_TRUE(std::isfinite(offset.x) && std::isfinite(offset.y));
+        EXPECT_TRUE(std::isfinite(bound.x) && std::isfinite(bound.y) && std::isfinite(bound.width) &&
+                    std::isfinite(bound.height));
     }
 }
 
