@@ -6,6 +6,8 @@
 // rectangle by itself.
 #pragma once
 
+#include <cmath>
+
 #include "geometry/ARealPoint.h"
 
 struct ARealRect {
@@ -30,6 +32,10 @@ struct ARealRect {
     constexpr bool operator==(const ARealRect&) const = default;
 
     bool IsEmpty() const { return !(width >= 0.0) || !(height >= 0.0); }
+    // Every number a finite one (a rectangle that can be saved and read back).
+    bool IsFinite() const {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height);
+    }
     constexpr ARealPoint Origin() const { return {x, y}; }
     constexpr ARealPoint Extent() const { return {width, height}; }
     constexpr ARealPoint Corner() const { return {x + width, y + height}; }

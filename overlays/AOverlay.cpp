@@ -301,9 +301,7 @@ void AOverlay::UpdateMapping() {
         }
         // Margins that overflow an extent near the largest reals are left
         // off, for the same reason as below.
-        fBoundRect = std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height)
-                         ? r
-                         : fExtent;
+        fBoundRect = r.IsFinite() ? r : fExtent;
         return;
     }
     const ARealRect plot = GetPlotRect();

@@ -83,7 +83,7 @@ int APictChartParser::BoundRect(const std::string&, const std::string& value, vo
     ParseKeywordText<ARealRectParser>(value, rect);
     // A rectangle with a number that is not finite is passed over, as the
     // picture objects' readers pass theirs over: it could not be saved.
-    if (std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height)) {
+    if (rect.IsFinite()) {
         Target(target).StoreBoundRect(rect);
     }
     return 1;

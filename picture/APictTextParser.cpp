@@ -128,7 +128,7 @@ int APictTextParser::HandleBoundRect(const std::string&, const std::string& valu
     APictText& text = TextOf(ObjectOf(target));
     ARealRect rect = text.GetBoundRect();
     ParseKeywordText<ARealRectParser>(value, rect);
-    if (std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height)) {
+    if (rect.IsFinite()) {
         text.SetBoundRect(rect);
     }
     return 1;
