@@ -57,6 +57,21 @@ public:
             }
         }
     }
+    // The key's value, stored first as `value` when the key is absent; the
+    // bool says whether it was stored.  One walk of the table for both.
+    std::pair<Value*, bool> FindOrInsert(Key key, Value value) {
+        assert(!(key == empty_));
+        Reserve(count_ + 1);
+        for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+            Entry& entry = entries_[i];
+            if (entry.key == key) return {&entry.value, false};
+            if (entry.key == empty_) {
+                entry = {key, value};
+                ++count_;
+                return {&entry.value, true};
+            }
+        }
+    }
     // Stores the pair, replacing the key's value when it is present.
     void Assign(Key key, Value value) {
         if (Value* present = Find(key)) {

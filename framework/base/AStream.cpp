@@ -349,15 +349,22 @@ int AStream::WriteObjectRef(const XSaveable* object) {
         WriteInt(0);
         return 0;
     }
-    if (const std::int32_t* written = tables_->written.Find(object)) {
+    // Ids come from a running counter, so that the same project saved twice
+    // gives the same bytes.  The next id is stored at once when the object
+    // is new, so that one walk of the table finds or records it.
+    if (lastObjectId_ == std::numeric_limits<std::int32_t>::max()) {
+        if (const std::int32_t* written = tables_->written.Find(object)) {
+            WriteInt(*written);
+            return 0;
+        }
+        FailWrite();
+    }
+    const auto [written, isNew] = tables_->written.FindOrInsert(object, lastObjectId_ + 1);
+    if (!isNew) {
         WriteInt(*written);
         return 0;
     }
-    // Ids come from a running counter, so that the same project saved twice
-    // gives the same bytes.
-    if (lastObjectId_ == std::numeric_limits<std::int32_t>::max()) FailWrite();
-    std::int32_t id = ++lastObjectId_;
-    tables_->written.Insert(object, id);
+    const std::int32_t id = ++lastObjectId_;
     WriteInt(id);
     return 1;
 }
@@ -517,8 +524,8 @@ void AStream::RegisterReadObject(std::int32_t id, XSaveable* object) {
 bool AStream::ClaimObject(const XSaveable* object) {
     if (object == nullptr) return true;
     if (std::ranges::find(tables_->bodies, object) != tables_->bodies.end()) return false;
-    Tables::Record* record = tables_->objects.Find(object);
-    if (record == nullptr) return tables_->objects.Insert(object, Tables::Record{0, 1});
+    const auto [record, isNew] = tables_->objects.FindOrInsert(object, Tables::Record{0, 1});
+    if (isNew) return true;
     if (record->claimed != 0) return false;
     record->claimed = 1;
     return true;
@@ -540,9 +547,8 @@ void AStream::RecordCreated(std::int32_t id, XSaveable* object) {
         tracking_ = true;
     }
     createdOrder_.push_back(object);
-    Tables::Record* record = tables_->objects.Find(object);
-    if (record == nullptr) {
-        tables_->objects.Insert(object, Tables::Record{id, 0});
+    const auto [record, isNew] = tables_->objects.FindOrInsert(object, Tables::Record{id, 0});
+    if (isNew) {
         ++tables_->created;
     } else {
         if (record->id == 0) ++tables_->created;

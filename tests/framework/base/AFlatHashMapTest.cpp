@@ -9,9 +9,10 @@
 
 namespace {
 
-// Random insertions, replacements and removals against std::unordered_map,
-// checking every key ever used after each step that removes: the shifting
-// back of entries after a removal must leave every other key findable.
+// Random insertions (plain and find-or-insert), replacements and removals
+// against std::unordered_map, checking every key ever used after each step
+// that removes: the shifting back of entries after a removal must leave
+// every other key findable.
 template <class Key>
 void AgreeWithAStandardMap(const std::vector<Key>& keys, std::uint32_t seed) {
     AFlatHashMap<Key, std::int32_t> flat;
@@ -20,8 +21,18 @@ void AgreeWithAStandardMap(const std::vector<Key>& keys, std::uint32_t seed) {
     for (int step = 0; step < 20000; ++step) {
         const Key key = keys[random() % keys.size()];
         const auto value = static_cast<std::int32_t>(random() % 1000);
-        switch (random() % 4) {
+        switch (random() % 5) {
             case 0: EXPECT_EQ(flat.Insert(key, value), plain.emplace(key, value).second); break;
+            case 4: {
+                // Finds the present value, or stores the given one.
+                const auto [found, stored] = flat.FindOrInsert(key, value);
+                const auto [expected, emplaced] = plain.emplace(key, value);
+                EXPECT_EQ(stored, emplaced);
+                ASSERT_NE(found, nullptr);
+                EXPECT_EQ(*found, expected->second);
+                EXPECT_EQ(flat.Find(key), found) << "the answer is the stored entry";
+                break;
+            }
             case 1:
                 flat.Assign(key, value);
                 plain[key] = value;
