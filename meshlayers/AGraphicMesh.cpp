@@ -22,6 +22,8 @@ constexpr int kRealIconVersion = 29;
 constexpr int kTablesWithoutElementsVersion = 52;
 // Icons of the document's object icon set.
 constexpr int kLastIcon = 10;
+// The most nodes an element has (a quadrilateral's).
+constexpr std::int16_t kMaxElementNodes = 4;
 
 // By number, then by the order of making: never by address, which the
 // allocator chooses and which would make the order (and what is drawn and
@@ -422,11 +424,20 @@ void AGraphicMesh::Read(AStream& stream) {
                 DropHalfElement(handle);
                 AStream::FailBadFormat();
             }
-            AddElement(handle);
             // The mesh owns the nodes of its elements, which the elements
-            // only name.
-            for (std::int16_t n = 0; n < handle->GetElement()->NodeCount(); ++n) {
-                if (AGraphicNode* node = handle->GetGraphicNode(n)) stream.ClaimObject(node);
+            // only name.  A node is claimed as it joins the mesh: one that
+            // is in the mesh already was claimed then (most nodes are shared
+            // by several elements).
+            const std::int16_t corners = handle->GetElement()->NodeCount();
+            AGraphicNode* joining[kMaxElementNodes] = {};
+            for (std::int16_t n = 0; n < corners && n < kMaxElementNodes; ++n) {
+                AGraphicNode* node = handle->GetGraphicNode(n);
+                if (node != nullptr && !nodes_.Contains(node)) joining[n] = node;
+            }
+            AddElement(handle);
+            for (std::int16_t n = 0; n < corners; ++n) {
+                AGraphicNode* node = n < kMaxElementNodes ? joining[n] : handle->GetGraphicNode(n);
+                if (node != nullptr) stream.ClaimObject(node);
             }
         }
     }
