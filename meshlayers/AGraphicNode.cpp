@@ -52,7 +52,9 @@ void AGraphicNode::AbsorbNode(ANode* other) {
 }
 
 void AGraphicNode::AttachElement(AElement* element) {
-    Invalidate(kElementsChanged);
+    // Adding the handle invalidates this node's caches and those of its
+    // elements (each element a visit to memory made long ago when a large
+    // mesh is read): once is enough.
     AddElementHandle(element->GetGraphicElement());
 }
 
