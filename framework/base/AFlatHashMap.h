@@ -16,9 +16,62 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace flatmapdetail {
+
+// The table's storage: a table of several megabytes is placed on 2 MB
+// boundaries and the system is asked to back it with huge pages, so that a
+// probe at random costs a cache miss, not also a page-table walk (a
+// project of a million objects makes a table of 32 MB).  Smaller tables
+// come from the ordinary heap.  Where the system has no huge pages the
+// table is only aligned.
+template <class T>
+class TableAllocator {
+public:
+    using value_type = T;
+    static constexpr std::size_t kLargeBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+    TableAllocator() noexcept = default;
+    template <class U>
+    TableAllocator(const TableAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kLargeBytes) return static_cast<T*>(::operator new(bytes));
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* block = std::aligned_alloc(kHugePage, rounded);
+        if (block == nullptr) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+        // Only advice: without huge pages the table works the same.
+        (void)madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n * sizeof(T) < kLargeBytes) {
+            ::operator delete(p);
+        } else {
+            std::free(p);
+        }
+    }
+    template <class U>
+    bool operator==(const TableAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+}  // namespace flatmapdetail
 
 template <class Key, class Value>
 class AFlatHashMap {
@@ -163,7 +216,7 @@ private:
     }
 
     void Rehash(std::size_t size) {
-        std::vector<Entry> old(size, Entry{empty_, Value{}});
+        Entries old(size, Entry{empty_, Value{}});
         old.swap(entries_);
         mask_ = size - 1;
         shift_ = 64 - std::countr_zero(size);
@@ -175,7 +228,8 @@ private:
         }
     }
 
-    std::vector<Entry> entries_;
+    using Entries = std::vector<Entry, flatmapdetail::TableAllocator<Entry>>;
+    Entries entries_;
     std::size_t mask_ = 0;
     int shift_ = 63;  // 64 less the bits of the table's size
     std::size_t count_ = 0;
