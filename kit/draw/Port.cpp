@@ -330,75 +330,6 @@ private:
     std::vector<std::uint8_t> lit_;
 };
 
-// Pixels of the target's visible part, in the widget's coordinates, listed
-// one by one and then filled at once as rows, as PixelMarks does: for
-// figures of a few pixels anywhere on a large surface, which a mark per
-// pixel of the surface would cost more than.  A pixel listed an even number
-// of times is not filled: an even-odd fill lights a pixel that an even
-// number of its closed parts light.
-class PixelParity {
-public:
-    explicit PixelParity(const PortTarget& t)
-        : left_(t.visible.x - t.originX),
-          top_(t.visible.y - t.originY),
-          width_(std::max(0, static_cast<int>(t.visible.w))),
-          height_(std::max(0, static_cast<int>(t.visible.h))) {}
-
-    void Toggle(int x, int y) {
-        const int col = x - left_;
-        const int row = y - top_;
-        if (col >= 0 && row >= 0 && col < width_ && row < height_) {
-            keys_.push_back(static_cast<std::uint64_t>(row) << 32 | static_cast<std::uint32_t>(col));
-        }
-    }
-
-    // Fills the pixels listed an odd number of times with the context's
-    // source.
-    void Fill(cairo_t* cr) {
-        std::sort(keys_.begin(), keys_.end());
-        bool any = false;
-        bool open = false;
-        int runRow = 0;
-        int runStart = 0;
-        int runEnd = 0;
-        const auto close = [&] {
-            if (!open) return;
-            cairo_rectangle(cr, left_ + runStart, top_ + runRow, runEnd - runStart, 1);
-            any = true;
-            open = false;
-        };
-        for (std::size_t i = 0; i < keys_.size();) {
-            std::size_t j = i + 1;
-            while (j < keys_.size() && keys_[j] == keys_[i]) ++j;
-            const bool lit = (j - i) % 2 == 1;
-            const int row = static_cast<int>(keys_[i] >> 32);
-            const int col = static_cast<int>(keys_[i] & 0xFFFFFFFFu);
-            i = j;
-            if (!lit) continue;
-            if (open && row == runRow && col == runEnd) {
-                ++runEnd;
-                continue;
-            }
-            close();
-            open = true;
-            runRow = row;
-            runStart = col;
-            runEnd = col + 1;
-        }
-        close();
-        if (!any) return;
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_fill(cr);
-    }
-
-private:
-    int left_;
-    int top_;
-    int width_;
-    int height_;
-    std::vector<std::uint64_t> keys_;
-};
-
 // The pixels that a line of a one-pixel solid pen lights, when they can be
 // told without drawing it: a point, a row or column, a diagonal at 45
 // degrees (the pixels whose centres its stroke holds).  Calls mark(x, y)
@@ -488,13 +419,6 @@ public:
     // Marks the pixels of the closed triangle q[0], q[1], q[2], q[3] == q[0];
     // false when the table does not hold it.
     bool Mark(const Point* q, PixelMarks& marks) const {
-        return Pixels(q, [&marks](int x, int y) { marks.Mark(x, y); });
-    }
-
-    // Calls mark(x, y) for each pixel of that triangle and answers true;
-    // false, having called nothing, when the table does not hold it.
-    template <class MarkPixel>
-    bool Pixels(const Point* q, MarkPixel&& mark) const {
         const int x0 = std::min({q[0].x, q[1].x, q[2].x});
         const int y0 = std::min({q[0].y, q[1].y, q[2].y});
         int pattern = 0;
@@ -508,7 +432,7 @@ public:
         }
         if (!usable_[static_cast<std::size_t>(pattern)]) return false;
         for (std::int32_t e = first_[static_cast<std::size_t>(pattern)]; e < first_[static_cast<std::size_t>(pattern) + 1]; ++e) {
-            mark(x0 + offsets_[static_cast<std::size_t>(e)][0], y0 + offsets_[static_cast<std::size_t>(e)][1]);
+            marks.Mark(x0 + offsets_[static_cast<std::size_t>(e)][0], y0 + offsets_[static_cast<std::size_t>(e)][1]);
         }
         return true;
     }
@@ -757,77 +681,12 @@ void Port::Arc(const Rect& r, int startDegrees, int arcDegrees) {
     End(cr, inv);
 }
 
-bool Port::FillPolygonByPixels(cairo_t* cr, const PortTarget& t, bool inverting, const Point* points,
-                               int count) const {
-    // One colour over the lit pixels, nothing stroked, on a window's
-    // surface: what FillPath and StrokePath would draw, told here first.
-    if (inverting || (pen_ && !pen_->IsInvisible()) || !PixelExact(t)) return false;
-    enum class Fill { kNothing, kOn, kOff } fill = Fill::kNothing;
-    if (pattern_ && !pattern_->IsEmpty()) {
-        if (pattern_->GetKind() == Pattern::Kind::Plain) {
-            if (!(on_ && on_->IsTransparent())) fill = Fill::kOn;
-        } else {
-            const auto& rows = pattern_->Rows();
-            if (!std::all_of(rows.begin(), rows.end(), [](std::uint8_t row) { return row == 0; })) return false;
-            if (off_ && off_->GetKind() == Color::Kind::Rgb) fill = Fill::kOff;
-        }
-    }
-    if (fill == Fill::kNothing) return true;
-    // The even-odd fill of a closed path lights the pixels that an odd
-    // number of its closed parts light, each part filled alone: the scan
-    // converter places each edge by its own ends.  The path is cut into
-    // parts wherever it comes back to a point it passed lately (a mesh's
-    // path of many small elements, joined by legs to a common origin that
-    // go there and back); a part of two edges there and back lights nothing,
-    // a triangle lights the pixels of Cairo's own table, and any other part
-    // leaves the path to Cairo.
-    constexpr std::size_t kLookBack = 8;
-    const SmallTriangles& table = SmallTrianglesFor(false);
-    PixelParity parity(t);
-    const auto toggle = [&parity](int x, int y) { parity.Toggle(x, y); };
-    std::vector<Point> open;
-    open.reserve(16);
-    open.push_back(points[0]);
-    for (int i = 1; i <= count; ++i) {
-        // The last step is the closing edge back to the first point.
-        const Point p = points[i < count ? i : 0];
-        std::size_t back = open.size();
-        const std::size_t stop = open.size() > kLookBack ? open.size() - kLookBack : 0;
-        while (back > stop && !(open[back - 1].x == p.x && open[back - 1].y == p.y)) --back;
-        if (back == stop) {
-            open.push_back(p);
-            continue;
-        }
-        // The part open[back - 1] ... open.back(), closed by p.
-        const std::size_t corners = open.size() - (back - 1);
-        if (corners == 3) {
-            const Point q[4] = {open[back - 1], open[back], open[back + 1], open[back - 1]};
-            if (!table.Pixels(q, toggle)) return false;
-        } else if (corners > 3) {
-            return false;
-        }
-        open.resize(back);
-    }
-    if (open.size() > 1) return false;
-    if (fill == Fill::kOn) {
-        SetOn(cr, false);
-    } else {
-        SetColor(cr, off_);
-    }
-    parity.Fill(cr);
-    return true;
-}
-
 void Port::Polygon(const Point* points, int count, int) {
     if (!points || count < 1) return;
     PortTarget t;
     bool inv = false;
     cairo_t* cr = Begin(t, inv);
     if (!cr) return;
-    if (FillPolygonByPixels(cr, t, inv, points, count)) {
-        End(cr, inv);
-        return;
-    }
     const double c = Centre(pen_ && !pen_->IsInvisible() ? pen_->Width() : 1);
     cairo_move_to(cr, points[0].x + c, points[0].y + c);
     for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x + c, points[i].y + c);

@@ -128,11 +128,6 @@ private:
     // Fills the current path with the pattern in on over off.
     void FillPath(cairo_t* cr, bool inverting, Pattern* pattern) const;
     void StrokePath(cairo_t* cr, bool inverting) const;
-    // Fills the polygon as Polygon does, from the pixels of its small
-    // triangles, when its pixels can be told that way; false, having drawn
-    // nothing, when they cannot.
-    bool FillPolygonByPixels(cairo_t* cr, const PortTarget& t, bool inverting, const Point* points,
-                             int count) const;
 
     TargetProc target_;
     std::vector<Region> clips_;

@@ -1,6 +1,5 @@
 #include "kit/draw/Port.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -218,118 +217,6 @@ TEST_F(PortTest, ABitmapWithoutBitsFillsInTheOffColour) {
     }
     port.SetPen(nullptr);
     port.SetPattern(nullptr);
-    kit::Unref(paper);
-    kit::Unref(none);
-}
-
-// A polygon is the pixels of Cairo's even-odd fill of the same path: for
-// paths like a mesh layer's (small triangles joined by legs to and from a
-// common origin), with triangles drawn twice or over each other, repeated
-// points, and larger triangles and quadrilaterals among them; in a plain
-// colour and in the off colour of a bitmap without bits, within a clip.
-TEST_F(PortTest, APolygonIsThePixelsOfCairosEvenOddFill) {
-    std::uint32_t seed = 23;
-    const auto next = [&](int range) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - 5);
-    };
-    // Elements of 3 or 4 corners, as a mesh layer joins them into one path.
-    const auto meshPath = [&](int elements, int reach, int quadEvery) {
-        std::vector<Point> path;
-        int counted = 0;
-        Point origin{};
-        for (int i = 0; i < elements; ++i) {
-            const Point a{next(70), next(50)};
-            const auto near = [&] {
-                return Point{static_cast<std::int16_t>(a.x + next(reach) + 5), static_cast<std::int16_t>(a.y + next(reach) + 5)};
-            };
-            std::vector<Point> corners{a, near(), near()};
-            if (quadEvery > 0 && i % quadEvery == 0) corners.push_back(near());
-            if (counted == 0) origin = a;
-            path.insert(path.end(), corners.begin(), corners.end());
-            path.push_back(a);
-            counted += static_cast<int>(corners.size());
-            // Now and then the same element again, over itself.
-            if (i % 13 == 0) {
-                path.insert(path.end(), corners.begin(), corners.end());
-                path.push_back(a);
-                counted += static_cast<int>(corners.size());
-            }
-            if (counted > 5) {
-                path.push_back(origin);
-                ++counted;
-            }
-        }
-        return path;
-    };
-    struct Shape {
-        const char* name;
-        std::vector<Point> points;
-    };
-    const Shape shapes[] = {
-        {"small triangles", meshPath(300, 4, 0)},
-        {"small triangles and quadrilaterals", meshPath(300, 4, 7)},
-        {"larger triangles", meshPath(120, 20, 0)},
-        {"one triangle", {{2, 3}, {5, 4}, {3, 6}, {2, 3}}},
-        {"a point", {{7, 7}}},
-        {"there and back", {{1, 1}, {30, 20}}},
-    };
-    kit::Pattern* none = PATT_CreateBitmap({0, 0, 0, 0, 0, 0, 0, 0});
-    kit::Color* paper = COLOR_Create();
-    COLOR_SetRgb(paper, 0xF000, 0xE800, 0x9000);
-    kit::Color* blue = COLOR_Create();
-    COLOR_SetRgb(blue, 0x2000, 0x4000, 0xC000);
-    struct Fill {
-        const char* name;
-        kit::Pattern* pattern;
-        kit::Color* on;
-        kit::Color* off;
-        kit::Color* expected;
-    };
-    const Fill fills[] = {
-        {"plain", PATT_Plain(), blue, COLOR_Transparent, blue},
-        {"bitmap without bits", none, COLOR_Black, paper, paper},
-        {"see-through", PATT_Plain(), COLOR_Transparent, paper, nullptr},
-    };
-    for (const Shape& shape : shapes) {
-        for (const Fill& fill : fills) {
-            for (const bool clipped : {false, true}) {
-                SCOPED_TRACE(testing::Message() << shape.name << ", " << fill.name << (clipped ? ", clipped" : ""));
-                Noise();
-                const kit::CairoSurface before = surface;
-                kit::CairoSurface reference = surface;
-                kit::Port plain([&] { return kit::PortTarget{reference.Get(), 10, 20, Rect{10, 20, 60, 40}}; });
-                if (clipped) {
-                    plain.ClipRect(Rect{5, 4, 37, 23});
-                    port.ClipRect(Rect{5, 4, 37, 23});
-                }
-                if (fill.expected != nullptr) {
-                    plain.Custom([&](cairo_t* cr) {
-                        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-                        cairo_move_to(cr, shape.points[0].x + 0.5, shape.points[0].y + 0.5);
-                        for (std::size_t i = 1; i < shape.points.size(); ++i) {
-                            cairo_line_to(cr, shape.points[i].x + 0.5, shape.points[i].y + 0.5);
-                        }
-                        cairo_close_path(cr);
-                        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-                        cairo_set_source_rgb(cr, fill.expected->Red() / 65535.0, fill.expected->Green() / 65535.0,
-                                             fill.expected->Blue() / 65535.0);
-                        cairo_fill(cr);
-                    });
-                }
-                port.SetPen(PEN_Invisible());
-                port.SetPattern(fill.pattern);
-                port.SetColors(fill.on, fill.off);
-                port.Polygon(shape.points.data(), static_cast<int>(shape.points.size()), 0);
-                if (clipped) port.ClipEnd();
-                EXPECT_TRUE(surface.SamePixels(reference)) << surface.CountDifferences(reference) << " pixels differ";
-                if (shape.points.size() > 100 && fill.expected != nullptr) EXPECT_GT(surface.CountDifferences(before), 100);
-            }
-        }
-    }
-    port.SetPen(nullptr);
-    port.SetPattern(nullptr);
-    kit::Unref(blue);
     kit::Unref(paper);
     kit::Unref(none);
 }
