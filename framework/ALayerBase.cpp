@@ -10,6 +10,24 @@
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 
+namespace {
+
+// The points as the view's LocalToPort converts each: along the superview
+// chain each level adds its offset and cuts the sum to 16 bits, which adds
+// up to one addition of the whole offset, cut once.
+void LocalsToPort(AView& view, const ALocalPoint* local, std::size_t count, kit::Point* port) {
+    if (count == 0) return;
+    kit::Point shift;
+    view.LocalToPort(ALocalPoint{0, 0}, shift);
+    const auto cut = [](std::int64_t value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value)); };
+    for (std::size_t i = 0; i < count; ++i) {
+        port[i].x = cut(std::int64_t{local[i].x} + shift.x);
+        port[i].y = cut(std::int64_t{local[i].y} + shift.y);
+    }
+}
+
+}  // namespace
+
 int ALayerBase::MouseDown(kit::Point position) {
     if (TakesMouseInput() != 0 && GetTool(AToolManager::kAnyKind) != nullptr &&
         (EVENT_KbUserGetMods() & kit::kModButton1) != 0) {
@@ -80,7 +98,7 @@ void ALayerBase::DrawLines(const std::vector<ALocalPoint>& ends) {
     const std::size_t pairs = ends.size() / 2;
     if (pairs == 0) return;
     std::vector<kit::Point> port(2 * pairs);
-    for (std::size_t i = 0; i < 2 * pairs; ++i) LocalToPort(ends[i], port[i]);
+    LocalsToPort(*this, ends.data(), 2 * pairs, port.data());
     DRAW_Lines(GetPort(), port.data(), static_cast<int>(pairs));
 }
 
@@ -110,14 +128,14 @@ void ALayerBase::DrawRotatedRect(const ALocalRect& rect, const ALocalPoint& cent
 void ALayerBase::DrawPolygon(const std::vector<ALocalPoint>& points) {
     if (points.size() < 2) return;
     std::vector<kit::Point> port(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) LocalToPort(points[i], port[i]);
+    LocalsToPort(*this, points.data(), points.size(), port.data());
     DRAW_Polygon(GetPort(), port.data(), static_cast<int>(port.size()), 0);
 }
 
 void ALayerBase::DrawPolygons(const std::vector<ALocalPoint>& points, const std::vector<int>& counts) {
     if (counts.empty()) return;
     std::vector<kit::Point> port(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) LocalToPort(points[i], port[i]);
+    LocalsToPort(*this, points.data(), points.size(), port.data());
     DRAW_Polygons(GetPort(), port.data(), counts.data(), static_cast<int>(counts.size()));
 }
 

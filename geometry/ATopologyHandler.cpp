@@ -107,6 +107,7 @@ void ATopologyHandler::Write(AStream& stream) {
 }
 
 void ATopologyHandler::Read(AStream& stream) {
+    ++structure_;
     const std::int32_t nodeBase = nodes_.Count();
     const std::int32_t triangleBase = triangles_.Count();
     constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
@@ -167,11 +168,13 @@ void ATopologyHandler::Read(AStream& stream) {
 // --- filling --------------------------------------------------------------------
 
 void ATopologyHandler::Clear() {
+    ++structure_;
     nodes_.Clear();
     triangles_.Clear();
 }
 
 std::int32_t ATopologyHandler::AddNode(const ARealPoint& point, double value) {
+    ++structure_;
     ATopologyNode node;
     node.x = point.x;
     node.y = point.y;
@@ -182,6 +185,7 @@ std::int32_t ATopologyHandler::AddNode(const ARealPoint& point, double value) {
 }
 
 std::int32_t ATopologyHandler::AddNodes(const ARealBlock& xs, const ARealBlock& ys) {
+    ++structure_;
     const std::int32_t count = xs.Count();
     nodes_.SetCapacity(std::max(nodes_.Capacity(), nodes_.Count() + count));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -213,6 +217,7 @@ void ATopologyHandler::AddTriangleByPoints(ATrianglePoints corners) {
 }
 
 void ATopologyHandler::AddTriangle(std::int32_t node0, std::int32_t node1, std::int32_t node2) {
+    ++structure_;
     ATopologyTriangle triangle;
     triangle.nodes[0] = node0;
     triangle.nodes[1] = node1;
@@ -245,12 +250,22 @@ std::int32_t ATopologyHandler::SetValues(const ARealBlock& values) {
     return nodes_.Count();
 }
 
+void ATopologyHandler::ClearValues() {
+    const std::int32_t count = nodes_.Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        nodes_[i].value = 0.0;
+        nodes_[i].hasValue = false;
+    }
+}
+
 void ATopologyHandler::SetVertexPoint(std::int32_t node, const ARealPoint& point) {
+    ++structure_;
     nodes_[node].x = point.x;
     nodes_[node].y = point.y;
 }
 
 void ATopologyHandler::LinkTriangle(std::int32_t t) {
+    ++structure_;
     ATopologyTriangle& triangle = triangles_[t];
     for (int k = 0; k < 3; ++k) {
         ATopologyNode& node = nodes_[triangle.nodes[k]];
@@ -284,6 +299,7 @@ void ATopologyHandler::LinkTriangle(std::int32_t t) {
 
 std::int32_t ATopologyHandler::TransformVertices(void*, const AXformMatrix& matrix, std::int32_t,
                                                  ARealRect& bounds) {
+    ++structure_;
     ARealRect rect;
     const std::int32_t count = nodes_.Count();
     for (std::int32_t i = 0; i < count; ++i) {

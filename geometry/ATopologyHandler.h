@@ -99,6 +99,12 @@ public:
     // Room for n more triangles, so that adding them one by one does not
     // move the array.
     void ReserveTriangles(std::int32_t n);
+    // Rises with every change of the nodes' places or of the triangles (not
+    // of the values): a builder that made them knows whether they still
+    // stand as it left them.
+    std::uint64_t StructureGeneration() const { return structure_; }
+    // Every node without a value again, as a node is when added.
+    void ClearValues();
 
     virtual void SetVertexPoint(std::int32_t node, const ARealPoint& point);
     // Puts triangle t at the front of its nodes' lists and finds its
@@ -112,4 +118,5 @@ public:
 private:
     ATopologyObjectBlock nodes_;
     ATopologyLinkBlock triangles_;
+    std::uint64_t structure_ = 0;
 };

@@ -97,6 +97,8 @@ void AGraphicElement::Read(AStream& stream) {
     std::string name;
     if (stream.GetVersion().DataVersion() >= kIconNameVersion) stream.ReadString(name);
     iconName_ = name;
+    // The flags read may carry user marks.
+    ++MarkGeneration();
     ReadFlags(stream);
 }
 

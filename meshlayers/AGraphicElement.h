@@ -117,8 +117,24 @@ public:
     static const AFont& NumberFontPrint();
 
     // The cached screen items; the nodes clear them when they change.
-    void InvalidateCache(std::uint16_t bits) { cacheBits_ = static_cast<std::uint16_t>(cacheBits_ & ~bits); }
+    void InvalidateCache(std::uint16_t bits) {
+        if ((bits & kBoundsValid) != 0) ScreenCachesChanged();
+        cacheBits_ = static_cast<std::uint16_t>(cacheBits_ & ~bits);
+    }
     std::uint16_t CacheBits() const { return cacheBits_; }
+    // Rises whenever a cached screen item of an element or a node may have
+    // been cleared: what is copied from those caches holds while it stays.
+    static std::uint64_t ScreenCacheGeneration() { return ScreenGeneration(); }
+    static void ScreenCachesChanged() { ++ScreenGeneration(); }
+    // Rises whenever a corner of an element is set.
+    static std::uint64_t CornerGeneration() { return CornerChanges(); }
+    static void CornerChanged() { ++CornerChanges(); }
+    // Rises whenever a user mark of an element may have been set.
+    static std::uint64_t UserMarkGeneration() { return MarkGeneration(); }
+    void SetUserFlag(int n) override {
+        ++MarkGeneration();
+        XGraphicObject::SetUserFlag(n);
+    }
 
     // Refinement (triangles only; other elements do nothing).
     virtual void MarkForRefinement(ARefinementRecord&) {}
@@ -144,6 +160,18 @@ protected:
     void ElementDying();
 
 private:
+    static std::uint64_t& ScreenGeneration() {
+        static std::uint64_t generation = 0;
+        return generation;
+    }
+    static std::uint64_t& CornerChanges() {
+        static std::uint64_t generation = 0;
+        return generation;
+    }
+    static std::uint64_t& MarkGeneration() {
+        static std::uint64_t generation = 0;
+        return generation;
+    }
     // The value of the layer's colouring parameter here, and whether there
     // is one.
     bool ColouringValue(AMeshLayer& layer, GeneralValue& value, AExpression*& expression);

@@ -20,6 +20,7 @@ public:
 
     void SetNode(std::int16_t i, ANode* node) override {
         Shape::SetNode(i, node);
+        CornerChanged();
         InvalidateCache(kBoundsValid);
     }
     AElement* NeighbourAcrossEdge(std::int16_t edge) const override {

@@ -74,6 +74,10 @@ public:
     AGraphicNode* GetGraphicNode(std::int32_t i) const { return nodes_.Get(i); }
     const std::vector<AGraphicNode*>& Nodes() const { return nodes_.Items(); }
     const std::vector<AGraphicElement*>& Elements() const { return elements_.Items(); }
+    // Change whenever a node or element comes or goes or the order may
+    // change (AMeshArray::Arrangement).
+    std::uint64_t NodeArrangement() const { return nodes_.Arrangement(); }
+    std::uint64_t ElementArrangement() const { return elements_.Arrangement(); }
     // Whether the address is one of the mesh's nodes or element handles
     // (nothing is read through it).
     bool HoldsNode(const void* address) const { return nodes_.HoldsAddress(address); }
@@ -331,4 +335,27 @@ private:
     // The elements near a place, built when first asked.
     const AElementBoundsIndex* NearIndex() const;
     mutable AElementBoundsIndex nearIndex_;
+    // The screen boxes of the elements or of the nodes, in array order, as
+    // a drawing pass found them in their caches: a later pass over a part of
+    // the map tests these instead of reaching every element and node, while
+    // neither the array nor any screen cache changed since.
+    struct ScreenBoxes {
+        bool current = false;
+        std::uint64_t arrangement = 0;
+        std::uint64_t screen = 0;
+        std::vector<ALocalRect> boxes;
+    };
+    ScreenBoxes elementBoxes_;
+    ScreenBoxes nodeBoxes_;
+    // The nodes that were hidden when their boxes were kept.
+    std::vector<std::uint8_t> nodeHidden_;
+    // Whether no element may carry the in-area mark of a drawing pass: the
+    // element array and the mark generation when the last pass ended.
+    struct {
+        bool known = false;
+        std::uint64_t arrangement = 0;
+        std::uint64_t marks = 0;
+    } marksClear_;
+    // The nodes' part of a drawing pass.
+    void DrawNodes(AMeshLayer& layer, int plain, const ALocalRect& update);
 };

@@ -143,19 +143,42 @@ void AGraphicMesh::DrawMesh(AMeshLayer& layer, int plain, const ALocalRect& upda
         return;
     }
     if (kit::Widget* port = layer.GetPort()) DRAW_SetPen(port, PEN_LoadById(1));
+    // The boxes kept from an earlier pass stand for the elements' cached
+    // screen bounds, and an element outside the area needs no clearing when
+    // no element can carry the mark: then only the elements in the area are
+    // reached.
+    const std::uint64_t arrangement = elements_.Arrangement();
+    const std::uint64_t screen = AGraphicElement::ScreenCacheGeneration();
+    const bool boxesKept = elementBoxes_.current && elementBoxes_.arrangement == arrangement &&
+                           elementBoxes_.screen == screen && elementBoxes_.boxes.size() == handles.size();
+    const bool marksClear = marksClear_.known && marksClear_.arrangement == arrangement &&
+                            marksClear_.marks == AGraphicElement::UserMarkGeneration();
+    std::vector<ALocalRect>& boxes = elementBoxes_.boxes;
+    if (!boxesKept) {
+        elementBoxes_.current = false;
+        boxes.resize(handles.size());
+    }
     std::array<Bucket, kBucketCount> buckets;
     for (std::size_t i = 0; i < handles.size(); ++i) {
-        AGraphicElement* handle = handles[i];
-        if (!Overlap(handle->GetShapeBounds(layer), update)) {
-            handle->ClearUserFlag(kInAreaMark);
+        if (!boxesKept) boxes[i] = handles[i]->GetShapeBounds(layer);
+        if (!Overlap(boxes[i], update)) {
+            if (!marksClear) handles[i]->ClearUserFlag(kInAreaMark);
             continue;
         }
+        AGraphicElement* handle = handles[i];
         if (i % kBreakCheckStep == 0) CheckDrawingBreak(layer);
         const std::int32_t key = handle->GetColourIndex(layer, plain) + 2;
         assert(key >= 0 && static_cast<std::size_t>(key) < kBucketCount);
         buckets[static_cast<std::size_t>(key)].elements.push_back(handle);
         handle->SetUserFlag(kInAreaMark);
     }
+    if (!boxesKept && elements_.Arrangement() == arrangement && AGraphicElement::ScreenCacheGeneration() == screen) {
+        elementBoxes_.current = true;
+        elementBoxes_.arrangement = arrangement;
+        elementBoxes_.screen = screen;
+    }
+    // Only the elements in the buckets carry the mark now.
+    const std::uint64_t marksAfterBucketing = AGraphicElement::UserMarkGeneration();
     for (Bucket& bucket : buckets) {
         if (!bucket.elements.empty()) FillBucket(layer, bucket, plain);
     }
@@ -167,14 +190,58 @@ void AGraphicMesh::DrawMesh(AMeshLayer& layer, int plain, const ALocalRect& upda
         }
     }
     if (ShowsElementMarks(layer)) {
+        // No label or icon fits an element narrower or lower than a few
+        // pixels: its second phase draws nothing.
         for (const Bucket& bucket : buckets) {
-            for (AGraphicElement* handle : bucket.elements) handle->Draw(layer, plain, 2);
+            for (AGraphicElement* handle : bucket.elements) {
+                if (AGraphicElement::LabelFits(ALocalSize{0, 0}, handle->GetShapeBounds(layer))) handle->Draw(layer, plain, 2);
+            }
         }
     }
-    if (ShowsNodes(layer)) {
-        for (AGraphicNode* node : nodes_.Items()) node->DrawIfInRect(&layer, plain, update, plain);
+    if (ShowsNodes(layer)) DrawNodes(layer, plain, update);
+    if (AGraphicElement::UserMarkGeneration() == marksAfterBucketing && elements_.Arrangement() == arrangement) {
+        for (const Bucket& bucket : buckets) {
+            for (AGraphicElement* handle : bucket.elements) handle->ClearUserFlag(kInAreaMark);
+        }
+    } else {
+        for (AGraphicElement* handle : elements_.Items()) handle->ClearUserFlag(kInAreaMark);
     }
-    for (AGraphicElement* handle : handles) handle->ClearUserFlag(kInAreaMark);
+    marksClear_.known = true;
+    marksClear_.arrangement = elements_.Arrangement();
+    marksClear_.marks = AGraphicElement::UserMarkGeneration();
+}
+
+void AGraphicMesh::DrawNodes(AMeshLayer& layer, int plain, const ALocalRect& update) {
+    const std::vector<AGraphicNode*>& nodes = nodes_.Items();
+    const std::uint64_t arrangement = nodes_.Arrangement();
+    const std::uint64_t screen = AGraphicElement::ScreenCacheGeneration();
+    std::vector<ALocalRect>& boxes = nodeBoxes_.boxes;
+    if (nodeBoxes_.current && nodeBoxes_.arrangement == arrangement && nodeBoxes_.screen == screen &&
+        boxes.size() == nodes.size()) {
+        // A node whose kept box misses the area would not draw.
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (nodeHidden_[i] != 0 || Overlap(boxes[i], update)) nodes[i]->DrawIfInRect(&layer, plain, update, plain);
+        }
+        return;
+    }
+    nodeBoxes_.current = false;
+    boxes.resize(nodes.size());
+    // A hidden node is asked each time: it may be shown later.
+    nodeHidden_.assign(nodes.size(), 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        AGraphicNode* node = nodes[i];
+        if (node->IsVisible() != 0) {
+            node->GetBounds(&layer, boxes[i]);
+        } else {
+            nodeHidden_[i] = 1;
+        }
+        node->DrawIfInRect(&layer, plain, update, plain);
+    }
+    if (nodes_.Arrangement() == arrangement && AGraphicElement::ScreenCacheGeneration() == screen) {
+        nodeBoxes_.current = true;
+        nodeBoxes_.arrangement = arrangement;
+        nodeBoxes_.screen = screen;
+    }
 }
 
 void AGraphicMesh::GetBounds(AView* view, ALocalRect& bounds) {

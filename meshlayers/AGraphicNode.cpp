@@ -101,6 +101,7 @@ std::int32_t AGraphicNode::CountSelectedElements(std::int32_t& count) const {
 }
 
 void AGraphicNode::Invalidate(std::uint16_t bits) {
+    if ((bits & (kScreenPointValid | kBoundsValid)) != 0) AGraphicElement::ScreenCachesChanged();
     cacheBits_ = static_cast<std::uint16_t>(cacheBits_ & ~bits);
     for (AGraphicElement* handle : handles_) {
         handle->InvalidateCache(AGraphicElement::kBoundsValid | AGraphicElement::kNeighboursValid);

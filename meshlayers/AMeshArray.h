@@ -55,11 +55,15 @@ public:
     }
     // Changes whenever an item comes or goes (not when the order changes).
     std::uint64_t Version() const { return changes_; }
+    // Changes whenever an item comes or goes or the order may change: what
+    // is kept by position in the array holds while this stays the same.
+    std::uint64_t Arrangement() const { return arrangement_; }
 
     // Adds the item unless it is there already; false when it was.
     bool Insert(T* item) {
         if (Contains(item)) return false;
         ++changes_;
+        ++arrangement_;
         const T* last = items_.empty() ? nullptr : items_.back();
         if (last == nullptr ? removed_ != 0 : !Traits::Less(last, item)) unsorted_ = true;
         Traits::SetSlot(item, static_cast<std::int32_t>(items_.size()));
@@ -71,6 +75,7 @@ public:
         const std::int32_t slot = Traits::Slot(item);
         if (slot < 0) return false;
         ++changes_;
+        ++arrangement_;
         assert(static_cast<std::size_t>(slot) < items_.size() && items_[static_cast<std::size_t>(slot)] == item);
         Traits::SetSlot(item, -1);
         if (static_cast<std::size_t>(slot) + 1 == items_.size()) {
@@ -82,11 +87,15 @@ public:
         return true;
     }
     // The order of the items changed (their numbers did): sort on next read.
-    void MarkUnsorted() { unsorted_ = true; }
+    void MarkUnsorted() {
+        unsorted_ = true;
+        ++arrangement_;
+    }
     // Takes every item out and hands them over.
     std::vector<T*> TakeAll() {
         Settle();
         ++changes_;
+        ++arrangement_;
         for (T* item : items_) Traits::SetSlot(item, -1);
         std::vector<T*> all;
         all.swap(items_);
@@ -121,6 +130,7 @@ private:
     mutable std::size_t removed_ = 0;
     mutable bool unsorted_ = false;
     std::uint64_t changes_ = 0;
+    std::uint64_t arrangement_ = 0;
     mutable std::vector<const void*> addresses_;
     mutable std::uint64_t addressesMadeAt_ = ~std::uint64_t{0};
 };

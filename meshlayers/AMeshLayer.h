@@ -345,6 +345,19 @@ private:
     bool smallIcons_ = false;
     AGraphicMesh mesh_;
     ATopologyHandler topology_;
+    // What the topology was built from: while the mesh and the topology
+    // stand as they were, a new build only clears the values.
+    struct TopologySource {
+        bool built = false;
+        std::uint64_t elements = 0;
+        std::uint64_t nodes = 0;
+        std::uint64_t geometry = 0;
+        std::uint64_t corners = 0;
+        std::uint64_t structure = 0;
+        bool operator==(const TopologySource&) const = default;
+    };
+    TopologySource CurrentTopologySource() const;
+    TopologySource topologyBuiltFrom_;
     // The settings that the export dialog handed over, until the export.
     std::unique_ptr<AMeshLayerExportInfo> pendingExport_;
     ValuesWindowState elementWindow_;

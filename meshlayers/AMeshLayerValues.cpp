@@ -208,23 +208,41 @@ void AMeshLayer::GetParameterMaximum(GeneralValue& out, std::int32_t index) { Pa
 
 // --- Contouring ---
 
+AMeshLayer::TopologySource AMeshLayer::CurrentTopologySource() const {
+    return TopologySource{true,
+                          mesh_.ElementArrangement(),
+                          mesh_.NodeArrangement(),
+                          AGraphicNode::GeometryGeneration(),
+                          AGraphicElement::CornerGeneration(),
+                          topology_.StructureGeneration()};
+}
+
 void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) {
     xs.Clear();
     ys.Clear();
-    topology_.Clear();
     auto* dialog = dynamic_cast<AProgressDialog*>(progress);
     const std::vector<AGraphicNode*>& nodes = mesh_.Nodes();
     const auto n = static_cast<std::int32_t>(nodes.size());
+    // The same mesh gives the same nodes and triangles: only the values go.
+    const bool standing = topologyBuiltFrom_ == CurrentTopologySource() && topology_.VertexCount() == n;
+    if (standing) {
+        topology_.ClearValues();
+    } else {
+        topologyBuiltFrom_.built = false;
+        topology_.Clear();
+    }
     xs.SetCapacity(n);
     ys.SetCapacity(n);
     for (std::int32_t i = 0; i < n; ++i) {
         if (dialog != nullptr && i % kProgressStep == 0) {
             dialog->SetValue(static_cast<double>(static_cast<std::int64_t>(kTopologyProgress) * i / n), 0);
         }
-        const ARealPoint p = nodes[static_cast<std::size_t>(i)]->Position();
+        // A standing topology holds the nodes' places, in one array.
+        const ARealPoint p = standing ? topology_.VertexPoint(i) : nodes[static_cast<std::size_t>(i)]->Position();
         xs.InsertAt(p.x);
         ys.InsertAt(p.y);
     }
+    if (standing) return;
     topology_.AddNodes(xs, ys);
     // One triangle per element at least; a quadrilateral makes two.
     topology_.ReserveTriangles(static_cast<std::int32_t>(mesh_.Elements().size()));
@@ -239,6 +257,7 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
         topology_.AddTriangle(corner[0], corner[1], corner[2]);
         if (count > 3) topology_.AddTriangle(corner[2], corner[3], corner[0]);
     }
+    topologyBuiltFrom_ = CurrentTopologySource();
 }
 
 void AMeshLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,

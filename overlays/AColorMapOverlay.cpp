@@ -149,9 +149,26 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     const ARealBlock& xs = GetSourceX();
     const ARealBlock& ys = GetSourceY();
     fCellScreenPoints.reserve(fCellColor.size() * 3);
+    // Each source point is converted once, however many cells share it.
+    std::vector<ALocalPoint> screen;
+    std::vector<std::uint8_t> converted;
+    if (!fCellColor.empty()) {
+        screen.resize(static_cast<std::size_t>(xs.Count()));
+        converted.assign(static_cast<std::size_t>(xs.Count()), 0);
+    }
     for (std::size_t i = 0; i < fCellColor.size(); ++i) {
-        for (const std::int32_t corner : {fCorner1[i], fCorner2[i], fCorner3[i]})
-            fCellScreenPoints.push_back(DataToScreen(host, ARealPoint(xs[corner], ys[corner])));
+        for (const std::int32_t corner : {fCorner1[i], fCorner2[i], fCorner3[i]}) {
+            const auto at = static_cast<std::size_t>(corner);
+            if (corner < 0 || at >= screen.size()) {
+                fCellScreenPoints.push_back(DataToScreen(host, ARealPoint(xs[corner], ys[corner])));
+                continue;
+            }
+            if (converted[at] == 0) {
+                screen[at] = DataToScreen(host, ARealPoint(xs[corner], ys[corner]));
+                converted[at] = 1;
+            }
+            fCellScreenPoints.push_back(screen[at]);
+        }
     }
     // Counting sort by class, in order within a class.
     std::vector<std::int32_t> start(static_cast<std::size_t>(kColorCount) + 1, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -65,6 +66,10 @@ public:
         }
         if (draws) AMeshLayer::DrawPolygons(points, counts);
     }
+    void DrawMarker(const ALocalPoint& point, std::int32_t size, std::int32_t filled) override {
+        markers.push_back(point);
+        if (draws) AMeshLayer::DrawMarker(point, size, filled);
+    }
     std::int32_t IsColoredByParameter() const override {
         const std::int32_t answer =
             colours && GetLayerDocument() != nullptr && GetLayerDocument()->ColorDrawingFlag() != 0 ? 1 : 0;
@@ -88,11 +93,13 @@ public:
     void Forget() {
         polygons.clear();
         lines.clear();
+        markers.clear();
         answers.clear();
     }
 
     std::vector<std::vector<ALocalPoint>> polygons;
     std::vector<std::pair<ALocalPoint, ALocalPoint>> lines;
+    std::vector<ALocalPoint> markers;
     std::vector<std::int32_t> answers;
     bool draws = true;
     bool colours = false;
@@ -217,6 +224,70 @@ TEST_F(MeshDrawingTest, ABucketIsDrawnOnceItsPathPassesAThousandPoints) {
     EXPECT_EQ(layer->polygons[1][3], origin);
     EXPECT_NE(layer->polygons[1][4], origin);
     EXPECT_EQ(layer->polygons[1][8], origin);
+}
+
+// A pass over a part of the map after a whole pass (which keeps the screen
+// boxes of the elements and nodes, so that the next pass need not reach
+// every one) draws what a pass that asks every element and node draws
+// there, whatever changed in between, and leaves no mark behind.
+TEST_F(MeshDrawingTest, APartDrawnAfterAWholePassIsWhatAskingEveryElementDraws) {
+    layer->draws = false;
+    std::vector<AGraphicNode*> nodes = meshtest::Lattice(*mesh, 10, 8, 1, 1, 1);
+    for (const std::size_t i : {25u, 40u, 41u, 60u, 90u}) nodes[i]->Select(layer);
+    const ALocalPoint low = Pixel(3.5, 2.5);
+    const ALocalPoint high = Pixel(8.5, 6.5);
+    const ALocalRect part{std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                          std::abs(high.y - low.y)};
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing", [] {}},
+        {"a node moved into the part", [&] { nodes[12]->SetPosition(ARealPoint(4.2, 3.3)); }},
+        {"a node moved out of it", [&] { nodes[12]->SetPosition(ARealPoint(2.0, 2.0)); }},
+        {"an element selected", [&] { mesh->GetElementHandle(70)->Select(layer); }},
+        {"a node selected", [&] { nodes[50]->Select(layer); }},
+        // The first row lies below the part; across its top edges are
+        // elements in the part with higher numbers.
+        {"marks left on elements outside",
+         [&] {
+             for (std::int32_t i = 0; i < 20; ++i) mesh->GetElementHandle(i)->SetUserFlag(1);
+         }},
+        {"an element added", [&] { mesh->AddElement(meshtest::Tri(Node(5.2, 4.2), Node(6.8, 4.4), Node(6.1, 5.9), 500)); }},
+        {"an element taken out",
+         [&] {
+             AGraphicElement* out = mesh->GetElementHandle(90);
+             mesh->RemoveElement(out);
+             out->DeleteElement();
+         }},
+        {"the nodes numbered backwards",
+         [&] {
+             std::int32_t number = 1000;
+             for (AGraphicNode* node : mesh->Nodes()) node->SetNumber(--number);
+             mesh->SortNodesByNumber();
+         }},
+        {"a selected node hidden", [&] { nodes[41]->SetVisible(0); }},
+        {"and shown again", [&] { nodes[41]->SetVisible(1); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        mesh->DrawMesh(*layer, 0, kEverything);
+        step.change();
+        layer->Forget();
+        mesh->DrawMesh(*layer, 0, part);
+        const auto polygons = layer->polygons;
+        const auto lines = layer->lines;
+        const auto markers = layer->markers;
+        for (std::int32_t i = 0; i < mesh->ElementCount(); ++i) EXPECT_EQ(mesh->GetElementHandle(i)->TestUserFlag(1), 0) << i;
+        // Every screen cache cleared: the pass asks every element and node.
+        for (AGraphicNode* node : mesh->Nodes()) node->InvalidateGeometry();
+        layer->Forget();
+        mesh->DrawMesh(*layer, 0, part);
+        EXPECT_FALSE(lines.empty());
+        EXPECT_EQ(polygons, layer->polygons);
+        EXPECT_EQ(lines, layer->lines);
+        EXPECT_EQ(markers, layer->markers);
+    }
 }
 
 TEST_F(MeshDrawingTest, ABreakDuringAColouredDrawingLeavesTheRestUncoloured) {

@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "document/layers/ALayerManager.h"
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AExpression.h"
+#include "geometry/AXformMatrix.h"
+#include "geometry/XTopologyHandler.h"
 #include "meshlayers/AQuadMeshLayer.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 #include "tests/support/HostCallbackSlots.h"
@@ -191,6 +194,79 @@ TEST_F(MeshValuesTest, TopologyTakesTheNodesInOrderAndSplitsQuadrilaterals) {
     quads->BuildTopology(xs, ys, nullptr);
     EXPECT_EQ(xs.Count(), 4);
     EXPECT_EQ(topology->TriangleCount(), 2);
+}
+
+// Everything a topology holds, as text: each node's place, value and list
+// head, each triangle's corners, neighbours and list links.
+std::string TopologyText(const XTopologyHandler& topology) {
+    std::string text;
+    for (std::int32_t i = 0; i < topology.VertexCount(); ++i) {
+        const ARealPoint p = topology.VertexPoint(i);
+        const double* value = topology.VertexValue(i, 0);
+        text += "n " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                (value != nullptr ? std::to_string(*value) : std::string("-")) + " " +
+                std::to_string(topology.VertexFirstTriangle(i)) + " " + std::to_string(topology.VertexFirstCorner(i)) + "\n";
+    }
+    for (std::int32_t t = 0; t < topology.TriangleCount(); ++t) {
+        text += "t";
+        for (std::int32_t k = 0; k < 3; ++k) {
+            text += " " + std::to_string(topology.TriangleVertex(t, k)) + "/" +
+                    std::to_string(topology.TriangleNeighbour(t, k)) + "/" +
+                    std::to_string(topology.NextTriangleAroundVertex(t, k)) + "/" +
+                    std::to_string(topology.NextCornerAroundVertex(t, k));
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// A topology built again over a mesh that did not change keeps its nodes
+// and triangles and drops the values; after any change of the mesh or of
+// the topology it is the one built afresh.
+TEST_F(MeshValuesTest, ATopologyBuiltAgainIsTheOneBuiltAfresh) {
+    Fill();
+    XTopologyHandler* topology = valued->GetTopologyHandler();
+    ASSERT_NE(topology, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing", [] {}},
+        {"a node moved", [&] { n[4]->SetPosition(ARealPoint(2.5, 0.5)); }},
+        {"an element added", [&] { own->AddElement(Tri(n[1], Node(2, 1, 6), n[4], 4)); }},
+        {"a corner replaced", [&] { own->GetElementHandle(3)->GetElement()->ReplaceNode(own->GetGraphicNode(5), n[3]); }},
+        {"the nodes numbered backwards",
+         [&] {
+             std::int32_t number = 100;
+             for (AGraphicNode* node : own->Nodes()) node->SetNumber(--number);
+             own->SortNodesByNumber();
+         }},
+        {"the topology moved by someone", [&] {
+             ARealRect bounds;
+             topology->TransformVertices(nullptr, AXformMatrix(), 0, bounds);
+         }},
+        {"the topology cleared by someone", [&] { topology->Clear(); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ARealBlock xs;
+        ARealBlock ys;
+        valued->BuildTopology(xs, ys, nullptr);
+        ARealBlock values;
+        for (std::int32_t i = 0; i < topology->VertexCount(); ++i) values.InsertAt(10.0 + i);
+        topology->SetValues(values);
+        step.change();
+        valued->BuildTopology(xs, ys, nullptr);
+        const std::string again = TopologyText(*topology);
+        const std::vector<double> againX(xs.begin(), xs.end());
+        const std::vector<double> againY(ys.begin(), ys.end());
+        topology->Clear();
+        valued->BuildTopology(xs, ys, nullptr);
+        EXPECT_EQ(again, TopologyText(*topology));
+        EXPECT_EQ(againX, std::vector<double>(xs.begin(), xs.end()));
+        EXPECT_EQ(againY, std::vector<double>(ys.begin(), ys.end()));
+        EXPECT_EQ(topology->VertexValue(0, 0), nullptr);
+    }
 }
 
 TEST_F(MeshValuesTest, NodeValuesForContouringComeInVertexOrder) {
