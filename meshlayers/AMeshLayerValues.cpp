@@ -51,15 +51,17 @@ bool RealOf(const GeneralValue& value, double& out) {
     return !std::isnan(out);
 }
 
-// Whether the formula, parsed if it is not yet, runs in blocks of positions
-// and reads nothing of the object: evaluating it at the positions of many
-// objects gives what it gives at each object.
+// Whether the formula, parsed if it is not yet, is plain arithmetic that
+// runs in blocks of positions and reads nothing of the object: evaluating it
+// at the positions of many objects gives what it gives at each object.
+// Calls stay node by node: a call that declines its shortcut runs whole,
+// and its errors end differently in a block.
 bool RunsInBlocksOfAnyObject(AExpression& expression) {
     if (expression.Tree() == nullptr) expression.ResultHandler(1);
     AParseNode* tree = expression.Tree();
     if (tree == nullptr) return false;
     const AProgram& program = tree->Program();
-    return program.RunsInBlocks() && program.IgnoresObject();
+    return program.RunsInBlocks() && program.IsClosed() && program.IgnoresObject();
 }
 
 // Every node's value of such a formula, in node order, a block of nodes at
