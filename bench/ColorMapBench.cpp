@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,25 @@ void BM_ColorMapBareValues(benchmark::State& state) {
     state.counters["nodes"] = static_cast<double>(values.size());
 }
 BENCHMARK(BM_ColorMapBareValues)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The limit of the bare evaluation: the same formula written as a plain loop
+// over the nodes' positions, into the same array.
+void BM_PlainLoopValues(benchmark::State& state) {
+    ColorMapProject project(static_cast<std::int32_t>(state.range(0)));
+    ARealBlock xs;
+    ARealBlock ys;
+    project.mesh->BuildTopology(xs, ys, nullptr);
+    const std::vector<double> x(xs.begin(), xs.end());
+    const std::vector<double> y(ys.begin(), ys.end());
+    std::vector<double> values;
+    for (auto _ : state) {
+        values.resize(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) values[i] = x[i] * y[i] + x[i];
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.counters["nodes"] = static_cast<double>(values.size());
+}
+BENCHMARK(BM_PlainLoopValues)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A full redraw: every triangle in the update rectangle.
 void BM_ColorMapRedraw(benchmark::State& state) {

@@ -408,6 +408,25 @@ void BM_ColourMapBareValues(benchmark::State& state) {
 }
 BENCHMARK(BM_ColourMapBareValues)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The limit of the bare evaluation: the formula of "Head" written as a plain
+// loop over the nodes' positions, into the same array.
+void BM_ColourMapPlainLoop(benchmark::State& state) {
+    OpenedProject project;
+    ARealBlock xs;
+    ARealBlock ys;
+    project.Mesh()->BuildTopology(xs, ys, nullptr);
+    const std::vector<double> x(xs.begin(), xs.end());
+    const std::vector<double> y(ys.begin(), ys.end());
+    std::vector<double> values;
+    for (auto _ : state) {
+        values.resize(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) values[i] = x[i] * 0.5 + y[i];
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.counters["nodes"] = static_cast<double>(values.size());
+}
+BENCHMARK(BM_ColourMapPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ColourMapRedraw(benchmark::State& state) {
     ColourMapProject chart;
     chart.overlay->Compute(chart.host, 1, nullptr);

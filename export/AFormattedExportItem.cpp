@@ -75,12 +75,24 @@ void AMatrixExportItem::ParseArgument(const std::string& argument) {
     SetExpressionText(std::move(text));
 }
 
+namespace {
+
+// PadField of a text made for the field: a text that fills the field
+// exactly, as a number formatted with a field length comes, stays as it is
+// without a copy.
+std::string Padded(const ANumberFormat& format, std::string text) {
+    if (format.FieldLength() == 0 || text.size() == static_cast<std::size_t>(format.FieldLength())) return text;
+    return format.PadField(text);
+}
+
+}  // namespace
+
 std::string AFormattedExportItem::FormatValue(const GeneralValue& value, AExportTemplate& exportTemplate) const {
     const std::int32_t code = value.TypeCode();
     // Plain numbers take the handlers' own rendering without the detour
     // through a string value.
-    if (code == valuetype::kReal) return fFormat.PadField(FormatReal(value.RealValue(), &fFormat));
-    if (code == valuetype::kInteger) return fFormat.PadField(FormatInteger(value.IntegerValue(), &fFormat));
+    if (code == valuetype::kReal) return Padded(fFormat, FormatReal(value.RealValue(), &fFormat));
+    if (code == valuetype::kInteger) return Padded(fFormat, FormatInteger(value.IntegerValue(), &fFormat));
     GeneralValue text;
     expr::HandlerFor(code)->Format(value, text, &exportTemplate.EvaluationContext(), &fFormat);
     return fFormat.PadField(expr::TextOf(text));

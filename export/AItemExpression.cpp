@@ -30,28 +30,37 @@ void AItemExpression::SetText(std::string text) {
 AExpression& AItemExpression::Prepare(const std::string& expanded, XFunctionAware* owner, bool& valid,
                                       const std::string*& message, ADataHandler* handler) {
     if (handler == nullptr) handler = fHandler;
-    if (fLast == nullptr || fLastKey->owner != owner || fLastKey->handler != handler ||
-        fLastKey->text != expanded) {
+    std::size_t at = 0;
+    while (at < kRecent && fRecent[at].key != nullptr &&
+           (fRecent[at].key->owner != owner || fRecent[at].key->handler != handler ||
+            fRecent[at].key->text != expanded))
+        ++at;
+    Recent found;
+    if (at < kRecent && fRecent[at].key != nullptr) {
+        found = fRecent[at];
+    } else {
+        at = kRecent - 1;
         Key key{expanded, owner, handler};
-        auto found = fKept.find(key);
-        if (found == fKept.end()) {
+        auto kept = fKept.find(key);
+        if (kept == fKept.end()) {
             if (fKept.size() >= kMaxKept) Forget();
             Entry entry;
             entry.expression = std::make_unique<AExpression>(owner, handler);
             entry.expression->SetText(expanded);
             entry.valid = entry.expression->Validate(entry.message, kAllFunctionFlags, 1) != 0;
-            found = fKept.emplace(std::move(key), std::move(entry)).first;
+            kept = fKept.emplace(std::move(key), std::move(entry)).first;
         }
-        fLastKey = &found->first;
-        fLast = &found->second;
+        found = {&kept->first, &kept->second};
     }
-    valid = fLast->valid;
-    message = &fLast->message;
-    return *fLast->expression;
+    // The entry found goes first; those before it move down by one.
+    for (; at > 0; --at) fRecent[at] = fRecent[at - 1];
+    fRecent[0] = found;
+    valid = found.entry->valid;
+    message = &found.entry->message;
+    return *found.entry->expression;
 }
 
 void AItemExpression::Forget() {
     fKept.clear();
-    fLastKey = nullptr;
-    fLast = nullptr;
+    for (Recent& recent : fRecent) recent = {};
 }

@@ -72,8 +72,13 @@ private:
     bool fMayHoldMacros = false;
     ADataHandler* fHandler;
     std::unordered_map<Key, Entry, KeyHash> fKept;
-    // The entry used last and its key: a text that did not change since the
-    // last evaluation is found without hashing it.
-    const Key* fLastKey = nullptr;
-    Entry* fLast = nullptr;
+    // The entries used last, the latest first: a text met again after a few
+    // others (a loop over parameters names each in turn) is found without
+    // hashing it.
+    static constexpr std::size_t kRecent = 4;
+    struct Recent {
+        const Key* key = nullptr;
+        Entry* entry = nullptr;
+    };
+    Recent fRecent[kRecent];
 };

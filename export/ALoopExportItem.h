@@ -15,6 +15,7 @@ class ADataHandler;
 class ALayer;
 class APolygon;
 class GeneralValue;
+class XObjectContext;
 
 // The kind of a loop; codes 2, 6, 9 and 13 are not assigned.
 enum LoopKind : std::int16_t {
@@ -106,6 +107,9 @@ private:
     LoopKind fKind = kLoopElements;
     std::int32_t fMask = 32;
     std::int32_t fCounter = 0;
+    // A loop over the nodes or elements: the exported layer's objects, found
+    // once when the loop starts (the exported layer stays for the run).
+    XObjectContext* fObjects = nullptr;
     std::int32_t fEndIndex = -1;
     std::string fVariableName;
     AItemExpression fFrom;

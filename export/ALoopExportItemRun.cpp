@@ -106,7 +106,7 @@ void ALoopExportItem::Execute(AExportTemplate& exportTemplate) {
         case kLoopElements:
         case kLoopNodes: {
             const bool elements = fKind == kLoopElements;
-            ExportedObjects(exportTemplate, ObjectKindOf(fKind), elements ? "Elements" : "Nodes");
+            fObjects = &ExportedObjects(exportTemplate, ObjectKindOf(fKind), elements ? "Elements" : "Nodes");
             exportTemplate.SetCurrentObject(exportTemplate.RootObject());
             exportTemplate.BeginScope(elements ? "$ELEMENT$" : "$NODE$", this);
             fCounter = -1;
@@ -247,9 +247,8 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
         case kLoopElements:
         case kLoopNodes: {
             const std::int32_t kind = ObjectKindOf(fKind);
-            XObjectContext* objects = ObjectsOf(exportTemplate.RootObject(), kind);
-            if (objects == nullptr || fCounter >= objects->CountContextObjects(kind)) return false;
-            exportTemplate.SetMacroValue(std::to_string(objects->ContextObjectNumber(kind, fCounter)));
+            if (fObjects == nullptr || fCounter >= fObjects->CountContextObjects(kind)) return false;
+            exportTemplate.SetMacroValue(std::to_string(fObjects->ContextObjectNumber(kind, fCounter)));
             return true;
         }
         case kLoopRows:
@@ -331,10 +330,8 @@ void ALoopExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvalua
     switch (fKind) {
         case kLoopElements:
         case kLoopNodes: {
-            if (fCounter < 0) return;
-            const std::int32_t kind = ObjectKindOf(fKind);
-            if (XObjectContext* objects = ObjectsOf(exportTemplate.RootObject(), kind))
-                objects->PlaceContextOn(context, kind, fCounter);
+            if (fCounter < 0 || fObjects == nullptr) return;
+            fObjects->PlaceContextOn(context, ObjectKindOf(fKind), fCounter);
             return;
         }
         case kLoopBlocks: {

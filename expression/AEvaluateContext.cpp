@@ -1,6 +1,7 @@
 #include "expression/AEvaluateContext.h"
 
 #include "expression/AExpression.h"
+#include "expression/DirectEvaluation.h"
 #include "framework/base/GeneralValue.h"
 
 namespace {
@@ -44,6 +45,11 @@ int AEvaluateContext::UsesOverride(AExpression* expression) {
     return gServices->IsNotOverridden(fOverrides, expression, fKey0, fKey1) == 0 ? 1 : 0;
 }
 
+bool expr::EvaluatesDirectly(const AEvaluateContext& context) {
+    return context.fLayer == nullptr || context.fOverrides == nullptr || gServices == nullptr ||
+           gServices->AutomaticUpdate(context.fLayer);
+}
+
 void AEvaluateContext::Evaluate(GeneralValue& result, AExpression* expression, std::int32_t explicitKey0,
                                 std::int64_t explicitKey1) {
     if (UsesOverride(expression) != 0) {
@@ -51,9 +57,7 @@ void AEvaluateContext::Evaluate(GeneralValue& result, AExpression* expression, s
                                     explicitKey1);
         return;
     }
-    const bool direct = fLayer == nullptr || fOverrides == nullptr || gServices == nullptr ||
-                        gServices->AutomaticUpdate(fLayer);
-    if (direct) {
+    if (expr::EvaluatesDirectly(*this)) {
         GeneralValue value;
         expression->Evaluate(*this, value);
         result = value;

@@ -157,6 +157,22 @@ std::size_t AProgram::InstructionCount() const { return fImpl->code.size(); }
 bool AProgram::RunsInBlocks() const { return fImpl->blocks; }
 bool AProgram::RunsFast() const { return fImpl->hasFast; }
 
+bool AProgram::IgnoresObject() const {
+    const Impl& impl = *fImpl;
+    return std::none_of(impl.code.begin(), impl.code.end(), [&impl](const Instr& in) {
+        switch (in.op) {
+        case Op::kFieldObject: case Op::kCall: case Op::kOpaque: return true;
+        case Op::kCallReals: {
+            // A shortcut of the arguments alone gives what the whole call
+            // gives for them; one at the context may read the object.
+            const CallSite& site = impl.calls[static_cast<std::size_t>(in.aux)];
+            return site.atContext || site.integers || site.resolved;
+        }
+        default: return false;
+        }
+    });
+}
+
 void AProgram::RunConstant(GeneralValue& result) const {
     assert(fConstant);
     fImpl->WriteFastResult(result);

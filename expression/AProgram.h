@@ -129,6 +129,12 @@ public:
     bool TryRunShortcuts(GeneralValue& result, AEvaluateContext& context);
     bool TryRunShortcutsReal(AEvaluateContext& context, std::uint8_t* mark, double& value);
 
+    // True when nothing the program runs reads the context's object word
+    // (fKey1): no instruction loads it and no call is handed the context.
+    // RunMany then gives, for contexts that differ in their object as well
+    // as their position, what Run gives at each.
+    bool IgnoresObject() const;
+
     // For tests and benchmarks: the number of instructions, whether RunMany
     // works in blocks, and whether Run starts on the numbers alone.
     std::size_t InstructionCount() const;

@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "document/layers/AParameterInfo.h"
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AExpression.h"
+#include "expression/AParseNode.h"
+#include "expression/AProgram.h"
+#include "expression/DirectEvaluation.h"
 #include "expression/ExpressionValues.h"
 #include "framework/AProgressDialog.h"
 #include "framework/base/ADataHandler.h"
@@ -45,6 +49,38 @@ bool RealOf(const GeneralValue& value, double& out) {
         out = real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue();
     }
     return !std::isnan(out);
+}
+
+// Whether the formula, parsed if it is not yet, is plain arithmetic that
+// runs in blocks of positions and reads nothing of the object: evaluating it
+// at the positions of many objects gives what it gives at each object.
+// Calls stay node by node: a call that declines its shortcut runs whole,
+// and its errors end differently in a block.
+bool RunsInBlocksOfAnyObject(AExpression& expression) {
+    if (expression.Tree() == nullptr) expression.ResultHandler(1);
+    AParseNode* tree = expression.Tree();
+    if (tree == nullptr) return false;
+    const AProgram& program = tree->Program();
+    return program.RunsInBlocks() && program.IsClosed() && program.IgnoresObject();
+}
+
+// Every node's value of such a formula, in node order, a block of nodes at
+// a time.
+void EvaluateNodesInBlocks(AMeshLayer& layer, AEvaluateContext& context, AExpression& expression,
+                           std::vector<double>& values) {
+    const std::vector<AGraphicNode*>& nodes = layer.GetGraphicMesh().Nodes();
+    values.resize(nodes.size());
+    // The object word stays the layer's: the formula reads none.
+    context.fKey0 = 0;
+    constexpr std::size_t kChunk = 1024;
+    ARealPoint positions[kChunk];
+    for (std::size_t first = 0; first < nodes.size(); first += kChunk) {
+        ShowWaitCursor(layer, 0);
+        const std::size_t count = std::min(kChunk, nodes.size() - first);
+        for (std::size_t k = 0; k < count; ++k) positions[k] = nodes[first + k]->Position();
+        expression.EvaluatePositions(context, std::span<const ARealPoint>(positions, count),
+                                     std::span<double>(values.data() + first, count));
+    }
 }
 
 // The cell text of a value by its handler with its default number format;
@@ -280,13 +316,28 @@ void AMeshLayer::GetParameterValuesAt(const std::string& name, const std::vector
     values.reserve(nodes.size());
     AEvaluateContext context = GetEvaluateContext();
     mesh_.NodeOverridesInto(context);
+    // Where no node holds a value of its own and the layer evaluates its
+    // formulas directly, each node's value is the formula's at the node:
+    // the override lookup and the stored values are passed over, and a
+    // formula of plain arithmetic on the position runs a block of nodes at
+    // a time.  The values are those of the node-by-node way.
+    const bool plain = expression != nullptr && mesh_.GetNodeOverrides().IsTableEmpty(expression) != 0 &&
+                       expr::EvaluatesDirectly(context);
+    if (plain && RunsInBlocksOfAnyObject(*expression)) {
+        EvaluateNodesInBlocks(*this, context, *expression, values);
+        return;
+    }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         ShowWaitCursor(*this, static_cast<std::int32_t>(i));
         double v = 0.0;
         if (expression != nullptr) {
             AGraphicMesh::PlaceOn(context, nodes[i]);
             GeneralValue value;
-            context.Evaluate(value, expression, -1, kValueCacheKey);
+            if (plain) {
+                expression->Evaluate(context, value);
+            } else {
+                context.Evaluate(value, expression, -1, kValueCacheKey);
+            }
             if (value.Type() == valuetype::kReal) {
                 v = value.RealValue();
             } else if (!RealOf(value, v)) {

@@ -12,6 +12,7 @@
 #include "export/AIfExportItem.h"
 #include "export/ALoopExportItem.h"
 #include "export/AMemoryExportOutput.h"
+#include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
 #include "expression/ExpressionValues.h"
 #include "framework/AProgressDialog.h"
@@ -262,6 +263,32 @@ TEST_F(AExportTemplateTest, ExpressionsParsedOncePerExpandedText) {
     EXPECT_EQ(values, (std::vector<double>{2, 4, 2, 4, 6}));
     EXPECT_EQ(kept, 3u);
     EXPECT_EQ(t->GetErrors(), "");
+}
+
+// Texts met again in any order, among more than the few kept at hand, each
+// give the expression parsed from them, also after the store started afresh.
+TEST_F(AExportTemplateTest, TextsMetAgainGiveTheirOwnExpressions) {
+    AItemExpression expression;
+    bool valid = false;
+    const std::string* message = nullptr;
+    const std::vector<std::string> texts = {"1", "2", "3", "4", "5", "6", "2", "6", "1", "5", "1", "1", "4", "3"};
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& text : texts) {
+            AExpression& parsed = expression.Prepare(text, nullptr, valid, message);
+            EXPECT_TRUE(valid) << text;
+            EXPECT_EQ(parsed.Text(), text);
+            AEvaluateContext context;
+            GeneralValue value;
+            parsed.Evaluate(context, value);
+            EXPECT_EQ(expr::PlainReal(value, nullptr), std::stod(text)) << text;
+        }
+        for (int i = 0; i < 300; ++i) expression.Prepare("7 + " + std::to_string(i), nullptr, valid, message);
+    }
+    // Another handler is another expression of the same text.
+    AExpression& real = expression.Prepare("2", nullptr, valid, message);
+    AExpression& integer = expression.Prepare("2", nullptr, valid, message, expr::IntegerHandler());
+    EXPECT_NE(&real, &integer);
+    EXPECT_EQ(&expression.Prepare("2", nullptr, valid, message), &real);
 }
 
 TEST_F(AExportTemplateTest, StoreOfParsedTextsIsBounded) {

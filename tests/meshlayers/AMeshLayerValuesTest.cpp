@@ -3,7 +3,9 @@
 // window cells and plug-in access.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -294,6 +296,46 @@ TEST_F(MeshValuesTest, NodeValuesForContouringComeInVertexOrder) {
         std::vector<double> untouched{-1.0};
         valued->GetParameterValuesAt(name, xs, ys, untouched);
         EXPECT_EQ(untouched, std::vector<double>{-1.0}) << name;
+    }
+}
+
+// The node values of a pass over every node, bit for bit those that the
+// values window gives node by node (through the override tables), for
+// formulas that run a block of nodes at a time and for those that cannot:
+// special values, negative zero, infinities, integers, calls, and formulas
+// that read the node itself.
+TEST_F(MeshValuesTest, NodeValuesOfAPassEqualTheValuesNodeByNode) {
+    Fill();
+    own->AddNode(Node(-0.0, 1e-310, 6));
+    own->AddNode(Node(1e300, -2.5, 7));
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    const auto plainReal = [](const GeneralValue& v) {
+        if (v.IsSpecial()) return std::nan("");
+        return v.Type() == valuetype::kInteger ? static_cast<double>(v.IntegerValue()) : v.RealValue();
+    };
+    ARealBlock bx;
+    ARealBlock by;
+    valued->BuildTopology(bx, by, nullptr);
+    const std::vector<double> xs(bx.begin(), bx.end());
+    const std::vector<double> ys(by.begin(), by.end());
+    const char* const formulas[] = {
+        "Y()", "X() * 0.5 + Y()", "X() / 3", "1 / (X() - 1)", "-X() * 0", "X() * 1e300 * 1e10 - X() * 1e310",
+        "Sqrt(X())", "X() > 0.5", "NodeNumber() * 2", "PositionX() + Y()", "L * 2 + X()", "7",
+    };
+    for (const std::int32_t automatic : {1, 0}) {
+        document->SetAutomaticUpdate(automatic);
+        for (const char* formula : formulas) {
+            h->SetText(formula);
+            std::vector<double> values;
+            valued->GetParameterValuesAt("H", xs, ys, values);
+            ASSERT_EQ(values.size(), static_cast<std::size_t>(own->NodeCount())) << formula;
+            for (std::int32_t i = 0; i < own->NodeCount(); ++i) {
+                const double one = plainReal(valued->NodeParameterValue(1, i));
+                EXPECT_EQ(bits(values[static_cast<std::size_t>(i)]), bits(one))
+                    << formula << " at node " << i << ": " << values[static_cast<std::size_t>(i)] << " against "
+                    << one << ", automatic update " << automatic;
+            }
+        }
     }
 }
 
