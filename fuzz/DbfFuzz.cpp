@@ -123,10 +123,6 @@ void CheckWrittenBack(const DbfTable& table, const std::vector<Row>& rows) {
         Check(back.ReadNextRecord(in), "a written record could not be read");
         for (std::size_t i = 0; i < row.size(); ++i) {
             Check(back.ReadValue(i, value), "a written value could not be read");
-            // A real field whose values reach 16 digits before the point is
-            // written without decimals, as the format's sizing rule says, and
-            // reads back as integers: left out here.
-            if (row[i].type == dbfvalue::kReal && largest[i] >= 1e15) continue;
             Check(value.type == row[i].type, "a field read back as another value type");
             CheckSameValue(row[i], value, largest[i]);
         }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "geometry/Predicates.h"
 #include <cmath>
+#include <utility>
 
 #include "geometry/APolygon.h"
 
@@ -22,6 +23,49 @@ double EdgeFraction(const ARealPoint& p, const ARealPoint& a, const ARealPoint& 
     if (ax > ay && bx != 0.0) return ax / bx;
     if (ay > 0.0 && by != 0.0) return ay / by;
     return 0.0;
+}
+
+// Whether the edges a-b and c-d cross at a point inside both, decided
+// exactly.
+bool CrossProperly(const ARealPoint& a, const ARealPoint& b, const ARealPoint& c, const ARealPoint& d) {
+    const int c1 = geo::OrientationSign(a.x, a.y, b.x, b.y, c.x, c.y);
+    const int c2 = geo::OrientationSign(a.x, a.y, b.x, b.y, d.x, d.y);
+    if (c1 == 0 || c2 == 0 || c1 == c2) return false;
+    const int c3 = geo::OrientationSign(c.x, c.y, d.x, d.y, a.x, a.y);
+    const int c4 = geo::OrientationSign(c.x, c.y, d.x, d.y, b.x, b.y);
+    return c3 != 0 && c4 != 0 && c3 != c4;
+}
+
+// Whether a comes before b in (x, then y) order.
+bool Before(const ARealPoint& a, const ARealPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+// How two edges of a polygon meet.
+enum EdgeContact { kApart = 0, kEndsTouch = 1, kEdgesMeet = 2 };
+
+// How the edges a-b and c-d meet: kEdgesMeet when they cross or overlap,
+// kEndsTouch when they only touch at an end (within either edge's
+// tolerance), kApart otherwise.  The answer is the same whichever way each
+// edge runs and whichever is named first, so that a polygon and its reverse
+// agree: a proper crossing is decided exactly, and the tolerance tests run
+// on the edges put in one order, from one origin, each edge's tolerance in
+// turn.
+int MeetEdges(ARealPoint a, ARealPoint b, ARealPoint c, ARealPoint d) {
+    if (CrossProperly(a, b, c, d)) return kEdgesMeet;
+    if (Before(b, a)) std::swap(a, b);
+    if (Before(d, c)) std::swap(c, d);
+    if (Before(c, a) || (c == a && Before(d, b))) {
+        std::swap(a, c);
+        std::swap(b, d);
+    }
+    const ARealPoint origin = a;
+    const ARealSegment e(a - origin, b - origin);
+    const ARealSegment g(c - origin, d - origin);
+    int contact = kApart;
+    for (int code : {e.Intersect(g), g.Intersect(e)}) {
+        if (code == ARealSegment::kCross || code == ARealSegment::kOverlap) return kEdgesMeet;
+        if (code != ARealSegment::kNoContact) contact = kEndsTouch;
+    }
+    return contact;
 }
 
 }  // namespace
@@ -335,22 +379,18 @@ int APolygon::IsSimple() const {
     int n = v.Count();
     if (n < 3) return 1;
     bool closed = IsClosed() != 0;
-    const ARealPoint origin = v[0];
     ASortedBlock near;
     for (int c = 1; c <= n - 1; ++c) {
-        ARealSegment e(v[c - 1] - origin, v[c] - origin);
         near.SetCount(0);
         EdgeIndicesNear(ARealSegment(v[c - 1], v[c]), near);
         for (int d : near) {
             if (d - 1 <= c - 1) continue;
-            ARealSegment g(v[d - 1] - origin, v[d] - origin);
-            int f = e.Intersect(g);
-            if (d == c + 1) {
-                if (f != 1) return 0;
-            } else if (f != 0) {
-                bool closingVertex = c == 1 && closed && d == n - 1 && g.Intersect(e) == 1;
-                if (!closingVertex) return 0;
-            }
+            int contact = MeetEdges(v[c - 1], v[c], v[d - 1], v[d]);
+            // Consecutive edges touch at their shared vertex only, and so
+            // do the first and the last of a closed polygon.
+            bool shareVertex = d == c + 1 || (c == 1 && closed && d == n - 1);
+            if (contact == kEdgesMeet || (contact == kEndsTouch && !shareVertex)) return 0;
+            if (contact == kApart && d == c + 1) return 0;
         }
     }
     return 1;

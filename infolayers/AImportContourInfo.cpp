@@ -133,24 +133,8 @@ AImportContourInfo::~AImportContourInfo() {
     for (AGraphicContour* contour : created_) delete contour;
 }
 
-namespace {
-
-// Whether the polygon crosses itself read either way: the layer may keep a
-// contour reversed, and the text it writes then must read back as the
-// contour read here, so a crossing that only one direction finds refuses
-// the contour both times.
-bool SimpleBothWays(const APolygon& polygon) {
-    if (polygon.IsSimple() == 0) return false;
-    if (polygon.VertexCount() < 3) return true;
-    APolygon reversed(polygon);
-    reversed.Reverse();
-    return reversed.IsSimple() != 0;
-}
-
-}  // namespace
-
 int AImportContourInfo::AddContour(const APolygon& polygon) {
-    if (!SimpleBothWays(polygon)) {
+    if (polygon.IsSimple() == 0) {
         hadNonSimple_ = 1;
         return 0;
     }

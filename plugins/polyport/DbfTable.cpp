@@ -14,7 +14,11 @@ namespace {
 constexpr std::uint8_t kVersion = 3;
 constexpr std::uint8_t kHeaderEnd = 0x0D;
 constexpr std::uint8_t kFileEnd = 0x1A;
+// A real field is 18 wide; one whose values reach 16 digits before the
+// point is 24 wide (the width GDAL gives reals), so that it keeps at least
+// one decimal and reads back as a real, not as an integer.
 constexpr std::int32_t kRealLength = 18;
+constexpr std::int32_t kWideRealLength = 24;
 constexpr std::size_t kNameLength = 10;
 
 std::int32_t DecimalDigits(std::uint64_t value) {
@@ -203,8 +207,8 @@ void DbfTable::SizeFields() {
                 // the logarithm.
                 const std::int32_t d = larger < 1e19 ? DecimalDigits(static_cast<std::uint64_t>(larger))
                                                      : static_cast<std::int32_t>(std::floor(std::log10(larger))) + 1;
-                field.length = kRealLength;
-                field.decimals = d > 16 ? 0 : 16 - d;
+                field.length = d < 16 ? kRealLength : kWideRealLength;
+                field.decimals = std::max(1, field.length - 2 - d);
                 break;
             }
             default:
@@ -229,17 +233,23 @@ std::string DbfTable::FormatInteger(std::int64_t value, std::int32_t length) {
     return out;
 }
 
-std::string DbfTable::FormatReal(double value, std::int32_t decimals) {
+std::string DbfTable::FormatReal(double value, std::int32_t length, std::int32_t decimals) {
     char text[400];
-    std::snprintf(text, sizeof text, "% *.*f", static_cast<int>(kRealLength), static_cast<int>(decimals), value);
-    if (std::strlen(text) <= static_cast<std::size_t>(kRealLength)) return text;
-    // An integer part of more than 17 digits: exponent notation, with as
-    // many digits as the field has room for.
-    for (int precision = 11; precision >= 0; --precision) {
-        std::snprintf(text, sizeof text, "% *.*e", static_cast<int>(kRealLength), precision, value);
-        if (std::strlen(text) <= static_cast<std::size_t>(kRealLength)) return text;
+    std::snprintf(text, sizeof text, "% *.*f", static_cast<int>(length), static_cast<int>(decimals), value);
+    if (std::strlen(text) <= static_cast<std::size_t>(length)) return text;
+    // No room for the decimals: fewer, down to none, but the point stays,
+    // so that no reader takes the last digits for implied decimals.
+    for (int fewer = static_cast<int>(decimals) - 1; fewer >= 0; --fewer) {
+        std::snprintf(text, sizeof text, "% #*.*f", static_cast<int>(length), fewer, value);
+        if (std::strlen(text) <= static_cast<std::size_t>(length)) return text;
     }
-    return std::string(static_cast<std::size_t>(kRealLength), '*');
+    // An integer part too long for the field: exponent notation, with as
+    // many digits as the field has room for (sign, "d.", "e+ddd").
+    for (int precision = length - 7; precision >= 0; --precision) {
+        std::snprintf(text, sizeof text, "% *.*e", static_cast<int>(length), precision, value);
+        if (std::strlen(text) <= static_cast<std::size_t>(length)) return text;
+    }
+    return std::string(static_cast<std::size_t>(length), '*');
 }
 
 void DbfTable::WriteHeader(ShapeStream& out, int year, int month, int day) const {
@@ -297,7 +307,7 @@ void DbfTable::WriteRecords(ShapeStream& out) const {
                     text = FormatInteger(field.integers[r], field.length);
                     break;
                 case dbfvalue::kReal:
-                    text = std::isfinite(field.reals[r]) ? FormatReal(field.reals[r], field.decimals)
+                    text = std::isfinite(field.reals[r]) ? FormatReal(field.reals[r], field.length, field.decimals)
                                                          : std::string(length, '*');
                     break;
                 default:

@@ -90,7 +90,7 @@ public:
     static std::string UniqueFieldName(const std::string& name, const std::vector<DbfField>& earlier);
     // The text of one value in exactly the field's length.
     static std::string FormatInteger(std::int64_t value, std::int32_t length);
-    static std::string FormatReal(double value, std::int32_t decimals);
+    static std::string FormatReal(double value, std::int32_t length, std::int32_t decimals);
 
     // --- Reading ---
     // Header and descriptors; the stream is left at the first record.  False

@@ -119,6 +119,49 @@ TEST(APolygonClassifyTest, IsSimple) {
     EXPECT_EQ((APolygon{{0, 0}, {2, 0}, {1, 0}}).IsSimple(), 0);
 }
 
+APolygon Reversed(const APolygon& polygon) {
+    APolygon reversed(polygon);
+    reversed.Reverse();
+    return reversed;
+}
+
+TEST(APolygonClassifyTest, IsSimpleReadsAPolygonAndItsReverseAlike) {
+    struct Case {
+        const char* name;
+        APolygon polygon;
+        int simple;
+    };
+    const Case cases[] = {
+        // A long, nearly flat side crossed far from its ends by a short one.
+        {"far crossing", APolygon{{123460, 1e-07}, {-0.0001, 741}, {356789012345, 420}, {5, 12.25}}, 0},
+        {"far crossing, closed",
+         APolygon{{123460, 1e-07}, {-0.0001, 741}, {356789012345, 420}, {5, 12.25}, {123460, 1e-07}}, 0},
+        // The same long side passing clear of the short one, farther than
+        // its own tolerance.
+        {"far miss", APolygon{{123460, 1e-07}, {-0.0001, 741}, {356789012345, 420}, {5, 1e6}}, 1},
+        {"touch within the long side's tolerance", APolygon{{0, 0}, {1e9, 0}, {1e9, 10}, {5e8, 1}, {5e8, 100}},
+         0},
+        {"spike back along the last side", APolygon{{0, 0}, {10, 0}, {10, 10}, {10, 5}}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.polygon.IsSimple(), c.simple) << c.name;
+        EXPECT_EQ(Reversed(c.polygon).IsSimple(), c.simple) << c.name << ", reversed";
+    }
+    // Polylines with sides of very different lengths and slopes: whatever
+    // the answer, the reverse gets the same one.
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 20000; ++trial) {
+        APolygon polygon;
+        const int n = 4 + trial % 4;
+        for (int i = 0; i < n; ++i) {
+            const double scale = std::pow(10.0, std::floor(unit(random) * 12) - 2);
+            polygon.AppendVertex({(unit(random) - 0.2) * scale, unit(random) * 1000});
+        }
+        ASSERT_EQ(polygon.IsSimple(), Reversed(polygon).IsSimple()) << "trial " << trial;
+    }
+}
+
 TEST(APolygonClassifyTest, ClassifyPolygonTellsNeighboursFromNested) {
     struct Case {
         const char* name;

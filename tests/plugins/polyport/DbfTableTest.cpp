@@ -132,11 +132,75 @@ TEST(DbfWriter, NumberFieldsAreSizedByTheirLargestMagnitude) {
 
 TEST(DbfWriter, RealsTooLargeForTheirDigitsStayWithinTheField) {
     for (const double v : {1.5e17, 123456789012345678.0, -9.87654321e25, 1e300, -1.5e18}) {
-        const std::string text = DbfTable::FormatReal(v, 0);
+        const std::string text = DbfTable::FormatReal(v, 18, 0);
         EXPECT_EQ(text.size(), 18u) << text;
         EXPECT_NEAR(std::stod(text), v, std::fabs(v) * 1e-10) << text;
     }
     EXPECT_EQ(DbfTable::FormatInteger(-2147483647 - 1, 11), "-2147483648");
+}
+
+// Reads the first field of every record of a written table.
+std::vector<DbfValue> ReadColumn(const std::filesystem::path& file) {
+    ShapeStream in;
+    EXPECT_TRUE(in.OpenForReading(file.string()));
+    DbfTable table;
+    EXPECT_TRUE(table.ReadHeader(in));
+    std::vector<DbfValue> values;
+    while (table.ReadNextRecord(in)) {
+        DbfValue v;
+        EXPECT_TRUE(table.ReadValue(0, v));
+        values.push_back(v);
+    }
+    return values;
+}
+
+TEST(DbfWriter, RealColumnsOfAnyMagnitudeReadBackAsReals) {
+    // A real field keeps at least one decimal, so that it is not taken for
+    // an integer field: from 16 digits before the point it is 24 wide.
+    struct Case {
+        std::vector<double> values;
+        int length;
+        int decimals;
+    };
+    const Case cases[] = {
+        {{123456789012345.5, -1}, 18, 1},
+        {{0.9999999999999999, -0.5}, 18, 15},
+        {{1e15, -2.5, 0.125}, 24, 6},
+        {{-1234567890123456789.0, 7}, 24, 3},
+        {{1.5e21, 1}, 24, 1},  // no room for the decimal: "1500...0."
+        {{-9.87654321e25, 3.25}, 24, 1},
+        {{1e300, -1.7976931348623157e308, 0}, 24, 1},
+    };
+    const auto folder = FreshFolder("dbf-large-reals");
+    for (const Case& c : cases) {
+        const auto bytes = WriteTable(folder / "r.dbf", {{"BIG", dbfvalue::kReal, c.values, {}}});
+        EXPECT_EQ(bytes[32 + 16], c.length) << c.values[0];
+        EXPECT_EQ(bytes[32 + 17], c.decimals) << c.values[0];
+        const auto back = ReadColumn(folder / "r.dbf");
+        ASSERT_EQ(back.size(), c.values.size());
+        for (std::size_t r = 0; r < back.size(); ++r) {
+            EXPECT_EQ(RecordText(bytes, r).size(), static_cast<std::size_t>(c.length));
+            EXPECT_EQ(back[r].type, dbfvalue::kReal) << RecordText(bytes, r);
+            const double largest = std::fabs(c.values[0]);
+            EXPECT_LE(std::fabs(back[r].real - c.values[r]), 1e-15 * largest) << RecordText(bytes, r);
+        }
+    }
+}
+
+TEST(DbfWriter, DbfreadReadsLargeRealsAsReals) {
+    const std::string python = testsupport::PythonWithModule("dbfread");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with dbfread (scripts/install-deps installs python3-dbfread)";
+    const auto folder = FreshFolder("dbf-dbfread-large");
+    WriteTable(folder / "big.dbf", {{"BIG", dbfvalue::kReal, {1e15, -2.5, 1e300}, {}}});
+    const std::string script =
+        "import dbfread,sys\n"
+        "t=dbfread.DBF(sys.argv[1])\n"
+        "print(';'.join('%s,%s,%d,%d'%(f.name,f.type,f.length,f.decimal_count) for f in t.fields))\n"
+        "for r in t: print(';'.join(repr(v) for v in r.values()))\n";
+    int status = 0;
+    const std::string out = RunCommand(python + " -c \"" + script + "\" " + Quoted(folder / "big.dbf"), &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "BIG,N,24,1\n1000000000000000.0\n-2.5\n1e+300\n");
 }
 
 TEST(DbfWriter, TextsAreCutToTheLongestFieldAndTooLongRecordsFail) {
