@@ -37,8 +37,7 @@ bool IsOutSegment(const AMGState& s, std::int32_t k) {
 // Stretching every step alike would move a cluster of fine steps in the
 // middle of a long segment (at a narrow gap, where the size field is far
 // finer than the grid's cells) by a share of the whole length, many of its
-// own sizes away from the gap.  Where it would move a position by more
-// than half its step, the change goes to the steps nearest the
+// own sizes away from the gap.  So the change goes to the steps nearest the
 // segment's end, each by at most a quarter of itself, and only what they
 // cannot take is spread over every step: either the steps shrink by the
 // overshoot, or the last position goes and the steps grow by what was left
@@ -48,16 +47,6 @@ void FitToLength(std::vector<double>& positions, double walked, double length, s
     const std::size_t n = positions.size();
     std::vector<double> steps(n);
     for (std::size_t i = 0; i < n; ++i) steps[i] = (i + 1 < n ? positions[i + 1] : walked) - positions[i];
-    // Where stretching alike moves no position by more than half its step,
-    // it is kept.
-    bool alike = true;
-    for (std::size_t i = 0; i < n && alike; ++i) {
-        alike = std::fabs(positions[i] - length * positions[i] / walked) <= 0.5 * steps[i];
-    }
-    if (alike) {
-        for (double& position : positions) position = length * position / walked;
-        return;
-    }
     double change = length - walked;  // below 0: shrink
     if (n > 1 && n > fewest && walked - length > length - positions[n - 1]) {
         change = length - positions[n - 1];  // grow, without the last position
