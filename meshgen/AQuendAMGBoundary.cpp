@@ -2,7 +2,6 @@
 // at the size grid's sizes.  A segment that runs back along a bridge or a
 // slit gets the nodes of its out segment again, in reverse and at the same
 // coordinates, so that the two sides can be merged after meshing.
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,44 +31,6 @@ bool IsOutSegment(const AMGState& s, std::int32_t k) {
     return false;
 }
 
-// Fits the walk's positions (its steps the sizes found, the last one
-// ending at `walked` beyond the segment's end) to the segment's length.
-// Stretching every step alike would move a cluster of fine steps in the
-// middle of a long segment (at a narrow gap, where the size field is far
-// finer than the grid's cells) by a share of the whole length, many of its
-// own sizes away from the gap.  So the change goes to the steps nearest the
-// segment's end, each by at most a quarter of itself, and only what they
-// cannot take is spread over every step: either the steps shrink by the
-// overshoot, or the last position goes and the steps grow by what was left
-// before the end, whichever change is smaller (never below `fewest`
-// positions).
-void FitToLength(std::vector<double>& positions, double walked, double length, std::size_t fewest) {
-    const std::size_t n = positions.size();
-    std::vector<double> steps(n);
-    for (std::size_t i = 0; i < n; ++i) steps[i] = (i + 1 < n ? positions[i + 1] : walked) - positions[i];
-    double change = length - walked;  // below 0: shrink
-    if (n > 1 && n > fewest && walked - length > length - positions[n - 1]) {
-        change = length - positions[n - 1];  // grow, without the last position
-        steps.pop_back();
-    }
-    double left = change;
-    for (std::size_t i = steps.size(); i-- > 0 && left != 0.0;) {
-        const double most = 0.25 * steps[i];
-        const double taken = left < 0.0 ? std::max(left, -most) : std::min(left, most);
-        steps[i] += taken;
-        left -= taken;
-    }
-    double total = 0.0;
-    for (const double step : steps) total += step;
-    const double scale = total > 0.0 ? length / total : 1.0;
-    positions.resize(steps.size());
-    double at = 0.0;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        positions[i] = at;
-        at += steps[i] * scale;
-    }
-}
-
 // The nodes of segment k by size: at least `minimum` positions, else its
 // start and midpoint.
 std::int32_t PlaceNodesBySize(AMGState& s, std::int32_t k, std::int32_t minimum) {
@@ -97,8 +58,8 @@ std::int32_t PlaceNodesBySize(AMGState& s, std::int32_t k, std::int32_t minimum)
     }
     if (positions.empty()) return AQuendAMG::kDone;
     if (t == 0.0) return AQuendAMG::kNoMemory;
-    if (t != length) FitToLength(positions, t, length, static_cast<std::size_t>(minimum));
-    for (double ti : positions) {
+    for (double position : positions) {
+        const double ti = length * position / t;
         const double share = ti / length;
         const double x = vertical ? from.x : from.x + share * dx;
         if (CreateBoundaryNode(s, x, from.y + share * dy) != AQuendAMG::kDone) return AQuendAMG::kNoMemory;
