@@ -10,7 +10,9 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/layers/APreferences.h"
@@ -75,10 +77,43 @@ private:
     bool kept_ = false;
 };
 
+// The edges of a run of one region that lie along its drawn lines: the
+// boundary's ring of nodes as the front began, each node taken as the
+// node that joining left at its place (the two sides of a slit or bridge
+// became one), as pairs of the layer's nodes.  An edge between fixed nodes
+// that is none of them (across a channel narrower than an element, or
+// from a well) may then be swapped.
+std::vector<std::pair<ANode*, ANode*>> DrawnLines(const AMGState& s, const std::vector<AGraphicNode*>& nodes) {
+    std::vector<std::pair<ANode*, ANode*>> lines;
+    const std::int32_t ring = s.boundaryNodeCount;
+    if (ring < 2 || static_cast<std::size_t>(ring) > nodes.size()) return lines;
+    std::map<std::pair<double, double>, AGraphicNode*> kept;
+    for (std::int32_t i = 0; i < ring; ++i) {
+        AGraphicNode* node = nodes[static_cast<std::size_t>(i)];
+        if (node != nullptr) kept.emplace(std::make_pair(s.Node(i).x, s.Node(i).y), node);
+    }
+    const auto at = [&](std::int32_t i) -> AGraphicNode* {
+        AGraphicNode* node = nodes[static_cast<std::size_t>(i)];
+        if (node != nullptr) return node;
+        const auto found = kept.find(std::make_pair(s.Node(i).x, s.Node(i).y));
+        return found == kept.end() ? nullptr : found->second;
+    };
+    lines.reserve(static_cast<std::size_t>(ring));
+    for (std::int32_t i = 0; i < ring; ++i) {
+        AGraphicNode* a = at(i);
+        AGraphicNode* b = at((i + 1) % ring);
+        if (a != nullptr && b != nullptr && a != b) lines.emplace_back(a, b);
+    }
+    return lines;
+}
+
 // The last pass over the run's elements, after smoothing: moves and swaps
 // that raise the worst angles (worstangle::Raise).  A node that an element
-// beyond the run also uses stays where it is.
-void RaiseWorstAngles(const std::vector<AGraphicElement*>& elements) {
+// beyond the run also uses stays where it is.  With `lines` (the edges
+// along the drawn lines), an edge between fixed nodes that is none of them
+// may be swapped; without, every such edge stays.
+void RaiseWorstAngles(const std::vector<AGraphicElement*>& elements,
+                      const std::vector<std::pair<ANode*, ANode*>>* lines = nullptr) {
     worstangle::Mesh light;
     std::unordered_map<ANode*, std::int32_t> index;
     std::vector<ANode*> nodes;
@@ -103,6 +138,14 @@ void RaiseWorstAngles(const std::vector<AGraphicElement*>& elements) {
     light.fixed.resize(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         light.fixed[i] = nodes[i]->IsFixed() != 0 || nodes[i]->ElementCount() != uses[i] ? 1 : 0;
+    }
+    if (lines != nullptr) {
+        light.linesKnown = true;
+        for (const auto& [a, b] : *lines) {
+            const auto u = index.find(a);
+            const auto v = index.find(b);
+            if (u != index.end() && v != index.end()) light.lines.push_back({u->second, v->second});
+        }
     }
     const std::vector<std::array<std::int32_t, 4>> before = light.elements;
     const std::int32_t changes = worstangle::Raise(light);
@@ -241,6 +284,10 @@ std::int32_t AQuendAMG::BuildLayerMesh(AMGState& s, bool quads) {
             if (fresh) made.push_back(handle);
         }
         RaiseWorstAngles(made);
+    } else if (s.joinedMesh == nullptr && flagged) {
+        // One region's run: its drawn lines are the boundary's ring.
+        const std::vector<std::pair<ANode*, ANode*>> lines = DrawnLines(s, parts.nodes);
+        RaiseWorstAngles(parts.elements, &lines);
     } else {
         RaiseWorstAngles(parts.elements);
     }

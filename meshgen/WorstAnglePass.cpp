@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <queue>
+#include <unordered_set>
 #include <utility>
 
 namespace worstangle {
@@ -68,6 +69,7 @@ double MeasureWith(const Mesh& mesh, std::int32_t element, std::int32_t moved, c
 class Pass {
 public:
     explicit Pass(Mesh& mesh) : mesh_(mesh), around_(mesh.nodes.size()) {
+        for (const auto& line : mesh.lines) lines_.insert(Key(line[0], line[1]));
         for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
             for (int i = 0; i < CornerCount(mesh, static_cast<std::int32_t>(e)); ++i) {
                 around_[static_cast<std::size_t>(mesh.elements[e][static_cast<std::size_t>(i)])].push_back(
@@ -101,6 +103,19 @@ public:
     }
 
 private:
+    static std::uint64_t Key(std::int32_t a, std::int32_t b) {
+        const auto lo = static_cast<std::uint32_t>(std::min(a, b));
+        const auto hi = static_cast<std::uint32_t>(std::max(a, b));
+        return (static_cast<std::uint64_t>(hi) << 32) | lo;
+    }
+
+    // Whether the edge u-v must stay: between fixed nodes, and along a
+    // drawn line or with no lines known.
+    bool Kept(std::int32_t u, std::int32_t v) const {
+        if (mesh_.fixed[static_cast<std::size_t>(u)] == 0 || mesh_.fixed[static_cast<std::size_t>(v)] == 0) return false;
+        return !mesh_.linesKnown || lines_.count(Key(u, v)) != 0;
+    }
+
     void Offer(std::int32_t element) {
         const double measure = Measure(mesh_, element);
         if (measure < Goal(mesh_, element)) queue_.emplace(measure, element);
@@ -114,7 +129,7 @@ private:
             const std::int32_t u = corners[static_cast<std::size_t>(i)];
             const std::int32_t v = corners[static_cast<std::size_t>((i + 1) % 3)];
             const std::int32_t w = corners[static_cast<std::size_t>((i + 2) % 3)];
-            if (mesh_.fixed[static_cast<std::size_t>(u)] != 0 && mesh_.fixed[static_cast<std::size_t>(v)] != 0) continue;
+            if (Kept(u, v)) continue;
             // The triangle across u-v runs v, u, x.
             std::int32_t f = -1;
             std::int32_t x = -1;
@@ -159,7 +174,7 @@ private:
         for (int i = 0; i < 4; ++i) {
             const std::int32_t u = corners[static_cast<std::size_t>(i)];
             const std::int32_t v = corners[static_cast<std::size_t>((i + 1) % 4)];
-            if (mesh_.fixed[static_cast<std::size_t>(u)] != 0 && mesh_.fixed[static_cast<std::size_t>(v)] != 0) continue;
+            if (Kept(u, v)) continue;
             // The quadrilateral across u-v runs v, u, c, d.
             std::int32_t f = -1;
             std::int32_t c = -1;
@@ -338,6 +353,7 @@ private:
     }
 
     Mesh& mesh_;
+    std::unordered_set<std::uint64_t> lines_;
     std::vector<std::vector<std::int32_t>> around_;
     using Entry = std::pair<double, std::int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue_;

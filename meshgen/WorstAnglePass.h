@@ -2,9 +2,11 @@
 // worst angles.  A node moves, or the edge between two triangles is
 // swapped, only when the worst measure among the elements around it rises,
 // so the pass can only mend: no element is ever turned, flattened or made
-// worse than the worst one it started from.  Fixed nodes stay, and an edge
-// between two fixed nodes (on the boundary, a slit or a well) is never
-// swapped.
+// worse than the worst one it started from.  Fixed nodes stay.  An edge
+// between two fixed nodes is swapped only when the mesh names the edges
+// that lie along its drawn lines and it is none of them: in a channel
+// narrower than an element, where every node is fixed, the triangles
+// across it can then still be turned.
 #pragma once
 
 #include <array>
@@ -21,6 +23,11 @@ struct Mesh {
     std::vector<ARealPoint> nodes;
     std::vector<std::uint8_t> fixed;
     std::vector<std::array<std::int32_t, 4>> elements;
+    // With `linesKnown`, the edges along the drawn lines (the outline,
+    // islands and slits), each once in either order: no other edge is kept
+    // for its fixed nodes.  Without, every edge between fixed nodes stays.
+    bool linesKnown = false;
+    std::vector<std::array<std::int32_t, 2>> lines;
 };
 
 // Elements whose measure lies below the goal (degrees) are worked on.

@@ -37,8 +37,9 @@ public:
 
 enum class Which { Plain, Crossing };
 
-// The domain, which generator, triangles or quadrilaterals.
-using Case = std::tuple<HardKind, Which, bool>;
+// The domain, which generator, triangles or quadrilaterals, and about how
+// many elements (0: ten thousand triangles or four thousand quadrilaterals).
+using Case = std::tuple<HardKind, Which, bool, int>;
 
 class HardDomainsTest : public projecttest::NewProjectTest, public ::testing::WithParamInterface<Case> {
 protected:
@@ -104,9 +105,10 @@ double LongestWellEdgeShare(const meshvalidity::Mesh& mesh, const meshgentest::H
 }
 
 TEST_P(HardDomainsTest, TheMeshIsValid) {
-    const auto [kind, which, quads] = GetParam();
-    // About ten thousand triangles, the features drawn for that size.
-    const double size = meshgentest::SizeForTriangles(kind, quads ? 4000.0 : 10000.0);
+    const auto [kind, which, quads, elements] = GetParam();
+    // The features drawn for the size of the elements asked for.
+    const double asked = elements > 0 ? elements : (quads ? 4000.0 : 10000.0);
+    const double size = meshgentest::SizeForTriangles(kind, asked);
     const meshgentest::HardDomain d = meshgentest::MakeHardDomain(kind, size, size);
     ASSERT_TRUE(Mesh(d, which, quads)) << AErrorState::Code();
     const meshvalidity::Mesh mesh = meshvalidity::FromMesh(layer->GetGraphicMesh());
@@ -123,24 +125,36 @@ TEST_P(HardDomainsTest, TheMeshIsValid) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    const auto [kind, which, quads] = info.param;
+    const auto [kind, which, quads, elements] = info.param;
     return std::string(meshgentest::HardName(kind)) + (which == Which::Plain ? "Plain" : "Crossing") +
-           (quads ? "Quads" : "Triangles");
+           (quads ? "Quads" : "Triangles") + (elements > 0 ? std::to_string(elements) : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainGenerator, HardDomainsTest,
                          ::testing::Combine(::testing::Values(HardKind::Catchment, HardKind::Islands,
                                                               HardKind::WellField, HardKind::Valley, HardKind::Slits),
-                                            ::testing::Values(Which::Plain), ::testing::Bool()),
+                                            ::testing::Values(Which::Plain), ::testing::Bool(), ::testing::Values(0)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(CrossingGenerator, HardDomainsTest,
                          ::testing::Combine(::testing::Values(HardKind::Catchment, HardKind::Islands,
                                                               HardKind::WellField, HardKind::Valley, HardKind::Slits),
-                                            ::testing::Values(Which::Crossing), ::testing::Bool()),
+                                            ::testing::Values(Which::Crossing), ::testing::Bool(), ::testing::Values(0)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(CrossingContours, HardDomainsTest,
-                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, false},
-                                           Case{HardKind::Crossing, Which::Crossing, true}),
+                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, false, 0},
+                                           Case{HardKind::Crossing, Which::Crossing, true, 0}),
+                         CaseName);
+// Quadrilaterals at crossing density contours at other sizes: where two
+// contours cross, the split chains and fixed corners fall differently with
+// each size.  Not yet sound: at 3 000, 5 000 and 8 000 quadrilaterals are left
+// turned or flat at a crossing, at 2 000 elements overlap there (6 500
+// holds).
+INSTANTIATE_TEST_SUITE_P(DISABLED_CrossingContoursAtSizes, HardDomainsTest,
+                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true, 2000},
+                                           Case{HardKind::Crossing, Which::Crossing, true, 3000},
+                                           Case{HardKind::Crossing, Which::Crossing, true, 5000},
+                                           Case{HardKind::Crossing, Which::Crossing, true, 6500},
+                                           Case{HardKind::Crossing, Which::Crossing, true, 8000}),
                          CaseName);
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The last pass over a generated mesh: swaps and moves that raise the
-// worst angle, never over an edge between fixed nodes, never turning an
+// worst angle, never over an edge along a drawn line, never turning an
 // element, and mending quadrilaterals left flat or turned.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -53,6 +54,36 @@ TEST(WorstAnglePass, AnEdgeBetweenFixedNodesIsNeverSwapped) {
     const Mesh before = mesh;
     EXPECT_EQ(worstangle::Raise(mesh), 0);
     EXPECT_EQ(mesh.elements, before.elements);
+}
+
+TEST(WorstAnglePass, AnEdgeBetweenFixedNodesIsSwappedOnlyOffTheDrawnLines) {
+    // A-C between fixed nodes: kept when it lies along a drawn line (or no
+    // lines are known), swapped when the lines are known and it is none of
+    // them, as across a channel narrower than an element.
+    struct Case {
+        bool known;
+        std::vector<std::array<std::int32_t, 2>> lines;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {false, {}, false},
+        {true, {{0, 2}}, false},
+        {true, {{2, 0}, {0, 1}}, false},
+        {true, {}, true},
+        {true, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, true},
+    };
+    for (const Case& c : cases) {
+        Mesh mesh = Needles(true);
+        mesh.linesKnown = c.known;
+        mesh.lines = c.lines;
+        const double before = Worst(mesh);
+        const std::int32_t changes = worstangle::Raise(mesh);
+        EXPECT_EQ(changes > 0, c.swapped) << c.known << " " << c.lines.size();
+        for (const auto& element : mesh.elements) {
+            EXPECT_EQ(Holds(element, 1) && Holds(element, 3), c.swapped);
+        }
+        EXPECT_GE(Worst(mesh), before);
+    }
 }
 
 TEST(WorstAnglePass, AFreeNodeMovesWhereItsWorstAngleIsBest) {
