@@ -215,6 +215,48 @@ struct Neighbourhood {
     }
 };
 
+// The first index in [lo, hi) at which `after` holds (hi when it holds
+// nowhere), for a predicate that is false and then true along the range:
+// the partition point that a binary search over the whole range finds,
+// looked for outwards from `guess` in doubling steps, so that a guess close
+// to it takes a few steps.
+template <class After>
+int PartitionFrom(int lo, int hi, int guess, After&& after) {
+    if (lo >= hi) return lo;
+    guess = std::clamp(guess, lo, hi - 1);
+    // after(below) is false or below is lo - 1; after(above) is true or
+    // above is hi.
+    int below = 0;
+    int above = 0;
+    int step = 1;
+    if (after(guess)) {
+        above = guess;
+        below = guess - 1;
+        while (below >= lo && after(below)) {
+            above = below;
+            below = below - lo >= step ? below - step : lo - 1;
+            step *= 2;
+        }
+    } else {
+        below = guess;
+        above = guess + 1;
+        while (above < hi && !after(above)) {
+            below = above;
+            above = hi - above > step ? above + step : hi;
+            step *= 2;
+        }
+    }
+    while (above - below > 1) {
+        const int mid = below + (above - below) / 2;
+        if (after(mid)) {
+            above = mid;
+        } else {
+            below = mid;
+        }
+    }
+    return above;
+}
+
 // Cells of about this many points on average.
 constexpr double kPointsPerCell = 2.0;
 // A query whose rectangle touches more cells than this, or that meets more
@@ -265,24 +307,58 @@ void AInterpolate::BuildBuckets() {
     b.positions.resize(static_cast<std::size_t>(n));
     b.xs.resize(static_cast<std::size_t>(n));
     b.ys.resize(static_cast<std::size_t>(n));
+    b.sources.resize(static_cast<std::size_t>(n));
+    b.sortedX.resize(static_cast<std::size_t>(n));
+    b.columnStart.assign(static_cast<std::size_t>(b.columns) + 1, n);
     std::vector<std::int32_t> next(b.first.begin(), b.first.end() - 1);
+    for (int i = n - 1; i >= 0; --i) {
+        // Columns grow with x, so the sorted points run through them in order.
+        b.columnStart[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)] % b.columns)] = i;
+    }
+    for (std::int32_t c = b.columns - 1; c >= 0; --c) {
+        b.columnStart[static_cast<std::size_t>(c)] =
+            std::min(b.columnStart[static_cast<std::size_t>(c)], b.columnStart[static_cast<std::size_t>(c) + 1]);
+    }
     for (int i = 0; i < n; ++i) {
         const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)])]++);
         b.positions[at] = i;
         b.xs[at] = points_[i].x;
         b.ys[at] = points_[i].y;
+        b.sources[at] = points_[i].source;
+        b.sortedX[static_cast<std::size_t>(i)] = points_[i].x;
     }
     buckets_ = std::move(b);
 }
 
-bool AInterpolate::CellRange(double left, double right, double bottom, double top, std::int32_t range[4]) const {
+int AInterpolate::ColumnGuess(double x) const {
     const Buckets& b = buckets_;
-    // One more cell on each side: a point on a cell's edge may have been
-    // put into either cell.
-    const double c0 = std::floor((left - b.x0) / b.size) - 1.0;
-    const double c1 = std::floor((right - b.x0) / b.size) + 1.0;
-    const double r0 = std::floor((bottom - b.y0) / b.size) - 1.0;
-    const double r1 = std::floor((top - b.y0) / b.size) + 1.0;
+    const double c = std::floor((x - b.x0) / b.size);
+    if (!(c > 0.0)) return b.columnStart.front();
+    if (!(c < b.columns)) return b.columnStart.back();
+    return b.columnStart[static_cast<std::size_t>(c)];
+}
+
+int AInterpolate::BucketSortedPosition(const ARealPoint& p) const {
+    const double* xs = buckets_.sortedX.data();
+    const AInterpolatePoint probe{p.x, p.y, 0};
+    return PartitionFrom(0, points_.Count(), ColumnGuess(p.x), [&](int i) {
+        return xs[i] > p.x || (xs[i] == p.x && Less(probe, points_[i]));
+    });
+}
+
+bool AInterpolate::CellRange(const ARealPoint& p, double halfWidth, double halfHeight, std::int32_t range[4]) const {
+    const Buckets& b = buckets_;
+    // A point is put into its cell by (x - x0) / size, which never falls
+    // as x grows, so every point between the rectangle's sides lies in the
+    // cells between the sides' cells.  The sides move out by far more than
+    // the rounding of any coordinate or distance near them, so that a point
+    // whose rounded distance from p is within the half sizes is inside.
+    const double marginX = 1e-12 * (std::fabs(p.x) + halfWidth);
+    const double marginY = 1e-12 * (std::fabs(p.y) + halfHeight);
+    const double c0 = std::floor((p.x - halfWidth - marginX - b.x0) / b.size);
+    const double c1 = std::floor((p.x + halfWidth + marginX - b.x0) / b.size);
+    const double r0 = std::floor((p.y - halfHeight - marginY - b.y0) / b.size);
+    const double r1 = std::floor((p.y + halfHeight + marginY - b.y0) / b.size);
     if (!(c1 >= 0.0 && r1 >= 0.0 && c0 < b.columns && r0 < b.rows)) {
         range[0] = range[2] = 0;
         range[1] = range[3] = -1;
@@ -311,7 +387,8 @@ bool AInterpolate::RadiusIsLength(const ARealPoint& p, int k) const {
     // ends the walk in time.
     const int n = points_.Count();
     const double t = length_;
-    const auto gap = [&](int i) { return std::fabs(p.x - points_[i].x); };
+    const double* xs = buckets_.sortedX.data();
+    const auto gap = [&](int i) { return std::fabs(p.x - xs[i]); };
     // The walk's start, as RadiusFrom takes it.
     k = std::min(k, n - 1);
     if (!(gap(k) <= t)) return false;
@@ -320,30 +397,22 @@ bool AInterpolate::RadiusIsLength(const ARealPoint& p, int k) const {
     double lastDown = HUGE_VAL;
     double lastUp = HUGE_VAL;
     {
-        // Downward: k, then k - 1, k - 2, ..., their gaps growing after k.
-        int lo = 0;
-        int hi = k;  // the first index of the run down to k whose gaps are up to t
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (gap(mid) <= t) hi = mid; else lo = mid + 1;
-        }
+        // Downward: k, then k - 1, k - 2, ..., their gaps growing after k;
+        // the first index of the run down to k whose gaps are up to t.
+        const int hi = PartitionFrom(0, k, ColumnGuess(p.x - t), [&](int i) { return gap(i) <= t; });
         if (hi > 0) lastDown = hi < k ? gap(hi) : gap(k);
     }
     {
-        // Upward: k, k + 1, ..., their gaps growing.
-        int lo = k + 1;
-        int hi = n;  // the first index after k with a gap beyond t
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (gap(mid) <= t) lo = mid + 1; else hi = mid;
-        }
+        // Upward: k, k + 1, ..., their gaps growing; the first index after
+        // k with a gap beyond t.
+        const int hi = PartitionFrom(k + 1, n, ColumnGuess(p.x + t), [&](int i) { return gap(i) > t; });
         if (hi < n) lastUp = gap(hi - 1);
     }
     // A side that never passes t keeps the walk's gap within t.
     if (lastDown == HUGE_VAL || lastUp == HUGE_VAL) return true;
     const double limit = std::min(lastDown, lastUp);
     std::int32_t range[4];
-    if (buckets_.size == 0.0 || !CellRange(p.x - t, p.x + t, p.y - limit, p.y + limit, range)) return false;
+    if (buckets_.size == 0.0 || !CellRange(p, t, limit, range)) return false;
     const Buckets& b = buckets_;
     for (std::int32_t r = range[2]; r <= range[3]; ++r) {
         for (std::int32_t c = range[0]; c <= range[1]; ++c) {
@@ -359,7 +428,7 @@ bool AInterpolate::RadiusIsLength(const ARealPoint& p, int k) const {
 bool AInterpolate::BucketValueAt(const ARealPoint& p, AEvaluatePosition& context, double& value) {
     const int n = points_.Count();
     if (buckets_.size == 0.0 || n < kFewPoints || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-    const int k = SortedPosition(p);
+    const int k = BucketSortedPosition(p);
     if (!RadiusIsLength(p, k)) return false;
     double r = length_;
     if (!(r > 0.0) || !std::isfinite(r)) return false;
@@ -370,14 +439,19 @@ bool AInterpolate::BucketValueAt(const ARealPoint& p, AEvaluatePosition& context
     // pass did not, in that order.
     Neighbourhood hood;
     // The points of a pass, by their sorted positions.
-    std::int32_t met[kMostMet];
+    struct Met {
+        std::int32_t position;
+        std::int32_t source;
+        double d2;
+    };
+    Met met[kMostMet];
     std::size_t metCount = 0;
     double previous = 0.0;
     for (;;) {
         const double r2 = r * r;
         const double p2 = previous * previous;
         std::int32_t range[4];
-        if (!CellRange(p.x - r, p.x + r, p.y - r, p.y + r, range)) return false;
+        if (!CellRange(p, r, r, range)) return false;
         metCount = 0;
         const Buckets& b = buckets_;
         for (std::int32_t row = range[2]; row <= range[3]; ++row) {
@@ -391,28 +465,28 @@ bool AInterpolate::BucketValueAt(const ARealPoint& p, AEvaluatePosition& context
                     // Met by an earlier pass already.
                     if (previous > 0.0 && dx < previous && d2 <= p2) continue;
                     if (metCount == kMostMet) return false;
-                    met[metCount++] = b.positions[e];
+                    met[metCount++] = {b.positions[e], b.sources[e], d2};
                 }
             }
         }
-        std::sort(met, met + metCount);
-        const auto split = std::lower_bound(met, met + metCount, k) - met;
-        const auto take = [&](std::int32_t i) {
-            const AInterpolatePoint& q = points_[i];
-            const double d2 = p.SquaredDistance({q.x, q.y});
-            if (d2 < kCoincident) return true;
-            hood.List(i, d2, q.source, other);
+        const auto byPosition = [](const Met& a, const Met& c) { return a.position < c.position; };
+        std::sort(met, met + metCount, byPosition);
+        const auto split = std::lower_bound(met, met + metCount, Met{k, 0, 0.0}, byPosition) - met;
+        // True when the point coincides with the query.
+        const auto take = [&](const Met& m) {
+            if (m.d2 < kCoincident) return true;
+            hood.List(m.position, m.d2, m.source, other);
             return false;
         };
         for (auto j = split - 1; j >= 0; --j) {
             if (take(met[static_cast<std::size_t>(j)])) {
-                value = ValueOfSource(points_[met[static_cast<std::size_t>(j)]].source, context);
+                value = ValueOfSource(met[static_cast<std::size_t>(j)].source, context);
                 return true;
             }
         }
         for (auto j = split; j < static_cast<std::ptrdiff_t>(metCount); ++j) {
             if (take(met[static_cast<std::size_t>(j)])) {
-                value = ValueOfSource(points_[met[static_cast<std::size_t>(j)]].source, context);
+                value = ValueOfSource(met[static_cast<std::size_t>(j)].source, context);
                 return true;
             }
         }

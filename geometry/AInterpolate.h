@@ -108,15 +108,26 @@ private:
         std::vector<std::int32_t> positions;
         std::vector<double> xs;
         std::vector<double> ys;
+        std::vector<std::int32_t> sources;
+        // The x of every point in sorted order, and for each column c the
+        // sorted position of its first point (columnStart[columns] = n):
+        // where a search along x starts.
+        std::vector<double> sortedX;
+        std::vector<std::int32_t> columnStart;
     };
 
     // The position after the last record not greater than (p.x, p.y, 0).
     int SortedPosition(const ARealPoint& p) const;
+    // The same through the buckets' column starts (they must be built).
+    int BucketSortedPosition(const ARealPoint& p) const;
+    // The sorted position where the column of x begins, clamped to the
+    // points: where a search for x starts.
+    int ColumnGuess(double x) const;
     // Fills the buckets of the sorted points (none when they cannot serve).
     void BuildBuckets();
-    // The cells of the buckets that a rectangle around p touches, one more
-    // on each side; false when they are too many to be worth it.
-    bool CellRange(double left, double right, double bottom, double top, std::int32_t range[4]) const;
+    // The cells of the buckets that hold every point within the half sizes
+    // of p along x and y; false when they are too many to be worth it.
+    bool CellRange(const ARealPoint& p, double halfWidth, double halfHeight, std::int32_t range[4]) const;
     // Whether RadiusFrom(p, k) is the characteristic length, found without
     // the sweep (false when that cannot be shown quickly).
     bool RadiusIsLength(const ARealPoint& p, int k) const;
