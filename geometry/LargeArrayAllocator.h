@@ -1,100 +1,11 @@
-// An allocator for the large arrays that the geometry kernels read in no
-// particular order (the working lists of a triangulation of a million
-// nodes): an array of several megabytes is placed on 2 MB boundaries and
-// the system is asked to back it with huge pages, so that reading it at
-// random costs a cache miss, not also a page-table walk for every access.
-// Smaller arrays come from the ordinary heap.  Where the system has no huge
-// pages the arrays are only aligned.
+// The geometry kernels keep their large working arrays in the framework's
+// huge-page allocator.
 #pragma once
 
-#include <cassert>
-#include <cstddef>
-#include <cstdlib>
-#include <new>
-#include <type_traits>
-#include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "framework/base/LargeArrayAllocator.h"
 
 namespace geo {
-
-template <class T>
-class LargeArrayAllocator {
-public:
-    using value_type = T;
-
-    // Arrays from this size on are placed for huge pages.
-    static constexpr std::size_t kLargeBytes = std::size_t{4} << 20;
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-    LargeArrayAllocator() noexcept = default;
-    template <class U>
-    LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept {}
-
-    T* allocate(std::size_t n) {
-        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes < kLargeBytes) {
-            return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
-        }
-        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* block = std::aligned_alloc(kHugePage, rounded);
-        if (block == nullptr) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-        // Only advice: without huge pages the array works the same.
-        (void)madvise(block, rounded, MADV_HUGEPAGE);
-#endif
-        return static_cast<T*>(block);
-    }
-
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (n * sizeof(T) < kLargeBytes) {
-            ::operator delete(p, std::align_val_t{alignof(T)});
-        } else {
-            std::free(p);
-        }
-    }
-
-    template <class U>
-    bool operator==(const LargeArrayAllocator<U>&) const noexcept {
-        return true;
-    }
-};
-
-// A vector kept by that allocator.
-template <class T>
-using LargeVector = std::vector<T, LargeArrayAllocator<T>>;
-
-// A fixed number of elements of a trivial type from that allocator, left
-// as they come: for arrays whose every element is written before it is
-// read, which then cost no pass that clears them.
-template <class T>
-class LargeUninitializedArray {
-    static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
-
-public:
-    explicit LargeUninitializedArray(std::size_t n) : fData(LargeArrayAllocator<T>().allocate(n)), fSize(n) {}
-    ~LargeUninitializedArray() { LargeArrayAllocator<T>().deallocate(fData, fSize); }
-    LargeUninitializedArray(const LargeUninitializedArray&) = delete;
-    LargeUninitializedArray& operator=(const LargeUninitializedArray&) = delete;
-
-    T& operator[](std::size_t i) {
-        assert(i < fSize);
-        return fData[i];
-    }
-    const T& operator[](std::size_t i) const {
-        assert(i < fSize);
-        return fData[i];
-    }
-    T* data() { return fData; }
-    const T* data() const { return fData; }
-    std::size_t size() const { return fSize; }
-
-private:
-    T* fData;
-    std::size_t fSize;
-};
-
+using ::LargeArrayAllocator;
+using ::LargeUninitializedArray;
+using ::LargeVector;
 }  // namespace geo

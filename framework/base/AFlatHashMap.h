@@ -8,7 +8,9 @@
 //
 // A key equal to the map's empty key (zero unless given) cannot be stored.
 // Removal shifts the entries that follow back into place, so no lookup ever
-// walks past a removed entry.
+// walks past a removed entry.  The table of a million objects (32 MB) is
+// placed for huge pages, so that a probe at random costs a cache miss and
+// not also a page-table walk.
 #pragma once
 
 #include <algorithm>
@@ -16,62 +18,11 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-namespace flatmapdetail {
-
-// The table's storage: a table of several megabytes is placed on 2 MB
-// boundaries and the system is asked to back it with huge pages, so that a
-// probe at random costs a cache miss, not also a page-table walk (a
-// project of a million objects makes a table of 32 MB).  Smaller tables
-// come from the ordinary heap.  Where the system has no huge pages the
-// table is only aligned.
-template <class T>
-class TableAllocator {
-public:
-    using value_type = T;
-    static constexpr std::size_t kLargeBytes = std::size_t{4} << 20;
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-    TableAllocator() noexcept = default;
-    template <class U>
-    TableAllocator(const TableAllocator<U>&) noexcept {}
-
-    T* allocate(std::size_t n) {
-        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes < kLargeBytes) return static_cast<T*>(::operator new(bytes));
-        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* block = std::aligned_alloc(kHugePage, rounded);
-        if (block == nullptr) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-        // Only advice: without huge pages the table works the same.
-        (void)madvise(block, rounded, MADV_HUGEPAGE);
-#endif
-        return static_cast<T*>(block);
-    }
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (n * sizeof(T) < kLargeBytes) {
-            ::operator delete(p);
-        } else {
-            std::free(p);
-        }
-    }
-    template <class U>
-    bool operator==(const TableAllocator<U>&) const noexcept {
-        return true;
-    }
-};
-
-}  // namespace flatmapdetail
+#include "framework/base/LargeArrayAllocator.h"
 
 template <class Key, class Value>
 class AFlatHashMap {
@@ -228,7 +179,7 @@ private:
         }
     }
 
-    using Entries = std::vector<Entry, flatmapdetail::TableAllocator<Entry>>;
+    using Entries = std::vector<Entry, LargeArrayAllocator<Entry>>;
     Entries entries_;
     std::size_t mask_ = 0;
     int shift_ = 63;  // 64 less the bits of the table's size
