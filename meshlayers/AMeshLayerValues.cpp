@@ -338,7 +338,7 @@ void AMeshLayer::GetParameterValuesAt(const std::string& name, const std::vector
             } else {
                 context.Evaluate(value, expression, -1, kValueCacheKey);
             }
-            if (value.Type() == valuetype::kReal) {
+            if (value.Type() == valuetype::kReal && !value.IsSpecial()) {
                 v = value.RealValue();
             } else if (!RealOf(value, v)) {
                 v = std::nan("");

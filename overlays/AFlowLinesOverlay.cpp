@@ -53,6 +53,7 @@ public:
         context_.fY = p.y;
         GeneralValue value;
         source_->EvaluateExpression(value, context_, expression_);
+        if (value.IsSpecial()) return std::nan("");
         if (value.Type() == valuetype::kReal) return value.RealValue();
         if (value.Handler() == nullptr) return std::nan("");
         GeneralValue real;

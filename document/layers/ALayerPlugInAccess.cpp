@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -294,12 +295,19 @@ void ALayer::LayerParameterValuesAt(const std::string& name, const std::vector<d
         context.fY = ys[i];
         GeneralValue value;
         context.Evaluate(value, expression);
-        if (value.Type() == valuetype::kReal) {
+        // A special value ("$NaN", "$NA" ...) has no number: it is no value.
+        if (value.IsSpecial()) {
+            values.push_back(std::nan(""));
+        } else if (value.Type() == valuetype::kReal) {
             values.push_back(value.RealValue());
         } else {
             GeneralValue real;
-            value.Handler()->ToReal(value, real, &context, 0);
-            values.push_back(real.RealValue());
+            ADataHandler* handler = value.Handler();
+            if (handler == nullptr || handler->ToReal(value, real, &context, 0) == 0 || real.IsSpecial()) {
+                values.push_back(std::nan(""));
+            } else {
+                values.push_back(real.Type() == valuetype::kInteger ? real.IntegerValue() : real.RealValue());
+            }
         }
     }
 }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -229,3 +230,20 @@ TEST_F(OverlaySourceValuesTest, ChartsOverADataLayerDrawItsStoredValues) {
 }
 
 }  // namespace
+
+// A layer parameter whose formula gives a special value somewhere (1 / 0 is
+// "$NaN") hands the overlays no value there, never the special value's
+// empty number.
+TEST_F(OverlaySourceValuesTest, ASpecialLayerValueIsNoValue) {
+    APictLayer* maps = Charts();
+    ASSERT_NE(maps, nullptr);
+    auto* expression = new AExpression(maps, expr::RealHandler());
+    expression->SetText("1 / (X() - 1)");
+    maps->AddParameter(ALayer::kLayerParameters, "Q", "m", expr::RealHandler(), expression);
+    std::vector<double> values;
+    maps->LayerParameterValuesAt("Q", {1.0, 3.0, 1.0}, {0.0, 0.0, 5.0}, values);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_TRUE(std::isnan(values[0]));
+    EXPECT_EQ(values[1], 0.5);
+    EXPECT_TRUE(std::isnan(values[2]));
+}
