@@ -11,6 +11,10 @@
 #include "framework/base/AErrorState.h"
 #include "framework/base/GeneralValue.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 // A MATRIX outside a grid layer fails as a loop over rows would.
@@ -96,6 +100,12 @@ std::string AFormattedExportItem::FormatValue(const GeneralValue& value, AExport
     GeneralValue text;
     expr::HandlerFor(code)->Format(value, text, &exportTemplate.EvaluationContext(), &fFormat);
     return fFormat.PadField(expr::TextOf(text));
+}
+
+std::int32_t AFormattedExportItem::RepeatWidth() const {
+    const std::int64_t width = std::int64_t{fFormat.width} * fFormat.FieldLength();
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(width, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {

@@ -43,8 +43,9 @@ public:
 protected:
     // The value in the item's format, fitted to the field width.
     std::string FormatValue(const GeneralValue& value, AExportTemplate& exportTemplate) const;
-    // The wrap width of the repeat count: r values of the field width.
-    std::int32_t RepeatWidth() const { return fFormat.width * fFormat.FieldLength(); }
+    // The wrap width of the repeat count: r values of the field width (a
+    // width beyond the largest line is the largest line).
+    std::int32_t RepeatWidth() const;
 
 private:
     ANumberFormat fFormat;
