@@ -45,14 +45,21 @@ void BM_ColorMapCompute(benchmark::State& state) {
 }
 BENCHMARK(BM_ColorMapCompute)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The bare evaluation that Compute makes: the parameter at every node.
-void BM_ColorMapBareValues(benchmark::State& state) {
-    ColorMapProject project(static_cast<std::int32_t>(state.range(0)));
+// The positions of the mesh's nodes in the order of its contouring topology.
+void NodePositions(ColorMapProject& project, std::vector<double>& x, std::vector<double>& y) {
     ARealBlock xs;
     ARealBlock ys;
     project.mesh->BuildTopology(xs, ys, nullptr);
-    const std::vector<double> x(xs.begin(), xs.end());
-    const std::vector<double> y(ys.begin(), ys.end());
+    x.assign(xs.begin(), xs.end());
+    y.assign(ys.begin(), ys.end());
+}
+
+// The bare evaluation that Compute makes: the parameter at every node.
+void BM_ColorMapBareValues(benchmark::State& state) {
+    ColorMapProject project(static_cast<std::int32_t>(state.range(0)));
+    std::vector<double> x;
+    std::vector<double> y;
+    NodePositions(project, x, y);
     std::vector<double> values;
     for (auto _ : state) {
         project.mesh->GetParameterValuesAt("Head", x, y, values);
@@ -66,11 +73,9 @@ BENCHMARK(BM_ColorMapBareValues)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 // over the nodes' positions, into the same array.
 void BM_PlainLoopValues(benchmark::State& state) {
     ColorMapProject project(static_cast<std::int32_t>(state.range(0)));
-    ARealBlock xs;
-    ARealBlock ys;
-    project.mesh->BuildTopology(xs, ys, nullptr);
-    const std::vector<double> x(xs.begin(), xs.end());
-    const std::vector<double> y(ys.begin(), ys.end());
+    std::vector<double> x;
+    std::vector<double> y;
+    NodePositions(project, x, y);
     std::vector<double> values;
     for (auto _ : state) {
         values.resize(x.size());
