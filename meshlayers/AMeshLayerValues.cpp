@@ -54,8 +54,7 @@ bool RealOf(const GeneralValue& value, double& out) {
 // Whether the formula, parsed if it is not yet, is plain arithmetic that
 // runs in blocks of positions and reads nothing of the object: evaluating it
 // at the positions of many objects gives what it gives at each object.
-// Calls stay node by node: a call that declines its shortcut runs whole,
-// and its errors end differently in a block.
+// A call that may read the object of its context stays node by node.
 bool RunsInBlocksOfAnyObject(AExpression& expression) {
     if (expression.Tree() == nullptr) expression.ResultHandler(1);
     AParseNode* tree = expression.Tree();

@@ -151,23 +151,14 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     fCellScreenPoints.reserve(fCellColor.size() * 3);
     // Each source point is converted once, however many cells share it.
     std::vector<ALocalPoint> screen;
-    std::vector<std::uint8_t> converted;
     if (!fCellColor.empty()) {
-        screen.resize(static_cast<std::size_t>(xs.Count()));
-        converted.assign(static_cast<std::size_t>(xs.Count()), 0);
+        screen.reserve(static_cast<std::size_t>(xs.Count()));
+        for (std::int32_t i = 0; i < xs.Count(); ++i) screen.push_back(DataToScreen(host, ARealPoint(xs[i], ys[i])));
     }
     for (std::size_t i = 0; i < fCellColor.size(); ++i) {
         for (const std::int32_t corner : {fCorner1[i], fCorner2[i], fCorner3[i]}) {
-            const auto at = static_cast<std::size_t>(corner);
-            if (corner < 0 || at >= screen.size()) {
-                fCellScreenPoints.push_back(DataToScreen(host, ARealPoint(xs[corner], ys[corner])));
-                continue;
-            }
-            if (converted[at] == 0) {
-                screen[at] = DataToScreen(host, ARealPoint(xs[corner], ys[corner]));
-                converted[at] = 1;
-            }
-            fCellScreenPoints.push_back(screen[at]);
+            assert(corner >= 0 && static_cast<std::size_t>(corner) < screen.size());
+            fCellScreenPoints.push_back(screen[static_cast<std::size_t>(corner)]);
         }
     }
     // Counting sort by class, in order within a class.
