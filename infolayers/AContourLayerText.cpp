@@ -64,8 +64,8 @@ std::string ValueSeparators(const APreferences& preferences) {
 }
 
 // A value of the count line: a real with the stream's precision, a text in
-// double quotes (so that blanks stay inside it; quotes and backslashes in
-// it escaped), anything else as its value type formats it.
+// double quotes (so that blanks stay inside it; a double quote in it
+// doubled), anything else as its value type formats it.
 void WriteValue(std::ostream& out, const GeneralValue& value, ADataHandler* handler) {
     if (value.IsSpecial()) {
         out << ADataHandler::SpecialValueText(value);

@@ -20,15 +20,18 @@ namespace {
 
 bool IsAsciiBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// A text value after its opening double quote, up to the closing one: a
-// backslash takes the double quote or backslash after it as it stands; a
-// backslash before anything else stays (texts written before the quotes
-// were escaped read as they did).
+// A text value after its opening double quote, up to the closing one: two
+// double quotes in a row stand for one inside the text.  Backslashes are
+// plain characters, so a text of an older file (which could hold no double
+// quote) reads as it always did.
 std::string ReadQuotedValue(std::istream& in) {
     std::string text;
     in.get();
-    for (int c = in.get(); c != std::char_traits<char>::eof() && c != '"'; c = in.get()) {
-        if (c == '\\' && (in.peek() == '"' || in.peek() == '\\')) c = in.get();
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '"') {
+            if (in.peek() != '"') break;
+            in.get();
+        }
         text += static_cast<char>(c);
     }
     in.clear(in.rdstate() & ~std::ios::failbit);
@@ -238,7 +241,7 @@ void AImportContourInfo::ReadValues(std::istream& in, std::int32_t paste) {
 std::string AImportContourInfo::QuotedText(const std::string& text) {
     std::string quoted = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
+        if (c == '"') quoted += '"';
         quoted += c;
     }
     return quoted + '"';

@@ -60,9 +60,9 @@ public:
     // A text value in double quotes reads as the writer writes it
     // (QuotedText).
     virtual void ReadValues(std::istream& in, std::int32_t paste);
-    // A text value of a count line as written: in double quotes, with a
-    // backslash before each double quote and backslash inside, so that
-    // every text reads back the same.
+    // A text value of a count line as written: in double quotes, each
+    // double quote inside doubled, so that every text reads back the same
+    // and a text without double quotes is written as it always was.
     static std::string QuotedText(const std::string& text);
     virtual void AddValue(const GeneralValue& value);
     // The pending name, icon and values become the contour's (the values

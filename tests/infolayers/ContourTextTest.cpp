@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Delimiters, ContourTextRoundTrip,
                                          DelimiterCase{"CopyComma", ",", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A text value holding double quotes or backslashes is written escaped and
-// reads back the same; a quoted text of a file written before, with a
-// lone backslash, reads as it always did.
+// A text value holding double quotes is written with them doubled and reads
+// back the same; backslashes are written as they stand, so a text of a file
+// written before, ending in a backslash, reads as it always did.
 TEST_F(ContourTextTest, TextValuesWithQuotesAndBackslashesReadBackTheSame) {
     GiveThreeParameters(layer);
     const std::vector<std::string> kinds = {",\"none\"", "12\" pipe", "\"", "C:\\wells\\", "a\\\"b", ""};
@@ -213,11 +213,11 @@ TEST_F(ContourTextTest, TextValuesWithQuotesAndBackslashesReadBackTheSame) {
     }
 
     std::unique_ptr<AImportContourInfo> old(
-        Import(target, "# Points Count\tValue\n1\t0\t\"C:\\wells\\a b\"\n# X pos\tY pos\n5\t5\n"));
+        Import(target, "# Points Count\tValue\n1\t0\t\"C:\\wells\\\"\t2\n# X pos\tY pos\n5\t5\n"));
     ASSERT_EQ(old->CreatedCount(), 1);
     GeneralValue got;
     target->FindContourFamily()->ValueForContour(got, target, Param(target, 1), old->CreatedAt(0), 1);
-    EXPECT_EQ(expr::TextOf(got), "C:\\wells\\a b");
+    EXPECT_EQ(expr::TextOf(got), "C:\\wells\\");
 }
 
 TEST_F(ContourTextTest, ABlockIsWrittenLineByLine) {
