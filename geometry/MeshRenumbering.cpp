@@ -187,7 +187,7 @@ public:
             if (next == count) break;
         }
         assert(next == count && "the start search needs a connected mesh");
-        if (last != nullptr) *last = adjacency_.order[next - 1];
+        if (last != nullptr) *last = adjacency_.order[static_cast<std::size_t>(queue[next - 1])];
         return static_cast<std::int32_t>(bandwidth);
     }
 
