@@ -44,7 +44,9 @@ bool NumberBreadthFirst(const AMeshAdjacency& adjacency, std::int32_t start,
 // a run ends once its spread can no longer win, and `threads` threads share
 // the starts.  `report` receives, on the calling thread and never
 // decreasing, 0, the starts that this thread takes up, and the last start.
-// The adjacency must be connected and symmetric.
+// Every start must reach every node.  The lower bounds that rule starts out
+// hold where every node lists its neighbours back; otherwise every start
+// runs until its spread can no longer win.
 std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, int threads,
                            const std::function<void(std::int32_t)>& report);
 
