@@ -274,10 +274,12 @@ public:
                 }
             }
             const RunKey limit = best.load(std::memory_order_relaxed);
+            int used = 32;
+            while (used > 0 && planes[used - 1] == 0) --used;
             for (std::uint64_t lanes = alive; lanes != 0; lanes &= lanes - 1) {
                 const int k = std::countr_zero(lanes);
                 std::uint32_t width = 0;
-                for (int j = 0; j < 32; ++j) width |= static_cast<std::uint32_t>((planes[j] >> k) & 1u) << j;
+                for (int j = 0; j < used; ++j) width |= static_cast<std::uint32_t>((planes[j] >> k) & 1u) << j;
                 const std::uint64_t bit = std::uint64_t{1} << k;
                 if (width == 0) {
                     // The walk is over without reaching the best run.
