@@ -6,6 +6,7 @@
 #include <cassert>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -481,56 +482,86 @@ void KeepSmaller(std::atomic<RunKey>& best, RunKey key) {
 
 // Walks from central nodes first (nearest to both far ends of the mesh, by
 // the larger of the two distances), each closing the starts around it that
-// its bounds rule out.  A centre whose own bound leaves it a chance stays
-// open.  A walk costs about what a batch of level walks spends on a dozen
-// starts, so the walks stop once the last eight closed fewer than 16 starts
-// each on average.
-void CloseAroundCentres(const LocalAdjacency& local, const std::int32_t (&ends)[2], const std::atomic<RunKey>& best,
-                        std::vector<bool>& closed, const std::function<void(std::int32_t)>& report) {
+// its bounds rule out; `threads` threads share the walks.  A centre whose
+// own bound leaves it a chance stays open.  A walk costs about what a batch
+// of level walks spends on a dozen starts, so a thread stops once its last
+// eight walks closed fewer than 16 starts each on average, and the others
+// stop with it.  `report` is called on the calling thread only.
+std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::int32_t (&ends)[2],
+                                     const std::atomic<RunKey>& best, int threads,
+                                     const std::function<void(std::int32_t)>& report) {
     const auto n = static_cast<std::int32_t>(local.order.size());
-    CentreBounds bounds(local);
-    std::vector<std::int32_t> reach(static_cast<std::size_t>(n), 0);
-    for (const std::int32_t end : ends) {
-        bounds.Walk(local.label[static_cast<std::size_t>(end)]);
-        for (std::int32_t r = 0; r < bounds.Levels(); ++r) {
-            for (std::int32_t at = bounds.Level(r); at < bounds.Level(r + 1); ++at) {
-                std::int32_t& x = reach[static_cast<std::size_t>(bounds.Node(at))];
-                x = std::max(x, r);
-            }
-        }
-    }
     std::vector<std::int32_t> centres(static_cast<std::size_t>(n));
-    std::iota(centres.begin(), centres.end(), 0);
-    std::stable_sort(centres.begin(), centres.end(), [&](std::int32_t a, std::int32_t b) {
-        return reach[static_cast<std::size_t>(a)] < reach[static_cast<std::size_t>(b)];
-    });
-    constexpr int kWindow = 8;
-    std::int32_t recent[kWindow] = {};
-    std::int32_t recentSum = 0;
-    int walks = 0;
-    for (const std::int32_t centre : centres) {
-        if (closed[static_cast<std::size_t>(centre)]) continue;
-        report(0);
-        bounds.Walk(centre);
-        const RunKey limit = best.load(std::memory_order_relaxed);
-        std::int32_t count = 0;
-        for (std::int32_t d = 0; d < bounds.Levels(); ++d) {
-            const std::int32_t bound = bounds.Bound(d);
-            if (KeyOf(bound, n) < limit) break;
-            for (std::int32_t at = bounds.Level(d); at < bounds.Level(d + 1); ++at) {
-                const std::int32_t other = bounds.Node(at);
-                if (!closed[static_cast<std::size_t>(other)] &&
-                    KeyOf(bound, local.order[static_cast<std::size_t>(other)]) >= limit) {
-                    closed[static_cast<std::size_t>(other)] = true;
-                    ++count;
+    {
+        CentreBounds bounds(local);
+        std::vector<std::int32_t> reach(static_cast<std::size_t>(n), 0);
+        for (const std::int32_t end : ends) {
+            bounds.Walk(local.label[static_cast<std::size_t>(end)]);
+            for (std::int32_t r = 0; r < bounds.Levels(); ++r) {
+                for (std::int32_t at = bounds.Level(r); at < bounds.Level(r + 1); ++at) {
+                    std::int32_t& x = reach[static_cast<std::size_t>(bounds.Node(at))];
+                    x = std::max(x, r);
                 }
             }
         }
-        recentSum += count - recent[walks % kWindow];
-        recent[walks % kWindow] = count;
-        ++walks;
-        if (walks >= kWindow && recentSum < kWindow * 16) break;
+        std::iota(centres.begin(), centres.end(), 0);
+        std::stable_sort(centres.begin(), centres.end(), [&](std::int32_t a, std::int32_t b) {
+            return reach[static_cast<std::size_t>(a)] < reach[static_cast<std::size_t>(b)];
+        });
     }
+    std::unique_ptr<std::atomic<bool>[]> closed(new std::atomic<bool>[static_cast<std::size_t>(n)]);
+    for (std::int32_t i = 0; i < n; ++i) closed[i].store(false, std::memory_order_relaxed);
+    std::atomic<std::int32_t> nextCentre(0);
+    auto work = [&](bool reporting) {
+        CentreBounds bounds(local);
+        constexpr int kWindow = 8;
+        std::int32_t recent[kWindow] = {};
+        std::int32_t recentSum = 0;
+        int walks = 0;
+        for (;;) {
+            const std::int32_t index = nextCentre.fetch_add(1);
+            if (index >= n) break;
+            const std::int32_t centre = centres[static_cast<std::size_t>(index)];
+            if (closed[centre].load(std::memory_order_relaxed)) continue;
+            if (reporting) report(0);
+            bounds.Walk(centre);
+            const RunKey limit = best.load(std::memory_order_relaxed);
+            std::int32_t count = 0;
+            for (std::int32_t d = 0; d < bounds.Levels(); ++d) {
+                const std::int32_t bound = bounds.Bound(d);
+                if (KeyOf(bound, n) < limit) break;
+                for (std::int32_t at = bounds.Level(d); at < bounds.Level(d + 1); ++at) {
+                    const std::int32_t other = bounds.Node(at);
+                    if (KeyOf(bound, local.order[static_cast<std::size_t>(other)]) >= limit &&
+                        !closed[other].exchange(true, std::memory_order_relaxed)) {
+                        ++count;
+                    }
+                }
+            }
+            recentSum += count - recent[walks % kWindow];
+            recent[walks % kWindow] = count;
+            ++walks;
+            if (walks >= kWindow && recentSum < kWindow * 16) nextCentre = n;
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for share the walks.
+    }
+    std::exception_ptr failure;
+    try {
+        work(true);
+    } catch (...) {
+        nextCentre = n;
+        failure = std::current_exception();
+    }
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+    std::vector<bool> result(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) result[static_cast<std::size_t>(i)] = closed[i].load(std::memory_order_relaxed);
+    return result;
 }
 
 }  // namespace
@@ -563,8 +594,8 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     // Both kinds of bound need every neighbour to list the node back; a
     // mesh whose lists disagree runs every start for real.
     const bool symmetric = IsSymmetric(local);
-    std::vector<bool> closed(static_cast<std::size_t>(n), false);
-    if (symmetric) CloseAroundCentres(local, ends, best, closed, report);
+    std::vector<bool> closed =
+        symmetric ? CloseAroundCentres(local, ends, best, threads, report) : std::vector<bool>(static_cast<std::size_t>(n), false);
     // The starts left go in batches of nodes close together: the lower
     // bounds of a batch rule out most of its starts; those left run for real.
     const std::vector<std::int32_t> batches = CompactBatches(local, std::move(closed));
