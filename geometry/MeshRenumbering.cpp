@@ -6,6 +6,8 @@
 #include <cassert>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -187,7 +189,7 @@ public:
             if (next == count) break;
         }
         assert(next == count && "the start search needs a connected mesh");
-        if (last != nullptr) *last = adjacency_.order[next - 1];
+        if (last != nullptr) *last = adjacency_.order[static_cast<std::size_t>(queue[next - 1])];
         return static_cast<std::int32_t>(bandwidth);
     }
 
@@ -273,10 +275,12 @@ public:
                 }
             }
             const RunKey limit = best.load(std::memory_order_relaxed);
+            int used = 32;
+            while (used > 0 && planes[used - 1] == 0) --used;
             for (std::uint64_t lanes = alive; lanes != 0; lanes &= lanes - 1) {
                 const int k = std::countr_zero(lanes);
                 std::uint32_t width = 0;
-                for (int j = 0; j < 32; ++j) width |= static_cast<std::uint32_t>((planes[j] >> k) & 1u) << j;
+                for (int j = 0; j < used; ++j) width |= static_cast<std::uint32_t>((planes[j] >> k) & 1u) << j;
                 const std::uint64_t bit = std::uint64_t{1} << k;
                 if (width == 0) {
                     // The walk is over without reaching the best run.
@@ -308,11 +312,10 @@ private:
 // The node labels in groups of nodes close together, a batch's worth each:
 // a group grows breadth-first from the first node not yet taken, over nodes
 // not yet taken.
-std::vector<std::int32_t> CompactBatches(const LocalAdjacency& adjacency) {
+std::vector<std::int32_t> CompactBatches(const LocalAdjacency& adjacency, std::vector<bool> taken) {
     const auto n = static_cast<std::int32_t>(adjacency.order.size());
     std::vector<std::int32_t> batches;
     batches.reserve(static_cast<std::size_t>(n));
-    std::vector<bool> taken(static_cast<std::size_t>(n), false);
     std::vector<std::int32_t> queue;
     for (std::int32_t root = 0; root < n; ++root) {
         if (taken[static_cast<std::size_t>(root)]) continue;
@@ -340,10 +343,225 @@ std::vector<std::int32_t> CompactBatches(const LocalAdjacency& adjacency) {
     return batches;
 }
 
+// Lower bounds of the bandwidths of every start near a centre, from one
+// breadth-first walk from the centre.
+//
+// Take a run from start t with bandwidth W, and let C_t(r) be the number of
+// nodes at most r steps from t (every node beyond the last level).  For
+// levels B < T, follow the last node numbered in level T (or in the last
+// level, when T lies beyond it; its number is C_t(T) - 1) down through the
+// nodes that numbered it: v_T, v_T-1, ..., v_B.  A node that numbered
+// another has had its row measured (a run stops only after the row of the
+// node that numbered the last one), and that row holds the node's own
+// discoverer and the node it numbered, so num(v_i+1) - num(v_i-1) <= W; the
+// single step from v_B to v_B+1 lies in v_B's row and spans at most W too.
+// Two steps at a time down the chain, with num(v_B) <= C_t(B) - 1:
+//     W >= (C_t(T) - C_t(B)) / ceil((T - B) / 2).                       (1)
+// T = B + 2 is the width of two neighbouring levels; longer spans bound W
+// by twice the mean width of their levels, which a nearby centre can tell.
+// For a start t at distance d from the centre s (the neighbour lists are
+// symmetric, so the distance is the same both ways), every node within
+// r - d of s lies within r of t, and every node within r of t lies within
+// r + d of s: C_t(T) >= C_s(T - d), C_t(B) <= C_s(B + d), and C_t(0) = 1.
+// With B = b - d >= 1 and T = b + k + d, and with B = 0 and T = a + d, (1)
+// gives for every start at distance d:
+//     W >= (C_s(b + k) - C_s(b)) / ceil((k + 2d) / 2),   b >= d + 1, k >= 1,
+//     W >= (C_s(a) - 1) / ceil((a + d) / 2),             a >= 1.
+// Both fall as d grows.  The spans k and a come from a sparse ladder (any
+// of them gives a sound bound), so a centre's bounds cost a few dozen
+// passes over its levels beside the walk itself.
+class CentreBounds {
+public:
+    explicit CentreBounds(const LocalAdjacency& adjacency)
+        : adjacency_(adjacency),
+          n_(static_cast<std::int32_t>(adjacency.order.size())),
+          stamps_(static_cast<std::size_t>(n_), 0),
+          queue_(static_cast<std::size_t>(n_)) {}
+
+    // Walks from the node labelled `centre` and bounds the starts by their
+    // distance from it.
+    void Walk(std::int32_t centre) {
+        if (stamp_ == std::numeric_limits<std::uint32_t>::max()) {
+            std::fill(stamps_.begin(), stamps_.end(), 0u);
+            stamp_ = 0;
+        }
+        const std::uint32_t stamp = ++stamp_;
+        std::uint32_t* stamps = stamps_.data();
+        std::int32_t* queue = queue_.data();
+        const std::int32_t* first = adjacency_.first.data();
+        const std::int32_t* neighbours = adjacency_.neighbours.data();
+        queue[0] = centre;
+        stamps[centre] = stamp;
+        ends_.clear();
+        std::int32_t next = 1;
+        for (std::int32_t head = 0; head < next;) {
+            const std::int32_t levelEnd = next;
+            for (; head < levelEnd; ++head) {
+                const std::int32_t node = queue[head];
+                for (std::int32_t k = first[node]; k < first[node + 1]; ++k) {
+                    const std::int32_t neighbour = neighbours[k];
+                    if (stamps[neighbour] != stamp) {
+                        stamps[neighbour] = stamp;
+                        queue[next++] = neighbour;
+                    }
+                }
+            }
+            ends_.push_back(levelEnd);
+        }
+        assert(next == n_ && "the start search needs a connected mesh");
+        ComputeBounds();
+    }
+
+    // The number of levels of the last walk; the nodes of level r are
+    // Level(r) .. Level(r + 1) - 1 of Node.
+    std::int32_t Levels() const { return static_cast<std::int32_t>(ends_.size()); }
+    std::int32_t Level(std::int32_t r) const { return r == 0 ? 0 : ends_[static_cast<std::size_t>(r) - 1]; }
+    std::int32_t Node(std::int32_t at) const { return queue_[static_cast<std::size_t>(at)]; }
+    // The lower bound of the bandwidth of a run from any start at distance d.
+    std::int32_t Bound(std::int32_t d) const { return bound_[static_cast<std::size_t>(d)]; }
+
+private:
+    static std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return a <= 0 ? 0 : (a + b - 1) / b; }
+    static std::int32_t NextSpan(std::int32_t k) { return k < 8 ? k + 1 : k + k / 8; }
+
+    void ComputeBounds() {
+        const std::int32_t levels = Levels();
+        const std::int64_t n = n_;
+        // C_s(r): the nodes within r steps of the centre.
+        auto within = [&](std::int64_t r) -> std::int64_t {
+            return r < 0 ? 0 : r >= levels ? n : ends_[static_cast<std::size_t>(r)];
+        };
+        bound_.assign(static_cast<std::size_t>(levels), 0);
+        std::int32_t* bound = bound_.data();
+        for (std::int32_t k = 1; k < levels; k = NextSpan(k)) {
+            // The widest span of k levels beyond level d, largest first.
+            std::int64_t widest = 0;
+            for (std::int32_t b = levels - 1; b >= 1; --b) {
+                widest = std::max(widest, within(b + k) - within(b));
+                const std::int32_t d = b - 1;
+                const std::int64_t w = CeilDiv(widest, (k + 2 * static_cast<std::int64_t>(d) + 1) / 2);
+                bound[d] = std::max(bound[d], static_cast<std::int32_t>(w));
+            }
+            const std::int64_t reached = within(k) - 1;
+            for (std::int32_t d = 0; d < levels; ++d) {
+                const std::int64_t w = CeilDiv(reached, (k + static_cast<std::int64_t>(d) + 1) / 2);
+                if (w == 0) break;
+                bound[d] = std::max(bound[d], static_cast<std::int32_t>(w));
+            }
+        }
+    }
+
+    const LocalAdjacency& adjacency_;
+    std::int32_t n_;
+    std::uint32_t stamp_ = 0;
+    std::vector<std::uint32_t> stamps_;
+    std::vector<std::int32_t> queue_;
+    std::vector<std::int32_t> ends_;   // ends_[r]: the nodes within r steps
+    std::vector<std::int32_t> bound_;  // by distance from the centre
+};
+
+// Whether every node lists each of its neighbours back.
+bool IsSymmetric(const LocalAdjacency& adjacency) {
+    const auto n = static_cast<std::int32_t>(adjacency.order.size());
+    for (std::int32_t node = 0; node < n; ++node) {
+        for (std::int32_t k = adjacency.first[node]; k < adjacency.first[node + 1]; ++k) {
+            const std::int32_t other = adjacency.neighbours[k];
+            const auto begin = adjacency.neighbours.begin() + adjacency.first[other];
+            const auto end = adjacency.neighbours.begin() + adjacency.first[other + 1];
+            if (std::find(begin, end, node) == end) return false;
+        }
+    }
+    return true;
+}
+
 void KeepSmaller(std::atomic<RunKey>& best, RunKey key) {
     RunKey current = best.load();
     while (key < current && !best.compare_exchange_weak(current, key)) {
     }
+}
+
+// Walks from central nodes first (nearest to both far ends of the mesh, by
+// the larger of the two distances), each closing the starts around it that
+// its bounds rule out; `threads` threads share the walks.  A centre whose
+// own bound leaves it a chance stays open.  A walk costs about what a batch
+// of level walks spends on a dozen starts, so a thread stops once its last
+// eight walks closed fewer than 16 starts each on average, and the others
+// stop with it.  `report` is called on the calling thread only.
+std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::int32_t (&ends)[2],
+                                     const std::atomic<RunKey>& best, int threads,
+                                     const std::function<void(std::int32_t)>& report) {
+    const auto n = static_cast<std::int32_t>(local.order.size());
+    std::vector<std::int32_t> centres(static_cast<std::size_t>(n));
+    {
+        CentreBounds bounds(local);
+        std::vector<std::int32_t> reach(static_cast<std::size_t>(n), 0);
+        for (const std::int32_t end : ends) {
+            bounds.Walk(local.label[static_cast<std::size_t>(end)]);
+            for (std::int32_t r = 0; r < bounds.Levels(); ++r) {
+                for (std::int32_t at = bounds.Level(r); at < bounds.Level(r + 1); ++at) {
+                    std::int32_t& x = reach[static_cast<std::size_t>(bounds.Node(at))];
+                    x = std::max(x, r);
+                }
+            }
+        }
+        std::iota(centres.begin(), centres.end(), 0);
+        std::stable_sort(centres.begin(), centres.end(), [&](std::int32_t a, std::int32_t b) {
+            return reach[static_cast<std::size_t>(a)] < reach[static_cast<std::size_t>(b)];
+        });
+    }
+    std::unique_ptr<std::atomic<bool>[]> closed(new std::atomic<bool>[static_cast<std::size_t>(n)]);
+    for (std::int32_t i = 0; i < n; ++i) closed[i].store(false, std::memory_order_relaxed);
+    std::atomic<std::int32_t> nextCentre(0);
+    auto work = [&](bool reporting) {
+        CentreBounds bounds(local);
+        constexpr int kWindow = 8;
+        std::int32_t recent[kWindow] = {};
+        std::int32_t recentSum = 0;
+        int walks = 0;
+        for (;;) {
+            const std::int32_t index = nextCentre.fetch_add(1);
+            if (index >= n) break;
+            const std::int32_t centre = centres[static_cast<std::size_t>(index)];
+            if (closed[centre].load(std::memory_order_relaxed)) continue;
+            if (reporting) report(0);
+            bounds.Walk(centre);
+            const RunKey limit = best.load(std::memory_order_relaxed);
+            std::int32_t count = 0;
+            for (std::int32_t d = 0; d < bounds.Levels(); ++d) {
+                const std::int32_t bound = bounds.Bound(d);
+                if (KeyOf(bound, n) < limit) break;
+                for (std::int32_t at = bounds.Level(d); at < bounds.Level(d + 1); ++at) {
+                    const std::int32_t other = bounds.Node(at);
+                    if (KeyOf(bound, local.order[static_cast<std::size_t>(other)]) >= limit &&
+                        !closed[other].exchange(true, std::memory_order_relaxed)) {
+                        ++count;
+                    }
+                }
+            }
+            recentSum += count - recent[walks % kWindow];
+            recent[walks % kWindow] = count;
+            ++walks;
+            if (walks >= kWindow && recentSum < kWindow * 16) nextCentre = n;
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for share the walks.
+    }
+    std::exception_ptr failure;
+    try {
+        work(true);
+    } catch (...) {
+        nextCentre = n;
+        failure = std::current_exception();
+    }
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+    std::vector<bool> result(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) result[static_cast<std::size_t>(i)] = closed[i].load(std::memory_order_relaxed);
+    return result;
 }
 
 }  // namespace
@@ -356,6 +574,7 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     const LocalAdjacency local(adjacency);
     // Start 0 with the limit: a run that only ties the limit is not kept.
     std::atomic<RunKey> best(KeyOf(limit, 0));
+    std::int32_t ends[2] = {0, 0};
     {
         // Peripheral nodes make narrow numberings: two runs from the far
         // ends of the mesh set a tight bound before the others start.
@@ -366,12 +585,20 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
             std::int32_t last = far;
             const std::int32_t bandwidth = run.Run(far, none, &last);
             KeepSmaller(best, KeyOf(bandwidth, far));
+            ends[seed] = far;
             far = last;
         }
     }
-    // The starts go in batches of nodes close together: the lower bounds of
-    // a batch rule out most of its starts; those left run for real.
-    const std::vector<std::int32_t> batches = CompactBatches(local);
+    // Walks from central nodes rule out the starts around them, as long as
+    // they rule out more than a batch of level walks would.
+    // Both kinds of bound need every neighbour to list the node back; a
+    // mesh whose lists disagree runs every start for real.
+    const bool symmetric = IsSymmetric(local);
+    std::vector<bool> closed =
+        symmetric ? CloseAroundCentres(local, ends, best, threads, report) : std::vector<bool>(static_cast<std::size_t>(n), false);
+    // The starts left go in batches of nodes close together: the lower
+    // bounds of a batch rule out most of its starts; those left run for real.
+    const std::vector<std::int32_t> batches = CompactBatches(local, std::move(closed));
     const auto batchCount = static_cast<std::int32_t>((batches.size() + LevelBounds::kLanes - 1) / LevelBounds::kLanes);
     std::atomic<std::int32_t> nextBatch(0);
     auto work = [&](bool reporting) {
@@ -383,7 +610,13 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
             const std::size_t at = static_cast<std::size_t>(batch) * LevelBounds::kLanes;
             const int count = static_cast<int>(std::min<std::size_t>(LevelBounds::kLanes, batches.size() - at));
             if (reporting) report(static_cast<std::int32_t>(std::min<std::size_t>(at, static_cast<std::size_t>(n - 1))));
-            for (const std::int32_t start : bounds.Run(batches.data() + at, count, best)) {
+            std::vector<std::int32_t> starts;
+            if (symmetric) {
+                starts = bounds.Run(batches.data() + at, count, best);
+            } else {
+                for (int k = 0; k < count; ++k) starts.push_back(local.order[static_cast<std::size_t>(batches[at + k])]);
+            }
+            for (const std::int32_t start : starts) {
                 if (KeyOf(0, start) >= best.load(std::memory_order_relaxed)) continue;
                 const std::int32_t bandwidth = run.Run(start, best);
                 if (bandwidth >= 0) KeepSmaller(best, KeyOf(bandwidth, start));

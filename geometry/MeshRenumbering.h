@@ -41,10 +41,14 @@ bool NumberBreadthFirst(const AMeshAdjacency& adjacency, std::int32_t start,
 // The start whose run has the smallest bandwidth below `limit`, the earliest
 // of equal ones; -1 when no run comes below the limit.  The same answer as
 // running every start in order and keeping a strictly smaller bandwidth, but
+// lower bounds from breadth-first walks rule out the starts that cannot win,
 // a run ends once its spread can no longer win, and `threads` threads share
-// the starts.  `report` receives, on the calling thread and never
-// decreasing, 0, the starts that this thread takes up, and the last start.
-// The adjacency must be connected and symmetric.
+// the starts left.  `report` receives, on the calling thread and never
+// decreasing, 0 (also while the first walks rule starts out), the position
+// of each batch of starts that this thread takes up, and the last start.
+// Every start must reach every node.  The lower bounds that rule starts out
+// hold where every node lists its neighbours back; otherwise every start
+// runs until its spread can no longer win.
 std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, int threads,
                            const std::function<void(std::int32_t)>& report);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <numeric>
@@ -405,6 +406,167 @@ TEST_F(AMeshTest, SharedStartSearchMatchesEveryRunOnALargerMesh) {
                                }),
                  std::runtime_error);
 }
+
+// Graphs given as edge lists, for the start search over shapes a mesh
+// rarely has: every start tying, long strips, cut nodes, arms.
+struct GraphCase {
+    const char* name;
+    std::int32_t nodes;
+    std::vector<std::pair<std::int32_t, std::int32_t>> edges;
+    bool oneWay = false;  // the first edge of every node above 0 is listed one way only
+};
+
+void AddGrid(GraphCase& g, std::int32_t columns, std::int32_t rows, bool diagonals) {
+    const std::int32_t base = g.nodes;
+    g.nodes += columns * rows;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        for (std::int32_t c = 0; c < columns; ++c) {
+            const std::int32_t at = base + r * columns + c;
+            if (c + 1 < columns) g.edges.emplace_back(at, at + 1);
+            if (r + 1 < rows) g.edges.emplace_back(at, at + columns);
+            if (diagonals && c + 1 < columns && r + 1 < rows) {
+                g.edges.emplace_back(at, at + columns + 1);
+                g.edges.emplace_back(at + 1, at + columns);
+            }
+        }
+    }
+}
+
+void AddPath(GraphCase& g, std::int32_t from, std::int32_t length) {
+    for (std::int32_t k = 0; k < length; ++k) {
+        g.edges.emplace_back(k == 0 ? from : g.nodes - 1, g.nodes);
+        ++g.nodes;
+    }
+}
+
+std::vector<GraphCase> GraphCases() {
+    std::vector<GraphCase> cases;
+    {
+        GraphCase g{"cycle: every start ties", 1, {}};
+        AddPath(g, 0, 36);
+        g.edges.emplace_back(36, 0);
+        cases.push_back(g);
+    }
+    {
+        GraphCase g{"path", 1, {}};
+        AddPath(g, 0, 50);
+        cases.push_back(g);
+    }
+    {
+        GraphCase g{"long strip", 0, {}};
+        AddGrid(g, 150, 3, true);
+        cases.push_back(g);
+    }
+    {
+        GraphCase g{"square grid with both diagonals: four corners tie", 0, {}};
+        AddGrid(g, 27, 27, true);
+        cases.push_back(g);
+    }
+    {
+        GraphCase g{"two grids joined at one node", 0, {}};
+        AddGrid(g, 14, 14, false);
+        AddGrid(g, 9, 20, false);
+        g.edges.emplace_back(14 * 14 - 1, 14 * 14);
+        cases.push_back(g);
+    }
+    {
+        GraphCase g{"spider of six arms", 1, {}};
+        for (int arm = 0; arm < 6; ++arm) AddPath(g, 0, 25 + arm);
+        cases.push_back(g);
+    }
+    {
+        GraphCase g{"grid with a tail", 0, {}};
+        AddGrid(g, 30, 30, false);
+        AddPath(g, 465, 60);
+        cases.push_back(g);
+    }
+    {
+        GraphCase g{"large grid", 0, {}};
+        AddGrid(g, 44, 40, false);
+        cases.push_back(g);
+    }
+    {
+        GraphCase g{"grid whose lists disagree", 0, {}};
+        AddGrid(g, 30, 30, false);
+        g.oneWay = true;
+        cases.push_back(g);
+    }
+    return cases;
+}
+
+// The graph with its nodes and every node's neighbours in a random order.
+AMeshAdjacency ShuffledAdjacency(const GraphCase& g, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::int32_t> label(static_cast<std::size_t>(g.nodes));
+    std::iota(label.begin(), label.end(), 0);
+    std::shuffle(label.begin(), label.end(), random);
+    std::vector<std::vector<std::int32_t>> lists(static_cast<std::size_t>(g.nodes));
+    for (const auto& [a, b] : g.edges) {
+        lists[static_cast<std::size_t>(label[a])].push_back(label[b]);
+        lists[static_cast<std::size_t>(label[b])].push_back(label[a]);
+    }
+    AMeshAdjacency adjacency;
+    adjacency.first.push_back(0);
+    for (std::int32_t i = 0; i < g.nodes; ++i) {
+        std::vector<std::int32_t>& list = lists[static_cast<std::size_t>(i)];
+        std::shuffle(list.begin(), list.end(), random);
+        // A one-way edge: the node forgets its first neighbour, which still
+        // lists it (a grid stays reachable from every node).
+        if (g.oneWay && i % 7 == 3 && list.size() > 2) list.erase(list.begin());
+        adjacency.neighbours.insert(adjacency.neighbours.end(), list.begin(), list.end());
+        adjacency.first.push_back(static_cast<std::int32_t>(adjacency.neighbours.size()));
+    }
+    return adjacency;
+}
+
+class StartSearchTest : public ::testing::TestWithParam<GraphCase> {};
+
+void PrintTo(const GraphCase& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(StartSearchTest, FindsTheEveryStartLoopsBestRunUnderEveryLimit) {
+    for (unsigned seed : {1u, 2u}) {
+        const AMeshAdjacency adjacency = ShuffledAdjacency(GetParam(), seed);
+        const std::int32_t n = adjacency.NodeCount();
+        std::vector<std::int32_t> bandwidths(static_cast<std::size_t>(n));
+        std::vector<std::int32_t> numbering(static_cast<std::size_t>(n));
+        for (std::int32_t start = 0; start < n; ++start) {
+            ASSERT_TRUE(NumberBreadthFirst(adjacency, start, bandwidths[start], numbering.data())) << start;
+        }
+        const auto first = std::min_element(bandwidths.begin(), bandwidths.end());
+        const std::int32_t best = *first;
+        const auto bestStart = static_cast<std::int32_t>(first - bandwidths.begin());
+        const auto ties = std::count(bandwidths.begin(), bandwidths.end(), best);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", best " << best << " from " << bestStart << ", "
+                                        << ties << " starts tie");
+        // Under a limit a start must beat strictly: the earliest start
+        // below it, or none.
+        const std::int32_t second = [&] {
+            std::int32_t s = n * 4;
+            for (std::int32_t b : bandwidths) {
+                if (b > best) s = std::min(s, b);
+            }
+            return s;
+        }();
+        for (const std::int32_t limit : {n * 4, second + 1, second, best + 1, best}) {
+            std::int32_t expected = -1;
+            for (std::int32_t start = 0; start < n && expected < 0; ++start) {
+                if (bandwidths[start] < limit && bandwidths[start] == best) expected = start;
+            }
+            for (int threads : {1, 3}) {
+                EXPECT_EQ(FindBestStart(adjacency, limit, threads, [](std::int32_t) {}), expected)
+                    << "limit " << limit << ", " << threads << " threads";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphs, StartSearchTest, ::testing::ValuesIn(GraphCases()), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    }
+    return name;
+});
 
 TEST_F(AMeshTest, StrayNumbersAreTakenAtTheirPlaceInTheList) {
     Mesh mesh;
