@@ -129,8 +129,16 @@ private:
     // of p along x and y; false when they are too many to be worth it.
     bool CellRange(const ARealPoint& p, double halfWidth, double halfHeight, std::int32_t range[4]) const;
     // Whether RadiusFrom(p, k) is the characteristic length, found without
-    // the sweep (false when that cannot be shown quickly).
-    bool RadiusIsLength(const ARealPoint& p, int k) const;
+    // the sweep: kLengthIfNear when it is exactly if some point lies within
+    // the length of p along x and within `limit` along y.
+    enum class RadiusTest { kUnknown, kLength, kLengthIfNear };
+    RadiusTest TestRadius(const ARealPoint& p, int k, double& limit) const;
+    // Whether a point lies within the half sizes of p along x and y (false
+    // too when the buckets cannot tell quickly).
+    bool AnyPointNear(const ARealPoint& p, double halfWidth, double halfHeight) const;
+    // Narrows the columns of a row to those that can hold a point within r
+    // of p; false when none can.
+    bool RowColumns(const ARealPoint& p, double r, std::int32_t row, std::int32_t columns[2]) const;
     // ValueAt through the buckets; false, having asked for no value, when
     // the buckets cannot give the sweep's neighbourhood here.
     bool BucketValueAt(const ARealPoint& p, AEvaluatePosition& context, double& value);
