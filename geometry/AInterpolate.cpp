@@ -258,7 +258,7 @@ int PartitionFrom(int lo, int hi, int guess, After&& after) {
 }
 
 // Cells of about this many points on average.
-constexpr double kPointsPerCell = 2.0;
+constexpr double kPointsPerCell = 8.0;
 // A query whose rectangle touches more cells than this, or that meets more
 // points in a pass, goes the sweep's way.
 constexpr std::int64_t kMostCells = 400;
@@ -304,38 +304,39 @@ void AInterpolate::BuildBuckets() {
         ++b.first[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)]) + 1];
     }
     for (std::size_t c = 0; c < cells; ++c) b.first[c + 1] += b.first[c];
-    b.positions.resize(static_cast<std::size_t>(n));
-    b.xs.resize(static_cast<std::size_t>(n));
-    b.ys.resize(static_cast<std::size_t>(n));
+    b.at.resize(static_cast<std::size_t>(n));
     b.sources.resize(static_cast<std::size_t>(n));
     b.sortedX.resize(static_cast<std::size_t>(n));
-    b.columnStart.assign(static_cast<std::size_t>(b.columns) + 1, n);
     std::vector<std::int32_t> next(b.first.begin(), b.first.end() - 1);
-    for (int i = n - 1; i >= 0; --i) {
-        // Columns grow with x, so the sorted points run through them in order.
-        b.columnStart[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)] % b.columns)] = i;
-    }
-    for (std::int32_t c = b.columns - 1; c >= 0; --c) {
-        b.columnStart[static_cast<std::size_t>(c)] =
-            std::min(b.columnStart[static_cast<std::size_t>(c)], b.columnStart[static_cast<std::size_t>(c) + 1]);
-    }
     for (int i = 0; i < n; ++i) {
         const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)])]++);
-        b.positions[at] = i;
-        b.xs[at] = points_[i].x;
-        b.ys[at] = points_[i].y;
-        b.sources[at] = points_[i].source;
+        b.at[at] = {points_[i].x, points_[i].y};
+        b.sources[at] = {i, points_[i].source};
         b.sortedX[static_cast<std::size_t>(i)] = points_[i].x;
+    }
+    // About one point a slot of the directory along x.
+    const std::int32_t slots = n;
+    b.slotWidth = width / slots;
+    if (!(b.slotWidth > 0.0)) b.slotWidth = size;
+    b.slotStart.assign(static_cast<std::size_t>(slots) + 1, n);
+    for (int i = n - 1; i >= 0; --i) {
+        // Slots grow with x, so the sorted points run through them in order.
+        const double s = std::min((points_[i].x - b.x0) / b.slotWidth, slots - 1.0);
+        b.slotStart[static_cast<std::size_t>(s)] = i;
+    }
+    for (std::int32_t s = slots - 1; s >= 0; --s) {
+        b.slotStart[static_cast<std::size_t>(s)] =
+            std::min(b.slotStart[static_cast<std::size_t>(s)], b.slotStart[static_cast<std::size_t>(s) + 1]);
     }
     buckets_ = std::move(b);
 }
 
 int AInterpolate::ColumnGuess(double x) const {
     const Buckets& b = buckets_;
-    const double c = std::floor((x - b.x0) / b.size);
-    if (!(c > 0.0)) return b.columnStart.front();
-    if (!(c < b.columns)) return b.columnStart.back();
-    return b.columnStart[static_cast<std::size_t>(c)];
+    const double s = std::floor((x - b.x0) / b.slotWidth);
+    if (!(s > 0.0)) return b.slotStart.front();
+    if (!(s < static_cast<double>(b.slotStart.size() - 1))) return b.slotStart.back();
+    return b.slotStart[static_cast<std::size_t>(s)];
 }
 
 int AInterpolate::BucketSortedPosition(const ARealPoint& p) const {
@@ -422,7 +423,7 @@ bool AInterpolate::AnyPointNear(const ARealPoint& p, double halfWidth, double ha
         for (std::int32_t c = range[0]; c <= range[1]; ++c) {
             const auto cell = static_cast<std::size_t>(c + r * b.columns);
             for (std::int32_t e = b.first[cell]; e < b.first[cell + 1]; ++e) {
-                if (std::fabs(p.x - b.xs[e]) <= halfWidth && std::fabs(p.y - b.ys[e]) <= halfHeight) return true;
+                if (std::fabs(p.x - b.at[e].x) <= halfWidth && std::fabs(p.y - b.at[e].y) <= halfHeight) return true;
             }
         }
     }
@@ -530,18 +531,20 @@ bool AInterpolate::BucketValueAt(const ARealPoint& p, AEvaluatePosition& context
             const auto from = b.first[static_cast<std::size_t>(columns[0] + row * b.columns)];
             const auto to = b.first[static_cast<std::size_t>(columns[1] + row * b.columns) + 1];
             for (std::int32_t e = from; e < to; ++e) {
-                const double dx = std::fabs(p.x - b.xs[e]);
+                const ARealPoint& q = b.at[static_cast<std::size_t>(e)];
+                const double dx = std::fabs(p.x - q.x);
                 if (!(dx < r)) continue;
-                const double d2 = p.SquaredDistance({b.xs[e], b.ys[e]});
+                const double d2 = p.SquaredDistance(q);
                 if (!(d2 <= r2)) continue;
                 // Met by an earlier pass already.
                 if (previous > 0.0 && dx < previous && d2 <= p2) continue;
                 if (metCount == static_cast<int>(kMostMet)) return false;
-                if (!shown && std::fabs(p.y - b.ys[e]) <= limit) shown = true;
-                const std::int32_t i = b.positions[e];
+                if (!shown && std::fabs(p.y - q.y) <= limit) shown = true;
+                const Buckets::Source& from = b.sources[static_cast<std::size_t>(e)];
+                const std::int32_t i = from.position;
                 const std::uint64_t order = (pass << 32) | static_cast<std::uint32_t>(i < k ? k - 1 - i : i);
                 if (d2 < kCoincident && (coincident < 0 || order < met[coincident].order)) coincident = metCount;
-                met[metCount++] = {d2, order, i, b.sources[e]};
+                met[metCount++] = {d2, order, i, from.source};
             }
         }
         // Within the first pass's rectangle but outside its circle.
