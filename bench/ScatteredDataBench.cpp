@@ -16,6 +16,8 @@
 #include <CGAL/Search_traits_adapter.h>
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/property_map.h>
+#include <boost/iterator/zip_iterator.hpp>
+#include <boost/tuple/tuple.hpp>
 #endif
 
 #include <cstdint>
@@ -236,32 +238,35 @@ BENCHMARK(TriangulateCgal)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisec
 // tree over the same points: the 10 nearest points of each position, their
 // values weighted by the inverse squared distance, a point at the position
 // giving its own value.  The tree is built before the timing, as the
-// container's interpolator is.
+// container's interpolator is, and holds the points themselves, each with
+// its index (CGAL's own way of attaching data to the points it searches;
+// a map from indices to points measured a few per cent slower).
 void InverseDistanceKdTreeCgal(benchmark::State& state) {
-    using Point = CGAL::Simple_cartesian<double>::Point_2;
-    using PointMap = CGAL::Pointer_property_map<Point>::type;
+    using Base = CGAL::Search_traits_2<CGAL::Simple_cartesian<double>>;
+    using Point = Base::Point_d;
+    using PointAndIndex = boost::tuple<Point, std::size_t>;
     using Traits =
-        CGAL::Search_traits_adapter<std::size_t, PointMap, CGAL::Search_traits_2<CGAL::Simple_cartesian<double>>>;
+        CGAL::Search_traits_adapter<PointAndIndex, CGAL::Nth_of_tuple_property_map<0, PointAndIndex>, Base>;
     using Search = CGAL::Orthogonal_k_neighbor_search<Traits>;
     constexpr unsigned kNearest = 10;
     const auto n = static_cast<std::int32_t>(state.range(0));
     const Points p = RandomPoints(n, 68);
     std::vector<Point> points;
     for (std::size_t i = 0; i < p.x.size(); ++i) points.emplace_back(p.x[i], p.y[i]);
-    const PointMap map = CGAL::make_property_map(points);
     std::vector<std::size_t> indices(points.size());
     for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
-    Search::Tree tree(indices.begin(), indices.end(), Search::Tree::Splitter(), Traits(map));
+    Search::Tree tree(boost::make_zip_iterator(boost::make_tuple(points.begin(), indices.begin())),
+                      boost::make_zip_iterator(boost::make_tuple(points.end(), indices.end())));
     tree.build();
-    const Search::Distance distance(map);
     const std::vector<ARealPoint> positions = Positions(1000000);
     for (auto _ : state) {
         double sum = 0.0;
         for (const ARealPoint& at : positions) {
-            const Search search(tree, Point(at.x, at.y), kNearest, 0.0, true, distance);
+            const Search search(tree, Point(at.x, at.y), kNearest);
             double weighted = 0.0;
             double weights = 0.0;
-            for (const auto& [index, d2] : search) {
+            for (const auto& [found, d2] : search) {
+                const std::size_t index = boost::get<1>(found);
                 if (d2 == 0.0) {
                     weighted = p.values[index];
                     weights = 1.0;

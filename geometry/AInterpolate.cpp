@@ -258,7 +258,7 @@ int PartitionFrom(int lo, int hi, int guess, After&& after) {
 }
 
 // Cells of about this many points on average.
-constexpr double kPointsPerCell = 2.0;
+constexpr double kPointsPerCell = 8.0;
 // A query whose rectangle touches more cells than this, or that meets more
 // points in a pass, goes the sweep's way.
 constexpr std::int64_t kMostCells = 400;
@@ -304,38 +304,39 @@ void AInterpolate::BuildBuckets() {
         ++b.first[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)]) + 1];
     }
     for (std::size_t c = 0; c < cells; ++c) b.first[c + 1] += b.first[c];
-    b.positions.resize(static_cast<std::size_t>(n));
-    b.xs.resize(static_cast<std::size_t>(n));
-    b.ys.resize(static_cast<std::size_t>(n));
+    b.at.resize(static_cast<std::size_t>(n));
     b.sources.resize(static_cast<std::size_t>(n));
     b.sortedX.resize(static_cast<std::size_t>(n));
-    b.columnStart.assign(static_cast<std::size_t>(b.columns) + 1, n);
     std::vector<std::int32_t> next(b.first.begin(), b.first.end() - 1);
-    for (int i = n - 1; i >= 0; --i) {
-        // Columns grow with x, so the sorted points run through them in order.
-        b.columnStart[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)] % b.columns)] = i;
-    }
-    for (std::int32_t c = b.columns - 1; c >= 0; --c) {
-        b.columnStart[static_cast<std::size_t>(c)] =
-            std::min(b.columnStart[static_cast<std::size_t>(c)], b.columnStart[static_cast<std::size_t>(c) + 1]);
-    }
     for (int i = 0; i < n; ++i) {
         const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(i)])]++);
-        b.positions[at] = i;
-        b.xs[at] = points_[i].x;
-        b.ys[at] = points_[i].y;
-        b.sources[at] = points_[i].source;
+        b.at[at] = {points_[i].x, points_[i].y};
+        b.sources[at] = {i, points_[i].source};
         b.sortedX[static_cast<std::size_t>(i)] = points_[i].x;
+    }
+    // About one point a slot of the directory along x.
+    const std::int32_t slots = n;
+    b.slotWidth = width / slots;
+    if (!(b.slotWidth > 0.0)) b.slotWidth = size;
+    b.slotStart.assign(static_cast<std::size_t>(slots) + 1, n);
+    for (int i = n - 1; i >= 0; --i) {
+        // Slots grow with x, so the sorted points run through them in order.
+        const double s = std::min((points_[i].x - b.x0) / b.slotWidth, slots - 1.0);
+        b.slotStart[static_cast<std::size_t>(s)] = i;
+    }
+    for (std::int32_t s = slots - 1; s >= 0; --s) {
+        b.slotStart[static_cast<std::size_t>(s)] =
+            std::min(b.slotStart[static_cast<std::size_t>(s)], b.slotStart[static_cast<std::size_t>(s) + 1]);
     }
     buckets_ = std::move(b);
 }
 
 int AInterpolate::ColumnGuess(double x) const {
     const Buckets& b = buckets_;
-    const double c = std::floor((x - b.x0) / b.size);
-    if (!(c > 0.0)) return b.columnStart.front();
-    if (!(c < b.columns)) return b.columnStart.back();
-    return b.columnStart[static_cast<std::size_t>(c)];
+    const double s = std::floor((x - b.x0) / b.slotWidth);
+    if (!(s > 0.0)) return b.slotStart.front();
+    if (!(s < static_cast<double>(b.slotStart.size() - 1))) return b.slotStart.back();
+    return b.slotStart[static_cast<std::size_t>(s)];
 }
 
 int AInterpolate::BucketSortedPosition(const ARealPoint& p) const {
@@ -376,7 +377,7 @@ bool AInterpolate::CellRange(const ARealPoint& p, double halfWidth, double halfH
     return true;
 }
 
-bool AInterpolate::RadiusIsLength(const ARealPoint& p, int k) const {
+AInterpolate::RadiusTest AInterpolate::TestRadius(const ARealPoint& p, int k, double& limit) const {
     // RadiusFrom walks out from k along x, on the side whose last gap is the
     // smaller, keeping the smallest |dy| met, until both last gaps reach it;
     // the answer is the characteristic length unless the walk ends with a
@@ -391,7 +392,7 @@ bool AInterpolate::RadiusIsLength(const ARealPoint& p, int k) const {
     const auto gap = [&](int i) { return std::fabs(p.x - xs[i]); };
     // The walk's start, as RadiusFrom takes it.
     k = std::min(k, n - 1);
-    if (!(gap(k) <= t)) return false;
+    if (!(gap(k) <= t)) return RadiusTest::kUnknown;
     // The walk's last gap up to t on each side, when that side has a point
     // beyond t; none (infinite) otherwise.
     double lastDown = HUGE_VAL;
@@ -409,91 +410,216 @@ bool AInterpolate::RadiusIsLength(const ARealPoint& p, int k) const {
         if (hi < n) lastUp = gap(hi - 1);
     }
     // A side that never passes t keeps the walk's gap within t.
-    if (lastDown == HUGE_VAL || lastUp == HUGE_VAL) return true;
-    const double limit = std::min(lastDown, lastUp);
+    if (lastDown == HUGE_VAL || lastUp == HUGE_VAL) return RadiusTest::kLength;
+    limit = std::min(lastDown, lastUp);
+    return RadiusTest::kLengthIfNear;
+}
+
+bool AInterpolate::AnyPointNear(const ARealPoint& p, double halfWidth, double halfHeight) const {
     std::int32_t range[4];
-    if (buckets_.size == 0.0 || !CellRange(p, t, limit, range)) return false;
+    if (buckets_.size == 0.0 || !CellRange(p, halfWidth, halfHeight, range)) return false;
     const Buckets& b = buckets_;
     for (std::int32_t r = range[2]; r <= range[3]; ++r) {
         for (std::int32_t c = range[0]; c <= range[1]; ++c) {
             const auto cell = static_cast<std::size_t>(c + r * b.columns);
             for (std::int32_t e = b.first[cell]; e < b.first[cell + 1]; ++e) {
-                if (std::fabs(p.x - b.xs[e]) <= t && std::fabs(p.y - b.ys[e]) <= limit) return true;
+                if (std::fabs(p.x - b.at[e].x) <= halfWidth && std::fabs(p.y - b.at[e].y) <= halfHeight) return true;
             }
         }
     }
     return false;
 }
 
+bool AInterpolate::RowColumns(const ARealPoint& p, double r, std::int32_t row, std::int32_t columns[2]) const {
+    const Buckets& b = buckets_;
+    // The band of the row, widened by far more than the rounding that put
+    // a point into it.
+    const double low = b.y0 + row * b.size;
+    const double high = low + b.size;
+    const double slack = 1e-9 * (std::fabs(low) + std::fabs(high) + std::fabs(p.y) + r);
+    const double dy = std::max(0.0, std::max(low - p.y, p.y - high) - slack);
+    const double w2 = r * r - dy * dy;
+    if (!(w2 >= 0.0)) return false;
+    // A point of the band whose rounded distance from p is within r lies
+    // within this of p along x (the margin holds the rounding of both
+    // distances and of the square root).
+    const double w = std::sqrt(w2) + 1e-7 * r + 1e-12 * std::fabs(p.x);
+    const double c0 = std::floor((p.x - w - b.x0) / b.size);
+    const double c1 = std::floor((p.x + w - b.x0) / b.size);
+    const double lo = std::max(c0, static_cast<double>(columns[0]));
+    const double hi = std::min(c1, static_cast<double>(columns[1]));
+    if (!(lo <= hi)) return false;
+    columns[0] = static_cast<std::int32_t>(lo);
+    columns[1] = static_cast<std::int32_t>(hi);
+    return true;
+}
+
+namespace {
+
+// A point that a pass of the search through the buckets meets.
+struct Met {
+    double d2;
+    // The order in which the sweep lists points: the earlier pass first;
+    // within a pass those below the query's sorted position downwards,
+    // then those from it upwards.
+    std::uint64_t order;
+    std::int32_t position;
+    std::int32_t source;
+};
+
+// The neighbourhood's order: nearer first, of equally near points the one
+// listed first.
+bool Nearer(const Met& a, const Met& b) { return a.d2 < b.d2 || (a.d2 == b.d2 && a.order < b.order); }
+
+// The m nearest of the points into `out`, nearest first; answers how many.
+int Nearest(const Met* from, int count, Met* out, int m) {
+    int size = 0;
+    for (int i = 0; i < count; ++i) {
+        const Met& c = from[i];
+        if (size == m && !Nearer(c, out[m - 1])) continue;
+        int at = size < m ? size++ : m - 1;
+        for (; at > 0 && Nearer(c, out[at - 1]); --at) out[at] = out[at - 1];
+        out[at] = c;
+    }
+    return size;
+}
+
+// The weighting stops after the tenth entry unless that one names the
+// first source seen: the nearest eleven nearly always suffice.
+constexpr int kWeighedMostly = AInterpolate::kFewPoints + 3;
+
+}  // namespace
+
 bool AInterpolate::BucketValueAt(const ARealPoint& p, AEvaluatePosition& context, double& value) {
     const int n = points_.Count();
     if (buckets_.size == 0.0 || n < kFewPoints || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     const int k = BucketSortedPosition(p);
-    if (!RadiusIsLength(p, k)) return false;
+    double limit = 0.0;
+    const RadiusTest test = TestRadius(p, k, limit);
+    if (test == RadiusTest::kUnknown) return false;
     double r = length_;
     if (!(r > 0.0) || !std::isfinite(r)) return false;
+    // Whether the first pass has shown the radius to be the length.
+    bool shown = test == RadiusTest::kLength;
     const auto other = [this](std::int32_t a, std::int32_t b) { return OtherSource(a, b); };
-    // The sweep meets the points below k from k - 1 down, then those from k
-    // up, each within the radius in x; a point within the radius joins the
-    // neighbourhood.  Each pass here takes the points that the previous
-    // pass did not, in that order.
+    // The sweep lists the points within the radius, nearest first, keeping
+    // the first listed of equally near ones ahead.  While the neighbourhood
+    // cannot overflow, its points are kept unsorted in `near`, and only the
+    // few that the weighting takes are put in order at the end; a pass that
+    // could overflow it lists them one by one, in the sweep's order, in
+    // `hood`.
     Neighbourhood hood;
-    // The points of a pass, by their sorted positions.
-    struct Met {
-        std::int32_t position;
-        std::int32_t source;
-        double d2;
-    };
+    Met near[kNeighbourhood];
+    int kept = 0;
+    bool listing = false;
     Met met[kMostMet];
-    std::size_t metCount = 0;
+    std::uint64_t pass = 0;
     double previous = 0.0;
     for (;;) {
         const double r2 = r * r;
         const double p2 = previous * previous;
         std::int32_t range[4];
         if (!CellRange(p, r, r, range)) return false;
-        metCount = 0;
+        int metCount = 0;
+        // The coincident point met first, when there is one.
+        int coincident = -1;
         const Buckets& b = buckets_;
         for (std::int32_t row = range[2]; row <= range[3]; ++row) {
-            for (std::int32_t c = range[0]; c <= range[1]; ++c) {
-                const auto cell = static_cast<std::size_t>(c + row * b.columns);
-                for (std::int32_t e = b.first[cell]; e < b.first[cell + 1]; ++e) {
-                    const double dx = std::fabs(p.x - b.xs[e]);
-                    if (!(dx < r)) continue;
-                    const double d2 = p.SquaredDistance({b.xs[e], b.ys[e]});
-                    if (!(d2 <= r2)) continue;
-                    // Met by an earlier pass already.
-                    if (previous > 0.0 && dx < previous && d2 <= p2) continue;
-                    if (metCount == kMostMet) return false;
-                    met[metCount++] = {b.positions[e], b.sources[e], d2};
+            std::int32_t columns[2] = {range[0], range[1]};
+            if (!RowColumns(p, r, row, columns)) continue;
+            // The cells of a row are stored one after the other.
+            const auto from = b.first[static_cast<std::size_t>(columns[0] + row * b.columns)];
+            const auto to = b.first[static_cast<std::size_t>(columns[1] + row * b.columns) + 1];
+            for (std::int32_t e = from; e < to; ++e) {
+                const ARealPoint& q = b.at[static_cast<std::size_t>(e)];
+                const double dx = std::fabs(p.x - q.x);
+                if (!(dx < r)) continue;
+                const double d2 = p.SquaredDistance(q);
+                if (!(d2 <= r2)) continue;
+                // Met by an earlier pass already.
+                if (previous > 0.0 && dx < previous && d2 <= p2) continue;
+                if (metCount == static_cast<int>(kMostMet)) return false;
+                if (!shown && std::fabs(p.y - q.y) <= limit) shown = true;
+                const Buckets::Source& from = b.sources[static_cast<std::size_t>(e)];
+                const std::int32_t i = from.position;
+                const std::uint64_t order = (pass << 32) | static_cast<std::uint32_t>(i < k ? k - 1 - i : i);
+                if (d2 < kCoincident && (coincident < 0 || order < met[coincident].order)) coincident = metCount;
+                met[metCount++] = {d2, order, i, from.source};
+            }
+        }
+        // Within the first pass's rectangle but outside its circle.
+        if (!shown && !AnyPointNear(p, length_, limit)) return false;
+        shown = true;
+        if (coincident >= 0) {
+            value = ValueOfSource(met[coincident].source, context);
+            return true;
+        }
+        if (!listing && kept + metCount <= kNeighbourhood) {
+            // Nothing is dropped: the first source is that of the point
+            // listed first, and a second source is seen when any point
+            // names one.
+            if (hood.state == 0 && metCount > 0) {
+                const Met* firstMet = std::min_element(
+                    met, met + metCount, [](const Met& a, const Met& c) { return a.order < c.order; });
+                hood.state = 1;
+                hood.first = firstMet->source;
+            }
+            for (int j = 0; j < metCount && hood.state == 1; ++j) {
+                if (other(hood.first, met[j].source)) hood.state = 2;
+            }
+            std::copy(met, met + metCount, near + kept);
+            kept += metCount;
+            hood.entries = kept;
+        } else {
+            if (!listing) {
+                std::sort(near, near + kept, Nearer);
+                for (int j = 0; j < kept; ++j) {
+                    hood.distance[j] = near[j].d2;
+                    hood.position[j] = near[j].position;
+                    hood.source[j] = near[j].source;
                 }
+                listing = true;
             }
-        }
-        const auto byPosition = [](const Met& a, const Met& c) { return a.position < c.position; };
-        std::sort(met, met + metCount, byPosition);
-        const auto split = std::lower_bound(met, met + metCount, Met{k, 0, 0.0}, byPosition) - met;
-        // True when the point coincides with the query.
-        const auto take = [&](const Met& m) {
-            if (m.d2 < kCoincident) return true;
-            hood.List(m.position, m.d2, m.source, other);
-            return false;
-        };
-        for (auto j = split - 1; j >= 0; --j) {
-            if (take(met[static_cast<std::size_t>(j)])) {
-                value = ValueOfSource(met[static_cast<std::size_t>(j)].source, context);
-                return true;
-            }
-        }
-        for (auto j = split; j < static_cast<std::ptrdiff_t>(metCount); ++j) {
-            if (take(met[static_cast<std::size_t>(j)])) {
-                value = ValueOfSource(met[static_cast<std::size_t>(j)].source, context);
-                return true;
-            }
+            std::sort(met, met + metCount, [](const Met& a, const Met& c) { return a.order < c.order; });
+            for (int j = 0; j < metCount; ++j) hood.List(met[j].position, met[j].d2, met[j].source, other);
         }
         previous = r;
+        ++pass;
         if (!hood.Grow(r, n)) break;
     }
-    value = hood.Weighted([&](std::int32_t source) { return ValueOfSource(source, context); }, other);
+    const auto valueOf = [&](std::int32_t source) { return ValueOfSource(source, context); };
+    if (listing) {
+        value = hood.Weighted(valueOf, other);
+        return true;
+    }
+    // The weighting of the entries in order, as Neighbourhood::Weighted does
+    // it, over the nearest few first and, only when it goes on past them,
+    // over the rest in order.
+    double sum = 0.0;
+    double weight = 0.0;
+    const auto weigh = [&](const Met* list, int from, int to) {
+        for (int j = from; j < to; ++j) {
+            const double d2 = list[j].d2;
+            if (d2 != 0.0) {
+                sum += valueOf(list[j].source) / d2;
+                weight += 1.0 / d2;
+            }
+            if (hood.state == 2 && j > kFewPoints && other(hood.first, list[j].source)) return true;
+        }
+        return false;
+    };
+    int done = 0;
+    if (hood.state == 2) {
+        Met nearest[kWeighedMostly];
+        done = Nearest(near, kept, nearest, kWeighedMostly);
+        if (weigh(nearest, 0, done)) done = kept;
+    }
+    if (done < kept) {
+        // The nearest ones stay in front, in the same order.
+        std::sort(near, near + kept, Nearer);
+        weigh(near, done, kept);
+    }
+    value = sum / (weight == 0.0 ? 1.0 : weight);
     return true;
 }
 

@@ -96,32 +96,38 @@ public:
 
 private:
     // The grid of buckets over the sorted points: cell (c, r) holds the
-    // sorted positions of its points in [first[c + r * columns],
-    // first[c + r * columns + 1]), ascending, with their coordinates.
+    // entries [first[c + r * columns], first[c + r * columns + 1]), in
+    // ascending sorted position, with their coordinates apart from their
+    // positions and sources (a search looks at many coordinates and at the
+    // rest of a few).
     struct Buckets {
+        struct Source {
+            std::int32_t position;
+            std::int32_t source;
+        };
         double x0 = 0.0;
         double y0 = 0.0;
         double size = 0.0;
         std::int32_t columns = 0;
         std::int32_t rows = 0;
         std::vector<std::int32_t> first;
-        std::vector<std::int32_t> positions;
-        std::vector<double> xs;
-        std::vector<double> ys;
-        std::vector<std::int32_t> sources;
-        // The x of every point in sorted order, and for each column c the
-        // sorted position of its first point (columnStart[columns] = n):
-        // where a search along x starts.
+        std::vector<ARealPoint> at;
+        std::vector<Source> sources;
+        // The x of every point in sorted order, and a directory along x:
+        // slotStart[s] is the sorted position of the first point at or past
+        // slot s of width slotWidth from x0 (slotStart[slots] = n), where a
+        // search along x starts.
         std::vector<double> sortedX;
-        std::vector<std::int32_t> columnStart;
+        double slotWidth = 0.0;
+        std::vector<std::int32_t> slotStart;
     };
 
     // The position after the last record not greater than (p.x, p.y, 0).
     int SortedPosition(const ARealPoint& p) const;
     // The same through the buckets' column starts (they must be built).
     int BucketSortedPosition(const ARealPoint& p) const;
-    // The sorted position where the column of x begins, clamped to the
-    // points: where a search for x starts.
+    // The sorted position where the directory's slot of x begins, clamped
+    // to the points: where a search for x starts.
     int ColumnGuess(double x) const;
     // Fills the buckets of the sorted points (none when they cannot serve).
     void BuildBuckets();
@@ -129,8 +135,16 @@ private:
     // of p along x and y; false when they are too many to be worth it.
     bool CellRange(const ARealPoint& p, double halfWidth, double halfHeight, std::int32_t range[4]) const;
     // Whether RadiusFrom(p, k) is the characteristic length, found without
-    // the sweep (false when that cannot be shown quickly).
-    bool RadiusIsLength(const ARealPoint& p, int k) const;
+    // the sweep: kLengthIfNear when it is exactly if some point lies within
+    // the length of p along x and within `limit` along y.
+    enum class RadiusTest { kUnknown, kLength, kLengthIfNear };
+    RadiusTest TestRadius(const ARealPoint& p, int k, double& limit) const;
+    // Whether a point lies within the half sizes of p along x and y (false
+    // too when the buckets cannot tell quickly).
+    bool AnyPointNear(const ARealPoint& p, double halfWidth, double halfHeight) const;
+    // Narrows the columns of a row to those that can hold a point within r
+    // of p; false when none can.
+    bool RowColumns(const ARealPoint& p, double r, std::int32_t row, std::int32_t columns[2]) const;
     // ValueAt through the buckets; false, having asked for no value, when
     // the buckets cannot give the sweep's neighbourhood here.
     bool BucketValueAt(const ARealPoint& p, AEvaluatePosition& context, double& value);

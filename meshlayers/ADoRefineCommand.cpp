@@ -55,6 +55,8 @@ void ADoRefineCommand::CreateMidpoints() {
         const ARealPoint pa = edges[k].first->Position();
         const ARealPoint pb = edges[k].second->Position();
         auto* midpoint = new AGraphicNode(ARealPoint((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5));
+        // Inside the mesh a midpoint ends with six triangles around it.
+        midpoint->ReserveElements(6);
         midpoints_.push_back(midpoint);
         record_.SetMidpointAt(k, midpoint);
     }
@@ -115,6 +117,20 @@ void ADoRefineCommand::DoIt() {
                 AGraphicElement* handle = mesh_->GetElementHandle(i);
                 if (handle->IsSelected() != 0) handle->MarkForRefinement(record_);
             }
+            // The lists of the splitting, sized once: three nodes a changed
+            // triangle, and three triangles a four-way split made or one a
+            // bisection.
+            std::size_t halves = 0;
+            std::size_t fulls = 0;
+            for (std::int32_t i = 0; i < count; ++i) {
+                const AGraphicElement* handle = mesh_->GetElementHandle(i);
+                if (handle->TestUserFlag(AGraphicElement::kFullMark) != 0) {
+                    ++fulls;
+                } else if (handle->TestUserFlag(AGraphicElement::kHalfMark) != 0) {
+                    ++halves;
+                }
+            }
+            record_.ReserveSplits(fulls, halves);
             CreateMidpoints();
             // Object by object redraws would cost more than the refining:
             // the layer is drawn again as a whole.
@@ -127,6 +143,7 @@ void ADoRefineCommand::DoIt() {
             ReshapeChanged(true);
             const std::vector<AGraphicNode*>& corners = record_.newElementNodes;
             newElements_.reserve(static_cast<std::size_t>(record_.newElements));
+            mesh_->ReserveMore(midpoints_.size(), static_cast<std::size_t>(record_.newElements));
             for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
                 newElements_.push_back(new AGraphicTriElement(corners[k], corners[k + 1], corners[k + 2]));
             }

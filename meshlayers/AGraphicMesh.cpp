@@ -119,6 +119,11 @@ void AGraphicMesh::AddNode(AGraphicNode* node) {
     MarkNotOptimized();
 }
 
+void AGraphicMesh::ReserveMore(std::size_t nodes, std::size_t elements) {
+    nodes_.Reserve(static_cast<std::size_t>(nodes_.Count()) + nodes);
+    elements_.Reserve(static_cast<std::size_t>(elements_.Count()) + elements);
+}
+
 void AGraphicMesh::RemoveNode(AGraphicNode* node) {
     nodes_.Remove(node);
     MarkNotOptimized();

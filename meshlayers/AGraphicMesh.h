@@ -96,6 +96,9 @@ public:
     void RemoveElement(AGraphicElement* handle);
     // Numbers an unnumbered node after the last one and adds it.
     void AddNode(AGraphicNode* node);
+    // Room for this many more nodes and elements, for a command that knows
+    // how many it will add.
+    void ReserveMore(std::size_t nodes, std::size_t elements);
     void RemoveNode(AGraphicNode* node);
     // Deletes every element and every node.
     void RemoveAll();

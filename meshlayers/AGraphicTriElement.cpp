@@ -50,9 +50,12 @@ void AGraphicTriElement::SplitForRefinement(ARefinementRecord& record) {
     record.reshaped.push_back(this);
     record.oldNodes.insert(record.oldNodes.end(), corner, corner + 3);
     if (TestUserFlag(kFullMark) != 0) {
+        // The midpoint of the edge from corner i to the next one.
+        AGraphicNode* const midpoint[3] = {record.Midpoint(corner[0], corner[1]), record.Midpoint(corner[1], corner[2]),
+                                           record.Midpoint(corner[2], corner[0])};
         for (int i = 0; i < 3; ++i) {
-            AGraphicNode* a = record.Midpoint(corner[i], corner[(i + 1) % 3]);
-            AGraphicNode* b = record.Midpoint(corner[i], corner[(i + 2) % 3]);
+            AGraphicNode* a = midpoint[i];
+            AGraphicNode* b = midpoint[(i + 2) % 3];
             record.newNodes.push_back(a);
             ++record.newElements;
             record.newElementNodes.insert(record.newElementNodes.end(), {corner[i], a, b});

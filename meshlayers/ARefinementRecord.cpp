@@ -33,6 +33,13 @@ void ARefinementRecord::Reserve(std::size_t edges) {
     Rehash(edges);
 }
 
+void ARefinementRecord::ReserveSplits(std::size_t fulls, std::size_t halves) {
+    reshaped.reserve(fulls + halves);
+    oldNodes.reserve(3 * (fulls + halves));
+    newNodes.reserve(3 * (fulls + halves));
+    newElementNodes.reserve(9 * fulls + 3 * halves);
+}
+
 void ARefinementRecord::RecordEdge(AGraphicNode* a, AGraphicNode* b) {
     if (table_.size() < 2 * edges_.size() + 2) Rehash(2 * edges_.size() + 2);
     const Key key = KeyOf(a, b);

@@ -16,6 +16,9 @@ class ARefinementRecord {
 public:
     // Room for about this many edges.
     void Reserve(std::size_t edges);
+    // Room in the lists below for the splitting of this many triangles into
+    // four and into two.
+    void ReserveSplits(std::size_t fulls, std::size_t halves);
     // Records the edge between the two nodes (in either order) once.
     void RecordEdge(AGraphicNode* a, AGraphicNode* b);
     // The recorded edges, each once, in the order of recording.

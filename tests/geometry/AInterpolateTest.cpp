@@ -240,7 +240,16 @@ TEST(AInterpolateTest, TheSweepFindsTheNeighbourhoodOfAPlainSearch) {
 // between them, with sources that are all different (a data layer's) or
 // shared in groups (a contour family's).
 TEST(AInterpolateTest, TheBucketsGiveTheSweepsValueToTheBit) {
-    enum Layout { kUniform, kLattice, kColumns, kRow, kColumn, kClusters, kRepeated, kLayouts };
+    enum Layout { kUniform, kLattice, kColumns, kRow, kColumn, kClusters, kRepeated, kRings, kLayouts };
+    // Whole offsets at squared distances 25 and 50: twelve points each,
+    // equally near their centre, so that which of them the weighting takes
+    // depends on the order in which equally near points are listed.
+    std::vector<ARealPoint> ring;
+    for (int a = -7; a <= 7; ++a) {
+        for (int b = -7; b <= 7; ++b) {
+            if (a * a + b * b == 25 || a * a + b * b == 50) ring.emplace_back(a, b);
+        }
+    }
     std::mt19937 random(31);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int n : {8, 40, 700, 6000}) {
@@ -264,6 +273,14 @@ TEST(AInterpolateTest, TheBucketsGiveTheSweepsValueToTheBit) {
                         case kRepeated:
                             if (i % 3 != 0 && !points.empty()) p = points[random() % points.size()];
                             break;
+                        case kRings: {
+                            // Centres 20 apart, the rings filled in turn.
+                            const auto count = static_cast<int>(ring.size());
+                            const int centre = (i / count) % 15;
+                            const ARealPoint& offset = ring[static_cast<std::size_t>(i % count)];
+                            p = {20.0 * (centre % 5) + offset.x, 20.0 * (centre / 5) + offset.y};
+                            break;
+                        }
                         default: break;
                     }
                     points.push_back(p);
@@ -277,6 +294,9 @@ TEST(AInterpolateTest, TheBucketsGiveTheSweepsValueToTheBit) {
                     // Half-way between lattice nodes: four equally near.
                     queries.emplace_back(on.x + 1.0, on.y + 1.0);
                     queries.emplace_back(on.x + 1.0, on.y);
+                }
+                if (layout == kRings) {
+                    for (int centre = 0; centre < 15; ++centre) queries.emplace_back(20.0 * (centre % 5), 20.0 * (centre / 5));
                 }
                 queries.emplace_back(1e6, -3e5);
                 queries.emplace_back(std::nan(""), 1.0);
