@@ -155,6 +155,8 @@ using quadmesh::MergePolygon;
 constexpr std::int32_t kPollEvery = 1024;
 // The free count that starts the running minimum of the chain starts.
 constexpr std::int32_t kMostFree = 3;
+// The chain mark of a triangle divided into quadrilaterals before pairing.
+constexpr std::int32_t kDivided = -3;
 
 class AQuadConverter {
 public:
@@ -167,6 +169,7 @@ public:
         chain_.assign(static_cast<std::size_t>(s_.triangleCount), -1);
         if (!scans_) IndexTriangles();
         ComputeAllTriangleNeighbours();
+        if (DivideLoneFixedTriangles() != 0) return AQuendAMG::kNoMemory;
         MarkBadTrianglePairs();
         BuildTriangleChains();
         std::int32_t r = MakeChainsEven();
@@ -336,6 +339,138 @@ private:
                 }
             }
         }
+    }
+
+    // --- triangles no pair can take ---
+    // A triangle with three fixed nodes and one neighbour in its region, as
+    // at the tip of a thin wedge between two crossing contours, makes with
+    // that neighbour a quadrilateral straight (or turned) at a fixed node,
+    // and the clean-up would merge any other pairing back into it.  Such a
+    // triangle becomes three quadrilaterals about its centroid, at its
+    // edges' midpoints; each triangle across an edge is split at the
+    // midpoint too, so the mesh stays conforming.  The six halves are
+    // marked as divided and take no part in the chains.
+    std::int32_t DivideLoneFixedTriangles() {
+        const std::int32_t count = s_.triangleCount;
+        for (std::int32_t t = 0; t < count; ++t) {
+            if (ChainOf(t) != -1 || !IsLoneFixedTriangle(t)) continue;
+            if (DivideTriangle(t) != 0) return -1;
+        }
+        return 0;
+    }
+
+    bool IsLoneFixedTriangle(std::int32_t t) const {
+        if (!Regions()) return false;
+        for (const std::int32_t n : Tri(t).node) {
+            if (Free(n)) return false;
+        }
+        const TriangleNeighbours& nb = Nb(t);
+        std::int32_t inside = -1;
+        for (std::int32_t k = 0; k < nb.count; ++k) {
+            if (RegionOf(nb.triangle[k]) != RegionOf(t)) continue;
+            if (inside != -1) return false;
+            inside = nb.triangle[k];
+        }
+        if (inside < 0 || ChainOf(inside) != -1) return false;
+        MergePolygon p = TrianglePolygon(t);
+        if (!InsertTriangleIntoPolygon(p, inside)) return false;
+        quadmesh::MakePolygonClockwise(s_, p);
+        const std::int32_t q[4] = {p.node[0], p.node[1], p.node[2], p.node[3]};
+        return quadmesh::QuadAngle(s_, q) >= static_cast<float>(quadmesh::kStraightCorner);
+    }
+
+    std::int32_t AppendTriangle(const TriangleNodes& tri, std::int32_t region, std::int32_t chain) {
+        const std::int32_t added = s_.triangleCount;
+        if (s_.triangles.SetCount(added + 1) != 0 || s_.triangleFlags.SetCount(added + 1) != 0 ||
+            s_.triangleNeighbours.SetCount(added + 1) != 0) {
+            return -1;
+        }
+        Tri(added) = tri;
+        TriangleFlags(added) = 0;
+        Nb(added) = TriangleNeighbours{};
+        s_.triangleCount = added + 1;
+        chain_.push_back(chain);
+        if (Regions()) s_.triangleRegions.push_back(region);
+        if (!scans_) {
+            for (const std::int32_t n : tri.node) Link(n, added);
+        }
+        return added;
+    }
+
+    std::int32_t DivideTriangle(std::int32_t t) {
+        const TriangleNodes corner = Tri(t);
+        const std::int32_t region = RegionOf(t);
+        std::vector<std::int32_t> touched{t};
+        std::int32_t across[3] = {-1, -1, -1};
+        bool along[3] = {false, false, false};
+        for (std::int32_t e = 0; e < 3; ++e) {
+            const std::int32_t a = corner.node[e];
+            const std::int32_t b = corner.node[(e + 1) % 3];
+            across[e] = FindTriangleAcross(t, a, b);
+            along[e] = AlongBoundaryLine(t, across[e], a, b);
+            if (across[e] >= 0) {
+                const TriangleNeighbours& nb = Nb(across[e]);
+                touched.insert(touched.end(), nb.triangle, nb.triangle + nb.count);
+                touched.push_back(across[e]);
+            }
+        }
+        std::int32_t middle[3] = {-1, -1, -1};
+        for (std::int32_t e = 0; e < 3; ++e) {
+            const std::int32_t a = corner.node[e];
+            const std::int32_t b = corner.node[(e + 1) % 3];
+            middle[e] = quadmesh::AddMidpointNode(s_, a, b);
+            if (middle[e] < 0) return -1;
+            if (along[e]) s_.nodeFlags.At<std::int32_t>(middle[e]) |= quadmesh::kSplitNode;
+            if (across[e] >= 0) {
+                const std::int32_t added = SplitTriangle(across[e], a, b, middle[e]);
+                if (added < 0) return -1;
+                touched.push_back(added);
+            }
+        }
+        const MeshPoint& p0 = s_.Node(corner.node[0]);
+        const MeshPoint& p1 = s_.Node(corner.node[1]);
+        const MeshPoint& p2 = s_.Node(corner.node[2]);
+        const std::int32_t centre = quadmesh::AddNodeAt(s_, (p0.x + p1.x + p2.x) / 3.0, (p0.y + p1.y + p2.y) / 3.0);
+        if (centre < 0) return -1;
+        // Each corner with the halves of its two edges, in the triangle's
+        // winding: the first half takes t's place.
+        for (std::int32_t e = 0; e < 3; ++e) {
+            const std::int32_t n = corner.node[e];
+            const std::int32_t before = middle[(e + 2) % 3];
+            TriangleNodes first;
+            first.node[0] = n;
+            first.node[1] = middle[e];
+            first.node[2] = centre;
+            TriangleNodes second;
+            second.node[0] = before;
+            second.node[1] = n;
+            second.node[2] = centre;
+            if (e == 0) {
+                Tri(t) = first;
+                Chain(t) = kDivided;
+                if (!scans_) {
+                    for (const std::int32_t m : first.node) Link(m, t);
+                }
+            } else {
+                const std::int32_t added = AppendTriangle(first, region, kDivided);
+                if (added < 0) return -1;
+                touched.push_back(added);
+            }
+            const std::int32_t added = AppendTriangle(second, region, kDivided);
+            if (added < 0) return -1;
+            touched.push_back(added);
+            MergePolygon quad;
+            quad.node[0] = n;
+            quad.node[1] = middle[e];
+            quad.node[2] = centre;
+            quad.node[3] = before;
+            quad.node[4] = n;
+            quad.count = 5;
+            quadmesh::MakePolygonClockwise(s_, quad);
+            AddQuad(quad.node[0], quad.node[1], quad.node[2], quad.node[3]);
+        }
+        for (const std::int32_t x : touched) RecomputeNeighbours(x);
+        return 0;
     }
 
     // --- chains ---
