@@ -7,7 +7,8 @@
 //   scattered text to the same parameters and the same rows: each point
 //   with its values, in the order the reader sorts them, but for points
 //   that the export's 15 significant digits make one (one of them stays,
-//   with its own values).
+//   with its own values).  Points are compared as numbers: 0 and -0 are
+//   the same place, whichever of the two the kept row writes.
 #pragma once
 
 #include "document/layers/ALayerManager.h"
@@ -26,6 +27,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace datafuzz {
@@ -97,9 +99,13 @@ inline std::vector<std::string> SortedRows(const std::string& text) {
     return rows;
 }
 
-inline std::string PointOf(const std::string& row) {
-    const std::size_t first = row.find('\t');
-    return row.substr(0, first == std::string::npos ? first : row.find('\t', first + 1));
+// The point a row starts with, as numbers; a zero of either sign is 0.
+inline std::pair<double, double> PointOf(const std::string& row) {
+    std::istringstream in(row);
+    in.imbue(std::locale::classic());
+    double x = 0.0, y = 0.0;
+    in >> x >> y;
+    return {x + 0.0, y + 0.0};
 }
 
 inline std::string Exported(ADataContainer& container, ALayer& layer) {
@@ -116,7 +122,7 @@ inline void CheckReadBack(const std::string& written, const std::string& readBac
     const std::vector<std::string> after = SortedRows(readBack);
     Check(std::includes(before.begin(), before.end(), after.begin(), after.end()),
           "an export read back holds a row that was not written");
-    std::set<std::string> points;
+    std::set<std::pair<double, double>> points;
     for (const std::string& row : after) points.insert(PointOf(row));
     for (const std::string& row : before) {
         std::istringstream in(row);

@@ -20,6 +20,7 @@
 #include "picture/APictLayer.h"
 #include "picture/APictPolygon.h"
 #include "picture/APictRoundObject.h"
+#include "picture/APictText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -62,6 +63,13 @@ inline bool Finite(APictObject* object) {
         for (int i = 0; i < polygon->VertexCount(); ++i) {
             const ARealPoint p = polygon->VertexAt(i);
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        }
+    }
+    if (auto* text = dynamic_cast<APictText*>(object)) {
+        const ARealPoint start = text->GetStartPoint();
+        if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(text->GetAngle()) ||
+            !std::isfinite(text->GetHeight())) {
+            return false;
         }
     }
     if (auto* round = dynamic_cast<APictRoundObject*>(object)) {

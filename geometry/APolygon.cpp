@@ -573,9 +573,11 @@ int APolygon::IsCounterClockwise() const {
     // vertices, so that it is a corner and not a straight vertex of a
     // vertical edge), taken between the nearest neighbours that differ from
     // it (doubled vertices have no direction) and, past a spike, the first
-    // ones that are not in line with it.  The repeated last vertex is
-    // skipped by the wrap.
-    int corners = n - 1;
+    // ones that are not in line with it.  A last vertex that repeats the
+    // first is skipped by the wrap; one that only comes near it (a polygon
+    // closed within the tolerance) is a corner of its own, or the polygon
+    // and its reverse could both seem to run clockwise.
+    int corners = vertices_[n - 1] == vertices_[0] ? n - 1 : n;
     int k = 0;
     for (int i = 1; i < corners; ++i) {
         const ARealPoint& v = vertices_[i];

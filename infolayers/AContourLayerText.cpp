@@ -64,8 +64,8 @@ std::string ValueSeparators(const APreferences& preferences) {
 }
 
 // A value of the count line: a real with the stream's precision, a text in
-// double quotes (so that blanks stay inside it), anything else as its
-// value type formats it.
+// double quotes (so that blanks stay inside it; quotes and backslashes in
+// it escaped), anything else as its value type formats it.
 void WriteValue(std::ostream& out, const GeneralValue& value, ADataHandler* handler) {
     if (value.IsSpecial()) {
         out << ADataHandler::SpecialValueText(value);
@@ -76,7 +76,7 @@ void WriteValue(std::ostream& out, const GeneralValue& value, ADataHandler* hand
         return;
     }
     if (value.Type() == valuetype::kString) {
-        out << '"' << expr::TextOf(value) << '"';
+        out << AImportContourInfo::QuotedText(expr::TextOf(value));
         return;
     }
     ADataHandler* own = handler != nullptr && handler->GetTypeCode() == value.Type()

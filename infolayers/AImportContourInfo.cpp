@@ -20,6 +20,21 @@ namespace {
 
 bool IsAsciiBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
+// A text value after its opening double quote, up to the closing one: a
+// backslash takes the double quote or backslash after it as it stands; a
+// backslash before anything else stays (texts written before the quotes
+// were escaped read as they did).
+std::string ReadQuotedValue(std::istream& in) {
+    std::string text;
+    in.get();
+    for (int c = in.get(); c != std::char_traits<char>::eof() && c != '"'; c = in.get()) {
+        if (c == '\\' && (in.peek() == '"' || in.peek() == '\\')) c = in.get();
+        text += static_cast<char>(c);
+    }
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    return text;
+}
+
 }  // namespace
 
 namespace {
@@ -211,11 +226,22 @@ void AImportContourInfo::ReadValues(std::istream& in, std::int32_t paste) {
         if (handler == nullptr) return;
         GeneralValue value;
         handler->MakeDefault(value);
-        if (handler->ParseValue(in, value) == 0 || in.bad()) {
+        if (handler->GetTypeCode() == valuetype::kString && in.peek() == '"') {
+            value.SetText(ReadQuotedValue(in));
+        } else if (handler->ParseValue(in, value) == 0 || in.bad()) {
             AErrorState::Raise(kCritical, kErrorCode, kUnreadable + paste);
         }
         AddValue(value);
     }
+}
+
+std::string AImportContourInfo::QuotedText(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
 }
 
 void AImportContourInfo::AddValue(const GeneralValue& value) { pendingValues_.push_back(value); }

@@ -57,7 +57,13 @@ public:
     // The values of a count line, one per layer parameter in order, parsed
     // by each parameter's value type; raises the unreadable-text error
     // (message 3001, 3002 when pasting) for a value that does not parse.
+    // A text value in double quotes reads as the writer writes it
+    // (QuotedText).
     virtual void ReadValues(std::istream& in, std::int32_t paste);
+    // A text value of a count line as written: in double quotes, with a
+    // backslash before each double quote and backslash inside, so that
+    // every text reads back the same.
+    static std::string QuotedText(const std::string& text);
     virtual void AddValue(const GeneralValue& value);
     // The pending name, icon and values become the contour's (the values
     // as override values, except of parameters that may not be overridden).

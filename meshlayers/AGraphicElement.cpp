@@ -42,11 +42,11 @@ int AGraphicElement::IsInsidePolygon(AView*, const APolygon& polygon) {
 }
 
 std::string AGraphicElement::GetLabel(const AMeshLayer& layer) const {
-    return AMeshLayer::ObjectLabel(iconName_, GetElement()->GetNumber(), layer.ShowElementIconNames(), layer.ShowElementNumbers());
+    return AMeshLayer::ObjectLabel(iconName_.Get(), GetElement()->GetNumber(), layer.ShowElementIconNames(), layer.ShowElementNumbers());
 }
 
 std::int32_t AGraphicElement::HasLabel(const AMeshLayer& layer) const {
-    return AMeshLayer::ObjectHasLabel(iconName_, layer.ShowElementIconNames(), layer.ShowElementNumbers());
+    return AMeshLayer::ObjectHasLabel(iconName_.Get(), layer.ShowElementIconNames(), layer.ShowElementNumbers());
 }
 
 std::int32_t AGraphicElement::HasIcon(const AMeshLayer& layer) const {
@@ -84,7 +84,7 @@ void AGraphicElement::ElementDying() {
 
 void AGraphicElement::Write(AStream& stream) {
     stream.WriteInt(GetElement()->GetNumber());
-    stream.WriteString(iconName_);
+    stream.WriteString(iconName_.Get());
     WriteFlags(stream);
 }
 
@@ -96,7 +96,7 @@ void AGraphicElement::Read(AStream& stream) {
     element->FixOrientation();
     std::string name;
     if (stream.GetVersion().DataVersion() >= kIconNameVersion) stream.ReadString(name);
-    iconName_ = name;
+    iconName_.Set(name);
     // The flags read may carry user marks.
     ++MarkGeneration();
     ReadFlags(stream);

@@ -4,6 +4,7 @@
 // Stream bodies "gelt" (triangles) and "gQEt" (quadrilaterals).
 #pragma once
 
+#include "meshlayers/AIconName.h"
 #include "meshlayers/CreationSerial.h"
 
 #include <cstdint>
@@ -61,8 +62,8 @@ public:
     void DeselectOnly(AView* layer) { XGraphicObject::Deselect(layer); }
     int IsInsidePolygon(AView* layer, const APolygon& polygon) override;
 
-    void SetIconName(const std::string& name) { iconName_ = name; }
-    const std::string& GetIconName() const { return iconName_; }
+    void SetIconName(const std::string& name) { iconName_.Set(name); }
+    const std::string& GetIconName() const { return iconName_.Get(); }
     std::string GetLabel(const AMeshLayer& layer) const;
     std::int32_t HasLabel(const AMeshLayer& layer) const;
     std::int32_t HasIcon(const AMeshLayer& layer) const;
@@ -178,9 +179,10 @@ private:
     // The value colour, or null when uncoloured.
     AColor* ValueColour(AMeshLayer& layer);
 
+    // Ordered so that the small fields share words.
     std::uint16_t cacheBits_ = 0;
-    ALocalRect screenBounds_{};
-    std::string iconName_;
     std::int32_t meshSlot_ = -1;
+    ALocalRect screenBounds_{};
+    AIconName iconName_;
     std::uint64_t creationSerial_ = NextCreationSerial();
 };

@@ -1,5 +1,7 @@
 #include "meshlayers/AGraphicNode.h"
 
+#include "framework/base/AObjectPool.h"
+
 #include <cassert>
 
 #include "document/layers/ALayer.h"
@@ -10,6 +12,8 @@
 #include "meshlayers/AMeshLayer.h"
 
 namespace {
+
+constexpr int kUsualElementCount = 6;
 
 const int registered = RegisterStreamFactory([]() -> XSaveable* { return new AGraphicNode(); }, AStreamTag("gnod"));
 
@@ -76,6 +80,9 @@ bool AGraphicNode::IsOnBoundary() const {
 
 void AGraphicNode::AddElementHandle(AGraphicElement* handle) {
     Invalidate(kElementsChanged);
+    // Most nodes of a triangle mesh hold six elements: one allocation
+    // instead of four growing steps.
+    if (handles_.Capacity() == 0) handles_.SetCapacity(kUsualElementCount);
     if (handles_.IndexOf(handle) < 0) handles_.InsertAt(handle, -1);
 }
 
@@ -119,16 +126,16 @@ void AGraphicNode::ComputeScreenPoint(AView* layer) {
 }
 
 void AGraphicNode::SetIconName(const std::string& name) {
-    iconName_ = name;
+    iconName_.Set(name);
     Invalidate(kLabelChanged);
 }
 
 std::string AGraphicNode::GetLabel(const AMeshLayer& layer) const {
-    return AMeshLayer::ObjectLabel(iconName_, GetNumber(), layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
+    return AMeshLayer::ObjectLabel(iconName_.Get(), GetNumber(), layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
 }
 
 std::int32_t AGraphicNode::HasLabel(const AMeshLayer& layer) const {
-    return AMeshLayer::ObjectHasLabel(iconName_, layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
+    return AMeshLayer::ObjectHasLabel(iconName_.Get(), layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
 }
 
 std::int32_t AGraphicNode::HasIcon(const AMeshLayer& layer) const {
@@ -165,7 +172,7 @@ void AGraphicNode::Write(AStream& stream) {
     stream.WriteDouble(Position().x).WriteDouble(Position().y);
     stream.WriteInt(GetNumber());
     stream.WriteBool(IsFixed() != 0);
-    stream.WriteString(iconName_);
+    stream.WriteString(iconName_.Get());
     WriteFlags(stream);
 }
 
@@ -185,3 +192,7 @@ void AGraphicNode::Read(AStream& stream) {
     SetIconName(name);
     ReadFlags(stream);
 }
+
+void* AGraphicNode::operator new(std::size_t size) { return PooledNew<AGraphicNode>(size); }
+
+void AGraphicNode::operator delete(void* object, std::size_t size) noexcept { PooledDelete<AGraphicNode>(object, size); }

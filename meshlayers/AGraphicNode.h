@@ -3,6 +3,7 @@
 // screen geometry.  Stream body "gnod".
 #pragma once
 
+#include "meshlayers/AIconName.h"
 #include "meshlayers/CreationSerial.h"
 
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
     AGraphicNode& operator=(const AGraphicNode&) = delete;
     // Tells the dependents (the override table) that the node dies.
     ~AGraphicNode() override;
+    // Made by the hundred thousand: from a pool of slots.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     // --- The geometric node ---
     void SetPosition(const ARealPoint& position, std::int32_t flag) override;
@@ -68,7 +72,7 @@ public:
 
     // --- Icon name and label ---
     void SetIconName(const std::string& name);
-    const std::string& GetIconName() const { return iconName_; }
+    const std::string& GetIconName() const { return iconName_.Get(); }
     std::string GetLabel(const AMeshLayer& layer) const;
     std::int32_t HasLabel(const AMeshLayer& layer) const;
     std::int32_t HasIcon(const AMeshLayer& layer) const;
@@ -115,12 +119,13 @@ private:
         static std::uint64_t generation = 0;
         return generation;
     }
+    // Ordered so that the small fields share words.
     mutable std::uint16_t cacheBits_ = 0;
-    ALocalPoint screenPoint_{};
     mutable bool boundary_ = false;
+    ALocalPoint screenPoint_{};
+    std::int32_t meshSlot_ = -1;
     ALocalRect screenBounds_{};
     AGraphicElementPtrBlock handles_;
-    std::string iconName_;
-    std::int32_t meshSlot_ = -1;
+    AIconName iconName_;
     std::uint64_t creationSerial_ = NextCreationSerial();
 };

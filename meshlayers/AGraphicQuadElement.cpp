@@ -1,5 +1,7 @@
 #include "meshlayers/AGraphicQuadElement.h"
 
+#include "framework/base/AObjectPool.h"
+
 namespace {
 
 const int registered =
@@ -13,3 +15,7 @@ AGraphicQuadElement::AGraphicQuadElement(AGraphicNode* a, AGraphicNode* b, AGrap
 }
 
 AGraphicQuadElement::~AGraphicQuadElement() { ElementDying(); }
+
+void* AGraphicQuadElement::operator new(std::size_t size) { return PooledNew<AGraphicQuadElement>(size); }
+
+void AGraphicQuadElement::operator delete(void* object, std::size_t size) noexcept { PooledDelete<AGraphicQuadElement>(object, size); }

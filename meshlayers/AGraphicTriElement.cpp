@@ -1,5 +1,6 @@
 #include "meshlayers/AGraphicTriElement.h"
 
+#include "framework/base/AObjectPool.h"
 #include "meshlayers/ARefinementRecord.h"
 
 namespace {
@@ -67,3 +68,7 @@ void AGraphicTriElement::SplitForRefinement(ARefinementRecord& record) {
         return;
     }
 }
+
+void* AGraphicTriElement::operator new(std::size_t size) { return PooledNew<AGraphicTriElement>(size); }
+
+void AGraphicTriElement::operator delete(void* object, std::size_t size) noexcept { PooledDelete<AGraphicTriElement>(object, size); }

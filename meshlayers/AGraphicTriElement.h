@@ -13,6 +13,9 @@ public:
     // Attaches itself to the nodes and turns counter-clockwise.
     AGraphicTriElement(AGraphicNode* a, AGraphicNode* b, AGraphicNode* c);
     ~AGraphicTriElement() override;
+    // Made by the hundred thousand: from a pool of slots.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     void DeleteElement() override { delete this; }
 

@@ -77,9 +77,14 @@ std::string NameOnRestOfLine(std::istream& in, bool trimmed = false) {
     return {};
 }
 
+// A number after any white space.  One that cannot be read or is not
+// finite leaves the value as it was (a text's numbers keep their defaults).
 bool ReadCoordinate(std::istream& in, double& value) {
     SkipWhiteSpace(in);
-    return numtext::ReadReal(in, value) && std::isfinite(value);
+    double read = 0.0;
+    if (!numtext::ReadReal(in, read) || !std::isfinite(read)) return false;
+    value = read;
+    return true;
 }
 
 // Two coordinates separated by one character (a blank or a comma) and any

@@ -39,6 +39,33 @@ TEST(APolygonTest, ClockwiseSquareIsTurnedOnce) {
     EXPECT_EQ(s.GetVertex(1), ARealPoint(1, 0));
 }
 
+// A polygon whose last vertex only comes near the first (closed within the
+// tolerance of its size) has that vertex as a corner of its own: the
+// polygon and its reverse have opposite orientations, so that making one
+// counter-clockwise and reversing it never turns it again.
+TEST(APolygonTest, NearlyClosedPolygonAndItsReverseHaveOppositeOrientations) {
+    const std::vector<std::vector<ARealPoint>> shapes = {
+        // Tall and thin: the last vertex lies 20 from the first, well
+        // within a height of 2e11.
+        {{0, 25}, {0, 211111111111}, {10, 20}, {20, 19}},
+        {{20, 19}, {10, 20}, {0, 211111111111}, {0, 25}},
+        // An ordinary square whose last vertex misses the first by 1e-9.
+        {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 1e-9}},
+    };
+    for (const std::vector<ARealPoint>& vertices : shapes) {
+        APolygon polygon;
+        for (const ARealPoint& p : vertices) polygon.AppendVertex(p);
+        ASSERT_EQ(polygon.IsClosed(), 1);
+        APolygon reversed = polygon;
+        reversed.Reverse();
+        EXPECT_NE(polygon.IsCounterClockwise(), reversed.IsCounterClockwise()) << vertices[1].y;
+        EXPECT_EQ(polygon.IsCounterClockwise(), polygon.Area() > 0.0 ? 1 : 0) << vertices[1].y;
+        polygon.MakeCounterClockwise();
+        reversed.MakeCounterClockwise();
+        EXPECT_EQ(polygon.GetVertex(0), reversed.GetVertex(0)) << vertices[1].y;
+    }
+}
+
 // The leftmost vertex may be a straight vertex of a vertical edge, or
 // doubled: the turn is taken at the leftmost corner between neighbours that
 // differ from it.

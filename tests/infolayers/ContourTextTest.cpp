@@ -185,6 +185,41 @@ INSTANTIATE_TEST_SUITE_P(Delimiters, ContourTextRoundTrip,
                                          DelimiterCase{"CopyComma", ",", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A text value holding double quotes or backslashes is written escaped and
+// reads back the same; a quoted text of a file written before, with a
+// lone backslash, reads as it always did.
+TEST_F(ContourTextTest, TextValuesWithQuotesAndBackslashesReadBackTheSame) {
+    GiveThreeParameters(layer);
+    const std::vector<std::string> kinds = {",\"none\"", "12\" pipe", "\"", "C:\\wells\\", "a\\\"b", ""};
+    // Line i starts at x = 10 i.
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const double x = 10.0 * static_cast<double>(i);
+        AGraphicContour* line = Add(Line({{x, 0.0}, {x + 1.0, 2.0}}));
+        family->SetContourValue(Param(layer, 1), line, GeneralValue::Text(kinds[i]));
+    }
+    family->SelectAll(layer);
+    const std::string text = Export(layer, 1, 0);
+    AContourLayer* target = NewLayer("Target");
+    GiveThreeParameters(target);
+    std::unique_ptr<AImportContourInfo> record(Import(target, text));
+    ASSERT_EQ(record->CreatedCount(), static_cast<int>(kinds.size())) << text;
+    for (int i = 0; i < record->CreatedCount(); ++i) {
+        AGraphicContour* made = record->CreatedAt(i);
+        const auto line = static_cast<std::size_t>(made->GetPolygon().GetVertex(0).x / 10.0);
+        ASSERT_LT(line, kinds.size());
+        GeneralValue got;
+        target->FindContourFamily()->ValueForContour(got, target, Param(target, 1), made, 1);
+        EXPECT_EQ(expr::TextOf(got), kinds[line]) << text;
+    }
+
+    std::unique_ptr<AImportContourInfo> old(
+        Import(target, "# Points Count\tValue\n1\t0\t\"C:\\wells\\a b\"\n# X pos\tY pos\n5\t5\n"));
+    ASSERT_EQ(old->CreatedCount(), 1);
+    GeneralValue got;
+    target->FindContourFamily()->ValueForContour(got, target, Param(target, 1), old->CreatedAt(0), 1);
+    EXPECT_EQ(expr::TextOf(got), "C:\\wells\\a b");
+}
+
 TEST_F(ContourTextTest, ABlockIsWrittenLineByLine) {
     GiveThreeParameters(layer);
     AGraphicContour* river = Add(Line({{1.5, 2.0}, {3.0, -4.0}}));

@@ -248,6 +248,35 @@ TEST_F(PictImportTest, SectionedTextMakesItsObjects) {
     EXPECT_EQ(added[4]->GetColorIndex(), 2);
 }
 
+// A text's numbers are read as they come: one that overflows to infinity
+// counts as not read, and the number keeps its default (a project could
+// not store it, and a description would not read it back).
+TEST_F(PictImportTest, ATextNumberBeyondTheDoublesKeepsItsDefault) {
+    struct Case {
+        const char* numbers;
+        ARealPoint start;
+        double angle;
+        double height;
+    };
+    const Case cases[] = {
+        {"1e999 0\r\n", {0.0, 0.0}, 0.0, APictText::kDefaultHeight},
+        {"7 -1e999\r\n30 2\r\n", {7.0, 0.0}, 0.0, APictText::kDefaultHeight},
+        {"7 8\r\n1e400 2\r\n", {7.0, 8.0}, 0.0, APictText::kDefaultHeight},
+        {"7 8\r\n30 1e999\r\n", {7.0, 8.0}, 30.0, APictText::kDefaultHeight},
+    };
+    for (const Case& c : cases) {
+        Import(std::string("%%BEGIN TEXT\r\nLake\r\n") + c.numbers + "5\r\n%%END TEXT\r\n", 0, 1);
+        const std::vector<APictObject*> added = Added();
+        ASSERT_EQ(added.size(), 1u) << c.numbers;
+        auto* text = dynamic_cast<APictText*>(added[0]);
+        ASSERT_NE(text, nullptr) << c.numbers;
+        EXPECT_EQ(text->GetText(), "Lake");
+        EXPECT_EQ(text->GetStartPoint(), c.start) << c.numbers;
+        EXPECT_EQ(text->GetAngle(), c.angle) << c.numbers;
+        EXPECT_EQ(text->GetHeight(), c.height) << c.numbers;
+    }
+}
+
 TEST_F(PictImportTest, RefusedSectionedTextsChangeNothingAndSayNothing) {
     for (const char* text : {
              "", "no sections here\n", "%%BEGIN SPLINE\n1 2\n%%END SPLINE\n%%BEGIN EOF\n%%END EOF\n",

@@ -1,0 +1,162 @@
+#include "framework/base/AObjectPool.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cassert>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+struct FreeSlot {
+    FreeSlot* next;
+};
+
+// A mapping of `bytes` placed on a multiple of its size.
+void* MapAligned(std::size_t bytes) {
+    void* raw = ::mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + bytes - 1) & ~(static_cast<std::uintptr_t>(bytes) - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    const std::uintptr_t end = start + 2 * bytes;
+    if (end > aligned + bytes) ::munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
+#if defined(MADV_HUGEPAGE)
+    // Only advice: without huge pages the block works the same.
+    (void)::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+}  // namespace
+
+// The head of a block, in its first slots.
+struct AObjectPool::Block {
+    AObjectPool* pool;
+    Block* previous;
+    Block* next;
+    FreeSlot* freed;     // slots given back
+    std::size_t fresh;   // slots never handed out start here
+    std::size_t live;
+    bool listed;         // in the list of blocks with a free slot
+};
+
+AObjectPool::AObjectPool(std::size_t slotBytes)
+    : slotBytes_((std::max(slotBytes, sizeof(FreeSlot)) + 15) & ~std::size_t{15}),
+      firstSlot_((sizeof(Block) + slotBytes_ - 1) / slotBytes_) {
+    assert(slotBytes_ * (firstSlot_ + 1) <= kBlockBytes);
+}
+
+AObjectPool::~AObjectPool() {
+    assert(live_ == 0);
+    while (available_ != nullptr) {
+        Block* block = available_;
+        Unlink(block);
+        ::munmap(block, kBlockBytes);
+    }
+    if (spare_ != nullptr) ::munmap(spare_, kBlockBytes);
+}
+
+std::size_t AObjectPool::SlotsPerBlock() const { return kBlockBytes / slotBytes_ - firstSlot_; }
+
+std::size_t AObjectPool::LiveCount() const {
+    std::lock_guard lock(mutex_);
+    return live_;
+}
+
+std::size_t AObjectPool::BlockCount() const {
+    std::lock_guard lock(mutex_);
+    return blocks_;
+}
+
+AObjectPool::Block* AObjectPool::NewBlock() {
+    Block* block = nullptr;
+    if (spare_ != nullptr) {
+        block = spare_;
+        spare_ = nullptr;
+    } else {
+        block = static_cast<Block*>(MapAligned(kBlockBytes));
+        ++blocks_;
+        POOL_POISON(reinterpret_cast<char*>(block) + firstSlot_ * slotBytes_, kBlockBytes - firstSlot_ * slotBytes_);
+    }
+    *block = Block{this, nullptr, nullptr, nullptr, firstSlot_, 0, false};
+    return block;
+}
+
+void AObjectPool::PushAvailable(Block* block) noexcept {
+    block->previous = nullptr;
+    block->next = available_;
+    if (available_ != nullptr) available_->previous = block;
+    available_ = block;
+    block->listed = true;
+}
+
+void AObjectPool::Unlink(Block* block) noexcept {
+    if (block->previous != nullptr) block->previous->next = block->next;
+    if (block->next != nullptr) block->next->previous = block->previous;
+    if (available_ == block) available_ = block->next;
+    block->previous = block->next = nullptr;
+    block->listed = false;
+}
+
+void AObjectPool::ReleaseBlock(Block* block) noexcept {
+    Unlink(block);
+    if (spare_ == nullptr) {
+        // Every slot is free again: it is handed out afresh.
+        POOL_POISON(reinterpret_cast<char*>(block) + firstSlot_ * slotBytes_, kBlockBytes - firstSlot_ * slotBytes_);
+        spare_ = block;
+        return;
+    }
+    ::munmap(block, kBlockBytes);
+    --blocks_;
+}
+
+void* AObjectPool::Allocate() {
+    std::lock_guard lock(mutex_);
+    if (available_ == nullptr) PushAvailable(NewBlock());
+    Block* block = available_;
+    char* base = reinterpret_cast<char*>(block);
+    void* slot = nullptr;
+    if (block->freed != nullptr) {
+        FreeSlot* freed = block->freed;
+        POOL_UNPOISON(freed, sizeof(FreeSlot));
+        block->freed = freed->next;
+        slot = freed;
+    } else {
+        slot = base + block->fresh * slotBytes_;
+        ++block->fresh;
+    }
+    ++block->live;
+    ++live_;
+    if (block->freed == nullptr && block->fresh * slotBytes_ + slotBytes_ > kBlockBytes) Unlink(block);
+    POOL_UNPOISON(slot, slotBytes_);
+    return slot;
+}
+
+void AObjectPool::Free(void* slot) noexcept {
+    if (slot == nullptr) return;
+    auto* block = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kBlockBytes - 1));
+    assert(block->pool == this);
+    std::lock_guard lock(mutex_);
+    assert(block->live > 0);
+    auto* freed = static_cast<FreeSlot*>(slot);
+    freed->next = block->freed;
+    block->freed = freed;
+    POOL_POISON(slot, slotBytes_);
+    --block->live;
+    --live_;
+    if (block->live == 0) {
+        ReleaseBlock(block);
+    } else if (!block->listed) {
+        PushAvailable(block);
+    }
+}

@@ -1,0 +1,147 @@
+#include "framework/base/AObjectPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Every slot handed out is its own, aligned, writable over its whole size;
+// giving them all back in a random order empties the pool and returns all
+// blocks but one spare to the system, and the pool then serves again.
+TEST(ObjectPoolTest, SlotsAreDistinctAndBlocksReturnWhenEmpty) {
+    struct Case {
+        std::size_t asked;
+        std::size_t slot;
+    };
+    for (const Case c : {Case{1, 16}, Case{17, 32}, Case{128, 128}, Case{144, 144}, Case{1000, 1008}}) {
+        AObjectPool pool(c.asked);
+        ASSERT_EQ(pool.SlotBytes(), c.slot);
+        // Past two blocks, so that slots come from the free lists of full
+        // blocks and from fresh ones.
+        const std::size_t count = 2 * pool.SlotsPerBlock() + 7;
+        std::vector<unsigned char*> slots;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto* slot = static_cast<unsigned char*>(pool.Allocate());
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot) % 16, 0u);
+            std::memset(slot, static_cast<int>(i & 0xff), pool.SlotBytes());
+            slots.push_back(slot);
+        }
+        EXPECT_EQ(pool.LiveCount(), count);
+        EXPECT_EQ(pool.BlockCount(), 3u) << c.asked;
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(slots[i][0], i & 0xff) << "slot " << i << " was overwritten";
+            ASSERT_EQ(slots[i][pool.SlotBytes() - 1], i & 0xff) << "slot " << i << " was overwritten";
+        }
+        std::vector<unsigned char*> sorted = slots;
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i] - sorted[i - 1], static_cast<std::ptrdiff_t>(c.slot));
+
+        std::shuffle(slots.begin(), slots.end(), std::mt19937(7));
+        for (unsigned char* slot : slots) pool.Free(slot);
+        EXPECT_EQ(pool.LiveCount(), 0u);
+        EXPECT_EQ(pool.BlockCount(), 1u) << "every empty block but one spare goes back";
+        void* again = pool.Allocate();
+        EXPECT_NE(again, nullptr);
+        EXPECT_EQ(pool.BlockCount(), 1u);
+        pool.Free(again);
+    }
+}
+
+// A slot given back in the middle of a full block is handed out again
+// before any new block is taken.
+TEST(ObjectPoolTest, ReusesAFreedSlotBeforeTakingABlock) {
+    AObjectPool pool(128);
+    std::vector<void*> slots;
+    for (std::size_t i = 0; i < pool.SlotsPerBlock(); ++i) slots.push_back(pool.Allocate());
+    ASSERT_EQ(pool.BlockCount(), 1u);
+    void* middle = slots[slots.size() / 2];
+    pool.Free(middle);
+    EXPECT_EQ(pool.Allocate(), middle);
+    EXPECT_EQ(pool.BlockCount(), 1u);
+    for (void* slot : slots) pool.Free(slot);
+    EXPECT_EQ(pool.LiveCount(), 0u);
+}
+
+TEST(ObjectPoolTest, ServesSeveralThreadsAtOnce) {
+    AObjectPool pool(64);
+    constexpr int kThreads = 4;
+    constexpr int kEach = 20000;
+    std::vector<std::vector<void*>> kept(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&pool, &kept, t] {
+            for (int i = 0; i < kEach; ++i) {
+                void* slot = pool.Allocate();
+                std::memset(slot, t, 64);
+                // Every other slot goes back at once, the rest is kept.
+                if (i % 2 == 0) {
+                    pool.Free(slot);
+                } else {
+                    kept[t].push_back(slot);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    std::set<void*> distinct;
+    for (int t = 0; t < kThreads; ++t) {
+        for (void* slot : kept[t]) {
+            EXPECT_EQ(*static_cast<unsigned char*>(slot), t);
+            distinct.insert(slot);
+        }
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kEach / 2));
+    EXPECT_EQ(pool.LiveCount(), distinct.size());
+    for (void* slot : distinct) pool.Free(slot);
+    EXPECT_EQ(pool.LiveCount(), 0u);
+}
+
+// A class's operators take objects of its own size from its pool and those
+// of a larger subclass from the heap.
+struct Pooled {
+    virtual ~Pooled() = default;
+    static void* operator new(std::size_t size) { return PooledNew<Pooled>(size); }
+    static void operator delete(void* object, std::size_t size) noexcept { PooledDelete<Pooled>(object, size); }
+    std::int64_t value = 1;
+};
+struct LargerPooled : Pooled {
+    char more[200] = {};
+};
+
+TEST(ObjectPoolTest, ClassOperatorsPoolOnlyTheirOwnSize) {
+    const std::size_t before = PoolOf<Pooled>().LiveCount();
+    Pooled* own = new Pooled;
+    EXPECT_EQ(PoolOf<Pooled>().LiveCount(), before + 1);
+    Pooled* larger = new LargerPooled;
+    EXPECT_EQ(PoolOf<Pooled>().LiveCount(), before + 1);
+    delete larger;
+    EXPECT_EQ(PoolOf<Pooled>().LiveCount(), before + 1);
+    delete own;
+    EXPECT_EQ(PoolOf<Pooled>().LiveCount(), before);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer still sees a read of a slot after it was given back.
+TEST(ObjectPoolDeathTest, UseAfterFreeIsCaughtBySanitizer) {
+    EXPECT_DEATH(
+        {
+            AObjectPool pool(128);
+            void* keep = pool.Allocate();
+            auto* slot = static_cast<volatile char*>(pool.Allocate());
+            slot[40] = 1;
+            pool.Free(const_cast<char*>(slot));
+            [[maybe_unused]] const char read = slot[40];
+            pool.Free(keep);
+        },
+        "use-after-poison");
+}
+#endif
+
+}  // namespace
