@@ -108,6 +108,9 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             c1.reserve(static_cast<std::size_t>(triangles));
             c2.reserve(static_cast<std::size_t>(triangles));
             c3.reserve(static_cast<std::size_t>(triangles));
+            // Each node is tested once, however many triangles share it.
+            std::vector<char> accepted(values.size());
+            for (std::size_t i = 0; i < values.size(); ++i) accepted[i] = conditions.Accepts(values[i]) ? 1 : 0;
             GeneralValue mean;
             for (std::int32_t t = 0; t < triangles; ++t) {
                 const std::int32_t a = topology->TriangleVertex(t, 0);
@@ -117,7 +120,10 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
                 const double va = values[static_cast<std::size_t>(a)];
                 const double vb = values[static_cast<std::size_t>(b)];
                 const double vc = values[static_cast<std::size_t>(c)];
-                if (!conditions.Accepts(va) || !conditions.Accepts(vb) || !conditions.Accepts(vc)) continue;
+                if (accepted[static_cast<std::size_t>(a)] == 0 || accepted[static_cast<std::size_t>(b)] == 0 ||
+                    accepted[static_cast<std::size_t>(c)] == 0) {
+                    continue;
+                }
                 mean.SetReal((va + vb + vc) * kThird);
                 colors.push_back(ColorIndexOfValue(mean, real));
                 c1.push_back(a);

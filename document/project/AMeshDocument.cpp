@@ -466,8 +466,12 @@ void AMeshDocument::NotifyPlugInObjects(ALayer* layer, std::int32_t count, void*
 
 int AMeshDocument::IncludeInDrawingArea(const ARealRect& rect, int flag) {
     if (fScaleManager == nullptr) return 0;
-    ARealRect area = fScaleManager->GetDrawingArea();
+    const ARealRect before = fScaleManager->GetDrawingArea();
+    ARealRect area = before;
     area.IncludeRect(rect);
+    // A rectangle already inside the drawing area changes nothing: the
+    // layers keep their screen caches and the window its picture.
+    if (flag == 0 && area == before) return 0;
     int changed = 0;
     AScroller* view = GetDrawingScroller();
     if (flag == 0) {

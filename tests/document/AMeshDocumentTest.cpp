@@ -529,3 +529,33 @@ TEST_F(ProjectTest, ZoomingInGrowsTheScrollableDrawingAndTheViewScrollsOverIt) {
 }
 
 }  // namespace
+
+// Taking in a rectangle that already lies in the drawing area changes
+// nothing and draws nothing again; one reaching out grows the area and
+// redraws the view.
+TEST_F(ProjectTest, OnlyARectangleOutsideTheDrawingAreaGrowsItAndRedraws) {
+    AMeshDocument* document = NewProject();
+    auto* scale = static_cast<AScaleManager*>(document->GetScaleManager());
+    scale->SetDrawingArea(ARealRect(0.0, 0.0, 100.0, 80.0));
+    document->GetMainWindow()->Show();
+    kit::testing::Drain();
+    kit::Window* window = WGT_GetWindow(document->GetDrawingScroller()->GetKitWidget());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->invalid.Empty());
+    const struct {
+        ARealRect rect;
+        int changed;
+        ARealRect area;
+    } cases[] = {
+        {ARealRect(10.0, 10.0, 20.0, 20.0), 0, ARealRect(0.0, 0.0, 100.0, 80.0)},
+        {ARealRect(0.0, 0.0, 100.0, 80.0), 0, ARealRect(0.0, 0.0, 100.0, 80.0)},
+        {ARealRect(90.0, 70.0, 30.0, 5.0), 1, ARealRect(0.0, 0.0, 120.0, 80.0)},
+        {ARealRect(-5.0, 0.0, 1.0, 1.0), 1, ARealRect(-5.0, 0.0, 125.0, 80.0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(document->IncludeInDrawingArea(c.rect, 0), c.changed) << c.rect.x;
+        EXPECT_EQ(scale->GetDrawingArea(), c.area) << c.rect.x;
+        EXPECT_EQ(!window->invalid.Empty(), c.changed != 0) << c.rect.x;
+        kit::testing::Drain();
+    }
+}
