@@ -177,6 +177,12 @@ private:
                 if (quads_.IsLive(g) && !Free(a) && !Free(p) && !Free(n) && !Free(m)) {
                     if (RepairByHexagon(g, a, p, n, m, angle, true) != 0) return -1;
                 }
+                // Nor can a straight corner at a fixed node (two edges along
+                // one boundary line): the new node divides it.  The neighbour
+                // lies across an edge with a free end.
+                if (quads_.IsLive(g) && !Free(a) && angle >= quadmesh::kStraightCorner) {
+                    if (RepairByHexagon(g, a, p, n, m, angle, false) != 0) return -1;
+                }
             }
         }
         return 0;

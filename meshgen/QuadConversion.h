@@ -20,6 +20,9 @@ constexpr std::int32_t kLeaveCorner = 140;
 // The upper limit of the hexagon repair and the lower limit of the
 // flat-corner repair.
 constexpr std::int32_t kFlatCorner = 170;
+// Corners from this many degrees on are straight or turned inward: no
+// smoothing makes such a corner at a fixed node convex.
+constexpr std::int32_t kStraightCorner = 179;
 // The smallest corner a repair may make.
 constexpr double kSmallestRepairCorner = 22.5;
 // A candidate the split may not use.

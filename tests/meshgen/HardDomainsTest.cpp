@@ -146,14 +146,19 @@ INSTANTIATE_TEST_SUITE_P(CrossingContours, HardDomainsTest,
                          CaseName);
 // Quadrilaterals at crossing density contours at other sizes: where two
 // contours cross, the split chains and fixed corners fall differently with
-// each size.  Not yet sound: at 3 000, 5 000 and 8 000 quadrilaterals are left
-// turned or flat at a crossing, at 2 000 elements overlap there (6 500
-// holds).
+// each size.
+INSTANTIATE_TEST_SUITE_P(CrossingContoursAtSizes, HardDomainsTest,
+                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true, 6500}), CaseName);
+// Not yet sound at these sizes: at 3 000, 5 000 and 8 000 the thin wedge
+// between the two contours next to their crossing keeps a flat
+// quadrilateral of fixed nodes (the tip triangle has one neighbour inside
+// its region, and the two make a quadrilateral straight at a node of one
+// contour), at 3 000 and 8 000 one more quadrilateral is left turned
+// after smoothing, and at 2 000 elements overlap.
 INSTANTIATE_TEST_SUITE_P(DISABLED_CrossingContoursAtSizes, HardDomainsTest,
                          ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true, 2000},
                                            Case{HardKind::Crossing, Which::Crossing, true, 3000},
                                            Case{HardKind::Crossing, Which::Crossing, true, 5000},
-                                           Case{HardKind::Crossing, Which::Crossing, true, 6500},
                                            Case{HardKind::Crossing, Which::Crossing, true, 8000}),
                          CaseName);
 

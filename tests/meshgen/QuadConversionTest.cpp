@@ -503,6 +503,8 @@ TEST(QuadCleanUp, CornerRepairsByAngleAndPreference) {
         {"a split with a corner below 22.5 is not used", 70.5, {0.45, -1.05, 0}, 0, false},
         {"a corner of 172 is left without QUADRICLEAR", 85.9, {1.6, -1.6, 0}, 0, false},
         {"a corner of 172 is repaired with QUADRICLEAR", 85.9, {1.6, -1.6, 0}, 1, true},
+        {"a straight corner is split with the neighbour without QUADRICLEAR", 90.0, {1.6, -1.6, 0}, 0, true},
+        {"a corner turned inward is split with the neighbour", 92.0, {1.6, -1.6, 0}, 0, true},
     };
     for (const auto& c : cases) {
         AMGState s;
