@@ -359,8 +359,10 @@ void ALoopExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvalua
 }
 
 void AEndLoopExportItem::Execute(AExportTemplate& exportTemplate) {
-    auto* loop = dynamic_cast<ALoopExportItem*>(exportTemplate.CurrentStructure());
-    if (loop == nullptr) return;
+    AExportItem* structure = exportTemplate.CurrentStructure();
+    if (structure == nullptr || structure->ItemKind() != kLoopExportItem) return;
+    auto* loop = static_cast<ALoopExportItem*>(structure);
+    assert(dynamic_cast<ALoopExportItem*>(structure) == loop);
     loop->Advance(exportTemplate);
     if (loop->Condition(exportTemplate)) {
         exportTemplate.JumpTo(fLoopIndex + 1);

@@ -154,7 +154,53 @@ double AElement::Area() const {
     return sum / 2.0;
 }
 
+namespace {
+
+// The interior point of a triangle, as that of its closed corner polygon
+// (see APolygon::InteriorPoint) with the same operations in the same order,
+// without building the polygon: false when the polygon would not be closed
+// (no extent: the tolerance of its width plus height is not above 0).
+bool TriangleInteriorPoint(const ARealPoint (&v)[3], ARealPoint& point) {
+    double xmin = v[0].x;
+    double xmax = v[0].x;
+    double ymin = v[0].y;
+    double ymax = v[0].y;
+    for (int i = 1; i < 3; ++i) {
+        xmin = std::min(xmin, v[i].x);
+        xmax = std::max(xmax, v[i].x);
+        ymin = std::min(ymin, v[i].y);
+        ymax = std::max(ymax, v[i].y);
+    }
+    const double width = xmax - xmin;
+    const double height = ymax - ymin;
+    // The closing vertex repeats the first: the gap is 0.
+    if (!(0.0 < geo::RelativeTolerance(width + height))) return false;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    double s3 = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const ARealPoint& c = v[i];
+        const ARealPoint& p = v[i == 0 ? 2 : i - 1];
+        s1 += (c.x + p.x) * (c.y - p.y);
+        s2 += (c.y - p.y) * (c.x * c.x + c.x * p.x + p.x * p.x);
+        s3 += (c.x - p.x) * (c.y * c.y + c.y * p.y + p.y * p.y);
+    }
+    if (s1 != 0.0) {
+        point = {s2 / (3.0 * s1), -s3 / (3.0 * s1)};
+    } else {
+        point = {xmin + width / 2.0, ymin + height / 2.0};
+    }
+    return true;
+}
+
+}  // namespace
+
 void AElement::InteriorPoint(ARealPoint& point) const {
+    if (NodeCount() == 3) {
+        const ARealPoint corners[3] = {CornerPosition(0), CornerPosition(1), CornerPosition(2)};
+        if (!TriangleInteriorPoint(corners, point)) point = corners[0];
+        return;
+    }
     APolygon polygon(NodeCount() + 1);
     BuildPolygon(polygon);
     if (polygon.IsClosed() == 0) {

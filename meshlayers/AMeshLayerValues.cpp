@@ -64,9 +64,11 @@ bool RunsInBlocksOfAnyObject(AExpression& expression) {
 }
 
 // Every node's value of such a formula, in node order, a block of nodes at
-// a time.
+// a time.  `places`, when given, holds every node's position in node order
+// in one array (a contouring topology built from the mesh as it is), read
+// instead of the nodes scattered in memory.
 void EvaluateNodesInBlocks(AMeshLayer& layer, AEvaluateContext& context, AExpression& expression,
-                           std::vector<double>& values) {
+                           const ATopologyHandler* places, std::vector<double>& values) {
     const std::vector<AGraphicNode*>& nodes = layer.GetGraphicMesh().Nodes();
     values.resize(nodes.size());
     // The object word stays the layer's: the formula reads none.
@@ -76,7 +78,12 @@ void EvaluateNodesInBlocks(AMeshLayer& layer, AEvaluateContext& context, AExpres
     for (std::size_t first = 0; first < nodes.size(); first += kChunk) {
         ShowWaitCursor(layer, 0);
         const std::size_t count = std::min(kChunk, nodes.size() - first);
-        for (std::size_t k = 0; k < count; ++k) positions[k] = nodes[first + k]->Position();
+        if (places != nullptr) {
+            for (std::size_t k = 0; k < count; ++k)
+                positions[k] = places->VertexPoint(static_cast<std::int32_t>(first + k));
+        } else {
+            for (std::size_t k = 0; k < count; ++k) positions[k] = nodes[first + k]->Position();
+        }
         expression.EvaluatePositions(context, std::span<const ARealPoint>(positions, count),
                                      std::span<double>(values.data() + first, count));
     }
@@ -323,7 +330,10 @@ void AMeshLayer::GetParameterValuesAt(const std::string& name, const std::vector
     const bool plain = expression != nullptr && mesh_.GetNodeOverrides().IsTableEmpty(expression) != 0 &&
                        expr::EvaluatesDirectly(context);
     if (plain && RunsInBlocksOfAnyObject(*expression)) {
-        EvaluateNodesInBlocks(*this, context, *expression, values);
+        // A topology built from the mesh as it is holds the same places.
+        const bool standing = topologyBuiltFrom_ == CurrentTopologySource() &&
+                              static_cast<std::size_t>(topology_.VertexCount()) == nodes.size();
+        EvaluateNodesInBlocks(*this, context, *expression, standing ? &topology_ : nullptr, values);
         return;
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {

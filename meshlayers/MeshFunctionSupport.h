@@ -36,15 +36,26 @@ public:
             std::sort(addresses_.begin(), addresses_.end());
             version_ = version;
             built_ = true;
+            found_ = false;
         }
-        return std::binary_search(addresses_.begin(), addresses_.end(),
-                                  static_cast<std::uintptr_t>(static_cast<std::intptr_t>(word)));
+        // The functions of one object ask about it one after the other.
+        if (found_ && word == lastFound_) return true;
+        const bool held = std::binary_search(addresses_.begin(), addresses_.end(),
+                                             static_cast<std::uintptr_t>(static_cast<std::intptr_t>(word)));
+        if (held) {
+            lastFound_ = word;
+            found_ = true;
+        }
+        return held;
     }
 
 private:
     std::vector<std::uintptr_t> addresses_;
     std::uint64_t version_ = 0;
     bool built_ = false;
+    // The word last found a member, while the list is at version_.
+    std::int64_t lastFound_ = 0;
+    bool found_ = false;
 };
 
 // The node of the layer's mesh that the context's object names, or null.

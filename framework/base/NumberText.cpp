@@ -16,10 +16,19 @@ bool IsCSpace(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The shortest room that any conversion of a double with this precision needs:
-// a fixed conversion of the largest double has 309 integer digits.
+// The room that any conversion of a double with this precision needs: a
+// fixed conversion of the largest double has 309 integer digits.  Common
+// precisions convert on the stack; the text is then no longer than a
+// number, so that it mostly fits the string's own room.
 std::string Chars(double value, std::chars_format format, int precision) {
-    std::string buffer(static_cast<std::size_t>(precision) + 400, '\0');
+    constexpr std::size_t kStackRoom = 1024;
+    const std::size_t room = static_cast<std::size_t>(precision) + 400;
+    if (room <= kStackRoom) {
+        char buffer[kStackRoom];
+        const auto result = std::to_chars(buffer, buffer + room, value, format, precision);
+        return std::string(buffer, result.ptr);
+    }
+    std::string buffer(room, '\0');
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format,
                                 precision);
     buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
@@ -36,10 +45,7 @@ void EnsurePoint(std::string& text) {
     std::size_t e = ExponentAt(text);
     std::size_t end = e == std::string::npos ? text.size() : e;
     if (text.find('.') < end) return;
-    std::string pointed = text.substr(0, end);
-    pointed += '.';
-    pointed.append(text, end, std::string::npos);
-    text = std::move(pointed);
+    text.insert(end, 1, '.');
 }
 
 // Without "#", "%g" removes trailing zeros of the fraction and a bare point.

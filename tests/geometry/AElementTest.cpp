@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>
 
+#include "geometry/APolygon.h"
 #include "geometry/MeshCheck.h"
 #include "tests/support/TestMesh.h"
 
@@ -300,6 +303,45 @@ TEST(AElementTest, ReleaseNodesDeletesOnlyUnusedNodes) {
     lonely.ReleaseNodes();  // deletes the two detached nodes; ASan sees any leak
     EXPECT_EQ(Corners(lonely), (std::vector<ANode*>{nullptr, nullptr, nullptr}));
     EXPECT_EQ(mesh.Nodes(3)->ElementCount(), 2);
+}
+
+// A triangle's interior point is that of its closed corner polygon, bit for
+// bit: the ordinary triangle, one at map coordinates, thin, flat (no area:
+// the box's centre), every corner at one place (not closed: the first
+// corner), tiny and huge, and many at random.
+TEST(AElementTest, TriangleInteriorPointIsThePolygonsBitForBit) {
+    std::vector<std::vector<std::pair<double, double>>> cases = {
+        {{0, 0}, {1, 0}, {0, 1}},
+        {{3203970.4, 5712345.6}, {3203980.1, 5712345.9}, {3203975.3, 5712351.2}},
+        {{0, 0}, {1e6, 1e-3}, {2e6, 0}},
+        {{0.1, 0.1}, {0.3, 0.7}, {0.2, 0.4}},
+        {{0, 0}, {1, 1}, {2, 2}},
+        {{5, 5}, {5, 5}, {5, 5}},
+        {{0, 0}, {0, 0}, {0, 3}},
+        {{1e-300, 0}, {0, 1e-300}, {1e-300, 1e-300}},
+        {{1e150, 0}, {0, 1e150}, {-1e150, -1e150}},
+        {{-0.0, 0.0}, {0.0, -0.0}, {-0.0, -0.0}},
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-1000.0, 1000.0);
+    for (int i = 0; i < 200; ++i) {
+        cases.push_back({{coordinate(random), coordinate(random)},
+                         {coordinate(random), coordinate(random)},
+                         {coordinate(random), coordinate(random)}});
+    }
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    for (const auto& corners : cases) {
+        Mesh mesh;
+        for (const auto& [x, y] : corners) mesh.AddNode(x, y);
+        const AElement* triangle = mesh.AddTriangle(0, 1, 2);
+        APolygon polygon(4);
+        triangle->BuildPolygon(polygon);
+        const ARealPoint expected = polygon.IsClosed() != 0 ? polygon.InteriorPoint() : triangle->CornerPosition(0);
+        ARealPoint point;
+        triangle->InteriorPoint(point);
+        EXPECT_EQ(bits(point.x), bits(expected.x)) << corners[0].first << " " << corners[1].first;
+        EXPECT_EQ(bits(point.y), bits(expected.y)) << corners[0].second << " " << corners[1].second;
+    }
 }
 
 }  // namespace

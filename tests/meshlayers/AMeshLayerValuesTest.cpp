@@ -337,6 +337,21 @@ TEST_F(MeshValuesTest, NodeValuesOfAPassEqualTheValuesNodeByNode) {
             }
         }
     }
+    // A pass reads the places of a contouring topology built from the mesh
+    // as it is, and the nodes' own once a node moved since.
+    h->SetText("X() * 0.5 + Y()");
+    for (const bool rebuild : {true, false}) {
+        own->GetGraphicNode(2)->SetPosition({rebuild ? 4.25 : -3.5, 0.125}, 0);
+        if (rebuild) valued->BuildTopology(bx, by, nullptr);
+        std::vector<double> values;
+        valued->GetParameterValuesAt("H", xs, ys, values);
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(own->NodeCount()));
+        for (std::int32_t i = 0; i < own->NodeCount(); ++i) {
+            const double one = plainReal(valued->NodeParameterValue(1, i));
+            EXPECT_EQ(bits(values[static_cast<std::size_t>(i)]), bits(one))
+                << "node " << i << (rebuild ? " after the topology was built again" : " after a move");
+        }
+    }
 }
 
 TEST_F(MeshValuesTest, LocatingBindsTheElementHoldingThePosition) {

@@ -567,6 +567,30 @@ TEST_F(MeshFunctionsTest, CalcAtTakesTheTypeOfItsExpression) {
     }
 }
 
+// Membership of object words: a word found stays found only while the list
+// is at the version it was found at; a word never in the list is never
+// found, also right after a member was.
+TEST(MemberIndexTest, AWordFoundIsForgottenWhenTheListChanges) {
+    int items[4] = {};
+    std::vector<const int*> list = {&items[0], &items[1], &items[2]};
+    const auto itemAt = [&](std::int32_t i) { return list[static_cast<std::size_t>(i)]; };
+    const auto word = [](const int* item) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(item)); };
+    meshfunctions::MemberIndex index;
+    const auto holds = [&](const int* item, std::uint64_t version) {
+        return index.Holds(word(item), version, static_cast<std::int32_t>(list.size()), itemAt);
+    };
+    EXPECT_TRUE(holds(&items[1], 1));
+    EXPECT_TRUE(holds(&items[1], 1));
+    EXPECT_FALSE(holds(&items[3], 1));
+    EXPECT_TRUE(holds(&items[1], 1));
+    list.erase(list.begin() + 1);
+    EXPECT_FALSE(holds(&items[1], 2)) << "removed from the list";
+    EXPECT_TRUE(holds(&items[2], 2));
+    list.push_back(&items[1]);
+    EXPECT_TRUE(holds(&items[1], 3));
+    EXPECT_FALSE(holds(&items[3], 3));
+}
+
 TEST(NumberSearchTest, AGapFreeNumberingIsFoundAtTheFirstProbe) {
     std::vector<std::int32_t> numbers(100);
     for (std::int32_t i = 0; i < 100; ++i) numbers[static_cast<std::size_t>(i)] = i + 1;
