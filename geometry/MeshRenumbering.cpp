@@ -480,6 +480,29 @@ void KeepSmaller(std::atomic<RunKey>& best, RunKey key) {
     }
 }
 
+// Runs `work` on the calling thread (with reporting) and on up to
+// threads - 1 helpers (without); fewer helpers than asked for share the work
+// when no more threads can be made.  When the calling thread's work throws,
+// `stop` tells the helpers to finish, and the error passes on once they
+// have joined.
+void ShareWork(int threads, const std::function<void(bool)>& work, const std::function<void()>& stop) {
+    std::vector<std::thread> helpers;
+    try {
+        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
+    } catch (const std::system_error&) {
+        // The helpers made so far share the work.
+    }
+    std::exception_ptr failure;
+    try {
+        work(true);
+    } catch (...) {
+        stop();
+        failure = std::current_exception();
+    }
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
 // Walks from central nodes first (nearest to both far ends of the mesh, by
 // the larger of the two distances), each closing the starts around it that
 // its bounds rule out; `threads` threads share the walks.  A centre whose
@@ -544,21 +567,7 @@ std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::int
             if (walks >= kWindow && recentSum < kWindow * 16) nextCentre = n;
         }
     };
-    std::vector<std::thread> helpers;
-    try {
-        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for share the walks.
-    }
-    std::exception_ptr failure;
-    try {
-        work(true);
-    } catch (...) {
-        nextCentre = n;
-        failure = std::current_exception();
-    }
-    for (std::thread& helper : helpers) helper.join();
-    if (failure) std::rethrow_exception(failure);
+    ShareWork(threads, work, [&] { nextCentre = n; });
     std::vector<bool> result(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) result[static_cast<std::size_t>(i)] = closed[i].load(std::memory_order_relaxed);
     return result;
@@ -623,22 +632,8 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
             }
         }
     };
-    std::vector<std::thread> helpers;
-    try {
-        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for share the starts.
-    }
-    std::exception_ptr failure;
-    try {
-        work(true);
-    } catch (...) {
-        // The report failed: the helpers finish their batches and stop.
-        nextBatch = batchCount;
-        failure = std::current_exception();
-    }
-    for (std::thread& helper : helpers) helper.join();
-    if (failure) std::rethrow_exception(failure);
+    // When the report fails the helpers finish their batches and stop.
+    ShareWork(threads, work, [&] { nextBatch = batchCount; });
     report(n - 1);
     const RunKey found = best.load();
     if (found == KeyOf(limit, 0)) return -1;
