@@ -40,7 +40,9 @@ void PaintWindow(Window* window, const Rect& area) {
 
 bool PaintInvalid(Window* window) {
     if (!window || window->invalid.Empty()) return false;
-    for (const Rect& part : detail::TakeInvalid(window)) PaintWindow(window, part);
+    const Rect area = window->invalid;
+    window->invalid = Rect{};
+    PaintWindow(window, area);
     return true;
 }
 
