@@ -8,9 +8,16 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+// The leak checker scans the blocks as it scans the heap, so that what
+// only a pooled object points to is not taken for a leak.
+#define POOL_WATCH(p, n) __lsan_register_root_region(p, n)
+#define POOL_UNWATCH(p, n) __lsan_unregister_root_region(p, n)
 #define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
 #else
+#define POOL_WATCH(p, n) ((void)(p), (void)(n))
+#define POOL_UNWATCH(p, n) ((void)(p), (void)(n))
 #define POOL_POISON(p, n) ((void)(p), (void)(n))
 #define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
@@ -34,7 +41,13 @@ void* MapAligned(std::size_t bytes) {
     // Only advice: without huge pages the block works the same.
     (void)::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
 #endif
+    POOL_WATCH(reinterpret_cast<void*>(aligned), bytes);
     return reinterpret_cast<void*>(aligned);
+}
+
+void UnmapAligned(void* block, std::size_t bytes) {
+    POOL_UNWATCH(block, bytes);
+    ::munmap(block, bytes);
 }
 
 }  // namespace
@@ -61,9 +74,9 @@ AObjectPool::~AObjectPool() {
     while (available_ != nullptr) {
         Block* block = available_;
         Unlink(block);
-        ::munmap(block, kBlockBytes);
+        UnmapAligned(block, kBlockBytes);
     }
-    if (spare_ != nullptr) ::munmap(spare_, kBlockBytes);
+    if (spare_ != nullptr) UnmapAligned(spare_, kBlockBytes);
 }
 
 std::size_t AObjectPool::SlotsPerBlock() const { return kBlockBytes / slotBytes_ - firstSlot_; }
@@ -116,7 +129,7 @@ void AObjectPool::ReleaseBlock(Block* block) noexcept {
         spare_ = block;
         return;
     }
-    ::munmap(block, kBlockBytes);
+    UnmapAligned(block, kBlockBytes);
     --blocks_;
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -141,6 +145,18 @@ TEST(ObjectPoolDeathTest, UseAfterFreeIsCaughtBySanitizer) {
             pool.Free(keep);
         },
         "use-after-poison");
+}
+
+// What only a pooled object points to is no leak: the leak checker scans
+// the pool's blocks (a project kept to the end of a run held its nodes'
+// element lists this way and every such run reported them).
+TEST(ObjectPoolTest, TheLeakCheckerSeesWhatPooledObjectsHold) {
+    static AObjectPool pool(64);
+    auto** slot = static_cast<int**>(pool.Allocate());
+    *slot = new int[12];
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    delete[] *slot;
+    pool.Free(slot);
 }
 #endif
 
