@@ -55,8 +55,6 @@ void ADoRefineCommand::CreateMidpoints() {
         const ARealPoint pa = edges[k].first->Position();
         const ARealPoint pb = edges[k].second->Position();
         auto* midpoint = new AGraphicNode(ARealPoint((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5));
-        // Inside the mesh a midpoint ends with six triangles around it.
-        midpoint->ReserveElements(6);
         midpoints_.push_back(midpoint);
         record_.SetMidpointAt(k, midpoint);
     }

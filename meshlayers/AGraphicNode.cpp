@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kUsualElementCount = 6;
-
 const int registered = RegisterStreamFactory([]() -> XSaveable* { return new AGraphicNode(); }, AStreamTag("gnod"));
 
 // The first stream version that carries icon names.
@@ -24,6 +22,8 @@ constexpr int kIconNameVersion = 4;
 
 AGraphicNode::AGraphicNode(const ARealPoint& position) : ANode(position), XGraphicObject(true, true, false) {
     (void)registered;
+    // Most nodes of a triangle mesh hold six elements: one allocation
+    // instead of growing step by step.
     handles_.SetCapacity(6);
 }
 
@@ -80,9 +80,6 @@ bool AGraphicNode::IsOnBoundary() const {
 
 void AGraphicNode::AddElementHandle(AGraphicElement* handle) {
     Invalidate(kElementsChanged);
-    // Most nodes of a triangle mesh hold six elements: one allocation
-    // instead of four growing steps.
-    if (handles_.Capacity() == 0) handles_.SetCapacity(kUsualElementCount);
     if (handles_.IndexOf(handle) < 0) handles_.InsertAt(handle, -1);
 }
 

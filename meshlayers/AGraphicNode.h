@@ -56,10 +56,6 @@ public:
     // The handle's former index, or -1.
     std::int32_t RemoveElementHandle(AGraphicElement* handle);
     AGraphicElement* GetElementHandle(std::int32_t i) const { return handles_[i]; }
-    // Room for this many element handles in all.
-    void ReserveElements(std::int32_t count) {
-        if (count > handles_.Capacity()) handles_.Grow(count);
-    }
     // Walks the handles until both a selected and an unselected one are seen;
     // `count` is the number of selected handles seen; 1 when both were seen.
     std::int32_t CountSelectedElements(std::int32_t& count) const;

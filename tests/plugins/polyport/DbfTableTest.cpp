@@ -187,18 +187,24 @@ TEST(DbfWriter, RealColumnsOfAnyMagnitudeReadBackAsReals) {
     }
 }
 
-TEST(DbfWriter, DbfreadReadsLargeRealsAsReals) {
-    const std::string python = testsupport::PythonWithModule("dbfread");
-    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with dbfread (scripts/install-deps installs python3-dbfread)";
-    const auto folder = FreshFolder("dbf-dbfread-large");
-    WriteTable(folder / "big.dbf", {{"BIG", dbfvalue::kReal, {1e15, -2.5, 1e300}, {}}});
+// The fields (name, type, length, decimals) and the rows of a table as
+// dbfread reads them, one line each; `status` is Python's exit status.
+std::string ReadWithDbfread(const std::string& python, const std::filesystem::path& table, int* status) {
     const std::string script =
         "import dbfread,sys\n"
         "t=dbfread.DBF(sys.argv[1])\n"
         "print(';'.join('%s,%s,%d,%d'%(f.name,f.type,f.length,f.decimal_count) for f in t.fields))\n"
         "for r in t: print(';'.join(repr(v) for v in r.values()))\n";
+    return RunCommand(python + " -c \"" + script + "\" " + Quoted(table), status);
+}
+
+TEST(DbfWriter, DbfreadReadsLargeRealsAsReals) {
+    const std::string python = testsupport::PythonWithModule("dbfread");
+    if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with dbfread (scripts/install-deps installs python3-dbfread)";
+    const auto folder = FreshFolder("dbf-dbfread-large");
+    WriteTable(folder / "big.dbf", {{"BIG", dbfvalue::kReal, {1e15, -2.5, 1e300}, {}}});
     int status = 0;
-    const std::string out = RunCommand(python + " -c \"" + script + "\" " + Quoted(folder / "big.dbf"), &status);
+    const std::string out = ReadWithDbfread(python, folder / "big.dbf", &status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out, "BIG,N,24,1\n1000000000000000.0\n-2.5\n1e+300\n");
 }
@@ -362,14 +368,8 @@ TEST(DbfWriter, DbfreadReadsOurTablesAsWritten) {
     if (python.empty()) VELMO_SKIP_WITHOUT_TOOL() << "no Python with dbfread (scripts/install-deps installs python3-dbfread)";
     const auto folder = FreshFolder("dbf-dbfread");
     WriteTable(folder / "mixed.dbf", MixedColumns());
-    const std::string script =
-        "import dbfread,sys\n"
-        "t=dbfread.DBF(sys.argv[1])\n"
-        "print(';'.join('%s,%s,%d,%d'%(f.name,f.type,f.length,f.decimal_count) for f in t.fields))\n"
-        "for r in t: print(';'.join(repr(v) for v in r.values()))\n";
     int status = 0;
-    const std::string out =
-        RunCommand(python + " -c \"" + script + "\" " + Quoted(folder / "mixed.dbf"), &status);
+    const std::string out = ReadWithDbfread(python, folder / "mixed.dbf", &status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out,
               "LEVEL,N,18,9;Level1,N,5,0;WET,L,1,0;NAME,C,5,0\n"
