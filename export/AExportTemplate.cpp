@@ -241,6 +241,8 @@ void AExportTemplate::EndRun() {
     fMacroNames.clear();
     fMacroValues.clear();
     fMacroKeys.clear();
+    fNameStamps.clear();
+    fStampsGiven.clear();
     fPlainMacroNames = 0;
     fTagNames1.clear();
     fTagValues1.clear();
@@ -469,6 +471,16 @@ void AExportTemplate::RefreshContext() {
 
 void AExportTemplate::DefineMacro(std::string name, std::string value) {
     fMacroKeys.push_back(exporttext::UpperCased(name));
+    const std::uint64_t below = MacroNamesStamp();
+    const std::size_t depth = fNameStamps.size();
+    if (fStampsGiven.size() <= depth) fStampsGiven.resize(depth + 1);
+    NameStamp& given = fStampsGiven[depth];
+    if (given.stamp == 0 || given.below != below || given.key != fMacroKeys.back()) {
+        given.below = below;
+        given.key = fMacroKeys.back();
+        given.stamp = fNextStamp++;
+    }
+    fNameStamps.push_back(given.stamp);
     if (name.empty() || name[0] != '$') ++fPlainMacroNames;
     fMacroNames.push_back(std::move(name));
     fMacroValues.push_back(std::move(value));
@@ -480,6 +492,7 @@ void AExportTemplate::PopMacro() {
     fMacroNames.pop_back();
     fMacroValues.pop_back();
     fMacroKeys.pop_back();
+    fNameStamps.pop_back();
 }
 
 std::string AExportTemplate::ExpandMacros(const std::string& text) const {
@@ -488,7 +501,53 @@ std::string AExportTemplate::ExpandMacros(const std::string& text) const {
     return expanded;
 }
 
-void AExportTemplate::Expand(std::string& text, std::string* fromValue) const {
+const std::string& AExportTemplate::ExpandKept(AItemExpression& expression) {
+    AItemExpression::Expansions& kept = expression.KeptExpansions();
+    const std::string& text = expression.GetText();
+    if (!kept.checked) {
+        kept.checked = true;
+        kept.namesTags = FindIgnoringCase(text, "$TAG(", 0) != std::string::npos ||
+                         FindIgnoringCase(text, "$HASTAG(", 0) != std::string::npos;
+    }
+    if (kept.namesTags) {
+        // The tags' lists change with the structures: expanded every time.
+        kept.scratch = text;
+        Expand(kept.scratch, nullptr);
+        return kept.scratch;
+    }
+    // The names decide which macros an expansion meets, and the values of
+    // those it meets decide the text: a macro not met cannot change it.
+    const std::uint64_t names = MacroNamesStamp();
+    if (kept.names != names) {
+        kept.kept.clear();
+        kept.next = 0;
+        kept.names = names;
+    }
+    for (const AItemExpression::Expansion& expansion : kept.kept) {
+        bool same = true;
+        for (const auto& [index, value] : expansion.used) {
+            if (fMacroValues[static_cast<std::size_t>(index)] != value) {
+                same = false;
+                break;
+            }
+        }
+        if (same) return expansion.text;
+    }
+    constexpr std::size_t kKeptExpansions = 8;
+    if (kept.kept.size() < kKeptExpansions) {
+        kept.kept.emplace_back();
+        kept.next = kept.kept.size() - 1;
+    }
+    AItemExpression::Expansion& expansion = kept.kept[kept.next];
+    kept.next = (kept.next + 1) % kKeptExpansions;
+    expansion.used.clear();
+    expansion.text = text;
+    Expand(expansion.text, nullptr, &expansion.used);
+    return expansion.text;
+}
+
+void AExportTemplate::Expand(std::string& text, std::string* fromValue,
+                             std::vector<std::pair<std::int32_t, std::string>>* used) const {
     // Every reference and every macro name but the odd one begins with "$".
     if (fPlainMacroNames == 0 && text.find('$') == std::string::npos) return;
 
@@ -550,7 +609,10 @@ void AExportTemplate::Expand(std::string& text, std::string* fromValue) const {
             at += value.size();
             replaced = true;
         }
-        if (replaced) noteDollars();
+        if (replaced) {
+            if (used != nullptr) used->emplace_back(static_cast<std::int32_t>(i), value);
+            noteDollars();
+        }
     }
 }
 
@@ -567,7 +629,7 @@ void AExportTemplate::EvaluateItemExpression(AItemExpression& expression, Genera
     EvaluateExpanded(expression, expanded, result, handler);
 }
 
-void AExportTemplate::EvaluateExpanded(AItemExpression& expression, const std::string& expanded,
+void AExportTemplate::EvaluateExpanded(AItemExpression& expression, std::string_view expanded,
                                        GeneralValue& result, ADataHandler* handler) {
     ALayer* owner = CurrentObject();
     bool valid = false;
