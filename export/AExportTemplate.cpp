@@ -12,6 +12,7 @@
 #include "export/ExportText.h"
 #include "export/ParseExportTemplate.h"
 #include "expression/AExpression.h"
+#include "expression/DirectEvaluation.h"
 #include "framework/AProgressDialog.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/GeneralValue.h"
@@ -637,6 +638,13 @@ void AExportTemplate::EvaluateExpanded(AItemExpression& expression, std::string_
     AExpression& parsed =
         expression.Prepare(expanded, owner != nullptr ? owner->FunctionAware() : nullptr, valid, message, handler);
     if (!valid) AppendBadExpression(expression.GetText(), *message);
+    // An item's result is a value of its own, which nothing the evaluation
+    // reads can name: evaluated in place where the context evaluates
+    // directly.
+    if (fContext.UsesOverride(&parsed) == 0 && expr::EvaluatesDirectly(fContext)) {
+        parsed.Evaluate(fContext, result);
+        return;
+    }
     fContext.Evaluate(result, &parsed, -1, -1);
 }
 

@@ -97,6 +97,9 @@ std::string AFormattedExportItem::FormatValue(const GeneralValue& value, AExport
     // through a string value.
     if (code == valuetype::kReal) return Padded(fFormat, FormatReal(value.RealValue(), &fFormat));
     if (code == valuetype::kInteger) return Padded(fFormat, FormatInteger(value.IntegerValue(), &fFormat));
+    // A text is its own rendering (the string handler's copy into a value
+    // of its own is left out).
+    if ((code & ~0xf) == valuetype::kString && !value.IsSpecial()) return fFormat.PadField(expr::TextOf(value));
     GeneralValue text;
     expr::HandlerFor(code)->Format(value, text, &exportTemplate.EvaluationContext(), &fFormat);
     return fFormat.PadField(expr::TextOf(text));
