@@ -443,6 +443,11 @@ void AExportTemplate::EndScopeWithTags() {
     fTagValues2.pop_back();
 }
 
+void AExportTemplate::PassOverScope() {
+    if (ALayer* layer = CurrentObject()) fContext.SetLayer(layer);
+    RefreshContext();
+}
+
 AExportItem* AExportTemplate::CurrentStructure() const {
     if (fStructures.empty()) return nullptr;
     const std::int32_t index = fStructures.back();

@@ -122,6 +122,10 @@ public:
                         const AStringBlock* names2, const AStringBlock* values2);
     void EndScope();
     void EndScopeWithTags();
+    // What opening a scope and closing it again at once leaves, for a
+    // structure that runs no pass: the context back on the current object
+    // and on the innermost context structure's object.
+    void PassOverScope();
     // The item of the innermost open structure, or null.
     AExportItem* CurrentStructure() const;
     bool IsInsideStructure() const { return !fStructures.empty(); }
