@@ -18,6 +18,7 @@
 #include "framework/base/GeneralValue.h"
 #include "kit/core/err.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cassert>
 #include <cstring>
@@ -347,7 +348,24 @@ void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std:
     std::int32_t width = wrap;
     if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
     std::string_view whole = text;
-    if (before > 0 || after > 0) {
+    // A value between delimiters, as most are, is put together on the
+    // stack.
+    constexpr std::size_t kLocal = 96;
+    char local[kLocal];
+    const auto delimiters =
+        static_cast<std::size_t>(std::max(before, 0)) + static_cast<std::size_t>(std::max(after, 0));
+    if (delimiters > 0 && delimiters <= 4 && text.size() + delimiters * fDelimiter.size() <= kLocal) {
+        std::size_t at = 0;
+        const auto put = [&](std::string_view piece) {
+            if (piece.empty()) return;
+            std::memcpy(local + at, piece.data(), piece.size());
+            at += piece.size();
+        };
+        for (std::int32_t i = 0; i < before; ++i) put(fDelimiter);
+        put(text);
+        for (std::int32_t i = 0; i < after; ++i) put(fDelimiter);
+        whole = std::string_view(local, at);
+    } else if (before > 0 || after > 0) {
         fScratch.clear();
         for (std::int32_t i = 0; i < before; ++i) fScratch += fDelimiter;
         fScratch.append(text);
@@ -357,9 +375,10 @@ void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std:
     if (whole.empty()) return;
     if (width <= 0) {
         Emit(whole);
-        const std::size_t feed = whole.rfind('\n');
-        fColumn = feed == std::string_view::npos ? fColumn + static_cast<std::int32_t>(whole.size())
-                                                 : static_cast<std::int32_t>(whole.size() - feed - 1);
+        const void* feed = memrchr(whole.data(), '\n', whole.size());
+        fColumn = feed == nullptr ? fColumn + static_cast<std::int32_t>(whole.size())
+                                  : static_cast<std::int32_t>(whole.data() + whole.size() -
+                                                              static_cast<const char*>(feed) - 1);
         fJustWrapped = 0;
         return;
     }

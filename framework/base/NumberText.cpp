@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <utility>
@@ -120,10 +121,8 @@ std::string PrintInteger(std::int64_t value, int width) {
     const auto length = static_cast<std::size_t>(result.ptr - buffer);
     if (width <= 0 || length >= static_cast<std::size_t>(width)) return std::string(buffer, length);
     // The blanks and the digits into one string, made once.
-    std::string text;
-    text.reserve(static_cast<std::size_t>(width));
-    text.append(static_cast<std::size_t>(width) - length, ' ');
-    text.append(buffer, length);
+    std::string text(static_cast<std::size_t>(width), ' ');
+    std::memcpy(text.data() + (static_cast<std::size_t>(width) - length), buffer, length);
     return text;
 }
 
