@@ -315,10 +315,11 @@ TEST_F(ExportProjectTest, NodesAndParametersVisitEveryNodeWithItsValue) {
 TEST_F(ExportProjectTest, ALoopOverNoParametersLeavesTheEnclosingObject) {
     GiveTriangle();
     EXPECT_EQ(Run(triMesh,
-                  "File: $BaseName$\nLoop: Elements\nLine\nExpr: ElementNumber();\nLoop: Element Parameters\n"
+                  "File: $BaseName$\nLoop: Elements\nLine\nExpr: ElementNumber();\nExpr: NthNodeNum(2);\n"
+                  "Loop: Element Parameters\n"
                   "Expr: \"never $PARAMETER$\"\nEnd loop\nExpr: NthNodeNum(2);\nExpr: \"$ELEMENT$ $PARAMETER$\";\n"
                   "End line\nEnd loop\nEnd file\n"),
-              "1, 2, 1 $PARAMETER$, \n");
+              "1, 1, 1, 1 $PARAMETER$, \n");
     // File, Loop, End loop and End file: four steps.
     for (const char* loop : {"Element Parameters", "Block Parameters"}) {
         SCOPED_TRACE(loop);
