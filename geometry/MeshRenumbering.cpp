@@ -210,63 +210,91 @@ private:
 // start reaches the best run, the start cannot win and its walk stops;
 // starts whose walks end below the best run are left for real runs.  The
 // starts of a batch lie close together, so that their walks meet the same
-// nodes at much the same levels.
+// nodes at much the same levels.  Towards a far end of the mesh the walks'
+// levels run side by side, each a start's distance from that end ahead of
+// it: a start nearer the end begins its walk that many steps later, and the
+// walks then meet those nodes at the same step (a step handles each node
+// once for every start that reaches it then).
 class LevelBounds {
 public:
     static constexpr int kLanes = 64;
 
     explicit LevelBounds(const LocalAdjacency& adjacency)
-        : adjacency_(adjacency),
-          seen_(adjacency.order.size(), 0),
-          gathered_(adjacency.order.size(), 0) {}
+        : adjacency_(adjacency), seen_(adjacency.order.size(), 0), gathered_(adjacency.order.size(), 0) {
+        nodes_.reserve(adjacency.order.size());
+        bits_.reserve(adjacency.order.size());
+    }
 
-    // The starts (node labels) of the batch that may still win, as node
-    // indices.
-    std::vector<std::int32_t> Run(const std::int32_t* labels, int count, const std::atomic<RunKey>& best) {
-        std::vector<std::int32_t> survivors;
+    // Sets `survivors` to the starts (node labels) of the batch that may
+    // still win, as node indices.  `toEnd` holds every node's distance (by
+    // label) from one far end of the mesh: a start farther from it begins
+    // its walk earlier, so that the walks' levels running towards that end
+    // meet the same nodes at the same step.
+    void Run(const std::int32_t* labels, int count, const std::atomic<RunKey>& best, const std::int32_t* toEnd,
+             std::vector<std::int32_t>& survivors) {
+        survivors.clear();
         std::uint64_t alive = 0;
+        std::uint64_t pending = 0;
         std::int32_t start[kLanes];
+        std::uint32_t joins[kLanes] = {};
         std::uint32_t bound[kLanes] = {};
         std::uint32_t previous[kLanes] = {};
-        frontier_.clear();
-        touched_.clear();
+        std::int32_t farthest = 0;
         for (int k = 0; k < count; ++k) {
-            const std::int32_t label = labels[k];
-            start[k] = adjacency_.order[static_cast<std::size_t>(label)];
+            start[k] = adjacency_.order[static_cast<std::size_t>(labels[k])];
             if (KeyOf(0, start[k]) >= best.load(std::memory_order_relaxed)) continue;
-            const std::uint64_t bit = std::uint64_t{1} << k;
-            alive |= bit;
-            seen_[static_cast<std::size_t>(label)] |= bit;
-            touched_.push_back(label);
-            frontier_.push_back({label, bit});
+            pending |= std::uint64_t{1} << k;
+            farthest = std::max(farthest, toEnd[labels[k]]);
         }
-        const std::int32_t* first = adjacency_.first.data();
-        const std::int32_t* neighbours = adjacency_.neighbours.data();
+        for (std::uint64_t lanes = pending; lanes != 0; lanes &= lanes - 1) {
+            const int k = std::countr_zero(lanes);
+            joins[k] = static_cast<std::uint32_t>(farthest - toEnd[labels[k]]);
+        }
+        // The nodes of every step one after the other, each step's nodes
+        // once, with the walks that reach them at that step.
+        nodes_.clear();
+        bits_.clear();
         std::uint64_t* seen = seen_.data();
         std::uint64_t* gathered = gathered_.data();
-        for (std::uint32_t level = 1; alive != 0; ++level) {
-            next_.clear();
-            for (const auto& [node, bits] : frontier_) {
-                const std::uint64_t from = bits & alive;
+        const std::int32_t* first = adjacency_.first.data();
+        const std::int32_t* neighbours = adjacency_.neighbours.data();
+        std::size_t begin = 0;
+        for (std::uint32_t step = 0; (alive | pending) != 0; ++step) {
+            const std::size_t end = nodes_.size();
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::uint64_t from = bits_[i] & alive;
                 if (from == 0) continue;
+                const std::int32_t node = nodes_[i];
                 for (std::int32_t e = first[node]; e < first[node + 1]; ++e) {
                     const std::int32_t neighbour = neighbours[e];
                     const std::uint64_t add = from & ~seen[neighbour];
                     if (add == 0) continue;
-                    if (seen[neighbour] == 0) touched_.push_back(neighbour);
-                    if (gathered[neighbour] == 0) next_.push_back(neighbour);
+                    if (gathered[neighbour] == 0) nodes_.push_back(neighbour);
                     gathered[neighbour] |= add;
                     seen[neighbour] |= add;
                 }
             }
-            // The level's width for every start: its nodes counted bit by
-            // bit in carry-save planes.
+            begin = end;
+            std::uint64_t joining = 0;
+            for (std::uint64_t lanes = pending; lanes != 0; lanes &= lanes - 1) {
+                const int k = std::countr_zero(lanes);
+                if (joins[k] != step) continue;
+                const std::uint64_t bit = std::uint64_t{1} << k;
+                const std::int32_t label = labels[k];
+                if (gathered[label] == 0) nodes_.push_back(label);
+                gathered[label] |= bit;
+                seen[label] |= bit;
+                joining |= bit;
+            }
+            pending &= ~joining;
+            alive |= joining;
+            // The step's width for every walk: its nodes counted bit by bit
+            // in carry-save planes.
             std::uint64_t planes[32] = {};
-            frontier_.clear();
-            for (const std::int32_t node : next_) {
-                const std::uint64_t bits = gathered[node];
-                gathered[node] = 0;
-                frontier_.push_back({node, bits});
+            for (std::size_t i = begin; i < nodes_.size(); ++i) {
+                const std::uint64_t bits = gathered[nodes_[i]];
+                gathered[nodes_[i]] = 0;
+                bits_.push_back(bits);
                 std::uint64_t carry = bits;
                 for (int j = 0; carry != 0 && j < 32; ++j) {
                     const std::uint64_t both = planes[j] & carry;
@@ -277,7 +305,7 @@ public:
             const RunKey limit = best.load(std::memory_order_relaxed);
             int used = 32;
             while (used > 0 && planes[used - 1] == 0) --used;
-            for (std::uint64_t lanes = alive; lanes != 0; lanes &= lanes - 1) {
+            for (std::uint64_t lanes = alive & ~joining; lanes != 0; lanes &= lanes - 1) {
                 const int k = std::countr_zero(lanes);
                 std::uint32_t width = 0;
                 for (int j = 0; j < used; ++j) width |= static_cast<std::uint32_t>((planes[j] >> k) & 1u) << j;
@@ -288,25 +316,24 @@ public:
                     survivors.push_back(start[k]);
                     continue;
                 }
-                bound[k] = std::max(bound[k], level == 1 ? width : previous[k] + width);
+                // Level 1 alone bounds the start's own row; later levels
+                // with the level before.
+                bound[k] = std::max(bound[k], previous[k] + width);
                 previous[k] = width;
                 if (KeyOf(static_cast<std::int32_t>(std::min<std::uint32_t>(bound[k], INT32_MAX)), start[k]) >= limit) {
                     alive &= ~bit;
                 }
             }
         }
-        for (const auto& entry : frontier_) gathered[entry.first] = 0;
-        for (const std::int32_t node : touched_) seen[node] = 0;
-        return survivors;
+        for (const std::int32_t node : nodes_) seen[node] = 0;
     }
 
 private:
     const LocalAdjacency& adjacency_;
-    std::vector<std::uint64_t> seen_;
-    std::vector<std::uint64_t> gathered_;
-    std::vector<std::pair<std::int32_t, std::uint64_t>> frontier_;
-    std::vector<std::int32_t> next_;
-    std::vector<std::int32_t> touched_;
+    std::vector<std::uint64_t> seen_;      // the starts that have reached a node
+    std::vector<std::uint64_t> gathered_;  // those that reach it at the next level
+    std::vector<std::int32_t> nodes_;
+    std::vector<std::uint64_t> bits_;
 };
 
 // The node labels in groups of nodes close together, a batch's worth each:
@@ -460,6 +487,27 @@ private:
     std::vector<std::int32_t> bound_;  // by distance from the centre
 };
 
+// Every node's distance (by label) from the node labelled `from`; -1 for a
+// node that cannot be reached.
+std::vector<std::int32_t> DistancesFrom(const LocalAdjacency& adjacency, std::int32_t from) {
+    std::vector<std::int32_t> distance(adjacency.order.size(), -1);
+    std::vector<std::int32_t> queue(adjacency.order.size());
+    queue[0] = from;
+    distance[static_cast<std::size_t>(from)] = 0;
+    std::size_t next = 1;
+    for (std::size_t head = 0; head < next; ++head) {
+        const std::int32_t node = queue[head];
+        for (std::int32_t k = adjacency.first[node]; k < adjacency.first[node + 1]; ++k) {
+            const std::int32_t neighbour = adjacency.neighbours[k];
+            if (distance[static_cast<std::size_t>(neighbour)] < 0) {
+                distance[static_cast<std::size_t>(neighbour)] = distance[static_cast<std::size_t>(node)] + 1;
+                queue[next++] = neighbour;
+            }
+        }
+    }
+    return distance;
+}
+
 // Whether every node lists each of its neighbours back.
 bool IsSymmetric(const LocalAdjacency& adjacency) {
     const auto n = static_cast<std::int32_t>(adjacency.order.size());
@@ -510,23 +558,14 @@ void ShareWork(int threads, const std::function<void(bool)>& work, const std::fu
 // of level walks spends on a dozen starts, so a thread stops once its last
 // eight walks closed fewer than 16 starts each on average, and the others
 // stop with it.  `report` is called on the calling thread only.
-std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::int32_t (&ends)[2],
+std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vector<std::int32_t> (&toEnds)[2],
                                      const std::atomic<RunKey>& best, int threads,
                                      const std::function<void(std::int32_t)>& report) {
     const auto n = static_cast<std::int32_t>(local.order.size());
     std::vector<std::int32_t> centres(static_cast<std::size_t>(n));
     {
-        CentreBounds bounds(local);
-        std::vector<std::int32_t> reach(static_cast<std::size_t>(n), 0);
-        for (const std::int32_t end : ends) {
-            bounds.Walk(local.label[static_cast<std::size_t>(end)]);
-            for (std::int32_t r = 0; r < bounds.Levels(); ++r) {
-                for (std::int32_t at = bounds.Level(r); at < bounds.Level(r + 1); ++at) {
-                    std::int32_t& x = reach[static_cast<std::size_t>(bounds.Node(at))];
-                    x = std::max(x, r);
-                }
-            }
-        }
+        std::vector<std::int32_t> reach(static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < reach.size(); ++i) reach[i] = std::max(toEnds[0][i], toEnds[1][i]);
         std::iota(centres.begin(), centres.end(), 0);
         std::stable_sort(centres.begin(), centres.end(), [&](std::int32_t a, std::int32_t b) {
             return reach[static_cast<std::size_t>(a)] < reach[static_cast<std::size_t>(b)];
@@ -603,8 +642,12 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     // Both kinds of bound need every neighbour to list the node back; a
     // mesh whose lists disagree runs every start for real.
     const bool symmetric = IsSymmetric(local);
+    std::vector<std::int32_t> toEnds[2];
+    if (symmetric) {
+        for (int e = 0; e < 2; ++e) toEnds[e] = DistancesFrom(local, local.label[static_cast<std::size_t>(ends[e])]);
+    }
     std::vector<bool> closed =
-        symmetric ? CloseAroundCentres(local, ends, best, threads, report) : std::vector<bool>(static_cast<std::size_t>(n), false);
+        symmetric ? CloseAroundCentres(local, toEnds, best, threads, report) : std::vector<bool>(static_cast<std::size_t>(n), false);
     // The starts left go in batches of nodes close together: the lower
     // bounds of a batch rule out most of its starts; those left run for real.
     const std::vector<std::int32_t> batches = CompactBatches(local, std::move(closed));
@@ -613,15 +656,19 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     auto work = [&](bool reporting) {
         LevelBounds bounds(local);
         PrunedRun run(local);
+        std::vector<std::int32_t> starts;
         for (;;) {
             const std::int32_t batch = nextBatch.fetch_add(1);
             if (batch >= batchCount) break;
             const std::size_t at = static_cast<std::size_t>(batch) * LevelBounds::kLanes;
             const int count = static_cast<int>(std::min<std::size_t>(LevelBounds::kLanes, batches.size() - at));
             if (reporting) report(static_cast<std::int32_t>(std::min<std::size_t>(at, static_cast<std::size_t>(n - 1))));
-            std::vector<std::int32_t> starts;
+            starts.clear();
             if (symmetric) {
-                starts = bounds.Run(batches.data() + at, count, best);
+                // The walks line up towards the end farther from the batch.
+                const auto lead = static_cast<std::size_t>(batches[at]);
+                const int end = toEnds[0][lead] >= toEnds[1][lead] ? 0 : 1;
+                bounds.Run(batches.data() + at, count, best, toEnds[end].data(), starts);
             } else {
                 for (int k = 0; k < count; ++k) starts.push_back(local.order[static_cast<std::size_t>(batches[at + k])]);
             }

@@ -416,7 +416,9 @@ struct GraphCase {
     bool oneWay = false;  // the first edge of every node above 0 is listed one way only
 };
 
-void AddGrid(GraphCase& g, std::int32_t columns, std::int32_t rows, bool diagonals) {
+enum class Cells { kSquare, kTwoTriangles, kBothDiagonals };
+
+void AddGrid(GraphCase& g, std::int32_t columns, std::int32_t rows, Cells cells) {
     const std::int32_t base = g.nodes;
     g.nodes += columns * rows;
     for (std::int32_t r = 0; r < rows; ++r) {
@@ -424,9 +426,9 @@ void AddGrid(GraphCase& g, std::int32_t columns, std::int32_t rows, bool diagona
             const std::int32_t at = base + r * columns + c;
             if (c + 1 < columns) g.edges.emplace_back(at, at + 1);
             if (r + 1 < rows) g.edges.emplace_back(at, at + columns);
-            if (diagonals && c + 1 < columns && r + 1 < rows) {
+            if (cells != Cells::kSquare && c + 1 < columns && r + 1 < rows) {
                 g.edges.emplace_back(at, at + columns + 1);
-                g.edges.emplace_back(at + 1, at + columns);
+                if (cells == Cells::kBothDiagonals) g.edges.emplace_back(at + 1, at + columns);
             }
         }
     }
@@ -454,18 +456,18 @@ std::vector<GraphCase> GraphCases() {
     }
     {
         GraphCase g{"long strip", 0, {}};
-        AddGrid(g, 150, 3, true);
+        AddGrid(g, 150, 3, Cells::kBothDiagonals);
         cases.push_back(g);
     }
     {
         GraphCase g{"square grid with both diagonals: four corners tie", 0, {}};
-        AddGrid(g, 27, 27, true);
+        AddGrid(g, 27, 27, Cells::kBothDiagonals);
         cases.push_back(g);
     }
     {
         GraphCase g{"two grids joined at one node", 0, {}};
-        AddGrid(g, 14, 14, false);
-        AddGrid(g, 9, 20, false);
+        AddGrid(g, 14, 14, Cells::kSquare);
+        AddGrid(g, 9, 20, Cells::kSquare);
         g.edges.emplace_back(14 * 14 - 1, 14 * 14);
         cases.push_back(g);
     }
@@ -476,18 +478,25 @@ std::vector<GraphCase> GraphCases() {
     }
     {
         GraphCase g{"grid with a tail", 0, {}};
-        AddGrid(g, 30, 30, false);
+        AddGrid(g, 30, 30, Cells::kSquare);
         AddPath(g, 465, 60);
         cases.push_back(g);
     }
     {
         GraphCase g{"large grid", 0, {}};
-        AddGrid(g, 44, 40, false);
+        AddGrid(g, 44, 40, Cells::kSquare);
+        cases.push_back(g);
+    }
+    {
+        // The starts near the two far corners all come within a few per
+        // cent of the best, and their walks reach deep into the mesh.
+        GraphCase g{"grid of two triangles a cell", 0, {}};
+        AddGrid(g, 42, 38, Cells::kTwoTriangles);
         cases.push_back(g);
     }
     {
         GraphCase g{"grid whose lists disagree", 0, {}};
-        AddGrid(g, 30, 30, false);
+        AddGrid(g, 30, 30, Cells::kSquare);
         g.oneWay = true;
         cases.push_back(g);
     }
