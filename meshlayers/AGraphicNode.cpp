@@ -193,3 +193,5 @@ void AGraphicNode::Read(AStream& stream) {
 void* AGraphicNode::operator new(std::size_t size) { return PooledNew<AGraphicNode>(size); }
 
 void AGraphicNode::operator delete(void* object, std::size_t size) noexcept { PooledDelete<AGraphicNode>(object, size); }
+
+const AObjectPool* AGraphicNode::SlotPool() const { return SlotPoolOf(*this); }

@@ -19,3 +19,5 @@ AGraphicQuadElement::~AGraphicQuadElement() { ElementDying(); }
 void* AGraphicQuadElement::operator new(std::size_t size) { return PooledNew<AGraphicQuadElement>(size); }
 
 void AGraphicQuadElement::operator delete(void* object, std::size_t size) noexcept { PooledDelete<AGraphicQuadElement>(object, size); }
+
+const AObjectPool* AGraphicQuadElement::SlotPool() const { return SlotPoolOf(*this); }

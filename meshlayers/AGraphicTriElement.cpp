@@ -75,3 +75,5 @@ void AGraphicTriElement::SplitForRefinement(ARefinementRecord& record) {
 void* AGraphicTriElement::operator new(std::size_t size) { return PooledNew<AGraphicTriElement>(size); }
 
 void AGraphicTriElement::operator delete(void* object, std::size_t size) noexcept { PooledDelete<AGraphicTriElement>(object, size); }
+
+const AObjectPool* AGraphicTriElement::SlotPool() const { return SlotPoolOf(*this); }

@@ -16,6 +16,7 @@ public:
     // Made by the hundred thousand: from a pool of slots.
     static void* operator new(std::size_t size);
     static void operator delete(void* object, std::size_t size) noexcept;
+    const AObjectPool* SlotPool() const override;
 
     void DeleteElement() override { delete this; }
 

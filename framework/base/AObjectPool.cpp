@@ -3,8 +3,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -50,6 +52,20 @@ void UnmapAligned(void* block, std::size_t bytes) {
     ::munmap(block, bytes);
 }
 
+// Holds of the blocks, and every pool alive, whose retired blocks go back
+// when the last hold ends.
+std::atomic<std::int32_t> gHolds{0};
+
+std::mutex& PoolsMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::vector<AObjectPool*>& Pools() {
+    static auto* pools = new std::vector<AObjectPool*>;
+    return *pools;
+}
+
 }  // namespace
 
 // The head of a block, in its first slots.
@@ -67,10 +83,17 @@ AObjectPool::AObjectPool(std::size_t slotBytes)
     : slotBytes_((std::max(slotBytes, sizeof(FreeSlot)) + 15) & ~std::size_t{15}),
       firstSlot_((sizeof(Block) + slotBytes_ - 1) / slotBytes_) {
     assert(slotBytes_ * (firstSlot_ + 1) <= kBlockBytes);
+    const std::lock_guard lock(PoolsMutex());
+    Pools().push_back(this);
 }
 
 AObjectPool::~AObjectPool() {
     assert(live_ == 0);
+    {
+        const std::lock_guard lock(PoolsMutex());
+        std::erase(Pools(), this);
+    }
+    UnmapRetired();
     while (available_ != nullptr) {
         Block* block = available_;
         Unlink(block);
@@ -91,11 +114,34 @@ std::size_t AObjectPool::BlockCount() const {
     return blocks_;
 }
 
+void AObjectPool::HoldBlocks() { gHolds.fetch_add(1); }
+
+void AObjectPool::ReleaseBlocks() {
+    if (gHolds.fetch_sub(1) != 1) return;
+    const std::lock_guard lock(PoolsMutex());
+    for (AObjectPool* pool : Pools()) {
+        const std::lock_guard poolLock(pool->mutex_);
+        if (gHolds.load() == 0) pool->UnmapRetired();
+    }
+}
+
+void AObjectPool::UnmapRetired() noexcept {
+    while (retired_ != nullptr) {
+        Block* block = retired_;
+        retired_ = block->next;
+        UnmapAligned(block, kBlockBytes);
+        --blocks_;
+    }
+}
+
 AObjectPool::Block* AObjectPool::NewBlock() {
     Block* block = nullptr;
     if (spare_ != nullptr) {
         block = spare_;
         spare_ = nullptr;
+    } else if (retired_ != nullptr) {
+        block = retired_;
+        retired_ = block->next;
     } else {
         block = static_cast<Block*>(MapAligned(kBlockBytes));
         ++blocks_;
@@ -127,6 +173,12 @@ void AObjectPool::ReleaseBlock(Block* block) noexcept {
         // Every slot is free again: it is handed out afresh.
         POOL_POISON(reinterpret_cast<char*>(block) + firstSlot_ * slotBytes_, kBlockBytes - firstSlot_ * slotBytes_);
         spare_ = block;
+        return;
+    }
+    if (gHolds.load() > 0) {
+        POOL_POISON(reinterpret_cast<char*>(block) + firstSlot_ * slotBytes_, kBlockBytes - firstSlot_ * slotBytes_);
+        block->next = retired_;
+        retired_ = block;
         return;
     }
     UnmapAligned(block, kBlockBytes);

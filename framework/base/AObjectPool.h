@@ -8,11 +8,19 @@
 // back returns to the system (one empty block is kept for the next objects).
 // Safe to use from several threads.  Under the address sanitizer a free slot
 // is poisoned, so that a use after deletion is still caught.
+//
+// Slot k of a block lies at k * SlotBytes() from the block's start, which is
+// a multiple of kBlockBytes: a table may keep values for pooled objects in
+// an array per block, indexed by slot.  Such a table holds the blocks
+// (HoldBlocks) while it lives, so that an address it has seen in a block of
+// a pool stays a slot of that pool: empty blocks then stay mapped until the
+// last hold ends.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <typeinfo>
 
 class AObjectPool {
 public:
@@ -37,12 +45,29 @@ public:
     // Slots of one block.
     std::size_t SlotsPerBlock() const;
 
+    // The start of the block that would hold `address`, and the index of the
+    // slot of `address` in a block of this pool (header slots included).
+    static std::uintptr_t BlockStart(const void* address) {
+        return reinterpret_cast<std::uintptr_t>(address) & ~static_cast<std::uintptr_t>(kBlockBytes - 1);
+    }
+    std::size_t SlotIndex(const void* address) const {
+        return (reinterpret_cast<std::uintptr_t>(address) - BlockStart(address)) / slotBytes_;
+    }
+    // Slot indexes of a block range below this.
+    std::size_t SlotIndexLimit() const { return kBlockBytes / slotBytes_; }
+
+    // While any hold lasts, no pool gives a block back to the system; when
+    // the last ends, the blocks emptied meanwhile go back.
+    static void HoldBlocks();
+    static void ReleaseBlocks();
+
 private:
     struct Block;
     Block* NewBlock();
     void ReleaseBlock(Block* block) noexcept;
     void Unlink(Block* block) noexcept;
     void PushAvailable(Block* block) noexcept;
+    void UnmapRetired() noexcept;
 
     std::size_t slotBytes_;
     std::size_t firstSlot_;
@@ -50,6 +75,8 @@ private:
     // Blocks with a free slot; the first is used first.
     Block* available_ = nullptr;
     Block* spare_ = nullptr;
+    // Empty blocks kept mapped while a hold lasts (linked by `next`).
+    Block* retired_ = nullptr;
     std::size_t live_ = 0;
     std::size_t blocks_ = 0;
 };
@@ -73,4 +100,11 @@ void PooledDelete(void* object, std::size_t size) noexcept {
     } else {
         ::operator delete(object, size);
     }
+}
+// The pool whose slot holds `object` when it is exactly a T, null when it
+// may be of a subclass that came from the heap (a pooled class's answer to
+// XSaveable::SlotPool).
+template <class T>
+const AObjectPool* SlotPoolOf(const T& object) {
+    return typeid(object) == typeid(T) ? &PoolOf<T>() : nullptr;
 }

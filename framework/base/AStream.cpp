@@ -2,6 +2,7 @@
 
 #include "framework/base/AFlatHashMap.h"
 #include "framework/base/AScopeGuard.h"
+#include "framework/base/ASlotMap.h"
 #include "framework/base/NumberText.h"
 #include "kit/core/err.h"
 
@@ -93,7 +94,9 @@ thread_local std::vector<AStream*>* gTrackingStreams = nullptr;
 // --- the tables of objects --------------------------------------------------
 
 struct AStream::Tables {
-    // Writing: the id of each object written.
+    // Writing: the id of each object written, 0 for none; pooled objects by
+    // slot, the others hashed.
+    ASlotMap<std::int32_t> writtenInSlots;
     AFlatHashMap<const XSaveable*, std::int32_t> written;
 
     // Reading: the object of each id.  A writer gives ids from a running
@@ -108,13 +111,69 @@ struct AStream::Tables {
     struct Record {
         std::int32_t id = 0;  // 0: not made by a reference of this stream
         std::uint8_t claimed = 0;
+        bool operator==(const Record&) const = default;
     };
+    // Pooled objects by slot (Record{} for none), the others hashed.
+    ASlotMap<Record> objectsInSlots;
     AFlatHashMap<const XSaveable*, Record> objects;
     std::size_t created = 0;
     // The ids of objects deleted during the read.
     AFlatHashMap<std::int32_t, std::uint8_t> forgotten;
     // The objects whose bodies are being read, innermost last.
     std::vector<const XSaveable*> bodies;
+
+    Record* FindRecord(const XSaveable* object) {
+        Record* inSlot = objectsInSlots.Find(object);
+        if (inSlot != nullptr && !(*inSlot == Record{})) return inSlot;
+        return objects.Empty() ? nullptr : objects.Find(object);
+    }
+    // `made` is never Record{}.
+    std::pair<Record*, bool> FindOrInsertRecord(const XSaveable* object, Record made) {
+        Record* inSlot = objectsInSlots.Find(object);
+        if (inSlot != nullptr && !(*inSlot == Record{})) return {inSlot, false};
+        if (!objects.Empty()) {
+            if (Record* hashed = objects.Find(object)) return {hashed, false};
+        }
+        if (inSlot == nullptr) {
+            if (const AObjectPool* pool = object->SlotPool()) inSlot = &objectsInSlots.Entry(object, *pool);
+        }
+        if (inSlot == nullptr) return objects.FindOrInsert(object, made);
+        *inSlot = made;
+        return {inSlot, true};
+    }
+    void EraseRecord(const XSaveable* object) {
+        Record* inSlot = objectsInSlots.Find(object);
+        if (inSlot != nullptr && !(*inSlot == Record{})) {
+            *inSlot = Record{};
+            return;
+        }
+        objects.Erase(object);
+    }
+    template <class F>
+    void ForEachRecord(F&& f) const {
+        objectsInSlots.ForEach(f);
+        objects.ForEach([&](const XSaveable*, const Record& record) { f(record); });
+    }
+
+    // The id under which the object was written, 0 for none.
+    std::int32_t WrittenId(const XSaveable* object, std::int32_t*& inSlot) {
+        inSlot = writtenInSlots.Find(object);
+        if (inSlot != nullptr && *inSlot != 0) return *inSlot;
+        if (written.Empty()) return 0;
+        const std::int32_t* hashed = written.Find(object);
+        return hashed != nullptr ? *hashed : 0;
+    }
+    // Records a new object's id; inSlot is what WrittenId found.
+    void RecordWritten(const XSaveable* object, std::int32_t* inSlot, std::int32_t id) {
+        if (inSlot == nullptr) {
+            if (const AObjectPool* pool = object->SlotPool()) inSlot = &writtenInSlots.Entry(object, *pool);
+        }
+        if (inSlot != nullptr) {
+            *inSlot = id;
+        } else {
+            written.Insert(object, id);
+        }
+    }
 
     // The number of ids up to which the array grows: about twice the ids
     // registered, so that a damaged file's huge id cannot make it grow.
@@ -164,6 +223,8 @@ AStreamTag AStreamTag::FromBytes(const char* four) {
 XSaveable::~XSaveable() { AStream::ForgetDeleted(this); }
 
 void XSaveable::DeleteUnclaimed() { delete this; }
+
+const AObjectPool* XSaveable::SlotPool() const { return nullptr; }
 
 void XSaveable::Write(AStream&) {}
 
@@ -350,21 +411,15 @@ int AStream::WriteObjectRef(const XSaveable* object) {
         return 0;
     }
     // Ids come from a running counter, so that the same project saved twice
-    // gives the same bytes.  The next id is stored at once when the object
-    // is new, so that one walk of the table finds or records it.
-    if (lastObjectId_ == std::numeric_limits<std::int32_t>::max()) {
-        if (const std::int32_t* written = tables_->written.Find(object)) {
-            WriteInt(*written);
-            return 0;
-        }
-        FailWrite();
-    }
-    const auto [written, isNew] = tables_->written.FindOrInsert(object, lastObjectId_ + 1);
-    if (!isNew) {
-        WriteInt(*written);
+    // gives the same bytes.
+    std::int32_t* inSlot = nullptr;
+    if (const std::int32_t written = tables_->WrittenId(object, inSlot); written != 0) {
+        WriteInt(written);
         return 0;
     }
+    if (lastObjectId_ == std::numeric_limits<std::int32_t>::max()) FailWrite();
     const std::int32_t id = ++lastObjectId_;
+    tables_->RecordWritten(object, inSlot, id);
     WriteInt(id);
     return 1;
 }
@@ -524,7 +579,7 @@ void AStream::RegisterReadObject(std::int32_t id, XSaveable* object) {
 bool AStream::ClaimObject(const XSaveable* object) {
     if (object == nullptr) return true;
     if (std::ranges::find(tables_->bodies, object) != tables_->bodies.end()) return false;
-    const auto [record, isNew] = tables_->objects.FindOrInsert(object, Tables::Record{0, 1});
+    const auto [record, isNew] = tables_->FindOrInsertRecord(object, Tables::Record{0, 1});
     if (isNew) return true;
     if (record->claimed != 0) return false;
     record->claimed = 1;
@@ -532,7 +587,7 @@ bool AStream::ClaimObject(const XSaveable* object) {
 }
 
 bool AStream::IsClaimed(const XSaveable* object) const {
-    const Tables::Record* record = tables_->objects.Find(object);
+    const Tables::Record* record = tables_->FindRecord(object);
     return record != nullptr && record->claimed != 0;
 }
 
@@ -547,7 +602,7 @@ void AStream::RecordCreated(std::int32_t id, XSaveable* object) {
         tracking_ = true;
     }
     createdOrder_.push_back(object);
-    const auto [record, isNew] = tables_->objects.FindOrInsert(object, Tables::Record{id, 0});
+    const auto [record, isNew] = tables_->FindOrInsertRecord(object, Tables::Record{id, 0});
     if (isNew) {
         ++tables_->created;
     } else {
@@ -558,10 +613,10 @@ void AStream::RecordCreated(std::int32_t id, XSaveable* object) {
 
 void AStream::Forget(const XSaveable* object) {
     std::erase(tables_->bodies, object);
-    const Tables::Record* record = tables_->objects.Find(object);
+    const Tables::Record* record = tables_->FindRecord(object);
     if (record == nullptr) return;
     const std::int32_t id = record->id;
-    tables_->objects.Erase(object);
+    tables_->EraseRecord(object);
     if (id == 0) return;
     --tables_->created;
     tables_->Unregister(id);
@@ -575,7 +630,7 @@ void AStream::ForgetDeleted(const XSaveable* object) {
 
 bool AStream::HasUnclaimedObjects() const {
     bool unclaimed = false;
-    tables_->objects.ForEach([&](const XSaveable*, const Tables::Record& record) {
+    tables_->ForEachRecord([&](const Tables::Record& record) {
         unclaimed = unclaimed || (record.id != 0 && record.claimed == 0);
     });
     return unclaimed;
@@ -587,12 +642,12 @@ void AStream::FreeUnclaimedObjects() {
     // one deletion takes with it is forgotten before its turn comes.
     const std::vector<XSaveable*> order = std::exchange(createdOrder_, {});
     for (XSaveable* object : order) {
-        const Tables::Record* record = tables_->objects.Find(object);
+        const Tables::Record* record = tables_->FindRecord(object);
         if (record == nullptr || record->id == 0 || record->claimed != 0) continue;
         kit::QuietFrame([&] { object->DeleteUnclaimed(); });
     }
     for (XSaveable* object : order) {
-        const Tables::Record* record = tables_->objects.Find(object);
+        const Tables::Record* record = tables_->FindRecord(object);
         if (record != nullptr && record->id != 0) createdOrder_.push_back(object);
     }
 }

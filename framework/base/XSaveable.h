@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class AObjectPool;
 class AStream;
 
 // A four-byte class tag, compared byte by byte and stored in the order of
@@ -40,6 +41,9 @@ public:
     // claimed.  The base deletes it; an object that something else holds
     // all the same (a layer in a tree of layers) leaves itself to that.
     virtual void DeleteUnclaimed();
+    // The pool whose slot holds the whole object, or null for an object from
+    // the heap: streams keep what they know of pooled objects by slot.
+    virtual const AObjectPool* SlotPool() const;
 };
 
 // A factory makes a new object of its class with default contents and hands

@@ -10,6 +10,7 @@
 
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "framework/base/AObjectPool.h"
 #include "framework/base/AStream.h"
 #include "tests/framework/base/StreamTestSupport.h"
 #include "tests/meshlayers/MeshTestSupport.h"
@@ -215,6 +216,29 @@ TEST(AGraphicMeshStream, RoundTripsByteForByte) {
     EXPECT_EQ(read.GetElementIcon(read.FindElement(2)), 2);
     EXPECT_FALSE(read.IsOptimized());
     EXPECT_EQ(Write(read), bytes);
+}
+
+// Nodes and elements over several pool blocks, a node named by elements
+// of two blocks: the stream keeps them by slot, and what is read back
+// writes the same bytes; a mesh read twice from the same bytes gives them
+// once more.
+TEST(AGraphicMeshStream, RoundTripsByteForByteOverSeveralPoolBlocks) {
+    AGraphicMesh mesh;
+    const auto strip = meshtest::Strip(mesh, static_cast<int>(2 * PoolOf<AGraphicTriElement>().SlotsPerBlock() + 9));
+    ASSERT_NE(strip.front()->SlotPool(), nullptr);
+    ASSERT_NE(strip.front()->GetGraphicNode(0)->SlotPool(), nullptr);
+    mesh.AddElement(new AGraphicQuadElement(Node(-1, 0), strip.front()->GetGraphicNode(0),
+                                            strip.back()->GetGraphicNode(2), Node(-1, 1)));
+    const std::string bytes = Write(mesh);
+
+    AGraphicMesh read;
+    Read(bytes, read);
+    EXPECT_EQ(read.ElementCount(), mesh.ElementCount());
+    EXPECT_EQ(read.NodeCount(), mesh.NodeCount());
+    EXPECT_EQ(Write(read), bytes);
+    AGraphicMesh again;
+    Read(bytes, again);
+    EXPECT_EQ(Write(again), bytes);
 }
 
 TEST(AGraphicMeshStream, NodeValuesStayOnTheNodeOfTheSameNumber) {

@@ -73,6 +73,55 @@ TEST(ObjectPoolTest, ReusesAFreedSlotBeforeTakingABlock) {
     EXPECT_EQ(pool.LiveCount(), 0u);
 }
 
+// Slot indexes cover each slot's bytes.  While a hold lasts, blocks emptied
+// stay mapped and serve the pool again (a table that keeps values by slot
+// relies on a block staying one of its pool's); when the last hold ends
+// they go back.
+TEST(ObjectPoolTest, BlocksEmptiedDuringAHoldStayTheirPoolsUntilItEnds) {
+    auto blockStarts = [](const std::vector<void*>& slots) {
+        std::set<std::uintptr_t> starts;
+        for (void* slot : slots) starts.insert(AObjectPool::BlockStart(slot));
+        return starts;
+    };
+    AObjectPool pool(144);
+    const std::size_t count = 3 * pool.SlotsPerBlock();
+    std::vector<void*> slots;
+    for (std::size_t i = 0; i < count; ++i) slots.push_back(pool.Allocate());
+    const std::set<std::uintptr_t> starts = blockStarts(slots);
+    ASSERT_EQ(starts.size(), 3u);
+    for (void* slot : slots) {
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot) - AObjectPool::BlockStart(slot),
+                  pool.SlotIndex(slot) * pool.SlotBytes());
+        ASSERT_LT(pool.SlotIndex(static_cast<char*>(slot) + pool.SlotBytes() - 1), pool.SlotIndexLimit());
+        ASSERT_EQ(pool.SlotIndex(static_cast<char*>(slot) + pool.SlotBytes() - 1), pool.SlotIndex(slot));
+    }
+
+    AObjectPool::HoldBlocks();
+    AObjectPool::HoldBlocks();
+    for (void* slot : slots) pool.Free(slot);
+    EXPECT_EQ(pool.BlockCount(), 3u);
+    slots.clear();
+    for (std::size_t i = 0; i < count; ++i) slots.push_back(pool.Allocate());
+    EXPECT_EQ(blockStarts(slots), starts) << "the pool took blocks it had kept";
+    for (void* slot : slots) pool.Free(slot);
+    AObjectPool::ReleaseBlocks();
+    EXPECT_EQ(pool.BlockCount(), 3u) << "one hold is left";
+    AObjectPool::ReleaseBlocks();
+    EXPECT_EQ(pool.BlockCount(), 1u);
+
+    // A pool may end during a hold: it gives back its kept blocks itself,
+    // and the end of the hold no longer visits it.
+    AObjectPool::HoldBlocks();
+    {
+        AObjectPool brief(64);
+        std::vector<void*> held;
+        for (std::size_t i = 0; i < 2 * brief.SlotsPerBlock() + 1; ++i) held.push_back(brief.Allocate());
+        for (void* slot : held) brief.Free(slot);
+        EXPECT_EQ(brief.BlockCount(), 3u);
+    }
+    AObjectPool::ReleaseBlocks();
+}
+
 TEST(ObjectPoolTest, ServesSeveralThreadsAtOnce) {
     AObjectPool pool(64);
     constexpr int kThreads = 4;

@@ -1,6 +1,7 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AFileStream.h"
+#include "framework/base/AObjectPool.h"
 #include "framework/base/AStream.h"
 #include "framework/base/AVersion.h"
 #include "tests/framework/base/StreamTestSupport.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -53,6 +55,23 @@ public:
         ReadObjectRef(stream, next);
     }
 };
+
+// A node from a pool of slots, as the nodes and elements of a mesh are: it
+// is written and read as a Node.  While PooledReads() is set, the stream's
+// factory makes these for "Node", so that reads bring in pooled objects.
+class PooledNode : public Node {
+public:
+    static void* operator new(std::size_t size) { return PooledNew<PooledNode>(size); }
+    static void operator delete(void* object, std::size_t size) noexcept { PooledDelete<PooledNode>(object, size); }
+    const AObjectPool* SlotPool() const override { return SlotPoolOf(*this); }
+};
+
+bool& PooledReads() {
+    static bool pooled = false;
+    return pooled;
+}
+
+XSaveable* MakeNode() { return PooledReads() ? Make<PooledNode>() : Make<Node>(); }
 
 class Other : public Tracked {
 public:
@@ -126,7 +145,7 @@ public:
 // Keeps the base tag "????".
 class Untagged : public XSaveable {};
 
-const int kRegistered = RegisterStreamFactory(&Make<Node>, "Node") +
+const int kRegistered = RegisterStreamFactory(&MakeNode, "Node") +
                         RegisterStreamFactory(&Make<Other>, "Othr") + RegisterStreamFactory(&Make<OwnerNode>, "Ownr") +
                         RegisterStreamFactory([]() -> XSaveable* { return nullptr; }, "None") +
                         RegisterStreamFactory(&Make<Bag>, "Bag ") + RegisterStreamFactory(&Make<Dropper>, "Drop");
@@ -136,6 +155,7 @@ protected:
     void SetUp() override { ERR_Clear(); }
     void TearDown() override {
         while (!Live().empty()) delete *Live().begin();
+        PooledReads() = false;
         ERR_Clear();
     }
 
@@ -510,7 +530,19 @@ TEST_F(AStreamTest, ObjectOfTheWrongClassFails) {
     ExpectRefused(ErrorOf([&] { ReadObjectRef(second, slot); }), "Bad file format.");
 }
 
-TEST_F(AStreamTest, AnObjectHasOneOwner) {
+// The ownership checks hold for objects from the heap and for pooled ones,
+// which the stream keeps by slot.
+class AStreamOwnershipTest : public AStreamTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        AStreamTest::SetUp();
+        PooledReads() = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(HeapAndPooled, AStreamOwnershipTest, testing::Bool());
+
+TEST_P(AStreamOwnershipTest, AnObjectHasOneOwner) {
     Node shared;
     shared.value = 5;
     Node self;
@@ -596,7 +628,7 @@ kit::ErrorRecord ReadBag(const std::string& bytes, Bag*& read) {
 
 std::set<XSaveable*> LiveNow() { return Live(); }
 
-TEST_F(AStreamTest, AFailedReadFreesWhatNoOwnerClaimedAndLeavesTheRestToTheOwners) {
+TEST_P(AStreamOwnershipTest, AFailedReadFreesWhatNoOwnerClaimedAndLeavesTheRestToTheOwners) {
     Node loose;
     loose.name = "loose";
     Node kept;
@@ -635,7 +667,7 @@ TEST_F(AStreamTest, AFailedReadFreesWhatNoOwnerClaimedAndLeavesTheRestToTheOwner
     EXPECT_TRUE(Live().empty());
 }
 
-TEST_F(AStreamTest, AnObjectOfTwoOwnersIsRefusedAndFreedOnce) {
+TEST_P(AStreamOwnershipTest, AnObjectOfTwoOwnersIsRefusedAndFreedOnce) {
     Node shared;
     Bag first;
     Bag second;
@@ -660,7 +692,7 @@ TEST_F(AStreamTest, AnObjectOfTwoOwnersIsRefusedAndFreedOnce) {
     EXPECT_TRUE(Live().empty());
 }
 
-TEST_F(AStreamTest, AReferencedObjectWhoseBodyFailsHalfWayIsFreedOnce) {
+TEST_P(AStreamOwnershipTest, AReferencedObjectWhoseBodyFailsHalfWayIsFreedOnce) {
     // The root names a node whose next node has a long name, cut in the
     // middle: both nodes belong to nobody and go with the refusal.
     Node cut;
@@ -691,7 +723,7 @@ TEST_F(AStreamTest, AReferencedObjectWhoseBodyFailsHalfWayIsFreedOnce) {
     delete read;
 }
 
-TEST_F(AStreamTest, AnObjectDeletedDuringTheReadIsForgotten) {
+TEST_P(AStreamOwnershipTest, AnObjectDeletedDuringTheReadIsForgotten) {
     Node node;
     Dropper dropper;
     dropper.dropped = &node;
@@ -717,6 +749,72 @@ TEST_F(AStreamTest, AnObjectDeletedDuringTheReadIsForgotten) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(LiveNow(), (std::set<XSaveable*>{read}));
     delete read;
+}
+
+// Objects in pool slots, over several blocks and mixed with objects from the
+// heap, named in a random order and again: the bytes are those of the same
+// graph made of heap objects alone, and reading them into pooled objects
+// gives the same bytes again, with every object's ownership kept.
+TEST_F(AStreamTest, PooledObjectsStreamAsObjectsFromTheHeapDo) {
+    const std::size_t count = 2 * PoolOf<PooledNode>().SlotsPerBlock() + 100;
+    std::mt19937 random(11);
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    // Node i of the graph names an earlier node of the order (its body then
+    // holds a reference back, never a body within a body).
+    std::vector<std::size_t> next(count, count);
+    for (std::size_t k = 1; k < count; ++k) {
+        if (k % 5 != 0) next[order[k]] = order[std::uniform_int_distribution<std::size_t>(0, k - 1)(random)];
+    }
+    std::vector<std::size_t> again = order;
+    std::shuffle(again.begin(), again.end(), random);
+
+    auto build = [&](bool mixed, std::vector<std::unique_ptr<Node>>& nodes, Bag& root) {
+        for (std::size_t i = 0; i < count; ++i) {
+            nodes.push_back(mixed && i % 7 != 0 ? std::make_unique<PooledNode>() : std::make_unique<Node>());
+            nodes.back()->value = static_cast<std::int32_t>(i);
+        }
+        for (std::size_t i = 0; i < count; ++i) nodes[i]->next = next[i] < count ? nodes[next[i]].get() : nullptr;
+        for (std::size_t i : order) root.named.push_back(nodes[i].get());
+        for (std::size_t i : again) root.named.push_back(nodes[i].get());
+    };
+    std::vector<std::unique_ptr<Node>> heapNodes;
+    Bag heapRoot;
+    build(false, heapNodes, heapRoot);
+    std::vector<std::unique_ptr<Node>> mixedNodes;
+    Bag mixedRoot;
+    build(true, mixedNodes, mixedRoot);
+    ASSERT_NE(mixedNodes[1]->SlotPool(), nullptr);
+    ASSERT_EQ(mixedNodes[0]->SlotPool(), nullptr);
+
+    const std::string bytes = BagFile(heapRoot);
+    ASSERT_EQ(BagFile(mixedRoot), bytes);
+
+    PooledReads() = true;
+    MemoryFile file(bytes);
+    AFileStream in(file, AStream::kReadMode);
+    in.SetBinary(1);
+    Bag* read = nullptr;
+    ReadOwnedObjectRef(in, read);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->named.size(), 2 * count);
+    EXPECT_NE(read->named[0]->SlotPool(), nullptr);
+    EXPECT_EQ(BagFile(*read), bytes);
+    EXPECT_EQ(in.CountCreatedObjects(), count + 1);
+
+    // Each node has one owner; a node deleted during the read is forgotten.
+    EXPECT_TRUE(in.HasUnclaimedObjects());
+    for (std::size_t k = 0; k < count; ++k) {
+        ASSERT_FALSE(in.IsClaimed(read->named[k]));
+        ASSERT_TRUE(in.ClaimObject(read->named[k]));
+        ASSERT_TRUE(in.IsClaimed(read->named[k]));
+    }
+    EXPECT_FALSE(in.HasUnclaimedObjects());
+    for (std::size_t k = count; k < 2 * count; ++k) ASSERT_FALSE(in.ClaimObject(read->named[k]));
+    delete read->named[count];
+    EXPECT_EQ(in.CountCreatedObjects(), count);
+    EXPECT_FALSE(in.IsClaimed(read->named[count]));
 }
 
 TEST_F(AStreamTest, EmbeddedObjectsHaveNoId) {
