@@ -41,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -382,10 +383,21 @@ struct ColourMapProject {
     std::unique_ptr<AColorMapOverlay> overlay;
 };
 
+// The page faults this thread has taken so far: on a virtual machine each
+// costs microseconds of kernel time, which the processor time includes.
+std::int64_t PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 void BM_ColourMapCompute(benchmark::State& state) {
     ColourMapProject chart;
     ReadyForProfile();
+    const std::int64_t faults = PageFaults();
     for (auto _ : state) chart.overlay->Compute(chart.host, 1, nullptr);
+    state.counters["page_faults"] =
+        benchmark::Counter(static_cast<double>(PageFaults() - faults), benchmark::Counter::kAvgIterations);
     state.counters["triangles"] = chart.overlay->CountCells();
 }
 BENCHMARK(BM_ColourMapCompute)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,32 +31,35 @@ bool IsTriangleOrNone(std::int32_t t, std::int32_t count) { return t >= -1 && t 
 // can follow: every index in range, and every node's list passing only
 // through corners that hold that node, each corner at most once (so that
 // no walk runs in a circle).
-bool IsSound(const ATopologyObjectBlock& nodes, const ATopologyLinkBlock& triangles) {
+bool IsSound(const ATopologyObjectBlock& nodes, const std::vector<ATopologyListHead>& heads,
+             const std::vector<ATopologyCorners>& corners, const std::vector<ATopologyLinks>& links) {
+    assert(heads.size() == static_cast<std::size_t>(nodes.Count()) && links.size() == corners.size());
     const std::int32_t nodeCount = nodes.Count();
-    const std::int32_t triangleCount = triangles.Count();
-    for (const ATopologyNode& node : nodes) {
-        if (!IsTriangleOrNone(node.firstTriangle, triangleCount) || !IsCorner(node.firstCorner)) {
+    const auto triangleCount = static_cast<std::int32_t>(corners.size());
+    for (const ATopologyListHead& head : heads) {
+        if (!IsTriangleOrNone(head.firstTriangle, triangleCount) || !IsCorner(head.firstCorner)) {
             return false;
         }
     }
-    for (const ATopologyTriangle& triangle : triangles) {
+    for (std::size_t t = 0; t < corners.size(); ++t) {
         for (int k = 0; k < 3; ++k) {
-            if (triangle.nodes[k] < 0 || triangle.nodes[k] >= nodeCount) return false;
-            if (!IsTriangleOrNone(triangle.neighbours[k], triangleCount)) return false;
-            if (!IsTriangleOrNone(triangle.nextTriangles[k], triangleCount)) return false;
-            if (!IsCorner(triangle.nextCorners[k])) return false;
+            if (corners[t].nodes[k] < 0 || corners[t].nodes[k] >= nodeCount) return false;
+            if (!IsTriangleOrNone(links[t].neighbours[k], triangleCount)) return false;
+            if (!IsTriangleOrNone(links[t].nextTriangles[k], triangleCount)) return false;
+            if (!IsCorner(links[t].nextCorners[k])) return false;
         }
     }
     std::vector<bool> reached(static_cast<std::size_t>(triangleCount) * 3, false);
     for (std::int32_t i = 0; i < nodeCount; ++i) {
-        std::int32_t t = nodes[i].firstTriangle;
-        std::int32_t k = nodes[i].firstCorner;
+        std::int32_t t = heads[static_cast<std::size_t>(i)].firstTriangle;
+        std::int32_t k = heads[static_cast<std::size_t>(i)].firstCorner;
         while (t >= 0) {
-            std::size_t slot = static_cast<std::size_t>(t) * 3 + static_cast<std::size_t>(k);
-            if (reached[slot] || triangles[t].nodes[k] != i) return false;
+            const auto at = static_cast<std::size_t>(t);
+            const std::size_t slot = at * 3 + static_cast<std::size_t>(k);
+            if (reached[slot] || corners[at].nodes[k] != i) return false;
             reached[slot] = true;
-            std::int32_t next = triangles[t].nextTriangles[k];
-            k = triangles[t].nextCorners[k];
+            const std::int32_t next = links[at].nextTriangles[k];
+            k = links[at].nextCorners[k];
             t = next;
         }
     }
@@ -88,81 +91,96 @@ bool SameSegment(const ARealSegment& a, const ARealSegment& b) {
 AStreamTag ATopologyHandler::StreamTag() const { return AStreamTag("TopH"); }
 
 void ATopologyHandler::Write(AStream& stream) {
+    LinkPending();
     stream.WriteInt(nodes_.Count());
-    for (const ATopologyNode& node : nodes_) {
+    for (std::int32_t i = 0; i < nodes_.Count(); ++i) {
+        const ATopologyNode& node = nodes_[i];
         WriteRealPoint(stream, ARealPoint(node.x, node.y));
         stream.WriteDouble(node.hasValue ? node.value : 0.0);
-        stream.WriteInt(node.firstTriangle);
-        stream.WriteInt(node.firstCorner);
+        stream.WriteInt(heads_[static_cast<std::size_t>(i)].firstTriangle);
+        stream.WriteInt(heads_[static_cast<std::size_t>(i)].firstCorner);
     }
-    stream.WriteInt(triangles_.Count());
-    for (const ATopologyTriangle& triangle : triangles_) {
-        for (std::int32_t node : triangle.nodes) stream.WriteInt(node);
-        for (std::int32_t neighbour : triangle.neighbours) stream.WriteInt(neighbour);
+    stream.WriteInt(TriangleCount());
+    for (std::size_t t = 0; t < corners_.size(); ++t) {
+        const ATopologyLinks& links = links_[t];
+        for (std::int32_t node : corners_[t].nodes) stream.WriteInt(node);
+        for (std::int32_t neighbour : links.neighbours) stream.WriteInt(neighbour);
         for (int k = 0; k < 3; ++k) {
-            stream.WriteInt(triangle.nextTriangles[k]);
-            stream.WriteInt(triangle.nextCorners[k]);
+            stream.WriteInt(links.nextTriangles[k]);
+            stream.WriteInt(links.nextCorners[k]);
         }
     }
 }
 
 void ATopologyHandler::Read(AStream& stream) {
     ++structure_;
+    // The triangles held are linked first: those read come with their links.
+    LinkPending();
     const std::int32_t nodeBase = nodes_.Count();
-    const std::int32_t triangleBase = triangles_.Count();
+    const std::int32_t triangleBase = TriangleCount();
     constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
     // The record is read aside, so that a refused one leaves nothing behind.
     ATopologyObjectBlock nodes;
+    std::vector<ATopologyListHead> heads;
     std::int32_t nodeCount = 0;
     stream.ReadCount(nodeCount);
     if (nodeCount > kMaxCount - nodeBase) AStream::FailBadFormat();
     for (std::int32_t i = 0; i < nodeCount; ++i) {
         ATopologyNode node;
+        ATopologyListHead head;
         ARealPoint point;
         double value = 0.0;
         ReadRealPoint(stream, point);
         stream.ReadDouble(value);
-        stream.ReadInt(node.firstTriangle);
-        stream.ReadInt(node.firstCorner);
+        stream.ReadInt(head.firstTriangle);
+        stream.ReadInt(head.firstCorner);
         node.x = point.x;
         node.y = point.y;
         node.value = value;
         node.hasValue = true;
         nodes.InsertAt(std::move(node), -1);
+        heads.push_back(head);
     }
 
-    ATopologyLinkBlock triangles;
+    std::vector<ATopologyCorners> corners;
+    std::vector<ATopologyLinks> links;
     std::int32_t triangleCount = 0;
     stream.ReadCount(triangleCount);
     if (triangleCount > kMaxCount - triangleBase) AStream::FailBadFormat();
     for (std::int32_t i = 0; i < triangleCount; ++i) {
-        ATopologyTriangle triangle;
+        ATopologyCorners triangle;
+        ATopologyLinks link;
         for (std::int32_t& node : triangle.nodes) stream.ReadInt(node);
-        for (std::int32_t& neighbour : triangle.neighbours) stream.ReadInt(neighbour);
+        for (std::int32_t& neighbour : link.neighbours) stream.ReadInt(neighbour);
         for (int k = 0; k < 3; ++k) {
-            stream.ReadInt(triangle.nextTriangles[k]);
-            stream.ReadInt(triangle.nextCorners[k]);
+            stream.ReadInt(link.nextTriangles[k]);
+            stream.ReadInt(link.nextCorners[k]);
         }
-        triangles.InsertAt(triangle, -1);
+        corners.push_back(triangle);
+        links.push_back(link);
     }
 
-    if (!IsSound(nodes, triangles)) AStream::FailBadFormat();
+    if (!IsSound(nodes, heads, corners, links)) AStream::FailBadFormat();
 
     nodes_.SetCapacity(std::max(nodes_.Capacity(), nodeBase + nodeCount));
-    for (ATopologyNode& node : nodes) {
-        node.firstTriangle = Shifted(node.firstTriangle, triangleBase);
-        nodes_.InsertAt(std::move(node), -1);
+    for (ATopologyNode& node : nodes) nodes_.InsertAt(std::move(node), -1);
+    for (ATopologyListHead& head : heads) {
+        head.firstTriangle = Shifted(head.firstTriangle, triangleBase);
+        heads_.push_back(head);
     }
-    triangles_.SetCapacity(std::max(triangles_.Capacity(), triangleBase + triangleCount));
-    for (ATopologyTriangle& triangle : triangles) {
+    corners_.reserve(corners_.size() + corners.size());
+    links_.reserve(links_.size() + links.size());
+    for (std::size_t t = 0; t < corners.size(); ++t) {
         for (int k = 0; k < 3; ++k) {
-            triangle.nodes[k] += nodeBase;
-            triangle.neighbours[k] = Shifted(triangle.neighbours[k], triangleBase);
-            triangle.nextTriangles[k] = Shifted(triangle.nextTriangles[k], triangleBase);
+            corners[t].nodes[k] += nodeBase;
+            links[t].neighbours[k] = Shifted(links[t].neighbours[k], triangleBase);
+            links[t].nextTriangles[k] = Shifted(links[t].nextTriangles[k], triangleBase);
         }
-        triangles_.InsertAt(triangle, -1);
+        corners_.push_back(corners[t]);
+        links_.push_back(links[t]);
     }
+    assert(IsLinked());
 }
 
 // --- filling --------------------------------------------------------------------
@@ -170,7 +188,9 @@ void ATopologyHandler::Read(AStream& stream) {
 void ATopologyHandler::Clear() {
     ++structure_;
     nodes_.Clear();
-    triangles_.Clear();
+    corners_.clear();
+    links_.clear();
+    heads_.clear();
 }
 
 std::int32_t ATopologyHandler::AddNode(const ARealPoint& point, double value) {
@@ -218,12 +238,11 @@ void ATopologyHandler::AddTriangleByPoints(ATrianglePoints corners) {
 
 void ATopologyHandler::AddTriangle(std::int32_t node0, std::int32_t node1, std::int32_t node2) {
     ++structure_;
-    ATopologyTriangle triangle;
+    ATopologyCorners triangle;
     triangle.nodes[0] = node0;
     triangle.nodes[1] = node1;
     triangle.nodes[2] = node2;
-    triangles_.InsertAt(triangle, -1);
-    LinkTriangle(triangles_.Count() - 1);
+    corners_.push_back(triangle);
 }
 
 std::int32_t ATopologyHandler::AddTriangles(const ASortedBlock& corners0,
@@ -237,7 +256,7 @@ std::int32_t ATopologyHandler::AddTriangles(const ASortedBlock& corners0,
 
 void ATopologyHandler::ReserveTriangles(std::int32_t n) {
     assert(n >= 0);
-    triangles_.SetCapacity(std::max(triangles_.Capacity(), triangles_.Count() + n));
+    corners_.reserve(corners_.size() + static_cast<std::size_t>(n));
 }
 
 std::int32_t ATopologyHandler::SetValues(const ARealBlock& values) {
@@ -264,28 +283,38 @@ void ATopologyHandler::SetVertexPoint(std::int32_t node, const ARealPoint& point
     nodes_[node].y = point.y;
 }
 
-void ATopologyHandler::LinkTriangle(std::int32_t t) {
-    ++structure_;
-    ATopologyTriangle& triangle = triangles_[t];
+void ATopologyHandler::LinkPending() const {
+    if (IsLinked()) return;
+    heads_.resize(static_cast<std::size_t>(nodes_.Count()));
+    const auto from = static_cast<std::int32_t>(links_.size());
+    links_.resize(corners_.size());
+    for (std::int32_t t = from; t < TriangleCount(); ++t) LinkTriangle(t);
+}
+
+void ATopologyHandler::LinkTriangle(std::int32_t t) const {
+    const ATopologyCorners& triangle = corners_[static_cast<std::size_t>(t)];
+    ATopologyLinks& links = links_[static_cast<std::size_t>(t)];
     for (int k = 0; k < 3; ++k) {
-        ATopologyNode& node = nodes_[triangle.nodes[k]];
-        triangle.nextTriangles[k] = node.firstTriangle;
-        triangle.nextCorners[k] = node.firstCorner;
-        node.firstTriangle = t;
-        node.firstCorner = k;
+        ATopologyListHead& head = heads_[static_cast<std::size_t>(triangle.nodes[k])];
+        links.nextTriangles[k] = head.firstTriangle;
+        links.nextCorners[k] = head.firstCorner;
+        head.firstTriangle = t;
+        head.firstCorner = k;
     }
     for (int k = 0; k < 3; ++k) {
         const std::int32_t d = triangle.nodes[(k + 1) % 3];
-        const ATopologyNode& node = nodes_[triangle.nodes[k]];
-        std::int32_t f = node.firstTriangle;
-        std::int32_t g = node.firstCorner;
+        const ATopologyListHead& head = heads_[static_cast<std::size_t>(triangle.nodes[k])];
+        std::int32_t f = head.firstTriangle;
+        std::int32_t g = head.firstCorner;
         while (f != -1) {
-            ATopologyTriangle& other = triangles_[f];
+            const auto at = static_cast<std::size_t>(f);
+            ATopologyLinks& other = links_[at];
             if (f != t) {
+                const ATopologyCorners& corners = corners_[at];
                 int j = 0;
-                while (j < 3 && other.nodes[j] != d) ++j;
+                while (j < 3 && corners.nodes[j] != d) ++j;
                 if (j < 3) {
-                    triangle.neighbours[(k + 2) % 3] = f;
+                    links.neighbours[(k + 2) % 3] = f;
                     other.neighbours[(j + 2) % 3] = t;
                     break;
                 }
@@ -295,6 +324,16 @@ void ATopologyHandler::LinkTriangle(std::int32_t t) {
             f = next;
         }
     }
+}
+
+const ATopologyLinks& ATopologyHandler::Links(std::int32_t t) const {
+    LinkPending();
+    return links_[static_cast<std::size_t>(t)];
+}
+
+const ATopologyListHead& ATopologyHandler::Head(std::int32_t node) const {
+    LinkPending();
+    return heads_[static_cast<std::size_t>(node)];
 }
 
 std::int32_t ATopologyHandler::TransformVertices(void*, const AXformMatrix& matrix, std::int32_t,
@@ -315,7 +354,7 @@ std::int32_t ATopologyHandler::TransformVertices(void*, const AXformMatrix& matr
 
 std::int32_t ATopologyHandler::VertexCount() const { return nodes_.Count(); }
 
-std::int32_t ATopologyHandler::TriangleCount() const { return triangles_.Count(); }
+std::int32_t ATopologyHandler::TriangleCount() const { return static_cast<std::int32_t>(corners_.size()); }
 
 double* ATopologyHandler::VertexValue(std::int32_t node, std::int32_t) const {
     const ATopologyNode& record = nodes_[node];
@@ -327,55 +366,51 @@ ARealPoint ATopologyHandler::VertexPoint(std::int32_t node) const {
 }
 
 std::int32_t ATopologyHandler::TrianglesAroundVertex(std::int32_t t, std::int32_t k) const {
-    const ATopologyNode& node = nodes_[triangles_[t].nodes[k]];
+    const ATopologyListHead& head = Head(TriangleVertex(t, k));
     std::int32_t count = 0;
-    std::int32_t f = node.firstTriangle;
-    std::int32_t g = node.firstCorner;
+    std::int32_t f = head.firstTriangle;
+    std::int32_t g = head.firstCorner;
     while (f >= 0) {
         ++count;
-        const std::int32_t next = triangles_[f].nextTriangles[g];
-        g = triangles_[f].nextCorners[g];
-        f = next;
+        const ATopologyLinks& links = links_[static_cast<std::size_t>(f)];
+        f = links.nextTriangles[g];
+        g = links.nextCorners[g];
     }
     return count;
 }
 
 std::int32_t ATopologyHandler::NthTriangleAroundVertex(std::int32_t t, std::int32_t k,
                                                        std::int32_t n) const {
-    const ATopologyNode& node = nodes_[triangles_[t].nodes[k]];
-    std::int32_t f = node.firstTriangle;
-    std::int32_t g = node.firstCorner;
+    const ATopologyListHead& head = Head(TriangleVertex(t, k));
+    std::int32_t f = head.firstTriangle;
+    std::int32_t g = head.firstCorner;
     for (std::int32_t i = 0; f >= 0; ++i) {
         if (i == n) return f;
-        const std::int32_t next = triangles_[f].nextTriangles[g];
-        g = triangles_[f].nextCorners[g];
-        f = next;
+        const ATopologyLinks& links = links_[static_cast<std::size_t>(f)];
+        f = links.nextTriangles[g];
+        g = links.nextCorners[g];
     }
     return -1;
 }
 
 std::int32_t ATopologyHandler::TriangleNeighbour(std::int32_t t, std::int32_t k) const {
-    return triangles_[t].neighbours[k];
+    return Links(t).neighbours[k];
 }
 
 std::int32_t ATopologyHandler::TriangleVertex(std::int32_t t, std::int32_t k) const {
-    return triangles_[t].nodes[k];
+    return corners_[static_cast<std::size_t>(t)].nodes[k];
 }
 
-std::int32_t ATopologyHandler::VertexFirstTriangle(std::int32_t node) const {
-    return nodes_[node].firstTriangle;
-}
+std::int32_t ATopologyHandler::VertexFirstTriangle(std::int32_t node) const { return Head(node).firstTriangle; }
 
-std::int32_t ATopologyHandler::VertexFirstCorner(std::int32_t node) const {
-    return nodes_[node].firstCorner;
-}
+std::int32_t ATopologyHandler::VertexFirstCorner(std::int32_t node) const { return Head(node).firstCorner; }
 
 std::int32_t ATopologyHandler::NextTriangleAroundVertex(std::int32_t t, std::int32_t k) const {
-    return triangles_[t].nextTriangles[k];
+    return Links(t).nextTriangles[k];
 }
 
 std::int32_t ATopologyHandler::NextCornerAroundVertex(std::int32_t t, std::int32_t k) const {
-    return triangles_[t].nextCorners[k];
+    return Links(t).nextCorners[k];
 }
 
 // --- polylines across the triangles ---------------------------------------------
@@ -387,10 +422,10 @@ APolygonIntersectionInformation* ATopologyHandler::IntersectPolygon(
     if (vertexCount < 2) return information.release();
 
     std::vector<Candidate> candidates;
-    const std::int32_t triangleCount = triangles_.Count();
+    const std::int32_t triangleCount = TriangleCount();
     for (std::int32_t t = 0; t < triangleCount; ++t) {
         ARealPoint corners[3];
-        for (int k = 0; k < 3; ++k) corners[k] = VertexPoint(triangles_[t].nodes[k]);
+        for (int k = 0; k < 3; ++k) corners[k] = VertexPoint(TriangleVertex(t, k));
         const APolygon outline{corners[0], corners[1], corners[2], corners[0]};
         if (outline.RelationTo(polygon) == 0) continue;
         for (int e = 0; e < 3; ++e) {
@@ -471,7 +506,7 @@ ARealBlock* ATopologyHandler::IntersectionValues(const APolygonIntersectionInfor
     max = 0.0;
     const std::int32_t count = information.Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        const ATopologyTriangle& triangle = triangles_[information.Triangle(i)];
+        const ATopologyCorners& triangle = corners_[static_cast<std::size_t>(information.Triangle(i))];
         const std::int32_t edge = information.Edge(i);
         const double* va = VertexValue(triangle.nodes[edge], 0);
         const double* vb = VertexValue(triangle.nodes[(edge + 1) % 3], 0);

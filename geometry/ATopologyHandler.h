@@ -1,38 +1,49 @@
-// The topology handler: nodes and triangles in two growable arrays of
-// fixed-size records, with each node's list of triangles threaded through the
-// triangle records.
+// The topology handler: nodes and triangles in growable arrays of fixed-size
+// records, with each node's list of triangles threaded through the
+// triangles' links.  The links (the lists and the neighbours across the
+// edges) are made when first asked for: a builder that only reads corners
+// and values does not pay for them.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/ABlock.h"
 #include "framework/base/AObject.h"
+#include "framework/base/LargeArrayAllocator.h"
 #include "geometry/XTopologyHandler.h"
 
-// A node: its position, its value (none until a value is set) and the head
-// of its triangle list.  The value is kept in the record, so a topology of a
-// million nodes is filled without a million allocations.
+// A node: its position and its value (none until a value is set).  The
+// value is kept in the record, so a topology of a million nodes is filled
+// without a million allocations.
 struct ATopologyNode {
     double x = 0.0;
     double y = 0.0;
     double value = 0.0;
     bool hasValue = false;
-    std::int32_t firstTriangle = -1;
-    std::int32_t firstCorner = 0;
-    std::int32_t spare = 0;
 };
 
-// A triangle: the nodes at its corners, the triangles across its edges (edge
-// k opposite corner k) and, per corner, the next entry of that node's list.
-struct ATopologyTriangle {
+// The head of a node's triangle list: a triangle and the corner there that
+// holds the node.
+struct ATopologyListHead {
+    std::int32_t firstTriangle = -1;
+    std::int32_t firstCorner = 0;
+};
+
+// A triangle: the nodes at its corners.
+struct ATopologyCorners {
     std::int32_t nodes[3] = {-1, -1, -1};
+};
+
+// A triangle's links: the triangles across its edges (edge k opposite corner
+// k) and, per corner, the next entry of that node's list.
+struct ATopologyLinks {
     std::int32_t neighbours[3] = {-1, -1, -1};
     std::int32_t nextTriangles[3] = {-1, -1, -1};
     std::int32_t nextCorners[3] = {0, 0, 0};
 };
 
 using ATopologyObjectBlock = ABlock<ATopologyNode>;
-using ATopologyLinkBlock = ABlock<ATopologyTriangle>;
 
 class ATopologyHandler : public AObject, public XTopologyHandler {
 public:
@@ -73,6 +84,8 @@ public:
     // stays valid until nodes are added or the handler is cleared.
     double* VertexValue(std::int32_t node, std::int32_t selector) const override;
     ARealPoint VertexPoint(std::int32_t node) const override;
+    // The questions about lists and neighbours make the pending links first,
+    // so even these const calls must not run on two threads at once.
     std::int32_t TrianglesAroundVertex(std::int32_t t, std::int32_t k) const override;
     std::int32_t NthTriangleAroundVertex(std::int32_t t, std::int32_t k,
                                          std::int32_t n) const override;
@@ -107,16 +120,31 @@ public:
     void ClearValues();
 
     virtual void SetVertexPoint(std::int32_t node, const ARealPoint& point);
+    // Whether every triangle's links are made (they are made on demand).
+    bool IsLinked() const {
+        return links_.size() == corners_.size() && heads_.size() == static_cast<std::size_t>(nodes_.Count());
+    }
+
+private:
+    // Links the triangles added since the last linking, in the order they
+    // were added: the links are those that linking each triangle as it came
+    // would have made.
+    void LinkPending() const;
     // Puts triangle t at the front of its nodes' lists and finds its
     // neighbours: for each edge from corner k to k + 1, the first triangle in
     // the list of the node at k (t itself skipped) that uses the node at
     // k + 1 becomes t's neighbour across that edge, and t becomes that
     // triangle's neighbour across the edge opposite the corner where it has
     // that node.  This takes all triangles to have the same orientation.
-    virtual void LinkTriangle(std::int32_t t);
+    void LinkTriangle(std::int32_t t) const;
+    const ATopologyLinks& Links(std::int32_t t) const;
+    const ATopologyListHead& Head(std::int32_t node) const;
 
-private:
     ATopologyObjectBlock nodes_;
-    ATopologyLinkBlock triangles_;
+    LargeVector<ATopologyCorners> corners_;
+    // Made on demand from the corners; links_ holds the first triangles and
+    // heads_ the first nodes that are linked.
+    mutable LargeVector<ATopologyLinks> links_;
+    mutable LargeVector<ATopologyListHead> heads_;
     std::uint64_t structure_ = 0;
 };

@@ -49,7 +49,7 @@ void AColorMapOverlay::GetDataRange(double& minimum, double& maximum) const {
 }
 
 std::int32_t AColorMapOverlay::CellCorner(std::int32_t i, int k) const {
-    const std::vector<std::int32_t>& corners = k == 0 ? fCorner1 : k == 1 ? fCorner2 : fCorner3;
+    const LargeVector<std::int32_t>& corners = k == 0 ? fCorner1 : k == 1 ? fCorner2 : fCorner3;
     return corners[static_cast<std::size_t>(i)];
 }
 
@@ -58,7 +58,7 @@ void AColorMapOverlay::ClearCells() {
     fCorner1.clear();
     fCorner2.clear();
     fCorner3.clear();
-    fCellScreenPoints.clear();
+    fPointScreenPoints.clear();
     fDrawOrder.clear();
 }
 
@@ -79,10 +79,10 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             name.clear();
             if (source->CountParameters(kAnyParameter) > 0) source->GetParameterName(name, kAnyParameter, 0);
         }
-        std::vector<std::int32_t> colors;
-        std::vector<std::int32_t> c1;
-        std::vector<std::int32_t> c2;
-        std::vector<std::int32_t> c3;
+        LargeVector<std::int32_t> colors;
+        LargeVector<std::int32_t> c1;
+        LargeVector<std::int32_t> c2;
+        LargeVector<std::int32_t> c3;
         if (name.empty()) {
             topology->Clear();
         } else {
@@ -148,24 +148,18 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
 
 void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     AOverlay::UpdateLayout(layer, boundsChanged);
-    fCellScreenPoints.clear();
+    fPointScreenPoints.clear();
     fDrawOrder.clear();
     ALayer* host = GetLayer();
     if (host == nullptr) return;
     const ARealBlock& xs = GetSourceX();
     const ARealBlock& ys = GetSourceY();
-    fCellScreenPoints.reserve(fCellColor.size() * 3);
-    // Each source point is converted once, however many cells share it.
-    std::vector<ALocalPoint> screen;
+    // Each source point is converted once, however many cells share it;
+    // the drawing finds a cell's corners through their indexes.
     if (!fCellColor.empty()) {
-        screen.reserve(static_cast<std::size_t>(xs.Count()));
-        for (std::int32_t i = 0; i < xs.Count(); ++i) screen.push_back(DataToScreen(host, ARealPoint(xs[i], ys[i])));
-    }
-    for (std::size_t i = 0; i < fCellColor.size(); ++i) {
-        for (const std::int32_t corner : {fCorner1[i], fCorner2[i], fCorner3[i]}) {
-            assert(corner >= 0 && static_cast<std::size_t>(corner) < screen.size());
-            fCellScreenPoints.push_back(screen[static_cast<std::size_t>(corner)]);
-        }
+        fPointScreenPoints.reserve(static_cast<std::size_t>(xs.Count()));
+        for (std::int32_t i = 0; i < xs.Count(); ++i)
+            fPointScreenPoints.push_back(DataToScreen(host, ARealPoint(xs[i], ys[i])));
     }
     // Counting sort by class, in order within a class.
     std::vector<std::int32_t> start(static_cast<std::size_t>(kColorCount) + 1, 0);

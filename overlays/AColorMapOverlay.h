@@ -5,6 +5,7 @@
 // Chart", saved under "CMOv".
 #pragma once
 
+#include "framework/base/LargeArrayAllocator.h"
 #include "overlays/AOverlay.h"
 
 #include <cstdint>
@@ -44,21 +45,25 @@ public:
     std::int32_t CountCells() const { return static_cast<std::int32_t>(fCellColor.size()); }
     std::int32_t CellColor(std::int32_t i) const { return fCellColor[static_cast<std::size_t>(i)]; }
     std::int32_t CellCorner(std::int32_t i, int k) const;
-    // Three screen points per kept triangle, from the last layout.
-    const std::vector<ALocalPoint>& GetCellScreenPoints() const { return fCellScreenPoints; }
+    // The screen point of each source point, from the last layout (none
+    // while no triangle is kept); a cell's corners index it.
+    const LargeVector<ALocalPoint>& GetPointScreenPoints() const { return fPointScreenPoints; }
 
 private:
     void ClearCells();
 
+    // The arrays of a million cells are placed for huge pages: filling
+    // them fresh then costs a few page faults instead of thousands.
+
     std::string fValueName;
-    std::vector<std::int32_t> fCellColor;
-    std::vector<ALocalPoint> fCellScreenPoints;
+    LargeVector<std::int32_t> fCellColor;
+    LargeVector<ALocalPoint> fPointScreenPoints;
     // The kept triangles grouped by class, so that the drawing sets each
     // colour once.
-    std::vector<std::int32_t> fDrawOrder;
-    std::vector<std::int32_t> fCorner1;
-    std::vector<std::int32_t> fCorner2;
-    std::vector<std::int32_t> fCorner3;
+    LargeVector<std::int32_t> fDrawOrder;
+    LargeVector<std::int32_t> fCorner1;
+    LargeVector<std::int32_t> fCorner2;
+    LargeVector<std::int32_t> fCorner3;
     double fDataMinimum = 0.0;
     double fDataMaximum = 100.0;
 };

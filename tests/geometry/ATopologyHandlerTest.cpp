@@ -167,6 +167,39 @@ TEST(ATopologyHandlerTest, NeighboursShareTheirEdgeBothWays) {
     EXPECT_EQ(h->TrianglesAroundVertex(0, 2), 6);
 }
 
+TEST(ATopologyHandlerTest, LinksAskedForBetweenAdditionsAreThoseMadeAtTheEnd) {
+    // The links are made when first asked for; asking after every triangle,
+    // with nodes added after some triangles were linked, must give what
+    // linking everything at the end gives.
+    auto whole = GridAndIsland();
+    ATopologyHandler stepwise;
+    for (std::int32_t i = 0; i < 9; ++i) {
+        const ARealPoint p = whole->VertexPoint(i);
+        stepwise.AddNode(p, p.x + 10 * p.y);
+    }
+    for (std::int32_t t = 0; t < 8; ++t) {
+        stepwise.AddTriangle(whole->TriangleVertex(t, 0), whole->TriangleVertex(t, 1), whole->TriangleVertex(t, 2));
+        EXPECT_FALSE(stepwise.IsLinked());
+        (void)stepwise.TriangleNeighbour(t, t % 3);
+        EXPECT_TRUE(stepwise.IsLinked());
+    }
+    for (std::int32_t i = 9; i < 12; ++i) {
+        const ARealPoint p = whole->VertexPoint(i);
+        stepwise.AddNode(p, p.x + 10 * p.y);
+    }
+    // A node added after the linking has no triangle yet.
+    EXPECT_EQ(stepwise.VertexFirstTriangle(10), -1);
+    stepwise.AddTriangle(9, 10, 11);
+    EXPECT_FALSE(whole->IsLinked());
+    ExpectSameTopology(stepwise, *whole);
+    EXPECT_TRUE(whole->IsLinked());
+    // Corners and values are there without the links.
+    auto fresh = GridAndIsland();
+    EXPECT_EQ(fresh->TriangleVertex(8, 2), 11);
+    EXPECT_EQ(*fresh->VertexValue(11, 0), 15.0);
+    EXPECT_FALSE(fresh->IsLinked());
+}
+
 TEST(ATopologyHandlerTest, BoundaryLoopsFollowTheOuterEdges) {
     struct Case {
         const char* name;
@@ -440,6 +473,26 @@ TEST_P(ATopologyHandlerStreamTest, ReadingIntoAFilledHandlerAppendsAWholeTopolog
     EXPECT_EQ(Around(*h, 0, 1), (std::vector<std::int32_t>{1, 0}));
     EXPECT_EQ(*h->VertexValue(7, 0), 11.0);
     EXPECT_EQ(Loops(*h), (std::vector<std::vector<std::int32_t>>{{0, 1, 3, 2, 0}, {4, 5, 7, 6, 4}}));
+}
+
+TEST_P(ATopologyHandlerStreamTest, ReadingIntoAHandlerNotYetLinkedLinksItsOwnTrianglesFirst) {
+    auto written = GridAndIsland();
+    MemoryFile file;
+    Write(file, [&](AStream& s) { written->Write(s); });
+    // The same record read into a handler whose triangles were linked and
+    // into one whose links were never asked for.
+    auto linked = SharedEdgePair();
+    (void)linked->TriangleNeighbour(0, 0);
+    auto pending = SharedEdgePair();
+    ASSERT_FALSE(pending->IsLinked());
+    Read(file, [&](AStream& s) { linked->Read(s); });
+    MemoryFile again;
+    Write(again, [&](AStream& s) { written->Write(s); });
+    Read(again, [&](AStream& s) { pending->Read(s); });
+    EXPECT_TRUE(pending->IsLinked());
+    ExpectSameTopology(*pending, *linked);
+    EXPECT_EQ(Neighbours(*pending, 0), (std::vector<std::int32_t>{1, -1, -1}));
+    EXPECT_EQ(pending->TriangleCount(), 2 + written->TriangleCount());
 }
 
 // The stored words of a handler, to be spoiled one at a time.

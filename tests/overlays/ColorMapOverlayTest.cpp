@@ -55,8 +55,8 @@ TEST_F(ColorMapTest, EachTriangleTakesTheClassOfItsMeanCornerValue) {
     EXPECT_EQ(overlay->CellColor(0), 25);
     EXPECT_EQ(overlay->GetMinimumValue(), 10.0);
     EXPECT_EQ(overlay->GetMaximumValue(), 30.0);
-    // One screen triangle per kept triangle.
-    EXPECT_EQ(overlay->GetCellScreenPoints().size(), 6u);
+    // One screen point per source point, shared by the triangles.
+    EXPECT_EQ(overlay->GetPointScreenPoints().size(), 4u);
 }
 
 TEST_F(ColorMapTest, AnExcludedCornerDropsItsTrianglesAndTheRangeComesFromTheRest) {
