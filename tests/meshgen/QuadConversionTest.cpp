@@ -663,11 +663,7 @@ TEST(QuadConversion, AWedgeTipOfFixedNodesBecomesThreeQuadrilaterals) {
     ExpectWedgeTipQuadrilaterals(14.0, 0);
     ExpectWedgeTipQuadrilaterals(30.0, 0);
     ExpectWedgeTipQuadrilaterals(30.0, 1);
-}
-
-// Not yet sound: at 14 degrees with the clean-up option one quadrilateral
-// beyond the wedge is left turned inward (207 degrees), with or without the
-// wedge tip divided.
-TEST(QuadConversion, DISABLED_AWedgeTipOfFixedNodesAtASharpCrossingWithTheCleanUpOption) {
+    // With the clean-up option the sharp wedge leaves a node of three
+    // quadrilaterals whose collapse would turn one inward (207 degrees).
     ExpectWedgeTipQuadrilaterals(14.0, 1);
 }
