@@ -94,6 +94,12 @@ TEST(QuadAngle, CornersOfSimpleCrossedAndReversedQuadrilaterals) {
         {"dart turning inward at its last corner", {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}, {1, 0.5, 0}}, 0.0F, -1.0F},
         {"bow tie", {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}}, quadmesh::kCrossed, 45.0F},
         {"counter-clockwise square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, quadmesh::kCrossed, 270.0F},
+        // Four nodes on one line at map coordinates, folded back: two
+        // straight corners and two of nothing also add up to a full turn.
+        {"folded flat onto a line",
+         {{0, 0, 0}, {-115.28, 86.79, 0}, {-86.46, 65.10, 0}, {-57.64, 43.40, 0}},
+         quadmesh::kCrossed,
+         -1.0F},
     };
     for (const auto& c : cases) {
         const float largest = QuadAngle(c.p[0], c.p[1], c.p[2], c.p[3]);
