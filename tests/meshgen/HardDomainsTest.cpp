@@ -152,9 +152,8 @@ INSTANTIATE_TEST_SUITE_P(CrossingContoursAtSizes, HardDomainsTest,
                                            Case{HardKind::Crossing, Which::Crossing, true, 6500},
                                            Case{HardKind::Crossing, Which::Crossing, true, 8000}),
                          CaseName);
-// Not yet sound at these sizes: at 5 000 the generator refuses the mesh
-// since the wedge tip at the crossing is divided (not yet traced); at
-// 2 000 it refuses it too.
+// Not yet sound at these sizes: the generator refuses the mesh, its
+// pairing left with a lone triangle whose neighbours are all paired.
 INSTANTIATE_TEST_SUITE_P(DISABLED_CrossingContoursAtSizes, HardDomainsTest,
                          ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true, 2000},
                                            Case{HardKind::Crossing, Which::Crossing, true, 5000}),
