@@ -21,25 +21,38 @@ double DegreesTowards(const ARealPoint& p, const ARealPoint& q) {
 // (degrees) only as far as it was already closed.
 constexpr double kNarrowGap = 22.5;
 
-// Whether the quadrilateral's corners all turn the same way, none straight,
-// with the corner `moving` at `at`.
-bool IsStrictlyConvexWith(const AElement& quad, const ANode* moving, const ARealPoint& at) {
+// A quadrilateral's shape with the corner `moving` at `at`: twice its
+// signed area and how many corners turn counter-clockwise, the way every
+// element's corners run.
+struct QuadShape {
+    double area = 0.0;
+    int turning = 0;
+};
+QuadShape ShapeWith(const AElement& quad, const ANode* moving, const ARealPoint& at) {
     ARealPoint p[4];
     for (std::int16_t i = 0; i < 4; ++i) {
         const ANode* node = quad.GetNode(i);
         p[i] = node == moving ? at : node->Position();
     }
-    int positive = 0;
-    int negative = 0;
+    QuadShape shape;
     for (int i = 0; i < 4; ++i) {
+        shape.area += p[i].x * p[(i + 1) % 4].y - p[(i + 1) % 4].x * p[i].y;
         const ARealPoint& a = p[(i + 3) % 4];
-        const ARealPoint& b = p[i];
         const ARealPoint& c = p[(i + 1) % 4];
-        const int sign = geo::OrientationSign(a.x, a.y, b.x, b.y, c.x, c.y);
-        if (sign > 0) ++positive;
-        if (sign < 0) ++negative;
+        if (geo::OrientationSign(a.x, a.y, p[i].x, p[i].y, c.x, c.y) > 0) ++shape.turning;
     }
-    return positive == 4 || negative == 4;
+    return shape;
+}
+
+// Whether moving the node from `from` to `at` spoils the quadrilateral:
+// fewer corners turning the right way, or an area that is gone or turned
+// and smaller than before.  A quadrilateral with a corner turned inward
+// may be mended by the move; none gets worse, and a flat one (every corner
+// on one line) is never turned over.
+bool SpoilsQuad(const AElement& quad, const ANode* moving, const ARealPoint& from, const ARealPoint& at) {
+    const QuadShape before = ShapeWith(quad, moving, from);
+    const QuadShape after = ShapeWith(quad, moving, at);
+    return after.turning < before.turning || (!(after.area > 0.0) && after.area < before.area);
 }
 
 }  // namespace
@@ -154,11 +167,11 @@ void ANode::Smooth() {
         if (gap < 0.0) return;
         if (gap < kNarrowGap && gap < before[k + 1] - before[k]) return;
     }
-    // Nor may a quadrilateral at the node turn inward or go flat.
+    // Nor may a quadrilateral at the node lose a convex corner or turn over.
     for (std::int32_t e = 0; e < ElementCount(); ++e) {
         const AElement* element = GetElement(e);
         if (element->NodeCount() != 4) continue;
-        if (IsStrictlyConvexWith(*element, this, centre) && !IsStrictlyConvexWith(*element, this, moved)) return;
+        if (SpoilsQuad(*element, this, centre, moved)) return;
     }
     SetPosition(moved, 0);
 }

@@ -31,6 +31,10 @@ bool IsOutSegment(const AMGState& s, std::int32_t k) {
     return false;
 }
 
+// The steps at a segment's end that take up the walk's overshoot span at
+// least this many times it.
+constexpr double kTailSpan = 4.0;
+
 // The nodes of segment k by size: at least `minimum` positions, else its
 // start and midpoint.
 std::int32_t PlaceNodesBySize(AMGState& s, std::int32_t k, std::int32_t minimum) {
@@ -58,8 +62,17 @@ std::int32_t PlaceNodesBySize(AMGState& s, std::int32_t k, std::int32_t minimum)
     }
     if (positions.empty()) return AQuendAMG::kDone;
     if (t == 0.0) return AQuendAMG::kNoMemory;
+    // The walk overshoots the end by less than its last step.  The steps
+    // nearest the end take the difference up, as many as span several
+    // times it, so that fine steps far from the end (at a slit's tip
+    // beside a long wall) stay where their sizes put them.
+    const double excess = t - length;
+    std::size_t tail = positions.size();
+    while (tail > 0 && t - positions[tail - 1] < kTailSpan * excess) --tail;
+    const double tailStart = tail > 0 ? positions[tail - 1] : 0.0;
+    const double tailScale = (length - tailStart) / (t - tailStart);
     for (double position : positions) {
-        const double ti = length * position / t;
+        const double ti = position <= tailStart ? position : tailStart + (position - tailStart) * tailScale;
         const double share = ti / length;
         const double x = vertical ? from.x : from.x + share * dx;
         if (CreateBoundaryNode(s, x, from.y + share * dy) != AQuendAMG::kDone) return AQuendAMG::kNoMemory;

@@ -384,8 +384,28 @@ private:
             centre.x += s_.Node(n).x / 4.0;
             centre.y += s_.Node(n).y / 4.0;
         }
+        // Every quadrilateral left at the target, and those that take it
+        // in place of a, must stay convex with the target at the centre.
+        const MeshPoint before = s_.Node(target);
         s_.Node(target).x = centre.x;
         s_.Node(target).y = centre.y;
+        bool convex = true;
+        for (const std::int32_t node : {a, target}) {
+            for (const std::int32_t q : quads_.QuadsAt(node)) {
+                if (q == best) continue;
+                std::int32_t corners[4];
+                for (std::int32_t i = 0; i < 4; ++i) {
+                    const std::int32_t n = quads_.Nodes(q).node[i];
+                    corners[i] = n == a ? target : n;
+                }
+                convex = convex && quadmesh::QuadAngle(s_, corners) < 180.0F;
+            }
+        }
+        if (!convex) {
+            s_.Node(target).x = before.x;
+            s_.Node(target).y = before.y;
+            return;
+        }
         RemoveQuad(best);
         for (const std::int32_t q : quads_.QuadsAt(a)) {
             for (std::int32_t i = 0; i < 4; ++i) {

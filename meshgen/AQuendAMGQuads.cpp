@@ -21,6 +21,10 @@ namespace quadmesh {
 
 // ---------------------------------------------------------------- shared operations
 
+// A corner below this many degrees is a fold: its two edges lie along one
+// ray, within the rounding of coordinates far from the origin.
+constexpr float kFoldedCorner = 0.1F;
+
 float QuadAngle(const MeshPoint& q0, const MeshPoint& q1, const MeshPoint& q2, const MeshPoint& q3, bool smallest) {
     const MeshPoint* q[4] = {&q0, &q1, &q2, &q3};
     const auto direction = [](const MeshPoint& from, const MeshPoint& to) {
@@ -43,7 +47,10 @@ float QuadAngle(const MeshPoint& q0, const MeshPoint& q1, const MeshPoint& q2, c
     if (smallest) return least;
     // A clockwise simple quadrilateral turns once: its corners add up to a
     // full turn.  A crossed one adds up to two turns and a counter-clockwise
-    // one to three; neither is a usable element.
+    // one to three; neither is a usable element.  Nor is one folded flat
+    // onto a line (two corners of nothing, two straight ones), whose
+    // corners also add up to a full turn.
+    if (least < kFoldedCorner) return kCrossed;
     return sum >= 359.0 && sum <= 361.0 ? largest : kCrossed;
 }
 

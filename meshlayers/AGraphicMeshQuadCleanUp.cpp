@@ -25,14 +25,16 @@ AGraphicNode* GraphicNode(ANode* node) { return static_cast<AGraphicNode*>(node)
 bool HeldBack(const ANode* node) { return node->IsFixed() != 0 && !node->IsOnBoundary(); }
 
 // The neighbour across an edge of the quadrilateral, when the clean-up may
-// use it.
+// use it: never across an edge between two fixed inner nodes, which may be
+// a drawn line (a slit or an inner outline) the mesh has to keep, even when
+// an earlier step made the neighbour.
 AGraphicElement* Candidate(AGraphicElement* handle, int edge) {
     AGraphicElement* neighbour = handle->GetNeighbourHandle(static_cast<std::int16_t>(edge % 4));
     if (neighbour == nullptr || neighbour->GetElement()->NodeCount() != 4) return nullptr;
     const AElement* element = handle->GetElement();
     const ANode* from = element->GetNode(static_cast<std::int16_t>(edge % 4));
     const ANode* to = element->GetNode(static_cast<std::int16_t>((edge + 1) % 4));
-    if (HeldBack(from) && HeldBack(to) && neighbour->TestUserFlag(kCleanUpMark) == 0) return nullptr;
+    if (HeldBack(from) && HeldBack(to)) return nullptr;
     return neighbour;
 }
 

@@ -155,6 +155,36 @@ TEST(ANodeTest, SmoothLeavesNodesThatMayNotMove) {
     }
 }
 
+TEST(ANodeTest, SmoothMakesNoQuadrilateralWorse) {
+    // Four quadrilaterals about node 0, the ring reaching up to (0, 3): the
+    // centroid (0, 2/3) keeps the ring's order.  With its far corner at
+    // (0.3, 0.3) the first quadrilateral is turned inward there already;
+    // the move would turn its corner at (1, 0) inward too, so the node
+    // stays.  With that corner at (1, 1) every quadrilateral stays convex
+    // and the node moves.
+    struct Case {
+        ARealPoint farCorner;
+        bool moves;
+    };
+    for (const Case& c : {Case{{0.3, 0.3}, false}, Case{{1.0, 1.0}, true}}) {
+        SCOPED_TRACE(c.farCorner.x);
+        Mesh mesh;
+        for (const ARealPoint& p : {ARealPoint(0.0, 0.0), ARealPoint(1.0, 0.0), ARealPoint(0.0, 3.0),
+                                    ARealPoint(-1.0, 0.0), ARealPoint(0.0, -1.0), c.farCorner, ARealPoint(-1.0, 3.0),
+                                    ARealPoint(-1.0, -1.0), ARealPoint(1.0, -1.0)}) {
+            mesh.AddNode(p.x, p.y);
+        }
+        mesh.AddQuad(0, 1, 5, 2);
+        mesh.AddQuad(0, 2, 6, 3);
+        mesh.AddQuad(0, 3, 7, 4);
+        mesh.AddQuad(0, 4, 8, 1);
+        ASSERT_EQ(CheckMesh(mesh), "");
+        mesh.Nodes(0)->Smooth();
+        EXPECT_EQ(mesh.Nodes(0)->Position() != ARealPoint(0.0, 0.0), c.moves);
+        EXPECT_EQ(CheckMesh(mesh), "");
+    }
+}
+
 double ShoelaceArea(const APolygon& polygon) {
     double sum = 0.0;
     for (int i = 0; i + 1 < polygon.VertexCount(); ++i) {

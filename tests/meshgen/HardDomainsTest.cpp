@@ -148,16 +148,14 @@ INSTANTIATE_TEST_SUITE_P(CrossingContours, HardDomainsTest,
 // contours cross, the split chains and fixed corners fall differently with
 // each size.
 INSTANTIATE_TEST_SUITE_P(CrossingContoursAtSizes, HardDomainsTest,
-                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true, 6500},
+                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true, 3000},
+                                           Case{HardKind::Crossing, Which::Crossing, true, 6500},
                                            Case{HardKind::Crossing, Which::Crossing, true, 8000}),
                          CaseName);
-// Not yet sound at these sizes: at 3 000 one quadrilateral is left turned
-// after smoothing away from the crossing, next to an element missing
-// there; at 5 000 the generator refuses the mesh since the wedge tip at
-// the crossing is divided (not yet traced); at 2 000 elements overlap.
+// Not yet sound at these sizes: the generator refuses the mesh, its
+// pairing left with a lone triangle whose neighbours are all paired.
 INSTANTIATE_TEST_SUITE_P(DISABLED_CrossingContoursAtSizes, HardDomainsTest,
                          ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true, 2000},
-                                           Case{HardKind::Crossing, Which::Crossing, true, 3000},
                                            Case{HardKind::Crossing, Which::Crossing, true, 5000}),
                          CaseName);
 

@@ -165,16 +165,21 @@ std::vector<MeshPoint> SegmentNodes(const AMGState& s, std::int32_t k) {
     return nodes;
 }
 
-TEST(BoundaryDiscretisationTest, TheWalkBySizeIsRescaledToTheSegment) {
+TEST(BoundaryDiscretisationTest, TheWalkBySizeIsFittedToTheSegmentAtItsEnd) {
     struct Case {
         const char* name;
         double size;
         std::vector<double> xs;  // the nodes on the bottom side, from (1,1) to (11,1)
     };
-    // The outline's bottom side runs from (11,1) to (1,1) once oriented; a
-    // 10 long side at size 3 walks 0, 3, 6, 9 to 12 and is rescaled to
-    // steps of 2.5; at size 20 it keeps its start only.
-    for (const Case& c : {Case{"size 3", 3.0, {11, 8.5, 6, 3.5}}, Case{"size 20", 20.0, {11}}}) {
+    // The outline's bottom side runs from (11,1) to (1,1) once oriented.
+    // The walk overshoots the side's end, and the last steps, spanning at
+    // least four times the overshoot, take it up; the steps before keep
+    // their size.  A 10 long side at size 3 walks 0, 3, 6, 9 to 12: the
+    // steps from 3 on shrink to 7/9.  At size 1.5 it walks to 10.5 and
+    // only the last two steps shrink; at size 20 it keeps its start only.
+    for (const Case& c : {Case{"size 3", 3.0, {11, 8, 11 - 3 - 3 * 7.0 / 9.0, 11 - 3 - 6 * 7.0 / 9.0}},
+                          Case{"size 1.5", 1.5, {11, 9.5, 8, 6.5, 5, 3.5, 2.25}},
+                          Case{"size 20", 20.0, {11}}}) {
         SCOPED_TRACE(c.name);
         AQuendAMG g;
         AMGState s;

@@ -94,6 +94,12 @@ TEST(QuadAngle, CornersOfSimpleCrossedAndReversedQuadrilaterals) {
         {"dart turning inward at its last corner", {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}, {1, 0.5, 0}}, 0.0F, -1.0F},
         {"bow tie", {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}}, quadmesh::kCrossed, 45.0F},
         {"counter-clockwise square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, quadmesh::kCrossed, 270.0F},
+        // Four nodes on one line at map coordinates, folded back: two
+        // straight corners and two of nothing also add up to a full turn.
+        {"folded flat onto a line",
+         {{0, 0, 0}, {-115.28, 86.79, 0}, {-86.46, 65.10, 0}, {-57.64, 43.40, 0}},
+         quadmesh::kCrossed,
+         -1.0F},
     };
     for (const auto& c : cases) {
         const float largest = QuadAngle(c.p[0], c.p[1], c.p[2], c.p[3]);
@@ -663,11 +669,7 @@ TEST(QuadConversion, AWedgeTipOfFixedNodesBecomesThreeQuadrilaterals) {
     ExpectWedgeTipQuadrilaterals(14.0, 0);
     ExpectWedgeTipQuadrilaterals(30.0, 0);
     ExpectWedgeTipQuadrilaterals(30.0, 1);
-}
-
-// Not yet sound: at 14 degrees with the clean-up option one quadrilateral
-// beyond the wedge is left turned inward (207 degrees), with or without the
-// wedge tip divided.
-TEST(QuadConversion, DISABLED_AWedgeTipOfFixedNodesAtASharpCrossingWithTheCleanUpOption) {
+    // With the clean-up option the sharp wedge leaves a node of three
+    // quadrilaterals whose collapse would turn one inward (207 degrees).
     ExpectWedgeTipQuadrilaterals(14.0, 1);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "geometry/APolygon.h"
@@ -186,7 +187,10 @@ TEST(QuadCleanUp, MarkedHeldBackOrLonelyElementsStayAsTheyAre) {
     }
     {
         SCOPED_TRACE("neighbour across an edge of two fixed interior nodes");
-        for (const bool fixed : {false, true}) {
+        // A neighbour an earlier step made is held back all the same: the
+        // edge may be a slit's, which the mesh has to keep.
+        for (const auto& [fixed, neighbourMarked] : {std::pair{false, false}, std::pair{true, false},
+                                                    std::pair{true, true}}) {
             AGraphicMesh mesh;
             Pair pair = BuildPair(mesh, Corner150(), 1, {1.6, 0.6}, {1.5, 1.4});
             // Rings of elements around the far corners of q make them
@@ -208,10 +212,11 @@ TEST(QuadCleanUp, MarkedHeldBackOrLonelyElementsStayAsTheyAre) {
                 ASSERT_FALSE(node->IsOnBoundary());
                 node->SetFixed(fixed ? 1 : 0);
             }
+            if (neighbourMarked) pair.n->SetUserFlag(1);
             mesh.CleanUpQuads(1);
             EXPECT_EQ(pair.q->TestUserFlag(1), fixed ? 0 : 1) << (fixed ? "fixed" : "free");
             if (fixed) {
-                EXPECT_EQ(pair.n->TestUserFlag(1), 0);
+                EXPECT_EQ(pair.n->TestUserFlag(1), neighbourMarked ? 1 : 0);
                 EXPECT_TRUE(pair.q->GetElement()->HasNode(s) && pair.q->GetElement()->HasNode(u));
             }
         }
