@@ -71,6 +71,8 @@ void PooledDelete(void* object, std::size_t size) noexcept {
     if (size == sizeof(T)) {
         PoolOf<T>().Free(object);
     } else {
-        ::operator delete(object, size);
+        // The unsized form: clang before 19 declares the sized one only
+        // with -fsized-deallocation.
+        ::operator delete(object);
     }
 }
