@@ -113,6 +113,33 @@ void Draw(AMeshDocument& project) {
     kit::testing::CaptureWindow(project.GetMainWindow()->GetKitWindow());
 }
 
+// Opens and draws a new project once, before the first input: the first
+// text drawn loads fontconfig's configuration and the fonts, and the first
+// window sets up the kit's classes, which on a loaded machine takes longer
+// than a unit may.  Done here, no timed unit pays for it.
+void OpenAndDrawNewProject() {
+    // Opening a project makes its folder the working one; libFuzzer reads
+    // the inputs named on the command line after this.
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    std::vector<char> bytes;
+    {
+        AMeshDocument project;
+        project.InitDocument(gProgram, nullptr, nullptr);
+        project.SetUpNewDocument(0);
+        bytes = Saved(project);
+    }
+    DropQueuedCommands();
+    WriteFile(bytes.data(), bytes.size());
+    Check(Open(), "a new project could not be opened");
+    AMeshDocument* project = OpenedProject();
+    Check(project != nullptr, "a new project opened as nothing");
+    Draw(*project);
+    delete project;
+    DropQueuedCommands();
+    ERR_Clear();
+    std::filesystem::current_path(workingFolder);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -129,6 +156,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* damaged = std::getenv("VELMO_FUZZ_WRITE_CRASHES")) {
         fuzzseeds::WriteDamagedInputs(gProgram, damaged);
     }
+    OpenAndDrawNewProject();
     return 0;
 }
 

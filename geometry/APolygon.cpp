@@ -566,6 +566,35 @@ double APolygon::Length() const {
     return sum;
 }
 
+namespace {
+
+// The sum of values of one sign, smallest first.
+double SumBySize(std::vector<double>& terms) {
+    std::sort(terms.begin(), terms.end());
+    double sum = 0.0;
+    for (double t : terms) sum += t;
+    return sum;
+}
+
+// The sign of the area of the first `corners` vertices as a ring, the
+// products taken from `origin`.
+int AreaSignFrom(const ARealPointBlock& vertices, const ARealPoint& origin, int corners) {
+    std::vector<double> positive;
+    std::vector<double> negative;
+    for (int i = 0; i < corners; ++i) {
+        const ARealPoint a = vertices[i] - origin;
+        const ARealPoint b = vertices[i + 1 == corners ? 0 : i + 1] - origin;
+        const double term = a.x * b.y - a.y * b.x;
+        if (term > 0.0) positive.push_back(term);
+        if (term < 0.0) negative.push_back(-term);
+    }
+    const double up = SumBySize(positive);
+    const double down = SumBySize(negative);
+    return up > down ? 1 : (up < down ? -1 : 0);
+}
+
+}  // namespace
+
 int APolygon::IsCounterClockwise() const {
     int n = vertices_.Count();
     if (n < 3) return 0;
@@ -598,6 +627,12 @@ int APolygon::IsCounterClockwise() const {
         return geo::OrientationSign(vk.x, vk.y, va.x, va.y, vb.x, vb.y);
     };
     int turn = turnAt(p, q);
+    // Both neighbours on one ray from the corner (a spike there): the sign
+    // of the area, summed so that the reverse polygon gets exactly the
+    // opposite sign (the positive and the negative terms apart, each in
+    // order of size), so that a polygon and its reverse never both seem to
+    // run one way.
+    if (turn == 0) turn = -AreaSignFrom(vertices_, vk, corners);
     for (int steps = 0; steps < corners && turn == 0; ++steps) {
         q = next(q);
         if (q == k) break;

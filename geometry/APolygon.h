@@ -100,7 +100,8 @@ public:
     virtual int ClassifyPoint(const ARealPoint& p, int* edge = nullptr,
                               double* fraction = nullptr) const;
     // 0 disjoint, 1 the boundaries touch or cross, 2 this contains q, 3 this
-    // lies inside q.
+    // lies inside q.  A one-vertex polygon and another get the same answer
+    // (mirrored) whichever of the two asks.
     virtual int RelationTo(const APolygon& q) const;
     // 0 neither, 2 q's first vertex is inside this, 3 this first vertex is
     // inside q.

@@ -253,6 +253,17 @@ int APolygon::RelationTo(const APolygon& q) const {
         if (c == kOutside) return 0;
         return 1;
     }
+    // A point: decided as above, by this polygon's classification of it
+    // with this polygon's tolerance.  The bounds test below knows no
+    // tolerance, so a point just beyond the bounds of a large polygon would
+    // be apart here but on its edge when the point asks, and two contours
+    // would meet or not depending on which was placed first.
+    if (q.VertexCount() == 1) {
+        int c = ClassifyPoint(q.GetVertex(0));
+        if (c == kInside) return 2;
+        if (c == kOutside) return 0;
+        return 1;
+    }
     if (!Bounds().Intersects(q.Bounds())) return 0;
     for (int i = 1; i < n; ++i) {
         int c = q.ClassifySegment(ARealSegment(v[i - 1], v[i]));

@@ -8,7 +8,17 @@
 #include <new>
 #include <vector>
 
+// GCC tells of AddressSanitizer by __SANITIZE_ADDRESS__; the clang that
+// builds the fuzz programs only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define POOL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_SANITIZED 1
+#endif
+#endif
+
+#if defined(POOL_SANITIZED)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 // The leak checker scans the blocks as it scans the heap, so that what

@@ -98,7 +98,9 @@ void PooledDelete(void* object, std::size_t size) noexcept {
     if (size == sizeof(T)) {
         PoolOf<T>().Free(object);
     } else {
-        ::operator delete(object, size);
+        // The unsized form: clang before 19 declares the sized one only
+        // with -fsized-deallocation.
+        ::operator delete(object);
     }
 }
 // The pool whose slot holds `object` when it is exactly a T, null when it

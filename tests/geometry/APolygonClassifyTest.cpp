@@ -198,6 +198,39 @@ TEST(APolygonClassifyTest, RelationToAndContainmentByFirstVertex) {
     EXPECT_EQ(big.ContainmentByFirstVertex(APolygon()), 0);
 }
 
+// A point and a polygon get one answer whichever asks (mirrored: this
+// contains q is 2, this inside q is 3), also where the point lies beyond
+// the polygon's bounds but within its tolerance.
+TEST(APolygonClassifyTest, RelationOfAPointIsTheSameEitherWay) {
+    const APolygon square = Square(0, 0, 4);  // tolerance 8e-6
+    const APolygon open{{0, 0}, {4, 0}, {4, 4}};
+    // Reaches y = 1.2e14: its tolerance is over 1e8.
+    const APolygon tall{{0.5, 1.2346e14}, {0, 1.23456789012345e14}, {30, 30}, {25, 30}};
+    struct Case {
+        const char* name;
+        APolygon polygon;
+        ARealPoint point;
+        int pointToPolygon;
+    };
+    const Case cases[] = {
+        {"inside", square, {2, 2}, 3},
+        {"outside", square, {9, 2}, 0},
+        {"on an edge", square, {4, 2}, 1},
+        {"on a vertex", square, {4, 4}, 1},
+        {"beyond the bounds within the tolerance", square, {4 + 4e-6, 2}, 1},
+        {"beyond the bounds and the tolerance", square, {4 + 1e-4, 2}, 0},
+        {"on an open polyline", open, {4, 2}, 1},
+        {"inside the bend of an open polyline", open, {3, 1}, 0},
+        {"below a tall polygon within its tolerance", tall, {7, 8.125}, 1},
+    };
+    for (const Case& c : cases) {
+        const APolygon point{c.point};
+        EXPECT_EQ(point.RelationTo(c.polygon), c.pointToPolygon) << c.name;
+        const int mirrored = c.pointToPolygon == 3 ? 2 : c.pointToPolygon;
+        EXPECT_EQ(c.polygon.RelationTo(point), mirrored) << c.name;
+    }
+}
+
 TEST(APolygonClassifyTest, SegmentContact) {
     APolygon s = Square(0, 0, 1);
     struct Case {

@@ -42,7 +42,8 @@ TEST(APolygonTest, ClockwiseSquareIsTurnedOnce) {
 // A polygon whose last vertex only comes near the first (closed within the
 // tolerance of its size) has that vertex as a corner of its own: the
 // polygon and its reverse have opposite orientations, so that making one
-// counter-clockwise and reversing it never turns it again.
+// counter-clockwise and reversing it never turns it again.  So too for a
+// polygon with a spike at its leftmost vertex.
 TEST(APolygonTest, NearlyClosedPolygonAndItsReverseHaveOppositeOrientations) {
     const std::vector<std::vector<ARealPoint>> shapes = {
         // Tall and thin: the last vertex lies 20 from the first, well
@@ -51,6 +52,11 @@ TEST(APolygonTest, NearlyClosedPolygonAndItsReverseHaveOppositeOrientations) {
         {{20, 19}, {10, 20}, {0, 211111111111}, {0, 25}},
         // An ordinary square whose last vertex misses the first by 1e-9.
         {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 1e-9}},
+        // A spike at the leftmost corner: both its neighbours lie on one
+        // ray from it, so the turn there says nothing.
+        {{20, 20}, {21, 211111111111}, {21, 20}, {0, 20}},
+        {{0, 0}, {2, 0}, {3, 3}, {4, 0}, {0, 0}},
+        {{0, 0}, {4, 0}, {3, 3}, {2, 0}, {0, 0}},
     };
     for (const std::vector<ARealPoint>& vertices : shapes) {
         APolygon polygon;

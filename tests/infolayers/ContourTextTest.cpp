@@ -497,6 +497,63 @@ TEST_P(ContourPlacementTest, OneImportOfManyBlocksKeepsWhatImportsOfEachBlockKee
     EXPECT_LT(kept.size(), blocks.size());
 }
 
+// A point within a contour's tolerance of it but beyond the contour's
+// bounds meets the contour whichever of the two the text lists first: the
+// import keeps the first only, and the export of what it kept imports again
+// whole.
+TEST_F(ContourTextTest, APointByAContourMeetsItInEitherOrderAndWhatIsKeptComesBack) {
+    // A line reaching y = 1.2e14, whose tolerance is over 1e8, and a point
+    // 22 below its lowest vertex; a square and a point 4e-6 beyond its edge
+    // (its tolerance is 8e-6).
+    const APolygon tall = Line({{0.5, 1.2346e14}, {0, 1.23456789012345e14}, {30, 30}, {25, 30}});
+    const APolygon below{{7, 8.125}};
+    const APolygon square = Square(0, 0, 4);
+    const APolygon beside{{4 + 4e-6, 2}};
+    struct Case {
+        const char* name;
+        APolygon first, second;
+    };
+    const Case cases[] = {
+        {"point then tall line", below, tall},
+        {"tall line then point", tall, below},
+        {"point then square", beside, square},
+        {"square then point", square, beside},
+    };
+    const auto textOf = [](const APolygon& block) {
+        std::ostringstream text;
+        text.precision(17);
+        text << block.VertexCount() << "\n";
+        for (int i = 0; i < block.VertexCount(); ++i) text << block.GetVertex(i).x << " " << block.GetVertex(i).y << "\n";
+        return text.str();
+    };
+    const auto shapes = [](AContourLayer* l) {
+        std::vector<std::vector<ARealPoint>> all;
+        AGraphicContourFamily* f = l->FindContourFamily();
+        for (int i = 0; i < f->ContourCount(); ++i) all.push_back(Vertices(*f->GraphicContourAt(i)));
+        return all;
+    };
+    for (const Case& c : cases) {
+        AContourLayer* imported = NewLayer(std::string("Imported ") + c.name);
+        AImportContourInfo* record = nullptr;
+        ASSERT_TRUE(kit::CatchFrame([&] { record = Import(imported, textOf(c.first) + textOf(c.second)); }))
+            << c.name;
+        delete record;
+        AErrorState::Clear();
+        kit::dialogs::ClearRecords();
+        std::vector<ARealPoint> first;
+        for (int i = 0; i < c.first.VertexCount(); ++i) first.push_back(c.first.GetVertex(i));
+        ASSERT_EQ(shapes(imported), std::vector<std::vector<ARealPoint>>{first}) << c.name;
+
+        const std::string text = Export(imported, 0, 0);
+        AContourLayer* again = NewLayer(std::string("Again ") + c.name);
+        record = nullptr;
+        ASSERT_TRUE(kit::CatchFrame([&] { record = Import(again, text); })) << c.name;
+        delete record;
+        AErrorState::Clear();
+        EXPECT_EQ(shapes(again), shapes(imported)) << c.name << "\n" << text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ContourPlacementTest, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Domain" : "Information"); });
 
