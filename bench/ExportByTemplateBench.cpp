@@ -20,6 +20,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +59,11 @@ struct LatticeProject {
     AMeshLayer* layer = nullptr;
 };
 
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string OutputPath() { return (std::filesystem::temp_directory_path() / "velmo-bench-export.exp").string(); }
 
 void BM_DefaultMeshTemplate(benchmark::State& state) {
@@ -70,7 +77,14 @@ void BM_DefaultMeshTemplate(benchmark::State& state) {
     }
     state.counters["nodes"] = project.layer->GetGraphicMesh().NodeCount();
     state.counters["elements"] = project.layer->GetGraphicMesh().ElementCount();
+    // The run must write what the hand-written loop writes, byte for byte.
+    const std::string byHand = path + ".hand";
+    ANumberFormat g8;
+    g8.Parse("G8");
+    benchsupport::WriteMeshByHand(project.layer->GetGraphicMesh(), byHand, g8);
+    if (FileBytes(path) != FileBytes(byHand)) state.SkipWithError("the template wrote other bytes than the hand-written loop");
     std::filesystem::remove(path);
+    std::filesystem::remove(byHand);
 }
 
 // The same file by hand: the same formats, the parameters computed in place.

@@ -12,11 +12,13 @@
 #include "export/ExportText.h"
 #include "export/ParseExportTemplate.h"
 #include "expression/AExpression.h"
+#include "expression/DirectEvaluation.h"
 #include "framework/AProgressDialog.h"
 #include "framework/base/AErrorState.h"
 #include "framework/base/GeneralValue.h"
 #include "kit/core/err.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cassert>
 #include <cstring>
@@ -241,6 +243,8 @@ void AExportTemplate::EndRun() {
     fMacroNames.clear();
     fMacroValues.clear();
     fMacroKeys.clear();
+    fNameStamps.clear();
+    fStampsGiven.clear();
     fPlainMacroNames = 0;
     fTagNames1.clear();
     fTagValues1.clear();
@@ -344,7 +348,24 @@ void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std:
     std::int32_t width = wrap;
     if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
     std::string_view whole = text;
-    if (before > 0 || after > 0) {
+    // A value between delimiters, as most are, is put together on the
+    // stack.
+    constexpr std::size_t kLocal = 96;
+    char local[kLocal];
+    const auto delimiters =
+        static_cast<std::size_t>(std::max(before, 0)) + static_cast<std::size_t>(std::max(after, 0));
+    if (delimiters > 0 && delimiters <= 4 && text.size() + delimiters * fDelimiter.size() <= kLocal) {
+        std::size_t at = 0;
+        const auto put = [&](std::string_view piece) {
+            if (piece.empty()) return;
+            std::memcpy(local + at, piece.data(), piece.size());
+            at += piece.size();
+        };
+        for (std::int32_t i = 0; i < before; ++i) put(fDelimiter);
+        put(text);
+        for (std::int32_t i = 0; i < after; ++i) put(fDelimiter);
+        whole = std::string_view(local, at);
+    } else if (before > 0 || after > 0) {
         fScratch.clear();
         for (std::int32_t i = 0; i < before; ++i) fScratch += fDelimiter;
         fScratch.append(text);
@@ -354,9 +375,10 @@ void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std:
     if (whole.empty()) return;
     if (width <= 0) {
         Emit(whole);
-        const std::size_t feed = whole.rfind('\n');
-        fColumn = feed == std::string_view::npos ? fColumn + static_cast<std::int32_t>(whole.size())
-                                                 : static_cast<std::int32_t>(whole.size() - feed - 1);
+        const void* feed = memrchr(whole.data(), '\n', whole.size());
+        fColumn = feed == nullptr ? fColumn + static_cast<std::int32_t>(whole.size())
+                                  : static_cast<std::int32_t>(whole.data() + whole.size() -
+                                                              static_cast<const char*>(feed) - 1);
         fJustWrapped = 0;
         return;
     }
@@ -440,6 +462,11 @@ void AExportTemplate::EndScopeWithTags() {
     fTagValues2.pop_back();
 }
 
+void AExportTemplate::PassOverScope() {
+    if (ALayer* layer = CurrentObject()) fContext.SetLayer(layer);
+    RefreshContext();
+}
+
 AExportItem* AExportTemplate::CurrentStructure() const {
     if (fStructures.empty()) return nullptr;
     const std::int32_t index = fStructures.back();
@@ -469,6 +496,16 @@ void AExportTemplate::RefreshContext() {
 
 void AExportTemplate::DefineMacro(std::string name, std::string value) {
     fMacroKeys.push_back(exporttext::UpperCased(name));
+    const std::uint64_t below = MacroNamesStamp();
+    const std::size_t depth = fNameStamps.size();
+    if (fStampsGiven.size() <= depth) fStampsGiven.resize(depth + 1);
+    NameStamp& given = fStampsGiven[depth];
+    if (given.stamp == 0 || given.below != below || given.key != fMacroKeys.back()) {
+        given.below = below;
+        given.key = fMacroKeys.back();
+        given.stamp = fNextStamp++;
+    }
+    fNameStamps.push_back(given.stamp);
     if (name.empty() || name[0] != '$') ++fPlainMacroNames;
     fMacroNames.push_back(std::move(name));
     fMacroValues.push_back(std::move(value));
@@ -480,6 +517,7 @@ void AExportTemplate::PopMacro() {
     fMacroNames.pop_back();
     fMacroValues.pop_back();
     fMacroKeys.pop_back();
+    fNameStamps.pop_back();
 }
 
 std::string AExportTemplate::ExpandMacros(const std::string& text) const {
@@ -488,7 +526,53 @@ std::string AExportTemplate::ExpandMacros(const std::string& text) const {
     return expanded;
 }
 
-void AExportTemplate::Expand(std::string& text, std::string* fromValue) const {
+const std::string& AExportTemplate::ExpandKept(AItemExpression& expression) {
+    AItemExpression::Expansions& kept = expression.KeptExpansions();
+    const std::string& text = expression.GetText();
+    if (!kept.checked) {
+        kept.checked = true;
+        kept.namesTags = FindIgnoringCase(text, "$TAG(", 0) != std::string::npos ||
+                         FindIgnoringCase(text, "$HASTAG(", 0) != std::string::npos;
+    }
+    if (kept.namesTags) {
+        // The tags' lists change with the structures: expanded every time.
+        kept.scratch = text;
+        Expand(kept.scratch, nullptr);
+        return kept.scratch;
+    }
+    // The names decide which macros an expansion meets, and the values of
+    // those it meets decide the text: a macro not met cannot change it.
+    const std::uint64_t names = MacroNamesStamp();
+    if (kept.names != names) {
+        kept.kept.clear();
+        kept.next = 0;
+        kept.names = names;
+    }
+    for (const AItemExpression::Expansion& expansion : kept.kept) {
+        bool same = true;
+        for (const auto& [index, value] : expansion.used) {
+            if (fMacroValues[static_cast<std::size_t>(index)] != value) {
+                same = false;
+                break;
+            }
+        }
+        if (same) return expansion.text;
+    }
+    constexpr std::size_t kKeptExpansions = 8;
+    if (kept.kept.size() < kKeptExpansions) {
+        kept.kept.emplace_back();
+        kept.next = kept.kept.size() - 1;
+    }
+    AItemExpression::Expansion& expansion = kept.kept[kept.next];
+    kept.next = (kept.next + 1) % kKeptExpansions;
+    expansion.used.clear();
+    expansion.text = text;
+    Expand(expansion.text, nullptr, &expansion.used);
+    return expansion.text;
+}
+
+void AExportTemplate::Expand(std::string& text, std::string* fromValue,
+                             std::vector<std::pair<std::int32_t, std::string>>* used) const {
     // Every reference and every macro name but the odd one begins with "$".
     if (fPlainMacroNames == 0 && text.find('$') == std::string::npos) return;
 
@@ -550,7 +634,10 @@ void AExportTemplate::Expand(std::string& text, std::string* fromValue) const {
             at += value.size();
             replaced = true;
         }
-        if (replaced) noteDollars();
+        if (replaced) {
+            if (used != nullptr) used->emplace_back(static_cast<std::int32_t>(i), value);
+            noteDollars();
+        }
     }
 }
 
@@ -567,7 +654,7 @@ void AExportTemplate::EvaluateItemExpression(AItemExpression& expression, Genera
     EvaluateExpanded(expression, expanded, result, handler);
 }
 
-void AExportTemplate::EvaluateExpanded(AItemExpression& expression, const std::string& expanded,
+void AExportTemplate::EvaluateExpanded(AItemExpression& expression, std::string_view expanded,
                                        GeneralValue& result, ADataHandler* handler) {
     ALayer* owner = CurrentObject();
     bool valid = false;
@@ -575,6 +662,13 @@ void AExportTemplate::EvaluateExpanded(AItemExpression& expression, const std::s
     AExpression& parsed =
         expression.Prepare(expanded, owner != nullptr ? owner->FunctionAware() : nullptr, valid, message, handler);
     if (!valid) AppendBadExpression(expression.GetText(), *message);
+    // An item's result is a value of its own, which nothing the evaluation
+    // reads can name: evaluated in place where the context evaluates
+    // directly.
+    if (fContext.UsesOverride(&parsed) == 0 && expr::EvaluatesDirectly(fContext)) {
+        parsed.Evaluate(fContext, result);
+        return;
+    }
     fContext.Evaluate(result, &parsed, -1, -1);
 }
 

@@ -122,6 +122,10 @@ public:
                         const AStringBlock* names2, const AStringBlock* values2);
     void EndScope();
     void EndScopeWithTags();
+    // What opening a scope and closing it again at once leaves, for a
+    // structure that runs no pass: the context back on the current object
+    // and on the innermost context structure's object.
+    void PassOverScope();
     // The item of the innermost open structure, or null.
     AExportItem* CurrentStructure() const;
     bool IsInsideStructure() const { return !fStructures.empty(); }
@@ -135,6 +139,11 @@ public:
     // The text with "$TAG(name)$" and "$HASTAG(name)$" replaced from the
     // innermost tag lists, then every macro from the latest to the first.
     std::string ExpandMacros(const std::string& text) const;
+    // The expansion of the item's text, as ExpandMacros gives it, kept with
+    // the item: an expansion made under the same macro names, whose
+    // replaced macros still have the values it met, is used again.  Valid
+    // until the next expansion for the item.
+    const std::string& ExpandKept(AItemExpression& expression);
 
     ALayer* CurrentObject() const { return fCurrentObjects.empty() ? nullptr : fCurrentObjects.back(); }
     ALayer* RootObject() const { return fCurrentObjects.empty() ? nullptr : fCurrentObjects.front(); }
@@ -155,7 +164,7 @@ public:
     // evaluated.  `handler` replaces the expression's result handler.
     void EvaluateItemExpression(AItemExpression& expression, GeneralValue& result, ADataHandler* handler = nullptr);
     // The same for a text the item already expanded (and perhaps trimmed).
-    void EvaluateExpanded(AItemExpression& expression, const std::string& expanded, GeneralValue& result,
+    void EvaluateExpanded(AItemExpression& expression, std::string_view expanded, GeneralValue& result,
                           ADataHandler* handler = nullptr);
     // The "Line" message of an expression that does not parse.
     void AppendBadExpression(const std::string& written, const std::string& message);
@@ -185,8 +194,13 @@ private:
     // variable, before it goes.
     void ForgetUsesOfVariable(const std::string& name);
     // The expansion; `fromValue`, when given, gets a byte per byte of the
-    // result, non-zero where a macro's or tag's value put it.
-    void Expand(std::string& text, std::string* fromValue) const;
+    // result, non-zero where a macro's or tag's value put it; `used`, when
+    // given, gets the place and value of each macro replaced.
+    void Expand(std::string& text, std::string* fromValue,
+                std::vector<std::pair<std::int32_t, std::string>>* used = nullptr) const;
+    // The stamp of the macro names, from the first to the latest: equal
+    // stamps, equal names.
+    std::uint64_t MacroNamesStamp() const { return fNameStamps.empty() ? 0 : fNameStamps.back(); }
     XExportOutput* CurrentOutput() const;
     void Emit(std::string_view bytes);
     // Raises the error naming the output's file.
@@ -214,6 +228,17 @@ private:
     // Macros whose name does not begin with "$" (a text without "$" then
     // still needs the search).
     std::int32_t fPlainMacroNames = 0;
+    // The stamp of the names up to each macro, and the stamp last given at
+    // each depth with the stamp below it and the name: a name defined again
+    // on the same names below gets its stamp back.
+    struct NameStamp {
+        std::uint64_t below = 0;
+        std::string key;
+        std::uint64_t stamp = 0;
+    };
+    std::vector<std::uint64_t> fNameStamps;
+    std::vector<NameStamp> fStampsGiven;
+    std::uint64_t fNextStamp = 1;
     std::vector<const AStringBlock*> fTagNames1;
     std::vector<const AStringBlock*> fTagValues1;
     std::vector<const AStringBlock*> fTagNames2;

@@ -97,6 +97,9 @@ std::string AFormattedExportItem::FormatValue(const GeneralValue& value, AExport
     // through a string value.
     if (code == valuetype::kReal) return Padded(fFormat, FormatReal(value.RealValue(), &fFormat));
     if (code == valuetype::kInteger) return Padded(fFormat, FormatInteger(value.IntegerValue(), &fFormat));
+    // A text is its own rendering (the string handler's copy into a value
+    // of its own is left out).
+    if ((code & ~0xf) == valuetype::kString && !value.IsSpecial()) return fFormat.PadField(expr::TextOf(value));
     GeneralValue text;
     expr::HandlerFor(code)->Format(value, text, &exportTemplate.EvaluationContext(), &fFormat);
     return fFormat.PadField(expr::TextOf(text));
@@ -110,30 +113,22 @@ std::int32_t AFormattedExportItem::RepeatWidth() const {
 
 void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
     AItemExpression& expression = Expression();
-    // The text as written is used in place unless macros or delimiters
-    // change it.
-    std::string changed;
-    const std::string* text = &expression.GetText();
-    if (expression.MayHoldMacros()) {
-        changed = exportTemplate.ExpandMacros(*text);
-        text = &changed;
-    }
+    // The text as written, or its expansion as the template keeps it, is
+    // used in place; the delimiters around it are left out by a view.
+    const std::string_view text =
+        expression.MayHoldMacros() ? exportTemplate.ExpandKept(expression) : expression.GetText();
     std::size_t first = 0;
-    while (first < text->size() && (*text)[first] == ';') ++first;
-    std::size_t last = text->size();
-    while (last > first && (*text)[last - 1] == ';') --last;
+    while (first < text.size() && text[first] == ';') ++first;
+    std::size_t last = text.size();
+    while (last > first && text[last - 1] == ';') --last;
     const auto before = static_cast<std::int32_t>(first);
-    const auto after = static_cast<std::int32_t>(text->size() - last);
+    const auto after = static_cast<std::int32_t>(text.size() - last);
     if (last == first) {
         exportTemplate.WriteText({}, before, after, 0);
         return;
     }
-    if (first != 0 || last != text->size()) {
-        changed = text->substr(first, last - first);
-        text = &changed;
-    }
     GeneralValue value;
-    exportTemplate.EvaluateExpanded(expression, *text, value);
+    exportTemplate.EvaluateExpanded(expression, text.substr(first, last - first), value);
     exportTemplate.WriteText(FormatValue(value, exportTemplate), before, after, RepeatWidth());
 }
 

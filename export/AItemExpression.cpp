@@ -27,7 +27,7 @@ void AItemExpression::SetText(std::string text) {
     fMayHoldMacros = fText.find('$') != std::string::npos;
 }
 
-AExpression& AItemExpression::Prepare(const std::string& expanded, XFunctionAware* owner, bool& valid,
+AExpression& AItemExpression::Prepare(std::string_view expanded, XFunctionAware* owner, bool& valid,
                                       const std::string*& message, ADataHandler* handler) {
     if (handler == nullptr) handler = fHandler;
     std::size_t at = 0;
@@ -40,13 +40,13 @@ AExpression& AItemExpression::Prepare(const std::string& expanded, XFunctionAwar
         found = fRecent[at];
     } else {
         at = kRecent - 1;
-        Key key{expanded, owner, handler};
+        Key key{std::string(expanded), owner, handler};
         auto kept = fKept.find(key);
         if (kept == fKept.end()) {
             if (fKept.size() >= kMaxKept) Forget();
             Entry entry;
             entry.expression = std::make_unique<AExpression>(owner, handler);
-            entry.expression->SetText(expanded);
+            entry.expression->SetText(key.text);
             entry.valid = entry.expression->Validate(entry.message, kAllFunctionFlags, 1) != 0;
             kept = fKept.emplace(std::move(key), std::move(entry)).first;
         }
@@ -62,5 +62,6 @@ AExpression& AItemExpression::Prepare(const std::string& expanded, XFunctionAwar
 
 void AItemExpression::Forget() {
     fKept.clear();
+    fExpansions = {};
     for (Recent& recent : fRecent) recent = {};
 }

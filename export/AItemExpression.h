@@ -15,7 +15,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class ADataHandler;
 class AExpression;
@@ -45,12 +48,30 @@ public:
     // The expression of the expanded text in the owner, checked once: `valid`
     // tells whether it parsed and `message` holds the parser's lines when it
     // did not.  `handler` overrides the item's handler when given.
-    AExpression& Prepare(const std::string& expanded, XFunctionAware* owner, bool& valid,
+    AExpression& Prepare(std::string_view expanded, XFunctionAware* owner, bool& valid,
                          const std::string*& message, ADataHandler* handler = nullptr);
 
-    // Drops every parsed expression.
+    // Drops every parsed expression and kept expansion.
     void Forget();
     std::size_t KeptCount() const { return fKept.size(); }
+
+    // The expansions of the text that the template keeps for the item (see
+    // AExportTemplate::ExpandKept): the stamp of the macro names they were
+    // made under and, for each, the values of the macros it replaced.
+    struct Expansion {
+        std::vector<std::pair<std::int32_t, std::string>> used;
+        std::string text;
+    };
+    struct Expansions {
+        // Whether the text names tags (then nothing is kept); settled once.
+        bool checked = false;
+        bool namesTags = false;
+        std::uint64_t names = 0;
+        std::vector<Expansion> kept;
+        std::size_t next = 0;
+        std::string scratch;
+    };
+    Expansions& KeptExpansions() { return fExpansions; }
 
 private:
     struct Key {
@@ -81,4 +102,5 @@ private:
         Entry* entry = nullptr;
     };
     Recent fRecent[kRecent];
+    Expansions fExpansions;
 };

@@ -99,6 +99,9 @@ public:
 private:
     void StartObjects(AExportTemplate& exportTemplate);
     void StartVariable(AExportTemplate& exportTemplate);
+    // A loop over parameters that has none to visit passes over its body
+    // and its END LOOP without opening a scope; false when it has one.
+    bool PassesOverNoParameter(AExportTemplate& exportTemplate);
     // The from, to or step value: its text expanded and evaluated as a real;
     // an empty expansion keeps the value.
     void EvaluateBound(AExportTemplate& exportTemplate, AItemExpression& expression, double& value);

@@ -139,15 +139,38 @@ void ALoopExportItem::Execute(AExportTemplate& exportTemplate) {
             // The mask is the enclosing structure's, taken before this loop
             // opens its own scope.
             const std::int32_t enclosing = exportTemplate.EnclosingObjectKindMask();
+            fMask = enclosing | ParameterKindBits(fKind);
+            if (PassesOverNoParameter(exportTemplate)) return;
             exportTemplate.BeginScopeWithTags("$PARAMETER$", this);
             fCounter = -1;
-            fMask = enclosing | ParameterKindBits(fKind);
             break;
         }
         case kLoopObjects: StartObjects(exportTemplate); break;
         case kLoopVariable: StartVariable(exportTemplate); break;
     }
     exportTemplate.JumpTo(fEndIndex);
+}
+
+bool ALoopExportItem::PassesOverNoParameter(AExportTemplate& exportTemplate) {
+    // The END LOOP that would close the scope, linked to this loop.
+    const std::int32_t index = exportTemplate.CurrentItemIndex();
+    if (fEndIndex <= index || fEndIndex >= exportTemplate.CountItems()) return false;
+    AExportItem* end = exportTemplate.ItemAt(fEndIndex);
+    if (end->ItemKind() != kEndLoopExportItem || static_cast<AEndLoopExportItem*>(end)->LoopIndex() != index)
+        return false;
+    // The first condition, as the END LOOP would test it inside the scope
+    // (whose current object is the one outside it).
+    ALayer* layer = exportTemplate.CurrentObject();
+    if (layer != nullptr && layer->GetLayerInfo().CountParameters(fMask | 16) > 0 &&
+        ParameterAt(layer, fMask, 0) != nullptr)
+        return false;
+    // No pass: what the scope's opening and closing leave, without them,
+    // and the END LOOP's step.
+    fCounter = 0;
+    exportTemplate.PassOverScope();
+    exportTemplate.JumpTo(fEndIndex + 1);
+    exportTemplate.StepProgress();
+    return true;
 }
 
 void ALoopExportItem::StartObjects(AExportTemplate& exportTemplate) {

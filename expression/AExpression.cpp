@@ -77,9 +77,26 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
                 EvaluateRestartingReal(*program, context, result);
                 return;
             }
+            if (program->IsHeldValue()) {
+                program->RunHeldValue(result);
+                return;
+            }
+            if (program->IsSingleCall() && RunSingleCall(*program, context, result)) return;
         }
     }
     EvaluateCompiled(context, result);
+}
+
+// The call may evaluate other expressions (a parameter's formula), which
+// may lead back here: busy meanwhile.  Whatever makes it decline, the
+// guarded run starts over.
+bool AExpression::RunSingleCall(const AProgram& program, AEvaluateContext& context, GeneralValue& result) {
+    fBusy = 1;
+    struct Idle {
+        std::int32_t& busy;
+        ~Idle() { busy = 0; }
+    } idle{fBusy};
+    return program.TryRunSingleCall(result, context);
 }
 
 // References resolved in the real code may lead back here: busy meanwhile.

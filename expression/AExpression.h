@@ -105,6 +105,7 @@ private:
     [[gnu::noinline]] double EvaluateRestartingReal(const AProgram& program, AEvaluateContext& context,
                                                     std::uint8_t* mark);
     bool RunRestartingReal(const AProgram& program, AEvaluateContext& context, double& value);
+    [[gnu::noinline]] bool RunSingleCall(const AProgram& program, AEvaluateContext& context, GeneralValue& result);
     [[gnu::noinline]] void EvaluateCompiled(AEvaluateContext& context, GeneralValue& result);
     [[gnu::noinline]] double EvaluateRealCompiled(AEvaluateContext& context, std::uint8_t* mark);
     [[gnu::noinline]] void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);

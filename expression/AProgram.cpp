@@ -103,6 +103,13 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
         program->fRealData = impl.real.get();
     }
     program->fRestartsReal = program->fRestarts && impl.real != nullptr;
+    // One instruction leaves the call's arguments constant.
+    program->fSingleCall = !impl.hasFast && !impl.hasFrames && impl.code.size() == 1 &&
+                           impl.code.front().op == Op::kCallReals && impl.result.kind == Kind::kBox &&
+                           impl.result.index == impl.code.front().dst &&
+                           impl.calls[static_cast<std::size_t>(impl.code.front().aux)].arguments.size() <=
+                               kMaxRealArguments;
+    program->fHeldValue = !impl.hasFast && impl.code.empty() && impl.result.kind == Kind::kBox;
     return program;
 }
 
@@ -221,6 +228,42 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
         impl.Loop(impl.state, 0, static_cast<std::int32_t>(impl.code.size()), context);
     }
     impl.WriteResult(impl.state, result);
+}
+
+bool AProgram::TryRunSingleCall(GeneralValue& result, AEvaluateContext& context) const {
+    assert(fSingleCall);
+    const Impl& impl = *fImpl;
+    if (impl.running) return false;
+    const Instr& in = impl.code.front();
+    const CallSite& site = impl.calls[static_cast<std::size_t>(in.aux)];
+    AFunctionContext* callee = site.node->Context();
+    try {
+        if (site.resolved) return callee->CallResolved(site.node->Descriptor(), context, result);
+        const std::size_t count = site.arguments.size();
+        double arguments[kMaxRealArguments];
+        for (std::size_t k = 0; k < count; ++k) {
+            const Num& argument = impl.state.nums[static_cast<std::size_t>(site.arguments[k].ref.index)];
+            if (argument.mark != 0) return false;
+            arguments[k] = ShortcutArgument(argument, site.arguments[k].ref.kind);
+        }
+        double value = 0.0;
+        if (!CallShortcut(site, {arguments, count}, context, value)) return false;
+        if (site.resultKind == Kind::kInt) {
+            SetInteger(result, ShortcutInteger(value));
+        } else {
+            StoreReal(result, value);
+        }
+        return true;
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        ERR_Recover();
+        return false;
+    }
+}
+
+void AProgram::RunHeldValue(GeneralValue& result) const {
+    assert(fHeldValue);
+    result = fImpl->state.boxes[static_cast<std::size_t>(fImpl->result.index)];
 }
 
 double AProgram::RunReal(AEvaluateContext& context, std::uint8_t* mark) {

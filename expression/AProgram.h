@@ -127,6 +127,20 @@ public:
     bool RestartsReal() const { return fRestartsReal; }
     RealOutcome TryRunRestartingReal(AEvaluateContext& context) const;
     bool TryRunShortcuts(GeneralValue& result, AEvaluateContext& context);
+
+    // A program of one call and nothing else, whose value is the call's: a
+    // function of the context, a parameter named on its own ("NodeNumber()",
+    // "Head").  TryRunSingleCall is Run for it through the call's shortcut,
+    // or false when the shortcut declines or raises (the error state as the
+    // raise left it, caught): the caller then runs the program as usual,
+    // which meets the same again and gives what its frame makes of it.  The
+    // caller marks its expression busy first.
+    bool IsSingleCall() const { return fSingleCall; }
+    bool TryRunSingleCall(GeneralValue& result, AEvaluateContext& context) const;
+    // A program that runs nothing and whose value is a value it holds (a
+    // text written as it is): RunHeldValue is Run for it.
+    bool IsHeldValue() const { return fHeldValue; }
+    void RunHeldValue(GeneralValue& result) const;
     bool TryRunShortcutsReal(AEvaluateContext& context, std::uint8_t* mark, double& value);
 
     // True when nothing the program runs reads the context's object word
@@ -160,6 +174,8 @@ private:
     bool fConstantIsReal = false;
     double fConstantReal = 0.0;
     bool fShortcutsOnly = false;
+    bool fSingleCall = false;
+    bool fHeldValue = false;
     // A closed program of one real operation on the position and a
     // constant runs without the loop: a function of the constant and the
     // position for each operation and operands.

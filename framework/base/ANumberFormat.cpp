@@ -3,7 +3,9 @@
 #include "framework/base/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -127,7 +129,88 @@ std::string ANumberFormat::PadField(const std::string& text) const {
     return text + std::string(n - text.size(), ' ');
 }
 
+namespace {
+
+// The general kind in a field of n (n > 0) of a finite value, in one pass
+// over a buffer on the stack: the conversion the value's magnitude
+// chooses, then the field's rules on the same bytes (see FormatReal).
+std::string GeneralInField(double value, std::int32_t n) {
+    // Room before the text for the blanks of the widest field and of the
+    // zeros that move to the front, and after it for the longest
+    // conversion (309 integer digits and the decimals).
+    constexpr std::size_t kLead = 2 * ANumberFormat::kMaxFieldLength + 16;
+    constexpr std::size_t kRoom = kLead + 320 + ANumberFormat::kMaxFieldLength + 16;
+    char buffer[kRoom];
+    char* const start = buffer + kLead;
+    char* const limit = buffer + kRoom;
+
+    const std::int32_t sign = value < 0 ? 1 : 0;
+    const std::int32_t w = n - sign;
+    const double magnitude = value == 0 ? 0.0 : std::log10(std::fabs(value * 1.000000000000011));
+    char* end = nullptr;
+    if (0 < magnitude && magnitude < w - 2) {
+        // Always a decimal behind the point: the "#" flag adds nothing.
+        const auto whole = static_cast<std::int32_t>(magnitude);
+        end = std::to_chars(start, limit, value, std::chars_format::fixed, w - whole - 2).ptr;
+    } else if (0 <= magnitude && magnitude < w - 1) {
+        end = std::to_chars(start, limit, value, std::chars_format::fixed, 0).ptr;
+        // The field of n - 1 and the point make the field of n.
+        *end++ = '.';
+    } else if (-4 <= magnitude && magnitude < 0) {
+        end = std::to_chars(start, limit, value, std::chars_format::fixed, std::max(w - 2, 0)).ptr;
+    } else {
+        std::int32_t precision;
+        if ((0 < magnitude && magnitude < 100) || (-99 <= magnitude && magnitude < 0)) {
+            precision = n > sign + 6 ? w - 6 : 0;
+        } else {
+            precision = n > sign + 7 ? w - 7 : 0;
+        }
+        end = std::to_chars(start, limit, value, std::chars_format::scientific, precision).ptr;
+    }
+
+    // The exponent and the point, found once.
+    char* exponent = end;
+    char* point = nullptr;
+    for (char* c = start; c < end; ++c) {
+        if (*c == 'e' || *c == 'E') {
+            exponent = c;
+            break;
+        }
+        if (*c == '.' && point == nullptr) point = c;
+    }
+    // A three-digit exponent with a leading zero loses that zero.
+    if (exponent != end && end - exponent == 5 && exponent[2] == '0') {
+        std::memmove(exponent + 2, exponent + 3, 2);
+        --end;
+    }
+    char* begin = start;
+    // Right-aligned in the field.
+    while (end - begin < n) *--begin = ' ';
+    // Trailing zeros of the fraction become leading blanks.
+    if (point != nullptr) {
+        char* kept = exponent;
+        while (kept - 1 > point && kept[-1] == '0') --kept;
+        const std::ptrdiff_t zeros = exponent - kept;
+        if (zeros > 0) {
+            std::memmove(kept, exponent, static_cast<std::size_t>(end - exponent));
+            end -= zeros;
+            for (std::ptrdiff_t i = 0; i < zeros; ++i) *--begin = ' ';
+        }
+    }
+    // A real always shows a point or an exponent.
+    if (point == nullptr && exponent == end) {
+        *end++ = '.';
+        if (*begin == ' ') ++begin;
+    }
+    return std::string(begin, end);
+}
+
+}  // namespace
+
 std::string FormatReal(double value, const ANumberFormat* format) {
+    if (format != nullptr && format->kind == ANumberFormat::kGeneral && std::isfinite(value)) {
+        if (const std::int32_t n = format->FieldLength(); n > 0) return GeneralInField(value, n);
+    }
     bool trim = false;
     bool general = format == nullptr;
     std::int32_t n = format != nullptr ? format->FieldLength() : 0;

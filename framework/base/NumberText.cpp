@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <utility>
@@ -117,7 +118,12 @@ std::string PadLeft(std::string text, int width) {
 std::string PrintInteger(std::int64_t value, int width) {
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return PadLeft(std::string(buffer, result.ptr), width);
+    const auto length = static_cast<std::size_t>(result.ptr - buffer);
+    if (width <= 0 || length >= static_cast<std::size_t>(width)) return std::string(buffer, length);
+    // The blanks and the digits into one string, made once.
+    std::string text(static_cast<std::size_t>(width), ' ');
+    std::memcpy(text.data() + (static_cast<std::size_t>(width) - length), buffer, length);
+    return text;
 }
 
 std::string PrintFixed(double value, int width, int precision, bool alternate) {

@@ -178,6 +178,66 @@ TEST_F(AExportTemplateTest, LaterMacrosFirstAndValuesExpandedByEarlierOnes) {
     EXPECT_EQ(seen, "[$B$]$c$ b $$");
 }
 
+// A kept expansion is used again only under the same macro names and with
+// the same values of the macros it replaced; every step is checked against
+// a fresh expansion of the same text.
+TEST_F(AExportTemplateTest, KeptExpansionsFollowNamesAndValues) {
+    AItemExpression item;
+    item.SetText("$a$-$B$;$x$");
+    struct Step {
+        std::function<void(AExportTemplate&)> change;
+        const char* expanded;
+    };
+    const Step steps[] = {
+        {[](AExportTemplate& t) { t.DefineMacro("$A$", "1"); }, "1-$B$;$x$"},
+        {[](AExportTemplate& t) { t.DefineMacro("$B$", "2"); }, "1-2;$x$"},
+        {[](AExportTemplate& t) { t.SetMacroValue("3"); }, "1-3;$x$"},
+        {[](AExportTemplate& t) { t.SetMacroValue("2"); }, "1-2;$x$"},
+        // Another name at the same depth, then the first name again.
+        {[](AExportTemplate& t) {
+             t.PopMacro();
+             t.DefineMacro("$C$", "2");
+         },
+         "1-$B$;$x$"},
+        {[](AExportTemplate& t) {
+             t.PopMacro();
+             t.DefineMacro("$b$", "5");
+         },
+         "1-5;$x$"},
+        // A value that names an earlier macro, and a macro the text gains
+        // only through another's value.
+        {[](AExportTemplate& t) { t.SetMacroValue("$x$"); }, "1-$x$;$x$"},
+        {[](AExportTemplate& t) {
+             t.PopMacro();
+             t.DefineMacro("$X$", "x");
+             t.DefineMacro("$B$", "$x$");
+         },
+         "1-x;x"},
+        {[](AExportTemplate& t) {
+             t.PopMacro();
+             t.PopMacro();
+             t.DefineMacro("$B$", "$x$");
+         },
+         "1-$x$;$x$"},
+        {[](AExportTemplate& t) { t.SetMacroValue("7"); }, "1-7;$x$"},
+    };
+    std::vector<std::string> kept;
+    std::vector<std::string> fresh;
+    auto t = Make("File: out\n#\nEnd file", {[&](AExportTemplate& t) {
+                      for (const Step& step : steps) {
+                          step.change(t);
+                          kept.push_back(t.ExpandKept(item));
+                          fresh.push_back(t.ExpandMacros(item.GetText()));
+                      }
+                  }});
+    Run(*t);
+    ASSERT_EQ(kept.size(), std::size(steps));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i], steps[i].expanded) << "step " << i;
+        EXPECT_EQ(kept[i], fresh[i]) << "step " << i;
+    }
+}
+
 TEST_F(AExportTemplateTest, TagReferences) {
     layer->GetLayerInfo().AddTag("Alpha", "A1");
     layer->GetLayerInfo().AddTag("unit", "m$CR$");
@@ -199,17 +259,28 @@ TEST_F(AExportTemplateTest, LayerTagWinsOverParameterTag) {
     values.InsertAt("p-own");
     std::string inside;
     std::string after;
+    AItemExpression tagged;
+    tagged.SetText("$tag(OWN)$ $HasTag(own)$");
+    std::string keptInside;
+    std::string keptAfter;
     auto t = Make("File: out\n#\n#\nEnd file",
                   {[&](AExportTemplate& t) {
                        t.BeginScopeWithTags("$PARAMETER$", nullptr);
                        t.SetScopeValues("Conductivity", nullptr, nullptr, &names, &values);
                        inside = t.ExpandMacros("$TAG(Shared)$ $TAG(own)$ $HASTAG(own)$ $Parameter$");
+                       keptInside = t.ExpandKept(tagged);
                        t.EndScopeWithTags();
                    },
-                   [&](AExportTemplate& t) { after = t.ExpandMacros("$TAG(own)$ $HASTAG(own)$ $PARAMETER$"); }});
+                   [&](AExportTemplate& t) {
+                       after = t.ExpandMacros("$TAG(own)$ $HASTAG(own)$ $PARAMETER$");
+                       keptAfter = t.ExpandKept(tagged);
+                   }});
     Run(*t);
     EXPECT_EQ(inside, "layer p-own 1 Conductivity");
     EXPECT_EQ(after, "$TAG(own)$ 0 $PARAMETER$");
+    // Tags change with the scopes, whatever the macros: expanded every time.
+    EXPECT_EQ(keptInside, "p-own 1");
+    EXPECT_EQ(keptAfter, "$tag(OWN)$ 0");
 }
 
 TEST_F(AExportTemplateTest, ScopesRestoreObjectsAndMasks) {

@@ -309,6 +309,34 @@ TEST_F(ExportProjectTest, NodesAndParametersVisitEveryNodeWithItsValue) {
               "1, Head, 0.\n2, Head, 201.\n3, Head, -18.25\n");
 }
 
+// A loop over parameters that finds none runs no pass; the items after it
+// see the enclosing object as after a loop that ran, and the run takes as
+// many steps.
+TEST_F(ExportProjectTest, ALoopOverNoParametersLeavesTheEnclosingObject) {
+    GiveTriangle();
+    EXPECT_EQ(Run(triMesh,
+                  "File: $BaseName$\nLoop: Elements\nLine\nExpr: ElementNumber();\nExpr: NthNodeNum(2);\n"
+                  "Loop: Element Parameters\n"
+                  "Expr: \"never $PARAMETER$\"\nEnd loop\nExpr: NthNodeNum(2);\nExpr: \"$ELEMENT$ $PARAMETER$\";\n"
+                  "End line\nEnd loop\nEnd file\n"),
+              "1, 1, 1, 1 $PARAMETER$, \n");
+    // File, Loop, End loop and End file: four steps.
+    for (const char* loop : {"Element Parameters", "Block Parameters"}) {
+        SCOPED_TRACE(loop);
+        const std::string text =
+            std::string("File: $BaseName$\nLoop: ") + loop + "\nEnd loop\nEnd file\n";
+        for (const std::int64_t limit : {3, 4}) {
+            AExportTemplate run(text);
+            run.SetOutputOpener(&outputs);
+            run.SetShowsProgress(false);
+            run.SetStepLimit(limit);
+            const std::optional<kit::ErrorRecord> raised =
+                testsupport::RaisedBy([&] { run.Run(triMesh, "/export/Model.exp", ", ", 0); });
+            EXPECT_EQ(raised.has_value(), limit < 4) << limit;
+        }
+    }
+}
+
 TEST_F(ExportProjectTest, IfChoosesItsBranchAndGoesOnAfterEndIf) {
     struct Case {
         const char* name;

@@ -767,6 +767,7 @@ TEST(CompiledProgram, IntegerShortcutsLeaveWhatTheWholeCallsLeave) {
     struct Case {
         const char* text;
         bool fast;  // the program starts on the numbers alone
+        bool single = false;  // a program of one call
     };
     const Case cases[] = {
         {"twice(3) * 2 + top()", true},
@@ -784,6 +785,13 @@ TEST(CompiledProgram, IntegerShortcutsLeaveWhatTheWholeCallsLeave) {
         {"twice(1) + halfr($NA)", false},
         {"twice(obj) / (obj - 1)", true},
         {"twice(obj + 2)", false},
+        // One call and nothing else: straight through the shortcut, the
+        // whole way where it declines.
+        {"top()", false, true},
+        {"twice(3)", false, true},
+        {"twice(-1)", false, true},
+        {"halfr(5)", false, true},
+        {"halfr(4)", false, true},
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const ARealPoint positions[] = {{3.0, 4.0}, {0.0, 1.0}, {-2.0, 2.5}, {150.0, 0.0}, {7.5, -1.0}, {nan, 2.0}};
@@ -812,6 +820,7 @@ TEST(CompiledProgram, IntegerShortcutsLeaveWhatTheWholeCallsLeave) {
                 }
             }
             EXPECT_EQ(fast.Tree()->Program().RunsFast(), c.fast) << c.text << fast.Tree()->Program().Listing();
+            EXPECT_EQ(fast.Tree()->Program().IsSingleCall(), c.single) << c.text << fast.Tree()->Program().Listing();
             EXPECT_FALSE(slow.Tree()->Program().RunsFast()) << c.text;
             // Many positions at once.
             std::vector<ARealPoint> many(std::begin(positions), std::end(positions));

@@ -1,11 +1,15 @@
 #include "framework/base/ANumberFormat.h"
+#include "framework/base/NumberText.h"
 #include "tests/support/NeededTools.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +113,73 @@ TEST(ANumberFormatTest, RendersReals) {
         if (c.format != nullptr) format.Parse(c.format);
         EXPECT_EQ(FormatReal(c.value, c.format != nullptr ? &format : nullptr), c.text)
             << c.value << " with " << (c.format != nullptr ? c.format : "no format");
+    }
+}
+
+// The general kind in a field, step by step on strings through the
+// printf-like conversions: the plain way that FormatReal's one pass must
+// match byte for byte.
+std::string GeneralInFieldStepByStep(double value, std::int32_t n) {
+    const std::int32_t sign = value < 0 ? 1 : 0;
+    const std::int32_t w = n - sign;
+    const double magnitude = value == 0 ? 0.0 : std::log10(std::fabs(value * 1.000000000000011));
+    std::string text;
+    if (0 < magnitude && magnitude < w - 2) {
+        text = numtext::PrintFixed(value, w, w - static_cast<std::int32_t>(magnitude) - 2, true);
+    } else if (0 <= magnitude && magnitude < w - 1) {
+        text = numtext::PrintFixed(value, n - 1, 0) + ".";
+    } else if (-4 <= magnitude && magnitude < 0) {
+        text = numtext::PrintFixed(value, n, std::max(w - 2, 0));
+    } else {
+        const bool twoDigits = (0 < magnitude && magnitude < 100) || (-99 <= magnitude && magnitude < 0);
+        const std::int32_t precision = twoDigits ? (n > sign + 6 ? w - 6 : 0) : (n > sign + 7 ? w - 7 : 0);
+        text = numtext::PrintExponent(value, n, precision);
+    }
+    std::size_t e = text.find_first_of("eE");
+    if (e != std::string::npos && text.size() - e == 5 && text[e + 2] == '0') text.erase(e + 2, 1);
+    text = numtext::PadLeft(std::move(text), n);
+    e = text.find_first_of("eE");
+    const std::size_t end = e == std::string::npos ? text.size() : e;
+    const std::size_t point = text.find('.');
+    if (point < end) {
+        std::size_t lastKept = end - 1;
+        while (lastKept > point && text[lastKept] == '0') --lastKept;
+        const std::size_t zeros = end - 1 - lastKept;
+        text.erase(lastKept + 1, zeros);
+        text.insert(0, zeros, ' ');
+    }
+    if (text.find('.') == std::string::npos && text.find_first_of("eE") == std::string::npos) {
+        text += '.';
+        if (text[0] == ' ') text.erase(0, 1);
+    }
+    return text;
+}
+
+TEST(ANumberFormatTest, GeneralFieldsMatchTheStepByStepRendering) {
+    // Around every power of ten the conversions change (and a rounding
+    // carry adds a digit), in fields from one character to the widest.
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 0.1, 9.5, 99.99999999, 123456.5, 1e-5, 9.99999e-5,
+                                  1.5e-300, 4.9e-324, 1.7976931348623157e308, 2.0 / 3.0, -1.0 / 7.0, 3.0e99,
+                                  1.0e100, 9.9999999e99};
+    for (int exponent = -12; exponent <= 20; ++exponent) {
+        const double power = std::pow(10.0, exponent);
+        for (const double factor : {1.0, 0.99999999, 1.00000001, 0.999999999999, 0.95, 1.5, 9.99999, 9.999999999}) {
+            values.push_back(power * factor);
+            values.push_back(-power * factor);
+        }
+    }
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+        values.push_back((unit - 0.5) * std::pow(10.0, static_cast<int>(state % 41) - 20));
+    }
+    for (const std::int32_t n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 16, 17, 20, 25, 40, 255}) {
+        ANumberFormat format;
+        format.Parse("G" + std::to_string(n));
+        for (const double value : values) {
+            ASSERT_EQ(FormatReal(value, &format), GeneralInFieldStepByStep(value, n)) << value << " in G" << n;
+        }
     }
 }
 
