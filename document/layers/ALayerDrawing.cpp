@@ -71,6 +71,17 @@ void SetStockPen(kit::Widget* port, int id) {
     DRAW_SetPen(port, pen.Get());
 }
 
+// The view's whole box in its own coordinates, grown to hold r.
+ALocalRect ViewBox(ALayer& view, const ALocalRect& r) {
+    ALocalPoint root;
+    view.GetRootLocation(root);
+    const ALocalSize& size = view.GetSize();
+    ALocalRect box{root.x, root.y, size.width, size.height};
+    if (box.width <= 0 || box.height <= 0) return r;
+    UniteLocalRects(box, r);
+    return box;
+}
+
 std::string TrimLeft(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
@@ -193,6 +204,10 @@ void ALayer::DrawRootMargins(const ALocalRect& r) {
     const std::int32_t right = d.x + d.width;
     const std::int32_t bottom = d.y + d.height;
     const APattern checker = APattern::APatternById4();
+    // A strip reaches over the whole view, whatever part r is of it: its
+    // frame then lies where a drawing of the whole view puts it, not along
+    // the edges of a small update.
+    const ALocalRect v = ViewBox(*this, r);
     const auto strip = [&](const ALocalRect& area, const ALocalPoint& from, const ALocalPoint& to) {
         SetStockColors(port, stock::kColorGrey, stock::kColorWhite);
         DRAW_SetPattern(port, checker.Get());
@@ -203,12 +218,12 @@ void ALayer::DrawRootMargins(const ALocalRect& r) {
         DrawLine(from, to);
     };
     if (r.x + r.width > right) {
-        strip(ALocalRect{right, r.y, r.x + r.width - right, r.height}, ALocalPoint{right, r.y},
-              ALocalPoint{right, r.y + r.height});
+        strip(ALocalRect{right, v.y, v.x + v.width - right, v.height}, ALocalPoint{right, v.y},
+              ALocalPoint{right, v.y + v.height});
     }
     if (r.y + r.height > bottom) {
-        strip(ALocalRect{r.x, bottom, r.width, r.y + r.height - bottom}, ALocalPoint{r.x, bottom},
-              ALocalPoint{r.x + r.width, bottom});
+        strip(ALocalRect{v.x, bottom, v.width, v.y + v.height - bottom}, ALocalPoint{v.x, bottom},
+              ALocalPoint{v.x + v.width, bottom});
     }
     DRAW_SetPattern(port, PATT_Empty());
 }
@@ -279,13 +294,16 @@ void ALayer::DrawPageBreaks(const ALocalRect& r) {
     }
     // The first multiple at or left of the area (the remainder is taken as
     // the arithmetic gives it, so negative coordinates start one page on).
+    // Each line runs over the whole view, so that its dots lie where a
+    // drawing of the whole view puts them whatever part r is of it.
+    const ALocalRect v = ViewBox(*this, r);
     for (std::int64_t x = r.x - r.x % pageWidth; x < static_cast<std::int64_t>(r.x) + r.width; x += pageWidth) {
         const auto at = static_cast<std::int32_t>(x);
-        DrawLine(ALocalPoint{at, r.y}, ALocalPoint{at, r.y + r.height});
+        DrawLine(ALocalPoint{at, v.y}, ALocalPoint{at, v.y + v.height});
     }
     for (std::int64_t y = r.y - r.y % pageHeight; y < static_cast<std::int64_t>(r.y) + r.height; y += pageHeight) {
         const auto at = static_cast<std::int32_t>(y);
-        DrawLine(ALocalPoint{r.x, at}, ALocalPoint{r.x + r.width, at});
+        DrawLine(ALocalPoint{v.x, at}, ALocalPoint{v.x + v.width, at});
     }
 }
 

@@ -1,0 +1,94 @@
+// A part of the map drawn again looks as the whole map drawn again does:
+// the grey margins beside and below the page, the page breaks and the print
+// area's dotted sides are the same whatever rectangle is drawn, so that
+// what a small update leaves on the screen matches a full drawing pixel for
+// pixel (with the view at the page's corner and scrolled so that the print
+// area's corner and the page's edges lie outside it).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/layers/ALayerManager.h"
+#include "document/layers/AScaleManager.h"
+#include "document/project/ALoomwrightWindow.h"
+#include "framework/AScroller.h"
+#include "grid/AGridLayer.h"
+#include "kit/draw/CairoSurface.h"
+#include "kit/objects/object.h"
+#include "kit/objects/wgt.h"
+#include "kit/testing/Capture.h"
+#include "kit/testing/testing.h"
+#include "kit/widgets/sarea.h"
+#include "tests/grid/GridProjectFixture.h"
+#include "tests/grid/GridTestSupport.h"
+
+namespace {
+
+class PartialDrawingTest : public gridtest::GridProjectTest {
+protected:
+    void SetUp() override {
+        GridProjectTest::SetUp();
+        if (HasFatalFailure()) return;
+        gridtest::GiveSampleGrid(*layer, 0.0);
+        ALayerManager* manager = document->GetLayerManager();
+        manager->SetCurrentLayer(layer);
+        layer->SetVisible(1);
+        document->SetFirstDisplayFlag(1);   // page breaks
+        document->SetSecondDisplayFlag(1);  // the print area
+        scale = static_cast<AScaleManager*>(document->GetScaleManager());
+        scale->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+        document->GetMainWindow()->Show();
+        view = document->GetDrawingScroller();
+        ASSERT_NE(view, nullptr);
+        scale->SetPrintArea(ARealRect(1.0, 1.5, 9.0, 8.0), view);
+        window = WGT_GetWindow(view->GetKitWidget());
+        ASSERT_NE(window, nullptr);
+        manager->InvalidateDrawing();
+        kit::testing::Drain();
+    }
+
+    // Draws each rectangle of the content part (its own coordinates) again
+    // on the whole window's picture and compares with the window drawn whole.
+    void ExpectEveryPartLikeTheWhole(const std::string& where) {
+        const kit::Rect content = SAREA_PartToRect(view->GetKitWidget(), 1);
+        const auto at = [&](int x, int y, int w, int h) {
+            return kit::Rect{static_cast<std::int16_t>(content.x + x), static_cast<std::int16_t>(content.y + y),
+                             static_cast<std::int16_t>(w), static_cast<std::int16_t>(h)};
+        };
+        const int w = content.w;
+        const int h = content.h;
+        const kit::Rect parts[] = {
+            at(0, 0, 1, h),           at(w - 1, 0, 1, h),      at(0, 0, w, 1),           at(0, h - 1, w, 1),
+            at(w / 2, h / 3, 1, 1),   at(w / 3, 7, w / 2, 40), at(13, h / 2, 50, h / 2), at(w - 61, 5, 61, h - 5),
+            at(5, h - 33, w - 5, 33), at(w / 4, h / 4, w / 2, h / 2)};
+        WGT_Inval(window, nullptr);
+        kit::testing::Drain();
+        const kit::CairoSurface whole = kit::testing::CaptureWindow(window);
+        for (const kit::Rect& part : parts) {
+            WGT_Inval(view->GetKitWidget(), &part);
+            kit::testing::Drain();
+            EXPECT_EQ(kit::testing::CaptureWindow(window).CountDifferences(whole), 0)
+                << where << ": " << part.x << ", " << part.y << ", " << part.w << " x " << part.h;
+        }
+    }
+
+    AScaleManager* scale = nullptr;
+    AScroller* view = nullptr;
+    kit::Window* window = nullptr;
+};
+
+TEST_F(PartialDrawingTest, EveryPartDrawsAsTheWholeDoes) {
+    ExpectEveryPartLikeTheWhole("at the corner");
+    scale->SetZoom(3.0, view, nullptr, 1);
+    const kit::ScrollInfo info = SAREA_QueryInfo(view->GetKitWidget());
+    const struct {
+        int x, y;
+    } places[] = {{31, 17}, {info.extentWidth - info.visibleWidth, info.extentHeight - info.visibleHeight},
+                  {info.extentWidth - info.visibleWidth - 101, info.extentHeight - info.visibleHeight - 52}};
+    for (const auto& place : places) {
+        view->ScrollTo(ALocalPoint{place.x, place.y}, 0);
+        ExpectEveryPartLikeTheWhole("zoom 3 at " + std::to_string(place.x) + ", " + std::to_string(place.y));
+    }
+}
+
+}  // namespace
