@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <set>
@@ -199,13 +200,18 @@ TEST(ObjectPoolDeathTest, UseAfterFreeIsCaughtBySanitizer) {
 // What only a pooled object points to is no leak: the leak checker scans
 // the pool's blocks (a project kept to the end of a run held its nodes'
 // element lists this way and every such run reported them).
+// The check runs in a fresh process: other tests of this program leave
+// allocations of system libraries behind that the checker would report.
 TEST(ObjectPoolTest, TheLeakCheckerSeesWhatPooledObjectsHold) {
-    static AObjectPool pool(64);
-    auto** slot = static_cast<int**>(pool.Allocate());
-    *slot = new int[12];
-    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-    delete[] *slot;
-    pool.Free(slot);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static AObjectPool pool(64);
+            auto** slot = static_cast<int**>(pool.Allocate());
+            *slot = new int[12];
+            std::_Exit(__lsan_do_recoverable_leak_check() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 #endif
 
