@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <ostream>
 
@@ -26,6 +27,21 @@ XSaveable* MakeText() { return new APictText(); }
 [[maybe_unused]] const int registered = RegisterStreamFactory(&MakeText, AStreamTag("PcTx"));
 
 constexpr double kDegrees = std::numbers::pi / 180.0;
+
+// The largest font size asked of the font engine, in tenths of a point
+// (10 000 points, beyond any window; much larger sizes make the engine fail
+// and leave its font objects behind).
+constexpr int kMostTenths = 100000;
+
+// A font size in tenths of a point from a size in tenths: whole tenths
+// towards zero, held to the largest size (a text may be given any height,
+// and a huge one or a zoom far in must not overflow the conversion); not a
+// number gives 0.
+int TenthsOf(double tenths) {
+    if (!(tenths == tenths)) return 0;
+    constexpr double kMost = kMostTenths;
+    return static_cast<int>(std::clamp(tenths, -kMost, kMost));
+}
 
 // Where the closing at sign of the expression opened at `open` lies, and
 // the first comma after the opening one; npos when the text ends inside the
@@ -277,7 +293,7 @@ void APictText::SetFontFamilySpec(const std::string& family) {
 
 void APictText::RecomputeFont(ALayer* layer) {
     if (fFontMode == 0) return;
-    const int tenths = static_cast<int>(Zoom(layer) * fHeight * 10.0);
+    const int tenths = TenthsOf(Zoom(layer) * fHeight * 10.0);
     if (fFont == nullptr) fFont = kit::CreateFont(kit::MapFamilyName(fFamily), std::max(tenths, 1), fStyle);
     FONT_SetPtSize(fFont, std::max(tenths, 1));
     FONT_SetStyle(fFont, fStyle);
@@ -294,7 +310,7 @@ bool APictText::FitToBoundRect(ALayer* layer) {
         // Nothing to measure fits any box but one of negative width.
         const double ratio = measured > 0.0 ? fBoundRect.width / measured : fBoundRect.width >= 0.0 ? 1.0 : -1.0;
         if (ratio >= 1.0) return true;
-        const double nextPoint = static_cast<double>((static_cast<int>(zoom * fHeight * 10.0) - 5) / 10) / zoom;
+        const double nextPoint = static_cast<double>((std::int64_t{TenthsOf(zoom * fHeight * 10.0)} - 5) / 10) / zoom;
         fHeight = std::min(nextPoint, ratio * fHeight);
         RecomputeFont(layer);
     }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -323,6 +324,22 @@ TEST_F(PictTextFontTest, FittingShrinksToTheNextPointAndStopsAfterFourPasses) {
     wide.SetBoundRect(ARealRect(0.0, 0.0, 1e6, 1.0));
     EXPECT_TRUE(wide.FitToBoundRect(&layer));
     EXPECT_DOUBLE_EQ(wide.GetHeight(), 10.0);
+}
+
+TEST_F(PictTextFontTest, HeightsBeyondAFontSizeGiveTheLargestSize) {
+    // A description may give any height; the size in tenths of a point is
+    // held to what the font takes, before and while fitting to a box.
+    for (const double height : {1.222222222222222e15, 1e300}) {
+        SCOPED_TRACE(height);
+        APictText text("framed", true);
+        text.SetHeight(height);
+        text.RecomputeFont(&layer);
+        ASSERT_NE(text.GetKitFont(), nullptr);
+        EXPECT_EQ(FONT_QuerySpec(text.GetKitFont()).sizeTenths, 100000);
+        text.SetBoundRect(ARealRect(0.0, 0.0, 1.0, 1.0));
+        text.FitToBoundRect(&layer);
+        EXPECT_TRUE(std::isfinite(text.GetHeight()));
+    }
 }
 
 // ---- project file and description
