@@ -232,28 +232,13 @@ std::string FormatReal(double value, const ANumberFormat* format) {
         text = numtext::PrintGeneral(value, 0, 15, true);
         trim = true;
     } else {
-        // The general kind in a field of n: fixed while the digits fit,
-        // otherwise the exponent form, every text n characters wide.
+        // The general kind in a field of n: GeneralInField above takes every
+        // finite value; infinities and NaN have no digits to fit and take
+        // the exponent form with the precision of a large magnitude.
         general = true;
         const std::int32_t sign = value < 0 ? 1 : 0;
         const std::int32_t w = n - sign;
-        const double magnitude = value == 0 ? 0.0 : std::log10(std::fabs(value * 1.000000000000011));
-        if (0 < magnitude && magnitude < w - 2) {
-            auto whole = static_cast<std::int32_t>(magnitude);
-            text = numtext::PrintFixed(value, w, w - whole - 2, true);
-        } else if (0 <= magnitude && magnitude < w - 1) {
-            text = numtext::PrintFixed(value, n - 1, 0) + ".";
-        } else if (-4 <= magnitude && magnitude < 0) {
-            text = numtext::PrintFixed(value, n, std::max(w - 2, 0));
-        } else {
-            std::int32_t precision;
-            if ((0 < magnitude && magnitude < 100) || (-99 <= magnitude && magnitude < 0)) {
-                precision = n > sign + 6 ? w - 6 : 0;
-            } else {
-                precision = n > sign + 7 ? w - 7 : 0;
-            }
-            text = numtext::PrintExponent(value, n, precision);
-        }
+        text = numtext::PrintExponent(value, n, n > sign + 7 ? w - 7 : 0);
     }
 
     // Step 4: a three-digit exponent with a leading zero loses that zero.

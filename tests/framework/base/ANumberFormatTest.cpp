@@ -183,6 +183,22 @@ TEST(ANumberFormatTest, GeneralFieldsMatchTheStepByStepRendering) {
     }
 }
 
+TEST(ANumberFormatTest, GeneralFieldsHoldInfinitiesAndNaN) {
+    // No digits to fit: the text the field has always held for them.
+    const RealCase cases[] = {
+        {std::numeric_limits<double>::infinity(), "G5", " inf."},
+        {std::numeric_limits<double>::infinity(), "G12", "        inf."},
+        {-std::numeric_limits<double>::infinity(), "G8", "   -inf."},
+        {-std::numeric_limits<double>::infinity(), "G3", "-inf."},
+        {std::numeric_limits<double>::quiet_NaN(), "G10", "      nan."},
+        {std::numeric_limits<double>::quiet_NaN(), "G2", "nan."},
+    };
+    for (const RealCase& c : cases) {
+        const ANumberFormat format = Parsed(c.format);
+        EXPECT_EQ(FormatReal(c.value, &format), c.text) << c.format;
+    }
+}
+
 TEST(ANumberFormatTest, RendersIntegers) {
     EXPECT_EQ(FormatInteger(42, nullptr), "42");
     EXPECT_EQ(FormatInteger(-2147483647 - 1, nullptr), "-2147483648");
