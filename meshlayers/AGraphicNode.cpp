@@ -146,11 +146,10 @@ void AGraphicNode::Deselect(AView* layer) {
 }
 
 void AGraphicNode::GetBounds(AView* layer, ALocalRect& bounds) {
-    if ((cacheBits_ & kBoundsValid) == 0) {
-        if (auto* mesh = dynamic_cast<AMeshLayer*>(layer)) ComputeScreenBounds(*mesh, screenBounds_);
-        cacheBits_ |= kBoundsValid;
-    }
-    bounds = screenBounds_;
+    // Worked out each time from the cached screen point: a drawing pass
+    // keeps the rectangles of the whole mesh while no screen cache changes.
+    bounds = ALocalRect{};
+    if (auto* mesh = dynamic_cast<AMeshLayer*>(layer)) ComputeScreenBounds(*mesh, bounds);
 }
 
 int AGraphicNode::IsInsideRect(AView* layer, const ALocalRect& rect) {

@@ -25,6 +25,7 @@ public:
     // Cache-valid bits.
     static constexpr std::uint16_t kScreenPointValid = 1;
     static constexpr std::uint16_t kBoundaryValid = 2;
+    // No rectangle is kept: the bit tells a change of what it is made from.
     static constexpr std::uint16_t kBoundsValid = 4;
     // What callers invalidate: the position or the layer's geometry, an
     // element attached or detached, the label or icon, the boundary flag.
@@ -133,7 +134,6 @@ private:
     mutable bool boundary_ = false;
     ALocalPoint screenPoint_{};
     std::int32_t meshSlot_ = -1;
-    ALocalRect screenBounds_{};
     AGraphicElementPtrBlock handles_;
     AIconName iconName_;
     std::uint64_t creationSerial_ = NextCreationSerial();
