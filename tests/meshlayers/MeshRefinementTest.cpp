@@ -409,6 +409,42 @@ TEST_F(MeshRefinementTest, APlaceKeptForAnotherMeshsTriangleInTheSameSlotIsNotTa
     other.ClearRefineMarks();
 }
 
+// Every element's remembered neighbours and every node's remembered
+// boundary flag equal those found again from the nodes' element lists.
+void ExpectCachesCurrent(AGraphicMesh& mesh) {
+    for (AGraphicElement* handle : mesh.Elements()) {
+        AElement* element = handle->GetElement();
+        for (std::int16_t i = 0; i < element->NodeCount(); ++i) {
+            ASSERT_EQ(element->NeighbourAcrossEdge(i), element->AElement::NeighbourAcrossEdge(i))
+                << "element " << element->GetNumber() << " edge " << i;
+        }
+    }
+    for (AGraphicNode* node : mesh.Nodes()) {
+        ASSERT_EQ(node->IsOnBoundary(), node->ANode::IsOnBoundary()) << "node " << node->GetNumber();
+    }
+}
+
+TEST_F(MeshRefinementTest, NeighboursAndBoundariesRememberedBeforeRefiningAreFoundAgainAfterwards) {
+    std::mt19937 random(7);
+    for (const double chosen : {1.0, 0.3}) {
+        SCOPED_TRACE(chosen);
+        mesh->RemoveAll();
+        RandomDelaunay(*mesh, random, 120);
+        std::bernoulli_distribution pick(chosen);
+        for (AGraphicElement* handle : mesh->Elements()) {
+            if (pick(random)) handle->Select(layer);
+        }
+        // Remembered now, so that a node left out of the clearing shows.
+        ExpectCachesCurrent(*mesh);
+        Refine();
+        ExpectCachesCurrent(*mesh);
+        UndoOrRedo();
+        ExpectCachesCurrent(*mesh);
+        UndoOrRedo();
+        ExpectCachesCurrent(*mesh);
+    }
+}
+
 TEST_F(MeshRefinementTest, RandomDelaunayMeshesStayConformingWithTheirArea) {
     std::mt19937 random(20261213);
     for (int round = 0; round < 12; ++round) {
