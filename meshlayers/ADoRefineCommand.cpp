@@ -1,6 +1,7 @@
 #include "meshlayers/ADoRefineCommand.h"
 
 #include <cassert>
+#include <initializer_list>
 
 #include "kit/core/err.h"
 #include "meshlayers/AGraphicMesh.h"
@@ -60,29 +61,71 @@ void ADoRefineCommand::CreateMidpoints() {
     }
 }
 
-void ADoRefineCommand::ReshapeChanged(bool refined) {
+void ADoRefineCommand::ReshapeChanged(bool refined, bool invalidate) {
     const std::vector<AGraphicNode*>& from = refined ? record_.oldNodes : record_.newNodes;
     const std::vector<AGraphicNode*>& to = refined ? record_.newNodes : record_.oldNodes;
     for (std::size_t k = 0; k < record_.reshaped.size(); ++k) {
         AGraphicElement* handle = record_.reshaped[k];
         AElement* element = handle->GetElement();
         // All three corners change at once: a corner may take the place of
-        // another (a bisection keeps two of them).
+        // another (a bisection keeps two of them).  The nodes' caches are
+        // cleared once each afterwards.
         for (std::int16_t j = 0; j < 3; ++j) {
             AGraphicNode* old = from[3 * k + static_cast<std::size_t>(j)];
             AGraphicNode* now = to[3 * k + static_cast<std::size_t>(j)];
-            if (old != now && element->HasNode(old)) element->ReplaceNode(old, now);
+            if (old == now || !element->HasNode(old)) continue;
+            for (std::int16_t i = 0; i < element->NodeCount(); ++i) {
+                if (element->GetNode(i) == old) element->SetNode(i, now);
+            }
+            if (now != nullptr) now->AddElementHandleDeferred(handle);
+            if (old != nullptr) old->RemoveElementHandleDeferred(handle);
         }
         element->NodesMoved(true);
         if (refined) handle->Select(nullptr);
+    }
+    if (invalidate) InvalidateNodes({&from, &to});
+}
+
+void ADoRefineCommand::AddTriangle(AGraphicNode* a, AGraphicNode* b, AGraphicNode* c) {
+    // As the triangle's own constructor makes it, with the nodes' caches
+    // left to InvalidateNodes.  Listed first, it is detached again should
+    // an attachment fail.
+    auto* triangle = new AGraphicTriElement();
+    newElements_.push_back(triangle);
+    AGraphicNode* corners[3] = {a, b, c};
+    for (std::int16_t i = 0; i < 3; ++i) triangle->SetNode(i, corners[i]);
+    for (AGraphicNode* node : corners) {
+        if (node != nullptr) node->AddElementHandleDeferred(triangle);
+    }
+    triangle->FixOrientation();
+}
+
+void ADoRefineCommand::InvalidateNodes(std::initializer_list<const std::vector<AGraphicNode*>*> lists) {
+    // The mesh's nodes once each, by their slots; the others (midpoints out
+    // of the mesh) as often as they come, which clears nothing more.
+    const std::int32_t count = mesh_->NodeCount();
+    std::vector<bool> done(static_cast<std::size_t>(count), false);
+    for (const std::vector<AGraphicNode*>* list : lists) {
+        for (AGraphicNode* node : *list) {
+            if (node == nullptr) continue;
+            const std::int32_t slot = node->MeshSlot();
+            if (slot >= 0 && slot < count && mesh_->GetGraphicNode(slot) == node) {
+                if (done[static_cast<std::size_t>(slot)]) continue;
+                done[static_cast<std::size_t>(slot)] = true;
+            }
+            node->Invalidate(AGraphicNode::kElementsChanged);
+        }
     }
 }
 
 void ADoRefineCommand::AddNewElements(bool attach) {
     for (AGraphicElement* handle : newElements_) {
         mesh_->AddElement(handle);
-        if (attach) handle->GetElement()->AttachToNodes();
-        handle->GetElement()->NodesMoved(true);
+        // Made just now, a triangle turned counter-clockwise as it was made.
+        if (attach) {
+            handle->GetElement()->AttachToNodes();
+            handle->GetElement()->NodesMoved(true);
+        }
         handle->Select(nullptr);
     }
 }
@@ -111,6 +154,9 @@ void ADoRefineCommand::DoIt() {
             for (std::int32_t i = 0; i < count; ++i) selected += mesh_->GetElementHandle(i)->IsSelected() != 0 ? 1 : 0;
             // About one and a half edges a refined triangle, and its ring.
             record_.Reserve(2 * selected + 16);
+            // Splitting finds the midpoints of a triangle's edges through
+            // the places its marking kept by mesh slot.
+            record_.KeepEdgesOfSlots(count);
             for (std::int32_t i = 0; i < count; ++i) {
                 AGraphicElement* handle = mesh_->GetElementHandle(i);
                 if (handle->IsSelected() != 0) handle->MarkForRefinement(record_);
@@ -138,13 +184,15 @@ void ADoRefineCommand::DoIt() {
                 if (handle->TestUserFlag(AGraphicElement::kHalfMark) != 0) handle->SplitForRefinement(record_);
             }
             mesh_->ClearRefineMarks();
-            ReshapeChanged(true);
+            ReshapeChanged(true, false);
             const std::vector<AGraphicNode*>& corners = record_.newElementNodes;
             newElements_.reserve(static_cast<std::size_t>(record_.newElements));
             mesh_->ReserveMore(midpoints_.size(), static_cast<std::size_t>(record_.newElements));
             for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
-                newElements_.push_back(new AGraphicTriElement(corners[k], corners[k + 1], corners[k + 2]));
+                AddTriangle(corners[k], corners[k + 1], corners[k + 2]);
             }
+            // Every corner of a new triangle is a corner of a changed one.
+            InvalidateNodes({&record_.oldNodes, &record_.newNodes});
             // Made on their nodes, they are attached already.
             AddNewElements(false);
             mesh_->Update(0, nullptr, 0);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,14 @@ public:
 private:
     // Creates the midpoint node of every recorded edge.
     void CreateMidpoints();
-    // Puts the new (or the old) nodes into the changed triangles.
-    void ReshapeChanged(bool refined);
+    // Puts the new (or the old) nodes into the changed triangles; clears
+    // the nodes' caches when asked.
+    void ReshapeChanged(bool refined, bool invalidate = true);
+    // A new triangle on the nodes, attached to them without clearing their
+    // caches, at the end of the new elements.
+    void AddTriangle(AGraphicNode* a, AGraphicNode* b, AGraphicNode* c);
+    // Clears the element caches of every node in the lists.
+    void InvalidateNodes(std::initializer_list<const std::vector<AGraphicNode*>*> lists);
     void AddNewElements(bool attach);
     void RemoveNewElements();
     void Redraw();

@@ -90,6 +90,16 @@ std::int32_t AGraphicNode::RemoveElementHandle(AGraphicElement* handle) {
     return at;
 }
 
+void AGraphicNode::AddElementHandleDeferred(AGraphicElement* handle) {
+    if (handles_.IndexOf(handle) < 0) handles_.InsertAt(handle, -1);
+}
+
+void AGraphicNode::RemoveElementHandleDeferred(AGraphicElement* handle) {
+    if (InMesh()) ++Generation();
+    const int at = handles_.IndexOf(handle);
+    if (at >= 0) handles_.RemoveAt(at);
+}
+
 std::int32_t AGraphicNode::CountSelectedElements(std::int32_t& count) const {
     count = 0;
     bool unselected = false;

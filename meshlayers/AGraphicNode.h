@@ -58,6 +58,11 @@ public:
     // The handle's former index, or -1.
     std::int32_t RemoveElementHandle(AGraphicElement* handle);
     AGraphicElement* GetElementHandle(std::int32_t i) const { return handles_[i]; }
+    // The same for edits in bulk: the cached items stay as they are, and
+    // whoever edits clears them once for every node it changed
+    // (Invalidate(kElementsChanged)) before anything reads them.
+    void AddElementHandleDeferred(AGraphicElement* handle);
+    void RemoveElementHandleDeferred(AGraphicElement* handle);
     // Walks the handles until both a selected and an unselected one are seen;
     // `count` is the number of selected handles seen; 1 when both were seen.
     std::int32_t CountSelectedElements(std::int32_t& count) const;

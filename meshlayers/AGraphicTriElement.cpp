@@ -18,17 +18,21 @@ AGraphicTriElement::AGraphicTriElement(AGraphicNode* a, AGraphicNode* b, AGraphi
 AGraphicTriElement::~AGraphicTriElement() { ElementDying(); }
 
 void AGraphicTriElement::MarkForRefinement(ARefinementRecord& record) {
+    if (TestUserFlag(kFullMark) != 0) return;
     // A work list rather than recursion: a long strip of selected triangles
-    // would otherwise nest as deep as it is long.
-    std::vector<AGraphicTriElement*> work{this};
+    // would otherwise nest as deep as it is long.  The record keeps its room
+    // from walk to walk.
+    std::vector<AGraphicElement*>& work = record.markWork;
+    work.clear();
+    work.push_back(this);
     while (!work.empty()) {
-        AGraphicTriElement* element = work.back();
+        auto* element = static_cast<AGraphicTriElement*>(work.back());
         work.pop_back();
         element->MarkOnce(record, work);
     }
 }
 
-void AGraphicTriElement::MarkOnce(ARefinementRecord& record, std::vector<AGraphicTriElement*>& work) {
+void AGraphicTriElement::MarkOnce(ARefinementRecord& record, std::vector<AGraphicElement*>& work) {
     if (TestUserFlag(kFullMark) != 0) return;
     if (IsSelected() == 0 && TestUserFlag(kHalfMark) == 0) {
         SetUserFlag(kHalfMark);
@@ -36,12 +40,16 @@ void AGraphicTriElement::MarkOnce(ARefinementRecord& record, std::vector<AGraphi
     }
     SetUserFlag(kHalfMark);
     SetUserFlag(kFullMark);
-    // Pushed in reverse, the neighbours are visited in edge order.
-    for (std::int16_t i = 2; i >= 0; --i) {
-        record.RecordEdge(GetGraphicNode(i), GetGraphicNode(static_cast<std::int16_t>((i + 1) % 3)));
+    AGraphicNode* corner[3] = {GetGraphicNode(0), GetGraphicNode(1), GetGraphicNode(2)};
+    AGraphicElement* neighbour[3] = {GetNeighbourHandle(0), GetNeighbourHandle(1), GetNeighbourHandle(2)};
+    // A marked neighbour has mostly recorded the shared edge already.
+    for (int i = 2; i >= 0; --i) {
+        const std::int32_t beside = neighbour[i] != nullptr ? neighbour[i]->MeshSlot() : -1;
+        record.KeepEdgeOfSlot(MeshSlot(), i, record.RecordEdgeBeside(corner[i], corner[(i + 1) % 3], beside));
     }
-    for (std::int16_t i = 2; i >= 0; --i) {
-        if (auto* neighbour = dynamic_cast<AGraphicTriElement*>(GetNeighbourHandle(i))) work.push_back(neighbour);
+    // Pushed in reverse, the neighbours are visited in edge order.
+    for (int i = 2; i >= 0; --i) {
+        if (auto* triangle = dynamic_cast<AGraphicTriElement*>(neighbour[i])) work.push_back(triangle);
     }
 }
 
@@ -51,8 +59,10 @@ void AGraphicTriElement::SplitForRefinement(ARefinementRecord& record) {
     record.oldNodes.insert(record.oldNodes.end(), corner, corner + 3);
     if (TestUserFlag(kFullMark) != 0) {
         // The midpoint of the edge from corner i to the next one.
-        AGraphicNode* const midpoint[3] = {record.Midpoint(corner[0], corner[1]), record.Midpoint(corner[1], corner[2]),
-                                           record.Midpoint(corner[2], corner[0])};
+        const std::int32_t slot = MeshSlot();
+        AGraphicNode* const midpoint[3] = {record.MidpointOfSlot(slot, 0, corner[0], corner[1]),
+                                           record.MidpointOfSlot(slot, 1, corner[1], corner[2]),
+                                           record.MidpointOfSlot(slot, 2, corner[2], corner[0])};
         for (int i = 0; i < 3; ++i) {
             AGraphicNode* a = midpoint[i];
             AGraphicNode* b = midpoint[(i + 2) % 3];

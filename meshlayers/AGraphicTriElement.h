@@ -29,5 +29,5 @@ public:
 
 private:
     // One step of the marking; the neighbours to visit go to the work list.
-    void MarkOnce(ARefinementRecord& record, std::vector<AGraphicTriElement*>& work);
+    void MarkOnce(ARefinementRecord& record, std::vector<AGraphicElement*>& work);
 };

@@ -1,5 +1,6 @@
 #include "meshlayers/ARefinementRecord.h"
 
+#include <algorithm>
 #include <cassert>
 
 std::size_t ARefinementRecord::HashOf(const Key& key) {
@@ -40,15 +41,48 @@ void ARefinementRecord::ReserveSplits(std::size_t fulls, std::size_t halves) {
     newElementNodes.reserve(9 * fulls + 3 * halves);
 }
 
-void ARefinementRecord::RecordEdge(AGraphicNode* a, AGraphicNode* b) {
+std::size_t ARefinementRecord::RecordEdge(AGraphicNode* a, AGraphicNode* b) {
     if (table_.size() < 2 * edges_.size() + 2) Rehash(2 * edges_.size() + 2);
     const Key key = KeyOf(a, b);
     const std::size_t slot = SlotOf(key);
-    if (table_[slot] != 0) return;
+    if (table_[slot] != 0) return table_[slot] - 1;
     assert(edges_.size() < 0xffffffffu);
     edges_.push_back(key);
     midpoints_.push_back(nullptr);
     table_[slot] = static_cast<std::uint32_t>(edges_.size());
+    return edges_.size() - 1;
+}
+
+std::size_t ARefinementRecord::RecordEdgeBeside(AGraphicNode* a, AGraphicNode* b, std::int32_t besideSlot) {
+    const std::size_t at = 3 * static_cast<std::size_t>(besideSlot);
+    if (besideSlot >= 0 && at < slotEdges_.size()) {
+        const Key key = KeyOf(a, b);
+        for (std::size_t j = at; j < at + 3; ++j) {
+            if (slotEdges_[j] != 0 && edges_[slotEdges_[j] - 1] == key) return slotEdges_[j] - 1;
+        }
+    }
+    return RecordEdge(a, b);
+}
+
+void ARefinementRecord::KeepEdgesOfSlots(std::int32_t slots) {
+    slotEdges_.assign(3 * static_cast<std::size_t>(std::max<std::int32_t>(slots, 0)), 0);
+}
+
+void ARefinementRecord::KeepEdgeOfSlot(std::int32_t slot, int edge, std::size_t place) {
+    const std::size_t at = 3 * static_cast<std::size_t>(slot) + static_cast<std::size_t>(edge);
+    if (slot < 0 || at >= slotEdges_.size()) return;
+    slotEdges_[at] = static_cast<std::uint32_t>(place + 1);
+}
+
+AGraphicNode* ARefinementRecord::MidpointOfSlot(std::int32_t slot, int edge, AGraphicNode* a, AGraphicNode* b) const {
+    const std::size_t at = 3 * static_cast<std::size_t>(slot) + static_cast<std::size_t>(edge);
+    if (slot >= 0 && at < slotEdges_.size() && slotEdges_[at] != 0) {
+        // Another element may have been in that slot of another mesh: the
+        // place counts only when it holds this edge.
+        const std::size_t place = slotEdges_[at] - 1;
+        if (edges_[place] == KeyOf(a, b)) return midpoints_[place];
+    }
+    return Midpoint(a, b);
 }
 
 void ARefinementRecord::SetMidpoint(AGraphicNode* a, AGraphicNode* b, AGraphicNode* midpoint) {

@@ -19,8 +19,9 @@ public:
     // Room in the lists below for the splitting of this many triangles into
     // four and into two.
     void ReserveSplits(std::size_t fulls, std::size_t halves);
-    // Records the edge between the two nodes (in either order) once.
-    void RecordEdge(AGraphicNode* a, AGraphicNode* b);
+    // Records the edge between the two nodes (in either order) once; its
+    // place among the recorded edges.
+    std::size_t RecordEdge(AGraphicNode* a, AGraphicNode* b);
     // The recorded edges, each once, in the order of recording.
     const std::vector<std::pair<AGraphicNode*, AGraphicNode*>>& Edges() const { return edges_; }
     // The midpoint node of a recorded edge; null until one is set.
@@ -28,6 +29,24 @@ public:
     // The same for the k-th recorded edge.
     void SetMidpointAt(std::size_t k, AGraphicNode* midpoint) { midpoints_[k] = midpoint; }
     AGraphicNode* Midpoint(AGraphicNode* a, AGraphicNode* b) const;
+
+    // Room to keep, for the elements in the mesh slots below `slots`, the
+    // places of the edges each recorded, so that splitting finds its
+    // midpoints without looking the node pairs up.
+    void KeepEdgesOfSlots(std::int32_t slots);
+    // RecordEdge, answered from the places kept for the element in
+    // `besideSlot` (the neighbour across the edge) when one of them holds
+    // the edge already.
+    std::size_t RecordEdgeBeside(AGraphicNode* a, AGraphicNode* b, std::int32_t besideSlot);
+    // Keeps the place of the element's edge `edge` (ignored for a slot
+    // outside the room).
+    void KeepEdgeOfSlot(std::int32_t slot, int edge, std::size_t place);
+    // The midpoint of the element's edge from a to b: through the kept
+    // place when it names that edge, else looked up.
+    AGraphicNode* MidpointOfSlot(std::int32_t slot, int edge, AGraphicNode* a, AGraphicNode* b) const;
+
+    // The work list of the marking walk, kept for its room.
+    std::vector<AGraphicElement*> markWork;
 
     // The elements to reshape, with their old and new nodes (three each).
     std::vector<AGraphicElement*> reshaped;
@@ -52,4 +71,6 @@ private:
     std::vector<std::uint32_t> table_;
     std::vector<Key> edges_;
     std::vector<AGraphicNode*> midpoints_;
+    // Three edge places + 1 a mesh slot (0: none kept).
+    std::vector<std::uint32_t> slotEdges_;
 };

@@ -15,6 +15,7 @@
 
 #include "geometry/DelaunayTriangulation.h"
 #include "meshlayers/ADoRefineCommand.h"
+#include "meshlayers/ARefinementRecord.h"
 #include "meshlayers/ARefineTool.h"
 #include "meshlayers/Commands.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
@@ -291,6 +292,157 @@ bool StrictlyInside(const ARealPoint& p, const ARealPoint& a, const ARealPoint& 
     if (cross != 0.0) return false;
     const double dot = (p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y);
     return dot > 0.0 && dot < a.SquaredDistance(b);
+}
+
+// --- Splitting through the edge places kept by mesh slot ---
+
+// What a marking and splitting of the mesh's selected triangles leaves in
+// a record: every list the command builds the refined mesh from.
+struct SplitLists {
+    std::vector<std::pair<AGraphicNode*, AGraphicNode*>> edges;
+    std::vector<AGraphicElement*> reshaped;
+    std::vector<AGraphicNode*> oldNodes;
+    std::vector<AGraphicNode*> newNodes;
+    std::int32_t newElements = 0;
+    std::vector<AGraphicNode*> newElementNodes;
+    bool operator==(const SplitLists&) const = default;
+};
+
+// Marks from the selected triangles and splits the marked ones, with or
+// without the places kept by slot.  The midpoint of the k-th edge is
+// midpoints[k] either way, so that the two ways' lists compare directly.
+SplitLists MarkAndSplit(AGraphicMesh& mesh, bool keepPlaces, std::vector<std::unique_ptr<AGraphicNode>>& midpoints) {
+    ARefinementRecord record;
+    if (keepPlaces) record.KeepEdgesOfSlots(mesh.ElementCount());
+    for (AGraphicElement* handle : mesh.Elements()) {
+        if (handle->IsSelected() != 0) handle->MarkForRefinement(record);
+    }
+    while (midpoints.size() < record.Edges().size()) midpoints.push_back(std::make_unique<AGraphicNode>());
+    for (std::size_t k = 0; k < record.Edges().size(); ++k) record.SetMidpointAt(k, midpoints[k].get());
+    for (AGraphicElement* handle : mesh.Elements()) {
+        if (handle->TestUserFlag(AGraphicElement::kHalfMark) != 0) handle->SplitForRefinement(record);
+    }
+    mesh.ClearRefineMarks();
+    return {record.Edges(), record.reshaped, record.oldNodes, record.newNodes, record.newElements,
+            record.newElementNodes};
+}
+
+TEST_F(MeshRefinementTest, SplittingThroughKeptEdgePlacesEqualsLookingEveryEdgeUp) {
+    struct Case {
+        const char* name;
+        int points;      // of a random Delaunay mesh; 0: the special mesh
+        double chosen;   // share of the triangles selected
+        int special;     // 1: three triangles on one edge; 2: quadrilaterals among them
+    };
+    const Case cases[] = {
+        {"EveryTriangle", 300, 1.0, 0}, {"ManyTriangles", 250, 0.4, 0}, {"FewTriangles", 200, 0.05, 0},
+        {"ThreeOnOneEdge", 0, 1.0, 1},  {"QuadsAround", 0, 1.0, 2},
+    };
+    std::mt19937 random(20261215);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mesh->RemoveAll();
+        if (c.special == 0) {
+            RandomDelaunay(*mesh, random, c.points);
+        } else {
+            // An edge from a to b with three triangles on it (one of them
+            // folded over another), and beside them a quadrilateral or a
+            // fourth triangle across the far edge of the first.
+            AGraphicNode* a = Node(0, 0, 1);
+            AGraphicNode* b = Node(2, 0, 2);
+            AGraphicNode* c1 = Node(1, 1, 3);
+            AGraphicNode* c2 = Node(1, -1, 4);
+            AGraphicNode* c3 = Node(1, 2, 5);
+            AGraphicNode* d = Node(3, 1, 6);
+            AGraphicNode* e = Node(3, 2, 7);
+            mesh->AddElement(Tri(a, b, c1, 1));
+            mesh->AddElement(Tri(b, a, c2, 2));
+            mesh->AddElement(Tri(a, b, c3, 3));
+            if (c.special == 1) {
+                mesh->AddElement(Tri(b, d, c1, 4));
+            } else {
+                mesh->AddElement(new AGraphicQuadElement(b, d, e, c1));
+            }
+        }
+        std::bernoulli_distribution pick(c.chosen);
+        for (AGraphicElement* handle : mesh->Elements()) {
+            if (pick(random)) handle->SelectOnly(layer);
+        }
+        std::vector<std::unique_ptr<AGraphicNode>> midpoints;
+        const SplitLists plain = MarkAndSplit(*mesh, false, midpoints);
+        const SplitLists kept = MarkAndSplit(*mesh, true, midpoints);
+        EXPECT_FALSE(plain.reshaped.empty());
+        EXPECT_TRUE(kept == plain);
+        EXPECT_EQ(kept.newElementNodes, plain.newElementNodes);
+        EXPECT_EQ(kept.newNodes, plain.newNodes);
+    }
+}
+
+TEST_F(MeshRefinementTest, APlaceKeptForAnotherMeshsTriangleInTheSameSlotIsNotTaken) {
+    // Both meshes' triangles sit in slots 0 and 1; the places marked for
+    // the second mesh overwrite those of the first.
+    Star();
+    AGraphicMesh other;
+    const auto strip = meshtest::Strip(other, 2);
+    for (AGraphicElement* handle : mesh->Elements()) handle->SelectOnly(layer);
+    for (AGraphicTriElement* t : strip) t->SelectOnly(nullptr);
+    ARefinementRecord record;
+    record.KeepEdgesOfSlots(4);
+    for (AGraphicElement* handle : mesh->Elements()) handle->MarkForRefinement(record);
+    for (AGraphicTriElement* t : strip) t->MarkForRefinement(record);
+    std::vector<std::unique_ptr<AGraphicNode>> midpoints;
+    for (std::size_t k = 0; k < record.Edges().size(); ++k) {
+        midpoints.push_back(std::make_unique<AGraphicNode>());
+        record.SetMidpointAt(k, midpoints.back().get());
+    }
+    AGraphicElement* first = mesh->GetElementHandle(0);
+    ASSERT_EQ(first->MeshSlot(), strip[0]->MeshSlot());
+    first->SplitForRefinement(record);
+    ASSERT_EQ(record.newElementNodes.size(), 9u);
+    // The corner triangles hold the midpoints of this triangle's own edges.
+    for (int i = 0; i < 3; ++i) {
+        AGraphicNode* corner = first->GetGraphicNode(static_cast<std::int16_t>(i));
+        AGraphicNode* next = first->GetGraphicNode(static_cast<std::int16_t>((i + 1) % 3));
+        EXPECT_EQ(record.newElementNodes[static_cast<std::size_t>(3 * i + 1)], record.Midpoint(corner, next)) << i;
+    }
+    mesh->ClearRefineMarks();
+    other.ClearRefineMarks();
+}
+
+// Every element's remembered neighbours and every node's remembered
+// boundary flag equal those found again from the nodes' element lists.
+void ExpectCachesCurrent(AGraphicMesh& mesh) {
+    for (AGraphicElement* handle : mesh.Elements()) {
+        AElement* element = handle->GetElement();
+        for (std::int16_t i = 0; i < element->NodeCount(); ++i) {
+            ASSERT_EQ(element->NeighbourAcrossEdge(i), element->AElement::NeighbourAcrossEdge(i))
+                << "element " << element->GetNumber() << " edge " << i;
+        }
+    }
+    for (AGraphicNode* node : mesh.Nodes()) {
+        ASSERT_EQ(node->IsOnBoundary(), node->ANode::IsOnBoundary()) << "node " << node->GetNumber();
+    }
+}
+
+TEST_F(MeshRefinementTest, NeighboursAndBoundariesRememberedBeforeRefiningAreFoundAgainAfterwards) {
+    std::mt19937 random(7);
+    for (const double chosen : {1.0, 0.3}) {
+        SCOPED_TRACE(chosen);
+        mesh->RemoveAll();
+        RandomDelaunay(*mesh, random, 120);
+        std::bernoulli_distribution pick(chosen);
+        for (AGraphicElement* handle : mesh->Elements()) {
+            if (pick(random)) handle->Select(layer);
+        }
+        // Remembered now, so that a node left out of the clearing shows.
+        ExpectCachesCurrent(*mesh);
+        Refine();
+        ExpectCachesCurrent(*mesh);
+        UndoOrRedo();
+        ExpectCachesCurrent(*mesh);
+        UndoOrRedo();
+        ExpectCachesCurrent(*mesh);
+    }
 }
 
 TEST_F(MeshRefinementTest, RandomDelaunayMeshesStayConformingWithTheirArea) {
