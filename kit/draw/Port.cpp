@@ -46,6 +46,13 @@ void SetColor(cairo_t* cr, const Color* c) {
 // Offset that puts a line of this width on pixel centres.
 double Centre(int width) { return (width % 2) ? 0.5 : 0.0; }
 
+// Whether the closed polygon of these points can cross itself: one of more
+// than three corners (a triangle given closed has its first point again).
+bool MayCrossItself(const Point* points, int count) {
+    if (count > 0 && points[count - 1].x == points[0].x && points[count - 1].y == points[0].y) --count;
+    return count > 3;
+}
+
 cairo_pattern_t* BitmapPattern(const Pattern& p, bool invert, const Color* on) {
     (void)invert;
     (void)on;
@@ -151,7 +158,12 @@ cairo_t* Port::Begin(PortTarget& t, bool& inverting) const {
     cairo_t* cr = cairo_create(t.surface);
     cairo_translate(cr, t.deviceX, t.deviceY);
     cairo_scale(cr, t.scaleX, t.scaleY);
-    for (const Rect& r : region) cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    drawClip_.clear();
+    for (const Rect& r : region) {
+        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+        drawClip_.push_back({t.deviceX + t.scaleX * r.x, t.deviceY + t.scaleY * r.y,
+                             t.deviceX + t.scaleX * (r.x + r.w), t.deviceY + t.scaleY * (r.y + r.h)});
+    }
     cairo_clip(cr);
     cairo_translate(cr, t.originX, t.originY);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -182,12 +194,16 @@ void Port::SetOn(cairo_t* cr, bool inverting) const {
     }
 }
 
-void Port::FillPath(cairo_t* cr, bool inverting, Pattern* pattern) const {
+void Port::FillPath(cairo_t* cr, bool inverting, Pattern* pattern, const double* crossingBox) const {
     if (!pattern || pattern->IsEmpty()) return;
+    const auto fill = [&] {
+        if (crossingBox != nullptr) PaintPath(cr, false, crossingBox);
+        else cairo_fill_preserve(cr);
+    };
     if (pattern->GetKind() == Pattern::Kind::Plain) {
         if (on_ && on_->IsTransparent() && !inverting) return;
         SetOn(cr, inverting);
-        cairo_fill_preserve(cr);
+        fill();
         return;
     }
     // A bitmap without a set bit shows the off colour alone: the path filled
@@ -230,7 +246,7 @@ void Port::FillPath(cairo_t* cr, bool inverting, Pattern* pattern) const {
     cairo_restore(cr);
 }
 
-void Port::StrokePath(cairo_t* cr, bool inverting) const {
+void Port::StrokePath(cairo_t* cr, bool inverting, const double* userBox) const {
     if (!pen_ || pen_->IsInvisible()) return;
     if (on_ && on_->IsTransparent() && !inverting) return;
     SetOn(cr, inverting);
@@ -239,7 +255,95 @@ void Port::StrokePath(cairo_t* cr, bool inverting) const {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     const auto& dash = pen_->Dash();
     cairo_set_dash(cr, dash.empty() ? nullptr : dash.data(), int(dash.size()), 0);
-    cairo_stroke_preserve(cr);
+    PaintPath(cr, true, userBox);
+}
+
+// Cairo 1.16 cuts a path to the clip's extents before it rasterizes it
+// without antialiasing, and the pieces it keeps of a closed stroke (and of
+// a self-crossing fill) light other pixels near the cut than the whole path
+// does: a part of a drawing drawn again under a narrow clip would differ
+// from the same part drawn whole.  A path that reaches past the clip is
+// therefore drawn alone, on a surface covering it and the clip with a
+// margin (moved by whole pixels, so the same pixels), with the cut far
+// outside the clip, and that surface masks the source through the clip.
+void Port::PaintPath(cairo_t* cr, bool stroke, const double* userBox) const {
+    const auto direct = [&] {
+        if (stroke) cairo_stroke_preserve(cr);
+        else cairo_fill_preserve(cr);
+    };
+    if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE || drawClip_.empty()) {
+        direct();
+        return;
+    }
+    double x0, y0, x1, y1;
+    if (userBox != nullptr) {
+        x0 = userBox[0], y0 = userBox[1], x1 = userBox[2], y1 = userBox[3];
+    } else {
+        cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    }
+    // How far a stroke reaches past its path (a miter within Cairo's limit
+    // of ten half widths), with a pixel to spare.
+    double reach = 2;
+    if (stroke) {
+        double w = cairo_get_line_width(cr), h = w;
+        cairo_user_to_device_distance(cr, &w, &h);
+        reach += std::max(std::abs(w), std::abs(h)) * std::max(1.0, cairo_get_miter_limit(cr)) / 2;
+    }
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    const double left = std::floor(std::min(x0, x1) - reach), right = std::ceil(std::max(x0, x1) + reach);
+    const double top = std::floor(std::min(y0, y1) - reach), bottom = std::ceil(std::max(y0, y1) + reach);
+    double clipLeft = drawClip_[0][0], clipTop = drawClip_[0][1], clipRight = drawClip_[0][2],
+           clipBottom = drawClip_[0][3];
+    for (const auto& r : drawClip_) {
+        if (r[0] <= left && r[1] <= top && right <= r[2] && bottom <= r[3]) {
+            direct();
+            return;
+        }
+        clipLeft = std::min(clipLeft, r[0]), clipTop = std::min(clipTop, r[1]);
+        clipRight = std::max(clipRight, r[2]), clipBottom = std::max(clipBottom, r[3]);
+    }
+    // The own surface: the path's reach, cut a margin outside the clip.
+    const double margin = reach + 2;
+    const double sx0 = std::max(left, std::floor(clipLeft) - margin);
+    const double sy0 = std::max(top, std::floor(clipTop) - margin);
+    const double sx1 = std::min(right, std::ceil(clipRight) + margin);
+    const double sy1 = std::min(bottom, std::ceil(clipBottom) + margin);
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    cairo_surface_t* alone =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(sx1 - sx0), static_cast<int>(sy1 - sy0));
+    cairo_t* ac = cairo_create(alone);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    m.x0 -= sx0;
+    m.y0 -= sy0;
+    cairo_set_matrix(ac, &m);
+    cairo_set_antialias(ac, cairo_get_antialias(cr));
+    cairo_set_tolerance(ac, cairo_get_tolerance(cr));
+    cairo_set_fill_rule(ac, cairo_get_fill_rule(cr));
+    cairo_set_line_width(ac, cairo_get_line_width(cr));
+    cairo_set_line_cap(ac, cairo_get_line_cap(cr));
+    cairo_set_line_join(ac, cairo_get_line_join(cr));
+    cairo_set_miter_limit(ac, cairo_get_miter_limit(cr));
+    const int dashes = cairo_get_dash_count(cr);
+    if (dashes > 0) {
+        std::vector<double> dash(static_cast<std::size_t>(dashes));
+        double offset = 0;
+        cairo_get_dash(cr, dash.data(), &offset);
+        cairo_set_dash(ac, dash.data(), dashes, offset);
+    }
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_append_path(ac, path);
+    cairo_path_destroy(path);
+    if (stroke) cairo_stroke(ac);
+    else cairo_fill(ac);
+    cairo_destroy(ac);
+    cairo_surface_flush(alone);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, alone, sx0, sy0);
+    cairo_restore(cr);
+    cairo_surface_destroy(alone);
 }
 
 void Port::Line(Point from, Point to) {
@@ -688,12 +792,17 @@ void Port::Polygon(const Point* points, int count, int) {
     cairo_t* cr = Begin(t, inv);
     if (!cr) return;
     const double c = Centre(pen_ && !pen_->IsInvisible() ? pen_->Width() : 1);
+    double box[4] = {points[0].x + c, points[0].y + c, points[0].x + c, points[0].y + c};
     cairo_move_to(cr, points[0].x + c, points[0].y + c);
-    for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x + c, points[i].y + c);
+    for (int i = 1; i < count; ++i) {
+        cairo_line_to(cr, points[i].x + c, points[i].y + c);
+        box[0] = std::min(box[0], points[i].x + c), box[1] = std::min(box[1], points[i].y + c);
+        box[2] = std::max(box[2], points[i].x + c), box[3] = std::max(box[3], points[i].y + c);
+    }
     cairo_close_path(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    FillPath(cr, inv, pattern_);
-    StrokePath(cr, inv);
+    FillPath(cr, inv, pattern_, MayCrossItself(points, count) ? box : nullptr);
+    StrokePath(cr, inv, box);
     End(cr, inv);
 }
 
@@ -731,12 +840,18 @@ void Port::Polygons(const Point* points, const int* counts, int polygons) {
         const int count = counts[i];
         if (count < 1) continue;
         if (table != nullptr && count == 4 && q[3].x == q[0].x && q[3].y == q[0].y && table->Mark(q, marks)) continue;
+        double box[4] = {q[0].x + c, q[0].y + c, q[0].x + c, q[0].y + c};
         cairo_move_to(cr, q[0].x + c, q[0].y + c);
-        for (int k = 1; k < count; ++k) cairo_line_to(cr, q[k].x + c, q[k].y + c);
+        for (int k = 1; k < count; ++k) {
+            cairo_line_to(cr, q[k].x + c, q[k].y + c);
+            box[0] = std::min(box[0], q[k].x + c), box[1] = std::min(box[1], q[k].y + c);
+            box[2] = std::max(box[2], q[k].x + c), box[3] = std::max(box[3], q[k].y + c);
+        }
         cairo_close_path(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_fill_preserve(cr);
-        if (framed) cairo_stroke_preserve(cr);
+        if (MayCrossItself(q, count)) PaintPath(cr, false, box);
+        else cairo_fill_preserve(cr);
+        if (framed) PaintPath(cr, true, box);
         cairo_new_path(cr);
     }
     if (pixels) marks.Fill(cr);
@@ -929,7 +1044,12 @@ void Port::Custom(const std::function<void(cairo_t*)>& draw) {
     cairo_t* cr = cairo_create(t.surface);
     cairo_translate(cr, t.deviceX, t.deviceY);
     cairo_scale(cr, t.scaleX, t.scaleY);
-    for (const Rect& r : region) cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    drawClip_.clear();
+    for (const Rect& r : region) {
+        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+        drawClip_.push_back({t.deviceX + t.scaleX * r.x, t.deviceY + t.scaleY * r.y,
+                             t.deviceX + t.scaleX * (r.x + r.w), t.deviceY + t.scaleY * (r.y + r.h)});
+    }
     cairo_clip(cr);
     cairo_translate(cr, t.originX, t.originY);
     draw(cr);

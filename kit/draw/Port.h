@@ -11,6 +11,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,11 +127,22 @@ private:
     void End(cairo_t* cr, bool inverting) const;
     void SetOn(cairo_t* cr, bool inverting) const;
     // Fills the current path with the pattern in on over off.
-    void FillPath(cairo_t* cr, bool inverting, Pattern* pattern) const;
-    void StrokePath(cairo_t* cr, bool inverting) const;
+    // A crossingBox (see PaintPath) is given for a path that may cross
+    // itself, whose plain fill then does not depend on the clip (a bitmap's
+    // fill clips to the path and stays as it is).
+    void FillPath(cairo_t* cr, bool inverting, Pattern* pattern, const double* crossingBox = nullptr) const;
+    void StrokePath(cairo_t* cr, bool inverting, const double* userBox = nullptr) const;
+    // Strokes (stroke true) or fills the current path, keeping it, with the
+    // pixels it has when the clip lies far from it: where the path reaches
+    // past the clip's rectangles, it is drawn alone on a surface of its own
+    // and painted through the clip.  userBox, when given, bounds the path in
+    // user space (x0, y0, x1, y1) and spares asking Cairo for it.
+    void PaintPath(cairo_t* cr, bool stroke, const double* userBox = nullptr) const;
 
     TargetProc target_;
     std::vector<Region> clips_;
+    // The clip of the primitive being drawn, on the surface's device pixels.
+    mutable std::vector<std::array<double, 4>> drawClip_;
     Pen* pen_ = nullptr;
     Color* on_ = nullptr;
     Color* off_ = nullptr;

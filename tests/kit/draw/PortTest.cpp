@@ -369,6 +369,98 @@ TEST_F(PortTest, PolygonsAreThePixelsOfAsManyPolygons) {
     kit::Unref(blue);
 }
 
+// A part of a drawing drawn again under a clip is the same part of the
+// whole drawing: random polygons (triangles, quadrilaterals, self-crossing
+// ones, many reaching past the widget's edges), framed with pens of one,
+// two and three pixels, solid and dashed, drawn one by one and in one pass,
+// under random clips of one and of two rectangles (narrow strips, single
+// pixels, clips holding the whole polygon); pixels outside the clip stay.
+TEST_F(PortTest, APartDrawnUnderAClipIsThatPartOfTheWholeDrawing) {
+    std::uint32_t seed = 29;
+    const auto next = [&](int from, int to) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int16_t>(from + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(to - from + 1)));
+    };
+    kit::Pen* thick3 = PEN_Create(3, {});
+    kit::Color* green = COLOR_Create();
+    COLOR_SetRgb(green, 0x1000, 0xA000, 0x3000);
+    struct Case {
+        const char* name;
+        kit::Pen* pen;
+        kit::Pattern* pattern;
+        bool onePass;
+    };
+    const Case cases[] = {
+        {"one pixel, frame only", PEN_Solid(), PATT_Empty(), false},
+        {"one pixel, filled", PEN_Solid(), PATT_Plain(), false},
+        {"one pixel, filled, one pass", PEN_Solid(), PATT_Plain(), true},
+        {"not framed, one pass", PEN_Invisible(), PATT_Plain(), true},
+        {"two pixels", PEN_Solid2(), PATT_Plain(), false},
+        {"two pixels, one pass", PEN_Solid2(), PATT_Plain(), true},
+        {"three pixels", thick3, PATT_Empty(), false},
+        {"dashed", PEN_LoadById(2), PATT_Empty(), false},
+    };
+    kit::CairoSurface whole(100, 80);
+    kit::Port wholePort([&] { return kit::PortTarget{whole.Get(), 10, 20, Rect{10, 20, 60, 40}}; });
+    long outside = 0;
+    for (const Case& c : cases) {
+        for (kit::Port* p : {&wholePort, &port}) {
+            p->SetPen(c.pen);
+            p->SetPattern(c.pattern);
+            p->SetColors(green, COLOR_White);
+        }
+        for (int trial = 0; trial < 150; ++trial) {
+            const int corners = trial % 3 == 0 ? 5 : 3 + trial % 2;
+            const int spread = trial % 4 == 0 ? 90 : 30;
+            std::vector<Point> points;
+            const int cx = next(-10, 70);
+            const int cy = next(-10, 50);
+            for (int k = 0; k < corners; ++k) {
+                points.push_back(Point{static_cast<std::int16_t>(cx + next(-spread, spread)),
+                                       static_cast<std::int16_t>(cy + next(-spread, spread))});
+            }
+            std::vector<Rect> clip{Rect{next(-5, 58), next(-5, 38), next(1, 12), next(1, 12)}};
+            if (trial % 5 == 1) clip[0] = Rect{next(0, 59), -5, 1, 60};            // a one-pixel column
+            if (trial % 5 == 2) clip.push_back(Rect{next(0, 50), next(0, 30), 9, 7});  // two rectangles
+            if (trial % 7 == 3) clip[0] = Rect{-20, -20, 100, 80};                // everything
+            whole.Fill(kWhite);
+            surface.Fill(kWhite);
+            const int count = static_cast<int>(points.size());
+            if (c.onePass) {
+                wholePort.Polygons(points.data(), &count, 1);
+                port.ClipRects(clip);
+                port.Polygons(points.data(), &count, 1);
+            } else {
+                wholePort.Polygon(points.data(), count, 0);
+                port.ClipRects(clip);
+                port.Polygon(points.data(), count, 0);
+            }
+            port.ClipEnd();
+            long differs = 0;
+            for (int y = 0; y < surface.Height(); ++y) {
+                for (int x = 0; x < surface.Width(); ++x) {
+                    bool inClip = false;
+                    for (const Rect& r : clip) inClip = inClip || kit::ContainsXY(kit::Offset(r, 10, 20), x, y);
+                    inClip = inClip && kit::ContainsXY(Rect{10, 20, 60, 40}, x, y);
+                    if (!inClip) outside += surface.Pixel(x, y) != kWhite;
+                    else differs += surface.Pixel(x, y) != whole.Pixel(x, y);
+                }
+            }
+            if (differs != 0) {
+                ADD_FAILURE() << c.name << ", trial " << trial << ": " << differs << " pixels differ";
+            }
+        }
+        for (kit::Port* p : {&wholePort, &port}) {
+            p->SetPen(nullptr);
+            p->SetPattern(nullptr);
+        }
+    }
+    EXPECT_EQ(outside, 0) << "pixels drawn outside the clip";
+    kit::Unref(cases[7].pen);
+    kit::Unref(thick3);
+    kit::Unref(green);
+}
+
 TEST_F(PortTest, RectFramesInsideItsBoxAndFillsInOnOverOff) {
     port.Rectangle(Rect{0, 0, 10, 6});
     EXPECT_EQ(surface.Pixel(10, 20), kBlack);
