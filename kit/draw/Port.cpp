@@ -46,11 +46,17 @@ void SetColor(cairo_t* cr, const Color* c) {
 // Offset that puts a line of this width on pixel centres.
 double Centre(int width) { return (width % 2) ? 0.5 : 0.0; }
 
-// Whether the closed polygon of these points can cross itself: one of more
-// than three corners (a triangle given closed has its first point again).
-bool MayCrossItself(const Point* points, int count) {
+// A fill of at most this many corners is drawn as if the clip were far away
+// (see Port::PaintPath); a longer path (a layer's many elements joined into
+// one fill) would pay a surface the size of the clip for each call.
+constexpr int kFarClipFillCorners = 16;
+
+// Whether the closed polygon's fill is drawn as if the clip were far away:
+// one of more than three corners (a triangle's fill keeps its pixels under
+// any clip; one given closed has its first point again) and not too many.
+bool FillsFarFromClip(const Point* points, int count) {
     if (count > 0 && points[count - 1].x == points[0].x && points[count - 1].y == points[0].y) --count;
-    return count > 3;
+    return count > 3 && count <= kFarClipFillCorners;
 }
 
 cairo_pattern_t* BitmapPattern(const Pattern& p, bool invert, const Color* on) {
@@ -196,14 +202,11 @@ void Port::SetOn(cairo_t* cr, bool inverting) const {
 
 void Port::FillPath(cairo_t* cr, bool inverting, Pattern* pattern, const double* crossingBox) const {
     if (!pattern || pattern->IsEmpty()) return;
-    const auto fill = [&] {
-        if (crossingBox != nullptr) PaintPath(cr, false, crossingBox);
-        else cairo_fill_preserve(cr);
-    };
     if (pattern->GetKind() == Pattern::Kind::Plain) {
         if (on_ && on_->IsTransparent() && !inverting) return;
         SetOn(cr, inverting);
-        fill();
+        if (crossingBox != nullptr) PaintPath(cr, false, crossingBox);
+        else cairo_fill_preserve(cr);
         return;
     }
     // A bitmap without a set bit shows the off colour alone: the path filled
@@ -259,13 +262,15 @@ void Port::StrokePath(cairo_t* cr, bool inverting, const double* userBox) const 
 }
 
 // Cairo 1.16 cuts a path to the clip's extents before it rasterizes it
-// without antialiasing, and the pieces it keeps of a closed stroke (and of
-// a self-crossing fill) light other pixels near the cut than the whole path
-// does: a part of a drawing drawn again under a narrow clip would differ
-// from the same part drawn whole.  A path that reaches past the clip is
-// therefore drawn alone, on a surface covering it and the clip with a
-// margin (moved by whole pixels, so the same pixels), with the cut far
-// outside the clip, and that surface masks the source through the clip.
+// without antialiasing, and the pieces it keeps of a closed stroke light
+// other pixels near the cut than the whole path does (about one closed
+// polygon in eight whose stroke the clip cuts; now and then the fill of a
+// polygon of more than three corners too): a part of a drawing drawn again
+// under a narrow clip would differ from the same part drawn whole.  A path
+// that reaches past the clip is therefore drawn alone, on a surface covering
+// it and the clip with a margin (moved by whole pixels, so the same pixels),
+// with the cut far outside the clip, and that surface masks the source
+// through the clip.
 void Port::PaintPath(cairo_t* cr, bool stroke, const double* userBox) const {
     const auto direct = [&] {
         if (stroke) cairo_stroke_preserve(cr);
@@ -801,7 +806,7 @@ void Port::Polygon(const Point* points, int count, int) {
     }
     cairo_close_path(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    FillPath(cr, inv, pattern_, MayCrossItself(points, count) ? box : nullptr);
+    FillPath(cr, inv, pattern_, FillsFarFromClip(points, count) ? box : nullptr);
     StrokePath(cr, inv, box);
     End(cr, inv);
 }
@@ -849,7 +854,7 @@ void Port::Polygons(const Point* points, const int* counts, int polygons) {
         }
         cairo_close_path(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        if (MayCrossItself(q, count)) PaintPath(cr, false, box);
+        if (FillsFarFromClip(q, count)) PaintPath(cr, false, box);
         else cairo_fill_preserve(cr);
         if (framed) PaintPath(cr, true, box);
         cairo_new_path(cr);
