@@ -2,7 +2,9 @@
 
 #include "document/functions/AVariableFunCx.h"
 #include "document/layers/ALayer.h"
+#include "document/layers/ALayerEvaluateServices.h"
 #include "document/layers/ALayerManager.h"
+#include "document/layers/AOverrideValues.h"
 #include "export/AExportItem.h"
 #include "export/AFileExportOutput.h"
 #include "export/AIfExportItem.h"
@@ -168,8 +170,10 @@ void AExportTemplate::Run(ALayer* layer, const std::string& exportFilePath, cons
 
     fExportFilePath = exportFilePath;
     fDelimiter = delimiter;
+    fDelimiterHasFeed = fDelimiter.find('\n') != std::string::npos;
     fWrap = wrap;
     fIndex = 0;
+    ++fLoopStarts;
     fOutputOpen = 0;
     fColumn = 0;
     fJustWrapped = 0;
@@ -299,6 +303,7 @@ void AExportTemplate::OpenOutput(const std::string& name) {
     const bool failed = output != nullptr && output->Failed();
     const std::string reason = failed ? output->FailureReason() : std::string();
     fOutputs.push_back(std::move(output));
+    fOutput = CurrentOutput();
     fOutputPaths.push_back(path);
     fStructures.push_back(fIndex);
     fOutputOpen = 1;
@@ -309,6 +314,7 @@ void AExportTemplate::AbandonOutput() {
     if (fOutputs.empty()) return;
     std::unique_ptr<XExportOutput> output = std::move(fOutputs.back());
     fOutputs.pop_back();
+    fOutput = CurrentOutput();
     fOutputPaths.pop_back();
     if (!fStructures.empty()) fStructures.pop_back();
     fOutputOpen = fOutputs.empty() ? 0 : 1;
@@ -320,6 +326,7 @@ void AExportTemplate::CloseOutput() {
     std::unique_ptr<XExportOutput> output = std::move(fOutputs.back());
     const std::string path = std::move(fOutputPaths.back());
     fOutputs.pop_back();
+    fOutput = CurrentOutput();
     fOutputPaths.pop_back();
     if (!fStructures.empty()) fStructures.pop_back();
     fOutputOpen = fOutputs.empty() ? 0 : 1;
@@ -338,15 +345,68 @@ void AExportTemplate::RaiseOutputFailed(const std::string& path, const std::stri
 XExportOutput* AExportTemplate::CurrentOutput() const { return fOutputs.empty() ? nullptr : fOutputs.back().get(); }
 
 void AExportTemplate::Emit(std::string_view bytes) {
-    if (XExportOutput* output = CurrentOutput()) {
-        output->Write(bytes);
-        if (output->Failed()) RaiseOutputFailed(fOutputPaths.back(), output->FailureReason());
+    XExportOutput* output = fOutput;
+    // Most writes fit the output's room; only a write through the output
+    // can make it fail.
+    if (output == nullptr || output->PutInRoom(bytes)) return;
+    output->Write(bytes);
+    if (output->Failed()) RaiseOutputFailed(fOutputPaths.back(), output->FailureReason());
+}
+
+namespace {
+
+// Copies a short piece without a call to the C library.
+inline void CopyPiece(char* to, const char* from, std::size_t size) {
+    if (size >= 8 && size <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, size);
     }
+}
+
+}  // namespace
+
+bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after) {
+    XExportOutput* output = fOutput;
+    if (output == nullptr) return false;
+    const std::size_t delimiter = fDelimiter.size();
+    const std::size_t size = text.size() + static_cast<std::size_t>(before + after) * delimiter;
+    if (size == 0 || size > output->RoomSize()) return false;
+    char* const start = output->Room();
+    char* at = start;
+    for (std::int32_t i = 0; i < before; ++i, at += delimiter) CopyPiece(at, fDelimiter.data(), delimiter);
+    CopyPiece(at, text.data(), text.size());
+    at += text.size();
+    for (std::int32_t i = 0; i < after; ++i, at += delimiter) CopyPiece(at, fDelimiter.data(), delimiter);
+    output->Take(size);
+    // The column after the bytes: from the last line feed among them (the
+    // delimiter's own are looked for only when it has one).
+    const char* scan = fDelimiterHasFeed ? start : start + static_cast<std::size_t>(before) * delimiter;
+    const std::size_t scanned = fDelimiterHasFeed ? size : text.size();
+    const void* feed = scanned == 0 ? nullptr : memrchr(scan, '\n', scanned);
+    fColumn = feed == nullptr ? fColumn + static_cast<std::int32_t>(size)
+                              : static_cast<std::int32_t>(at - static_cast<const char*>(feed) - 1);
+    fJustWrapped = 0;
+    return true;
 }
 
 void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap) {
     std::int32_t width = wrap;
     if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
+    // Unwrapped text, as most is, goes straight into the output's room.
+    if (width <= 0 && before >= 0 && after >= 0 && before + after <= 4 && PutBetweenDelimiters(text, before, after))
+        return;
+    WriteTextWrapping(text, before, after, width);
+}
+
+void AExportTemplate::WriteTextWrapping(std::string_view text, std::int32_t before, std::int32_t after,
+                                        std::int32_t width) {
     std::string_view whole = text;
     // A value between delimiters, as most are, is put together on the
     // stack.
@@ -664,12 +724,37 @@ void AExportTemplate::EvaluateExpanded(AItemExpression& expression, std::string_
     if (!valid) AppendBadExpression(expression.GetText(), *message);
     // An item's result is a value of its own, which nothing the evaluation
     // reads can name: evaluated in place where the context evaluates
-    // directly.
-    if (fContext.UsesOverride(&parsed) == 0 && expr::EvaluatesDirectly(fContext)) {
+    // directly.  Whether the overrides hold a table for the item's
+    // expression and whether the project updates automatically change only
+    // by the user's hand or by reading a project, never within the passes
+    // of a loop: the answer is settled once for the loop and the object
+    // kind, and asked again when another loop starts.
+    AItemExpression::Settled& settled = expression.SettledWay();
+    XEvaluateServices* services = XEvaluateServices::Installed();
+    if (settled.loop != fLoopStarts || settled.parsed != &parsed || settled.overrides != fContext.fOverrides ||
+        settled.layer != fContext.fLayer || settled.services != services ||
+        settled.ignoreOverrides != fContext.fIgnoreOverrides) {
+        settled = {fLoopStarts,
+                   &parsed,
+                   fContext.fOverrides,
+                   fContext.fLayer,
+                   services,
+                   fContext.fIgnoreOverrides,
+                   !MayUseOverride(parsed) && expr::EvaluatesDirectly(fContext)};
+    }
+    if (settled.direct || (fContext.UsesOverride(&parsed) == 0 && expr::EvaluatesDirectly(fContext))) {
         parsed.Evaluate(fContext, result);
         return;
     }
     fContext.Evaluate(result, &parsed, -1, -1);
+}
+
+bool AExportTemplate::MayUseOverride(AExpression& parsed) const {
+    XEvaluateServices* services = XEvaluateServices::Installed();
+    if (fContext.fIgnoreOverrides != 0 || fContext.fOverrides == nullptr || services == nullptr) return false;
+    // The layer model's overrides hold a value only in a table of the
+    // expression; other services are asked object by object.
+    return services != LayerEvaluateServices() || fContext.fOverrides->HasTable(&parsed) != 0;
 }
 
 void AExportTemplate::AppendBadExpression(const std::string& written, const std::string& message) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 class AExportItem;
+class AExpression;
 class AItemExpression;
 class ALayer;
 class ALayerManager;
@@ -84,6 +85,9 @@ public:
     void SetStepLimit(std::int64_t steps) { fStepLimit = steps; }
 
     // --- For the items, while the template runs ---
+    // A loop over objects, layers or a variable starts: what evaluation
+    // settled for the passes of the loop before is asked again.
+    void NoteLoopStart() { ++fLoopStarts; }
     // Moves the progress dialog on; a Break asked for ends the run (a
     // silent cancel).
     void StepProgress();
@@ -201,14 +205,25 @@ private:
     // The stamp of the macro names, from the first to the latest: equal
     // stamps, equal names.
     std::uint64_t MacroNamesStamp() const { return fNameStamps.empty() ? 0 : fNameStamps.back(); }
+    // False when no object's override can replace the parsed expression's
+    // value in the evaluation context: overrides are not consulted, or
+    // they hold no table for it.
+    bool MayUseOverride(AExpression& parsed) const;
     XExportOutput* CurrentOutput() const;
     void Emit(std::string_view bytes);
+    // Puts the text with its delimiters into the current output's room and
+    // moves the column on; false (nothing written) when there is no output,
+    // nothing to write or too little room.
+    bool PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after);
+    // WriteText's way for text that is wrapped or does not fit the room.
+    void WriteTextWrapping(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t width);
     // Raises the error naming the output's file.
     // The output's failure, with its path as "@1" and the reason as "@2".
     [[noreturn]] void RaiseOutputFailed(const std::string& path, const std::string& reason);
 
     std::string fExportFilePath;
     std::string fDelimiter = ", ";
+    bool fDelimiterHasFeed = false;
     std::int32_t fWrap = 0;
     std::int8_t fJustWrapped = 0;
     std::int32_t fColumn = 0;
@@ -218,6 +233,8 @@ private:
     std::int32_t fParseResult = 0;
     std::int32_t fIndex = 0;
     std::vector<std::unique_ptr<XExportOutput>> fOutputs;
+    // The innermost of them (null when none is open).
+    XExportOutput* fOutput = nullptr;
     // The path of each open output.
     std::vector<std::string> fOutputPaths;
     std::vector<std::int32_t> fStructures;
@@ -270,4 +287,5 @@ private:
     // The exported layer's layer manager, during a run.
     ALayerManager* fLayerManager = nullptr;
     std::string fScratch;
+    std::uint64_t fLoopStarts = 0;
 };

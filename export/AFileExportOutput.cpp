@@ -68,7 +68,8 @@ AFileExportOutput::AFileExportOutput(const std::string& path) : fPath(path) {
     }
     // The new file keeps the old one's permissions.
     if (exists) FILE_SetPermissions(fFile, info.permissions);
-    fBuffer.reserve(kBufferSize);
+    fBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    OfferRoom(fBuffer.get(), fBuffer.get() + kBufferSize);
 }
 
 AFileExportOutput::~AFileExportOutput() { Discard(); }
@@ -76,24 +77,27 @@ AFileExportOutput::~AFileExportOutput() { Discard(); }
 void AFileExportOutput::Fail(const std::string& reason) {
     if (!fFailed) fReason = reason;
     fFailed = true;
+    // What is written from now on is lost: through Write, which drops it.
+    OfferRoom(nullptr, nullptr);
 }
 
 void AFileExportOutput::Write(std::string_view bytes) {
     if (fFile == nullptr || fFailed) return;
-    if (fBuffer.size() + bytes.size() > kBufferSize) {
+    if (Buffered() + bytes.size() > kBufferSize) {
         Flush();
+        if (fFailed) return;
         if (bytes.size() >= kBufferSize) {
             Guarded([&] { FILE_WriteNBytes(fFile, bytes.data(), bytes.size()); });
             return;
         }
     }
-    fBuffer.append(bytes);
+    PutInRoom(bytes);
 }
 
 void AFileExportOutput::Flush() {
-    if (fFile == nullptr || fBuffer.empty()) return;
-    Guarded([&] { FILE_WriteNBytes(fFile, fBuffer.data(), fBuffer.size()); });
-    fBuffer.clear();
+    if (fFile == nullptr || fFailed || Buffered() == 0) return;
+    Guarded([&] { FILE_WriteNBytes(fFile, fBuffer.get(), Buffered()); });
+    if (!fFailed) OfferRoom(fBuffer.get(), fBuffer.get() + kBufferSize);
 }
 
 void AFileExportOutput::Close() {
@@ -110,6 +114,7 @@ void AFileExportOutput::Close() {
     }
     // Put in place, the file object has nothing more to remove.
     if (!fFailed) {
+        OfferRoom(nullptr, nullptr);
         FILE_Dispose(fFile);
         fFile = nullptr;
         return;
@@ -124,6 +129,7 @@ void AFileExportOutput::Abandon() {
 }
 
 void AFileExportOutput::Discard() {
+    OfferRoom(nullptr, nullptr);
     if (fFile == nullptr) return;
     kit::QuietFrame([this] { FILE_Close(fFile); });
     FMGR_DeleteFile(FILE_GetSpecName(fFile));

@@ -1,5 +1,6 @@
 // A model file written by a template, through a buffer of its own: a run
-// over a large mesh writes millions of short values.
+// over a large mesh writes millions of short values.  The buffer's free part
+// is the room that writers may copy into in place.
 //
 // The file is written the way a project is saved: into a new temporary file
 // beside the target, synced to disk and renamed over the target only when
@@ -9,6 +10,7 @@
 
 #include "export/XExportOutput.h"
 
+#include <memory>
 #include <string>
 
 struct FILE_File;
@@ -45,10 +47,12 @@ private:
     void Flush();
     void Fail(const std::string& reason);
     void Discard();
+    // Bytes in the buffer: those before the room.
+    std::size_t Buffered() const { return static_cast<std::size_t>(Room() - fBuffer.get()); }
 
     std::string fPath;
     FILE_File* fFile = nullptr;
-    std::string fBuffer;
+    std::unique_ptr<char[]> fBuffer;
     std::string fReason;
     bool fFailed = false;
 };

@@ -23,12 +23,13 @@ AItemExpression::AItemExpression(ADataHandler* handler) : fHandler(handler) {}
 AItemExpression::~AItemExpression() = default;
 
 void AItemExpression::SetText(std::string text) {
+    fLast = {};
     fText = std::move(text);
     fMayHoldMacros = fText.find('$') != std::string::npos;
 }
 
-AExpression& AItemExpression::Prepare(std::string_view expanded, XFunctionAware* owner, bool& valid,
-                                      const std::string*& message, ADataHandler* handler) {
+AExpression& AItemExpression::PrepareAgain(std::string_view expanded, XFunctionAware* owner, bool& valid,
+                                           const std::string*& message, ADataHandler* handler) {
     if (handler == nullptr) handler = fHandler;
     std::size_t at = 0;
     while (at < kRecent && fRecent[at].key != nullptr &&
@@ -55,12 +56,19 @@ AExpression& AItemExpression::Prepare(std::string_view expanded, XFunctionAware*
     // The entry found goes first; those before it move down by one.
     for (; at > 0; --at) fRecent[at] = fRecent[at - 1];
     fRecent[0] = found;
+    // A part of the text as written stays where it is until the text is set
+    // again.
+    const bool inText = !expanded.empty() && expanded.data() >= fText.data() &&
+                        expanded.data() + expanded.size() <= fText.data() + fText.size();
+    fLast = inText ? Last{expanded.data(), expanded.size(), owner, handler, found.entry} : Last{};
     valid = found.entry->valid;
     message = &found.entry->message;
     return *found.entry->expression;
 }
 
 void AItemExpression::Forget() {
+    fLast = {};
+    fSettled = {};
     fKept.clear();
     fExpansions = {};
     for (Recent& recent : fRecent) recent = {};

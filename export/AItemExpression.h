@@ -49,7 +49,16 @@ public:
     // tells whether it parsed and `message` holds the parser's lines when it
     // did not.  `handler` overrides the item's handler when given.
     AExpression& Prepare(std::string_view expanded, XFunctionAware* owner, bool& valid,
-                         const std::string*& message, ADataHandler* handler = nullptr);
+                         const std::string*& message, ADataHandler* handler = nullptr) {
+        const ADataHandler* used = handler != nullptr ? handler : fHandler;
+        if (fLast.entry != nullptr && expanded.data() == fLast.data && expanded.size() == fLast.size &&
+            owner == fLast.owner && used == fLast.handler) {
+            valid = fLast.entry->valid;
+            message = &fLast.entry->message;
+            return *fLast.entry->expression;
+        }
+        return PrepareAgain(expanded, owner, valid, message, handler);
+    }
 
     // Drops every parsed expression and kept expansion.
     void Forget();
@@ -73,7 +82,25 @@ public:
     };
     Expansions& KeptExpansions() { return fExpansions; }
 
+    // How the template evaluates the parsed expression, settled for the
+    // loop it runs in (see AExportTemplate::EvaluateExpanded): what the
+    // answer was worked out for, and whether it evaluates in place.
+    struct Settled {
+        std::uint64_t loop = 0;
+        const void* parsed = nullptr;
+        const void* overrides = nullptr;
+        const void* layer = nullptr;
+        const void* services = nullptr;
+        std::int32_t ignoreOverrides = 0;
+        bool direct = false;
+    };
+    Settled& SettledWay() { return fSettled; }
+
 private:
+    // Prepare's look-up in the kept expressions.
+    AExpression& PrepareAgain(std::string_view expanded, XFunctionAware* owner, bool& valid,
+                              const std::string*& message, ADataHandler* handler);
+
     struct Key {
         std::string text;
         XFunctionAware* owner;
@@ -102,5 +129,17 @@ private:
         Entry* entry = nullptr;
     };
     Recent fRecent[kRecent];
+    // The entry last used for a part of the item's own text (as written,
+    // without macros), known by its place there: the same place, the same
+    // text.
+    struct Last {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        XFunctionAware* owner = nullptr;
+        ADataHandler* handler = nullptr;
+        Entry* entry = nullptr;
+    };
+    Last fLast;
     Expansions fExpansions;
+    Settled fSettled;
 };

@@ -102,6 +102,9 @@ ALoopExportItem::ALoopExportItem() = default;
 ALoopExportItem::~ALoopExportItem() = default;
 
 void ALoopExportItem::Execute(AExportTemplate& exportTemplate) {
+    // A loop over parameters changes no object: what its passes evaluate is
+    // settled by the loop around it.
+    if (!IsParameterLoop(fKind)) exportTemplate.NoteLoopStart();
     switch (fKind) {
         case kLoopElements:
         case kLoopNodes: {

@@ -1,6 +1,8 @@
 // What evaluation needs of the layer model: a layer's model time, its
 // project's automatic-update flag and the override values.  Installed when
 // the program starts.
+#include "document/layers/ALayerEvaluateServices.h"
+
 #include "document/layers/ALayer.h"
 #include "document/layers/ATimeManager.h"
 #include "document/layers/AOverrideValues.h"
@@ -43,3 +45,5 @@ const bool gInstalled = [] {
 }();
 
 }  // namespace
+
+XEvaluateServices* LayerEvaluateServices() { return &gServices; }

@@ -362,6 +362,22 @@ TEST_F(AExportTemplateTest, TextsMetAgainGiveTheirOwnExpressions) {
     EXPECT_EQ(&expression.Prepare("2", nullptr, valid, message), &real);
 }
 
+// A text set again in the same place is parsed again: the expression last
+// used is known by its place in the text only until the text changes.
+TEST_F(AExportTemplateTest, TextSetAgainIsParsedAgain) {
+    AItemExpression expression;
+    bool valid = false;
+    const std::string* message = nullptr;
+    AEvaluateContext context;
+    for (const char* text : {"1", "2", "2", "3"}) {
+        expression.SetText(text);
+        AExpression& parsed = expression.Prepare(expression.GetText(), nullptr, valid, message);
+        GeneralValue value;
+        parsed.Evaluate(context, value);
+        EXPECT_EQ(expr::PlainReal(value, nullptr), std::stod(text)) << text;
+    }
+}
+
 TEST_F(AExportTemplateTest, StoreOfParsedTextsIsBounded) {
     AItemExpression expression;
     bool valid = false;
@@ -575,6 +591,14 @@ TEST_F(AExportTemplateTest, AModelFileReplacesTheOldOneOnlyWhenWhole) {
              small.rlim_cur = 100000;
              ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
              t.WriteText(big, 0, 0, 0);
+         },
+         false, "File too large"},
+        {"the disk fills under short writes",
+         [&](AExportTemplate& t) {
+             rlimit small = limit;
+             small.rlim_cur = 100000;
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+             for (int i = 0; i < 30000; ++i) t.WriteText("0123456789", 0, 1, 0);
          },
          false, "File too large"},
         {"a folder in the way", [&](AExportTemplate& t) { t.WriteText(big, 0, 0, 0); }, true, "Is a directory"},

@@ -379,10 +379,21 @@ TEST_F(ExportProjectTest, ValuesTakeTheirFormatsAndDelimiters) {
         {"delimiter macro", "Expr: \"a$DELIMITER$b\"\n", "|", 0, "a|b"},
         {"matrix row ending at the wrap", "Matrix: 1 [I4]\n", "", 8, "   1   1\n\n"},
         {"matrix row with delimiter", "Matrix: 2.5 [F4.1]\n", ", ", 0, " 2.5,  2.5\n"},
+        {"a wrapped value after a delimiter ending a line",
+         "Expr: 1234;\nExpr: 1.5 [3F4.1]\nExpr: 1.5 [3F4.1]\nExpr: 1.5 [3F4.1]\nExpr: 1.5 [3F4.1]\n", "ab\n", 0,
+         "1234ab\n 1.5 1.5 1.5\n 1.5"},
+        {"a wrapped value after a value ending a line",
+         "Expr: \"x$CR$yz\";\nExpr: 1.5 [3F4.1]\nExpr: 1.5 [3F4.1]\nExpr: 1.5 [3F4.1]\n", "", 0,
+         "x\nyz 1.5 1.5 1\n.5"},
+        {"a wrapped value after a long line", "Expr: \"0123456789\";\nExpr: 1.5 [3F4.1]\n", "", 0,
+         "0123456789 1\n.5"},
     };
+    kittest::TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Run(grid, "File: $BaseName$\n" + c.body + "End file\n", c.delimiter, c.wrap), c.written);
+        const std::string text = "File: $BaseName$\n" + c.body + "End file\n";
+        EXPECT_EQ(Run(grid, text, c.delimiter, c.wrap), c.written);
+        EXPECT_EQ(RunToFile(grid, text, folder.Path().string(), c.delimiter, c.wrap), c.written);
     }
 }
 

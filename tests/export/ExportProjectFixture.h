@@ -93,6 +93,17 @@ protected:
         exportTemplate->Run(layer, "/export/Model.exp", delimiter, wrap);
         return outputs.Text("/export/Model.exp");
     }
+    // The same run into a file of the folder; the file's bytes.  Files take
+    // most writes in place in their buffer, memory takes each write whole:
+    // both must give the same bytes.
+    std::string RunToFile(ALayer* layer, const std::string& text, const std::string& folder,
+                          const std::string& delimiter = ", ", std::int32_t wrap = 0) {
+        AExportTemplate run(text);
+        run.SetShowsProgress(false);
+        const std::string path = folder + "/Model.exp";
+        run.Run(layer, path, delimiter, wrap);
+        return ReadFile(path);
+    }
 
     AMeshLayer* triMesh = nullptr;
     AMeshLayer* quadMesh = nullptr;
