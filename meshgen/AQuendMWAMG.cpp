@@ -660,11 +660,17 @@ std::int32_t AQuendMWAMG::DiscretiseBoundary(AMGState& s) {
         // Next to a narrow corner at either end the corner sets the
         // stations (cornerwalk::CornerStations), and the walk steps between
         // them; without room for that, only the first station at each end
-        // is kept, or none.
-        std::vector<double> head = cornerwalk::CornerStations(
-            SizeAt(s, from.x, from.y), s.cornerDirections.NarrowestAngle(from.x, from.y, to.x, to.y));
-        std::vector<double> tail = cornerwalk::CornerStations(
-            SizeAt(s, to.x, to.y), s.cornerDirections.NarrowestAngle(to.x, to.y, from.x, from.y));
+        // is kept, or none.  Quadrilaterals pair the triangles of a wedge
+        // on their own terms, so their runs walk in equal steps.
+        const bool corners = s.meshKind == AMGState::kTriangles;
+        std::vector<double> head =
+            corners ? cornerwalk::CornerStations(SizeAt(s, from.x, from.y),
+                                                 s.cornerDirections.NarrowestAngle(from.x, from.y, to.x, to.y))
+                    : std::vector<double>{};
+        std::vector<double> tail =
+            corners ? cornerwalk::CornerStations(SizeAt(s, to.x, to.y),
+                                                 s.cornerDirections.NarrowestAngle(to.x, to.y, from.x, from.y))
+                    : std::vector<double>{};
         const auto roomy = [&] {
             if (head.empty() && tail.empty()) return true;
             const double begin = head.empty() ? 0.0 : head.back();
