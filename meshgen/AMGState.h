@@ -15,6 +15,7 @@
 #include "meshgen/AAMGInput.h"
 #include "meshgen/AMGArray.h"
 #include "meshgen/ASizeGridWork.h"
+#include "meshgen/CornerWalk.h"
 
 class AContourFamily;
 class AFineSizeField;
@@ -197,6 +198,9 @@ struct AMGState {
     std::vector<std::int32_t> regionReversed;
     // Per segment of the boundary being meshed: its edge kind.
     std::vector<std::int32_t> boundaryEdgeKinds;
+    // The directions of the regions' edges at each of their points, in
+    // local coordinates: the boundary walk's narrow corners.
+    cornerwalk::CornerDirections cornerDirections;
     // Every region's nodes and triangles during a run, in local
     // coordinates; freed with the result tables.
     std::shared_ptr<AJoinedRegionMesh> joinedMesh;

@@ -25,6 +25,7 @@
 #include "meshgen/ASegmentGrid.h"
 #include "meshgen/ClearanceRule.h"
 #include "meshgen/ContourTables.h"
+#include "meshgen/CornerWalk.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/RegionPreprocessor.h"
 #include "meshgen/SizeGrid.h"
@@ -195,6 +196,22 @@ bool NeedsRegions(const AAMGInput& input) {
     }
     return false;
 }
+
+// The directions of every region's edges at their points, both ways, from
+// the regions in the contour tables.
+void GatherCornerDirections(AMGState& s) {
+    s.cornerDirections.Clear();
+    for (std::int32_t region = 0; region < s.contourCount; ++region) {
+        const std::int32_t n = s.ContourPointCount(region);
+        for (std::int32_t i = 0; i + 1 < n; ++i) {
+            const MeshPoint& p = s.ContourPoint(region, i);
+            const MeshPoint& q = s.ContourPoint(region, i + 1);
+            s.cornerDirections.Add(p.x, p.y, q.x, q.y);
+            s.cornerDirections.Add(q.x, q.y, p.x, p.y);
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- entries
@@ -312,6 +329,7 @@ std::int32_t AQuendMWAMG::RunMeshGenerator(AMGState& s, APreferences* prefs, std
     s.estimatedElements = estimate;
     if (ConfirmElementCount(s, estimate, kind == AMGState::kQuads ? 1 : 0) != 0) return end(kCancelled);
     if ((r = AllocateArrays(s)) != kDone) return end(r);
+    GatherCornerDirections(s);
 
     for (std::int32_t region = 0; region < s.contourCount; ++region) {
         s.regionIndex = region;
@@ -625,6 +643,7 @@ std::int32_t AQuendMWAMG::DiscretiseBoundary(AMGState& s) {
         return kDone;
     };
     std::vector<double> steps;
+    std::vector<double> walk;
     for (std::int32_t i = 0; i + 1 < s.boundaryPointCount; ++i) {
         const MeshPoint& p = s.BoundaryPoint(i);
         const MeshPoint& q = s.BoundaryPoint(i + 1);
@@ -638,23 +657,63 @@ std::int32_t AQuendMWAMG::DiscretiseBoundary(AMGState& s) {
         const auto at = [&](double t) {
             return MeshPoint{from.x + t * (to.x - from.x) / length, from.y + t * (to.y - from.y) / length, 0.0};
         };
-        steps.assign(1, 0.0);
-        while (steps.back() < length) {
-            const MeshPoint point = at(steps.back());
+        // Next to a narrow corner at either end the corner sets the
+        // stations (cornerwalk::CornerStations), and the walk steps between
+        // them; without room for that, only the first station at each end
+        // is kept, or none.  Quadrilaterals pair the triangles of a wedge
+        // on their own terms, so their runs walk in equal steps.
+        const bool corners = s.meshKind == AMGState::kTriangles;
+        std::vector<double> head =
+            corners ? cornerwalk::CornerStations(SizeAt(s, from.x, from.y),
+                                                 s.cornerDirections.NarrowestAngle(from.x, from.y, to.x, to.y))
+                    : std::vector<double>{};
+        std::vector<double> tail =
+            corners ? cornerwalk::CornerStations(SizeAt(s, to.x, to.y),
+                                                 s.cornerDirections.NarrowestAngle(to.x, to.y, from.x, from.y))
+                    : std::vector<double>{};
+        const auto roomy = [&] {
+            if (head.empty() && tail.empty()) return true;
+            const double begin = head.empty() ? 0.0 : head.back();
+            const double finish = length - (tail.empty() ? 0.0 : tail.back());
+            const double first = std::min(head.empty() ? length : head.front(), tail.empty() ? length : tail.front());
+            return finish - begin >= cornerwalk::kLeastRoom * first;
+        };
+        if (!roomy()) {
+            while (head.size() > 1) head.pop_back();
+            while (tail.size() > 1) tail.pop_back();
+        }
+        if (!roomy()) {
+            head.clear();
+            tail.clear();
+        }
+        const double begin = head.empty() ? 0.0 : head.back();
+        const double finish = length - (tail.empty() ? 0.0 : tail.back());
+        walk.clear();
+        for (double t = begin; t < finish;) {
+            const MeshPoint point = at(t);
             const double size = SizeAt(s, point.x, point.y);
             // A size that would never carry the walk to the end.
             if (!(size > 0.0)) return kNoMemory;
-            steps.push_back(steps.back() + size);
+            t += size;
+            walk.push_back(t);
         }
+        // Stations from `from`: its corner's, the walk's scaled to end on
+        // `finish`, then the other corner's.
+        steps.assign(1, 0.0);
+        steps.insert(steps.end(), head.begin(), head.end());
+        const double scale = (finish - begin) / (walk.back() - begin);
+        for (std::size_t w = 0; w + 1 < walk.size(); ++w) steps.push_back(begin + (walk[w] - begin) * scale);
+        steps.push_back(finish);
+        for (std::size_t k = tail.size(); k-- > 1;) steps.push_back(length - tail[k - 1]);
+        if (!tail.empty()) steps.push_back(length);
         const auto m = static_cast<std::int32_t>(steps.size()) - 1;
-        const double scale = length / steps.back();
         const bool added = i < static_cast<std::int32_t>(s.boundaryEdgeKinds.size()) &&
                            s.boundaryEdgeKinds[static_cast<std::size_t>(i)] == 0;
         for (std::int32_t j = 0; j < m; ++j) {
             // Point i first, then toward point i + 1, which the next
             // segment places.
             const std::int32_t k = reversed ? m - j : j;
-            const MeshPoint point = k == 0 ? from : k == m ? to : at(steps[static_cast<std::size_t>(k)] * scale);
+            const MeshPoint point = k == 0 ? from : k == m ? to : at(steps[static_cast<std::size_t>(k)]);
             if (s.nodeCount > 0) {
                 const MeshPoint& before = s.Node(s.nodeCount - 1);
                 if (std::hypot(point.x - before.x, point.y - before.y) < kCloseShare * h) continue;
