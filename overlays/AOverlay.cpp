@@ -108,8 +108,8 @@ XTopologyHandler* AOverlay::SourceTopology(ALayer* source) {
     return role != nullptr ? role->GetTopologyHandler() : nullptr;
 }
 
-void AOverlay::SourceValuesAt(ALayer* source, const std::string& name, const std::vector<double>& xs,
-                              const std::vector<double>& ys, std::vector<double>& values) {
+void AOverlay::SourceValuesAt(ALayer* source, const std::string& name, std::span<const double> xs,
+                              std::span<const double> ys, std::vector<double>& values) {
     if (XOverlaySource* role = OverlaySourceOf(source)) role->GetParameterValuesAt(name, xs, ys, values);
 }
 

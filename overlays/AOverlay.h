@@ -22,6 +22,7 @@
 #include "picture/XFramedOverlay.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -189,8 +190,8 @@ public:
     // untouched.
     static void BuildSourceTopology(ALayer* source, ARealBlock& xs, ARealBlock& ys, AObject* progress);
     static XTopologyHandler* SourceTopology(ALayer* source);
-    static void SourceValuesAt(ALayer* source, const std::string& name, const std::vector<double>& xs,
-                               const std::vector<double>& ys, std::vector<double>& values);
+    static void SourceValuesAt(ALayer* source, const std::string& name, std::span<const double> xs,
+                               std::span<const double> ys, std::vector<double>& values);
     // Scale and offset from the plot and the extent; over the source data
     // the identity, the bound rectangle growing to hold the margins.
     void UpdateMapping() override;
