@@ -98,6 +98,9 @@ public:
     virtual void SetValueRange(double minimum, double maximum);
     // 0 to 50; special values 0, a range without width 5.
     virtual std::int32_t ColorIndexOfValue(const GeneralValue& value, ADataHandler* handler);
+    // The index of a real number, as ColorIndexOfValue gives it for a real
+    // value.
+    std::int32_t ColorIndexOfReal(double value) const;
     // The colour of that index; null while no range is set.
     virtual const AColor* ColorOfValue(const GeneralValue& value, ADataHandler* handler);
     virtual bool HasData();
