@@ -447,6 +447,8 @@ std::int64_t PageFaults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// The first Compute of a new colour map, which builds the mesh layer's
+// topology: one iteration, since every later one finds the topology made.
 void BM_ColourMapCompute(benchmark::State& state) {
     ColourMapProject chart;
     ReadyForProfile();
@@ -456,7 +458,20 @@ void BM_ColourMapCompute(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(PageFaults() - faults), benchmark::Counter::kAvgIterations);
     state.counters["triangles"] = chart.overlay->CountCells();
 }
-BENCHMARK(BM_ColourMapCompute)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColourMapCompute)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Compute again over the unchanged mesh (a new value range, say).
+void BM_ColourMapComputeAgain(benchmark::State& state) {
+    ColourMapProject chart;
+    chart.overlay->Compute(chart.host, 1, nullptr);
+    ReadyForProfile();
+    const std::int64_t faults = PageFaults();
+    for (auto _ : state) chart.overlay->Compute(chart.host, 1, nullptr);
+    state.counters["page_faults"] =
+        benchmark::Counter(static_cast<double>(PageFaults() - faults), benchmark::Counter::kAvgIterations);
+    state.counters["triangles"] = chart.overlay->CountCells();
+}
+BENCHMARK(BM_ColourMapComputeAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The bare evaluation that Compute makes: the parameter at every node.
 void BM_ColourMapBareValues(benchmark::State& state) {

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ public:
         ys.Clear();
     }
     XTopologyHandler* GetTopologyHandler() override { return &topology_; }
-    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+    void GetParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
                               std::vector<double>& values) override {
         LayerParameterValuesAt(name, xs, ys, values);
     }

@@ -31,10 +31,9 @@ bool IsTriangleOrNone(std::int32_t t, std::int32_t count) { return t >= -1 && t 
 // can follow: every index in range, and every node's list passing only
 // through corners that hold that node, each corner at most once (so that
 // no walk runs in a circle).
-bool IsSound(const ATopologyObjectBlock& nodes, const std::vector<ATopologyListHead>& heads,
+bool IsSound(std::int32_t nodeCount, const std::vector<ATopologyListHead>& heads,
              const std::vector<ATopologyCorners>& corners, const std::vector<ATopologyLinks>& links) {
-    assert(heads.size() == static_cast<std::size_t>(nodes.Count()) && links.size() == corners.size());
-    const std::int32_t nodeCount = nodes.Count();
+    assert(heads.size() == static_cast<std::size_t>(nodeCount) && links.size() == corners.size());
     const auto triangleCount = static_cast<std::int32_t>(corners.size());
     for (const ATopologyListHead& head : heads) {
         if (!IsTriangleOrNone(head.firstTriangle, triangleCount) || !IsCorner(head.firstCorner)) {
@@ -92,13 +91,12 @@ AStreamTag ATopologyHandler::StreamTag() const { return AStreamTag("TopH"); }
 
 void ATopologyHandler::Write(AStream& stream) {
     LinkPending();
-    stream.WriteInt(nodes_.Count());
-    for (std::int32_t i = 0; i < nodes_.Count(); ++i) {
-        const ATopologyNode& node = nodes_[i];
-        WriteRealPoint(stream, ARealPoint(node.x, node.y));
-        stream.WriteDouble(node.hasValue ? node.value : 0.0);
-        stream.WriteInt(heads_[static_cast<std::size_t>(i)].firstTriangle);
-        stream.WriteInt(heads_[static_cast<std::size_t>(i)].firstCorner);
+    stream.WriteInt(VertexCount());
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        WriteRealPoint(stream, places_[i]);
+        stream.WriteDouble(hasValue_[i] != 0 ? values_[i] : 0.0);
+        stream.WriteInt(heads_[i].firstTriangle);
+        stream.WriteInt(heads_[i].firstCorner);
     }
     stream.WriteInt(TriangleCount());
     for (std::size_t t = 0; t < corners_.size(); ++t) {
@@ -116,18 +114,18 @@ void ATopologyHandler::Read(AStream& stream) {
     ++structure_;
     // The triangles held are linked first: those read come with their links.
     LinkPending();
-    const std::int32_t nodeBase = nodes_.Count();
+    const std::int32_t nodeBase = VertexCount();
     const std::int32_t triangleBase = TriangleCount();
     constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
     // The record is read aside, so that a refused one leaves nothing behind.
-    ATopologyObjectBlock nodes;
+    std::vector<ARealPoint> places;
+    std::vector<double> values;
     std::vector<ATopologyListHead> heads;
     std::int32_t nodeCount = 0;
     stream.ReadCount(nodeCount);
     if (nodeCount > kMaxCount - nodeBase) AStream::FailBadFormat();
     for (std::int32_t i = 0; i < nodeCount; ++i) {
-        ATopologyNode node;
         ATopologyListHead head;
         ARealPoint point;
         double value = 0.0;
@@ -135,11 +133,8 @@ void ATopologyHandler::Read(AStream& stream) {
         stream.ReadDouble(value);
         stream.ReadInt(head.firstTriangle);
         stream.ReadInt(head.firstCorner);
-        node.x = point.x;
-        node.y = point.y;
-        node.value = value;
-        node.hasValue = true;
-        nodes.InsertAt(std::move(node), -1);
+        places.push_back(point);
+        values.push_back(value);
         heads.push_back(head);
     }
 
@@ -161,10 +156,13 @@ void ATopologyHandler::Read(AStream& stream) {
         links.push_back(link);
     }
 
-    if (!IsSound(nodes, heads, corners, links)) AStream::FailBadFormat();
+    if (!IsSound(nodeCount, heads, corners, links)) AStream::FailBadFormat();
 
-    nodes_.SetCapacity(std::max(nodes_.Capacity(), nodeBase + nodeCount));
-    for (ATopologyNode& node : nodes) nodes_.InsertAt(std::move(node), -1);
+    // Every node read has its value.
+    if (nodeCount > 0) values_.resize(places_.size(), 0.0);
+    places_.insert(places_.end(), places.begin(), places.end());
+    values_.insert(values_.end(), values.begin(), values.end());
+    hasValue_.resize(places_.size(), 1);
     for (ATopologyListHead& head : heads) {
         head.firstTriangle = Shifted(head.firstTriangle, triangleBase);
         heads_.push_back(head);
@@ -187,7 +185,9 @@ void ATopologyHandler::Read(AStream& stream) {
 
 void ATopologyHandler::Clear() {
     ++structure_;
-    nodes_.Clear();
+    places_.clear();
+    values_.clear();
+    hasValue_.clear();
     corners_.clear();
     links_.clear();
     heads_.clear();
@@ -195,41 +195,38 @@ void ATopologyHandler::Clear() {
 
 std::int32_t ATopologyHandler::AddNode(const ARealPoint& point, double value) {
     ++structure_;
-    ATopologyNode node;
-    node.x = point.x;
-    node.y = point.y;
-    node.value = value;
-    node.hasValue = true;
-    nodes_.InsertAt(node, -1);
-    return nodes_.Count() - 1;
+    // The values are held for every node from now on.
+    values_.resize(places_.size(), 0.0);
+    places_.push_back(point);
+    values_.push_back(value);
+    hasValue_.push_back(1);
+    return VertexCount() - 1;
 }
 
 std::int32_t ATopologyHandler::AddNodes(const ARealBlock& xs, const ARealBlock& ys) {
     ++structure_;
     const std::int32_t count = xs.Count();
-    nodes_.SetCapacity(std::max(nodes_.Capacity(), nodes_.Count() + count));
-    for (std::int32_t i = 0; i < count; ++i) {
-        ATopologyNode node;
-        node.x = xs[i];
-        node.y = ys[i];
-        nodes_.InsertAt(std::move(node), -1);
-    }
-    return nodes_.Count();
+    places_.reserve(places_.size() + static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) places_.emplace_back(xs[i], ys[i]);
+    hasValue_.resize(places_.size(), 0);
+    if (!values_.empty()) values_.resize(places_.size(), 0.0);
+    return VertexCount();
 }
 
 void ATopologyHandler::AddTriangleByPoints(ATrianglePoints corners) {
     for (int k = 0; k < 3; ++k) {
         if (corners.nodes[k] != -1) continue;
-        const std::int32_t count = nodes_.Count();
+        const std::int32_t count = VertexCount();
         for (std::int32_t i = 0; i < count; ++i) {
-            if (nodes_[i].x == corners.points[k].x && nodes_[i].y == corners.points[k].y) {
+            const ARealPoint& place = places_[static_cast<std::size_t>(i)];
+            if (place.x == corners.points[k].x && place.y == corners.points[k].y) {
                 corners.nodes[k] = i;
                 break;
             }
         }
     }
     for (int k = 0; k < 3; ++k) {
-        if (corners.nodes[k] == -1 || corners.nodes[k] >= nodes_.Count()) {
+        if (corners.nodes[k] == -1 || corners.nodes[k] >= VertexCount()) {
             corners.nodes[k] = AddNode(corners.points[k], corners.values[k]);
         }
     }
@@ -260,32 +257,50 @@ void ATopologyHandler::ReserveTriangles(std::int32_t n) {
 }
 
 std::int32_t ATopologyHandler::SetValues(const ARealBlock& values) {
-    const std::int32_t count = std::min(nodes_.Count(), values.Count());
+    const std::int32_t count = std::min(VertexCount(), values.Count());
+    if (count > 0) values_.resize(places_.size(), 0.0);
     for (std::int32_t i = 0; i < count; ++i) {
-        ATopologyNode& node = nodes_[i];
-        node.value = values[i];
-        node.hasValue = true;
+        values_[static_cast<std::size_t>(i)] = values[i];
+        hasValue_[static_cast<std::size_t>(i)] = 1;
     }
-    return nodes_.Count();
+    return VertexCount();
 }
 
-void ATopologyHandler::ClearValues() {
-    const std::int32_t count = nodes_.Count();
-    for (std::int32_t i = 0; i < count; ++i) {
-        nodes_[i].value = 0.0;
-        nodes_[i].hasValue = false;
+std::int32_t ATopologyHandler::SetValues(std::vector<double>&& values) {
+    if (values.size() < places_.size()) {
+        // Some nodes keep what they had: the values are copied.
+        if (!values.empty()) values_.resize(places_.size(), 0.0);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values_[i] = values[i];
+            hasValue_[i] = 1;
+        }
+        return VertexCount();
     }
+    values.resize(places_.size());
+    values_.swap(values);
+    values.clear();
+    std::fill(hasValue_.begin(), hasValue_.end(), 1);
+    return VertexCount();
 }
+
+std::vector<double> ATopologyHandler::TakeValueArray() {
+    std::vector<double> room;
+    room.swap(values_);
+    room.clear();
+    std::fill(hasValue_.begin(), hasValue_.end(), 0);
+    return room;
+}
+
+void ATopologyHandler::ClearValues() { std::fill(hasValue_.begin(), hasValue_.end(), 0); }
 
 void ATopologyHandler::SetVertexPoint(std::int32_t node, const ARealPoint& point) {
     ++structure_;
-    nodes_[node].x = point.x;
-    nodes_[node].y = point.y;
+    places_[static_cast<std::size_t>(node)] = point;
 }
 
 void ATopologyHandler::LinkPending() const {
     if (IsLinked()) return;
-    heads_.resize(static_cast<std::size_t>(nodes_.Count()));
+    heads_.resize(places_.size());
     const auto from = static_cast<std::int32_t>(links_.size());
     links_.resize(corners_.size());
     for (std::int32_t t = from; t < TriangleCount(); ++t) LinkTriangle(t);
@@ -340,7 +355,7 @@ std::int32_t ATopologyHandler::TransformVertices(void*, const AXformMatrix& matr
                                                  ARealRect& bounds) {
     ++structure_;
     ARealRect rect;
-    const std::int32_t count = nodes_.Count();
+    const std::int32_t count = VertexCount();
     for (std::int32_t i = 0; i < count; ++i) {
         ARealPoint moved = matrix.MapPoint(VertexPoint(i));
         SetVertexPoint(i, moved);
@@ -352,18 +367,16 @@ std::int32_t ATopologyHandler::TransformVertices(void*, const AXformMatrix& matr
 
 // --- reading --------------------------------------------------------------------
 
-std::int32_t ATopologyHandler::VertexCount() const { return nodes_.Count(); }
+std::int32_t ATopologyHandler::VertexCount() const { return static_cast<std::int32_t>(places_.size()); }
 
 std::int32_t ATopologyHandler::TriangleCount() const { return static_cast<std::int32_t>(corners_.size()); }
 
 double* ATopologyHandler::VertexValue(std::int32_t node, std::int32_t) const {
-    const ATopologyNode& record = nodes_[node];
-    return record.hasValue ? const_cast<double*>(&record.value) : nullptr;
+    const auto at = static_cast<std::size_t>(node);
+    return hasValue_[at] != 0 ? const_cast<double*>(&values_[at]) : nullptr;
 }
 
-ARealPoint ATopologyHandler::VertexPoint(std::int32_t node) const {
-    return {nodes_[node].x, nodes_[node].y};
-}
+ARealPoint ATopologyHandler::VertexPoint(std::int32_t node) const { return places_[static_cast<std::size_t>(node)]; }
 
 std::int32_t ATopologyHandler::TrianglesAroundVertex(std::int32_t t, std::int32_t k) const {
     const ATopologyListHead& head = Head(TriangleVertex(t, k));

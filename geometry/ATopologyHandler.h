@@ -1,6 +1,6 @@
-// The topology handler: nodes and triangles in growable arrays of fixed-size
-// records, with each node's list of triangles threaded through the
-// triangles' links.  The links (the lists and the neighbours across the
+// The topology handler: nodes and triangles in growable arrays (the nodes'
+// places, values and triangles' corners each in one array), with each
+// node's list of triangles threaded through the triangles' links.  The links (the lists and the neighbours across the
 // edges) are made when first asked for: a builder that only reads corners
 // and values does not pay for them.
 #pragma once
@@ -12,16 +12,6 @@
 #include "framework/base/AObject.h"
 #include "framework/base/LargeArrayAllocator.h"
 #include "geometry/XTopologyHandler.h"
-
-// A node: its position and its value (none until a value is set).  The
-// value is kept in the record, so a topology of a million nodes is filled
-// without a million allocations.
-struct ATopologyNode {
-    double x = 0.0;
-    double y = 0.0;
-    double value = 0.0;
-    bool hasValue = false;
-};
 
 // The head of a node's triangle list: a triangle and the corner there that
 // holds the node.
@@ -42,8 +32,6 @@ struct ATopologyLinks {
     std::int32_t nextTriangles[3] = {-1, -1, -1};
     std::int32_t nextCorners[3] = {0, 0, 0};
 };
-
-using ATopologyObjectBlock = ABlock<ATopologyNode>;
 
 class ATopologyHandler : public AObject, public XTopologyHandler {
 public:
@@ -77,11 +65,14 @@ public:
     std::int32_t AddTriangles(const ASortedBlock& corners0, const ASortedBlock& corners1,
                               const ASortedBlock& corners2) override;
     std::int32_t SetValues(const ARealBlock& values) override;
+    std::int32_t SetValues(std::vector<double>&& values) override;
+    std::vector<double> TakeValueArray() override;
 
     std::int32_t VertexCount() const override;
     std::int32_t TriangleCount() const override;
-    // The selector is not used.  The cell lives in the node's record: it
-    // stays valid until nodes are added or the handler is cleared.
+    // The selector is not used.  The cell lives in the array of values: it
+    // stays valid until nodes are added, values are given as an array, the
+    // array is taken or the handler is cleared.
     double* VertexValue(std::int32_t node, std::int32_t selector) const override;
     ARealPoint VertexPoint(std::int32_t node) const override;
     // The questions about lists and neighbours make the pending links first,
@@ -118,11 +109,13 @@ public:
     std::uint64_t StructureGeneration() const { return structure_; }
     // Every node without a value again, as a node is when added.
     void ClearValues();
+    // Every node's place, in node order.
+    const LargeVector<ARealPoint>& Places() const { return places_; }
 
     virtual void SetVertexPoint(std::int32_t node, const ARealPoint& point);
     // Whether every triangle's links are made (they are made on demand).
     bool IsLinked() const {
-        return links_.size() == corners_.size() && heads_.size() == static_cast<std::size_t>(nodes_.Count());
+        return links_.size() == corners_.size() && heads_.size() == places_.size();
     }
 
 private:
@@ -140,7 +133,12 @@ private:
     const ATopologyLinks& Links(std::int32_t t) const;
     const ATopologyListHead& Head(std::int32_t node) const;
 
-    ATopologyObjectBlock nodes_;
+    // Per node, in node order: its place, its value (meaningless while it
+    // has none) and whether it has one.  The values are either as many as
+    // the nodes or none, when no node has a value.
+    LargeVector<ARealPoint> places_;
+    std::vector<double> values_;
+    std::vector<unsigned char> hasValue_;
     LargeVector<ATopologyCorners> corners_;
     // Made on demand from the corners; links_ holds the first triangles and
     // heads_ the first nodes that are linked.

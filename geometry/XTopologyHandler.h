@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/ABlock.h"
 #include "framework/base/XSaveable.h"
@@ -61,6 +62,13 @@ public:
     // Value i goes to node i, for the nodes that have a value in the array;
     // answers the node count.
     virtual std::int32_t SetValues(const ARealBlock& values) = 0;
+    // The same from an array that the handler may keep as its own instead
+    // of copying it; the array is left empty or as it was.
+    virtual std::int32_t SetValues(std::vector<double>&& values) = 0;
+    // Every node without a value again; answers an empty array whose room
+    // is the one that held the values, for a caller to fill and give back
+    // through SetValues without new memory.
+    virtual std::vector<double> TakeValueArray() = 0;
 
     virtual std::int32_t VertexCount() const = 0;
     virtual std::int32_t TriangleCount() const = 0;

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -190,7 +191,7 @@ public:
     // The named block or layer parameter at the topology's nodes, in the
     // order BuildTopology gave them (each block's own value, special values
     // as 0); another name is sampled as a layer parameter.
-    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+    void GetParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
                               std::vector<double>& values) override;
     // The same into a growable array, with a progress display.
     void EvaluateAtTopologyNodes(const std::string& name, const ARealBlock& xs, const ARealBlock& ys,

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace {
@@ -161,10 +162,9 @@ void AGridLayer::EvaluateAtTopologyNodes(const std::string& name, const ARealBlo
     SetEvaluateContext(nullptr, 1, 0);
     const AParameterInfo* parameter = FindParameter(kBlockAndLayerParameters, name);
     if (parameter == nullptr || !fGrid) {
-        std::vector<double> x(xs.begin(), xs.end());
-        std::vector<double> y(ys.begin(), ys.end());
         std::vector<double> values;
-        LayerParameterValuesAt(name, x, y, values);
+        LayerParameterValuesAt(name, std::span<const double>(xs.begin(), xs.end()),
+                               std::span<const double>(ys.begin(), ys.end()), values);
         out.Clear();
         for (const double v : values) out.InsertAt(v, -1);
         return;
@@ -175,8 +175,8 @@ void AGridLayer::EvaluateAtTopologyNodes(const std::string& name, const ARealBlo
                              [&](double v) { out.InsertAt(v, -1); });
 }
 
-void AGridLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                                      const std::vector<double>& ys, std::vector<double>& values) {
+void AGridLayer::GetParameterValuesAt(const std::string& name, std::span<const double> xs,
+                                      std::span<const double> ys, std::vector<double>& values) {
     SetEvaluateContext(nullptr, 1, 0);
     const AParameterInfo* parameter = FindParameter(kBlockAndLayerParameters, name);
     if (parameter == nullptr) {

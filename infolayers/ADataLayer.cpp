@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 
 #include "document/functions/ALayerStrMapFunCx.h"
 #include "document/layers/LayerKinds.h"
@@ -465,8 +466,8 @@ void ADataLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     if (fContainer) fContainer->CollectCoordinates(xs, ys, dynamic_cast<XProgress*>(progress));
 }
 
-void ADataLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>&,
-                                      const std::vector<double>&, std::vector<double>& values) {
+void ADataLayer::GetParameterValuesAt(const std::string& name, std::span<const double>,
+                                      std::span<const double>, std::vector<double>& values) {
     std::int32_t index = -1;
     for (std::int32_t i = 0; i < CountParameters(kLayerParameters) && index < 0; ++i) {
         std::string parameter;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,8 +142,8 @@ public:
     // one per point in point order (the order of BuildTopology; the
     // positions given are not read), none without a container.  Any other
     // name leaves the list untouched.
-    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                              const std::vector<double>& ys, std::vector<double>& values) override;
+    void GetParameterValuesAt(const std::string& name, std::span<const double> xs,
+                              std::span<const double> ys, std::vector<double>& values) override;
 
     // --- Layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;

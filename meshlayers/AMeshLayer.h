@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,7 @@ public:
     // The values of the layer or node parameter of the name on every node,
     // in BuildTopology's vertex order; another name is sampled as a layer
     // parameter.
-    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+    void GetParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
                               std::vector<double>& values) override;
     // Binds the element overrides; with locate the first element holding
     // the position becomes the object (none: no object).

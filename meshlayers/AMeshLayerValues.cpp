@@ -78,14 +78,14 @@ void EvaluateNodesInBlocks(AMeshLayer& layer, AEvaluateContext& context, AExpres
     for (std::size_t first = 0; first < nodes.size(); first += kChunk) {
         ShowWaitCursor(layer, 0);
         const std::size_t count = std::min(kChunk, nodes.size() - first);
+        // The topology's places are read where they lie.
+        std::span<const ARealPoint> block(positions, count);
         if (places != nullptr) {
-            for (std::size_t k = 0; k < count; ++k)
-                positions[k] = places->VertexPoint(static_cast<std::int32_t>(first + k));
+            block = std::span<const ARealPoint>(places->Places().data() + first, count);
         } else {
             for (std::size_t k = 0; k < count; ++k) positions[k] = nodes[first + k]->Position();
         }
-        expression.EvaluatePositions(context, std::span<const ARealPoint>(positions, count),
-                                     std::span<double>(values.data() + first, count));
+        expression.EvaluatePositions(context, block, std::span<double>(values.data() + first, count));
     }
 }
 
@@ -302,8 +302,8 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     topologyBuiltFrom_ = CurrentTopologySource();
 }
 
-void AMeshLayer::GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                                      const std::vector<double>& ys, std::vector<double>& values) {
+void AMeshLayer::GetParameterValuesAt(const std::string& name, std::span<const double> xs,
+                                      std::span<const double> ys, std::vector<double>& values) {
     const AParameterInfo* parameter = nullptr;
     ParametersInfoBlock& parameters = GetLayerInfo().GetParameterList();
     for (std::int32_t i = 0; i < parameters.Count() && parameter == nullptr; ++i) {

@@ -4,10 +4,8 @@
 #include "framework/ADialogBox.h"
 #include "overlays/AOverlayKindDialog.h"
 #include "framework/AProgressDialog.h"
-#include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AResourceParser.h"
 #include "framework/base/AStream.h"
-#include "framework/base/GeneralValue.h"
 #include "framework/base/XProgress.h"
 #include "geometry/XTopologyHandler.h"
 #include "overlays/AOverlayKindRegistry.h"
@@ -15,6 +13,7 @@
 
 #include <cassert>
 #include <ostream>
+#include <span>
 
 namespace {
 
@@ -48,16 +47,8 @@ void AColorMapOverlay::GetDataRange(double& minimum, double& maximum) const {
     maximum = fDataMaximum;
 }
 
-std::int32_t AColorMapOverlay::CellCorner(std::int32_t i, int k) const {
-    const LargeVector<std::int32_t>& corners = k == 0 ? fCorner1 : k == 1 ? fCorner2 : fCorner3;
-    return corners[static_cast<std::size_t>(i)];
-}
-
 void AColorMapOverlay::ClearCells() {
-    fCellColor.clear();
-    fCorner1.clear();
-    fCorner2.clear();
-    fCorner3.clear();
+    fCells.clear();
     fPointScreenPoints.clear();
     fDrawOrder.clear();
 }
@@ -68,8 +59,8 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
     ALayer* source = FindSourceLayer();
     XTopologyHandler* topology = source != nullptr ? SourceTopology(source) : nullptr;
     if (source != nullptr && topology != nullptr) {
-        // Everything is computed aside first: work broken off leaves the
-        // chart as it was.
+        // Everything that may be broken off is computed aside first: work
+        // broken off leaves the chart as it was.
         ARealBlock xs;
         ARealBlock ys;
         BuildSourceTopology(source, xs, ys, progress);
@@ -79,65 +70,48 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             name.clear();
             if (source->CountParameters(kAnyParameter) > 0) source->GetParameterName(name, kAnyParameter, 0);
         }
-        LargeVector<std::int32_t> colors;
-        LargeVector<std::int32_t> c1;
-        LargeVector<std::int32_t> c2;
-        LargeVector<std::int32_t> c3;
         if (name.empty()) {
             topology->Clear();
+            fCells.clear();
         } else {
-            const std::vector<double> x(xs.begin(), xs.end());
-            const std::vector<double> y(ys.begin(), ys.end());
-            std::vector<double> values;
-            SourceValuesAt(source, name, x, y, values);
+            // The values are made in the room of the topology's last ones
+            // and handed to it afterwards: over the same mesh no new memory,
+            // and never a copy.
+            std::vector<double> values = topology->TakeValueArray();
+            SourceValuesAt(source, name, std::span<const double>(xs.begin(), xs.end()),
+                           std::span<const double>(ys.begin(), ys.end()), values);
             if (Aborted(progress)) return UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
-            values.resize(x.size(), 0.0);
-            ARealBlock stored;
-            stored.SetCapacity(static_cast<std::int32_t>(values.size()));
-            for (const double v : values) stored.InsertAt(v);
-            topology->SetValues(stored);
+            values.resize(static_cast<std::size_t>(xs.Count()), 0.0);
             if (recomputeRange != 0) {
                 ComputeValueRange(values, fDataMinimum, fDataMaximum);
                 SetValueRange(fDataMinimum, fDataMaximum);
             }
-            ADataHandler* real = ADataHandlerManager::FindByName("Real");
             const AOverlayValidRangInfo& conditions = GetConditions();
             const std::int32_t triangles = topology->TriangleCount();
             const auto n = static_cast<std::int32_t>(values.size());
-            colors.reserve(static_cast<std::size_t>(triangles));
-            c1.reserve(static_cast<std::size_t>(triangles));
-            c2.reserve(static_cast<std::size_t>(triangles));
-            c3.reserve(static_cast<std::size_t>(triangles));
+            fCells.clear();
+            fCells.reserve(static_cast<std::size_t>(triangles));
             // Each node is tested once, however many triangles share it.
             std::vector<char> accepted(values.size());
             for (std::size_t i = 0; i < values.size(); ++i) accepted[i] = conditions.Accepts(values[i]) ? 1 : 0;
-            GeneralValue mean;
             for (std::int32_t t = 0; t < triangles; ++t) {
                 const std::int32_t a = topology->TriangleVertex(t, 0);
                 const std::int32_t b = topology->TriangleVertex(t, 1);
                 const std::int32_t c = topology->TriangleVertex(t, 2);
                 if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-                const double va = values[static_cast<std::size_t>(a)];
-                const double vb = values[static_cast<std::size_t>(b)];
-                const double vc = values[static_cast<std::size_t>(c)];
-                if (accepted[static_cast<std::size_t>(a)] == 0 || accepted[static_cast<std::size_t>(b)] == 0 ||
-                    accepted[static_cast<std::size_t>(c)] == 0) {
-                    continue;
-                }
-                mean.SetReal((va + vb + vc) * kThird);
-                colors.push_back(ColorIndexOfValue(mean, real));
-                c1.push_back(a);
-                c2.push_back(b);
-                c3.push_back(c);
+                const auto ia = static_cast<std::size_t>(a);
+                const auto ib = static_cast<std::size_t>(b);
+                const auto ic = static_cast<std::size_t>(c);
+                if (accepted[ia] == 0 || accepted[ib] == 0 || accepted[ic] == 0) continue;
+                // The class of the mean, as the class of a real value is.
+                const double mean = (values[ia] + values[ib] + values[ic]) * kThird;
+                fCells.push_back(Cell{{a, b, c}, ColorIndexOfReal(mean)});
             }
+            topology->SetValues(std::move(values));
         }
         fValueName = name;
         SourceX() = std::move(xs);
         SourceY() = std::move(ys);
-        fCellColor = std::move(colors);
-        fCorner1 = std::move(c1);
-        fCorner2 = std::move(c2);
-        fCorner3 = std::move(c3);
         ARealRect extent;
         for (std::int32_t i = 0; i < GetSourceX().Count(); ++i)
             extent.IncludePoint(ARealPoint(GetSourceX()[i], GetSourceY()[i]));
@@ -156,18 +130,18 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     const ARealBlock& ys = GetSourceY();
     // Each source point is converted once, however many cells share it;
     // the drawing finds a cell's corners through their indexes.
-    if (!fCellColor.empty()) {
+    if (!fCells.empty()) {
         fPointScreenPoints.reserve(static_cast<std::size_t>(xs.Count()));
         for (std::int32_t i = 0; i < xs.Count(); ++i)
             fPointScreenPoints.push_back(DataToScreen(host, ARealPoint(xs[i], ys[i])));
     }
     // Counting sort by class, in order within a class.
     std::vector<std::int32_t> start(static_cast<std::size_t>(kColorCount) + 1, 0);
-    for (const std::int32_t color : fCellColor) ++start[static_cast<std::size_t>(color) + 1];
+    for (const Cell& cell : fCells) ++start[static_cast<std::size_t>(cell.color) + 1];
     for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    fDrawOrder.resize(fCellColor.size());
-    for (std::size_t i = 0; i < fCellColor.size(); ++i)
-        fDrawOrder[static_cast<std::size_t>(start[static_cast<std::size_t>(fCellColor[i])]++)] =
+    fDrawOrder.resize(fCells.size());
+    for (std::size_t i = 0; i < fCells.size(); ++i)
+        fDrawOrder[static_cast<std::size_t>(start[static_cast<std::size_t>(fCells[i].color)]++)] =
             static_cast<std::int32_t>(i);
 }
 
@@ -181,10 +155,9 @@ APictChartParser* AColorMapOverlay::NewChartParser() { return new APictColorMapC
 void AColorMapOverlay::Write(AStream& stream) {
     AOverlay::Write(stream);
     stream.WriteString(fValueName);
-    const auto n = static_cast<std::int32_t>(fCellColor.size());
-    stream.WriteInt(n);
-    for (std::size_t i = 0; i < fCellColor.size(); ++i) {
-        stream.WriteInt(fCellColor[i]).WriteInt(fCorner1[i]).WriteInt(fCorner2[i]).WriteInt(fCorner3[i]);
+    stream.WriteInt(CountCells());
+    for (const Cell& cell : fCells) {
+        stream.WriteInt(cell.color).WriteInt(cell.corners[0]).WriteInt(cell.corners[1]).WriteInt(cell.corners[2]);
     }
 }
 
@@ -195,10 +168,7 @@ void AColorMapOverlay::Read(AStream& stream) {
     std::int32_t n = 0;
     stream.ReadCount(n);
     const std::int32_t points = GetSourceX().Count();
-    fCellColor.reserve(static_cast<std::size_t>(n));
-    fCorner1.reserve(static_cast<std::size_t>(n));
-    fCorner2.reserve(static_cast<std::size_t>(n));
-    fCorner3.reserve(static_cast<std::size_t>(n));
+    fCells.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
         std::int32_t color = 0;
         std::int32_t a = 0;
@@ -211,10 +181,7 @@ void AColorMapOverlay::Read(AStream& stream) {
             if (corner < 0 || corner >= points) AStream::FailBadFormat();
         }
         if (color < 0 || color >= kColorCount) AStream::FailBadFormat();
-        fCellColor.push_back(color);
-        fCorner1.push_back(a);
-        fCorner2.push_back(b);
-        fCorner3.push_back(c);
+        fCells.push_back(Cell{{a, b, c}, color});
     }
 }
 

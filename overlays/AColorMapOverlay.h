@@ -42,28 +42,32 @@ public:
     AStreamTag StreamTag() const override { return AStreamTag("CMOv"); }
 
     // The kept triangles: class and the three corners' source indexes.
-    std::int32_t CountCells() const { return static_cast<std::int32_t>(fCellColor.size()); }
-    std::int32_t CellColor(std::int32_t i) const { return fCellColor[static_cast<std::size_t>(i)]; }
-    std::int32_t CellCorner(std::int32_t i, int k) const;
+    std::int32_t CountCells() const { return static_cast<std::int32_t>(fCells.size()); }
+    std::int32_t CellColor(std::int32_t i) const { return fCells[static_cast<std::size_t>(i)].color; }
+    std::int32_t CellCorner(std::int32_t i, int k) const { return fCells[static_cast<std::size_t>(i)].corners[k]; }
     // The screen point of each source point, from the last layout (none
     // while no triangle is kept); a cell's corners index it.
     const LargeVector<ALocalPoint>& GetPointScreenPoints() const { return fPointScreenPoints; }
 
 private:
+    // A kept triangle: its corners' source indexes and its class.
+    struct Cell {
+        std::int32_t corners[3];
+        std::int32_t color;
+    };
+
     void ClearCells();
 
     // The arrays of a million cells are placed for huge pages: filling
-    // them fresh then costs a few page faults instead of thousands.
+    // them fresh then costs a few page faults instead of thousands.  A
+    // Compute over the same mesh refills them in place.
 
     std::string fValueName;
-    LargeVector<std::int32_t> fCellColor;
+    LargeVector<Cell> fCells;
     LargeVector<ALocalPoint> fPointScreenPoints;
     // The kept triangles grouped by class, so that the drawing sets each
     // colour once.
     LargeVector<std::int32_t> fDrawOrder;
-    LargeVector<std::int32_t> fCorner1;
-    LargeVector<std::int32_t> fCorner2;
-    LargeVector<std::int32_t> fCorner3;
     double fDataMinimum = 0.0;
     double fDataMaximum = 100.0;
 };

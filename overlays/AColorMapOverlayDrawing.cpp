@@ -31,16 +31,16 @@ void AColorMapOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_
             counts.clear();
         };
         for (const std::int32_t i : fDrawOrder) {
-            const auto cell = static_cast<std::size_t>(i);
-            const ALocalPoint p[3] = {fPointScreenPoints[static_cast<std::size_t>(fCorner1[cell])],
-                                      fPointScreenPoints[static_cast<std::size_t>(fCorner2[cell])],
-                                      fPointScreenPoints[static_cast<std::size_t>(fCorner3[cell])]};
+            const Cell& cell = fCells[static_cast<std::size_t>(i)];
+            const ALocalPoint p[3] = {fPointScreenPoints[static_cast<std::size_t>(cell.corners[0])],
+                                      fPointScreenPoints[static_cast<std::size_t>(cell.corners[1])],
+                                      fPointScreenPoints[static_cast<std::size_t>(cell.corners[2])]};
             const std::int32_t x0 = std::min({p[0].x, p[1].x, p[2].x});
             const std::int32_t x1 = std::max({p[0].x, p[1].x, p[2].x}) + 1;
             const std::int32_t y0 = std::min({p[0].y, p[1].y, p[2].y});
             const std::int32_t y1 = std::max({p[0].y, p[1].y, p[2].y}) + 1;
             if (x1 <= update.x || x0 >= right || y1 <= update.y || y0 >= bottom) continue;
-            const std::int32_t color = fCellColor[cell];
+            const std::int32_t color = cell.color;
             if (color != current) {
                 flush();
                 current = color;

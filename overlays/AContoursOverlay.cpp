@@ -165,13 +165,12 @@ void AContoursOverlay::Compute(ALayer* layer, std::int32_t setRange, AObject* pr
             fValues.clear();
             topology->Clear();
         } else {
-            const std::vector<double> x(GetSourceX().begin(), GetSourceX().end());
-            const std::vector<double> y(GetSourceY().begin(), GetSourceY().end());
             std::vector<double> values;
-            SourceValuesAt(source, fValueParameter, x, y, values);
+            SourceValuesAt(source, fValueParameter, std::span<const double>(GetSourceX().begin(), GetSourceX().end()),
+                           std::span<const double>(GetSourceY().begin(), GetSourceY().end()), values);
             // A parameter that the layer lacks gives no values: nothing is
             // traced.
-            values.resize(x.size(), kNaN);
+            values.resize(static_cast<std::size_t>(GetSourceX().Count()), kNaN);
             fValues = std::move(values);
             ARealBlock stored;
             stored.SetCapacity(static_cast<std::int32_t>(fValues.size()));

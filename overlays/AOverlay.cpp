@@ -108,8 +108,8 @@ XTopologyHandler* AOverlay::SourceTopology(ALayer* source) {
     return role != nullptr ? role->GetTopologyHandler() : nullptr;
 }
 
-void AOverlay::SourceValuesAt(ALayer* source, const std::string& name, const std::vector<double>& xs,
-                              const std::vector<double>& ys, std::vector<double>& values) {
+void AOverlay::SourceValuesAt(ALayer* source, const std::string& name, std::span<const double> xs,
+                              std::span<const double> ys, std::vector<double>& values) {
     if (XOverlaySource* role = OverlaySourceOf(source)) role->GetParameterValuesAt(name, xs, ys, values);
 }
 
@@ -193,8 +193,12 @@ std::int32_t AOverlay::ColorIndexOfValue(const GeneralValue& value, ADataHandler
         real = value;
     }
     if (real.IsSpecial() || value.IsSpecial()) return 0;
+    return ColorIndexOfReal(real.RealValue());
+}
+
+std::int32_t AOverlay::ColorIndexOfReal(double value) const {
     if (fColorStep == 0.0) return kZeroStepColor;
-    const double position = (real.RealValue() - fMinimum) / fColorStep + 0.5;
+    const double position = (value - fMinimum) / fColorStep + 0.5;
     // Clamped before the truncation: a value far out (or not a number)
     // takes the nearest end of the table.
     if (!(position > 0.0)) return 0;

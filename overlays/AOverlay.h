@@ -22,6 +22,7 @@
 #include "picture/XFramedOverlay.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ public:
     virtual void SetValueRange(double minimum, double maximum);
     // 0 to 50; special values 0, a range without width 5.
     virtual std::int32_t ColorIndexOfValue(const GeneralValue& value, ADataHandler* handler);
+    // The index of a real number, as ColorIndexOfValue gives it for a real
+    // value.
+    std::int32_t ColorIndexOfReal(double value) const;
     // The colour of that index; null while no range is set.
     virtual const AColor* ColorOfValue(const GeneralValue& value, ADataHandler* handler);
     virtual bool HasData();
@@ -189,8 +193,8 @@ public:
     // untouched.
     static void BuildSourceTopology(ALayer* source, ARealBlock& xs, ARealBlock& ys, AObject* progress);
     static XTopologyHandler* SourceTopology(ALayer* source);
-    static void SourceValuesAt(ALayer* source, const std::string& name, const std::vector<double>& xs,
-                               const std::vector<double>& ys, std::vector<double>& values);
+    static void SourceValuesAt(ALayer* source, const std::string& name, std::span<const double> xs,
+                               std::span<const double> ys, std::vector<double>& values);
     // Scale and offset from the plot and the extent; over the source data
     // the identity, the bound rectangle growing to hold the margins.
     void UpdateMapping() override;

@@ -368,8 +368,8 @@ public:
     // expression evaluated at each; the values are left untouched when the
     // layer has no layer parameter of that name.  Overlay sources answer
     // their layer parameters so.
-    void LayerParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                                const std::vector<double>& ys, std::vector<double>& values);
+    void LayerParameterValuesAt(const std::string& name, std::span<const double> xs,
+                                std::span<const double> ys, std::vector<double>& values);
     // Tell the project's document-type plug-in (record version 3 on) that
     // objects of the layer changed.
     void NotifyDocumentPIE(void* object, std::int32_t event);

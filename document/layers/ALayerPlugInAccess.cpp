@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -282,8 +283,8 @@ void XLayerPlugInObjects::SetPlugInGriddedData(const VLMArg*) {}
 
 // --- Samples and notices ---
 
-void ALayer::LayerParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                                    const std::vector<double>& ys, std::vector<double>& values) {
+void ALayer::LayerParameterValuesAt(const std::string& name, std::span<const double> xs,
+                                    std::span<const double> ys, std::vector<double>& values) {
     const AParameterInfo* parameter = FindParameter(kLayerParameters, name);
     AExpression* expression = parameter != nullptr ? parameter->GetExpression() : nullptr;
     if (expression == nullptr) return;

@@ -8,6 +8,7 @@
 
 #include "framework/base/ABlock.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,6 @@ public:
     // emptied and gets one value per point, whichever of the kinds an
     // overlay offers (layer, node, block) the parameter is.  A name the
     // layer has no such parameter of leaves the list untouched.
-    virtual void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs,
-                                      const std::vector<double>& ys, std::vector<double>& values) = 0;
+    virtual void GetParameterValuesAt(const std::string& name, std::span<const double> xs,
+                                      std::span<const double> ys, std::vector<double>& values) = 0;
 };

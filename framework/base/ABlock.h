@@ -16,6 +16,8 @@
 // order applies: BlockOrder below, which record types overload.
 #pragma once
 
+#include "framework/base/LargeArrayAllocator.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -284,6 +286,19 @@ public:
     }
 
 private:
+    // How the items' storage is given back: the large-array allocator's
+    // arrays (their length) or an array from new (0).
+    struct Storage {
+        std::size_t large = 0;
+        void operator()(T* items) const {
+            if (large != 0) {
+                LargeArrayAllocator<T>().deallocate(items, large);
+            } else {
+                delete[] items;
+            }
+        }
+    };
+
     template <class Cmp>
     static bool IsNull(const Cmp& cmp) {
         if constexpr (std::is_null_pointer_v<Cmp>) {
@@ -366,8 +381,23 @@ private:
         }
     }
 
+    // Storage for c items, each the default element.  Large arrays of plain
+    // items (reals, integers, pointers) come from the large-array allocator:
+    // filled fresh, they cost a few page faults instead of one a page.
+    static std::unique_ptr<T[], Storage> Allocate(int c) {
+        const auto n = static_cast<std::size_t>(c);
+        if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+            if (n * sizeof(T) >= LargeArrayAllocator<T>::kLargeBytes) {
+                T* items = LargeArrayAllocator<T>().allocate(n);
+                std::uninitialized_value_construct_n(items, n);
+                return std::unique_ptr<T[], Storage>(items, Storage{n});
+            }
+        }
+        return std::unique_ptr<T[], Storage>(new T[n](), Storage{0});
+    }
+
     void Reallocate(int c) {
-        std::unique_ptr<T[]> fresh(new T[static_cast<std::size_t>(c)]());
+        std::unique_ptr<T[], Storage> fresh = Allocate(c);
         int keep = std::min(capacity_, c);
         for (int i = 0; i < keep; ++i) fresh[i] = std::move(items_[i]);
         items_ = std::move(fresh);
@@ -375,9 +405,9 @@ private:
     }
 
     void CopyFrom(const ABlock& other) {
-        std::unique_ptr<T[]> fresh;
+        std::unique_ptr<T[], Storage> fresh;
         if (other.capacity_ > 0) {
-            fresh.reset(new T[static_cast<std::size_t>(other.capacity_)]());
+            fresh = Allocate(other.capacity_);
             for (int i = 0; i < other.capacity_; ++i) fresh[i] = other.items_[i];
         }
         items_ = std::move(fresh);
@@ -385,7 +415,7 @@ private:
         count_ = other.count_;
     }
 
-    std::unique_ptr<T[]> items_;
+    std::unique_ptr<T[], Storage> items_;
     int capacity_ = 0;
     int count_ = 0;
 };

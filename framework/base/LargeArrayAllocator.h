@@ -1,6 +1,7 @@
 // An allocator for the large arrays that are read in no particular order
 // (the working lists of a triangulation of a million nodes, the object
-// stream's tables of a project of a million objects): an array of several megabytes is placed on 2 MB boundaries and
+// stream's tables of a project of a million objects) or filled fresh in one
+// pass: an array of a few megabytes or more is placed on 2 MB boundaries and
 // the system is asked to back it with huge pages, so that reading it at
 // random costs a cache miss, not also a page-table walk for every access.
 // Smaller arrays come from the ordinary heap.  Where the system has no huge
@@ -23,8 +24,9 @@ class LargeArrayAllocator {
 public:
     using value_type = T;
 
-    // Arrays from this size on are placed for huge pages.
-    static constexpr std::size_t kLargeBytes = std::size_t{4} << 20;
+    // Arrays from this size on are placed for huge pages (one huge page:
+    // the rounding up wastes less than the array's own size).
+    static constexpr std::size_t kLargeBytes = std::size_t{2} << 20;
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
     LargeArrayAllocator() noexcept = default;

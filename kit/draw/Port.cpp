@@ -840,10 +840,29 @@ void Port::Polygons(const Point* points, const int* counts, int polygons) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     cairo_set_dash(cr, nullptr, 0, 0);
     const double c = Centre(framed ? pen_->Width() : 1);
+    // On the pixels of the surface, a polygon whose box lies wholly outside
+    // the visible part lights none of them and is passed over; the margin
+    // holds the farthest reach of its frame (a miter of ten half widths).
+    const int reach = 2 + 5 * (framed ? pen_->Width() : 1);
+    const int left = t.visible.x - t.originX - reach;
+    const int top = t.visible.y - t.originY - reach;
+    const int right = t.visible.x - t.originX + t.visible.w + reach;
+    const int bottom = t.visible.y - t.originY + t.visible.h + reach;
+    const auto outside = [&](const Point* q, int count) {
+        int x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+        for (int k = 1; k < count; ++k) {
+            x0 = std::min<int>(x0, q[k].x);
+            x1 = std::max<int>(x1, q[k].x);
+            y0 = std::min<int>(y0, q[k].y);
+            y1 = std::max<int>(y1, q[k].y);
+        }
+        return x1 < left || x0 > right || y1 < top || y0 > bottom;
+    };
     for (int i = 0, at = 0; i < polygons; at += counts[i], ++i) {
         const Point* q = points + at;
         const int count = counts[i];
         if (count < 1) continue;
+        if (pixels && outside(q, count)) continue;
         if (table != nullptr && count == 4 && q[3].x == q[0].x && q[3].y == q[0].y && table->Mark(q, marks)) continue;
         double box[4] = {q[0].x + c, q[0].y + c, q[0].x + c, q[0].y + c};
         cairo_move_to(cr, q[0].x + c, q[0].y + c);

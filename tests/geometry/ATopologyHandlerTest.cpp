@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,86 @@ TEST(ATopologyHandlerTest, NodesValuesAndClear) {
     EXPECT_EQ(h.VertexCount(), 0);
     EXPECT_EQ(h.TriangleCount(), 0);
     EXPECT_EQ(h.AddNode({0, 0}, 1.0), 0);
+}
+
+// Each node's value, or NaN for a node without one.
+std::vector<double> ValuesOf(const ATopologyHandler& h) {
+    std::vector<double> out;
+    for (std::int32_t i = 0; i < h.VertexCount(); ++i) {
+        const double* cell = h.VertexValue(i, 0);
+        out.push_back(cell != nullptr ? *cell : std::nan(""));
+    }
+    return out;
+}
+
+bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); });
+}
+
+// Three nodes holding 5, 6 and 9, given an array of values: an array that
+// covers every node is taken as it is (the caller's array left empty); a
+// shorter one is copied over the first nodes, the others keeping theirs.
+TEST(ATopologyHandlerTest, ValuesGivenAsAnArray) {
+    const double none = std::nan("");
+    const struct {
+        const char* name;
+        std::vector<double> given;
+        std::vector<double> expected;
+        std::size_t left;
+    } cases[] = {
+        {"as many as the nodes", {1, 2, 3}, {1, 2, 3}, 0},
+        {"more than the nodes", {1, 2, 3, 4}, {1, 2, 3}, 0},
+        {"fewer than the nodes", {7}, {7, 6, 9}, 1},
+        {"none", {}, {5, 6, 9}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ATopologyHandler h;
+        ARealBlock xs;
+        ARealBlock ys;
+        for (double v : {0.0, 1.0, 2.0}) {
+            xs.InsertAt(v);
+            ys.InsertAt(v * v);
+        }
+        h.AddNodes(xs, ys);
+        EXPECT_TRUE(SameValues(ValuesOf(h), {none, none, none}));
+        ARealBlock first;
+        for (double v : {5.0, 6.0, 9.0}) first.InsertAt(v);
+        h.SetValues(first);
+        std::vector<double> given = c.given;
+        EXPECT_EQ(h.SetValues(std::move(given)), 3);
+        EXPECT_TRUE(SameValues(ValuesOf(h), c.expected));
+        EXPECT_EQ(given.size(), c.left);
+        EXPECT_EQ(h.VertexPoint(2), ARealPoint(2, 4));
+    }
+}
+
+// The room of the values taken and given back: every node is without a
+// value in between, and the values come back in the same memory.
+TEST(ATopologyHandlerTest, TheValuesRoomIsTakenAndGivenBack) {
+    auto h = SharedEdgePair();
+    const double* cell = h->VertexValue(0, 0);
+    std::vector<double> room = h->TakeValueArray();
+    EXPECT_TRUE(room.empty());
+    EXPECT_GE(room.capacity(), 4u);
+    EXPECT_EQ(room.data(), cell);
+    const double none = std::nan("");
+    EXPECT_TRUE(SameValues(ValuesOf(*h), {none, none, none, none}));
+    // A node added meanwhile has its value; the others still have none.
+    EXPECT_EQ(h->AddNode({2, 2}, 8.0), 4);
+    EXPECT_TRUE(SameValues(ValuesOf(*h), {none, none, none, none, 8.0}));
+    EXPECT_EQ(h->TakeValueArray().size(), 0u);
+    room.assign({1, 2, 3, 4, 5});
+    EXPECT_EQ(h->SetValues(std::move(room)), 5);
+    EXPECT_EQ(ValuesOf(*h), (std::vector<double>{1, 2, 3, 4, 5}));
+    // Values cleared and given again.
+    h->ClearValues();
+    EXPECT_TRUE(SameValues(ValuesOf(*h), {none, none, none, none, none}));
+    const std::vector<double> again = {6, 7, 8, 9, 10};
+    std::vector<double> copy = again;
+    h->SetValues(std::move(copy));
+    EXPECT_EQ(ValuesOf(*h), again);
 }
 
 TEST(ATopologyHandlerTest, TransformVerticesMovesNodesAndGivesTheirBounds) {

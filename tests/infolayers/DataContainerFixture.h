@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ public:
         ys.Clear();
     }
     XTopologyHandler* GetTopologyHandler() override { return &topology_; }
-    void GetParameterValuesAt(const std::string& name, const std::vector<double>& xs, const std::vector<double>& ys,
+    void GetParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
                               std::vector<double>& values) override {
         LayerParameterValuesAt(name, xs, ys, values);
     }

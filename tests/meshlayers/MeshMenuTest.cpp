@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,7 @@ public:
     std::int32_t CountParameters(std::int32_t) const override { return 1; }
     void BuildTopology(ARealBlock&, ARealBlock&, AObject*) override {}
     XTopologyHandler* GetTopologyHandler() override { return &topology; }
-    void GetParameterValuesAt(const std::string&, const std::vector<double>&, const std::vector<double>&,
+    void GetParameterValuesAt(const std::string&, std::span<const double>, std::span<const double>,
                               std::vector<double>&) override {}
     ATopologyHandler topology;
 };

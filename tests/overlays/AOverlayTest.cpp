@@ -84,7 +84,14 @@ TEST_F(OverlayTest, ValuesFallIntoTheirColourClasses) {
         SCOPED_TRACE(std::to_string(c.minimum) + ".." + std::to_string(c.maximum));
         overlay.SetValueRange(c.minimum, c.maximum);
         EXPECT_EQ(overlay.ColorIndexOfValue(c.value, real), c.index);
+        // A real number by itself falls into the class of its real value.
+        if (!c.value.IsSpecial()) EXPECT_EQ(overlay.ColorIndexOfReal(c.value.RealValue()), c.index);
     }
+    // Not a number as a plain real: the lowest class, as the value's
+    // handler makes of it.
+    overlay.SetValueRange(0.0, 100.0);
+    const double nan = std::nan("");
+    EXPECT_EQ(overlay.ColorIndexOfReal(nan), overlay.ColorIndexOfValue(GeneralValue::Real(nan), real));
 }
 
 TEST_F(OverlayTest, LegendTextsAndColours) {

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,59 @@ TEST_F(ColorMapTest, ALostValueNameFallsBackToTheFirstParameter) {
     overlay->SetValueName("Conc");
     overlay->Compute(host, 1, nullptr);
     EXPECT_EQ(overlay->GetValueName(), "Conc");
+}
+
+// Compute after Compute: over the same mesh the arrays are reused (the
+// topology's values stay in the same memory), yet every chart equals the one
+// a new colour map computes, through changes of the values and of the mesh.
+TEST_F(ColorMapTest, ComputeAgainEqualsAFreshColourMap) {
+    AMeshLayer* mesh = Mesh(3, 2, {{"Head", "X() * Y() + X()"}});
+    ASSERT_NE(mesh, nullptr);
+    XTopologyHandler* topology = mesh->GetTopologyHandler();
+    const auto chart = [&](AColorMapOverlay& map) {
+        std::vector<std::int32_t> out;
+        for (std::int32_t i = 0; i < map.CountCells(); ++i)
+            out.insert(out.end(), {map.CellColor(i), map.CellCorner(i, 0), map.CellCorner(i, 1), map.CellCorner(i, 2)});
+        return out;
+    };
+    // Each node's value in the topology and by the bare evaluation.
+    const auto values = [&] {
+        std::vector<double> held;
+        for (std::int32_t i = 0; i < topology->VertexCount(); ++i) {
+            const double* cell = topology->VertexValue(i, 0);
+            held.push_back(cell != nullptr ? *cell : -999.0);
+        }
+        std::vector<double> bare;
+        mesh->GetParameterValuesAt("Head", std::vector<double>(held.size()), std::vector<double>(held.size()), bare);
+        EXPECT_EQ(held, bare);
+        return held;
+    };
+    const auto expectFresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        std::unique_ptr<AOverlay> owner(NewOverlayOfKind(AColorMapOverlay::kKindName, host));
+        auto* fresh = static_cast<AColorMapOverlay*>(owner.get());
+        fresh->SetValueName("Head");
+        const std::vector<std::int32_t> again = chart(*overlay);
+        const std::vector<double> held = values();
+        fresh->Compute(host, 1, nullptr);
+        EXPECT_EQ(chart(*fresh), again);
+        EXPECT_EQ(values(), held);
+        EXPECT_FALSE(again.empty());
+    };
+    overlay->SetValueName("Head");
+    overlay->Compute(host, 1, nullptr);
+    expectFresh("first");
+    const double* cell = topology->VertexValue(0, 0);
+    overlay->Compute(host, 1, nullptr);
+    EXPECT_EQ(topology->VertexValue(0, 0), cell);
+    expectFresh("again");
+    mesh->GetParameterExpressionByName(ALayer::kNodeParameters, "Head")->SetText("10 - X() * X()");
+    overlay->Compute(host, 1, nullptr);
+    expectFresh("other values");
+    mesh->GetGraphicMesh().GetGraphicNode(5)->SetPosition(ARealPoint(1.5, 1.25));
+    overlay->Compute(host, 1, nullptr);
+    expectFresh("a node moved");
+    EXPECT_EQ(overlay->GetSourceX()[5], 1.5);
 }
 
 // A progress display whose user has asked to break off.

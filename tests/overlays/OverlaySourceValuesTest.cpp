@@ -241,7 +241,7 @@ TEST_F(OverlaySourceValuesTest, ASpecialLayerValueIsNoValue) {
     expression->SetText("1 / (X() - 1)");
     maps->AddParameter(ALayer::kLayerParameters, "Q", "m", expr::RealHandler(), expression);
     std::vector<double> values;
-    maps->LayerParameterValuesAt("Q", {1.0, 3.0, 1.0}, {0.0, 0.0, 5.0}, values);
+    maps->LayerParameterValuesAt("Q", std::vector<double>{1.0, 3.0, 1.0}, std::vector<double>{0.0, 0.0, 5.0}, values);
     ASSERT_EQ(values.size(), 3u);
     EXPECT_TRUE(std::isnan(values[0]));
     EXPECT_EQ(values[1], 0.5);

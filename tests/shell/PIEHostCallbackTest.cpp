@@ -360,9 +360,9 @@ TEST_F(HostCallbackTest, LayerParameterSamplesLeaveOtherNamesAlone) {
     layer->AddParameter(AParameterInfo::kElementKind, "Area", "", HandlerForCode(48), new AExpression(layer.get()));
     layer->GetLayerInfo().SetParameterText(ALayer::kAllParameters, "2*3.5", 0);
     std::vector<double> values{99.0};
-    layer->LayerParameterValuesAt("Area", {1.0, 2.0}, {1.0, 2.0}, values);
+    layer->LayerParameterValuesAt("Area", std::vector<double>{1.0, 2.0}, std::vector<double>{1.0, 2.0}, values);
     EXPECT_EQ(values, std::vector<double>{99.0});
-    layer->LayerParameterValuesAt("Head", {1.0, 2.0}, {1.0, 2.0}, values);
+    layer->LayerParameterValuesAt("Head", std::vector<double>{1.0, 2.0}, std::vector<double>{1.0, 2.0}, values);
     EXPECT_EQ(values, (std::vector<double>{7.0, 7.0}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -108,6 +109,58 @@ TEST(ABlockTest, CopiesCarryCapacityCountAndItems) {
     assigned = a;
     EXPECT_EQ(std::vector<std::string>(assigned.begin(), assigned.end()),
               (std::vector<std::string>{"x", "y", "z"}));
+}
+
+// Arrays of plain items from a few megabytes on take their storage from the
+// large-array allocator; they must behave as small ones do, through every
+// change of capacity across that size, and give their storage back the way
+// it came (the sanitizers check the pairing).
+TEST(ABlockTest, LargeArraysOfPlainItemsBehaveAsSmallOnes) {
+    constexpr int kLarge = static_cast<int>(LargeArrayAllocator<double>::kLargeBytes / sizeof(double));
+    const struct {
+        int first, second;
+    } cases[] = {
+        {kLarge - 1, kLarge},      // small to large
+        {kLarge, kLarge - 1},      // large to small
+        {kLarge + 1, 3 * kLarge},  // large to larger
+        {3 * kLarge, kLarge + 7},  // large to smaller, still large
+        {10, kLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+        ARealBlock b(c.first);
+        EXPECT_EQ(b.Capacity(), c.first);
+        b.SetCount(c.first - 1);
+        for (int i = 0; i < b.Count(); ++i) {
+            ASSERT_EQ(b[i], 0.0);
+            b[i] = i + 0.5;
+        }
+        if (static_cast<std::size_t>(c.first) * sizeof(double) >= LargeArrayAllocator<double>::kLargeBytes) {
+            // Placed for huge pages.
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.Data()) % LargeArrayAllocator<double>::kHugePage, 0u);
+        }
+        const ARealBlock copy(b);
+        EXPECT_EQ(copy.Capacity(), b.Capacity());
+        EXPECT_NE(copy.Data(), b.Data());
+        b.SetCapacity(c.second);
+        const int kept = std::min(c.first - 1, c.second);
+        ASSERT_EQ(b.Count(), kept);
+        b.SetCount(c.second - 1);
+        for (int i = 0; i < c.second - 1; ++i) ASSERT_EQ(b[i], i < kept ? i + 0.5 : 0.0) << i;
+        for (int i = 0; i < copy.Count(); ++i) ASSERT_EQ(copy[i], i + 0.5) << i;
+        ARealBlock moved(std::move(b));
+        EXPECT_EQ(moved.Count(), c.second - 1);
+        EXPECT_EQ(b.Data(), nullptr);
+        moved = copy;
+        EXPECT_EQ(moved.Count(), copy.Count());
+        EXPECT_EQ(moved.Last(), copy.Last());
+        moved.Clear();
+        EXPECT_EQ(moved.Data(), nullptr);
+    }
+    // Pointers are plain items too: null by default.
+    APtrBlock pointers(kLarge);
+    pointers.SetCount(kLarge - 1);
+    EXPECT_EQ(std::count(pointers.begin(), pointers.end(), nullptr), kLarge - 1);
 }
 
 TEST(ABlockTest, AddUniqueAppendsOnlyAbsentItems) {

@@ -304,8 +304,8 @@ TEST_F(PortTest, LinesAreThePixelsOfAsManyLines) {
 // Many polygons in one pass are the pixels of as many single polygons:
 // triangles smaller than a few pixels (closed by their first point, as a
 // layer draws them, and open), larger ones, thin and flat ones, some across
-// the widget's edges; filled plain or with a bitmap, framed or not, in a
-// colour and in the inverting colour.
+// the widget's edges or wholly outside it; filled plain or with a bitmap,
+// framed or not, in a colour and in the inverting colour.
 TEST_F(PortTest, PolygonsAreThePixelsOfAsManyPolygons) {
     std::uint32_t seed = 11;
     const auto next = [&](int range) {
@@ -326,6 +326,19 @@ TEST_F(PortTest, PolygonsAreThePixelsOfAsManyPolygons) {
         if (i % 4 != 0) points.push_back(a);
         counts.push_back(i % 4 != 0 ? 4 : 3);
     }
+    // Thin spikes outside each edge, their sharp ends 1 to 14 pixels off,
+    // whose frames' miters reach towards the visible part, and polygons far
+    // outside it.
+    const auto at = [](int x, int y) { return Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; };
+    for (int d = 1; d <= 14; ++d) {
+        points.insert(points.end(), {at(-d, 10 + d), at(-d - 30, 11 + d), at(-d - 30, 12 + d), at(-d, 10 + d)});
+        points.insert(points.end(), {at(60 + d, 12 + d), at(90 + d, 13 + d), at(90 + d, 11 + d), at(60 + d, 12 + d)});
+        points.insert(points.end(), {at(3 * d, -d), at(3 * d + 1, -d - 30), at(3 * d + 2, -d - 30), at(3 * d, -d)});
+        points.insert(points.end(), {at(3 * d, 40 + d), at(3 * d + 2, 70 + d), at(3 * d + 1, 70 + d), at(3 * d, 40 + d)});
+        counts.insert(counts.end(), {4, 4, 4, 4});
+    }
+    points.insert(points.end(), {at(300, 300), at(340, 300), at(300, 340), at(-300, -300), at(-260, -300), at(-300, -260)});
+    counts.insert(counts.end(), {3, 3});
     kit::Color* blue = COLOR_Create();
     COLOR_SetRgb(blue, 0x2000, 0x4000, 0xC000);
     struct Case {
