@@ -137,6 +137,50 @@ std::int64_t StatusBytes(const char* field) {
     return 0;
 }
 
+// What the kernel counts of this thread: the time it ran, the time it waited
+// on the run queue for a processor, page faults and waits of its own (I/O,
+// locks), from /proc and getrusage.
+struct ThreadAccount {
+    double ranSeconds = 0;
+    double queuedSeconds = 0;
+    double minorFaults = 0;
+    double majorFaults = 0;
+    double voluntaryWaits = 0;
+    double preemptions = 0;
+
+    static ThreadAccount Now() {
+        ThreadAccount now;
+        std::ifstream schedstat("/proc/thread-self/schedstat");
+        std::int64_t ran = 0;
+        std::int64_t queued = 0;
+        if (schedstat >> ran >> queued) {
+            now.ranSeconds = static_cast<double>(ran) / 1e9;
+            now.queuedSeconds = static_cast<double>(queued) / 1e9;
+        }
+        rusage usage{};
+        if (::getrusage(RUSAGE_THREAD, &usage) == 0) {
+            now.minorFaults = static_cast<double>(usage.ru_minflt);
+            now.majorFaults = static_cast<double>(usage.ru_majflt);
+            now.voluntaryWaits = static_cast<double>(usage.ru_nvcsw);
+            now.preemptions = static_cast<double>(usage.ru_nivcsw);
+        }
+        return now;
+    }
+    ThreadAccount operator-(const ThreadAccount& earlier) const {
+        return {ranSeconds - earlier.ranSeconds,         queuedSeconds - earlier.queuedSeconds,
+                minorFaults - earlier.minorFaults,       majorFaults - earlier.majorFaults,
+                voluntaryWaits - earlier.voluntaryWaits, preemptions - earlier.preemptions};
+    }
+    void operator+=(const ThreadAccount& more) {
+        ranSeconds += more.ranSeconds;
+        queuedSeconds += more.queuedSeconds;
+        minorFaults += more.minorFaults;
+        majorFaults += more.majorFaults;
+        voluntaryWaits += more.voluntaryWaits;
+        preemptions += more.preemptions;
+    }
+};
+
 // Forgets the peak so far: the next peak is that of what follows.
 void ResetPeak() {
     std::ofstream clear("/proc/self/clear_refs");
@@ -183,13 +227,16 @@ void BM_ReopenProject(benchmark::State& state) {
     std::int64_t peak = 0;
     std::int32_t elements = 0;
     bool first = true;
+    ThreadAccount account;
     for (auto _ : state) {
         state.PauseTiming();
         const std::int64_t before = StatusBytes("VmRSS:");
         ResetPeak();
+        const ThreadAccount start = ThreadAccount::Now();
         state.ResumeTiming();
         std::unique_ptr<AMeshDocument> document = OpenedProject::Open(path);
         state.PauseTiming();
+        account += ThreadAccount::Now() - start;
         if (first) {
             grown = StatusBytes("VmRSS:") - before;
             peak = StatusBytes("VmHWM:") - before;
@@ -205,6 +252,15 @@ void BM_ReopenProject(benchmark::State& state) {
     state.counters["resident_MB"] = static_cast<double>(grown) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["peak_per_resident"] = grown > 0 ? static_cast<double>(peak) / static_cast<double>(grown) : 0.0;
+    // Where the wall time goes besides running: waiting for a processor,
+    // faults and waits of the thread itself, per open.
+    const double opens = static_cast<double>(state.iterations());
+    state.counters["ran_s"] = account.ranSeconds / opens;
+    state.counters["queued_s"] = account.queuedSeconds / opens;
+    state.counters["minor_faults"] = account.minorFaults / opens;
+    state.counters["major_faults"] = account.majorFaults / opens;
+    state.counters["waits"] = account.voluntaryWaits / opens;
+    state.counters["preempted"] = account.preemptions / opens;
 }
 BENCHMARK(BM_ReopenProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -220,10 +220,11 @@ public:
     static constexpr int kLanes = 64;
 
     explicit LevelBounds(const LocalAdjacency& adjacency)
-        : adjacency_(adjacency), seen_(adjacency.order.size(), 0), gathered_(adjacency.order.size(), 0) {
-        nodes_.reserve(adjacency.order.size());
-        bits_.reserve(adjacency.order.size());
-    }
+        : adjacency_(adjacency),
+          marks_(adjacency.order.size()),
+          frontier_(adjacency.order.size()),
+          reached_(adjacency.order.size()),
+          touched_(adjacency.order.size()) {}
 
     // Sets `survivors` to the starts (node labels) of the batch that may
     // still win, as node indices.  `toEnd` holds every node's distance (by
@@ -250,58 +251,67 @@ public:
             const int k = std::countr_zero(lanes);
             joins[k] = static_cast<std::uint32_t>(farthest - toEnd[labels[k]]);
         }
-        // The nodes of every step one after the other, each step's nodes
-        // once, with the walks that reach them at that step.
-        nodes_.clear();
-        bits_.clear();
-        std::uint64_t* seen = seen_.data();
-        std::uint64_t* gathered = gathered_.data();
+        // The nodes of a step, each once, with the walks that reach them at
+        // that step (a step holds every node at most once, so n entries).
+        Mark* marks = marks_.data();
+        Entry* frontier = frontier_.data();
+        std::int32_t* reached = reached_.data();
+        std::int32_t* touched = touched_.data();
+        std::size_t frontierSize = 0;
+        std::size_t touchedSize = 0;
         const std::int32_t* first = adjacency_.first.data();
         const std::int32_t* neighbours = adjacency_.neighbours.data();
-        std::size_t begin = 0;
         for (std::uint32_t step = 0; (alive | pending) != 0; ++step) {
-            const std::size_t end = nodes_.size();
-            for (std::size_t i = begin; i < end; ++i) {
-                const std::uint64_t from = bits_[i] & alive;
+            std::size_t reachedSize = 0;
+            auto reach = [&](std::int32_t node, std::uint64_t add) {
+                Mark& mark = marks[node];
+                if (mark.seen == 0) touched[touchedSize++] = node;
+                if (mark.gathered == 0) reached[reachedSize++] = node;
+                mark.gathered |= add;
+                mark.seen |= add;
+            };
+            for (std::size_t i = 0; i < frontierSize; ++i) {
+                const std::uint64_t from = frontier[i].lanes & alive;
                 if (from == 0) continue;
-                const std::int32_t node = nodes_[i];
+                const std::int32_t node = frontier[i].node;
                 for (std::int32_t e = first[node]; e < first[node + 1]; ++e) {
                     const std::int32_t neighbour = neighbours[e];
-                    const std::uint64_t add = from & ~seen[neighbour];
-                    if (add == 0) continue;
-                    if (gathered[neighbour] == 0) nodes_.push_back(neighbour);
-                    gathered[neighbour] |= add;
-                    seen[neighbour] |= add;
+                    const std::uint64_t add = from & ~marks[neighbour].seen;
+                    if (add != 0) reach(neighbour, add);
                 }
             }
-            begin = end;
             std::uint64_t joining = 0;
             for (std::uint64_t lanes = pending; lanes != 0; lanes &= lanes - 1) {
                 const int k = std::countr_zero(lanes);
                 if (joins[k] != step) continue;
-                const std::uint64_t bit = std::uint64_t{1} << k;
-                const std::int32_t label = labels[k];
-                if (gathered[label] == 0) nodes_.push_back(label);
-                gathered[label] |= bit;
-                seen[label] |= bit;
-                joining |= bit;
+                reach(labels[k], std::uint64_t{1} << k);
+                joining |= std::uint64_t{1} << k;
             }
             pending &= ~joining;
             alive |= joining;
             // The step's width for every walk: its nodes counted bit by bit
-            // in carry-save planes.
+            // in planes of a binary counter.  The three lowest planes add
+            // without branches; a carry out of them (one node in eight for a
+            // walk) ripples on.
             std::uint64_t planes[32] = {};
-            for (std::size_t i = begin; i < nodes_.size(); ++i) {
-                const std::uint64_t bits = gathered[nodes_[i]];
-                gathered[nodes_[i]] = 0;
-                bits_.push_back(bits);
-                std::uint64_t carry = bits;
-                for (int j = 0; carry != 0 && j < 32; ++j) {
+            for (std::size_t i = 0; i < reachedSize; ++i) {
+                const std::int32_t node = reached[i];
+                const std::uint64_t lanes = marks[node].gathered;
+                marks[node].gathered = 0;
+                frontier[i] = Entry{node, lanes};
+                std::uint64_t carry = lanes;
+                for (int j = 0; j < 3; ++j) {
+                    const std::uint64_t both = planes[j] & carry;
+                    planes[j] ^= carry;
+                    carry = both;
+                }
+                for (int j = 3; carry != 0 && j < 32; ++j) {
                     const std::uint64_t both = planes[j] & carry;
                     planes[j] ^= carry;
                     carry = both;
                 }
             }
+            frontierSize = reachedSize;
             const RunKey limit = best.load(std::memory_order_relaxed);
             int used = 32;
             while (used > 0 && planes[used - 1] == 0) --used;
@@ -325,15 +335,24 @@ public:
                 }
             }
         }
-        for (const std::int32_t node : nodes_) seen[node] = 0;
+        for (std::size_t i = 0; i < touchedSize; ++i) marks[touched[i]].seen = 0;
     }
 
 private:
+    struct Mark {
+        std::uint64_t seen = 0;      // the starts that have reached the node
+        std::uint64_t gathered = 0;  // those that reach it at the step under way
+    };
+    struct Entry {
+        std::int32_t node;
+        std::uint64_t lanes;
+    };
+
     const LocalAdjacency& adjacency_;
-    std::vector<std::uint64_t> seen_;      // the starts that have reached a node
-    std::vector<std::uint64_t> gathered_;  // those that reach it at the next level
-    std::vector<std::int32_t> nodes_;
-    std::vector<std::uint64_t> bits_;
+    std::vector<Mark> marks_;            // by node label, both words in one cache line
+    std::vector<Entry> frontier_;        // the last step's nodes
+    std::vector<std::int32_t> reached_;  // the step under way's nodes
+    std::vector<std::int32_t> touched_;  // every node reached, to clear the marks
 };
 
 // The node labels in groups of nodes close together, a batch's worth each:

@@ -111,7 +111,7 @@ AElementLook AGraphicElement::BatchLookFor(bool highlighted, bool opaque, bool c
     return look;
 }
 
-void AGraphicElement::ComputeScreenBounds(AMeshLayer& layer) {
+ALocalRect AGraphicElement::GetShapeBounds(AMeshLayer& layer) {
     const AElement* element = GetElement();
     ALocalPoint first = GetGraphicNode(0)->GetScreenPoint(&layer);
     std::int32_t left = first.x;
@@ -125,13 +125,7 @@ void AGraphicElement::ComputeScreenBounds(AMeshLayer& layer) {
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    screenBounds_ = ALocalRect{left, top, std::max(right - left, 1), std::max(bottom - top, 1)};
-    cacheBits_ |= kBoundsValid;
-}
-
-ALocalRect AGraphicElement::GetShapeBounds(AMeshLayer& layer) {
-    if ((cacheBits_ & kBoundsValid) == 0) ComputeScreenBounds(layer);
-    return screenBounds_;
+    return ALocalRect{left, top, std::max(right - left, 1), std::max(bottom - top, 1)};
 }
 
 void AGraphicElement::GetBounds(AView* view, ALocalRect& bounds) {

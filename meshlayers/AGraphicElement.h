@@ -33,11 +33,10 @@ struct AElementLook {
     bool operator==(const AElementLook&) const = default;
 };
 
-class AGraphicElement : public XGraphicObject, public XSaveable {
+// The bases are in this order so that the mesh slot fills the graphic
+// object's last word: a triangle is 80 bytes.
+class AGraphicElement : public XSaveable, public XGraphicObject {
 public:
-    // Cache-valid bits.
-    static constexpr std::uint16_t kBoundsValid = 1;
-    static constexpr std::uint16_t kNeighboursValid = 2;
     // User marks of refinement: half and fully marked.
     static constexpr int kHalfMark = 0;
     static constexpr int kFullMark = 1;
@@ -84,9 +83,9 @@ public:
     // The rectangle to invalidate: the shape's bounds with room for node
     // icons and circles, the label and the icon.
     void GetBounds(AView* layer, ALocalRect& bounds) override;
-    // The smallest rectangle of the nodes' screen points, cached.
+    // The smallest rectangle of the nodes' screen points (the nodes keep
+    // those; a drawing pass keeps the rectangles of a whole mesh).
     ALocalRect GetShapeBounds(AMeshLayer& layer);
-    void ComputeScreenBounds(AMeshLayer& layer);
     ALocalPoint GetScreenCentroid(AMeshLayer& layer);
     int ContainsScreenPoint(AMeshLayer& layer, const ALocalPoint& point);
     ALocalRect GetLabelRect(AMeshLayer& layer);
@@ -117,12 +116,6 @@ public:
     static const AFont& NumberFont();
     static const AFont& NumberFontPrint();
 
-    // The cached screen items; the nodes clear them when they change.
-    void InvalidateCache(std::uint16_t bits) {
-        if ((bits & kBoundsValid) != 0) ScreenCachesChanged();
-        cacheBits_ = static_cast<std::uint16_t>(cacheBits_ & ~bits);
-    }
-    std::uint16_t CacheBits() const { return cacheBits_; }
     // Rises whenever a cached screen item of an element or a node may have
     // been cleared: what is copied from those caches holds while it stays.
     static std::uint64_t ScreenCacheGeneration() { return ScreenGeneration(); }
@@ -153,9 +146,6 @@ public:
     void Read(AStream& stream) override;
 
 protected:
-    // The cached neighbours of the subclass are valid.
-    bool NeighboursValid() const { return (cacheBits_ & kNeighboursValid) != 0; }
-    void SetNeighboursValid() { cacheBits_ |= kNeighboursValid; }
     // Tells the dependents (the override table) that the element dies and
     // detaches it from its nodes; called by the subclasses' destructors.
     void ElementDying();
@@ -179,10 +169,7 @@ private:
     // The value colour, or null when uncoloured.
     AColor* ValueColour(AMeshLayer& layer);
 
-    // Ordered so that the small fields share words.
-    std::uint16_t cacheBits_ = 0;
     std::int32_t meshSlot_ = -1;
-    ALocalRect screenBounds_{};
     AIconName iconName_;
     std::uint64_t creationSerial_ = NextCreationSerial();
 };

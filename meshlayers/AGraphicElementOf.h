@@ -21,15 +21,19 @@ public:
     void SetNode(std::int16_t i, ANode* node) override {
         Shape::SetNode(i, node);
         CornerChanged();
-        InvalidateCache(kBoundsValid);
+        ScreenCachesChanged();
     }
+    // The first other element of corner `edge`'s node that holds the next
+    // corner, found through the node's handles.
     AElement* NeighbourAcrossEdge(std::int16_t edge) const override {
-        auto* self = const_cast<AGraphicElementOf*>(this);
-        if (!self->NeighboursValid()) {
-            for (std::int16_t i = 0; i < N; ++i) self->neighbours_[i] = Shape::NeighbourAcrossEdge(i);
-            self->SetNeighboursValid();
+        const std::int16_t from = static_cast<std::int16_t>(((edge % N) + N) % N);
+        const auto* start = static_cast<const AGraphicNode*>(this->GetNode(from));
+        const ANode* to = this->GetNode(static_cast<std::int16_t>((from + 1) % N));
+        for (std::int32_t k = 0; k < start->ElementCount(); ++k) {
+            AGraphicElement* other = start->GetElementHandle(k);
+            if (other != this && other->GetElement()->HasNode(to)) return other->GetElement();
         }
-        return neighbours_[((edge % N) + N) % N];
+        return nullptr;
     }
     void VisitEdges(XEdgeCollector& collector) override {
         for (std::int16_t i = 0; i < N; ++i) {
@@ -55,7 +59,4 @@ public:
         }
         AGraphicElement::Read(stream);
     }
-
-private:
-    AElement* neighbours_[N] = {};
 };

@@ -361,4 +361,21 @@ private:
     } marksClear_;
     // The nodes' part of a drawing pass.
     void DrawNodes(AMeshLayer& layer, int plain, const ALocalRect& update);
+    // The slots of the elements across the edges of each element, in array
+    // order (three a slot, four once a quadrilateral is met), as the drawing
+    // of edges asked for them: each element's are found on its first
+    // drawing and kept while neither the array, a corner nor a node's list
+    // of elements changes.  Elements keep no neighbours of their own.
+    struct EdgeNeighbours {
+        std::uint64_t arrangement = 0;
+        std::uint64_t corners = 0;
+        std::uint64_t links = 0;
+        std::size_t stride = 3;
+        std::vector<std::int32_t> across;
+    };
+    EdgeNeighbours edgeNeighbours_;
+    // Forgets the kept slots when what they were found from changed.
+    void PrepareEdgeNeighbours();
+    // The element across edge i of an element of the array, or null.
+    AGraphicElement* AcrossEdge(AGraphicElement* handle, std::int16_t i);
 };

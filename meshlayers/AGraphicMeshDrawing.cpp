@@ -71,22 +71,33 @@ void FillBucket(AMeshLayer& layer, Bucket& bucket, int plain) {
     if (bucket.count != 0) FlushPath(layer, bucket, plain);
 }
 
+// The kept slot of an element's neighbours not yet looked for, of no
+// neighbour, and of one outside the mesh's array (asked each time).
+constexpr std::int32_t kUnknownNeighbour = -2;
+constexpr std::int32_t kNoNeighbour = -1;
+constexpr std::int32_t kOutsideNeighbour = -3;
+constexpr std::int16_t kMaxCorners = 4;
+
 // The edges of a bucket go out in batches of this many lines: one colour,
 // one pen, so one pass over the surface draws them as line by line would.
 constexpr std::size_t kEdgeBatch = 1 << 16;
 
-void DrawBucketEdges(AMeshLayer& layer, const Bucket& bucket, int plain, std::vector<ALocalPoint>& ends) {
+// `across(handle, i)` is the element across edge i, as GetNeighbourHandle
+// answers.
+template <class Across>
+void DrawBucketEdges(AMeshLayer& layer, const Bucket& bucket, int plain, std::vector<ALocalPoint>& ends,
+                     Across across) {
     bucket.elements.front()->SetDrawingAttributes(layer, plain, 1);
     ends.clear();
     for (AGraphicElement* handle : bucket.elements) {
         const std::int16_t n = handle->GetElement()->NodeCount();
         const std::int32_t number = handle->GetElement()->GetNumber();
         for (std::int16_t i = 0; i < n; ++i) {
-            AGraphicElement* across = handle->GetNeighbourHandle(i);
+            const AGraphicElement* other = across(handle, i);
             // The neighbour with the lower number draws the shared edge when
             // it is drawn at all.
-            if (across != nullptr && across->GetElement()->GetNumber() < number &&
-                across->TestUserFlag(kInAreaMark) != 0) {
+            if (other != nullptr && other->GetElement()->GetNumber() < number &&
+                other->TestUserFlag(kInAreaMark) != 0) {
                 continue;
             }
             ends.push_back(handle->GetGraphicNode(i)->GetScreenPoint(&layer));
@@ -185,8 +196,10 @@ void AGraphicMesh::DrawMesh(AMeshLayer& layer, int plain, const ALocalRect& upda
     if (layer.OpaqueElements() == 0 || layer.ShowElementOutlines() != 0) {
         if (kit::Widget* port = layer.GetPort()) DRAW_SetPen(port, PEN_Solid());
         std::vector<ALocalPoint> ends;
+        PrepareEdgeNeighbours();
+        const auto across = [this](AGraphicElement* handle, std::int16_t i) { return AcrossEdge(handle, i); };
         for (const Bucket& bucket : buckets) {
-            if (!bucket.elements.empty()) DrawBucketEdges(layer, bucket, plain, ends);
+            if (!bucket.elements.empty()) DrawBucketEdges(layer, bucket, plain, ends, across);
         }
     }
     if (ShowsElementMarks(layer)) {
@@ -209,6 +222,49 @@ void AGraphicMesh::DrawMesh(AMeshLayer& layer, int plain, const ALocalRect& upda
     marksClear_.known = true;
     marksClear_.arrangement = elements_.Arrangement();
     marksClear_.marks = AGraphicElement::UserMarkGeneration();
+}
+
+void AGraphicMesh::PrepareEdgeNeighbours() {
+    EdgeNeighbours& kept = edgeNeighbours_;
+    const std::uint64_t arrangement = elements_.Arrangement();
+    const std::uint64_t corners = AGraphicElement::CornerGeneration();
+    const std::uint64_t links = AGraphicNode::LinkGeneration();
+    const std::size_t size = static_cast<std::size_t>(elements_.Count()) * kept.stride;
+    if (kept.arrangement == arrangement && kept.corners == corners && kept.links == links &&
+        kept.across.size() == size) {
+        return;
+    }
+    kept.arrangement = arrangement;
+    kept.corners = corners;
+    kept.links = links;
+    kept.across.assign(size, kUnknownNeighbour);
+}
+
+AGraphicElement* AGraphicMesh::AcrossEdge(AGraphicElement* handle, std::int16_t i) {
+    EdgeNeighbours& kept = edgeNeighbours_;
+    const std::int32_t slot = handle->MeshSlot();
+    if (slot < 0 || !elements_.HoldsItem(handle)) return handle->GetNeighbourHandle(i);
+    const std::int16_t n = handle->GetElement()->NodeCount();
+    assert(n <= kMaxCorners);
+    if (static_cast<std::size_t>(n) > kept.stride) {
+        // The first quadrilateral: room for four from now on.
+        kept.stride = kMaxCorners;
+        kept.across.assign(static_cast<std::size_t>(elements_.Count()) * kept.stride, kUnknownNeighbour);
+    }
+    std::int32_t* slots = kept.across.data() + static_cast<std::size_t>(slot) * kept.stride;
+    if (slots[0] == kUnknownNeighbour) {
+        for (std::int16_t k = 0; k < n; ++k) {
+            AGraphicElement* other = handle->GetNeighbourHandle(k);
+            if (other == nullptr) {
+                slots[k] = kNoNeighbour;
+            } else {
+                slots[k] = elements_.HoldsItem(other) ? other->MeshSlot() : kOutsideNeighbour;
+            }
+        }
+    }
+    const std::int32_t at = slots[((i % n) + n) % n];
+    if (at == kOutsideNeighbour) return handle->GetNeighbourHandle(i);
+    return at == kNoNeighbour ? nullptr : elements_.Items()[static_cast<std::size_t>(at)];
 }
 
 void AGraphicMesh::DrawNodes(AMeshLayer& layer, int plain, const ALocalRect& update) {

@@ -56,9 +56,7 @@ void AGraphicNode::AbsorbNode(ANode* other) {
 }
 
 void AGraphicNode::AttachElement(AElement* element) {
-    // Adding the handle invalidates this node's caches and those of its
-    // elements (each element a visit to memory made long ago when a large
-    // mesh is read): once is enough.
+    // Adding the handle invalidates this node's caches: once is enough.
     AddElementHandle(element->GetGraphicElement());
 }
 
@@ -80,11 +78,13 @@ bool AGraphicNode::IsOnBoundary() const {
 
 void AGraphicNode::AddElementHandle(AGraphicElement* handle) {
     Invalidate(kElementsChanged);
+    ++Links();
     if (handles_.IndexOf(handle) < 0) handles_.InsertAt(handle, -1);
 }
 
 std::int32_t AGraphicNode::RemoveElementHandle(AGraphicElement* handle) {
     Invalidate(kElementsChanged);
+    ++Links();
     const int at = handles_.IndexOf(handle);
     if (at >= 0) handles_.RemoveAt(at);
     return at;
@@ -107,9 +107,6 @@ std::int32_t AGraphicNode::CountSelectedElements(std::int32_t& count) const {
 void AGraphicNode::Invalidate(std::uint16_t bits) {
     if ((bits & (kScreenPointValid | kBoundsValid)) != 0) AGraphicElement::ScreenCachesChanged();
     cacheBits_ = static_cast<std::uint16_t>(cacheBits_ & ~bits);
-    for (AGraphicElement* handle : handles_) {
-        handle->InvalidateCache(AGraphicElement::kBoundsValid | AGraphicElement::kNeighboursValid);
-    }
 }
 
 ALocalPoint AGraphicNode::GetScreenPoint(AView* layer) {
@@ -149,11 +146,10 @@ void AGraphicNode::Deselect(AView* layer) {
 }
 
 void AGraphicNode::GetBounds(AView* layer, ALocalRect& bounds) {
-    if ((cacheBits_ & kBoundsValid) == 0) {
-        if (auto* mesh = dynamic_cast<AMeshLayer*>(layer)) ComputeScreenBounds(*mesh, screenBounds_);
-        cacheBits_ |= kBoundsValid;
-    }
-    bounds = screenBounds_;
+    // Worked out each time from the cached screen point: a drawing pass
+    // keeps the rectangles of the whole mesh while no screen cache changes.
+    bounds = ALocalRect{};
+    if (auto* mesh = dynamic_cast<AMeshLayer*>(layer)) ComputeScreenBounds(*mesh, bounds);
 }
 
 int AGraphicNode::IsInsideRect(AView* layer, const ALocalRect& rect) {

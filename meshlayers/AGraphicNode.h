@@ -25,6 +25,7 @@ public:
     // Cache-valid bits.
     static constexpr std::uint16_t kScreenPointValid = 1;
     static constexpr std::uint16_t kBoundaryValid = 2;
+    // No rectangle is kept: the bit tells a change of what it is made from.
     static constexpr std::uint16_t kBoundsValid = 4;
     // What callers invalidate: the position or the layer's geometry, an
     // element attached or detached, the label or icon, the boundary flag.
@@ -62,8 +63,9 @@ public:
     std::int32_t CountSelectedElements(std::int32_t& count) const;
 
     // --- Cached screen items ---
-    // Clears the given cache bits and the cached items of every attached
-    // element.
+    // Clears the given cache bits; screen bits tell that what was copied
+    // from screen caches may no longer hold (elements keep none of their
+    // own).
     void Invalidate(std::uint16_t bits);
     void InvalidateGeometry() { Invalidate(kPositionChanged); }
     std::uint16_t CacheBits() const { return cacheBits_; }
@@ -102,6 +104,9 @@ public:
     // Rises whenever a node in a mesh moves or leaves an element, so that
     // what is kept of element geometry knows to look again.
     static std::uint64_t GeometryGeneration() { return Generation(); }
+    // Rises whenever an element handle comes to or leaves any node: what is
+    // kept of elements' neighbours holds while it stays.
+    static std::uint64_t LinkGeneration() { return Links(); }
 
     // The slot in a mesh's array, -1 outside any (kept by the mesh).
     bool InMesh() const { return meshSlot_ >= 0; }
@@ -120,12 +125,15 @@ private:
         static std::uint64_t generation = 0;
         return generation;
     }
+    static std::uint64_t& Links() {
+        static std::uint64_t generation = 0;
+        return generation;
+    }
     // Ordered so that the small fields share words.
     mutable std::uint16_t cacheBits_ = 0;
     mutable bool boundary_ = false;
     ALocalPoint screenPoint_{};
     std::int32_t meshSlot_ = -1;
-    ALocalRect screenBounds_{};
     AGraphicElementPtrBlock handles_;
     AIconName iconName_;
     std::uint64_t creationSerial_ = NextCreationSerial();

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "kit/core/keys.h"
 #include "kit/events/event.h"
 #include "kit/testing/testing.h"
+#include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/AMeshLayer.h"
 #include "tests/meshlayers/MeshInLayerFixture.h"
 #include "tests/support/ScopedLayerTypes.h"
@@ -287,6 +289,96 @@ TEST_F(MeshDrawingTest, APartDrawnAfterAWholePassIsWhatAskingEveryElementDraws) 
         EXPECT_EQ(polygons, layer->polygons);
         EXPECT_EQ(lines, layer->lines);
         EXPECT_EQ(markers, layer->markers);
+    }
+}
+
+// The edges a pass over the part must draw, found the plain way: every edge
+// of an element in the part, unless the element across it (asked of the
+// element itself) is in the part too and has the lower number.
+std::vector<std::tuple<int, int, int, int>> PlainEdges(AGraphicMesh& mesh, AMeshLayer& layer, const ALocalRect& part) {
+    const auto inPart = [&](AGraphicElement* handle) {
+        const ALocalRect box = handle->GetShapeBounds(layer);
+        return box.x < part.x + part.width && part.x < box.x + box.width && box.y < part.y + part.height &&
+               part.y < box.y + box.height;
+    };
+    std::vector<std::tuple<int, int, int, int>> edges;
+    for (std::int32_t e = 0; e < mesh.ElementCount(); ++e) {
+        AGraphicElement* handle = mesh.GetElementHandle(e);
+        if (!inPart(handle)) continue;
+        const std::int16_t n = handle->GetElement()->NodeCount();
+        for (std::int16_t i = 0; i < n; ++i) {
+            AGraphicElement* across = handle->GetNeighbourHandle(i);
+            if (across != nullptr && across->GetElement()->GetNumber() < handle->GetElement()->GetNumber() &&
+                inPart(across)) {
+                continue;
+            }
+            const ALocalPoint a = handle->GetGraphicNode(i)->GetScreenPoint(&layer);
+            const ALocalPoint b = handle->GetGraphicNode(static_cast<std::int16_t>((i + 1) % n))->GetScreenPoint(&layer);
+            edges.emplace_back(a.x, a.y, b.x, b.y);
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    return edges;
+}
+
+TEST_F(MeshDrawingTest, EdgesAfterTheMeshesLinksChangeAreThoseOfThePlainNeighbours) {
+    layer->draws = false;
+    std::vector<AGraphicNode*> nodes = meshtest::Lattice(*mesh, 10, 8, 1, 1, 1);
+    const ALocalPoint low = Pixel(3.5, 2.5);
+    const ALocalPoint high = Pixel(8.5, 6.5);
+    const ALocalRect part{std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                          std::abs(high.y - low.y)};
+    // Elements by number (67 to 72 lie in the part, in the squares at
+    // 4 to 7 along x, 4 to 5 along y).
+    const auto element = [&](std::int32_t number) {
+        for (std::int32_t i = 0; i < mesh->ElementCount(); ++i) {
+            if (mesh->GetElementHandle(i)->GetElement()->GetNumber() == number) return mesh->GetElementHandle(i);
+        }
+        return static_cast<AGraphicElement*>(nullptr);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing", [] {}},
+        {"an element in the part taken out",
+         [&] {
+             AGraphicElement* out = element(68);
+             mesh->RemoveElement(out);
+             out->DeleteElement();
+         }},
+        {"the hole filled by an element with a high number",
+         [&] { mesh->AddElement(meshtest::Tri(nodes[36], nodes[48], nodes[47], 900)); }},
+        {"an element left in the mesh but taken off its nodes", [&] { element(70)->GetElement()->DetachFromNodes(); }},
+        {"and put on them again", [&] { element(70)->GetElement()->AttachToNodes(); }},
+        {"a corner of an element in the part moved to a new node",
+         [&] {
+             AGraphicElement* moved = element(67);
+             AGraphicNode* fresh = meshtest::Node(5.4, 4.6, 700);
+             AGraphicNode* old = moved->GetGraphicNode(2);
+             moved->GetElement()->ReplaceNode(old, fresh);
+         }},
+        {"a quadrilateral added on the lattice's edge",
+         [&] {
+             mesh->AddElement(new AGraphicQuadElement(meshtest::Node(1, 0, 800), meshtest::Node(2, 0, 801), nodes[1],
+                                                      nodes[0]));
+         }},
+        {"an element in the part renumbered below its neighbours",
+         [&] { element(71)->GetElement()->SetNumber(0); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        mesh->DrawMesh(*layer, 0, kEverything);
+        step.change();
+        for (const ALocalRect& area : {part, kEverything}) {
+            layer->Forget();
+            mesh->DrawMesh(*layer, 0, area);
+            std::vector<std::tuple<int, int, int, int>> drawn;
+            for (const auto& [a, b] : layer->lines) drawn.emplace_back(a.x, a.y, b.x, b.y);
+            std::sort(drawn.begin(), drawn.end());
+            EXPECT_FALSE(drawn.empty());
+            EXPECT_EQ(drawn, PlainEdges(*mesh, *layer, area));
+        }
     }
 }
 
