@@ -15,6 +15,7 @@
 #include "meshgen/AQuadTable.h"
 #include "meshgen/FrontGeometry.h"
 #include "meshgen/AQuendAMG.h"
+#include "meshgen/OddPolygonCarry.h"
 #include "meshgen/QuadConversion.h"
 
 namespace quadmesh {
@@ -183,6 +184,7 @@ public:
         if (r != 0) return r;
         MoveChainStartsToEnds();
         if ((r = EmitChainQuads()) != 0) return r;
+        if ((r = CarryStrandedPolygons()) != 0) return r;
         FixSplitNodes();
         return AQuendAMG::kDone;
     }
@@ -909,6 +911,12 @@ private:
                 }
                 if (chainLength_[k] > 0) chainStart_[k] = NextTriangleInChain(last, chain);
                 const std::int32_t r = EmitPolygonQuads(p, chain, merged);
+                if (r == AQuendAMG::kCannotMesh) {
+                    // Every edge of it has a quadrilateral across already:
+                    // it is carried through them once all are made.
+                    stranded_.push_back(p);
+                    continue;
+                }
                 if (r != 0) return r;
             }
         }
@@ -998,6 +1006,19 @@ private:
         return AQuendAMG::kCannotMesh;
     }
 
+    // The odd polygons no edge of which could take a midpoint, carried
+    // through the quadrilaterals to the boundary or to one another.  A node
+    // splitting an inner edge stays on it where the edge lies along a
+    // boundary line.
+    std::int32_t CarryStrandedPolygons() {
+        if (stranded_.empty()) return AQuendAMG::kDone;
+        const quadmesh::EdgeSplitRule staysOnEdge = [this](std::int32_t a, std::int32_t b) {
+            const std::int32_t t = FindTriangleAcross(-1, a, b);
+            return t >= 0 && AlongBoundaryLine(t, -1, a, b);
+        };
+        return quadmesh::CarryOddPolygons(s_, quads_, stranded_, staysOnEdge);
+    }
+
     void FixSplitNodes() {
         for (std::int32_t i = 0; i < s_.nodeCount; ++i) {
             std::int32_t& flags = s_.nodeFlags.At<std::int32_t>(i);
@@ -1018,6 +1039,7 @@ private:
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> addedAt_;
     std::vector<std::vector<std::int32_t>> members_;
     std::vector<std::size_t> memberCursor_;
+    std::vector<MergePolygon> stranded_;
 };
 
 }  // namespace

@@ -146,17 +146,14 @@ INSTANTIATE_TEST_SUITE_P(CrossingContours, HardDomainsTest,
                          CaseName);
 // Quadrilaterals at crossing density contours at other sizes: where two
 // contours cross, the split chains and fixed corners fall differently with
-// each size.
+// each size.  At 2 000 and 5 000 the pairing is left with a triangle whose
+// neighbours are all paired already, carried through the quadrilaterals.
 INSTANTIATE_TEST_SUITE_P(CrossingContoursAtSizes, HardDomainsTest,
-                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true, 3000},
+                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true, 2000},
+                                           Case{HardKind::Crossing, Which::Crossing, true, 3000},
+                                           Case{HardKind::Crossing, Which::Crossing, true, 5000},
                                            Case{HardKind::Crossing, Which::Crossing, true, 6500},
                                            Case{HardKind::Crossing, Which::Crossing, true, 8000}),
-                         CaseName);
-// Not yet sound at these sizes: the generator refuses the mesh, its
-// pairing left with a lone triangle whose neighbours are all paired.
-INSTANTIATE_TEST_SUITE_P(DISABLED_CrossingContoursAtSizes, HardDomainsTest,
-                         ::testing::Values(Case{HardKind::Crossing, Which::Crossing, true, 2000},
-                                           Case{HardKind::Crossing, Which::Crossing, true, 5000}),
                          CaseName);
 
 }  // namespace
