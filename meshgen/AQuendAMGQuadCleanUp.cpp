@@ -105,6 +105,25 @@ private:
         if (smallest != nullptr) *smallest = least;
         return static_cast<std::int32_t>(largest);
     }
+    // Whether a quadrilateral of the repair has a corner of kStraightCorner
+    // degrees or more at a node that smoothing cannot move.
+    bool StraightAtFixedNode(const ARepair& r) const {
+        const auto whole = [](const MeshPoint& from, const MeshPoint& to) {
+            return static_cast<std::int32_t>(frontgeometry::DirectionAngle(from.x, from.y, to.x, to.y) *
+                                             AQuendAMG::kDegreesPerRadian);
+        };
+        for (std::int32_t k = 0; k < r.quadCount; ++k) {
+            const std::int32_t(&q)[4] = r.quads[k];
+            for (std::int32_t i = 0; i < 4; ++i) {
+                if (q[i] >= s_.nodeCount || Free(q[i])) continue;
+                const MeshPoint& v = Point(r, q[i]);
+                std::int32_t angle = whole(Point(r, q[(i + 1) % 4]), v) - whole(Point(r, q[(i + 3) % 4]), v);
+                if (angle < 0) angle += 360;
+                if (angle >= quadmesh::kStraightCorner) return true;
+            }
+        }
+        return false;
+    }
     static void Quad(ARepair& r, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
         std::int32_t(&q)[4] = r.quads[r.quadCount++];
         q[0] = a;
@@ -222,7 +241,8 @@ private:
             Quad(r, h.At(c + 2), h.At(c + 3), h.At(c + 4), centreNode);
             float smallest = 0.0F;
             scores[j] = Score(r, &smallest);
-            if (static_cast<double>(static_cast<std::int32_t>(smallest)) < quadmesh::kSmallestRepairCorner) {
+            if (static_cast<double>(static_cast<std::int32_t>(smallest)) < quadmesh::kSmallestRepairCorner ||
+                StraightAtFixedNode(r)) {
                 scores[j] = quadmesh::kRejected;
             }
             if (IsStraight(h, c + 1) || IsStraight(h, c + 5)) twoNode = j;
@@ -260,13 +280,16 @@ private:
             Quad(r, h.At(t + 1), h.At(t + 2), h.At(t + 3), n2);
             Quad(r, h.At(t + 3), h.At(t + 4), n1, n2);
             Quad(r, h.At(t + 4), h.At(t + 5), h.At(t), n1);
+            // A division that leaves the hexagon's straight corner at a
+            // fixed node inside one quadrilateral makes it flat for good.
+            if (StraightAtFixedNode(r)) continue;
             const std::int32_t score = Score(r);
-            if (t == 0 || score < bestScore) {
+            if (best.quadCount == 0 || score < bestScore) {
                 best = r;
                 bestScore = score;
             }
         }
-        return Apply(best, g, k);
+        return best.quadCount == 0 ? 0 : Apply(best, g, k);
     }
 
     // The midpoint of the edge in the coordinates of the layer's contours.
@@ -329,7 +352,7 @@ private:
                 }
                 applies = Score(r) < angle;
             }
-            if (applies) return Apply(r, g, k);
+            if (applies && !StraightAtFixedNode(r)) return Apply(r, g, k);
         }
         return 0;
     }

@@ -153,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(CrossingContoursAtSizes, HardDomainsTest,
                                            Case{HardKind::Crossing, Which::Crossing, true, 3000},
                                            Case{HardKind::Crossing, Which::Crossing, true, 5000},
                                            Case{HardKind::Crossing, Which::Crossing, true, 6500},
+                                           Case{HardKind::Crossing, Which::Crossing, true, 7000},
                                            Case{HardKind::Crossing, Which::Crossing, true, 8000}),
                          CaseName);
 
