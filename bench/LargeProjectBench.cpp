@@ -447,10 +447,11 @@ std::int64_t PageFaults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
-// The first Compute of a new colour map, which builds the mesh layer's
-// topology: one iteration, since every later one finds the topology made.
-void BM_ColourMapCompute(benchmark::State& state) {
+// Runs Compute over a fresh colour map, after one Compute already made when
+// computedBefore, and counts the page faults of the timed ones.
+void RunColourMapCompute(benchmark::State& state, bool computedBefore) {
     ColourMapProject chart;
+    if (computedBefore) chart.overlay->Compute(chart.host, 1, nullptr);
     ReadyForProfile();
     const std::int64_t faults = PageFaults();
     for (auto _ : state) chart.overlay->Compute(chart.host, 1, nullptr);
@@ -458,19 +459,14 @@ void BM_ColourMapCompute(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(PageFaults() - faults), benchmark::Counter::kAvgIterations);
     state.counters["triangles"] = chart.overlay->CountCells();
 }
+
+// The first Compute of a new colour map, which builds the mesh layer's
+// topology: one iteration, since every later one finds the topology made.
+void BM_ColourMapCompute(benchmark::State& state) { RunColourMapCompute(state, false); }
 BENCHMARK(BM_ColourMapCompute)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Compute again over the unchanged mesh (a new value range, say).
-void BM_ColourMapComputeAgain(benchmark::State& state) {
-    ColourMapProject chart;
-    chart.overlay->Compute(chart.host, 1, nullptr);
-    ReadyForProfile();
-    const std::int64_t faults = PageFaults();
-    for (auto _ : state) chart.overlay->Compute(chart.host, 1, nullptr);
-    state.counters["page_faults"] =
-        benchmark::Counter(static_cast<double>(PageFaults() - faults), benchmark::Counter::kAvgIterations);
-    state.counters["triangles"] = chart.overlay->CountCells();
-}
+void BM_ColourMapComputeAgain(benchmark::State& state) { RunColourMapCompute(state, true); }
 BENCHMARK(BM_ColourMapComputeAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The bare evaluation that Compute makes: the parameter at every node.

@@ -85,7 +85,9 @@ TEST_F(OverlayTest, ValuesFallIntoTheirColourClasses) {
         overlay.SetValueRange(c.minimum, c.maximum);
         EXPECT_EQ(overlay.ColorIndexOfValue(c.value, real), c.index);
         // A real number by itself falls into the class of its real value.
-        if (!c.value.IsSpecial()) EXPECT_EQ(overlay.ColorIndexOfReal(c.value.RealValue()), c.index);
+        if (!c.value.IsSpecial()) {
+            EXPECT_EQ(overlay.ColorIndexOfReal(c.value.RealValue()), c.index);
+        }
     }
     // Not a number as a plain real: the lowest class, as the value's
     // handler makes of it.
