@@ -57,8 +57,13 @@ void* MapAligned(std::size_t bytes) {
     return reinterpret_cast<void*>(aligned);
 }
 
+// The sanitizer keeps its marks of a range after the range is unmapped: a
+// block's poisoned free slots would stay marked for whatever the system maps
+// there next (a thread's stack, a large heap block), and the first write to
+// it would be taken for a use after free.
 void UnmapAligned(void* block, std::size_t bytes) {
     POOL_UNWATCH(block, bytes);
+    POOL_UNPOISON(block, bytes);
     ::munmap(block, bytes);
 }
 

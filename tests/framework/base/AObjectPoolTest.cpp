@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
+#include <sys/mman.h>
 #endif
 
 #include <algorithm>
@@ -195,6 +197,28 @@ TEST(ObjectPoolDeathTest, UseAfterFreeIsCaughtBySanitizer) {
             pool.Free(keep);
         },
         "use-after-poison");
+}
+
+// A block given back to the system leaves no poisoned slot behind: memory
+// mapped at the same place afterwards is the new owner's to write.
+TEST(ObjectPoolTest, MemoryMappedWhereABlockWasIsNotPoisoned) {
+    void* place = nullptr;
+    {
+        AObjectPool pool(96);
+        std::vector<void*> slots;
+        for (int i = 0; i < 50; ++i) slots.push_back(pool.Allocate());
+        place = reinterpret_cast<void*>(AObjectPool::BlockStart(slots.front()));
+        for (void* slot : slots) pool.Free(slot);
+    }
+    void* again = ::mmap(place, AObjectPool::kBlockBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (again == MAP_FAILED) GTEST_SKIP() << "the place was taken again before the test could map it";
+    if (again != place) {
+        ::munmap(again, AObjectPool::kBlockBytes);
+        GTEST_SKIP() << "the system mapped elsewhere";
+    }
+    EXPECT_EQ(__asan_region_is_poisoned(again, AObjectPool::kBlockBytes), nullptr);
+    ::munmap(again, AObjectPool::kBlockBytes);
 }
 
 // What only a pooled object points to is no leak: the leak checker scans
