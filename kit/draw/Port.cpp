@@ -59,6 +59,16 @@ bool FillsFarFromClip(const Point* points, int count) {
     return count > 3 && count <= kFarClipFillCorners;
 }
 
+// The smallest box holding the points, as left, top, right, bottom.
+std::array<int, 4> PointsBox(const Point* points, int count) {
+    std::array<int, 4> box{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int k = 1; k < count; ++k) {
+        box[0] = std::min<int>(box[0], points[k].x), box[1] = std::min<int>(box[1], points[k].y);
+        box[2] = std::max<int>(box[2], points[k].x), box[3] = std::max<int>(box[3], points[k].y);
+    }
+    return box;
+}
+
 cairo_pattern_t* BitmapPattern(const Pattern& p, bool invert, const Color* on) {
     (void)invert;
     (void)on;
@@ -797,13 +807,10 @@ void Port::Polygon(const Point* points, int count, int) {
     cairo_t* cr = Begin(t, inv);
     if (!cr) return;
     const double c = Centre(pen_ && !pen_->IsInvisible() ? pen_->Width() : 1);
-    double box[4] = {points[0].x + c, points[0].y + c, points[0].x + c, points[0].y + c};
+    const std::array<int, 4> extent = PointsBox(points, count);
+    const double box[4] = {extent[0] + c, extent[1] + c, extent[2] + c, extent[3] + c};
     cairo_move_to(cr, points[0].x + c, points[0].y + c);
-    for (int i = 1; i < count; ++i) {
-        cairo_line_to(cr, points[i].x + c, points[i].y + c);
-        box[0] = std::min(box[0], points[i].x + c), box[1] = std::min(box[1], points[i].y + c);
-        box[2] = std::max(box[2], points[i].x + c), box[3] = std::max(box[3], points[i].y + c);
-    }
+    for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x + c, points[i].y + c);
     cairo_close_path(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     FillPath(cr, inv, pattern_, FillsFarFromClip(points, count) ? box : nullptr);
@@ -848,29 +855,16 @@ void Port::Polygons(const Point* points, const int* counts, int polygons) {
     const int top = t.visible.y - t.originY - reach;
     const int right = t.visible.x - t.originX + t.visible.w + reach;
     const int bottom = t.visible.y - t.originY + t.visible.h + reach;
-    const auto outside = [&](const Point* q, int count) {
-        int x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
-        for (int k = 1; k < count; ++k) {
-            x0 = std::min<int>(x0, q[k].x);
-            x1 = std::max<int>(x1, q[k].x);
-            y0 = std::min<int>(y0, q[k].y);
-            y1 = std::max<int>(y1, q[k].y);
-        }
-        return x1 < left || x0 > right || y1 < top || y0 > bottom;
-    };
     for (int i = 0, at = 0; i < polygons; at += counts[i], ++i) {
         const Point* q = points + at;
         const int count = counts[i];
         if (count < 1) continue;
-        if (pixels && outside(q, count)) continue;
+        const std::array<int, 4> extent = PointsBox(q, count);
+        if (pixels && (extent[2] < left || extent[0] > right || extent[3] < top || extent[1] > bottom)) continue;
         if (table != nullptr && count == 4 && q[3].x == q[0].x && q[3].y == q[0].y && table->Mark(q, marks)) continue;
-        double box[4] = {q[0].x + c, q[0].y + c, q[0].x + c, q[0].y + c};
+        const double box[4] = {extent[0] + c, extent[1] + c, extent[2] + c, extent[3] + c};
         cairo_move_to(cr, q[0].x + c, q[0].y + c);
-        for (int k = 1; k < count; ++k) {
-            cairo_line_to(cr, q[k].x + c, q[k].y + c);
-            box[0] = std::min(box[0], q[k].x + c), box[1] = std::min(box[1], q[k].y + c);
-            box[2] = std::max(box[2], q[k].x + c), box[3] = std::max(box[3], q[k].y + c);
-        }
+        for (int k = 1; k < count; ++k) cairo_line_to(cr, q[k].x + c, q[k].y + c);
         cairo_close_path(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         if (FillsFarFromClip(q, count)) PaintPath(cr, false, box);
