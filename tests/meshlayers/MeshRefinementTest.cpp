@@ -327,16 +327,59 @@ SplitLists MarkAndSplit(AGraphicMesh& mesh, bool keepPlaces, std::vector<std::un
             record.newElementNodes};
 }
 
+// The marking walk as plainly stated: from each selected triangle in mesh
+// order a work list; a triangle reached that is neither selected nor marked
+// is half marked, else fully marked, records its edges (2, 1, 0) once in a
+// map, and pushes its triangle neighbours (2, 1, 0).  The edges in order of
+// recording and the marked elements in mesh order.
+std::pair<std::vector<std::pair<AGraphicNode*, AGraphicNode*>>, std::vector<AGraphicElement*>> PlainMarking(
+    AGraphicMesh& mesh) {
+    std::set<AGraphicElement*> half;
+    std::set<AGraphicElement*> full;
+    std::set<std::pair<AGraphicNode*, AGraphicNode*>> seen;
+    std::vector<std::pair<AGraphicNode*, AGraphicNode*>> edges;
+    for (AGraphicElement* start : mesh.Elements()) {
+        if (start->IsSelected() == 0 || dynamic_cast<AGraphicTriElement*>(start) == nullptr) continue;
+        std::vector<AGraphicElement*> work{start};
+        while (!work.empty()) {
+            AGraphicElement* t = work.back();
+            work.pop_back();
+            if (full.count(t) != 0) continue;
+            if (t->IsSelected() == 0 && half.insert(t).second) continue;
+            half.insert(t);
+            full.insert(t);
+            for (int i = 2; i >= 0; --i) {
+                AGraphicNode* a = t->GetGraphicNode(static_cast<std::int16_t>(i));
+                AGraphicNode* b = t->GetGraphicNode(static_cast<std::int16_t>((i + 1) % 3));
+                const auto key = std::less<>()(a, b) ? std::make_pair(a, b) : std::make_pair(b, a);
+                if (seen.insert(key).second) edges.push_back(key);
+            }
+            for (int i = 2; i >= 0; --i) {
+                AGraphicElement* neighbour = t->GetNeighbourHandle(static_cast<std::int16_t>(i));
+                if (dynamic_cast<AGraphicTriElement*>(neighbour) != nullptr) work.push_back(neighbour);
+            }
+        }
+    }
+    std::vector<AGraphicElement*> marked;
+    for (AGraphicElement* handle : mesh.Elements()) {
+        if (half.count(handle) != 0) marked.push_back(handle);
+    }
+    return {edges, marked};
+}
+
 TEST_F(MeshRefinementTest, SplittingThroughKeptEdgePlacesEqualsLookingEveryEdgeUp) {
     struct Case {
         const char* name;
         int points;      // of a random Delaunay mesh; 0: the special mesh
         double chosen;   // share of the triangles selected
-        int special;     // 1: three triangles on one edge; 2: quadrilaterals among them
+        int special;     // 1: three triangles on one edge; 2: quadrilaterals among them;
+                         // 3: a triangle with a corner twice among them
+        std::int32_t only = 0;  // the one element selected, by number (0: by chance)
     };
     const Case cases[] = {
         {"EveryTriangle", 300, 1.0, 0}, {"ManyTriangles", 250, 0.4, 0}, {"FewTriangles", 200, 0.05, 0},
         {"ThreeOnOneEdge", 0, 1.0, 1},  {"QuadsAround", 0, 1.0, 2},
+        {"OneOfThreeOnOneEdge", 0, 0.0, 1, 2}, {"FoldedCorner", 0, 1.0, 3},
     };
     std::mt19937 random(20261215);
     for (const Case& c : cases) {
@@ -360,18 +403,23 @@ TEST_F(MeshRefinementTest, SplittingThroughKeptEdgePlacesEqualsLookingEveryEdgeU
             mesh->AddElement(Tri(a, b, c3, 3));
             if (c.special == 1) {
                 mesh->AddElement(Tri(b, d, c1, 4));
+            } else if (c.special == 3) {
+                mesh->AddElement(Tri(b, c1, c1, 4));
             } else {
                 mesh->AddElement(new AGraphicQuadElement(b, d, e, c1));
             }
         }
         std::bernoulli_distribution pick(c.chosen);
         for (AGraphicElement* handle : mesh->Elements()) {
-            if (pick(random)) handle->SelectOnly(layer);
+            if (c.only != 0 ? handle->GetElement()->GetNumber() == c.only : pick(random)) handle->SelectOnly(layer);
         }
         std::vector<std::unique_ptr<AGraphicNode>> midpoints;
+        const auto marking = PlainMarking(*mesh);
         const SplitLists plain = MarkAndSplit(*mesh, false, midpoints);
         const SplitLists kept = MarkAndSplit(*mesh, true, midpoints);
         EXPECT_FALSE(plain.reshaped.empty());
+        EXPECT_EQ(plain.edges, marking.first);
+        EXPECT_EQ(plain.reshaped, marking.second);
         EXPECT_TRUE(kept == plain);
         EXPECT_EQ(kept.newElementNodes, plain.newElementNodes);
         EXPECT_EQ(kept.newNodes, plain.newNodes);
