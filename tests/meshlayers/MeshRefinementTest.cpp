@@ -426,6 +426,65 @@ TEST_F(MeshRefinementTest, SplittingThroughKeptEdgePlacesEqualsLookingEveryEdgeU
     }
 }
 
+TEST_F(MeshRefinementTest, ElementsAddedTogetherAreNumberedAndOrderedAsAddedOneByOne) {
+    // Four new triangles over two old nodes and four new ones, after two
+    // old triangles, the first of them listed again; numbers -1 are
+    // unnumbered.  Numbers below, equal to and above the last ones.
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> elements;
+        std::vector<std::int32_t> nodes;
+    };
+    const Case cases[] = {
+        {"Unnumbered", {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        {"AboveTheLast", {10, -1, 7, -1}, {-1, 20, -1, 9}},
+        {"EqualToOld", {2, -1, 1, -1}, {3, -1, 1, -1}},
+        {"FallingNumbers", {9, 8, 7, -1}, {12, 11, -1, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto build = [&c](AGraphicMesh& target, bool together) {
+            AGraphicNode* a = Node(0, 0, 1);
+            AGraphicNode* b = Node(2, 0, 2);
+            AGraphicNode* old = Node(1, -1, 3);
+            target.AddElement(Tri(a, old, b, 1));
+            target.AddElement(Tri(a, b, Node(1, 3, 4), 2));
+            std::vector<AGraphicNode*> fresh;
+            for (std::size_t k = 0; k < 4; ++k) fresh.push_back(Node(3.0 + static_cast<double>(k), 1, c.nodes[k]));
+            std::vector<AGraphicElement*> added{target.GetElementHandle(0)};
+            added.push_back(Tri(a, b, fresh[0], c.elements[0]));
+            added.push_back(Tri(b, fresh[1], fresh[0], c.elements[1]));
+            added.push_back(Tri(fresh[2], fresh[1], fresh[3], c.elements[2]));
+            added.push_back(Tri(fresh[3], a, fresh[2], c.elements[3]));
+            if (together) {
+                target.AddElements(added);
+            } else {
+                for (AGraphicElement* handle : added) target.AddElement(handle);
+            }
+        };
+        AGraphicMesh together;
+        AGraphicMesh oneByOne;
+        build(together, true);
+        build(oneByOne, false);
+        const auto listing = [](AGraphicMesh& m) {
+            std::vector<std::vector<std::int32_t>> rows;
+            for (AGraphicElement* handle : m.Elements()) {
+                rows.push_back(NodeNumbers(handle));
+                rows.back().push_back(handle->GetElement()->GetNumber());
+            }
+            for (AGraphicNode* node : m.Nodes()) {
+                rows.push_back({node->GetNumber(), static_cast<std::int32_t>(node->Position().x)});
+            }
+            return rows;
+        };
+        EXPECT_EQ(listing(together), listing(oneByOne));
+        EXPECT_EQ(together.ElementCount(), 6);
+        EXPECT_EQ(together.NodeCount(), 8);
+        EXPECT_EQ(together.LastElementNumber(), oneByOne.LastElementNumber());
+        EXPECT_EQ(together.LastNodeNumber(), oneByOne.LastNodeNumber());
+    }
+}
+
 TEST_F(MeshRefinementTest, APlaceKeptForAnotherMeshsTriangleInTheSameSlotIsNotTaken) {
     // Both meshes' triangles sit in slots 0 and 1; the places marked for
     // the second mesh overwrite those of the first.
