@@ -604,6 +604,7 @@ const std::string& AExportTemplate::ExpandKept(AItemExpression& expression) {
     // those it meets decide the text: a macro not met cannot change it.
     const std::uint64_t names = MacroNamesStamp();
     if (kept.names != names) {
+        expression.ForgetExpansionPlaces();
         kept.kept.clear();
         kept.next = 0;
         kept.names = names;
@@ -619,6 +620,8 @@ const std::string& AExportTemplate::ExpandKept(AItemExpression& expression) {
         if (same) return expansion.text;
     }
     constexpr std::size_t kKeptExpansions = 8;
+    // A new expansion may move the kept ones or reuse one's text.
+    expression.ForgetExpansionPlaces();
     if (kept.kept.size() < kKeptExpansions) {
         kept.kept.emplace_back();
         kept.next = kept.kept.size() - 1;
@@ -729,7 +732,7 @@ void AExportTemplate::EvaluateExpanded(AItemExpression& expression, std::string_
     // by the user's hand or by reading a project, never within the passes
     // of a loop: the answer is settled once for the loop and the object
     // kind, and asked again when another loop starts.
-    AItemExpression::Settled& settled = expression.SettledWay();
+    AItemExpression::Settled& settled = expression.SettledWay(&parsed);
     XEvaluateServices* services = XEvaluateServices::Installed();
     if (settled.loop != fLoopStarts || settled.parsed != &parsed || settled.overrides != fContext.fOverrides ||
         settled.layer != fContext.fLayer || settled.services != services ||
