@@ -467,7 +467,7 @@ void AExportTemplate::EndLine() {
 
 // --- Scopes ---
 
-void AExportTemplate::BeginScope(const std::string& macroName, AExportItem* contextStructure) {
+void AExportTemplate::BeginScope(std::string_view macroName, AExportItem* contextStructure) {
     fStructures.push_back(fIndex);
     fCurrentObjects.push_back(CurrentObject());
     fSavedObjects.emplace_back(fContext.fKey0, fContext.fKey1);
@@ -475,7 +475,7 @@ void AExportTemplate::BeginScope(const std::string& macroName, AExportItem* cont
     if (contextStructure != nullptr) fContextStructures.push_back(contextStructure);
 }
 
-void AExportTemplate::BeginScopeWithTags(const std::string& macroName, AExportItem* contextStructure) {
+void AExportTemplate::BeginScopeWithTags(std::string_view macroName, AExportItem* contextStructure) {
     BeginScope(macroName, contextStructure);
     fTagNames1.push_back(fTagNames1.empty() ? nullptr : fTagNames1.back());
     fTagValues1.push_back(fTagValues1.empty() ? nullptr : fTagValues1.back());
@@ -554,20 +554,21 @@ void AExportTemplate::RefreshContext() {
 
 // --- Macros ---
 
-void AExportTemplate::DefineMacro(std::string name, std::string value) {
-    fMacroKeys.push_back(exporttext::UpperCased(name));
+void AExportTemplate::DefineMacro(std::string_view name, std::string value) {
+    std::string& key = fMacroKeys.emplace_back(name);
+    for (char& c : key) c = exporttext::UpperCased(c);
     const std::uint64_t below = MacroNamesStamp();
     const std::size_t depth = fNameStamps.size();
     if (fStampsGiven.size() <= depth) fStampsGiven.resize(depth + 1);
     NameStamp& given = fStampsGiven[depth];
-    if (given.stamp == 0 || given.below != below || given.key != fMacroKeys.back()) {
+    if (given.stamp == 0 || given.below != below || given.key != key) {
         given.below = below;
-        given.key = fMacroKeys.back();
+        given.key = key;
         given.stamp = fNextStamp++;
     }
     fNameStamps.push_back(given.stamp);
     if (name.empty() || name[0] != '$') ++fPlainMacroNames;
-    fMacroNames.push_back(std::move(name));
+    fMacroNames.emplace_back(name);
     fMacroValues.push_back(std::move(value));
 }
 

@@ -117,8 +117,8 @@ public:
     bool JustWrapped() const { return fJustWrapped != 0; }
 
     // Scopes of the structures that iterate or redirect.
-    void BeginScope(const std::string& macroName, AExportItem* contextStructure);
-    void BeginScopeWithTags(const std::string& macroName, AExportItem* contextStructure);
+    void BeginScope(std::string_view macroName, AExportItem* contextStructure);
+    void BeginScopeWithTags(std::string_view macroName, AExportItem* contextStructure);
     void SetMacroValue(std::string value);
     // The macro's value; the first tag lists when names1 is given; the
     // second tag lists always (none clears them).
@@ -138,7 +138,7 @@ public:
     std::int32_t EnclosingObjectKindMask() const;
 
     // Macros: a name such as "$NODE$", matched without regard to case.
-    void DefineMacro(std::string name, std::string value);
+    void DefineMacro(std::string_view name, std::string value);
     void PopMacro();
     // The text with "$TAG(name)$" and "$HASTAG(name)$" replaced from the
     // innermost tag lists, then every macro from the latest to the first.

@@ -29,14 +29,6 @@ std::size_t ExponentAt(const std::string& text) { return text.find_first_of("eE"
 
 }  // namespace
 
-std::int32_t ANumberFormat::FieldLength() const {
-    return std::clamp(digits, std::int32_t{0}, kMaxFieldLength);
-}
-
-std::int32_t ANumberFormat::DecimalCount() const {
-    return std::clamp(decimals, std::int32_t{0}, kMaxFieldLength);
-}
-
 void ANumberFormat::Parse(std::string_view text) {
     std::size_t pos = 0;
     if (!ReadDigits(text, pos, width)) width = 0;

@@ -2,6 +2,7 @@
 // numbers with them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,8 +36,8 @@ struct ANumberFormat {
     std::string PadField(const std::string& text) const;
 
     // n and m capped to 0 .. kMaxFieldLength.
-    std::int32_t FieldLength() const;
-    std::int32_t DecimalCount() const;
+    std::int32_t FieldLength() const { return std::clamp(digits, std::int32_t{0}, kMaxFieldLength); }
+    std::int32_t DecimalCount() const { return std::clamp(decimals, std::int32_t{0}, kMaxFieldLength); }
 };
 
 // A real rendered with the format, or in the compact form without one.
