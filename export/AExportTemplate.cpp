@@ -372,7 +372,8 @@ inline void CopyPiece(char* to, const char* from, std::size_t size) {
 
 }  // namespace
 
-bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after) {
+bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after,
+                                           bool mayHoldFeed) {
     XExportOutput* output = fOutput;
     if (output == nullptr) return false;
     const std::size_t delimiter = fDelimiter.size();
@@ -388,7 +389,7 @@ bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t b
     // The column after the bytes: from the last line feed among them (the
     // delimiter's own are looked for only when it has one).
     const char* scan = fDelimiterHasFeed ? start : start + static_cast<std::size_t>(before) * delimiter;
-    const std::size_t scanned = fDelimiterHasFeed ? size : text.size();
+    const std::size_t scanned = fDelimiterHasFeed ? size : mayHoldFeed ? text.size() : 0;
     const void* feed = scanned == 0 ? nullptr : memrchr(scan, '\n', scanned);
     fColumn = feed == nullptr ? fColumn + static_cast<std::int32_t>(size)
                               : static_cast<std::int32_t>(at - static_cast<const char*>(feed) - 1);
@@ -396,11 +397,13 @@ bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t b
     return true;
 }
 
-void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap) {
+void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap,
+                                bool mayHoldFeed) {
     std::int32_t width = wrap;
     if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
     // Unwrapped text, as most is, goes straight into the output's room.
-    if (width <= 0 && before >= 0 && after >= 0 && before + after <= 4 && PutBetweenDelimiters(text, before, after))
+    if (width <= 0 && before >= 0 && after >= 0 && before + after <= 4 &&
+        PutBetweenDelimiters(text, before, after, mayHoldFeed))
         return;
     WriteTextWrapping(text, before, after, width);
 }

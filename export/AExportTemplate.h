@@ -109,8 +109,10 @@ public:
     // Writes the text with the delimiter written `before` times before it
     // and `after` times after it, breaking lines at the wrap width: the
     // given one, or the template's when that is 0 or the given one is not
-    // smaller.  Text written while no output is open is dropped.
-    void WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap);
+    // smaller.  Text written while no output is open is dropped.  A caller
+    // that knows the text holds no line feed says so.
+    void WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap,
+                   bool mayHoldFeed = true);
     // A line feed, unless the last write ended by wrapping.
     void EndLine();
     std::int32_t Column() const { return fColumn; }
@@ -214,7 +216,7 @@ private:
     // Puts the text with its delimiters into the current output's room and
     // moves the column on; false (nothing written) when there is no output,
     // nothing to write or too little room.
-    bool PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after);
+    bool PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after, bool mayHoldFeed);
     // WriteText's way for text that is wrapped or does not fit the room.
     void WriteTextWrapping(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t width);
     // Raises the error naming the output's file.

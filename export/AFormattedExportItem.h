@@ -43,6 +43,9 @@ public:
 protected:
     // The value in the item's format, fitted to the field width.
     std::string FormatValue(const GeneralValue& value, AExportTemplate& exportTemplate) const;
+    // The same made in the field text, for a plain number whose format
+    // needs no string; false (nothing made) for the others.
+    bool FormatNumberInField(const GeneralValue& value, AFieldText& field) const;
     // The wrap width of the repeat count: r values of the field width (a
     // width beyond the largest line is the largest line).
     std::int32_t RepeatWidth() const;

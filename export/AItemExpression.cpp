@@ -26,6 +26,11 @@ void AItemExpression::SetText(std::string text) {
     for (Place& place : fPlaces) place = {};
     fText = std::move(text);
     fMayHoldMacros = fText.find('$') != std::string::npos;
+    fLeading = 0;
+    while (fLeading < fText.size() && fText[fLeading] == ';') ++fLeading;
+    std::size_t last = fText.size();
+    while (last > fLeading && fText[last - 1] == ';') --last;
+    fTrailing = fText.size() - last;
 }
 
 AExpression& AItemExpression::PrepareAgain(std::string_view expanded, XFunctionAware* owner, bool& valid,

@@ -39,6 +39,10 @@ public:
     const std::string& GetText() const { return fText; }
     // False when the text holds no "$", so that expanding it cannot change it.
     bool MayHoldMacros() const { return fMayHoldMacros; }
+    // The semicolons that begin and end the text (those of a text of
+    // semicolons alone count as leading).
+    std::size_t LeadingSemicolons() const { return fLeading; }
+    std::size_t TrailingSemicolons() const { return fTrailing; }
 
     // The handler that results are converted to (none: the expression's own
     // result type).
@@ -133,6 +137,8 @@ private:
 
     std::string fText;
     bool fMayHoldMacros = false;
+    std::size_t fLeading = 0;
+    std::size_t fTrailing = 0;
     ADataHandler* fHandler;
     std::unordered_map<Key, Entry, KeyHash> fKept;
     // The entries used last, the latest first: a text met again after a few
