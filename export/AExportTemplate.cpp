@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cassert>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -171,6 +172,8 @@ void AExportTemplate::Run(ALayer* layer, const std::string& exportFilePath, cons
     fExportFilePath = exportFilePath;
     fDelimiter = delimiter;
     fDelimiterHasFeed = fDelimiter.find('\n') != std::string::npos;
+    fDelimiters.clear();
+    for (int i = 0; i < kMostDelimiters; ++i) fDelimiters += fDelimiter;
     fWrap = wrap;
     fIndex = 0;
     ++fLoopStarts;
@@ -381,10 +384,12 @@ bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t b
     if (size == 0 || size > output->RoomSize()) return false;
     char* const start = output->Room();
     char* at = start;
-    for (std::int32_t i = 0; i < before; ++i, at += delimiter) CopyPiece(at, fDelimiter.data(), delimiter);
+    CopyPiece(at, fDelimiters.data(), static_cast<std::size_t>(before) * delimiter);
+    at += static_cast<std::size_t>(before) * delimiter;
     CopyPiece(at, text.data(), text.size());
     at += text.size();
-    for (std::int32_t i = 0; i < after; ++i, at += delimiter) CopyPiece(at, fDelimiter.data(), delimiter);
+    CopyPiece(at, fDelimiters.data(), static_cast<std::size_t>(after) * delimiter);
+    at += static_cast<std::size_t>(after) * delimiter;
     output->Take(size);
     // The column after the bytes: from the last line feed among them (the
     // delimiter's own are looked for only when it has one).
@@ -402,8 +407,8 @@ void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std:
     std::int32_t width = wrap;
     if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
     // Unwrapped text, as most is, goes straight into the output's room.
-    if (width <= 0 && before >= 0 && after >= 0 && before + after <= 4 &&
-        PutBetweenDelimiters(text, before, after, mayHoldFeed))
+    if (width <= 0 && before >= 0 && after >= 0 && before <= kMostDelimiters &&
+        after <= kMostDelimiters && PutBetweenDelimiters(text, before, after, mayHoldFeed))
         return;
     WriteTextWrapping(text, before, after, width);
 }
@@ -488,6 +493,13 @@ void AExportTemplate::BeginScopeWithTags(std::string_view macroName, AExportItem
 
 void AExportTemplate::SetMacroValue(std::string value) {
     if (!fMacroValues.empty()) fMacroValues.back() = std::move(value);
+}
+
+void AExportTemplate::SetMacroNumber(std::int64_t number) {
+    if (fMacroValues.empty()) return;
+    char digits[24];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    fMacroValues.back().assign(digits, static_cast<std::size_t>(end - digits));
 }
 
 void AExportTemplate::SetScopeValues(std::string value, const AStringBlock* names1, const AStringBlock* values1,

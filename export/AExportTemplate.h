@@ -122,6 +122,8 @@ public:
     void BeginScope(std::string_view macroName, AExportItem* contextStructure);
     void BeginScopeWithTags(std::string_view macroName, AExportItem* contextStructure);
     void SetMacroValue(std::string value);
+    // The same with the number's decimal digits, written in place.
+    void SetMacroNumber(std::int64_t number);
     // The macro's value; the first tag lists when names1 is given; the
     // second tag lists always (none clears them).
     void SetScopeValues(std::string value, const AStringBlock* names1, const AStringBlock* values1,
@@ -225,6 +227,10 @@ private:
 
     std::string fExportFilePath;
     std::string fDelimiter = ", ";
+    // The delimiter as many times as a write puts on one side of its text
+    // in place.
+    static constexpr std::int32_t kMostDelimiters = 4;
+    std::string fDelimiters;
     bool fDelimiterHasFeed = false;
     std::int32_t fWrap = 0;
     std::int8_t fJustWrapped = 0;

@@ -277,7 +277,7 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
         case kLoopNodes: {
             const std::int32_t kind = ObjectKindOf(fKind);
             if (fObjects == nullptr || fCounter >= fObjects->CountContextObjects(kind)) return false;
-            exportTemplate.SetMacroValue(std::to_string(fObjects->ContextObjectNumber(kind, fCounter)));
+            exportTemplate.SetMacroNumber(fObjects->ContextObjectNumber(kind, fCounter));
             return true;
         }
         case kLoopRows:
