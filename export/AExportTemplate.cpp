@@ -5,6 +5,7 @@
 #include "document/layers/ALayerEvaluateServices.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AOverrideValues.h"
+#include "document/layers/XObjectContext.h"
 #include "export/AExportItem.h"
 #include "export/AFileExportOutput.h"
 #include "export/AIfExportItem.h"
@@ -249,6 +250,7 @@ void AExportTemplate::EndRun() {
     fStructures.clear();
     fMacroNames.clear();
     fMacroValues.clear();
+    fPendingNumber = {};
     fMacroKeys.clear();
     fNameStamps.clear();
     fStampsGiven.clear();
@@ -492,14 +494,31 @@ void AExportTemplate::BeginScopeWithTags(std::string_view macroName, AExportItem
 }
 
 void AExportTemplate::SetMacroValue(std::string value) {
-    if (!fMacroValues.empty()) fMacroValues.back() = std::move(value);
+    if (fMacroValues.empty()) return;
+    if (fPendingNumber.slot == fMacroValues.size() - 1) fPendingNumber = {};
+    fMacroValues.back() = std::move(value);
 }
 
-void AExportTemplate::SetMacroNumber(std::int64_t number) {
+void AExportTemplate::SetMacroObjectNumber(XObjectContext& objects, std::int32_t objectKind, std::int32_t index) {
     if (fMacroValues.empty()) return;
-    char digits[24];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    fMacroValues.back().assign(digits, static_cast<std::size_t>(end - digits));
+    // The number is asked for and written only when a text names the macro.
+    if (fPendingNumber.objects != nullptr && fPendingNumber.slot != fMacroValues.size() - 1) SettleNumber();
+    fPendingNumber = {&objects, objectKind, index, fMacroValues.size() - 1};
+}
+
+void AExportTemplate::SettleNumber() const {
+    const PendingNumber pending = fPendingNumber;
+    fPendingNumber = {};
+    char digits[16];
+    const char* const end =
+        std::to_chars(digits, digits + sizeof digits, pending.objects->ContextObjectNumber(pending.kind, pending.index))
+            .ptr;
+    fMacroValues[pending.slot].assign(digits, static_cast<std::size_t>(end - digits));
+}
+
+const std::string& AExportTemplate::MacroValue(std::size_t slot) const {
+    if (fPendingNumber.objects != nullptr && fPendingNumber.slot == slot) SettleNumber();
+    return fMacroValues[slot];
 }
 
 void AExportTemplate::SetScopeValues(std::string value, const AStringBlock* names1, const AStringBlock* values1,
@@ -591,6 +610,7 @@ void AExportTemplate::PopMacro() {
     if (fMacroNames.empty()) return;
     if (fMacroNames.back().empty() || fMacroNames.back()[0] != '$') --fPlainMacroNames;
     fMacroNames.pop_back();
+    if (fPendingNumber.slot == fMacroValues.size() - 1) fPendingNumber = {};
     fMacroValues.pop_back();
     fMacroKeys.pop_back();
     fNameStamps.pop_back();
@@ -628,7 +648,7 @@ const std::string& AExportTemplate::ExpandKept(AItemExpression& expression) {
     for (const AItemExpression::Expansion& expansion : kept.kept) {
         bool same = true;
         for (const auto& [index, value] : expansion.used) {
-            if (fMacroValues[static_cast<std::size_t>(index)] != value) {
+            if (MacroValue(static_cast<std::size_t>(index)) != value) {
                 same = false;
                 break;
             }
@@ -705,7 +725,7 @@ void AExportTemplate::Expand(std::string& text, std::string* fromValue,
     for (std::size_t i = fMacroKeys.size(); i-- > 0;) {
         const std::string& key = fMacroKeys[i];
         if (key.size() >= 2 && key[0] == '$' && !afterDollar.test(static_cast<unsigned char>(key[1]))) continue;
-        const std::string& value = fMacroValues[i];
+        const std::string& value = MacroValue(i);
         bool replaced = false;
         std::size_t at = 0;
         while ((at = FindIgnoringCase(text, key, at)) != std::string::npos) {

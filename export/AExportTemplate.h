@@ -35,6 +35,7 @@ class ADataHandler;
 class GeneralValue;
 class XExportOutput;
 class XExportOutputOpener;
+class XObjectContext;
 
 class AExportTemplate : public AObject, public XFunctionAware {
 public:
@@ -122,8 +123,10 @@ public:
     void BeginScope(std::string_view macroName, AExportItem* contextStructure);
     void BeginScopeWithTags(std::string_view macroName, AExportItem* contextStructure);
     void SetMacroValue(std::string value);
-    // The same with the number's decimal digits, written in place.
-    void SetMacroNumber(std::int64_t number);
+    // The same with the number that the objects give the object (asked for
+    // only when a text names the macro: the objects stay as they are while
+    // the template runs).
+    void SetMacroObjectNumber(XObjectContext& objects, std::int32_t objectKind, std::int32_t index);
     // The macro's value; the first tag lists when names1 is given; the
     // second tag lists always (none clears them).
     void SetScopeValues(std::string value, const AStringBlock* names1, const AStringBlock* values1,
@@ -246,7 +249,18 @@ private:
     // The path of each open output.
     std::vector<std::string> fOutputPaths;
     std::vector<std::int32_t> fStructures;
-    std::vector<std::string> fMacroValues;
+    // The values; the one that a pending object number stands for is
+    // written when first read.
+    mutable std::vector<std::string> fMacroValues;
+    struct PendingNumber {
+        XObjectContext* objects = nullptr;
+        std::int32_t kind = 0;
+        std::int32_t index = 0;
+        std::size_t slot = static_cast<std::size_t>(-1);
+    };
+    mutable PendingNumber fPendingNumber;
+    void SettleNumber() const;
+    const std::string& MacroValue(std::size_t slot) const;
     std::vector<std::string> fMacroNames;
     // The names upper-cased, for the search.
     std::vector<std::string> fMacroKeys;

@@ -277,7 +277,7 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
         case kLoopNodes: {
             const std::int32_t kind = ObjectKindOf(fKind);
             if (fObjects == nullptr || fCounter >= fObjects->CountContextObjects(kind)) return false;
-            exportTemplate.SetMacroNumber(fObjects->ContextObjectNumber(kind, fCounter));
+            exportTemplate.SetMacroObjectNumber(*fObjects, kind, fCounter);
             return true;
         }
         case kLoopRows:

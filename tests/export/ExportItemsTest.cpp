@@ -372,6 +372,19 @@ TEST_F(ExportProjectTest, AnElementsPassComesBackToItsElementAfterInnerLoops) {
     }
 }
 
+// The loops' macros give the number of the pass's object, the outer one's
+// also after an inner loop over objects set its own, and a text naming
+// neither leaves them as they are.
+TEST_F(ExportProjectTest, ObjectMacrosGiveTheNumbersOfTheirPasses) {
+    GiveTriangle();
+    AGraphicMesh& mesh = triMesh->GetGraphicMesh();
+    mesh.AddElement(meshtest::Tri(mesh.GetGraphicNode(1), meshtest::Node(140.0, 90.0, 7), mesh.GetGraphicNode(2), 5));
+    EXPECT_EQ(Run(triMesh, "File: $BaseName$\nLoop: Nodes\nExpr: \"n\";\nLoop: Elements\nExpr: 0;\n"
+                           "Expr: \"$NODE$-$ELEMENT$\";\nEnd loop\nExpr: \"$NODE$\";\nEnd loop\nEnd file\n"),
+              "n, 0, 1-1, 0, 1-5, 1, n, 0, 2-1, 0, 2-5, 2, n, 0, 3-1, 0, 3-5, 3, n, 0, 7-1, 0, 7-5, 7, ");
+    EXPECT_EQ(exportTemplate->GetErrors(), "");
+}
+
 // A loop over parameters that finds none runs no pass; the items after it
 // see the enclosing object as after a loop that ran, and the run takes as
 // many steps.
