@@ -230,7 +230,7 @@ void AExportTemplate::RunItems(ALayer* layer) {
     }
 }
 
-void AExportTemplate::StepProgress() {
+void AExportTemplate::StepProgressShown() {
     // The user's Break ends the run between two steps, also inside a
     // loop that would run long.
     const bool broken = fProgressOpen && ::StepProgress(1) != 0;

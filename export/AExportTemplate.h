@@ -91,7 +91,9 @@ public:
     void NoteLoopStart() { ++fLoopStarts; }
     // Moves the progress dialog on; a Break asked for ends the run (a
     // silent cancel).
-    void StepProgress();
+    void StepProgress() {
+        if (fProgressOpen || fStepLimit > 0) StepProgressShown();
+    }
     std::int32_t CurrentItemIndex() const { return fIndex; }
     // The item at the index runs next.
     void JumpTo(std::int32_t index) { fIndex = index - 1; }
@@ -193,6 +195,8 @@ public:
 
 private:
     static void AddItem(void* receiver, AExportItem* item, std::int32_t depth);
+    // StepProgress with the dialog open or a step limit set.
+    void StepProgressShown();
     void Parse();
     void LinkBlocks(std::size_t first);
     void RunItems(ALayer* layer);

@@ -112,12 +112,6 @@ bool AFormattedExportItem::FormatNumberInField(const GeneralValue& value, AField
     return false;
 }
 
-std::int32_t AFormattedExportItem::RepeatWidth() const {
-    const std::int64_t width = std::int64_t{fFormat.width} * fFormat.FieldLength();
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(width, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
     AItemExpression& expression = Expression();
     // The text as written, or its expansion as the template keeps it, is

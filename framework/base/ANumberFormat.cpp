@@ -313,10 +313,18 @@ bool AFieldText::MakeInteger(std::int32_t value, const ANumberFormat& format) {
     const std::int32_t n = format.FieldLength();
     if ((format.kind != ANumberFormat::kGeneral && format.kind != ANumberFormat::kInteger) || n <= 0) return false;
     // The digits at the end of the buffer, the field's blanks before them.
+    constexpr std::int32_t kBlanks = 32;
     char* const digits = buffer_ + kRoom - 16;
     char* const end = std::to_chars(digits, buffer_ + kRoom, value).ptr;
-    char* begin = digits;
-    while (end - begin < n) *--begin = ' ';
-    Fit(begin, end, n);
+    if (end - digits > n) {
+        Fit(digits, end, n);
+    } else if (n <= kBlanks) {
+        std::memset(digits - kBlanks, ' ', kBlanks);
+        text_ = std::string_view(end - n, static_cast<std::size_t>(n));
+    } else {
+        char* begin = digits;
+        while (end - begin < n) *--begin = ' ';
+        text_ = std::string_view(begin, static_cast<std::size_t>(n));
+    }
     return true;
 }
