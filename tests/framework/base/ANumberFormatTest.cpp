@@ -227,7 +227,9 @@ TEST(ANumberFormatTest, FieldTextsEqualTheRenderingPadded) {
             AFieldText made;
             const bool general = format.kind == ANumberFormat::kGeneral && field;
             ASSERT_EQ(made.MakeReal(value, format), general) << value;
-            if (general) EXPECT_EQ(made.Text(), format.PadField(FormatReal(value, &format))) << value;
+            if (general) {
+                EXPECT_EQ(made.Text(), format.PadField(FormatReal(value, &format))) << value;
+            }
         }
         for (const double value : nonFinite) {
             AFieldText made;
@@ -238,7 +240,9 @@ TEST(ANumberFormatTest, FieldTextsEqualTheRenderingPadded) {
             const bool plain =
                 (format.kind == ANumberFormat::kGeneral || format.kind == ANumberFormat::kInteger) && field;
             ASSERT_EQ(made.MakeInteger(value, format), plain) << value;
-            if (plain) EXPECT_EQ(made.Text(), format.PadField(FormatInteger(value, &format))) << value;
+            if (plain) {
+                EXPECT_EQ(made.Text(), format.PadField(FormatInteger(value, &format))) << value;
+            }
         }
     }
 }
