@@ -316,12 +316,13 @@ TEST_F(ColorMapTest, TheDrawingLightsThePixelsOfEachTriangleDrawnAlone) {
     // and in many.
     const struct {
         const char* head;
+        bool rangeFromValues;
         bool wholeWindow;
     } cases[] = {
-        {"X() * 0.001", true},
-        {"X() * X() + Y() * 37", true},
-        {"X() * X() + Y() * 37", false},
-        {"Y() * 0.001 + X() * 0.0001", false},
+        {"X() * 0.001", false, true},  // one class over 0 to 100
+        {"X() * X() + Y() * 37", true, true},
+        {"X() * X() + Y() * 37", true, false},
+        {"Y() * 0.001 + X() * 0.0001", true, false},
     };
     AMeshLayer* mesh = Mesh(190, 190, {{"Head", cases[0].head}});
     ASSERT_NE(mesh, nullptr);
@@ -349,8 +350,13 @@ TEST_F(ColorMapTest, TheDrawingLightsThePixelsOfEachTriangleDrawnAlone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.head) + (c.wholeWindow ? ", the whole window" : ", a band through the map"));
         mesh->GetParameterExpressionByName(ALayer::kNodeParameters, "Head")->SetText(c.head);
-        overlay->Compute(host, 1, nullptr);
+        overlay->SetValueRange(0.0, 100.0);
+        overlay->Compute(host, c.rangeFromValues ? 1 : 0, nullptr);
         ASSERT_EQ(overlay->CountCells(), 72200);
+        std::vector<bool> classes(static_cast<std::size_t>(AOverlay::kColorCount));
+        for (std::int32_t i = 0; i < overlay->CountCells(); ++i)
+            classes[static_cast<std::size_t>(overlay->CellColor(i))] = true;
+        EXPECT_EQ(std::count(classes.begin(), classes.end(), true) > 1, c.rangeFromValues);
         const auto& screen = overlay->GetPointScreenPoints();
         const auto [left, right] = std::minmax_element(screen.begin(), screen.end(),
                                                        [](ALocalPoint a, ALocalPoint b) { return a.x < b.x; });
@@ -367,6 +373,7 @@ TEST_F(ColorMapTest, TheDrawingLightsThePixelsOfEachTriangleDrawnAlone) {
         const kit::CairoSurface drawn = kit::testing::CaptureWindow(window);
         blank();
         DrawEachTriangleAlone(*overlay, *host);
+        overlay->AOverlay::Draw(host, update, 0, 0);
         const kit::CairoSurface alone = kit::testing::CaptureWindow(window);
         DRAW_ClipEnd(port);
         EXPECT_TRUE(drawn.SamePixels(alone));
