@@ -516,4 +516,28 @@ void BM_ColourMapRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ColourMapRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The redraw after Scale to Fit, which brings every triangle into view (most
+// of them smaller than a pixel), drawn over the layer's visible part.
+void BM_ColourMapRedrawInView(benchmark::State& state) {
+    ColourMapProject chart;
+    chart.project.document->ScaleToFit();
+    kit::testing::Drain();
+    chart.overlay->Compute(chart.host, 1, nullptr);
+    ALocalRect visible;
+    chart.host->GetVisibleRect(visible);
+    ReadyForProfile();
+    for (auto _ : state) chart.overlay->Draw(chart.host, visible, 0, 0);
+    state.counters["triangles"] = chart.overlay->CountCells();
+    state.counters["width"] = visible.width;
+    state.counters["height"] = visible.height;
+    // Every screen point inside the drawn part.
+    std::int32_t outside = 0;
+    for (const ALocalPoint& p : chart.overlay->GetPointScreenPoints()) {
+        if (p.x < visible.x || p.y < visible.y || p.x >= visible.x + visible.width || p.y >= visible.y + visible.height)
+            ++outside;
+    }
+    state.counters["points_outside"] = outside;
+}
+BENCHMARK(BM_ColourMapRedrawInView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <span>
 
 namespace {
 
@@ -78,8 +79,9 @@ void AArrowsOverlay::SetLayer(ALayer* layer) {
 std::vector<double> AArrowsOverlay::Evaluate(ALayer* source, const std::string& name) {
     std::vector<double> values;
     if (name.empty()) return values;
-    const std::vector<double> x(GetSourceX().begin(), GetSourceX().end());
-    const std::vector<double> y(GetSourceY().begin(), GetSourceY().end());
+    // The source reads the positions where they lie.
+    const std::span<const double> x(GetSourceX().begin(), GetSourceX().end());
+    const std::span<const double> y(GetSourceY().begin(), GetSourceY().end());
     SourceValuesAt(source, name, x, y, values);
     // A parameter that the layer lacks gives no values: no arrows.
     values.resize(x.size(), kNaN);

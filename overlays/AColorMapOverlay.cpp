@@ -11,7 +11,9 @@
 #include "overlays/AOverlayKindRegistry.h"
 #include "overlays/APictColorMapChartParser.h"
 
+#include <algorithm>
 #include <cassert>
+#include <climits>
 #include <ostream>
 #include <span>
 
@@ -50,7 +52,7 @@ void AColorMapOverlay::GetDataRange(double& minimum, double& maximum) const {
 void AColorMapOverlay::ClearCells() {
     fCells.clear();
     fPointScreenPoints.clear();
-    fDrawOrder.clear();
+    fDrawOrder.reset();
 }
 
 bool AColorMapOverlay::HasData() { return GetSourceX().Count() > 0 && !fValueName.empty(); }
@@ -91,9 +93,13 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             const auto n = static_cast<std::int32_t>(values.size());
             fCells.clear();
             fCells.reserve(static_cast<std::size_t>(triangles));
-            // Each node is tested once, however many triangles share it.
-            std::vector<char> accepted(values.size());
-            for (std::size_t i = 0; i < values.size(); ++i) accepted[i] = conditions.Accepts(values[i]) ? 1 : 0;
+            // Each node is tested once, however many triangles share it; a
+            // bit a node keeps the answers of a million nodes in 64 KB.
+            std::vector<std::uint64_t> accepted((values.size() + 63) / 64, 0);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (conditions.Accepts(values[i])) accepted[i >> 6] |= std::uint64_t{1} << (i & 63);
+            }
+            const auto isAccepted = [&accepted](std::size_t i) { return ((accepted[i >> 6] >> (i & 63)) & 1) != 0; };
             for (std::int32_t t = 0; t < triangles; ++t) {
                 const std::int32_t a = topology->TriangleVertex(t, 0);
                 const std::int32_t b = topology->TriangleVertex(t, 1);
@@ -102,7 +108,7 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
                 const auto ia = static_cast<std::size_t>(a);
                 const auto ib = static_cast<std::size_t>(b);
                 const auto ic = static_cast<std::size_t>(c);
-                if (accepted[ia] == 0 || accepted[ib] == 0 || accepted[ic] == 0) continue;
+                if (!isAccepted(ia) || !isAccepted(ib) || !isAccepted(ic)) continue;
                 // The class of the mean, as the class of a real value is.
                 const double mean = (values[ia] + values[ib] + values[ic]) * kThird;
                 fCells.push_back(Cell{{a, b, c}, ColorIndexOfReal(mean)});
@@ -123,25 +129,47 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
 void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     AOverlay::UpdateLayout(layer, boundsChanged);
     fPointScreenPoints.clear();
-    fDrawOrder.clear();
+    fScreenBox = ALocalRect{};
     ALayer* host = GetLayer();
-    if (host == nullptr) return;
+    if (host == nullptr) {
+        fDrawOrder.reset();
+        return;
+    }
     const ARealBlock& xs = GetSourceX();
     const ARealBlock& ys = GetSourceY();
     // Each source point is converted once, however many cells share it;
     // the drawing finds a cell's corners through their indexes.
     if (!fCells.empty()) {
         fPointScreenPoints.reserve(static_cast<std::size_t>(xs.Count()));
-        for (std::int32_t i = 0; i < xs.Count(); ++i)
-            fPointScreenPoints.push_back(DataToScreen(host, ARealPoint(xs[i], ys[i])));
+        std::int32_t left = INT32_MAX;
+        std::int32_t top = INT32_MAX;
+        std::int32_t right = INT32_MIN;
+        std::int32_t bottom = INT32_MIN;
+        for (std::int32_t i = 0; i < xs.Count(); ++i) {
+            const ALocalPoint p = DataToScreen(host, ARealPoint(xs[i], ys[i]));
+            fPointScreenPoints.push_back(p);
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+        if (left <= right) fScreenBox = ALocalRect{left, top, right - left + 1, bottom - top + 1};
     }
-    // Counting sort by class, in order within a class.
+    // Counting sort by class, in order within a class: every slot of the
+    // order is written once.
+    if (fCells.empty()) {
+        fDrawOrder.reset();
+        return;
+    }
     std::vector<std::int32_t> start(static_cast<std::size_t>(kColorCount) + 1, 0);
     for (const Cell& cell : fCells) ++start[static_cast<std::size_t>(cell.color) + 1];
     for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    fDrawOrder.resize(fCells.size());
+    if (fDrawOrder == nullptr || fDrawOrder->size() != fCells.size()) {
+        fDrawOrder = std::make_unique<LargeUninitializedArray<std::int32_t>>(fCells.size());
+    }
+    LargeUninitializedArray<std::int32_t>& order = *fDrawOrder;
     for (std::size_t i = 0; i < fCells.size(); ++i)
-        fDrawOrder[static_cast<std::size_t>(start[static_cast<std::size_t>(fCells[i].color)]++)] =
+        order[static_cast<std::size_t>(start[static_cast<std::size_t>(fCells[i].color)]++)] =
             static_cast<std::int32_t>(i);
 }
 

@@ -9,6 +9,7 @@
 #include "overlays/AOverlay.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,12 @@ private:
     std::string fValueName;
     LargeVector<Cell> fCells;
     LargeVector<ALocalPoint> fPointScreenPoints;
+    // The smallest rectangle holding every screen point (empty while
+    // there is none).
+    ALocalRect fScreenBox;
     // The kept triangles grouped by class, so that the drawing sets each
-    // colour once.
-    LargeVector<std::int32_t> fDrawOrder;
+    // colour once (none while no triangle is kept or laid out).
+    std::unique_ptr<LargeUninitializedArray<std::int32_t>> fDrawOrder;
     double fDataMinimum = 0.0;
     double fDataMaximum = 100.0;
 };

@@ -11,15 +11,29 @@
 #include <cassert>
 #include <vector>
 
+namespace {
+
+// The most triangles handed to the layer at once: a redraw of a million
+// reuses the same few megabytes instead of fresh ones the size of the
+// whole class.  The triangles of a class are one colour, so where a batch
+// ends changes no pixel.
+constexpr std::size_t kBatch = std::size_t{1} << 16;
+
+}  // namespace
+
 void AColorMapOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_t selected, std::int32_t flag) {
     kit::Widget* port = layer != nullptr ? layer->GetPort() : nullptr;
-    if (port != nullptr && HasData() && CountColors() > 0) {
+    if (port != nullptr && HasData() && CountColors() > 0 && fDrawOrder != nullptr) {
         const SavedPortState saved(port);
         DRAW_SetPen(port, PEN_LoadById(0));
         // The kit fills a polygon only under a pattern that is not empty.
         DRAW_SetPattern(port, PATT_Plain());
         const std::int32_t right = update.x + update.width;
         const std::int32_t bottom = update.y + update.height;
+        // When every screen point lies in the update rectangle, so does
+        // every triangle's box.
+        const bool allInside = fScreenBox.width > 0 && fScreenBox.x >= update.x && fScreenBox.y >= update.y &&
+                               fScreenBox.x + fScreenBox.width <= right && fScreenBox.y + fScreenBox.height <= bottom;
         std::int32_t current = -1;
         // The triangles of one class go out together: one colour, one pass
         // over the surface, each drawn as a triangle alone would be.
@@ -30,16 +44,22 @@ void AColorMapOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_
             points.clear();
             counts.clear();
         };
-        for (const std::int32_t i : fDrawOrder) {
-            const Cell& cell = fCells[static_cast<std::size_t>(i)];
+        const LargeUninitializedArray<std::int32_t>& order = *fDrawOrder;
+        const std::size_t cells = order.size();
+        points.reserve(4 * std::min(cells, kBatch));
+        counts.reserve(std::min(cells, kBatch));
+        for (std::size_t n = 0; n < cells; ++n) {
+            const Cell& cell = fCells[static_cast<std::size_t>(order[n])];
             const ALocalPoint p[3] = {fPointScreenPoints[static_cast<std::size_t>(cell.corners[0])],
                                       fPointScreenPoints[static_cast<std::size_t>(cell.corners[1])],
                                       fPointScreenPoints[static_cast<std::size_t>(cell.corners[2])]};
-            const std::int32_t x0 = std::min({p[0].x, p[1].x, p[2].x});
-            const std::int32_t x1 = std::max({p[0].x, p[1].x, p[2].x}) + 1;
-            const std::int32_t y0 = std::min({p[0].y, p[1].y, p[2].y});
-            const std::int32_t y1 = std::max({p[0].y, p[1].y, p[2].y}) + 1;
-            if (x1 <= update.x || x0 >= right || y1 <= update.y || y0 >= bottom) continue;
+            if (!allInside) {
+                const std::int32_t x0 = std::min({p[0].x, p[1].x, p[2].x});
+                const std::int32_t x1 = std::max({p[0].x, p[1].x, p[2].x}) + 1;
+                const std::int32_t y0 = std::min({p[0].y, p[1].y, p[2].y});
+                const std::int32_t y1 = std::max({p[0].y, p[1].y, p[2].y}) + 1;
+                if (x1 <= update.x || x0 >= right || y1 <= update.y || y0 >= bottom) continue;
+            }
             const std::int32_t color = cell.color;
             if (color != current) {
                 flush();
@@ -51,6 +71,7 @@ void AColorMapOverlay::Draw(ALayer* layer, const ALocalRect& update, std::int32_
             // The triangle closed by its first corner, as DrawTriangle gives it.
             points.insert(points.end(), {p[0], p[1], p[2], p[0]});
             counts.push_back(4);
+            if (counts.size() == kBatch) flush();
         }
         flush();
     }

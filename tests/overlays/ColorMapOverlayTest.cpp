@@ -8,6 +8,10 @@
 #include "expression/AExpression.h"
 #include "framework/base/XProgress.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "kit/draw/color.h"
+#include "kit/draw/draw.h"
+#include "kit/draw/patt.h"
+#include "kit/draw/pen.h"
 #include "kit/objects/wgt.h"
 #include "kit/testing/Capture.h"
 #include "meshlayers/AMeshLayer.h"
@@ -21,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -281,6 +287,98 @@ int Coloured(AMeshDocument& document, ALayer& layer, const ARealRect& r) {
         }
     }
     return n;
+}
+
+// Each kept triangle drawn alone, class by class and in order within a
+// class, as a closed polygon of the colour map's pen in its class's colour.
+void DrawEachTriangleAlone(const AColorMapOverlay& map, ALayer& layer) {
+    kit::Widget* port = layer.GetPort();
+    DRAW_SetPen(port, PEN_LoadById(0));
+    DRAW_SetPattern(port, PATT_Plain());
+    std::vector<std::int32_t> order(static_cast<std::size_t>(map.CountCells()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::int32_t a, std::int32_t b) { return map.CellColor(a) < map.CellColor(b); });
+    const auto& screen = map.GetPointScreenPoints();
+    for (const std::int32_t i : order) {
+        const AColor* colour = map.ColorOfClass(map.CellColor(i));
+        ASSERT_NE(colour, nullptr);
+        DRAW_SetColors(port, colour->Get(), colour->Get());
+        const ALocalPoint first = screen[static_cast<std::size_t>(map.CellCorner(i, 0))];
+        layer.DrawPolygon({first, screen[static_cast<std::size_t>(map.CellCorner(i, 1))],
+                           screen[static_cast<std::size_t>(map.CellCorner(i, 2))], first});
+    }
+}
+
+TEST_F(ColorMapTest, TheDrawingLightsThePixelsOfEachTriangleDrawnAlone) {
+    // 72 200 triangles, most smaller than a pixel, in the map's corner of
+    // the window: in one class (more than are handed to the layer at once)
+    // and in many.
+    const struct {
+        const char* head;
+        bool rangeFromValues;
+        bool wholeWindow;
+    } cases[] = {
+        {"X() * 0.001", false, true},  // one class over 0 to 100
+        {"X() * X() + Y() * 37", true, true},
+        {"X() * X() + Y() * 37", true, false},
+        {"Y() * 0.001 + X() * 0.0001", true, false},
+    };
+    AMeshLayer* mesh = Mesh(190, 190, {{"Head", cases[0].head}});
+    ASSERT_NE(mesh, nullptr);
+    auto* scale = static_cast<AScaleManager*>(document->GetScaleManager());
+    scale->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
+    overlay->SetValueName("Head");
+    overlay->SetShowLegend(0);
+    overlay->SetDrawAxes(0);
+    overlay->SetShowHeadTitle(0);
+    overlay->StoreBoundRect(ARealRect(1.0, 1.0, 3.0, 2.5));
+    mesh->SetVisible(0);
+    document->GetMainWindow()->Show();
+    kit::testing::Drain();
+    kit::Window* window = document->GetMainWindow()->GetKitWindow();
+    kit::Widget* port = host->GetPort();
+    ASSERT_NE(port, nullptr);
+    ALocalRect visible;
+    host->GetVisibleRect(visible);
+    const auto blank = [&] {
+        DRAW_SetColors(port, COLOR_White, COLOR_White);
+        kit::Rect all;
+        host->LocalRectToPort(visible, all);
+        DRAW_FillRect(port, all);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.head) + (c.wholeWindow ? ", the whole window" : ", a band through the map"));
+        mesh->GetParameterExpressionByName(ALayer::kNodeParameters, "Head")->SetText(c.head);
+        overlay->SetValueRange(0.0, 100.0);
+        overlay->Compute(host, c.rangeFromValues ? 1 : 0, nullptr);
+        ASSERT_EQ(overlay->CountCells(), 72200);
+        std::vector<bool> classes(static_cast<std::size_t>(AOverlay::kColorCount));
+        for (std::int32_t i = 0; i < overlay->CountCells(); ++i)
+            classes[static_cast<std::size_t>(overlay->CellColor(i))] = true;
+        EXPECT_EQ(std::count(classes.begin(), classes.end(), true) > 1, c.rangeFromValues);
+        const auto& screen = overlay->GetPointScreenPoints();
+        const auto [left, right] = std::minmax_element(screen.begin(), screen.end(),
+                                                       [](ALocalPoint a, ALocalPoint b) { return a.x < b.x; });
+        ASSERT_LT(right->x - left->x, 190) << "the triangles are smaller than a pixel";
+        // The band misses the map's first and last columns of pixels.
+        const ALocalRect update = c.wholeWindow ? visible
+                                                : ALocalRect{left->x + 7, visible.y, (right->x - left->x) / 3,
+                                                             visible.height};
+        kit::Rect clip;
+        host->LocalRectToPort(update, clip);
+        DRAW_ClipRect(port, clip);
+        blank();
+        overlay->Draw(host, update, 0, 0);
+        const kit::CairoSurface drawn = kit::testing::CaptureWindow(window);
+        blank();
+        DrawEachTriangleAlone(*overlay, *host);
+        overlay->AOverlay::Draw(host, update, 0, 0);
+        const kit::CairoSurface alone = kit::testing::CaptureWindow(window);
+        DRAW_ClipEnd(port);
+        EXPECT_TRUE(drawn.SamePixels(alone));
+        EXPECT_GT(Coloured(*document, *host, ARealRect(1.0, 1.0, 3.0, 2.5)), 100);
+    }
 }
 
 TEST_F(ColorMapTest, AnEmptyValueNameDrawsOnlyTheChart) {
