@@ -864,6 +864,14 @@ bool Port::FillByRuns(const Point* points, int count) {
         box[3] + t.originY + 1 > BottomOf(clip)) {
         return false;
     }
+    // On the surface's own pixels too: a target's visible part may reach
+    // past a surface not yet grown to its window's size.
+    const int surfaceWidth = cairo_image_surface_get_width(t.surface);
+    const int surfaceHeight = cairo_image_surface_get_height(t.surface);
+    if (cairo_surface_status(t.surface) != CAIRO_STATUS_SUCCESS || box[0] + t.originX < 0 || box[1] + t.originY < 0 ||
+        box[2] + t.originX >= surfaceWidth || box[3] + t.originY >= surfaceHeight) {
+        return false;
+    }
     if (Rectilinear(points, count)) return false;
     if (!runs_) runs_ = std::make_unique<EvenOddRuns>();
     const std::vector<PixelRun>& runs = runs_->Make(points, count);
@@ -872,6 +880,7 @@ bool Port::FillByRuns(const Point* points, int count) {
     const std::uint32_t pixel = FillPixel(colour);
     cairo_surface_flush(t.surface);
     unsigned char* data = cairo_image_surface_get_data(t.surface);
+    if (data == nullptr) return false;
     const int stride = cairo_image_surface_get_stride(t.surface);
     for (const PixelRun& run : runs) {
         // Cairo keeps a run to the pixels the path's extents round out to.
