@@ -189,10 +189,13 @@ void ResetPeak() {
 
 // The project opened by the program from the fixture, its main window shown.
 struct OpenedProject {
+    // The fixture first: making it closes the resources it opened, which
+    // the project needs open.
     OpenedProject() {
+        const fs::path& path = Fixture();
         benchsupport::OpenHeadlessResources();
         RunStartupFunctions();
-        document = Open(Fixture());
+        document = Open(path);
     }
     ~OpenedProject() {
         document.reset();

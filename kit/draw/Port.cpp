@@ -800,8 +800,104 @@ void Port::Arc(const Rect& r, int startDegrees, int arcDegrees) {
     End(cr, inv);
 }
 
+namespace {
+
+// The colour's pixel as a fill of it sets it on an ARGB32 surface.
+std::uint32_t FillPixel(const Color* colour) {
+    static Color::Kind kind = Color::Kind::Transparent;
+    static std::uint16_t red = 0, green = 0, blue = 0;
+    static std::uint32_t pixel = 0;
+    if (kind == Color::Kind::Rgb && red == colour->Red() && green == colour->Green() && blue == colour->Blue()) {
+        return pixel;
+    }
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(probe);
+    SetColor(cr, colour);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(probe);
+    pixel = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(probe));
+    cairo_surface_destroy(probe);
+    kind = Color::Kind::Rgb, red = colour->Red(), green = colour->Green(), blue = colour->Blue();
+    return pixel;
+}
+
+// Whether every side of the closed polygon runs along a row or a column:
+// Cairo fills such a path as boxes, by rules of its own.
+bool Rectilinear(const Point* points, int count) {
+    for (int i = 0; i < count; ++i) {
+        const Point a = points[i];
+        const Point b = points[(i + 1) % count];
+        if (a.x != b.x && a.y != b.y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Port::FillByRuns(const Point* points, int count) {
+    if (count < 3 || (pen_ && !pen_->IsInvisible()) || !pattern_ || !on_ || on_->IsInvert()) return false;
+    // The colour the fill lays: the on colour of a plain pattern, the off
+    // colour of a bitmap without a set bit (see FillPath).
+    const Color* colour = nullptr;
+    if (pattern_->GetKind() == Pattern::Kind::Plain) {
+        colour = on_;
+    } else if (pattern_->GetKind() == Pattern::Kind::Bitmap) {
+        const auto& rows = pattern_->Rows();
+        if (std::any_of(rows.begin(), rows.end(), [](std::uint8_t row) { return row != 0; })) return false;
+        colour = off_;
+    }
+    if (colour == nullptr || colour->GetKind() != Color::Kind::Rgb) return false;
+    const PortTarget t = target_();
+    if (!t.surface || !PixelExact(t) || cairo_image_surface_get_format(t.surface) != CAIRO_FORMAT_ARGB32) return false;
+    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_scale(t.surface, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(t.surface, &offsetX, &offsetY);
+    if (scaleX != 1 || scaleY != 1 || offsetX != 0 || offsetY != 0) return false;
+    const Region region = Current(t);
+    if (region.size() != 1) return false;
+    // The pixels the path's extents round out to lie inside the clip, so
+    // Cairo would not cut the path.
+    const std::array<int, 4> box = PointsBox(points, count);
+    const Rect& clip = region.front();
+    if (box[0] + t.originX < clip.x || box[1] + t.originY < clip.y || box[2] + t.originX + 1 > RightOf(clip) ||
+        box[3] + t.originY + 1 > BottomOf(clip)) {
+        return false;
+    }
+    // On the surface's own pixels too: a target's visible part may reach
+    // past a surface not yet grown to its window's size.
+    const int surfaceWidth = cairo_image_surface_get_width(t.surface);
+    const int surfaceHeight = cairo_image_surface_get_height(t.surface);
+    if (cairo_surface_status(t.surface) != CAIRO_STATUS_SUCCESS || box[0] + t.originX < 0 || box[1] + t.originY < 0 ||
+        box[2] + t.originX >= surfaceWidth || box[3] + t.originY >= surfaceHeight) {
+        return false;
+    }
+    if (Rectilinear(points, count)) return false;
+    if (!runs_) runs_ = std::make_unique<EvenOddRuns>();
+    const std::vector<PixelRun>& runs = runs_->Make(points, count);
+    if (t.drawn) *t.drawn = true;
+    if (runs.empty()) return true;
+    const std::uint32_t pixel = FillPixel(colour);
+    cairo_surface_flush(t.surface);
+    unsigned char* data = cairo_image_surface_get_data(t.surface);
+    if (data == nullptr) return false;
+    const int stride = cairo_image_surface_get_stride(t.surface);
+    for (const PixelRun& run : runs) {
+        // Cairo keeps a run to the pixels the path's extents round out to.
+        const int from = std::max(run.x0, box[0]);
+        const int to = std::min(run.x1, box[2] + 1);
+        if (to <= from) continue;
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(run.y + t.originY) * stride);
+        std::fill(row + from + t.originX, row + to + t.originX, pixel);
+    }
+    cairo_surface_mark_dirty_rectangle(t.surface, box[0] + t.originX, box[1] + t.originY, box[2] - box[0] + 1,
+                                       box[3] - box[1] + 1);
+    return true;
+}
+
 void Port::Polygon(const Point* points, int count, int) {
     if (!points || count < 1) return;
+    if (FillByRuns(points, count)) return;
     PortTarget t;
     bool inv = false;
     cairo_t* cr = Begin(t, inv);

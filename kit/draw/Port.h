@@ -13,9 +13,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/draw/EvenOddRuns.h"
 #include "kit/draw/Geometry.h"
 #include "kit/draw/color.h"
 #include "kit/draw/font.h"
@@ -138,9 +140,15 @@ private:
     // and painted through the clip.  userBox, when given, bounds the path in
     // user space (x0, y0, x1, y1) and spares asking Cairo for it.
     void PaintPath(cairo_t* cr, bool stroke, const double* userBox = nullptr) const;
+    // Fills an unframed polygon lying wholly inside a clip of one rectangle
+    // on a window's surface by writing Cairo's pixels (EvenOddRuns) straight
+    // into the surface; false, having drawn nothing, where Cairo must draw.
+    bool FillByRuns(const Point* points, int count);
 
     TargetProc target_;
     std::vector<Region> clips_;
+    // The runs of the last polygon filled by FillByRuns, kept for their room.
+    std::unique_ptr<EvenOddRuns> runs_;
     // The clip of the primitive being drawn, on the surface's device pixels.
     mutable std::vector<std::array<double, 4>> drawClip_;
     Pen* pen_ = nullptr;
