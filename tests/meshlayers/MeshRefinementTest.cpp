@@ -20,6 +20,7 @@
 #include "meshlayers/ARefinementRecord.h"
 #include "meshlayers/ARefineTool.h"
 #include "meshlayers/Commands.h"
+#include "kit/testing/testing.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 
 namespace {
@@ -202,7 +203,9 @@ TEST_F(MeshRefinementTest, NodeListsStayRightThroughEditsUndoAndRedo) {
     ExpectNodeListsMatchARecount(*mesh);
     EXPECT_EQ(centre->ElementCount(), twice);
 
+    kit::testing::PlayScriptText("click dRenumberDBox/Ok*TButton\n", "renumber.script");
     EXPECT_FALSE(Run(new ADoRenumberCommand(ADoRenumberCommand::kNumber, layer->GetNextHandler(), mesh)).has_value());
+    kit::testing::StopScript();
     ExpectNodeListsMatchARecount(*mesh);
 
     // Clearing the centre's elements a few at a time takes its list down
@@ -219,7 +222,9 @@ TEST_F(MeshRefinementTest, NodeListsStayRightThroughEditsUndoAndRedo) {
         clears.push_back(std::make_unique<AClearCommand>(layer));
         clears.back()->DoIt();
         ExpectNodeListsMatchARecount(*mesh);
-        if (centre->InMesh()) EXPECT_EQ(centre->ElementCount(), before - take);
+        if (centre->InMesh()) {
+            EXPECT_EQ(centre->ElementCount(), before - take);
+        }
     }
     EXPECT_FALSE(centre->InMesh());
     clears.back()->UndoIt();
