@@ -7,6 +7,7 @@
 #include "framework/base/AStream.h"
 #include "geometry/AElement.h"
 #include "meshlayers/AGraphicNode.h"
+#include "meshlayers/AIconNames.h"
 #include "meshlayers/AMeshLayer.h"
 
 namespace {
@@ -15,6 +16,12 @@ namespace {
 constexpr int kIconNameVersion = 4;
 
 }  // namespace
+
+AGraphicElement::~AGraphicElement() { AIconNames::Elements().Forget(this); }
+
+void AGraphicElement::SetIconName(const std::string& name) { AIconNames::Elements().Set(this, name); }
+
+const std::string& AGraphicElement::GetIconName() const { return AIconNames::Elements().Get(this); }
 
 AGraphicNode* AGraphicElement::GetGraphicNode(std::int16_t i) const {
     return static_cast<AGraphicNode*>(GetElement()->GetNode(i));
@@ -44,11 +51,11 @@ int AGraphicElement::IsInsidePolygon(AView*, const APolygon& polygon) {
 }
 
 std::string AGraphicElement::GetLabel(const AMeshLayer& layer) const {
-    return AMeshLayer::ObjectLabel(iconName_.Get(), GetElement()->GetNumber(), layer.ShowElementIconNames(), layer.ShowElementNumbers());
+    return AMeshLayer::ObjectLabel(GetIconName(), GetElement()->GetNumber(), layer.ShowElementIconNames(), layer.ShowElementNumbers());
 }
 
 std::int32_t AGraphicElement::HasLabel(const AMeshLayer& layer) const {
-    return AMeshLayer::ObjectHasLabel(iconName_.Get(), layer.ShowElementIconNames(), layer.ShowElementNumbers());
+    return AMeshLayer::ObjectHasLabel(GetIconName(), layer.ShowElementIconNames(), layer.ShowElementNumbers());
 }
 
 std::int32_t AGraphicElement::HasIcon(const AMeshLayer& layer) const {
@@ -86,7 +93,7 @@ void AGraphicElement::ElementDying() {
 
 void AGraphicElement::Write(AStream& stream) {
     stream.WriteInt(GetElement()->GetNumber());
-    stream.WriteString(iconName_.Get());
+    stream.WriteString(GetIconName());
     WriteFlags(stream);
 }
 
@@ -98,7 +105,7 @@ void AGraphicElement::Read(AStream& stream) {
     element->FixOrientation();
     std::string name;
     if (stream.GetVersion().DataVersion() >= kIconNameVersion) stream.ReadString(name);
-    iconName_.Set(name);
+    SetIconName(name);
     // The flags read may carry user marks.
     ++MarkGeneration();
     ReadFlags(stream);

@@ -4,7 +4,6 @@
 // Stream bodies "gelt" (triangles) and "gQEt" (quadrilaterals).
 #pragma once
 
-#include "meshlayers/AIconName.h"
 #include "meshlayers/CreationSerial.h"
 
 #include <cstdint>
@@ -35,7 +34,7 @@ struct AElementLook {
 };
 
 // The bases are in this order so that the mesh slot fills the graphic
-// object's last word: a triangle is 80 bytes.
+// object's last word: a triangle is 72 bytes.
 class AGraphicElement : public XSaveable, public XGraphicObject {
 public:
     // User marks of refinement: half and fully marked.
@@ -45,6 +44,8 @@ public:
     static constexpr std::int32_t kLastColourIndex = 50;
 
     AGraphicElement() : XGraphicObject(true, true, false) {}
+    // Forgets the icon name.
+    ~AGraphicElement() override;
 
     virtual AElement* GetElement() = 0;
     const AElement* GetElement() const { return const_cast<AGraphicElement*>(this)->GetElement(); }
@@ -64,8 +65,8 @@ public:
     void DeselectOnly(AView* layer) { XGraphicObject::Deselect(layer); }
     int IsInsidePolygon(AView* layer, const APolygon& polygon) override;
 
-    void SetIconName(const std::string& name) { iconName_.Set(name); }
-    const std::string& GetIconName() const { return iconName_.Get(); }
+    void SetIconName(const std::string& name);
+    const std::string& GetIconName() const;
     std::string GetLabel(const AMeshLayer& layer) const;
     std::int32_t HasLabel(const AMeshLayer& layer) const;
     std::int32_t HasIcon(const AMeshLayer& layer) const;
@@ -173,6 +174,5 @@ private:
     AColor* ValueColour(AMeshLayer& layer);
 
     std::int32_t meshSlot_ = -1;
-    AIconName iconName_;
     std::uint64_t creationSerial_ = NextCreationSerial();
 };

@@ -9,6 +9,7 @@
 #include "framework/base/AStream.h"
 #include "geometry/APolygon.h"
 #include "meshlayers/AGraphicElement.h"
+#include "meshlayers/AIconNames.h"
 #include "meshlayers/AMeshLayer.h"
 
 namespace {
@@ -22,9 +23,6 @@ constexpr int kIconNameVersion = 4;
 
 AGraphicNode::AGraphicNode(const ARealPoint& position) : ANode(position), XGraphicObject(true, true, false) {
     (void)registered;
-    // Most nodes of a triangle mesh hold six elements: one allocation
-    // instead of growing step by step.
-    handles_.SetCapacity(6);
 }
 
 AGraphicNode::~AGraphicNode() {
@@ -39,6 +37,8 @@ AGraphicNode::~AGraphicNode() {
         }
     }
     Changed(AOverrideValues::kObjectDeleted, AsChangeData(static_cast<AObject*>(this)));
+    AElementHandleArrays::Free(handles_, handleCount_);
+    if (hasIconName_) AIconNames::Nodes().Forget(this);
 }
 
 void AGraphicNode::SetPosition(const ARealPoint& position, std::int32_t flag) {
@@ -66,7 +66,45 @@ void AGraphicNode::DetachElement(AElement* element) {
     RemoveElementHandle(element->GetGraphicElement());
 }
 
-AElement* AGraphicNode::GetElement(std::int32_t i) const { return handles_[i]->GetElement(); }
+AElement* AGraphicNode::GetElement(std::int32_t i) const { return GetElementHandle(i)->GetElement(); }
+
+std::int32_t AGraphicNode::IndexOfHandle(const AGraphicElement* handle) const {
+    for (std::uint32_t i = 0; i < handleCount_; ++i) {
+        if (handles_[i] == handle) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
+void AGraphicNode::AppendHandle(AGraphicElement* handle) {
+    const std::uint32_t count = handleCount_ + 1;
+    if (AElementHandleArrays::Capacity(count) != AElementHandleArrays::Capacity(handleCount_)) {
+        AGraphicElement** grown = AElementHandleArrays::Allocate(count);
+        std::copy(handles_, handles_ + handleCount_, grown);
+        AElementHandleArrays::Free(handles_, handleCount_);
+        handles_ = grown;
+    }
+    handles_[handleCount_] = handle;
+    handleCount_ = count;
+}
+
+void AGraphicNode::RemoveHandleAt(std::uint32_t at) {
+    assert(at < handleCount_);
+    const std::uint32_t count = handleCount_ - 1;
+    if (AElementHandleArrays::Capacity(count) == AElementHandleArrays::Capacity(handleCount_)) {
+        std::copy(handles_ + at + 1, handles_ + handleCount_, handles_ + at);
+    } else {
+        // The room follows the count: a list that falls below its size
+        // class moves to the smaller one.
+        AGraphicElement** shrunk = count == 0 ? nullptr : AElementHandleArrays::Allocate(count);
+        if (shrunk != nullptr) {
+            std::copy(handles_, handles_ + at, shrunk);
+            std::copy(handles_ + at + 1, handles_ + handleCount_, shrunk + at);
+        }
+        AElementHandleArrays::Free(handles_, handleCount_);
+        handles_ = shrunk;
+    }
+    handleCount_ = count;
+}
 
 bool AGraphicNode::IsOnBoundary() const {
     if ((cacheBits_ & kBoundaryValid) == 0) {
@@ -79,31 +117,32 @@ bool AGraphicNode::IsOnBoundary() const {
 void AGraphicNode::AddElementHandle(AGraphicElement* handle) {
     Invalidate(kElementsChanged);
     ++Links();
-    if (handles_.IndexOf(handle) < 0) handles_.InsertAt(handle, -1);
+    if (IndexOfHandle(handle) < 0) AppendHandle(handle);
 }
 
 std::int32_t AGraphicNode::RemoveElementHandle(AGraphicElement* handle) {
     Invalidate(kElementsChanged);
     ++Links();
-    const int at = handles_.IndexOf(handle);
-    if (at >= 0) handles_.RemoveAt(at);
+    const std::int32_t at = IndexOfHandle(handle);
+    if (at >= 0) RemoveHandleAt(static_cast<std::uint32_t>(at));
     return at;
 }
 
 void AGraphicNode::AddElementHandleDeferred(AGraphicElement* handle) {
-    if (handles_.IndexOf(handle) < 0) handles_.InsertAt(handle, -1);
+    if (IndexOfHandle(handle) < 0) AppendHandle(handle);
 }
 
 void AGraphicNode::RemoveElementHandleDeferred(AGraphicElement* handle) {
     if (InMesh()) ++Generation();
-    const int at = handles_.IndexOf(handle);
-    if (at >= 0) handles_.RemoveAt(at);
+    const std::int32_t at = IndexOfHandle(handle);
+    if (at >= 0) RemoveHandleAt(static_cast<std::uint32_t>(at));
 }
 
 std::int32_t AGraphicNode::CountSelectedElements(std::int32_t& count) const {
     count = 0;
     bool unselected = false;
-    for (const AGraphicElement* handle : handles_) {
+    for (std::uint32_t i = 0; i < handleCount_; ++i) {
+        const AGraphicElement* handle = handles_[i];
         if (handle->IsSelected() != 0) {
             ++count;
         } else {
@@ -129,17 +168,22 @@ void AGraphicNode::ComputeScreenPoint(AView* layer) {
     cacheBits_ |= kScreenPointValid;
 }
 
+const std::string& AGraphicNode::GetIconName() const {
+    static const std::string none;
+    return hasIconName_ ? AIconNames::Nodes().Get(this) : none;
+}
+
 void AGraphicNode::SetIconName(const std::string& name) {
-    iconName_.Set(name);
+    hasIconName_ = AIconNames::Nodes().Set(this, name);
     Invalidate(kLabelChanged);
 }
 
 std::string AGraphicNode::GetLabel(const AMeshLayer& layer) const {
-    return AMeshLayer::ObjectLabel(iconName_.Get(), GetNumber(), layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
+    return AMeshLayer::ObjectLabel(GetIconName(), GetNumber(), layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
 }
 
 std::int32_t AGraphicNode::HasLabel(const AMeshLayer& layer) const {
-    return AMeshLayer::ObjectHasLabel(iconName_.Get(), layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
+    return AMeshLayer::ObjectHasLabel(GetIconName(), layer.ShowNodeIconNames(), layer.ShowNodeNumbers());
 }
 
 std::int32_t AGraphicNode::HasIcon(const AMeshLayer& layer) const {
@@ -149,7 +193,8 @@ std::int32_t AGraphicNode::HasIcon(const AMeshLayer& layer) const {
 
 void AGraphicNode::Deselect(AView* layer) {
     if (IsSelected() == 0) return;
-    for (const AGraphicElement* handle : handles_) {
+    for (std::uint32_t i = 0; i < handleCount_; ++i) {
+        const AGraphicElement* handle = handles_[i];
         if (handle->IsSelected() != 0) return;
     }
     XGraphicObject::Deselect(layer);
@@ -175,7 +220,7 @@ void AGraphicNode::Write(AStream& stream) {
     stream.WriteDouble(Position().x).WriteDouble(Position().y);
     stream.WriteInt(GetNumber());
     stream.WriteBool(IsFixed() != 0);
-    stream.WriteString(iconName_.Get());
+    stream.WriteString(GetIconName());
     WriteFlags(stream);
 }
 

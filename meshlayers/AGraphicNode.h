@@ -3,9 +3,10 @@
 // screen geometry.  Stream body "gnod".
 #pragma once
 
-#include "meshlayers/AIconName.h"
+#include "meshlayers/AElementHandleArrays.h"
 #include "meshlayers/CreationSerial.h"
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,9 @@ class AMeshLayer;
 
 using AGraphicElementPtrBlock = ABlock<AGraphicElement*>;
 
-class AGraphicNode : public ANode, public XGraphicObject, public XSaveable {
+// The bases are in this order so that the small fields fill the graphic
+// object's last word.
+class AGraphicNode : public ANode, public XSaveable, public XGraphicObject {
 public:
     // Cache-valid bits.
     static constexpr std::uint16_t kScreenPointValid = 1;
@@ -49,7 +52,7 @@ public:
     void AbsorbNode(ANode* other) override;
     void AttachElement(AElement* element) override;
     void DetachElement(AElement* element) override;
-    std::int32_t ElementCount() const override { return handles_.Count(); }
+    std::int32_t ElementCount() const override { return static_cast<std::int32_t>(handleCount_); }
     AElement* GetElement(std::int32_t i) const override;
     bool IsOnBoundary() const override;
 
@@ -57,7 +60,10 @@ public:
     void AddElementHandle(AGraphicElement* handle);
     // The handle's former index, or -1.
     std::int32_t RemoveElementHandle(AGraphicElement* handle);
-    AGraphicElement* GetElementHandle(std::int32_t i) const { return handles_[i]; }
+    AGraphicElement* GetElementHandle(std::int32_t i) const {
+        assert(i >= 0 && static_cast<std::uint32_t>(i) < handleCount_);
+        return handles_[i];
+    }
     // The same for edits in bulk: the cached items stay as they are, and
     // whoever edits clears them once for every node it changed
     // (Invalidate(kElementsChanged)) before anything reads them.
@@ -80,7 +86,7 @@ public:
 
     // --- Icon name and label ---
     void SetIconName(const std::string& name);
-    const std::string& GetIconName() const { return iconName_.Get(); }
+    const std::string& GetIconName() const;
     std::string GetLabel(const AMeshLayer& layer) const;
     std::int32_t HasLabel(const AMeshLayer& layer) const;
     std::int32_t HasIcon(const AMeshLayer& layer) const;
@@ -134,12 +140,21 @@ private:
         static std::uint64_t generation = 0;
         return generation;
     }
-    // Ordered so that the small fields share words.
+    // The handles' index, or -1.
+    std::int32_t IndexOfHandle(const AGraphicElement* handle) const;
+    void AppendHandle(AGraphicElement* handle);
+    void RemoveHandleAt(std::uint32_t at);
+
+    // Ordered so that the small fields share words (a node is 96 bytes).
     mutable std::uint16_t cacheBits_ = 0;
     mutable bool boundary_ = false;
+    // Whether the node has an icon name (kept aside: few nodes have one).
+    bool hasIconName_ = false;
     ALocalPoint screenPoint_{};
     std::int32_t meshSlot_ = -1;
-    AGraphicElementPtrBlock handles_;
-    AIconName iconName_;
+    // The element handles: AElementHandleArrays::Capacity(handleCount_)
+    // slots, of which the first handleCount_ are used.
+    std::uint32_t handleCount_ = 0;
+    AGraphicElement** handles_ = nullptr;
     std::uint64_t creationSerial_ = NextCreationSerial();
 };

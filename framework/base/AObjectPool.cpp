@@ -94,9 +94,11 @@ struct AObjectPool::Block {
     bool listed;         // in the list of blocks with a free slot
 };
 
-AObjectPool::AObjectPool(std::size_t slotBytes)
-    : slotBytes_((std::max(slotBytes, sizeof(FreeSlot)) + 15) & ~std::size_t{15}),
+AObjectPool::AObjectPool(std::size_t slotBytes, std::size_t alignment)
+    : slotBytes_((std::max(slotBytes, sizeof(FreeSlot)) + std::max(alignment, alignof(FreeSlot)) - 1) &
+                 ~(std::max(alignment, alignof(FreeSlot)) - 1)),
       firstSlot_((sizeof(Block) + slotBytes_ - 1) / slotBytes_) {
+    assert((alignment & (alignment - 1)) == 0);
     assert(slotBytes_ * (firstSlot_ + 1) <= kBlockBytes);
     const std::lock_guard lock(PoolsMutex());
     Pools().push_back(this);

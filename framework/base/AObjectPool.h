@@ -26,8 +26,9 @@ class AObjectPool {
 public:
     static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
 
-    // Slots of at least `slotBytes` (rounded up to 16).
-    explicit AObjectPool(std::size_t slotBytes);
+    // Slots of at least `slotBytes`, rounded up to the alignment (a power of
+    // two; 8 at the least, so that a free slot can hold a link).
+    explicit AObjectPool(std::size_t slotBytes, std::size_t alignment = 16);
     AObjectPool(const AObjectPool&) = delete;
     AObjectPool& operator=(const AObjectPool&) = delete;
     // Only an empty pool may end: its blocks go back to the system.
@@ -86,7 +87,9 @@ private:
 template <class T>
 AObjectPool& PoolOf() {
     // Never destroyed: objects may still be deleted while statics end.
-    static AObjectPool* pool = new AObjectPool(sizeof(T));
+    // Slots as close as the class's own alignment allows: a million
+    // triangles of 72 bytes would waste 8 MB in slots of 80.
+    static AObjectPool* pool = new AObjectPool(sizeof(T), alignof(T));
     return *pool;
 }
 template <class T>

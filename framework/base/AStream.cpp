@@ -6,6 +6,10 @@
 #include "framework/base/NumberText.h"
 #include "kit/core/err.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -251,9 +255,27 @@ XSaveable* FindStreamFactory(AStreamTag tag) {
 
 // --- the stream ---------------------------------------------------------------
 
+namespace {
+
+// A stream that knew this many objects gives its tables' memory back to the
+// system when it ends.
+constexpr std::size_t kTrimAfterObjects = std::size_t{1} << 16;
+
+}  // namespace
+
 AStream::AStream() : header_(ProgramVersion()), tables_(std::make_unique<Tables>()) {}
 
 AStream::~AStream() {
+    // The tables of a large read end here, after the objects it made: the
+    // allocator would keep their pages (tens of megabytes for a million
+    // objects) among the new objects for good, so they go back now.
+    const bool large = tables_ != nullptr && tables_->byId.size() + tables_->created >= kTrimAfterObjects;
+    tables_.reset();
+#if defined(__GLIBC__)
+    if (large) malloc_trim(0);
+#else
+    (void)large;
+#endif
     if (!tracking_) return;
     std::erase(*gTrackingStreams, this);
     if (gTrackingStreams->empty()) {

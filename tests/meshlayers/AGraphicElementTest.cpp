@@ -40,6 +40,46 @@ TEST(AGraphicElement, SelectionReachesTheNodesButKeepsThoseOfOtherSelectedElemen
     EXPECT_EQ(mesh.CountSelectedNodes(), 0);
 }
 
+// Icon names belong to their object alone: another object has none, a new
+// name replaces the old, an empty one clears it, and an object made where a
+// named one was deleted (its pool slot comes back first) starts without.
+TEST(AGraphicElement, IconNamesBelongToTheirObjectAndEndWithIt) {
+    AGraphicNode* a = Node(0, 0, 1);
+    AGraphicNode* b = Node(1, 0, 2);
+    AGraphicNode* c = Node(0, 1, 3);
+    AGraphicTriElement* named = Tri(a, b, c, 1);
+    AGraphicTriElement* plain = Tri(b, a, Node(1, -1, 4), 2);
+    a->SetIconName("well");
+    named->SetIconName("zone");
+    EXPECT_EQ(a->GetIconName(), "well");
+    EXPECT_EQ(b->GetIconName(), "");
+    EXPECT_EQ(named->GetIconName(), "zone");
+    EXPECT_EQ(plain->GetIconName(), "");
+    a->SetIconName("pump");
+    named->SetIconName("river");
+    EXPECT_EQ(a->GetIconName(), "pump");
+    EXPECT_EQ(named->GetIconName(), "river");
+    b->SetIconName("b");
+    b->SetIconName("");
+    plain->SetIconName("p");
+    plain->SetIconName("");
+    EXPECT_EQ(b->GetIconName(), "");
+    EXPECT_EQ(plain->GetIconName(), "");
+    EXPECT_EQ(a->GetIconName(), "pump");
+
+    AGraphicNode* d = plain->GetGraphicNode(2);
+    delete plain;
+    delete d;
+    delete named;
+    delete a;
+    AGraphicNode* again = Node(5, 5);
+    AGraphicTriElement* anew = Tri(again, b, c);
+    EXPECT_EQ(again->GetIconName(), "");
+    EXPECT_EQ(anew->GetIconName(), "");
+    delete anew;
+    for (AGraphicNode* node : {again, b, c}) delete node;
+}
+
 struct LabelCase {
     const char* name;
     bool numbers;

@@ -13,11 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "document/commands/AClearCommand.h"
 #include "geometry/DelaunayTriangulation.h"
+#include "meshlayers/ADoRenumberCommand.h"
 #include "meshlayers/ADoRefineCommand.h"
 #include "meshlayers/ARefinementRecord.h"
 #include "meshlayers/ARefineTool.h"
 #include "meshlayers/Commands.h"
+#include "kit/testing/testing.h"
 #include "tests/meshlayers/MeshLayerFixture.h"
 
 namespace {
@@ -47,6 +50,30 @@ double TotalArea(AGraphicMesh& mesh) {
     double area = 0.0;
     for (std::int32_t i = 0; i < mesh.ElementCount(); ++i) area += mesh.GetElement(i)->Area();
     return area;
+}
+
+// Every node of the mesh holds exactly the handles of the elements that
+// name it as a corner, each once: the lists kept by the nodes against a
+// count made afresh from the elements.
+void ExpectNodeListsMatchARecount(AGraphicMesh& mesh) {
+    std::map<const AGraphicNode*, std::vector<const AGraphicElement*>> recount;
+    for (AGraphicNode* node : mesh.Nodes()) recount[node];
+    for (AGraphicElement* handle : mesh.Elements()) {
+        for (std::int16_t k = 0; k < handle->GetElement()->NodeCount(); ++k) {
+            recount[handle->GetGraphicNode(k)].push_back(handle);
+        }
+    }
+    ASSERT_EQ(recount.size(), static_cast<std::size_t>(mesh.NodeCount()));
+    for (auto& [node, expected] : recount) {
+        std::vector<const AGraphicElement*> kept;
+        for (std::int32_t i = 0; i < node->ElementCount(); ++i) {
+            kept.push_back(node->GetElementHandle(i));
+            ASSERT_EQ(node->GetElement(i), node->GetElementHandle(i)->GetElement());
+        }
+        std::sort(kept.begin(), kept.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(kept, expected) << "node " << node->GetNumber();
+    }
 }
 
 class MeshRefinementTest : public meshtest::MeshLayerTest {
@@ -130,6 +157,81 @@ TEST_F(MeshRefinementTest, UndoRestoresElementsNodesNumbersAndSelectionAndRedoGi
     EXPECT_EQ(SelectedElementNumbers(*mesh).size(), 10u);
     UndoOrRedo();
     EXPECT_EQ(ElementTable(*mesh), before);
+}
+
+// A fan of seventy triangles around one node, refined twice (the second
+// time away from the centre, whose triangles are then bisected), renumbered
+// and cleared a few elements at a time, with steps undone and redone: the
+// centre's list grows and shrinks through every size its storage takes,
+// and every node's list stays what the elements say.
+TEST_F(MeshRefinementTest, NodeListsStayRightThroughEditsUndoAndRedo) {
+    constexpr int kFan = 70;
+    AGraphicNode* centre = Node(0, 0);
+    std::vector<AGraphicNode*> rim;
+    for (int k = 0; k < kFan; ++k) {
+        const double angle = 2 * std::acos(-1.0) * k / kFan;
+        rim.push_back(Node(10 * std::cos(angle), 10 * std::sin(angle)));
+    }
+    for (int k = 0; k < kFan; ++k) {
+        mesh->AddElement(Tri(centre, rim[static_cast<std::size_t>(k)], rim[static_cast<std::size_t>((k + 1) % kFan)]));
+    }
+    ExpectNodeListsMatchARecount(*mesh);
+    EXPECT_EQ(centre->ElementCount(), kFan);
+    const auto deselectAll = [this] {
+        for (AGraphicElement* handle : mesh->Elements()) handle->DeselectOnly(layer);
+        for (AGraphicNode* node : mesh->Nodes()) node->DeselectOnly(layer);
+    };
+
+    for (AGraphicElement* handle : mesh->Elements()) handle->SelectOnly(layer);
+    Refine();
+    deselectAll();
+    ExpectNodeListsMatchARecount(*mesh);
+    const std::int32_t once = centre->ElementCount();
+    for (AGraphicElement* handle : mesh->Elements()) {
+        if (!handle->GetElement()->HasNode(centre)) handle->SelectOnly(layer);
+    }
+    Refine();
+    deselectAll();
+    ExpectNodeListsMatchARecount(*mesh);
+    const std::int32_t twice = centre->ElementCount();
+    EXPECT_GT(twice, once);
+
+    UndoOrRedo();
+    ExpectNodeListsMatchARecount(*mesh);
+    EXPECT_EQ(centre->ElementCount(), once);
+    UndoOrRedo();
+    ExpectNodeListsMatchARecount(*mesh);
+    EXPECT_EQ(centre->ElementCount(), twice);
+
+    kit::testing::PlayScriptText("click dRenumberDBox/Ok*TButton\n", "renumber.script");
+    EXPECT_FALSE(Run(new ADoRenumberCommand(ADoRenumberCommand::kNumber, layer->GetNextHandler(), mesh)).has_value());
+    kit::testing::StopScript();
+    ExpectNodeListsMatchARecount(*mesh);
+
+    // Clearing the centre's elements a few at a time takes its list down
+    // through every smaller size; undoing the last clear brings its
+    // elements back.
+    std::vector<std::unique_ptr<AClearCommand>> clears;
+    while (centre->InMesh() && centre->ElementCount() > 0 && clears.size() < 100) {
+        const std::int32_t take = std::min<std::int32_t>(centre->ElementCount(), 5);
+        std::vector<AGraphicElement*> chosen;
+        for (std::int32_t i = 0; i < take; ++i) chosen.push_back(centre->GetElementHandle(i));
+        deselectAll();
+        for (AGraphicElement* handle : chosen) handle->SelectOnly(layer);
+        const std::int32_t before = centre->ElementCount();
+        clears.push_back(std::make_unique<AClearCommand>(layer));
+        clears.back()->DoIt();
+        ExpectNodeListsMatchARecount(*mesh);
+        if (centre->InMesh()) {
+            EXPECT_EQ(centre->ElementCount(), before - take);
+        }
+    }
+    EXPECT_FALSE(centre->InMesh());
+    clears.back()->UndoIt();
+    ExpectNodeListsMatchARecount(*mesh);
+    EXPECT_TRUE(centre->InMesh());
+    clears.back()->RedoIt();
+    ExpectNodeListsMatchARecount(*mesh);
 }
 
 TEST_F(MeshRefinementTest, NeighboursOfTheSelectionAreSplitAsTheSelectionRequires) {

@@ -25,10 +25,12 @@ namespace {
 TEST(ObjectPoolTest, SlotsAreDistinctAndBlocksReturnWhenEmpty) {
     struct Case {
         std::size_t asked;
+        std::size_t alignment;
         std::size_t slot;
     };
-    for (const Case c : {Case{1, 16}, Case{17, 32}, Case{128, 128}, Case{144, 144}, Case{1000, 1008}}) {
-        AObjectPool pool(c.asked);
+    for (const Case c : {Case{1, 16, 16}, Case{17, 16, 32}, Case{128, 16, 128}, Case{144, 16, 144}, Case{1000, 16, 1008},
+                         Case{1, 8, 8}, Case{72, 8, 72}, Case{76, 8, 80}, Case{1, 4, 8}, Case{100, 64, 128}}) {
+        AObjectPool pool(c.asked, c.alignment);
         ASSERT_EQ(pool.SlotBytes(), c.slot);
         // Past two blocks, so that slots come from the free lists of full
         // blocks and from fresh ones.
@@ -36,7 +38,7 @@ TEST(ObjectPoolTest, SlotsAreDistinctAndBlocksReturnWhenEmpty) {
         std::vector<unsigned char*> slots;
         for (std::size_t i = 0; i < count; ++i) {
             auto* slot = static_cast<unsigned char*>(pool.Allocate());
-            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot) % 16, 0u);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot) % std::max<std::size_t>(c.alignment, 8), 0u);
             std::memset(slot, static_cast<int>(i & 0xff), pool.SlotBytes());
             slots.push_back(slot);
         }
