@@ -76,17 +76,19 @@ bool ScrollDrawn(ScrollArea* a, int dx, int dy) {
     const int stripW = std::min(std::abs(dx), static_cast<int>(content.w));
     const int stripH = std::min(std::abs(dy), static_cast<int>(content.h));
     std::vector<Rect> again;
+    // Both rulers and both bars whatever the axis: what a ruler shows may
+    // be aligned with the content along either axis (a pattern's origin).
+    again.push_back(a->PartRect(2));
+    again.push_back(a->PartRect(3));
+    again.push_back(a->PartRect(4));
+    again.push_back(a->PartRect(5));
     if (dx != 0) {
         again.push_back(MakeRect(dx > 0 ? content.x : RightOf(content) - stripW, content.y, stripW, content.h));
-        again.push_back(a->PartRect(4));
-        again.push_back(a->PartRect(2));
     }
     if (dy != 0) {
         // Beside the strip along x, so that the two stay apart.
         const int x = dx > 0 ? content.x + stripW : content.x;
         again.push_back(MakeRect(x, dy > 0 ? content.y : BottomOf(content) - stripH, content.w - stripW, stripH));
-        again.push_back(a->PartRect(5));
-        again.push_back(a->PartRect(3));
     }
     for (const Rect& r : again) {
         if (!r.Empty()) WGT_Inval(a, &r);
