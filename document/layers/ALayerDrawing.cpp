@@ -293,6 +293,15 @@ int ALayer::Redraw() {
     right = std::min(right, root.x + size.width);
     bottom = std::min(bottom, root.y + size.height);
     if (right < left || bottom < top) return drawn;
+    // The view's own clip has been let go by now; a dotted side starting
+    // before the view must not reach the pixels beside it, which a scroll
+    // neither moves nor draws again.
+    kit::Rect frame;
+    LocalRectToPort(ALocalRect{root.x, root.y, size.width, size.height}, frame);
+    if (!DRAW_ClipRect(port, frame)) {
+        DRAW_ClipEnd(port);
+        return drawn;
+    }
     SetStockColors(port, stock::kColorBlue, stock::kColorPaper);
     SetStockPen(port, kPenDotted);
     DRAW_SetPattern(port, PATT_Empty());
@@ -305,6 +314,7 @@ int ALayer::Redraw() {
     DrawLine(ALocalPoint{right, fromY}, ALocalPoint{right, bottom});
     if (viewLeft <= print.x + 1) DrawLine(ALocalPoint{left, fromY}, ALocalPoint{left, bottom});
     if (viewTop <= print.y + 2) DrawLine(ALocalPoint{fromX, top}, ALocalPoint{right, top});
+    DRAW_ClipEnd(port);
     return drawn;
 }
 
