@@ -5,6 +5,7 @@
 #include "document/layers/ALayerEvaluateServices.h"
 #include "document/layers/ALayerManager.h"
 #include "document/layers/AOverrideValues.h"
+#include "document/layers/XObjectContext.h"
 #include "export/AExportItem.h"
 #include "export/AFileExportOutput.h"
 #include "export/AIfExportItem.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cassert>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -171,6 +173,8 @@ void AExportTemplate::Run(ALayer* layer, const std::string& exportFilePath, cons
     fExportFilePath = exportFilePath;
     fDelimiter = delimiter;
     fDelimiterHasFeed = fDelimiter.find('\n') != std::string::npos;
+    fDelimiters.clear();
+    for (int i = 0; i < kMostDelimiters; ++i) fDelimiters += fDelimiter;
     fWrap = wrap;
     fIndex = 0;
     ++fLoopStarts;
@@ -226,7 +230,7 @@ void AExportTemplate::RunItems(ALayer* layer) {
     }
 }
 
-void AExportTemplate::StepProgress() {
+void AExportTemplate::StepProgressShown() {
     // The user's Break ends the run between two steps, also inside a
     // loop that would run long.
     const bool broken = fProgressOpen && ::StepProgress(1) != 0;
@@ -246,6 +250,7 @@ void AExportTemplate::EndRun() {
     fStructures.clear();
     fMacroNames.clear();
     fMacroValues.clear();
+    fPendingNumber = {};
     fMacroKeys.clear();
     fNameStamps.clear();
     fStampsGiven.clear();
@@ -372,7 +377,8 @@ inline void CopyPiece(char* to, const char* from, std::size_t size) {
 
 }  // namespace
 
-bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after) {
+bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after,
+                                           bool mayHoldFeed) {
     XExportOutput* output = fOutput;
     if (output == nullptr) return false;
     const std::size_t delimiter = fDelimiter.size();
@@ -380,15 +386,17 @@ bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t b
     if (size == 0 || size > output->RoomSize()) return false;
     char* const start = output->Room();
     char* at = start;
-    for (std::int32_t i = 0; i < before; ++i, at += delimiter) CopyPiece(at, fDelimiter.data(), delimiter);
+    CopyPiece(at, fDelimiters.data(), static_cast<std::size_t>(before) * delimiter);
+    at += static_cast<std::size_t>(before) * delimiter;
     CopyPiece(at, text.data(), text.size());
     at += text.size();
-    for (std::int32_t i = 0; i < after; ++i, at += delimiter) CopyPiece(at, fDelimiter.data(), delimiter);
+    CopyPiece(at, fDelimiters.data(), static_cast<std::size_t>(after) * delimiter);
+    at += static_cast<std::size_t>(after) * delimiter;
     output->Take(size);
     // The column after the bytes: from the last line feed among them (the
     // delimiter's own are looked for only when it has one).
     const char* scan = fDelimiterHasFeed ? start : start + static_cast<std::size_t>(before) * delimiter;
-    const std::size_t scanned = fDelimiterHasFeed ? size : text.size();
+    const std::size_t scanned = fDelimiterHasFeed ? size : mayHoldFeed ? text.size() : 0;
     const void* feed = scanned == 0 ? nullptr : memrchr(scan, '\n', scanned);
     fColumn = feed == nullptr ? fColumn + static_cast<std::int32_t>(size)
                               : static_cast<std::int32_t>(at - static_cast<const char*>(feed) - 1);
@@ -396,11 +404,13 @@ bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t b
     return true;
 }
 
-void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap) {
+void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap,
+                                bool mayHoldFeed) {
     std::int32_t width = wrap;
     if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
     // Unwrapped text, as most is, goes straight into the output's room.
-    if (width <= 0 && before >= 0 && after >= 0 && before + after <= 4 && PutBetweenDelimiters(text, before, after))
+    if (width <= 0 && before >= 0 && after >= 0 && before <= kMostDelimiters &&
+        after <= kMostDelimiters && PutBetweenDelimiters(text, before, after, mayHoldFeed))
         return;
     WriteTextWrapping(text, before, after, width);
 }
@@ -467,7 +477,7 @@ void AExportTemplate::EndLine() {
 
 // --- Scopes ---
 
-void AExportTemplate::BeginScope(const std::string& macroName, AExportItem* contextStructure) {
+void AExportTemplate::BeginScope(std::string_view macroName, AExportItem* contextStructure) {
     fStructures.push_back(fIndex);
     fCurrentObjects.push_back(CurrentObject());
     fSavedObjects.emplace_back(fContext.fKey0, fContext.fKey1);
@@ -475,7 +485,7 @@ void AExportTemplate::BeginScope(const std::string& macroName, AExportItem* cont
     if (contextStructure != nullptr) fContextStructures.push_back(contextStructure);
 }
 
-void AExportTemplate::BeginScopeWithTags(const std::string& macroName, AExportItem* contextStructure) {
+void AExportTemplate::BeginScopeWithTags(std::string_view macroName, AExportItem* contextStructure) {
     BeginScope(macroName, contextStructure);
     fTagNames1.push_back(fTagNames1.empty() ? nullptr : fTagNames1.back());
     fTagValues1.push_back(fTagValues1.empty() ? nullptr : fTagValues1.back());
@@ -484,7 +494,31 @@ void AExportTemplate::BeginScopeWithTags(const std::string& macroName, AExportIt
 }
 
 void AExportTemplate::SetMacroValue(std::string value) {
-    if (!fMacroValues.empty()) fMacroValues.back() = std::move(value);
+    if (fMacroValues.empty()) return;
+    if (fPendingNumber.slot == fMacroValues.size() - 1) fPendingNumber = {};
+    fMacroValues.back() = std::move(value);
+}
+
+void AExportTemplate::SetMacroObjectNumber(XObjectContext& objects, std::int32_t objectKind, std::int32_t index) {
+    if (fMacroValues.empty()) return;
+    // The number is asked for and written only when a text names the macro.
+    if (fPendingNumber.objects != nullptr && fPendingNumber.slot != fMacroValues.size() - 1) SettleNumber();
+    fPendingNumber = {&objects, objectKind, index, fMacroValues.size() - 1};
+}
+
+void AExportTemplate::SettleNumber() const {
+    const PendingNumber pending = fPendingNumber;
+    fPendingNumber = {};
+    char digits[16];
+    const char* const end =
+        std::to_chars(digits, digits + sizeof digits, pending.objects->ContextObjectNumber(pending.kind, pending.index))
+            .ptr;
+    fMacroValues[pending.slot].assign(digits, static_cast<std::size_t>(end - digits));
+}
+
+const std::string& AExportTemplate::MacroValue(std::size_t slot) const {
+    if (fPendingNumber.objects != nullptr && fPendingNumber.slot == slot) SettleNumber();
+    return fMacroValues[slot];
 }
 
 void AExportTemplate::SetScopeValues(std::string value, const AStringBlock* names1, const AStringBlock* values1,
@@ -554,20 +588,21 @@ void AExportTemplate::RefreshContext() {
 
 // --- Macros ---
 
-void AExportTemplate::DefineMacro(std::string name, std::string value) {
-    fMacroKeys.push_back(exporttext::UpperCased(name));
+void AExportTemplate::DefineMacro(std::string_view name, std::string value) {
+    std::string& key = fMacroKeys.emplace_back(name);
+    for (char& c : key) c = exporttext::UpperCased(c);
     const std::uint64_t below = MacroNamesStamp();
     const std::size_t depth = fNameStamps.size();
     if (fStampsGiven.size() <= depth) fStampsGiven.resize(depth + 1);
     NameStamp& given = fStampsGiven[depth];
-    if (given.stamp == 0 || given.below != below || given.key != fMacroKeys.back()) {
+    if (given.stamp == 0 || given.below != below || given.key != key) {
         given.below = below;
-        given.key = fMacroKeys.back();
+        given.key = key;
         given.stamp = fNextStamp++;
     }
     fNameStamps.push_back(given.stamp);
     if (name.empty() || name[0] != '$') ++fPlainMacroNames;
-    fMacroNames.push_back(std::move(name));
+    fMacroNames.emplace_back(name);
     fMacroValues.push_back(std::move(value));
 }
 
@@ -575,6 +610,7 @@ void AExportTemplate::PopMacro() {
     if (fMacroNames.empty()) return;
     if (fMacroNames.back().empty() || fMacroNames.back()[0] != '$') --fPlainMacroNames;
     fMacroNames.pop_back();
+    if (fPendingNumber.slot == fMacroValues.size() - 1) fPendingNumber = {};
     fMacroValues.pop_back();
     fMacroKeys.pop_back();
     fNameStamps.pop_back();
@@ -604,6 +640,7 @@ const std::string& AExportTemplate::ExpandKept(AItemExpression& expression) {
     // those it meets decide the text: a macro not met cannot change it.
     const std::uint64_t names = MacroNamesStamp();
     if (kept.names != names) {
+        expression.ForgetExpansionPlaces();
         kept.kept.clear();
         kept.next = 0;
         kept.names = names;
@@ -611,7 +648,7 @@ const std::string& AExportTemplate::ExpandKept(AItemExpression& expression) {
     for (const AItemExpression::Expansion& expansion : kept.kept) {
         bool same = true;
         for (const auto& [index, value] : expansion.used) {
-            if (fMacroValues[static_cast<std::size_t>(index)] != value) {
+            if (MacroValue(static_cast<std::size_t>(index)) != value) {
                 same = false;
                 break;
             }
@@ -619,6 +656,8 @@ const std::string& AExportTemplate::ExpandKept(AItemExpression& expression) {
         if (same) return expansion.text;
     }
     constexpr std::size_t kKeptExpansions = 8;
+    // A new expansion may move the kept ones or reuse one's text.
+    expression.ForgetExpansionPlaces();
     if (kept.kept.size() < kKeptExpansions) {
         kept.kept.emplace_back();
         kept.next = kept.kept.size() - 1;
@@ -686,7 +725,7 @@ void AExportTemplate::Expand(std::string& text, std::string* fromValue,
     for (std::size_t i = fMacroKeys.size(); i-- > 0;) {
         const std::string& key = fMacroKeys[i];
         if (key.size() >= 2 && key[0] == '$' && !afterDollar.test(static_cast<unsigned char>(key[1]))) continue;
-        const std::string& value = fMacroValues[i];
+        const std::string& value = MacroValue(i);
         bool replaced = false;
         std::size_t at = 0;
         while ((at = FindIgnoringCase(text, key, at)) != std::string::npos) {
@@ -729,7 +768,7 @@ void AExportTemplate::EvaluateExpanded(AItemExpression& expression, std::string_
     // by the user's hand or by reading a project, never within the passes
     // of a loop: the answer is settled once for the loop and the object
     // kind, and asked again when another loop starts.
-    AItemExpression::Settled& settled = expression.SettledWay();
+    AItemExpression::Settled& settled = expression.SettledWay(&parsed);
     XEvaluateServices* services = XEvaluateServices::Installed();
     if (settled.loop != fLoopStarts || settled.parsed != &parsed || settled.overrides != fContext.fOverrides ||
         settled.layer != fContext.fLayer || settled.services != services ||

@@ -35,6 +35,7 @@ class ADataHandler;
 class GeneralValue;
 class XExportOutput;
 class XExportOutputOpener;
+class XObjectContext;
 
 class AExportTemplate : public AObject, public XFunctionAware {
 public:
@@ -90,7 +91,9 @@ public:
     void NoteLoopStart() { ++fLoopStarts; }
     // Moves the progress dialog on; a Break asked for ends the run (a
     // silent cancel).
-    void StepProgress();
+    void StepProgress() {
+        if (fProgressOpen || fStepLimit > 0) StepProgressShown();
+    }
     std::int32_t CurrentItemIndex() const { return fIndex; }
     // The item at the index runs next.
     void JumpTo(std::int32_t index) { fIndex = index - 1; }
@@ -109,17 +112,23 @@ public:
     // Writes the text with the delimiter written `before` times before it
     // and `after` times after it, breaking lines at the wrap width: the
     // given one, or the template's when that is 0 or the given one is not
-    // smaller.  Text written while no output is open is dropped.
-    void WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap);
+    // smaller.  Text written while no output is open is dropped.  A caller
+    // that knows the text holds no line feed says so.
+    void WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap,
+                   bool mayHoldFeed = true);
     // A line feed, unless the last write ended by wrapping.
     void EndLine();
     std::int32_t Column() const { return fColumn; }
     bool JustWrapped() const { return fJustWrapped != 0; }
 
     // Scopes of the structures that iterate or redirect.
-    void BeginScope(const std::string& macroName, AExportItem* contextStructure);
-    void BeginScopeWithTags(const std::string& macroName, AExportItem* contextStructure);
+    void BeginScope(std::string_view macroName, AExportItem* contextStructure);
+    void BeginScopeWithTags(std::string_view macroName, AExportItem* contextStructure);
     void SetMacroValue(std::string value);
+    // The same with the number that the objects give the object (asked for
+    // only when a text names the macro: the objects stay as they are while
+    // the template runs).
+    void SetMacroObjectNumber(XObjectContext& objects, std::int32_t objectKind, std::int32_t index);
     // The macro's value; the first tag lists when names1 is given; the
     // second tag lists always (none clears them).
     void SetScopeValues(std::string value, const AStringBlock* names1, const AStringBlock* values1,
@@ -138,7 +147,7 @@ public:
     std::int32_t EnclosingObjectKindMask() const;
 
     // Macros: a name such as "$NODE$", matched without regard to case.
-    void DefineMacro(std::string name, std::string value);
+    void DefineMacro(std::string_view name, std::string value);
     void PopMacro();
     // The text with "$TAG(name)$" and "$HASTAG(name)$" replaced from the
     // innermost tag lists, then every macro from the latest to the first.
@@ -186,6 +195,8 @@ public:
 
 private:
     static void AddItem(void* receiver, AExportItem* item, std::int32_t depth);
+    // StepProgress with the dialog open or a step limit set.
+    void StepProgressShown();
     void Parse();
     void LinkBlocks(std::size_t first);
     void RunItems(ALayer* layer);
@@ -214,7 +225,7 @@ private:
     // Puts the text with its delimiters into the current output's room and
     // moves the column on; false (nothing written) when there is no output,
     // nothing to write or too little room.
-    bool PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after);
+    bool PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after, bool mayHoldFeed);
     // WriteText's way for text that is wrapped or does not fit the room.
     void WriteTextWrapping(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t width);
     // Raises the error naming the output's file.
@@ -223,6 +234,10 @@ private:
 
     std::string fExportFilePath;
     std::string fDelimiter = ", ";
+    // The delimiter as many times as a write puts on one side of its text
+    // in place.
+    static constexpr std::int32_t kMostDelimiters = 4;
+    std::string fDelimiters;
     bool fDelimiterHasFeed = false;
     std::int32_t fWrap = 0;
     std::int8_t fJustWrapped = 0;
@@ -238,7 +253,18 @@ private:
     // The path of each open output.
     std::vector<std::string> fOutputPaths;
     std::vector<std::int32_t> fStructures;
-    std::vector<std::string> fMacroValues;
+    // The values; the one that a pending object number stands for is
+    // written when first read.
+    mutable std::vector<std::string> fMacroValues;
+    struct PendingNumber {
+        XObjectContext* objects = nullptr;
+        std::int32_t kind = 0;
+        std::int32_t index = 0;
+        std::size_t slot = static_cast<std::size_t>(-1);
+    };
+    mutable PendingNumber fPendingNumber;
+    void SettleNumber() const;
+    const std::string& MacroValue(std::size_t slot) const;
     std::vector<std::string> fMacroNames;
     // The names upper-cased, for the search.
     std::vector<std::string> fMacroKeys;

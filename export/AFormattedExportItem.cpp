@@ -105,22 +105,27 @@ std::string AFormattedExportItem::FormatValue(const GeneralValue& value, AExport
     return fFormat.PadField(expr::TextOf(text));
 }
 
-std::int32_t AFormattedExportItem::RepeatWidth() const {
-    const std::int64_t width = std::int64_t{fFormat.width} * fFormat.FieldLength();
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(width, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+bool AFormattedExportItem::FormatNumberInField(const GeneralValue& value, AFieldText& field) const {
+    const std::int32_t code = value.TypeCode();
+    if (code == valuetype::kReal) return field.MakeReal(value.RealValue(), fFormat);
+    if (code == valuetype::kInteger) return field.MakeInteger(value.IntegerValue(), fFormat);
+    return false;
 }
 
 void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
     AItemExpression& expression = Expression();
     // The text as written, or its expansion as the template keeps it, is
     // used in place; the delimiters around it are left out by a view.
-    const std::string_view text =
-        expression.MayHoldMacros() ? exportTemplate.ExpandKept(expression) : expression.GetText();
-    std::size_t first = 0;
-    while (first < text.size() && text[first] == ';') ++first;
-    std::size_t last = text.size();
-    while (last > first && text[last - 1] == ';') --last;
+    std::string_view text = expression.GetText();
+    std::size_t first = expression.LeadingSemicolons();
+    std::size_t last = text.size() - expression.TrailingSemicolons();
+    if (expression.MayHoldMacros()) {
+        text = exportTemplate.ExpandKept(expression);
+        first = 0;
+        while (first < text.size() && text[first] == ';') ++first;
+        last = text.size();
+        while (last > first && text[last - 1] == ';') --last;
+    }
     const auto before = static_cast<std::int32_t>(first);
     const auto after = static_cast<std::int32_t>(text.size() - last);
     if (last == first) {
@@ -129,6 +134,12 @@ void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
     }
     GeneralValue value;
     exportTemplate.EvaluateExpanded(expression, text.substr(first, last - first), value);
+    // A number in its field holds no line feed.
+    AFieldText field;
+    if (FormatNumberInField(value, field)) {
+        exportTemplate.WriteText(field.Text(), before, after, RepeatWidth(), false);
+        return;
+    }
     exportTemplate.WriteText(FormatValue(value, exportTemplate), before, after, RepeatWidth());
 }
 

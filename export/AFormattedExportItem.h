@@ -8,7 +8,9 @@
 #include "export/AItemExpression.h"
 #include "framework/base/ANumberFormat.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -43,9 +45,16 @@ public:
 protected:
     // The value in the item's format, fitted to the field width.
     std::string FormatValue(const GeneralValue& value, AExportTemplate& exportTemplate) const;
+    // The same made in the field text, for a plain number whose format
+    // needs no string; false (nothing made) for the others.
+    bool FormatNumberInField(const GeneralValue& value, AFieldText& field) const;
     // The wrap width of the repeat count: r values of the field width (a
     // width beyond the largest line is the largest line).
-    std::int32_t RepeatWidth() const;
+    std::int32_t RepeatWidth() const {
+        const std::int64_t width = std::int64_t{fFormat.width} * fFormat.FieldLength();
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(width, std::numeric_limits<std::int32_t>::min(),
+                                                                  std::numeric_limits<std::int32_t>::max()));
+    }
 
 private:
     ANumberFormat fFormat;

@@ -23,9 +23,14 @@ AItemExpression::AItemExpression(ADataHandler* handler) : fHandler(handler) {}
 AItemExpression::~AItemExpression() = default;
 
 void AItemExpression::SetText(std::string text) {
-    fLast = {};
+    for (Place& place : fPlaces) place = {};
     fText = std::move(text);
     fMayHoldMacros = fText.find('$') != std::string::npos;
+    fLeading = 0;
+    while (fLeading < fText.size() && fText[fLeading] == ';') ++fLeading;
+    std::size_t last = fText.size();
+    while (last > fLeading && fText[last - 1] == ';') --last;
+    fTrailing = fText.size() - last;
 }
 
 AExpression& AItemExpression::PrepareAgain(std::string_view expanded, XFunctionAware* owner, bool& valid,
@@ -57,18 +62,33 @@ AExpression& AItemExpression::PrepareAgain(std::string_view expanded, XFunctionA
     for (; at > 0; --at) fRecent[at] = fRecent[at - 1];
     fRecent[0] = found;
     // A part of the text as written stays where it is until the text is set
-    // again.
-    const bool inText = !expanded.empty() && expanded.data() >= fText.data() &&
-                        expanded.data() + expanded.size() <= fText.data() + fText.size();
-    fLast = inText ? Last{expanded.data(), expanded.size(), owner, handler, found.entry} : Last{};
+    // again, a part of a kept expansion until the expansions change.
+    const auto within = [&](const std::string& text) {
+        return !expanded.empty() && expanded.data() >= text.data() &&
+               expanded.data() + expanded.size() <= text.data() + text.size();
+    };
+    bool stays = within(fText);
+    for (const Expansion& expansion : fExpansions.kept) stays = stays || within(expansion.text);
+    if (stays) {
+        fPlaces[fNextPlace] = {expanded.data(), expanded.size(), owner, handler, found.entry};
+        fNextPlace = (fNextPlace + 1) % kPlaces;
+    }
     valid = found.entry->valid;
     message = &found.entry->message;
     return *found.entry->expression;
 }
 
+void AItemExpression::ForgetExpansionPlaces() {
+    // Places in the text as written stay.
+    for (Place& place : fPlaces) {
+        if (place.entry != nullptr && (place.data < fText.data() || place.data + place.size > fText.data() + fText.size()))
+            place = {};
+    }
+}
+
 void AItemExpression::Forget() {
-    fLast = {};
-    fSettled = {};
+    for (Place& place : fPlaces) place = {};
+    for (Settled& settled : fSettled) settled = {};
     fKept.clear();
     fExpansions = {};
     for (Recent& recent : fRecent) recent = {};

@@ -39,6 +39,10 @@ public:
     const std::string& GetText() const { return fText; }
     // False when the text holds no "$", so that expanding it cannot change it.
     bool MayHoldMacros() const { return fMayHoldMacros; }
+    // The semicolons that begin and end the text (those of a text of
+    // semicolons alone count as leading).
+    std::size_t LeadingSemicolons() const { return fLeading; }
+    std::size_t TrailingSemicolons() const { return fTrailing; }
 
     // The handler that results are converted to (none: the expression's own
     // result type).
@@ -51,11 +55,13 @@ public:
     AExpression& Prepare(std::string_view expanded, XFunctionAware* owner, bool& valid,
                          const std::string*& message, ADataHandler* handler = nullptr) {
         const ADataHandler* used = handler != nullptr ? handler : fHandler;
-        if (fLast.entry != nullptr && expanded.data() == fLast.data && expanded.size() == fLast.size &&
-            owner == fLast.owner && used == fLast.handler) {
-            valid = fLast.entry->valid;
-            message = &fLast.entry->message;
-            return *fLast.entry->expression;
+        for (const Place& place : fPlaces) {
+            if (place.entry != nullptr && expanded.data() == place.data && expanded.size() == place.size &&
+                owner == place.owner && used == place.handler) {
+                valid = place.entry->valid;
+                message = &place.entry->message;
+                return *place.entry->expression;
+            }
         }
         return PrepareAgain(expanded, owner, valid, message, handler);
     }
@@ -81,10 +87,15 @@ public:
         std::string scratch;
     };
     Expansions& KeptExpansions() { return fExpansions; }
+    // The kept expansions are about to change: their texts are no longer
+    // places that the parsed expressions can be known by.
+    void ForgetExpansionPlaces();
 
-    // How the template evaluates the parsed expression, settled for the
-    // loop it runs in (see AExportTemplate::EvaluateExpanded): what the
-    // answer was worked out for, and whether it evaluates in place.
+    // How the template evaluates a parsed expression, settled for the loop
+    // it runs in (see AExportTemplate::EvaluateExpanded): what the answer
+    // was worked out for, and whether it evaluates in place.  A few are
+    // kept, one a parsed expression, for an item whose text names each
+    // parameter in turn.
     struct Settled {
         std::uint64_t loop = 0;
         const void* parsed = nullptr;
@@ -94,7 +105,15 @@ public:
         std::int32_t ignoreOverrides = 0;
         bool direct = false;
     };
-    Settled& SettledWay() { return fSettled; }
+    // The answer kept for the parsed expression, or the one that makes way
+    // for it (its `parsed` then differs).
+    Settled& SettledWay(const AExpression* parsed) {
+        for (Settled& settled : fSettled)
+            if (settled.parsed == parsed) return settled;
+        Settled& room = fSettled[fNextSettled];
+        fNextSettled = (fNextSettled + 1) % kSettled;
+        return room;
+    }
 
 private:
     // Prepare's look-up in the kept expressions.
@@ -118,6 +137,8 @@ private:
 
     std::string fText;
     bool fMayHoldMacros = false;
+    std::size_t fLeading = 0;
+    std::size_t fTrailing = 0;
     ADataHandler* fHandler;
     std::unordered_map<Key, Entry, KeyHash> fKept;
     // The entries used last, the latest first: a text met again after a few
@@ -129,17 +150,22 @@ private:
         Entry* entry = nullptr;
     };
     Recent fRecent[kRecent];
-    // The entry last used for a part of the item's own text (as written,
-    // without macros), known by its place there: the same place, the same
-    // text.
-    struct Last {
+    // The entries last used for a part of the item's own text (as written,
+    // without macros) or of one of its kept expansions, known by their
+    // place there: the same place, the same text (until the text is set
+    // again or the expansions change).
+    struct Place {
         const char* data = nullptr;
         std::size_t size = 0;
         XFunctionAware* owner = nullptr;
         ADataHandler* handler = nullptr;
         Entry* entry = nullptr;
     };
-    Last fLast;
+    static constexpr std::size_t kPlaces = 4;
+    Place fPlaces[kPlaces];
+    std::size_t fNextPlace = 0;
     Expansions fExpansions;
-    Settled fSettled;
+    static constexpr std::size_t kSettled = 4;
+    Settled fSettled[kSettled];
+    std::size_t fNextSettled = 0;
 };

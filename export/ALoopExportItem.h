@@ -106,6 +106,10 @@ private:
     // an empty expansion keeps the value.
     void EvaluateBound(AExportTemplate& exportTemplate, AItemExpression& expression, double& value);
     void DropOutline(AExportTemplate& exportTemplate);
+    // Whether the context still holds what placing it on the pass's node
+    // or element left there, so that placing it again changes nothing.
+    bool StillPlaced(const AEvaluateContext& context) const;
+    void NotePlaced(const AEvaluateContext& context);
 
     LoopKind fKind = kLoopElements;
     std::int32_t fMask = 32;
@@ -113,6 +117,18 @@ private:
     // A loop over the nodes or elements: the exported layer's objects, found
     // once when the loop starts (the exported layer stays for the run).
     XObjectContext* fObjects = nullptr;
+    // What the last placement of the context on a node or element left in
+    // it (the counter -1: none since the loop started).  The objects do not
+    // change while a template runs, so the same pass places the same way.
+    struct Placed {
+        std::int32_t counter = -1;
+        const void* overrides = nullptr;
+        std::int32_t key0 = 0;
+        std::int64_t key1 = 0;
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+    };
+    Placed fPlaced;
     std::int32_t fEndIndex = -1;
     std::string fVariableName;
     AItemExpression fFrom;

@@ -17,7 +17,9 @@
 #include "framework/base/GeneralValue.h"
 #include "geometry/APolygon.h"
 
+#include <bit>
 #include <cassert>
+#include <cstdint>
 
 namespace {
 
@@ -113,6 +115,7 @@ void ALoopExportItem::Execute(AExportTemplate& exportTemplate) {
             exportTemplate.SetCurrentObject(exportTemplate.RootObject());
             exportTemplate.BeginScope(elements ? "$ELEMENT$" : "$NODE$", this);
             fCounter = -1;
+            fPlaced = {};
             break;
         }
         case kLoopRows:
@@ -274,7 +277,7 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
         case kLoopNodes: {
             const std::int32_t kind = ObjectKindOf(fKind);
             if (fObjects == nullptr || fCounter >= fObjects->CountContextObjects(kind)) return false;
-            exportTemplate.SetMacroValue(std::to_string(fObjects->ContextObjectNumber(kind, fCounter)));
+            exportTemplate.SetMacroObjectNumber(*fObjects, kind, fCounter);
             return true;
         }
         case kLoopRows:
@@ -356,8 +359,12 @@ void ALoopExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvalua
     switch (fKind) {
         case kLoopElements:
         case kLoopNodes: {
-            if (fCounter < 0 || fObjects == nullptr) return;
-            fObjects->PlaceContextOn(context, ObjectKindOf(fKind), fCounter);
+            if (fCounter < 0 || fObjects == nullptr || StillPlaced(context)) return;
+            if (fObjects->PlaceContextOn(context, ObjectKindOf(fKind), fCounter)) {
+                NotePlaced(context);
+            } else {
+                fPlaced = {};
+            }
             return;
         }
         case kLoopBlocks: {
@@ -382,6 +389,23 @@ void ALoopExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvalua
         }
         default: return;
     }
+}
+
+bool ALoopExportItem::StillPlaced(const AEvaluateContext& context) const {
+    // The position is compared bit for bit: a zero of the other sign is
+    // another position to a function that tells them apart.
+    return fPlaced.counter == fCounter && fPlaced.overrides == context.fOverrides && fPlaced.key0 == context.fKey0 &&
+           fPlaced.key1 == context.fKey1 && fPlaced.x == std::bit_cast<std::uint64_t>(context.fX) &&
+           fPlaced.y == std::bit_cast<std::uint64_t>(context.fY);
+}
+
+void ALoopExportItem::NotePlaced(const AEvaluateContext& context) {
+    fPlaced = {fCounter,
+               context.fOverrides,
+               context.fKey0,
+               context.fKey1,
+               std::bit_cast<std::uint64_t>(context.fX),
+               std::bit_cast<std::uint64_t>(context.fY)};
 }
 
 void AEndLoopExportItem::Execute(AExportTemplate& exportTemplate) {

@@ -119,13 +119,17 @@ void ADoRefineCommand::InvalidateNodes(std::initializer_list<const std::vector<A
 }
 
 void ADoRefineCommand::AddNewElements(bool attach) {
+    if (!attach) {
+        // Made just now on their nodes, turned counter-clockwise as they
+        // were made: the mesh takes them in one pass.
+        mesh_->AddElements(newElements_);
+        for (AGraphicElement* handle : newElements_) handle->Select(nullptr);
+        return;
+    }
     for (AGraphicElement* handle : newElements_) {
         mesh_->AddElement(handle);
-        // Made just now, a triangle turned counter-clockwise as it was made.
-        if (attach) {
-            handle->GetElement()->AttachToNodes();
-            handle->GetElement()->NodesMoved(true);
-        }
+        handle->GetElement()->AttachToNodes();
+        handle->GetElement()->NodesMoved(true);
         handle->Select(nullptr);
     }
 }

@@ -25,6 +25,8 @@ AGraphicElement* AGraphicElement::GetNeighbourHandle(std::int16_t i) {
     return neighbour != nullptr ? neighbour->GetGraphicElement() : nullptr;
 }
 
+bool AGraphicElement::HasCorner(const ANode* node) { return GetElement()->HasNode(node); }
+
 void AGraphicElement::Select(AView* layer) {
     XGraphicObject::Select(layer);
     const AElement* element = GetElement();

@@ -16,6 +16,7 @@
 
 class AColor;
 class AElement;
+class ANode;
 class AFont;
 class APattern;
 class AGraphicNode;
@@ -52,6 +53,8 @@ public:
     AGraphicNode* GetGraphicNode(std::int16_t i) const;
     // The handle of the element across edge i, or null.
     AGraphicElement* GetNeighbourHandle(std::int16_t i);
+    // Whether the node is one of the element's corners.
+    virtual bool HasCorner(const ANode* node);
 
     // Selecting an element selects its nodes; deselecting it deselects the
     // nodes that no other selected element holds.

@@ -31,9 +31,15 @@ public:
         const ANode* to = this->GetNode(static_cast<std::int16_t>((from + 1) % N));
         for (std::int32_t k = 0; k < start->ElementCount(); ++k) {
             AGraphicElement* other = start->GetElementHandle(k);
-            if (other != this && other->GetElement()->HasNode(to)) return other->GetElement();
+            if (other != this && other->HasCorner(to)) return other->GetElement();
         }
         return nullptr;
+    }
+    bool HasCorner(const ANode* node) override {
+        for (std::int16_t i = 0; i < N; ++i) {
+            if (Shape::GetNode(i) == node) return true;
+        }
+        return false;
     }
     void VisitEdges(XEdgeCollector& collector) override {
         for (std::int16_t i = 0; i < N; ++i) {

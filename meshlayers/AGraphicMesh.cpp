@@ -119,6 +119,32 @@ void AGraphicMesh::AddNode(AGraphicNode* node) {
     MarkNotOptimized();
 }
 
+void AGraphicMesh::AddElements(const std::vector<AGraphicElement*>& handles) {
+    // The last numbers are kept as the items come instead of read from the
+    // arrays' ends: whatever is added, the last item after sorting has the
+    // highest number.
+    std::int32_t lastElement = LastElementNumber();
+    std::int32_t lastNode = LastNodeNumber();
+    bool nodesAdded = false;
+    for (AGraphicElement* handle : handles) {
+        AElement* element = handle->GetElement();
+        if (!elements_.Contains(handle)) {
+            if (element->GetNumber() == -1) element->SetNumber(lastElement + 1);
+            lastElement = std::max(lastElement, element->GetNumber());
+            elements_.Insert(handle);
+        }
+        for (std::int16_t i = 0; i < element->NodeCount(); ++i) {
+            AGraphicNode* node = handle->GetGraphicNode(i);
+            nodesAdded = true;
+            if (nodes_.Contains(node)) continue;
+            if (node->GetNumber() == -1) node->SetNumber(lastNode + 1);
+            lastNode = std::max(lastNode, node->GetNumber());
+            nodes_.Insert(node);
+        }
+    }
+    if (nodesAdded) MarkNotOptimized();
+}
+
 void AGraphicMesh::ReserveMore(std::size_t nodes, std::size_t elements) {
     nodes_.Reserve(static_cast<std::size_t>(nodes_.Count()) + nodes);
     elements_.Reserve(static_cast<std::size_t>(elements_.Count()) + elements);

@@ -96,6 +96,8 @@ public:
     void RemoveElement(AGraphicElement* handle);
     // Numbers an unnumbered node after the last one and adds it.
     void AddNode(AGraphicNode* node);
+    // AddElement for each in turn, for a command that adds many.
+    void AddElements(const std::vector<AGraphicElement*>& handles);
     // Room for this many more nodes and elements, for a command that knows
     // how many it will add.
     void ReserveMore(std::size_t nodes, std::size_t elements);

@@ -41,14 +41,41 @@ void AGraphicTriElement::MarkOnce(ARefinementRecord& record, std::vector<AGraphi
     SetUserFlag(kHalfMark);
     SetUserFlag(kFullMark);
     AGraphicNode* corner[3] = {GetGraphicNode(0), GetGraphicNode(1), GetGraphicNode(2)};
-    AGraphicElement* neighbour[3] = {GetNeighbourHandle(0), GetNeighbourHandle(1), GetNeighbourHandle(2)};
-    // A marked neighbour has mostly recorded the shared edge already.
+    const bool plain = corner[0] != nullptr && corner[1] != nullptr && corner[2] != nullptr && corner[0] != corner[1] &&
+                       corner[1] != corner[2] && corner[2] != corner[0];
+    AGraphicElement* neighbour[3] = {nullptr, nullptr, nullptr};
     for (int i = 2; i >= 0; --i) {
-        const std::int32_t beside = neighbour[i] != nullptr ? neighbour[i]->MeshSlot() : -1;
-        record.KeepEdgeOfSlot(MeshSlot(), i, record.RecordEdgeBeside(corner[i], corner[(i + 1) % 3], beside));
+        // The neighbour across the edge is the first other element of the
+        // corner's list that holds the next corner, as GetNeighbourHandle
+        // finds it; the others are counted.
+        AGraphicNode* from = corner[i];
+        AGraphicNode* to = corner[(i + 1) % 3];
+        int holders = 0;
+        if (plain) {
+            for (std::int32_t k = 0; k < from->ElementCount(); ++k) {
+                AGraphicElement* other = from->GetElementHandle(k);
+                if (other == this || !other->HasCorner(to)) continue;
+                if (holders++ == 0) neighbour[i] = other;
+            }
+        } else {
+            neighbour[i] = GetNeighbourHandle(static_cast<std::int16_t>(i));
+        }
+        // Only fully marked triangles record edges, each of its own once.
+        // With no other element on the edge, or one that recorded none, the
+        // edge is new; a marked neighbour has mostly recorded it already.
+        std::size_t place = 0;
+        if (plain && (holders == 0 || (holders == 1 && neighbour[i]->TestUserFlag(kFullMark) == 0))) {
+            place = record.RecordNewEdge(from, to);
+        } else {
+            const std::int32_t beside = neighbour[i] != nullptr ? neighbour[i]->MeshSlot() : -1;
+            place = record.RecordEdgeBeside(from, to, beside);
+        }
+        record.KeepEdgeOfSlot(MeshSlot(), i, place);
     }
-    // Pushed in reverse, the neighbours are visited in edge order.
+    // Pushed in reverse, the neighbours are visited in edge order; a fully
+    // marked one would be passed over when its turn came.
     for (int i = 2; i >= 0; --i) {
+        if (neighbour[i] == nullptr || neighbour[i]->TestUserFlag(kFullMark) != 0) continue;
         if (auto* triangle = dynamic_cast<AGraphicTriElement*>(neighbour[i])) work.push_back(triangle);
     }
 }

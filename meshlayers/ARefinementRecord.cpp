@@ -20,18 +20,20 @@ std::size_t ARefinementRecord::SlotOf(const Key& key) const {
     return slot;
 }
 
-void ARefinementRecord::Rehash(std::size_t edges) {
+void ARefinementRecord::Rehash(std::size_t edges) const {
+    edges = std::max(edges, edges_.size());
     std::size_t size = 64;
     while (size < 2 * edges + 2) size *= 2;
-    if (size <= table_.size()) return;
-    table_.assign(size, 0);
-    for (std::size_t k = 0; k < edges_.size(); ++k) table_[SlotOf(edges_[k])] = static_cast<std::uint32_t>(k + 1);
+    if (size > table_.size()) {
+        table_.assign(size, 0);
+        hashed_ = 0;
+    }
+    for (; hashed_ < edges_.size(); ++hashed_) table_[SlotOf(edges_[hashed_])] = static_cast<std::uint32_t>(hashed_ + 1);
 }
 
 void ARefinementRecord::Reserve(std::size_t edges) {
     edges_.reserve(edges);
     midpoints_.reserve(edges);
-    Rehash(edges);
 }
 
 void ARefinementRecord::ReserveSplits(std::size_t fulls, std::size_t halves) {
@@ -42,7 +44,8 @@ void ARefinementRecord::ReserveSplits(std::size_t fulls, std::size_t halves) {
 }
 
 std::size_t ARefinementRecord::RecordEdge(AGraphicNode* a, AGraphicNode* b) {
-    if (table_.size() < 2 * edges_.size() + 2) Rehash(2 * edges_.size() + 2);
+    // Room for one more, at first for as many as the edges have room for.
+    Rehash(std::max(edges_.size() + 1, edges_.capacity()));
     const Key key = KeyOf(a, b);
     const std::size_t slot = SlotOf(key);
     if (table_[slot] != 0) return table_[slot] - 1;
@@ -50,6 +53,20 @@ std::size_t ARefinementRecord::RecordEdge(AGraphicNode* a, AGraphicNode* b) {
     edges_.push_back(key);
     midpoints_.push_back(nullptr);
     table_[slot] = static_cast<std::uint32_t>(edges_.size());
+    hashed_ = edges_.size();
+    return edges_.size() - 1;
+}
+
+bool ARefinementRecord::Holds(const Key& key) const {
+    Rehash(edges_.size());
+    return table_[SlotOf(key)] != 0;
+}
+
+std::size_t ARefinementRecord::RecordNewEdge(AGraphicNode* a, AGraphicNode* b) {
+    assert(edges_.size() < 0xffffffffu);
+    assert(!Holds(KeyOf(a, b)));
+    edges_.push_back(KeyOf(a, b));
+    midpoints_.push_back(nullptr);
     return edges_.size() - 1;
 }
 
@@ -86,13 +103,15 @@ AGraphicNode* ARefinementRecord::MidpointOfSlot(std::int32_t slot, int edge, AGr
 }
 
 void ARefinementRecord::SetMidpoint(AGraphicNode* a, AGraphicNode* b, AGraphicNode* midpoint) {
-    if (table_.empty()) return;
+    if (edges_.empty()) return;
+    Rehash(edges_.size());
     const std::size_t slot = SlotOf(KeyOf(a, b));
     if (table_[slot] != 0) midpoints_[table_[slot] - 1] = midpoint;
 }
 
 AGraphicNode* ARefinementRecord::Midpoint(AGraphicNode* a, AGraphicNode* b) const {
-    if (table_.empty()) return nullptr;
+    if (edges_.empty()) return nullptr;
+    Rehash(edges_.size());
     const std::size_t slot = SlotOf(KeyOf(a, b));
     return table_[slot] != 0 ? midpoints_[table_[slot] - 1] : nullptr;
 }

@@ -22,6 +22,9 @@ public:
     // Records the edge between the two nodes (in either order) once; its
     // place among the recorded edges.
     std::size_t RecordEdge(AGraphicNode* a, AGraphicNode* b);
+    // Records an edge the caller knows is not recorded yet (no element that
+    // recorded edges holds both nodes), without looking it up; its place.
+    std::size_t RecordNewEdge(AGraphicNode* a, AGraphicNode* b);
     // The recorded edges, each once, in the order of recording.
     const std::vector<std::pair<AGraphicNode*, AGraphicNode*>>& Edges() const { return edges_; }
     // The midpoint node of a recorded edge; null until one is set.
@@ -61,14 +64,19 @@ private:
     static Key KeyOf(AGraphicNode* a, AGraphicNode* b) { return std::less<>()(a, b) ? Key(a, b) : Key(b, a); }
     static std::size_t HashOf(const Key& key);
     // The slot of the key in the open table: where it is, or the empty
-    // slot where it belongs.
+    // slot where it belongs.  The table holds every recorded edge.
     std::size_t SlotOf(const Key& key) const;
-    // At least room for the edges at half load.
-    void Rehash(std::size_t edges);
+    // Whether the edge is recorded (looked up).
+    bool Holds(const Key& key) const;
+    // Room in the table for the edges at half load, and every recorded edge
+    // in it: the table is made on the first look-up, so that a marking
+    // whose edges are all new (a whole mesh refined) never builds it.
+    void Rehash(std::size_t edges) const;
     // An open-addressing table of edge places + 1 (0: empty), its size a
     // power of two at least twice the edge count: one allocation for every
-    // edge instead of one each.
-    std::vector<std::uint32_t> table_;
+    // edge instead of one each.  The first `hashed_` edges are in it.
+    mutable std::vector<std::uint32_t> table_;
+    mutable std::size_t hashed_ = 0;
     std::vector<Key> edges_;
     std::vector<AGraphicNode*> midpoints_;
     // Three edge places + 1 a mesh slot (0: none kept).

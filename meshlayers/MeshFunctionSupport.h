@@ -38,12 +38,23 @@ public:
             built_ = true;
             found_ = false;
         }
-        // The functions of one object ask about it one after the other.
-        if (found_ && word == lastFound_) return true;
-        const bool held = std::binary_search(addresses_.begin(), addresses_.end(),
-                                             static_cast<std::uintptr_t>(static_cast<std::intptr_t>(word)));
+        // The functions of one object ask about it one after the other, and
+        // a pass over the objects in their order mostly meets the next
+        // address up (objects are laid out as they were made).
+        const auto address = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(word));
+        if (found_) {
+            if (word == lastFound_) return true;
+            if (lastPlace_ + 1 < addresses_.size() && addresses_[lastPlace_ + 1] == address) {
+                ++lastPlace_;
+                lastFound_ = word;
+                return true;
+            }
+        }
+        const auto at = std::lower_bound(addresses_.begin(), addresses_.end(), address);
+        const bool held = at != addresses_.end() && *at == address;
         if (held) {
             lastFound_ = word;
+            lastPlace_ = static_cast<std::size_t>(at - addresses_.begin());
             found_ = true;
         }
         return held;
@@ -53,8 +64,10 @@ private:
     std::vector<std::uintptr_t> addresses_;
     std::uint64_t version_ = 0;
     bool built_ = false;
-    // The word last found a member, while the list is at version_.
+    // The word last found a member, while the list is at version_, and its
+    // place among the addresses.
     std::int64_t lastFound_ = 0;
+    std::size_t lastPlace_ = 0;
     bool found_ = false;
 };
 

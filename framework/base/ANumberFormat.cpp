@@ -29,14 +29,6 @@ std::size_t ExponentAt(const std::string& text) { return text.find_first_of("eE"
 
 }  // namespace
 
-std::int32_t ANumberFormat::FieldLength() const {
-    return std::clamp(digits, std::int32_t{0}, kMaxFieldLength);
-}
-
-std::int32_t ANumberFormat::DecimalCount() const {
-    return std::clamp(decimals, std::int32_t{0}, kMaxFieldLength);
-}
-
 void ANumberFormat::Parse(std::string_view text) {
     std::size_t pos = 0;
     if (!ReadDigits(text, pos, width)) width = 0;
@@ -133,16 +125,17 @@ namespace {
 
 // The general kind in a field of n (n > 0) of a finite value, in one pass
 // over a buffer on the stack: the conversion the value's magnitude
-// chooses, then the field's rules on the same bytes (see FormatReal).
-std::string GeneralInField(double value, std::int32_t n) {
-    // Room before the text for the blanks of the widest field and of the
-    // zeros that move to the front, and after it for the longest
-    // conversion (309 integer digits and the decimals).
-    constexpr std::size_t kLead = 2 * ANumberFormat::kMaxFieldLength + 16;
-    constexpr std::size_t kRoom = kLead + 320 + ANumberFormat::kMaxFieldLength + 16;
-    char buffer[kRoom];
+// chooses, then the field's rules on the same bytes (see FormatReal).  The
+// text is [begin, end) of the buffer.
+// Room before the text for the blanks of the widest field and of the zeros
+// that move to the front, and after it for the longest conversion (309
+// integer digits and the decimals).
+constexpr std::size_t kLead = 2 * ANumberFormat::kMaxFieldLength + 16;
+static_assert(AFieldText::kRoom >= kLead + 320 + ANumberFormat::kMaxFieldLength + 16);
+
+char* GeneralInField(double value, std::int32_t n, char* buffer, char*& begin) {
     char* const start = buffer + kLead;
-    char* const limit = buffer + kRoom;
+    char* const limit = buffer + AFieldText::kRoom;
 
     const std::int32_t sign = value < 0 ? 1 : 0;
     const std::int32_t w = n - sign;
@@ -183,7 +176,7 @@ std::string GeneralInField(double value, std::int32_t n) {
         std::memmove(exponent + 2, exponent + 3, 2);
         --end;
     }
-    char* begin = start;
+    begin = start;
     // Right-aligned in the field.
     while (end - begin < n) *--begin = ' ';
     // Trailing zeros of the fraction become leading blanks.
@@ -202,6 +195,13 @@ std::string GeneralInField(double value, std::int32_t n) {
         *end++ = '.';
         if (*begin == ' ') ++begin;
     }
+    return end;
+}
+
+std::string GeneralInField(double value, std::int32_t n) {
+    char buffer[AFieldText::kRoom];
+    char* begin = nullptr;
+    char* const end = GeneralInField(value, n, buffer, begin);
     return std::string(begin, end);
 }
 
@@ -283,4 +283,48 @@ std::string FormatInteger(std::int32_t value, const ANumberFormat* format) {
         return FormatReal(static_cast<double>(value), format);
     }
     return numtext::PrintInteger(value, format->FieldLength());
+}
+
+// --- AFieldText ---
+
+void AFieldText::Fit(char* begin, char* end, std::int32_t n) {
+    // PadField's rules on the bytes: asterisks when longer than the field,
+    // blanks after the text when shorter.
+    const auto size = static_cast<std::int32_t>(end - begin);
+    if (size > n) {
+        std::memset(begin, '*', static_cast<std::size_t>(n));
+        end = begin + n;
+    } else {
+        for (; end - begin < n; ++end) *end = ' ';
+    }
+    text_ = std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+bool AFieldText::MakeReal(double value, const ANumberFormat& format) {
+    const std::int32_t n = format.FieldLength();
+    if (format.kind != ANumberFormat::kGeneral || n <= 0 || !std::isfinite(value)) return false;
+    char* begin = nullptr;
+    char* const end = GeneralInField(value, n, buffer_, begin);
+    Fit(begin, end, n);
+    return true;
+}
+
+bool AFieldText::MakeInteger(std::int32_t value, const ANumberFormat& format) {
+    const std::int32_t n = format.FieldLength();
+    if ((format.kind != ANumberFormat::kGeneral && format.kind != ANumberFormat::kInteger) || n <= 0) return false;
+    // The digits at the end of the buffer, the field's blanks before them.
+    constexpr std::int32_t kBlanks = 32;
+    char* const digits = buffer_ + kRoom - 16;
+    char* const end = std::to_chars(digits, buffer_ + kRoom, value).ptr;
+    if (end - digits > n) {
+        Fit(digits, end, n);
+    } else if (n <= kBlanks) {
+        std::memset(digits - kBlanks, ' ', kBlanks);
+        text_ = std::string_view(end - n, static_cast<std::size_t>(n));
+    } else {
+        char* begin = digits;
+        while (end - begin < n) *--begin = ' ';
+        text_ = std::string_view(begin, static_cast<std::size_t>(n));
+    }
+    return true;
 }

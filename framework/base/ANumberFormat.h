@@ -2,6 +2,7 @@
 // numbers with them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,8 +36,8 @@ struct ANumberFormat {
     std::string PadField(const std::string& text) const;
 
     // n and m capped to 0 .. kMaxFieldLength.
-    std::int32_t FieldLength() const;
-    std::int32_t DecimalCount() const;
+    std::int32_t FieldLength() const { return std::clamp(digits, std::int32_t{0}, kMaxFieldLength); }
+    std::int32_t DecimalCount() const { return std::clamp(decimals, std::int32_t{0}, kMaxFieldLength); }
 };
 
 // A real rendered with the format, or in the compact form without one.
@@ -44,3 +45,23 @@ std::string FormatReal(double value, const ANumberFormat* format);
 
 // An integer rendered with the format, or in plain decimal without one.
 std::string FormatInteger(std::int32_t value, const ANumberFormat* format);
+
+// A number's text in its field, made in a buffer of its own: what
+// FormatReal or FormatInteger and then PadField give, for the formats that
+// need no string (a general field of n > 0 characters for a finite real; a
+// general or integer field of n > 0 for an integer).
+class AFieldText {
+public:
+    static constexpr std::size_t kRoom = 1152;
+    // False, nothing made, for another format or value.
+    bool MakeReal(double value, const ANumberFormat& format);
+    bool MakeInteger(std::int32_t value, const ANumberFormat& format);
+    // The text made last; valid while the object lives.
+    std::string_view Text() const { return text_; }
+
+private:
+    void Fit(char* begin, char* end, std::int32_t n);
+
+    char buffer_[kRoom];
+    std::string_view text_;
+};

@@ -336,6 +336,31 @@ TEST_F(AExportTemplateTest, ExpressionsParsedOncePerExpandedText) {
     EXPECT_EQ(t->GetErrors(), "");
 }
 
+// An item's kept expansion whose text is made again in the same place (a
+// new value taking the room of the oldest) is parsed again: the parsed text
+// found by place follows the expansions.  Each value is checked against
+// its own evaluation.
+TEST_F(AExportTemplateTest, ExpansionsMadeAgainInTheSamePlaceAreParsedAgain) {
+    AItemExpression item;
+    item.SetText("$V$ * 3");
+    std::vector<double> values;
+    const std::vector<int> sequence = {0, 1, 2, 3, 4, 5, 6, 7, 0, 8, 0, 9, 8, 1};
+    auto t = Make("File: out\n#\nEnd file", {[&](AExportTemplate& t) {
+                      t.DefineMacro("$V$", "");
+                      for (const int v : sequence) {
+                          t.SetMacroValue(std::to_string(v));
+                          GeneralValue value;
+                          t.EvaluateExpanded(item, t.ExpandKept(item), value);
+                          values.push_back(expr::PlainReal(value, nullptr));
+                      }
+                      t.PopMacro();
+                  }});
+    Run(*t);
+    ASSERT_EQ(values.size(), sequence.size());
+    for (std::size_t i = 0; i < sequence.size(); ++i) EXPECT_EQ(values[i], sequence[i] * 3.0) << "step " << i;
+    EXPECT_EQ(t->GetErrors(), "");
+}
+
 // Texts met again in any order, among more than the few kept at hand, each
 // give the expression parsed from them, also after the store started afresh.
 TEST_F(AExportTemplateTest, TextsMetAgainGiveTheirOwnExpressions) {

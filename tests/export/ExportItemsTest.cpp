@@ -221,6 +221,22 @@ TEST_F(ExportProjectTest, VariableLoopsStepTowardsTheEndAndRunOnceOnAnEmptyRange
     }
 }
 
+// An item naming the loop's macro evaluates the text of each pass, also
+// when there are more texts than the item keeps at hand and a new one takes
+// the place of an earlier one of the same length, and when the texts come
+// back in a second run of the loop.
+TEST_F(ExportProjectTest, AnItemNamingTheLoopsMacroEvaluatesTheTextOfEachPass) {
+    std::string once;
+    for (int i = 0; i < 25; ++i) once += std::to_string(i * 3) + "|" + std::to_string(100 - i) + "|";
+    EXPECT_EQ(Run(triMesh,
+                  "File: $BaseName$\nDefine: w\nDefine: v\nLoop: Variable w from: 1 to: 2\n"
+                  "Loop: Variable v from: 1 to: 25\nExpr: $LOOP$ * 3;\nExpr: 100 - $LOOP$;\nEnd loop\nEnd loop\n"
+                  "End file\n",
+                  "|"),
+              once + once);
+    EXPECT_EQ(exportTemplate->GetErrors(), "");
+}
+
 // Defining the loop's variable again in the body replaces its record; the
 // loop goes on with the new one.
 TEST_F(ExportProjectTest, AVariableDefinedAgainInsideItsLoopIsFollowed) {
@@ -307,6 +323,66 @@ TEST_F(ExportProjectTest, NodesAndParametersVisitEveryNodeWithItsValue) {
                   "File: $BaseName$\nLoop: Nodes\nLine\nExpr: $NODE$\nLoop: Parameters\n"
                   "Expr: ;\"$Parameter$\"\nExpr: ;$Parameter$\nEnd loop\nEnd line\nEnd loop\nEnd file\n"),
               "1, Head, 0.\n2, Head, 201.\n3, Head, -18.25\n");
+}
+
+// An element's pass puts the context back on its element after anything
+// inside it moved the context (another loop over elements or nodes, a loop
+// over no parameters): each value equals the one of the element's own pass
+// without them.
+TEST_F(ExportProjectTest, AnElementsPassComesBackToItsElementAfterInnerLoops) {
+    GiveTriangle();
+    AGraphicMesh& mesh = triMesh->GetGraphicMesh();
+    mesh.AddElement(meshtest::Tri(mesh.GetGraphicNode(1), meshtest::Node(140.0, 90.0, 4), mesh.GetGraphicNode(2), 2));
+    const std::string plain = Run(triMesh, "File: $BaseName$\nLoop: Elements\nExpr: X();\nExpr: Y();\nEnd loop\n"
+                                           "End file\n");
+    std::istringstream values(plain);
+    std::vector<std::string> x(2);
+    std::vector<std::string> y(2);
+    for (int e = 0; e < 2; ++e) {
+        std::getline(values, x[e], ',');
+        values.ignore(1);
+        std::getline(values, y[e], ',');
+        values.ignore(1);
+    }
+    ASSERT_NE(x[0], x[1]);
+    const std::string at = "Expr: X();\nExpr: Y();\n";
+    struct Case {
+        const char* name;
+        std::string inner;
+    };
+    const Case cases[] = {
+        {"elements", "Loop: Elements\nExpr: ElementNumber();\nEnd loop\n"},
+        {"nodes", "Loop: Nodes\nExpr: NodeNumber();\nEnd loop\n"},
+        {"no parameters", "Loop: Element Parameters\nEnd loop\n"},
+        {"nodes, then no parameters", "Loop: Nodes\nEnd loop\nLoop: Element Parameters\nEnd loop\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = Run(triMesh, "File: $BaseName$\nLoop: Elements\nLine\n" + at + c.inner + at +
+                                                     "End line\nEnd loop\nEnd file\n");
+        std::istringstream lines(written);
+        for (int e = 0; e < 2; ++e) {
+            std::string line;
+            std::getline(lines, line);
+            const std::string own = x[e] + ", " + y[e] + ", ";
+            EXPECT_EQ(line.substr(0, own.size()), own) << line;
+            EXPECT_EQ(line.substr(line.size() - own.size()), own) << line;
+        }
+        EXPECT_EQ(exportTemplate->GetErrors(), "");
+    }
+}
+
+// The loops' macros give the number of the pass's object, the outer one's
+// also after an inner loop over objects set its own, and a text naming
+// neither leaves them as they are.
+TEST_F(ExportProjectTest, ObjectMacrosGiveTheNumbersOfTheirPasses) {
+    GiveTriangle();
+    AGraphicMesh& mesh = triMesh->GetGraphicMesh();
+    mesh.AddElement(meshtest::Tri(mesh.GetGraphicNode(1), meshtest::Node(140.0, 90.0, 7), mesh.GetGraphicNode(2), 5));
+    EXPECT_EQ(Run(triMesh, "File: $BaseName$\nLoop: Nodes\nExpr: \"n\";\nLoop: Elements\nExpr: 0;\n"
+                           "Expr: \"$NODE$-$ELEMENT$\";\nEnd loop\nExpr: \"$NODE$\";\nEnd loop\nEnd file\n"),
+              "n, 0, 1-1, 0, 1-5, 1, n, 0, 2-1, 0, 2-5, 2, n, 0, 3-1, 0, 3-5, 3, n, 0, 7-1, 0, 7-5, 7, ");
+    EXPECT_EQ(exportTemplate->GetErrors(), "");
 }
 
 // A loop over parameters that finds none runs no pass; the items after it

@@ -591,6 +591,35 @@ TEST(MemberIndexTest, AWordFoundIsForgottenWhenTheListChanges) {
     EXPECT_FALSE(holds(&items[3], 3));
 }
 
+// Whatever order the words come in (the list's order, reversed, shuffled,
+// with strangers between them), each is found exactly when it is a member.
+TEST(MemberIndexTest, WordsInAnyOrderAreFoundExactlyWhenMembers) {
+    std::vector<int> items(64);
+    std::vector<const int*> list;
+    for (std::size_t i = 0; i < items.size(); i += 2) list.push_back(&items[i]);
+    const auto itemAt = [&](std::int32_t i) { return list[static_cast<std::size_t>(i)]; };
+    const auto word = [](const int* item) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(item)); };
+    std::vector<const int*> asked;
+    for (const int& item : items) asked.push_back(&item);
+    std::vector<std::vector<const int*>> orders = {asked, {asked.rbegin(), asked.rend()}, list};
+    std::vector<const int*> shuffled = asked;
+    std::uint64_t state = 7;
+    for (std::size_t i = shuffled.size(); i > 1; --i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::swap(shuffled[i - 1], shuffled[static_cast<std::size_t>(state >> 33) % i]);
+    }
+    orders.push_back(shuffled);
+    for (std::size_t o = 0; o < orders.size(); ++o) {
+        meshfunctions::MemberIndex index;
+        for (const int* item : orders[o]) {
+            const bool member = std::find(list.begin(), list.end(), item) != list.end();
+            for (int again = 0; again < 2; ++again)
+                EXPECT_EQ(index.Holds(word(item), 1, static_cast<std::int32_t>(list.size()), itemAt), member)
+                    << "order " << o << ", item " << item - items.data();
+        }
+    }
+}
+
 TEST(NumberSearchTest, AGapFreeNumberingIsFoundAtTheFirstProbe) {
     std::vector<std::int32_t> numbers(100);
     for (std::int32_t i = 0; i < 100; ++i) numbers[static_cast<std::size_t>(i)] = i + 1;

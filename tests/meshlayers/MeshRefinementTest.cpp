@@ -327,16 +327,59 @@ SplitLists MarkAndSplit(AGraphicMesh& mesh, bool keepPlaces, std::vector<std::un
             record.newElementNodes};
 }
 
+// The marking walk as plainly stated: from each selected triangle in mesh
+// order a work list; a triangle reached that is neither selected nor marked
+// is half marked, else fully marked, records its edges (2, 1, 0) once in a
+// map, and pushes its triangle neighbours (2, 1, 0).  The edges in order of
+// recording and the marked elements in mesh order.
+std::pair<std::vector<std::pair<AGraphicNode*, AGraphicNode*>>, std::vector<AGraphicElement*>> PlainMarking(
+    AGraphicMesh& mesh) {
+    std::set<AGraphicElement*> half;
+    std::set<AGraphicElement*> full;
+    std::set<std::pair<AGraphicNode*, AGraphicNode*>> seen;
+    std::vector<std::pair<AGraphicNode*, AGraphicNode*>> edges;
+    for (AGraphicElement* start : mesh.Elements()) {
+        if (start->IsSelected() == 0 || dynamic_cast<AGraphicTriElement*>(start) == nullptr) continue;
+        std::vector<AGraphicElement*> work{start};
+        while (!work.empty()) {
+            AGraphicElement* t = work.back();
+            work.pop_back();
+            if (full.count(t) != 0) continue;
+            if (t->IsSelected() == 0 && half.insert(t).second) continue;
+            half.insert(t);
+            full.insert(t);
+            for (int i = 2; i >= 0; --i) {
+                AGraphicNode* a = t->GetGraphicNode(static_cast<std::int16_t>(i));
+                AGraphicNode* b = t->GetGraphicNode(static_cast<std::int16_t>((i + 1) % 3));
+                const auto key = std::less<>()(a, b) ? std::make_pair(a, b) : std::make_pair(b, a);
+                if (seen.insert(key).second) edges.push_back(key);
+            }
+            for (int i = 2; i >= 0; --i) {
+                AGraphicElement* neighbour = t->GetNeighbourHandle(static_cast<std::int16_t>(i));
+                if (dynamic_cast<AGraphicTriElement*>(neighbour) != nullptr) work.push_back(neighbour);
+            }
+        }
+    }
+    std::vector<AGraphicElement*> marked;
+    for (AGraphicElement* handle : mesh.Elements()) {
+        if (half.count(handle) != 0) marked.push_back(handle);
+    }
+    return {edges, marked};
+}
+
 TEST_F(MeshRefinementTest, SplittingThroughKeptEdgePlacesEqualsLookingEveryEdgeUp) {
     struct Case {
         const char* name;
         int points;      // of a random Delaunay mesh; 0: the special mesh
         double chosen;   // share of the triangles selected
-        int special;     // 1: three triangles on one edge; 2: quadrilaterals among them
+        int special;     // 1: three triangles on one edge; 2: quadrilaterals among them;
+                         // 3: a triangle with a corner twice among them
+        std::int32_t only = 0;  // the one element selected, by number (0: by chance)
     };
     const Case cases[] = {
         {"EveryTriangle", 300, 1.0, 0}, {"ManyTriangles", 250, 0.4, 0}, {"FewTriangles", 200, 0.05, 0},
         {"ThreeOnOneEdge", 0, 1.0, 1},  {"QuadsAround", 0, 1.0, 2},
+        {"OneOfThreeOnOneEdge", 0, 0.0, 1, 2}, {"FoldedCorner", 0, 1.0, 3},
     };
     std::mt19937 random(20261215);
     for (const Case& c : cases) {
@@ -360,21 +403,85 @@ TEST_F(MeshRefinementTest, SplittingThroughKeptEdgePlacesEqualsLookingEveryEdgeU
             mesh->AddElement(Tri(a, b, c3, 3));
             if (c.special == 1) {
                 mesh->AddElement(Tri(b, d, c1, 4));
+            } else if (c.special == 3) {
+                mesh->AddElement(Tri(b, c1, c1, 4));
             } else {
                 mesh->AddElement(new AGraphicQuadElement(b, d, e, c1));
             }
         }
         std::bernoulli_distribution pick(c.chosen);
         for (AGraphicElement* handle : mesh->Elements()) {
-            if (pick(random)) handle->SelectOnly(layer);
+            if (c.only != 0 ? handle->GetElement()->GetNumber() == c.only : pick(random)) handle->SelectOnly(layer);
         }
         std::vector<std::unique_ptr<AGraphicNode>> midpoints;
+        const auto marking = PlainMarking(*mesh);
         const SplitLists plain = MarkAndSplit(*mesh, false, midpoints);
         const SplitLists kept = MarkAndSplit(*mesh, true, midpoints);
         EXPECT_FALSE(plain.reshaped.empty());
+        EXPECT_EQ(plain.edges, marking.first);
+        EXPECT_EQ(plain.reshaped, marking.second);
         EXPECT_TRUE(kept == plain);
         EXPECT_EQ(kept.newElementNodes, plain.newElementNodes);
         EXPECT_EQ(kept.newNodes, plain.newNodes);
+    }
+}
+
+TEST_F(MeshRefinementTest, ElementsAddedTogetherAreNumberedAndOrderedAsAddedOneByOne) {
+    // Four new triangles over two old nodes and four new ones, after two
+    // old triangles, the first of them listed again; numbers -1 are
+    // unnumbered.  Numbers below, equal to and above the last ones.
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> elements;
+        std::vector<std::int32_t> nodes;
+    };
+    const Case cases[] = {
+        {"Unnumbered", {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        {"AboveTheLast", {10, -1, 7, -1}, {-1, 20, -1, 9}},
+        {"EqualToOld", {2, -1, 1, -1}, {3, -1, 1, -1}},
+        {"FallingNumbers", {9, 8, 7, -1}, {12, 11, -1, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto build = [&c](AGraphicMesh& target, bool together) {
+            AGraphicNode* a = Node(0, 0, 1);
+            AGraphicNode* b = Node(2, 0, 2);
+            AGraphicNode* old = Node(1, -1, 3);
+            target.AddElement(Tri(a, old, b, 1));
+            target.AddElement(Tri(a, b, Node(1, 3, 4), 2));
+            std::vector<AGraphicNode*> fresh;
+            for (std::size_t k = 0; k < 4; ++k) fresh.push_back(Node(3.0 + static_cast<double>(k), 1, c.nodes[k]));
+            std::vector<AGraphicElement*> added{target.GetElementHandle(0)};
+            added.push_back(Tri(a, b, fresh[0], c.elements[0]));
+            added.push_back(Tri(b, fresh[1], fresh[0], c.elements[1]));
+            added.push_back(Tri(fresh[2], fresh[1], fresh[3], c.elements[2]));
+            added.push_back(Tri(fresh[3], a, fresh[2], c.elements[3]));
+            if (together) {
+                target.AddElements(added);
+            } else {
+                for (AGraphicElement* handle : added) target.AddElement(handle);
+            }
+        };
+        AGraphicMesh together;
+        AGraphicMesh oneByOne;
+        build(together, true);
+        build(oneByOne, false);
+        const auto listing = [](AGraphicMesh& m) {
+            std::vector<std::vector<std::int32_t>> rows;
+            for (AGraphicElement* handle : m.Elements()) {
+                rows.push_back(NodeNumbers(handle));
+                rows.back().push_back(handle->GetElement()->GetNumber());
+            }
+            for (AGraphicNode* node : m.Nodes()) {
+                rows.push_back({node->GetNumber(), static_cast<std::int32_t>(node->Position().x)});
+            }
+            return rows;
+        };
+        EXPECT_EQ(listing(together), listing(oneByOne));
+        EXPECT_EQ(together.ElementCount(), 6);
+        EXPECT_EQ(together.NodeCount(), 8);
+        EXPECT_EQ(together.LastElementNumber(), oneByOne.LastElementNumber());
+        EXPECT_EQ(together.LastNodeNumber(), oneByOne.LastNodeNumber());
     }
 }
 

@@ -208,6 +208,45 @@ TEST(ANumberFormatTest, RendersIntegers) {
     EXPECT_EQ(FormatInteger(42, &f8), "   42.00");
 }
 
+// A number made in its field on the stack is what the string rendering and
+// PadField give: right-aligned, asterisks when too long; formats and values
+// that it does not make are declined.
+TEST(ANumberFormatTest, FieldTextsEqualTheRenderingPadded) {
+    std::vector<double> reals = {0.0, -0.0, 1.0, -1.0, 0.5, 9.5, 99.99999999, 123456.5, 1e-5, -1.5e-300, 4.9e-324,
+                                 1.7976931348623157e308, -1.7976931348623157e308, 2.0 / 3.0, 3.0e99, 1.0e100};
+    for (int exponent = -8; exponent <= 12; exponent += 2) reals.push_back(-std::pow(10.0, exponent) * 0.99999999);
+    const std::int32_t integers[] = {0, 1, -1, 42, -42, 99999999, 100000000, -9999999, 2147483647, -2147483647 - 1};
+    const char* const formats[] = {"G1", "G2", "G3", "G7", "G8", "G9", "G12", "G255", "G2000000000",
+                                   "I1", "I3", "I8", "I11", "I12", "3G8", "G0", "I0", "F8.2", "E12.4"};
+    const double nonFinite[] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const char* text : formats) {
+        SCOPED_TRACE(text);
+        const ANumberFormat format = Parsed(text);
+        const bool field = format.FieldLength() > 0;
+        for (const double value : reals) {
+            AFieldText made;
+            const bool general = format.kind == ANumberFormat::kGeneral && field;
+            ASSERT_EQ(made.MakeReal(value, format), general) << value;
+            if (general) {
+                EXPECT_EQ(made.Text(), format.PadField(FormatReal(value, &format))) << value;
+            }
+        }
+        for (const double value : nonFinite) {
+            AFieldText made;
+            EXPECT_FALSE(made.MakeReal(value, format)) << value;
+        }
+        for (const std::int32_t value : integers) {
+            AFieldText made;
+            const bool plain =
+                (format.kind == ANumberFormat::kGeneral || format.kind == ANumberFormat::kInteger) && field;
+            ASSERT_EQ(made.MakeInteger(value, format), plain) << value;
+            if (plain) {
+                EXPECT_EQ(made.Text(), format.PadField(FormatInteger(value, &format))) << value;
+            }
+        }
+    }
+}
+
 TEST(ANumberFormatTest, AbsurdFieldLengthsAreCapped) {
     ANumberFormat format = Parsed("F2000000000.1999999999");
     std::string text = FormatReal(1.5, &format);
