@@ -444,8 +444,8 @@ void AGraphicGrid::GetBounds(AView* view, ALocalRect& bounds) {
     auto* layer = dynamic_cast<ALayer*>(view);
     if (layer == nullptr) return;
     layer->RealRectToScreen(GridRectToWorldBounds(fExtent), bounds);
-    constexpr std::int32_t kMargin = 4;
-    bounds = {bounds.x - kMargin, bounds.y - kMargin, bounds.width + 2 * kMargin, bounds.height + 2 * kMargin};
+    bounds = {bounds.x - kDrawnReach, bounds.y - kDrawnReach, bounds.width + 2 * kDrawnReach,
+              bounds.height + 2 * kDrawnReach};
 }
 
 ARealRect AGraphicGrid::GetRealBounds(AView*) { return GridRectToWorldBounds(fExtent); }

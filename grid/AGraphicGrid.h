@@ -44,6 +44,11 @@ public:
     // The stream keeps line counts in 16 bits.
     static constexpr std::int32_t kMaxLines = 32767;
     static constexpr double kTwoPi = 6.283185307179586;
+    // How far what the grid draws reaches past its frame on the screen: the
+    // handles at the frame's corners, turned with the grid (half a diagonal
+    // of their six pixels), a pixel for rounding their corners and the
+    // frame, and their outline's pixel.
+    static constexpr std::int32_t kDrawnReach = 7;
     // Axis arguments of MoveLine.
     static constexpr std::int32_t kRowAxis = 0;
     static constexpr std::int32_t kColumnAxis = 1;

@@ -41,7 +41,6 @@ constexpr int kUnmarkDelay = 150;
 constexpr std::int32_t kRangeMargin = 3;
 constexpr std::int32_t kHandleHalf = 3;
 constexpr std::int32_t kHandleSize = 6;
-constexpr std::int32_t kBoundsMargin = 2;
 // Ctrl-C, and the press of a mouse button, stop a colour pass.
 constexpr int kInterruptCharacter = 3;
 
@@ -159,8 +158,10 @@ void AGraphicGrid::Draw(AGridLayer* layer, const ALocalRect& area, std::int32_t 
     ALayer& view = *layer;
     ALocalRect bounds;
     view.RealRectToScreen(GridRectToWorldBounds(fExtent), bounds);
-    bounds = {bounds.x - kBoundsMargin, bounds.y - kBoundsMargin, bounds.width + 2 * kBoundsMargin,
-              bounds.height + 2 * kBoundsMargin};
+    // Whatever part of the view is drawn, the grid draws there exactly when
+    // it draws anything there in a drawing of the whole view.
+    bounds = {bounds.x - kDrawnReach, bounds.y - kDrawnReach, bounds.width + 2 * kDrawnReach,
+              bounds.height + 2 * kDrawnReach};
     const bool meets = bounds.x < area.x + area.width && area.x < bounds.x + bounds.width &&
                        bounds.y < area.y + area.height && area.y < bounds.y + bounds.height;
     if (!meets) return;

@@ -82,6 +82,26 @@ ALocalRect ViewBox(ALayer& view, const ALocalRect& r) {
     return box;
 }
 
+// The length after which the stock pen's dashes repeat, 1 for a solid pen.
+std::int32_t DashPeriod(int id) {
+    const APen pen = APen::APenById(id);
+    double period = 0;
+    if (pen.Get() != nullptr) {
+        for (const double length : pen.Get()->Dash()) period += length;
+    }
+    return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(period)));
+}
+
+// Where a dashed line that should start at `from` starts instead so that
+// its dashes lie a whole number of periods from `anchor`: at or before
+// `from`, and the same for every part of the line that is drawn (a scroll
+// keeps the pixels drawn before).
+std::int32_t DashAligned(std::int32_t from, std::int32_t anchor, std::int32_t period) {
+    const std::int64_t offset = static_cast<std::int64_t>(from) - anchor;
+    const std::int64_t rest = ((offset % period) + period) % period;
+    return static_cast<std::int32_t>(from - rest);
+}
+
 std::string TrimLeft(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
@@ -204,26 +224,29 @@ void ALayer::DrawRootMargins(const ALocalRect& r) {
     const std::int32_t right = d.x + d.width;
     const std::int32_t bottom = d.y + d.height;
     const APattern checker = APattern::APatternById4();
-    // A strip reaches over the whole view, whatever part r is of it: its
-    // frame then lies where a drawing of the whole view puts it, not along
-    // the edges of a small update.
+    // A strip reaches over the whole view, whatever part r is of it, and
+    // its frame's sides other than the page's lie a pen's width outside the
+    // view: a margin then looks the same whatever part of it is drawn, and
+    // wherever the view is scrolled to (a scroll keeps the pixels drawn).
     const ALocalRect v = ViewBox(*this, r);
+    const APen frame = APen::APenById(kPenThin);
+    const std::int32_t reach = frame.Get() != nullptr ? frame.Get()->Width() : 1;
     const auto strip = [&](const ALocalRect& area, const ALocalPoint& from, const ALocalPoint& to) {
         SetStockColors(port, stock::kColorGrey, stock::kColorWhite);
         DRAW_SetPattern(port, checker.Get());
-        SetStockPen(port, kPenThin);
+        DRAW_SetPen(port, frame.Get());
         DrawRect(area);
         SetStockColors(port, stock::kColorInk, stock::kColorWhite);
         SetStockPen(port, kPenThick);
         DrawLine(from, to);
     };
     if (r.x + r.width > right) {
-        strip(ALocalRect{right, v.y, v.x + v.width - right, v.height}, ALocalPoint{right, v.y},
-              ALocalPoint{right, v.y + v.height});
+        strip(ALocalRect{right, v.y - reach, v.x + v.width - right + reach, v.height + 2 * reach},
+              ALocalPoint{right, v.y}, ALocalPoint{right, v.y + v.height});
     }
     if (r.y + r.height > bottom) {
-        strip(ALocalRect{v.x, bottom, v.width, v.y + v.height - bottom}, ALocalPoint{v.x, bottom},
-              ALocalPoint{v.x + v.width, bottom});
+        strip(ALocalRect{v.x - reach, bottom, v.width + 2 * reach, v.y + v.height - bottom + reach},
+              ALocalPoint{v.x, bottom}, ALocalPoint{v.x + v.width, bottom});
     }
     DRAW_SetPattern(port, PATT_Empty());
 }
@@ -270,13 +293,28 @@ int ALayer::Redraw() {
     right = std::min(right, root.x + size.width);
     bottom = std::min(bottom, root.y + size.height);
     if (right < left || bottom < top) return drawn;
+    // The view's own clip has been let go by now; a dotted side starting
+    // before the view must not reach the pixels beside it, which a scroll
+    // neither moves nor draws again.
+    kit::Rect frame;
+    LocalRectToPort(ALocalRect{root.x, root.y, size.width, size.height}, frame);
+    if (!DRAW_ClipRect(port, frame)) {
+        DRAW_ClipEnd(port);
+        return drawn;
+    }
     SetStockColors(port, stock::kColorBlue, stock::kColorPaper);
     SetStockPen(port, kPenDotted);
     DRAW_SetPattern(port, PATT_Empty());
-    DrawLine(ALocalPoint{left, bottom}, ALocalPoint{right, bottom});
-    DrawLine(ALocalPoint{right, top}, ALocalPoint{right, bottom});
-    if (viewLeft < print.x + 1) DrawLine(ALocalPoint{left, top}, ALocalPoint{left, bottom});
-    if (viewTop + 1 < print.y + 2) DrawLine(ALocalPoint{left, top}, ALocalPoint{right, top});
+    // The dots keep their places from the area's corner wherever the view
+    // is scrolled, and a side is drawn whenever it is in view.
+    const std::int32_t period = DashPeriod(kPenDotted);
+    const std::int32_t fromX = DashAligned(left, print.x + 1, period);
+    const std::int32_t fromY = DashAligned(top, print.y + 2, period);
+    DrawLine(ALocalPoint{fromX, bottom}, ALocalPoint{right, bottom});
+    DrawLine(ALocalPoint{right, fromY}, ALocalPoint{right, bottom});
+    if (viewLeft <= print.x + 1) DrawLine(ALocalPoint{left, fromY}, ALocalPoint{left, bottom});
+    if (viewTop <= print.y + 2) DrawLine(ALocalPoint{fromX, top}, ALocalPoint{right, top});
+    DRAW_ClipEnd(port);
     return drawn;
 }
 
@@ -294,16 +332,21 @@ void ALayer::DrawPageBreaks(const ALocalRect& r) {
     }
     // The first multiple at or left of the area (the remainder is taken as
     // the arithmetic gives it, so negative coordinates start one page on).
-    // Each line runs over the whole view, so that its dots lie where a
-    // drawing of the whole view puts them whatever part r is of it.
+    // Each line runs over the whole view, its dots a whole number of
+    // periods from the origin, so that they lie where a drawing of the
+    // whole view puts them whatever part r is of it and wherever the view
+    // is scrolled to.
     const ALocalRect v = ViewBox(*this, r);
+    const std::int32_t period = DashPeriod(kPenDotted);
+    const std::int32_t fromY = DashAligned(v.y, 0, period);
+    const std::int32_t fromX = DashAligned(v.x, 0, period);
     for (std::int64_t x = r.x - r.x % pageWidth; x < static_cast<std::int64_t>(r.x) + r.width; x += pageWidth) {
         const auto at = static_cast<std::int32_t>(x);
-        DrawLine(ALocalPoint{at, v.y}, ALocalPoint{at, v.y + v.height});
+        DrawLine(ALocalPoint{at, fromY}, ALocalPoint{at, v.y + v.height});
     }
     for (std::int64_t y = r.y - r.y % pageHeight; y < static_cast<std::int64_t>(r.y) + r.height; y += pageHeight) {
         const auto at = static_cast<std::int32_t>(y);
-        DrawLine(ALocalPoint{v.x, at}, ALocalPoint{v.x + v.width, at});
+        DrawLine(ALocalPoint{fromX, at}, ALocalPoint{v.x + v.width, at});
     }
 }
 

@@ -40,9 +40,7 @@ void PaintWindow(Window* window, const Rect& area) {
 
 bool PaintInvalid(Window* window) {
     if (!window || window->invalid.Empty()) return false;
-    const Rect area = window->invalid;
-    window->invalid = Rect{};
-    PaintWindow(window, area);
+    for (const Rect& part : detail::TakeInvalid(window)) PaintWindow(window, part);
     return true;
 }
 

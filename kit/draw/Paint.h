@@ -14,7 +14,8 @@ namespace kit {
 // painter of menu bars draws the window's bar and the menus open on it.
 void PaintWindow(Window* window, const Rect& area);
 
-// The same for the window's whole invalid area, which is then empty.
+// The same for the window's whole invalid area, part by part; the area is
+// then empty.
 // Answers whether there was anything to draw.
 bool PaintInvalid(Window* window);
 

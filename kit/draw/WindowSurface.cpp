@@ -1,8 +1,13 @@
 #include "kit/draw/WindowSurface.h"
 
+#include <cairo.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "kit/draw/DisplayScale.h"
+#include "kit/draw/Geometry.h"
 #include "kit/objects/internal.h"
 
 namespace kit {
@@ -92,6 +97,38 @@ bool TakeUnshownDrawing(Window* window) {
     auto* surface = window ? dynamic_cast<WindowSurface*>(window->surface.get()) : nullptr;
     if (!surface || !surface->unshown) return false;
     surface->unshown = false;
+    return true;
+}
+
+bool MoveSurfaceArea(Window* window, const Rect& area, int dx, int dy) {
+    auto* surface = window ? dynamic_cast<WindowSurface*>(window->surface.get()) : nullptr;
+    if (!surface || surface->pixels.IsNull() || area.Empty()) return false;
+    const CairoSurface& pixels = surface->pixels;
+    if (area.x < 0 || area.y < 0 || RightOf(area) > pixels.Width() || BottomOf(area) > pixels.Height()) return false;
+    if (std::abs(dx) >= area.w || std::abs(dy) >= area.h) return true;  // nothing stays in view
+    cairo_surface_t* raw = pixels.Get();
+    cairo_surface_flush(raw);
+    unsigned char* data = cairo_image_surface_get_data(raw);
+    const int stride = cairo_image_surface_get_stride(raw);
+    const int scale = pixels.Scale();
+    // In pixels: the rows and columns that land inside the area.
+    const int width = (area.w - std::abs(dx)) * scale;
+    const int rows = (area.h - std::abs(dy)) * scale;
+    const int fromX = (area.x + std::max(0, -dx)) * scale;
+    const int toX = (area.x + std::max(0, dx)) * scale;
+    const int fromY = (area.y + std::max(0, -dy)) * scale;
+    const int toY = (area.y + std::max(0, dy)) * scale;
+    constexpr int kPixelBytes = 4;
+    // Moving down, the rows go bottom first so that none is read after it
+    // was written over.
+    for (int i = 0; i < rows; ++i) {
+        const int row = dy > 0 ? rows - 1 - i : i;
+        std::memmove(data + static_cast<std::ptrdiff_t>(toY + row) * stride + toX * kPixelBytes,
+                     data + static_cast<std::ptrdiff_t>(fromY + row) * stride + fromX * kPixelBytes,
+                     static_cast<std::size_t>(width) * kPixelBytes);
+    }
+    cairo_surface_mark_dirty_rectangle(raw, area.x * scale, area.y * scale, area.w * scale, area.h * scale);
+    surface->unshown = true;
     return true;
 }
 

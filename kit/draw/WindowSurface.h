@@ -33,6 +33,13 @@ PortTarget TargetOf(Widget* w);
 // A null target ends the redirection.
 void RedirectToPrint(Widget* w, const PortTarget* target);
 
+// Moves the pixels of `area` (surface units) of the window's surface by
+// (dx, dy) within that area, as a scroll moves what is already drawn: what
+// would leave the area is dropped, and the part uncovered keeps its old
+// pixels for the caller to draw again.  Answers false, moving nothing, when
+// the window has no surface yet or the area does not lie inside it.
+bool MoveSurfaceArea(Window* window, const Rect& area, int dx, int dy);
+
 // Whether something was drawn in the window since the display was last given
 // its picture; the mark is taken away.
 bool TakeUnshownDrawing(Window* window);

@@ -93,6 +93,6 @@ void DRAW_ValidRect(kit::Widget* p, const kit::Rect& r) {
     if (!window) return;
     // The invalid area is in client coordinates, below the menu bar.
     const kit::Rect valid = kit::Offset(r, t.originX, t.originY - kit::detail::MenuBarHeight(window));
-    // The invalid area is one rectangle: it goes only when r covers it.
-    if (kit::Intersect(valid, window->invalid) == window->invalid) window->invalid = kit::Rect{};
+    // The invalid area goes by whole parts: those that r covers.
+    kit::detail::RemoveInvalid(window, valid);
 }

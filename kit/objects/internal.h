@@ -30,6 +30,19 @@ void ForEachObject(Object* root, const std::function<void(Object*)>& fn);
 // topmost of the kit's open windows (no request goes back to the display).
 // Ignored for a window that takes no input now (a modal run elsewhere).
 void ActivatedByDisplay(Window* window);
+// The area of a window waiting for an update: Window::invalid bounds it,
+// and it is made of a few rectangles, each drawn alone (a scrolled-in strip
+// and a scroll bar far from it are not drawn as the box around both).
+// Adds a rectangle; overlapping rectangles merge, and beyond
+// kMaxInvalidParts the area becomes its bounding box.
+void AddInvalid(Window* window, const Rect& r);
+// Takes out the rectangles that lie inside r.
+void RemoveInvalid(Window* window, const Rect& r);
+// The rectangles; a bounding box set directly is the one there is.
+std::vector<Rect> InvalidParts(Window* window);
+// Empties the area and answers its rectangles.
+std::vector<Rect> TakeInvalid(Window* window);
+inline constexpr std::size_t kMaxInvalidParts = 8;
 // Height of the menu bar drawn across the top of the window's frame, above
 // its client area: kMenuBarHeight for a window with a menu bar of its own
 // that holds a menu, 0 otherwise.  The window's box is its client area; its

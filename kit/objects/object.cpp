@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
 
 namespace kit {
 namespace {
@@ -219,6 +220,73 @@ Widget* Panel::WidgetAt(Point pos) {
 
 Window::Window() : Panel(kClassWindow) {}
 
+namespace {
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return !a.Empty() && !b.Empty() && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+std::unordered_map<const Window*, std::vector<Rect>>& InvalidTable() {
+    static std::unordered_map<const Window*, std::vector<Rect>> table;
+    return table;
+}
+
+// The window's rectangles, made to agree with its bounding box: one set
+// directly stands alone.
+std::vector<Rect>& PartsOf(Window* window) {
+    std::vector<Rect>& parts = InvalidTable()[window];
+    Rect bounds;
+    for (const Rect& part : parts) bounds = Union(bounds, part);
+    if (!(bounds == window->invalid)) parts.assign(window->invalid.Empty() ? 0 : 1, window->invalid);
+    return parts;
+}
+
+}  // namespace
+
+namespace detail {
+
+void AddInvalid(Window* window, const Rect& r) {
+    if (r.Empty()) return;
+    std::vector<Rect>& parts = PartsOf(window);
+    Rect grown = r;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
+            if (!Overlap(*it, grown)) continue;
+            grown = Union(grown, *it);
+            parts.erase(it);
+            merged = true;
+            break;
+        }
+    }
+    parts.push_back(grown);
+    window->invalid = Union(window->invalid, r);
+    if (parts.size() > kMaxInvalidParts) parts.assign(1, window->invalid);
+}
+
+void RemoveInvalid(Window* window, const Rect& r) {
+    std::vector<Rect>& parts = PartsOf(window);
+    std::erase_if(parts, [&](const Rect& part) { return Inside(part, r); });
+    window->invalid = Rect{};
+    for (const Rect& part : parts) window->invalid = Union(window->invalid, part);
+}
+
+std::vector<Rect> InvalidParts(Window* window) { return PartsOf(window); }
+
+std::vector<Rect> TakeInvalid(Window* window) {
+    std::vector<Rect> parts = std::move(PartsOf(window));
+    InvalidTable().erase(window);
+    window->invalid = Rect{};
+    return parts;
+}
+
+}  // namespace detail
+
 void Window::Draw() {
     if (detail::gPainter) detail::gPainter(this);
 }
@@ -227,6 +295,7 @@ Window::~Window() {
     // Children and the menu bar go first, while the window is still whole.
     children.clear();
     menuBar.reset();
+    InvalidTable().erase(this);
 }
 
 std::intptr_t Window::DefaultNotify(int code) {

@@ -197,7 +197,7 @@ void WGT_Inval(Widget* w, const kit::Rect* rect) {
         area.x = o.x;
         area.y = o.y;
     }
-    win->invalid = kit::Union(win->invalid, area);
+    kit::detail::AddInvalid(win, area);
     kit::detail::Events().queueUpdate(win);
 }
 

@@ -1,12 +1,18 @@
 #include "kit/widgets/sarea.h"
 
 #include "kit/draw/Look.h"
+#include "kit/draw/Geometry.h"
+#include "kit/draw/WindowSurface.h"
 #include "kit/draw/draw.h"
+#include "kit/objects/internal.h"
+#include "kit/widgets/mbar.h"
 #include "kit/widgets/sover.h"
 #include "kit/events/event.h"
 #include "kit/objects/wgt.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace kit {
 
@@ -17,6 +23,78 @@ namespace {
 ScrollArea* AsArea(Widget* w) { return dynamic_cast<ScrollArea*>(w); }
 
 std::int16_t Cut(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+// Whether a shown widget drawn after w (a later sibling of w or of one of its
+// parents) covers part of r, in surface coordinates.
+bool CoveredByLaterWidget(Widget* w, const Rect& r) {
+    for (Widget* inner = w; inner->AsWindow() == nullptr;) {
+        Widget* up = inner->parent != nullptr ? inner->parent->AsWidget() : nullptr;
+        Panel* panel = up != nullptr ? up->AsPanel() : nullptr;
+        if (panel == nullptr) return true;
+        bool after = false;
+        for (const auto& child : panel->children) {
+            if (child.get() == inner) {
+                after = true;
+            } else if (after && child->visible && !Intersect(TargetOf(child.get()).visible, r).Empty()) {
+                return true;
+            }
+        }
+        inner = panel;
+    }
+    return false;
+}
+
+// A scroll by (dx, dy) content pixels that keeps what is already drawn: the
+// content's pixels move on the window's surface, and only what comes into
+// view, the scroll bars and rulers of the axes that moved, and whatever was
+// waiting to be drawn (where it moved to) are drawn again.  Answers false
+// where the pixels cannot be trusted to move (the area not wholly in view,
+// covered by a widget drawn after it or by an open menu, being printed, or
+// its window not drawn yet): the caller draws it all.
+bool ScrollDrawn(ScrollArea* a, int dx, int dy) {
+    Window* window = a->GetWindow();
+    if (window == nullptr || !window->open || window->surface == nullptr || !a->printPart.Empty() ||
+        !OpenMenus(window).empty()) {
+        return false;
+    }
+    const Rect content = a->PartRect(1);
+    const PortTarget target = TargetOf(a);
+    if (target.surface == nullptr || content.Empty()) return false;
+    const Rect onSurface = Offset(content, target.originX, target.originY);
+    if (!(Intersect(target.visible, onSurface) == onSurface) || CoveredByLaterWidget(a, onSurface)) return false;
+    if (!MoveSurfaceArea(window, onSurface, dx, dy)) return false;
+    // Window coordinates of the area's own, and the content there.
+    const int toAreaX = -target.originX;
+    const int toAreaY = detail::MenuBarHeight(window) - target.originY;
+    const Rect inWindow = Offset(content, -toAreaX, -toAreaY);
+    for (const Rect& part : detail::InvalidParts(window)) {
+        const Rect moved = Intersect(Offset(Intersect(part, inWindow), dx, dy), inWindow);
+        if (moved.Empty()) continue;
+        const Rect own = Offset(moved, toAreaX, toAreaY);
+        WGT_Inval(a, &own);
+    }
+    const int stripW = std::min(std::abs(dx), static_cast<int>(content.w));
+    const int stripH = std::min(std::abs(dy), static_cast<int>(content.h));
+    std::vector<Rect> again;
+    // Both rulers and both bars whatever the axis: what a ruler shows may
+    // be aligned with the content along either axis (a pattern's origin).
+    again.push_back(a->PartRect(2));
+    again.push_back(a->PartRect(3));
+    again.push_back(a->PartRect(4));
+    again.push_back(a->PartRect(5));
+    if (dx != 0) {
+        again.push_back(MakeRect(dx > 0 ? content.x : RightOf(content) - stripW, content.y, stripW, content.h));
+    }
+    if (dy != 0) {
+        // Beside the strip along x, so that the two stay apart.
+        const int x = dx > 0 ? content.x + stripW : content.x;
+        again.push_back(MakeRect(x, dy > 0 ? content.y : BottomOf(content) - stripH, content.w - stripW, stripH));
+    }
+    for (const Rect& r : again) {
+        if (!r.Empty()) WGT_Inval(a, &r);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -160,9 +238,11 @@ void SAREA_Scroll(kit::Widget* area, std::int32_t x, std::int32_t y) {
     kit::ScrollArea* a = kit::AsArea(area);
     if (a == nullptr) return;
     if (a->info.scrollX == x && a->info.scrollY == y) return;
+    const int dx = a->info.scrollX - x;
+    const int dy = a->info.scrollY - y;
     a->info.scrollX = x;
     a->info.scrollY = y;
-    WGT_Inval(area, nullptr);
+    if (!kit::ScrollDrawn(a, dx, dy)) WGT_Inval(area, nullptr);
     a->InvalOverview();
 }
 

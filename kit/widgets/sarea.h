@@ -17,7 +17,7 @@
 // step and repeats while the button is held, a press in the trough scrolls a
 // page towards the pointer, the thumb follows the pointer, and the wheel
 // scrolls three line steps (with Shift, sideways).  Every scroll draws the
-// area and its linked overview again.
+// area (as SAREA_Scroll says) and its linked overview again.
 #pragma once
 
 #include "kit/objects/object.h"
@@ -97,7 +97,11 @@ void SAREA_SetInfo(kit::Widget* area, const kit::ScrollInfo& info);
 kit::Rect SAREA_PartToRect(kit::Widget* area, int part);
 // The part under a point of the area (0: none, 4: a scroll bar).
 int SAREA_Locate(kit::Widget* area, kit::Point point);
-// Scrolls to the position; the area is drawn again.
+// Scrolls to the position.  What is already drawn of the content moves with
+// it on the window's surface, and only what comes into view (with the scroll
+// bars and rulers) is drawn again, unless the area is not wholly in view, a
+// widget drawn after it or an open menu covers it, or it is being printed:
+// then the whole area is drawn again.
 void SAREA_Scroll(kit::Widget* area, std::int32_t x, std::int32_t y);
 // Pans the content with the pointer until the button comes up, from where
 // the button went down (the pointer's last position with no button down).
