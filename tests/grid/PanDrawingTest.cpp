@@ -22,33 +22,17 @@
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/sarea.h"
-#include "tests/grid/GridProjectFixture.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/grid/MapDrawingFixture.h"
 
 namespace {
 
-class PanDrawingTest : public gridtest::GridProjectTest {
+class PanDrawingTest : public gridtest::MapDrawingTest {
 protected:
     void SetUp() override {
-        GridProjectTest::SetUp();
+        MapDrawingTest::SetUp();
         if (HasFatalFailure()) return;
-        gridtest::GiveSampleGrid(*layer, 30.0 * std::numbers::pi / 180.0);
-        ALayerManager* manager = document->GetLayerManager();
-        manager->SetCurrentLayer(layer);
-        layer->SetVisible(1);
-        document->SetFirstDisplayFlag(1);   // page breaks
-        document->SetSecondDisplayFlag(1);  // the print area
-        scale = static_cast<AScaleManager*>(document->GetScaleManager());
-        scale->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-        document->GetMainWindow()->Show();
-        view = document->GetDrawingScroller();
-        ASSERT_NE(view, nullptr);
-        scale->SetPrintArea(ARealRect(1.0, 1.5, 9.0, 8.0), view);
-        scale->SetZoom(3.0, view, nullptr, 1);
-        window = WGT_GetWindow(view->GetKitWidget());
-        ASSERT_NE(window, nullptr);
-        manager->InvalidateDrawing();
-        kit::testing::Drain();
+        ShowMap(30.0 * std::numbers::pi / 180.0, 3.0);
     }
 
     // The number of pixels in which the window as drawn now differs from
@@ -80,10 +64,6 @@ protected:
         kit::testing::Drain();
         EXPECT_EQ(DifferenceFromFullDrawing(), 0) << what << " from " << before.x << ", " << before.y;
     }
-
-    AScaleManager* scale = nullptr;
-    AScroller* view = nullptr;
-    kit::Window* window = nullptr;
 };
 
 // At a whole zoom and at one where a pixel is a fraction of the map's unit

@@ -25,32 +25,17 @@
 #include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "kit/widgets/sarea.h"
-#include "tests/grid/GridProjectFixture.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/grid/MapDrawingFixture.h"
 
 namespace {
 
-class PartialDrawingTest : public gridtest::GridProjectTest {
+class PartialDrawingTest : public gridtest::MapDrawingTest {
 protected:
     void SetUp() override {
-        GridProjectTest::SetUp();
+        MapDrawingTest::SetUp();
         if (HasFatalFailure()) return;
-        gridtest::GiveSampleGrid(*layer, 0.0);
-        ALayerManager* manager = document->GetLayerManager();
-        manager->SetCurrentLayer(layer);
-        layer->SetVisible(1);
-        document->SetFirstDisplayFlag(1);   // page breaks
-        document->SetSecondDisplayFlag(1);  // the print area
-        scale = static_cast<AScaleManager*>(document->GetScaleManager());
-        scale->SetDrawingArea(ARealRect(0.0, 0.0, 14.0, 12.0));
-        document->GetMainWindow()->Show();
-        view = document->GetDrawingScroller();
-        ASSERT_NE(view, nullptr);
-        scale->SetPrintArea(ARealRect(1.0, 1.5, 9.0, 8.0), view);
-        window = WGT_GetWindow(view->GetKitWidget());
-        ASSERT_NE(window, nullptr);
-        manager->InvalidateDrawing();
-        kit::testing::Drain();
+        ShowMap(0.0, 0.0);
     }
 
     // Draws each rectangle of the content part (its own coordinates) again
@@ -83,10 +68,6 @@ protected:
                 << where << ": " << part.x << ", " << part.y << ", " << part.w << " x " << part.h;
         }
     }
-
-    AScaleManager* scale = nullptr;
-    AScroller* view = nullptr;
-    kit::Window* window = nullptr;
 };
 
 TEST_F(PartialDrawingTest, EveryPartDrawsAsTheWholeDoes) {
