@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // A mesh layer holding the lattice, with the node parameters "Head" and
@@ -64,7 +66,12 @@ std::string FileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string OutputPath() { return (std::filesystem::temp_directory_path() / "velmo-bench-export.exp").string(); }
+// A name of this process's own: two runs of the benchmark at once would
+// otherwise write and compare each other's files.
+std::string OutputPath() {
+    return (std::filesystem::temp_directory_path() / ("velmo-bench-export-" + std::to_string(getpid()) + ".exp"))
+        .string();
+}
 
 void BM_DefaultMeshTemplate(benchmark::State& state) {
     LatticeProject project(static_cast<int>(state.range(0)));
