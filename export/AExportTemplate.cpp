@@ -248,12 +248,9 @@ void AExportTemplate::EndRun() {
     fRunning = false;
     fEnding = false;
     fStructures.clear();
-    fMacroNames.clear();
-    fMacroValues.clear();
+    fMacros.clear();
+    fMacroCount = 0;
     fPendingNumber = {};
-    fMacroKeys.clear();
-    fNameStamps.clear();
-    fStampsGiven.clear();
     fPlainMacroNames = 0;
     fTagNames1.clear();
     fTagValues1.clear();
@@ -494,16 +491,16 @@ void AExportTemplate::BeginScopeWithTags(std::string_view macroName, AExportItem
 }
 
 void AExportTemplate::SetMacroValue(std::string value) {
-    if (fMacroValues.empty()) return;
-    if (fPendingNumber.slot == fMacroValues.size() - 1) fPendingNumber = {};
-    fMacroValues.back() = std::move(value);
+    if (fMacroCount == 0) return;
+    if (fPendingNumber.slot == fMacroCount - 1) fPendingNumber = {};
+    fMacros[fMacroCount - 1].value = std::move(value);
 }
 
 void AExportTemplate::SetMacroObjectNumber(XObjectContext& objects, std::int32_t objectKind, std::int32_t index) {
-    if (fMacroValues.empty()) return;
+    if (fMacroCount == 0) return;
     // The number is asked for and written only when a text names the macro.
-    if (fPendingNumber.objects != nullptr && fPendingNumber.slot != fMacroValues.size() - 1) SettleNumber();
-    fPendingNumber = {&objects, objectKind, index, fMacroValues.size() - 1};
+    if (fPendingNumber.objects != nullptr && fPendingNumber.slot != fMacroCount - 1) SettleNumber();
+    fPendingNumber = {&objects, objectKind, index, fMacroCount - 1};
 }
 
 void AExportTemplate::SettleNumber() const {
@@ -513,17 +510,22 @@ void AExportTemplate::SettleNumber() const {
     const char* const end =
         std::to_chars(digits, digits + sizeof digits, pending.objects->ContextObjectNumber(pending.kind, pending.index))
             .ptr;
-    fMacroValues[pending.slot].assign(digits, static_cast<std::size_t>(end - digits));
+    fMacros[pending.slot].value.assign(digits, static_cast<std::size_t>(end - digits));
 }
 
 const std::string& AExportTemplate::MacroValue(std::size_t slot) const {
     if (fPendingNumber.objects != nullptr && fPendingNumber.slot == slot) SettleNumber();
-    return fMacroValues[slot];
+    return fMacros[slot].value;
 }
 
-void AExportTemplate::SetScopeValues(std::string value, const AStringBlock* names1, const AStringBlock* values1,
-                                     const AStringBlock* names2, const AStringBlock* values2) {
-    SetMacroValue(std::move(value));
+void AExportTemplate::SetScopeValues(std::string_view value, const AStringBlock* names1,
+                                     const AStringBlock* values1, const AStringBlock* names2,
+                                     const AStringBlock* values2) {
+    if (fMacroCount != 0) {
+        // Set in place: the slot's room is used again.
+        if (fPendingNumber.slot == fMacroCount - 1) fPendingNumber = {};
+        fMacros[fMacroCount - 1].value.assign(value);
+    }
     if (fTagNames1.empty()) return;
     if (names1 != nullptr) {
         fTagNames1.back() = names1;
@@ -589,31 +591,29 @@ void AExportTemplate::RefreshContext() {
 // --- Macros ---
 
 void AExportTemplate::DefineMacro(std::string_view name, std::string value) {
-    std::string& key = fMacroKeys.emplace_back(name);
-    for (char& c : key) c = exporttext::UpperCased(c);
     const std::uint64_t below = MacroNamesStamp();
-    const std::size_t depth = fNameStamps.size();
-    if (fStampsGiven.size() <= depth) fStampsGiven.resize(depth + 1);
-    NameStamp& given = fStampsGiven[depth];
-    if (given.stamp == 0 || given.below != below || given.key != key) {
-        given.below = below;
-        given.key = key;
-        given.stamp = fNextStamp++;
+    if (fMacroCount == fMacros.size()) fMacros.emplace_back();
+    Macro& macro = fMacros[fMacroCount];
+    // A slot that held the same name on the same names below keeps its key
+    // and its stamp.
+    if (macro.stamp == 0 || macro.below != below || macro.name != name) {
+        macro.name.assign(name);
+        macro.key.assign(name);
+        for (char& c : macro.key) c = exporttext::UpperCased(c);
+        macro.below = below;
+        macro.stamp = fNextStamp++;
     }
-    fNameStamps.push_back(given.stamp);
+    macro.value = std::move(value);
+    ++fMacroCount;
     if (name.empty() || name[0] != '$') ++fPlainMacroNames;
-    fMacroNames.emplace_back(name);
-    fMacroValues.push_back(std::move(value));
 }
 
 void AExportTemplate::PopMacro() {
-    if (fMacroNames.empty()) return;
-    if (fMacroNames.back().empty() || fMacroNames.back()[0] != '$') --fPlainMacroNames;
-    fMacroNames.pop_back();
-    if (fPendingNumber.slot == fMacroValues.size() - 1) fPendingNumber = {};
-    fMacroValues.pop_back();
-    fMacroKeys.pop_back();
-    fNameStamps.pop_back();
+    if (fMacroCount == 0) return;
+    const std::string& name = fMacros[fMacroCount - 1].name;
+    if (name.empty() || name[0] != '$') --fPlainMacroNames;
+    if (fPendingNumber.slot == fMacroCount - 1) fPendingNumber = {};
+    --fMacroCount;
 }
 
 std::string AExportTemplate::ExpandMacros(const std::string& text) const {
@@ -722,8 +722,8 @@ void AExportTemplate::Expand(std::string& text, std::string* fromValue,
             afterDollar.set(static_cast<unsigned char>(exporttext::UpperCased(text[at + 1])));
     };
     noteDollars();
-    for (std::size_t i = fMacroKeys.size(); i-- > 0;) {
-        const std::string& key = fMacroKeys[i];
+    for (std::size_t i = fMacroCount; i-- > 0;) {
+        const std::string& key = fMacros[i].key;
         if (key.size() >= 2 && key[0] == '$' && !afterDollar.test(static_cast<unsigned char>(key[1]))) continue;
         const std::string& value = MacroValue(i);
         bool replaced = false;

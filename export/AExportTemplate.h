@@ -131,7 +131,7 @@ public:
     void SetMacroObjectNumber(XObjectContext& objects, std::int32_t objectKind, std::int32_t index);
     // The macro's value; the first tag lists when names1 is given; the
     // second tag lists always (none clears them).
-    void SetScopeValues(std::string value, const AStringBlock* names1, const AStringBlock* values1,
+    void SetScopeValues(std::string_view value, const AStringBlock* names1, const AStringBlock* values1,
                         const AStringBlock* names2, const AStringBlock* values2);
     void EndScope();
     void EndScopeWithTags();
@@ -215,7 +215,7 @@ private:
                 std::vector<std::pair<std::int32_t, std::string>>* used = nullptr) const;
     // The stamp of the macro names, from the first to the latest: equal
     // stamps, equal names.
-    std::uint64_t MacroNamesStamp() const { return fNameStamps.empty() ? 0 : fNameStamps.back(); }
+    std::uint64_t MacroNamesStamp() const { return fMacroCount == 0 ? 0 : fMacros[fMacroCount - 1].stamp; }
     // False when no object's override can replace the parsed expression's
     // value in the evaluation context: overrides are not consulted, or
     // they hold no table for it.
@@ -253,9 +253,26 @@ private:
     // The path of each open output.
     std::vector<std::string> fOutputPaths;
     std::vector<std::int32_t> fStructures;
-    // The values; the one that a pending object number stands for is
-    // written when first read.
-    mutable std::vector<std::string> fMacroValues;
+    // The macros, the first defined first.  A scope closed and opened again
+    // at the same depth, as a loop inside a loop is for every pass of the
+    // outer one, finds its slot as it left it: the name, its upper-cased
+    // key and its stamp are kept and only the value is set again.  The
+    // slots from fMacroCount on are closed.
+    struct Macro {
+        std::string name;
+        // The name upper-cased, for the search.
+        std::string key;
+        // The value; the one that a pending object number stands for is
+        // written when first read.
+        std::string value;
+        // The stamp of the names up to this one, and the stamp of those
+        // below it that it was given on: the same name defined again on the
+        // same names below gets its stamp back.
+        std::uint64_t stamp = 0;
+        std::uint64_t below = 0;
+    };
+    mutable std::vector<Macro> fMacros;
+    std::size_t fMacroCount = 0;
     struct PendingNumber {
         XObjectContext* objects = nullptr;
         std::int32_t kind = 0;
@@ -265,22 +282,9 @@ private:
     mutable PendingNumber fPendingNumber;
     void SettleNumber() const;
     const std::string& MacroValue(std::size_t slot) const;
-    std::vector<std::string> fMacroNames;
-    // The names upper-cased, for the search.
-    std::vector<std::string> fMacroKeys;
     // Macros whose name does not begin with "$" (a text without "$" then
     // still needs the search).
     std::int32_t fPlainMacroNames = 0;
-    // The stamp of the names up to each macro, and the stamp last given at
-    // each depth with the stamp below it and the name: a name defined again
-    // on the same names below gets its stamp back.
-    struct NameStamp {
-        std::uint64_t below = 0;
-        std::string key;
-        std::uint64_t stamp = 0;
-    };
-    std::vector<std::uint64_t> fNameStamps;
-    std::vector<NameStamp> fStampsGiven;
     std::uint64_t fNextStamp = 1;
     std::vector<const AStringBlock*> fTagNames1;
     std::vector<const AStringBlock*> fTagValues1;
