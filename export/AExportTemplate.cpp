@@ -175,6 +175,8 @@ void AExportTemplate::Run(ALayer* layer, const std::string& exportFilePath, cons
     fDelimiterHasFeed = fDelimiter.find('\n') != std::string::npos;
     fDelimiters.clear();
     for (int i = 0; i < kMostDelimiters; ++i) fDelimiters += fDelimiter;
+    fDelimitersInRun = fDelimiters.size() <= kDelimiterRun;
+    if (fDelimitersInRun) fDelimiters.resize(kDelimiterRun, ' ');
     fWrap = wrap;
     fIndex = 0;
     ++fLoopStarts;
@@ -379,20 +381,32 @@ bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t b
     XExportOutput* output = fOutput;
     if (output == nullptr) return false;
     const std::size_t delimiter = fDelimiter.size();
-    const std::size_t size = text.size() + static_cast<std::size_t>(before + after) * delimiter;
-    if (size == 0 || size > output->RoomSize()) return false;
+    const std::size_t lead = static_cast<std::size_t>(before) * delimiter;
+    const std::size_t trail = static_cast<std::size_t>(after) * delimiter;
+    const std::size_t size = lead + text.size() + trail;
+    if (size == 0) return false;
     char* const start = output->Room();
     char* at = start;
-    CopyPiece(at, fDelimiters.data(), static_cast<std::size_t>(before) * delimiter);
-    at += static_cast<std::size_t>(before) * delimiter;
-    CopyPiece(at, text.data(), text.size());
-    at += text.size();
-    CopyPiece(at, fDelimiters.data(), static_cast<std::size_t>(after) * delimiter);
-    at += static_cast<std::size_t>(after) * delimiter;
+    if (fDelimitersInRun && size + kDelimiterRun <= output->RoomSize()) {
+        std::memcpy(at, fDelimiters.data(), kDelimiterRun);
+        at += lead;
+        CopyPiece(at, text.data(), text.size());
+        at += text.size();
+        std::memcpy(at, fDelimiters.data(), kDelimiterRun);
+        at += trail;
+    } else {
+        if (size > output->RoomSize()) return false;
+        CopyPiece(at, fDelimiters.data(), lead);
+        at += lead;
+        CopyPiece(at, text.data(), text.size());
+        at += text.size();
+        CopyPiece(at, fDelimiters.data(), trail);
+        at += trail;
+    }
     output->Take(size);
     // The column after the bytes: from the last line feed among them (the
     // delimiter's own are looked for only when it has one).
-    const char* scan = fDelimiterHasFeed ? start : start + static_cast<std::size_t>(before) * delimiter;
+    const char* scan = fDelimiterHasFeed ? start : start + lead;
     const std::size_t scanned = fDelimiterHasFeed ? size : mayHoldFeed ? text.size() : 0;
     const void* feed = scanned == 0 ? nullptr : memrchr(scan, '\n', scanned);
     fColumn = feed == nullptr ? fColumn + static_cast<std::int32_t>(size)
@@ -468,7 +482,17 @@ void AExportTemplate::WriteTextWrapping(std::string_view text, std::int32_t befo
 }
 
 void AExportTemplate::EndLine() {
-    if (fJustWrapped == 0) WriteText("\n", 0, 0, 0);
+    if (fJustWrapped == 0) {
+        // Unwrapped, a line feed is one byte in the room and the column 0.
+        XExportOutput* output = fOutput;
+        if (fWrap <= 0 && output != nullptr && output->RoomSize() != 0) {
+            *output->Room() = '\n';
+            output->Take(1);
+            fColumn = 0;
+        } else {
+            WriteText("\n", 0, 0, 0);
+        }
+    }
     fJustWrapped = 0;
 }
 

@@ -235,9 +235,13 @@ private:
     std::string fExportFilePath;
     std::string fDelimiter = ", ";
     // The delimiter as many times as a write puts on one side of its text
-    // in place.
+    // in place, padded to a whole run when it fits one: a run is copied
+    // whole, without a count of its own, where the room holds a run more
+    // than the write (the bytes past the write stay free room).
     static constexpr std::int32_t kMostDelimiters = 4;
+    static constexpr std::size_t kDelimiterRun = 32;
     std::string fDelimiters;
+    bool fDelimitersInRun = false;
     bool fDelimiterHasFeed = false;
     std::int32_t fWrap = 0;
     std::int8_t fJustWrapped = 0;

@@ -5,6 +5,7 @@
 #include "document/layers/APreferences.h"
 #include "document/project/DefaultProject.h"
 #include "export/AExportItem.h"
+#include "export/AFileExportOutput.h"
 #include "framework/ACommandHandler.h"
 #include "export/ParseExportTemplate.h"
 #include "framework/SystemServices.h"
@@ -463,6 +464,20 @@ TEST_F(ExportProjectTest, ValuesTakeTheirFormatsAndDelimiters) {
          "x\nyz 1.5 1.5 1\n.5"},
         {"a wrapped value after a long line", "Expr: \"0123456789\";\nExpr: 1.5 [3F4.1]\n", "", 0,
          "0123456789 1\n.5"},
+        // Delimiters whose four copies fill 32 bytes exactly, and one byte
+        // more; no delimiter at all; line feeds in delimiters before a
+        // wrapped value, short and long.
+        {"four long delimiters each side", "Line\nExpr: ;;;;7;;;; [I2]\nEnd line\n", "<------>", 0,
+         "<------><------><------><------> 7<------><------><------><------>\n"},
+        {"four longer delimiters each side", "Line\nExpr: ;;;;7;;;; [I2]\nEnd line\n", "<------->", 0,
+         "<-------><-------><-------><-------> 7<-------><-------><-------><------->\n"},
+        {"an empty delimiter", "Line\nExpr: ;;8;\nExpr: ;\nEnd line\n", "", 0, "8\n"},
+        {"line feeds in short delimiters, then a wrap",
+         "Expr: ;;12; [I2]\nExpr: 1.5 [3F4.1]\nExpr: 1.5 [3F4.1]\nExpr: 1.5 [3F4.1]\n", "ab\ncd", 0,
+         "ab\ncdab\ncd12ab\ncd 1.5 1.5 1\n.5"},
+        {"line feeds in long delimiters, then a wrap",
+         "Expr: ;;12; [I2]\nExpr: 1.5 [3F4.1]\nExpr: 1.5 [3F4.1]\nExpr: 1.5 [3F4.1]\n", "ab\ncdefgh", 0,
+         "ab\ncdefghab\ncdefgh12ab\ncdefgh 1.5 1\n.5 1.5"},
     };
     kittest::TempFolder folder;
     for (const Case& c : cases) {
@@ -470,6 +485,25 @@ TEST_F(ExportProjectTest, ValuesTakeTheirFormatsAndDelimiters) {
         const std::string text = "File: $BaseName$\n" + c.body + "End file\n";
         EXPECT_EQ(Run(grid, text, c.delimiter, c.wrap), c.written);
         EXPECT_EQ(RunToFile(grid, text, folder.Path().string(), c.delimiter, c.wrap), c.written);
+    }
+}
+
+// Values, delimiters and line ends written in place up to the end of a
+// file's buffer and over it, ending at many places of the buffer: the file's
+// bytes are the memory run's, for delimiters copied as a whole run, too
+// long for one, and holding line feeds.
+TEST_F(ExportProjectTest, WritesOverTheEndsOfTheFilesBufferKeepTheirBytes) {
+    kittest::TempFolder folder;
+    const std::string text =
+        "File: $BaseName$\nDefine: v\nLoop: Variable v from: 1 to: 12000\n"
+        "Line\nExpr: ;v;; [I6]\nExpr: \"N\";\nEnd line\nEnd loop\nEnd file\n";
+    for (const std::string delimiter : {"|", "<------>", "<------->", "a\nb"}) {
+        SCOPED_TRACE(delimiter);
+        const std::string inMemory = Run(triMesh, text, delimiter);
+        EXPECT_GT(inMemory.size(), 2 * AFileExportOutput::kBufferSize);
+        EXPECT_EQ(inMemory.substr(0, 4 * delimiter.size() + 8),
+                  delimiter + "     1" + delimiter + delimiter + "N" + delimiter + "\n");
+        EXPECT_EQ(RunToFile(triMesh, text, folder.Path().string(), delimiter), inMemory);
     }
 }
 
