@@ -92,7 +92,8 @@ std::int32_t GridColumns(AExportTemplate& exportTemplate) {
     return columns;
 }
 
-// The parameter of the layer that the loop's mask chooses at the index.
+// The parameter of the layer that the loop's mask chooses at the index;
+// null past the last (and for no layer).
 AParameterInfo* ParameterAt(ALayer* layer, std::int32_t mask, std::int32_t index) {
     return layer != nullptr ? layer->GetLayerInfo().GetParameter(mask | AParameterInfo::kLayerKind, index) : nullptr;
 }
@@ -166,10 +167,7 @@ bool ALoopExportItem::PassesOverNoParameter(AExportTemplate& exportTemplate) {
         return false;
     // The first condition, as the END LOOP would test it inside the scope
     // (whose current object is the one outside it).
-    ALayer* layer = exportTemplate.CurrentObject();
-    if (layer != nullptr && layer->GetLayerInfo().CountParameters(fMask | 16) > 0 &&
-        ParameterAt(layer, fMask, 0) != nullptr)
-        return false;
+    if (ParameterAt(exportTemplate.CurrentObject(), fMask, 0) != nullptr) return false;
     // No pass: what the scope's opening and closing leave, without them,
     // and the END LOOP's step.
     fCounter = 0;
@@ -310,9 +308,7 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
         case kLoopElementParameters:
         case kLoopNodeParameters:
         case kLoopBlockParameters: {
-            ALayer* layer = exportTemplate.CurrentObject();
-            if (layer == nullptr || fCounter >= layer->GetLayerInfo().CountParameters(fMask | 16)) return false;
-            AParameterInfo* parameter = ParameterAt(layer, fMask, fCounter);
+            AParameterInfo* parameter = ParameterAt(exportTemplate.CurrentObject(), fMask, fCounter);
             if (parameter == nullptr) return false;
             exportTemplate.SetScopeValues(parameter->GetName(), nullptr, nullptr, &parameter->TagNames(),
                                           &parameter->TagValues());
