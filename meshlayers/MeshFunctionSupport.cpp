@@ -21,17 +21,18 @@ bool NoObject(const AEvaluateContext& context) { return context.fKey1 == -1 || c
 AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& nodes) {
     AGraphicMesh& mesh = layer.GetGraphicMesh();
     if (context.fOverrides != &mesh.GetNodeOverrides() || NoObject(context)) return nullptr;
-    const bool member = nodes.Holds(context.fKey1, mesh.NodeListVersion(), mesh.NodeCount(), [&](std::int32_t i) {
-        return static_cast<const AObject*>(mesh.GetGraphicNode(i));
-    });
+    const bool member =
+        nodes.Holds(context.fKey1, mesh.NodeListVersion(), [&] { return mesh.NodeCount(); },
+                    [&](std::int32_t i) { return static_cast<const AObject*>(mesh.GetGraphicNode(i)); });
     return member ? ANodeOverrideValues::NodeOf(context.fKey1) : nullptr;
 }
 
 AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& elements) {
     AGraphicMesh& mesh = layer.GetGraphicMesh();
     if (context.fOverrides != &mesh.GetElementOverrides() || NoObject(context)) return nullptr;
-    const bool member = elements.Holds(context.fKey1, mesh.ElementListVersion(), mesh.ElementCount(),
-                                       [&](std::int32_t i) { return mesh.GetElementHandle(i); });
+    const bool member =
+        elements.Holds(context.fKey1, mesh.ElementListVersion(), [&] { return mesh.ElementCount(); },
+                       [&](std::int32_t i) { return mesh.GetElementHandle(i); });
     return member ? AElemOverrideValues::HandleOf(context.fKey1) : nullptr;
 }
 

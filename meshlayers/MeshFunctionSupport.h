@@ -24,11 +24,13 @@ namespace meshfunctions {
 // index, a grid block or the address of an object of another kind.
 class MemberIndex {
 public:
-    // Whether the word is the address of one of the `count` items that
-    // itemAt(i) gives, the list being at the version.
-    template <class ItemAt>
-    bool Holds(std::int64_t word, std::uint64_t version, std::int32_t count, ItemAt itemAt) {
+    // Whether the word is the address of one of the countOf() items that
+    // itemAt(i) gives, the list being at the version (the count is asked
+    // for only when the addresses are made again).
+    template <class CountOf, class ItemAt>
+    bool Holds(std::int64_t word, std::uint64_t version, CountOf countOf, ItemAt itemAt) {
         if (!built_ || version != version_) {
+            const std::int32_t count = countOf();
             addresses_.resize(static_cast<std::size_t>(count));
             for (std::int32_t i = 0; i < count; ++i) {
                 addresses_[static_cast<std::size_t>(i)] = reinterpret_cast<std::uintptr_t>(itemAt(i));
