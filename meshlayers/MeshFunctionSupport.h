@@ -35,7 +35,8 @@ public:
             for (std::int32_t i = 0; i < count; ++i) {
                 addresses_[static_cast<std::size_t>(i)] = reinterpret_cast<std::uintptr_t>(itemAt(i));
             }
-            std::sort(addresses_.begin(), addresses_.end());
+            // Objects made one after another mostly lie in address order.
+            if (!std::is_sorted(addresses_.begin(), addresses_.end())) std::sort(addresses_.begin(), addresses_.end());
             version_ = version;
             built_ = true;
             found_ = false;
