@@ -67,7 +67,7 @@ void OverrideTest(GeneralValue& result, AMeshLayer& layer, AOverrideValues& tabl
     expr::SetInteger(result, 0);
 }
 
-std::int16_t CornerIndex(std::int32_t n, std::int16_t count) {
+std::int16_t CornerIndexRound(std::int32_t n, std::int16_t count) {
     const std::int64_t m = count;
     return static_cast<std::int16_t>((m + (static_cast<std::int64_t>(n) - 1) % m) % m);
 }

@@ -101,7 +101,10 @@ void OverrideTest(GeneralValue& result, AMeshLayer& layer, AOverrideValues& tabl
 // The 0-based corner of corner number n of an element of `count` corners:
 // numbers run from 1 and are taken round the element either way (0 is the
 // last corner, count + 1 the first).
-std::int16_t CornerIndex(std::int32_t n, std::int16_t count);
+std::int16_t CornerIndexRound(std::int32_t n, std::int16_t count);
+inline std::int16_t CornerIndex(std::int32_t n, std::int16_t count) {
+    return n >= 1 && n <= count ? static_cast<std::int16_t>(n - 1) : CornerIndexRound(n, count);
+}
 
 // 0.00001 times the smaller side of the project's drawing area; 0 when the
 // layer belongs to no project.

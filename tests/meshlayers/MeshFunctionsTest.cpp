@@ -628,6 +628,22 @@ TEST(MemberIndexTest, WordsInAnyOrderAreFoundExactlyWhenMembers) {
     }
 }
 
+// Corner numbers run from 1 round the element either way: 0 is the last
+// corner, count + 1 the first, and so on in both directions.
+TEST(CornerIndexTest, NumbersGoRoundTheElementBothWays) {
+    struct Case {
+        std::int32_t n;
+        std::int16_t count;
+        std::int16_t corner;
+    };
+    const Case cases[] = {{1, 3, 0},  {2, 3, 1},  {3, 3, 2},  {4, 3, 0},  {5, 3, 1},  {7, 3, 0},   {0, 3, 2},
+                          {-1, 3, 1}, {-2, 3, 0}, {-3, 3, 2}, {1, 4, 0},  {4, 4, 3},  {5, 4, 0},   {0, 4, 3},
+                          {-4, 4, 3}, {-5, 4, 2}, {9, 4, 0},  {1, 1, 0},  {0, 1, 0},  {-7, 1, 0},  {32767, 4, 2},
+                          {-32768, 4, 3}, {2147483647, 3, 0}, {-2147483647 - 1, 3, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(meshfunctions::CornerIndex(c.n, c.count), c.corner) << "n " << c.n << ", corners " << c.count;
+}
+
 TEST(NumberSearchTest, AGapFreeNumberingIsFoundAtTheFirstProbe) {
     std::vector<std::int32_t> numbers(100);
     for (std::int32_t i = 0; i < 100; ++i) numbers[static_cast<std::size_t>(i)] = i + 1;
