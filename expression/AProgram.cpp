@@ -116,6 +116,9 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
         program->fSingleDescriptor = site.node->Descriptor();
     }
     program->fHeldValue = !impl.hasFast && impl.code.empty() && impl.result.kind == Kind::kBox;
+    // AExpression::Evaluate tries a single call before the other ways.
+    assert(!program->fSingleCall || (!program->IsTiny() && program->fRealEntry == nullptr &&
+                                      !program->fRestartsReal && !program->fHeldValue));
     return program;
 }
 
