@@ -5,9 +5,12 @@
 // mesh's bounds and transform.
 #include <array>
 #include <cassert>
+#include <unordered_map>
 #include <vector>
 
+#include "document/layers/StockDrawing.h"
 #include "document/layers/XLayerDocument.h"
+#include "framework/AOIResource.h"
 #include "geometry/AElement.h"
 #include "geometry/AXformMatrix.h"
 #include "kit/core/keys.h"
@@ -16,6 +19,7 @@
 #include "kit/draw/pen.h"
 #include "kit/events/event.h"
 #include "meshlayers/AGraphicMesh.h"
+#include "meshlayers/AIconNames.h"
 #include "meshlayers/AMeshLayer.h"
 
 namespace {
@@ -82,18 +86,21 @@ constexpr std::int16_t kMaxCorners = 4;
 // one pen, so one pass over the surface draws them as line by line would.
 constexpr std::size_t kEdgeBatch = 1 << 16;
 
-// `across(handle, i)` is the element across edge i, as GetNeighbourHandle
-// answers.
+// `across(handle, others)` sets others[i] to the element across edge i, as
+// GetNeighbourHandle answers.
 template <class Across>
 void DrawBucketEdges(AMeshLayer& layer, const Bucket& bucket, int plain, std::vector<ALocalPoint>& ends,
                      Across across) {
     bucket.elements.front()->SetDrawingAttributes(layer, plain, 1);
     ends.clear();
+    std::array<AGraphicElement*, kMaxCorners> others{};
     for (AGraphicElement* handle : bucket.elements) {
-        const std::int16_t n = handle->GetElement()->NodeCount();
-        const std::int32_t number = handle->GetElement()->GetNumber();
+        const AElement* element = handle->GetElement();
+        const std::int16_t n = element->NodeCount();
+        const std::int32_t number = element->GetNumber();
+        across(handle, others);
         for (std::int16_t i = 0; i < n; ++i) {
-            const AGraphicElement* other = across(handle, i);
+            const AGraphicElement* other = others[static_cast<std::size_t>(i)];
             // The neighbour with the lower number draws the shared edge when
             // it is drawn at all.
             if (other != nullptr && other->GetElement()->GetNumber() < number &&
@@ -111,11 +118,57 @@ void DrawBucketEdges(AMeshLayer& layer, const Bucket& bucket, int plain, std::ve
     layer.DrawLines(ends);
 }
 
-// Whether an element's labels or icons can be drawn: the second phase of
-// drawing adds nothing otherwise.
-bool ShowsElementMarks(const AMeshLayer& layer) {
-    return layer.ShowElementNumbers() != 0 || layer.ShowElementIconNames() != 0 || layer.ShowElementIcons() != 0;
-}
+// The selection circles of a pass over many selected nodes, several to a
+// pixel when a large mesh is seen whole.  A circle is drawn in one colour
+// (the boundary's or the inside's), so drawing it again where the same
+// circle was drawn sets no pixel anew, unless a circle of the other colour
+// was drawn over its pixels since.
+class DrawnCircles {
+public:
+    // Whether the circle of this colour at the centre would set no pixel
+    // anew; if it would, it counts as drawn from now on.
+    bool Covered(ALocalPoint centre, int colour) {
+        const std::uint64_t at = Key(centre.x, centre.y);
+        const auto last = centres_.find(at);
+        if (last != centres_.end() && (last->second & 1) == static_cast<std::uint64_t>(colour)) {
+            const std::uint64_t since = last->second >> 1;
+            bool over = false;
+            for (int dy = -1; dy <= 1 && !over; ++dy) {
+                for (int dx = -1; dx <= 1 && !over; ++dx) {
+                    const auto near = cells_.find(Key(CellOf(centre.x) + dx, CellOf(centre.y) + dy));
+                    over = near != cells_.end() && near->second[static_cast<std::size_t>(1 - colour)] > since;
+                }
+            }
+            if (!over) return true;
+        }
+        ++count_;
+        centres_[at] = count_ << 1 | static_cast<std::uint64_t>(colour);
+        cells_[Key(CellOf(centre.x), CellOf(centre.y))][static_cast<std::size_t>(colour)] = count_;
+        return false;
+    }
+    // After something else was drawn over the circles.
+    void Forget() {
+        centres_.clear();
+        cells_.clear();
+    }
+
+private:
+    // A circle's pixels lie within this many pixels of its centre: two
+    // circles meet only when their centres lie in the same or neighbouring
+    // cells.
+    static constexpr int kReach = 6;
+    static constexpr int kCell = 2 * kReach + 4;
+    static int CellOf(int v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
+    static std::uint64_t Key(int x, int y) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(y);
+    }
+    // The last circle drawn at each centre (its count, times two, plus its
+    // colour), and the last circle of each colour drawn with its centre in
+    // each cell.
+    std::unordered_map<std::uint64_t, std::uint64_t> centres_;
+    std::unordered_map<std::uint64_t, std::array<std::uint64_t, 2>> cells_;
+    std::uint64_t count_ = 0;
+};
 
 bool ShowsNodes(const AMeshLayer& layer) {
     return layer.ShowSelectedNodes() != 0 || layer.ShowNodeNumbers() != 0 || layer.ShowNodeIconNames() != 0 ||
@@ -197,14 +250,53 @@ void AGraphicMesh::DrawMesh(AMeshLayer& layer, int plain, const ALocalRect& upda
         if (kit::Widget* port = layer.GetPort()) DRAW_SetPen(port, PEN_Solid());
         std::vector<ALocalPoint> ends;
         PrepareEdgeNeighbours();
-        const auto across = [this](AGraphicElement* handle, std::int16_t i) { return AcrossEdge(handle, i); };
+        // The kept slots are read in place; an element not yet looked for
+        // (or not in the array) goes through AcrossEdge.
+        const std::vector<AGraphicElement*>& items = elements_.Items();
+        const auto across = [this, &items](AGraphicElement* handle, std::array<AGraphicElement*, kMaxCorners>& others) {
+            const std::int16_t n = handle->GetElement()->NodeCount();
+            const std::int32_t slot = handle->MeshSlot();
+            if (!elements_.HoldsItem(handle)) {
+                for (std::int16_t i = 0; i < n; ++i) others[static_cast<std::size_t>(i)] = AcrossEdge(handle, i);
+                return;
+            }
+            const EdgeNeighbours& kept = edgeNeighbours_;
+            if (static_cast<std::size_t>(n) > kept.stride ||
+                kept.across[static_cast<std::size_t>(slot) * kept.stride] == kUnknownNeighbour) {
+                // Finds and keeps the element's slots (room for four first,
+                // at the first quadrilateral).
+                AcrossEdge(handle, 0);
+            }
+            const std::int32_t* slots = kept.across.data() + static_cast<std::size_t>(slot) * kept.stride;
+            for (std::int16_t i = 0; i < n; ++i) {
+                const std::int32_t at = slots[i];
+                others[static_cast<std::size_t>(i)] = at == kOutsideNeighbour ? handle->GetNeighbourHandle(i)
+                                                      : at == kNoNeighbour      ? nullptr
+                                                                                : items[static_cast<std::size_t>(at)];
+            }
+        };
         for (const Bucket& bucket : buckets) {
             if (!bucket.elements.empty()) DrawBucketEdges(layer, bucket, plain, ends, across);
         }
     }
-    if (ShowsElementMarks(layer)) {
+    // An element's second phase draws its label (its number, or its icon
+    // name) and its icon: when no element has what is shown, it draws
+    // nothing.
+    const bool marks =
+        layer.ShowElementNumbers() != 0 || (layer.ShowElementIconNames() != 0 && AIconNames::Elements().Count() != 0) ||
+        (layer.ShowElementIcons() != 0 && elementOverrides_.IsTableEmpty(IconParameter()) == 0);
+    if (marks && elements_.Arrangement() == arrangement && AGraphicElement::ScreenCacheGeneration() == screen) {
         // No label or icon fits an element narrower or lower than a few
-        // pixels: its second phase draws nothing.
+        // pixels: its second phase draws nothing.  The pass's boxes are the
+        // elements' bounds on the screen.
+        for (const Bucket& bucket : buckets) {
+            for (AGraphicElement* handle : bucket.elements) {
+                const auto slot = static_cast<std::size_t>(handle->MeshSlot());
+                assert(slot < boxes.size() && handles[slot] == handle);
+                if (AGraphicElement::LabelFits(ALocalSize{0, 0}, boxes[slot])) handle->Draw(layer, plain, 2);
+            }
+        }
+    } else if (marks) {
         for (const Bucket& bucket : buckets) {
             for (AGraphicElement* handle : bucket.elements) {
                 if (AGraphicElement::LabelFits(ALocalSize{0, 0}, handle->GetShapeBounds(layer))) handle->Draw(layer, plain, 2);
@@ -249,7 +341,7 @@ AGraphicElement* AGraphicMesh::AcrossEdge(AGraphicElement* handle, std::int16_t 
     if (static_cast<std::size_t>(n) > kept.stride) {
         // The first quadrilateral: room for four from now on.
         kept.stride = kMaxCorners;
-        kept.across.assign(static_cast<std::size_t>(elements_.Count()) * kept.stride, kUnknownNeighbour);
+            kept.across.assign(static_cast<std::size_t>(elements_.Count()) * kept.stride, kUnknownNeighbour);
     }
     std::int32_t* slots = kept.across.data() + static_cast<std::size_t>(slot) * kept.stride;
     if (slots[0] == kUnknownNeighbour) {
@@ -269,6 +361,42 @@ AGraphicElement* AGraphicMesh::AcrossEdge(AGraphicElement* handle, std::int16_t 
 
 void AGraphicMesh::DrawNodes(AMeshLayer& layer, int plain, const ALocalRect& update) {
     const std::vector<AGraphicNode*>& nodes = nodes_.Items();
+    // A node draws its label, its icon and its selection circle.  Where no
+    // number is shown and no node has an icon, only a selected node or one
+    // with an icon name (when names are shown) draws anything: the others,
+    // nearly all of a large mesh, are passed over.
+    if (layer.ShowNodeNumbers() == 0 &&
+        (layer.ShowNodeIcons() == 0 || nodeOverrides_.IsTableEmpty(IconParameter()) != 0)) {
+        const bool circles = plain == 0 && layer.ShowSelectedNodes() != 0;
+        const bool names = layer.ShowNodeIconNames() != 0;
+        if (!circles && !names) return;
+        // Circles in colours that invert would not come out the same drawn
+        // once instead of twice.
+        const auto plainColour = [](int id) {
+            const kit::Color* colour = AColor::AColorById(id).Get();
+            return colour != nullptr && !colour->IsInvert();
+        };
+        const bool once = circles && plainColour(stock::kColorInk) && plainColour(stock::kColorPaper);
+        DrawnCircles drawn;
+        for (AGraphicNode* node : nodes) {
+            if (names && !node->GetIconName().empty()) {
+                // A label covers circles drawn before it.
+                drawn.Forget();
+                node->DrawIfInRect(&layer, plain, update, plain);
+                continue;
+            }
+            if (!circles || node->IsSelected() == 0) continue;
+            if (once) {
+                if (node->IsVisible() == 0) continue;
+                ALocalRect box;
+                node->GetBounds(&layer, box);
+                if (!Overlap(box, update)) continue;
+                if (drawn.Covered(node->GetScreenPoint(&layer), node->IsOnBoundary() ? 1 : 0)) continue;
+            }
+            node->DrawIfInRect(&layer, plain, update, plain);
+        }
+        return;
+    }
     const std::uint64_t arrangement = nodes_.Arrangement();
     const std::uint64_t screen = AGraphicElement::ScreenCacheGeneration();
     std::vector<ALocalRect>& boxes = nodeBoxes_.boxes;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <numeric>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -19,6 +21,7 @@
 #include "framework/base/ADataHandlerManager.h"
 #include "kit/core/keys.h"
 #include "kit/events/event.h"
+#include "kit/testing/Capture.h"
 #include "kit/testing/testing.h"
 #include "meshlayers/AGraphicQuadElement.h"
 #include "meshlayers/AMeshLayer.h"
@@ -54,6 +57,20 @@ public:
         lines.emplace_back(from, to);
         if (draws) AMeshLayer::DrawLine(from, to);
     }
+    // With nodesOneByOne the mesh is drawn without its nodes' circles, and
+    // then every node is asked to draw itself in turn.
+    void DrawContents(const ALocalRect& area) override {
+        if (!nodesOneByOne) {
+            AMeshLayer::DrawContents(area);
+            return;
+        }
+        const std::int32_t circles = ShowSelectedNodes();
+        SetSetting(kShowSelectedNodes, 0);
+        AMeshLayer::DrawContents(area);
+        SetSetting(kShowSelectedNodes, circles);
+        const int plain = IsActive() == 0 ? 1 : 0;
+        for (AGraphicNode* node : GetGraphicMesh().Nodes()) node->DrawIfInRect(this, plain, area, plain);
+    }
     // Batches are recorded as the single lines and polygons they stand for.
     void DrawLines(const std::vector<ALocalPoint>& ends) override {
         for (std::size_t i = 0; i + 1 < ends.size(); i += 2) lines.emplace_back(ends[i], ends[i + 1]);
@@ -71,6 +88,11 @@ public:
     void DrawMarker(const ALocalPoint& point, std::int32_t size, std::int32_t filled) override {
         markers.push_back(point);
         if (draws) AMeshLayer::DrawMarker(point, size, filled);
+    }
+    // Labels and icons draw their frames.
+    void DrawRect(const ALocalRect& rect) override {
+        rects.push_back(rect);
+        if (draws) AMeshLayer::DrawRect(rect);
     }
     std::int32_t IsColoredByParameter() const override {
         const std::int32_t answer =
@@ -96,14 +118,17 @@ public:
         polygons.clear();
         lines.clear();
         markers.clear();
+        rects.clear();
         answers.clear();
     }
 
     std::vector<std::vector<ALocalPoint>> polygons;
     std::vector<std::pair<ALocalPoint, ALocalPoint>> lines;
     std::vector<ALocalPoint> markers;
+    std::vector<ALocalRect> rects;
     std::vector<std::int32_t> answers;
     bool draws = true;
+    bool nodesOneByOne = false;
     bool colours = false;
     std::size_t postAt = 0;
     kit::Event interruption;
@@ -294,7 +319,8 @@ TEST_F(MeshDrawingTest, APartDrawnAfterAWholePassIsWhatAskingEveryElementDraws) 
 
 // The edges a pass over the part must draw, found the plain way: every edge
 // of an element in the part, unless the element across it (asked of the
-// element itself) is in the part too and has the lower number.
+// element itself) is drawn too (of the mesh and in the part) and has the
+// lower number.
 std::vector<std::tuple<int, int, int, int>> PlainEdges(AGraphicMesh& mesh, AMeshLayer& layer, const ALocalRect& part) {
     const auto inPart = [&](AGraphicElement* handle) {
         const ALocalRect box = handle->GetShapeBounds(layer);
@@ -309,7 +335,7 @@ std::vector<std::tuple<int, int, int, int>> PlainEdges(AGraphicMesh& mesh, AMesh
         for (std::int16_t i = 0; i < n; ++i) {
             AGraphicElement* across = handle->GetNeighbourHandle(i);
             if (across != nullptr && across->GetElement()->GetNumber() < handle->GetElement()->GetNumber() &&
-                inPart(across)) {
+                mesh.HoldsElement(across) && inPart(across)) {
                 continue;
             }
             const ALocalPoint a = handle->GetGraphicNode(i)->GetScreenPoint(&layer);
@@ -380,6 +406,201 @@ TEST_F(MeshDrawingTest, EdgesAfterTheMeshesLinksChangeAreThoseOfThePlainNeighbou
             EXPECT_EQ(drawn, PlainEdges(*mesh, *layer, area));
         }
     }
+}
+
+// Random meshes of triangles and quadrilaterals, numbered at random, with
+// edges shared by three elements, elements taken out of the mesh but left on
+// their nodes and elements taken off their nodes: the edges drawn over the
+// whole mesh and over a part, with the neighbours found afresh and kept from
+// an earlier pass, are those of the plain neighbours.
+TEST_F(MeshDrawingTest, EdgesOfRandomMeshesAreThoseOfThePlainNeighbours) {
+    layer->draws = false;
+    std::mt19937 random(20261215);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        const int columns = 4 + below(9);
+        const int rows = 3 + below(8);
+        const double step = 12.0 / std::max(columns, rows);
+        std::vector<AGraphicNode*> nodes;
+        for (int j = 0; j <= rows; ++j) {
+            for (int i = 0; i <= columns; ++i) {
+                const double jitter = step * 0.3;
+                const double dx = i == 0 || i == columns ? 0.0 : jitter * (below(200) - 100) / 100.0;
+                const double dy = j == 0 || j == rows ? 0.0 : jitter * (below(200) - 100) / 100.0;
+                nodes.push_back(Node(1.0 + i * step + dx, 0.5 + j * step + dy, j * (columns + 1) + i + 1));
+            }
+        }
+        const auto at = [&](int i, int j) { return nodes[static_cast<std::size_t>(j * (columns + 1) + i)]; };
+        std::vector<std::int32_t> numbers(static_cast<std::size_t>(3 * columns * rows + 20));
+        std::iota(numbers.begin(), numbers.end(), 1);
+        std::shuffle(numbers.begin(), numbers.end(), random);
+        std::size_t next = 0;
+        std::vector<AGraphicElement*> added;
+        const auto add = [&](AGraphicElement* handle, std::int32_t number = -1) {
+            handle->GetElement()->SetNumber(number >= 0 ? number : numbers[next++]);
+            mesh->AddElement(handle);
+            added.push_back(handle);
+        };
+        for (int j = 0; j < rows; ++j) {
+            for (int i = 0; i < columns; ++i) {
+                switch (below(3)) {
+                    case 0:
+                        add(new AGraphicQuadElement(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)));
+                        break;
+                    case 1:
+                        add(Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+                        add(Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+                        break;
+                    default:
+                        add(Tri(at(i, j), at(i + 1, j), at(i, j + 1)));
+                        add(Tri(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)));
+                        break;
+                }
+            }
+        }
+        // Elements on edges that already have two, over a new node; the
+        // first numbered below all others.
+        std::vector<AGraphicElement*> bases;
+        for (int k = 0; k < 3; ++k) {
+            AGraphicElement* base = added[static_cast<std::size_t>(below(static_cast<int>(added.size())))];
+            const std::int16_t n = base->GetElement()->NodeCount();
+            const auto e = static_cast<std::int16_t>(below(n));
+            AGraphicNode* a = base->GetGraphicNode(e);
+            AGraphicNode* b = base->GetGraphicNode(static_cast<std::int16_t>((e + 1) % n));
+            const ARealPoint pa = a->Position();
+            const ARealPoint pb = b->Position();
+            add(Tri(b, a, Node((pa.x + pb.x) / 2 + 0.1, (pa.y + pb.y) / 2 + 0.1)), k == 0 ? 0 : -1);
+            bases.push_back(base);
+        }
+        // One element out of the mesh but on its nodes (if it can, the first
+        // of three on an edge, which comes before the third in its nodes'
+        // lists), one in the mesh but off its nodes.
+        // (whose corners all stay in the mesh with other elements).
+        const auto shared = [](AGraphicElement* handle) {
+            for (std::int16_t i = 0; i < handle->GetElement()->NodeCount(); ++i) {
+                if (handle->GetGraphicNode(i)->ElementCount() < 2) return false;
+            }
+            return true;
+        };
+        AGraphicElement* out = shared(bases.front()) ? bases.front() : nullptr;
+        while (out == nullptr || !shared(out)) out = added[static_cast<std::size_t>(below(static_cast<int>(added.size())))];
+        mesh->RemoveElement(out);
+        AGraphicElement* off = nullptr;
+        while (off == nullptr || off == out) off = added[static_cast<std::size_t>(below(static_cast<int>(added.size())))];
+        off->GetElement()->DetachFromNodes();
+        const double x0 = 1.0 + below(8);
+        const double y0 = 0.5 + below(8);
+        const ALocalPoint low = Pixel(x0, y0);
+        const ALocalPoint high = Pixel(x0 + 1.5, y0 + 1.5);
+        const ALocalRect part{std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                              std::abs(high.y - low.y)};
+        for (const ALocalRect& area : {kEverything, part, kEverything}) {
+            layer->Forget();
+            mesh->DrawMesh(*layer, 0, area);
+            std::vector<std::tuple<int, int, int, int>> drawn;
+            for (const auto& [a, b] : layer->lines) drawn.emplace_back(a.x, a.y, b.x, b.y);
+            std::sort(drawn.begin(), drawn.end());
+            EXPECT_EQ(drawn, PlainEdges(*mesh, *layer, area));
+        }
+        off->GetElement()->AttachToNodes();
+        out->DeleteElement();
+        mesh->RemoveAll();
+    }
+}
+
+// Where no node shows a number or an icon the nodes' part of a pass passes
+// over the nodes that draw nothing: what it draws is what asking every node
+// in turn draws, in each display setting.
+TEST_F(MeshDrawingTest, NodesDrawWhatAskingEveryNodeDraws) {
+    layer->draws = false;
+    std::vector<AGraphicNode*> nodes = meshtest::Lattice(*mesh, 10, 8, 1, 1, 1);
+    for (const std::size_t i : {3u, 25u, 40u, 41u, 60u, 90u}) nodes[i]->Select(layer);
+    nodes[41]->SetVisible(0);
+    nodes[25]->SetIconName("Well");
+    nodes[33]->SetIconName("Spring");
+    const ALocalPoint low = Pixel(3.5, 2.5);
+    const ALocalPoint high = Pixel(8.5, 6.5);
+    const ALocalRect part{std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                          std::abs(high.y - low.y)};
+    const struct {
+        bool circles, numbers, names, icons, iconSet;
+    } settings[] = {
+        {true, false, false, false, false}, {false, false, false, false, false}, {true, false, true, false, false},
+        {false, false, true, false, false}, {true, false, false, true, false},  {true, false, false, true, true},
+        {true, true, false, false, false},  {false, false, true, true, true},
+    };
+    for (const auto& setting : settings) {
+        layer->SetSetting(AMeshLayer::kShowSelectedNodes, setting.circles);
+        layer->SetSetting(AMeshLayer::kShowNodeNumbers, setting.numbers);
+        layer->SetSetting(AMeshLayer::kShowNodeIconNames, setting.names);
+        layer->SetSetting(AMeshLayer::kShowNodeIcons, setting.icons);
+        mesh->SetNodeIcon(nodes[60], setting.iconSet ? 1 : 0);
+        for (const int plain : {0, 1}) {
+            for (const ALocalRect& area : {kEverything, part}) {
+                SCOPED_TRACE(testing::Message() << setting.circles << setting.numbers << setting.names << setting.icons
+                                                << setting.iconSet << " plain " << plain << " part " << (area == part));
+                for (AGraphicNode* node : mesh->Nodes()) node->InvalidateGeometry();
+                layer->Forget();
+                for (AGraphicNode* node : mesh->Nodes()) node->DrawIfInRect(layer, plain, area, plain);
+                const auto markers = layer->markers;
+                const auto rects = layer->rects;
+                // Twice: a first pass after the screen caches changed, and
+                // one that finds them kept.
+                for (int pass = 0; pass < 2; ++pass) {
+                    layer->Forget();
+                    mesh->DrawMesh(*layer, plain, area);
+                    EXPECT_EQ(markers, layer->markers);
+                    EXPECT_EQ(rects, layer->rects);
+                }
+            }
+        }
+    }
+}
+
+// A whole mesh selected, its nodes' circles many to a pixel, inside and
+// boundary colours mixed in node order, one selected node hidden: the window
+// shows what every node drawing its own circle in turn shows, though far
+// fewer circles are drawn.
+TEST_F(MeshDrawingTest, SelectedNodesManyToAPixelShowWhatEachNodeDrawingItsCircleShows) {
+    // A fine lattice (several nodes a pixel), a coarser one over it (circles
+    // a few pixels apart) and a few elements taken out, so that boundary
+    // and inside nodes alternate in node order.
+    meshtest::Lattice(*mesh, 40, 30, 2, 2, 0.02);
+    meshtest::Lattice(*mesh, 12, 10, 1.9, 1.9, 0.1);
+    std::vector<AGraphicElement*> out;
+    for (AGraphicElement* handle : mesh->Elements()) {
+        if (handle->GetElement()->GetNumber() % 23 == 5) out.push_back(handle);
+    }
+    for (AGraphicElement* handle : out) {
+        bool shared = true;
+        for (std::int16_t i = 0; i < 3; ++i) shared = shared && handle->GetGraphicNode(i)->ElementCount() > 1;
+        if (!shared) continue;
+        mesh->RemoveElement(handle);
+        handle->DeleteElement();
+    }
+    mesh->SelectAll(layer);
+    mesh->Nodes()[77]->SetVisible(0);
+    std::int32_t boundary = 0;
+    for (AGraphicNode* node : mesh->Nodes()) boundary += node->IsOnBoundary() ? 1 : 0;
+    ASSERT_GT(boundary, 100);
+    ASSERT_LT(boundary, static_cast<std::int32_t>(mesh->Nodes().size()) - 100);
+    document->GetLayerManager()->SetCurrentLayer(layer);
+    ALoomwrightWindow* window = document->GetMainWindow();
+    window->Show();
+    const auto shown = [&](bool oneByOne) {
+        layer->nodesOneByOne = oneByOne;
+        layer->Forget();
+        document->GetLayerManager()->InvalidateDrawing();
+        kit::testing::Drain();
+        return kit::testing::CaptureWindow(window->GetKitWindow());
+    };
+    const kit::CairoSurface eachNode = shown(true);
+    const std::size_t circlesOfEachNode = layer->markers.size();
+    const kit::CairoSurface pass = shown(false);
+    EXPECT_EQ(pass.CountDifferences(eachNode), 0);
+    EXPECT_GT(circlesOfEachNode, mesh->Nodes().size() / 2);
+    EXPECT_LT(layer->markers.size(), circlesOfEachNode / 2);
 }
 
 TEST_F(MeshDrawingTest, ABreakDuringAColouredDrawingLeavesTheRestUncoloured) {
