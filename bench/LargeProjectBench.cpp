@@ -457,9 +457,15 @@ void RunColourMapCompute(benchmark::State& state, bool computedBefore) {
     if (computedBefore) chart.overlay->Compute(chart.host, 1, nullptr);
     ReadyForProfile();
     const std::int64_t faults = PageFaults();
+    // The resident memory the Compute adds: on the first, mostly fresh pages
+    // that the kernel clears (the freed memory of the project's reading is
+    // handed back to the system when it ends).
+    const std::int64_t resident = StatusBytes("VmRSS:");
     for (auto _ : state) chart.overlay->Compute(chart.host, 1, nullptr);
     state.counters["page_faults"] =
         benchmark::Counter(static_cast<double>(PageFaults() - faults), benchmark::Counter::kAvgIterations);
+    if (!computedBefore)
+        state.counters["resident_added_MB"] = static_cast<double>(StatusBytes("VmRSS:") - resident) / (1 << 20);
     state.counters["triangles"] = chart.overlay->CountCells();
 }
 

@@ -99,9 +99,9 @@ void ATopologyHandler::Write(AStream& stream) {
         stream.WriteInt(heads_[i].firstCorner);
     }
     stream.WriteInt(TriangleCount());
-    for (std::size_t t = 0; t < corners_.size(); ++t) {
+    for (std::size_t t = 0; t < corners_->size(); ++t) {
         const ATopologyLinks& links = links_[t];
-        for (std::int32_t node : corners_[t].nodes) stream.WriteInt(node);
+        for (std::int32_t node : (*corners_)[t].nodes) stream.WriteInt(node);
         for (std::int32_t neighbour : links.neighbours) stream.WriteInt(neighbour);
         for (int k = 0; k < 3; ++k) {
             stream.WriteInt(links.nextTriangles[k]);
@@ -167,7 +167,8 @@ void ATopologyHandler::Read(AStream& stream) {
         head.firstTriangle = Shifted(head.firstTriangle, triangleBase);
         heads_.push_back(head);
     }
-    corners_.reserve(corners_.size() + corners.size());
+    LargeVector<ATopologyCorners>& held = EditableCorners();
+    held.reserve(held.size() + corners.size());
     links_.reserve(links_.size() + links.size());
     for (std::size_t t = 0; t < corners.size(); ++t) {
         for (int k = 0; k < 3; ++k) {
@@ -175,7 +176,7 @@ void ATopologyHandler::Read(AStream& stream) {
             links[t].neighbours[k] = Shifted(links[t].neighbours[k], triangleBase);
             links[t].nextTriangles[k] = Shifted(links[t].nextTriangles[k], triangleBase);
         }
-        corners_.push_back(corners[t]);
+        held.push_back(corners[t]);
         links_.push_back(links[t]);
     }
     assert(IsLinked());
@@ -188,7 +189,12 @@ void ATopologyHandler::Clear() {
     places_.clear();
     values_.clear();
     hasValue_.clear();
-    corners_.clear();
+    // An array that somebody shares stays as it is for them.
+    if (corners_.use_count() > 1) {
+        corners_ = std::make_shared<LargeVector<ATopologyCorners>>();
+    } else {
+        corners_->clear();
+    }
     links_.clear();
     heads_.clear();
 }
@@ -239,7 +245,7 @@ void ATopologyHandler::AddTriangle(std::int32_t node0, std::int32_t node1, std::
     triangle.nodes[0] = node0;
     triangle.nodes[1] = node1;
     triangle.nodes[2] = node2;
-    corners_.push_back(triangle);
+    EditableCorners().push_back(triangle);
 }
 
 std::int32_t ATopologyHandler::AddTriangles(const ASortedBlock& corners0,
@@ -251,9 +257,19 @@ std::int32_t ATopologyHandler::AddTriangles(const ASortedBlock& corners0,
     return count;
 }
 
+LargeVector<ATopologyCorners>& ATopologyHandler::EditableCorners() {
+    // Whoever shares the array keeps it as it is: the handler goes on with
+    // a copy of its own.
+    if (corners_.use_count() > 1) corners_ = std::make_shared<LargeVector<ATopologyCorners>>(*corners_);
+    return *corners_;
+}
+
+std::shared_ptr<const LargeVector<ATopologyCorners>> ATopologyHandler::SharedCorners() const { return corners_; }
+
 void ATopologyHandler::ReserveTriangles(std::int32_t n) {
     assert(n >= 0);
-    corners_.reserve(corners_.size() + static_cast<std::size_t>(n));
+    LargeVector<ATopologyCorners>& held = EditableCorners();
+    held.reserve(held.size() + static_cast<std::size_t>(n));
 }
 
 std::int32_t ATopologyHandler::SetValues(const ARealBlock& values) {
@@ -302,12 +318,12 @@ void ATopologyHandler::LinkPending() const {
     if (IsLinked()) return;
     heads_.resize(places_.size());
     const auto from = static_cast<std::int32_t>(links_.size());
-    links_.resize(corners_.size());
+    links_.resize(corners_->size());
     for (std::int32_t t = from; t < TriangleCount(); ++t) LinkTriangle(t);
 }
 
 void ATopologyHandler::LinkTriangle(std::int32_t t) const {
-    const ATopologyCorners& triangle = corners_[static_cast<std::size_t>(t)];
+    const ATopologyCorners& triangle = (*corners_)[static_cast<std::size_t>(t)];
     ATopologyLinks& links = links_[static_cast<std::size_t>(t)];
     for (int k = 0; k < 3; ++k) {
         ATopologyListHead& head = heads_[static_cast<std::size_t>(triangle.nodes[k])];
@@ -325,7 +341,7 @@ void ATopologyHandler::LinkTriangle(std::int32_t t) const {
             const auto at = static_cast<std::size_t>(f);
             ATopologyLinks& other = links_[at];
             if (f != t) {
-                const ATopologyCorners& corners = corners_[at];
+                const ATopologyCorners& corners = (*corners_)[at];
                 int j = 0;
                 while (j < 3 && corners.nodes[j] != d) ++j;
                 if (j < 3) {
@@ -369,7 +385,7 @@ std::int32_t ATopologyHandler::TransformVertices(void*, const AXformMatrix& matr
 
 std::int32_t ATopologyHandler::VertexCount() const { return static_cast<std::int32_t>(places_.size()); }
 
-std::int32_t ATopologyHandler::TriangleCount() const { return static_cast<std::int32_t>(corners_.size()); }
+std::int32_t ATopologyHandler::TriangleCount() const { return static_cast<std::int32_t>(corners_->size()); }
 
 double* ATopologyHandler::VertexValue(std::int32_t node, std::int32_t) const {
     const auto at = static_cast<std::size_t>(node);
@@ -411,7 +427,7 @@ std::int32_t ATopologyHandler::TriangleNeighbour(std::int32_t t, std::int32_t k)
 }
 
 std::int32_t ATopologyHandler::TriangleVertex(std::int32_t t, std::int32_t k) const {
-    return corners_[static_cast<std::size_t>(t)].nodes[k];
+    return (*corners_)[static_cast<std::size_t>(t)].nodes[k];
 }
 
 std::int32_t ATopologyHandler::VertexFirstTriangle(std::int32_t node) const { return Head(node).firstTriangle; }
@@ -519,7 +535,7 @@ ARealBlock* ATopologyHandler::IntersectionValues(const APolygonIntersectionInfor
     max = 0.0;
     const std::int32_t count = information.Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        const ATopologyCorners& triangle = corners_[static_cast<std::size_t>(information.Triangle(i))];
+        const ATopologyCorners& triangle = (*corners_)[static_cast<std::size_t>(information.Triangle(i))];
         const std::int32_t edge = information.Edge(i);
         const double* va = VertexValue(triangle.nodes[edge], 0);
         const double* vb = VertexValue(triangle.nodes[(edge + 1) % 3], 0);

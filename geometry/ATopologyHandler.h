@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/base/ABlock.h"
@@ -18,11 +19,6 @@
 struct ATopologyListHead {
     std::int32_t firstTriangle = -1;
     std::int32_t firstCorner = 0;
-};
-
-// A triangle: the nodes at its corners.
-struct ATopologyCorners {
-    std::int32_t nodes[3] = {-1, -1, -1};
 };
 
 // A triangle's links: the triangles across its edges (edge k opposite corner
@@ -67,6 +63,8 @@ public:
     std::int32_t SetValues(const ARealBlock& values) override;
     std::int32_t SetValues(std::vector<double>&& values) override;
     std::vector<double> TakeValueArray() override;
+    // The handler's own array, without a copy.
+    std::shared_ptr<const LargeVector<ATopologyCorners>> SharedCorners() const override;
 
     std::int32_t VertexCount() const override;
     std::int32_t TriangleCount() const override;
@@ -115,7 +113,7 @@ public:
     virtual void SetVertexPoint(std::int32_t node, const ARealPoint& point);
     // Whether every triangle's links are made (they are made on demand).
     bool IsLinked() const {
-        return links_.size() == corners_.size() && heads_.size() == places_.size();
+        return links_.size() == corners_->size() && heads_.size() == places_.size();
     }
 
 private:
@@ -132,6 +130,8 @@ private:
     void LinkTriangle(std::int32_t t) const;
     const ATopologyLinks& Links(std::int32_t t) const;
     const ATopologyListHead& Head(std::int32_t node) const;
+    // The corners to change: a copy first while somebody shares them.
+    LargeVector<ATopologyCorners>& EditableCorners();
 
     // Per node, in node order: its place, its value (meaningless while it
     // has none) and whether it has one.  The values are either as many as
@@ -139,7 +139,8 @@ private:
     LargeVector<ARealPoint> places_;
     std::vector<double> values_;
     std::vector<unsigned char> hasValue_;
-    LargeVector<ATopologyCorners> corners_;
+    // Never null; shared with the callers of SharedCorners.
+    std::shared_ptr<LargeVector<ATopologyCorners>> corners_ = std::make_shared<LargeVector<ATopologyCorners>>();
     // Made on demand from the corners; links_ holds the first triangles and
     // heads_ the first nodes that are linked.
     mutable LargeVector<ATopologyLinks> links_;

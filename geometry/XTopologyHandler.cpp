@@ -20,6 +20,14 @@ AStreamTag XTopologyHandler::StreamTag() const {
     return AStreamTag("XTpH");
 }
 
+std::shared_ptr<const LargeVector<ATopologyCorners>> XTopologyHandler::SharedCorners() const {
+    auto corners = std::make_shared<LargeVector<ATopologyCorners>>(static_cast<std::size_t>(TriangleCount()));
+    for (std::size_t t = 0; t < corners->size(); ++t) {
+        for (int k = 0; k < 3; ++k) (*corners)[t].nodes[k] = TriangleVertex(static_cast<std::int32_t>(t), k);
+    }
+    return corners;
+}
+
 void XTopologyHandler::BuildBoundaryLoops(APtrBlock& loops) const {
     const std::int32_t count = VertexCount();
     // For each node, the nodes it shares an edge with along the boundary.

@@ -15,9 +15,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/base/ABlock.h"
+#include "framework/base/LargeArrayAllocator.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/ARealPoint.h"
 #include "geometry/ARealRect.h"
@@ -31,6 +33,11 @@ class AXformMatrix;
 struct ATrianglePoints {
     ARealPoint points[3];
     double values[3] = {0.0, 0.0, 0.0};
+    std::int32_t nodes[3] = {-1, -1, -1};
+};
+
+// A triangle: the nodes at its corners.
+struct ATopologyCorners {
     std::int32_t nodes[3] = {-1, -1, -1};
 };
 
@@ -69,6 +76,10 @@ public:
     // is the one that held the values, for a caller to fill and give back
     // through SetValues without new memory.
     virtual std::vector<double> TakeValueArray() = 0;
+    // Every triangle's corners, in triangle order, in an array that the
+    // caller may keep: it stays as it is whatever the handler does later.
+    // A handler may hand out the array it holds instead of a copy.
+    virtual std::shared_ptr<const LargeVector<ATopologyCorners>> SharedCorners() const;
 
     virtual std::int32_t VertexCount() const = 0;
     virtual std::int32_t TriangleCount() const = 0;

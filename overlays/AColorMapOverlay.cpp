@@ -50,9 +50,12 @@ void AColorMapOverlay::GetDataRange(double& minimum, double& maximum) const {
 }
 
 void AColorMapOverlay::ClearCells() {
-    fCells.clear();
+    fCorners.reset();
+    fClasses.clear();
+    fKept.clear();
+    fCellCount = 0;
     fPointScreenPoints.clear();
-    fDrawOrder.reset();
+    fRunClasses.clear();
 }
 
 bool AColorMapOverlay::HasData() { return GetSourceX().Count() > 0 && !fValueName.empty(); }
@@ -74,7 +77,7 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
         }
         if (name.empty()) {
             topology->Clear();
-            fCells.clear();
+            ClearCells();
         } else {
             // The values are made in the room of the topology's last ones
             // and handed to it afterwards: over the same mesh no new memory,
@@ -89,10 +92,9 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
                 SetValueRange(fDataMinimum, fDataMaximum);
             }
             const AOverlayValidRangInfo& conditions = GetConditions();
-            const std::int32_t triangles = topology->TriangleCount();
+            std::shared_ptr<const LargeVector<ATopologyCorners>> corners = topology->SharedCorners();
+            const std::size_t triangles = corners->size();
             const auto n = static_cast<std::int32_t>(values.size());
-            fCells.clear();
-            fCells.reserve(static_cast<std::size_t>(triangles));
             // Each node is tested once, however many triangles share it; a
             // bit a node keeps the answers of a million nodes in 64 KB.
             std::vector<std::uint64_t> accepted((values.size() + 63) / 64, 0);
@@ -100,10 +102,14 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
                 if (conditions.Accepts(values[i])) accepted[i >> 6] |= std::uint64_t{1} << (i & 63);
             }
             const auto isAccepted = [&accepted](std::size_t i) { return ((accepted[i >> 6] >> (i & 63)) & 1) != 0; };
-            for (std::int32_t t = 0; t < triangles; ++t) {
-                const std::int32_t a = topology->TriangleVertex(t, 0);
-                const std::int32_t b = topology->TriangleVertex(t, 1);
-                const std::int32_t c = topology->TriangleVertex(t, 2);
+            fClasses.resize(triangles);
+            std::size_t kept = 0;
+            for (std::size_t t = 0; t < triangles; ++t) {
+                const std::int32_t* node = (*corners)[t].nodes;
+                const std::int32_t a = node[0];
+                const std::int32_t b = node[1];
+                const std::int32_t c = node[2];
+                fClasses[t] = kLeftOut;
                 if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
                 const auto ia = static_cast<std::size_t>(a);
                 const auto ib = static_cast<std::size_t>(b);
@@ -111,8 +117,20 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
                 if (!isAccepted(ia) || !isAccepted(ib) || !isAccepted(ic)) continue;
                 // The class of the mean, as the class of a real value is.
                 const double mean = (values[ia] + values[ib] + values[ic]) * kThird;
-                fCells.push_back(Cell{{a, b, c}, ColorIndexOfReal(mean)});
+                const std::int32_t color = ColorIndexOfReal(mean);
+                assert(color >= 0 && color < kColorCount && color != kLeftOut);
+                fClasses[t] = static_cast<std::uint8_t>(color);
+                ++kept;
             }
+            fKept.clear();
+            if (kept < triangles) {
+                fKept.reserve(kept);
+                for (std::size_t t = 0; t < triangles; ++t) {
+                    if (fClasses[t] != kLeftOut) fKept.push_back(static_cast<std::int32_t>(t));
+                }
+            }
+            fCorners = std::move(corners);
+            fCellCount = static_cast<std::int32_t>(kept);
             topology->SetValues(std::move(values));
         }
         fValueName = name;
@@ -132,14 +150,14 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     fScreenBox = ALocalRect{};
     ALayer* host = GetLayer();
     if (host == nullptr) {
-        fDrawOrder.reset();
+        fRunClasses.clear();
         return;
     }
     const ARealBlock& xs = GetSourceX();
     const ARealBlock& ys = GetSourceY();
     // Each source point is converted once, however many cells share it;
     // the drawing finds a cell's corners through their indexes.
-    if (!fCells.empty()) {
+    if (fCellCount > 0) {
         fPointScreenPoints.reserve(static_cast<std::size_t>(xs.Count()));
         std::int32_t left = INT32_MAX;
         std::int32_t top = INT32_MAX;
@@ -155,22 +173,13 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
         }
         if (left <= right) fScreenBox = ALocalRect{left, top, right - left + 1, bottom - top + 1};
     }
-    // Counting sort by class, in order within a class: every slot of the
-    // order is written once.
-    if (fCells.empty()) {
-        fDrawOrder.reset();
-        return;
+    fRunClasses.clear();
+    if (fCellCount == 0) return;
+    fRunClasses.assign((fClasses.size() + kClassRun - 1) / kClassRun, 0);
+    for (std::size_t t = 0; t < fClasses.size(); ++t) {
+        const std::uint8_t color = fClasses[t];
+        if (color != kLeftOut) fRunClasses[t / kClassRun] |= std::uint64_t{1} << color;
     }
-    std::vector<std::int32_t> start(static_cast<std::size_t>(kColorCount) + 1, 0);
-    for (const Cell& cell : fCells) ++start[static_cast<std::size_t>(cell.color) + 1];
-    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    if (fDrawOrder == nullptr || fDrawOrder->size() != fCells.size()) {
-        fDrawOrder = std::make_unique<LargeUninitializedArray<std::int32_t>>(fCells.size());
-    }
-    LargeUninitializedArray<std::int32_t>& order = *fDrawOrder;
-    for (std::size_t i = 0; i < fCells.size(); ++i)
-        order[static_cast<std::size_t>(start[static_cast<std::size_t>(fCells[i].color)]++)] =
-            static_cast<std::int32_t>(i);
 }
 
 void AColorMapOverlay::WriteChartBody(std::ostream& out) {
@@ -184,8 +193,8 @@ void AColorMapOverlay::Write(AStream& stream) {
     AOverlay::Write(stream);
     stream.WriteString(fValueName);
     stream.WriteInt(CountCells());
-    for (const Cell& cell : fCells) {
-        stream.WriteInt(cell.color).WriteInt(cell.corners[0]).WriteInt(cell.corners[1]).WriteInt(cell.corners[2]);
+    for (std::int32_t i = 0; i < CountCells(); ++i) {
+        stream.WriteInt(CellColor(i)).WriteInt(CellCorner(i, 0)).WriteInt(CellCorner(i, 1)).WriteInt(CellCorner(i, 2));
     }
 }
 
@@ -196,7 +205,9 @@ void AColorMapOverlay::Read(AStream& stream) {
     std::int32_t n = 0;
     stream.ReadCount(n);
     const std::int32_t points = GetSourceX().Count();
-    fCells.reserve(static_cast<std::size_t>(n));
+    auto corners = std::make_shared<LargeVector<ATopologyCorners>>();
+    corners->reserve(static_cast<std::size_t>(n));
+    fClasses.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
         std::int32_t color = 0;
         std::int32_t a = 0;
@@ -209,8 +220,11 @@ void AColorMapOverlay::Read(AStream& stream) {
             if (corner < 0 || corner >= points) AStream::FailBadFormat();
         }
         if (color < 0 || color >= kColorCount) AStream::FailBadFormat();
-        fCells.push_back(Cell{{a, b, c}, color});
+        corners->push_back(ATopologyCorners{{a, b, c}});
+        fClasses.push_back(static_cast<std::uint8_t>(color));
     }
+    fCorners = std::move(corners);
+    fCellCount = n;
 }
 
 void AColorMapOverlay::SetUpValueFields(ADialogBox& dialog, std::int32_t) {

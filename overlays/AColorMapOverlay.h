@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/base/LargeArrayAllocator.h"
+#include "geometry/XTopologyHandler.h"
 #include "overlays/AOverlay.h"
 
 #include <cstdint>
@@ -42,36 +43,49 @@ public:
     void Read(AStream& stream) override;
     AStreamTag StreamTag() const override { return AStreamTag("CMOv"); }
 
-    // The kept triangles: class and the three corners' source indexes.
-    std::int32_t CountCells() const { return static_cast<std::int32_t>(fCells.size()); }
-    std::int32_t CellColor(std::int32_t i) const { return fCells[static_cast<std::size_t>(i)].color; }
-    std::int32_t CellCorner(std::int32_t i, int k) const { return fCells[static_cast<std::size_t>(i)].corners[k]; }
+    // The kept triangles, in triangle order: class and the three corners'
+    // source indexes.
+    std::int32_t CountCells() const { return fCellCount; }
+    std::int32_t CellColor(std::int32_t i) const { return fClasses[TriangleOfCell(i)]; }
+    std::int32_t CellCorner(std::int32_t i, int k) const { return (*fCorners)[TriangleOfCell(i)].nodes[k]; }
     // The screen point of each source point, from the last layout (none
     // while no triangle is kept); a cell's corners index it.
     const LargeVector<ALocalPoint>& GetPointScreenPoints() const { return fPointScreenPoints; }
 
 private:
-    // A kept triangle: its corners' source indexes and its class.
-    struct Cell {
-        std::int32_t corners[3];
-        std::int32_t color;
-    };
+    // The class of a triangle that is left out.
+    static constexpr std::uint8_t kLeftOut = 0xFF;
 
+    std::size_t TriangleOfCell(std::int32_t i) const {
+        return fKept.empty() ? static_cast<std::size_t>(i) : static_cast<std::size_t>(fKept[static_cast<std::size_t>(i)]);
+    }
     void ClearCells();
 
-    // The arrays of a million cells are placed for huge pages: filling
-    // them fresh then costs a few page faults instead of thousands.  A
-    // Compute over the same mesh refills them in place.
+    // The triangles are those of the source's topology, whose array of
+    // corners is shared rather than copied (the topology takes a copy of
+    // its own before it changes them); a chart read from a stream holds
+    // its own.  A million triangles then cost a byte each here: the class,
+    // or kLeftOut.  The arrays are placed for huge pages, and a Compute over
+    // the same mesh refills them in place.
 
     std::string fValueName;
-    LargeVector<Cell> fCells;
+    std::shared_ptr<const LargeVector<ATopologyCorners>> fCorners;
+    LargeVector<std::uint8_t> fClasses;
+    // The kept triangles, only while some are left out (otherwise cell i
+    // is triangle i).
+    LargeVector<std::int32_t> fKept;
+    std::int32_t fCellCount = 0;
     LargeVector<ALocalPoint> fPointScreenPoints;
     // The smallest rectangle holding every screen point (empty while
     // there is none).
     ALocalRect fScreenBox;
-    // The kept triangles grouped by class, so that the drawing sets each
-    // colour once (none while no triangle is kept or laid out).
-    std::unique_ptr<LargeUninitializedArray<std::int32_t>> fDrawOrder;
+    // Per run of kClassRun triangles, a bit for each class that one of
+    // them has: the drawing goes class by class (setting each colour once)
+    // through the runs that hold it.  Empty while no triangle is kept or
+    // laid out.
+    static constexpr std::size_t kClassRun = 64;
+    static_assert(kColorCount <= 64);
+    std::vector<std::uint64_t> fRunClasses;
     double fDataMinimum = 0.0;
     double fDataMaximum = 100.0;
 };

@@ -387,6 +387,112 @@ TEST(ATopologyHandlerTest, TheValuesRoomIsTakenAndGivenBack) {
     EXPECT_EQ(ValuesOf(*h), again);
 }
 
+// The corners of every triangle, read one by one through the interface.
+std::vector<std::array<std::int32_t, 3>> CornersOf(const XTopologyHandler& h) {
+    std::vector<std::array<std::int32_t, 3>> corners;
+    for (std::int32_t t = 0; t < h.TriangleCount(); ++t)
+        corners.push_back({h.TriangleVertex(t, 0), h.TriangleVertex(t, 1), h.TriangleVertex(t, 2)});
+    return corners;
+}
+
+std::vector<std::array<std::int32_t, 3>> CornersOf(const LargeVector<ATopologyCorners>& array) {
+    std::vector<std::array<std::int32_t, 3>> corners;
+    for (const ATopologyCorners& c : array) corners.push_back({c.nodes[0], c.nodes[1], c.nodes[2]});
+    return corners;
+}
+
+// The array of corners handed out is the handler's own, and whatever the
+// handler does afterwards leaves it as it was handed out.
+TEST(ATopologyHandlerTest, SharedCornersStayAsTheyWereHandedOut) {
+    const std::vector<std::array<std::int32_t, 3>> pair = {{0, 1, 2}, {2, 1, 3}};
+    struct Change {
+        const char* name;
+        void (*apply)(ATopologyHandler&);
+        std::int32_t triangles;  // the handler's count afterwards
+    };
+    const Change changes[] = {
+        {"a triangle added", [](ATopologyHandler& h) { h.AddTriangle(1, 3, 0); }, 3},
+        {"triangles added by arrays",
+         [](ATopologyHandler& h) {
+             ASortedBlock a, b, c;
+             a.InsertAt(3);
+             b.InsertAt(0);
+             c.InsertAt(1);
+             h.AddTriangles(a, b, c);
+         },
+         3},
+        {"a triangle by points",
+         [](ATopologyHandler& h) {
+             ATrianglePoints corners;
+             corners.points[0] = {0, 0};
+             corners.points[1] = {1, 1};
+             corners.points[2] = {5, 5};
+             h.AddTriangleByPoints(corners);
+         },
+         3},
+        {"room reserved, then a triangle",
+         [](ATopologyHandler& h) {
+             h.ReserveTriangles(100);
+             h.AddTriangle(0, 1, 3);
+         },
+         3},
+        {"cleared and filled again",
+         [](ATopologyHandler& h) {
+             h.Clear();
+             h.AddNode({0, 0}, 0);
+             h.AddNode({1, 0}, 0);
+             h.AddNode({0, 1}, 0);
+             h.AddTriangle(2, 1, 0);
+         },
+         1},
+        {"a record appended",
+         [](ATopologyHandler& h) {
+             MemoryFile file;
+             auto other = SharedEdgePair();
+             streamtest::WriteThrough(file, 1, [&](AStream& s) { other->Write(s); });
+             streamtest::ReadThrough(file, 1, [&](AStream& s) { h.Read(s); });
+         },
+         4},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        auto h = SharedEdgePair();
+        const auto shared = h->SharedCorners();
+        ASSERT_EQ(CornersOf(*shared), pair);
+        // Handed out, not copied.
+        const auto again = h->SharedCorners();
+        EXPECT_EQ(again.get(), shared.get());
+        const std::vector<std::array<std::int32_t, 3>> before = CornersOf(*h);
+        change.apply(*h);
+        EXPECT_EQ(CornersOf(*shared), pair);
+        EXPECT_EQ(h->TriangleCount(), change.triangles);
+        EXPECT_EQ(CornersOf(*h->SharedCorners()), CornersOf(*h));
+        if (change.triangles > 2) {
+            const std::vector<std::array<std::int32_t, 3>> now = CornersOf(*h);
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), now.begin()));
+        }
+    }
+    // Once nobody shares the array, the handler changes it in place.
+    auto h = SharedEdgePair();
+    h->SharedCorners();
+    h->ReserveTriangles(10);
+    const ATopologyCorners* reserved = h->SharedCorners()->data();
+    h->AddTriangle(1, 3, 0);
+    EXPECT_EQ(h->SharedCorners()->data(), reserved);
+}
+
+// Another handler's interface answers a copy with the same corners.
+TEST(ATopologyHandlerTest, TheInterfacesSharedCornersAreTheTriangles) {
+    auto h = SharedEdgePair();
+    h->AddNode({2, 2}, 1.0);
+    h->AddTriangle(3, 1, 4);
+    const XTopologyHandler& any = *h;
+    EXPECT_EQ(CornersOf(*any.XTopologyHandler::SharedCorners()), CornersOf(*h));
+    EXPECT_EQ(CornersOf(*h->SharedCorners()), CornersOf(*h));
+    ATopologyHandler empty;
+    EXPECT_TRUE(empty.XTopologyHandler::SharedCorners()->empty());
+}
+
 TEST(ATopologyHandlerTest, TransformVerticesMovesNodesAndGivesTheirBounds) {
     auto h = SharedEdgePair();
     AXformMatrix m;

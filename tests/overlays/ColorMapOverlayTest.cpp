@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <string>
 #include <memory>
@@ -84,6 +85,93 @@ TEST_F(ColorMapTest, AnExcludedCornerDropsItsTrianglesAndTheRangeComesFromTheRes
     EXPECT_EQ(high, 2.0);
     // The extent still holds every source point.
     EXPECT_EQ(overlay->GetExtent(), ARealRect(0.0, 0.0, 2.0, 1.0));
+}
+
+// Every kept triangle, in the topology's order, with the class of its mean
+// corner value, worked out the plain way from the topology's triangles and
+// values: none, some and every triangle left out, and a second Compute over
+// the same mesh with other conditions.
+TEST_F(ColorMapTest, TheCellsAreTheTopologysTrianglesWhoseCornersPass) {
+    AMeshLayer* mesh = Mesh(7, 5, {{"Head", "X() * X() - Y() * 3"}});
+    ASSERT_NE(mesh, nullptr);
+    XTopologyHandler* topology = mesh->GetTopologyHandler();
+    const struct {
+        const char* name;
+        std::int32_t type1;
+        double value1;
+        std::int32_t type2;
+        double value2;
+    } cases[] = {
+        {"none left out", AOverlayValidRangInfo::kNone, 0.0, AOverlayValidRangInfo::kNone, 0.0},
+        {"values above 2", AOverlayValidRangInfo::kGreater, 2.0, AOverlayValidRangInfo::kNone, 0.0},
+        {"values from -6 to 20", AOverlayValidRangInfo::kGreaterOrEqual, -6.0, AOverlayValidRangInfo::kLess, 20.0},
+        {"nothing passes", AOverlayValidRangInfo::kGreater, 1000.0, AOverlayValidRangInfo::kNone, 0.0},
+        {"none left out again", AOverlayValidRangInfo::kNone, 0.0, AOverlayValidRangInfo::kNone, 0.0},
+    };
+    overlay->SetValueName("Head");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        overlay->SetExcludeType1(c.type1);
+        overlay->SetExcludeValue1(c.value1);
+        overlay->SetExcludeType2(c.type2);
+        overlay->SetExcludeValue2(c.value2);
+        overlay->SetValueRange(-20.0, 50.0);
+        overlay->Compute(host, 0, nullptr);
+        std::vector<std::array<std::int32_t, 4>> expected;
+        const auto value = [&](std::int32_t node) { return *topology->VertexValue(node, 0); };
+        for (std::int32_t t = 0; t < topology->TriangleCount(); ++t) {
+            std::array<std::int32_t, 4> cell{};
+            bool passes = true;
+            double sum = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                cell[static_cast<std::size_t>(k) + 1] = topology->TriangleVertex(t, k);
+                const double v = value(topology->TriangleVertex(t, k));
+                passes = passes && overlay->GetConditions().Accepts(v);
+                sum += v;
+            }
+            cell[0] = overlay->ColorIndexOfReal(sum * 0.3333333333333333);
+            if (passes) expected.push_back(cell);
+        }
+        std::vector<std::array<std::int32_t, 4>> cells;
+        for (std::int32_t i = 0; i < overlay->CountCells(); ++i) {
+            cells.push_back(
+                {overlay->CellColor(i), overlay->CellCorner(i, 0), overlay->CellCorner(i, 1), overlay->CellCorner(i, 2)});
+        }
+        EXPECT_EQ(cells, expected);
+        EXPECT_EQ(expected.empty(), c.type1 == AOverlayValidRangInfo::kGreater && c.value1 == 1000.0);
+        EXPECT_EQ(expected.size() == 70u, c.type1 == AOverlayValidRangInfo::kNone);
+    }
+}
+
+// The chart keeps the triangles it was computed from while the source's
+// topology is changed under it, until it is computed again.
+TEST_F(ColorMapTest, AChartKeepsItsTrianglesWhenTheTopologyChanges) {
+    AMeshLayer* mesh = Mesh(3, 2, {{"Head", "X() + Y() * 2"}});
+    ASSERT_NE(mesh, nullptr);
+    XTopologyHandler* topology = mesh->GetTopologyHandler();
+    overlay->SetValueName("Head");
+    overlay->Compute(host, 1, nullptr);
+    ASSERT_EQ(overlay->CountCells(), 12);
+    const MemoryFile before = picturetest::WrittenAgain(overlay);
+    const std::vector<std::pair<const char*, void (*)(XTopologyHandler&)>> changes = {
+        {"a triangle added", [](XTopologyHandler& h) { h.AddTriangle(3, 2, 1); }},
+        {"cleared and filled again",
+         [](XTopologyHandler& h) {
+             h.Clear();
+             for (int i = 0; i < 12; ++i) h.AddNode(ARealPoint(i, i * i), 1.0);
+             h.AddTriangle(11, 10, 9);
+             h.AddTriangle(2, 1, 0);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change(*topology);
+        EXPECT_EQ(picturetest::WrittenAgain(overlay).bytes, before.bytes);
+        // Computed again, the chart is the mesh's as before.
+        overlay->Compute(host, 1, nullptr);
+        EXPECT_EQ(topology->TriangleCount(), 12);
+        EXPECT_EQ(picturetest::WrittenAgain(overlay).bytes, before.bytes);
+    }
 }
 
 TEST_F(ColorMapTest, ALostValueNameFallsBackToTheFirstParameter) {
@@ -313,16 +401,20 @@ void DrawEachTriangleAlone(const AColorMapOverlay& map, ALayer& layer) {
 TEST_F(ColorMapTest, TheDrawingLightsThePixelsOfEachTriangleDrawnAlone) {
     // 72 200 triangles, most smaller than a pixel, in the map's corner of
     // the window: in one class (more than are handed to the layer at once)
-    // and in many.
+    // and in many, and with the triangles of small values left out.
     const struct {
         const char* head;
         bool rangeFromValues;
         bool wholeWindow;
+        double above;  // only the triangles whose corners are all above it (with leaveOut)
+        bool leaveOut;
     } cases[] = {
-        {"X() * 0.001", false, true},  // one class over 0 to 100
-        {"X() * X() + Y() * 37", true, true},
-        {"X() * X() + Y() * 37", true, false},
-        {"Y() * 0.001 + X() * 0.0001", true, false},
+        {"X() * 0.001", false, true, 0.0, false},  // one class over 0 to 100
+        {"X() * X() + Y() * 37", true, true, 0.0, false},
+        {"X() * X() + Y() * 37", true, false, 0.0, false},
+        {"Y() * 0.001 + X() * 0.0001", true, false, 0.0, false},
+        {"X() * X() + Y() * 37", true, true, 9000.0, true},
+        {"X() * X() + Y() * 37", true, false, 9000.0, true},
     };
     AMeshLayer* mesh = Mesh(190, 190, {{"Head", cases[0].head}});
     ASSERT_NE(mesh, nullptr);
@@ -351,8 +443,15 @@ TEST_F(ColorMapTest, TheDrawingLightsThePixelsOfEachTriangleDrawnAlone) {
         SCOPED_TRACE(std::string(c.head) + (c.wholeWindow ? ", the whole window" : ", a band through the map"));
         mesh->GetParameterExpressionByName(ALayer::kNodeParameters, "Head")->SetText(c.head);
         overlay->SetValueRange(0.0, 100.0);
+        overlay->SetExcludeType1(c.leaveOut ? AOverlayValidRangInfo::kGreater : AOverlayValidRangInfo::kNone);
+        overlay->SetExcludeValue1(c.above);
         overlay->Compute(host, c.rangeFromValues ? 1 : 0, nullptr);
-        ASSERT_EQ(overlay->CountCells(), 72200);
+        if (c.leaveOut) {
+            ASSERT_GT(overlay->CountCells(), 1000);
+            ASSERT_LT(overlay->CountCells(), 70000);
+        } else {
+            ASSERT_EQ(overlay->CountCells(), 72200);
+        }
         std::vector<bool> classes(static_cast<std::size_t>(AOverlay::kColorCount));
         for (std::int32_t i = 0; i < overlay->CountCells(); ++i)
             classes[static_cast<std::size_t>(overlay->CellColor(i))] = true;
