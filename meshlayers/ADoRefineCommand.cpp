@@ -62,8 +62,8 @@ void ADoRefineCommand::CreateMidpoints() {
 }
 
 void ADoRefineCommand::ReshapeChanged(bool refined, bool invalidate) {
-    const std::vector<AGraphicNode*>& from = refined ? record_.oldNodes : record_.newNodes;
-    const std::vector<AGraphicNode*>& to = refined ? record_.newNodes : record_.oldNodes;
+    const ARefinementRecord::List<AGraphicNode*>& from = refined ? record_.oldNodes : record_.newNodes;
+    const ARefinementRecord::List<AGraphicNode*>& to = refined ? record_.newNodes : record_.oldNodes;
     for (std::size_t k = 0; k < record_.reshaped.size(); ++k) {
         AGraphicElement* handle = record_.reshaped[k];
         AElement* element = handle->GetElement();
@@ -100,12 +100,12 @@ void ADoRefineCommand::AddTriangle(AGraphicNode* a, AGraphicNode* b, AGraphicNod
     triangle->FixOrientation();
 }
 
-void ADoRefineCommand::InvalidateNodes(std::initializer_list<const std::vector<AGraphicNode*>*> lists) {
+void ADoRefineCommand::InvalidateNodes(std::initializer_list<const ARefinementRecord::List<AGraphicNode*>*> lists) {
     // The mesh's nodes once each, by their slots; the others (midpoints out
     // of the mesh) as often as they come, which clears nothing more.
     const std::int32_t count = mesh_->NodeCount();
     std::vector<bool> done(static_cast<std::size_t>(count), false);
-    for (const std::vector<AGraphicNode*>* list : lists) {
+    for (const ARefinementRecord::List<AGraphicNode*>* list : lists) {
         for (AGraphicNode* node : *list) {
             if (node == nullptr) continue;
             const std::int32_t slot = node->MeshSlot();
@@ -123,7 +123,15 @@ void ADoRefineCommand::AddNewElements(bool attach) {
         // Made just now on their nodes, turned counter-clockwise as they
         // were made: the mesh takes them in one pass.
         mesh_->AddElements(newElements_);
-        for (AGraphicElement* handle : newElements_) handle->Select(nullptr);
+        // Selected as AGraphicElement::Select selects them, without a view
+        // to redraw: the triangle's own flag, then each corner not yet
+        // selected.  Most corners are selected already (every midpoint is
+        // a corner of a changed triangle; a kept corner is met six times),
+        // and the corners are at hand in the record.
+        for (AGraphicElement* handle : newElements_) handle->XGraphicObject::Select(nullptr);
+        for (AGraphicNode* node : record_.newElementNodes) {
+            if (node != nullptr && node->IsSelected() == 0) node->Select(nullptr);
+        }
         return;
     }
     for (AGraphicElement* handle : newElements_) {
@@ -189,7 +197,7 @@ void ADoRefineCommand::DoIt() {
             }
             mesh_->ClearRefineMarks();
             ReshapeChanged(true, false);
-            const std::vector<AGraphicNode*>& corners = record_.newElementNodes;
+            const ARefinementRecord::List<AGraphicNode*>& corners = record_.newElementNodes;
             newElements_.reserve(static_cast<std::size_t>(record_.newElements));
             mesh_->ReserveMore(midpoints_.size(), static_cast<std::size_t>(record_.newElements));
             for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {

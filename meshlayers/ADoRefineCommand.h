@@ -37,7 +37,7 @@ public:
     void GetName(std::string& name, bool done) const override;
 
     // The triangles that kept their identity and the triangles made.
-    const std::vector<AGraphicElement*>& ChangedElements() const { return record_.reshaped; }
+    const ARefinementRecord::List<AGraphicElement*>& ChangedElements() const { return record_.reshaped; }
     const std::vector<AGraphicElement*>& NewElements() const { return newElements_; }
     bool IsUndone() const { return undone_; }
 
@@ -51,7 +51,7 @@ private:
     // caches, at the end of the new elements.
     void AddTriangle(AGraphicNode* a, AGraphicNode* b, AGraphicNode* c);
     // Clears the element caches of every node in the lists.
-    void InvalidateNodes(std::initializer_list<const std::vector<AGraphicNode*>*> lists);
+    void InvalidateNodes(std::initializer_list<const ARefinementRecord::List<AGraphicNode*>*> lists);
     void AddNewElements(bool attach);
     void RemoveNewElements();
     void Redraw();
@@ -61,6 +61,6 @@ private:
     bool started_ = false;
     bool undone_ = false;
     ARefinementRecord record_;
-    std::vector<AGraphicNode*> midpoints_;
+    ARefinementRecord::List<AGraphicNode*> midpoints_;
     std::vector<AGraphicElement*> newElements_;
 };

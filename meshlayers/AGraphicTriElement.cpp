@@ -22,17 +22,17 @@ void AGraphicTriElement::MarkForRefinement(ARefinementRecord& record) {
     // A work list rather than recursion: a long strip of selected triangles
     // would otherwise nest as deep as it is long.  The record keeps its room
     // from walk to walk.
-    std::vector<AGraphicElement*>& work = record.markWork;
+    ARefinementRecord::List<AGraphicElement*>& work = record.markWork;
     work.clear();
     work.push_back(this);
     while (!work.empty()) {
         auto* element = static_cast<AGraphicTriElement*>(work.back());
         work.pop_back();
-        element->MarkOnce(record, work);
+        element->MarkOnce(record);
     }
 }
 
-void AGraphicTriElement::MarkOnce(ARefinementRecord& record, std::vector<AGraphicElement*>& work) {
+void AGraphicTriElement::MarkOnce(ARefinementRecord& record) {
     if (TestUserFlag(kFullMark) != 0) return;
     if (IsSelected() == 0 && TestUserFlag(kHalfMark) == 0) {
         SetUserFlag(kHalfMark);
@@ -76,7 +76,7 @@ void AGraphicTriElement::MarkOnce(ARefinementRecord& record, std::vector<AGraphi
     // marked one would be passed over when its turn came.
     for (int i = 2; i >= 0; --i) {
         if (neighbour[i] == nullptr || neighbour[i]->TestUserFlag(kFullMark) != 0) continue;
-        if (auto* triangle = dynamic_cast<AGraphicTriElement*>(neighbour[i])) work.push_back(triangle);
+        if (auto* triangle = dynamic_cast<AGraphicTriElement*>(neighbour[i])) record.markWork.push_back(triangle);
     }
 }
 

@@ -28,6 +28,7 @@ public:
     AStreamTag StreamTag() const override { return AStreamTag("gelt"); }
 
 private:
-    // One step of the marking; the neighbours to visit go to the work list.
-    void MarkOnce(ARefinementRecord& record, std::vector<AGraphicElement*>& work);
+    // One step of the marking; the neighbours to visit go to the record's
+    // work list.
+    void MarkOnce(ARefinementRecord& record);
 };

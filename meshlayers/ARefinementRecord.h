@@ -9,11 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include "framework/base/LargeArrayAllocator.h"
+
 class AGraphicElement;
 class AGraphicNode;
 
 class ARefinementRecord {
 public:
+    // The lists of a refinement of a million triangles run to tens of
+    // megabytes, written once from end to end: they take huge pages, not
+    // a fault for every 4 KB of fresh memory.
+    template <class T>
+    using List = LargeVector<T>;
+
     // Room for about this many edges.
     void Reserve(std::size_t edges);
     // Room in the lists below for the splitting of this many triangles into
@@ -26,7 +34,7 @@ public:
     // recorded edges holds both nodes), without looking it up; its place.
     std::size_t RecordNewEdge(AGraphicNode* a, AGraphicNode* b);
     // The recorded edges, each once, in the order of recording.
-    const std::vector<std::pair<AGraphicNode*, AGraphicNode*>>& Edges() const { return edges_; }
+    const List<std::pair<AGraphicNode*, AGraphicNode*>>& Edges() const { return edges_; }
     // The midpoint node of a recorded edge; null until one is set.
     void SetMidpoint(AGraphicNode* a, AGraphicNode* b, AGraphicNode* midpoint);
     // The same for the k-th recorded edge.
@@ -49,15 +57,15 @@ public:
     AGraphicNode* MidpointOfSlot(std::int32_t slot, int edge, AGraphicNode* a, AGraphicNode* b) const;
 
     // The work list of the marking walk, kept for its room.
-    std::vector<AGraphicElement*> markWork;
+    List<AGraphicElement*> markWork;
 
     // The elements to reshape, with their old and new nodes (three each).
-    std::vector<AGraphicElement*> reshaped;
-    std::vector<AGraphicNode*> oldNodes;
-    std::vector<AGraphicNode*> newNodes;
+    List<AGraphicElement*> reshaped;
+    List<AGraphicNode*> oldNodes;
+    List<AGraphicNode*> newNodes;
     // The new elements, as the nodes of each (three each), and their count.
     std::int32_t newElements = 0;
-    std::vector<AGraphicNode*> newElementNodes;
+    List<AGraphicNode*> newElementNodes;
 
 private:
     using Key = std::pair<AGraphicNode*, AGraphicNode*>;
@@ -75,10 +83,10 @@ private:
     // An open-addressing table of edge places + 1 (0: empty), its size a
     // power of two at least twice the edge count: one allocation for every
     // edge instead of one each.  The first `hashed_` edges are in it.
-    mutable std::vector<std::uint32_t> table_;
+    mutable List<std::uint32_t> table_;
     mutable std::size_t hashed_ = 0;
-    std::vector<Key> edges_;
-    std::vector<AGraphicNode*> midpoints_;
+    List<Key> edges_;
+    List<AGraphicNode*> midpoints_;
     // Three edge places + 1 a mesh slot (0: none kept).
-    std::vector<std::uint32_t> slotEdges_;
+    List<std::uint32_t> slotEdges_;
 };

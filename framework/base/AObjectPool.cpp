@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cassert>
 #include <new>
+#include <thread>
 #include <vector>
 
 // GCC tells of AddressSanitizer by __SANITIZE_ADDRESS__; the clang that
@@ -82,6 +83,12 @@ std::vector<AObjectPool*>& Pools() {
 }
 
 }  // namespace
+
+void AObjectPool::SlotLock::Wait() const noexcept {
+    for (int spins = 0; held_.load(std::memory_order_relaxed); ++spins) {
+        if (spins >= 64) std::this_thread::yield();
+    }
+}
 
 // The head of a block, in its first slots.
 struct AObjectPool::Block {

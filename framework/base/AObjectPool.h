@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <mutex>
 #include <typeinfo>
 
@@ -70,9 +71,25 @@ private:
     void PushAvailable(Block* block) noexcept;
     void UnmapRetired() noexcept;
 
+    // A lock held for a few dozen instructions (and for a block's mapping,
+    // now and then): taken by one atomic exchange and given back by a
+    // store, where a mutex costs two library calls for every slot.  A
+    // waiter spins briefly, then yields its processor.
+    class SlotLock {
+    public:
+        void lock() noexcept {
+            while (held_.exchange(true, std::memory_order_acquire)) Wait();
+        }
+        void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+    private:
+        void Wait() const noexcept;
+        std::atomic<bool> held_{false};
+    };
+
     std::size_t slotBytes_;
     std::size_t firstSlot_;
-    mutable std::mutex mutex_;
+    mutable SlotLock mutex_;
     // Blocks with a free slot; the first is used first.
     Block* available_ = nullptr;
     Block* spare_ = nullptr;

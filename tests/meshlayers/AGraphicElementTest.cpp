@@ -211,9 +211,9 @@ TEST(AGraphicTriElement, ANeighbourOfOneSelectedTriangleIsHalfMarkedAndSplitInTw
     AGraphicNode* m = record.Midpoint(strip[1]->GetGraphicNode(2), strip[1]->GetGraphicNode(0));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(record.newNodes,
-              (std::vector<AGraphicNode*>{m, strip[1]->GetGraphicNode(1), strip[1]->GetGraphicNode(2)}));
+              (ARefinementRecord::List<AGraphicNode*>{m, strip[1]->GetGraphicNode(1), strip[1]->GetGraphicNode(2)}));
     EXPECT_EQ(record.newElementNodes,
-              (std::vector<AGraphicNode*>{strip[1]->GetGraphicNode(0), strip[1]->GetGraphicNode(1), m}));
+              (ARefinementRecord::List<AGraphicNode*>{strip[1]->GetGraphicNode(0), strip[1]->GetGraphicNode(1), m}));
 
     ARefinementRecord full = record;
     full.reshaped.clear();

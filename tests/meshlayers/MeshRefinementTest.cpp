@@ -425,8 +425,9 @@ SplitLists MarkAndSplit(AGraphicMesh& mesh, bool keepPlaces, std::vector<std::un
         if (handle->TestUserFlag(AGraphicElement::kHalfMark) != 0) handle->SplitForRefinement(record);
     }
     mesh.ClearRefineMarks();
-    return {record.Edges(), record.reshaped, record.oldNodes, record.newNodes, record.newElements,
-            record.newElementNodes};
+    const auto plain = [](const auto& list) { return std::vector(list.begin(), list.end()); };
+    return {plain(record.Edges()), plain(record.reshaped), plain(record.oldNodes), plain(record.newNodes),
+            record.newElements,    plain(record.newElementNodes)};
 }
 
 // The marking walk as plainly stated: from each selected triangle in mesh
@@ -651,6 +652,39 @@ TEST_F(MeshRefinementTest, NeighboursAndBoundariesRememberedBeforeRefiningAreFou
         ExpectCachesCurrent(*mesh);
         UndoOrRedo();
         ExpectCachesCurrent(*mesh);
+    }
+}
+
+// After refining, the changed and new triangles are selected with their
+// corners and nothing else; the redo selects them the plain way, element
+// by element, and must leave the same selection.
+TEST_F(MeshRefinementTest, TheRefinedTrianglesAndTheirCornersAloneAreSelected) {
+    std::mt19937 random(11);
+    for (const double chosen : {1.0, 0.3, 0.05}) {
+        SCOPED_TRACE(chosen);
+        mesh->RemoveAll();
+        RandomDelaunay(*mesh, random, 150);
+        std::bernoulli_distribution pick(chosen);
+        for (AGraphicElement* handle : mesh->Elements()) {
+            if (pick(random)) handle->Select(layer);
+        }
+        // A selected node stays selected only as a refined triangle's corner.
+        mesh->GetGraphicNode(0)->Select(layer);
+        ADoRefineCommand* command = Refine();
+        std::set<std::int32_t> expectedElements;
+        std::set<std::int32_t> expectedNodes;
+        std::vector<AGraphicElement*> refined(command->ChangedElements().begin(), command->ChangedElements().end());
+        refined.insert(refined.end(), command->NewElements().begin(), command->NewElements().end());
+        for (AGraphicElement* handle : refined) {
+            expectedElements.insert(handle->GetElement()->GetNumber());
+            for (std::int16_t i = 0; i < 3; ++i) expectedNodes.insert(handle->GetGraphicNode(i)->GetNumber());
+        }
+        EXPECT_EQ(SelectedElementNumbers(*mesh), expectedElements);
+        EXPECT_EQ(SelectedNodeNumbers(*mesh), expectedNodes);
+        UndoOrRedo();
+        UndoOrRedo();
+        EXPECT_EQ(SelectedElementNumbers(*mesh), expectedElements);
+        EXPECT_EQ(SelectedNodeNumbers(*mesh), expectedNodes);
     }
 }
 
