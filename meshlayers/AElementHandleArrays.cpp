@@ -3,10 +3,16 @@
 #include "framework/base/AObjectPool.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstddef>
+#include <mutex>
 #include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "meshlayers/AGraphicElement.h"
 
 namespace {
 
@@ -28,7 +34,7 @@ AObjectPool& PoolOfClass(std::size_t k) {
     static const std::array<AObjectPool*, kClasses.size()> pools = [] {
         std::array<AObjectPool*, kClasses.size()> made{};
         for (std::size_t i = 0; i < kClasses.size(); ++i) {
-            made[i] = new AObjectPool(kClasses[i] * sizeof(AElementHandleArrays::Handle));
+            made[i] = new AObjectPool(kClasses[i] * sizeof(AElementHandleArrays::Handle), alignof(AElementHandleArrays::Handle));
         }
         return made;
     }();
@@ -58,4 +64,85 @@ void AElementHandleArrays::Free(Handle* items, std::uint32_t count) noexcept {
     } else {
         delete[] items;
     }
+}
+
+namespace {
+
+// Elements outside the pools, by index; a free entry is null.
+struct UnpooledTable {
+    std::mutex mutex;
+    std::vector<AGraphicElement*> entries;
+    std::vector<std::uint32_t> free;
+    std::unordered_map<const AGraphicElement*, std::uint32_t> indexOf;
+    std::atomic<std::size_t> count{0};
+};
+
+UnpooledTable& Unpooled() {
+    // Never destroyed: elements may still die while statics end.
+    static auto* table = new UnpooledTable;
+    return *table;
+}
+
+}  // namespace
+
+bool AElementHandleArrays::Find(const AGraphicElement* element, Handle& handle) noexcept {
+    if (AObjectPool::InSomeBlock(element)) {
+        const auto address = reinterpret_cast<std::uintptr_t>(element);
+        assert(address % 8 == 0);
+        const auto offset = static_cast<std::uint32_t>((address - AObjectPool::BlockStart(element)) >> 3);
+        handle = (AObjectPool::BlockNumber(element) << kOffsetBits) | offset;
+        return true;
+    }
+    UnpooledTable& table = Unpooled();
+    if (table.count.load(std::memory_order_relaxed) == 0) return false;
+    const std::lock_guard lock(table.mutex);
+    const auto found = table.indexOf.find(element);
+    if (found == table.indexOf.end()) return false;
+    handle = found->second;
+    return true;
+}
+
+AElementHandleArrays::Handle AElementHandleArrays::Encode(AGraphicElement* element) {
+    assert(element != nullptr);
+    Handle handle = 0;
+    if (Find(element, handle)) return handle;
+    UnpooledTable& table = Unpooled();
+    const std::lock_guard lock(table.mutex);
+    if (const auto found = table.indexOf.find(element); found != table.indexOf.end()) return found->second;
+    std::uint32_t index = 0;
+    if (!table.free.empty()) {
+        index = table.free.back();
+        table.free.pop_back();
+        table.entries[index] = element;
+    } else {
+        if (table.entries.size() > kOffsetMask) throw std::bad_alloc();
+        index = static_cast<std::uint32_t>(table.entries.size());
+        table.entries.push_back(element);
+    }
+    table.indexOf.emplace(element, index);
+    table.count.fetch_add(1, std::memory_order_relaxed);
+    return index;
+}
+
+AGraphicElement* AElementHandleArrays::DecodeUnpooled(Handle handle) {
+    UnpooledTable& table = Unpooled();
+    const std::lock_guard lock(table.mutex);
+    assert(handle < table.entries.size() && table.entries[handle] != nullptr);
+    return table.entries[handle];
+}
+
+void AElementHandleArrays::Forget(const AGraphicElement* element) noexcept {
+    UnpooledTable& table = Unpooled();
+    if (table.count.load(std::memory_order_relaxed) == 0) return;
+    const std::lock_guard lock(table.mutex);
+    const auto found = table.indexOf.find(element);
+    if (found == table.indexOf.end()) return;
+    table.entries[found->second] = nullptr;
+    try {
+        table.free.push_back(found->second);
+    } catch (...) {
+        // Without room to note it free the entry is only lost.
+    }
+    table.indexOf.erase(found);
+    table.count.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -1,5 +1,7 @@
 #include "meshlayers/AGraphicElement.h"
 
+#include "meshlayers/AElementHandleArrays.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -17,7 +19,10 @@ constexpr int kIconNameVersion = 4;
 
 }  // namespace
 
-AGraphicElement::~AGraphicElement() { AIconNames::Elements().Forget(this); }
+AGraphicElement::~AGraphicElement() {
+    AIconNames::Elements().Forget(this);
+    AElementHandleArrays::Forget(this);
+}
 
 void AGraphicElement::SetIconName(const std::string& name) { AIconNames::Elements().Set(this, name); }
 

@@ -69,21 +69,24 @@ void AGraphicNode::DetachElement(AElement* element) {
 AElement* AGraphicNode::GetElement(std::int32_t i) const { return GetElementHandle(i)->GetElement(); }
 
 std::int32_t AGraphicNode::IndexOfHandle(const AGraphicElement* handle) const {
+    AElementHandleArrays::Handle sought = 0;
+    if (!AElementHandleArrays::Find(handle, sought)) return -1;
     for (std::uint32_t i = 0; i < handleCount_; ++i) {
-        if (handles_[i] == handle) return static_cast<std::int32_t>(i);
+        if (handles_[i] == sought) return static_cast<std::int32_t>(i);
     }
     return -1;
 }
 
 void AGraphicNode::AppendHandle(AGraphicElement* handle) {
     const std::uint32_t count = handleCount_ + 1;
+    const AElementHandleArrays::Handle encoded = AElementHandleArrays::Encode(handle);
     if (AElementHandleArrays::Capacity(count) != AElementHandleArrays::Capacity(handleCount_)) {
-        AGraphicElement** grown = AElementHandleArrays::Allocate(count);
+        AElementHandleArrays::Handle* grown = AElementHandleArrays::Allocate(count);
         std::copy(handles_, handles_ + handleCount_, grown);
         AElementHandleArrays::Free(handles_, handleCount_);
         handles_ = grown;
     }
-    handles_[handleCount_] = handle;
+    handles_[handleCount_] = encoded;
     handleCount_ = count;
 }
 
@@ -95,7 +98,7 @@ void AGraphicNode::RemoveHandleAt(std::uint32_t at) {
     } else {
         // The room follows the count: a list that falls below its size
         // class moves to the smaller one.
-        AGraphicElement** shrunk = count == 0 ? nullptr : AElementHandleArrays::Allocate(count);
+        AElementHandleArrays::Handle* shrunk = count == 0 ? nullptr : AElementHandleArrays::Allocate(count);
         if (shrunk != nullptr) {
             std::copy(handles_, handles_ + at, shrunk);
             std::copy(handles_ + at + 1, handles_ + handleCount_, shrunk + at);
@@ -142,7 +145,7 @@ std::int32_t AGraphicNode::CountSelectedElements(std::int32_t& count) const {
     count = 0;
     bool unselected = false;
     for (std::uint32_t i = 0; i < handleCount_; ++i) {
-        const AGraphicElement* handle = handles_[i];
+        const AGraphicElement* handle = AElementHandleArrays::Decode(handles_[i]);
         if (handle->IsSelected() != 0) {
             ++count;
         } else {
@@ -194,7 +197,7 @@ std::int32_t AGraphicNode::HasIcon(const AMeshLayer& layer) const {
 void AGraphicNode::Deselect(AView* layer) {
     if (IsSelected() == 0) return;
     for (std::uint32_t i = 0; i < handleCount_; ++i) {
-        const AGraphicElement* handle = handles_[i];
+        const AGraphicElement* handle = AElementHandleArrays::Decode(handles_[i]);
         if (handle->IsSelected() != 0) return;
     }
     XGraphicObject::Deselect(layer);

@@ -62,7 +62,7 @@ public:
     std::int32_t RemoveElementHandle(AGraphicElement* handle);
     AGraphicElement* GetElementHandle(std::int32_t i) const {
         assert(i >= 0 && static_cast<std::uint32_t>(i) < handleCount_);
-        return handles_[i];
+        return AElementHandleArrays::Decode(handles_[i]);
     }
     // The same for edits in bulk: the cached items stay as they are, and
     // whoever edits clears them once for every node it changed
@@ -152,9 +152,9 @@ private:
     bool hasIconName_ = false;
     ALocalPoint screenPoint_{};
     std::int32_t meshSlot_ = -1;
-    // The element handles: AElementHandleArrays::Capacity(handleCount_)
-    // slots, of which the first handleCount_ are used.
+    // The element handles in 32 bits each: Capacity(handleCount_) slots,
+    // of which the first handleCount_ are used.
     std::uint32_t handleCount_ = 0;
-    AGraphicElement** handles_ = nullptr;
+    AElementHandleArrays::Handle* handles_ = nullptr;
     std::uint64_t creationSerial_ = NextCreationSerial();
 };

@@ -58,6 +58,22 @@ void* MapAligned(std::size_t bytes) {
     return reinterpret_cast<void*>(aligned);
 }
 
+// The free block numbers (1 .. kBlockNumbers - 1).  The vector was made
+// with room for all of them, so giving one back never allocates.
+std::mutex& NumbersMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::vector<std::uint32_t>& FreeNumbers() {
+    static auto* numbers = [] {
+        auto* made = new std::vector<std::uint32_t>;
+        for (std::uint32_t n = AObjectPool::kBlockNumbers - 1; n >= 1; --n) made->push_back(n);
+        return made;
+    }();
+    return *numbers;
+}
+
 // The sanitizer keeps its marks of a range after the range is unmapped: a
 // block's poisoned free slots would stay marked for whatever the system maps
 // there next (a thread's stack, a large heap block), and the first write to
@@ -99,7 +115,35 @@ struct AObjectPool::Block {
     std::size_t fresh;   // slots never handed out start here
     std::size_t live;
     bool listed;         // in the list of blocks with a free slot
+    std::uint32_t number;
 };
+
+std::atomic<std::uintptr_t> AObjectPool::blockStarts_[AObjectPool::kBlockNumbers];
+std::atomic<std::uint64_t> AObjectPool::mappedRegions_[AObjectPool::kRegions / 64];
+
+void AObjectPool::MarkRegion(const void* block, bool mapped) noexcept {
+    const std::uintptr_t region = reinterpret_cast<std::uintptr_t>(block) / kBlockBytes;
+    if (region >= kRegions) return;
+    const std::uint64_t bit = std::uint64_t{1} << (region % 64);
+    if (mapped) {
+        mappedRegions_[region / 64].fetch_or(bit, std::memory_order_relaxed);
+    } else {
+        mappedRegions_[region / 64].fetch_and(~bit, std::memory_order_relaxed);
+    }
+}
+
+void AObjectPool::UnmapBlock(Block* block) noexcept {
+    const std::uint32_t number = block->number;
+    blockStarts_[number].store(0, std::memory_order_relaxed);
+    MarkRegion(block, false);
+    UnmapAligned(block, kBlockBytes);
+    const std::lock_guard lock(NumbersMutex());
+    FreeNumbers().push_back(number);
+}
+
+std::uint32_t AObjectPool::BlockNumber(const void* address) {
+    return reinterpret_cast<const Block*>(BlockStart(address))->number;
+}
 
 AObjectPool::AObjectPool(std::size_t slotBytes, std::size_t alignment)
     : slotBytes_((std::max(slotBytes, sizeof(FreeSlot)) + std::max(alignment, alignof(FreeSlot)) - 1) &
@@ -121,9 +165,9 @@ AObjectPool::~AObjectPool() {
     while (available_ != nullptr) {
         Block* block = available_;
         Unlink(block);
-        UnmapAligned(block, kBlockBytes);
+        UnmapBlock(block);
     }
-    if (spare_ != nullptr) UnmapAligned(spare_, kBlockBytes);
+    if (spare_ != nullptr) UnmapBlock(spare_);
 }
 
 std::size_t AObjectPool::SlotsPerBlock() const { return kBlockBytes / slotBytes_ - firstSlot_; }
@@ -153,7 +197,7 @@ void AObjectPool::UnmapRetired() noexcept {
     while (retired_ != nullptr) {
         Block* block = retired_;
         retired_ = block->next;
-        UnmapAligned(block, kBlockBytes);
+        UnmapBlock(block);
         --blocks_;
     }
 }
@@ -167,11 +211,27 @@ AObjectPool::Block* AObjectPool::NewBlock() {
         block = retired_;
         retired_ = block->next;
     } else {
-        block = static_cast<Block*>(MapAligned(kBlockBytes));
+        std::uint32_t number = 0;
+        {
+            const std::lock_guard lock(NumbersMutex());
+            if (FreeNumbers().empty()) throw std::bad_alloc();
+            number = FreeNumbers().back();
+            FreeNumbers().pop_back();
+        }
+        try {
+            block = static_cast<Block*>(MapAligned(kBlockBytes));
+        } catch (...) {
+            const std::lock_guard lock(NumbersMutex());
+            FreeNumbers().push_back(number);
+            throw;
+        }
+        block->number = number;
+        blockStarts_[number].store(reinterpret_cast<std::uintptr_t>(block), std::memory_order_relaxed);
+        MarkRegion(block, true);
         ++blocks_;
         POOL_POISON(reinterpret_cast<char*>(block) + firstSlot_ * slotBytes_, kBlockBytes - firstSlot_ * slotBytes_);
     }
-    *block = Block{this, nullptr, nullptr, nullptr, firstSlot_, 0, false};
+    *block = Block{this, nullptr, nullptr, nullptr, firstSlot_, 0, false, block->number};
     return block;
 }
 
@@ -205,7 +265,7 @@ void AObjectPool::ReleaseBlock(Block* block) noexcept {
         retired_ = block;
         return;
     }
-    UnmapAligned(block, kBlockBytes);
+    UnmapBlock(block);
     --blocks_;
 }
 

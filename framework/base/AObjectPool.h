@@ -17,6 +17,7 @@
 // last hold ends.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <atomic>
@@ -58,6 +59,27 @@ public:
     // Slot indexes of a block range below this.
     std::size_t SlotIndexLimit() const { return kBlockBytes / slotBytes_; }
 
+    // Every block that a pool maps has a number from 1 below kBlockNumbers,
+    // its own while it stays mapped: with an offset in the block, it names
+    // any place in a slot in 32 bits.  A pool that would need more blocks
+    // than there are numbers (32 GB of slots) fails as if out of memory.
+    static constexpr std::uint32_t kBlockNumbers = std::uint32_t{1} << 14;
+    // The number of the block that holds `address`, a place in a slot that
+    // Allocate of some pool gave and that is not freed yet.
+    static std::uint32_t BlockNumber(const void* address);
+    // The start of the block of that number, while it stays mapped.
+    static std::uintptr_t NumberedBlockStart(std::uint32_t number) {
+        return blockStarts_[number].load(std::memory_order_relaxed);
+    }
+    // Whether `address` lies in a block that a pool keeps mapped (any
+    // address may be asked; blocks placed above the first 128 TB of
+    // addresses, where the system puts nothing unasked, are not told).
+    static bool InSomeBlock(const void* address) {
+        const std::uintptr_t region = reinterpret_cast<std::uintptr_t>(address) / kBlockBytes;
+        if (region >= kRegions) return false;
+        return ((mappedRegions_[region / 64].load(std::memory_order_relaxed) >> (region % 64)) & 1u) != 0;
+    }
+
     // While any hold lasts, no pool gives a block back to the system; when
     // the last ends, the blocks emptied meanwhile go back.
     static void HoldBlocks();
@@ -65,7 +87,16 @@ public:
 
 private:
     struct Block;
+    // A bit for each block-sized region of the first 128 TB of addresses:
+    // 8 MB of zeros of which only the words of mapped blocks are touched.
+    static constexpr std::uintptr_t kRegions = (std::uintptr_t{1} << 47) / kBlockBytes;
+    static std::atomic<std::uintptr_t> blockStarts_[kBlockNumbers];
+    static std::atomic<std::uint64_t> mappedRegions_[kRegions / 64];
+    static void MarkRegion(const void* block, bool mapped) noexcept;
+
     Block* NewBlock();
+    // Gives the block and its number back.
+    static void UnmapBlock(Block* block) noexcept;
     void ReleaseBlock(Block* block) noexcept;
     void Unlink(Block* block) noexcept;
     void PushAvailable(Block* block) noexcept;

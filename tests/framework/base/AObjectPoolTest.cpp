@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
@@ -61,6 +63,61 @@ TEST(ObjectPoolTest, SlotsAreDistinctAndBlocksReturnWhenEmpty) {
         EXPECT_EQ(pool.BlockCount(), 1u);
         pool.Free(again);
     }
+}
+
+// Every mapped block has its own number, which leads back to the block
+// from any place in any of its slots; a block given back to the system
+// gives its number back for the next block.
+TEST(ObjectPoolTest, BlockNumbersNameTheMappedBlocksAndComeBack) {
+    AObjectPool small(24, 8);
+    AObjectPool large(4000, 16);
+    std::vector<std::pair<AObjectPool*, void*>> slots;
+    std::map<std::uintptr_t, std::uint32_t> numberOfBlock;
+    for (AObjectPool* pool : {&small, &large}) {
+        const std::size_t count = 2 * pool->SlotsPerBlock() + 3;
+        for (std::size_t i = 0; i < count; ++i) slots.emplace_back(pool, pool->Allocate());
+    }
+    for (const auto& [pool, slot] : slots) {
+        const std::uintptr_t start = AObjectPool::BlockStart(slot);
+        const std::uint32_t number = AObjectPool::BlockNumber(slot);
+        ASSERT_GE(number, 1u);
+        ASSERT_LT(number, AObjectPool::kBlockNumbers);
+        ASSERT_EQ(AObjectPool::NumberedBlockStart(number), start);
+        ASSERT_TRUE(AObjectPool::InSomeBlock(slot));
+        // From inside the slot, too.
+        ASSERT_EQ(AObjectPool::BlockNumber(static_cast<char*>(slot) + 16), number);
+        const auto [at, made] = numberOfBlock.emplace(start, number);
+        ASSERT_EQ(at->second, number) << "one block, one number";
+    }
+    ASSERT_EQ(numberOfBlock.size(), 6u);
+    std::set<std::uint32_t> numbers;
+    for (const auto& [start, number] : numberOfBlock) numbers.insert(number);
+    ASSERT_EQ(numbers.size(), 6u) << "each block its own number";
+
+    // Emptied, each pool keeps one spare block; the two others of each go
+    // back to the system with their numbers, which new blocks take again.
+    for (const auto& [pool, slot] : slots) pool->Free(slot);
+    ASSERT_EQ(small.BlockCount() + large.BlockCount(), 2u);
+    std::set<std::uint32_t> given;
+    for (const std::uint32_t number : numbers) {
+        if (AObjectPool::NumberedBlockStart(number) == 0) given.insert(number);
+    }
+    EXPECT_EQ(given.size(), 4u);
+    for (const auto& [start, number] : numberOfBlock) {
+        EXPECT_EQ(AObjectPool::InSomeBlock(reinterpret_cast<const void*>(start + 64)), given.count(number) == 0);
+    }
+    const int onStack = 0;
+    const auto onHeap = std::make_unique<int>(0);
+    EXPECT_FALSE(AObjectPool::InSomeBlock(&onStack));
+    EXPECT_FALSE(AObjectPool::InSomeBlock(onHeap.get()));
+    AObjectPool again(4000, 16);
+    std::vector<void*> more;
+    for (std::size_t i = 0; i < 2 * again.SlotsPerBlock(); ++i) more.push_back(again.Allocate());
+    std::set<std::uint32_t> taken;
+    for (void* slot : more) taken.insert(AObjectPool::BlockNumber(slot));
+    EXPECT_EQ(taken.size(), 2u);
+    for (const std::uint32_t number : taken) EXPECT_EQ(given.count(number), 1u) << number;
+    for (void* slot : more) again.Free(slot);
 }
 
 // A slot given back in the middle of a full block is handed out again
