@@ -353,7 +353,7 @@ TEST_P(MeshCaseTest, OptimizedNumberingIsThePlainLoopsBestRun) {
         // Every thread count and the single run agree with the plain loop.
         AMeshAdjacency adjacency;
         BuildMeshAdjacency(mesh, diagonals, adjacency);
-        for (int threads : {1, 3}) {
+        for (int threads : {1, 2, 3, 8}) {
             EXPECT_EQ(FindBestStart(adjacency, 2 * mesh.Bandwidth(diagonals), threads,
                                     [](std::int32_t) {}),
                       bestStart)
@@ -390,12 +390,15 @@ TEST_F(AMeshTest, SharedStartSearchMatchesEveryRunOnALargerMesh) {
             bestStart = start;
         }
     }
-    std::vector<std::int32_t> reported;
-    EXPECT_EQ(FindBestStart(adjacency, limit, 4, [&](std::int32_t s) { reported.push_back(s); }),
-              bestStart);
-    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
-    EXPECT_EQ(reported.front(), 0);
-    EXPECT_EQ(reported.back(), n - 1);
+    for (int threads : {1, 2, 3, 8}) {
+        std::vector<std::int32_t> reported;
+        EXPECT_EQ(FindBestStart(adjacency, limit, threads, [&](std::int32_t s) { reported.push_back(s); }),
+                  bestStart)
+            << threads << " threads";
+        EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end())) << threads << " threads";
+        EXPECT_EQ(reported.front(), 0);
+        EXPECT_EQ(reported.back(), n - 1);
+    }
     // A start that only ties the limit is not taken.
     EXPECT_EQ(FindBestStart(adjacency, best, 4, [](std::int32_t) {}), -1);
     EXPECT_EQ(FindBestStart(adjacency, best + 1, 4, [](std::int32_t) {}), bestStart);
@@ -561,7 +564,7 @@ TEST_P(StartSearchTest, FindsTheEveryStartLoopsBestRunUnderEveryLimit) {
             for (std::int32_t start = 0; start < n && expected < 0; ++start) {
                 if (bandwidths[start] < limit && bandwidths[start] == best) expected = start;
             }
-            for (int threads : {1, 3}) {
+            for (int threads : {1, 2, 3, 8}) {
                 EXPECT_EQ(FindBestStart(adjacency, limit, threads, [](std::int32_t) {}), expected)
                     << "limit " << limit << ", " << threads << " threads";
             }
