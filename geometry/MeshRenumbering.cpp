@@ -751,18 +751,18 @@ std::vector<std::int32_t> CentresInOrder(const std::vector<std::int32_t> (&toEnd
 
 // Walks from central nodes first (CentresInOrder), each closing the starts
 // around it that its bounds rule out.  A centre whose own bound leaves it a
-// chance stays open.  The walks go in rounds of up to kRound centres, each
-// the first open centre not yet walked and then, among the open centres
-// after it, those whose distances from the two far ends place them farther
-// from every centre of the round than the recent walks have closed (a walk
-// closes little around a centre that a nearby walk has closed).  The group
-// shares a round's walks; their closures are taken in the round's order.
-// A walk costs about what a batch of level walks spends on a dozen starts,
-// so the walks stop once the last eight closed fewer than 16 starts each on
-// average.  The best run does not change while the walks go on, so a walk's
-// closures depend on its centre alone, and the rounds and the starts closed
-// are the same on any number of threads.  `report` is called on the calling
-// thread only.
+// chance stays open.  The walks go in rounds of up to kRound centres: the
+// first open centre not yet walked and then, among the open centres after
+// it, those whose distances from the two far ends place them farther from
+// every centre of the round than half the farthest level the recent walks
+// have closed in (a walk closes little around a centre that a nearby walk
+// has closed).  The group shares a round's walks; their closures are taken
+// in the round's order.  A walk costs about what a batch of level walks
+// spends on a dozen starts, so the walks stop once the last eight closed
+// fewer than 16 starts each on average.  The best run does not change while
+// the walks go on, so a walk's closures depend on its centre alone, and the
+// rounds and the starts closed are the same on any number of threads.
+// `report` is called on the calling thread only.
 std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vector<std::int32_t> (&toEnds)[2],
                                      const std::atomic<RunKey>& best, WorkerGroup& group,
                                      WalkersByMember& walkers, const std::function<void(std::int32_t)>& report) {
@@ -821,7 +821,10 @@ std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vec
         };
         while (cursor < centres.size() && done(centres[cursor])) ++cursor;
         if (cursor == centres.size()) break;
-        const std::int32_t reach = *std::max_element(recentReach, recentReach + kWindow);
+        // Half the farthest reach: closures thin out towards it, and two
+        // centres that close each other's surroundings only in part both
+        // close starts of their own.
+        const std::int32_t reach = *std::max_element(recentReach, recentReach + kWindow) / 2;
         std::size_t picked = 0;
         for (std::size_t at = cursor, seen = 0; at < centres.size() && picked < kRound && seen < kLookAhead; ++at) {
             const std::int32_t centre = centres[at];
