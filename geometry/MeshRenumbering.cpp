@@ -21,32 +21,75 @@
 #include "geometry/AMesh.h"
 #include "geometry/LargeArrayAllocator.h"
 
-void BuildMeshAdjacency(const AMesh& mesh, bool diagonals, AMeshAdjacency& adjacency) {
+void BuildMeshAdjacency(const AMesh& mesh, bool diagonals, AMeshAdjacency& adjacency, int threads) {
     const std::int32_t n = mesh.NodeCount();
     adjacency.first.assign(static_cast<std::size_t>(n) + 1, 0);
     adjacency.neighbours.clear();
     if (n == 0) return;
-    adjacency.neighbours.reserve(static_cast<std::size_t>(n) * 7);
     const std::int32_t base = mesh.GetNode(0)->GetNumber();
-    std::unordered_map<const ANode*, std::int32_t> positions;  // only for stray numbers
-    auto indexOf = [&](const ANode* node) {
-        const std::int64_t k = static_cast<std::int64_t>(node->GetNumber()) - base;
-        if (k >= 0 && k < n && mesh.GetNode(static_cast<std::int32_t>(k)) == node) {
-            return static_cast<std::int32_t>(k);
+    // Each part gathers the lists of a run of nodes on a thread of its own;
+    // a gather only reads the mesh.  first[i + 1] is counted within the part
+    // until the parts are joined.
+    const int parts = std::clamp(threads, 1, std::max(1, n / 4096));
+    std::vector<std::vector<std::int32_t>> lists(static_cast<std::size_t>(parts));
+    auto gather = [&](int part) {
+        const auto from = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * part / parts);
+        const auto to = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * (part + 1) / parts);
+        std::vector<std::int32_t>& out = lists[static_cast<std::size_t>(part)];
+        out.reserve(static_cast<std::size_t>(to - from) * 7);
+        std::unordered_map<const ANode*, std::int32_t> positions;  // only for stray numbers
+        auto indexOf = [&](const ANode* node) {
+            const std::int64_t k = static_cast<std::int64_t>(node->GetNumber()) - base;
+            if (k >= 0 && k < n && mesh.GetNode(static_cast<std::int32_t>(k)) == node) {
+                return static_cast<std::int32_t>(k);
+            }
+            if (positions.empty()) {
+                for (std::int32_t i = 0; i < n; ++i) positions.emplace(mesh.GetNode(i), i);
+            }
+            const auto found = positions.find(node);
+            assert(found != positions.end() && "a neighbour that is not in the mesh");
+            return found != positions.end() ? found->second : std::int32_t{0};
+        };
+        ANodePtrBlock list;
+        for (std::int32_t i = from; i < to; ++i) {
+            mesh.GetNode(i)->GatherNeighbours(list, diagonals);
+            for (const ANode* neighbour : list) out.push_back(indexOf(neighbour));
+            adjacency.first[static_cast<std::size_t>(i) + 1] = static_cast<std::int32_t>(out.size());
         }
-        if (positions.empty()) {
-            for (std::int32_t i = 0; i < n; ++i) positions.emplace(mesh.GetNode(i), i);
-        }
-        const auto found = positions.find(node);
-        assert(found != positions.end() && "a neighbour that is not in the mesh");
-        return found != positions.end() ? found->second : std::int32_t{0};
     };
-    ANodePtrBlock list;
-    for (std::int32_t i = 0; i < n; ++i) {
-        mesh.GetNode(i)->GatherNeighbours(list, diagonals);
-        for (const ANode* neighbour : list) adjacency.neighbours.push_back(indexOf(neighbour));
-        adjacency.first[static_cast<std::size_t>(i) + 1] =
-            static_cast<std::int32_t>(adjacency.neighbours.size());
+    {
+        std::vector<std::thread> helpers;
+        std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
+        auto guarded = [&](int part) {
+            try {
+                gather(part);
+            } catch (...) {
+                failures[static_cast<std::size_t>(part)] = std::current_exception();
+            }
+        };
+        int made = 1;
+        try {
+            for (; made < parts; ++made) helpers.emplace_back(guarded, made);
+        } catch (const std::system_error&) {
+            // The parts without a thread are gathered here.
+        }
+        guarded(0);
+        for (int part = made; part < parts; ++part) guarded(part);
+        for (std::thread& helper : helpers) helper.join();
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) std::rethrow_exception(failure);
+        }
+    }
+    std::size_t total = 0;
+    for (const std::vector<std::int32_t>& out : lists) total += out.size();
+    adjacency.neighbours.reserve(total);
+    for (int part = 0; part < parts; ++part) {
+        const auto from = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * part / parts);
+        const auto to = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * (part + 1) / parts);
+        const auto offset = static_cast<std::int32_t>(adjacency.neighbours.size());
+        for (std::int32_t i = from; i < to; ++i) adjacency.first[static_cast<std::size_t>(i) + 1] += offset;
+        const std::vector<std::int32_t>& out = lists[static_cast<std::size_t>(part)];
+        adjacency.neighbours.insert(adjacency.neighbours.end(), out.begin(), out.end());
     }
 }
 

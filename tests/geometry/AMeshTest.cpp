@@ -596,6 +596,32 @@ TEST_F(AMeshTest, StrayNumbersAreTakenAtTheirPlaceInTheList) {
     EXPECT_EQ(sorted, expected) << "a numbering of every node from the first node's number";
 }
 
+// The gather split over threads (a part per run of 4 096 nodes at most)
+// joins the parts' lists in node order, also where stray numbers send the
+// look-up of every part to the list.
+TEST_F(AMeshTest, AdjacencyGatheredOnThreadsMatchesOneThread) {
+    Mesh mesh;
+    testmesh::BuildTriangleGrid(mesh, 130, 100, Diagonals::kRandom, 0.2, 31);
+    Shuffle(mesh, 32, 1);
+    ASSERT_GT(mesh.NodeCount(), 3 * 4096);
+    for (const bool stray : {false, true}) {
+        if (stray) {
+            mesh.GetNode(5)->SetNumber(-7);
+            mesh.GetNode(mesh.NodeCount() - 3)->SetNumber(1 << 30);
+        }
+        for (const bool diagonals : {false, true}) {
+            AMeshAdjacency alone;
+            BuildMeshAdjacency(mesh, diagonals, alone, 1);
+            for (int threads : {2, 3, 8}) {
+                AMeshAdjacency shared;
+                BuildMeshAdjacency(mesh, diagonals, shared, threads);
+                EXPECT_EQ(shared.first, alone.first) << threads << " threads, stray " << stray;
+                EXPECT_EQ(shared.neighbours, alone.neighbours) << threads << " threads, stray " << stray;
+            }
+        }
+    }
+}
+
 TEST_F(AMeshTest, DisconnectedMeshFailsAndClosesTheDialog) {
     Mesh mesh;
     for (int i = 0; i < 6; ++i) mesh.AddNode(i % 3 + (i < 3 ? 0 : 10), i == 2 || i == 5 ? 1.0 : 0.0);
