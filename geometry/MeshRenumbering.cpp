@@ -799,8 +799,9 @@ std::vector<std::int32_t> CentresInOrder(const std::vector<std::int32_t> (&toEnd
 // it, those whose distances from the two far ends place them farther from
 // every centre of the round than half the farthest level the recent walks
 // have closed in (a walk closes little around a centre that a nearby walk
-// has closed).  The group shares a round's walks; their closures are taken
-// in the round's order.  A walk costs about what a batch of level walks
+// has closed).  The calling thread picks the rounds and takes their
+// closures in the round's order; the group's members take a round's walks
+// as they come.  A walk costs about what a batch of level walks
 // spends on a dozen starts, so the walks stop once the last eight closed
 // fewer than 16 starts each on average.  The best run does not change while
 // the walks go on, so a walk's closures depend on its centre alone, and the
@@ -816,7 +817,7 @@ std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vec
     const std::vector<std::int32_t> centres = CentresInOrder(toEnds);
     const RunKey limit = best.load();
     std::vector<bool> closed(static_cast<std::size_t>(n), false);
-    std::vector<bool> walked(static_cast<std::size_t>(n), false);
+    std::vector<bool> visited(static_cast<std::size_t>(n), false);
     // A walk's closures and the farthest level they reach.
     struct Closures {
         std::int32_t centre = -1;
@@ -825,13 +826,23 @@ std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vec
     };
     std::vector<Closures> round;
     round.reserve(kRound);
-    std::atomic<std::size_t> nextWalk(0);
-    auto walk = [&](int member) {
-        CentreBounds& mine = walkers[member].centre;
+    // The round under way: its number from bit 32 on, its size from bit 16
+    // and the next walk to take below.  A member takes a walk only of the
+    // round it was told of, so one that wakes late takes none of the next;
+    // the calling thread waits for the walks taken, not for the members.
+    std::atomic<std::uint64_t> claims(0);
+    std::atomic<std::size_t> finished(0);
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::condition_variable walked;
+    bool over = false;
+    auto take = [&](CentreBounds& mine, std::uint64_t number) {
+        std::uint64_t claim = claims.load(std::memory_order_acquire);
         for (;;) {
-            const std::size_t k = nextWalk.fetch_add(1);
-            if (k >= round.size()) break;
-            Closures& out = round[k];
+            const std::uint64_t size = (claim >> 16) & 0xffffu;
+            if ((claim >> 32) != number || (claim & 0xffffu) >= size) return;
+            if (!claims.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel)) continue;
+            Closures& out = round[claim & 0xffffu];
             mine.Walk(out.centre);
             out.nodes.clear();
             out.reach = 0;
@@ -846,6 +857,11 @@ std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vec
                     }
                 }
             }
+            if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == size) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                walked.notify_one();
+            }
+            claim = claims.load(std::memory_order_acquire);
         }
     };
     // No two nodes lie closer than their distances from either far end differ.
@@ -853,53 +869,94 @@ std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vec
         return std::max(std::abs(toEnds[0][static_cast<std::size_t>(a)] - toEnds[0][static_cast<std::size_t>(b)]),
                         std::abs(toEnds[1][static_cast<std::size_t>(a)] - toEnds[1][static_cast<std::size_t>(b)]));
     };
-    std::int32_t recent[kWindow] = {};
-    std::int32_t recentReach[kWindow] = {};
-    std::int32_t recentSum = 0;
-    int walks = 0;
-    std::size_t cursor = 0;
-    for (bool going = true; going;) {
-        auto done = [&](std::int32_t centre) {
-            return closed[static_cast<std::size_t>(centre)] || walked[static_cast<std::size_t>(centre)];
-        };
-        while (cursor < centres.size() && done(centres[cursor])) ++cursor;
-        if (cursor == centres.size()) break;
-        // Half the farthest reach: closures thin out towards it, and two
-        // centres that close each other's surroundings only in part both
-        // close starts of their own.
-        const std::int32_t reach = *std::max_element(recentReach, recentReach + kWindow) / 2;
-        std::size_t picked = 0;
-        for (std::size_t at = cursor, seen = 0; at < centres.size() && picked < kRound && seen < kLookAhead; ++at) {
-            const std::int32_t centre = centres[at];
-            if (done(centre)) continue;
-            ++seen;
-            bool alone = true;
-            for (std::size_t k = 0; k < picked && alone; ++k) alone = apart(centre, round[k].centre) > reach;
-            if (!alone) continue;
-            if (round.size() <= picked) round.emplace_back();
-            round[picked++].centre = centre;
-        }
-        round.resize(picked);
-        report(0);
-        nextWalk = 0;
-        group.Run(walk, [&] { nextWalk = round.size(); });
-        for (const Closures& closures : round) {
-            walked[static_cast<std::size_t>(closures.centre)] = true;
-            if (!going) continue;
-            std::int32_t count = 0;
-            for (const std::int32_t other : closures.nodes) {
-                if (!closed[static_cast<std::size_t>(other)]) {
-                    closed[static_cast<std::size_t>(other)] = true;
-                    ++count;
-                }
+    // The calling thread's part: the rounds, their walks with the others,
+    // and their closures.
+    auto lead = [&] {
+        std::int32_t recent[kWindow] = {};
+        std::int32_t recentReach[kWindow] = {};
+        std::int32_t recentSum = 0;
+        int walks = 0;
+        std::size_t cursor = 0;
+        for (bool going = true; going;) {
+            auto done = [&](std::int32_t centre) {
+                return closed[static_cast<std::size_t>(centre)] || visited[static_cast<std::size_t>(centre)];
+            };
+            while (cursor < centres.size() && done(centres[cursor])) ++cursor;
+            if (cursor == centres.size()) break;
+            // Half the farthest reach: closures thin out towards it, and two
+            // centres that close each other's surroundings only in part both
+            // close starts of their own.
+            const std::int32_t reach = *std::max_element(recentReach, recentReach + kWindow) / 2;
+            std::size_t picked = 0;
+            for (std::size_t at = cursor, seen = 0; at < centres.size() && picked < kRound && seen < kLookAhead; ++at) {
+                const std::int32_t centre = centres[at];
+                if (done(centre)) continue;
+                ++seen;
+                bool alone = true;
+                for (std::size_t k = 0; k < picked && alone; ++k) alone = apart(centre, round[k].centre) > reach;
+                if (!alone) continue;
+                if (round.size() <= picked) round.emplace_back();
+                round[picked++].centre = centre;
             }
-            recentSum += count - recent[walks % kWindow];
-            recent[walks % kWindow] = count;
-            recentReach[walks % kWindow] = closures.reach;
-            ++walks;
-            going = walks < kWindow || recentSum >= kWindow * 16;
+            round.resize(picked);
+            report(0);
+            finished.store(0, std::memory_order_relaxed);
+            const std::uint64_t number = (claims.load(std::memory_order_relaxed) >> 32) + 1;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                claims.store(number << 32 | std::uint64_t{picked} << 16, std::memory_order_release);
+            }
+            posted.notify_all();
+            take(walkers[0].centre, number);
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                walked.wait(lock, [&] { return finished.load(std::memory_order_acquire) == picked; });
+            }
+            for (const Closures& closures : round) {
+                visited[static_cast<std::size_t>(closures.centre)] = true;
+                if (!going) continue;
+                std::int32_t count = 0;
+                for (const std::int32_t other : closures.nodes) {
+                    if (!closed[static_cast<std::size_t>(other)]) {
+                        closed[static_cast<std::size_t>(other)] = true;
+                        ++count;
+                    }
+                }
+                recentSum += count - recent[walks % kWindow];
+                recent[walks % kWindow] = count;
+                recentReach[walks % kWindow] = closures.reach;
+                ++walks;
+                going = walks < kWindow || recentSum >= kWindow * 16;
+            }
         }
-    }
+    };
+    auto end = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            over = true;
+        }
+        posted.notify_all();
+    };
+    // The others walk what they can take of each round until the last.
+    group.Run(
+        [&](int member) {
+            if (member == 0) {
+                lead();
+                end();
+                return;
+            }
+            CentreBounds& mine = walkers[member].centre;
+            for (std::uint64_t number = 0;;) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    posted.wait(lock, [&] { return over || (claims.load() >> 32) != number; });
+                    if (over) return;
+                    number = claims.load() >> 32;
+                }
+                take(mine, number);
+            }
+        },
+        end);
     return closed;
 }
 
