@@ -807,11 +807,16 @@ std::vector<std::int32_t> CentresInOrder(const std::vector<std::int32_t> (&toEnd
 // the walks go on, so a walk's closures depend on its centre alone, and the
 // rounds and the starts closed are the same on any number of threads.
 // `report` is called on the calling thread only.
+// The nodes from which the walks of a mesh are shared by threads: a walk
+// of a smaller mesh takes less than waking a thread.
+constexpr std::int32_t kSharedWalks = 32768;
+
 std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vector<std::int32_t> (&toEnds)[2],
                                      const std::atomic<RunKey>& best, WorkerGroup& group,
                                      WalkersByMember& walkers, const std::function<void(std::int32_t)>& report) {
     constexpr std::size_t kRound = 8;
     constexpr std::size_t kLookAhead = 4096;
+
     constexpr int kWindow = 8;
     const auto n = static_cast<std::int32_t>(local.order.size());
     const std::vector<std::int32_t> centres = CentresInOrder(toEnds);
@@ -938,6 +943,10 @@ std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vec
         posted.notify_all();
     };
     // The others walk what they can take of each round until the last.
+    if (n < kSharedWalks || group.Size() == 1) {
+        lead();
+        return closed;
+    }
     group.Run(
         [&](int member) {
             if (member == 0) {
@@ -993,7 +1002,9 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     // mesh whose lists disagree runs every start for real.
     const bool symmetric = IsSymmetric(local);
     std::vector<std::int32_t> toEnds[2];
-    if (symmetric) {
+    if (symmetric && n < kSharedWalks) {
+        for (int e = 0; e < 2; ++e) toEnds[e] = DistancesFrom(local, local.label[static_cast<std::size_t>(ends[e])]);
+    } else if (symmetric) {
         group.Run(
             [&](int member) {
                 for (int e = member; e < 2; e += group.Size()) {

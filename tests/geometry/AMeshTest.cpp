@@ -410,6 +410,27 @@ TEST_F(AMeshTest, SharedStartSearchMatchesEveryRunOnALargerMesh) {
                  std::runtime_error);
 }
 
+// A mesh large enough that the threads share the central walks: every
+// thread count finds the start of one thread, whose run beats the limit.
+TEST_F(AMeshTest, StartSearchOnSharedWalksMatchesOneThread) {
+    Mesh mesh;
+    testmesh::BuildTriangleGrid(mesh, 185, 180, Diagonals::kRandom, 0.2, 41);
+    Shuffle(mesh, 42, 1);
+    AMeshAdjacency adjacency;
+    BuildMeshAdjacency(mesh, true, adjacency, 4);
+    ASSERT_GE(adjacency.NodeCount(), 32768);
+    const std::int32_t limit = 2 * mesh.Bandwidth(true);
+    const std::int32_t alone = FindBestStart(adjacency, limit, 1, [](std::int32_t) {});
+    ASSERT_GE(alone, 0);
+    std::vector<std::int32_t> numbering(static_cast<std::size_t>(adjacency.NodeCount()));
+    std::int32_t bandwidth = 0;
+    ASSERT_TRUE(NumberBreadthFirst(adjacency, alone, bandwidth, numbering.data()));
+    EXPECT_LT(bandwidth, limit);
+    for (int threads : {2, 3, 8}) {
+        EXPECT_EQ(FindBestStart(adjacency, limit, threads, [](std::int32_t) {}), alone) << threads << " threads";
+    }
+}
+
 // Graphs given as edge lists, for the start search over shapes a mesh
 // rarely has: every start tying, long strips, cut nodes, arms.
 struct GraphCase {
