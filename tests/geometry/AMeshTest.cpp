@@ -410,11 +410,12 @@ TEST_F(AMeshTest, SharedStartSearchMatchesEveryRunOnALargerMesh) {
                  std::runtime_error);
 }
 
-// A mesh large enough that the threads share the central walks: every
-// thread count finds the start of one thread, whose run beats the limit.
+// A mesh large enough that the threads share the central walks (a long
+// strip, whose search is short): every thread count finds the start of one
+// thread, whose run beats the limit.
 TEST_F(AMeshTest, StartSearchOnSharedWalksMatchesOneThread) {
     Mesh mesh;
-    testmesh::BuildTriangleGrid(mesh, 185, 180, Diagonals::kRandom, 0.2, 41);
+    testmesh::BuildTriangleGrid(mesh, 2100, 15, Diagonals::kRandom, 0.2, 41);
     Shuffle(mesh, 42, 1);
     AMeshAdjacency adjacency;
     BuildMeshAdjacency(mesh, true, adjacency, 4);
