@@ -65,23 +65,22 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
     // no busy mark and no error frame.
     if (fTree != nullptr && fBusy == 0) {
         if (const AProgram* program = fTree->CompiledProgram()) {
-            if (program->IsTiny()) {
+            // One call has no fast code, so none of the ways below is its.
+            if (program->IsSingleCall()) {
+                if (RunSingleCall(*program, context, result)) return;
+            } else if (program->IsTiny()) {
                 program->RunTinyInto(context, result);
                 return;
-            }
-            if (program->RunsReal()) {
+            } else if (program->RunsReal()) {
                 EvaluateRealCode(*program, context, result);
                 return;
-            }
-            if (program->RestartsReal()) {
+            } else if (program->RestartsReal()) {
                 EvaluateRestartingReal(*program, context, result);
                 return;
-            }
-            if (program->IsHeldValue()) {
+            } else if (program->IsHeldValue()) {
                 program->RunHeldValue(result);
                 return;
             }
-            if (program->IsSingleCall() && RunSingleCall(*program, context, result)) return;
         }
     }
     EvaluateCompiled(context, result);

@@ -109,7 +109,16 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
                            impl.result.index == impl.code.front().dst &&
                            impl.calls[static_cast<std::size_t>(impl.code.front().aux)].arguments.size() <=
                                kMaxRealArguments;
+    if (program->fSingleCall) {
+        const CallSite& site = impl.calls[static_cast<std::size_t>(impl.code.front().aux)];
+        program->fSingleSite = &site;
+        program->fSingleCallee = site.node->Context();
+        program->fSingleDescriptor = site.node->Descriptor();
+    }
     program->fHeldValue = !impl.hasFast && impl.code.empty() && impl.result.kind == Kind::kBox;
+    // AExpression::Evaluate tries a single call before the other ways.
+    assert(!program->fSingleCall || (!program->IsTiny() && program->fRealEntry == nullptr &&
+                                      !program->fRestartsReal && !program->fHeldValue));
     return program;
 }
 
@@ -234,11 +243,11 @@ bool AProgram::TryRunSingleCall(GeneralValue& result, AEvaluateContext& context)
     assert(fSingleCall);
     const Impl& impl = *fImpl;
     if (impl.running) return false;
-    const Instr& in = impl.code.front();
-    const CallSite& site = impl.calls[static_cast<std::size_t>(in.aux)];
-    AFunctionContext* callee = site.node->Context();
+    const CallSite& site = *static_cast<const CallSite*>(fSingleSite);
+    AFunctionContext* callee = fSingleCallee;
+    void* descriptor = fSingleDescriptor;
     try {
-        if (site.resolved) return callee->CallResolved(site.node->Descriptor(), context, result);
+        if (site.resolved) return callee->CallResolved(descriptor, context, result);
         const std::size_t count = site.arguments.size();
         double arguments[kMaxRealArguments];
         for (std::size_t k = 0; k < count; ++k) {
@@ -247,7 +256,7 @@ bool AProgram::TryRunSingleCall(GeneralValue& result, AEvaluateContext& context)
             arguments[k] = ShortcutArgument(argument, site.arguments[k].ref.kind);
         }
         double value = 0.0;
-        if (!CallShortcut(site, {arguments, count}, context, value)) return false;
+        if (!CallShortcut(site, callee, descriptor, {arguments, count}, context, value)) return false;
         if (site.resultKind == Kind::kInt) {
             SetInteger(result, ShortcutInteger(value));
         } else {

@@ -34,6 +34,7 @@
 
 class ADataHandler;
 class AFunction;
+class AFunctionContext;
 class AParseNode;
 
 class AProgram {
@@ -176,6 +177,10 @@ private:
     bool fShortcutsOnly = false;
     bool fSingleCall = false;
     bool fHeldValue = false;
+    // A single call's site, callee and entry, taken once when compiled.
+    const void* fSingleSite = nullptr;
+    AFunctionContext* fSingleCallee = nullptr;
+    void* fSingleDescriptor = nullptr;
     // A closed program of one real operation on the position and a
     // constant runs without the loop: a function of the constant and the
     // position for each operation and operands.

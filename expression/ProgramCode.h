@@ -151,12 +151,16 @@ inline std::uint32_t Bits(std::int32_t value) { return static_cast<std::uint32_t
 
 // The real shortcut of a call site, with the evaluation context where the
 // callee asked for it.
+// The callee and descriptor are the site's node's, taken beforehand.
+inline bool CallShortcut(const CallSite& site, AFunctionContext* callee, void* descriptor,
+                         std::span<const double> arguments, AEvaluateContext& cx, double& value) {
+    if (site.integers) return callee->CallIntegers(descriptor, arguments, cx, value);
+    return site.atContext ? callee->CallRealsAt(descriptor, arguments, cx, value)
+                          : callee->CallReals(descriptor, arguments, value);
+}
 inline bool CallShortcut(const CallSite& site, std::span<const double> arguments, AEvaluateContext& cx,
                          double& value) {
-    AFunctionContext* callee = site.node->Context();
-    if (site.integers) return callee->CallIntegers(site.node->Descriptor(), arguments, cx, value);
-    return site.atContext ? callee->CallRealsAt(site.node->Descriptor(), arguments, cx, value)
-                          : callee->CallReals(site.node->Descriptor(), arguments, value);
+    return CallShortcut(site, site.node->Context(), site.node->Descriptor(), arguments, cx, value);
 }
 
 // An unboxed argument of a shortcut call as the shortcut takes it.

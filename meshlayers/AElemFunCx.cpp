@@ -245,8 +245,9 @@ bool ElementNumberAt(AStringMapFunCx& functions, const double* arguments, std::i
         CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements());
     if (handle == nullptr) return false;
     const AElement& element = *handle->GetElement();
-    if (element.NodeCount() <= 0) return false;
-    const double value = property(element, n);
+    const std::int16_t corners = element.NodeCount();
+    if (corners <= 0) return false;
+    const double value = property(element, n, corners);
     if (!std::isfinite(value)) return false;
     result = value;
     return true;
@@ -259,8 +260,8 @@ RealAtFunction AtCorner() {
     return [](AStringMapFunCx& functions, const double* arguments, std::int32_t count, AEvaluateContext& context,
               double& result) {
         return count > 0 && ElementNumberAt(functions, arguments, count, context, result,
-                                            [](const AElement& element, std::int32_t n) {
-                                                return Property()(element, CornerIndex(n, element.NodeCount()));
+                                            [](const AElement& element, std::int32_t n, std::int16_t corners) {
+                                                return Property()(element, CornerIndex(n, corners));
                                             });
     };
 }
@@ -272,7 +273,9 @@ RealAtFunction OfElement() {
     return [](AStringMapFunCx& functions, const double* arguments, std::int32_t count, AEvaluateContext& context,
               double& result) {
         return ElementNumberAt(functions, arguments, count, context, result,
-                               [](const AElement& element, std::int32_t) { return Property()(element); });
+                               [](const AElement& element, std::int32_t, std::int16_t) {
+                                   return Property()(element);
+                               });
     };
 }
 

@@ -21,17 +21,18 @@ bool NoObject(const AEvaluateContext& context) { return context.fKey1 == -1 || c
 AGraphicNode* CurrentNode(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& nodes) {
     AGraphicMesh& mesh = layer.GetGraphicMesh();
     if (context.fOverrides != &mesh.GetNodeOverrides() || NoObject(context)) return nullptr;
-    const bool member = nodes.Holds(context.fKey1, mesh.NodeListVersion(), mesh.NodeCount(), [&](std::int32_t i) {
-        return static_cast<const AObject*>(mesh.GetGraphicNode(i));
-    });
+    const bool member =
+        nodes.Holds(context.fKey1, mesh.NodeListVersion(), [&] { return mesh.NodeCount(); },
+                    [&](std::int32_t i) { return static_cast<const AObject*>(mesh.GetGraphicNode(i)); });
     return member ? ANodeOverrideValues::NodeOf(context.fKey1) : nullptr;
 }
 
 AGraphicElement* CurrentElement(AMeshLayer& layer, const AEvaluateContext& context, MemberIndex& elements) {
     AGraphicMesh& mesh = layer.GetGraphicMesh();
     if (context.fOverrides != &mesh.GetElementOverrides() || NoObject(context)) return nullptr;
-    const bool member = elements.Holds(context.fKey1, mesh.ElementListVersion(), mesh.ElementCount(),
-                                       [&](std::int32_t i) { return mesh.GetElementHandle(i); });
+    const bool member =
+        elements.Holds(context.fKey1, mesh.ElementListVersion(), [&] { return mesh.ElementCount(); },
+                       [&](std::int32_t i) { return mesh.GetElementHandle(i); });
     return member ? AElemOverrideValues::HandleOf(context.fKey1) : nullptr;
 }
 
@@ -66,7 +67,7 @@ void OverrideTest(GeneralValue& result, AMeshLayer& layer, AOverrideValues& tabl
     expr::SetInteger(result, 0);
 }
 
-std::int16_t CornerIndex(std::int32_t n, std::int16_t count) {
+std::int16_t CornerIndexRound(std::int32_t n, std::int16_t count) {
     const std::int64_t m = count;
     return static_cast<std::int16_t>((m + (static_cast<std::int64_t>(n) - 1) % m) % m);
 }

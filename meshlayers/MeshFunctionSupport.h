@@ -24,16 +24,19 @@ namespace meshfunctions {
 // index, a grid block or the address of an object of another kind.
 class MemberIndex {
 public:
-    // Whether the word is the address of one of the `count` items that
-    // itemAt(i) gives, the list being at the version.
-    template <class ItemAt>
-    bool Holds(std::int64_t word, std::uint64_t version, std::int32_t count, ItemAt itemAt) {
+    // Whether the word is the address of one of the countOf() items that
+    // itemAt(i) gives, the list being at the version (the count is asked
+    // for only when the addresses are made again).
+    template <class CountOf, class ItemAt>
+    bool Holds(std::int64_t word, std::uint64_t version, CountOf countOf, ItemAt itemAt) {
         if (!built_ || version != version_) {
+            const std::int32_t count = countOf();
             addresses_.resize(static_cast<std::size_t>(count));
             for (std::int32_t i = 0; i < count; ++i) {
                 addresses_[static_cast<std::size_t>(i)] = reinterpret_cast<std::uintptr_t>(itemAt(i));
             }
-            std::sort(addresses_.begin(), addresses_.end());
+            // Objects made one after another mostly lie in address order.
+            if (!std::is_sorted(addresses_.begin(), addresses_.end())) std::sort(addresses_.begin(), addresses_.end());
             version_ = version;
             built_ = true;
             found_ = false;
@@ -98,7 +101,10 @@ void OverrideTest(GeneralValue& result, AMeshLayer& layer, AOverrideValues& tabl
 // The 0-based corner of corner number n of an element of `count` corners:
 // numbers run from 1 and are taken round the element either way (0 is the
 // last corner, count + 1 the first).
-std::int16_t CornerIndex(std::int32_t n, std::int16_t count);
+std::int16_t CornerIndexRound(std::int32_t n, std::int16_t count);
+inline std::int16_t CornerIndex(std::int32_t n, std::int16_t count) {
+    return n >= 1 && n <= count ? static_cast<std::int16_t>(n - 1) : CornerIndexRound(n, count);
+}
 
 // 0.00001 times the smaller side of the project's drawing area; 0 when the
 // layer belongs to no project.

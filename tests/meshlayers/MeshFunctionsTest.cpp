@@ -569,15 +569,21 @@ TEST_F(MeshFunctionsTest, CalcAtTakesTheTypeOfItsExpression) {
 
 // Membership of object words: a word found stays found only while the list
 // is at the version it was found at; a word never in the list is never
-// found, also right after a member was.
+// found, also right after a member was.  The list is counted once a version
+// (counting a mesh's list may settle it).
 TEST(MemberIndexTest, AWordFoundIsForgottenWhenTheListChanges) {
     int items[4] = {};
     std::vector<const int*> list = {&items[0], &items[1], &items[2]};
     const auto itemAt = [&](std::int32_t i) { return list[static_cast<std::size_t>(i)]; };
     const auto word = [](const int* item) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(item)); };
     meshfunctions::MemberIndex index;
+    int counted = 0;
+    const auto countOf = [&] {
+        ++counted;
+        return static_cast<std::int32_t>(list.size());
+    };
     const auto holds = [&](const int* item, std::uint64_t version) {
-        return index.Holds(word(item), version, static_cast<std::int32_t>(list.size()), itemAt);
+        return index.Holds(word(item), version, countOf, itemAt);
     };
     EXPECT_TRUE(holds(&items[1], 1));
     EXPECT_TRUE(holds(&items[1], 1));
@@ -589,6 +595,7 @@ TEST(MemberIndexTest, AWordFoundIsForgottenWhenTheListChanges) {
     list.push_back(&items[1]);
     EXPECT_TRUE(holds(&items[1], 3));
     EXPECT_FALSE(holds(&items[3], 3));
+    EXPECT_EQ(counted, 3) << "once for each version";
 }
 
 // Whatever order the words come in (the list's order, reversed, shuffled,
@@ -614,10 +621,27 @@ TEST(MemberIndexTest, WordsInAnyOrderAreFoundExactlyWhenMembers) {
         for (const int* item : orders[o]) {
             const bool member = std::find(list.begin(), list.end(), item) != list.end();
             for (int again = 0; again < 2; ++again)
-                EXPECT_EQ(index.Holds(word(item), 1, static_cast<std::int32_t>(list.size()), itemAt), member)
+                EXPECT_EQ(index.Holds(word(item), 1, [&] { return static_cast<std::int32_t>(list.size()); }, itemAt),
+                          member)
                     << "order " << o << ", item " << item - items.data();
         }
     }
+}
+
+// Corner numbers run from 1 round the element either way: 0 is the last
+// corner, count + 1 the first, and so on in both directions.
+TEST(CornerIndexTest, NumbersGoRoundTheElementBothWays) {
+    struct Case {
+        std::int32_t n;
+        std::int16_t count;
+        std::int16_t corner;
+    };
+    const Case cases[] = {{1, 3, 0},  {2, 3, 1},  {3, 3, 2},  {4, 3, 0},  {5, 3, 1},  {7, 3, 0},   {0, 3, 2},
+                          {-1, 3, 1}, {-2, 3, 0}, {-3, 3, 2}, {1, 4, 0},  {4, 4, 3},  {5, 4, 0},   {0, 4, 3},
+                          {-4, 4, 3}, {-5, 4, 2}, {9, 4, 0},  {1, 1, 0},  {0, 1, 0},  {-7, 1, 0},  {32767, 4, 2},
+                          {-32768, 4, 3}, {2147483647, 3, 0}, {-2147483647 - 1, 3, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(meshfunctions::CornerIndex(c.n, c.count), c.corner) << "n " << c.n << ", corners " << c.count;
 }
 
 TEST(NumberSearchTest, AGapFreeNumberingIsFoundAtTheFirstProbe) {
