@@ -308,7 +308,7 @@ void BM_OptimizeBandwidth(benchmark::State& state) {
     std::int32_t bandwidth = 0;
     for (auto _ : state) {
         AMeshAdjacency adjacency;
-        BuildMeshAdjacency(mesh, true, adjacency);
+        BuildMeshAdjacency(mesh, true, adjacency, threads);
         const std::int32_t best = FindBestStart(adjacency, limit, threads, [](std::int32_t) {});
         NumberBreadthFirst(adjacency, best < 0 ? 0 : best, bandwidth, numbering.data());
         benchmark::DoNotOptimize(numbering.data());

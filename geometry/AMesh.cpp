@@ -138,14 +138,15 @@ void AMesh::OptimizeBandwidth(AMeshNumbering& numbering, bool diagonals) {
         if (progress != nullptr) progress->SetRange(0.0, n - 1, 100.0);
         if (numbering.Capacity() <= n) numbering.Grow(n);
         numbering.SetCount(n);
+        const int threads = RenumberingThreads(n);
         AMeshAdjacency adjacency;
-        BuildMeshAdjacency(*this, diagonals, adjacency);
+        BuildMeshAdjacency(*this, diagonals, adjacency, threads);
         // The walk from the first node shows whether the mesh is connected
         // before any start is compared (the first start would fail alike).
         std::int32_t bandwidth = 0;
         if (!NumberBreadthFirst(adjacency, 0, bandwidth, numbering.Data())) RaiseNotConnected();
         const std::int32_t best = FindBestStart(
-            adjacency, limit, RenumberingThreads(n), [progress](std::int32_t start) {
+            adjacency, limit, threads, [progress](std::int32_t start) {
                 if (progress == nullptr) return;
                 progress->SetValue(start, 0);
                 if (progress->AbortRequested()) RaiseBreak();

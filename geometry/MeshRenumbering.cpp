@@ -4,42 +4,92 @@
 #include <atomic>
 #include <bit>
 #include <cassert>
+#include <cstddef>
+#include <cstdlib>
+#include <condition_variable>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "geometry/AMesh.h"
+#include "geometry/LargeArrayAllocator.h"
 
-void BuildMeshAdjacency(const AMesh& mesh, bool diagonals, AMeshAdjacency& adjacency) {
+void BuildMeshAdjacency(const AMesh& mesh, bool diagonals, AMeshAdjacency& adjacency, int threads) {
     const std::int32_t n = mesh.NodeCount();
     adjacency.first.assign(static_cast<std::size_t>(n) + 1, 0);
     adjacency.neighbours.clear();
     if (n == 0) return;
-    adjacency.neighbours.reserve(static_cast<std::size_t>(n) * 7);
     const std::int32_t base = mesh.GetNode(0)->GetNumber();
-    std::unordered_map<const ANode*, std::int32_t> positions;  // only for stray numbers
-    auto indexOf = [&](const ANode* node) {
-        const std::int64_t k = static_cast<std::int64_t>(node->GetNumber()) - base;
-        if (k >= 0 && k < n && mesh.GetNode(static_cast<std::int32_t>(k)) == node) {
-            return static_cast<std::int32_t>(k);
+    // Each part gathers the lists of a run of nodes on a thread of its own;
+    // a gather only reads the mesh.  first[i + 1] is counted within the part
+    // until the parts are joined.
+    const int parts = std::clamp(threads, 1, std::max(1, n / 4096));
+    std::vector<std::vector<std::int32_t>> lists(static_cast<std::size_t>(parts));
+    auto gather = [&](int part) {
+        const auto from = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * part / parts);
+        const auto to = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * (part + 1) / parts);
+        std::vector<std::int32_t>& out = lists[static_cast<std::size_t>(part)];
+        out.reserve(static_cast<std::size_t>(to - from) * 7);
+        std::unordered_map<const ANode*, std::int32_t> positions;  // only for stray numbers
+        auto indexOf = [&](const ANode* node) {
+            const std::int64_t k = static_cast<std::int64_t>(node->GetNumber()) - base;
+            if (k >= 0 && k < n && mesh.GetNode(static_cast<std::int32_t>(k)) == node) {
+                return static_cast<std::int32_t>(k);
+            }
+            if (positions.empty()) {
+                for (std::int32_t i = 0; i < n; ++i) positions.emplace(mesh.GetNode(i), i);
+            }
+            const auto found = positions.find(node);
+            assert(found != positions.end() && "a neighbour that is not in the mesh");
+            return found != positions.end() ? found->second : std::int32_t{0};
+        };
+        ANodePtrBlock list;
+        for (std::int32_t i = from; i < to; ++i) {
+            mesh.GetNode(i)->GatherNeighbours(list, diagonals);
+            for (const ANode* neighbour : list) out.push_back(indexOf(neighbour));
+            adjacency.first[static_cast<std::size_t>(i) + 1] = static_cast<std::int32_t>(out.size());
         }
-        if (positions.empty()) {
-            for (std::int32_t i = 0; i < n; ++i) positions.emplace(mesh.GetNode(i), i);
-        }
-        const auto found = positions.find(node);
-        assert(found != positions.end() && "a neighbour that is not in the mesh");
-        return found != positions.end() ? found->second : std::int32_t{0};
     };
-    ANodePtrBlock list;
-    for (std::int32_t i = 0; i < n; ++i) {
-        mesh.GetNode(i)->GatherNeighbours(list, diagonals);
-        for (const ANode* neighbour : list) adjacency.neighbours.push_back(indexOf(neighbour));
-        adjacency.first[static_cast<std::size_t>(i) + 1] =
-            static_cast<std::int32_t>(adjacency.neighbours.size());
+    {
+        std::vector<std::thread> helpers;
+        std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
+        auto guarded = [&](int part) {
+            try {
+                gather(part);
+            } catch (...) {
+                failures[static_cast<std::size_t>(part)] = std::current_exception();
+            }
+        };
+        int made = 1;
+        try {
+            for (; made < parts; ++made) helpers.emplace_back(guarded, made);
+        } catch (const std::system_error&) {
+            // The parts without a thread are gathered here.
+        }
+        guarded(0);
+        for (int part = made; part < parts; ++part) guarded(part);
+        for (std::thread& helper : helpers) helper.join();
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) std::rethrow_exception(failure);
+        }
+    }
+    std::size_t total = 0;
+    for (const std::vector<std::int32_t>& out : lists) total += out.size();
+    adjacency.neighbours.reserve(total);
+    for (int part = 0; part < parts; ++part) {
+        const auto from = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * part / parts);
+        const auto to = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * (part + 1) / parts);
+        const auto offset = static_cast<std::int32_t>(adjacency.neighbours.size());
+        for (std::int32_t i = from; i < to; ++i) adjacency.first[static_cast<std::size_t>(i) + 1] += offset;
+        const std::vector<std::int32_t>& out = lists[static_cast<std::size_t>(part)];
+        adjacency.neighbours.insert(adjacency.neighbours.end(), out.begin(), out.end());
     }
 }
 
@@ -87,13 +137,44 @@ RunKey KeyOf(std::int32_t bandwidth, std::int32_t start) {
            static_cast<std::uint32_t>(start);
 }
 
+// Working memory of one thread's walks in one block from the huge-page
+// allocator: a fresh page costs far more than a walk's visits to it, and the
+// arrays of a large mesh then cost a few page faults instead of one every
+// 4 KB.
+class Arena {
+public:
+    explicit Arena(std::size_t bytes) : block_((bytes + sizeof(Unit) - 1) / sizeof(Unit)) {}
+
+    // `count` elements of a trivial type, as they come.
+    template <class T>
+    T* Take(std::size_t count) {
+        static_assert(std::is_trivially_default_constructible_v<T> && alignof(T) <= alignof(Unit));
+        const std::size_t units = (count * sizeof(T) + sizeof(Unit) - 1) / sizeof(Unit);
+        assert(used_ + units <= block_.size() && "the arena was sized too small");
+        T* taken = reinterpret_cast<T*>(block_.data() + used_);
+        used_ += units;
+        return taken;
+    }
+
+    // The bytes that `count` elements of T take.
+    template <class T>
+    static std::size_t Bytes(std::size_t count) {
+        return (count * sizeof(T) + sizeof(Unit) - 1) / sizeof(Unit) * sizeof(Unit);
+    }
+
+private:
+    using Unit = std::max_align_t;
+    geo::LargeUninitializedArray<Unit> block_;
+    std::size_t used_ = 0;
+};
+
 // The adjacency with the nodes relabelled in the order of a breadth-first
 // walk, so that a walk from any start touches memory close together.  A walk
 // sees the same sequence of nodes under any labels, neighbours keeping their
 // order, so its bandwidth does not change.
 struct LocalAdjacency {
     std::vector<std::int32_t> first;
-    std::vector<std::int32_t> neighbours;
+    geo::LargeVector<std::int32_t> neighbours;
     std::vector<std::int32_t> label;  // by node index
     std::vector<std::int32_t> order;  // node index by label
 
@@ -134,11 +215,15 @@ struct LocalAdjacency {
 // runs, and a node costs four bytes to look at.
 class PrunedRun {
 public:
-    explicit PrunedRun(const LocalAdjacency& adjacency)
+    PrunedRun(const LocalAdjacency& adjacency, Arena& arena)
         : adjacency_(adjacency),
           n_(static_cast<std::int32_t>(adjacency.order.size())),
-          stamps_(static_cast<std::size_t>(n_), 0),
-          queue_(static_cast<std::size_t>(n_)) {}
+          stamps_(arena.Take<std::uint32_t>(static_cast<std::size_t>(n_))),
+          queue_(arena.Take<std::int32_t>(static_cast<std::size_t>(n_))) {
+        std::fill(stamps_, stamps_ + n_, 0u);
+    }
+
+    static std::size_t Bytes(std::size_t n) { return Arena::Bytes<std::uint32_t>(n) + Arena::Bytes<std::int32_t>(n); }
 
     // The run's bandwidth, or -1 when it stopped because it cannot win;
     // `last` the node index numbered last.
@@ -147,15 +232,15 @@ public:
         // Stamp 0 (never set) minus any base from 1 to the largest below
         // counts as unvisited; the stamps start again before the bases wrap.
         if (base_ > std::numeric_limits<std::uint32_t>::max() - 2 * count) {
-            std::fill(stamps_.begin(), stamps_.end(), 0u);
+            std::fill(stamps_, stamps_ + n_, 0u);
             base_ = 1;
         } else {
             base_ += count;
         }
         const std::uint32_t base = base_;
         const std::int32_t from = adjacency_.label[start];
-        std::uint32_t* stamps = stamps_.data();
-        std::int32_t* queue = queue_.data();
+        std::uint32_t* stamps = stamps_;
+        std::int32_t* queue = queue_;
         queue[0] = from;
         stamps[from] = base;
         std::uint32_t bandwidth = 0;
@@ -197,8 +282,8 @@ private:
     const LocalAdjacency& adjacency_;
     std::int32_t n_;
     std::uint32_t base_ = 1;
-    std::vector<std::uint32_t> stamps_;
-    std::vector<std::int32_t> queue_;
+    std::uint32_t* stamps_;
+    std::int32_t* queue_;
 };
 
 // Lower bounds of the bandwidths of 64 starts at once, from the widths of
@@ -219,12 +304,18 @@ class LevelBounds {
 public:
     static constexpr int kLanes = 64;
 
-    explicit LevelBounds(const LocalAdjacency& adjacency)
+    LevelBounds(const LocalAdjacency& adjacency, Arena& arena)
         : adjacency_(adjacency),
-          marks_(adjacency.order.size()),
-          frontier_(adjacency.order.size()),
-          reached_(adjacency.order.size()),
-          touched_(adjacency.order.size()) {}
+          marks_(arena.Take<Mark>(adjacency.order.size())),
+          frontier_(arena.Take<Entry>(adjacency.order.size())),
+          reached_(arena.Take<std::int32_t>(adjacency.order.size())),
+          touched_(arena.Take<std::int32_t>(adjacency.order.size())) {
+        std::fill(marks_, marks_ + adjacency.order.size(), Mark{});
+    }
+
+    static std::size_t Bytes(std::size_t n) {
+        return Arena::Bytes<Mark>(n) + Arena::Bytes<Entry>(n) + 2 * Arena::Bytes<std::int32_t>(n);
+    }
 
     // Sets `survivors` to the starts (node labels) of the batch that may
     // still win, as node indices.  `toEnd` holds every node's distance (by
@@ -253,10 +344,10 @@ public:
         }
         // The nodes of a step, each once, with the walks that reach them at
         // that step (a step holds every node at most once, so n entries).
-        Mark* marks = marks_.data();
-        Entry* frontier = frontier_.data();
-        std::int32_t* reached = reached_.data();
-        std::int32_t* touched = touched_.data();
+        Mark* marks = marks_;
+        Entry* frontier = frontier_;
+        std::int32_t* reached = reached_;
+        std::int32_t* touched = touched_;
         std::size_t frontierSize = 0;
         std::size_t touchedSize = 0;
         const std::int32_t* first = adjacency_.first.data();
@@ -340,8 +431,8 @@ public:
 
 private:
     struct Mark {
-        std::uint64_t seen = 0;      // the starts that have reached the node
-        std::uint64_t gathered = 0;  // those that reach it at the step under way
+        std::uint64_t seen;      // the starts that have reached the node
+        std::uint64_t gathered;  // those that reach it at the step under way
     };
     struct Entry {
         std::int32_t node;
@@ -349,10 +440,10 @@ private:
     };
 
     const LocalAdjacency& adjacency_;
-    std::vector<Mark> marks_;            // by node label, both words in one cache line
-    std::vector<Entry> frontier_;        // the last step's nodes
-    std::vector<std::int32_t> reached_;  // the step under way's nodes
-    std::vector<std::int32_t> touched_;  // every node reached, to clear the marks
+    Mark* marks_;            // by node label, both words in one cache line
+    Entry* frontier_;        // the last step's nodes
+    std::int32_t* reached_;  // the step under way's nodes
+    std::int32_t* touched_;  // every node reached, to clear the marks
 };
 
 // The node labels in groups of nodes close together, a batch's worth each:
@@ -418,22 +509,26 @@ std::vector<std::int32_t> CompactBatches(const LocalAdjacency& adjacency, std::v
 // passes over its levels beside the walk itself.
 class CentreBounds {
 public:
-    explicit CentreBounds(const LocalAdjacency& adjacency)
+    CentreBounds(const LocalAdjacency& adjacency, Arena& arena)
         : adjacency_(adjacency),
           n_(static_cast<std::int32_t>(adjacency.order.size())),
-          stamps_(static_cast<std::size_t>(n_), 0),
-          queue_(static_cast<std::size_t>(n_)) {}
+          stamps_(arena.Take<std::uint32_t>(static_cast<std::size_t>(n_))),
+          queue_(arena.Take<std::int32_t>(static_cast<std::size_t>(n_))) {
+        std::fill(stamps_, stamps_ + n_, 0u);
+    }
+
+    static std::size_t Bytes(std::size_t n) { return Arena::Bytes<std::uint32_t>(n) + Arena::Bytes<std::int32_t>(n); }
 
     // Walks from the node labelled `centre` and bounds the starts by their
     // distance from it.
     void Walk(std::int32_t centre) {
         if (stamp_ == std::numeric_limits<std::uint32_t>::max()) {
-            std::fill(stamps_.begin(), stamps_.end(), 0u);
+            std::fill(stamps_, stamps_ + n_, 0u);
             stamp_ = 0;
         }
         const std::uint32_t stamp = ++stamp_;
-        std::uint32_t* stamps = stamps_.data();
-        std::int32_t* queue = queue_.data();
+        std::uint32_t* stamps = stamps_;
+        std::int32_t* queue = queue_;
         const std::int32_t* first = adjacency_.first.data();
         const std::int32_t* neighbours = adjacency_.neighbours.data();
         queue[0] = centre;
@@ -500,10 +595,42 @@ private:
     const LocalAdjacency& adjacency_;
     std::int32_t n_;
     std::uint32_t stamp_ = 0;
-    std::vector<std::uint32_t> stamps_;
-    std::vector<std::int32_t> queue_;
+    std::uint32_t* stamps_;
+    std::int32_t* queue_;
     std::vector<std::int32_t> ends_;   // ends_[r]: the nodes within r steps
     std::vector<std::int32_t> bound_;  // by distance from the centre
+};
+
+// A thread's walkers of every kind, in one arena.
+struct Walkers {
+    explicit Walkers(const LocalAdjacency& local)
+        : arena(PrunedRun::Bytes(local.order.size()) + LevelBounds::Bytes(local.order.size()) +
+                CentreBounds::Bytes(local.order.size())),
+          run(local, arena),
+          levels(local, arena),
+          centre(local, arena) {}
+
+    Arena arena;
+    PrunedRun run;
+    LevelBounds levels;
+    CentreBounds centre;
+};
+
+// Every member's walkers, made by the member on its first use.
+class WalkersByMember {
+public:
+    WalkersByMember(const LocalAdjacency& local, int members)
+        : local_(local), walkers_(static_cast<std::size_t>(members)) {}
+
+    Walkers& operator[](int member) {
+        std::unique_ptr<Walkers>& mine = walkers_[static_cast<std::size_t>(member)];
+        if (!mine) mine = std::make_unique<Walkers>(local_);
+        return *mine;
+    }
+
+private:
+    const LocalAdjacency& local_;
+    std::vector<std::unique_ptr<Walkers>> walkers_;
 };
 
 // Every node's distance (by label) from the node labelled `from`; -1 for a
@@ -547,88 +674,299 @@ void KeepSmaller(std::atomic<RunKey>& best, RunKey key) {
     }
 }
 
-// Runs `work` on the calling thread (with reporting) and on up to
-// threads - 1 helpers (without); fewer helpers than asked for share the work
-// when no more threads can be made.  When the calling thread's work throws,
-// `stop` tells the helpers to finish, and the error passes on once they
-// have joined.
-void ShareWork(int threads, const std::function<void(bool)>& work, const std::function<void()>& stop) {
-    std::vector<std::thread> helpers;
-    try {
-        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
-    } catch (const std::system_error&) {
-        // The helpers made so far share the work.
+// A calling thread and up to threads - 1 helpers that run one job after
+// another together for the length of a search, so that the search's phases
+// and rounds start no threads of their own.  Fewer helpers than asked for
+// share the work when no more threads can be made.
+class WorkerGroup {
+public:
+    explicit WorkerGroup(int threads) {
+        try {
+            for (int t = 1; t < threads; ++t) {
+                helpers_.emplace_back([this, t] { Serve(t); });
+            }
+        } catch (const std::system_error&) {
+            // The helpers made so far share the work.
+        }
     }
-    std::exception_ptr failure;
-    try {
-        work(true);
-    } catch (...) {
-        stop();
-        failure = std::current_exception();
+
+    ~WorkerGroup() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& helper : helpers_) helper.join();
     }
-    for (std::thread& helper : helpers) helper.join();
-    if (failure) std::rethrow_exception(failure);
+
+    WorkerGroup(const WorkerGroup&) = delete;
+    WorkerGroup& operator=(const WorkerGroup&) = delete;
+
+    // The members, the calling thread being member 0.
+    int Size() const { return static_cast<int>(helpers_.size()) + 1; }
+
+    // Runs job(member) on every member and returns once all have finished.
+    // When member 0's job throws, `stop` tells the others to finish; the
+    // first error of any member passes on once they have.
+    void Run(const std::function<void(int)>& job, const std::function<void()>& stop) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &job;
+            busy_ = static_cast<int>(helpers_.size());
+            ++generation_;
+        }
+        wake_.notify_all();
+        std::exception_ptr failure;
+        try {
+            job(0);
+        } catch (...) {
+            stop();
+            failure = std::current_exception();
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+        if (!failure) failure = std::exchange(failure_, nullptr);
+        failure_ = nullptr;
+        lock.unlock();
+        if (failure) std::rethrow_exception(failure);
+    }
+
+private:
+    void Serve(int member) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+                if (quit_) return;
+                seen = generation_;
+                job = job_;
+            }
+            std::exception_ptr failure;
+            try {
+                (*job)(member);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (failure && !failure_) failure_ = failure;
+                if (--busy_ == 0) done_.notify_one();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    const std::function<void(int)>* job_ = nullptr;
+    std::uint64_t generation_ = 0;
+    int busy_ = 0;
+    bool quit_ = false;
+    std::exception_ptr failure_;
+    std::vector<std::thread> helpers_;
+};
+
+// The nodes (labels) in the order in which their walks are tried: nearest to
+// both far ends of the mesh first, by the larger of the two distances, ties
+// by label.
+std::vector<std::int32_t> CentresInOrder(const std::vector<std::int32_t> (&toEnds)[2]) {
+    const std::size_t n = toEnds[0].size();
+    std::vector<std::int32_t> reach(n);
+    std::int32_t farthest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        reach[i] = std::max(toEnds[0][i], toEnds[1][i]);
+        assert(reach[i] >= 0 && "the start search needs a connected mesh");
+        farthest = std::max(farthest, reach[i]);
+    }
+    // A counting sort: stable, so equal reaches keep the labels' order.
+    std::vector<std::int32_t> place(static_cast<std::size_t>(farthest) + 2, 0);
+    for (const std::int32_t r : reach) ++place[static_cast<std::size_t>(r) + 1];
+    std::partial_sum(place.begin(), place.end(), place.begin());
+    std::vector<std::int32_t> centres(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        centres[static_cast<std::size_t>(place[static_cast<std::size_t>(reach[i])]++)] = static_cast<std::int32_t>(i);
+    }
+    return centres;
 }
 
-// Walks from central nodes first (nearest to both far ends of the mesh, by
-// the larger of the two distances), each closing the starts around it that
-// its bounds rule out; `threads` threads share the walks.  A centre whose
-// own bound leaves it a chance stays open.  A walk costs about what a batch
-// of level walks spends on a dozen starts, so a thread stops once its last
-// eight walks closed fewer than 16 starts each on average, and the others
-// stop with it.  `report` is called on the calling thread only.
+// Walks from central nodes first (CentresInOrder), each closing the starts
+// around it that its bounds rule out.  A centre whose own bound leaves it a
+// chance stays open.  The walks go in rounds of up to kRound centres: the
+// first open centre not yet walked and then, among the open centres after
+// it, those whose distances from the two far ends place them farther from
+// every centre of the round than half the farthest level the recent walks
+// have closed in (a walk closes little around a centre that a nearby walk
+// has closed).  The calling thread picks the rounds and takes their
+// closures in the round's order; the group's members take a round's walks
+// as they come.  A walk costs about what a batch of level walks
+// spends on a dozen starts, so the walks stop once the last eight closed
+// fewer than 16 starts each on average.  The best run does not change while
+// the walks go on, so a walk's closures depend on its centre alone, and the
+// rounds and the starts closed are the same on any number of threads.
+// `report` is called on the calling thread only.
+// The nodes from which the walks of a mesh are shared by threads: a walk
+// of a smaller mesh takes less than waking a thread.
+constexpr std::int32_t kSharedWalks = 32768;
+
 std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vector<std::int32_t> (&toEnds)[2],
-                                     const std::atomic<RunKey>& best, int threads,
-                                     const std::function<void(std::int32_t)>& report) {
+                                     const std::atomic<RunKey>& best, WorkerGroup& group,
+                                     WalkersByMember& walkers, const std::function<void(std::int32_t)>& report) {
+    constexpr std::size_t kRound = 8;
+    constexpr std::size_t kLookAhead = 4096;
+
+    constexpr int kWindow = 8;
     const auto n = static_cast<std::int32_t>(local.order.size());
-    std::vector<std::int32_t> centres(static_cast<std::size_t>(n));
-    {
-        std::vector<std::int32_t> reach(static_cast<std::size_t>(n));
-        for (std::size_t i = 0; i < reach.size(); ++i) reach[i] = std::max(toEnds[0][i], toEnds[1][i]);
-        std::iota(centres.begin(), centres.end(), 0);
-        std::stable_sort(centres.begin(), centres.end(), [&](std::int32_t a, std::int32_t b) {
-            return reach[static_cast<std::size_t>(a)] < reach[static_cast<std::size_t>(b)];
-        });
-    }
-    std::unique_ptr<std::atomic<bool>[]> closed(new std::atomic<bool>[static_cast<std::size_t>(n)]);
-    for (std::int32_t i = 0; i < n; ++i) closed[i].store(false, std::memory_order_relaxed);
-    std::atomic<std::int32_t> nextCentre(0);
-    auto work = [&](bool reporting) {
-        CentreBounds bounds(local);
-        constexpr int kWindow = 8;
-        std::int32_t recent[kWindow] = {};
-        std::int32_t recentSum = 0;
-        int walks = 0;
+    const std::vector<std::int32_t> centres = CentresInOrder(toEnds);
+    const RunKey limit = best.load();
+    std::vector<bool> closed(static_cast<std::size_t>(n), false);
+    std::vector<bool> visited(static_cast<std::size_t>(n), false);
+    // A walk's closures and the farthest level they reach.
+    struct Closures {
+        std::int32_t centre = -1;
+        std::int32_t reach = 0;
+        std::vector<std::int32_t> nodes;
+    };
+    std::vector<Closures> round;
+    round.reserve(kRound);
+    // The round under way: its number from bit 32 on, its size from bit 16
+    // and the next walk to take below.  A member takes a walk only of the
+    // round it was told of, so one that wakes late takes none of the next;
+    // the calling thread waits for the walks taken, not for the members.
+    std::atomic<std::uint64_t> claims(0);
+    std::atomic<std::size_t> finished(0);
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::condition_variable walked;
+    bool over = false;
+    auto take = [&](CentreBounds& mine, std::uint64_t number) {
+        std::uint64_t claim = claims.load(std::memory_order_acquire);
         for (;;) {
-            const std::int32_t index = nextCentre.fetch_add(1);
-            if (index >= n) break;
-            const std::int32_t centre = centres[static_cast<std::size_t>(index)];
-            if (closed[centre].load(std::memory_order_relaxed)) continue;
-            if (reporting) report(0);
-            bounds.Walk(centre);
-            const RunKey limit = best.load(std::memory_order_relaxed);
-            std::int32_t count = 0;
-            for (std::int32_t d = 0; d < bounds.Levels(); ++d) {
-                const std::int32_t bound = bounds.Bound(d);
+            const std::uint64_t size = (claim >> 16) & 0xffffu;
+            if ((claim >> 32) != number || (claim & 0xffffu) >= size) return;
+            if (!claims.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel)) continue;
+            Closures& out = round[claim & 0xffffu];
+            mine.Walk(out.centre);
+            out.nodes.clear();
+            out.reach = 0;
+            for (std::int32_t d = 0; d < mine.Levels(); ++d) {
+                const std::int32_t bound = mine.Bound(d);
                 if (KeyOf(bound, n) < limit) break;
-                for (std::int32_t at = bounds.Level(d); at < bounds.Level(d + 1); ++at) {
-                    const std::int32_t other = bounds.Node(at);
-                    if (KeyOf(bound, local.order[static_cast<std::size_t>(other)]) >= limit &&
-                        !closed[other].exchange(true, std::memory_order_relaxed)) {
-                        ++count;
+                for (std::int32_t at = mine.Level(d); at < mine.Level(d + 1); ++at) {
+                    const std::int32_t other = mine.Node(at);
+                    if (KeyOf(bound, local.order[static_cast<std::size_t>(other)]) >= limit) {
+                        out.nodes.push_back(other);
+                        out.reach = d;
                     }
                 }
             }
-            recentSum += count - recent[walks % kWindow];
-            recent[walks % kWindow] = count;
-            ++walks;
-            if (walks >= kWindow && recentSum < kWindow * 16) nextCentre = n;
+            if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == size) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                walked.notify_one();
+            }
+            claim = claims.load(std::memory_order_acquire);
         }
     };
-    ShareWork(threads, work, [&] { nextCentre = n; });
-    std::vector<bool> result(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) result[static_cast<std::size_t>(i)] = closed[i].load(std::memory_order_relaxed);
-    return result;
+    // No two nodes lie closer than their distances from either far end differ.
+    auto apart = [&](std::int32_t a, std::int32_t b) {
+        return std::max(std::abs(toEnds[0][static_cast<std::size_t>(a)] - toEnds[0][static_cast<std::size_t>(b)]),
+                        std::abs(toEnds[1][static_cast<std::size_t>(a)] - toEnds[1][static_cast<std::size_t>(b)]));
+    };
+    // The calling thread's part: the rounds, their walks with the others,
+    // and their closures.
+    auto lead = [&] {
+        std::int32_t recent[kWindow] = {};
+        std::int32_t recentReach[kWindow] = {};
+        std::int32_t recentSum = 0;
+        int walks = 0;
+        std::size_t cursor = 0;
+        for (bool going = true; going;) {
+            auto done = [&](std::int32_t centre) {
+                return closed[static_cast<std::size_t>(centre)] || visited[static_cast<std::size_t>(centre)];
+            };
+            while (cursor < centres.size() && done(centres[cursor])) ++cursor;
+            if (cursor == centres.size()) break;
+            // Half the farthest reach: closures thin out towards it, and two
+            // centres that close each other's surroundings only in part both
+            // close starts of their own.
+            const std::int32_t reach = *std::max_element(recentReach, recentReach + kWindow) / 2;
+            std::size_t picked = 0;
+            for (std::size_t at = cursor, seen = 0; at < centres.size() && picked < kRound && seen < kLookAhead; ++at) {
+                const std::int32_t centre = centres[at];
+                if (done(centre)) continue;
+                ++seen;
+                bool alone = true;
+                for (std::size_t k = 0; k < picked && alone; ++k) alone = apart(centre, round[k].centre) > reach;
+                if (!alone) continue;
+                if (round.size() <= picked) round.emplace_back();
+                round[picked++].centre = centre;
+            }
+            round.resize(picked);
+            report(0);
+            finished.store(0, std::memory_order_relaxed);
+            const std::uint64_t number = (claims.load(std::memory_order_relaxed) >> 32) + 1;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                claims.store(number << 32 | std::uint64_t{picked} << 16, std::memory_order_release);
+            }
+            posted.notify_all();
+            take(walkers[0].centre, number);
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                walked.wait(lock, [&] { return finished.load(std::memory_order_acquire) == picked; });
+            }
+            for (const Closures& closures : round) {
+                visited[static_cast<std::size_t>(closures.centre)] = true;
+                if (!going) continue;
+                std::int32_t count = 0;
+                for (const std::int32_t other : closures.nodes) {
+                    if (!closed[static_cast<std::size_t>(other)]) {
+                        closed[static_cast<std::size_t>(other)] = true;
+                        ++count;
+                    }
+                }
+                recentSum += count - recent[walks % kWindow];
+                recent[walks % kWindow] = count;
+                recentReach[walks % kWindow] = closures.reach;
+                ++walks;
+                going = walks < kWindow || recentSum >= kWindow * 16;
+            }
+        }
+    };
+    auto end = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            over = true;
+        }
+        posted.notify_all();
+    };
+    // The others walk what they can take of each round until the last.
+    if (n < kSharedWalks || group.Size() == 1) {
+        lead();
+        return closed;
+    }
+    group.Run(
+        [&](int member) {
+            if (member == 0) {
+                lead();
+                end();
+                return;
+            }
+            CentreBounds& mine = walkers[member].centre;
+            for (std::uint64_t number = 0;;) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    posted.wait(lock, [&] { return over || (claims.load() >> 32) != number; });
+                    if (over) return;
+                    number = claims.load() >> 32;
+                }
+                take(mine, number);
+            }
+        },
+        end);
+    return closed;
 }
 
 }  // namespace
@@ -641,11 +979,13 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     const LocalAdjacency local(adjacency);
     // Start 0 with the limit: a run that only ties the limit is not kept.
     std::atomic<RunKey> best(KeyOf(limit, 0));
+    WorkerGroup group(threads);
+    WalkersByMember walkers(local, group.Size());
     std::int32_t ends[2] = {0, 0};
     {
         // Peripheral nodes make narrow numberings: two runs from the far
         // ends of the mesh set a tight bound before the others start.
-        PrunedRun run(local);
+        PrunedRun& run = walkers[0].run;
         std::atomic<RunKey> none(~RunKey{0});
         std::int32_t far = local.order.back();
         for (int seed = 0; seed < 2; ++seed) {
@@ -662,19 +1002,28 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     // mesh whose lists disagree runs every start for real.
     const bool symmetric = IsSymmetric(local);
     std::vector<std::int32_t> toEnds[2];
-    if (symmetric) {
+    if (symmetric && n < kSharedWalks) {
         for (int e = 0; e < 2; ++e) toEnds[e] = DistancesFrom(local, local.label[static_cast<std::size_t>(ends[e])]);
+    } else if (symmetric) {
+        group.Run(
+            [&](int member) {
+                for (int e = member; e < 2; e += group.Size()) {
+                    toEnds[e] = DistancesFrom(local, local.label[static_cast<std::size_t>(ends[e])]);
+                }
+            },
+            [] {});
     }
-    std::vector<bool> closed =
-        symmetric ? CloseAroundCentres(local, toEnds, best, threads, report) : std::vector<bool>(static_cast<std::size_t>(n), false);
+    std::vector<bool> closed = symmetric ? CloseAroundCentres(local, toEnds, best, group, walkers, report)
+                                         : std::vector<bool>(static_cast<std::size_t>(n), false);
     // The starts left go in batches of nodes close together: the lower
     // bounds of a batch rule out most of its starts; those left run for real.
     const std::vector<std::int32_t> batches = CompactBatches(local, std::move(closed));
     const auto batchCount = static_cast<std::int32_t>((batches.size() + LevelBounds::kLanes - 1) / LevelBounds::kLanes);
     std::atomic<std::int32_t> nextBatch(0);
-    auto work = [&](bool reporting) {
-        LevelBounds bounds(local);
-        PrunedRun run(local);
+    auto work = [&](int member) {
+        const bool reporting = member == 0;
+        LevelBounds& bounds = walkers[member].levels;
+        PrunedRun& run = walkers[member].run;
         std::vector<std::int32_t> starts;
         for (;;) {
             const std::int32_t batch = nextBatch.fetch_add(1);
@@ -699,7 +1048,7 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
         }
     };
     // When the report fails the helpers finish their batches and stop.
-    ShareWork(threads, work, [&] { nextBatch = batchCount; });
+    group.Run(work, [&] { nextBatch = batchCount; });
     report(n - 1);
     const RunKey found = best.load();
     if (found == KeyOf(limit, 0)) return -1;

@@ -28,8 +28,9 @@ struct AMeshAdjacency {
 // corners of quadrilaterals).  A neighbour's index is its number minus the
 // number of node 0 when that names it, otherwise its position in the list
 // (a node missing from the list, which a sound mesh never has, counts as
-// node 0).
-void BuildMeshAdjacency(const AMesh& mesh, bool diagonals, AMeshAdjacency& adjacency);
+// node 0).  `threads` threads share the nodes of a large mesh (a gather
+// only reads the mesh).
+void BuildMeshAdjacency(const AMesh& mesh, bool diagonals, AMeshAdjacency& adjacency, int threads = 1);
 
 // One run from the start node: numbering[i] becomes node i's position in the
 // walk (-1 for a node not reached); `bandwidth` the largest spread.  False

@@ -353,7 +353,7 @@ TEST_P(MeshCaseTest, OptimizedNumberingIsThePlainLoopsBestRun) {
         // Every thread count and the single run agree with the plain loop.
         AMeshAdjacency adjacency;
         BuildMeshAdjacency(mesh, diagonals, adjacency);
-        for (int threads : {1, 3}) {
+        for (int threads : {1, 2, 3, 8}) {
             EXPECT_EQ(FindBestStart(adjacency, 2 * mesh.Bandwidth(diagonals), threads,
                                     [](std::int32_t) {}),
                       bestStart)
@@ -390,12 +390,15 @@ TEST_F(AMeshTest, SharedStartSearchMatchesEveryRunOnALargerMesh) {
             bestStart = start;
         }
     }
-    std::vector<std::int32_t> reported;
-    EXPECT_EQ(FindBestStart(adjacency, limit, 4, [&](std::int32_t s) { reported.push_back(s); }),
-              bestStart);
-    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
-    EXPECT_EQ(reported.front(), 0);
-    EXPECT_EQ(reported.back(), n - 1);
+    for (int threads : {1, 2, 3, 8}) {
+        std::vector<std::int32_t> reported;
+        EXPECT_EQ(FindBestStart(adjacency, limit, threads, [&](std::int32_t s) { reported.push_back(s); }),
+                  bestStart)
+            << threads << " threads";
+        EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end())) << threads << " threads";
+        EXPECT_EQ(reported.front(), 0);
+        EXPECT_EQ(reported.back(), n - 1);
+    }
     // A start that only ties the limit is not taken.
     EXPECT_EQ(FindBestStart(adjacency, best, 4, [](std::int32_t) {}), -1);
     EXPECT_EQ(FindBestStart(adjacency, best + 1, 4, [](std::int32_t) {}), bestStart);
@@ -405,6 +408,28 @@ TEST_F(AMeshTest, SharedStartSearchMatchesEveryRunOnALargerMesh) {
                                    if (s > 100) throw std::runtime_error("stop");
                                }),
                  std::runtime_error);
+}
+
+// A mesh large enough that the threads share the central walks (a long
+// strip, whose search is short): every thread count finds the start of one
+// thread, whose run beats the limit.
+TEST_F(AMeshTest, StartSearchOnSharedWalksMatchesOneThread) {
+    Mesh mesh;
+    testmesh::BuildTriangleGrid(mesh, 2100, 15, Diagonals::kRandom, 0.2, 41);
+    Shuffle(mesh, 42, 1);
+    AMeshAdjacency adjacency;
+    BuildMeshAdjacency(mesh, true, adjacency, 4);
+    ASSERT_GE(adjacency.NodeCount(), 32768);
+    const std::int32_t limit = 2 * mesh.Bandwidth(true);
+    const std::int32_t alone = FindBestStart(adjacency, limit, 1, [](std::int32_t) {});
+    ASSERT_GE(alone, 0);
+    std::vector<std::int32_t> numbering(static_cast<std::size_t>(adjacency.NodeCount()));
+    std::int32_t bandwidth = 0;
+    ASSERT_TRUE(NumberBreadthFirst(adjacency, alone, bandwidth, numbering.data()));
+    EXPECT_LT(bandwidth, limit);
+    for (int threads : {2, 3, 8}) {
+        EXPECT_EQ(FindBestStart(adjacency, limit, threads, [](std::int32_t) {}), alone) << threads << " threads";
+    }
 }
 
 // Graphs given as edge lists, for the start search over shapes a mesh
@@ -561,7 +586,7 @@ TEST_P(StartSearchTest, FindsTheEveryStartLoopsBestRunUnderEveryLimit) {
             for (std::int32_t start = 0; start < n && expected < 0; ++start) {
                 if (bandwidths[start] < limit && bandwidths[start] == best) expected = start;
             }
-            for (int threads : {1, 3}) {
+            for (int threads : {1, 2, 3, 8}) {
                 EXPECT_EQ(FindBestStart(adjacency, limit, threads, [](std::int32_t) {}), expected)
                     << "limit " << limit << ", " << threads << " threads";
             }
@@ -591,6 +616,32 @@ TEST_F(AMeshTest, StrayNumbersAreTakenAtTheirPlaceInTheList) {
     std::vector<std::int32_t> expected(static_cast<std::size_t>(n));
     std::iota(expected.begin(), expected.end(), 10);
     EXPECT_EQ(sorted, expected) << "a numbering of every node from the first node's number";
+}
+
+// The gather split over threads (a part per run of 4 096 nodes at most)
+// joins the parts' lists in node order, also where stray numbers send the
+// look-up of every part to the list.
+TEST_F(AMeshTest, AdjacencyGatheredOnThreadsMatchesOneThread) {
+    Mesh mesh;
+    testmesh::BuildTriangleGrid(mesh, 130, 100, Diagonals::kRandom, 0.2, 31);
+    Shuffle(mesh, 32, 1);
+    ASSERT_GT(mesh.NodeCount(), 3 * 4096);
+    for (const bool stray : {false, true}) {
+        if (stray) {
+            mesh.GetNode(5)->SetNumber(-7);
+            mesh.GetNode(mesh.NodeCount() - 3)->SetNumber(1 << 30);
+        }
+        for (const bool diagonals : {false, true}) {
+            AMeshAdjacency alone;
+            BuildMeshAdjacency(mesh, diagonals, alone, 1);
+            for (int threads : {2, 3, 8}) {
+                AMeshAdjacency shared;
+                BuildMeshAdjacency(mesh, diagonals, shared, threads);
+                EXPECT_EQ(shared.first, alone.first) << threads << " threads, stray " << stray;
+                EXPECT_EQ(shared.neighbours, alone.neighbours) << threads << " threads, stray " << stray;
+            }
+        }
+    }
 }
 
 TEST_F(AMeshTest, DisconnectedMeshFailsAndClosesTheDialog) {
