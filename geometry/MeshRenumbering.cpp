@@ -809,7 +809,7 @@ std::vector<std::int32_t> CentresInOrder(const std::vector<std::int32_t> (&toEnd
 // `report` is called on the calling thread only.
 // The nodes from which the walks of a mesh are shared by threads: a walk
 // of a smaller mesh takes less than waking a thread.
-constexpr std::int32_t kSharedWalks = 32768;
+constexpr std::int32_t kSharedWalks = 4096;
 
 std::vector<bool> CloseAroundCentres(const LocalAdjacency& local, const std::vector<std::int32_t> (&toEnds)[2],
                                      const std::atomic<RunKey>& best, WorkerGroup& group,
