@@ -282,7 +282,7 @@ std::int32_t ATopologyHandler::SetValues(const ARealBlock& values) {
     return VertexCount();
 }
 
-std::int32_t ATopologyHandler::SetValues(std::vector<double>&& values) {
+std::int32_t ATopologyHandler::SetValues(AValueArray&& values) {
     if (values.size() < places_.size()) {
         // Some nodes keep what they had: the values are copied.
         if (!values.empty()) values_.resize(places_.size(), 0.0);
@@ -299,8 +299,8 @@ std::int32_t ATopologyHandler::SetValues(std::vector<double>&& values) {
     return VertexCount();
 }
 
-std::vector<double> ATopologyHandler::TakeValueArray() {
-    std::vector<double> room;
+AValueArray ATopologyHandler::TakeValueArray() {
+    AValueArray room;
     room.swap(values_);
     room.clear();
     std::fill(hasValue_.begin(), hasValue_.end(), 0);

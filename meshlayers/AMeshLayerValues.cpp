@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "document/layers/AParameterInfo.h"
 #include "document/layers/XPlugInObjects.h"
@@ -67,8 +68,9 @@ bool RunsInBlocksOfAnyObject(AExpression& expression) {
 // a time.  `places`, when given, holds every node's position in node order
 // in one array (a contouring topology built from the mesh as it is), read
 // instead of the nodes scattered in memory.
+template <class Values>
 void EvaluateNodesInBlocks(AMeshLayer& layer, AEvaluateContext& context, AExpression& expression,
-                           const ATopologyHandler* places, std::vector<double>& values) {
+                           const ATopologyHandler* places, Values& values) {
     const std::vector<AGraphicNode*>& nodes = layer.GetGraphicMesh().Nodes();
     values.resize(nodes.size());
     // The object word stays the layer's: the formula reads none.
@@ -304,6 +306,17 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
 
 void AMeshLayer::GetParameterValuesAt(const std::string& name, std::span<const double> xs,
                                       std::span<const double> ys, std::vector<double>& values) {
+    ParameterValuesAt(name, xs, ys, values);
+}
+
+void AMeshLayer::GetParameterValueArrayAt(const std::string& name, std::span<const double> xs,
+                                          std::span<const double> ys, AValueArray& values) {
+    ParameterValuesAt(name, xs, ys, values);
+}
+
+template <class Values>
+void AMeshLayer::ParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
+                                   Values& values) {
     const AParameterInfo* parameter = nullptr;
     ParametersInfoBlock& parameters = GetLayerInfo().GetParameterList();
     for (std::int32_t i = 0; i < parameters.Count() && parameter == nullptr; ++i) {
@@ -313,7 +326,11 @@ void AMeshLayer::GetParameterValuesAt(const std::string& name, std::span<const d
         }
     }
     if (parameter == nullptr) {
-        LayerParameterValuesAt(name, xs, ys, values);
+        if constexpr (std::is_same_v<Values, std::vector<double>>) {
+            LayerParameterValuesAt(name, xs, ys, values);
+        } else {
+            XOverlaySource::GetParameterValueArrayAt(name, xs, ys, values);
+        }
         return;
     }
     values.clear();

@@ -82,13 +82,13 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             // The values are made in the room of the topology's last ones
             // and handed to it afterwards: over the same mesh no new memory,
             // and never a copy.
-            std::vector<double> values = topology->TakeValueArray();
-            SourceValuesAt(source, name, std::span<const double>(xs.begin(), xs.end()),
-                           std::span<const double>(ys.begin(), ys.end()), values);
+            AValueArray values = topology->TakeValueArray();
+            SourceValueArrayAt(source, name, std::span<const double>(xs.begin(), xs.end()),
+                               std::span<const double>(ys.begin(), ys.end()), values);
             if (Aborted(progress)) return UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
             values.resize(static_cast<std::size_t>(xs.Count()), 0.0);
             if (recomputeRange != 0) {
-                ComputeValueRange(values, fDataMinimum, fDataMaximum);
+                ComputeValueRangeOf(values, fDataMinimum, fDataMaximum);
                 SetValueRange(fDataMinimum, fDataMaximum);
             }
             const AOverlayValidRangInfo& conditions = GetConditions();
