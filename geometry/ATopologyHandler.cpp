@@ -79,6 +79,11 @@ struct Candidate {
     double yHigh;
 };
 
+// Replaces a shared array of corners with a copy of one's own.
+[[gnu::noinline]] void TakeOwnCopy(std::shared_ptr<LargeVector<ATopologyCorners>>& corners) {
+    corners = std::make_shared<LargeVector<ATopologyCorners>>(*corners);
+}
+
 bool SameSegment(const ARealSegment& a, const ARealSegment& b) {
     return (a.P1() == b.P1() && a.P2() == b.P2()) || (a.P1() == b.P2() && a.P2() == b.P1());
 }
@@ -259,8 +264,9 @@ std::int32_t ATopologyHandler::AddTriangles(const ASortedBlock& corners0,
 
 LargeVector<ATopologyCorners>& ATopologyHandler::EditableCorners() {
     // Whoever shares the array keeps it as it is: the handler goes on with
-    // a copy of its own.
-    if (corners_.use_count() > 1) corners_ = std::make_shared<LargeVector<ATopologyCorners>>(*corners_);
+    // a copy of its own.  Each triangle added pays only for the test; the
+    // copy is made out of line.
+    if (corners_.use_count() > 1) [[unlikely]] TakeOwnCopy(corners_);
     return *corners_;
 }
 

@@ -275,16 +275,24 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
         topologyBuiltFrom_.built = false;
         topology_.Clear();
     }
-    xs.SetCapacity(n);
-    ys.SetCapacity(n);
+    // Room for one more, so that the count is set without growing; every
+    // slot is then written in place.
+    xs.SetCapacity(n + 1);
+    ys.SetCapacity(n + 1);
+    xs.SetCount(n);
+    ys.SetCount(n);
+    double* x = xs.Data();
+    double* y = ys.Data();
+    const LargeVector<ARealPoint>& places = topology_.Places();
     for (std::int32_t i = 0; i < n; ++i) {
         if (dialog != nullptr && i % kProgressStep == 0) {
             dialog->SetValue(static_cast<double>(static_cast<std::int64_t>(kTopologyProgress) * i / n), 0);
         }
         // A standing topology holds the nodes' places, in one array.
-        const ARealPoint p = standing ? topology_.VertexPoint(i) : nodes[static_cast<std::size_t>(i)]->Position();
-        xs.InsertAt(p.x);
-        ys.InsertAt(p.y);
+        const auto at = static_cast<std::size_t>(i);
+        const ARealPoint p = standing ? places[at] : nodes[at]->Position();
+        x[at] = p.x;
+        y[at] = p.y;
     }
     if (standing) return;
     topology_.AddNodes(xs, ys);
