@@ -415,17 +415,6 @@ bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t b
     return true;
 }
 
-void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap,
-                                bool mayHoldFeed) {
-    std::int32_t width = wrap;
-    if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
-    // Unwrapped text, as most is, goes straight into the output's room.
-    if (width <= 0 && before >= 0 && after >= 0 && before <= kMostDelimiters &&
-        after <= kMostDelimiters && PutBetweenDelimiters(text, before, after, mayHoldFeed))
-        return;
-    WriteTextWrapping(text, before, after, width);
-}
-
 void AExportTemplate::WriteTextWrapping(std::string_view text, std::int32_t before, std::int32_t after,
                                         std::int32_t width) {
     std::string_view whole = text;

@@ -115,7 +115,15 @@ public:
     // smaller.  Text written while no output is open is dropped.  A caller
     // that knows the text holds no line feed says so.
     void WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap,
-                   bool mayHoldFeed = true);
+                   bool mayHoldFeed = true) {
+        std::int32_t width = wrap;
+        if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
+        // Unwrapped text, as most is, goes straight into the output's room.
+        if (width <= 0 && before >= 0 && after >= 0 && before <= kMostDelimiters && after <= kMostDelimiters &&
+            PutBetweenDelimiters(text, before, after, mayHoldFeed))
+            return;
+        WriteTextWrapping(text, before, after, width);
+    }
     // A line feed, unless the last write ended by wrapping.
     void EndLine();
     std::int32_t Column() const { return fColumn; }
@@ -141,6 +149,8 @@ public:
     void PassOverScope();
     // The item of the innermost open structure, or null.
     AExportItem* CurrentStructure() const;
+    // Its index among the items; -1 when no structure is open.
+    std::int32_t CurrentStructureIndex() const { return fStructures.empty() ? -1 : fStructures.back(); }
     bool IsInsideStructure() const { return !fStructures.empty(); }
     // The first non-zero object-kind mask of the open structures, from the
     // innermost outwards.

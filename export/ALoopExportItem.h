@@ -13,6 +13,7 @@
 
 class ADataHandler;
 class ALayer;
+class AParameterInfo;
 class APolygon;
 class GeneralValue;
 class XObjectContext;
@@ -129,6 +130,9 @@ private:
         std::uint64_t y = 0;
     };
     Placed fPlaced;
+    // A loop over parameters: the first one, found when the loop started
+    // (null once the first pass took it, or when there is none).
+    AParameterInfo* fFirstParameter = nullptr;
     std::int32_t fEndIndex = -1;
     std::string fVariableName;
     AItemExpression fFrom;
