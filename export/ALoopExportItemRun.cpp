@@ -117,6 +117,7 @@ void ALoopExportItem::Execute(AExportTemplate& exportTemplate) {
             exportTemplate.BeginScope(elements ? "$ELEMENT$" : "$NODE$", this);
             fCounter = -1;
             fPlaced = {};
+            fObjectCount = fObjects->CountContextObjects(ObjectKindOf(fKind));
             break;
         }
         case kLoopRows:
@@ -255,11 +256,7 @@ void ALoopExportItem::StartVariable(AExportTemplate& exportTemplate) {
     fToValue += 0.1 * fStepValue;
 }
 
-void ALoopExportItem::Advance(AExportTemplate& exportTemplate) {
-    if (fKind != kLoopBlocks) {
-        ++fCounter;
-        return;
-    }
+void ALoopExportItem::AdvanceBlock(AExportTemplate& exportTemplate) {
     std::int32_t column = blockkeys::HighHalf(fCounter);
     std::int32_t row = blockkeys::LowHalf(fCounter);
     if (column == 0) {
@@ -277,7 +274,7 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
         case kLoopElements:
         case kLoopNodes: {
             const std::int32_t kind = ObjectKindOf(fKind);
-            if (fObjects == nullptr || fCounter >= fObjects->CountContextObjects(kind)) return false;
+            if (fObjects == nullptr || fCounter >= fObjectCount) return false;
             exportTemplate.SetMacroObjectNumber(*fObjects, kind, fCounter);
             return true;
         }
