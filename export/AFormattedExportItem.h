@@ -51,6 +51,8 @@ protected:
     // The wrap width of the repeat count: r values of the field width (a
     // width beyond the largest line is the largest line).
     std::int32_t RepeatWidth() const {
+        // Most formats give no repeat count.
+        if (fFormat.width == 0) return 0;
         const std::int64_t width = std::int64_t{fFormat.width} * fFormat.FieldLength();
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(width, std::numeric_limits<std::int32_t>::min(),
                                                                   std::numeric_limits<std::int32_t>::max()));
