@@ -48,6 +48,9 @@ protected:
     // The same made in the field text, for a plain number whose format
     // needs no string; false (nothing made) for the others.
     bool FormatNumberInField(const GeneralValue& value, AFieldText& field) const;
+    // A text value that FormatValue would copy unchanged (the format gives
+    // it no field), for writing in place; null for every other value.
+    const std::string* TextInNoField(const GeneralValue& value) const;
     // The wrap width of the repeat count: r values of the field width (a
     // width beyond the largest line is the largest line).
     std::int32_t RepeatWidth() const {
