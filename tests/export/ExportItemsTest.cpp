@@ -359,6 +359,42 @@ TEST_F(ExportProjectTest, ParametersInsideALayersLoopAreEachLayersOwn) {
     EXPECT_EQ(exportTemplate->GetErrors(), "");
 }
 
+// The parameters a loop visits follow the innermost loop over objects
+// around it, also through the structures between them that visit no
+// objects (a loop over a variable, a loop over parameters, IF): each text
+// writes what it writes without them.
+TEST_F(ExportProjectTest, ParametersFollowTheInnermostObjectsThroughOtherStructures) {
+    GiveTriangle();
+    const std::string names = "Loop: Parameters\nExpr: \"$PARAMETER$\";\nEnd loop\n";
+    struct Case {
+        const char* name;
+        std::string open;
+        std::string close;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"nodes", "Loop: Nodes\n", "End loop\n", "Head, Head, Head, "},
+        {"elements", "Loop: Elements\n", "End loop\n", ""},
+        {"nodes inside elements", "Loop: Elements\nLoop: Nodes\n", "End loop\nEnd loop\n", "Head, Head, Head, "},
+        {"elements inside nodes", "Loop: Nodes\nLoop: Elements\n", "End loop\nEnd loop\n", ""},
+    };
+    const std::string between[] = {
+        names,
+        "Loop: Variable v from: 1 to: 1\n" + names + "End loop\n",
+        "Loop: Parameters\n" + names + "End loop\n",
+        "If: 1\nLoop: Variable v from: 1 to: 1\n" + names + "End loop\nEnd if\n",
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& inner : between) {
+            EXPECT_EQ(Run(triMesh, "File: $BaseName$\nDefine: v\n" + c.open + inner + c.close + "End file\n"),
+                      c.written)
+                << inner;
+            EXPECT_EQ(exportTemplate->GetErrors(), "");
+        }
+    }
+}
+
 // An element's pass puts the context back on its element after anything
 // inside it moved the context (another loop over elements or nodes, a loop
 // over no parameters): each value equals the one of the element's own pass
