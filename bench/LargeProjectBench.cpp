@@ -450,8 +450,18 @@ std::int64_t PageFaults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// The processor time this thread has spent in the kernel (page faults,
+// clearing fresh pages) and in the program, in seconds.
+std::pair<double, double> KernelAndUserSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return {seconds(usage.ru_stime), seconds(usage.ru_utime)};
+}
+
 // Runs Compute over a fresh colour map, after one Compute already made when
-// computedBefore, and counts the page faults of the timed ones.
+// computedBefore, and counts the page faults of the timed ones and the
+// processor time they spent in the kernel and in the program.
 void RunColourMapCompute(benchmark::State& state, bool computedBefore) {
     ColourMapProject chart;
     if (computedBefore) chart.overlay->Compute(chart.host, 1, nullptr);
@@ -461,9 +471,14 @@ void RunColourMapCompute(benchmark::State& state, bool computedBefore) {
     // that the kernel clears (the freed memory of the project's reading is
     // handed back to the system when it ends).
     const std::int64_t resident = StatusBytes("VmRSS:");
+    const auto [kernelBefore, userBefore] = KernelAndUserSeconds();
     for (auto _ : state) chart.overlay->Compute(chart.host, 1, nullptr);
+    const auto [kernelAfter, userAfter] = KernelAndUserSeconds();
     state.counters["page_faults"] =
         benchmark::Counter(static_cast<double>(PageFaults() - faults), benchmark::Counter::kAvgIterations);
+    state.counters["kernel_ms"] =
+        benchmark::Counter((kernelAfter - kernelBefore) * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["user_ms"] = benchmark::Counter((userAfter - userBefore) * 1e3, benchmark::Counter::kAvgIterations);
     if (!computedBefore)
         state.counters["resident_added_MB"] = static_cast<double>(StatusBytes("VmRSS:") - resident) / (1 << 20);
     state.counters["triangles"] = chart.overlay->CountCells();

@@ -79,6 +79,11 @@ struct Candidate {
     double yHigh;
 };
 
+// Replaces a shared array of corners with a copy of one's own.
+[[gnu::noinline]] void TakeOwnCopy(std::shared_ptr<LargeVector<ATopologyCorners>>& corners) {
+    corners = std::make_shared<LargeVector<ATopologyCorners>>(*corners);
+}
+
 bool SameSegment(const ARealSegment& a, const ARealSegment& b) {
     return (a.P1() == b.P1() && a.P2() == b.P2()) || (a.P1() == b.P2() && a.P2() == b.P1());
 }
@@ -259,8 +264,9 @@ std::int32_t ATopologyHandler::AddTriangles(const ASortedBlock& corners0,
 
 LargeVector<ATopologyCorners>& ATopologyHandler::EditableCorners() {
     // Whoever shares the array keeps it as it is: the handler goes on with
-    // a copy of its own.
-    if (corners_.use_count() > 1) corners_ = std::make_shared<LargeVector<ATopologyCorners>>(*corners_);
+    // a copy of its own.  Each triangle added pays only for the test; the
+    // copy is made out of line.
+    if (corners_.use_count() > 1) [[unlikely]] TakeOwnCopy(corners_);
     return *corners_;
 }
 
@@ -282,7 +288,7 @@ std::int32_t ATopologyHandler::SetValues(const ARealBlock& values) {
     return VertexCount();
 }
 
-std::int32_t ATopologyHandler::SetValues(std::vector<double>&& values) {
+std::int32_t ATopologyHandler::SetValues(AValueArray&& values) {
     if (values.size() < places_.size()) {
         // Some nodes keep what they had: the values are copied.
         if (!values.empty()) values_.resize(places_.size(), 0.0);
@@ -299,8 +305,8 @@ std::int32_t ATopologyHandler::SetValues(std::vector<double>&& values) {
     return VertexCount();
 }
 
-std::vector<double> ATopologyHandler::TakeValueArray() {
-    std::vector<double> room;
+AValueArray ATopologyHandler::TakeValueArray() {
+    AValueArray room;
     room.swap(values_);
     room.clear();
     std::fill(hasValue_.begin(), hasValue_.end(), 0);

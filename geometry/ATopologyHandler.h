@@ -61,8 +61,8 @@ public:
     std::int32_t AddTriangles(const ASortedBlock& corners0, const ASortedBlock& corners1,
                               const ASortedBlock& corners2) override;
     std::int32_t SetValues(const ARealBlock& values) override;
-    std::int32_t SetValues(std::vector<double>&& values) override;
-    std::vector<double> TakeValueArray() override;
+    std::int32_t SetValues(AValueArray&& values) override;
+    AValueArray TakeValueArray() override;
     // The handler's own array, without a copy.
     std::shared_ptr<const LargeVector<ATopologyCorners>> SharedCorners() const override;
 
@@ -137,7 +137,7 @@ private:
     // has none) and whether it has one.  The values are either as many as
     // the nodes or none, when no node has a value.
     LargeVector<ARealPoint> places_;
-    std::vector<double> values_;
+    AValueArray values_;
     std::vector<unsigned char> hasValue_;
     // Never null; shared with the callers of SharedCorners.
     std::shared_ptr<LargeVector<ATopologyCorners>> corners_ = std::make_shared<LargeVector<ATopologyCorners>>();

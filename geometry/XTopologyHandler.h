@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "framework/base/ABlock.h"
+#include "framework/base/AValueArray.h"
 #include "framework/base/LargeArrayAllocator.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/ARealPoint.h"
@@ -71,11 +72,11 @@ public:
     virtual std::int32_t SetValues(const ARealBlock& values) = 0;
     // The same from an array that the handler may keep as its own instead
     // of copying it; the array is left empty or as it was.
-    virtual std::int32_t SetValues(std::vector<double>&& values) = 0;
+    virtual std::int32_t SetValues(AValueArray&& values) = 0;
     // Every node without a value again; answers an empty array whose room
     // is the one that held the values, for a caller to fill and give back
     // through SetValues without new memory.
-    virtual std::vector<double> TakeValueArray() = 0;
+    virtual AValueArray TakeValueArray() = 0;
     // Every triangle's corners, in triangle order, in an array that the
     // caller may keep: it stays as it is whatever the handler does later.
     // A handler may hand out the array it holds instead of a copy.

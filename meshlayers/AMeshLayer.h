@@ -139,6 +139,9 @@ public:
     // parameter.
     void GetParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
                               std::vector<double>& values) override;
+    // The same into the array, made there without a copy.
+    void GetParameterValueArrayAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
+                                  AValueArray& values) override;
     // Binds the element overrides; with locate the first element holding
     // the position becomes the object (none: no object).
     using ALayer::SetEvaluateContext;
@@ -338,6 +341,10 @@ private:
     void InitLayer();
     // The smallest or the largest value of the parameter (all kinds).
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
+    // GetParameterValuesAt's work, into either kind of array.
+    template <class Values>
+    void ParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
+                           Values& values);
     // Every mesh layer that exists, for FindHolder.
     static std::vector<AMeshLayer*>& LiveLayers();
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "document/layers/AParameterInfo.h"
 #include "document/layers/XPlugInObjects.h"
@@ -67,8 +68,9 @@ bool RunsInBlocksOfAnyObject(AExpression& expression) {
 // a time.  `places`, when given, holds every node's position in node order
 // in one array (a contouring topology built from the mesh as it is), read
 // instead of the nodes scattered in memory.
+template <class Values>
 void EvaluateNodesInBlocks(AMeshLayer& layer, AEvaluateContext& context, AExpression& expression,
-                           const ATopologyHandler* places, std::vector<double>& values) {
+                           const ATopologyHandler* places, Values& values) {
     const std::vector<AGraphicNode*>& nodes = layer.GetGraphicMesh().Nodes();
     values.resize(nodes.size());
     // The object word stays the layer's: the formula reads none.
@@ -273,16 +275,24 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
         topologyBuiltFrom_.built = false;
         topology_.Clear();
     }
-    xs.SetCapacity(n);
-    ys.SetCapacity(n);
+    // Room for one more, so that the count is set without growing; every
+    // slot is then written in place.
+    xs.SetCapacity(n + 1);
+    ys.SetCapacity(n + 1);
+    xs.SetCount(n);
+    ys.SetCount(n);
+    double* x = xs.Data();
+    double* y = ys.Data();
+    const LargeVector<ARealPoint>& places = topology_.Places();
     for (std::int32_t i = 0; i < n; ++i) {
         if (dialog != nullptr && i % kProgressStep == 0) {
             dialog->SetValue(static_cast<double>(static_cast<std::int64_t>(kTopologyProgress) * i / n), 0);
         }
         // A standing topology holds the nodes' places, in one array.
-        const ARealPoint p = standing ? topology_.VertexPoint(i) : nodes[static_cast<std::size_t>(i)]->Position();
-        xs.InsertAt(p.x);
-        ys.InsertAt(p.y);
+        const auto at = static_cast<std::size_t>(i);
+        const ARealPoint p = standing ? places[at] : nodes[at]->Position();
+        x[at] = p.x;
+        y[at] = p.y;
     }
     if (standing) return;
     topology_.AddNodes(xs, ys);
@@ -304,6 +314,17 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
 
 void AMeshLayer::GetParameterValuesAt(const std::string& name, std::span<const double> xs,
                                       std::span<const double> ys, std::vector<double>& values) {
+    ParameterValuesAt(name, xs, ys, values);
+}
+
+void AMeshLayer::GetParameterValueArrayAt(const std::string& name, std::span<const double> xs,
+                                          std::span<const double> ys, AValueArray& values) {
+    ParameterValuesAt(name, xs, ys, values);
+}
+
+template <class Values>
+void AMeshLayer::ParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
+                                   Values& values) {
     const AParameterInfo* parameter = nullptr;
     ParametersInfoBlock& parameters = GetLayerInfo().GetParameterList();
     for (std::int32_t i = 0; i < parameters.Count() && parameter == nullptr; ++i) {
@@ -313,7 +334,11 @@ void AMeshLayer::GetParameterValuesAt(const std::string& name, std::span<const d
         }
     }
     if (parameter == nullptr) {
-        LayerParameterValuesAt(name, xs, ys, values);
+        if constexpr (std::is_same_v<Values, std::vector<double>>) {
+            LayerParameterValuesAt(name, xs, ys, values);
+        } else {
+            XOverlaySource::GetParameterValueArrayAt(name, xs, ys, values);
+        }
         return;
     }
     values.clear();

@@ -82,24 +82,35 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             // The values are made in the room of the topology's last ones
             // and handed to it afterwards: over the same mesh no new memory,
             // and never a copy.
-            std::vector<double> values = topology->TakeValueArray();
-            SourceValuesAt(source, name, std::span<const double>(xs.begin(), xs.end()),
-                           std::span<const double>(ys.begin(), ys.end()), values);
+            AValueArray values = topology->TakeValueArray();
+            SourceValueArrayAt(source, name, std::span<const double>(xs.begin(), xs.end()),
+                               std::span<const double>(ys.begin(), ys.end()), values);
             if (Aborted(progress)) return UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
             values.resize(static_cast<std::size_t>(xs.Count()), 0.0);
-            if (recomputeRange != 0) {
-                ComputeValueRange(values, fDataMinimum, fDataMaximum);
-                SetValueRange(fDataMinimum, fDataMaximum);
-            }
             const AOverlayValidRangInfo& conditions = GetConditions();
             std::shared_ptr<const LargeVector<ATopologyCorners>> corners = topology->SharedCorners();
             const std::size_t triangles = corners->size();
             const auto n = static_cast<std::int32_t>(values.size());
             // Each node is tested once, however many triangles share it; a
-            // bit a node keeps the answers of a million nodes in 64 KB.
+            // bit a node keeps the answers of a million nodes in 64 KB.  The
+            // same pass finds the range of the accepted values, as
+            // ComputeValueRange does.
             std::vector<std::uint64_t> accepted((values.size() + 63) / 64, 0);
+            bool anyAccepted = false;
+            double lowest = 0.0;
+            double highest = 0.0;
             for (std::size_t i = 0; i < values.size(); ++i) {
-                if (conditions.Accepts(values[i])) accepted[i >> 6] |= std::uint64_t{1} << (i & 63);
+                const double v = values[i];
+                if (!conditions.Accepts(v)) continue;
+                accepted[i >> 6] |= std::uint64_t{1} << (i & 63);
+                if (!anyAccepted || v > highest) highest = v;
+                if (!anyAccepted || v < lowest) lowest = v;
+                anyAccepted = true;
+            }
+            if (recomputeRange != 0) {
+                fDataMinimum = lowest;
+                fDataMaximum = highest;
+                SetValueRange(fDataMinimum, fDataMaximum);
             }
             const auto isAccepted = [&accepted](std::size_t i) { return ((accepted[i >> 6] >> (i & 63)) & 1) != 0; };
             fClasses.resize(triangles);

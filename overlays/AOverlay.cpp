@@ -113,6 +113,11 @@ void AOverlay::SourceValuesAt(ALayer* source, const std::string& name, std::span
     if (XOverlaySource* role = OverlaySourceOf(source)) role->GetParameterValuesAt(name, xs, ys, values);
 }
 
+void AOverlay::SourceValueArrayAt(ALayer* source, const std::string& name, std::span<const double> xs,
+                                  std::span<const double> ys, AValueArray& values) {
+    if (XOverlaySource* role = OverlaySourceOf(source)) role->GetParameterValueArrayAt(name, xs, ys, values);
+}
+
 bool AOverlay::QualifiesAsSource(ALayer* layer) {
     return layer != nullptr && SourceTopology(layer) != nullptr &&
            layer->CountParameters(kSourceParameterKinds) > 0 && layer->IsEmpty() == 0;
@@ -158,6 +163,10 @@ void AOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
 }
 
 bool AOverlay::ComputeValueRange(const std::vector<double>& values, double& minimum, double& maximum) {
+    return ComputeValueRangeOf(values, minimum, maximum);
+}
+
+bool AOverlay::ComputeValueRangeOf(std::span<const double> values, double& minimum, double& maximum) const {
     minimum = 0.0;
     maximum = 0.0;
     bool any = false;

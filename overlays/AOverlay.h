@@ -14,6 +14,7 @@
 #include "document/layers/XGraphicObject.h"
 #include "framework/AOIResource.h"
 #include "framework/base/ABlock.h"
+#include "framework/base/AValueArray.h"
 #include "framework/base/AObject.h"
 #include "framework/base/XSaveable.h"
 #include "geometry/ARealPoint.h"
@@ -94,6 +95,8 @@ public:
     // The smallest and largest value that the conditions accept; false
     // when none is accepted (both then 0).
     virtual bool ComputeValueRange(const std::vector<double>& values, double& minimum, double& maximum);
+    // The same over any run of values.
+    bool ComputeValueRangeOf(std::span<const double> values, double& minimum, double& maximum) const;
     // Stores the range and builds the 51 colours.
     virtual void SetValueRange(double minimum, double maximum);
     // 0 to 50; special values 0, a range without width 5.
@@ -195,6 +198,10 @@ public:
     static XTopologyHandler* SourceTopology(ALayer* source);
     static void SourceValuesAt(ALayer* source, const std::string& name, std::span<const double> xs,
                                std::span<const double> ys, std::vector<double>& values);
+    // The same into an array for many points, made there by a kind that
+    // makes its values in bulk.
+    static void SourceValueArrayAt(ALayer* source, const std::string& name, std::span<const double> xs,
+                                   std::span<const double> ys, AValueArray& values);
     // Scale and offset from the plot and the extent; over the source data
     // the identity, the bound rectangle growing to hold the margins.
     void UpdateMapping() override;

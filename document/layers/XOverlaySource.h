@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/base/ABlock.h"
+#include "framework/base/AValueArray.h"
 
 #include <span>
 #include <string>
@@ -35,4 +36,14 @@ public:
     // layer has no such parameter of leaves the list untouched.
     virtual void GetParameterValuesAt(const std::string& name, std::span<const double> xs,
                                       std::span<const double> ys, std::vector<double>& values) = 0;
+    // The same values into an array for many points (the same answer,
+    // the same untouched list for a name without such a parameter).  A kind
+    // that makes its values in bulk fills the array directly; otherwise
+    // they are made as above and copied.
+    virtual void GetParameterValueArrayAt(const std::string& name, std::span<const double> xs,
+                                          std::span<const double> ys, AValueArray& values) {
+        std::vector<double> made(values.begin(), values.end());
+        GetParameterValuesAt(name, xs, ys, made);
+        values.assign(made.begin(), made.end());
+    }
 };

@@ -352,7 +352,7 @@ TEST(ATopologyHandlerTest, ValuesGivenAsAnArray) {
         ARealBlock first;
         for (double v : {5.0, 6.0, 9.0}) first.InsertAt(v);
         h.SetValues(first);
-        std::vector<double> given = c.given;
+        AValueArray given(c.given.begin(), c.given.end());
         EXPECT_EQ(h.SetValues(std::move(given)), 3);
         EXPECT_TRUE(SameValues(ValuesOf(h), c.expected));
         EXPECT_EQ(given.size(), c.left);
@@ -365,7 +365,7 @@ TEST(ATopologyHandlerTest, ValuesGivenAsAnArray) {
 TEST(ATopologyHandlerTest, TheValuesRoomIsTakenAndGivenBack) {
     auto h = SharedEdgePair();
     const double* cell = h->VertexValue(0, 0);
-    std::vector<double> room = h->TakeValueArray();
+    AValueArray room = h->TakeValueArray();
     EXPECT_TRUE(room.empty());
     EXPECT_GE(room.capacity(), 4u);
     EXPECT_EQ(room.data(), cell);
@@ -382,7 +382,7 @@ TEST(ATopologyHandlerTest, TheValuesRoomIsTakenAndGivenBack) {
     h->ClearValues();
     EXPECT_TRUE(SameValues(ValuesOf(*h), {none, none, none, none, none}));
     const std::vector<double> again = {6, 7, 8, 9, 10};
-    std::vector<double> copy = again;
+    AValueArray copy(again.begin(), again.end());
     h->SetValues(std::move(copy));
     EXPECT_EQ(ValuesOf(*h), again);
 }

@@ -14,6 +14,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/LayerKinds.h"
 #include "document/layers/XPlugInObjects.h"
+#include "framework/base/AValueArray.h"
 #include "expression/AExpression.h"
 #include "framework/ADialogBox.h"
 #include "framework/AOIWidget.h"
@@ -232,6 +233,10 @@ TEST_F(DataLayerTest, AParametersValuesAreTheStoredOnesInPointOrder) {
             values = untouched;
             layer->GetParameterValuesAt(c.name, at, at, values);
             EXPECT_EQ(values, c.expected);
+            // The same through the array for many points.
+            AValueArray array(untouched.begin(), untouched.end());
+            layer->GetParameterValueArrayAt(c.name, at, at, array);
+            EXPECT_EQ(std::vector<double>(array.begin(), array.end()), c.expected);
         }
     }
     // Scattered points, one of them far from the rest: each point's own

@@ -14,6 +14,7 @@
 #include "document/layers/ALayerManager.h"
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AExpression.h"
+#include "framework/base/AValueArray.h"
 #include "geometry/AXformMatrix.h"
 #include "geometry/XTopologyHandler.h"
 #include "meshlayers/AQuadMeshLayer.h"
@@ -296,6 +297,17 @@ TEST_F(MeshValuesTest, NodeValuesForContouringComeInVertexOrder) {
         std::vector<double> untouched{-1.0};
         valued->GetParameterValuesAt(name, xs, ys, untouched);
         EXPECT_EQ(untouched, std::vector<double>{-1.0}) << name;
+        AValueArray array{-1.0};
+        valued->GetParameterValueArrayAt(name, xs, ys, array);
+        EXPECT_EQ(std::vector<double>(array.begin(), array.end()), std::vector<double>{-1.0}) << name;
+    }
+    // The array for many points gets what the list gets, over a longer
+    // array left from before.
+    for (const char* name : {"H", "L"}) {
+        valued->GetParameterValuesAt(name, xs, ys, values);
+        AValueArray array(64, 99.0);
+        valued->GetParameterValueArrayAt(name, xs, ys, array);
+        EXPECT_EQ(std::vector<double>(array.begin(), array.end()), values) << name;
     }
 }
 
@@ -329,11 +341,17 @@ TEST_F(MeshValuesTest, NodeValuesOfAPassEqualTheValuesNodeByNode) {
             std::vector<double> values;
             valued->GetParameterValuesAt("H", xs, ys, values);
             ASSERT_EQ(values.size(), static_cast<std::size_t>(own->NodeCount())) << formula;
+            // The array for many points, made in place over stale values.
+            AValueArray array(3, -7.0);
+            valued->GetParameterValueArrayAt("H", xs, ys, array);
+            ASSERT_EQ(array.size(), values.size()) << formula;
             for (std::int32_t i = 0; i < own->NodeCount(); ++i) {
                 const double one = plainReal(valued->NodeParameterValue(1, i));
-                EXPECT_EQ(bits(values[static_cast<std::size_t>(i)]), bits(one))
-                    << formula << " at node " << i << ": " << values[static_cast<std::size_t>(i)] << " against "
-                    << one << ", automatic update " << automatic;
+                const auto at = static_cast<std::size_t>(i);
+                EXPECT_EQ(bits(values[at]), bits(one))
+                    << formula << " at node " << i << ": " << values[at] << " against " << one
+                    << ", automatic update " << automatic;
+                EXPECT_EQ(bits(array[at]), bits(one)) << formula << " in the array at node " << i;
             }
         }
     }

@@ -140,6 +140,21 @@ TEST_F(ColorMapTest, TheCellsAreTheTopologysTrianglesWhoseCornersPass) {
         EXPECT_EQ(cells, expected);
         EXPECT_EQ(expected.empty(), c.type1 == AOverlayValidRangInfo::kGreater && c.value1 == 1000.0);
         EXPECT_EQ(expected.size() == 70u, c.type1 == AOverlayValidRangInfo::kNone);
+        // With the range taken from the values: the range of the values
+        // that pass, as the plain pass over them finds it.
+        overlay->Compute(host, 1, nullptr);
+        std::vector<double> values;
+        for (std::int32_t node = 0; node < topology->VertexCount(); ++node) values.push_back(value(node));
+        double low = 1.0;
+        double high = -1.0;
+        overlay->ComputeValueRange(values, low, high);
+        double shownLow = 0.5;
+        double shownHigh = -0.5;
+        overlay->GetDataRange(shownLow, shownHigh);
+        EXPECT_EQ(shownLow, low);
+        EXPECT_EQ(shownHigh, high);
+        EXPECT_EQ(overlay->GetMinimumValue(), low);
+        EXPECT_EQ(overlay->GetMaximumValue(), high);
     }
 }
 
