@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,8 +115,11 @@ TEST(AGraphicMesh, ArraysStaySortedThroughBulkEdits) {
 // sorts that other items' numbers bring.
 TEST(AGraphicMesh, ItemsOfEqualNumberKeepTheOrderInWhichTheyCame) {
     AGraphicMesh mesh;
+    // More than a sort leaves to insertion sort, which keeps equals as they
+    // stand anyway.
+    constexpr int kEqual = 40;
     std::vector<AGraphicTriElement*> made;
-    for (int k = 0; k < 12; ++k) made.push_back(Tri(Node(k, 0, 4), Node(k + 1, 0, 4), Node(k, 1, 4), 4));
+    for (int k = 0; k < kEqual; ++k) made.push_back(Tri(Node(k, 0, 4), Node(k + 1, 0, 4), Node(k, 1, 4), 4));
     auto elementOrder = [&] {
         std::vector<AGraphicElement*> order;
         for (std::int32_t i = 0; i < mesh.ElementCount(); ++i) order.push_back(mesh.GetElementHandle(i));
@@ -127,8 +133,11 @@ TEST(AGraphicMesh, ItemsOfEqualNumberKeepTheOrderInWhichTheyCame) {
     // Added in another order than made, and than their addresses run.
     std::vector<AGraphicElement*> cameIn;
     std::vector<AGraphicNode*> nodesCameIn;
-    for (int k : {5, 0, 11, 3, 8, 1, 10, 2, 7, 4, 9, 6}) {
-        AGraphicTriElement* element = made[static_cast<std::size_t>(k)];
+    std::vector<std::size_t> shuffled(made.size());
+    std::iota(shuffled.begin(), shuffled.end(), std::size_t{0});
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    for (std::size_t k : shuffled) {
+        AGraphicTriElement* element = made[k];
         mesh.AddElement(element);
         cameIn.push_back(element);
         for (std::int16_t i = 0; i < 3; ++i) nodesCameIn.push_back(element->GetGraphicNode(i));
@@ -146,7 +155,7 @@ TEST(AGraphicMesh, ItemsOfEqualNumberKeepTheOrderInWhichTheyCame) {
     expected.insert(expected.begin(), low);
     expected.push_back(high);
     EXPECT_EQ(elementOrder(), expected);
-    // Nodes 1, 2 and 3, the 36 fours and high's four, 7, 9.
+    // Nodes 1, 2 and 3, the first fours and high's four, 7, 9.
     std::vector<AGraphicNode*> expectedNodes = {low->GetGraphicNode(0), low->GetGraphicNode(2),
                                                 high->GetGraphicNode(1)};
     expectedNodes.insert(expectedNodes.end(), nodesCameIn.begin(), nodesCameIn.end());
@@ -173,11 +182,11 @@ TEST(AGraphicMesh, ItemsOfEqualNumberKeepTheOrderInWhichTheyCame) {
     mesh.RemoveElement(cameIn[4]);
     mesh.AddElement(cameIn[4]);
     expected.erase(expected.begin() + 4);
-    expected.insert(expected.begin() + 11, cameIn[4]);
+    expected.insert(expected.begin() + kEqual - 1, cameIn[4]);
     EXPECT_EQ(elementOrder(), expected);
     expectedNodes.erase(expectedNodes.begin() + 2 + 12, expectedNodes.begin() + 2 + 15);
     for (std::int16_t i = 0; i < 3; ++i) {
-        expectedNodes.insert(expectedNodes.begin() + 2 + 34 + i, cameIn[4]->GetGraphicNode(i));
+        expectedNodes.insert(expectedNodes.begin() + 3 * kEqual + i, cameIn[4]->GetGraphicNode(i));
     }
     EXPECT_EQ(nodeOrder(), expectedNodes);
 }
