@@ -1,5 +1,6 @@
 #include "meshlayers/ADoRenumberCommand.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 
@@ -155,10 +156,20 @@ void ADoRenumberCommand::GiveOptimisedPositionsNumbers(const std::vector<std::in
         const std::int64_t at = std::int64_t{optimisedNumbers_[i]} - firstNode_;
         if (at >= 0 && at < n) standing[i] = mesh_->GetNode(static_cast<std::int32_t>(at));
     }
+    // Sorted by the numbers given alone, nodes of equal number would keep
+    // the order the optimisation gave them.  So the nodes first take the
+    // indexes of their places, all different, and the array is settled in
+    // its order from before (read once, before the numbers change again);
+    // the numbers given then go in place.
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (standing[i] != nullptr) standing[i]->SetNumber(i);
+    }
+    mesh_->SortNodesByNumber();
+    (void)mesh_->Nodes();
     for (std::int32_t i = 0; i < n; ++i) {
         if (standing[i] != nullptr) standing[i]->SetNumber(numbers[i]);
     }
-    mesh_->SortNodesByNumber();
+    if (!std::is_sorted(numbers.begin(), numbers.end())) mesh_->SortNodesByNumber();
 }
 
 void ADoRenumberCommand::UndoIt() {

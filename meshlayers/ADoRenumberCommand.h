@@ -56,7 +56,8 @@ private:
     bool AskForNumbers(Choice& choice);
     void CloseDialog();
     // The node that stood at each position before the optimisation gets
-    // the number of `numbers` at that position; the nodes are then sorted.
+    // the number of `numbers` at that position, and the nodes their order
+    // of then (equal numbers included) where `numbers` runs upwards.
     void GiveOptimisedPositionsNumbers(const std::vector<std::int32_t>& numbers);
     void TellChanged();
     bool IncludeDiagonals() const;

@@ -4,8 +4,6 @@
 // Stream bodies "gelt" (triangles) and "gQEt" (quadrilaterals).
 #pragma once
 
-#include "meshlayers/CreationSerial.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +32,7 @@ struct AElementLook {
 };
 
 // The bases are in this order so that the mesh slot fills the graphic
-// object's last word: a triangle is 72 bytes.
+// object's last word: a triangle is 64 bytes.
 class AGraphicElement : public XSaveable, public XGraphicObject {
 public:
     // User marks of refinement: half and fully marked.
@@ -142,9 +140,6 @@ public:
     bool InMesh() const { return meshSlot_ >= 0; }
     std::int32_t MeshSlot() const { return meshSlot_; }
     void SetMeshSlot(std::int32_t slot) { meshSlot_ = slot; }
-    // When it was made, among all nodes and elements: the mesh's order of
-    // items with equal numbers.
-    std::uint64_t CreationSerial() const { return creationSerial_; }
 
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
@@ -174,5 +169,4 @@ private:
     AColor* ValueColour(AMeshLayer& layer);
 
     std::int32_t meshSlot_ = -1;
-    std::uint64_t creationSerial_ = NextCreationSerial();
 };

@@ -26,24 +26,19 @@ constexpr int kLastIcon = 10;
 // The most nodes an element has (a quadrilateral's).
 constexpr std::int16_t kMaxElementNodes = 4;
 
-// By number, then by the order of making: never by address, which the
-// allocator chooses and which would make the order (and what is drawn and
-// saved in that order) differ from run to run.
-template <class T>
-bool LessByNumber(const T* a, const T* b, std::int32_t na, std::int32_t nb) {
-    if (na != nb) return na < nb;
-    if (a->CreationSerial() != b->CreationSerial()) return a->CreationSerial() < b->CreationSerial();
-    return std::less<const T*>()(a, b);
-}
-
 }  // namespace
 
+// By number alone: items of equal number keep the order in which they stand
+// in the array (it sorts stably, and an item joins after those there), never
+// that of their addresses, which the allocator chooses and which would make
+// the order (and what is drawn and saved in that order) differ from run to
+// run.
 bool AGraphicMesh::NodeTraits::Less(const AGraphicNode* a, const AGraphicNode* b) {
-    return LessByNumber(a, b, a->GetNumber(), b->GetNumber());
+    return a->GetNumber() < b->GetNumber();
 }
 
 bool AGraphicMesh::ElementTraits::Less(const AGraphicElement* a, const AGraphicElement* b) {
-    return LessByNumber(a, b, a->GetElement()->GetNumber(), b->GetElement()->GetNumber());
+    return a->GetElement()->GetNumber() < b->GetElement()->GetNumber();
 }
 
 AGraphicMesh::AGraphicMesh() : AGraphicMesh(nullptr) {}

@@ -1,7 +1,8 @@
 // The drawable mesh that a mesh layer embeds: owns its nodes and elements,
-// keeps both sorted by number (then by address), numbers what is added
-// without a number, and keeps icons and override values of nodes and
-// elements in its two override tables.  Stream body "gmsh".
+// keeps both sorted by number (equal numbers in the order they came),
+// numbers what is added without a number, and keeps icons and override
+// values of nodes and elements in its two override tables.  Stream body
+// "gmsh".
 #pragma once
 
 #include <cstdint>

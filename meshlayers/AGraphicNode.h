@@ -4,7 +4,6 @@
 #pragma once
 
 #include "meshlayers/AElementHandleArrays.h"
-#include "meshlayers/CreationSerial.h"
 
 #include <cassert>
 #include <cstdint>
@@ -123,9 +122,6 @@ public:
     bool InMesh() const { return meshSlot_ >= 0; }
     std::int32_t MeshSlot() const { return meshSlot_; }
     void SetMeshSlot(std::int32_t slot) { meshSlot_ = slot; }
-    // When it was made, among all nodes and elements: the mesh's order of
-    // items with equal numbers.
-    std::uint64_t CreationSerial() const { return creationSerial_; }
 
     void Write(AStream& stream) override;
     void Read(AStream& stream) override;
@@ -145,7 +141,7 @@ private:
     void AppendHandle(AGraphicElement* handle);
     void RemoveHandleAt(std::uint32_t at);
 
-    // Ordered so that the small fields share words (a node is 96 bytes).
+    // Ordered so that the small fields share words (a node is 88 bytes).
     mutable std::uint16_t cacheBits_ = 0;
     mutable bool boundary_ = false;
     // Whether the node has an icon name (kept aside: few nodes have one).
@@ -156,5 +152,4 @@ private:
     // of which the first handleCount_ are used.
     std::uint32_t handleCount_ = 0;
     AElementHandleArrays::Handle* handles_ = nullptr;
-    std::uint64_t creationSerial_ = NextCreationSerial();
 };

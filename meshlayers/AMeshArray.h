@@ -1,5 +1,6 @@
-// The sorted arrays of a mesh: nodes or elements in the order of a total
-// comparison (by number, then by the order in which they were made).
+// The sorted arrays of a mesh: nodes or elements in the order of a
+// comparison (by number); items that compare equal keep the order in which
+// they stand, an item added after those already there.
 //
 // Bulk edits stay linear: an item that sorts after the last one is appended;
 // any other insertion appends too and leaves the array to be sorted once, on
@@ -15,8 +16,8 @@
 #include <functional>
 #include <vector>
 
-// Traits: Less(a, b) the total order; Slot(p) and SetSlot(p, i) the item's
-// slot in the array, -1 when it is in none.
+// Traits: Less(a, b) the order (a strict weak one); Slot(p) and SetSlot(p, i)
+// the item's slot in the array, -1 when it is in none.
 template <class T, class Traits>
 class AMeshArray {
 public:
@@ -119,7 +120,8 @@ private:
         if (removed_ == 0 && !unsorted_) return;
         if (removed_ != 0) std::erase(items_, nullptr);
         if (unsorted_) {
-            std::sort(items_.begin(), items_.end(), [](const T* a, const T* b) { return Traits::Less(a, b); });
+            std::stable_sort(items_.begin(), items_.end(),
+                             [](const T* a, const T* b) { return Traits::Less(a, b); });
         }
         for (std::size_t i = 0; i < items_.size(); ++i) Traits::SetSlot(items_[i], static_cast<std::int32_t>(i));
         removed_ = 0;

@@ -223,6 +223,32 @@ TEST_F(RenumberTest, OptimisingLowersTheBandwidthAndUndoRestoresNumbersAndOrder)
     EXPECT_EQ(NodeOrder(), oldOrder);
 }
 
+// Nodes that share a number (a mesh imported twice, say) stand in the
+// array in an order no number tells; undoing an optimisation gives it back,
+// and redoing gives back the optimised one.
+TEST_F(RenumberTest, UndoingAnOptimisationRestoresTheOrderOfNodesOfEqualNumber) {
+    meshtest::TriangleGrid(*mesh, 19, 24);  // 500 nodes
+    meshtest::ShuffleNodeNumbers(*mesh, 11, 1);
+    // Pairs of nodes, and single ones, share a number, in the shuffled order.
+    const std::int32_t n = mesh->NodeCount();
+    for (std::int32_t i = 0; i < n; ++i) mesh->GetNode(i)->SetNumber(3 + (i * 2) / 3);
+    mesh->MarkNotOptimized();
+    const std::vector<std::int32_t> oldNumbers = NodeNumbers();
+    const std::vector<ANode*> oldOrder = NodeOrder();
+
+    ASSERT_FALSE(Renumber("click dRenumberDBox/Optimize*TButton\n" + kOk));
+    ASSERT_TRUE(dynamic_cast<ADoRenumberCommand*>(LastCommand())->Optimized());
+    const std::vector<ANode*> optimisedOrder = NodeOrder();
+    ASSERT_NE(optimisedOrder, oldOrder);
+    for (int round = 0; round < 2; ++round) {
+        UndoOrRedo();
+        EXPECT_EQ(NodeNumbers(), oldNumbers) << round;
+        EXPECT_EQ(NodeOrder(), oldOrder) << round;
+        UndoOrRedo();
+        EXPECT_EQ(NodeOrder(), optimisedOrder) << round;
+    }
+}
+
 TEST_F(RenumberTest, OptimizeIsDimmedUntilANodeIsAdded) {
     BuildNumberedStrip();
     mesh->MarkNotOptimized();

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,22 +108,87 @@ TEST(AGraphicMesh, ArraysStaySortedThroughBulkEdits) {
     for (AGraphicNode* node : leftOver) delete node;
 }
 
-// Two meshes joined before renumbering hold equal numbers; their items must
-// keep the order in which they were made, not the order of their addresses,
-// or the drawing (whose fill path starts at the first element) and the saved
-// bytes would change with what the allocator did before.
-TEST(AGraphicMesh, ItemsOfEqualNumberKeepTheOrderOfTheirMaking) {
+// A mesh imported twice holds equal numbers; its items must keep the order
+// in which they came, not the order of their addresses, or the drawing
+// (whose fill path starts at the first element) and the saved bytes would
+// change with what the allocator did before.  The order holds through the
+// sorts that other items' numbers bring.
+TEST(AGraphicMesh, ItemsOfEqualNumberKeepTheOrderInWhichTheyCame) {
     AGraphicMesh mesh;
+    // More than a sort leaves to insertion sort, which keeps equals as they
+    // stand anyway.
+    constexpr int kEqual = 40;
     std::vector<AGraphicTriElement*> made;
-    for (int k = 0; k < 12; ++k) made.push_back(Tri(Node(k, 0, 4), Node(k + 1, 0, 4), Node(k, 1, 4), 4));
-    // Added in another order than made.
-    for (int k : {5, 0, 11, 3, 8, 1, 10, 2, 7, 4, 9, 6}) mesh.AddElement(made[static_cast<std::size_t>(k)]);
-    std::vector<AGraphicElement*> order;
-    for (std::int32_t i = 0; i < mesh.ElementCount(); ++i) order.push_back(mesh.GetElementHandle(i));
-    EXPECT_EQ(order, std::vector<AGraphicElement*>(made.begin(), made.end()));
-    for (std::int32_t i = 1; i < mesh.NodeCount(); ++i) {
-        EXPECT_LT(mesh.GetGraphicNode(i - 1)->CreationSerial(), mesh.GetGraphicNode(i)->CreationSerial());
+    for (int k = 0; k < kEqual; ++k) made.push_back(Tri(Node(k, 0, 4), Node(k + 1, 0, 4), Node(k, 1, 4), 4));
+    auto elementOrder = [&] {
+        std::vector<AGraphicElement*> order;
+        for (std::int32_t i = 0; i < mesh.ElementCount(); ++i) order.push_back(mesh.GetElementHandle(i));
+        return order;
+    };
+    auto nodeOrder = [&] {
+        std::vector<AGraphicNode*> order;
+        for (std::int32_t i = 0; i < mesh.NodeCount(); ++i) order.push_back(mesh.GetGraphicNode(i));
+        return order;
+    };
+    // Added in another order than made, and than their addresses run.
+    std::vector<AGraphicElement*> cameIn;
+    std::vector<AGraphicNode*> nodesCameIn;
+    std::vector<std::size_t> shuffled(made.size());
+    std::iota(shuffled.begin(), shuffled.end(), std::size_t{0});
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    for (std::size_t k : shuffled) {
+        AGraphicTriElement* element = made[k];
+        mesh.AddElement(element);
+        cameIn.push_back(element);
+        for (std::int16_t i = 0; i < 3; ++i) nodesCameIn.push_back(element->GetGraphicNode(i));
     }
+    ASSERT_EQ(elementOrder(), cameIn);
+    ASSERT_EQ(nodeOrder(), nodesCameIn);
+
+    // An item of a lower number comes after them and sorts before them;
+    // one of a higher number goes last.
+    AGraphicTriElement* low = Tri(Node(0, 5, 1), Node(1, 5, 9), Node(0, 6, 2), 2);
+    AGraphicTriElement* high = Tri(Node(3, 5, 7), Node(4, 5, 3), Node(3, 6, 4), 7);
+    mesh.AddElement(high);
+    mesh.AddElement(low);
+    std::vector<AGraphicElement*> expected = cameIn;
+    expected.insert(expected.begin(), low);
+    expected.push_back(high);
+    EXPECT_EQ(elementOrder(), expected);
+    // Nodes 1, 2 and 3, the first fours and high's four, 7, 9.
+    std::vector<AGraphicNode*> expectedNodes = {low->GetGraphicNode(0), low->GetGraphicNode(2),
+                                                high->GetGraphicNode(1)};
+    expectedNodes.insert(expectedNodes.end(), nodesCameIn.begin(), nodesCameIn.end());
+    expectedNodes.push_back(high->GetGraphicNode(2));
+    expectedNodes.push_back(high->GetGraphicNode(0));
+    expectedNodes.push_back(low->GetGraphicNode(1));
+    EXPECT_EQ(nodeOrder(), expectedNodes);
+
+    // Other items' numbers change and the arrays sort again: the fours stay
+    // as they were.
+    high->GetGraphicNode(1)->SetNumber(60);
+    mesh.SortNodesByNumber();
+    low->SetNumber(50);
+    mesh.RemoveElement(low);
+    mesh.AddElement(low);
+    expected.erase(expected.begin());
+    expected.push_back(low);
+    EXPECT_EQ(elementOrder(), expected);
+    expectedNodes.push_back(expectedNodes[2]);
+    expectedNodes.erase(expectedNodes.begin() + 2);
+    EXPECT_EQ(nodeOrder(), expectedNodes);
+
+    // One that leaves and comes back joins after its equals, with its nodes.
+    mesh.RemoveElement(cameIn[4]);
+    mesh.AddElement(cameIn[4]);
+    expected.erase(expected.begin() + 4);
+    expected.insert(expected.begin() + kEqual - 1, cameIn[4]);
+    EXPECT_EQ(elementOrder(), expected);
+    expectedNodes.erase(expectedNodes.begin() + 2 + 12, expectedNodes.begin() + 2 + 15);
+    for (std::int16_t i = 0; i < 3; ++i) {
+        expectedNodes.insert(expectedNodes.begin() + 3 * kEqual + i, cameIn[4]->GetGraphicNode(i));
+    }
+    EXPECT_EQ(nodeOrder(), expectedNodes);
 }
 
 TEST(AGraphicMesh, MergingAndUnmergingNodes) {
