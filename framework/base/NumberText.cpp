@@ -1,6 +1,7 @@
 #include "framework/base/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -106,7 +107,97 @@ bool Overflows(std::string_view text) {
     return magnitude + exponent > 0;
 }
 
+__extension__ typedef unsigned __int128 UInt128;
+
+constexpr std::uint64_t kPowersOfFive[] = {1ULL,
+                                           5ULL,
+                                           25ULL,
+                                           125ULL,
+                                           625ULL,
+                                           3125ULL,
+                                           15625ULL,
+                                           78125ULL,
+                                           390625ULL,
+                                           1953125ULL,
+                                           9765625ULL,
+                                           48828125ULL,
+                                           244140625ULL,
+                                           1220703125ULL,
+                                           6103515625ULL,
+                                           30517578125ULL,
+                                           152587890625ULL,
+                                           762939453125ULL,
+                                           3814697265625ULL,
+                                           19073486328125ULL};
+constexpr int kMostFixedDecimals = 19;
+
+// |value| * 10^decimals rounded to the nearest integer, an exact half to
+// the even one (as std::to_chars rounds): the value is m * 2^e, so the
+// scaled value is m * 5^decimals * 2^(e + decimals), less than 2^98 before
+// the shift.  False where the result might not fit 63 bits.
+bool ScaledWhole(double value, int decimals, std::uint64_t& whole) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int e = -1074;
+    if (biased != 0) {
+        m |= std::uint64_t{1} << 52;
+        e = biased - 1075;
+    }
+    const UInt128 product = static_cast<UInt128>(m) * kPowersOfFive[decimals];
+    const int shift = e + decimals;
+    if (shift >= 0) {
+        if (shift >= 63 || (product >> (63 - shift)) != 0) return false;
+        whole = static_cast<std::uint64_t>(product << shift);
+        return true;
+    }
+    const int drop = -shift;
+    if (drop >= 100) {
+        // Below 2^-1: rounds to 0 without a tie.
+        whole = 0;
+        return true;
+    }
+    const UInt128 kept = product >> drop;
+    if ((kept >> 62) != 0) return false;
+    const UInt128 rest = product - (kept << drop);
+    const UInt128 half = static_cast<UInt128>(1) << (drop - 1);
+    whole = static_cast<std::uint64_t>(kept);
+    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    return true;
+}
+
 }  // namespace
+
+char* FixedChars(char* first, char* last, double value, int decimals) {
+    std::uint64_t whole = 0;
+    if (decimals < 0 || decimals > kMostFixedDecimals || !std::isfinite(value) ||
+        !ScaledWhole(std::fabs(value), decimals, whole)) {
+        return std::to_chars(first, last, value, std::chars_format::fixed, decimals).ptr;
+    }
+    char* out = first;
+    if (std::signbit(value)) *out++ = '-';
+    // The digits of the scaled value, at least one before the point.
+    char digits[24];
+    const auto count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+    if (count > decimals) {
+        const int lead = count - decimals;
+        std::memcpy(out, digits, static_cast<std::size_t>(lead));
+        out += lead;
+        if (decimals > 0) {
+            *out++ = '.';
+            std::memcpy(out, digits + lead, static_cast<std::size_t>(decimals));
+            out += decimals;
+        }
+        return out;
+    }
+    // Below 1: "0.", the zeros that the scaled value lacks, its digits.
+    *out++ = '0';
+    *out++ = '.';
+    std::memset(out, '0', static_cast<std::size_t>(decimals - count));
+    out += decimals - count;
+    std::memcpy(out, digits, static_cast<std::size_t>(count));
+    return out + count;
+}
 
 std::string PadLeft(std::string text, int width) {
     if (width > 0 && text.size() < static_cast<std::size_t>(width)) {

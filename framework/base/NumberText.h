@@ -20,6 +20,13 @@ std::string PrintInteger(std::int64_t value, int width = 0);
 // "%[#]<width>.<precision>lf"; a negative precision means the default, 6.
 std::string PrintFixed(double value, int width, int precision, bool alternate = false);
 
+// What std::to_chars(first, last, value, std::chars_format::fixed,
+// decimals) writes, the same characters, for a finite value: exact integer
+// arithmetic where the scaled value fits 64 bits and decimals is at most 19,
+// std::to_chars otherwise.  The end of the text; last must leave the room
+// that std::to_chars would need.
+char* FixedChars(char* first, char* last, double value, int decimals);
+
 // "%[#]<width>.<precision>le"
 std::string PrintExponent(double value, int width, int precision, bool alternate = false);
 
