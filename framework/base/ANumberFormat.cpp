@@ -175,16 +175,24 @@ char* GeneralInField(double value, std::int32_t n, char* buffer, char*& begin) {
     const std::int32_t w = n - sign;
     const double magnitude = Magnitude(value);
     char* end = nullptr;
+    // The point where the conversion puts one; the exponent's letter, or
+    // the end without one.  The fixed conversions write [-]digits[.decimals].
+    char* point = nullptr;
+    char* exponent = nullptr;
     if (0 < magnitude && magnitude < w - 2) {
         // Always a decimal behind the point: the "#" flag adds nothing.
-        const auto whole = static_cast<std::int32_t>(magnitude);
-        end = numtext::FixedChars(start, limit, value, w - whole - 2);
+        const std::int32_t decimals = w - static_cast<std::int32_t>(magnitude) - 2;
+        end = numtext::FixedChars(start, limit, value, decimals);
+        point = end - decimals - 1;
     } else if (0 <= magnitude && magnitude < w - 1) {
         end = numtext::FixedChars(start, limit, value, 0);
         // The field of n - 1 and the point make the field of n.
+        point = end;
         *end++ = '.';
     } else if (-4 <= magnitude && magnitude < 0) {
-        end = numtext::FixedChars(start, limit, value, std::max(w - 2, 0));
+        const std::int32_t decimals = std::max(w - 2, 0);
+        end = numtext::FixedChars(start, limit, value, decimals);
+        if (decimals > 0) point = end - decimals - 1;
     } else {
         std::int32_t precision;
         if ((0 < magnitude && magnitude < 100) || (-99 <= magnitude && magnitude < 0)) {
@@ -193,18 +201,16 @@ char* GeneralInField(double value, std::int32_t n, char* buffer, char*& begin) {
             precision = n > sign + 7 ? w - 7 : 0;
         }
         end = std::to_chars(start, limit, value, std::chars_format::scientific, precision).ptr;
-    }
-
-    // The exponent and the point, found once.
-    char* exponent = end;
-    char* point = nullptr;
-    for (char* c = start; c < end; ++c) {
-        if (*c == 'e' || *c == 'E') {
-            exponent = c;
-            break;
+        exponent = end;
+        for (char* c = start; c < end; ++c) {
+            if (*c == 'e' || *c == 'E') {
+                exponent = c;
+                break;
+            }
+            if (*c == '.' && point == nullptr) point = c;
         }
-        if (*c == '.' && point == nullptr) point = c;
     }
+    if (exponent == nullptr) exponent = end;
     // A three-digit exponent with a leading zero loses that zero.
     if (exponent != end && end - exponent == 5 && exponent[2] == '0') {
         std::memmove(exponent + 2, exponent + 3, 2);

@@ -131,10 +131,21 @@ constexpr std::uint64_t kPowersOfFive[] = {1ULL,
                                            19073486328125ULL};
 constexpr int kMostFixedDecimals = 19;
 
-// |value| * 10^decimals rounded to the nearest integer, an exact half to
-// the even one (as std::to_chars rounds): the value is m * 2^e, so the
-// scaled value is m * 5^decimals * 2^(e + decimals), less than 2^98 before
-// the shift.  False where the result might not fit 63 bits.
+// A half rounds to the even whole, as std::to_chars rounds.
+template <class Unsigned>
+std::uint64_t RoundedShift(Unsigned product, int drop) {
+    const Unsigned kept = product >> drop;
+    const Unsigned rest = product - (kept << drop);
+    const Unsigned half = static_cast<Unsigned>(1) << (drop - 1);
+    auto whole = static_cast<std::uint64_t>(kept);
+    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    return whole;
+}
+
+// |value| * 10^decimals rounded to the nearest integer, exactly: the value
+// is m * 2^e, so the scaled value is m * 5^decimals * 2^(e + decimals),
+// less than 2^98 before the shift.  False where the result might not fit
+// 62 bits.
 bool ScaledWhole(double value, int decimals, std::uint64_t& whole) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
@@ -144,59 +155,77 @@ bool ScaledWhole(double value, int decimals, std::uint64_t& whole) {
         m |= std::uint64_t{1} << 52;
         e = biased - 1075;
     }
-    const UInt128 product = static_cast<UInt128>(m) * kPowersOfFive[decimals];
     const int shift = e + decimals;
+    std::uint64_t narrow = 0;
+    if (shift < 0 && shift > -64 && !__builtin_mul_overflow(m, kPowersOfFive[decimals], &narrow)) {
+        // The common case: the product and its shift in 64 bits.
+        if ((narrow >> -shift) >> 61 != 0) return false;
+        whole = RoundedShift(narrow, -shift);
+        return true;
+    }
+    const UInt128 product = static_cast<UInt128>(m) * kPowersOfFive[decimals];
     if (shift >= 0) {
-        if (shift >= 63 || (product >> (63 - shift)) != 0) return false;
+        if (shift >= 62 || (product >> (62 - shift)) != 0) return false;
         whole = static_cast<std::uint64_t>(product << shift);
         return true;
     }
-    const int drop = -shift;
-    if (drop >= 100) {
+    if (-shift >= 100) {
         // Below 2^-1: rounds to 0 without a tie.
         whole = 0;
         return true;
     }
-    const UInt128 kept = product >> drop;
-    if ((kept >> 62) != 0) return false;
-    const UInt128 rest = product - (kept << drop);
-    const UInt128 half = static_cast<UInt128>(1) << (drop - 1);
-    whole = static_cast<std::uint64_t>(kept);
-    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    if ((product >> -shift) >> 61 != 0) return false;
+    whole = RoundedShift(product, -shift);
     return true;
 }
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The room FixedChars writes into on its own way: the sign, 20 digits and
+// the point, and a fixed copy's reach past them.
+constexpr std::ptrdiff_t kFixedRoom = 48;
 
 }  // namespace
 
 char* FixedChars(char* first, char* last, double value, int decimals) {
     std::uint64_t whole = 0;
-    if (decimals < 0 || decimals > kMostFixedDecimals || !std::isfinite(value) ||
+    if (decimals < 0 || decimals > kMostFixedDecimals || last - first < kFixedRoom || !std::isfinite(value) ||
         !ScaledWhole(std::fabs(value), decimals, whole)) {
         return std::to_chars(first, last, value, std::chars_format::fixed, decimals).ptr;
     }
+    // The digits of the scaled value from the end back, at least one more
+    // than the decimals (zeros before them below 1); copies of 24 bytes
+    // from them stay inside the buffer.
+    char digits[48];
+    char* const digitsEnd = digits + 24;
+    char* d = digitsEnd;
+    while (whole >= 100) {
+        const std::uint64_t pair = whole % 100;
+        whole /= 100;
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * pair, 2);
+    }
+    if (whole >= 10) {
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * whole, 2);
+    } else {
+        *--d = static_cast<char>('0' + whole);
+    }
+    while (digitsEnd - d <= decimals) *--d = '0';
+    const auto lead = static_cast<int>(digitsEnd - d) - decimals;
     char* out = first;
     if (std::signbit(value)) *out++ = '-';
-    // The digits of the scaled value, at least one before the point.
-    char digits[24];
-    const auto count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
-    if (count > decimals) {
-        const int lead = count - decimals;
-        std::memcpy(out, digits, static_cast<std::size_t>(lead));
-        out += lead;
-        if (decimals > 0) {
-            *out++ = '.';
-            std::memcpy(out, digits + lead, static_cast<std::size_t>(decimals));
-            out += decimals;
-        }
-        return out;
-    }
-    // Below 1: "0.", the zeros that the scaled value lacks, its digits.
-    *out++ = '0';
+    // lead <= 20 and decimals <= 19: the fixed copies write at most 46
+    // bytes from first, the digits' last copy reads no further than 44 in.
+    std::memcpy(out, d, 24);
+    out += lead;
+    if (decimals == 0) return out;
     *out++ = '.';
-    std::memset(out, '0', static_cast<std::size_t>(decimals - count));
-    out += decimals - count;
-    std::memcpy(out, digits, static_cast<std::size_t>(count));
-    return out + count;
+    std::memcpy(out, d + lead, 24);
+    return out + decimals;
 }
 
 std::string PadLeft(std::string text, int width) {

@@ -21,10 +21,11 @@ std::string PrintInteger(std::int64_t value, int width = 0);
 std::string PrintFixed(double value, int width, int precision, bool alternate = false);
 
 // What std::to_chars(first, last, value, std::chars_format::fixed,
-// decimals) writes, the same characters, for a finite value: exact integer
-// arithmetic where the scaled value fits 64 bits and decimals is at most 19,
-// std::to_chars otherwise.  The end of the text; last must leave the room
-// that std::to_chars would need.
+// decimals) writes, the same characters: exact integer arithmetic where the
+// value is finite, its scaled value fits 62 bits, decimals is at most 19
+// and the room is 48 characters or more (the bytes after the text, up to
+// the 48th, may be written over), std::to_chars otherwise.  The end of the
+// text; last must leave the room that std::to_chars would need.
 char* FixedChars(char* first, char* last, double value, int decimals);
 
 // "%[#]<width>.<precision>le"
