@@ -354,8 +354,10 @@ bool AFieldText::MakeInteger(std::int32_t value, const ANumberFormat& format) {
     if ((format.kind != ANumberFormat::kGeneral && format.kind != ANumberFormat::kInteger) || n <= 0) return false;
     // The digits at the end of the buffer, the field's blanks before them.
     constexpr std::int32_t kBlanks = 32;
-    char* const digits = buffer_ + kRoom - 16;
-    char* const end = std::to_chars(digits, buffer_ + kRoom, value).ptr;
+    char* const end = buffer_ + kRoom;
+    const std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    char* digits = numtext::DigitsBefore(end, magnitude);
+    if (value < 0) *--digits = '-';
     if (end - digits > n) {
         Fit(digits, end, n);
     } else if (n <= kBlanks) {

@@ -190,6 +190,23 @@ constexpr std::ptrdiff_t kFixedRoom = 48;
 
 }  // namespace
 
+char* DigitsBefore(char* end, std::uint64_t value) {
+    char* d = end;
+    while (value >= 100) {
+        const std::uint64_t pair = value % 100;
+        value /= 100;
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * pair, 2);
+    }
+    if (value >= 10) {
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * value, 2);
+    } else {
+        *--d = static_cast<char>('0' + value);
+    }
+    return d;
+}
+
 char* FixedChars(char* first, char* last, double value, int decimals) {
     std::uint64_t whole = 0;
     if (decimals < 0 || decimals > kMostFixedDecimals || last - first < kFixedRoom || !std::isfinite(value) ||
@@ -201,19 +218,7 @@ char* FixedChars(char* first, char* last, double value, int decimals) {
     // from them stay inside the buffer.
     char digits[48];
     char* const digitsEnd = digits + 24;
-    char* d = digitsEnd;
-    while (whole >= 100) {
-        const std::uint64_t pair = whole % 100;
-        whole /= 100;
-        d -= 2;
-        std::memcpy(d, kDigitPairs + 2 * pair, 2);
-    }
-    if (whole >= 10) {
-        d -= 2;
-        std::memcpy(d, kDigitPairs + 2 * whole, 2);
-    } else {
-        *--d = static_cast<char>('0' + whole);
-    }
+    char* d = DigitsBefore(digitsEnd, whole);
     while (digitsEnd - d <= decimals) *--d = '0';
     const auto lead = static_cast<int>(digitsEnd - d) - decimals;
     char* out = first;

@@ -28,6 +28,10 @@ std::string PrintFixed(double value, int width, int precision, bool alternate = 
 // text; last must leave the room that std::to_chars would need.
 char* FixedChars(char* first, char* last, double value, int decimals);
 
+// The decimal digits of value written so that they end at end; their
+// start (up to 20 characters before end).
+char* DigitsBefore(char* end, std::uint64_t value);
+
 // "%[#]<width>.<precision>le"
 std::string PrintExponent(double value, int width, int precision, bool alternate = false);
 
