@@ -240,9 +240,8 @@ TEST(ANumberFormatTest, FieldTextsEqualTheRenderingPadded) {
     std::vector<double> reals = {0.0, -0.0, 1.0, -1.0, 0.5, 9.5, 99.99999999, 123456.5, 1e-5, -1.5e-300, 4.9e-324,
                                  1.7976931348623157e308, -1.7976931348623157e308, 2.0 / 3.0, 3.0e99, 1.0e100};
     for (int exponent = -8; exponent <= 12; exponent += 2) reals.push_back(-std::pow(10.0, exponent) * 0.99999999);
-    const std::int32_t integers[] = {0,  1,      -1,       42,       -42,         10,         99,
-                                     100, 12345, -100000, 99999999, 100000000, -9999999, 2147483647,
-                                     -2147483647 - 1};
+    const std::int32_t integers[] = {0, 1, -1, 42, -42, 10, 99, 100, 12345, -100000,
+                                     99999999, 100000000, -9999999, 2147483647, -2147483647 - 1};
     const char* const formats[] = {"G1", "G2", "G3", "G7", "G8", "G9", "G12", "G255", "G2000000000",
                                    "I1", "I3", "I8", "I11", "I12", "3G8", "G0", "I0", "F8.2", "E12.4"};
     const double nonFinite[] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
