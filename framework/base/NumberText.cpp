@@ -109,26 +109,11 @@ bool Overflows(std::string_view text) {
 
 __extension__ typedef unsigned __int128 UInt128;
 
-constexpr std::uint64_t kPowersOfFive[] = {1ULL,
-                                           5ULL,
-                                           25ULL,
-                                           125ULL,
-                                           625ULL,
-                                           3125ULL,
-                                           15625ULL,
-                                           78125ULL,
-                                           390625ULL,
-                                           1953125ULL,
-                                           9765625ULL,
-                                           48828125ULL,
-                                           244140625ULL,
-                                           1220703125ULL,
-                                           6103515625ULL,
-                                           30517578125ULL,
-                                           152587890625ULL,
-                                           762939453125ULL,
-                                           3814697265625ULL,
-                                           19073486328125ULL};
+// 5^0 to 5^19.
+constexpr std::uint64_t kPowersOfFive[] = {1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL,
+                                           1953125ULL, 9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL,
+                                           6103515625ULL, 30517578125ULL, 152587890625ULL, 762939453125ULL,
+                                           3814697265625ULL, 19073486328125ULL};
 constexpr int kMostFixedDecimals = 19;
 
 // A half rounds to the even whole, as std::to_chars rounds.
@@ -223,8 +208,8 @@ char* FixedChars(char* first, char* last, double value, int decimals) {
     const auto lead = static_cast<int>(digitsEnd - d) - decimals;
     char* out = first;
     if (std::signbit(value)) *out++ = '-';
-    // lead <= 20 and decimals <= 19: the fixed copies write at most 46
-    // bytes from first, the digits' last copy reads no further than 44 in.
+    // At most 20 digits and decimals <= 19: the fixed copies write no
+    // further than 46 bytes from first and read inside digits.
     std::memcpy(out, d, 24);
     out += lead;
     if (decimals == 0) return out;
