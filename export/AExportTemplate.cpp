@@ -309,7 +309,7 @@ void AExportTemplate::OpenOutput(const std::string& name) {
     fOutputs.push_back(std::move(output));
     fOutput = CurrentOutput();
     fOutputPaths.push_back(path);
-    fStructures.push_back(fIndex);
+    PushStructure();
     fOutputOpen = 1;
     if (failed) RaiseOutputFailed(path, reason);
 }
@@ -415,17 +415,6 @@ bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t b
     return true;
 }
 
-void AExportTemplate::WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap,
-                                bool mayHoldFeed) {
-    std::int32_t width = wrap;
-    if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
-    // Unwrapped text, as most is, goes straight into the output's room.
-    if (width <= 0 && before >= 0 && after >= 0 && before <= kMostDelimiters &&
-        after <= kMostDelimiters && PutBetweenDelimiters(text, before, after, mayHoldFeed))
-        return;
-    WriteTextWrapping(text, before, after, width);
-}
-
 void AExportTemplate::WriteTextWrapping(std::string_view text, std::int32_t before, std::int32_t after,
                                         std::int32_t width) {
     std::string_view whole = text;
@@ -499,7 +488,7 @@ void AExportTemplate::EndLine() {
 // --- Scopes ---
 
 void AExportTemplate::BeginScope(std::string_view macroName, AExportItem* contextStructure) {
-    fStructures.push_back(fIndex);
+    PushStructure();
     fCurrentObjects.push_back(CurrentObject());
     fSavedObjects.emplace_back(fContext.fKey0, fContext.fKey1);
     DefineMacro(macroName, {});
@@ -589,17 +578,14 @@ void AExportTemplate::PassOverScope() {
 
 AExportItem* AExportTemplate::CurrentStructure() const {
     if (fStructures.empty()) return nullptr;
-    const std::int32_t index = fStructures.back();
+    const std::int32_t index = fStructures.back().index;
     return index >= 0 && index < CountItems() ? ItemAt(index) : nullptr;
 }
 
-std::int32_t AExportTemplate::EnclosingObjectKindMask() const {
-    for (std::size_t i = fStructures.size(); i-- > 0;) {
-        const std::int32_t index = fStructures[i];
-        if (index < 0 || index >= CountItems()) continue;
-        if (const std::int32_t mask = ItemAt(index)->ObjectKindMask()) return mask;
-    }
-    return 0;
+void AExportTemplate::PushStructure() {
+    std::int32_t mask = fIndex >= 0 && fIndex < CountItems() ? ItemAt(fIndex)->ObjectKindMask() : 0;
+    if (mask == 0) mask = EnclosingObjectKindMask();
+    fStructures.push_back({fIndex, mask});
 }
 
 void AExportTemplate::SetCurrentObject(ALayer* layer) {

@@ -115,7 +115,15 @@ public:
     // smaller.  Text written while no output is open is dropped.  A caller
     // that knows the text holds no line feed says so.
     void WriteText(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t wrap,
-                   bool mayHoldFeed = true);
+                   bool mayHoldFeed = true) {
+        std::int32_t width = wrap;
+        if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
+        // Unwrapped text, as most is, goes straight into the output's room.
+        if (width <= 0 && before >= 0 && after >= 0 && before <= kMostDelimiters && after <= kMostDelimiters &&
+            PutBetweenDelimiters(text, before, after, mayHoldFeed))
+            return;
+        WriteTextWrapping(text, before, after, width);
+    }
     // A line feed, unless the last write ended by wrapping.
     void EndLine();
     std::int32_t Column() const { return fColumn; }
@@ -141,10 +149,12 @@ public:
     void PassOverScope();
     // The item of the innermost open structure, or null.
     AExportItem* CurrentStructure() const;
+    // Its index among the items; -1 when no structure is open.
+    std::int32_t CurrentStructureIndex() const { return fStructures.empty() ? -1 : fStructures.back().index; }
     bool IsInsideStructure() const { return !fStructures.empty(); }
     // The first non-zero object-kind mask of the open structures, from the
     // innermost outwards.
-    std::int32_t EnclosingObjectKindMask() const;
+    std::int32_t EnclosingObjectKindMask() const { return fStructures.empty() ? 0 : fStructures.back().mask; }
 
     // Macros: a name such as "$NODE$", matched without regard to case.
     void DefineMacro(std::string_view name, std::string value);
@@ -256,7 +266,15 @@ private:
     XExportOutput* fOutput = nullptr;
     // The path of each open output.
     std::vector<std::string> fOutputPaths;
-    std::vector<std::int32_t> fStructures;
+    // The open structures, the innermost last: the item's index and the
+    // first non-zero object-kind mask from it outwards (an item's mask
+    // follows its kind, which stays while the template runs).
+    struct Structure {
+        std::int32_t index = 0;
+        std::int32_t mask = 0;
+    };
+    std::vector<Structure> fStructures;
+    void PushStructure();
     // The macros, the first defined first.  A scope closed and opened again
     // at the same depth, as a loop inside a loop is for every pass of the
     // outer one, finds its slot as it left it: the name, its upper-cased

@@ -112,6 +112,12 @@ bool AFormattedExportItem::FormatNumberInField(const GeneralValue& value, AField
     return false;
 }
 
+const std::string* AFormattedExportItem::TextInNoField(const GeneralValue& value) const {
+    if (fFormat.FieldLength() != 0 || (value.TypeCode() & ~0xf) != valuetype::kString || value.IsSpecial())
+        return nullptr;
+    return &expr::TextOf(value);
+}
+
 void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
     AItemExpression& expression = Expression();
     // The text as written, or its expansion as the template keeps it, is
@@ -138,6 +144,10 @@ void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
     AFieldText field;
     if (FormatNumberInField(value, field)) {
         exportTemplate.WriteText(field.Text(), before, after, RepeatWidth(), false);
+        return;
+    }
+    if (const std::string* text = TextInNoField(value)) {
+        exportTemplate.WriteText(*text, before, after, RepeatWidth());
         return;
     }
     exportTemplate.WriteText(FormatValue(value, exportTemplate), before, after, RepeatWidth());

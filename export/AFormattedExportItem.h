@@ -48,9 +48,14 @@ protected:
     // The same made in the field text, for a plain number whose format
     // needs no string; false (nothing made) for the others.
     bool FormatNumberInField(const GeneralValue& value, AFieldText& field) const;
+    // A text value that FormatValue would copy unchanged (the format gives
+    // it no field), for writing in place; null for every other value.
+    const std::string* TextInNoField(const GeneralValue& value) const;
     // The wrap width of the repeat count: r values of the field width (a
     // width beyond the largest line is the largest line).
     std::int32_t RepeatWidth() const {
+        // Most formats give no repeat count.
+        if (fFormat.width == 0) return 0;
         const std::int64_t width = std::int64_t{fFormat.width} * fFormat.FieldLength();
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(width, std::numeric_limits<std::int32_t>::min(),
                                                                   std::numeric_limits<std::int32_t>::max()));

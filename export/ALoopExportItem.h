@@ -13,6 +13,7 @@
 
 class ADataHandler;
 class ALayer;
+class AParameterInfo;
 class APolygon;
 class GeneralValue;
 class XObjectContext;
@@ -49,7 +50,13 @@ public:
     void PrepareEvaluation(AExportTemplate& exportTemplate, AEvaluateContext& context) override;
     // The next pass: for blocks the next column, at the end of a row the
     // first column of the next row; for every other kind the next count.
-    void Advance(AExportTemplate& exportTemplate);
+    void Advance(AExportTemplate& exportTemplate) {
+        if (fKind == kLoopBlocks) {
+            AdvanceBlock(exportTemplate);
+        } else {
+            ++fCounter;
+        }
+    }
     // Whether the pass that Advance made runs; sets the loop's macro (and,
     // for variables, the variable) for it.
     bool Condition(AExportTemplate& exportTemplate);
@@ -102,6 +109,7 @@ private:
     // A loop over parameters that has none to visit passes over its body
     // and its END LOOP without opening a scope; false when it has one.
     bool PassesOverNoParameter(AExportTemplate& exportTemplate);
+    void AdvanceBlock(AExportTemplate& exportTemplate);
     // The from, to or step value: its text expanded and evaluated as a real;
     // an empty expansion keeps the value.
     void EvaluateBound(AExportTemplate& exportTemplate, AItemExpression& expression, double& value);
@@ -117,6 +125,8 @@ private:
     // A loop over the nodes or elements: the exported layer's objects, found
     // once when the loop starts (the exported layer stays for the run).
     XObjectContext* fObjects = nullptr;
+    // How many there are, counted when the loop starts.
+    std::int32_t fObjectCount = 0;
     // What the last placement of the context on a node or element left in
     // it (the counter -1: none since the loop started).  The objects do not
     // change while a template runs, so the same pass places the same way.
@@ -129,6 +139,9 @@ private:
         std::uint64_t y = 0;
     };
     Placed fPlaced;
+    // A loop over parameters: the first one, found when the loop started
+    // (null once the first pass took it, or when there is none).
+    AParameterInfo* fFirstParameter = nullptr;
     std::int32_t fEndIndex = -1;
     std::string fVariableName;
     AItemExpression fFrom;

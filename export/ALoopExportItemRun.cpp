@@ -117,6 +117,7 @@ void ALoopExportItem::Execute(AExportTemplate& exportTemplate) {
             exportTemplate.BeginScope(elements ? "$ELEMENT$" : "$NODE$", this);
             fCounter = -1;
             fPlaced = {};
+            fObjectCount = fObjects->CountContextObjects(ObjectKindOf(fKind));
             break;
         }
         case kLoopRows:
@@ -159,6 +160,7 @@ void ALoopExportItem::Execute(AExportTemplate& exportTemplate) {
 }
 
 bool ALoopExportItem::PassesOverNoParameter(AExportTemplate& exportTemplate) {
+    fFirstParameter = nullptr;
     // The END LOOP that would close the scope, linked to this loop.
     const std::int32_t index = exportTemplate.CurrentItemIndex();
     if (fEndIndex <= index || fEndIndex >= exportTemplate.CountItems()) return false;
@@ -166,8 +168,10 @@ bool ALoopExportItem::PassesOverNoParameter(AExportTemplate& exportTemplate) {
     if (end->ItemKind() != kEndLoopExportItem || static_cast<AEndLoopExportItem*>(end)->LoopIndex() != index)
         return false;
     // The first condition, as the END LOOP would test it inside the scope
-    // (whose current object is the one outside it).
-    if (ParameterAt(exportTemplate.CurrentObject(), fMask, 0) != nullptr) return false;
+    // (whose current object is the one outside it); the parameter found is
+    // the first pass's.
+    fFirstParameter = ParameterAt(exportTemplate.CurrentObject(), fMask, 0);
+    if (fFirstParameter != nullptr) return false;
     // No pass: what the scope's opening and closing leave, without them,
     // and the END LOOP's step.
     fCounter = 0;
@@ -252,11 +256,7 @@ void ALoopExportItem::StartVariable(AExportTemplate& exportTemplate) {
     fToValue += 0.1 * fStepValue;
 }
 
-void ALoopExportItem::Advance(AExportTemplate& exportTemplate) {
-    if (fKind != kLoopBlocks) {
-        ++fCounter;
-        return;
-    }
+void ALoopExportItem::AdvanceBlock(AExportTemplate& exportTemplate) {
     std::int32_t column = blockkeys::HighHalf(fCounter);
     std::int32_t row = blockkeys::LowHalf(fCounter);
     if (column == 0) {
@@ -274,7 +274,7 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
         case kLoopElements:
         case kLoopNodes: {
             const std::int32_t kind = ObjectKindOf(fKind);
-            if (fObjects == nullptr || fCounter >= fObjects->CountContextObjects(kind)) return false;
+            if (fObjects == nullptr || fCounter >= fObjectCount) return false;
             exportTemplate.SetMacroObjectNumber(*fObjects, kind, fCounter);
             return true;
         }
@@ -308,7 +308,11 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
         case kLoopElementParameters:
         case kLoopNodeParameters:
         case kLoopBlockParameters: {
-            AParameterInfo* parameter = ParameterAt(exportTemplate.CurrentObject(), fMask, fCounter);
+            // Nothing runs between the loop's start and its first condition.
+            AParameterInfo* parameter = fCounter == 0 && fFirstParameter != nullptr
+                                            ? fFirstParameter
+                                            : ParameterAt(exportTemplate.CurrentObject(), fMask, fCounter);
+            fFirstParameter = nullptr;
             if (parameter == nullptr) return false;
             exportTemplate.SetScopeValues(parameter->GetName(), nullptr, nullptr, &parameter->TagNames(),
                                           &parameter->TagValues());
@@ -405,10 +409,17 @@ void ALoopExportItem::NotePlaced(const AEvaluateContext& context) {
 }
 
 void AEndLoopExportItem::Execute(AExportTemplate& exportTemplate) {
-    AExportItem* structure = exportTemplate.CurrentStructure();
-    if (structure == nullptr || structure->ItemKind() != kLoopExportItem) return;
-    auto* loop = static_cast<ALoopExportItem*>(structure);
-    assert(dynamic_cast<ALoopExportItem*>(structure) == loop);
+    ALoopExportItem* loop = nullptr;
+    if (fLoopIndex >= 0 && exportTemplate.CurrentStructureIndex() == fLoopIndex) {
+        // The loop this END LOOP was linked to (a LOOP is never replaced).
+        loop = static_cast<ALoopExportItem*>(exportTemplate.ItemAt(fLoopIndex));
+        assert(dynamic_cast<ALoopExportItem*>(exportTemplate.ItemAt(fLoopIndex)) == loop);
+    } else {
+        AExportItem* structure = exportTemplate.CurrentStructure();
+        if (structure == nullptr || structure->ItemKind() != kLoopExportItem) return;
+        loop = static_cast<ALoopExportItem*>(structure);
+        assert(dynamic_cast<ALoopExportItem*>(structure) == loop);
+    }
     loop->Advance(exportTemplate);
     if (loop->Condition(exportTemplate)) {
         exportTemplate.JumpTo(fLoopIndex + 1);

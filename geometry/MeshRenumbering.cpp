@@ -705,14 +705,17 @@ public:
     // The members, the calling thread being member 0.
     int Size() const { return static_cast<int>(helpers_.size()) + 1; }
 
-    // Runs job(member) on every member and returns once all have finished.
+    // Runs job(0) on the calling thread and job(member) on every helper
+    // that wakes before member 0's job is over, and returns once those have
+    // finished: a helper that wakes later takes no part, so a job must leave
+    // nothing undone when member 0's part returns, whichever members joined
+    // (on a busy machine a helper may wake long after the work is gone).
     // When member 0's job throws, `stop` tells the others to finish; the
     // first error of any member passes on once they have.
     void Run(const std::function<void(int)>& job, const std::function<void()>& stop) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             job_ = &job;
-            busy_ = static_cast<int>(helpers_.size());
             ++generation_;
         }
         wake_.notify_all();
@@ -724,8 +727,8 @@ public:
             failure = std::current_exception();
         }
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
         job_ = nullptr;
+        done_.wait(lock, [this] { return busy_ == 0; });
         if (!failure) failure = std::exchange(failure_, nullptr);
         failure_ = nullptr;
         lock.unlock();
@@ -743,6 +746,8 @@ private:
                 if (quit_) return;
                 seen = generation_;
                 job = job_;
+                if (job == nullptr) continue;
+                ++busy_;
             }
             std::exception_ptr failure;
             try {
@@ -1005,9 +1010,12 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     if (symmetric && n < kSharedWalks) {
         for (int e = 0; e < 2; ++e) toEnds[e] = DistancesFrom(local, local.label[static_cast<std::size_t>(ends[e])]);
     } else if (symmetric) {
+        // Each walk goes to the first member to take it: a helper that has
+        // taken one is waited for, one that wakes after both are taken is not.
+        std::atomic<int> taken(0);
         group.Run(
-            [&](int member) {
-                for (int e = member; e < 2; e += group.Size()) {
+            [&](int) {
+                for (int e = taken++; e < 2; e = taken++) {
                     toEnds[e] = DistancesFrom(local, local.label[static_cast<std::size_t>(ends[e])]);
                 }
             },

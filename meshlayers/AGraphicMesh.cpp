@@ -1,9 +1,5 @@
 #include "meshlayers/AGraphicMesh.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -12,6 +8,7 @@
 #include "expression/AEvaluateContext.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AStream.h"
+#include "framework/base/HugePages.h"
 #include "geometry/APolygon.h"
 
 namespace {
@@ -148,26 +145,6 @@ void AGraphicMesh::AddElements(const std::vector<AGraphicElement*>& handles) {
     }
     if (nodesAdded) MarkNotOptimized();
 }
-
-namespace {
-
-// Asks for huge pages behind the whole huge pages inside a buffer about to
-// be filled from end to end (room just reserved in a vector).  Only
-// advice: pages already touched stay as they are.
-void AdviseHugePages(const void* data, std::size_t bytes) {
-#if defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t last = (start + bytes) & ~(kHuge - 1);
-    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
-}  // namespace
 
 void AGraphicMesh::ReserveMore(std::size_t nodes, std::size_t elements) {
     nodes_.Reserve(static_cast<std::size_t>(nodes_.Count()) + nodes);

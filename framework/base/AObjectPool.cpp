@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "framework/base/HugePages.h"
+
 // GCC tells of AddressSanitizer by __SANITIZE_ADDRESS__; the clang that
 // builds the fuzz programs only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -50,10 +52,7 @@ void* MapAligned(std::size_t bytes) {
     if (aligned > start) ::munmap(raw, aligned - start);
     const std::uintptr_t end = start + 2 * bytes;
     if (end > aligned + bytes) ::munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
-#if defined(MADV_HUGEPAGE)
-    // Only advice: without huge pages the block works the same.
-    (void)::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-#endif
+    AdviseHugePages(reinterpret_cast<void*>(aligned), bytes);
     POOL_WATCH(reinterpret_cast<void*>(aligned), bytes);
     return reinterpret_cast<void*>(aligned);
 }

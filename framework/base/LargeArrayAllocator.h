@@ -15,9 +15,7 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "framework/base/HugePages.h"
 
 template <class T>
 class LargeArrayAllocator {
@@ -27,7 +25,7 @@ public:
     // Arrays from this size on are placed for huge pages (one huge page:
     // the rounding up wastes less than the array's own size).
     static constexpr std::size_t kLargeBytes = std::size_t{2} << 20;
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kHugePage = kHugePageBytes;
 
     LargeArrayAllocator() noexcept = default;
     template <class U>
@@ -42,10 +40,7 @@ public:
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* block = std::aligned_alloc(kHugePage, rounded);
         if (block == nullptr) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-        // Only advice: without huge pages the array works the same.
-        (void)madvise(block, rounded, MADV_HUGEPAGE);
-#endif
+        AdviseHugePages(block, rounded);
         return static_cast<T*>(block);
     }
 

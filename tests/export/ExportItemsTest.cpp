@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -326,6 +327,74 @@ TEST_F(ExportProjectTest, NodesAndParametersVisitEveryNodeWithItsValue) {
               "1, Head, 0.\n2, Head, 201.\n3, Head, -18.25\n");
 }
 
+// A loop over parameters inside a loop over layers visits each layer's own
+// parameters from the first: each layer's names are those of the same loop
+// run on that layer alone.
+TEST_F(ExportProjectTest, ParametersInsideALayersLoopAreEachLayersOwn) {
+    GiveTriangle();
+    GiveGrid(2, 1);
+    // Layer parameters of other names on two layers, the Density layer's
+    // own, and layers with none, one after another.
+    const auto give = [](ALayer* layer, const char* name) {
+        auto* value = new AExpression(layer, nullptr);
+        value->SetText("1");
+        layer->AddParameter(AParameterInfo::kLayerKind, name, "", expr::RealHandler(), value);
+    };
+    give(triMesh, "Recharge");
+    give(triMesh, "Storage");
+    give(grid, "Porosity");
+    const std::string names = "Loop: Parameters\nExpr: \"$PARAMETER$\";\nEnd loop\n";
+    ALayerManager* manager = document->GetLayerManager();
+    std::string expected;
+    std::set<std::string> firsts;
+    for (std::int32_t i = 0; i < manager->CountLayers(); ++i) {
+        const std::string own = Run(manager->GetLayer(i), "File: $BaseName$\n" + names + "End file\n");
+        firsts.insert(own.substr(0, own.find(',')));
+        expected += "[, " + own;
+    }
+    // Layers without parameters and layers with different first ones.
+    ASSERT_GE(firsts.size(), 4u) << expected;
+    EXPECT_EQ(Run(triMesh, "File: $BaseName$\nLoop: Layers\nExpr: \"[\";\n" + names + "End loop\nEnd file\n"),
+              expected);
+    EXPECT_EQ(exportTemplate->GetErrors(), "");
+}
+
+// The parameters a loop visits follow the innermost loop over objects
+// around it, also through the structures between them that visit no
+// objects (a loop over a variable, a loop over parameters, IF): each text
+// writes what it writes without them.
+TEST_F(ExportProjectTest, ParametersFollowTheInnermostObjectsThroughOtherStructures) {
+    GiveTriangle();
+    const std::string names = "Loop: Parameters\nExpr: \"$PARAMETER$\";\nEnd loop\n";
+    struct Case {
+        const char* name;
+        std::string open;
+        std::string close;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"nodes", "Loop: Nodes\n", "End loop\n", "Head, Head, Head, "},
+        {"elements", "Loop: Elements\n", "End loop\n", ""},
+        {"nodes inside elements", "Loop: Elements\nLoop: Nodes\n", "End loop\nEnd loop\n", "Head, Head, Head, "},
+        {"elements inside nodes", "Loop: Nodes\nLoop: Elements\n", "End loop\nEnd loop\n", ""},
+    };
+    const std::string between[] = {
+        names,
+        "Loop: Variable v from: 1 to: 1\n" + names + "End loop\n",
+        "Loop: Parameters\n" + names + "End loop\n",
+        "If: 1\nLoop: Variable v from: 1 to: 1\n" + names + "End loop\nEnd if\n",
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& inner : between) {
+            EXPECT_EQ(Run(triMesh, "File: $BaseName$\nDefine: v\n" + c.open + inner + c.close + "End file\n"),
+                      c.written)
+                << inner;
+            EXPECT_EQ(exportTemplate->GetErrors(), "");
+        }
+    }
+}
+
 // An element's pass puts the context back on its element after anything
 // inside it moved the context (another loop over elements or nodes, a loop
 // over no parameters): each value equals the one of the element's own pass
@@ -453,6 +522,9 @@ TEST_F(ExportProjectTest, ValuesTakeTheirFormatsAndDelimiters) {
         {"two delimiters, value, one", "Expr: ;;7;\n", ";", 0, ";;7;"},
         {"one delimiter only", "Expr: ;\n", ",", 0, ","},
         {"a quoted letter and a delimiter", "Expr: \"N\";\n", "\t", 0, "N\t"},
+        {"a text padded in its field", "Expr: ;\"ab\"; [G5]\n", "|", 0, "|ab   |"},
+        {"a text longer than its field", "Expr: \"abcdef\" [G3]\n", "|", 0, "***"},
+        {"an empty text between delimiters", "Expr: ;\"\";\n", "|", 0, "||"},
         {"delimiter macro", "Expr: \"a$DELIMITER$b\"\n", "|", 0, "a|b"},
         {"matrix row ending at the wrap", "Matrix: 1 [I4]\n", "", 8, "   1   1\n\n"},
         {"matrix row with delimiter", "Matrix: 2.5 [F4.1]\n", ", ", 0, " 2.5,  2.5\n"},
