@@ -3,6 +3,7 @@
 #include "framework/base/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -133,24 +134,65 @@ namespace {
 constexpr std::size_t kLead = 2 * ANumberFormat::kMaxFieldLength + 16;
 static_assert(AFieldText::kRoom >= kLead + 320 + ANumberFormat::kMaxFieldLength + 16);
 
+// Powers of ten from 1e-31 to 1e31, the nearest doubles.
+constexpr double kPowersOfTen[] = {1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21,
+                                   1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10,
+                                   1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,
+                                   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,
+                                   1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,
+                                   1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,  1e31};
+constexpr int kTenOffset = 31;
+
+// The decimal magnitude that chooses a general field's conversion:
+// log10 |value * 1.000000000000011|, 0 for 0.  The choice only compares it
+// with whole numbers and truncates it, so a value that lies well inside a
+// decade d (nowhere near a power of ten, where log10's last bits could
+// decide) is given d + 0.5, which chooses the same, without the logarithm.
+double Magnitude(double value) {
+    if (value == 0) return 0.0;
+    const double scaled = std::fabs(value * 1.000000000000011);
+    if (scaled > 1e-30 && scaled < 1e30) {
+        // log10(2) is about 1233 / 4096: the decade of the binary exponent,
+        // then at most a step either way.
+        const int binary = static_cast<int>((std::bit_cast<std::uint64_t>(scaled) >> 52) & 0x7ff) - 1023;
+        int decade = (binary * 1233) >> 12;
+        while (scaled < kPowersOfTen[decade + kTenOffset]) --decade;
+        while (scaled >= kPowersOfTen[decade + 1 + kTenOffset]) ++decade;
+        constexpr double kClear = 1e-9;
+        if (scaled > kPowersOfTen[decade + kTenOffset] * (1 + kClear) &&
+            scaled < kPowersOfTen[decade + 1 + kTenOffset] * (1 - kClear)) {
+            return decade + 0.5;
+        }
+    }
+    return std::log10(scaled);
+}
+
 char* GeneralInField(double value, std::int32_t n, char* buffer, char*& begin) {
     char* const start = buffer + kLead;
     char* const limit = buffer + AFieldText::kRoom;
 
     const std::int32_t sign = value < 0 ? 1 : 0;
     const std::int32_t w = n - sign;
-    const double magnitude = value == 0 ? 0.0 : std::log10(std::fabs(value * 1.000000000000011));
+    const double magnitude = Magnitude(value);
     char* end = nullptr;
+    // The point where the conversion puts one; the exponent's letter, or
+    // the end without one.  The fixed conversions write [-]digits[.decimals].
+    char* point = nullptr;
+    char* exponent = nullptr;
     if (0 < magnitude && magnitude < w - 2) {
         // Always a decimal behind the point: the "#" flag adds nothing.
-        const auto whole = static_cast<std::int32_t>(magnitude);
-        end = std::to_chars(start, limit, value, std::chars_format::fixed, w - whole - 2).ptr;
+        const std::int32_t decimals = w - static_cast<std::int32_t>(magnitude) - 2;
+        end = numtext::FixedChars(start, limit, value, decimals);
+        point = end - decimals - 1;
     } else if (0 <= magnitude && magnitude < w - 1) {
-        end = std::to_chars(start, limit, value, std::chars_format::fixed, 0).ptr;
+        end = numtext::FixedChars(start, limit, value, 0);
         // The field of n - 1 and the point make the field of n.
+        point = end;
         *end++ = '.';
     } else if (-4 <= magnitude && magnitude < 0) {
-        end = std::to_chars(start, limit, value, std::chars_format::fixed, std::max(w - 2, 0)).ptr;
+        const std::int32_t decimals = std::max(w - 2, 0);
+        end = numtext::FixedChars(start, limit, value, decimals);
+        if (decimals > 0) point = end - decimals - 1;
     } else {
         std::int32_t precision;
         if ((0 < magnitude && magnitude < 100) || (-99 <= magnitude && magnitude < 0)) {
@@ -159,18 +201,16 @@ char* GeneralInField(double value, std::int32_t n, char* buffer, char*& begin) {
             precision = n > sign + 7 ? w - 7 : 0;
         }
         end = std::to_chars(start, limit, value, std::chars_format::scientific, precision).ptr;
-    }
-
-    // The exponent and the point, found once.
-    char* exponent = end;
-    char* point = nullptr;
-    for (char* c = start; c < end; ++c) {
-        if (*c == 'e' || *c == 'E') {
-            exponent = c;
-            break;
+        exponent = end;
+        for (char* c = start; c < end; ++c) {
+            if (*c == 'e' || *c == 'E') {
+                exponent = c;
+                break;
+            }
+            if (*c == '.' && point == nullptr) point = c;
         }
-        if (*c == '.' && point == nullptr) point = c;
     }
+    if (exponent == nullptr) exponent = end;
     // A three-digit exponent with a leading zero loses that zero.
     if (exponent != end && end - exponent == 5 && exponent[2] == '0') {
         std::memmove(exponent + 2, exponent + 3, 2);
@@ -314,8 +354,10 @@ bool AFieldText::MakeInteger(std::int32_t value, const ANumberFormat& format) {
     if ((format.kind != ANumberFormat::kGeneral && format.kind != ANumberFormat::kInteger) || n <= 0) return false;
     // The digits at the end of the buffer, the field's blanks before them.
     constexpr std::int32_t kBlanks = 32;
-    char* const digits = buffer_ + kRoom - 16;
-    char* const end = std::to_chars(digits, buffer_ + kRoom, value).ptr;
+    char* const end = buffer_ + kRoom;
+    const std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    char* digits = numtext::DigitsBefore(end, magnitude);
+    if (value < 0) *--digits = '-';
     if (end - digits > n) {
         Fit(digits, end, n);
     } else if (n <= kBlanks) {

@@ -1,6 +1,7 @@
 #include "framework/base/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -106,7 +107,116 @@ bool Overflows(std::string_view text) {
     return magnitude + exponent > 0;
 }
 
+__extension__ typedef unsigned __int128 UInt128;
+
+// 5^0 to 5^19.
+constexpr std::uint64_t kPowersOfFive[] = {1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL,
+                                           1953125ULL, 9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL,
+                                           6103515625ULL, 30517578125ULL, 152587890625ULL, 762939453125ULL,
+                                           3814697265625ULL, 19073486328125ULL};
+constexpr int kMostFixedDecimals = 19;
+
+// A half rounds to the even whole, as std::to_chars rounds.
+template <class Unsigned>
+std::uint64_t RoundedShift(Unsigned product, int drop) {
+    const Unsigned kept = product >> drop;
+    const Unsigned rest = product - (kept << drop);
+    const Unsigned half = static_cast<Unsigned>(1) << (drop - 1);
+    auto whole = static_cast<std::uint64_t>(kept);
+    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    return whole;
+}
+
+// |value| * 10^decimals rounded to the nearest integer, exactly: the value
+// is m * 2^e, so the scaled value is m * 5^decimals * 2^(e + decimals),
+// less than 2^98 before the shift.  False where the result might not fit
+// 62 bits.
+bool ScaledWhole(double value, int decimals, std::uint64_t& whole) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int e = -1074;
+    if (biased != 0) {
+        m |= std::uint64_t{1} << 52;
+        e = biased - 1075;
+    }
+    const int shift = e + decimals;
+    std::uint64_t narrow = 0;
+    if (shift < 0 && shift > -64 && !__builtin_mul_overflow(m, kPowersOfFive[decimals], &narrow)) {
+        // The common case: the product and its shift in 64 bits.
+        if ((narrow >> -shift) >> 61 != 0) return false;
+        whole = RoundedShift(narrow, -shift);
+        return true;
+    }
+    const UInt128 product = static_cast<UInt128>(m) * kPowersOfFive[decimals];
+    if (shift >= 0) {
+        if (shift >= 62 || (product >> (62 - shift)) != 0) return false;
+        whole = static_cast<std::uint64_t>(product << shift);
+        return true;
+    }
+    if (-shift >= 100) {
+        // Below 2^-1: rounds to 0 without a tie.
+        whole = 0;
+        return true;
+    }
+    if ((product >> -shift) >> 61 != 0) return false;
+    whole = RoundedShift(product, -shift);
+    return true;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The room FixedChars writes into on its own way: the sign, 20 digits and
+// the point, and a fixed copy's reach past them.
+constexpr std::ptrdiff_t kFixedRoom = 48;
+
 }  // namespace
+
+char* DigitsBefore(char* end, std::uint64_t value) {
+    char* d = end;
+    while (value >= 100) {
+        const std::uint64_t pair = value % 100;
+        value /= 100;
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * pair, 2);
+    }
+    if (value >= 10) {
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * value, 2);
+    } else {
+        *--d = static_cast<char>('0' + value);
+    }
+    return d;
+}
+
+char* FixedChars(char* first, char* last, double value, int decimals) {
+    std::uint64_t whole = 0;
+    if (decimals < 0 || decimals > kMostFixedDecimals || last - first < kFixedRoom || !std::isfinite(value) ||
+        !ScaledWhole(std::fabs(value), decimals, whole)) {
+        return std::to_chars(first, last, value, std::chars_format::fixed, decimals).ptr;
+    }
+    // The digits of the scaled value from the end back, at least one more
+    // than the decimals (zeros before them below 1); copies of 24 bytes
+    // from them stay inside the buffer.
+    char digits[48];
+    char* const digitsEnd = digits + 24;
+    char* d = DigitsBefore(digitsEnd, whole);
+    while (digitsEnd - d <= decimals) *--d = '0';
+    const auto lead = static_cast<int>(digitsEnd - d) - decimals;
+    char* out = first;
+    if (std::signbit(value)) *out++ = '-';
+    // At most 20 digits and decimals <= 19: the fixed copies write no
+    // further than 46 bytes from first and read inside digits.
+    std::memcpy(out, d, 24);
+    out += lead;
+    if (decimals == 0) return out;
+    *out++ = '.';
+    std::memcpy(out, d + lead, 24);
+    return out + decimals;
+}
 
 std::string PadLeft(std::string text, int width) {
     if (width > 0 && text.size() < static_cast<std::size_t>(width)) {

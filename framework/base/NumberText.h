@@ -20,6 +20,18 @@ std::string PrintInteger(std::int64_t value, int width = 0);
 // "%[#]<width>.<precision>lf"; a negative precision means the default, 6.
 std::string PrintFixed(double value, int width, int precision, bool alternate = false);
 
+// What std::to_chars(first, last, value, std::chars_format::fixed,
+// decimals) writes, the same characters: exact integer arithmetic where the
+// value is finite, its scaled value fits 62 bits, decimals is at most 19
+// and the room is 48 characters or more (the bytes after the text, up to
+// the 48th, may be written over), std::to_chars otherwise.  The end of the
+// text; last must leave the room that std::to_chars would need.
+char* FixedChars(char* first, char* last, double value, int decimals);
+
+// The decimal digits of value written so that they end at end; their
+// start (up to 20 characters before end).
+char* DigitsBefore(char* end, std::uint64_t value);
+
 // "%[#]<width>.<precision>le"
 std::string PrintExponent(double value, int width, int precision, bool alternate = false);
 

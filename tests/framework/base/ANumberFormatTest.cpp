@@ -168,13 +168,38 @@ TEST(ANumberFormatTest, GeneralFieldsMatchTheStepByStepRendering) {
             values.push_back(-power * factor);
         }
     }
+    // Where the magnitude that chooses the conversion sits within a few
+    // units of the last place of a whole number (a power of ten, seen
+    // through the factor of the field's rule), and just clear of it; exact
+    // halves that round to the even digit.
+    for (int exponent = -32; exponent <= 32; ++exponent) {
+        const double power = std::pow(10.0, exponent);
+        for (const double edge : {power, power / 1.000000000000011}) {
+            double below = edge;
+            double above = edge;
+            for (int step = 0; step < 4; ++step) {
+                below = std::nextafter(below, 0.0);
+                above = std::nextafter(above, 2 * above);
+                values.insert(values.end(), {below, above, -below, -above});
+            }
+            for (const double clear : {1e-10, 9e-10, 1e-9, 1.1e-9, 2e-9, 1e-8}) {
+                values.insert(values.end(), {edge * (1 - clear), edge * (1 + clear), -edge * (1 + clear)});
+            }
+        }
+    }
+    for (const double tie : {0.5, 1.5, 2.5, 0.125, 0.375, 12.25, 1234.5, 98765.5, 0.0625, 1.0625, 0.00025}) {
+        values.insert(values.end(), {tie, -tie});
+    }
     std::uint64_t state = 12345;
     for (int i = 0; i < 400; ++i) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
         values.push_back((unit - 0.5) * std::pow(10.0, static_cast<int>(state % 41) - 20));
     }
-    for (const std::int32_t n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 16, 17, 20, 25, 40, 255}) {
+    std::vector<std::int32_t> fields;
+    for (std::int32_t n = 1; n <= 32; ++n) fields.push_back(n);
+    for (const std::int32_t n : {40, 64, 100, 128, 254, 255}) fields.push_back(n);
+    for (const std::int32_t n : fields) {
         ANumberFormat format;
         format.Parse("G" + std::to_string(n));
         for (const double value : values) {
@@ -215,7 +240,8 @@ TEST(ANumberFormatTest, FieldTextsEqualTheRenderingPadded) {
     std::vector<double> reals = {0.0, -0.0, 1.0, -1.0, 0.5, 9.5, 99.99999999, 123456.5, 1e-5, -1.5e-300, 4.9e-324,
                                  1.7976931348623157e308, -1.7976931348623157e308, 2.0 / 3.0, 3.0e99, 1.0e100};
     for (int exponent = -8; exponent <= 12; exponent += 2) reals.push_back(-std::pow(10.0, exponent) * 0.99999999);
-    const std::int32_t integers[] = {0, 1, -1, 42, -42, 99999999, 100000000, -9999999, 2147483647, -2147483647 - 1};
+    const std::int32_t integers[] = {0, 1, -1, 42, -42, 10, 99, 100, 12345, -100000,
+                                     99999999, 100000000, -9999999, 2147483647, -2147483647 - 1};
     const char* const formats[] = {"G1", "G2", "G3", "G7", "G8", "G9", "G12", "G255", "G2000000000",
                                    "I1", "I3", "I8", "I11", "I12", "3G8", "G0", "I0", "F8.2", "E12.4"};
     const double nonFinite[] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
