@@ -447,6 +447,14 @@ void AGraphicMesh::Read(AStream& stream) {
     if (present) {
         std::int32_t count = 0;
         stream.ReadCount(count);
+        // Room for the elements at once, so that their array is not copied
+        // as it grows.  Each element takes at least its four-byte reference
+        // in the file, which bounds what a damaged count can ask for.  (The
+        // nodes, about half as many in a triangle mesh and as many in a
+        // quadrilateral one, keep growing: room guessed for them would stay
+        // resident where it is not used.)
+        const std::int64_t room = std::min<std::int64_t>(count, stream.MostItemsLeft(4));
+        ReserveMore(0, static_cast<std::size_t>(room));
         for (std::int32_t i = 0; i < count; ++i) {
             AGraphicElement* handle = nullptr;
             ReadOwnedObjectRef(stream, handle, [this](AGraphicElement* half) { DropHalfElement(half); });

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <charconv>
 #include <cstring>
@@ -566,6 +567,12 @@ AStream& AStream::ReadTag(AStreamTag& tag) {
     GetBytes(bytes, 4);
     tag = AStreamTag::FromBytes(bytes);
     return *this;
+}
+
+std::int64_t AStream::MostItemsLeft(std::int32_t bytesEach) {
+    assert(bytesEach > 0);
+    const std::int64_t left = BytesLeft();
+    return left < 0 ? 0 : left / bytesEach;
 }
 
 AStream& AStream::ReadCount(std::int32_t& count) {

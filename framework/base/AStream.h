@@ -72,6 +72,10 @@ public:
     // Bytes transferred so far, and the stream's size; both 0 here.
     virtual std::int32_t GetPosition();
     virtual std::int32_t GetSize();
+    // How many more items of at least `bytesEach` bytes the stream can hold
+    // (0 when it cannot tell): room for what a count read from a file
+    // announces is sized by this, never by the count alone.
+    std::int64_t MostItemsLeft(std::int32_t bytesEach);
 
     // The byte transfers: nonzero when all the bytes went through.  Here they
     // only tick the progress function and answer its answer.

@@ -404,6 +404,18 @@ TEST_F(AStreamTest, MalformedFieldsAndLengthsAreRefused) {
     EXPECT_EQ(count, 3);
 }
 
+// Room for what a count announces is sized by the bytes that remain.
+TEST_F(AStreamTest, ItemsLeftAreBoundedByTheBytesThatRemain) {
+    MemoryFile file(Header(82) + std::string(10, 'a'));
+    AFileStream in(file, AStream::kReadMode);
+    EXPECT_EQ(in.MostItemsLeft(1), 10);
+    EXPECT_EQ(in.MostItemsLeft(4), 2);
+    EXPECT_EQ(in.MostItemsLeft(11), 0);
+    char four[4];
+    ASSERT_NE(in.ReadBytes(four, 4), 0);
+    EXPECT_EQ(in.MostItemsLeft(4), 1);
+}
+
 // --- objects ----------------------------------------------------------------------
 
 TEST_F(AStreamTest, ObjectWrittenTwiceByReferenceIsStoredOnce) {
