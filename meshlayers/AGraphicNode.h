@@ -141,7 +141,7 @@ private:
     void AppendHandle(AGraphicElement* handle);
     void RemoveHandleAt(std::uint32_t at);
 
-    // Ordered so that the small fields share words (a node is 80 bytes).
+    // Ordered so that the small fields share words (a node is 72 bytes).
     mutable std::uint16_t cacheBits_ = 0;
     mutable bool boundary_ = false;
     // Whether the node has an icon name (kept aside: few nodes have one).
