@@ -20,6 +20,10 @@ using ANodePtrBlock = ABlock<ANode*>;
 
 class ANode : public AObject {
 public:
+    // The fixed flag is a bit of the object's flags word (bit 0 is
+    // kNoDependents): a node keeps no field of its own for it.
+    static constexpr std::uint32_t kFixed = 2u;
+
     explicit ANode(const ARealPoint& position) : position_(position) {}
 
     // Does nothing.
@@ -32,8 +36,9 @@ public:
     virtual void AbsorbNode(ANode* other);
     virtual void AttachElement(AElement* element) = 0;
     virtual void DetachElement(AElement* element) = 0;
-    virtual void SetFixed(std::int32_t fixed) { fixed_ = fixed; }
-    virtual std::int32_t IsFixed() const { return fixed_; }
+    // Any nonzero value fixes the node; IsFixed answers 1 or 0.
+    virtual void SetFixed(std::int32_t fixed) { fFlags = fixed != 0 ? (fFlags | kFixed) : (fFlags & ~kFixed); }
+    virtual std::int32_t IsFixed() const { return (fFlags & kFixed) != 0 ? 1 : 0; }
     virtual void GetPosition(ARealPoint& position) const { position = position_; }
     virtual std::int32_t ElementCount() const = 0;
     virtual AElement* GetElement(std::int32_t i) const = 0;
@@ -56,5 +61,4 @@ public:
 private:
     std::int32_t number_ = -1;
     ARealPoint position_;
-    std::int32_t fixed_ = 0;
 };

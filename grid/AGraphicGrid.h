@@ -38,7 +38,6 @@ class ParametersInfoBlock;
 class AGraphicGrid : public AObject,
                      public XGraphicObject,
                      public XSelectionHandler,
-                     public XSaveable,
                      public XGraphicGridAccess {
 public:
     // The stream keeps line counts in 16 bits.

@@ -32,7 +32,7 @@ class AInterpolate;
 class ALayer;
 class XProgress;
 
-class ADataContainer : public AObject, public XGraphicObject, public XSelectionHandler, public XSaveable {
+class ADataContainer : public AObject, public XGraphicObject, public XSelectionHandler {
 public:
     // The parameters of a data layer, counted over all kinds.
     static constexpr std::int32_t kAllParameters = 0x7fff;

@@ -19,7 +19,7 @@ class APen;
 class ALayer;
 class GeneralValue;
 
-class AGraphicContour : public AContour, public XGraphicObject, public XSelectionHandler, public XSaveable {
+class AGraphicContour : public AContour, public XGraphicObject, public XSelectionHandler {
 public:
     // Selection mark characters.
     static constexpr char kSelectedMark = '1';

@@ -28,7 +28,6 @@ class ParametersInfoBlock;
 
 class AGraphicContourFamily : public AContourFamily,
                               public XSelectionHandler,
-                              public XSaveable,
                               public XGraphicObject,
                               public XLayerContourFamily {
 public:

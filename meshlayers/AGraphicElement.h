@@ -31,9 +31,9 @@ struct AElementLook {
     bool operator==(const AElementLook&) const = default;
 };
 
-// The bases are in this order so that the mesh slot fills the graphic
-// object's last word: a triangle is 64 bytes.
-class AGraphicElement : public XSaveable, public XGraphicObject {
+// The mesh slot fills the graphic object's last word: a triangle is 56
+// bytes, a quadrilateral 64.
+class AGraphicElement : public XGraphicObject {
 public:
     // User marks of refinement: half and fully marked.
     static constexpr int kHalfMark = 0;

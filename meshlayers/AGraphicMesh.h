@@ -29,7 +29,7 @@ class AMeshLayer;
 class ParametersInfoBlock;
 class XProgress;
 
-class AGraphicMesh : public AMesh, public XGraphicObject, public XSelectionHandler, public XSaveable {
+class AGraphicMesh : public AMesh, public XGraphicObject, public XSelectionHandler {
 public:
     // The pseudo-parameter under which both tables keep icons, as reals.
     static AExpression* IconParameter() { return AOverrideValues::ReservedKey(-3); }

@@ -22,7 +22,7 @@ using AGraphicElementPtrBlock = ABlock<AGraphicElement*>;
 
 // The bases are in this order so that the small fields fill the graphic
 // object's last word.
-class AGraphicNode : public ANode, public XSaveable, public XGraphicObject {
+class AGraphicNode : public ANode, public XGraphicObject {
 public:
     // Cache-valid bits.
     static constexpr std::uint16_t kScreenPointValid = 1;
@@ -141,7 +141,7 @@ private:
     void AppendHandle(AGraphicElement* handle);
     void RemoveHandleAt(std::uint32_t at);
 
-    // Ordered so that the small fields share words (a node is 88 bytes).
+    // Ordered so that the small fields share words (a node is 72 bytes).
     mutable std::uint16_t cacheBits_ = 0;
     mutable bool boundary_ = false;
     // Whether the node has an icon name (kept aside: few nodes have one).

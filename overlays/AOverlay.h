@@ -42,7 +42,7 @@ class APictChartParser;
 class GeneralValue;
 struct AOverlayKindRecord;
 
-class AOverlay : public AObject, public XGraphicObject, public XSaveable, public XFramedOverlay {
+class AOverlay : public AObject, public XGraphicObject, public XFramedOverlay {
 public:
     // Placement bits.
     static constexpr std::int32_t kAnchorLeft = 1;

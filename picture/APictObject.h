@@ -29,7 +29,7 @@ struct APictColorChoice {
     bool operator==(const APictColorChoice&) const = default;
 };
 
-class APictObject : public AObject, public XGraphicObject, public XSelectionHandler, public XSaveable {
+class APictObject : public AObject, public XGraphicObject, public XSelectionHandler {
 public:
     // Kind codes, as plug-ins see them: the object kind "picture object"
     // (0x10) and one bit of the kind.

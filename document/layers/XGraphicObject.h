@@ -2,19 +2,23 @@
 // visible bits and user bits, and the default drawing, bounds and selection
 // operations of every object that a layer draws (picture objects, contours,
 // the drawable mesh, data containers, overlays).
+//
+// Every drawable object is saveable too: the two mixins share one virtual
+// table pointer, which the mesh's millions of nodes and elements feel.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/AView.h"
 #include "framework/base/ABlock.h"
+#include "framework/base/XSaveable.h"
 
 struct ARealRect;
 class AStream;
 class APolygon;
 class AXformMatrix;
 
-class XGraphicObject {
+class XGraphicObject : public XSaveable {
 public:
     // Flag bits.  The three construction options belong to the classes that
     // set them.
@@ -32,9 +36,10 @@ public:
 
     // A new object is marked and visible.
     explicit XGraphicObject(bool option1 = false, bool option2 = false, bool option3 = false);
+    // A copy carries the flags word; the saveable part has no state.
     XGraphicObject(const XGraphicObject&) = default;
     XGraphicObject& operator=(const XGraphicObject&) = default;
-    virtual ~XGraphicObject() = default;
+    ~XGraphicObject() override = default;
 
     // Unless selected: selects and redraws.
     virtual void Select(AView* view);

@@ -24,7 +24,8 @@ inline T* ChangeDataAs(AChangeData data) {
 class AObject {
 public:
     // Flag bit 0: the object never has dependents and is never a dependent;
-    // destroying it does not consult the dependency manager.
+    // destroying it does not consult the dependency manager.  The other
+    // bits belong to the subclasses (bit 1 is a node's fixed flag).
     static constexpr std::uint32_t kNoDependents = 1u;
 
     AObject() = default;

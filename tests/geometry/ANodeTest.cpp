@@ -84,6 +84,38 @@ TEST(ANodeTest, SmoothMovesToTheCentroidOfTheRing) {
     }
 }
 
+// The fixed flag is a bit of the object's flags word: it answers 0 or 1,
+// leaves the other bits as they were (kNoDependents among them) and is
+// left alone by them.
+TEST(ANodeTest, FixedFlagKeepsTheOtherFlagsBits) {
+    struct Case {
+        std::uint32_t flags;
+        std::int32_t set;
+        std::int32_t fixed;
+    };
+    const Case cases[] = {
+        {0, 1, 1},
+        {0, 0, 0},
+        {AObject::kNoDependents, 1, 1},
+        {AObject::kNoDependents, 0, 0},
+        {0xF0u, 1, 1},
+        {AObject::kNoDependents | 0xF0u, -1, 1},
+    };
+    for (const Case& c : cases) {
+        testmesh::Node node(ARealPoint(0, 0));
+        node.SetFlags(c.flags);
+        node.SetFixed(c.set);
+        EXPECT_EQ(node.IsFixed(), c.fixed) << c.flags << " " << c.set;
+        EXPECT_EQ(node.GetFlags() & ~ANode::kFixed, c.flags) << c.flags << " " << c.set;
+        EXPECT_EQ(node.MayHaveDependents(), (c.flags & AObject::kNoDependents) == 0) << c.flags << " " << c.set;
+        node.SetFixed(0);
+        EXPECT_EQ(node.IsFixed(), 0) << c.flags;
+        EXPECT_EQ(node.GetFlags(), c.flags) << c.flags;
+    }
+    testmesh::Node node(ARealPoint(0, 0));
+    EXPECT_EQ(node.IsFixed(), 0) << "a new node is free";
+}
+
 TEST(ANodeTest, SmoothLeavesNodesThatMayNotMove) {
     {
         Mesh mesh;
