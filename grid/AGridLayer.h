@@ -193,6 +193,9 @@ public:
     // as 0); another name is sampled as a layer parameter.
     void GetParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
                               std::vector<double>& values) override;
+    // The same into the array, made there without a copy.
+    void GetParameterValueArrayAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
+                                  AValueArray& values) override;
     // The same into a growable array, with a progress display.
     void EvaluateAtTopologyNodes(const std::string& name, const ARealBlock& xs, const ARealBlock& ys,
                                  ARealBlock& out, AObject* progress);
@@ -308,6 +311,10 @@ public:
 private:
     void AddGridFunctionContexts();
     void ParameterExtreme(GeneralValue& out, std::int32_t index, bool largest);
+    // GetParameterValuesAt's work, into either kind of array.
+    template <class Values>
+    void ParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
+                           Values& values);
     template <class Visit>
     void ForEachBlockValue(AEvaluateContext& context, AExpression* expression, Visit visit);
     // The expression on every block, rows outer, at the next of the points

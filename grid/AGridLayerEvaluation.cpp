@@ -177,6 +177,17 @@ void AGridLayer::EvaluateAtTopologyNodes(const std::string& name, const ARealBlo
 
 void AGridLayer::GetParameterValuesAt(const std::string& name, std::span<const double> xs,
                                       std::span<const double> ys, std::vector<double>& values) {
+    ParameterValuesAt(name, xs, ys, values);
+}
+
+void AGridLayer::GetParameterValueArrayAt(const std::string& name, std::span<const double> xs,
+                                          std::span<const double> ys, AValueArray& values) {
+    ParameterValuesAt(name, xs, ys, values);
+}
+
+template <class Values>
+void AGridLayer::ParameterValuesAt(const std::string& name, std::span<const double> xs, std::span<const double> ys,
+                                   Values& values) {
     SetEvaluateContext(nullptr, 1, 0);
     const AParameterInfo* parameter = FindParameter(kBlockAndLayerParameters, name);
     if (parameter == nullptr) {

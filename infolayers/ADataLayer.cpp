@@ -468,6 +468,16 @@ void ADataLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
 
 void ADataLayer::GetParameterValuesAt(const std::string& name, std::span<const double>,
                                       std::span<const double>, std::vector<double>& values) {
+    StoredValuesOf(name, values);
+}
+
+void ADataLayer::GetParameterValueArrayAt(const std::string& name, std::span<const double>,
+                                          std::span<const double>, AValueArray& values) {
+    StoredValuesOf(name, values);
+}
+
+template <class Values>
+void ADataLayer::StoredValuesOf(const std::string& name, Values& values) {
     std::int32_t index = -1;
     for (std::int32_t i = 0; i < CountParameters(kLayerParameters) && index < 0; ++i) {
         std::string parameter;

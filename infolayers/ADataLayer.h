@@ -144,6 +144,9 @@ public:
     // name leaves the list untouched.
     void GetParameterValuesAt(const std::string& name, std::span<const double> xs,
                               std::span<const double> ys, std::vector<double>& values) override;
+    // The same into the array, made there without a copy.
+    void GetParameterValueArrayAt(const std::string& name, std::span<const double> xs,
+                                  std::span<const double> ys, AValueArray& values) override;
 
     // --- Layer framework ---
     void Update(std::int32_t what, AObject* sender, AChangeData data) override;
@@ -220,6 +223,9 @@ public:
     void DrawContents(const ALocalRect& area) override;
 
 private:
+    // GetParameterValuesAt's work, into either kind of array.
+    template <class Values>
+    void StoredValuesOf(const std::string& name, Values& values);
     void InitDataLayer();
     void SwapImport(ADataImportRecord& record);
     // The layer's parameter objects, taken out of its list (which is left

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
-#include <type_traits>
 
 #include "document/layers/AParameterInfo.h"
 #include "document/layers/XPlugInObjects.h"
@@ -334,11 +333,7 @@ void AMeshLayer::ParameterValuesAt(const std::string& name, std::span<const doub
         }
     }
     if (parameter == nullptr) {
-        if constexpr (std::is_same_v<Values, std::vector<double>>) {
-            LayerParameterValuesAt(name, xs, ys, values);
-        } else {
-            XOverlaySource::GetParameterValueArrayAt(name, xs, ys, values);
-        }
+        LayerParameterValuesAt(name, xs, ys, values);
         return;
     }
     values.clear();

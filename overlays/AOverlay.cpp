@@ -163,10 +163,6 @@ void AOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
 }
 
 bool AOverlay::ComputeValueRange(const std::vector<double>& values, double& minimum, double& maximum) {
-    return ComputeValueRangeOf(values, minimum, maximum);
-}
-
-bool AOverlay::ComputeValueRangeOf(std::span<const double> values, double& minimum, double& maximum) const {
     minimum = 0.0;
     maximum = 0.0;
     bool any = false;

@@ -95,8 +95,6 @@ public:
     // The smallest and largest value that the conditions accept; false
     // when none is accepted (both then 0).
     virtual bool ComputeValueRange(const std::vector<double>& values, double& minimum, double& maximum);
-    // The same over any run of values.
-    bool ComputeValueRangeOf(std::span<const double> values, double& minimum, double& maximum) const;
     // Stores the range and builds the 51 colours.
     virtual void SetValueRange(double minimum, double maximum);
     // 0 to 50; special values 0, a range without width 5.

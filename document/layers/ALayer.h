@@ -367,9 +367,11 @@ public:
     // The values of the layer parameter of the name at the points, its
     // expression evaluated at each; the values are left untouched when the
     // layer has no layer parameter of that name.  Overlay sources answer
-    // their layer parameters so.
+    // their layer parameters so, into a list or into an AValueArray (the
+    // two kinds made in ALayerPlugInAccess.cpp).
+    template <class Values>
     void LayerParameterValuesAt(const std::string& name, std::span<const double> xs,
-                                std::span<const double> ys, std::vector<double>& values);
+                                std::span<const double> ys, Values& values);
     // Tell the project's document-type plug-in (record version 3 on) that
     // objects of the layer changed.
     void NotifyDocumentPIE(void* object, std::int32_t event);

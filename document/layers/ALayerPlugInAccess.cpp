@@ -14,6 +14,7 @@
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
 #include "framework/base/AResourceParser.h"
+#include "framework/base/AValueArray.h"
 
 #include <algorithm>
 #include <array>
@@ -283,8 +284,9 @@ void XLayerPlugInObjects::SetPlugInGriddedData(const VLMArg*) {}
 
 // --- Samples and notices ---
 
+template <class Values>
 void ALayer::LayerParameterValuesAt(const std::string& name, std::span<const double> xs,
-                                    std::span<const double> ys, std::vector<double>& values) {
+                                    std::span<const double> ys, Values& values) {
     const AParameterInfo* parameter = FindParameter(kLayerParameters, name);
     AExpression* expression = parameter != nullptr ? parameter->GetExpression() : nullptr;
     if (expression == nullptr) return;
@@ -312,6 +314,11 @@ void ALayer::LayerParameterValuesAt(const std::string& name, std::span<const dou
         }
     }
 }
+
+template void ALayer::LayerParameterValuesAt(const std::string&, std::span<const double>, std::span<const double>,
+                                             std::vector<double>&);
+template void ALayer::LayerParameterValuesAt(const std::string&, std::span<const double>, std::span<const double>,
+                                             AValueArray&);
 
 void ALayer::NotifyDocumentPIE(void* object, std::int32_t event) {
     if (XLayerDocument* document = GetLayerDocument()) document->NotifyPlugInObjects(this, 1, &object, event);
