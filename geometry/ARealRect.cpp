@@ -19,25 +19,6 @@ bool ARealRect::Contains(const ARealRect& other) const {
            y + height >= other.y + other.height;
 }
 
-void ARealRect::IncludePoint(const ARealPoint& p) {
-    if (width < 0.0 || height < 0.0) {
-        *this = ARealRect(p.x, p.y, 0.0, 0.0);
-        return;
-    }
-    if (p.x < x) {
-        width += x - p.x;
-        x = p.x;
-    } else if (x + width < p.x) {
-        width = p.x - x;
-    }
-    if (p.y < y) {
-        height += y - p.y;
-        y = p.y;
-    } else if (y + height < p.y) {
-        height = p.y - y;
-    }
-}
-
 void ARealRect::IncludeRect(const ARealRect& other) {
     if (other.width < 0.0 || other.height < 0.0) return;
     IncludePoint(other.Origin());

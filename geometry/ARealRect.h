@@ -47,7 +47,25 @@ struct ARealRect {
     bool Contains(const ARealRect& other) const;
 
     // Grows to hold the point; an empty rectangle becomes the point itself.
-    void IncludePoint(const ARealPoint& p);
+    // Inline: extents are grown a point at a time over whole meshes.
+    void IncludePoint(const ARealPoint& p) {
+        if (width < 0.0 || height < 0.0) {
+            *this = ARealRect(p.x, p.y, 0.0, 0.0);
+            return;
+        }
+        if (p.x < x) {
+            width += x - p.x;
+            x = p.x;
+        } else if (x + width < p.x) {
+            width = p.x - x;
+        }
+        if (p.y < y) {
+            height += y - p.y;
+            y = p.y;
+        } else if (y + height < p.y) {
+            height = p.y - y;
+        }
+    }
     // Grows to hold the other rectangle; an empty one changes nothing.
     void IncludeRect(const ARealRect& other);
     // Shrinks to the common part.  When nothing or only an edge or a corner

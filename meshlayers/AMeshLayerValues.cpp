@@ -282,16 +282,26 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     ys.SetCount(n);
     double* x = xs.Data();
     double* y = ys.Data();
-    const LargeVector<ARealPoint>& places = topology_.Places();
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (dialog != nullptr && i % kProgressStep == 0) {
-            dialog->SetValue(static_cast<double>(static_cast<std::int64_t>(kTopologyProgress) * i / n), 0);
+    const ARealPoint* places = topology_.Places().data();
+    for (std::int32_t from = 0; from < n; from += kProgressStep) {
+        if (dialog != nullptr) {
+            dialog->SetValue(static_cast<double>(static_cast<std::int64_t>(kTopologyProgress) * from / n), 0);
         }
-        // A standing topology holds the nodes' places, in one array.
-        const auto at = static_cast<std::size_t>(i);
-        const ARealPoint p = standing ? places[at] : nodes[at]->Position();
-        x[at] = p.x;
-        y[at] = p.y;
+        const auto first = static_cast<std::size_t>(from);
+        const auto last = static_cast<std::size_t>(std::min(n, from + kProgressStep));
+        if (standing) {
+            // A standing topology holds the nodes' places, in one array.
+            for (std::size_t i = first; i < last; ++i) {
+                x[i] = places[i].x;
+                y[i] = places[i].y;
+            }
+        } else {
+            for (std::size_t i = first; i < last; ++i) {
+                const ARealPoint p = nodes[i]->Position();
+                x[i] = p.x;
+                y[i] = p.y;
+            }
+        }
     }
     if (standing) return;
     topology_.AddNodes(xs, ys);

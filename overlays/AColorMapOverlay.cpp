@@ -6,12 +6,14 @@
 #include "framework/AProgressDialog.h"
 #include "framework/base/AResourceParser.h"
 #include "framework/base/AStream.h"
+#include "framework/base/RunInParts.h"
 #include "framework/base/XProgress.h"
 #include "geometry/XTopologyHandler.h"
 #include "overlays/AOverlayKindRegistry.h"
 #include "overlays/APictColorMapChartParser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <climits>
 #include <ostream>
@@ -22,6 +24,10 @@ namespace {
 constexpr const char* kDialogName = "dColorMapInfoDBox";
 constexpr const char* kValueCombo = "Value";
 constexpr double kThird = 0.3333333333333333;
+// Fewer triangles than this are classed on the calling thread alone, and
+// fewer points than this converted to the screen there.
+constexpr std::size_t kLeastTrianglesAPart = 65536;
+constexpr std::size_t kLeastPointsAPart = 32768;
 // Every parameter kind.
 constexpr std::int32_t kAnyParameter = 0x7FFF;
 
@@ -38,6 +44,40 @@ bool Aborted(AObject* progress) {
 }
 
 }  // namespace
+
+// The range and the arrays are held in locals, so that the stores of the
+// class bytes, which may alias anything, do not make the loop read them
+// again.
+std::size_t AColorMapOverlay::ClassifyTriangles(const LargeVector<ATopologyCorners>& corners,
+                                                std::span<const double> values,
+                                                const std::vector<std::uint64_t>& accepted, double minimum,
+                                                double step, std::uint8_t* classes, std::size_t begin,
+                                                std::size_t end) {
+    assert(begin <= end && end <= corners.size());
+    const ATopologyCorners* corner = corners.data();
+    const double* value = values.data();
+    const std::uint64_t* bits = accepted.data();
+    const auto n = static_cast<std::int64_t>(values.size());
+    const auto isAccepted = [bits](std::int64_t i) { return ((bits[i >> 6] >> (i & 63)) & 1) != 0; };
+    std::size_t kept = 0;
+    for (std::size_t t = begin; t < end; ++t) {
+        const std::int64_t a = corner[t].nodes[0];
+        const std::int64_t b = corner[t].nodes[1];
+        const std::int64_t c = corner[t].nodes[2];
+        std::uint8_t color = kLeftOut;
+        if (a >= 0 && b >= 0 && c >= 0 && a < n && b < n && c < n && isAccepted(a) && isAccepted(b) &&
+            isAccepted(c)) {
+            // The class of the mean, as the class of a real value is.
+            const double mean = (value[a] + value[b] + value[c]) * kThird;
+            const std::int32_t index = AOverlay::ColorIndexIn(mean, minimum, step);
+            assert(index >= 0 && index < AOverlay::kColorCount && index != kLeftOut);
+            color = static_cast<std::uint8_t>(index);
+            ++kept;
+        }
+        classes[t] = color;
+    }
+    return kept;
+}
 
 AColorMapOverlay::AColorMapOverlay() {
     (void)registeredKind;
@@ -90,7 +130,6 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             const AOverlayValidRangInfo& conditions = GetConditions();
             std::shared_ptr<const LargeVector<ATopologyCorners>> corners = topology->SharedCorners();
             const std::size_t triangles = corners->size();
-            const auto n = static_cast<std::int32_t>(values.size());
             // Each node is tested once, however many triangles share it; a
             // bit a node keeps the answers of a million nodes in 64 KB.  The
             // same pass finds the range of the accepted values, as
@@ -112,27 +151,18 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
                 fDataMaximum = highest;
                 SetValueRange(fDataMinimum, fDataMaximum);
             }
-            const auto isAccepted = [&accepted](std::size_t i) { return ((accepted[i >> 6] >> (i & 63)) & 1) != 0; };
             fClasses.resize(triangles);
-            std::size_t kept = 0;
-            for (std::size_t t = 0; t < triangles; ++t) {
-                const std::int32_t* node = (*corners)[t].nodes;
-                const std::int32_t a = node[0];
-                const std::int32_t b = node[1];
-                const std::int32_t c = node[2];
-                fClasses[t] = kLeftOut;
-                if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-                const auto ia = static_cast<std::size_t>(a);
-                const auto ib = static_cast<std::size_t>(b);
-                const auto ic = static_cast<std::size_t>(c);
-                if (!isAccepted(ia) || !isAccepted(ib) || !isAccepted(ic)) continue;
-                // The class of the mean, as the class of a real value is.
-                const double mean = (values[ia] + values[ib] + values[ic]) * kThird;
-                const std::int32_t color = ColorIndexOfReal(mean);
-                assert(color >= 0 && color < kColorCount && color != kLeftOut);
-                fClasses[t] = static_cast<std::uint8_t>(color);
-                ++kept;
-            }
+            // Each triangle's class is its own: large meshes are classed
+            // in parts on several threads.
+            std::atomic<std::size_t> classed{0};
+            const double minimum = GetMinimumValue();
+            const double step = GetColorStep();
+            std::uint8_t* classes = fClasses.data();
+            RunInParts(triangles, kLeastTrianglesAPart, [&](std::size_t, std::size_t begin, std::size_t end) {
+                classed.fetch_add(ClassifyTriangles(*corners, values, accepted, minimum, step, classes, begin, end),
+                                  std::memory_order_relaxed);
+            });
+            const std::size_t kept = classed.load(std::memory_order_relaxed);
             fKept.clear();
             if (kept < triangles) {
                 fKept.reserve(kept);
@@ -148,8 +178,10 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
         SourceX() = std::move(xs);
         SourceY() = std::move(ys);
         ARealRect extent;
-        for (std::int32_t i = 0; i < GetSourceX().Count(); ++i)
-            extent.IncludePoint(ARealPoint(GetSourceX()[i], GetSourceY()[i]));
+        const double* x = GetSourceX().Data();
+        const double* y = GetSourceY().Data();
+        const std::int32_t count = GetSourceX().Count();
+        for (std::int32_t i = 0; i < count; ++i) extent.IncludePoint(ARealPoint(x[i], y[i]));
         SetExtent(extent);
     }
     UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
@@ -169,28 +201,54 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     // Each source point is converted once, however many cells share it;
     // the drawing finds a cell's corners through their indexes.
     if (fCellCount > 0) {
-        fPointScreenPoints.reserve(static_cast<std::size_t>(xs.Count()));
-        std::int32_t left = INT32_MAX;
-        std::int32_t top = INT32_MAX;
-        std::int32_t right = INT32_MIN;
-        std::int32_t bottom = INT32_MIN;
-        for (std::int32_t i = 0; i < xs.Count(); ++i) {
-            const ALocalPoint p = DataToScreen(host, ARealPoint(xs[i], ys[i]));
-            fPointScreenPoints.push_back(p);
-            left = std::min(left, p.x);
-            top = std::min(top, p.y);
-            right = std::max(right, p.x);
-            bottom = std::max(bottom, p.y);
+        const auto count = static_cast<std::size_t>(xs.Count());
+        fPointScreenPoints.resize(count);
+        // Each point's conversion is its own: large sources are converted
+        // in parts on several threads, each finding the box of its part.
+        struct Box {
+            std::int32_t left = INT32_MAX;
+            std::int32_t top = INT32_MAX;
+            std::int32_t right = INT32_MIN;
+            std::int32_t bottom = INT32_MIN;
+        };
+        std::vector<Box> boxes(PartsFor(count, kLeastPointsAPart));
+        ALocalPoint* screen = fPointScreenPoints.data();
+        RunInParts(count, kLeastPointsAPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            DataPointsToScreen(host, xs.Data() + begin, ys.Data() + begin, end - begin, screen + begin);
+            Box box;
+            for (std::size_t i = begin; i < end; ++i) {
+                box.left = std::min(box.left, screen[i].x);
+                box.top = std::min(box.top, screen[i].y);
+                box.right = std::max(box.right, screen[i].x);
+                box.bottom = std::max(box.bottom, screen[i].y);
+            }
+            boxes[part] = box;
+        });
+        Box all;
+        for (const Box& box : boxes) {
+            all.left = std::min(all.left, box.left);
+            all.top = std::min(all.top, box.top);
+            all.right = std::max(all.right, box.right);
+            all.bottom = std::max(all.bottom, box.bottom);
         }
-        if (left <= right) fScreenBox = ALocalRect{left, top, right - left + 1, bottom - top + 1};
+        if (all.left <= all.right) fScreenBox = ALocalRect{all.left, all.top, all.right - all.left + 1, all.bottom - all.top + 1};
     }
     fRunClasses.clear();
     if (fCellCount == 0) return;
-    fRunClasses.assign((fClasses.size() + kClassRun - 1) / kClassRun, 0);
-    for (std::size_t t = 0; t < fClasses.size(); ++t) {
-        const std::uint8_t color = fClasses[t];
-        if (color != kLeftOut) fRunClasses[t / kClassRun] |= std::uint64_t{1} << color;
-    }
+    const std::size_t triangles = fClasses.size();
+    fRunClasses.resize((triangles + kClassRun - 1) / kClassRun);
+    const std::uint8_t* classes = fClasses.data();
+    std::uint64_t* runClasses = fRunClasses.data();
+    RunInParts(fRunClasses.size(), kLeastTrianglesAPart / kClassRun, [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t run = first; run < last; ++run) {
+            std::uint64_t present = 0;
+            const std::size_t end = std::min(triangles, (run + 1) * kClassRun);
+            for (std::size_t t = run * kClassRun; t < end; ++t) {
+                if (classes[t] != kLeftOut) present |= std::uint64_t{1} << classes[t];
+            }
+            runClasses[run] = present;
+        }
+    });
 }
 
 void AColorMapOverlay::WriteChartBody(std::ostream& out) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,14 @@ public:
 private:
     // The class of a triangle that is left out.
     static constexpr std::uint8_t kLeftOut = 0xFF;
+
+    // Gives each triangle of [begin, end) the class of the mean of its
+    // corners' values, or kLeftOut where a corner is missing or its value
+    // not accepted (a bit a node in accepted); returns how many were
+    // classed.
+    static std::size_t ClassifyTriangles(const LargeVector<ATopologyCorners>& corners, std::span<const double> values,
+                                         const std::vector<std::uint64_t>& accepted, double minimum, double step,
+                                         std::uint8_t* classes, std::size_t begin, std::size_t end);
 
     std::size_t TriangleOfCell(std::int32_t i) const {
         return fKept.empty() ? static_cast<std::size_t>(i) : static_cast<std::size_t>(fKept[static_cast<std::size_t>(i)]);

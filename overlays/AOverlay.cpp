@@ -14,6 +14,7 @@
 #include "overlays/APictChartParser.h"
 #include "overlays/AOverlayKindRegistry.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <ostream>
@@ -201,16 +202,6 @@ std::int32_t AOverlay::ColorIndexOfValue(const GeneralValue& value, ADataHandler
     return ColorIndexOfReal(real.RealValue());
 }
 
-std::int32_t AOverlay::ColorIndexOfReal(double value) const {
-    if (fColorStep == 0.0) return kZeroStepColor;
-    const double position = (value - fMinimum) / fColorStep + 0.5;
-    // Clamped before the truncation: a value far out (or not a number)
-    // takes the nearest end of the table.
-    if (!(position > 0.0)) return 0;
-    if (position >= kColorCount - 1) return kColorCount - 1;
-    return static_cast<std::int32_t>(position);
-}
-
 const AColor* AOverlay::ColorOfValue(const GeneralValue& value, ADataHandler* handler) {
     if (fColors.empty()) return nullptr;
     return &fColors[static_cast<std::size_t>(ColorIndexOfValue(value, handler))];
@@ -356,6 +347,21 @@ ALocalPoint AOverlay::DataToScreen(ALayer* layer, const ARealPoint& data) {
     ALocalPoint pixel;
     if (layer != nullptr) layer->RealToScreen(DataToPicture(data.x, data.y), pixel);
     return pixel;
+}
+
+void AOverlay::DataPointsToScreen(ALayer* layer, const double* xs, const double* ys, std::size_t n,
+                                  ALocalPoint* screen) {
+    // A run of points at a time through the layer's conversion of many.
+    constexpr std::size_t kRun = 512;
+    ARealPoint pictures[kRun];
+    for (std::size_t first = 0; first < n; first += kRun) {
+        const std::size_t count = std::min(kRun, n - first);
+        for (std::size_t i = 0; i < count; ++i) {
+            pictures[i] = DataToPicture(xs[first + i], ys[first + i]);
+            screen[first + i] = ALocalPoint{};
+        }
+        if (layer != nullptr) layer->RealPointsToScreen({pictures, count}, {screen + first, count});
+    }
 }
 
 std::int32_t AOverlay::LegendEntryCount(std::int32_t) { return kDefaultLegendEntries; }

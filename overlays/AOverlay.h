@@ -100,8 +100,19 @@ public:
     // 0 to 50; special values 0, a range without width 5.
     virtual std::int32_t ColorIndexOfValue(const GeneralValue& value, ADataHandler* handler);
     // The index of a real number, as ColorIndexOfValue gives it for a real
-    // value.
-    std::int32_t ColorIndexOfReal(double value) const;
+    // value (inline: a colour map asks it of every cell).
+    std::int32_t ColorIndexOfReal(double value) const { return ColorIndexIn(value, fMinimum, fColorStep); }
+    // The same for a range starting at minimum with that colour step, for
+    // loops that keep the two in registers.
+    static std::int32_t ColorIndexIn(double value, double minimum, double step) {
+        if (step == 0.0) return kZeroStepColor;
+        const double position = (value - minimum) / step + 0.5;
+        // Clamped before the truncation: a value far out (or not a number)
+        // takes the nearest end of the table.
+        if (!(position > 0.0)) return 0;
+        if (position >= kColorCount - 1) return kColorCount - 1;
+        return static_cast<std::int32_t>(position);
+    }
     // The colour of that index; null while no range is set.
     virtual const AColor* ColorOfValue(const GeneralValue& value, ADataHandler* handler);
     virtual bool HasData();
@@ -242,6 +253,8 @@ public:
 
     // --- Helpers of the kinds ---
     ALocalPoint DataToScreen(ALayer* layer, const ARealPoint& data);
+    // Each (xs[i], ys[i]) as DataToScreen gives it, into screen[0, n).
+    void DataPointsToScreen(ALayer* layer, const double* xs, const double* ys, std::size_t n, ALocalPoint* screen);
     // The colour of legend entry i (null while no range is set).
     const AColor* LegendColor(std::int32_t i) const;
     // The colour of class i (0 to 50); null while no range is set.

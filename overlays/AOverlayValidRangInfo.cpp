@@ -51,23 +51,6 @@ std::string RealText(double value) {
 
 }  // namespace
 
-bool AOverlayValidRangInfo::Compare(double v, std::int32_t type, double c) {
-    switch (type) {
-        case kNone: return true;
-        case kGreater: return v > c;
-        case kGreaterOrEqual: return v >= c;
-        case kNotEqual: return v != c;
-        case kLessOrEqual: return !(v > c);
-        case kLess: return !(v >= c);
-        case kEqual: return v == c;
-        default: return false;
-    }
-}
-
-bool AOverlayValidRangInfo::Accepts(double value) const {
-    return Compare(value, fType1, fValue1) && Compare(value, fType2, fValue2);
-}
-
 bool AOverlayValidRangInfo::CheckConsistency() const {
     std::optional<Bound> upper = UpperBound(fType1, fValue1);
     if (!upper) upper = UpperBound(fType2, fValue2);

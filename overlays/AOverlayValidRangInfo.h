@@ -23,10 +23,22 @@ public:
 
     // Whether v satisfies the condition "v <type> threshold"; unknown types
     // never do.
-    static bool Compare(double value, std::int32_t type, double threshold);
+    // Inline: a colour map asks it of every node.
+    static bool Compare(double value, std::int32_t type, double threshold) {
+        switch (type) {
+            case kNone: return true;
+            case kGreater: return value > threshold;
+            case kGreaterOrEqual: return value >= threshold;
+            case kNotEqual: return value != threshold;
+            case kLessOrEqual: return !(value > threshold);
+            case kLess: return !(value >= threshold);
+            case kEqual: return value == threshold;
+            default: return false;
+        }
+    }
 
     // Both conditions hold.
-    bool Accepts(double value) const;
+    bool Accepts(double value) const { return Compare(value, fType1, fValue1) && Compare(value, fType2, fValue2); }
     bool Accepts(const double* value) const override { return value != nullptr && Accepts(*value); }
     // Whether some value can satisfy both conditions (only the bounds of
     // types 1, 2, 4 and 5 count).

@@ -548,6 +548,15 @@ void ALayer::RealToScreen(const ARealPoint& real, ALocalPoint& pixel) {
     if (fScaleManager != nullptr) fScaleManager->RealToPixel(real, pixel);
 }
 
+void ALayer::RealPointsToScreen(std::span<const ARealPoint> reals, std::span<ALocalPoint> pixels) {
+    if (fScaleManager == nullptr) return;
+    if (const auto* manager = dynamic_cast<const AScaleManager*>(fScaleManager)) {
+        manager->RealPointsToPixels(reals, pixels);
+        return;
+    }
+    for (std::size_t i = 0; i < reals.size(); ++i) fScaleManager->RealToPixel(reals[i], pixels[i]);
+}
+
 void ALayer::RealRectToScreen(const ARealRect& real, ALocalRect& pixel) {
     if (fScaleManager != nullptr) fScaleManager->RealRectToPixel(real, pixel);
 }

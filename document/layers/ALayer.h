@@ -580,6 +580,9 @@ public:
     // --- Drawing requests and conversions through the scale manager ---
     virtual void ScreenToReal(const ALocalPoint& pixel, ARealPoint& real);
     virtual void RealToScreen(const ARealPoint& real, ALocalPoint& pixel);
+    // Each point as RealToScreen gives it, in one call; a layer that
+    // overrides RealToScreen overrides this too.
+    virtual void RealPointsToScreen(std::span<const ARealPoint> reals, std::span<ALocalPoint> pixels);
     virtual void RealRectToScreen(const ARealRect& real, ALocalRect& pixel);
     void ScreenRectToReal(const ALocalRect& pixel, ARealRect& real);
     void PixelToReal(const ALocalPoint& pixel, ARealPoint& real) override { ScreenToReal(pixel, real); }

@@ -5,14 +5,9 @@
 #include "kit/dialogs/print.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 #include <cmath>
-
-std::int32_t HeldScreenCoordinate(double value) {
-    constexpr double kFarthestPixel = 1 << 30;
-    if (std::isnan(value)) return 0;
-    return static_cast<std::int32_t>(std::clamp(value, -kFarthestPixel, kFarthestPixel));
-}
 
 namespace {
 
@@ -127,6 +122,11 @@ void AScaleManager::PixelToReal(const ALocalPoint& pixel, ARealPoint& real) { re
 
 void AScaleManager::RealToPixel(const ARealPoint& real, ALocalPoint& pixel) { pixel = ToLocal(RealToScreen(real)); }
 
+void AScaleManager::RealPointsToPixels(std::span<const ARealPoint> reals, std::span<ALocalPoint> pixels) const {
+    assert(pixels.size() >= reals.size());
+    for (std::size_t i = 0; i < reals.size(); ++i) pixels[i] = ToLocal(RealToScreen(reals[i]));
+}
+
 void AScaleManager::PixelDeltaToReal(const ALocalPoint& delta, ARealPoint& real) {
     real = ScreenToRealDistance(ToScreen(delta));
 }
@@ -162,9 +162,6 @@ AIntRect AScaleManager::RealRectToScreen(const ARealRect& rect) const {
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {extent(a.x, b.x), extent(a.y, b.y)}};
 }
 
-AIntPoint AScaleManager::RealToScreen(const ARealPoint& point) const {
-    return {HeldScreenCoordinate(point.x / fScaleX - fOffsetX + 0.5), HeldScreenCoordinate(point.y / fScaleY - fOffsetY + 0.5)};
-}
 
 ARealPoint AScaleManager::ScreenToRealDistance(const AIntPoint& vector) const {
     return {vector.x * fScaleX, vector.y * fScaleY};

@@ -13,7 +13,10 @@
 #include "geometry/ARealPoint.h"
 #include "geometry/ARealRect.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 
 class AScroller;
@@ -21,8 +24,12 @@ class AScaleManagerStateInfo;
 
 // A screen coordinate from a real one: coordinates far beyond any screen are
 // held at a limit that leaves room for sums of two; a value that is no
-// number is 0.
-std::int32_t HeldScreenCoordinate(double value);
+// number is 0.  Inline: whole meshes are converted a point at a time.
+inline std::int32_t HeldScreenCoordinate(double value) {
+    constexpr double kFarthestPixel = 1 << 30;
+    if (std::isnan(value)) return 0;
+    return static_cast<std::int32_t>(std::clamp(value, -kFarthestPixel, kFarthestPixel));
+}
 
 class AScaleManager : public AScaleManagerBase, public XSaveable {
 public:
@@ -63,7 +70,10 @@ public:
     ARealRect ScreenRectToReal(const AIntRect& rect) const;
     ARealPoint ScreenToReal(const AIntPoint& point) const;
     AIntRect RealRectToScreen(const ARealRect& rect) const;
-    AIntPoint RealToScreen(const ARealPoint& point) const;
+    AIntPoint RealToScreen(const ARealPoint& point) const {
+        return {HeldScreenCoordinate(point.x / fScaleX - fOffsetX + 0.5),
+                HeldScreenCoordinate(point.y / fScaleY - fOffsetY + 0.5)};
+    }
     ARealPoint ScreenToRealDistance(const AIntPoint& vector) const;
     AIntPoint RealToScreenDistance(const ARealPoint& vector) const;
     // Along y for the codes 1 and -1, else along x.
@@ -127,7 +137,11 @@ public:
     double GetMaxScale() override { return GetMaxZoom(); }
     void ZoomTo(double scale, AScroller* scroller, const ARealPoint* centre) override;
     void PixelToReal(const ALocalPoint& pixel, ARealPoint& real) override;
-    void RealToPixel(const ARealPoint& real, ALocalPoint& pixel) override;
+    // Final, so that the conversion of many below gives what it gives.
+    void RealToPixel(const ARealPoint& real, ALocalPoint& pixel) final;
+    // Each point as RealToPixel gives it, pixels as long as reals, without
+    // a call a point.
+    void RealPointsToPixels(std::span<const ARealPoint> reals, std::span<ALocalPoint> pixels) const;
     void PixelDeltaToReal(const ALocalPoint& delta, ARealPoint& real) override;
     void PixelRectToReal(const ALocalRect& pixel, ARealRect& real) override;
     void RealRectToPixel(const ARealRect& real, ALocalRect& pixel) override;

@@ -22,6 +22,9 @@ public:
     void RealToScreen(const ARealPoint& real, ALocalPoint& pixel) override {
         pixel = {static_cast<std::int32_t>(std::lround(real.x)), static_cast<std::int32_t>(std::lround(real.y))};
     }
+    void RealPointsToScreen(std::span<const ARealPoint> reals, std::span<ALocalPoint> pixels) override {
+        for (std::size_t i = 0; i < reals.size(); ++i) RealToScreen(reals[i], pixels[i]);
+    }
     void RealRectToScreen(const ARealRect& real, ALocalRect& pixel) override {
         pixel = {static_cast<std::int32_t>(std::floor(real.x)), static_cast<std::int32_t>(std::floor(real.y)),
                  static_cast<std::int32_t>(std::ceil(real.width)), static_cast<std::int32_t>(std::ceil(real.height))};

@@ -35,6 +35,39 @@ namespace {
 
 using colormaptest::ColorMapTest;
 
+// A cell as its class and its three corners.
+using Cell = std::array<std::int32_t, 4>;
+
+// Every triangle of the topology whose corners pass the conditions, in the
+// topology's order, with the class of its mean corner value, worked out the
+// plain way one triangle at a time.
+std::vector<Cell> PlainCells(const AColorMapOverlay& overlay, XTopologyHandler& topology) {
+    std::vector<Cell> cells;
+    for (std::int32_t t = 0; t < topology.TriangleCount(); ++t) {
+        Cell cell{};
+        bool passes = true;
+        double sum = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            cell[static_cast<std::size_t>(k) + 1] = topology.TriangleVertex(t, k);
+            const double v = *topology.VertexValue(topology.TriangleVertex(t, k), 0);
+            passes = passes && overlay.GetConditions().Accepts(v);
+            sum += v;
+        }
+        cell[0] = overlay.ColorIndexOfReal(sum * 0.3333333333333333);
+        if (passes) cells.push_back(cell);
+    }
+    return cells;
+}
+
+// The cells the colour map keeps.
+std::vector<Cell> ShownCells(const AColorMapOverlay& overlay) {
+    std::vector<Cell> cells;
+    for (std::int32_t i = 0; i < overlay.CountCells(); ++i) {
+        cells.push_back({overlay.CellColor(i), overlay.CellCorner(i, 0), overlay.CellCorner(i, 1), overlay.CellCorner(i, 2)});
+    }
+    return cells;
+}
+
 TEST_F(ColorMapTest, EachTriangleTakesTheClassOfItsMeanCornerValue) {
     // Corners 10, 20 and 30 in both triangles.
     ASSERT_NE(Mesh(1, 1, {{"Head", "X() * 10 + Y() * 10 + 10"}}), nullptr);
@@ -117,26 +150,8 @@ TEST_F(ColorMapTest, TheCellsAreTheTopologysTrianglesWhoseCornersPass) {
         overlay->SetExcludeValue2(c.value2);
         overlay->SetValueRange(-20.0, 50.0);
         overlay->Compute(host, 0, nullptr);
-        std::vector<std::array<std::int32_t, 4>> expected;
-        const auto value = [&](std::int32_t node) { return *topology->VertexValue(node, 0); };
-        for (std::int32_t t = 0; t < topology->TriangleCount(); ++t) {
-            std::array<std::int32_t, 4> cell{};
-            bool passes = true;
-            double sum = 0.0;
-            for (int k = 0; k < 3; ++k) {
-                cell[static_cast<std::size_t>(k) + 1] = topology->TriangleVertex(t, k);
-                const double v = value(topology->TriangleVertex(t, k));
-                passes = passes && overlay->GetConditions().Accepts(v);
-                sum += v;
-            }
-            cell[0] = overlay->ColorIndexOfReal(sum * 0.3333333333333333);
-            if (passes) expected.push_back(cell);
-        }
-        std::vector<std::array<std::int32_t, 4>> cells;
-        for (std::int32_t i = 0; i < overlay->CountCells(); ++i) {
-            cells.push_back(
-                {overlay->CellColor(i), overlay->CellCorner(i, 0), overlay->CellCorner(i, 1), overlay->CellCorner(i, 2)});
-        }
+        const std::vector<Cell> expected = PlainCells(*overlay, *topology);
+        const std::vector<Cell> cells = ShownCells(*overlay);
         EXPECT_EQ(cells, expected);
         EXPECT_EQ(expected.empty(), c.type1 == AOverlayValidRangInfo::kGreater && c.value1 == 1000.0);
         EXPECT_EQ(expected.size() == 70u, c.type1 == AOverlayValidRangInfo::kNone);
@@ -144,7 +159,7 @@ TEST_F(ColorMapTest, TheCellsAreTheTopologysTrianglesWhoseCornersPass) {
         // that pass, as the plain pass over them finds it.
         overlay->Compute(host, 1, nullptr);
         std::vector<double> values;
-        for (std::int32_t node = 0; node < topology->VertexCount(); ++node) values.push_back(value(node));
+        for (std::int32_t node = 0; node < topology->VertexCount(); ++node) values.push_back(*topology->VertexValue(node, 0));
         double low = 1.0;
         double high = -1.0;
         overlay->ComputeValueRange(values, low, high);
@@ -155,6 +170,35 @@ TEST_F(ColorMapTest, TheCellsAreTheTopologysTrianglesWhoseCornersPass) {
         EXPECT_EQ(shownHigh, high);
         EXPECT_EQ(overlay->GetMinimumValue(), low);
         EXPECT_EQ(overlay->GetMaximumValue(), high);
+    }
+}
+
+// A mesh large enough to be classed in parts on several threads gives the
+// cells of the plain way, and each source point the screen point of its own
+// conversion.
+TEST_F(ColorMapTest, ALargeMeshGivesTheCellsAndScreenPointsOfThePlainWay) {
+    AMeshLayer* mesh = Mesh(300, 250, {{"Head", "X() * X() - Y() * 3"}});
+    ASSERT_NE(mesh, nullptr);
+    XTopologyHandler* topology = mesh->GetTopologyHandler();
+    overlay->SetValueName("Head");
+    for (const double above : {-1e9, 20000.0}) {
+        SCOPED_TRACE(above);
+        overlay->SetExcludeType1(AOverlayValidRangInfo::kGreater);
+        overlay->SetExcludeValue1(above);
+        overlay->Compute(host, 1, nullptr);
+        ASSERT_EQ(topology->TriangleCount(), 150000);
+        const std::vector<Cell> expected = PlainCells(*overlay, *topology);
+        EXPECT_EQ(ShownCells(*overlay), expected);
+        EXPECT_EQ(expected.size() == 150000u, above < 0.0);
+        const auto& screen = overlay->GetPointScreenPoints();
+        ASSERT_EQ(screen.size(), static_cast<std::size_t>(overlay->GetSourceX().Count()));
+        for (std::size_t i = 0; i < screen.size(); ++i) {
+            ALocalPoint one;
+            host->RealToScreen(overlay->DataToPicture(overlay->GetSourceX()[static_cast<std::int32_t>(i)],
+                                                      overlay->GetSourceY()[static_cast<std::int32_t>(i)]),
+                               one);
+            ASSERT_EQ(screen[i], one) << i;
+        }
     }
 }
 
