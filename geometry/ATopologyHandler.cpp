@@ -253,6 +253,14 @@ void ATopologyHandler::AddTriangle(std::int32_t node0, std::int32_t node1, std::
     EditableCorners().push_back(triangle);
 }
 
+std::span<ATopologyCorners> ATopologyHandler::AppendTriangleRoom(std::size_t count) {
+    structure_ += count;
+    LargeVector<ATopologyCorners>& held = EditableCorners();
+    const std::size_t first = held.size();
+    held.resize(first + count);
+    return {held.data() + first, count};
+}
+
 std::int32_t ATopologyHandler::AddTriangles(const ASortedBlock& corners0,
                                             const ASortedBlock& corners1,
                                             const ASortedBlock& corners2) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "framework/base/ABlock.h"
@@ -101,6 +102,11 @@ public:
     // Room for n more triangles, so that adding them one by one does not
     // move the array.
     void ReserveTriangles(std::int32_t n);
+    // Room for count more triangles at the end, corners -1 until they are
+    // filled in: the handler then stands as after count AddTriangle calls
+    // with those corners.  Parts of the room may be filled on several
+    // threads; nothing else may touch the handler meanwhile.
+    std::span<ATopologyCorners> AppendTriangleRoom(std::size_t count);
     // Rises with every change of the nodes' places or of the triangles (not
     // of the values): a builder that made them knows whether they still
     // stand as it left them.

@@ -6,6 +6,7 @@
 #include "meshlayers/AMeshLayer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <span>
 
@@ -19,6 +20,7 @@
 #include "framework/AProgressDialog.h"
 #include "framework/base/ADataHandler.h"
 #include "framework/base/ADataHandlerManager.h"
+#include "framework/base/RunInParts.h"
 #include "geometry/AElement.h"
 #include "kit/objects/wgt.h"
 
@@ -30,6 +32,8 @@ constexpr std::int32_t kWaitCursorStep = 50;
 constexpr std::int32_t kProgressStep = 100;
 // The share of the progress bar that the topology hand-over fills.
 constexpr std::int32_t kTopologyProgress = 10;
+// Fewer nodes or elements than this are read on the calling thread alone.
+constexpr std::size_t kLeastItemsAPart = 32768;
 
 void ShowWaitCursor(ALayer& layer, std::int32_t i) {
     if (i % kWaitCursorStep != 0) return;
@@ -282,42 +286,67 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     ys.SetCount(n);
     double* x = xs.Data();
     double* y = ys.Data();
-    const ARealPoint* places = topology_.Places().data();
-    for (std::int32_t from = 0; from < n; from += kProgressStep) {
-        if (dialog != nullptr) {
-            dialog->SetValue(static_cast<double>(static_cast<std::int64_t>(kTopologyProgress) * from / n), 0);
-        }
-        const auto first = static_cast<std::size_t>(from);
-        const auto last = static_cast<std::size_t>(std::min(n, from + kProgressStep));
-        if (standing) {
-            // A standing topology holds the nodes' places, in one array.
-            for (std::size_t i = first; i < last; ++i) {
+    if (standing) {
+        // A standing topology holds the nodes' places, in one array.
+        const ARealPoint* places = topology_.Places().data();
+        for (std::int32_t from = 0; from < n; from += kProgressStep) {
+            if (dialog != nullptr) {
+                dialog->SetValue(static_cast<double>(static_cast<std::int64_t>(kTopologyProgress) * from / n), 0);
+            }
+            const auto last = static_cast<std::size_t>(std::min(n, from + kProgressStep));
+            for (auto i = static_cast<std::size_t>(from); i < last; ++i) {
                 x[i] = places[i].x;
                 y[i] = places[i].y;
             }
-        } else {
-            for (std::size_t i = first; i < last; ++i) {
-                const ARealPoint p = nodes[i]->Position();
-                x[i] = p.x;
-                y[i] = p.y;
-            }
         }
+        return;
     }
-    if (standing) return;
+    // The nodes and the elements are read in parts on several threads; the
+    // calling thread's part (the first) shows the progress.
+    const auto showProgress = [dialog](std::size_t done, std::size_t of, std::int32_t from, std::int32_t to) {
+        if (dialog != nullptr && of > 0 && done % kProgressStep == 0) {
+            dialog->SetValue(from + static_cast<double>(to - from) * static_cast<double>(done) / static_cast<double>(of), 0);
+        }
+    };
+    RunInParts(nodes.size(), kLeastItemsAPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (part == 0) showProgress(i, end, 0, kTopologyProgress / 2);
+            const ARealPoint& p = nodes[i]->Position();
+            x[i] = p.x;
+            y[i] = p.y;
+        }
+    });
     topology_.AddNodes(xs, ys);
-    // One triangle per element at least; a quadrilateral makes two.
-    topology_.ReserveTriangles(static_cast<std::int32_t>(mesh_.Elements().size()));
+    // One triangle per element; a quadrilateral makes two.  Each part
+    // counts its triangles first, so that each knows where its own go.
+    const std::vector<AGraphicElement*>& elements = mesh_.Elements();
+    const auto cornersOf = [](const AGraphicElement* handle) {
+        return std::min<std::int16_t>(handle->GetElement()->NodeCount(), 4);
+    };
+    std::vector<std::size_t> firstOfPart(PartsFor(elements.size(), kLeastItemsAPart) + 1, 0);
+    RunInParts(elements.size(), kLeastItemsAPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::size_t count = 0;
+        for (std::size_t e = begin; e < end; ++e) count += cornersOf(elements[e]) > 3 ? 2 : 1;
+        firstOfPart[part + 1] = count;
+    });
+    for (std::size_t part = 1; part < firstOfPart.size(); ++part) firstOfPart[part] += firstOfPart[part - 1];
+    const std::span<ATopologyCorners> triangles = topology_.AppendTriangleRoom(firstOfPart.back());
     // A node's store index is its index in the mesh, which the node knows.
-    for (AGraphicElement* handle : mesh_.Elements()) {
-        const AElement* element = handle->GetElement();
-        std::int32_t corner[4] = {0, 0, 0, 0};
-        const std::int16_t count = std::min<std::int16_t>(element->NodeCount(), 4);
-        for (std::int16_t k = 0; k < count; ++k) {
-            corner[k] = static_cast<const AGraphicNode*>(element->GetNode(k))->MeshSlot();
+    RunInParts(elements.size(), kLeastItemsAPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::size_t t = firstOfPart[part];
+        for (std::size_t e = begin; e < end; ++e) {
+            if (part == 0) showProgress(e, end, kTopologyProgress / 2, kTopologyProgress);
+            const AElement* element = elements[e]->GetElement();
+            std::int32_t corner[4] = {0, 0, 0, 0};
+            const std::int16_t count = cornersOf(elements[e]);
+            for (std::int16_t k = 0; k < count; ++k) {
+                corner[k] = static_cast<const AGraphicNode*>(element->GetNode(k))->MeshSlot();
+            }
+            triangles[t++] = ATopologyCorners{{corner[0], corner[1], corner[2]}};
+            if (count > 3) triangles[t++] = ATopologyCorners{{corner[2], corner[3], corner[0]}};
         }
-        topology_.AddTriangle(corner[0], corner[1], corner[2]);
-        if (count > 3) topology_.AddTriangle(corner[2], corner[3], corner[0]);
-    }
+        assert(t == firstOfPart[part + 1]);
+    });
     topologyBuiltFrom_ = CurrentTopologySource();
 }
 

@@ -15,6 +15,7 @@
 #include "document/layers/XPlugInObjects.h"
 #include "expression/AExpression.h"
 #include "framework/base/AValueArray.h"
+#include "geometry/ATopologyHandler.h"
 #include "geometry/AXformMatrix.h"
 #include "geometry/XTopologyHandler.h"
 #include "meshlayers/AQuadMeshLayer.h"
@@ -197,6 +198,56 @@ TEST_F(MeshValuesTest, TopologyTakesTheNodesInOrderAndSplitsQuadrilaterals) {
     quads->BuildTopology(xs, ys, nullptr);
     EXPECT_EQ(xs.Count(), 4);
     EXPECT_EQ(topology->TriangleCount(), 2);
+}
+
+// A mesh large enough to be read in parts on several threads, of
+// quadrilaterals and triangles mixed and nodes numbered out of the order of
+// making, gives the topology that adding its elements one at a time gives.
+TEST_F(MeshValuesTest, ALargeMixedMeshGivesTheTopologyOfOneElementAtATime) {
+    AMeshLayer* mixed = AddLayer("Mixed", "QuadMesh");
+    ASSERT_NE(mixed, nullptr);
+    AGraphicMesh& mesh = mixed->GetGraphicMesh();
+    constexpr int kSide = 250;
+    std::vector<AGraphicNode*> grid;
+    for (int j = 0; j <= kSide; ++j) {
+        for (int i = 0; i <= kSide; ++i) grid.push_back(Node(i, j, (kSide + 1) * (kSide + 1) - (j * (kSide + 1) + i)));
+    }
+    const auto at = [&](int i, int j) { return grid[static_cast<std::size_t>(j * (kSide + 1) + i)]; };
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            if ((i + j) % 3 == 0) {
+                mesh.AddElement(Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+                mesh.AddElement(Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+            } else {
+                mesh.AddElement(new AGraphicQuadElement(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)));
+            }
+        }
+    }
+    ASSERT_GT(mesh.Elements().size(), 65536u);
+    ARealBlock xs;
+    ARealBlock ys;
+    mixed->BuildTopology(xs, ys, nullptr);
+    ATopologyHandler plain;
+    plain.AddNodes(xs, ys);
+    for (const AGraphicElement* handle : mesh.Elements()) {
+        const AElement* element = handle->GetElement();
+        std::int32_t corner[4] = {0, 0, 0, 0};
+        for (std::int16_t k = 0; k < element->NodeCount(); ++k) {
+            corner[k] = static_cast<const AGraphicNode*>(element->GetNode(k))->MeshSlot();
+        }
+        plain.AddTriangle(corner[0], corner[1], corner[2]);
+        if (element->NodeCount() > 3) plain.AddTriangle(corner[2], corner[3], corner[0]);
+    }
+    const XTopologyHandler* built = mixed->GetTopologyHandler();
+    ASSERT_EQ(xs.Count(), mesh.NodeCount());
+    for (std::int32_t i = 0; i < mesh.NodeCount(); ++i) {
+        ASSERT_EQ(ARealPoint(xs[i], ys[i]), mesh.GetGraphicNode(i)->Position()) << i;
+        ASSERT_EQ(built->VertexPoint(i), mesh.GetGraphicNode(i)->Position()) << i;
+    }
+    ASSERT_EQ(built->TriangleCount(), plain.TriangleCount());
+    for (std::int32_t t = 0; t < plain.TriangleCount(); ++t) {
+        for (std::int32_t k = 0; k < 3; ++k) ASSERT_EQ(built->TriangleVertex(t, k), plain.TriangleVertex(t, k)) << t;
+    }
 }
 
 // Everything a topology holds, as text: each node's place, value and list
