@@ -286,28 +286,26 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     ys.SetCount(n);
     double* x = xs.Data();
     double* y = ys.Data();
-    if (standing) {
-        // A standing topology holds the nodes' places, in one array.
-        const ARealPoint* places = topology_.Places().data();
-        for (std::int32_t from = 0; from < n; from += kProgressStep) {
-            if (dialog != nullptr) {
-                dialog->SetValue(static_cast<double>(static_cast<std::int64_t>(kTopologyProgress) * from / n), 0);
-            }
-            const auto last = static_cast<std::size_t>(std::min(n, from + kProgressStep));
-            for (auto i = static_cast<std::size_t>(from); i < last; ++i) {
-                x[i] = places[i].x;
-                y[i] = places[i].y;
-            }
-        }
-        return;
-    }
-    // The nodes and the elements are read in parts on several threads; the
-    // calling thread's part (the first) shows the progress.
+    // The nodes (or a standing topology's places) and the elements are
+    // read in parts on several threads; the calling thread's part (the
+    // first) moves the progress bar.
     const auto showProgress = [dialog](std::size_t done, std::size_t of, std::int32_t from, std::int32_t to) {
         if (dialog != nullptr && of > 0 && done % kProgressStep == 0) {
             dialog->SetValue(from + static_cast<double>(to - from) * static_cast<double>(done) / static_cast<double>(of), 0);
         }
     };
+    if (standing) {
+        // A standing topology holds the nodes' places, in one array.
+        const ARealPoint* places = topology_.Places().data();
+        RunInParts(nodes.size(), kLeastItemsAPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (part == 0) showProgress(i, end, 0, kTopologyProgress);
+                x[i] = places[i].x;
+                y[i] = places[i].y;
+            }
+        });
+        return;
+    }
     RunInParts(nodes.size(), kLeastItemsAPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             if (part == 0) showProgress(i, end, 0, kTopologyProgress / 2);

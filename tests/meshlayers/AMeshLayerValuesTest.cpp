@@ -248,6 +248,14 @@ TEST_F(MeshValuesTest, ALargeMixedMeshGivesTheTopologyOfOneElementAtATime) {
     for (std::int32_t t = 0; t < plain.TriangleCount(); ++t) {
         for (std::int32_t k = 0; k < 3; ++k) ASSERT_EQ(built->TriangleVertex(t, k), plain.TriangleVertex(t, k)) << t;
     }
+    // Built again over the same mesh, the places come from the topology.
+    xs.Clear();
+    ys.Clear();
+    mixed->BuildTopology(xs, ys, nullptr);
+    ASSERT_EQ(xs.Count(), mesh.NodeCount());
+    for (std::int32_t i = 0; i < mesh.NodeCount(); ++i) {
+        ASSERT_EQ(ARealPoint(xs[i], ys[i]), mesh.GetGraphicNode(i)->Position()) << i;
+    }
 }
 
 // Everything a topology holds, as text: each node's place, value and list
