@@ -459,9 +459,19 @@ std::pair<double, double> KernelAndUserSeconds() {
     return {seconds(usage.ru_stime), seconds(usage.ru_utime)};
 }
 
+// The processor time of every thread of the process so far, in seconds:
+// the Compute runs parts of its work on helper threads.
+double ProcessSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Runs Compute over a fresh colour map, after one Compute already made when
 // computedBefore, and counts the page faults of the timed ones and the
-// processor time they spent in the kernel and in the program.
+// processor time they spent in the kernel and in the program (the calling
+// thread's), and that of all threads.
 void RunColourMapCompute(benchmark::State& state, bool computedBefore) {
     ColourMapProject chart;
     if (computedBefore) chart.overlay->Compute(chart.host, 1, nullptr);
@@ -472,13 +482,17 @@ void RunColourMapCompute(benchmark::State& state, bool computedBefore) {
     // handed back to the system when it ends).
     const std::int64_t resident = StatusBytes("VmRSS:");
     const auto [kernelBefore, userBefore] = KernelAndUserSeconds();
+    const double processBefore = ProcessSeconds();
     for (auto _ : state) chart.overlay->Compute(chart.host, 1, nullptr);
+    const double processAfter = ProcessSeconds();
     const auto [kernelAfter, userAfter] = KernelAndUserSeconds();
     state.counters["page_faults"] =
         benchmark::Counter(static_cast<double>(PageFaults() - faults), benchmark::Counter::kAvgIterations);
     state.counters["kernel_ms"] =
         benchmark::Counter((kernelAfter - kernelBefore) * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["user_ms"] = benchmark::Counter((userAfter - userBefore) * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["all_threads_ms"] =
+        benchmark::Counter((processAfter - processBefore) * 1e3, benchmark::Counter::kAvgIterations);
     if (!computedBefore)
         state.counters["resident_added_MB"] = static_cast<double>(StatusBytes("VmRSS:") - resident) / (1 << 20);
     state.counters["triangles"] = chart.overlay->CountCells();
