@@ -787,13 +787,12 @@ void AExportTemplate::EvaluateExpanded(AItemExpression& expression, std::string_
 }
 
 AExpression::Written AExportTemplate::SettleAndEvaluateForWriting(AItemExpression& expression,
-                                                                  const AItemExpression::DirectKey& key,
-                                                                  GeneralValue& result, double& number,
-                                                                  const GeneralValue*& held) {
+                                                                  std::string_view expanded, GeneralValue& result,
+                                                                  double& number, const GeneralValue*& held) {
+    const AItemExpression::DirectKey key = DirectKeyOf(expanded);
     bool direct = false;
     bool settledDirect = false;
-    AExpression& parsed =
-        SettleExpanded(expression, std::string_view(key.data, key.size), nullptr, direct, &settledDirect);
+    AExpression& parsed = SettleExpanded(expression, expanded, nullptr, direct, &settledDirect);
     // What was settled for the loop holds for its passes while the key
     // stays; an answer asked object by object is not kept.
     if (settledDirect) expression.NoteDirectWay(key, parsed);

@@ -204,12 +204,9 @@ public:
                                                     const GeneralValue*& held) {
         // The way settled for the text's place in this loop, when nothing it
         // depends on moved.
-        const AItemExpression::DirectKey key{expanded.data(),    expanded.size(),     CurrentObject(),
-                                             fLoopStarts,        fContext.fOverrides, fContext.fLayer,
-                                             XEvaluateServices::Installed(), fContext.fIgnoreOverrides};
-        if (AExpression* parsed = expression.DirectWay(key))
+        if (AExpression* parsed = expression.DirectWay(DirectKeyOf(expanded)))
             return parsed->EvaluateForWriting(fContext, result, number, held);
-        return SettleAndEvaluateForWriting(expression, key, result, number, held);
+        return SettleAndEvaluateForWriting(expression, expanded, result, number, held);
     }
     // The "Line" message of an expression that does not parse.
     void AppendBadExpression(const std::string& written, const std::string& message);
@@ -257,10 +254,16 @@ private:
     // evaluates in place (`direct`) rather than through the context.
     AExpression& SettleExpanded(AItemExpression& expression, std::string_view expanded, ADataHandler* handler,
                                 bool& direct, bool* settledDirect = nullptr);
+    // What a direct way of the expanded text depends on, as things stand.
+    AItemExpression::DirectKey DirectKeyOf(std::string_view expanded) const {
+        return {expanded.data(),     expanded.size(),  CurrentObject(),
+                fLoopStarts,         fContext.fOverrides, fContext.fLayer,
+                XEvaluateServices::Installed(), fContext.fIgnoreOverrides};
+    }
     // EvaluateExpandedForWriting's way when no direct way was kept.
-    AExpression::Written SettleAndEvaluateForWriting(AItemExpression& expression,
-                                                     const AItemExpression::DirectKey& key, GeneralValue& result,
-                                                     double& number, const GeneralValue*& held);
+    AExpression::Written SettleAndEvaluateForWriting(AItemExpression& expression, std::string_view expanded,
+                                                     GeneralValue& result, double& number,
+                                                     const GeneralValue*& held);
     XExportOutput* CurrentOutput() const;
     void Emit(std::string_view bytes);
     // Puts the text with its delimiters into the current output's room and
