@@ -256,9 +256,8 @@ private:
                                 bool& direct, bool* settledDirect = nullptr);
     // What a direct way of the expanded text depends on, as things stand.
     AItemExpression::DirectKey DirectKeyOf(std::string_view expanded) const {
-        return {expanded.data(),     expanded.size(),  CurrentObject(),
-                fLoopStarts,         fContext.fOverrides, fContext.fLayer,
-                XEvaluateServices::Installed(), fContext.fIgnoreOverrides};
+        return {expanded.data(), expanded.size(), CurrentObject(), fLoopStarts, fContext.fOverrides,
+                fContext.fLayer, XEvaluateServices::Installed(), fContext.fIgnoreOverrides};
     }
     // EvaluateExpandedForWriting's way when no direct way was kept.
     AExpression::Written SettleAndEvaluateForWriting(AItemExpression& expression, std::string_view expanded,

@@ -32,7 +32,8 @@ AGraphicElement* ElementOfContext(AStringMapFunCx& functions, const AEvaluateCon
     AMeshLayer& layer = MeshLayerOf(functions);
     meshfunctions::MemberIndex& elements = static_cast<AElemFunCx&>(functions).Elements();
     AGraphicMesh& mesh = layer.GetGraphicMesh();
-    if (context.fOverrides == &mesh.GetElementOverrides() && elements.HoldsLast(context.fKey1, mesh.ElementListVersion()))
+    if (context.fOverrides == &mesh.GetElementOverrides() &&
+        elements.HoldsLast(context.fKey1, mesh.ElementListVersion()))
         return AElemOverrideValues::HandleOf(context.fKey1);
     return CurrentElement(layer, context, elements);
 }
