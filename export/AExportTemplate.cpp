@@ -254,10 +254,7 @@ void AExportTemplate::EndRun() {
     fMacroCount = 0;
     fPendingNumber = {};
     fPlainMacroNames = 0;
-    fTagNames1.clear();
-    fTagValues1.clear();
-    fTagNames2.clear();
-    fTagValues2.clear();
+    fTags.clear();
     fCurrentObjects.clear();
     fSavedObjects.clear();
     fContextStructures.clear();
@@ -356,25 +353,6 @@ void AExportTemplate::Emit(std::string_view bytes) {
     output->Write(bytes);
     if (output->Failed()) RaiseOutputFailed(fOutputPaths.back(), output->FailureReason());
 }
-
-namespace {
-
-// Copies a short piece without a call to the C library.
-inline void CopyPiece(char* to, const char* from, std::size_t size) {
-    if (size >= 8 && size <= 16) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + size - 8, from + size - 8, 8);
-    } else if (size >= 4 && size < 8) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + size - 4, from + size - 4, 4);
-    } else if (size < 4) {
-        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-    } else {
-        std::memcpy(to, from, size);
-    }
-}
-
-}  // namespace
 
 bool AExportTemplate::PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after,
                                            bool mayHoldFeed) {
@@ -497,10 +475,11 @@ void AExportTemplate::BeginScope(std::string_view macroName, AExportItem* contex
 
 void AExportTemplate::BeginScopeWithTags(std::string_view macroName, AExportItem* contextStructure) {
     BeginScope(macroName, contextStructure);
-    fTagNames1.push_back(fTagNames1.empty() ? nullptr : fTagNames1.back());
-    fTagValues1.push_back(fTagValues1.empty() ? nullptr : fTagValues1.back());
-    fTagNames2.push_back(nullptr);
-    fTagValues2.push_back(nullptr);
+    if (fTags.empty()) {
+        fTags.emplace_back();
+    } else {
+        fTags.push_back({fTags.back().names1, fTags.back().values1, nullptr, nullptr});
+    }
 }
 
 void AExportTemplate::SetMacroValue(std::string value) {
@@ -539,13 +518,14 @@ void AExportTemplate::SetScopeValues(std::string_view value, const AStringBlock*
         if (fPendingNumber.slot == fMacroCount - 1) fPendingNumber = {};
         fMacros[fMacroCount - 1].value.assign(value);
     }
-    if (fTagNames1.empty()) return;
+    if (fTags.empty()) return;
+    TagLists& tags = fTags.back();
     if (names1 != nullptr) {
-        fTagNames1.back() = names1;
-        fTagValues1.back() = values1;
+        tags.names1 = names1;
+        tags.values1 = values1;
     }
-    fTagNames2.back() = names2;
-    fTagValues2.back() = values2;
+    tags.names2 = names2;
+    tags.values2 = values2;
 }
 
 void AExportTemplate::EndScope() {
@@ -564,11 +544,7 @@ void AExportTemplate::EndScope() {
 
 void AExportTemplate::EndScopeWithTags() {
     EndScope();
-    if (fTagNames1.empty()) return;
-    fTagNames1.pop_back();
-    fTagValues1.pop_back();
-    fTagNames2.pop_back();
-    fTagValues2.pop_back();
+    if (!fTags.empty()) fTags.pop_back();
 }
 
 void AExportTemplate::PassOverScope() {
@@ -685,7 +661,8 @@ void AExportTemplate::Expand(std::string& text, std::string* fromValue,
     // Every reference and every macro name but the odd one begins with "$".
     if (fPlainMacroNames == 0 && text.find('$') == std::string::npos) return;
 
-    if (!fTagNames1.empty() && (fTagNames1.back() != nullptr || fTagNames2.back() != nullptr)) {
+    if (!fTags.empty() && (fTags.back().names1 != nullptr || fTags.back().names2 != nullptr)) {
+        const TagLists& tags = fTags.back();
         static const std::string kTag = "$TAG(";
         static const std::string kHasTag = "$HASTAG(";
         std::size_t at = 0;
@@ -696,8 +673,8 @@ void AExportTemplate::Expand(std::string& text, std::string* fromValue,
                 continue;
             }
             const std::string name = exporttext::UpperCased(text.substr(at + kTag.size(), close - at - kTag.size()));
-            const std::string* value = FindTag(name, fTagNames1.back(), fTagValues1.back());
-            if (value == nullptr) value = FindTag(name, fTagNames2.back(), fTagValues2.back());
+            const std::string* value = FindTag(name, tags.names1, tags.values1);
+            if (value == nullptr) value = FindTag(name, tags.names2, tags.values2);
             if (value == nullptr) {
                 ++at;
                 continue;
@@ -715,7 +692,7 @@ void AExportTemplate::Expand(std::string& text, std::string* fromValue,
             }
             const std::string name =
                 exporttext::UpperCased(text.substr(at + kHasTag.size(), close - at - kHasTag.size()));
-            const bool has = HasTag(name, fTagNames1.back()) || HasTag(name, fTagNames2.back());
+            const bool has = HasTag(name, tags.names1) || HasTag(name, tags.names2);
             Replace(text, fromValue, at, close + 2 - at, has ? "1" : "0");
             at += 1;
         }
@@ -763,8 +740,10 @@ void AExportTemplate::EvaluateItemExpression(AItemExpression& expression, Genera
     EvaluateExpanded(expression, expanded, result, handler);
 }
 
-void AExportTemplate::EvaluateExpanded(AItemExpression& expression, std::string_view expanded,
-                                       GeneralValue& result, ADataHandler* handler) {
+[[gnu::always_inline]] inline AExpression& AExportTemplate::SettleExpanded(AItemExpression& expression,
+                                                                          std::string_view expanded,
+                                                                          ADataHandler* handler, bool& direct,
+                                                                          bool* settledDirect) {
     ALayer* owner = CurrentObject();
     bool valid = false;
     const std::string* message = nullptr;
@@ -791,11 +770,37 @@ void AExportTemplate::EvaluateExpanded(AItemExpression& expression, std::string_
                    fContext.fIgnoreOverrides,
                    !MayUseOverride(parsed) && expr::EvaluatesDirectly(fContext)};
     }
-    if (settled.direct || (fContext.UsesOverride(&parsed) == 0 && expr::EvaluatesDirectly(fContext))) {
+    direct = settled.direct || (fContext.UsesOverride(&parsed) == 0 && expr::EvaluatesDirectly(fContext));
+    if (settledDirect != nullptr) *settledDirect = valid && settled.direct;
+    return parsed;
+}
+
+void AExportTemplate::EvaluateExpanded(AItemExpression& expression, std::string_view expanded,
+                                       GeneralValue& result, ADataHandler* handler) {
+    bool direct = false;
+    AExpression& parsed = SettleExpanded(expression, expanded, handler, direct);
+    if (direct) {
         parsed.Evaluate(fContext, result);
         return;
     }
     fContext.Evaluate(result, &parsed, -1, -1);
+}
+
+AExpression::Written AExportTemplate::SettleAndEvaluateForWriting(AItemExpression& expression,
+                                                                  std::string_view expanded, GeneralValue& result,
+                                                                  double& number, const GeneralValue*& held) {
+    const AItemExpression::DirectKey key = DirectKeyOf(expanded);
+    bool direct = false;
+    bool settledDirect = false;
+    AExpression& parsed = SettleExpanded(expression, expanded, nullptr, direct, &settledDirect);
+    // What was settled for the loop holds for its passes while the key
+    // stays; an answer asked object by object is not kept.
+    if (settledDirect) expression.NoteDirectWay(key, parsed);
+    // The item's expressions are made as AExpression itself, whose
+    // Evaluate EvaluateForWriting follows.
+    if (direct) return parsed.EvaluateForWriting(fContext, result, number, held);
+    fContext.Evaluate(result, &parsed, -1, -1);
+    return AExpression::Written::kValue;
 }
 
 bool AExportTemplate::MayUseOverride(AExpression& parsed) const {

@@ -13,12 +13,16 @@
 // runs).  Every line feed is written as one line feed.
 #pragma once
 
+#include "export/AItemExpression.h"
+#include "export/XExportOutput.h"
 #include "expression/AEvaluateContext.h"
+#include "expression/AExpression.h"
 #include "expression/XFunctionAware.h"
 #include "framework/base/ABlock.h"
 #include "framework/base/AObject.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,9 +123,12 @@ public:
         std::int32_t width = wrap;
         if (width == 0 || (fWrap != 0 && wrap >= fWrap)) width = fWrap;
         // Unwrapped text, as most is, goes straight into the output's room.
-        if (width <= 0 && before >= 0 && after >= 0 && before <= kMostDelimiters && after <= kMostDelimiters &&
-            PutBetweenDelimiters(text, before, after, mayHoldFeed))
-            return;
+        if (width <= 0 && before >= 0 && after >= 0 && before <= kMostDelimiters && after <= kMostDelimiters) {
+            // A number between delimiters without a line feed, as most
+            // writes are, is two runs of delimiters and the text.
+            if ((!mayHoldFeed || !HoldsFeed(text)) && PutInRun(text, before, after)) return;
+            if (PutBetweenDelimiters(text, before, after, mayHoldFeed)) return;
+        }
         WriteTextWrapping(text, before, after, width);
     }
     // A line feed, unless the last write ended by wrapping.
@@ -189,6 +196,18 @@ public:
     // The same for a text the item already expanded (and perhaps trimmed).
     void EvaluateExpanded(AItemExpression& expression, std::string_view expanded, GeneralValue& result,
                           ADataHandler* handler = nullptr);
+    // EvaluateExpanded for an item that writes the value as it comes:
+    // AExpression::EvaluateForWriting's answer where the expression
+    // evaluates in place, else kValue with the value in `result`.
+    AExpression::Written EvaluateExpandedForWriting(AItemExpression& expression, std::string_view expanded,
+                                                    GeneralValue& result, double& number,
+                                                    const GeneralValue*& held) {
+        // The way settled for the text's place in this loop, when nothing it
+        // depends on moved.
+        if (AExpression* parsed = expression.DirectWay(DirectKeyOf(expanded)))
+            return parsed->EvaluateForWriting(fContext, result, number, held);
+        return SettleAndEvaluateForWriting(expression, expanded, result, number, held);
+    }
     // The "Line" message of an expression that does not parse.
     void AppendBadExpression(const std::string& written, const std::string& message);
 
@@ -230,12 +249,69 @@ private:
     // value in the evaluation context: overrides are not consulted, or
     // they hold no table for it.
     bool MayUseOverride(AExpression& parsed) const;
+    // EvaluateExpanded's preparation: the parsed expression of the expanded
+    // text, its message added when it does not parse, and whether it
+    // evaluates in place (`direct`) rather than through the context.
+    AExpression& SettleExpanded(AItemExpression& expression, std::string_view expanded, ADataHandler* handler,
+                                bool& direct, bool* settledDirect = nullptr);
+    // What a direct way of the expanded text depends on, as things stand.
+    AItemExpression::DirectKey DirectKeyOf(std::string_view expanded) const {
+        return {expanded.data(), expanded.size(), CurrentObject(), fLoopStarts, fContext.fOverrides,
+                fContext.fLayer, XEvaluateServices::Installed(), fContext.fIgnoreOverrides};
+    }
+    // EvaluateExpandedForWriting's way when no direct way was kept.
+    AExpression::Written SettleAndEvaluateForWriting(AItemExpression& expression, std::string_view expanded,
+                                                     GeneralValue& result, double& number,
+                                                     const GeneralValue*& held);
     XExportOutput* CurrentOutput() const;
     void Emit(std::string_view bytes);
     // Puts the text with its delimiters into the current output's room and
     // moves the column on; false (nothing written) when there is no output,
     // nothing to write or too little room.
     bool PutBetweenDelimiters(std::string_view text, std::int32_t before, std::int32_t after, bool mayHoldFeed);
+    // PutBetweenDelimiters for a text without a line feed, where the
+    // delimiter holds none either and the room holds a run more than the
+    // write: the delimiters are copied as whole runs.  False (nothing
+    // written) otherwise.
+    bool PutInRun(std::string_view text, std::int32_t before, std::int32_t after) {
+        XExportOutput* output = fOutput;
+        if (output == nullptr || !fDelimitersInRun || fDelimiterHasFeed) return false;
+        const std::size_t lead = static_cast<std::size_t>(before) * fDelimiter.size();
+        const std::size_t size = lead + text.size() + static_cast<std::size_t>(after) * fDelimiter.size();
+        if (size == 0 || size + kDelimiterRun > output->RoomSize()) return false;
+        char* at = output->Room();
+        std::memcpy(at, fDelimiters.data(), kDelimiterRun);
+        at += lead;
+        CopyPiece(at, text.data(), text.size());
+        at += text.size();
+        std::memcpy(at, fDelimiters.data(), kDelimiterRun);
+        output->Take(size);
+        fColumn += static_cast<std::int32_t>(size);
+        fJustWrapped = 0;
+        return true;
+    }
+    // Whether the text holds a line feed; a short text is looked through
+    // without a call to the C library.
+    static bool HoldsFeed(std::string_view text) {
+        if (text.size() > 16) return std::memchr(text.data(), '\n', text.size()) != nullptr;
+        for (const char c : text)
+            if (c == '\n') return true;
+        return false;
+    }
+    // Copies a short piece without a call to the C library.
+    static void CopyPiece(char* to, const char* from, std::size_t size) {
+        if (size >= 8 && size <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4 && size < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else if (size < 4) {
+            for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+        } else {
+            std::memcpy(to, from, size);
+        }
+    }
     // WriteText's way for text that is wrapped or does not fit the room.
     void WriteTextWrapping(std::string_view text, std::int32_t before, std::int32_t after, std::int32_t width);
     // Raises the error naming the output's file.
@@ -308,10 +384,16 @@ private:
     // still needs the search).
     std::int32_t fPlainMacroNames = 0;
     std::uint64_t fNextStamp = 1;
-    std::vector<const AStringBlock*> fTagNames1;
-    std::vector<const AStringBlock*> fTagValues1;
-    std::vector<const AStringBlock*> fTagNames2;
-    std::vector<const AStringBlock*> fTagValues2;
+    // The tag lists of each open scope with tags, the innermost last: the
+    // first lists (a layer's, passed on to the scopes inside) and the
+    // second (a parameter's).
+    struct TagLists {
+        const AStringBlock* names1 = nullptr;
+        const AStringBlock* values1 = nullptr;
+        const AStringBlock* names2 = nullptr;
+        const AStringBlock* values2 = nullptr;
+    };
+    std::vector<TagLists> fTags;
     std::vector<ALayer*> fCurrentObjects;
     std::vector<std::pair<std::int32_t, std::int64_t>> fSavedObjects;
     std::vector<AExportItem*> fContextStructures;

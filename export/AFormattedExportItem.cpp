@@ -139,18 +139,45 @@ void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
         return;
     }
     GeneralValue value;
-    exportTemplate.EvaluateExpanded(expression, text.substr(first, last - first), value);
-    // A number in its field holds no line feed.
+    double number = 0.0;
+    const GeneralValue* written = &value;
     AFieldText field;
-    if (FormatNumberInField(value, field)) {
+    // A number that a call gave goes into its field as it came; a value the
+    // expression holds is read where it is.  A number in its field holds no
+    // line feed.
+    switch (exportTemplate.EvaluateExpandedForWriting(expression, text.substr(first, last - first), value, number,
+                                                       written)) {
+        case AExpression::Written::kInteger: {
+            const auto integer = static_cast<std::int32_t>(number);
+            if (field.MakeInteger(integer, Format())) {
+                exportTemplate.WriteText(field.Text(), before, after, RepeatWidth(), false);
+                return;
+            }
+            // What FormatValue makes of a number that its field did not take.
+            value.SetInteger(integer);
+            exportTemplate.WriteText(FormatValue(value, exportTemplate), before, after, RepeatWidth());
+            return;
+        }
+        case AExpression::Written::kReal:
+            if (field.MakeReal(number, Format())) {
+                exportTemplate.WriteText(field.Text(), before, after, RepeatWidth(), false);
+                return;
+            }
+            value.SetReal(number);
+            exportTemplate.WriteText(FormatValue(value, exportTemplate), before, after, RepeatWidth());
+            return;
+        case AExpression::Written::kHeld:
+        case AExpression::Written::kValue: break;
+    }
+    if (FormatNumberInField(*written, field)) {
         exportTemplate.WriteText(field.Text(), before, after, RepeatWidth(), false);
         return;
     }
-    if (const std::string* text = TextInNoField(value)) {
+    if (const std::string* text = TextInNoField(*written)) {
         exportTemplate.WriteText(*text, before, after, RepeatWidth());
         return;
     }
-    exportTemplate.WriteText(FormatValue(value, exportTemplate), before, after, RepeatWidth());
+    exportTemplate.WriteText(FormatValue(*written, exportTemplate), before, after, RepeatWidth());
 }
 
 void AMatrixExportItem::Execute(AExportTemplate& exportTemplate) {

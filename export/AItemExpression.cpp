@@ -24,6 +24,7 @@ AItemExpression::~AItemExpression() = default;
 
 void AItemExpression::SetText(std::string text) {
     for (Place& place : fPlaces) place = {};
+    for (Direct& direct : fDirect) direct = {};
     fText = std::move(text);
     fMayHoldMacros = fText.find('$') != std::string::npos;
     fLeading = 0;
@@ -61,15 +62,7 @@ AExpression& AItemExpression::PrepareAgain(std::string_view expanded, XFunctionA
     // The entry found goes first; those before it move down by one.
     for (; at > 0; --at) fRecent[at] = fRecent[at - 1];
     fRecent[0] = found;
-    // A part of the text as written stays where it is until the text is set
-    // again, a part of a kept expansion until the expansions change.
-    const auto within = [&](const std::string& text) {
-        return !expanded.empty() && expanded.data() >= text.data() &&
-               expanded.data() + expanded.size() <= text.data() + text.size();
-    };
-    bool stays = within(fText);
-    for (const Expansion& expansion : fExpansions.kept) stays = stays || within(expansion.text);
-    if (stays) {
+    if (Stays(expanded)) {
         fPlaces[fNextPlace] = {expanded.data(), expanded.size(), owner, handler, found.entry};
         fNextPlace = (fNextPlace + 1) % kPlaces;
     }
@@ -78,7 +71,33 @@ AExpression& AItemExpression::PrepareAgain(std::string_view expanded, XFunctionA
     return *found.entry->expression;
 }
 
+bool AItemExpression::Stays(std::string_view text) const {
+    // A part of the text as written stays where it is until the text is set
+    // again, a part of a kept expansion until the expansions change.
+    const auto within = [&](const std::string& whole) {
+        return !text.empty() && text.data() >= whole.data() && text.data() + text.size() <= whole.data() + whole.size();
+    };
+    bool stays = within(fText);
+    for (const Expansion& expansion : fExpansions.kept) stays = stays || within(expansion.text);
+    return stays;
+}
+
+void AItemExpression::NoteDirectWay(const DirectKey& key, AExpression& parsed) {
+    if (!Stays(std::string_view(key.data, key.size))) return;
+    for (Direct& direct : fDirect) {
+        // The same place's older way makes room.
+        if (direct.parsed != nullptr && direct.key.data == key.data && direct.key.size == key.size) {
+            direct = {key, fHandler, &parsed};
+            return;
+        }
+    }
+    fDirect[fNextDirect] = {key, fHandler, &parsed};
+    fNextDirect = (fNextDirect + 1) % kDirect;
+}
+
 void AItemExpression::ForgetExpansionPlaces() {
+    // The ways kept by place go with the places.
+    for (Direct& direct : fDirect) direct = {};
     // Places in the text as written stay.
     for (Place& place : fPlaces) {
         if (place.entry != nullptr && (place.data < fText.data() || place.data + place.size > fText.data() + fText.size()))
@@ -88,6 +107,7 @@ void AItemExpression::ForgetExpansionPlaces() {
 
 void AItemExpression::Forget() {
     for (Place& place : fPlaces) place = {};
+    for (Direct& direct : fDirect) direct = {};
     for (Settled& settled : fSettled) settled = {};
     fKept.clear();
     fExpansions = {};

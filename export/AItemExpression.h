@@ -115,7 +115,43 @@ public:
         return room;
     }
 
+    // The way of an expression that evaluates in place, as the template
+    // settled it (see AExportTemplate::EvaluateExpandedForWriting), kept by
+    // the place of its text (a part of the text as written or of a kept
+    // expansion, like Prepare's places) with what the answer depends on:
+    // the current object (whose functions the text was parsed in), the
+    // loop, and the context's overrides, layer, services and override
+    // switch.  The parsed expression when all of them match, else null.
+    struct DirectKey {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        const void* object = nullptr;
+        std::uint64_t loop = 0;
+        const void* overrides = nullptr;
+        const void* layer = nullptr;
+        const void* services = nullptr;
+        std::int32_t ignoreOverrides = 0;
+    };
+    AExpression* DirectWay(const DirectKey& key) const {
+        for (const Direct& direct : fDirect) {
+            if (direct.parsed != nullptr && direct.key.data == key.data && direct.key.size == key.size &&
+                direct.key.object == key.object && direct.key.loop == key.loop &&
+                direct.key.overrides == key.overrides && direct.key.layer == key.layer &&
+                direct.key.services == key.services && direct.key.ignoreOverrides == key.ignoreOverrides &&
+                direct.handler == fHandler)
+                return direct.parsed;
+        }
+        return nullptr;
+    }
+    // Keeps the way of a parsed expression that parsed and evaluates in
+    // place, when its text stays where it is.
+    void NoteDirectWay(const DirectKey& key, AExpression& parsed);
+
 private:
+    // Whether the text is a part of the text as written or of a kept
+    // expansion, which stay where they are until the text is set again or
+    // the expansions change.
+    bool Stays(std::string_view text) const;
     // Prepare's look-up in the kept expressions.
     AExpression& PrepareAgain(std::string_view expanded, XFunctionAware* owner, bool& valid,
                               const std::string*& message, ADataHandler* handler);
@@ -165,6 +201,14 @@ private:
     Place fPlaces[kPlaces];
     std::size_t fNextPlace = 0;
     Expansions fExpansions;
+    struct Direct {
+        DirectKey key;
+        const ADataHandler* handler = nullptr;
+        AExpression* parsed = nullptr;
+    };
+    static constexpr std::size_t kDirect = 2;
+    Direct fDirect[kDirect];
+    std::size_t fNextDirect = 0;
     static constexpr std::size_t kSettled = 4;
     Settled fSettled[kSettled];
     std::size_t fNextSettled = 0;

@@ -4,19 +4,11 @@
 #include "expression/DirectEvaluation.h"
 #include "framework/base/GeneralValue.h"
 
-namespace {
-
-XEvaluateServices* gServices = nullptr;
-
-}  // namespace
-
 XEvaluateServices::~XEvaluateServices() = default;
 
-XEvaluateServices* XEvaluateServices::Installed() { return gServices; }
-
 XEvaluateServices* XEvaluateServices::Install(XEvaluateServices* services) {
-    XEvaluateServices* previous = gServices;
-    gServices = services;
+    XEvaluateServices* previous = sInstalled;
+    sInstalled = services;
     return previous;
 }
 
@@ -35,26 +27,29 @@ AEvaluateContext::~AEvaluateContext() = default;
 
 void AEvaluateContext::SetLayer(ALayer* layer) {
     fLayer = layer;
-    if (layer == nullptr || gServices == nullptr) return;
+    XEvaluateServices* services = XEvaluateServices::Installed();
+    if (layer == nullptr || services == nullptr) return;
     ATimeRecord time(0.0);
-    if (gServices->CurrentTimeOf(layer, time)) fTime = time;
+    if (services->CurrentTimeOf(layer, time)) fTime = time;
 }
 
 int AEvaluateContext::UsesOverride(AExpression* expression) {
-    if (fIgnoreOverrides != 0 || fOverrides == nullptr || gServices == nullptr) return 0;
-    return gServices->IsNotOverridden(fOverrides, expression, fKey0, fKey1) == 0 ? 1 : 0;
+    XEvaluateServices* services = XEvaluateServices::Installed();
+    if (fIgnoreOverrides != 0 || fOverrides == nullptr || services == nullptr) return 0;
+    return services->IsNotOverridden(fOverrides, expression, fKey0, fKey1) == 0 ? 1 : 0;
 }
 
 bool expr::EvaluatesDirectly(const AEvaluateContext& context) {
-    return context.fLayer == nullptr || context.fOverrides == nullptr || gServices == nullptr ||
-           gServices->AutomaticUpdate(context.fLayer);
+    XEvaluateServices* services = XEvaluateServices::Installed();
+    return context.fLayer == nullptr || context.fOverrides == nullptr || services == nullptr ||
+           services->AutomaticUpdate(context.fLayer);
 }
 
 void AEvaluateContext::Evaluate(GeneralValue& result, AExpression* expression, std::int32_t explicitKey0,
                                 std::int64_t explicitKey1) {
     if (UsesOverride(expression) != 0) {
-        gServices->GetOverrideValue(fOverrides, result, expression, fKey0, fKey1, *this, 1, explicitKey0,
-                                    explicitKey1);
+        XEvaluateServices::Installed()->GetOverrideValue(fOverrides, result, expression, fKey0, fKey1, *this, 1,
+                                                         explicitKey0, explicitKey1);
         return;
     }
     if (expr::EvaluatesDirectly(*this)) {
@@ -63,5 +58,6 @@ void AEvaluateContext::Evaluate(GeneralValue& result, AExpression* expression, s
         result = value;
         return;
     }
-    gServices->GetOverrideValue(fOverrides, result, expression, fKey0, fKey1, *this, 1, explicitKey0, explicitKey1);
+    XEvaluateServices::Installed()->GetOverrideValue(fOverrides, result, expression, fKey0, fKey1, *this, 1,
+                                                     explicitKey0, explicitKey1);
 }

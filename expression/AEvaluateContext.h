@@ -41,9 +41,12 @@ public:
                                   std::int32_t flag, std::int32_t explicitKey0, std::int64_t explicitKey1) = 0;
 
     // The installed services, or null.
-    static XEvaluateServices* Installed();
+    static XEvaluateServices* Installed() { return sInstalled; }
     // Installs the services (null removes them); answers the previous ones.
     static XEvaluateServices* Install(XEvaluateServices* services);
+
+private:
+    static inline XEvaluateServices* sInstalled = nullptr;
 };
 
 class AEvaluateContext : public AEvaluatePosition {

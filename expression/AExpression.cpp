@@ -86,16 +86,57 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
     EvaluateCompiled(context, result);
 }
 
+AExpression::Written AExpression::EvaluateForWriting(AEvaluateContext& context, GeneralValue& result, double& number,
+                                                    const GeneralValue*& held) {
+    // Evaluate's ways, in its order, but for the two that give a value as
+    // it comes.
+    if (fTree != nullptr && fBusy == 0) {
+        if (const AProgram* program = fTree->CompiledProgram()) {
+            if (program->IsSingleCall()) {
+                int written = 0;
+                {
+                    fBusy = 1;
+                    struct Idle {
+                        std::int32_t& busy;
+                        ~Idle() { busy = 0; }
+                    } idle{fBusy};
+                    written = program->TryRunSingleCallNumber(number, result, context);
+                }
+                if (written == 1) return Written::kInteger;
+                if (written == 2) return Written::kReal;
+                if (written != 3) EvaluateCompiled(context, result);
+                return Written::kValue;
+            }
+            if (!program->IsTiny() && !program->RunsReal() && !program->RestartsReal() && program->IsHeldValue()) {
+                held = &program->HeldValue();
+                return Written::kHeld;
+            }
+        }
+    }
+    AExpression::Evaluate(context, result);
+    return Written::kValue;
+}
+
 // The call may evaluate other expressions (a parameter's formula), which
 // may lead back here: busy meanwhile.  Whatever makes it decline, the
 // guarded run starts over.
 bool AExpression::RunSingleCall(const AProgram& program, AEvaluateContext& context, GeneralValue& result) {
-    fBusy = 1;
-    struct Idle {
-        std::int32_t& busy;
-        ~Idle() { busy = 0; }
-    } idle{fBusy};
-    return program.TryRunSingleCall(result, context);
+    int written = 0;
+    double number = 0.0;
+    {
+        fBusy = 1;
+        struct Idle {
+            std::int32_t& busy;
+            ~Idle() { busy = 0; }
+        } idle{fBusy};
+        written = program.TryRunSingleCallNumber(number, result, context);
+    }
+    if (written == 1) {
+        SetInteger(result, static_cast<std::int32_t>(number));
+    } else if (written == 2) {
+        StoreReal(result, number);
+    }
+    return written != 0;
 }
 
 // References resolved in the real code may lead back here: busy meanwhile.

@@ -37,6 +37,16 @@ public:
     // gives "$NaN"; an expression met again inside its own evaluation gives
     // "$NaN" and, unless the context is quiet, raises message 5003.
     virtual void Evaluate(AEvaluateContext& context, GeneralValue& result);
+    // Evaluate for a caller that writes the value as it comes (an export
+    // template's item), with the same effects: kValue with the value in
+    // `result`, as Evaluate writes it; kInteger or kReal where Evaluate
+    // would write an integer or a real of `number` (the formula is one call
+    // whose shortcut gave it); kHeld where Evaluate would copy `*held`, a
+    // value the formula holds (a text written as it is), valid until the
+    // tree is dropped.  `result` is left alone but for kValue.
+    enum class Written : std::int8_t { kValue, kInteger, kReal, kHeld };
+    Written EvaluateForWriting(AEvaluateContext& context, GeneralValue& result, double& number,
+                               const GeneralValue*& held);
     // The values at many positions at once (a mesh's nodes, a grid's
     // blocks): results[i] is what Evaluate gives at positions[i], evaluating
     // the positions in order on a copy of the context whose position is

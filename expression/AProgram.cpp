@@ -239,35 +239,50 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
     impl.WriteResult(impl.state, result);
 }
 
-bool AProgram::TryRunSingleCall(GeneralValue& result, AEvaluateContext& context) const {
+int AProgram::TryRunSingleCallNumber(double& number, GeneralValue& result, AEvaluateContext& context) const {
     assert(fSingleCall);
     const Impl& impl = *fImpl;
-    if (impl.running) return false;
+    if (impl.running) return 0;
     const CallSite& site = *static_cast<const CallSite*>(fSingleSite);
     AFunctionContext* callee = fSingleCallee;
     void* descriptor = fSingleDescriptor;
     try {
-        if (site.resolved) return callee->CallResolved(descriptor, context, result);
+        if (site.resolved) return callee->CallResolved(descriptor, context, result) ? 3 : 0;
         const std::size_t count = site.arguments.size();
         double arguments[kMaxRealArguments];
         for (std::size_t k = 0; k < count; ++k) {
             const Num& argument = impl.state.nums[static_cast<std::size_t>(site.arguments[k].ref.index)];
-            if (argument.mark != 0) return false;
+            if (argument.mark != 0) return 0;
             arguments[k] = ShortcutArgument(argument, site.arguments[k].ref.kind);
         }
         double value = 0.0;
-        if (!CallShortcut(site, callee, descriptor, {arguments, count}, context, value)) return false;
+        if (!CallShortcut(site, callee, descriptor, {arguments, count}, context, value)) return 0;
         if (site.resultKind == Kind::kInt) {
-            SetInteger(result, ShortcutInteger(value));
-        } else {
-            StoreReal(result, value);
+            number = ShortcutInteger(value);
+            return 1;
         }
-        return true;
+        number = value;
+        return 2;
     } catch (const kit::Failure&) {
         ERR_Catched();
         ERR_Recover();
-        return false;
+        return 0;
     }
+}
+
+bool AProgram::TryRunSingleCall(GeneralValue& result, AEvaluateContext& context) const {
+    double number = 0.0;
+    switch (TryRunSingleCallNumber(number, result, context)) {
+        case 1: SetInteger(result, static_cast<std::int32_t>(number)); return true;
+        case 2: StoreReal(result, number); return true;
+        case 3: return true;
+        default: return false;
+    }
+}
+
+const GeneralValue& AProgram::HeldValue() const {
+    assert(fHeldValue);
+    return fImpl->state.boxes[static_cast<std::size_t>(fImpl->result.index)];
 }
 
 void AProgram::RunHeldValue(GeneralValue& result) const {

@@ -138,10 +138,17 @@ public:
     // caller marks its expression busy first.
     bool IsSingleCall() const { return fSingleCall; }
     bool TryRunSingleCall(GeneralValue& result, AEvaluateContext& context) const;
+    // TryRunSingleCall for a caller that takes a number as it is: 0 when
+    // it would answer false (nothing written), else what it would write: 1
+    // an integer, whose number `number` holds; 2 a real, `number`; 3 the
+    // value in `result` (a reference resolved at once).
+    int TryRunSingleCallNumber(double& number, GeneralValue& result, AEvaluateContext& context) const;
     // A program that runs nothing and whose value is a value it holds (a
     // text written as it is): RunHeldValue is Run for it.
     bool IsHeldValue() const { return fHeldValue; }
     void RunHeldValue(GeneralValue& result) const;
+    // The value that RunHeldValue copies.
+    const GeneralValue& HeldValue() const;
     bool TryRunShortcutsReal(AEvaluateContext& context, std::uint8_t* mark, double& value);
 
     // True when nothing the program runs reads the context's object word

@@ -25,6 +25,19 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 AMeshLayer& MeshLayerOf(AStringMapFunCx& functions) { return *static_cast<AElemFunCx&>(functions).GetMeshLayer(); }
 
+// CurrentElement, without a call where the context names the element
+// that the functions found last (the functions of one element ask about it
+// one after the other).
+AGraphicElement* ElementOfContext(AStringMapFunCx& functions, const AEvaluateContext& context) {
+    AMeshLayer& layer = MeshLayerOf(functions);
+    meshfunctions::MemberIndex& elements = static_cast<AElemFunCx&>(functions).Elements();
+    AGraphicMesh& mesh = layer.GetGraphicMesh();
+    if (context.fOverrides == &mesh.GetElementOverrides() &&
+        elements.HoldsLast(context.fKey1, mesh.ElementListVersion()))
+        return AElemOverrideValues::HandleOf(context.fKey1);
+    return CurrentElement(layer, context, elements);
+}
+
 // A property of the element of the evaluation: "$NaN" without one or for
 // an error inside.
 template <class Body>
@@ -241,8 +254,7 @@ bool ElementNumberAt(AStringMapFunCx& functions, const double* arguments, std::i
                      AEvaluateContext& context, double& result, Property property) {
     std::int32_t n = 0;
     if (count > 0 && !ExactInteger(arguments[count - 1], n)) return false;
-    AGraphicElement* handle =
-        CurrentElement(MeshLayerOf(functions), context, static_cast<AElemFunCx&>(functions).Elements());
+    AGraphicElement* handle = ElementOfContext(functions, context);
     if (handle == nullptr) return false;
     const AElement& element = *handle->GetElement();
     const std::int16_t corners = element.NodeCount();

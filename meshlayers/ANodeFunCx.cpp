@@ -286,8 +286,17 @@ void IsOverriden(VELMO_NODE_ARGS) {
 template <class Property>
 bool NodeReal(AStringMapFunCx& functions, std::int32_t count, AEvaluateContext& context, double& result,
               Property property) {
+    if (count != 0) return false;
     ANodeFunCx& self = NodeFunctions(functions);
-    AGraphicNode* node = count == 0 ? CurrentNode(*self.GetMeshLayer(), context, self.Nodes()) : nullptr;
+    // The node the functions found last, as CurrentNode would answer it,
+    // is taken without a call (the functions of one node ask about it one
+    // after the other).
+    AMeshLayer& layer = *self.GetMeshLayer();
+    AGraphicMesh& mesh = layer.GetGraphicMesh();
+    AGraphicNode* node = context.fOverrides == &mesh.GetNodeOverrides() &&
+                                 self.Nodes().HoldsLast(context.fKey1, mesh.NodeListVersion())
+                             ? ANodeOverrideValues::NodeOf(context.fKey1)
+                             : CurrentNode(layer, context, self.Nodes());
     if (node == nullptr) return false;
     const double value = property(*node);
     if (!std::isfinite(value)) return false;

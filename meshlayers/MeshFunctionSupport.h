@@ -63,6 +63,12 @@ public:
         return held;
     }
 
+    // Whether the word is the one found a member last, the list being still
+    // at that version: Holds answers true for it without a search.
+    bool HoldsLast(std::int64_t word, std::uint64_t version) const {
+        return found_ && word == lastFound_ && built_ && version == version_;
+    }
+
 private:
     std::vector<std::uintptr_t> addresses_;
     std::uint64_t version_ = 0;

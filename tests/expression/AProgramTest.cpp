@@ -617,6 +617,18 @@ Left Evaluated(Run&& run) {
     return left;
 }
 
+// What EvaluateForWriting answers, as the value Evaluate would write.
+void WrittenValue(AExpression& expression, AEvaluateContext& cx, GeneralValue& value) {
+    double number = 0.0;
+    const GeneralValue* held = nullptr;
+    switch (expression.EvaluateForWriting(cx, value, number, held)) {
+        case AExpression::Written::kInteger: value.SetInteger(static_cast<std::int32_t>(number)); break;
+        case AExpression::Written::kReal: value.SetReal(number); break;
+        case AExpression::Written::kHeld: value = *held; break;
+        case AExpression::Written::kValue: break;
+    }
+}
+
 void ExpectSame(const Left& expected, const Left& got, const std::string& where) {
     EXPECT_EQ(expected.escaped, got.escaped) << where;
     if (!expected.escaped) {
@@ -674,6 +686,8 @@ TEST(CompiledProgram, RealCodeLeavesWhatTheProgramLeaves) {
         {"x * y", 2},
         {"y / 4", 2},
         {"x", 1},
+        // A value held as it is written.
+        {"\"text\"", 0},
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -709,8 +723,10 @@ TEST(CompiledProgram, RealCodeLeavesWhatTheProgramLeaves) {
                 const Left expectedReal = Evaluated([&](Left& left) { once(left, true); });
                 const Left got = Evaluated([&](Left& left) { warm.Evaluate(cx, left.value); });
                 const Left gotReal = Evaluated([&](Left& left) { left.real = warm.EvaluateReal(cx, &left.mark); });
+                const Left gotWritten = Evaluated([&](Left& left) { WrittenValue(warm, cx, left.value); });
                 ExpectSame(expected, got, where);
                 ExpectSame(expectedReal, gotReal, where + " as a real");
+                ExpectSame(expected, gotWritten, where + " for writing");
             }
             // Many positions at once, against one at a time on new
             // expressions, with the error that the last event left pending.
@@ -816,6 +832,10 @@ TEST(CompiledProgram, IntegerShortcutsLeaveWhatTheWholeCallsLeave) {
                         ExpectSame(Evaluated([&](Left& left) { left.real = slow.EvaluateReal(cx, &left.mark); }),
                                    Evaluated([&](Left& left) { left.real = fast.EvaluateReal(cx, &left.mark); }),
                                    where + " as a real");
+                        // The form for writing gives the number as it came.
+                        ExpectSame(Evaluated([&](Left& left) { slow.Evaluate(cx, left.value); }),
+                                   Evaluated([&](Left& left) { WrittenValue(fast, cx, left.value); }),
+                                   where + " for writing");
                     }
                 }
             }

@@ -472,6 +472,42 @@ TEST_F(MeshFunctionsTest, AFunctionOfTheWrongObjectAnswersAsWithoutOne) {
     EXPECT_EQ(Shown(Evaluate("ElementNumber()", ALayer::kElementParameters, asElement)), "1");
 }
 
+// The node or element that the functions found last is taken again without
+// a search only while the mesh's lists stay as they were: one taken out in
+// between is no longer the object of a context that still names it, and is
+// again once it is back.
+TEST_F(MeshFunctionsTest, AnObjectFoundLastIsForgottenWhenTheMeshChanges) {
+    meshtest::Lattice(*mesh, 2, 1, 0.0, 0.0, 1.0);
+    AGraphicNode* lone = Node(9, 9, 23);
+    mesh->AddNode(lone);
+    AGraphicElement* handle = mesh->GetElementHandle(1);
+    AEvaluateContext asElement(0.0, 0.0, 1);
+    meshfunctions::BindToElement(asElement, *layer, handle);
+    AEvaluateContext asNode(0.0, 0.0, 1);
+    meshfunctions::BindToNode(asNode, *layer, lone);
+    const std::string element = Shown(Evaluate("ElementNumber()", ALayer::kElementParameters, asElement));
+    const std::string corner = Shown(Evaluate("NthNodeNum(2)", ALayer::kElementParameters, asElement));
+    EXPECT_NE(element, "$NaN");
+    EXPECT_NE(corner, "$NaN");
+    EXPECT_EQ(Shown(Evaluate("NodeNumber()", ALayer::kNodeParameters, asNode)), "23");
+    EXPECT_EQ(Shown(Evaluate("PositionX()", ALayer::kNodeParameters, asNode)), "9");
+
+    mesh->RemoveElement(handle);
+    mesh->RemoveNode(lone);
+    for (const char* text : {"ElementNumber()", "NthNodeNum(2)"}) {
+        EXPECT_EQ(Shown(Evaluate(text, ALayer::kElementParameters, asElement)), "$NaN") << text;
+    }
+    for (const char* text : {"NodeNumber()", "PositionX()"}) {
+        EXPECT_EQ(Shown(Evaluate(text, ALayer::kNodeParameters, asNode)), "$NaN") << text;
+    }
+
+    mesh->AddElement(handle);
+    mesh->AddNode(lone);
+    EXPECT_EQ(Shown(Evaluate("ElementNumber()", ALayer::kElementParameters, asElement)), element);
+    EXPECT_EQ(Shown(Evaluate("NthNodeNum(2)", ALayer::kElementParameters, asElement)), corner);
+    EXPECT_EQ(Shown(Evaluate("NodeNumber()", ALayer::kNodeParameters, asNode)), "23");
+}
+
 // --- Mesh functions ---
 
 TEST_F(MeshFunctionsTest, CountsSumsAveragesAndDeviations) {
