@@ -539,8 +539,9 @@ public:
             const std::int32_t levelEnd = next;
             for (; head < levelEnd; ++head) {
                 const std::int32_t node = queue[head];
-                for (std::int32_t k = first[node]; k < first[node + 1]; ++k) {
-                    const std::int32_t neighbour = neighbours[k];
+                const std::int32_t* const end = neighbours + first[node + 1];
+                for (const std::int32_t* at = neighbours + first[node]; at != end; ++at) {
+                    const std::int32_t neighbour = *at;
                     if (stamps[neighbour] != stamp) {
                         stamps[neighbour] = stamp;
                         queue[next++] = neighbour;
@@ -574,21 +575,22 @@ private:
         };
         bound_.assign(static_cast<std::size_t>(levels), 0);
         std::int32_t* bound = bound_.data();
+        // A quotient ceil(a / m) passes the bound B only where a > B m, so
+        // the division is made only there.
+        auto raise = [bound](std::int32_t d, std::int64_t a, std::int64_t m) {
+            if (a > bound[d] * m) bound[d] = static_cast<std::int32_t>(CeilDiv(a, m));
+        };
         for (std::int32_t k = 1; k < levels; k = NextSpan(k)) {
             // The widest span of k levels beyond level d, largest first.
             std::int64_t widest = 0;
             for (std::int32_t b = levels - 1; b >= 1; --b) {
                 widest = std::max(widest, within(b + k) - within(b));
                 const std::int32_t d = b - 1;
-                const std::int64_t w = CeilDiv(widest, (k + 2 * static_cast<std::int64_t>(d) + 1) / 2);
-                bound[d] = std::max(bound[d], static_cast<std::int32_t>(w));
+                raise(d, widest, (k + 2 * static_cast<std::int64_t>(d) + 1) / 2);
             }
             const std::int64_t reached = within(k) - 1;
-            for (std::int32_t d = 0; d < levels; ++d) {
-                const std::int64_t w = CeilDiv(reached, (k + static_cast<std::int64_t>(d) + 1) / 2);
-                if (w == 0) break;
-                bound[d] = std::max(bound[d], static_cast<std::int32_t>(w));
-            }
+            if (reached <= 0) continue;
+            for (std::int32_t d = 0; d < levels; ++d) raise(d, reached, (k + static_cast<std::int64_t>(d) + 1) / 2);
         }
     }
 
