@@ -306,15 +306,18 @@ public:
 
     LevelBounds(const LocalAdjacency& adjacency, Arena& arena)
         : adjacency_(adjacency),
-          marks_(arena.Take<Mark>(adjacency.order.size())),
+          unseen_(arena.Take<std::uint64_t>(adjacency.order.size())),
+          slots_(arena.Take<std::uint32_t>(adjacency.order.size())),
           frontier_(arena.Take<Entry>(adjacency.order.size())),
-          reached_(arena.Take<std::int32_t>(adjacency.order.size())),
-          touched_(arena.Take<std::int32_t>(adjacency.order.size())) {
-        std::fill(marks_, marks_ + adjacency.order.size(), Mark{});
+          next_(arena.Take<Entry>(adjacency.order.size())),
+          touched_(arena.Take<std::int32_t>(adjacency.order.size() + 1)) {
+        std::fill(unseen_, unseen_ + adjacency.order.size(), ~std::uint64_t{0});
+        std::fill(slots_, slots_ + adjacency.order.size(), 0u);
     }
 
     static std::size_t Bytes(std::size_t n) {
-        return Arena::Bytes<Mark>(n) + Arena::Bytes<Entry>(n) + 2 * Arena::Bytes<std::int32_t>(n);
+        return Arena::Bytes<std::uint64_t>(n) + Arena::Bytes<std::uint32_t>(n) + 2 * Arena::Bytes<Entry>(n) +
+               Arena::Bytes<std::int32_t>(n + 1);
     }
 
     // Sets `survivors` to the starts (node labels) of the batch that may
@@ -344,65 +347,80 @@ public:
         }
         // The nodes of a step, each once, with the walks that reach them at
         // that step (a step holds every node at most once, so n entries).
-        Mark* marks = marks_;
+        std::uint64_t* unseen = unseen_;
+        std::uint32_t* slots = slots_;
         Entry* frontier = frontier_;
-        std::int32_t* reached = reached_;
+        Entry* next = next_;
         std::int32_t* touched = touched_;
         std::size_t frontierSize = 0;
         std::size_t touchedSize = 0;
         const std::int32_t* first = adjacency_.first.data();
         const std::int32_t* neighbours = adjacency_.neighbours.data();
         for (std::uint32_t step = 0; (alive | pending) != 0; ++step) {
-            std::size_t reachedSize = 0;
-            auto reach = [&](std::int32_t node, std::uint64_t add) {
-                Mark& mark = marks[node];
-                if (mark.seen == 0) touched[touchedSize++] = node;
-                if (mark.gathered == 0) reached[reachedSize++] = node;
-                mark.gathered |= add;
-                mark.seen |= add;
+            std::size_t nextSize = 0;
+            // The walks `add` reach `node` at this step; `before` are those
+            // that had not reached it.  A node's slot is its entry in the
+            // step under way when that entry names it.
+            auto reach = [&](std::int32_t node, std::uint64_t before, std::uint64_t add) {
+                unseen[node] = before ^ add;
+                touched[touchedSize] = node;
+                touchedSize += before == ~std::uint64_t{0} ? 1 : 0;
+                const std::uint32_t slot = slots[node];
+                if (slot < nextSize && next[slot].node == node) {
+                    next[slot].lanes |= add;
+                } else {
+                    slots[node] = static_cast<std::uint32_t>(nextSize);
+                    next[nextSize++] = Entry{node, add};
+                }
             };
             for (std::size_t i = 0; i < frontierSize; ++i) {
                 const std::uint64_t from = frontier[i].lanes & alive;
                 if (from == 0) continue;
                 const std::int32_t node = frontier[i].node;
-                for (std::int32_t e = first[node]; e < first[node + 1]; ++e) {
-                    const std::int32_t neighbour = neighbours[e];
-                    const std::uint64_t add = from & ~marks[neighbour].seen;
-                    if (add != 0) reach(neighbour, add);
+                const std::int32_t* const end = neighbours + first[node + 1];
+                for (const std::int32_t* at = neighbours + first[node]; at != end; ++at) {
+                    const std::int32_t neighbour = *at;
+                    const std::uint64_t before = unseen[neighbour];
+                    const std::uint64_t add = from & before;
+                    if (add == 0) [[likely]] continue;
+                    reach(neighbour, before, add);
                 }
             }
             std::uint64_t joining = 0;
             for (std::uint64_t lanes = pending; lanes != 0; lanes &= lanes - 1) {
                 const int k = std::countr_zero(lanes);
                 if (joins[k] != step) continue;
-                reach(labels[k], std::uint64_t{1} << k);
-                joining |= std::uint64_t{1} << k;
+                const std::uint64_t bit = std::uint64_t{1} << k;
+                reach(labels[k], unseen[labels[k]], bit);
+                joining |= bit;
             }
             pending &= ~joining;
             alive |= joining;
             // The step's width for every walk: its nodes counted bit by bit
-            // in planes of a binary counter.  The three lowest planes add
-            // without branches; a carry out of them (one node in eight for a
-            // walk) ripples on.
+            // in planes of a binary counter.  Eight nodes at a time go
+            // through a tree of carry-save adders into the three lowest
+            // planes, and what carries out of them (eights) ripples on; the
+            // last few nodes add one by one.
             std::uint64_t planes[32] = {};
-            for (std::size_t i = 0; i < reachedSize; ++i) {
-                const std::int32_t node = reached[i];
-                const std::uint64_t lanes = marks[node].gathered;
-                marks[node].gathered = 0;
-                frontier[i] = Entry{node, lanes};
-                std::uint64_t carry = lanes;
-                for (int j = 0; j < 3; ++j) {
-                    const std::uint64_t both = planes[j] & carry;
-                    planes[j] ^= carry;
-                    carry = both;
+            std::size_t counted = 0;
+            for (; counted + 8 <= nextSize; counted += 8) {
+                const Entry* const eight = next + counted;
+                std::uint64_t fours[2];
+                for (int half = 0; half < 2; ++half) {
+                    const Entry* const four = eight + 4 * half;
+                    std::uint64_t pair[2];
+                    AddThree(planes[0], four[0].lanes, four[1].lanes, pair[0]);
+                    AddThree(planes[0], four[2].lanes, four[3].lanes, pair[1]);
+                    AddThree(planes[1], pair[0], pair[1], fours[half]);
                 }
-                for (int j = 3; carry != 0 && j < 32; ++j) {
-                    const std::uint64_t both = planes[j] & carry;
-                    planes[j] ^= carry;
-                    carry = both;
-                }
+                std::uint64_t eights = 0;
+                AddThree(planes[2], fours[0], fours[1], eights);
+                Ripple(planes, 3, eights);
             }
-            frontierSize = reachedSize;
+            for (; counted < nextSize; ++counted) Ripple(planes, 0, next[counted].lanes);
+            assert(PlanesTotal(planes) == LanesTotal(next, nextSize) && "the planes count every walk's nodes");
+            std::swap(frontier, next);
+            frontierSize = nextSize;
             const RunKey limit = best.load(std::memory_order_relaxed);
             int used = 32;
             while (used > 0 && planes[used - 1] == 0) --used;
@@ -426,24 +444,52 @@ public:
                 }
             }
         }
-        for (std::size_t i = 0; i < touchedSize; ++i) marks[touched[i]].seen = 0;
+        for (std::size_t i = 0; i < touchedSize; ++i) unseen[touched[i]] = ~std::uint64_t{0};
     }
 
 private:
-    struct Mark {
-        std::uint64_t seen;      // the starts that have reached the node
-        std::uint64_t gathered;  // those that reach it at the step under way
-    };
     struct Entry {
         std::int32_t node;
         std::uint64_t lanes;
     };
 
+    // A carry-save adder, bit by bit: low + b + c becomes low + 2 high.
+    static void AddThree(std::uint64_t& low, std::uint64_t b, std::uint64_t c, std::uint64_t& high) {
+        const std::uint64_t partial = low ^ b;
+        high = (low & b) | (partial & c);
+        low = partial ^ c;
+    }
+
+    // The sum of the counts in the planes, and the walks set in the entries.
+    static std::uint64_t PlanesTotal(const std::uint64_t* planes) {
+        std::uint64_t total = 0;
+        for (int j = 0; j < 32; ++j) total += static_cast<std::uint64_t>(std::popcount(planes[j])) << j;
+        return total;
+    }
+    static std::uint64_t LanesTotal(const Entry* entries, std::size_t count) {
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < count; ++i) total += static_cast<std::uint64_t>(std::popcount(entries[i].lanes));
+        return total;
+    }
+
+    // Adds `carry` to the binary counter in `planes` from plane j up.
+    static void Ripple(std::uint64_t* planes, int j, std::uint64_t carry) {
+        for (; carry != 0 && j < 32; ++j) {
+            const std::uint64_t both = planes[j] & carry;
+            planes[j] ^= carry;
+            carry = both;
+        }
+    }
+
     const LocalAdjacency& adjacency_;
-    Mark* marks_;            // by node label, both words in one cache line
+    // By node label: the starts that have not reached the node (kept as the
+    // complement, so that a neighbour costs one masked load), and its
+    // entry's place in the step under way.
+    std::uint64_t* unseen_;
+    std::uint32_t* slots_;
     Entry* frontier_;        // the last step's nodes
-    std::int32_t* reached_;  // the step under way's nodes
-    std::int32_t* touched_;  // every node reached, to clear the marks
+    Entry* next_;            // the step under way's nodes
+    std::int32_t* touched_;  // every node reached, to reset, and a slot past them
 };
 
 // The node labels in groups of nodes close together, a batch's worth each:
