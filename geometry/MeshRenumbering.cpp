@@ -177,6 +177,7 @@ struct LocalAdjacency {
     geo::LargeVector<std::int32_t> neighbours;
     std::vector<std::int32_t> label;  // by node index
     std::vector<std::int32_t> order;  // node index by label
+    bool symmetric = true;            // every node lists each of its neighbours back
 
     explicit LocalAdjacency(const AMeshAdjacency& adjacency) {
         const std::int32_t n = adjacency.NodeCount();
@@ -206,6 +207,14 @@ struct LocalAdjacency {
             }
             first[p + 1] = static_cast<std::int32_t>(neighbours.size());
         }
+        for (std::int32_t node = 0; node < n && symmetric; ++node) {
+            for (std::int32_t k = first[node]; k < first[node + 1] && symmetric; ++k) {
+                const std::int32_t other = neighbours[k];
+                const auto begin = neighbours.begin() + first[other];
+                const auto end = neighbours.begin() + first[other + 1];
+                symmetric = std::find(begin, end, node) != end;
+            }
+        }
     }
 };
 
@@ -219,11 +228,14 @@ public:
         : adjacency_(adjacency),
           n_(static_cast<std::int32_t>(adjacency.order.size())),
           stamps_(arena.Take<std::uint32_t>(static_cast<std::size_t>(n_))),
-          queue_(arena.Take<std::int32_t>(static_cast<std::size_t>(n_))) {
+          queue_(arena.Take<std::int32_t>(static_cast<std::size_t>(n_))),
+          parents_(arena.Take<std::uint32_t>(static_cast<std::size_t>(n_))) {
         std::fill(stamps_, stamps_ + n_, 0u);
     }
 
-    static std::size_t Bytes(std::size_t n) { return Arena::Bytes<std::uint32_t>(n) + Arena::Bytes<std::int32_t>(n); }
+    static std::size_t Bytes(std::size_t n) {
+        return 2 * Arena::Bytes<std::uint32_t>(n) + Arena::Bytes<std::int32_t>(n);
+    }
 
     // The run's bandwidth, or -1 when it stopped because it cannot win;
     // `last` the node index numbered last.
@@ -237,19 +249,37 @@ public:
         } else {
             base_ += count;
         }
+        const std::uint32_t bandwidth = adjacency_.symmetric ? Walk<true>(start, best) : Walk<false>(start, best);
+        if (bandwidth > static_cast<std::uint32_t>(INT32_MAX)) return -1;
+        if (last != nullptr) *last = adjacency_.order[static_cast<std::size_t>(queue_[numbered_ - 1])];
+        return static_cast<std::int32_t>(bandwidth);
+    }
+
+private:
+    // The walk of Run from the base_ set; UINT32_MAX when it stopped.  Where
+    // every node lists its neighbours back, the smallest number in a node's
+    // row is its parent's, the node whose row numbered it: a neighbour
+    // numbered before the parent had its row first and would have numbered
+    // the node itself.  The row's low end is then kept by position instead
+    // of taken neighbour by neighbour.
+    template <bool kListsAgree>
+    std::uint32_t Walk(std::int32_t start, const std::atomic<RunKey>& best) {
+        const auto count = static_cast<std::uint32_t>(n_);
         const std::uint32_t base = base_;
         const std::int32_t from = adjacency_.label[start];
         std::uint32_t* stamps = stamps_;
         std::int32_t* queue = queue_;
+        std::uint32_t* parents = parents_;
         queue[0] = from;
         stamps[from] = base;
+        parents[0] = 0;
         std::uint32_t bandwidth = 0;
         std::uint32_t next = 1;
         const std::int32_t* first = adjacency_.first.data();
         const std::int32_t* neighbours = adjacency_.neighbours.data();
         for (std::uint32_t head = 0; head < next; ++head) {
             const std::int32_t node = queue[head];
-            std::uint32_t lo = head;
+            std::uint32_t lo = kListsAgree ? parents[head] : head;
             std::uint32_t hi = head;
             const std::int32_t end = first[node + 1];
             for (std::int32_t k = first[node]; k < end; ++k) {
@@ -258,32 +288,35 @@ public:
                 if (position >= count) {
                     position = next;
                     stamps[neighbour] = base + next;
+                    if constexpr (kListsAgree) parents[next] = head;
                     queue[next++] = neighbour;
                 }
-                lo = std::min(lo, position);
+                if constexpr (!kListsAgree) lo = std::min(lo, position);
                 hi = std::max(hi, position);
             }
+            assert(lo <= head && "a node's parent comes before it");
             if (hi - lo > bandwidth) {
                 bandwidth = hi - lo;
                 // The spread only grows: once it ties or passes the best run
                 // (earlier starts win ties) this run cannot be kept.
                 if (KeyOf(static_cast<std::int32_t>(bandwidth), start) >= best.load(std::memory_order_relaxed)) {
-                    return -1;
+                    return std::numeric_limits<std::uint32_t>::max();
                 }
             }
             if (next == count) break;
         }
         assert(next == count && "the start search needs a connected mesh");
-        if (last != nullptr) *last = adjacency_.order[static_cast<std::size_t>(queue[next - 1])];
-        return static_cast<std::int32_t>(bandwidth);
+        numbered_ = next;
+        return bandwidth;
     }
 
-private:
     const LocalAdjacency& adjacency_;
     std::int32_t n_;
     std::uint32_t base_ = 1;
     std::uint32_t* stamps_;
     std::int32_t* queue_;
+    std::uint32_t* parents_;  // by position: the position of the node whose row numbered it
+    std::uint32_t numbered_ = 0;  // the nodes the last whole walk numbered
 };
 
 // Lower bounds of the bandwidths of 64 starts at once, from the widths of
@@ -702,20 +735,6 @@ std::vector<std::int32_t> DistancesFrom(const LocalAdjacency& adjacency, std::in
     return distance;
 }
 
-// Whether every node lists each of its neighbours back.
-bool IsSymmetric(const LocalAdjacency& adjacency) {
-    const auto n = static_cast<std::int32_t>(adjacency.order.size());
-    for (std::int32_t node = 0; node < n; ++node) {
-        for (std::int32_t k = adjacency.first[node]; k < adjacency.first[node + 1]; ++k) {
-            const std::int32_t other = adjacency.neighbours[k];
-            const auto begin = adjacency.neighbours.begin() + adjacency.first[other];
-            const auto end = adjacency.neighbours.begin() + adjacency.first[other + 1];
-            if (std::find(begin, end, node) == end) return false;
-        }
-    }
-    return true;
-}
-
 void KeepSmaller(std::atomic<RunKey>& best, RunKey key) {
     RunKey current = best.load();
     while (key < current && !best.compare_exchange_weak(current, key)) {
@@ -1053,7 +1072,7 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     // they rule out more than a batch of level walks would.
     // Both kinds of bound need every neighbour to list the node back; a
     // mesh whose lists disagree runs every start for real.
-    const bool symmetric = IsSymmetric(local);
+    const bool symmetric = local.symmetric;
     std::vector<std::int32_t> toEnds[2];
     if (symmetric && n < kSharedWalks) {
         for (int e = 0; e < 2; ++e) toEnds[e] = DistancesFrom(local, local.label[static_cast<std::size_t>(ends[e])]);
