@@ -177,6 +177,7 @@ struct LocalAdjacency {
     geo::LargeVector<std::int32_t> neighbours;
     std::vector<std::int32_t> label;  // by node index
     std::vector<std::int32_t> order;  // node index by label
+    bool symmetric = true;            // every node lists each of its neighbours back
 
     explicit LocalAdjacency(const AMeshAdjacency& adjacency) {
         const std::int32_t n = adjacency.NodeCount();
@@ -206,6 +207,14 @@ struct LocalAdjacency {
             }
             first[p + 1] = static_cast<std::int32_t>(neighbours.size());
         }
+        for (std::int32_t node = 0; node < n && symmetric; ++node) {
+            for (std::int32_t k = first[node]; k < first[node + 1] && symmetric; ++k) {
+                const std::int32_t other = neighbours[k];
+                const auto begin = neighbours.begin() + first[other];
+                const auto end = neighbours.begin() + first[other + 1];
+                symmetric = std::find(begin, end, node) != end;
+            }
+        }
     }
 };
 
@@ -219,11 +228,14 @@ public:
         : adjacency_(adjacency),
           n_(static_cast<std::int32_t>(adjacency.order.size())),
           stamps_(arena.Take<std::uint32_t>(static_cast<std::size_t>(n_))),
-          queue_(arena.Take<std::int32_t>(static_cast<std::size_t>(n_))) {
+          queue_(arena.Take<std::int32_t>(static_cast<std::size_t>(n_))),
+          parents_(arena.Take<std::uint32_t>(static_cast<std::size_t>(n_))) {
         std::fill(stamps_, stamps_ + n_, 0u);
     }
 
-    static std::size_t Bytes(std::size_t n) { return Arena::Bytes<std::uint32_t>(n) + Arena::Bytes<std::int32_t>(n); }
+    static std::size_t Bytes(std::size_t n) {
+        return 2 * Arena::Bytes<std::uint32_t>(n) + Arena::Bytes<std::int32_t>(n);
+    }
 
     // The run's bandwidth, or -1 when it stopped because it cannot win;
     // `last` the node index numbered last.
@@ -237,19 +249,37 @@ public:
         } else {
             base_ += count;
         }
+        const std::uint32_t bandwidth = adjacency_.symmetric ? Walk<true>(start, best) : Walk<false>(start, best);
+        if (bandwidth > static_cast<std::uint32_t>(INT32_MAX)) return -1;
+        if (last != nullptr) *last = adjacency_.order[static_cast<std::size_t>(queue_[numbered_ - 1])];
+        return static_cast<std::int32_t>(bandwidth);
+    }
+
+private:
+    // The walk of Run from the base_ set; UINT32_MAX when it stopped.  Where
+    // every node lists its neighbours back, the smallest number in a node's
+    // row is its parent's, the node whose row numbered it: a neighbour
+    // numbered before the parent had its row first and would have numbered
+    // the node itself.  The row's low end is then kept by position instead
+    // of taken neighbour by neighbour.
+    template <bool kListsAgree>
+    std::uint32_t Walk(std::int32_t start, const std::atomic<RunKey>& best) {
+        const auto count = static_cast<std::uint32_t>(n_);
         const std::uint32_t base = base_;
         const std::int32_t from = adjacency_.label[start];
         std::uint32_t* stamps = stamps_;
         std::int32_t* queue = queue_;
+        std::uint32_t* parents = parents_;
         queue[0] = from;
         stamps[from] = base;
+        parents[0] = 0;
         std::uint32_t bandwidth = 0;
         std::uint32_t next = 1;
         const std::int32_t* first = adjacency_.first.data();
         const std::int32_t* neighbours = adjacency_.neighbours.data();
         for (std::uint32_t head = 0; head < next; ++head) {
             const std::int32_t node = queue[head];
-            std::uint32_t lo = head;
+            std::uint32_t lo = kListsAgree ? parents[head] : head;
             std::uint32_t hi = head;
             const std::int32_t end = first[node + 1];
             for (std::int32_t k = first[node]; k < end; ++k) {
@@ -258,32 +288,35 @@ public:
                 if (position >= count) {
                     position = next;
                     stamps[neighbour] = base + next;
+                    if constexpr (kListsAgree) parents[next] = head;
                     queue[next++] = neighbour;
                 }
-                lo = std::min(lo, position);
+                if constexpr (!kListsAgree) lo = std::min(lo, position);
                 hi = std::max(hi, position);
             }
+            assert(lo <= head && "a node's parent comes before it");
             if (hi - lo > bandwidth) {
                 bandwidth = hi - lo;
                 // The spread only grows: once it ties or passes the best run
                 // (earlier starts win ties) this run cannot be kept.
                 if (KeyOf(static_cast<std::int32_t>(bandwidth), start) >= best.load(std::memory_order_relaxed)) {
-                    return -1;
+                    return std::numeric_limits<std::uint32_t>::max();
                 }
             }
             if (next == count) break;
         }
         assert(next == count && "the start search needs a connected mesh");
-        if (last != nullptr) *last = adjacency_.order[static_cast<std::size_t>(queue[next - 1])];
-        return static_cast<std::int32_t>(bandwidth);
+        numbered_ = next;
+        return bandwidth;
     }
 
-private:
     const LocalAdjacency& adjacency_;
     std::int32_t n_;
     std::uint32_t base_ = 1;
     std::uint32_t* stamps_;
     std::int32_t* queue_;
+    std::uint32_t* parents_;  // by position: the position of the node whose row numbered it
+    std::uint32_t numbered_ = 0;  // the nodes the last whole walk numbered
 };
 
 // Lower bounds of the bandwidths of 64 starts at once, from the widths of
@@ -306,15 +339,18 @@ public:
 
     LevelBounds(const LocalAdjacency& adjacency, Arena& arena)
         : adjacency_(adjacency),
-          marks_(arena.Take<Mark>(adjacency.order.size())),
+          unseen_(arena.Take<std::uint64_t>(adjacency.order.size())),
+          slots_(arena.Take<std::uint32_t>(adjacency.order.size())),
           frontier_(arena.Take<Entry>(adjacency.order.size())),
-          reached_(arena.Take<std::int32_t>(adjacency.order.size())),
-          touched_(arena.Take<std::int32_t>(adjacency.order.size())) {
-        std::fill(marks_, marks_ + adjacency.order.size(), Mark{});
+          next_(arena.Take<Entry>(adjacency.order.size())),
+          touched_(arena.Take<std::int32_t>(adjacency.order.size() + 1)) {
+        std::fill(unseen_, unseen_ + adjacency.order.size(), ~std::uint64_t{0});
+        std::fill(slots_, slots_ + adjacency.order.size(), 0u);
     }
 
     static std::size_t Bytes(std::size_t n) {
-        return Arena::Bytes<Mark>(n) + Arena::Bytes<Entry>(n) + 2 * Arena::Bytes<std::int32_t>(n);
+        return Arena::Bytes<std::uint64_t>(n) + Arena::Bytes<std::uint32_t>(n) + 2 * Arena::Bytes<Entry>(n) +
+               Arena::Bytes<std::int32_t>(n + 1);
     }
 
     // Sets `survivors` to the starts (node labels) of the batch that may
@@ -344,65 +380,80 @@ public:
         }
         // The nodes of a step, each once, with the walks that reach them at
         // that step (a step holds every node at most once, so n entries).
-        Mark* marks = marks_;
+        std::uint64_t* unseen = unseen_;
+        std::uint32_t* slots = slots_;
         Entry* frontier = frontier_;
-        std::int32_t* reached = reached_;
+        Entry* next = next_;
         std::int32_t* touched = touched_;
         std::size_t frontierSize = 0;
         std::size_t touchedSize = 0;
         const std::int32_t* first = adjacency_.first.data();
         const std::int32_t* neighbours = adjacency_.neighbours.data();
         for (std::uint32_t step = 0; (alive | pending) != 0; ++step) {
-            std::size_t reachedSize = 0;
-            auto reach = [&](std::int32_t node, std::uint64_t add) {
-                Mark& mark = marks[node];
-                if (mark.seen == 0) touched[touchedSize++] = node;
-                if (mark.gathered == 0) reached[reachedSize++] = node;
-                mark.gathered |= add;
-                mark.seen |= add;
+            std::size_t nextSize = 0;
+            // The walks `add` reach `node` at this step; `before` are those
+            // that had not reached it.  A node's slot is its entry in the
+            // step under way when that entry names it.
+            auto reach = [&](std::int32_t node, std::uint64_t before, std::uint64_t add) {
+                unseen[node] = before ^ add;
+                touched[touchedSize] = node;
+                touchedSize += before == ~std::uint64_t{0} ? 1 : 0;
+                const std::uint32_t slot = slots[node];
+                if (slot < nextSize && next[slot].node == node) {
+                    next[slot].lanes |= add;
+                } else {
+                    slots[node] = static_cast<std::uint32_t>(nextSize);
+                    next[nextSize++] = Entry{node, add};
+                }
             };
             for (std::size_t i = 0; i < frontierSize; ++i) {
                 const std::uint64_t from = frontier[i].lanes & alive;
                 if (from == 0) continue;
                 const std::int32_t node = frontier[i].node;
-                for (std::int32_t e = first[node]; e < first[node + 1]; ++e) {
-                    const std::int32_t neighbour = neighbours[e];
-                    const std::uint64_t add = from & ~marks[neighbour].seen;
-                    if (add != 0) reach(neighbour, add);
+                const std::int32_t* const end = neighbours + first[node + 1];
+                for (const std::int32_t* at = neighbours + first[node]; at != end; ++at) {
+                    const std::int32_t neighbour = *at;
+                    const std::uint64_t before = unseen[neighbour];
+                    const std::uint64_t add = from & before;
+                    if (add == 0) [[likely]] continue;
+                    reach(neighbour, before, add);
                 }
             }
             std::uint64_t joining = 0;
             for (std::uint64_t lanes = pending; lanes != 0; lanes &= lanes - 1) {
                 const int k = std::countr_zero(lanes);
                 if (joins[k] != step) continue;
-                reach(labels[k], std::uint64_t{1} << k);
-                joining |= std::uint64_t{1} << k;
+                const std::uint64_t bit = std::uint64_t{1} << k;
+                reach(labels[k], unseen[labels[k]], bit);
+                joining |= bit;
             }
             pending &= ~joining;
             alive |= joining;
             // The step's width for every walk: its nodes counted bit by bit
-            // in planes of a binary counter.  The three lowest planes add
-            // without branches; a carry out of them (one node in eight for a
-            // walk) ripples on.
+            // in planes of a binary counter.  Eight nodes at a time go
+            // through a tree of carry-save adders into the three lowest
+            // planes, and what carries out of them (eights) ripples on; the
+            // last few nodes add one by one.
             std::uint64_t planes[32] = {};
-            for (std::size_t i = 0; i < reachedSize; ++i) {
-                const std::int32_t node = reached[i];
-                const std::uint64_t lanes = marks[node].gathered;
-                marks[node].gathered = 0;
-                frontier[i] = Entry{node, lanes};
-                std::uint64_t carry = lanes;
-                for (int j = 0; j < 3; ++j) {
-                    const std::uint64_t both = planes[j] & carry;
-                    planes[j] ^= carry;
-                    carry = both;
+            std::size_t counted = 0;
+            for (; counted + 8 <= nextSize; counted += 8) {
+                const Entry* const eight = next + counted;
+                std::uint64_t fours[2];
+                for (int half = 0; half < 2; ++half) {
+                    const Entry* const four = eight + 4 * half;
+                    std::uint64_t pair[2];
+                    AddThree(planes[0], four[0].lanes, four[1].lanes, pair[0]);
+                    AddThree(planes[0], four[2].lanes, four[3].lanes, pair[1]);
+                    AddThree(planes[1], pair[0], pair[1], fours[half]);
                 }
-                for (int j = 3; carry != 0 && j < 32; ++j) {
-                    const std::uint64_t both = planes[j] & carry;
-                    planes[j] ^= carry;
-                    carry = both;
-                }
+                std::uint64_t eights = 0;
+                AddThree(planes[2], fours[0], fours[1], eights);
+                Ripple(planes, 3, eights);
             }
-            frontierSize = reachedSize;
+            for (; counted < nextSize; ++counted) Ripple(planes, 0, next[counted].lanes);
+            assert(PlanesTotal(planes) == LanesTotal(next, nextSize) && "the planes count every walk's nodes");
+            std::swap(frontier, next);
+            frontierSize = nextSize;
             const RunKey limit = best.load(std::memory_order_relaxed);
             int used = 32;
             while (used > 0 && planes[used - 1] == 0) --used;
@@ -426,24 +477,52 @@ public:
                 }
             }
         }
-        for (std::size_t i = 0; i < touchedSize; ++i) marks[touched[i]].seen = 0;
+        for (std::size_t i = 0; i < touchedSize; ++i) unseen[touched[i]] = ~std::uint64_t{0};
     }
 
 private:
-    struct Mark {
-        std::uint64_t seen;      // the starts that have reached the node
-        std::uint64_t gathered;  // those that reach it at the step under way
-    };
     struct Entry {
         std::int32_t node;
         std::uint64_t lanes;
     };
 
+    // A carry-save adder, bit by bit: low + b + c becomes low + 2 high.
+    static void AddThree(std::uint64_t& low, std::uint64_t b, std::uint64_t c, std::uint64_t& high) {
+        const std::uint64_t partial = low ^ b;
+        high = (low & b) | (partial & c);
+        low = partial ^ c;
+    }
+
+    // The sum of the counts in the planes, and the walks set in the entries.
+    static std::uint64_t PlanesTotal(const std::uint64_t* planes) {
+        std::uint64_t total = 0;
+        for (int j = 0; j < 32; ++j) total += static_cast<std::uint64_t>(std::popcount(planes[j])) << j;
+        return total;
+    }
+    static std::uint64_t LanesTotal(const Entry* entries, std::size_t count) {
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < count; ++i) total += static_cast<std::uint64_t>(std::popcount(entries[i].lanes));
+        return total;
+    }
+
+    // Adds `carry` to the binary counter in `planes` from plane j up.
+    static void Ripple(std::uint64_t* planes, int j, std::uint64_t carry) {
+        for (; carry != 0 && j < 32; ++j) {
+            const std::uint64_t both = planes[j] & carry;
+            planes[j] ^= carry;
+            carry = both;
+        }
+    }
+
     const LocalAdjacency& adjacency_;
-    Mark* marks_;            // by node label, both words in one cache line
+    // By node label: the starts that have not reached the node (kept as the
+    // complement, so that a neighbour costs one masked load), and its
+    // entry's place in the step under way.
+    std::uint64_t* unseen_;
+    std::uint32_t* slots_;
     Entry* frontier_;        // the last step's nodes
-    std::int32_t* reached_;  // the step under way's nodes
-    std::int32_t* touched_;  // every node reached, to clear the marks
+    Entry* next_;            // the step under way's nodes
+    std::int32_t* touched_;  // every node reached, to reset, and a slot past them
 };
 
 // The node labels in groups of nodes close together, a batch's worth each:
@@ -539,8 +618,9 @@ public:
             const std::int32_t levelEnd = next;
             for (; head < levelEnd; ++head) {
                 const std::int32_t node = queue[head];
-                for (std::int32_t k = first[node]; k < first[node + 1]; ++k) {
-                    const std::int32_t neighbour = neighbours[k];
+                const std::int32_t* const end = neighbours + first[node + 1];
+                for (const std::int32_t* at = neighbours + first[node]; at != end; ++at) {
+                    const std::int32_t neighbour = *at;
                     if (stamps[neighbour] != stamp) {
                         stamps[neighbour] = stamp;
                         queue[next++] = neighbour;
@@ -574,21 +654,22 @@ private:
         };
         bound_.assign(static_cast<std::size_t>(levels), 0);
         std::int32_t* bound = bound_.data();
+        // A quotient ceil(a / m) passes the bound B only where a > B m, so
+        // the division is made only there.
+        auto raise = [bound](std::int32_t d, std::int64_t a, std::int64_t m) {
+            if (a > bound[d] * m) bound[d] = static_cast<std::int32_t>(CeilDiv(a, m));
+        };
         for (std::int32_t k = 1; k < levels; k = NextSpan(k)) {
             // The widest span of k levels beyond level d, largest first.
             std::int64_t widest = 0;
             for (std::int32_t b = levels - 1; b >= 1; --b) {
                 widest = std::max(widest, within(b + k) - within(b));
                 const std::int32_t d = b - 1;
-                const std::int64_t w = CeilDiv(widest, (k + 2 * static_cast<std::int64_t>(d) + 1) / 2);
-                bound[d] = std::max(bound[d], static_cast<std::int32_t>(w));
+                raise(d, widest, (k + 2 * static_cast<std::int64_t>(d) + 1) / 2);
             }
             const std::int64_t reached = within(k) - 1;
-            for (std::int32_t d = 0; d < levels; ++d) {
-                const std::int64_t w = CeilDiv(reached, (k + static_cast<std::int64_t>(d) + 1) / 2);
-                if (w == 0) break;
-                bound[d] = std::max(bound[d], static_cast<std::int32_t>(w));
-            }
+            if (reached <= 0) continue;
+            for (std::int32_t d = 0; d < levels; ++d) raise(d, reached, (k + static_cast<std::int64_t>(d) + 1) / 2);
         }
     }
 
@@ -652,20 +733,6 @@ std::vector<std::int32_t> DistancesFrom(const LocalAdjacency& adjacency, std::in
         }
     }
     return distance;
-}
-
-// Whether every node lists each of its neighbours back.
-bool IsSymmetric(const LocalAdjacency& adjacency) {
-    const auto n = static_cast<std::int32_t>(adjacency.order.size());
-    for (std::int32_t node = 0; node < n; ++node) {
-        for (std::int32_t k = adjacency.first[node]; k < adjacency.first[node + 1]; ++k) {
-            const std::int32_t other = adjacency.neighbours[k];
-            const auto begin = adjacency.neighbours.begin() + adjacency.first[other];
-            const auto end = adjacency.neighbours.begin() + adjacency.first[other + 1];
-            if (std::find(begin, end, node) == end) return false;
-        }
-    }
-    return true;
 }
 
 void KeepSmaller(std::atomic<RunKey>& best, RunKey key) {
@@ -1005,7 +1072,7 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     // they rule out more than a batch of level walks would.
     // Both kinds of bound need every neighbour to list the node back; a
     // mesh whose lists disagree runs every start for real.
-    const bool symmetric = IsSymmetric(local);
+    const bool symmetric = local.symmetric;
     std::vector<std::int32_t> toEnds[2];
     if (symmetric && n < kSharedWalks) {
         for (int e = 0; e < 2; ++e) toEnds[e] = DistancesFrom(local, local.label[static_cast<std::size_t>(ends[e])]);
