@@ -145,27 +145,26 @@ void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
     // A number that a call gave goes into its field as it came; a value the
     // expression holds is read where it is.  A number in its field holds no
     // line feed.
-    switch (exportTemplate.EvaluateExpandedForWriting(expression, text.substr(first, last - first), value, number,
-                                                       written)) {
-        case AExpression::Written::kInteger: {
-            const auto integer = static_cast<std::int32_t>(number);
-            if (field.MakeInteger(integer, Format())) {
+    const AExpression::Written way =
+        exportTemplate.EvaluateExpandedForWriting(expression, text.substr(first, last - first), value, number, written);
+    switch (way) {
+        case AExpression::Written::kInteger:
+        case AExpression::Written::kReal: {
+            const bool integer = way == AExpression::Written::kInteger;
+            const std::int32_t whole = integer ? static_cast<std::int32_t>(number) : 0;
+            if (integer ? field.MakeInteger(whole, Format()) : field.MakeReal(number, Format())) {
                 exportTemplate.WriteText(field.Text(), before, after, RepeatWidth(), false);
                 return;
             }
             // What FormatValue makes of a number that its field did not take.
-            value.SetInteger(integer);
+            if (integer) {
+                value.SetInteger(whole);
+            } else {
+                value.SetReal(number);
+            }
             exportTemplate.WriteText(FormatValue(value, exportTemplate), before, after, RepeatWidth());
             return;
         }
-        case AExpression::Written::kReal:
-            if (field.MakeReal(number, Format())) {
-                exportTemplate.WriteText(field.Text(), before, after, RepeatWidth(), false);
-                return;
-            }
-            value.SetReal(number);
-            exportTemplate.WriteText(FormatValue(value, exportTemplate), before, after, RepeatWidth());
-            return;
         case AExpression::Written::kHeld:
         case AExpression::Written::kValue: break;
     }

@@ -93,15 +93,7 @@ AExpression::Written AExpression::EvaluateForWriting(AEvaluateContext& context, 
     if (fTree != nullptr && fBusy == 0) {
         if (const AProgram* program = fTree->CompiledProgram()) {
             if (program->IsSingleCall()) {
-                int written = 0;
-                {
-                    fBusy = 1;
-                    struct Idle {
-                        std::int32_t& busy;
-                        ~Idle() { busy = 0; }
-                    } idle{fBusy};
-                    written = program->TryRunSingleCallNumber(number, result, context);
-                }
+                const int written = TryRunSingleCallBusy(*program, context, number, result);
                 if (written == 1) return Written::kInteger;
                 if (written == 2) return Written::kReal;
                 if (written != 3) EvaluateCompiled(context, result);
@@ -120,17 +112,19 @@ AExpression::Written AExpression::EvaluateForWriting(AEvaluateContext& context, 
 // The call may evaluate other expressions (a parameter's formula), which
 // may lead back here: busy meanwhile.  Whatever makes it decline, the
 // guarded run starts over.
+int AExpression::TryRunSingleCallBusy(const AProgram& program, AEvaluateContext& context, double& number,
+                                      GeneralValue& result) {
+    fBusy = 1;
+    struct Idle {
+        std::int32_t& busy;
+        ~Idle() { busy = 0; }
+    } idle{fBusy};
+    return program.TryRunSingleCallNumber(number, result, context);
+}
+
 bool AExpression::RunSingleCall(const AProgram& program, AEvaluateContext& context, GeneralValue& result) {
-    int written = 0;
     double number = 0.0;
-    {
-        fBusy = 1;
-        struct Idle {
-            std::int32_t& busy;
-            ~Idle() { busy = 0; }
-        } idle{fBusy};
-        written = program.TryRunSingleCallNumber(number, result, context);
-    }
+    const int written = TryRunSingleCallBusy(program, context, number, result);
     if (written == 1) {
         SetInteger(result, static_cast<std::int32_t>(number));
     } else if (written == 2) {

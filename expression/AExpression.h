@@ -116,6 +116,9 @@ private:
                                                     std::uint8_t* mark);
     bool RunRestartingReal(const AProgram& program, AEvaluateContext& context, double& value);
     [[gnu::noinline]] bool RunSingleCall(const AProgram& program, AEvaluateContext& context, GeneralValue& result);
+    // The single call's run with the expression busy meanwhile: what
+    // AProgram::TryRunSingleCallNumber answers.
+    int TryRunSingleCallBusy(const AProgram& program, AEvaluateContext& context, double& number, GeneralValue& result);
     [[gnu::noinline]] void EvaluateCompiled(AEvaluateContext& context, GeneralValue& result);
     [[gnu::noinline]] double EvaluateRealCompiled(AEvaluateContext& context, std::uint8_t* mark);
     [[gnu::noinline]] void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);
