@@ -450,13 +450,15 @@ std::int64_t PageFaults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// A time of getrusage in seconds.
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
 // The processor time this thread has spent in the kernel (page faults,
 // clearing fresh pages) and in the program, in seconds.
 std::pair<double, double> KernelAndUserSeconds() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return {seconds(usage.ru_stime), seconds(usage.ru_utime)};
+    return {Seconds(usage.ru_stime), Seconds(usage.ru_utime)};
 }
 
 // The processor time of every thread of the process so far, in seconds:
@@ -464,8 +466,7 @@ std::pair<double, double> KernelAndUserSeconds() {
 double ProcessSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
 // Runs Compute over a fresh colour map, after one Compute already made when

@@ -291,7 +291,8 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     // first) moves the progress bar.
     const auto showProgress = [dialog](std::size_t done, std::size_t of, std::int32_t from, std::int32_t to) {
         if (dialog != nullptr && of > 0 && done % kProgressStep == 0) {
-            dialog->SetValue(from + static_cast<double>(to - from) * static_cast<double>(done) / static_cast<double>(of), 0);
+            const double share = static_cast<double>(done) / static_cast<double>(of);
+            dialog->SetValue(from + static_cast<double>(to - from) * share, 0);
         }
     };
     if (standing) {

@@ -205,33 +205,33 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
         fPointScreenPoints.resize(count);
         // Each point's conversion is its own: large sources are converted
         // in parts on several threads, each finding the box of its part.
+        // A box of screen points; the empty box grows to whatever it takes.
         struct Box {
             std::int32_t left = INT32_MAX;
             std::int32_t top = INT32_MAX;
             std::int32_t right = INT32_MIN;
             std::int32_t bottom = INT32_MIN;
+            void Include(const Box& other) {
+                left = std::min(left, other.left);
+                top = std::min(top, other.top);
+                right = std::max(right, other.right);
+                bottom = std::max(bottom, other.bottom);
+            }
         };
         std::vector<Box> boxes(PartsFor(count, kLeastPointsAPart));
         ALocalPoint* screen = fPointScreenPoints.data();
         RunInParts(count, kLeastPointsAPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
             DataPointsToScreen(host, xs.Data() + begin, ys.Data() + begin, end - begin, screen + begin);
-            Box box;
             for (std::size_t i = begin; i < end; ++i) {
-                box.left = std::min(box.left, screen[i].x);
-                box.top = std::min(box.top, screen[i].y);
-                box.right = std::max(box.right, screen[i].x);
-                box.bottom = std::max(box.bottom, screen[i].y);
+                const ALocalPoint p = screen[i];
+                boxes[part].Include({p.x, p.y, p.x, p.y});
             }
-            boxes[part] = box;
         });
         Box all;
-        for (const Box& box : boxes) {
-            all.left = std::min(all.left, box.left);
-            all.top = std::min(all.top, box.top);
-            all.right = std::max(all.right, box.right);
-            all.bottom = std::max(all.bottom, box.bottom);
+        for (const Box& box : boxes) all.Include(box);
+        if (all.left <= all.right) {
+            fScreenBox = ALocalRect{all.left, all.top, all.right - all.left + 1, all.bottom - all.top + 1};
         }
-        if (all.left <= all.right) fScreenBox = ALocalRect{all.left, all.top, all.right - all.left + 1, all.bottom - all.top + 1};
     }
     fRunClasses.clear();
     if (fCellCount == 0) return;
@@ -239,7 +239,7 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     fRunClasses.resize((triangles + kClassRun - 1) / kClassRun);
     const std::uint8_t* classes = fClasses.data();
     std::uint64_t* runClasses = fRunClasses.data();
-    RunInParts(fRunClasses.size(), kLeastTrianglesAPart / kClassRun, [&](std::size_t, std::size_t first, std::size_t last) {
+    const auto classRuns = [&](std::size_t, std::size_t first, std::size_t last) {
         for (std::size_t run = first; run < last; ++run) {
             std::uint64_t present = 0;
             const std::size_t end = std::min(triangles, (run + 1) * kClassRun);
@@ -248,7 +248,8 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
             }
             runClasses[run] = present;
         }
-    });
+    };
+    RunInParts(fRunClasses.size(), kLeastTrianglesAPart / kClassRun, classRuns);
 }
 
 void AColorMapOverlay::WriteChartBody(std::ostream& out) {

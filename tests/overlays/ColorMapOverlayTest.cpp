@@ -63,7 +63,8 @@ std::vector<Cell> PlainCells(const AColorMapOverlay& overlay, XTopologyHandler& 
 std::vector<Cell> ShownCells(const AColorMapOverlay& overlay) {
     std::vector<Cell> cells;
     for (std::int32_t i = 0; i < overlay.CountCells(); ++i) {
-        cells.push_back({overlay.CellColor(i), overlay.CellCorner(i, 0), overlay.CellCorner(i, 1), overlay.CellCorner(i, 2)});
+        cells.push_back(
+            {overlay.CellColor(i), overlay.CellCorner(i, 0), overlay.CellCorner(i, 1), overlay.CellCorner(i, 2)});
     }
     return cells;
 }
@@ -159,7 +160,9 @@ TEST_F(ColorMapTest, TheCellsAreTheTopologysTrianglesWhoseCornersPass) {
         // that pass, as the plain pass over them finds it.
         overlay->Compute(host, 1, nullptr);
         std::vector<double> values;
-        for (std::int32_t node = 0; node < topology->VertexCount(); ++node) values.push_back(*topology->VertexValue(node, 0));
+        for (std::int32_t node = 0; node < topology->VertexCount(); ++node) {
+            values.push_back(*topology->VertexValue(node, 0));
+        }
         double low = 1.0;
         double high = -1.0;
         overlay->ComputeValueRange(values, low, high);
