@@ -1,5 +1,7 @@
 #include "framework/base/RunInParts.h"
 
+#include "framework/base/APartWorkers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +51,40 @@ TEST(RunInPartsTest, EveryItemIsVisitedOnceInContiguousParts) {
             }
         }
     }
+}
+
+// Counts the items a run visits, each once.
+std::size_t CountedRun(std::size_t count, std::size_t least) {
+    std::atomic<std::size_t> visited{0};
+    RunInParts(count, least, [&](std::size_t, std::size_t begin, std::size_t end) { visited += end - begin; });
+    return visited.load();
+}
+
+// A part may start a run of its own, on the calling thread or on a worker,
+// and runs may start from several threads at once: each visits its items
+// once and none waits for the other.
+TEST(RunInPartsTest, RunsMayNestAndOverlap) {
+    std::atomic<std::size_t> inner{0};
+    RunInParts(8000, 1000, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; i += 1000) inner += CountedRun(5000, 500);
+    });
+    EXPECT_EQ(inner.load(), 8u * 5000u);
+
+    std::vector<std::thread> callers;
+    std::vector<std::size_t> counts(6, 0);
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        callers.emplace_back([&counts, c] {
+            for (int run = 0; run < 50; ++run) counts[c] += CountedRun(10000 + c, 100);
+        });
+    }
+    for (std::thread& caller : callers) caller.join();
+    for (std::size_t c = 0; c < counts.size(); ++c) EXPECT_EQ(counts[c], 50 * (10000 + c)) << c;
+}
+
+// Runs one after another take the same workers rather than new threads.
+TEST(RunInPartsTest, RunsInARowShareTheWorkers) {
+    for (int run = 0; run < 200; ++run) ASSERT_EQ(CountedRun(100000, 1000), 100000u);
+    EXPECT_LT(APartWorkers::CountStarted(), std::size_t{kMostParts});
 }
 
 }  // namespace
