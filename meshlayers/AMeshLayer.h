@@ -134,6 +134,7 @@ public:
     // 100 nodes.
     void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) override;
     XTopologyHandler* GetTopologyHandler() override { return &topology_; }
+    std::uint64_t SamplePointsStamp() override;
     // The values of the layer or node parameter of the name on every node,
     // in BuildTopology's vertex order; another name is sampled as a layer
     // parameter.
@@ -366,6 +367,9 @@ private:
     };
     TopologySource CurrentTopologySource() const;
     TopologySource topologyBuiltFrom_;
+    // The number of the last full build, unique among all layers; it stands
+    // for the points while the topology stands.
+    std::uint64_t topologyStamp_ = 0;
     // The settings that the export dialog handed over, until the export.
     std::unique_ptr<AMeshLayerExportInfo> pendingExport_;
     ValuesWindowState elementWindow_;

@@ -6,6 +6,7 @@
 #include "meshlayers/AMeshLayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <span>
@@ -347,6 +348,14 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
         assert(t == firstOfPart[part + 1]);
     });
     topologyBuiltFrom_ = CurrentTopologySource();
+    static std::atomic<std::uint64_t> lastStamp{0};
+    topologyStamp_ = ++lastStamp;
+}
+
+std::uint64_t AMeshLayer::SamplePointsStamp() {
+    const bool standing = topologyBuiltFrom_ == CurrentTopologySource() &&
+                          static_cast<std::size_t>(topology_.VertexCount()) == mesh_.Nodes().size();
+    return standing ? topologyStamp_ : 0;
 }
 
 void AMeshLayer::GetParameterValuesAt(const std::string& name, std::span<const double> xs,

@@ -1,5 +1,7 @@
 #include "overlays/AColorMapOverlay.h"
 
+#include "overlays/AAcceptedRange.h"
+
 #include "document/layers/ALayer.h"
 #include "framework/ADialogBox.h"
 #include "overlays/AOverlayKindDialog.h"
@@ -105,11 +107,16 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
     XTopologyHandler* topology = source != nullptr ? SourceTopology(source) : nullptr;
     if (source != nullptr && topology != nullptr) {
         // Everything that may be broken off is computed aside first: work
-        // broken off leaves the chart as it was.
+        // broken off leaves the chart as it was.  Points the lists hold
+        // already, as the source would give them, are not taken again.
         ARealBlock xs;
         ARealBlock ys;
-        BuildSourceTopology(source, xs, ys, progress);
+        const std::uint64_t stamp = SourcePointsStamp(source);
+        const bool pointsHeld = stamp != 0 && stamp == GetSourceStamp();
+        if (!pointsHeld) BuildSourceTopology(source, xs, ys, progress);
         if (Aborted(progress)) return UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
+        const ARealBlock& pointsX = pointsHeld ? GetSourceX() : xs;
+        const ARealBlock& pointsY = pointsHeld ? GetSourceY() : ys;
         std::string name = fValueName;
         if (source->FindParameter(kAnyParameter, name) == nullptr) {
             name.clear();
@@ -123,32 +130,28 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             // and handed to it afterwards: over the same mesh no new memory,
             // and never a copy.
             AValueArray values = topology->TakeValueArray();
-            SourceValueArrayAt(source, name, std::span<const double>(xs.begin(), xs.end()),
-                               std::span<const double>(ys.begin(), ys.end()), values);
+            SourceValueArrayAt(source, name, std::span<const double>(pointsX.begin(), pointsX.end()),
+                               std::span<const double>(pointsY.begin(), pointsY.end()), values);
             if (Aborted(progress)) return UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
-            values.resize(static_cast<std::size_t>(xs.Count()), 0.0);
+            values.resize(static_cast<std::size_t>(pointsX.Count()), 0.0);
             const AOverlayValidRangInfo& conditions = GetConditions();
             std::shared_ptr<const LargeVector<ATopologyCorners>> corners = topology->SharedCorners();
             const std::size_t triangles = corners->size();
             // Each node is tested once, however many triangles share it; a
             // bit a node keeps the answers of a million nodes in 64 KB.  The
             // same pass finds the range of the accepted values, as
-            // ComputeValueRange does.
+            // ComputeValueRange does; large meshes make it in parts of
+            // whole words, whose ranges follow each other in order.
             std::vector<std::uint64_t> accepted((values.size() + 63) / 64, 0);
-            bool anyAccepted = false;
-            double lowest = 0.0;
-            double highest = 0.0;
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                const double v = values[i];
-                if (!conditions.Accepts(v)) continue;
-                accepted[i >> 6] |= std::uint64_t{1} << (i & 63);
-                if (!anyAccepted || v > highest) highest = v;
-                if (!anyAccepted || v < lowest) lowest = v;
-                anyAccepted = true;
-            }
+            std::vector<AAcceptedRange> ranges(PartsFor(accepted.size(), kLeastPointsAPart / 64));
+            RunInParts(accepted.size(), kLeastPointsAPart / 64, [&](std::size_t part, std::size_t begin, std::size_t end) {
+                ranges[part] = AAcceptedRange::MarkAccepted(values, conditions, accepted.data(), begin, end);
+            });
+            AAcceptedRange range;
+            for (const AAcceptedRange& next : ranges) range.Follow(next);
             if (recomputeRange != 0) {
-                fDataMinimum = lowest;
-                fDataMaximum = highest;
+                fDataMinimum = range.Lowest();
+                fDataMaximum = range.Highest();
                 SetValueRange(fDataMinimum, fDataMaximum);
             }
             fClasses.resize(triangles);
@@ -175,24 +178,29 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             topology->SetValues(std::move(values));
         }
         fValueName = name;
-        SourceX() = std::move(xs);
-        SourceY() = std::move(ys);
-        ARealRect extent;
-        const double* x = GetSourceX().Data();
-        const double* y = GetSourceY().Data();
-        const std::int32_t count = GetSourceX().Count();
-        for (std::int32_t i = 0; i < count; ++i) extent.IncludePoint(ARealPoint(x[i], y[i]));
-        SetExtent(extent);
+        if (!pointsHeld) {
+            SourceX() = std::move(xs);
+            SourceY() = std::move(ys);
+            ARealRect extent;
+            const double* x = GetSourceX().Data();
+            const double* y = GetSourceY().Data();
+            const std::int32_t count = GetSourceX().Count();
+            for (std::int32_t i = 0; i < count; ++i) extent.IncludePoint(ARealPoint(x[i], y[i]));
+            fSourceExtent = extent;
+            SetSourceStamp(SourcePointsStamp(source));
+        }
+        SetExtent(fSourceExtent);
     }
     UpdateLayout(layer != nullptr ? layer : GetLayer(), 1);
 }
 
 void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     AOverlay::UpdateLayout(layer, boundsChanged);
-    fPointScreenPoints.clear();
     fScreenBox = ALocalRect{};
     ALayer* host = GetLayer();
-    if (host == nullptr) {
+    if (host == nullptr || fCellCount == 0) {
+        // Nothing to lay out: no points kept either.
+        fPointScreenPoints.clear();
         fRunClasses.clear();
         return;
     }
@@ -200,41 +208,40 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     const ARealBlock& ys = GetSourceY();
     // Each source point is converted once, however many cells share it;
     // the drawing finds a cell's corners through their indexes.
-    if (fCellCount > 0) {
-        const auto count = static_cast<std::size_t>(xs.Count());
-        fPointScreenPoints.resize(count);
-        // Each point's conversion is its own: large sources are converted
-        // in parts on several threads, each finding the box of its part.
-        // A box of screen points; the empty box grows to whatever it takes.
-        struct Box {
-            std::int32_t left = INT32_MAX;
-            std::int32_t top = INT32_MAX;
-            std::int32_t right = INT32_MIN;
-            std::int32_t bottom = INT32_MIN;
-            void Include(const Box& other) {
-                left = std::min(left, other.left);
-                top = std::min(top, other.top);
-                right = std::max(right, other.right);
-                bottom = std::max(bottom, other.bottom);
-            }
-        };
-        std::vector<Box> boxes(PartsFor(count, kLeastPointsAPart));
-        ALocalPoint* screen = fPointScreenPoints.data();
-        RunInParts(count, kLeastPointsAPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
-            DataPointsToScreen(host, xs.Data() + begin, ys.Data() + begin, end - begin, screen + begin);
-            for (std::size_t i = begin; i < end; ++i) {
-                const ALocalPoint p = screen[i];
-                boxes[part].Include({p.x, p.y, p.x, p.y});
-            }
-        });
-        Box all;
-        for (const Box& box : boxes) all.Include(box);
-        if (all.left <= all.right) {
-            fScreenBox = ALocalRect{all.left, all.top, all.right - all.left + 1, all.bottom - all.top + 1};
+    // Every place is written below: a layout over as many points as
+    // before reuses the room as it is.
+    const auto count = static_cast<std::size_t>(xs.Count());
+    fPointScreenPoints.resize(count);
+    // Each point's conversion is its own: large sources are converted
+    // in parts on several threads, each finding the box of its part.
+    // A box of screen points; the empty box grows to whatever it takes.
+    struct Box {
+        std::int32_t left = INT32_MAX;
+        std::int32_t top = INT32_MAX;
+        std::int32_t right = INT32_MIN;
+        std::int32_t bottom = INT32_MIN;
+        void Include(const Box& other) {
+            left = std::min(left, other.left);
+            top = std::min(top, other.top);
+            right = std::max(right, other.right);
+            bottom = std::max(bottom, other.bottom);
         }
+    };
+    std::vector<Box> boxes(PartsFor(count, kLeastPointsAPart));
+    ALocalPoint* screen = fPointScreenPoints.data();
+    RunInParts(count, kLeastPointsAPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        DataPointsToScreen(host, xs.Data() + begin, ys.Data() + begin, end - begin, screen + begin);
+        for (std::size_t i = begin; i < end; ++i) {
+            const ALocalPoint p = screen[i];
+            boxes[part].Include({p.x, p.y, p.x, p.y});
+        }
+    });
+    Box all;
+    for (const Box& box : boxes) all.Include(box);
+    if (all.left <= all.right) {
+        fScreenBox = ALocalRect{all.left, all.top, all.right - all.left + 1, all.bottom - all.top + 1};
     }
     fRunClasses.clear();
-    if (fCellCount == 0) return;
     const std::size_t triangles = fClasses.size();
     fRunClasses.resize((triangles + kClassRun - 1) / kClassRun);
     const std::uint8_t* classes = fClasses.data();

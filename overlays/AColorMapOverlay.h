@@ -95,6 +95,8 @@ private:
     static constexpr std::size_t kClassRun = 64;
     static_assert(kColorCount <= 64);
     std::vector<std::uint64_t> fRunClasses;
+    // The extent of the source points the lists hold.
+    ARealRect fSourceExtent;
     double fDataMinimum = 0.0;
     double fDataMaximum = 100.0;
 };

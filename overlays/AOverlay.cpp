@@ -109,6 +109,11 @@ XTopologyHandler* AOverlay::SourceTopology(ALayer* source) {
     return role != nullptr ? role->GetTopologyHandler() : nullptr;
 }
 
+std::uint64_t AOverlay::SourcePointsStamp(ALayer* source) {
+    XOverlaySource* role = OverlaySourceOf(source);
+    return role != nullptr ? role->SamplePointsStamp() : 0;
+}
+
 void AOverlay::SourceValuesAt(ALayer* source, const std::string& name, std::span<const double> xs,
                               std::span<const double> ys, std::vector<double>& values) {
     if (XOverlaySource* role = OverlaySourceOf(source)) role->GetParameterValuesAt(name, xs, ys, values);
@@ -146,7 +151,7 @@ ALayer* AOverlay::FindSourceLayer() {
 }
 
 void AOverlay::Compute(ALayer*, std::int32_t, AObject* progress) {
-    if (ALayer* source = FindSourceLayer()) BuildSourceTopology(source, fSourceX, fSourceY, progress);
+    if (ALayer* source = FindSourceLayer()) BuildSourceTopology(source, SourceX(), SourceY(), progress);
 }
 
 void AOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
@@ -500,8 +505,8 @@ void AOverlay::Read(AStream& stream) {
         stream.ReadFiniteDouble(rect.x).ReadFiniteDouble(rect.y);
         stream.ReadFiniteDouble(rect.width).ReadFiniteDouble(rect.height);
     };
-    fSourceX.Clear();
-    fSourceY.Clear();
+    SourceX().Clear();
+    SourceY().Clear();
     // The count is held to the bytes left before anything is reserved.
     std::int32_t count = 0;
     stream.ReadCount(count);

@@ -205,6 +205,8 @@ public:
     // untouched.
     static void BuildSourceTopology(ALayer* source, ARealBlock& xs, ARealBlock& ys, AObject* progress);
     static XTopologyHandler* SourceTopology(ALayer* source);
+    // The source's SamplePointsStamp (0 for a layer that is none).
+    static std::uint64_t SourcePointsStamp(ALayer* source);
     static void SourceValuesAt(ALayer* source, const std::string& name, std::span<const double> xs,
                                std::span<const double> ys, std::vector<double>& values);
     // The same into an array for many points, made there by a kind that
@@ -273,8 +275,19 @@ public:
     // --- Reading of the fields ---
     const ARealBlock& GetSourceX() const { return fSourceX; }
     const ARealBlock& GetSourceY() const { return fSourceY; }
-    ARealBlock& SourceX() { return fSourceX; }
-    ARealBlock& SourceY() { return fSourceY; }
+    // Changing the lists forgets what their points were the stamp of.
+    ARealBlock& SourceX() {
+        fSourceStamp = 0;
+        return fSourceX;
+    }
+    ARealBlock& SourceY() {
+        fSourceStamp = 0;
+        return fSourceY;
+    }
+    // The source layer's SamplePointsStamp of the points the lists hold, as
+    // it was when they were taken; 0 when not known.
+    std::uint64_t GetSourceStamp() const { return fSourceStamp; }
+    void SetSourceStamp(std::uint64_t stamp) { fSourceStamp = stamp; }
     const std::string& GetSourceLayerName() const { return fSourceLayerName; }
     AOverlayValidRangInfo& Conditions() { return fConditions; }
     const AOverlayValidRangInfo& GetConditions() const { return fConditions; }
@@ -350,6 +363,7 @@ private:
 
     ARealBlock fSourceX;
     ARealBlock fSourceY;
+    std::uint64_t fSourceStamp = 0;
     ALayer* fHostLayer = nullptr;
     ALayer* fSourceLayer = nullptr;
     std::string fSourceLayerName;

@@ -9,6 +9,7 @@
 #include "framework/base/ABlock.h"
 #include "framework/base/AValueArray.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ public:
     virtual void BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress) = 0;
     // The topology that BuildTopology fills.
     virtual XTopologyHandler* GetTopologyHandler() = 0;
+    // A number that stands for the points BuildTopology would give now:
+    // while it is the same (and not 0), so are the points and their order,
+    // and an overlay may keep the lists it was given.  0 when the kind
+    // cannot tell.
+    virtual std::uint64_t SamplePointsStamp() { return 0; }
     // The values of the parameter of that name at the sample points that
     // BuildTopology gave (their coordinates in xs and ys): the list is
     // emptied and gets one value per point, whichever of the kinds an

@@ -283,6 +283,26 @@ TEST_F(ColorMapTest, ComputeAgainEqualsAFreshColourMap) {
         EXPECT_EQ(chart(*fresh), again);
         EXPECT_EQ(values(), held);
         EXPECT_FALSE(again.empty());
+        // The points, whether taken again or kept, their extent and places
+        // on the screen, and the range.
+        const auto points = [](AColorMapOverlay& map) {
+            std::vector<double> out;
+            for (std::int32_t i = 0; i < map.GetSourceX().Count(); ++i)
+                out.insert(out.end(), {map.GetSourceX()[i], map.GetSourceY()[i]});
+            return out;
+        };
+        EXPECT_EQ(points(*overlay), points(*fresh));
+        EXPECT_EQ(overlay->GetExtent(), fresh->GetExtent());
+        EXPECT_EQ(std::vector<ALocalPoint>(overlay->GetPointScreenPoints().begin(),
+                                           overlay->GetPointScreenPoints().end()),
+                  std::vector<ALocalPoint>(fresh->GetPointScreenPoints().begin(),
+                                           fresh->GetPointScreenPoints().end()));
+        double low[2] = {0.0, 0.0};
+        double high[2] = {0.0, 0.0};
+        overlay->GetDataRange(low[0], high[0]);
+        fresh->GetDataRange(low[1], high[1]);
+        EXPECT_EQ(low[0], low[1]);
+        EXPECT_EQ(high[0], high[1]);
     };
     overlay->SetValueName("Head");
     overlay->Compute(host, 1, nullptr);
@@ -298,6 +318,15 @@ TEST_F(ColorMapTest, ComputeAgainEqualsAFreshColourMap) {
     overlay->Compute(host, 1, nullptr);
     expectFresh("a node moved");
     EXPECT_EQ(overlay->GetSourceX()[5], 1.5);
+    // Lists changed by hand are not taken for the source's.
+    overlay->SourceX()[5] = 40.0;
+    overlay->Compute(host, 1, nullptr);
+    expectFresh("the lists changed");
+    EXPECT_EQ(overlay->GetSourceX()[5], 1.5);
+    mesh->GetGraphicMesh().GetGraphicNode(5)->SetPosition(ARealPoint(-4.0, 1.25));
+    overlay->Compute(host, 1, nullptr);
+    expectFresh("a node moved out of the extent");
+    EXPECT_EQ(overlay->GetExtent().x, -4.0);
 }
 
 // A progress display whose user has asked to break off.

@@ -1,0 +1,48 @@
+#include "overlays/AAcceptedRange.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "overlays/AOverlayValidRangInfo.h"
+
+void AAcceptedRange::Take(double v) {
+    if (!fAny) {
+        fFirst = v;
+        fFirstIsNaN = std::isnan(v);
+    }
+    fAny = true;
+    if (std::isnan(v)) return;
+    if (!fAnyNumber || v > fHighest) fHighest = v;
+    if (!fAnyNumber || v < fLowest) fLowest = v;
+    fAnyNumber = true;
+}
+
+AAcceptedRange AAcceptedRange::MarkAccepted(std::span<const double> values, const AOverlayValidRangInfo& conditions,
+                                            std::uint64_t* accepted, std::size_t firstWord, std::size_t lastWord) {
+    assert(firstWord <= lastWord && lastWord <= (values.size() + 63) / 64);
+    AAcceptedRange range;
+    for (std::size_t word = firstWord; word < lastWord; ++word) {
+        std::uint64_t bits = 0;
+        const std::size_t end = std::min(values.size(), (word + 1) * 64);
+        for (std::size_t i = word * 64; i < end; ++i) {
+            const double v = values[i];
+            if (!conditions.Accepts(v)) continue;
+            bits |= std::uint64_t{1} << (i & 63);
+            range.Take(v);
+        }
+        accepted[word] = bits;
+    }
+    return range;
+}
+
+void AAcceptedRange::Follow(const AAcceptedRange& next) {
+    if (!fAny) {
+        *this = next;
+        return;
+    }
+    if (fFirstIsNaN || !next.fAnyNumber) return;
+    assert(fAnyNumber);
+    if (next.fHighest > fHighest) fHighest = next.fHighest;
+    if (next.fLowest < fLowest) fLowest = next.fLowest;
+}
