@@ -7,6 +7,7 @@
 // pass's answer.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,7 +31,18 @@ public:
     double Highest() const { return fFirstIsNaN ? fFirst : fHighest; }
 
 private:
-    void Take(double v);
+    // The next accepted value.
+    void Take(double v) {
+        if (!fAny) {
+            fFirst = v;
+            fFirstIsNaN = std::isnan(v);
+        }
+        fAny = true;
+        if (std::isnan(v)) return;
+        if (!fAnyNumber || v > fHighest) fHighest = v;
+        if (!fAnyNumber || v < fLowest) fLowest = v;
+        fAnyNumber = true;
+    }
 
     bool fAny = false;
     bool fFirstIsNaN = false;

@@ -20,6 +20,7 @@
 #include <climits>
 #include <ostream>
 #include <span>
+#include <type_traits>
 
 namespace {
 
@@ -52,33 +53,49 @@ bool Aborted(AObject* progress) {
 // again.
 std::size_t AColorMapOverlay::ClassifyTriangles(const LargeVector<ATopologyCorners>& corners,
                                                 std::span<const double> values,
-                                                const std::vector<std::uint64_t>& accepted, double minimum,
-                                                double step, std::uint8_t* classes, std::size_t begin,
-                                                std::size_t end) {
+                                                const std::vector<std::uint64_t>& accepted, bool everyNodeAccepted,
+                                                double minimum, double step, std::uint8_t* classes,
+                                                std::size_t begin, std::size_t end) {
     assert(begin <= end && end <= corners.size());
     const ATopologyCorners* corner = corners.data();
     const double* value = values.data();
     const std::uint64_t* bits = accepted.data();
     const auto n = static_cast<std::int64_t>(values.size());
     const auto isAccepted = [bits](std::int64_t i) { return ((bits[i >> 6] >> (i & 63)) & 1) != 0; };
-    std::size_t kept = 0;
-    for (std::size_t t = begin; t < end; ++t) {
-        const std::int64_t a = corner[t].nodes[0];
-        const std::int64_t b = corner[t].nodes[1];
-        const std::int64_t c = corner[t].nodes[2];
-        std::uint8_t color = kLeftOut;
-        if (a >= 0 && b >= 0 && c >= 0 && a < n && b < n && c < n && isAccepted(a) && isAccepted(b) &&
-            isAccepted(c)) {
-            // The class of the mean, as the class of a real value is.
-            const double mean = (value[a] + value[b] + value[c]) * kThird;
-            const std::int32_t index = AOverlay::ColorIndexIn(mean, minimum, step);
-            assert(index >= 0 && index < AOverlay::kColorCount && index != kLeftOut);
-            color = static_cast<std::uint8_t>(index);
-            ++kept;
+    // The same loop with and without the nodes' bits to test.
+    const auto classify = [&](auto testBits) {
+        std::size_t kept = 0;
+        for (std::size_t t = begin; t < end; ++t) {
+            const std::int64_t a = corner[t].nodes[0];
+            const std::int64_t b = corner[t].nodes[1];
+            const std::int64_t c = corner[t].nodes[2];
+            std::uint8_t color = kLeftOut;
+            if (a >= 0 && b >= 0 && c >= 0 && a < n && b < n && c < n &&
+                (!testBits || (isAccepted(a) && isAccepted(b) && isAccepted(c)))) {
+                // The class of the mean, as the class of a real value is.
+                const double mean = (value[a] + value[b] + value[c]) * kThird;
+                const std::int32_t index = AOverlay::ColorIndexIn(mean, minimum, step);
+                assert(index >= 0 && index < AOverlay::kColorCount && index != kLeftOut);
+                color = static_cast<std::uint8_t>(index);
+                ++kept;
+            }
+            classes[t] = color;
         }
-        classes[t] = color;
+        return kept;
+    };
+    return everyNodeAccepted ? classify(std::false_type{}) : classify(std::true_type{});
+}
+
+void AColorMapOverlay::ClassRuns(const std::uint8_t* classes, std::size_t triangles, std::uint64_t* runClasses,
+                                 std::size_t firstRun, std::size_t lastRun) {
+    for (std::size_t run = firstRun; run < lastRun; ++run) {
+        std::uint64_t present = 0;
+        const std::size_t end = std::min(triangles, (run + 1) * kClassRun);
+        for (std::size_t t = run * kClassRun; t < end; ++t) {
+            if (classes[t] != kLeftOut) present |= std::uint64_t{1} << classes[t];
+        }
+        runClasses[run] = present;
     }
-    return kept;
 }
 
 AColorMapOverlay::AColorMapOverlay() {
@@ -156,15 +173,24 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             }
             fClasses.resize(triangles);
             // Each triangle's class is its own: large meshes are classed
-            // in parts on several threads.
+            // in parts of whole runs on several threads, each part marking
+            // the classes of its runs while they are at hand.
             std::atomic<std::size_t> classed{0};
             const double minimum = GetMinimumValue();
             const double step = GetColorStep();
+            const bool everyNodeAccepted = conditions.AcceptsEverything();
             std::uint8_t* classes = fClasses.data();
-            RunInParts(triangles, kLeastTrianglesAPart, [&](std::size_t, std::size_t begin, std::size_t end) {
-                classed.fetch_add(ClassifyTriangles(*corners, values, accepted, minimum, step, classes, begin, end),
-                                  std::memory_order_relaxed);
-            });
+            fRunClasses.resize((triangles + kClassRun - 1) / kClassRun);
+            std::uint64_t* runClasses = fRunClasses.data();
+            RunInParts(fRunClasses.size(), kLeastTrianglesAPart / kClassRun,
+                       [&](std::size_t, std::size_t firstRun, std::size_t lastRun) {
+                           const std::size_t begin = firstRun * kClassRun;
+                           const std::size_t end = std::min(triangles, lastRun * kClassRun);
+                           classed.fetch_add(ClassifyTriangles(*corners, values, accepted, everyNodeAccepted,
+                                                               minimum, step, classes, begin, end),
+                                             std::memory_order_relaxed);
+                           ClassRuns(classes, triangles, runClasses, firstRun, lastRun);
+                       });
             const std::size_t kept = classed.load(std::memory_order_relaxed);
             fKept.clear();
             if (kept < triangles) {
@@ -241,22 +267,16 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     if (all.left <= all.right) {
         fScreenBox = ALocalRect{all.left, all.top, all.right - all.left + 1, all.bottom - all.top + 1};
     }
-    fRunClasses.clear();
+    // The classes of the runs stand while the triangles' classes do: a
+    // Compute marks them as it classes, and only a chart read from a
+    // stream (or laid out without a host before) marks them here.
+    if (!fRunClasses.empty()) return;
     const std::size_t triangles = fClasses.size();
     fRunClasses.resize((triangles + kClassRun - 1) / kClassRun);
-    const std::uint8_t* classes = fClasses.data();
-    std::uint64_t* runClasses = fRunClasses.data();
-    const auto classRuns = [&](std::size_t, std::size_t first, std::size_t last) {
-        for (std::size_t run = first; run < last; ++run) {
-            std::uint64_t present = 0;
-            const std::size_t end = std::min(triangles, (run + 1) * kClassRun);
-            for (std::size_t t = run * kClassRun; t < end; ++t) {
-                if (classes[t] != kLeftOut) present |= std::uint64_t{1} << classes[t];
-            }
-            runClasses[run] = present;
-        }
-    };
-    RunInParts(fRunClasses.size(), kLeastTrianglesAPart / kClassRun, classRuns);
+    RunInParts(fRunClasses.size(), kLeastTrianglesAPart / kClassRun,
+               [&](std::size_t, std::size_t firstRun, std::size_t lastRun) {
+                   ClassRuns(fClasses.data(), triangles, fRunClasses.data(), firstRun, lastRun);
+               });
 }
 
 void AColorMapOverlay::WriteChartBody(std::ostream& out) {

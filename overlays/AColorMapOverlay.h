@@ -52,6 +52,8 @@ public:
     // The screen point of each source point, from the last layout (none
     // while no triangle is kept); a cell's corners index it.
     const LargeVector<ALocalPoint>& GetPointScreenPoints() const { return fPointScreenPoints; }
+    // Per run of kClassRun triangles, a bit for each class one of them has.
+    const std::vector<std::uint64_t>& GetRunClasses() const { return fRunClasses; }
 
 private:
     // The class of a triangle that is left out.
@@ -59,11 +61,16 @@ private:
 
     // Gives each triangle of [begin, end) the class of the mean of its
     // corners' values, or kLeftOut where a corner is missing or its value
-    // not accepted (a bit a node in accepted); returns how many were
-    // classed.
+    // not accepted (a bit a node in accepted, not looked at when
+    // everyNodeAccepted); returns how many were classed.
     static std::size_t ClassifyTriangles(const LargeVector<ATopologyCorners>& corners, std::span<const double> values,
-                                         const std::vector<std::uint64_t>& accepted, double minimum, double step,
-                                         std::uint8_t* classes, std::size_t begin, std::size_t end);
+                                         const std::vector<std::uint64_t>& accepted, bool everyNodeAccepted,
+                                         double minimum, double step, std::uint8_t* classes, std::size_t begin,
+                                         std::size_t end);
+    // Marks, for each run of [firstRun, lastRun), the classes its triangles
+    // have.
+    static void ClassRuns(const std::uint8_t* classes, std::size_t triangles, std::uint64_t* runClasses,
+                          std::size_t firstRun, std::size_t lastRun);
 
     std::size_t TriangleOfCell(std::int32_t i) const {
         return fKept.empty() ? static_cast<std::size_t>(i) : static_cast<std::size_t>(fKept[static_cast<std::size_t>(i)]);

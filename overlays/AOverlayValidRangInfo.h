@@ -37,6 +37,8 @@ public:
         }
     }
 
+    // Whether every value passes, not a number included.
+    bool AcceptsEverything() const { return fType1 == kNone && fType2 == kNone; }
     // Both conditions hold.
     bool Accepts(double value) const { return Compare(value, fType1, fValue1) && Compare(value, fType2, fValue2); }
     bool Accepts(const double* value) const override { return value != nullptr && Accepts(*value); }

@@ -59,6 +59,23 @@ std::vector<Cell> PlainCells(const AColorMapOverlay& overlay, XTopologyHandler& 
     return cells;
 }
 
+// Per run of 64 triangles of the topology, a bit for each class that one of
+// its triangles passing the conditions has.
+std::vector<std::uint64_t> PlainRuns(const AColorMapOverlay& overlay, XTopologyHandler& topology) {
+    std::vector<std::uint64_t> runs((static_cast<std::size_t>(topology.TriangleCount()) + 63) / 64, 0);
+    for (std::int32_t t = 0; t < topology.TriangleCount(); ++t) {
+        bool passes = true;
+        double sum = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double v = *topology.VertexValue(topology.TriangleVertex(t, k), 0);
+            passes = passes && overlay.GetConditions().Accepts(v);
+            sum += v;
+        }
+        if (passes) runs[static_cast<std::size_t>(t) / 64] |= std::uint64_t{1} << overlay.ColorIndexOfReal(sum * 0.3333333333333333);
+    }
+    return runs;
+}
+
 // The cells the colour map keeps.
 std::vector<Cell> ShownCells(const AColorMapOverlay& overlay) {
     std::vector<Cell> cells;
@@ -184,15 +201,17 @@ TEST_F(ColorMapTest, ALargeMeshGivesTheCellsAndScreenPointsOfThePlainWay) {
     ASSERT_NE(mesh, nullptr);
     XTopologyHandler* topology = mesh->GetTopologyHandler();
     overlay->SetValueName("Head");
-    for (const double above : {-1e9, 20000.0}) {
+    // No condition, one every node passes, one that leaves some out.
+    for (const double above : {0.0, -1e9, 20000.0}) {
         SCOPED_TRACE(above);
-        overlay->SetExcludeType1(AOverlayValidRangInfo::kGreater);
+        overlay->SetExcludeType1(above == 0.0 ? AOverlayValidRangInfo::kNone : AOverlayValidRangInfo::kGreater);
         overlay->SetExcludeValue1(above);
         overlay->Compute(host, 1, nullptr);
         ASSERT_EQ(topology->TriangleCount(), 150000);
         const std::vector<Cell> expected = PlainCells(*overlay, *topology);
         EXPECT_EQ(ShownCells(*overlay), expected);
-        EXPECT_EQ(expected.size() == 150000u, above < 0.0);
+        EXPECT_EQ(expected.size() == 150000u, above <= 0.0);
+        EXPECT_EQ(overlay->GetRunClasses(), PlainRuns(*overlay, *topology));
         const auto& screen = overlay->GetPointScreenPoints();
         ASSERT_EQ(screen.size(), static_cast<std::size_t>(overlay->GetSourceX().Count()));
         for (std::size_t i = 0; i < screen.size(); ++i) {
