@@ -14,6 +14,7 @@
 #include "framework/base/AObject.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -37,7 +38,11 @@ double FieldReal(ADialogBox& dialog, const std::string& name) {
 void FillExcludeChoices(ADialogBox& dialog, const std::string& name) {
     auto* combo = dynamic_cast<ACBoxView*>(dialog.FindChild(name + "*CBox"));
     if (combo == nullptr || combo->GetItemCount() > 0) return;
-    for (const char* label : kExcludeChoices) dialog.AddComboItem(name, label, 0);
+    // Each is added at the front, so the last goes first: item i is then
+    // the choice of type i.
+    for (auto label = std::rbegin(kExcludeChoices); label != std::rend(kExcludeChoices); ++label) {
+        dialog.AddComboItem(name, *label, 0);
+    }
 }
 
 void SetShown(ADialogBox& dialog, const std::string& child, bool shown) {

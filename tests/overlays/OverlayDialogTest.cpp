@@ -138,6 +138,27 @@ TEST_F(OverlayDialogTest, AProportionalScaleSizesBothSidesByTheData) {
     EXPECT_EQ(r.y + r.height, 7.0);
 }
 
+// The choice the user sees is the condition the chart takes.
+TEST_F(OverlayDialogTest, EachConditionChoiceShowsItsOperator) {
+    ASSERT_NE(Mesh(1, 1, {{"Head", "X()"}}), nullptr);
+    ADialogBox& d = SetUpDialog();
+    for (const char* combo : {"ExcludeWhat1", "ExcludeWhat2"}) {
+        for (std::int32_t type = AOverlayValidRangInfo::kNone; type <= AOverlayValidRangInfo::kEqual; ++type) {
+            SCOPED_TRACE(testing::Message() << combo << " " << type);
+            d.SelectComboIndex(combo, type);
+            EXPECT_EQ(d.GetComboLabel(combo), type == AOverlayValidRangInfo::kNone ? "-" : ExcludeTypeText(type));
+        }
+    }
+    d.SelectComboLabel("ExcludeWhat1", "<");
+    d.SetFieldText("Exclude1", "5");
+    d.SelectComboLabel("ExcludeWhat2", "-");
+    overlay->ChartDialogApply(d);
+    EXPECT_EQ(overlay->GetConditions().GetType1(), AOverlayValidRangInfo::kLess);
+    EXPECT_EQ(overlay->GetConditions().GetType2(), AOverlayValidRangInfo::kNone);
+    EXPECT_TRUE(overlay->GetConditions().Accepts(4.0));
+    EXPECT_FALSE(overlay->GetConditions().Accepts(6.0));
+}
+
 TEST_F(OverlayDialogTest, ConditionsThatNoValueMeetsAreToldAndKept) {
     ASSERT_NE(Mesh(1, 1, {{"Head", "X()"}}), nullptr);
     ADialogBox& d = SetUpDialog();
