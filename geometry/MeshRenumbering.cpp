@@ -341,16 +341,15 @@ public:
         : adjacency_(adjacency),
           unseen_(arena.Take<std::uint64_t>(adjacency.order.size())),
           slots_(arena.Take<std::uint32_t>(adjacency.order.size())),
-          frontier_(arena.Take<Entry>(adjacency.order.size())),
-          next_(arena.Take<Entry>(adjacency.order.size())),
-          touched_(arena.Take<std::int32_t>(adjacency.order.size() + 1)) {
+          touched_(arena.Take<std::int32_t>(adjacency.order.size() + 1)),
+          frontier_(std::make_unique_for_overwrite<Entry[]>(adjacency.order.size())),
+          next_(std::make_unique_for_overwrite<Entry[]>(adjacency.order.size())) {
         std::fill(unseen_, unseen_ + adjacency.order.size(), ~std::uint64_t{0});
         std::fill(slots_, slots_ + adjacency.order.size(), 0u);
     }
 
     static std::size_t Bytes(std::size_t n) {
-        return Arena::Bytes<std::uint64_t>(n) + Arena::Bytes<std::uint32_t>(n) + 2 * Arena::Bytes<Entry>(n) +
-               Arena::Bytes<std::int32_t>(n + 1);
+        return Arena::Bytes<std::uint64_t>(n) + Arena::Bytes<std::uint32_t>(n) + Arena::Bytes<std::int32_t>(n + 1);
     }
 
     // Sets `survivors` to the starts (node labels) of the batch that may
@@ -382,8 +381,8 @@ public:
         // that step (a step holds every node at most once, so n entries).
         std::uint64_t* unseen = unseen_;
         std::uint32_t* slots = slots_;
-        Entry* frontier = frontier_;
-        Entry* next = next_;
+        Entry* frontier = frontier_.get();
+        Entry* next = next_.get();
         std::int32_t* touched = touched_;
         std::size_t frontierSize = 0;
         std::size_t touchedSize = 0;
@@ -520,9 +519,12 @@ private:
     // entry's place in the step under way.
     std::uint64_t* unseen_;
     std::uint32_t* slots_;
-    Entry* frontier_;        // the last step's nodes
-    Entry* next_;            // the step under way's nodes
     std::int32_t* touched_;  // every node reached, to reset, and a slot past them
+    // A step's nodes, room for every node, of which a step fills a few
+    // thousand: apart from the arena's huge pages, they cost only the pages
+    // that their entries reach, not whole 2 MB pages cleared.
+    std::unique_ptr<Entry[]> frontier_;  // the last step's nodes
+    std::unique_ptr<Entry[]> next_;      // the step under way's nodes
 };
 
 // The node labels in groups of nodes close together, a batch's worth each:
