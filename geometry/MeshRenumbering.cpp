@@ -171,7 +171,7 @@ private:
 // The adjacency with the nodes relabelled in the order of a breadth-first
 // walk, so that a walk from any start touches memory close together.  A walk
 // sees the same sequence of nodes under any labels, neighbours keeping their
-// order, so its bandwidth does not change.
+// order, so its bandwidth does not change.  Empty until built.
 struct LocalAdjacency {
     std::vector<std::int32_t> first;
     geo::LargeVector<std::int32_t> neighbours;
@@ -179,7 +179,8 @@ struct LocalAdjacency {
     std::vector<std::int32_t> order;  // node index by label
     bool symmetric = true;            // every node lists each of its neighbours back
 
-    explicit LocalAdjacency(const AMeshAdjacency& adjacency) {
+    void Build(const AMeshAdjacency& adjacency) {
+        assert(order.empty() && "the adjacency is built once");
         const std::int32_t n = adjacency.NodeCount();
         label.assign(static_cast<std::size_t>(n), -1);
         order.reserve(static_cast<std::size_t>(n));
@@ -224,9 +225,11 @@ struct LocalAdjacency {
 // runs, and a node costs four bytes to look at.
 class PrunedRun {
 public:
-    PrunedRun(const LocalAdjacency& adjacency, Arena& arena)
+    // `n` is the node count of the adjacency, which may be built later, before
+    // the first run.
+    PrunedRun(const LocalAdjacency& adjacency, std::size_t n, Arena& arena)
         : adjacency_(adjacency),
-          n_(static_cast<std::int32_t>(adjacency.order.size())),
+          n_(static_cast<std::int32_t>(n)),
           stamps_(arena.Take<std::uint32_t>(static_cast<std::size_t>(n_))),
           queue_(arena.Take<std::int32_t>(static_cast<std::size_t>(n_))),
           parents_(arena.Take<std::uint32_t>(static_cast<std::size_t>(n_))) {
@@ -337,20 +340,20 @@ class LevelBounds {
 public:
     static constexpr int kLanes = 64;
 
-    LevelBounds(const LocalAdjacency& adjacency, Arena& arena)
+    // `n` as for PrunedRun.
+    LevelBounds(const LocalAdjacency& adjacency, std::size_t n, Arena& arena)
         : adjacency_(adjacency),
-          unseen_(arena.Take<std::uint64_t>(adjacency.order.size())),
-          slots_(arena.Take<std::uint32_t>(adjacency.order.size())),
-          frontier_(arena.Take<Entry>(adjacency.order.size())),
-          next_(arena.Take<Entry>(adjacency.order.size())),
-          touched_(arena.Take<std::int32_t>(adjacency.order.size() + 1)) {
-        std::fill(unseen_, unseen_ + adjacency.order.size(), ~std::uint64_t{0});
-        std::fill(slots_, slots_ + adjacency.order.size(), 0u);
+          unseen_(arena.Take<std::uint64_t>(n)),
+          slots_(arena.Take<std::uint32_t>(n)),
+          touched_(arena.Take<std::int32_t>(n + 1)),
+          frontier_(std::make_unique_for_overwrite<Entry[]>(n)),
+          next_(std::make_unique_for_overwrite<Entry[]>(n)) {
+        std::fill(unseen_, unseen_ + n, ~std::uint64_t{0});
+        std::fill(slots_, slots_ + n, 0u);
     }
 
     static std::size_t Bytes(std::size_t n) {
-        return Arena::Bytes<std::uint64_t>(n) + Arena::Bytes<std::uint32_t>(n) + 2 * Arena::Bytes<Entry>(n) +
-               Arena::Bytes<std::int32_t>(n + 1);
+        return Arena::Bytes<std::uint64_t>(n) + Arena::Bytes<std::uint32_t>(n) + Arena::Bytes<std::int32_t>(n + 1);
     }
 
     // Sets `survivors` to the starts (node labels) of the batch that may
@@ -382,8 +385,8 @@ public:
         // that step (a step holds every node at most once, so n entries).
         std::uint64_t* unseen = unseen_;
         std::uint32_t* slots = slots_;
-        Entry* frontier = frontier_;
-        Entry* next = next_;
+        Entry* frontier = frontier_.get();
+        Entry* next = next_.get();
         std::int32_t* touched = touched_;
         std::size_t frontierSize = 0;
         std::size_t touchedSize = 0;
@@ -520,9 +523,12 @@ private:
     // entry's place in the step under way.
     std::uint64_t* unseen_;
     std::uint32_t* slots_;
-    Entry* frontier_;        // the last step's nodes
-    Entry* next_;            // the step under way's nodes
     std::int32_t* touched_;  // every node reached, to reset, and a slot past them
+    // A step's nodes, room for every node, of which a step fills a few
+    // thousand: apart from the arena's huge pages, they cost only the pages
+    // that their entries reach, not whole 2 MB pages cleared.
+    std::unique_ptr<Entry[]> frontier_;  // the last step's nodes
+    std::unique_ptr<Entry[]> next_;      // the step under way's nodes
 };
 
 // The node labels in groups of nodes close together, a batch's worth each:
@@ -588,9 +594,10 @@ std::vector<std::int32_t> CompactBatches(const LocalAdjacency& adjacency, std::v
 // passes over its levels beside the walk itself.
 class CentreBounds {
 public:
-    CentreBounds(const LocalAdjacency& adjacency, Arena& arena)
+    // `n` as for PrunedRun.
+    CentreBounds(const LocalAdjacency& adjacency, std::size_t n, Arena& arena)
         : adjacency_(adjacency),
-          n_(static_cast<std::int32_t>(adjacency.order.size())),
+          n_(static_cast<std::int32_t>(n)),
           stamps_(arena.Take<std::uint32_t>(static_cast<std::size_t>(n_))),
           queue_(arena.Take<std::int32_t>(static_cast<std::size_t>(n_))) {
         std::fill(stamps_, stamps_ + n_, 0u);
@@ -682,14 +689,14 @@ private:
     std::vector<std::int32_t> bound_;  // by distance from the centre
 };
 
-// A thread's walkers of every kind, in one arena.
+// A thread's walkers of every kind, in one arena, for an adjacency of n
+// nodes.
 struct Walkers {
-    explicit Walkers(const LocalAdjacency& local)
-        : arena(PrunedRun::Bytes(local.order.size()) + LevelBounds::Bytes(local.order.size()) +
-                CentreBounds::Bytes(local.order.size())),
-          run(local, arena),
-          levels(local, arena),
-          centre(local, arena) {}
+    Walkers(const LocalAdjacency& local, std::size_t n)
+        : arena(PrunedRun::Bytes(n) + LevelBounds::Bytes(n) + CentreBounds::Bytes(n)),
+          run(local, n, arena),
+          levels(local, n, arena),
+          centre(local, n, arena) {}
 
     Arena arena;
     PrunedRun run;
@@ -697,20 +704,22 @@ struct Walkers {
     CentreBounds centre;
 };
 
-// Every member's walkers, made by the member on its first use.
+// Every member's walkers, made on the member's first use unless made
+// before.  A member's walkers are made by one thread at a time.
 class WalkersByMember {
 public:
-    WalkersByMember(const LocalAdjacency& local, int members)
-        : local_(local), walkers_(static_cast<std::size_t>(members)) {}
+    WalkersByMember(const LocalAdjacency& local, std::int32_t n, int members)
+        : local_(local), n_(static_cast<std::size_t>(n)), walkers_(static_cast<std::size_t>(members)) {}
 
     Walkers& operator[](int member) {
         std::unique_ptr<Walkers>& mine = walkers_[static_cast<std::size_t>(member)];
-        if (!mine) mine = std::make_unique<Walkers>(local_);
+        if (!mine) mine = std::make_unique<Walkers>(local_, n_);
         return *mine;
     }
 
 private:
     const LocalAdjacency& local_;
+    std::size_t n_;
     std::vector<std::unique_ptr<Walkers>> walkers_;
 };
 
@@ -1048,11 +1057,32 @@ std::int32_t FindBestStart(const AMeshAdjacency& adjacency, std::int32_t limit, 
     const std::int32_t n = adjacency.NodeCount();
     if (n == 0) return -1;
     report(0);
-    const LocalAdjacency local(adjacency);
+    WorkerGroup group(threads);
+    LocalAdjacency local;
+    WalkersByMember walkers(local, n, group.Size());
+    if (n < kSharedWalks || group.Size() == 1) {
+        local.Build(adjacency);
+    } else {
+        // A member's walkers are fresh pages, which cost about as much as
+        // building the local adjacency: while the calling thread builds it,
+        // the first helper makes the calling thread's walkers (and its own
+        // on first use, as a helper that wakes too late does) and the other
+        // helpers make theirs.
+        std::atomic<bool> callerTaken(false);
+        group.Run(
+            [&](int member) {
+                if (member == 0) {
+                    local.Build(adjacency);
+                } else if (!callerTaken.exchange(true)) {
+                    walkers[0];
+                } else {
+                    walkers[member];
+                }
+            },
+            [] {});
+    }
     // Start 0 with the limit: a run that only ties the limit is not kept.
     std::atomic<RunKey> best(KeyOf(limit, 0));
-    WorkerGroup group(threads);
-    WalkersByMember walkers(local, group.Size());
     std::int32_t ends[2] = {0, 0};
     {
         // Peripheral nodes make narrow numberings: two runs from the far
