@@ -2,6 +2,7 @@
 
 #include "kit/backend/XBell.h"
 #include "kit/backend/XErrors.h"
+#include "kit/backend/XEventWait.h"
 #include "kit/backend/XMapWait.h"
 #include "kit/backend/XPointerGrab.h"
 #include "kit/backend/XWindowHints.h"
@@ -196,6 +197,7 @@ void SdlDisplay::Stop() {
     if (cursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
     cursor_ = nullptr;
     bell_.Close();
+    xConnection_ = nullptr;
     NumericLocaleGuard guard;
     SDL_Quit();
     started_ = false;
@@ -217,6 +219,7 @@ std::uint32_t SdlDisplay::OpenWindow(const std::string& title, const Rect& frame
     if (dialog) SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
     if (!w) return 0;
     ++windows_;
+    if (!xConnection_) xConnection_ = XConnectionOf(w);
     if (SDL_Window* owner = WindowOf(role.owner); owner && dialog) {
         SDL_SetWindowModalFor(w, owner);
         if (role.modal) MarkModalBeforeMapping(w);
@@ -378,6 +381,18 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
         // millisecond; there are none to come but a quit, so sleep.
         SDL_Delay(static_cast<Uint32>(waitMs));
         have = SDL_PollEvent(&e) != 0;
+    } else if (waitMs > 0 && xConnection_) {
+        // On X11 the wait is the display's own (XEventWait.h says why SDL's
+        // is not used): look, and while nothing has come, wait on the
+        // connection until the time is up.
+        const Uint32 start = SDL_GetTicks();
+        have = SDL_PollEvent(&e) != 0;
+        while (!have) {
+            const int left = waitMs - static_cast<int>(SDL_GetTicks() - start);
+            if (left <= 0) break;
+            WaitForXEvent(xConnection_, left);
+            have = SDL_PollEvent(&e) != 0;
+        }
     } else {
         have = waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) != 0 : SDL_PollEvent(&e) != 0;
     }

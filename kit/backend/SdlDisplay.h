@@ -99,6 +99,9 @@ private:
     std::string error_;
     XBell bell_;
     int windows_ = 0;         // SDL windows open
+    // The X connection (Display*) that SDL's windows are on, once one is
+    // open; null on other video drivers.  Waits for input watch it.
+    void* xConnection_ = nullptr;
     void* cursor_ = nullptr;  // the SDL_Cursor in use
     int buttons_ = 0;         // buttons held, as modifier bits
     bool altAlone_ = false;   // Alt is down and nothing else was pressed since

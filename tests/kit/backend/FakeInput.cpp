@@ -51,6 +51,12 @@ void FakeInput::MapAWindowNobodyMade() {
     XSync(x, False);
 }
 
+void FakeInput::MovePointer(int x, int y) {
+    Display* d = static_cast<Display*>(display_);
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+    XSync(d, False);
+}
+
 void FakeInput::Click(int x, int y, int count) {
     motion_(display_, -1, x, y, 0);
     for (int i = 0; i < count; ++i) {

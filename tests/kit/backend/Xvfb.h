@@ -92,6 +92,8 @@ public:
     // Asks the server to map a window that does not exist, which it answers
     // with a BadWindow error; waits for the answer.
     void MapAWindowNobodyMade();
+    // Moves the pointer to a screen position; returns once the server has.
+    void MovePointer(int x, int y);
 
 private:
     void* display_ = nullptr;
