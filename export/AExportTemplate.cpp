@@ -75,6 +75,33 @@ bool HasTag(const std::string& name, const AStringBlock* names) {
     return false;
 }
 
+std::uint64_t Load8(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint32_t Load4(const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether two texts are equal; a short one, as macro values mostly are, is
+// compared without a call to the C library.
+bool SameText(const std::string& a, const std::string& b) {
+    const std::size_t size = a.size();
+    if (size != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (size > 16) return std::memcmp(x, y, size) == 0;
+    if (size >= 8) return Load8(x) == Load8(y) && Load8(x + size - 8) == Load8(y + size - 8);
+    if (size >= 4) return Load4(x) == Load4(y) && Load4(x + size - 4) == Load4(y + size - 4);
+    for (std::size_t i = 0; i < size; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
 // Replaces `length` bytes at `at` by the value, keeping the byte marks in
 // step (the value's bytes are marked).
 void Replace(std::string& text, std::string* fromValue, std::size_t at, std::size_t length, const std::string& value) {
@@ -521,6 +548,11 @@ void AExportTemplate::SettleNumber() const {
         std::to_chars(digits, digits + sizeof digits, pending.objects->ContextObjectNumber(pending.kind, pending.index))
             .ptr;
     fMacros[pending.slot].value.assign(digits, static_cast<std::size_t>(end - digits));
+}
+
+[[gnu::always_inline]] inline const std::string& AExportTemplate::MacroValue(std::size_t slot) const {
+    if (fPendingNumber.objects != nullptr && fPendingNumber.slot == slot) SettleNumber();
+    return fMacros[slot].value;
 }
 
 void AExportTemplate::SetScopeValues(std::string_view value, const AStringBlock* names1,

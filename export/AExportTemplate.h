@@ -411,37 +411,10 @@ private:
     };
     mutable PendingNumber fPendingNumber;
     void SettleNumber() const;
-    const std::string& MacroValue(std::size_t slot) const {
-        if (fPendingNumber.objects != nullptr && fPendingNumber.slot == slot) SettleNumber();
-        return fMacros[slot].value;
-    }
+    const std::string& MacroValue(std::size_t slot) const;
     // Opens the next macro slot for the name (its value as the slot held
     // it) and answers it.
     Macro& OpenMacro(std::string_view name);
-    // Whether two texts are equal; a short one is compared without a call
-    // to the C library.
-    static bool SameText(const std::string& a, const std::string& b) {
-        const std::size_t size = a.size();
-        if (size != b.size()) return false;
-        const char* x = a.data();
-        const char* y = b.data();
-        if (size > 16) return std::memcmp(x, y, size) == 0;
-        if (size >= 8) return Load8(x) == Load8(y) && Load8(x + size - 8) == Load8(y + size - 8);
-        if (size >= 4) return Load4(x) == Load4(y) && Load4(x + size - 4) == Load4(y + size - 4);
-        for (std::size_t i = 0; i < size; ++i)
-            if (x[i] != y[i]) return false;
-        return true;
-    }
-    static std::uint64_t Load8(const char* at) {
-        std::uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        return word;
-    }
-    static std::uint32_t Load4(const char* at) {
-        std::uint32_t word;
-        std::memcpy(&word, at, sizeof word);
-        return word;
-    }
     // Macros whose name does not begin with "$" (a text without "$" then
     // still needs the search).
     std::int32_t fPlainMacroNames = 0;
