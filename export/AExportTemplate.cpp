@@ -75,6 +75,33 @@ bool HasTag(const std::string& name, const AStringBlock* names) {
     return false;
 }
 
+std::uint64_t Load8(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint32_t Load4(const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether two texts are equal; a short one, as macro values mostly are, is
+// compared without a call to the C library.
+bool SameText(const std::string& a, const std::string& b) {
+    const std::size_t size = a.size();
+    if (size != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (size > 16) return std::memcmp(x, y, size) == 0;
+    if (size >= 8) return Load8(x) == Load8(y) && Load8(x + size - 8) == Load8(y + size - 8);
+    if (size >= 4) return Load4(x) == Load4(y) && Load4(x + size - 4) == Load4(y + size - 4);
+    for (std::size_t i = 0; i < size; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
 // Replaces `length` bytes at `at` by the value, keeping the byte marks in
 // step (the value's bytes are marked).
 void Replace(std::string& text, std::string* fromValue, std::size_t at, std::size_t length, const std::string& value) {
@@ -89,6 +116,7 @@ AExportTemplate::AExportTemplate(std::string text) : fText(std::move(text)) { Pa
 AExportTemplate::~AExportTemplate() { EndRun(); }
 
 void AExportTemplate::SetText(std::string text) {
+    assert(!fRunning);
     fText = std::move(text);
     Parse();
 }
@@ -221,12 +249,16 @@ void AExportTemplate::RunItems(ALayer* layer) {
     layer->SetEvaluateContext(&fContext, 1, 0);
     fContext.fKey0 = 0;
     fContext.fKey1 = -1;
-    while (fIndex < CountItems()) {
+    // The items stay as they are while the template runs (SetText and
+    // ReplaceItem refuse a running template).
+    const std::unique_ptr<AExportItem>* const items = fItems.data();
+    const std::int32_t count = CountItems();
+    while (fIndex < count) {
         if (fForgetPending) {
             fForgetPending = false;
             ForgetExpressions();
         }
-        ItemAt(fIndex)->Execute(*this);
+        items[fIndex]->Execute(*this);
         ++fIndex;
         StepProgress();
     }
@@ -465,16 +497,36 @@ void AExportTemplate::EndLine() {
 
 // --- Scopes ---
 
-void AExportTemplate::BeginScope(std::string_view macroName, AExportItem* contextStructure) {
+// The scope's opening and closing, the same with and without tags.
+[[gnu::always_inline]] inline void AExportTemplate::OpenScope(std::string_view macroName,
+                                                             AExportItem* contextStructure) {
     PushStructure();
     fCurrentObjects.push_back(CurrentObject());
     fSavedObjects.emplace_back(fContext.fKey0, fContext.fKey1);
-    DefineMacro(macroName, {});
+    OpenMacro(macroName).value.clear();
     if (contextStructure != nullptr) fContextStructures.push_back(contextStructure);
 }
 
+[[gnu::always_inline]] inline void AExportTemplate::CloseScope() {
+    if (fStructures.empty()) return;
+    if (!fContextStructures.empty() && fContextStructures.back() == CurrentStructure()) fContextStructures.pop_back();
+    fStructures.pop_back();
+    if (!fCurrentObjects.empty()) fCurrentObjects.pop_back();
+    PopMacro();
+    if (ALayer* layer = CurrentObject()) fContext.SetLayer(layer);
+    if (!fSavedObjects.empty()) {
+        fContext.fKey0 = fSavedObjects.back().first;
+        fContext.fKey1 = fSavedObjects.back().second;
+        fSavedObjects.pop_back();
+    }
+}
+
+void AExportTemplate::BeginScope(std::string_view macroName, AExportItem* contextStructure) {
+    OpenScope(macroName, contextStructure);
+}
+
 void AExportTemplate::BeginScopeWithTags(std::string_view macroName, AExportItem* contextStructure) {
-    BeginScope(macroName, contextStructure);
+    OpenScope(macroName, contextStructure);
     if (fTags.empty()) {
         fTags.emplace_back();
     } else {
@@ -488,13 +540,6 @@ void AExportTemplate::SetMacroValue(std::string value) {
     fMacros[fMacroCount - 1].value = std::move(value);
 }
 
-void AExportTemplate::SetMacroObjectNumber(XObjectContext& objects, std::int32_t objectKind, std::int32_t index) {
-    if (fMacroCount == 0) return;
-    // The number is asked for and written only when a text names the macro.
-    if (fPendingNumber.objects != nullptr && fPendingNumber.slot != fMacroCount - 1) SettleNumber();
-    fPendingNumber = {&objects, objectKind, index, fMacroCount - 1};
-}
-
 void AExportTemplate::SettleNumber() const {
     const PendingNumber pending = fPendingNumber;
     fPendingNumber = {};
@@ -505,7 +550,7 @@ void AExportTemplate::SettleNumber() const {
     fMacros[pending.slot].value.assign(digits, static_cast<std::size_t>(end - digits));
 }
 
-const std::string& AExportTemplate::MacroValue(std::size_t slot) const {
+[[gnu::always_inline]] inline const std::string& AExportTemplate::MacroValue(std::size_t slot) const {
     if (fPendingNumber.objects != nullptr && fPendingNumber.slot == slot) SettleNumber();
     return fMacros[slot].value;
 }
@@ -528,22 +573,10 @@ void AExportTemplate::SetScopeValues(std::string_view value, const AStringBlock*
     tags.values2 = values2;
 }
 
-void AExportTemplate::EndScope() {
-    if (fStructures.empty()) return;
-    if (!fContextStructures.empty() && fContextStructures.back() == CurrentStructure()) fContextStructures.pop_back();
-    fStructures.pop_back();
-    if (!fCurrentObjects.empty()) fCurrentObjects.pop_back();
-    PopMacro();
-    if (ALayer* layer = CurrentObject()) fContext.SetLayer(layer);
-    if (!fSavedObjects.empty()) {
-        fContext.fKey0 = fSavedObjects.back().first;
-        fContext.fKey1 = fSavedObjects.back().second;
-        fSavedObjects.pop_back();
-    }
-}
+void AExportTemplate::EndScope() { CloseScope(); }
 
 void AExportTemplate::EndScopeWithTags() {
-    EndScope();
+    CloseScope();
     if (!fTags.empty()) fTags.pop_back();
 }
 
@@ -552,17 +585,6 @@ void AExportTemplate::PassOverScope() {
     RefreshContext();
 }
 
-AExportItem* AExportTemplate::CurrentStructure() const {
-    if (fStructures.empty()) return nullptr;
-    const std::int32_t index = fStructures.back().index;
-    return index >= 0 && index < CountItems() ? ItemAt(index) : nullptr;
-}
-
-void AExportTemplate::PushStructure() {
-    std::int32_t mask = fIndex >= 0 && fIndex < CountItems() ? ItemAt(fIndex)->ObjectKindMask() : 0;
-    if (mask == 0) mask = EnclosingObjectKindMask();
-    fStructures.push_back({fIndex, mask});
-}
 
 void AExportTemplate::SetCurrentObject(ALayer* layer) {
     if (fCurrentObjects.empty()) return;
@@ -570,13 +592,13 @@ void AExportTemplate::SetCurrentObject(ALayer* layer) {
     if (layer != nullptr) fContext.SetLayer(layer);
 }
 
-void AExportTemplate::RefreshContext() {
-    if (!fContextStructures.empty()) fContextStructures.back()->PrepareEvaluation(*this, fContext);
-}
-
 // --- Macros ---
 
 void AExportTemplate::DefineMacro(std::string_view name, std::string value) {
+    OpenMacro(name).value = std::move(value);
+}
+
+AExportTemplate::Macro& AExportTemplate::OpenMacro(std::string_view name) {
     const std::uint64_t below = MacroNamesStamp();
     if (fMacroCount == fMacros.size()) fMacros.emplace_back();
     Macro& macro = fMacros[fMacroCount];
@@ -589,9 +611,9 @@ void AExportTemplate::DefineMacro(std::string_view name, std::string value) {
         macro.below = below;
         macro.stamp = fNextStamp++;
     }
-    macro.value = std::move(value);
     ++fMacroCount;
     if (name.empty() || name[0] != '$') ++fPlainMacroNames;
+    return macro;
 }
 
 void AExportTemplate::PopMacro() {
@@ -634,7 +656,7 @@ const std::string& AExportTemplate::ExpandKept(AItemExpression& expression) {
     for (const AItemExpression::Expansion& expansion : kept.kept) {
         bool same = true;
         for (const auto& [index, value] : expansion.used) {
-            if (MacroValue(static_cast<std::size_t>(index)) != value) {
+            if (!SameText(MacroValue(static_cast<std::size_t>(index)), value)) {
                 same = false;
                 break;
             }

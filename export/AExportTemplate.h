@@ -13,6 +13,7 @@
 // runs).  Every line feed is written as one line feed.
 #pragma once
 
+#include "export/AExportItem.h"
 #include "export/AItemExpression.h"
 #include "export/XExportOutput.h"
 #include "expression/AEvaluateContext.h"
@@ -143,19 +144,42 @@ public:
     // The same with the number that the objects give the object (asked for
     // only when a text names the macro: the objects stay as they are while
     // the template runs).
-    void SetMacroObjectNumber(XObjectContext& objects, std::int32_t objectKind, std::int32_t index);
+    void SetMacroObjectNumber(XObjectContext& objects, std::int32_t objectKind, std::int32_t index) {
+        if (fMacroCount == 0) return;
+        if (fPendingNumber.objects != nullptr && fPendingNumber.slot != fMacroCount - 1) SettleNumber();
+        fPendingNumber = {&objects, objectKind, index, fMacroCount - 1};
+    }
     // The macro's value; the first tag lists when names1 is given; the
     // second tag lists always (none clears them).
     void SetScopeValues(std::string_view value, const AStringBlock* names1, const AStringBlock* values1,
                         const AStringBlock* names2, const AStringBlock* values2);
+    // SetScopeValues of a parameter's pass: the macro's value and the
+    // second tag lists.
+    void SetScopeParameter(const std::string& value, const AStringBlock* names2, const AStringBlock* values2) {
+        if (fMacroCount != 0) {
+            if (fPendingNumber.slot == fMacroCount - 1) fPendingNumber = {};
+            fMacros[fMacroCount - 1].value.assign(value);
+        }
+        if (fTags.empty()) return;
+        fTags.back().names2 = names2;
+        fTags.back().values2 = values2;
+    }
     void EndScope();
     void EndScopeWithTags();
     // What opening a scope and closing it again at once leaves, for a
     // structure that runs no pass: the context back on the current object
     // and on the innermost context structure's object.
     void PassOverScope();
+    // The structure whose PrepareEvaluation RefreshContext calls, or null.
+    AExportItem* InnermostContextStructure() const {
+        return fContextStructures.empty() ? nullptr : fContextStructures.back();
+    }
     // The item of the innermost open structure, or null.
-    AExportItem* CurrentStructure() const;
+    AExportItem* CurrentStructure() const {
+        if (fStructures.empty()) return nullptr;
+        const std::int32_t index = fStructures.back().index;
+        return index >= 0 && index < CountItems() ? ItemAt(index) : nullptr;
+    }
     // Its index among the items; -1 when no structure is open.
     std::int32_t CurrentStructureIndex() const { return fStructures.empty() ? -1 : fStructures.back().index; }
     bool IsInsideStructure() const { return !fStructures.empty(); }
@@ -180,7 +204,9 @@ public:
     void SetCurrentObject(ALayer* layer);
     // The innermost context structure points the evaluation context at its
     // current object.
-    void RefreshContext();
+    void RefreshContext() {
+        if (!fContextStructures.empty()) fContextStructures.back()->PrepareEvaluation(*this, fContext);
+    }
     AEvaluateContext& EvaluationContext() { return fContext; }
 
     const std::string& Delimiter() const { return fDelimiter; }
@@ -350,7 +376,13 @@ private:
         std::int32_t mask = 0;
     };
     std::vector<Structure> fStructures;
-    void PushStructure();
+    void PushStructure() {
+        std::int32_t mask = fIndex >= 0 && fIndex < CountItems() ? ItemAt(fIndex)->ObjectKindMask() : 0;
+        if (mask == 0) mask = EnclosingObjectKindMask();
+        fStructures.push_back({fIndex, mask});
+    }
+    void OpenScope(std::string_view macroName, AExportItem* contextStructure);
+    void CloseScope();
     // The macros, the first defined first.  A scope closed and opened again
     // at the same depth, as a loop inside a loop is for every pass of the
     // outer one, finds its slot as it left it: the name, its upper-cased
@@ -380,6 +412,9 @@ private:
     mutable PendingNumber fPendingNumber;
     void SettleNumber() const;
     const std::string& MacroValue(std::size_t slot) const;
+    // Opens the next macro slot for the name (its value as the slot held
+    // it) and answers it.
+    Macro& OpenMacro(std::string_view name);
     // Macros whose name does not begin with "$" (a text without "$" then
     // still needs the search).
     std::int32_t fPlainMacroNames = 0;

@@ -105,14 +105,15 @@ std::string AFormattedExportItem::FormatValue(const GeneralValue& value, AExport
     return fFormat.PadField(expr::TextOf(text));
 }
 
-bool AFormattedExportItem::FormatNumberInField(const GeneralValue& value, AFieldText& field) const {
+[[gnu::always_inline]] inline bool AFormattedExportItem::FormatNumberInField(const GeneralValue& value,
+                                                                            AFieldText& field) const {
     const std::int32_t code = value.TypeCode();
     if (code == valuetype::kReal) return field.MakeReal(value.RealValue(), fFormat);
     if (code == valuetype::kInteger) return field.MakeInteger(value.IntegerValue(), fFormat);
     return false;
 }
 
-const std::string* AFormattedExportItem::TextInNoField(const GeneralValue& value) const {
+[[gnu::always_inline]] inline const std::string* AFormattedExportItem::TextInNoField(const GeneralValue& value) const {
     if (fFormat.FieldLength() != 0 || (value.TypeCode() & ~0xf) != valuetype::kString || value.IsSpecial())
         return nullptr;
     return &expr::TextOf(value);
@@ -166,6 +167,13 @@ void AExpressionExportItem::Execute(AExportTemplate& exportTemplate) {
             return;
         }
         case AExpression::Written::kHeld:
+            // A text the formula holds, as most held values are ("N"): a
+            // number's field would not take it.
+            if (const std::string* text = TextInNoField(*written)) {
+                exportTemplate.WriteText(*text, before, after, RepeatWidth());
+                return;
+            }
+            break;
         case AExpression::Written::kValue: break;
     }
     if (FormatNumberInField(*written, field)) {

@@ -104,6 +104,12 @@ public:
     const std::vector<std::int32_t>& Contours() const { return fContours; }
 
 private:
+    // END LOOP takes the passes of the most common kinds without the calls.
+    friend class AEndLoopExportItem;
+    // Condition's ways for a loop over nodes or elements and for a loop
+    // over parameters.
+    bool ObjectPass(AExportTemplate& exportTemplate);
+    bool ParameterPass(AExportTemplate& exportTemplate);
     void StartObjects(AExportTemplate& exportTemplate);
     void StartVariable(AExportTemplate& exportTemplate);
     // A loop over parameters that has none to visit passes over its body

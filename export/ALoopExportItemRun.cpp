@@ -159,7 +159,7 @@ void ALoopExportItem::Execute(AExportTemplate& exportTemplate) {
     exportTemplate.JumpTo(fEndIndex);
 }
 
-bool ALoopExportItem::PassesOverNoParameter(AExportTemplate& exportTemplate) {
+[[gnu::always_inline]] inline bool ALoopExportItem::PassesOverNoParameter(AExportTemplate& exportTemplate) {
     fFirstParameter = nullptr;
     // The END LOOP that would close the scope, linked to this loop.
     const std::int32_t index = exportTemplate.CurrentItemIndex();
@@ -269,15 +269,28 @@ void ALoopExportItem::AdvanceBlock(AExportTemplate& exportTemplate) {
     fCounter = blockkeys::Pack(column, row);
 }
 
+[[gnu::always_inline]] inline bool ALoopExportItem::ObjectPass(AExportTemplate& exportTemplate) {
+    const std::int32_t kind = ObjectKindOf(fKind);
+    if (fObjects == nullptr || fCounter >= fObjectCount) return false;
+    exportTemplate.SetMacroObjectNumber(*fObjects, kind, fCounter);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool ALoopExportItem::ParameterPass(AExportTemplate& exportTemplate) {
+    // Nothing runs between the loop's start and its first condition.
+    AParameterInfo* parameter = fCounter == 0 && fFirstParameter != nullptr
+                                    ? fFirstParameter
+                                    : ParameterAt(exportTemplate.CurrentObject(), fMask, fCounter);
+    fFirstParameter = nullptr;
+    if (parameter == nullptr) return false;
+    exportTemplate.SetScopeParameter(parameter->GetName(), &parameter->TagNames(), &parameter->TagValues());
+    return true;
+}
+
 bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
     switch (fKind) {
         case kLoopElements:
-        case kLoopNodes: {
-            const std::int32_t kind = ObjectKindOf(fKind);
-            if (fObjects == nullptr || fCounter >= fObjectCount) return false;
-            exportTemplate.SetMacroObjectNumber(*fObjects, kind, fCounter);
-            return true;
-        }
+        case kLoopNodes: return ObjectPass(exportTemplate);
         case kLoopRows:
         case kLoopColumns: {
             const std::int32_t count =
@@ -307,17 +320,7 @@ bool ALoopExportItem::Condition(AExportTemplate& exportTemplate) {
         case kLoopParameters:
         case kLoopElementParameters:
         case kLoopNodeParameters:
-        case kLoopBlockParameters: {
-            // Nothing runs between the loop's start and its first condition.
-            AParameterInfo* parameter = fCounter == 0 && fFirstParameter != nullptr
-                                            ? fFirstParameter
-                                            : ParameterAt(exportTemplate.CurrentObject(), fMask, fCounter);
-            fFirstParameter = nullptr;
-            if (parameter == nullptr) return false;
-            exportTemplate.SetScopeValues(parameter->GetName(), nullptr, nullptr, &parameter->TagNames(),
-                                          &parameter->TagValues());
-            return true;
-        }
+        case kLoopBlockParameters: return ParameterPass(exportTemplate);
         case kLoopObjects: {
             if (fCounter >= static_cast<std::int32_t>(fContours.size())) {
                 DropOutline(exportTemplate);
@@ -353,6 +356,23 @@ void ALoopExportItem::DropOutline(AExportTemplate& exportTemplate) {
     AEvaluateContext& context = exportTemplate.EvaluationContext();
     if (context.fClipPolygon == fOutline.get()) context.fClipPolygon = nullptr;
     fOutline.reset();
+}
+
+[[gnu::always_inline]] inline bool ALoopExportItem::StillPlaced(const AEvaluateContext& context) const {
+    // The position is compared bit for bit: a zero of the other sign is
+    // another position to a function that tells them apart.
+    return fPlaced.counter == fCounter && fPlaced.overrides == context.fOverrides && fPlaced.key0 == context.fKey0 &&
+           fPlaced.key1 == context.fKey1 && fPlaced.x == std::bit_cast<std::uint64_t>(context.fX) &&
+           fPlaced.y == std::bit_cast<std::uint64_t>(context.fY);
+}
+
+void ALoopExportItem::NotePlaced(const AEvaluateContext& context) {
+    fPlaced = {fCounter,
+               context.fOverrides,
+               context.fKey0,
+               context.fKey1,
+               std::bit_cast<std::uint64_t>(context.fX),
+               std::bit_cast<std::uint64_t>(context.fY)};
 }
 
 void ALoopExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvaluateContext& context) {
@@ -391,23 +411,6 @@ void ALoopExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvalua
     }
 }
 
-bool ALoopExportItem::StillPlaced(const AEvaluateContext& context) const {
-    // The position is compared bit for bit: a zero of the other sign is
-    // another position to a function that tells them apart.
-    return fPlaced.counter == fCounter && fPlaced.overrides == context.fOverrides && fPlaced.key0 == context.fKey0 &&
-           fPlaced.key1 == context.fKey1 && fPlaced.x == std::bit_cast<std::uint64_t>(context.fX) &&
-           fPlaced.y == std::bit_cast<std::uint64_t>(context.fY);
-}
-
-void ALoopExportItem::NotePlaced(const AEvaluateContext& context) {
-    fPlaced = {fCounter,
-               context.fOverrides,
-               context.fKey0,
-               context.fKey1,
-               std::bit_cast<std::uint64_t>(context.fX),
-               std::bit_cast<std::uint64_t>(context.fY)};
-}
-
 void AEndLoopExportItem::Execute(AExportTemplate& exportTemplate) {
     ALoopExportItem* loop = nullptr;
     if (fLoopIndex >= 0 && exportTemplate.CurrentStructureIndex() == fLoopIndex) {
@@ -420,13 +423,33 @@ void AEndLoopExportItem::Execute(AExportTemplate& exportTemplate) {
         loop = static_cast<ALoopExportItem*>(structure);
         assert(dynamic_cast<ALoopExportItem*>(structure) == loop);
     }
-    loop->Advance(exportTemplate);
-    if (loop->Condition(exportTemplate)) {
+    const LoopKind kind = loop->Kind();
+    bool holds = false;
+    switch (kind) {
+        case kLoopElements:
+        case kLoopNodes:
+            ++loop->fCounter;
+            holds = loop->ObjectPass(exportTemplate);
+            break;
+        case kLoopParameters:
+        case kLoopElementParameters:
+        case kLoopNodeParameters:
+        case kLoopBlockParameters:
+            ++loop->fCounter;
+            holds = loop->ParameterPass(exportTemplate);
+            break;
+        default:
+            loop->Advance(exportTemplate);
+            holds = loop->Condition(exportTemplate);
+            break;
+    }
+    if (holds) {
         exportTemplate.JumpTo(fLoopIndex + 1);
-        exportTemplate.RefreshContext();
+        // A loop over parameters points the context at nothing of its own.
+        if (!IsParameterLoop(kind) || exportTemplate.InnermostContextStructure() != loop)
+            exportTemplate.RefreshContext();
         return;
     }
-    const LoopKind kind = loop->Kind();
     if (kind == kLoopLayers || IsParameterLoop(kind)) {
         exportTemplate.EndScopeWithTags();
     } else {

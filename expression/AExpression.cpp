@@ -86,6 +86,20 @@ void AExpression::Evaluate(AEvaluateContext& context, GeneralValue& result) {
     EvaluateCompiled(context, result);
 }
 
+// The call may evaluate other expressions (a parameter's formula), which
+// may lead back here: busy meanwhile.  Whatever makes it decline, the
+// guarded run starts over.
+[[gnu::always_inline]] inline int AExpression::TryRunSingleCallBusy(const AProgram& program,
+                                                                   AEvaluateContext& context, double& number,
+                                                                   GeneralValue& result) {
+    fBusy = 1;
+    struct Idle {
+        std::int32_t& busy;
+        ~Idle() { busy = 0; }
+    } idle{fBusy};
+    return program.TryRunSingleCallNumber(number, result, context);
+}
+
 AExpression::Written AExpression::EvaluateForWriting(AEvaluateContext& context, GeneralValue& result, double& number,
                                                     const GeneralValue*& held) {
     // Evaluate's ways, in its order, but for the two that give a value as
@@ -107,19 +121,6 @@ AExpression::Written AExpression::EvaluateForWriting(AEvaluateContext& context, 
     }
     AExpression::Evaluate(context, result);
     return Written::kValue;
-}
-
-// The call may evaluate other expressions (a parameter's formula), which
-// may lead back here: busy meanwhile.  Whatever makes it decline, the
-// guarded run starts over.
-int AExpression::TryRunSingleCallBusy(const AProgram& program, AEvaluateContext& context, double& number,
-                                      GeneralValue& result) {
-    fBusy = 1;
-    struct Idle {
-        std::int32_t& busy;
-        ~Idle() { busy = 0; }
-    } idle{fBusy};
-    return program.TryRunSingleCallNumber(number, result, context);
 }
 
 bool AExpression::RunSingleCall(const AProgram& program, AEvaluateContext& context, GeneralValue& result) {

@@ -197,7 +197,9 @@ bool TriangleInteriorPoint(const ARealPoint (&v)[3], ARealPoint& point) {
 
 void AElement::InteriorPoint(ARealPoint& point) const {
     if (NodeCount() == 3) {
-        const ARealPoint corners[3] = {CornerPosition(0), CornerPosition(1), CornerPosition(2)};
+        // The corners' positions read in place (an element is placed at its
+        // inside for every evaluation over a mesh's elements).
+        const ARealPoint corners[3] = {GetNode(0)->Position(), GetNode(1)->Position(), GetNode(2)->Position()};
         if (!TriangleInteriorPoint(corners, point)) point = corners[0];
         return;
     }
