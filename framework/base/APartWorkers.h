@@ -12,11 +12,11 @@ public:
     using PartRun = void (*)(const void* work, std::size_t part);
 
     // Runs run(work, p) for every part p in [0, parts): part 0 on the calling
-    // thread, the others on the workers (those the system refused to start
-    // on the calling thread too); returns when every part is done.  Returns
-    // false, running nothing, while the workers serve another run or when
-    // the caller is a worker itself: the caller then starts threads of its
-    // own.
+    // thread, each other on whichever thread takes it first, the workers or
+    // the calling thread once its own is done; returns when every part is
+    // done.  Returns false, running nothing, while the workers serve another
+    // run, when the caller is a worker itself or for more than 65 535 parts:
+    // the caller then starts threads of its own.
     static bool Run(std::size_t parts, PartRun run, const void* work);
 
     // The workers started so far.
