@@ -322,7 +322,9 @@ void AOverlay::FillParameterCBox(ADialogBox& dialog, const std::string& name) {
     dialog.RemoveAllComboItems(name);
     ALayer* source = FindSourceLayer();
     const std::int32_t n = source != nullptr ? source->CountParameters(kSourceParameterKinds) : 0;
-    for (std::int32_t i = 0; i < n; ++i) {
+    // Each is added at the front: the last goes first, so that the box
+    // lists them in the parameters' order.
+    for (std::int32_t i = n - 1; i >= 0; --i) {
         std::string parameter;
         source->GetParameterName(parameter, kSourceParameterKinds, i);
         dialog.AddComboItem(name, parameter, 0);

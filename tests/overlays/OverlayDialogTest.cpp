@@ -104,6 +104,19 @@ TEST_F(OverlayDialogTest, TheDefaultPlacementShowsTheExtentAnchoredTopLeft) {
     EXPECT_EQ(d.GetComboLabel("Value"), "Head");
 }
 
+// The value choice lists the source's parameters in their order and
+// starts at the first.
+TEST_F(OverlayDialogTest, TheValueChoiceListsTheParametersInOrder) {
+    ASSERT_NE(Mesh(1, 1, {{"Head", "X()"}, {"Conc", "Y()"}, {"K", "1"}}), nullptr);
+    ADialogBox& d = SetUpDialog();
+    EXPECT_EQ(d.GetComboLabel("Value"), "Head");
+    const char* const order[] = {"Head", "Conc", "K"};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        d.SelectComboIndex("Value", i);
+        EXPECT_EQ(d.GetComboLabel("Value"), order[i]) << i;
+    }
+}
+
 TEST_F(OverlayDialogTest, AProportionalScaleSizesBothSidesByTheData) {
     // Data of 10 x 4 (the drawing cannot be much larger than the window).
     ASSERT_NE(Mesh(2, 2, {{"Head", "X()"}}, "Mesh", 10.0, 4.0), nullptr);
