@@ -17,7 +17,8 @@ inline constexpr unsigned kMostParts = 8;
 
 // How many parts RunInParts makes of count items at most.
 inline std::size_t PartsFor(std::size_t count, std::size_t leastPerPart) {
-    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMostParts);
+    // Asked once: the library reads it from the system's files every time.
+    static const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMostParts);
     const std::size_t byWork = leastPerPart == 0 ? cores : count / leastPerPart;
     return std::clamp<std::size_t>(byWork, 1, cores);
 }
