@@ -78,6 +78,19 @@ void MenuView::Choose(int index) {
     if (Window* window = GetWindow()) WIN_ModalReturn(window, index);
 }
 
+void MenuView::TrackHeldButton() {
+    int under = hot_;
+    EVENT_TrackDownBegin(this);
+    while (EVENT_TrackDown()) {
+        // Held on an arrow, the menu goes on scrolling.
+        if (EVENT_GetType() == kEvIdle && !layout_.Scrolls()) continue;
+        under = ItemAt(WGT_QueryUserEventLoc(this));
+        SetHot(under);
+    }
+    EVENT_TrackDownEnd();
+    Choose(under);
+}
+
 void MenuView::Draw() {
     if (!menu_) return;
     look::InPort(this, [this](cairo_t* cr) {
@@ -91,24 +104,14 @@ std::intptr_t MenuView::HandleInput(int code) {
     switch (code) {
         case kNfyMouseOver:
             SetHot(ItemAt(WGT_QueryUserEventLoc(this)));
+            // The button pressed on what opened the menu is still down.
+            if (EVENT_KbUserGetMods() & kModButtons) TrackHeldButton();
             return 1;
-        case kNfyPress: {
+        case kNfyPress:
             WGT_MouseHandled(this);
-            // The highlight follows the pointer while the button is down; the
-            // item under it on release is chosen.
-            int under = ItemAt(WGT_QueryUserEventLoc(this));
-            SetHot(under);
-            EVENT_TrackDownBegin(this);
-            while (EVENT_TrackDown()) {
-                // Held on an arrow, the menu goes on scrolling.
-                if (EVENT_GetType() == kEvIdle && !layout_.Scrolls()) continue;
-                under = ItemAt(WGT_QueryUserEventLoc(this));
-                SetHot(under);
-            }
-            EVENT_TrackDownEnd();
-            Choose(under);
+            SetHot(ItemAt(WGT_QueryUserEventLoc(this)));
+            TrackHeldButton();
             return 1;
-        }
         case kNfyNavKey: {
             const int key = EVENT_KbUserGetCode();
             if (key == kKeyUp || key == kKeyDown) {

@@ -1,6 +1,7 @@
 // Pop-up menus: a loaded menu shows its items' icons and check marks with
-// the look of the menu bar's menus (compared with a stored picture), and the
-// keyboard walks and chooses as in the bar's menus.
+// the look of the menu bar's menus (compared with a stored picture), the
+// keyboard walks and chooses as in the bar's menus, and a button held down
+// since before the menu opened chooses the item it is let go on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,6 +81,45 @@ TEST_F(PopUpMenuTest, TheKeyboardWalksPastDisabledItemsAndChooses) {
         OpenWithScript(c.lines);
         EXPECT_EQ(MENU_ChosenGetLabel(menu), c.chosen);
     }
+}
+
+TEST_F(PopUpMenuTest, AButtonHeldSinceBeforeTheMenuOpenedChoosesTheItemItIsLetGoOn) {
+    // The press that opened the menu was on another window, and the button
+    // is still down when the menu comes up.
+    kit::Window* pressed = WIN_Load("TestMod", "dTest");
+    ASSERT_NE(pressed, nullptr);
+    WIN_SetMode(pressed, 0);
+    WIN_Show(pressed);
+    kit::testing::Drain();
+    MENU_GoLabel(menu, "Dump");
+    MENU_CurSetEnabled(menu, 0);
+    // Items stack 20 high from the top; "Sink" is the second, "Source" the
+    // third, "Dump" the seventh, and the separator follows the tenth.
+    struct Case {
+        const char* what;
+        const char* lines;
+        const char* chosen;  // "" when dismissed
+    };
+    const Case cases[] = {
+        {"let go on an item", "move PopUp at 50 49\nrelease PopUp at 50 49\nkey PopUp Escape\n", "Source"},
+        {"dragged down the items and let go on the last",
+         "move PopUp at 50 29\nmove PopUp at 50 49\nmove PopUp at 50 29\nrelease PopUp at 50 29\nkey PopUp Escape\n",
+         "Sink"},
+        {"let go on a disabled item: the menu stays open",
+         "move PopUp at 50 129\nrelease PopUp at 50 129\nkey PopUp Escape\n", ""},
+        {"let go on the separator: the menu stays open",
+         "move PopUp at 50 203\nrelease PopUp at 50 203\nkey PopUp Escape\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::testing::Press(pressed, kittest::At(5, 5));
+        kit::testing::Drain();
+        OpenWithScript(c.lines);
+        EXPECT_EQ(MENU_ChosenGetLabel(menu), c.chosen);
+        kit::testing::Release(pressed, kittest::At(5, 5));
+        kit::testing::Drain();
+    }
+    WIN_SelfTerminate(pressed);
 }
 
 }  // namespace
