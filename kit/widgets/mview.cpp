@@ -1,5 +1,7 @@
 #include "kit/widgets/mview.h"
 
+#include <cstdlib>
+
 #include "kit/core/keys.h"
 #include "kit/draw/Look.h"
 #include "kit/events/event.h"
@@ -11,6 +13,10 @@ namespace kit {
 namespace {
 
 using menulook::Selectable;
+
+// How far (in pixels each way) the pointer may stray between the press and
+// the release of a click.
+constexpr int kClickSlack = 2;
 
 [[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<MenuView>("menuview");
 
@@ -78,7 +84,7 @@ void MenuView::Choose(int index) {
     if (Window* window = GetWindow()) WIN_ModalReturn(window, index);
 }
 
-void MenuView::TrackHeldButton() {
+void MenuView::TrackHeldButton(bool pressedHere) {
     int under = hot_;
     EVENT_TrackDownBegin(this);
     while (EVENT_TrackDown()) {
@@ -88,7 +94,13 @@ void MenuView::TrackHeldButton() {
         SetHot(under);
     }
     EVENT_TrackDownEnd();
-    Choose(under);
+    // A button pressed on what opened the menu and let go where it went
+    // down was a click that opened the menu: a menu that opened under the
+    // pointer waits for its own click.
+    const Point down = EventQueryLastPressAbsLoc();
+    const Point up = EVENT_GetCurAbsLoc();
+    const bool clicked = std::abs(up.x - down.x) <= kClickSlack && std::abs(up.y - down.y) <= kClickSlack;
+    if (pressedHere || !clicked) Choose(under);
 }
 
 void MenuView::Draw() {
@@ -105,12 +117,12 @@ std::intptr_t MenuView::HandleInput(int code) {
         case kNfyMouseOver:
             SetHot(ItemAt(WGT_QueryUserEventLoc(this)));
             // The button pressed on what opened the menu is still down.
-            if (EVENT_KbUserGetMods() & kModButtons) TrackHeldButton();
+            if (EVENT_KbUserGetMods() & kModButtons) TrackHeldButton(false);
             return 1;
         case kNfyPress:
             WGT_MouseHandled(this);
             SetHot(ItemAt(WGT_QueryUserEventLoc(this)));
-            TrackHeldButton();
+            TrackHeldButton(true);
             return 1;
         case kNfyNavKey: {
             const int key = EVENT_KbUserGetCode();

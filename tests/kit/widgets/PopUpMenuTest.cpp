@@ -9,6 +9,7 @@
 #include "../KitFixture.h"
 #include "kit/core/keys.h"
 #include "kit/objects/menu.h"
+#include "kit/objects/wgt.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
 #include "tests/support/StoredSnapshots.h"
@@ -91,27 +92,34 @@ TEST_F(PopUpMenuTest, AButtonHeldSinceBeforeTheMenuOpenedChoosesTheItemItIsLetGo
     WIN_SetMode(pressed, 0);
     WIN_Show(pressed);
     kit::testing::Drain();
+    kit::Point down{5, 5};
+    WGT_ConvertWgtToAbs(pressed, down);
     MENU_GoLabel(menu, "Dump");
     MENU_CurSetEnabled(menu, 0);
     // Items stack 20 high from the top; "Sink" is the second, "Source" the
     // third, "Dump" the seventh, and the separator follows the tenth.
     struct Case {
         const char* what;
+        kit::Point origin;  // the menu's, from where the button went down
         const char* lines;
         const char* chosen;  // "" when dismissed
     };
     const Case cases[] = {
-        {"let go on an item", "move PopUp at 50 49\nrelease PopUp at 50 49\nkey PopUp Escape\n", "Source"},
-        {"dragged down the items and let go on the last",
+        {"let go on an item", {40, 40}, "move PopUp at 50 49\nrelease PopUp at 50 49\nkey PopUp Escape\n", "Source"},
+        {"dragged down the items and let go on the last", {40, 40},
          "move PopUp at 50 29\nmove PopUp at 50 49\nmove PopUp at 50 29\nrelease PopUp at 50 29\nkey PopUp Escape\n",
          "Sink"},
-        {"let go on a disabled item: the menu stays open",
+        {"let go on a disabled item: the menu stays open", {40, 40},
          "move PopUp at 50 129\nrelease PopUp at 50 129\nkey PopUp Escape\n", ""},
-        {"let go on the separator: the menu stays open",
+        {"let go on the separator: the menu stays open", {40, 40},
          "move PopUp at 50 203\nrelease PopUp at 50 203\nkey PopUp Escape\n", ""},
+        {"a click that opened the menu under the pointer: the menu stays open", {-50, -49},
+         "move PopUp at 50 49\nrelease PopUp at 50 49\nkey PopUp Escape\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        MENU_SetMenuOrigin(menu, {static_cast<std::int16_t>(down.x + c.origin.x),
+                                  static_cast<std::int16_t>(down.y + c.origin.y)});
         kit::testing::Press(pressed, kittest::At(5, 5));
         kit::testing::Drain();
         OpenWithScript(c.lines);
