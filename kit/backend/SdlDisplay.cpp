@@ -261,6 +261,7 @@ void SdlDisplay::ReleasePointer() {
     SDL_ResetHint(SDL_HINT_MOUSE_AUTO_CAPTURE);
     grabbed_ = 0;
     skipPresses_ = skipReleases_ = 0;
+    heldMoveAt_.reset();
     SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
 }
 
@@ -398,13 +399,6 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
     }
     while (have) {
         SdlInput in;
-        // While the pointer is grabbed, SDL also reports the grab's own
-        // crossings as moves, and pointer moves outside the grabbing window
-        // at its edge: only a move the X server reported within a window is
-        // one.  Each X event comes as a system message just before SDL's
-        // report of it.
-        const bool realMove = realMoveNext_;
-        realMoveNext_ = false;
         in.time = e.common.timestamp;
         const int keyMods = MapSdlMods(std::uint16_t(SDL_GetModState()));
         switch (e.type) {
@@ -414,7 +408,6 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
                 break;
             case SDL_SYSWMEVENT: {
                 const std::optional<OutsidePointer> outside = PointerOutside(e.syswm.msg, WindowOf(grabbed_));
-                realMoveNext_ = !outside && IsPointerMotion(e.syswm.msg);
                 if (!outside) break;
                 // Moves outside are SDL's (it lets the window go).
                 if (outside->kind == OutsidePointer::Kind::Move) break;
@@ -471,12 +464,28 @@ std::vector<SdlInput> SdlDisplay::Poll(int waitMs) {
                 break;
             }
             case SDL_MOUSEMOTION:
-                if (grabbed_ != 0 && !realMove) break;
                 in.kind = SdlInput::Kind::Move;
                 in.window = e.motion.windowID;
                 in.x = e.motion.x;
                 in.y = e.motion.y;
                 in.mods = keyMods | buttons_;
+                if (grabbed_ != 0) {
+                    // While the pointer is grabbed, SDL also reports the
+                    // grab's own crossings as moves, and moves outside the
+                    // grabbing window at its edge; and it takes the moves
+                    // from XInput 2, whose events are not the core ones the
+                    // system messages could tell it by.  A move is given
+                    // where the X server has the pointer, in the grabbing
+                    // window's coordinates, as a press outside is.
+                    const std::optional<PointerPlace> now = PointerNow(WindowOf(grabbed_));
+                    if (!now) break;
+                    const Point on{ClampCoord(now->screenX), ClampCoord(now->screenY)};
+                    if (heldMoveAt_ && heldMoveAt_->x == on.x && heldMoveAt_->y == on.y) break;
+                    heldMoveAt_ = on;
+                    in.window = grabbed_;
+                    in.x = now->x;
+                    in.y = now->y;
+                }
                 out.push_back(in);
                 break;
             case SDL_KEYDOWN:

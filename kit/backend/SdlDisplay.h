@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -109,7 +110,10 @@ private:
     // SDL's own reports of pointer events outside the grabbing window, which
     // are given from the X events instead: one each to pass over.
     int skipPresses_ = 0, skipReleases_ = 0;
-    bool realMoveNext_ = false;  // the X server reported a move: SDL's report of it follows
+    // Where on the screen the last move given while the pointer is grabbed
+    // put it: SDL reports one place more than once (at each crossing, and
+    // when the grab passes to another window).
+    std::optional<Point> heldMoveAt_;
     // Where each hidden window lay while it was shown: a window manager may
     // move a window it lets go of, and the window comes back there.
     std::unordered_map<std::uint32_t, Point> hiddenAt_;

@@ -51,8 +51,16 @@ void ReleasePointer(SDL_Window* window) {
     XFlush(display);
 }
 
-bool IsPointerMotion(const SDL_SysWMmsg* message) {
-    return message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == MotionNotify;
+std::optional<PointerPlace> PointerNow(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return std::nullopt;
+    ::Window root = 0, child = 0;
+    unsigned mask = 0;
+    PointerPlace at;
+    if (!XQueryPointer(display, xwindow, &root, &child, &at.screenX, &at.screenY, &at.x, &at.y, &mask))
+        return std::nullopt;
+    return at;
 }
 
 std::optional<OutsidePointer> PointerOutside(const SDL_SysWMmsg* message, SDL_Window* window) {

@@ -31,7 +31,13 @@ struct OutsidePointer {
 // The event of a system message when it is a pointer event of the window
 // that lies outside it.
 std::optional<OutsidePointer> PointerOutside(const SDL_SysWMmsg* message, SDL_Window* window);
-// Whether the event of a system message is a move of the pointer.
-bool IsPointerMotion(const SDL_SysWMmsg* message);
+// Where the X server has the pointer now: in the window's coordinates
+// (beyond its edges too) and on the screen; none when it is no X11 window or
+// the pointer is on another screen.
+struct PointerPlace {
+    int x = 0, y = 0;
+    int screenX = 0, screenY = 0;
+};
+std::optional<PointerPlace> PointerNow(SDL_Window* window);
 
 }  // namespace kit

@@ -368,7 +368,17 @@ void OpenSubmenu(State& s, int hotStep) {
 // Makes `item` the hot item of level `l`; under the pointer, an enabled
 // submenu head opens its submenu beside it.
 void SetHot(State& s, int l, int item, bool openSubmenu) {
-    CloseLevels(s, static_cast<std::size_t>(l) + 1);
+    const auto next = static_cast<std::size_t>(l) + 1;
+    OpenLevel& hotLevel = s.levels[next - 1];
+    if (openSubmenu && item >= 0 && item == hotLevel.hot && next < s.levels.size() &&
+        s.levels[next].menu == hotLevel.menu->items[static_cast<std::size_t>(item)]->submenu.get()) {
+        // Back on the head of the submenu open beside it: the submenu stays
+        // as it is (a pop-up closed and opened again would take the pointer
+        // and report it there once more), the ones it opened close.
+        CloseLevels(s, next + 1);
+        return;
+    }
+    CloseLevels(s, next);
     OpenLevel& level = s.levels[static_cast<std::size_t>(l)];
     const int scrolled = level.layout.scroll;
     if (item >= 0) menulook::ScrollToShow(level.layout, item);

@@ -1,5 +1,7 @@
 #include "kit/widgets/mview.h"
 
+#include <cstdlib>
+
 #include "kit/core/keys.h"
 #include "kit/draw/Look.h"
 #include "kit/events/event.h"
@@ -11,6 +13,10 @@ namespace kit {
 namespace {
 
 using menulook::Selectable;
+
+// How far (in pixels each way) the pointer may stray between the press and
+// the release of a click.
+constexpr int kClickSlack = 2;
 
 [[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<MenuView>("menuview");
 
@@ -78,6 +84,25 @@ void MenuView::Choose(int index) {
     if (Window* window = GetWindow()) WIN_ModalReturn(window, index);
 }
 
+void MenuView::TrackHeldButton(bool pressedHere) {
+    int under = hot_;
+    EVENT_TrackDownBegin(this);
+    while (EVENT_TrackDown()) {
+        // Held on an arrow, the menu goes on scrolling.
+        if (EVENT_GetType() == kEvIdle && !layout_.Scrolls()) continue;
+        under = ItemAt(WGT_QueryUserEventLoc(this));
+        SetHot(under);
+    }
+    EVENT_TrackDownEnd();
+    // A button pressed on what opened the menu and let go where it went
+    // down was a click that opened the menu: a menu that opened under the
+    // pointer waits for its own click.
+    const Point down = EventQueryLastPressAbsLoc();
+    const Point up = EVENT_GetCurAbsLoc();
+    const bool clicked = std::abs(up.x - down.x) <= kClickSlack && std::abs(up.y - down.y) <= kClickSlack;
+    if (pressedHere || !clicked) Choose(under);
+}
+
 void MenuView::Draw() {
     if (!menu_) return;
     look::InPort(this, [this](cairo_t* cr) {
@@ -91,24 +116,14 @@ std::intptr_t MenuView::HandleInput(int code) {
     switch (code) {
         case kNfyMouseOver:
             SetHot(ItemAt(WGT_QueryUserEventLoc(this)));
+            // The button pressed on what opened the menu is still down.
+            if (EVENT_KbUserGetMods() & kModButtons) TrackHeldButton(false);
             return 1;
-        case kNfyPress: {
+        case kNfyPress:
             WGT_MouseHandled(this);
-            // The highlight follows the pointer while the button is down; the
-            // item under it on release is chosen.
-            int under = ItemAt(WGT_QueryUserEventLoc(this));
-            SetHot(under);
-            EVENT_TrackDownBegin(this);
-            while (EVENT_TrackDown()) {
-                // Held on an arrow, the menu goes on scrolling.
-                if (EVENT_GetType() == kEvIdle && !layout_.Scrolls()) continue;
-                under = ItemAt(WGT_QueryUserEventLoc(this));
-                SetHot(under);
-            }
-            EVENT_TrackDownEnd();
-            Choose(under);
+            SetHot(ItemAt(WGT_QueryUserEventLoc(this)));
+            TrackHeldButton(true);
             return 1;
-        }
         case kNfyNavKey: {
             const int key = EVENT_KbUserGetCode();
             if (key == kKeyUp || key == kKeyDown) {

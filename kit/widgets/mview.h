@@ -5,7 +5,10 @@
 //
 // Default handling:
 //  - the pointer over an item highlights it; a press and a release on an
-//    enabled item or submenu head chooses it (the run ends with its index);
+//    enabled item or submenu head chooses it (the run ends with its index),
+//    and so does a release there of a button held since before the menu
+//    opened (pressed on what opened it, then dragged onto the item; let go
+//    where it went down, it was a click that opened the menu);
 //  - Up and Down walk the items (skipping separators, hidden and disabled
 //    items), Return, Enter or, on a submenu head, Right choose the
 //    highlighted item, and an item's underlined letter (or, without one, its
@@ -52,6 +55,10 @@ private:
     void Scroll(int pixels);
     void SetHot(int index);
     void Choose(int index);
+    // Follows the pointer while the button is down and chooses the item
+    // under it at the release: after a press in the menu, or one before it
+    // opened when the pointer was let go elsewhere than it went down.
+    void TrackHeldButton(bool pressedHere);
 
     Menu* menu_ = nullptr;
     menulook::Layout layout_;

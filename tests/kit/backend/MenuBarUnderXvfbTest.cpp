@@ -1,6 +1,7 @@
 // The menu bar of a real SDL window under a private Xvfb: clicks that go
-// through the X server (xdotool) open a menu and choose an item, and the
-// screen shows what the kit draws headless.
+// through the X server (xdotool) open a menu and choose an item, the pointer
+// moved over the open menus highlights the item under it, and the screen
+// shows what the kit draws headless.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,10 +82,57 @@ public:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
+    // xdotool's commands (mousemove, mousedown, mouseup) at a client point
+    // of the window.
+    void XPointer(const std::string& commands, kit::Point client) {
+        const kit::Rect frame = WIN_QueryAbsFrame(window);
+        const int x = frame.x + client.x, y = frame.y + kit::kMenuBarHeight + client.y;
+        const std::string command =
+            "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " " + commands + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
     XvfbServer server;
     std::unique_ptr<ScopedDisplayEnv> env;
     kit::SdlBackend* sdl = nullptr;
 };
+
+// While a menu is open its pop-up holds the pointer: the moves still reach
+// the menus, at the pointer's true place.
+TEST_F(MenuBarUnderXvfb, TheRealPointerMovedOverTheOpenMenusHighlightsTheItemUnderIt) {
+    XClick(Centre(kit::MenuBarTitleBoxes(window)[0]));
+    ASSERT_TRUE(Await([&] { return kit::OpenMenuWindow(Menu(0)) != nullptr; })) << "the click did not open the menu";
+    XPointer("", Centre(kit::OpenMenuItemBox(Menu(0), menubar_test::kSaveAs)));
+    EXPECT_TRUE(Await([&] { return kit::HotMenuItem(Menu(0)) == menubar_test::kSaveAs; }))
+        << "the item under the pointer is not highlighted";
+
+    const kit::Point head = Centre(kit::OpenMenuItemBox(Menu(0), menubar_test::kExportHead));
+    XPointer("", head);
+    ASSERT_TRUE(Await([&] { return kit::OpenMenus(window).size() == 2; })) << "the submenu did not open";
+    kit::Menu* exports = kit::OpenMenus(window).back();
+    kit::Window* shown = kit::OpenMenuWindow(exports);
+    XPointer("", Centre(kit::OpenMenuItemBox(exports, 1)));
+    EXPECT_TRUE(Await([&] { return kit::HotMenuItem(exports) == 1; }));
+    // Back on its head, the submenu stays open in the same pop-up.
+    XPointer("", head);
+    EXPECT_TRUE(Await([&] { return kit::HotMenuItem(Menu(0)) == menubar_test::kExportHead; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kit::testing::Drain();
+    EXPECT_EQ(kit::OpenMenuWindow(exports), shown);
+    EXPECT_EQ(kit::OpenMenus(window), (std::vector<kit::Menu*>{Menu(0), exports}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"158 File"})) << "nothing was chosen";
+}
+
+TEST_F(MenuBarUnderXvfb, APressOnATitleDraggedOntoAnItemAndLetGoThereChoosesIt) {
+    XPointer("mousedown 1", Centre(kit::MenuBarTitleBoxes(window)[0]));
+    ASSERT_TRUE(Await([&] { return kit::OpenMenuWindow(Menu(0)) != nullptr; })) << "the press did not open the menu";
+    XPointer("", Centre(kit::OpenMenuItemBox(Menu(0), menubar_test::kSave)));
+    EXPECT_TRUE(Await([&] { return kit::HotMenuItem(Menu(0)) == menubar_test::kSave; }))
+        << "the item under the pointer is not highlighted while the button is held";
+    XPointer("mouseup 1", Centre(kit::OpenMenuItemBox(Menu(0), menubar_test::kSave)));
+    ASSERT_TRUE(Await([&] { return kit::OpenMenus(window).empty(); })) << "the release did not choose";
+    EXPECT_EQ(Events(), (std::vector<std::string>{"158 File", "194 1530"}));
+}
 
 TEST_F(MenuBarUnderXvfb, ARealClickOpensTheMenuAndAnotherChoosesAndTheScreenShowsTheKitsDrawing) {
     EXPECT_EQ(sdl->Display().GetFrame(sdl->WindowId(*window)), WIN_QueryAbsFrame(window))

@@ -94,6 +94,24 @@ TEST_F(MenuBarTest, AnOpenSubmenuThatTheProgramRemovesCloses) {
     EXPECT_EQ(Events(), (std::vector<std::string>{"158 File"})) << "nothing chosen";
 }
 
+TEST_F(MenuBarTest, BackOnTheHeadOfTheOpenSubmenuTheSubmenuStaysAsItIs) {
+    OpenTitle(0);
+    const kit::Point head = Centre(kit::OpenMenuItemBox(Menu(0), kExportHead));
+    kit::testing::Move(window, AtPoint(head));
+    kit::testing::Drain();
+    ASSERT_EQ(kit::OpenMenus(window).size(), 2u);
+    kit::Menu* exports = kit::OpenMenus(window).back();
+    kit::testing::Move(window, AtPoint(Centre(kit::OpenMenuItemBox(exports, 1))));
+    kit::testing::Drain();
+    ASSERT_EQ(kit::HotMenuItem(exports), 1);
+
+    kit::testing::Move(window, AtPoint(head));
+    kit::testing::Drain();
+    EXPECT_EQ(kit::OpenMenus(window), (std::vector<kit::Menu*>{Menu(0), exports}));
+    EXPECT_EQ(kit::HotMenuItem(Menu(0)), kExportHead);
+    EXPECT_EQ(kit::HotMenuItem(exports), 1) << "the submenu was closed and opened again";
+}
+
 struct NothingChosenCase {
     const char* what;
     void (*act)(MenuBarTest& t);

@@ -1,6 +1,7 @@
 // Pop-up menus: a loaded menu shows its items' icons and check marks with
-// the look of the menu bar's menus (compared with a stored picture), and the
-// keyboard walks and chooses as in the bar's menus.
+// the look of the menu bar's menus (compared with a stored picture), the
+// keyboard walks and chooses as in the bar's menus, and a button held down
+// since before the menu opened chooses the item it is let go on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "../KitFixture.h"
 #include "kit/core/keys.h"
 #include "kit/objects/menu.h"
+#include "kit/objects/wgt.h"
 #include "kit/res/res.h"
 #include "kit/testing/testing.h"
 #include "tests/support/StoredSnapshots.h"
@@ -80,6 +82,52 @@ TEST_F(PopUpMenuTest, TheKeyboardWalksPastDisabledItemsAndChooses) {
         OpenWithScript(c.lines);
         EXPECT_EQ(MENU_ChosenGetLabel(menu), c.chosen);
     }
+}
+
+TEST_F(PopUpMenuTest, AButtonHeldSinceBeforeTheMenuOpenedChoosesTheItemItIsLetGoOn) {
+    // The press that opened the menu was on another window, and the button
+    // is still down when the menu comes up.
+    kit::Window* pressed = WIN_Load("TestMod", "dTest");
+    ASSERT_NE(pressed, nullptr);
+    WIN_SetMode(pressed, 0);
+    WIN_Show(pressed);
+    kit::testing::Drain();
+    kit::Point down{5, 5};
+    WGT_ConvertWgtToAbs(pressed, down);
+    MENU_GoLabel(menu, "Dump");
+    MENU_CurSetEnabled(menu, 0);
+    // Items stack 20 high from the top; "Sink" is the second, "Source" the
+    // third, "Dump" the seventh, and the separator follows the tenth.
+    struct Case {
+        const char* what;
+        kit::Point origin;  // the menu's, from where the button went down
+        const char* lines;
+        const char* chosen;  // "" when dismissed
+    };
+    const Case cases[] = {
+        {"let go on an item", {40, 40}, "move PopUp at 50 49\nrelease PopUp at 50 49\nkey PopUp Escape\n", "Source"},
+        {"dragged down the items and let go on the last", {40, 40},
+         "move PopUp at 50 29\nmove PopUp at 50 49\nmove PopUp at 50 29\nrelease PopUp at 50 29\nkey PopUp Escape\n",
+         "Sink"},
+        {"let go on a disabled item: the menu stays open", {40, 40},
+         "move PopUp at 50 129\nrelease PopUp at 50 129\nkey PopUp Escape\n", ""},
+        {"let go on the separator: the menu stays open", {40, 40},
+         "move PopUp at 50 203\nrelease PopUp at 50 203\nkey PopUp Escape\n", ""},
+        {"a click that opened the menu under the pointer: the menu stays open", {-50, -49},
+         "move PopUp at 50 49\nrelease PopUp at 50 49\nkey PopUp Escape\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MENU_SetMenuOrigin(menu, {static_cast<std::int16_t>(down.x + c.origin.x),
+                                  static_cast<std::int16_t>(down.y + c.origin.y)});
+        kit::testing::Press(pressed, kittest::At(5, 5));
+        kit::testing::Drain();
+        OpenWithScript(c.lines);
+        EXPECT_EQ(MENU_ChosenGetLabel(menu), c.chosen);
+        kit::testing::Release(pressed, kittest::At(5, 5));
+        kit::testing::Drain();
+    }
+    WIN_SelfTerminate(pressed);
 }
 
 }  // namespace
