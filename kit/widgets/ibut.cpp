@@ -14,6 +14,9 @@ namespace kit {
 
 namespace {
 
+// How much of the face covers the icon of a disabled button.
+constexpr double kDisabledFade = 0.6;
+
 [[maybe_unused]] const bool gRegistered = RegisterWidgetClassOf<IconButton>("iconbutton");
 
 IconButton* AsIconButton(Widget* w) { return dynamic_cast<IconButton*>(w); }
@@ -62,10 +65,8 @@ std::vector<bool>& IconButton::Enabled() {
 void IconButton::Draw() {
     Load();
     const bool on = IsEffectivelyEnabled();
-    look::InPort(this, [&](cairo_t* cr) {
-        const look::Rgb background = selected ? look::kPressedColor : RgbOf(bgColor, look::kFaceColor);
-        look::FillBox(cr, 0, 0, box.w, box.h, background);
-    });
+    const look::Rgb face = selected ? look::kPressedColor : RgbOf(bgColor, look::kFaceColor);
+    look::InPort(this, [&](cairo_t* cr) { look::FillBox(cr, 0, 0, box.w, box.h, face); });
     if (value >= 0 && value < icons_.count) {
         if (const Icon* icon = static_cast<const Icon*>(icons_.elements[static_cast<std::size_t>(value)])) {
             std::int16_t w = 0, h = 0;
@@ -75,6 +76,13 @@ void IconButton::Draw() {
         }
     }
     look::InPort(this, [&](cairo_t* cr) {
+        if (!on) {
+            // A disabled button shows its icon faded into the face, so that
+            // it reads as not to be used, not only by its frame.
+            cairo_set_source_rgba(cr, face.r, face.g, face.b, kDisabledFade);
+            cairo_rectangle(cr, 0, 0, box.w, box.h);
+            cairo_fill(cr);
+        }
         const look::Rgb frame = on ? RgbOf(fgColor, look::kBorderColor) : look::kDimmedColor;
         const int width = pen != nullptr ? std::max(1, pen->Width()) : 1;
         for (int i = 0; i < width; ++i) look::FrameBox(cr, i, i, box.w - 2 * i, box.h - 2 * i, frame);

@@ -9,9 +9,12 @@
 #include "kit/draw/icon.h"
 #include "kit/objects/wgt.h"
 #include "kit/objects/win.h"
+#include "kit/testing/Capture.h"
 #include "kit/widgets/ibut.h"
 #include "kit/widgets/sarea.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace {
@@ -107,6 +110,25 @@ TEST_F(IconButtonAndScrollAreaTest, ValueSelectionAndIconStatesAreKept) {
     EXPECT_FALSE(IBUT_IsIconEnabled(button, 1));
     EXPECT_TRUE(IBUT_IsIconEnabled(button, 0));
     EXPECT_FALSE(IBUT_IsIconEnabled(button, 7));
+}
+
+// A disabled button shows its icon faded, not only its frame: the icon's
+// dark red (blue 0x10) is gone from inside the button.
+TEST_F(IconButtonAndScrollAreaTest, ADisabledButtonFadesItsIcon) {
+    const auto darkestBlueInside = [&] {
+        const kit::CairoSurface shot = kit::testing::CaptureWindow(window);
+        std::uint32_t darkest = 0xFF;
+        for (int y = 6; y < 26; ++y)
+            for (int x = 6; x < 26; ++x) darkest = std::min(darkest, shot.Pixel(x, y) & 0xFFu);
+        return darkest;
+    };
+    EXPECT_EQ(darkestBlueInside(), 0x10u);
+    WGT_Disable(button);
+    kit::testing::Drain();
+    EXPECT_GE(darkestBlueInside(), 0x80u);
+    WGT_Enable(button);
+    kit::testing::Drain();
+    EXPECT_EQ(darkestBlueInside(), 0x10u);
 }
 
 TEST_F(IconButtonAndScrollAreaTest, AReleaseOverTheButtonActivatesItOnce) {
