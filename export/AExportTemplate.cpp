@@ -585,7 +585,6 @@ void AExportTemplate::PassOverScope() {
     RefreshContext();
 }
 
-
 void AExportTemplate::SetCurrentObject(ALayer* layer) {
     if (fCurrentObjects.empty()) return;
     fCurrentObjects.back() = layer;

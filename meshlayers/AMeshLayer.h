@@ -366,6 +366,9 @@ private:
         bool operator==(const TopologySource&) const = default;
     };
     TopologySource CurrentTopologySource() const;
+    // Whether the topology was built from the mesh as it is (the same nodes
+    // and triangles).
+    bool TopologyStands() const;
     TopologySource topologyBuiltFrom_;
     // The number of the last full build, unique among all layers; it stands
     // for the points while the topology stands.

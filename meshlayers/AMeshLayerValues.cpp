@@ -272,7 +272,7 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     const std::vector<AGraphicNode*>& nodes = mesh_.Nodes();
     const auto n = static_cast<std::int32_t>(nodes.size());
     // The same mesh gives the same nodes and triangles: only the values go.
-    const bool standing = topologyBuiltFrom_ == CurrentTopologySource() && topology_.VertexCount() == n;
+    const bool standing = TopologyStands();
     if (standing) {
         topology_.ClearValues();
     } else {
@@ -352,11 +352,12 @@ void AMeshLayer::BuildTopology(ARealBlock& xs, ARealBlock& ys, AObject* progress
     topologyStamp_ = ++lastStamp;
 }
 
-std::uint64_t AMeshLayer::SamplePointsStamp() {
-    const bool standing = topologyBuiltFrom_ == CurrentTopologySource() &&
-                          static_cast<std::size_t>(topology_.VertexCount()) == mesh_.Nodes().size();
-    return standing ? topologyStamp_ : 0;
+bool AMeshLayer::TopologyStands() const {
+    return topologyBuiltFrom_ == CurrentTopologySource() &&
+           static_cast<std::size_t>(topology_.VertexCount()) == mesh_.Nodes().size();
 }
+
+std::uint64_t AMeshLayer::SamplePointsStamp() { return TopologyStands() ? topologyStamp_ : 0; }
 
 void AMeshLayer::GetParameterValuesAt(const std::string& name, std::span<const double> xs,
                                       std::span<const double> ys, std::vector<double>& values) {
@@ -398,9 +399,7 @@ void AMeshLayer::ParameterValuesAt(const std::string& name, std::span<const doub
                        expr::EvaluatesDirectly(context);
     if (plain && RunsInBlocksOfAnyObject(*expression)) {
         // A topology built from the mesh as it is holds the same places.
-        const bool standing = topologyBuiltFrom_ == CurrentTopologySource() &&
-                              static_cast<std::size_t>(topology_.VertexCount()) == nodes.size();
-        EvaluateNodesInBlocks(*this, context, *expression, standing ? &topology_ : nullptr, values);
+        EvaluateNodesInBlocks(*this, context, *expression, TopologyStands() ? &topology_ : nullptr, values);
         return;
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
