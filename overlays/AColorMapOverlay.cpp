@@ -55,33 +55,45 @@ std::size_t AColorMapOverlay::ClassifyTriangles(const LargeVector<ATopologyCorne
                                                 std::span<const double> values,
                                                 const std::vector<std::uint64_t>& accepted, bool everyNodeAccepted,
                                                 double minimum, double step, std::uint8_t* classes,
-                                                std::size_t begin, std::size_t end) {
-    assert(begin <= end && end <= corners.size());
+                                                std::uint64_t* runClasses, std::size_t firstRun,
+                                                std::size_t lastRun) {
+    const std::size_t triangles = corners.size();
+    assert(firstRun <= lastRun && firstRun * kClassRun <= triangles);
     const ATopologyCorners* corner = corners.data();
     const double* value = values.data();
     const std::uint64_t* bits = accepted.data();
-    const auto n = static_cast<std::int64_t>(values.size());
-    const auto isAccepted = [bits](std::int64_t i) { return ((bits[i >> 6] >> (i & 63)) & 1) != 0; };
-    // The same loop with and without the nodes' bits to test.
+    // A corner index is in the values when it is below their count taken
+    // unsigned (a negative one is then far above it).
+    const auto n = static_cast<std::uint64_t>(values.size());
+    const auto isAccepted = [bits](std::uint64_t i) { return ((bits[i >> 6] >> (i & 63)) & 1) != 0; };
+    // The same loop with and without the nodes' bits to test.  The count
+    // kept is found from those left out, which are rare: the loop then
+    // keeps nothing more in memory.
     const auto classify = [&](auto testBits) {
-        std::size_t kept = 0;
-        for (std::size_t t = begin; t < end; ++t) {
-            const std::int64_t a = corner[t].nodes[0];
-            const std::int64_t b = corner[t].nodes[1];
-            const std::int64_t c = corner[t].nodes[2];
-            std::uint8_t color = kLeftOut;
-            if (a >= 0 && b >= 0 && c >= 0 && a < n && b < n && c < n &&
-                (!testBits || (isAccepted(a) && isAccepted(b) && isAccepted(c)))) {
-                // The class of the mean, as the class of a real value is.
-                const double mean = (value[a] + value[b] + value[c]) * kThird;
-                const std::int32_t index = AOverlay::ColorIndexIn(mean, minimum, step);
-                assert(index >= 0 && index < AOverlay::kColorCount && index != kLeftOut);
-                color = static_cast<std::uint8_t>(index);
-                ++kept;
+        std::size_t left = 0;
+        for (std::size_t run = firstRun; run < lastRun; ++run) {
+            std::uint64_t present = 0;
+            const std::size_t end = std::min(triangles, (run + 1) * kClassRun);
+            for (std::size_t t = run * kClassRun; t < end; ++t) {
+                const auto a = static_cast<std::uint64_t>(std::int64_t{corner[t].nodes[0]});
+                const auto b = static_cast<std::uint64_t>(std::int64_t{corner[t].nodes[1]});
+                const auto c = static_cast<std::uint64_t>(std::int64_t{corner[t].nodes[2]});
+                if (((a < n) & (b < n) & (c < n)) != 0 &&
+                    (!testBits || (isAccepted(a) && isAccepted(b) && isAccepted(c)))) {
+                    // The class of the mean, as the class of a real value is.
+                    const double mean = (value[a] + value[b] + value[c]) * kThird;
+                    const std::int32_t index = AOverlay::ColorIndexIn(mean, minimum, step);
+                    assert(index >= 0 && index < AOverlay::kColorCount && index != kLeftOut);
+                    classes[t] = static_cast<std::uint8_t>(index);
+                    present |= std::uint64_t{1} << index;
+                } else {
+                    classes[t] = kLeftOut;
+                    ++left;
+                }
             }
-            classes[t] = color;
+            runClasses[run] = present;
         }
-        return kept;
+        return std::min(triangles, lastRun * kClassRun) - firstRun * kClassRun - left;
     };
     return everyNodeAccepted ? classify(std::false_type{}) : classify(std::true_type{});
 }
@@ -114,6 +126,7 @@ void AColorMapOverlay::ClearCells() {
     fKept.clear();
     fCellCount = 0;
     fPointScreenPoints.clear();
+    fPlacedFor.reset();
     fRunClasses.clear();
 }
 
@@ -184,12 +197,10 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             std::uint64_t* runClasses = fRunClasses.data();
             RunInParts(fRunClasses.size(), kLeastTrianglesAPart / kClassRun,
                        [&](std::size_t, std::size_t firstRun, std::size_t lastRun) {
-                           const std::size_t begin = firstRun * kClassRun;
-                           const std::size_t end = std::min(triangles, lastRun * kClassRun);
                            classed.fetch_add(ClassifyTriangles(*corners, values, accepted, everyNodeAccepted,
-                                                               minimum, step, classes, begin, end),
+                                                               minimum, step, classes, runClasses, firstRun,
+                                                               lastRun),
                                              std::memory_order_relaxed);
-                           ClassRuns(classes, triangles, runClasses, firstRun, lastRun);
                        });
             const std::size_t kept = classed.load(std::memory_order_relaxed);
             fKept.clear();
@@ -222,14 +233,50 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
 
 void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     AOverlay::UpdateLayout(layer, boundsChanged);
-    fScreenBox = ALocalRect{};
     ALayer* host = GetLayer();
     if (host == nullptr || fCellCount == 0) {
         // Nothing to lay out: no points kept either.
+        fScreenBox = ALocalRect{};
         fPointScreenPoints.clear();
+        fPlacedFor.reset();
         fRunClasses.clear();
         return;
     }
+    // The places stand while the points and both mappings do: a Compute
+    // over an unchanged mesh, or a change of range, does not find them
+    // again.
+    const std::optional<ScreenPlacesKey> key = PlacesKey(*host);
+    if (!key || !fPlacedFor || !key->SameAs(*fPlacedFor)) {
+        PlacePoints(*host);
+        fPlacedFor = key;
+    }
+    assert(fPointScreenPoints.size() == static_cast<std::size_t>(GetSourceX().Count()));
+    // The classes of the runs stand while the triangles' classes do: a
+    // Compute marks them as it classes, and only a chart read from a
+    // stream (or laid out without a host before) marks them here.
+    if (!fRunClasses.empty()) return;
+    const std::size_t triangles = fClasses.size();
+    fRunClasses.resize((triangles + kClassRun - 1) / kClassRun);
+    RunInParts(fRunClasses.size(), kLeastTrianglesAPart / kClassRun,
+               [&](std::size_t, std::size_t firstRun, std::size_t lastRun) {
+                   ClassRuns(fClasses.data(), triangles, fRunClasses.data(), firstRun, lastRun);
+               });
+}
+
+std::optional<AColorMapOverlay::ScreenPlacesKey> AColorMapOverlay::PlacesKey(ALayer& host) {
+    ScreenPlacesKey key;
+    key.host = &host;
+    key.points = GetSourceStamp();
+    key.count = static_cast<std::size_t>(GetSourceX().Count());
+    if (key.points == 0 || !host.GetScreenMapping(key.screen)) return std::nullopt;
+    const ARealPoint scale = GetScale();
+    const ARealPoint offset = GetOffset();
+    key.picture = AScreenMapping{scale.x, scale.y, offset.x, offset.y};
+    return key;
+}
+
+void AColorMapOverlay::PlacePoints(ALayer& host) {
+    fScreenBox = ALocalRect{};
     const ARealBlock& xs = GetSourceX();
     const ARealBlock& ys = GetSourceY();
     // Each source point is converted once, however many cells share it;
@@ -256,7 +303,7 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     std::vector<Box> boxes(PartsFor(count, kLeastPointsAPart));
     ALocalPoint* screen = fPointScreenPoints.data();
     RunInParts(count, kLeastPointsAPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        DataPointsToScreen(host, xs.Data() + begin, ys.Data() + begin, end - begin, screen + begin);
+        DataPointsToScreen(&host, xs.Data() + begin, ys.Data() + begin, end - begin, screen + begin);
         for (std::size_t i = begin; i < end; ++i) {
             const ALocalPoint p = screen[i];
             boxes[part].Include({p.x, p.y, p.x, p.y});
@@ -267,16 +314,6 @@ void AColorMapOverlay::UpdateLayout(ALayer* layer, std::int32_t boundsChanged) {
     if (all.left <= all.right) {
         fScreenBox = ALocalRect{all.left, all.top, all.right - all.left + 1, all.bottom - all.top + 1};
     }
-    // The classes of the runs stand while the triangles' classes do: a
-    // Compute marks them as it classes, and only a chart read from a
-    // stream (or laid out without a host before) marks them here.
-    if (!fRunClasses.empty()) return;
-    const std::size_t triangles = fClasses.size();
-    fRunClasses.resize((triangles + kClassRun - 1) / kClassRun);
-    RunInParts(fRunClasses.size(), kLeastTrianglesAPart / kClassRun,
-               [&](std::size_t, std::size_t firstRun, std::size_t lastRun) {
-                   ClassRuns(fClasses.data(), triangles, fRunClasses.data(), firstRun, lastRun);
-               });
 }
 
 void AColorMapOverlay::WriteChartBody(std::ostream& out) {

@@ -5,12 +5,14 @@
 // Chart", saved under "CMOv".
 #pragma once
 
+#include "document/layers/AScaleManager.h"
 #include "framework/base/LargeArrayAllocator.h"
 #include "geometry/XTopologyHandler.h"
 #include "overlays/AOverlay.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,14 +61,15 @@ private:
     // The class of a triangle that is left out.
     static constexpr std::uint8_t kLeftOut = 0xFF;
 
-    // Gives each triangle of [begin, end) the class of the mean of its
-    // corners' values, or kLeftOut where a corner is missing or its value
-    // not accepted (a bit a node in accepted, not looked at when
-    // everyNodeAccepted); returns how many were classed.
+    // Gives each triangle of the runs [firstRun, lastRun) the class of the
+    // mean of its corners' values, or kLeftOut where a corner is missing or
+    // its value not accepted (a bit a node in accepted, not looked at when
+    // everyNodeAccepted), and marks the classes of each run as ClassRuns
+    // does; returns how many were classed.
     static std::size_t ClassifyTriangles(const LargeVector<ATopologyCorners>& corners, std::span<const double> values,
                                          const std::vector<std::uint64_t>& accepted, bool everyNodeAccepted,
-                                         double minimum, double step, std::uint8_t* classes, std::size_t begin,
-                                         std::size_t end);
+                                         double minimum, double step, std::uint8_t* classes,
+                                         std::uint64_t* runClasses, std::size_t firstRun, std::size_t lastRun);
     // Marks, for each run of [firstRun, lastRun), the classes its triangles
     // have.
     static void ClassRuns(const std::uint8_t* classes, std::size_t triangles, std::uint64_t* runClasses,
@@ -76,6 +79,27 @@ private:
         return fKept.empty() ? static_cast<std::size_t>(i) : static_cast<std::size_t>(fKept[static_cast<std::size_t>(i)]);
     }
     void ClearCells();
+
+    // What the screen places were found for: the host and its mapping, the
+    // chart's own mapping of data to picture, and the source points by the
+    // source's stamp (never 0) and count.  A layout under an equal key
+    // keeps the places and their box.
+    struct ScreenPlacesKey {
+        ALayer* host = nullptr;
+        AScreenMapping screen;
+        AScreenMapping picture;
+        std::uint64_t points = 0;
+        std::size_t count = 0;
+        bool SameAs(const ScreenPlacesKey& other) const {
+            return host == other.host && screen.SameAs(other.screen) && picture.SameAs(other.picture) &&
+                   points == other.points && count == other.count;
+        }
+    };
+    // The key of a layout on that host now; none where the points or the
+    // host's mapping cannot be told apart from others.
+    std::optional<ScreenPlacesKey> PlacesKey(ALayer& host);
+    // Finds the screen place of every source point and their box.
+    void PlacePoints(ALayer& host);
 
     // The triangles are those of the source's topology, whose array of
     // corners is shared rather than copied (the topology takes a copy of
@@ -92,6 +116,8 @@ private:
     LargeVector<std::int32_t> fKept;
     std::int32_t fCellCount = 0;
     LargeVector<ALocalPoint> fPointScreenPoints;
+    // The key the places were found under, while they stand.
+    std::optional<ScreenPlacesKey> fPlacedFor;
     // The smallest rectangle holding every screen point (empty while
     // there is none).
     ALocalRect fScreenBox;

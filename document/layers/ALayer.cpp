@@ -557,6 +557,13 @@ void ALayer::RealPointsToScreen(std::span<const ARealPoint> reals, std::span<ALo
     for (std::size_t i = 0; i < reals.size(); ++i) fScaleManager->RealToPixel(reals[i], pixels[i]);
 }
 
+bool ALayer::GetScreenMapping(AScreenMapping& mapping) {
+    const auto* manager = dynamic_cast<const AScaleManager*>(fScaleManager);
+    if (manager == nullptr) return false;
+    mapping = manager->ScreenMapping();
+    return true;
+}
+
 void ALayer::RealRectToScreen(const ARealRect& real, ALocalRect& pixel) {
     if (fScaleManager != nullptr) fScaleManager->RealRectToPixel(real, pixel);
 }

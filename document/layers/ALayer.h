@@ -583,6 +583,11 @@ public:
     // Each point as RealToScreen gives it, in one call; a layer that
     // overrides RealToScreen overrides this too.
     virtual void RealPointsToScreen(std::span<const ARealPoint> reals, std::span<ALocalPoint> pixels);
+    // The mapping by which RealPointsToScreen places points, so that places
+    // found before can be known to stand; false where the layer cannot
+    // tell (no scale manager of its own).  A layer whose conversion follows
+    // anything else overrides this too.
+    virtual bool GetScreenMapping(AScreenMapping& mapping);
     virtual void RealRectToScreen(const ARealRect& real, ALocalRect& pixel);
     void ScreenRectToReal(const ALocalRect& pixel, ARealRect& real);
     void PixelToReal(const ALocalPoint& pixel, ARealPoint& real) override { ScreenToReal(pixel, real); }

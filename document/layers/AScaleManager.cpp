@@ -5,7 +5,9 @@
 #include "kit/dialogs/print.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <limits>
 #include <cmath>
 
@@ -121,6 +123,13 @@ void AScaleManager::ZoomTo(double scale, AScroller* scroller, const ARealPoint* 
 void AScaleManager::PixelToReal(const ALocalPoint& pixel, ARealPoint& real) { real = ScreenToReal(ToScreen(pixel)); }
 
 void AScaleManager::RealToPixel(const ARealPoint& real, ALocalPoint& pixel) { pixel = ToLocal(RealToScreen(real)); }
+
+bool AScreenMapping::SameAs(const AScreenMapping& other) const {
+    return std::bit_cast<std::uint64_t>(scaleX) == std::bit_cast<std::uint64_t>(other.scaleX) &&
+           std::bit_cast<std::uint64_t>(scaleY) == std::bit_cast<std::uint64_t>(other.scaleY) &&
+           std::bit_cast<std::uint64_t>(offsetX) == std::bit_cast<std::uint64_t>(other.offsetX) &&
+           std::bit_cast<std::uint64_t>(offsetY) == std::bit_cast<std::uint64_t>(other.offsetY);
+}
 
 void AScaleManager::RealPointsToPixels(std::span<const ARealPoint> reals, std::span<ALocalPoint> pixels) const {
     assert(pixels.size() >= reals.size());

@@ -31,6 +31,17 @@ inline std::int32_t HeldScreenCoordinate(double value) {
     return static_cast<std::int32_t>(std::clamp(value, -kFarthestPixel, kFarthestPixel));
 }
 
+// The four numbers by which a scale manager places real points on the
+// screen; places found under one mapping stand while the mapping is equal
+// bit for bit.
+struct AScreenMapping {
+    double scaleX = 0.0;
+    double scaleY = 0.0;
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    bool SameAs(const AScreenMapping& other) const;
+};
+
 class AScaleManager : public AScaleManagerBase, public XSaveable {
 public:
     // Change codes.
@@ -70,6 +81,7 @@ public:
     ARealRect ScreenRectToReal(const AIntRect& rect) const;
     ARealPoint ScreenToReal(const AIntPoint& point) const;
     AIntRect RealRectToScreen(const ARealRect& rect) const;
+    AScreenMapping ScreenMapping() const { return {fScaleX, fScaleY, fOffsetX, fOffsetY}; }
     AIntPoint RealToScreen(const ARealPoint& point) const {
         return {HeldScreenCoordinate(point.x / fScaleX - fOffsetX + 0.5),
                 HeldScreenCoordinate(point.y / fScaleY - fOffsetY + 0.5)};

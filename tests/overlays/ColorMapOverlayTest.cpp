@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <memory>
@@ -221,6 +222,40 @@ TEST_F(ColorMapTest, ALargeMeshGivesTheCellsAndScreenPointsOfThePlainWay) {
                                one);
             ASSERT_EQ(screen[i], one) << i;
         }
+    }
+}
+
+// The screen places a layout keeps over an unchanged mesh are those a plain
+// conversion gives after every change of the mapping or of the points.
+TEST_F(ColorMapTest, TheScreenPlacesFollowEveryChangeOfMapping) {
+    ASSERT_NE(Mesh(20, 10, {{"Head", "X() - Y()"}}, "Mesh", 40.0, 15.0), nullptr);
+    overlay->SetValueName("Head");
+    auto* scale = dynamic_cast<AScaleManager*>(host->GetScaleManager());
+    ASSERT_NE(scale, nullptr);
+    const auto expectPlain = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const auto& screen = overlay->GetPointScreenPoints();
+        ASSERT_EQ(screen.size(), static_cast<std::size_t>(overlay->GetSourceX().Count()));
+        for (std::int32_t i = 0; i < overlay->GetSourceX().Count(); ++i) {
+            ALocalPoint one;
+            host->RealToScreen(overlay->DataToPicture(overlay->GetSourceX()[i], overlay->GetSourceY()[i]), one);
+            ASSERT_EQ(screen[static_cast<std::size_t>(i)], one) << i;
+        }
+    };
+    overlay->Compute(host, 1, nullptr);
+    expectPlain("computed");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"computed again", [&] { overlay->Compute(host, 1, nullptr); }},
+        {"zoomed", [&] { scale->SetZoom(2.5, nullptr, nullptr, 0); }},
+        {"moved", [&] { overlay->MoveBy(ARealPoint(3.0, -2.0)); }},
+        {"another extent", [&] { overlay->SetExtent(ARealRect(-5.0, -5.0, 80.0, 30.0)); }},
+        {"a point changed by hand", [&] { overlay->SourceX()[3] = 7.5; }},
+        {"zoomed back", [&] { scale->SetZoom(1.0, nullptr, nullptr, 0); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        overlay->UpdateLayout(host, 1);
+        expectPlain(name);
     }
 }
 
