@@ -31,6 +31,8 @@ public:
     double Highest() const { return fFirstIsNaN ? fFirst : fHighest; }
 
 private:
+    // Each of the values in turn, as Take.
+    void TakeEach(std::span<const double> values);
     // The next accepted value.
     void Take(double v) {
         if (!fAny) {

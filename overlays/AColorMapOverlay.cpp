@@ -173,12 +173,20 @@ void AColorMapOverlay::Compute(ALayer* layer, std::int32_t recomputeRange, AObje
             // ComputeValueRange does; large meshes make it in parts of
             // whole words, whose ranges follow each other in order.
             std::vector<std::uint64_t> accepted((values.size() + 63) / 64, 0);
-            std::vector<AAcceptedRange> ranges(PartsFor(accepted.size(), kLeastPointsAPart / 64));
-            RunInParts(accepted.size(), kLeastPointsAPart / 64, [&](std::size_t part, std::size_t begin, std::size_t end) {
-                ranges[part] = AAcceptedRange::MarkAccepted(values, conditions, accepted.data(), begin, end);
-            });
             AAcceptedRange range;
-            for (const AAcceptedRange& next : ranges) range.Follow(next);
+            if (conditions.AcceptsEverything()) {
+                // Every bit set and the range in one quick pass: sooner
+                // done than threads are woken.
+                range = AAcceptedRange::MarkAccepted(values, conditions, accepted.data(), 0, accepted.size());
+            } else {
+                std::vector<AAcceptedRange> ranges(PartsFor(accepted.size(), kLeastPointsAPart / 64));
+                RunInParts(accepted.size(), kLeastPointsAPart / 64,
+                           [&](std::size_t part, std::size_t begin, std::size_t end) {
+                               ranges[part] =
+                                   AAcceptedRange::MarkAccepted(values, conditions, accepted.data(), begin, end);
+                           });
+                for (const AAcceptedRange& next : ranges) range.Follow(next);
+            }
             if (recomputeRange != 0) {
                 fDataMinimum = range.Lowest();
                 fDataMaximum = range.Highest();

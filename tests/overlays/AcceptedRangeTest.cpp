@@ -64,6 +64,12 @@ TEST(AcceptedRangeTest, RunsFollowedInOrderGiveThePlainPass) {
         {"nothing but not-a-number", Filled(3, kNaN, {})},
         {"nothing accepted", Filled(3, -1.0, {})},
         {"accepted only in the last run", Filled(6, -1.0, {{360, 4.0}, {362, 2.0}})},
+        // Ends of equal value and other bits, the first a few places before
+        // the other (in a later lane of eight than the other's).
+        {"a negative zero before a zero above the rest", Filled(6, -1.0, {{69, -0.0}, {74, 0.0}, {200, -0.0}})},
+        {"a zero before a negative zero below the rest", Filled(6, 1.0, {{69, 0.0}, {74, -0.0}, {301, 0.0}})},
+        {"zeros both ways among not-a-numbers",
+         Filled(6, kNaN, {{1, 7.0}, {70, -0.0}, {73, 0.0}, {75, 8.0}, {130, 0.0}, {133, -0.0}, {140, -4.0}})},
     };
     AOverlayValidRangInfo everything;
     AOverlayValidRangInfo positive;
