@@ -366,7 +366,7 @@ void ALoopExportItem::DropOutline(AExportTemplate& exportTemplate) {
            fPlaced.y == std::bit_cast<std::uint64_t>(context.fY);
 }
 
-void ALoopExportItem::NotePlaced(const AEvaluateContext& context) {
+[[gnu::always_inline]] inline void ALoopExportItem::NotePlaced(const AEvaluateContext& context) {
     fPlaced = {fCounter,
                context.fOverrides,
                context.fKey0,

@@ -327,7 +327,8 @@ std::string FormatInteger(std::int32_t value, const ANumberFormat* format) {
 
 // --- AFieldText ---
 
-void AFieldText::Fit(char* begin, char* end, std::int32_t n) {
+// Inline where it is used: every real of a general field passes here.
+[[gnu::always_inline]] inline void AFieldText::Fit(char* begin, char* end, std::int32_t n) {
     // PadField's rules on the bytes: asterisks when longer than the field,
     // blanks after the text when shorter.
     const auto size = static_cast<std::int32_t>(end - begin);
