@@ -18,6 +18,7 @@
 #include "export/XExportOutput.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
+#include "expression/ExpressionWriting.h"
 #include "expression/XFunctionAware.h"
 #include "framework/base/ABlock.h"
 #include "framework/base/AObject.h"
@@ -231,7 +232,7 @@ public:
         // The way settled for the text's place in this loop, when nothing it
         // depends on moved.
         if (AExpression* parsed = expression.DirectWay(DirectKeyOf(expanded)))
-            return parsed->EvaluateForWriting(fContext, result, number, held);
+            return parsed->EvaluateForWritingInline(fContext, result, number, held);
         return SettleAndEvaluateForWriting(expression, expanded, result, number, held);
     }
     // The "Line" message of an expression that does not parse.
