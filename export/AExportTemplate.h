@@ -226,9 +226,10 @@ public:
     // EvaluateExpanded for an item that writes the value as it comes:
     // AExpression::EvaluateForWriting's answer where the expression
     // evaluates in place, else kValue with the value in `result`.
-    AExpression::Written EvaluateExpandedForWriting(AItemExpression& expression, std::string_view expanded,
-                                                    GeneralValue& result, double& number,
-                                                    const GeneralValue*& held) {
+    [[gnu::always_inline]] AExpression::Written EvaluateExpandedForWriting(AItemExpression& expression,
+                                                                           std::string_view expanded,
+                                                                           GeneralValue& result, double& number,
+                                                                           const GeneralValue*& held) {
         // The way settled for the text's place in this loop, when nothing it
         // depends on moved.
         if (AExpression* parsed = expression.DirectWay(DirectKeyOf(expanded)))
