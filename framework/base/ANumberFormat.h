@@ -90,7 +90,7 @@ inline bool AFieldText::MakeInteger(std::int32_t value, const ANumberFormat& for
     constexpr std::int32_t kBlanks = 32;
     char* const end = buffer_ + kRoom;
     const std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    char* digits = numtext::DigitsBefore(end, magnitude);
+    char* digits = numtext::DigitsBefore32(end, magnitude);
     if (value < 0) *--digits = '-';
     if (end - digits > n) {
         Fit(digits, end, n);
