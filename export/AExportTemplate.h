@@ -18,6 +18,7 @@
 #include "export/XExportOutput.h"
 #include "expression/AEvaluateContext.h"
 #include "expression/AExpression.h"
+#include "expression/ExpressionWriting.h"
 #include "expression/XFunctionAware.h"
 #include "framework/base/ABlock.h"
 #include "framework/base/AObject.h"
@@ -225,13 +226,14 @@ public:
     // EvaluateExpanded for an item that writes the value as it comes:
     // AExpression::EvaluateForWriting's answer where the expression
     // evaluates in place, else kValue with the value in `result`.
-    AExpression::Written EvaluateExpandedForWriting(AItemExpression& expression, std::string_view expanded,
-                                                    GeneralValue& result, double& number,
-                                                    const GeneralValue*& held) {
+    [[gnu::always_inline]] AExpression::Written EvaluateExpandedForWriting(AItemExpression& expression,
+                                                                           std::string_view expanded,
+                                                                           GeneralValue& result, double& number,
+                                                                           const GeneralValue*& held) {
         // The way settled for the text's place in this loop, when nothing it
         // depends on moved.
         if (AExpression* parsed = expression.DirectWay(DirectKeyOf(expanded)))
-            return parsed->EvaluateForWriting(fContext, result, number, held);
+            return parsed->EvaluateForWritingInline(fContext, result, number, held);
         return SettleAndEvaluateForWriting(expression, expanded, result, number, held);
     }
     // The "Line" message of an expression that does not parse.

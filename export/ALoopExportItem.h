@@ -124,6 +124,9 @@ private:
     // or element left there, so that placing it again changes nothing.
     bool StillPlaced(const AEvaluateContext& context) const;
     void NotePlaced(const AEvaluateContext& context);
+    // PrepareEvaluation of a loop over nodes or elements: the context on
+    // the pass's object unless it still is.
+    void PlaceOnPass(AEvaluateContext& context);
 
     LoopKind fKind = kLoopElements;
     std::int32_t fMask = 32;

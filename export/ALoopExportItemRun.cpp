@@ -366,7 +366,7 @@ void ALoopExportItem::DropOutline(AExportTemplate& exportTemplate) {
            fPlaced.y == std::bit_cast<std::uint64_t>(context.fY);
 }
 
-void ALoopExportItem::NotePlaced(const AEvaluateContext& context) {
+[[gnu::always_inline]] inline void ALoopExportItem::NotePlaced(const AEvaluateContext& context) {
     fPlaced = {fCounter,
                context.fOverrides,
                context.fKey0,
@@ -375,18 +375,19 @@ void ALoopExportItem::NotePlaced(const AEvaluateContext& context) {
                std::bit_cast<std::uint64_t>(context.fY)};
 }
 
+[[gnu::always_inline]] inline void ALoopExportItem::PlaceOnPass(AEvaluateContext& context) {
+    if (fCounter < 0 || fObjects == nullptr || StillPlaced(context)) return;
+    if (fObjects->PlaceContextOn(context, ObjectKindOf(fKind), fCounter)) {
+        NotePlaced(context);
+    } else {
+        fPlaced = {};
+    }
+}
+
 void ALoopExportItem::PrepareEvaluation(AExportTemplate& exportTemplate, AEvaluateContext& context) {
     switch (fKind) {
         case kLoopElements:
-        case kLoopNodes: {
-            if (fCounter < 0 || fObjects == nullptr || StillPlaced(context)) return;
-            if (fObjects->PlaceContextOn(context, ObjectKindOf(fKind), fCounter)) {
-                NotePlaced(context);
-            } else {
-                fPlaced = {};
-            }
-            return;
-        }
+        case kLoopNodes: PlaceOnPass(context); return;
         case kLoopBlocks: {
             // The counter holds the user's column and row: the block's place
             // among the blocks, row by row.
@@ -445,9 +446,17 @@ void AEndLoopExportItem::Execute(AExportTemplate& exportTemplate) {
     }
     if (holds) {
         exportTemplate.JumpTo(fLoopIndex + 1);
-        // A loop over parameters points the context at nothing of its own.
-        if (!IsParameterLoop(kind) || exportTemplate.InnermostContextStructure() != loop)
+        // RefreshContext, where the loop is the innermost context structure
+        // without the call through the item: a loop over parameters points
+        // the context at nothing of its own, one over nodes or elements at
+        // the pass's object.
+        if (exportTemplate.InnermostContextStructure() != loop) {
             exportTemplate.RefreshContext();
+        } else if (kind == kLoopElements || kind == kLoopNodes) {
+            loop->PlaceOnPass(exportTemplate.EvaluationContext());
+        } else if (!IsParameterLoop(kind)) {
+            loop->PrepareEvaluation(exportTemplate, exportTemplate.EvaluationContext());
+        }
         return;
     }
     if (kind == kLoopLayers || IsParameterLoop(kind)) {

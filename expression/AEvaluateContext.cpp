@@ -33,26 +33,41 @@ void AEvaluateContext::SetLayer(ALayer* layer) {
     if (services->CurrentTimeOf(layer, time)) fTime = time;
 }
 
-int AEvaluateContext::UsesOverride(AExpression* expression) {
-    XEvaluateServices* services = XEvaluateServices::Installed();
-    if (fIgnoreOverrides != 0 || fOverrides == nullptr || services == nullptr) return 0;
-    return services->IsNotOverridden(fOverrides, expression, fKey0, fKey1) == 0 ? 1 : 0;
+namespace {
+
+// UsesOverride and EvaluatesDirectly with the services given: kept inline
+// where Evaluate takes them (public functions of a position-independent
+// library are calls otherwise).
+[[gnu::always_inline]] inline int UsesOverrideWith(XEvaluateServices* services, const AEvaluateContext& context,
+                                                   AExpression* expression) {
+    if (context.fIgnoreOverrides != 0 || context.fOverrides == nullptr || services == nullptr) return 0;
+    return services->IsNotOverridden(context.fOverrides, expression, context.fKey0, context.fKey1) == 0 ? 1 : 0;
 }
 
-bool expr::EvaluatesDirectly(const AEvaluateContext& context) {
-    XEvaluateServices* services = XEvaluateServices::Installed();
+[[gnu::always_inline]] inline bool EvaluatesDirectlyWith(XEvaluateServices* services,
+                                                         const AEvaluateContext& context) {
     return context.fLayer == nullptr || context.fOverrides == nullptr || services == nullptr ||
            services->AutomaticUpdate(context.fLayer);
 }
 
+}  // namespace
+
+int AEvaluateContext::UsesOverride(AExpression* expression) {
+    return UsesOverrideWith(XEvaluateServices::Installed(), *this, expression);
+}
+
+bool expr::EvaluatesDirectly(const AEvaluateContext& context) {
+    return EvaluatesDirectlyWith(XEvaluateServices::Installed(), context);
+}
+
 void AEvaluateContext::Evaluate(GeneralValue& result, AExpression* expression, std::int32_t explicitKey0,
                                 std::int64_t explicitKey1) {
-    if (UsesOverride(expression) != 0) {
+    if (UsesOverrideWith(XEvaluateServices::Installed(), *this, expression) != 0) {
         XEvaluateServices::Installed()->GetOverrideValue(fOverrides, result, expression, fKey0, fKey1, *this, 1,
                                                          explicitKey0, explicitKey1);
         return;
     }
-    if (expr::EvaluatesDirectly(*this)) {
+    if (EvaluatesDirectlyWith(XEvaluateServices::Installed(), *this)) {
         GeneralValue value;
         expression->Evaluate(*this, value);
         result = value;

@@ -47,6 +47,10 @@ public:
     enum class Written : std::int8_t { kValue, kInteger, kReal, kHeld };
     Written EvaluateForWriting(AEvaluateContext& context, GeneralValue& result, double& number,
                                const GeneralValue*& held);
+    // The same, inline where expression/ExpressionWriting.h is included
+    // (a template item's step, which takes it for every object).
+    inline Written EvaluateForWritingInline(AEvaluateContext& context, GeneralValue& result, double& number,
+                                            const GeneralValue*& held);
     // The values at many positions at once (a mesh's nodes, a grid's
     // blocks): results[i] is what Evaluate gives at positions[i], evaluating
     // the positions in order on a copy of the context whose position is
@@ -118,7 +122,8 @@ private:
     [[gnu::noinline]] bool RunSingleCall(const AProgram& program, AEvaluateContext& context, GeneralValue& result);
     // The single call's run with the expression busy meanwhile: what
     // AProgram::TryRunSingleCallNumber answers.
-    int TryRunSingleCallBusy(const AProgram& program, AEvaluateContext& context, double& number, GeneralValue& result);
+    inline int TryRunSingleCallBusy(const AProgram& program, AEvaluateContext& context, double& number,
+                                    GeneralValue& result);
     [[gnu::noinline]] void EvaluateCompiled(AEvaluateContext& context, GeneralValue& result);
     [[gnu::noinline]] double EvaluateRealCompiled(AEvaluateContext& context, std::uint8_t* mark);
     [[gnu::noinline]] void EvaluateGuarded(AEvaluateContext& context, GeneralValue& result);

@@ -2,6 +2,7 @@
 // and running one position through the fast code or the marked loop.
 #include "expression/AProgram.h"
 
+#include "expression/ExpressionWriting.h"
 #include "expression/ProgramCode.h"
 
 using namespace expr;
@@ -111,9 +112,25 @@ std::unique_ptr<AProgram> AProgram::Compile(AParseNode* root) {
                                kMaxRealArguments;
     if (program->fSingleCall) {
         const CallSite& site = impl.calls[static_cast<std::size_t>(impl.code.front().aux)];
-        program->fSingleSite = &site;
-        program->fSingleCallee = site.node->Context();
-        program->fSingleDescriptor = site.node->Descriptor();
+        auto run = std::make_unique<SingleCall>();
+        run->running = &impl.running;
+        run->callee = site.node->Context();
+        run->descriptor = site.node->Descriptor();
+        // CallShortcut's choice, after a reference resolved at once.
+        run->way = site.resolved   ? SingleCall::kResolved
+                   : site.integers ? SingleCall::kIntegers
+                   : site.atContext ? SingleCall::kRealsAt
+                                    : SingleCall::kReals;
+        run->integerResult = site.resultKind == Kind::kInt;
+        static_assert(SingleCall::kMostArguments == kMaxRealArguments);
+        run->count = site.arguments.size();
+        // The slots stay where they are: the state's numbers are laid out
+        // when the program is built.
+        for (std::size_t k = 0; k < run->count; ++k) {
+            const Num& argument = impl.state.nums[static_cast<std::size_t>(site.arguments[k].ref.index)];
+            run->arguments[k] = {&argument.r, &argument.i, &argument.mark, site.arguments[k].ref.kind == Kind::kInt};
+        }
+        program->fSingleRun = std::move(run);
     }
     program->fHeldValue = !impl.hasFast && impl.code.empty() && impl.result.kind == Kind::kBox;
     // AExpression::Evaluate tries a single call before the other ways.
@@ -241,33 +258,7 @@ void AProgram::Run(GeneralValue& result, AEvaluateContext& context) {
 
 int AProgram::TryRunSingleCallNumber(double& number, GeneralValue& result, AEvaluateContext& context) const {
     assert(fSingleCall);
-    const Impl& impl = *fImpl;
-    if (impl.running) return 0;
-    const CallSite& site = *static_cast<const CallSite*>(fSingleSite);
-    AFunctionContext* callee = fSingleCallee;
-    void* descriptor = fSingleDescriptor;
-    try {
-        if (site.resolved) return callee->CallResolved(descriptor, context, result) ? 3 : 0;
-        const std::size_t count = site.arguments.size();
-        double arguments[kMaxRealArguments];
-        for (std::size_t k = 0; k < count; ++k) {
-            const Num& argument = impl.state.nums[static_cast<std::size_t>(site.arguments[k].ref.index)];
-            if (argument.mark != 0) return 0;
-            arguments[k] = ShortcutArgument(argument, site.arguments[k].ref.kind);
-        }
-        double value = 0.0;
-        if (!CallShortcut(site, callee, descriptor, {arguments, count}, context, value)) return 0;
-        if (site.resultKind == Kind::kInt) {
-            number = ShortcutInteger(value);
-            return 1;
-        }
-        number = value;
-        return 2;
-    } catch (const kit::Failure&) {
-        ERR_Catched();
-        ERR_Recover();
-        return 0;
-    }
+    return RunSingleCallNumber(*fSingleRun, number, result, context);
 }
 
 bool AProgram::TryRunSingleCall(GeneralValue& result, AEvaluateContext& context) const {

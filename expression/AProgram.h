@@ -143,6 +143,30 @@ public:
     // an integer, whose number `number` holds; 2 a real, `number`; 3 the
     // value in `result` (a reference resolved at once).
     int TryRunSingleCallNumber(double& number, GeneralValue& result, AEvaluateContext& context) const;
+    // What TryRunSingleCallNumber reads, taken once when the program is
+    // compiled: the flag of a run under way, the callee and its entry, the
+    // shortcut the call takes and where its arguments' slots are.  Its run
+    // is inline in ExpressionWriting.h, for the callers that take it for
+    // every object.
+    struct SingleCall {
+        enum Way : std::uint8_t { kResolved, kIntegers, kRealsAt, kReals };
+        struct Argument {
+            const double* real = nullptr;
+            const std::int32_t* integer = nullptr;
+            const std::int32_t* mark = nullptr;
+            bool isInteger = false;
+        };
+        static constexpr std::size_t kMostArguments = 8;
+        const bool* running = nullptr;
+        AFunctionContext* callee = nullptr;
+        void* descriptor = nullptr;
+        Way way = kReals;
+        bool integerResult = false;
+        std::size_t count = 0;
+        Argument arguments[kMostArguments];
+    };
+    // Only for a single call.
+    const SingleCall& SingleCallRun() const { return *fSingleRun; }
     // A program that runs nothing and whose value is a value it holds (a
     // text written as it is): RunHeldValue is Run for it.
     bool IsHeldValue() const { return fHeldValue; }
@@ -184,10 +208,8 @@ private:
     bool fShortcutsOnly = false;
     bool fSingleCall = false;
     bool fHeldValue = false;
-    // A single call's site, callee and entry, taken once when compiled.
-    const void* fSingleSite = nullptr;
-    AFunctionContext* fSingleCallee = nullptr;
-    void* fSingleDescriptor = nullptr;
+    // A single call's run, taken once when compiled.
+    std::unique_ptr<SingleCall> fSingleRun;
     // A closed program of one real operation on the position and a
     // constant runs without the loop: a function of the constant and the
     // position for each operation and operands.

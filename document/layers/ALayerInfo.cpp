@@ -174,7 +174,9 @@ std::int32_t ALayerInfo::LayerTypeCode() const {
     return Kind().plugInTypeCode;
 }
 
-std::int32_t ALayerInfo::PositionOf(std::int32_t mask, std::int32_t index) const {
+// Inline where it is used: a loop over parameters asks for each of them at
+// every pass.
+[[gnu::always_inline]] inline std::int32_t ALayerInfo::PositionOf(std::int32_t mask, std::int32_t index) const {
     if (index < 0) return -1;
     for (std::int32_t i = 0; i < fParameters.Count(); ++i) {
         if (fParameters[i]->MatchesKind(mask) && index-- == 0) return i;

@@ -327,19 +327,6 @@ std::string FormatInteger(std::int32_t value, const ANumberFormat* format) {
 
 // --- AFieldText ---
 
-void AFieldText::Fit(char* begin, char* end, std::int32_t n) {
-    // PadField's rules on the bytes: asterisks when longer than the field,
-    // blanks after the text when shorter.
-    const auto size = static_cast<std::int32_t>(end - begin);
-    if (size > n) {
-        std::memset(begin, '*', static_cast<std::size_t>(n));
-        end = begin + n;
-    } else {
-        for (; end - begin < n; ++end) *end = ' ';
-    }
-    text_ = std::string_view(begin, static_cast<std::size_t>(end - begin));
-}
-
 bool AFieldText::MakeReal(double value, const ANumberFormat& format) {
     const std::int32_t n = format.FieldLength();
     if (format.kind != ANumberFormat::kGeneral || n <= 0 || !std::isfinite(value)) return false;
@@ -349,24 +336,3 @@ bool AFieldText::MakeReal(double value, const ANumberFormat& format) {
     return true;
 }
 
-bool AFieldText::MakeInteger(std::int32_t value, const ANumberFormat& format) {
-    const std::int32_t n = format.FieldLength();
-    if ((format.kind != ANumberFormat::kGeneral && format.kind != ANumberFormat::kInteger) || n <= 0) return false;
-    // The digits at the end of the buffer, the field's blanks before them.
-    constexpr std::int32_t kBlanks = 32;
-    char* const end = buffer_ + kRoom;
-    const std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    char* digits = numtext::DigitsBefore(end, magnitude);
-    if (value < 0) *--digits = '-';
-    if (end - digits > n) {
-        Fit(digits, end, n);
-    } else if (n <= kBlanks) {
-        std::memset(digits - kBlanks, ' ', kBlanks);
-        text_ = std::string_view(end - n, static_cast<std::size_t>(n));
-    } else {
-        char* begin = digits;
-        while (end - begin < n) *--begin = ' ';
-        text_ = std::string_view(begin, static_cast<std::size_t>(n));
-    }
-    return true;
-}

@@ -164,11 +164,6 @@ bool ScaledWhole(double value, int decimals, std::uint64_t& whole) {
     return true;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The room FixedChars writes into on its own way: the sign, 20 digits and
 // the point, and a fixed copy's reach past them.
 constexpr std::ptrdiff_t kFixedRoom = 48;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -31,6 +32,32 @@ char* FixedChars(char* first, char* last, double value, int decimals);
 // The decimal digits of value written so that they end at end; their
 // start (up to 20 characters before end).
 char* DigitsBefore(char* end, std::uint64_t value);
+
+// The digit pairs "00" to "99", for the digits by pairs.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// DigitsBefore of a value of 32 bits, the same digits in arithmetic of 32
+// bits, inline: a field's integer is made through it for every object a
+// template writes.
+inline char* DigitsBefore32(char* end, std::uint32_t value) {
+    char* d = end;
+    while (value >= 100) {
+        const std::uint32_t pair = value % 100;
+        value /= 100;
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * pair, 2);
+    }
+    if (value >= 10) {
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * value, 2);
+    } else {
+        *--d = static_cast<char>('0' + value);
+    }
+    return d;
+}
 
 // "%[#]<width>.<precision>le"
 std::string PrintExponent(double value, int width, int precision, bool alternate = false);

@@ -1,0 +1,91 @@
+// AExpression::EvaluateForWriting and a single call's run inline: an
+// export template's item takes them for every object of its loops, and a
+// call of a public function of a position-independent library costs its
+// frame every time.
+#pragma once
+
+#include "expression/AExpression.h"
+#include "expression/AFunctionContext.h"
+#include "expression/AParseNode.h"
+#include "expression/AProgram.h"
+#include "kit/core/err.h"
+
+#include <cassert>
+#include <cmath>
+#include <span>
+
+// AProgram::TryRunSingleCallNumber's run: the call's shortcut on its
+// arguments' values, or 0 (nothing written) where a run of the program is
+// under way, an argument is marked, the shortcut declines or an error is
+// raised inside (the error state as the raise left it, caught).
+[[gnu::always_inline]] inline int RunSingleCallNumber(const AProgram::SingleCall& call, double& number,
+                                                      GeneralValue& result, AEvaluateContext& context) {
+    if (*call.running) return 0;
+    try {
+        if (call.way == AProgram::SingleCall::kResolved)
+            return call.callee->CallResolved(call.descriptor, context, result) ? 3 : 0;
+        double arguments[AProgram::SingleCall::kMostArguments];
+        for (std::size_t k = 0; k < call.count; ++k) {
+            const AProgram::SingleCall::Argument& argument = call.arguments[k];
+            if (*argument.mark != 0) return 0;
+            arguments[k] = argument.isInteger ? static_cast<double>(*argument.integer) : *argument.real;
+        }
+        const std::span<const double> values(arguments, call.count);
+        double value = 0.0;
+        const bool called = call.way == AProgram::SingleCall::kIntegers
+                                ? call.callee->CallIntegers(call.descriptor, values, context, value)
+                            : call.way == AProgram::SingleCall::kRealsAt
+                                ? call.callee->CallRealsAt(call.descriptor, values, context, value)
+                                : call.callee->CallReals(call.descriptor, values, value);
+        if (!called) return 0;
+        if (call.integerResult) {
+            // A shortcut of integer result writes the integer as its real.
+            assert(value == std::trunc(value) && value >= -2147483648.0 && value <= 2147483647.0);
+            number = static_cast<std::int32_t>(value);
+            return 1;
+        }
+        number = value;
+        return 2;
+    } catch (const kit::Failure&) {
+        ERR_Catched();
+        ERR_Recover();
+        return 0;
+    }
+}
+
+// The call may evaluate other expressions (a parameter's formula), which
+// may lead back here: busy meanwhile.  Whatever makes it decline, the
+// guarded run starts over.
+[[gnu::always_inline]] inline int AExpression::TryRunSingleCallBusy(const AProgram& program,
+                                                                   AEvaluateContext& context, double& number,
+                                                                   GeneralValue& result) {
+    fBusy = 1;
+    struct Idle {
+        std::int32_t& busy;
+        ~Idle() { busy = 0; }
+    } idle{fBusy};
+    return RunSingleCallNumber(program.SingleCallRun(), number, result, context);
+}
+
+[[gnu::always_inline]] inline AExpression::Written AExpression::EvaluateForWritingInline(
+    AEvaluateContext& context, GeneralValue& result, double& number, const GeneralValue*& held) {
+    // Evaluate's ways, in its order, but for the two that give a value as
+    // it comes.
+    if (fTree != nullptr && fBusy == 0) {
+        if (const AProgram* program = fTree->CompiledProgram()) {
+            if (program->IsSingleCall()) {
+                const int written = TryRunSingleCallBusy(*program, context, number, result);
+                if (written == 1) return Written::kInteger;
+                if (written == 2) return Written::kReal;
+                if (written != 3) EvaluateCompiled(context, result);
+                return Written::kValue;
+            }
+            if (!program->IsTiny() && !program->RunsReal() && !program->RestartsReal() && program->IsHeldValue()) {
+                held = &program->HeldValue();
+                return Written::kHeld;
+            }
+        }
+    }
+    AExpression::Evaluate(context, result);
+    return Written::kValue;
+}
