@@ -182,6 +182,11 @@ bool SdlDisplay::Start() {
     // 10 ms of the focus, which on a busy machine is any press that arrives
     // with it (the first click of a double click on a dialog just opened).
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL's X11 driver keeps the error handler it finds and puts it back as
+    // it quits, just before it closes its connection, which reads the errors
+    // the server still owes: ours must be the one it finds, or Xlib's own
+    // would end the program on the way out.
+    if (x11 && *x11) SurviveXProtocolErrors();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();
         return false;
@@ -197,9 +202,16 @@ void SdlDisplay::Stop() {
     if (cursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
     cursor_ = nullptr;
     bell_.Close();
+    // What the server still owes is read under our handler now; what SDL's
+    // own shutting down leaves owing is read as it closes its connection,
+    // under the handler it found at start-up, ours (Start).
+    ReadOwedXErrors(xConnection_);
+    const bool x11 = xConnection_ != nullptr;
     xConnection_ = nullptr;
     NumericLocaleGuard guard;
     SDL_Quit();
+    // Ours stays in place for any connection opened later (a new start).
+    if (x11) SurviveXProtocolErrors();
     started_ = false;
 }
 
